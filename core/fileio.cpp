@@ -1,0 +1,188 @@
+#include "core/fileio.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "core/state.h"
+
+namespace quillon {
+
+bool InputExhausted = false;
+
+namespace {
+std::string lastSafeName;
+
+bool fileExists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
+}  // namespace
+
+void AppendToHistory(const std::string& text) {
+    if (count_history < 0 || static_cast<size_t>(count_history) >= history.size()) return;
+    std::string& h = history[count_history];
+    h += text;
+    if (h.size() > static_cast<size_t>(CMNDLEN - 1)) h.resize(CMNDLEN - 1);
+}
+
+int locate_file(const char* name) {
+    std::string given = name ? name : "";
+    if (!given.empty() && strcasecmp(given.c_str(), "unknown") != 0) {
+        entrada = given;
+    } else {
+        std::printf("  > locate_file():  Input file  name ? : ");
+        std::fflush(stdout);
+        if (!GetFromKeyBoard(entrada, CMNDLEN, stdin)) {
+            AppendToHistory(" *** exit *** ");
+            return 0;
+        }
+    }
+    if (entrada.compare(0, 4, "exit") == 0) {
+        AppendToHistory(" *** exit *** ");
+        return 0;
+    }
+    AppendToHistory(entrada);
+    fpi = std::fopen(entrada.c_str(), "r");
+    if (!fpi) {
+        std::printf("\n  > locate_file(): *Error* opening input file %s: %s\n", entrada.c_str(),
+                    std::strerror(errno));
+        return 0;
+    }
+    std::printf("  > locate_file(): file `%s' opened for reading \n", entrada.c_str());
+    size_t slash = entrada.rfind('/');
+    NamFile = slash == std::string::npos ? entrada : entrada.substr(slash + 1);
+    return 1;
+}
+
+std::FILE* efopen(std::string& name, const char* mode) {
+    for (;;) {
+        std::FILE* f = std::fopen(name.c_str(), mode);
+        if (f) return f;
+        std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(), std::strerror(errno));
+        std::fprintf(stderr, " efopen(): Name for input file :_ ");
+        if (!GetFromKeyBoard(name, CMNDLEN, stdin)) return nullptr;
+        if (name == "exit") return nullptr;
+    }
+}
+
+std::FILE* safeopen(const char* name, const char* mode, int length) {
+    if (length > 100) std::printf(" Long File Name ");
+    if (DEBUG > 0) std::printf(" > util: safeopen(): Copying name ");
+    std::string tried = name;
+    if (DEBUG > 0) std::printf(" > util: safeopen(): Checking file name `%s' \n", tried.c_str());
+    if (std::strcmp(mode, "w") == 0) {
+        for (int counter = 1; fileExists(tried) && counter <= 100; ++counter) {
+            char digits[12];
+            std::snprintf(digits, sizeof digits, "%03d", counter);
+            tried = std::string(name) + digits;
+            if (DEBUG > 0) std::printf(" > util: safeopen(): .. Trying file name `%s'\n", tried.c_str());
+        }
+    }
+    std::FILE* f = std::fopen(tried.c_str(), mode);
+    if (!f) {
+        std::printf("  > IOFunctions: safeopen(): *** Can't open file (check writing permissions)%s: %s\n",
+                    tried.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    lastSafeName = tried;
+    return f;
+}
+
+const std::string& SafeopenChosenName() { return lastSafeName; }
+
+int GetLine(char* buf, int n, std::FILE* in) {
+    if (n < 1) {
+        if (buf) buf[0] = '\0';
+        return 0;
+    }
+    int count = 0;
+    while (count < n) {
+        int c = std::fgetc(in);
+        if (c == EOF) break;
+        buf[count++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[count] = '\0';
+    return count;
+}
+
+int GetLine(std::string& out, int n, std::FILE* in) {
+    std::string buf(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+    int count = GetLine(&buf[0], n, in);
+    out.assign(buf.c_str(), count);
+    return count;
+}
+
+int FlushLine(std::FILE* in) {
+    int c;
+    do {
+        c = std::fgetc(in);
+    } while (c != EOF && c != '\n' && c != 0);
+    return c;
+}
+
+int GetFromKeyBoard(std::string& buf, int size, std::FILE* in) {
+    if (size < 2) size = 2;
+    std::string answer;
+    int c;
+    bool gotAny = false;
+    while ((c = std::fgetc(in)) != EOF) {
+        gotAny = true;
+        if (c == '\n') break;
+        if (answer.size() < static_cast<size_t>(size - 1)) answer += static_cast<char>(c);
+    }
+    if (!gotAny) {
+        std::fprintf(stderr, "   ** GetFromKeyBoard(): Something wrong reading keyboard \n");
+        InputExhausted = true;
+        return 0;
+    }
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    StripLeadingBlanks(answer);
+    buf = answer;
+    if (DEBUG > 1) std::fprintf(stderr, "\n > GetFromKeyBoard(): KeyBoard reads .. `%s' \n", buf.c_str());
+    return 1;
+}
+
+void copy(char* dest, const char* src, int first, int last) {
+    int len = static_cast<int>(std::strlen(src));
+    int n = 0;
+    if (first <= last && first < len) {
+        for (int i = first; i <= last && i < len; ++i) {
+            dest[n++] = src[i];
+            if (i > first && i + 1 < len && src[i + 1] == '\n') break;
+        }
+    }
+    dest[n] = '\0';
+}
+
+std::string copy(const std::string& src, int first, int last) {
+    std::string out(src.size() + 1, '\0');
+    copy(&out[0], src.c_str(), first, last);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+int do_lower_case(char* text) {
+    int n = 0;
+    for (; text[n]; ++n) text[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[n])));
+    return n;
+}
+
+int do_lower_case(std::string& text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return static_cast<int>(text.size());
+}
+
+void StripLeadingBlanks(char* text) {
+    size_t i = 0;
+    while (text[i] == ' ' || text[i] == '\t') ++i;
+    if (i > 0) std::memmove(text, text + i, std::strlen(text + i) + 1);
+}
+
+void StripLeadingBlanks(std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    text.erase(0, i);
+}
+
+}  // namespace quillon

@@ -1,0 +1,39 @@
+// File, line and keyboard helpers used by every reader, writer and command.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace quillon {
+
+// Set when standard input has ended; prompts then take their defaults and
+// file-name prompts give up, so nothing loops on end of input.
+extern bool InputExhausted;
+
+// Asks for (when name is empty or "unknown") and opens the input file of a
+// read command into fpi; 1 on success, 0 on "exit" or failure.
+int locate_file(const char* name);
+// Opens a file, asking again for a name while it cannot be opened. Null when
+// the user answers "exit" or input ends.
+std::FILE* efopen(std::string& name, const char* mode);
+// Opens an output file under the first free name among name, name001 ...
+// name100 (mode "w"); null, after a message, when it cannot be opened.
+std::FILE* safeopen(const char* name, const char* mode, int length);
+// The name safeopen chose last.
+const std::string& SafeopenChosenName();
+
+int GetLine(char* buf, int n, std::FILE* in);
+int GetLine(std::string& out, int n, std::FILE* in);
+int FlushLine(std::FILE* in);
+// Reads one answer line; 0 (buffer unchanged) at end of input.
+int GetFromKeyBoard(std::string& buf, int size, std::FILE* in);
+void copy(char* dest, const char* src, int first, int last);
+std::string copy(const std::string& src, int first, int last);
+int do_lower_case(char* text);
+int do_lower_case(std::string& text);
+void StripLeadingBlanks(char* text);
+void StripLeadingBlanks(std::string& text);
+
+// Appends text to the current command-history line.
+void AppendToHistory(const std::string& text);
+
+}  // namespace quillon

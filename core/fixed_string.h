@@ -1,0 +1,63 @@
+// Fixed-width character fields of the records. Atom names keep their
+// blank-padded columns, so they must not be std::string.
+#pragma once
+#include <array>
+#include <cstring>
+#include <cstddef>
+#include <strings.h>
+#include <string>
+
+namespace quillon {
+
+template <std::size_t N>
+class FixedStr {
+public:
+    FixedStr() { buf_.fill('\0'); }
+    FixedStr(const char* s) { assign(s); }                   // NOLINT: implicit by design
+    FixedStr(const std::string& s) { assign(s.c_str()); }    // NOLINT
+
+    // Bounded copy: at most N-1 characters, always terminated.
+    void assign(const char* s) {
+        buf_.fill('\0');
+        if (!s) return;
+        std::size_t n = 0;
+        while (n < N - 1 && s[n]) { buf_[n] = s[n]; ++n; }
+    }
+    void assign(const char* s, std::size_t len) {
+        buf_.fill('\0');
+        if (!s) return;
+        std::size_t n = 0;
+        while (n < N - 1 && n < len && s[n]) { buf_[n] = s[n]; ++n; }
+    }
+    FixedStr& operator=(const char* s) { assign(s); return *this; }
+    FixedStr& operator=(const std::string& s) { assign(s.c_str()); return *this; }
+
+    void clear() { buf_.fill('\0'); }
+    const char* c_str() const { return buf_.data(); }
+    char* data() { return buf_.data(); }
+    operator const char*() const { return buf_.data(); }    // NOLINT: printf-friendly
+    std::string str() const { return std::string(buf_.data()); }
+    std::size_t size() const { return std::strlen(buf_.data()); }
+    bool empty() const { return buf_[0] == '\0'; }
+    static constexpr std::size_t capacity() { return N - 1; }
+
+    char& operator[](std::size_t i) { return buf_[i]; }
+    char operator[](std::size_t i) const { return buf_[i]; }
+
+    bool operator==(const char* s) const { return std::strcmp(buf_.data(), s ? s : "") == 0; }
+    bool operator!=(const char* s) const { return !(*this == s); }
+    bool operator==(const FixedStr& o) const { return std::strcmp(buf_.data(), o.buf_.data()) == 0; }
+    bool operator!=(const FixedStr& o) const { return !(*this == o); }
+
+    bool startsWith(const char* p) const { return std::strncmp(buf_.data(), p, std::strlen(p)) == 0; }
+    bool startsWithNoCase(const char* p) const { return strncasecmp(buf_.data(), p, std::strlen(p)) == 0; }
+    bool equalsNoCase(const char* s) const { return strcasecmp(buf_.data(), s) == 0; }
+
+private:
+    std::array<char, N> buf_;
+};
+
+// Five columns (PDB columns 13-17) and a terminator.
+using AtomName = FixedStr<6>;
+
+}  // namespace quillon

@@ -1,0 +1,349 @@
+#include "core/library.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "core/fileio.h"
+#include "core/state.h"
+
+namespace quillon {
+
+std::vector<LibRecord> Lib;
+std::vector<DihLibRecord> DihLib;
+int MaxLib = -9999, DihLibRecords = 0;
+std::vector<FixedStr<7>> PDBkeywords;
+std::vector<std::string> BMRBkeywords;
+int PDBrecords = 0, BMRBrecords = 0;
+std::vector<FixedStr<5>> thr_letter(1);
+std::vector<FixedStr<2>> one_letter(1);
+std::vector<FixedStr<40>> all_letter(1);
+short NUMaminos = 0;
+std::vector<KnownDistanceRecord> DistKnown;
+int MaxDistKnown = 0;
+
+namespace {
+
+const char* const kVersion = "5.23.08 6000 models";
+const char* const kBuildDate = "Thu Jul 13 17:35:26 UTC 2023";
+
+// Reads the next line worth reading: skips '#' comments and empty lines.
+bool nextLibraryLine(std::FILE* in, std::string& out) {
+    char buf[LINELEN + 1];
+    while (std::fgets(buf, sizeof buf, in)) {
+        if (buf[0] == '#' || std::strlen(buf) < 2) continue;
+        out = buf;
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        size_t j = i;
+        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        if (j > i) w.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
+// Splits "A=B" (the '=' looked for in the first eleven characters).
+bool splitAlias(const std::string& word, std::string& before, std::string& after) {
+    size_t eq = word.find('=');
+    if (eq == std::string::npos || eq >= 11) return false;
+    before = word.substr(0, eq);
+    after = word.substr(eq + 1);
+    return true;
+}
+
+void fillAtomRecord(LibRecord& r, const std::vector<std::string>& w) {
+    auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
+    r.keyword = word(0);
+    r.resName = word(2);
+    std::string before, after;
+    const std::string dyana = word(3);
+    if (splitAlias(dyana, before, after)) {
+        r.dyana = before;
+        r.cyana = before;
+        r.diana = after;
+        r.dyanaAlias = after;
+        r.cyanaAlias = after;
+    } else {
+        r.diana = r.dyana = r.dyanaAlias = r.cyana = r.cyanaAlias = dyana;
+    }
+    r.congen = word(4);
+    const std::string xplor = word(5);
+    if (splitAlias(xplor, before, after)) {
+        r.xplor = before;
+        r.xplorAlias = after;
+    } else {
+        r.xplor = r.xplorAlias = xplor;
+    }
+    r.disman = word(6);
+    r.pdb = word(7);
+    r.ecepp = word(8);
+    r.iupac = word(9);
+    r.rosetta = word(10);
+}
+
+void fillDihedralRecord(DihLibRecord& r, const std::vector<std::string>& w) {
+    auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
+    r.resName = word(2);
+    r.angleName = word(4);
+    for (int k = 0; k < 4; ++k) r.atoms[k] = word(5 + k);
+}
+
+}  // namespace
+
+void Copyright_Notice(const char* prefix) {
+    std::printf("\n%sQuillon: protein NMR restraint conversion and structure analysis, "
+                "(c) 2023 the Quillon developers",
+                prefix);
+}
+
+void print_version() {
+    std::printf("\n  ==== Using version: %s,  date: %s === ", kVersion, kBuildDate);
+    std::printf("\n  To cite Quillon (and get more info) please use:                ");
+    std::printf("\n  %s", std::string(97, '-').c_str());
+    std::printf("\n  Quillon: converts, checks and analyses NMR restraints and ensembles of protein structures");
+    std::printf("\n  The Quillon developers, Quillon user guide, distributed with the program (doc: README.md)");
+    std::printf("\n  %s", std::string(97, '-').c_str());
+    std::printf("\n");
+    std::printf("\n  ** For more info type `help command' or `menu', you will get some help about use and commands ");
+}
+
+std::FILE* libfopen(const char* name, const char* mode) {
+    if (std::strcmp(mode, "r") != 0) std::fprintf(stderr, " Mode not allowed for Library file/s \n");
+    const char* dir = std::getenv("OrvelPATH");
+    if (!dir) return nullptr;
+    std::string path = dir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    if (DEBUG > 0) std::printf(" > util-libfopen():[2] Trying to open '%s'\n", path.c_str());
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    if (!f) {
+        std::fprintf(stderr, "\n ** ERROR **: ");
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, " ** ERROR **: Either the file does not exist or you don't have read permission \n");
+        std::fprintf(stderr, " ** ERROR **: Please, check permissions and existence of file  and re-run      \n");
+        std::fprintf(stderr, " ** ERROR **: also check that OrvelPATH environment variable is properly set.\n\n");
+        std::fprintf(stderr, " ** ERROR **: EXITING, right now .....................................       \n\n");
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+    return f;
+}
+
+int GetLibraryData(std::FILE* in) {
+    if (DihLibRecords != 0) {
+        std::printf("\n ** Warning, DihLibRecords !=0, already read?? ");
+        return MaxLib;
+    }
+    if (DEBUG > 0) std::printf(" > util - GetLibraryData(): Allocating space for Library");
+    std::vector<LibRecord> atoms(1);
+    std::vector<DihLibRecord> dihedrals(1);
+    std::string text;
+    while (nextLibraryLine(in, text)) {
+        std::vector<std::string> w = words(text);
+        if (w.empty()) continue;
+        const std::string& kind = w[0];
+        if (strncasecmp(kind.c_str(), "DIH", 3) == 0) {
+            DihLibRecord r;
+            fillDihedralRecord(r, w);
+            r.number = static_cast<int>(dihedrals.size());
+            r.present = true;
+            dihedrals.push_back(r);
+        } else if (strncasecmp(kind.c_str(), "ATOM", 4) == 0 || strncasecmp(kind.c_str(), "NMR", 3) == 0) {
+            LibRecord r;
+            fillAtomRecord(r, w);
+            r.number = static_cast<int>(atoms.size());
+            r.present = true;
+            atoms.push_back(r);
+        } else {
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            std::printf("\n  ..... GetLibraryData(): meaningless record in Lib `%s'\n", text.c_str());
+        }
+    }
+    DihLibRecords = static_cast<int>(dihedrals.size()) - 1;
+    MaxLib = static_cast<int>(atoms.size()) - 1;
+    atoms.emplace_back();
+    dihedrals.emplace_back();
+    Lib.swap(atoms);
+    DihLib.swap(dihedrals);
+    if (DEBUG > 0) std::printf(" > util - GetLibraryData(): %d Records read\n", MaxLib);
+    return MaxLib;
+}
+
+int GetLibraryData() {
+    std::FILE* in = libfopen("GenCons.Lib", "r");
+    if (!in) return MaxLib;
+    int n = GetLibraryData(in);
+    std::fclose(in);
+    return n;
+}
+
+int GetPDBkeywords(std::FILE* in) {
+    std::printf("  -->     PDB Keyords: ");
+    PDBkeywords.assign(1, FixedStr<7>());
+    std::string text;
+    while (nextLibraryLine(in, text)) {
+        std::vector<std::string> w = words(text);
+        if (!w.empty()) PDBkeywords.emplace_back(w[0].substr(0, 6));
+    }
+    int n = static_cast<int>(PDBkeywords.size()) - 1;
+    std::printf("    %6d keywords loaded\n", n);
+    return n;
+}
+
+int GetBMRBkeywords(std::FILE* in) {
+    std::printf("  -->     BMRBKeyords: ");
+    BMRBkeywords.assign(1, std::string());
+    std::string text;
+    while (nextLibraryLine(in, text)) {
+        std::vector<std::string> w = words(text);
+        if (!w.empty()) BMRBkeywords.push_back(w[0].substr(0, 511));
+    }
+    int n = static_cast<int>(BMRBkeywords.size()) - 1;
+    std::printf("    %6d keywords loaded\n", n);
+    return n;
+}
+
+short GetResidueNames(std::FILE* in) {
+    std::string text;
+    while (nextLibraryLine(in, text)) {
+        if (NUMaminos + 1 >= MAXAMINO) {
+            std::fprintf(stderr, "\n **ERROR**  number of defined amino residues greater than allowed (currently %d)",
+                         MAXAMINO);
+            std::fprintf(stderr, "\n **ERROR**  Please, increase MAXAMINO and recompile (or delete some unused from Aminos.Lib");
+            std::fprintf(stderr, "\n  bye, bye now");
+            std::fflush(stdout);
+            std::exit(-1);
+        }
+        ++NUMaminos;
+        char three[4] = "", one[LINELEN + 1] = "";
+        std::sscanf(text.c_str(), "%3s %s", three, one);
+        std::string name3 = three;
+        if (name3.size() == 2) name3 += ' ';
+        char full[LINELEN + 1];
+        copy(full, text.c_str(), 11, 40);
+        size_t nl = std::strcspn(full, "\n");
+        full[nl] = '\0';
+        thr_letter.resize(NUMaminos + 1);
+        one_letter.resize(NUMaminos + 1);
+        all_letter.resize(NUMaminos + 1);
+        thr_letter[NUMaminos] = name3;
+        one_letter[NUMaminos] = one;
+        all_letter[NUMaminos] = full;
+    }
+    return NUMaminos;
+}
+
+void GetKnownDistances(std::FILE* in) {
+    DistKnown.assign(2, KnownDistanceRecord());
+    int count = 0;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, in)) {
+        if (buf[0] == '#' || std::strlen(buf) < 2) continue;
+        ++count;
+        if (count >= KNOWNDISTSLOTS) {
+            std::printf("\n *Warning* Distances.Lib file has more lines than allowed (250)");
+            std::printf("\n           Please, increase the number and recompile KnownDist");
+            std::printf("\n           Program will continue but results might not be accurate");
+            MaxDistKnown = KNOWNDISTSLOTS;
+            return;
+        }
+        char a1[512] = "", a2[512] = "", res[512] = "", type[512] = "", above[512] = "", below[512] = "";
+        float lo = 0, hi = 0;
+        std::sscanf(buf, "%s %s %s %f %f %s %s %s", a1, a2, res, &lo, &hi, type, above, below);
+        KnownDistanceRecord& r = DistKnown[count];
+        r.number = count;
+        r.atom1 = a1;
+        r.atom2 = a2;
+        r.resName = res;
+        r.shortest = lo;
+        r.longest = hi;
+        r.textAbove = above;
+        r.textBelow = below;
+        char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+        if (kind == 'I')
+            r.intra = 1;
+        else if (kind == 'S')
+            r.sequential = 1;
+        else
+            std::fprintf(stderr, "\n ** Error in Distances.Lib, Intra or Seque missing \n\n");
+        r.present = true;
+        DistKnown.emplace_back();
+    }
+    MaxDistKnown = count;
+}
+
+int IsPDBkeyword(const char* word) {
+    for (int i = 1; i <= PDBrecords && static_cast<size_t>(i) < PDBkeywords.size(); ++i) {
+        const FixedStr<7>& k = PDBkeywords[i];
+        if (!k.empty() && std::strncmp(word, k.c_str(), k.size()) == 0) return 1;
+    }
+    return 0;
+}
+
+int IsBMRBkeyword(const char* word) {
+    if (DEBUG == -10) {
+        std::printf(" Looking for word: %s \n", word);
+        std::fflush(stdout);
+    }
+    for (int i = 1; i <= BMRBrecords && static_cast<size_t>(i) < BMRBkeywords.size(); ++i) {
+        const std::string& k = BMRBkeywords[i];
+        if (!k.empty() && std::strncmp(word, k.c_str(), k.size()) == 0) return 1;
+    }
+    return 0;
+}
+
+void LoadLibraries() {
+    std::printf("\n  --> ... Reading/Loading inital info: distances, keywords, amino,  ...");
+    std::printf("\n");
+    if (std::FILE* f = libfopen("Distances.Lib", "r")) {
+        GetKnownDistances(f);
+        std::fclose(f);
+    }
+    std::printf("  -->     GenCons  Library: ");
+    int n = GetLibraryData();
+    std::printf(" %4d library records loaded\n", n);
+    std::fflush(stdout);
+    if (std::FILE* f = libfopen("PDBKeywords", "r")) {
+        PDBrecords = GetPDBkeywords(f);
+        std::fclose(f);
+    }
+    std::fflush(stdout);
+    if (std::FILE* f = libfopen("BMRBKeywords", "r")) {
+        BMRBrecords = GetBMRBkeywords(f);
+        std::fclose(f);
+    }
+    std::fflush(stdout);
+    if (std::FILE* f = libfopen("Aminos.Lib", "r")) {
+        NUMaminos = GetResidueNames(f);
+        std::fclose(f);
+    }
+    std::fflush(stdout);
+}
+
+void ClearLibrariesForTests() {
+    Lib.clear();
+    DihLib.clear();
+    MaxLib = -9999;
+    DihLibRecords = 0;
+    PDBkeywords.clear();
+    BMRBkeywords.clear();
+    PDBrecords = BMRBrecords = 0;
+    thr_letter.assign(1, FixedStr<5>());
+    one_letter.assign(1, FixedStr<2>());
+    all_letter.assign(1, FixedStr<40>());
+    NUMaminos = 0;
+    DistKnown.clear();
+    MaxDistKnown = 0;
+}
+
+}  // namespace quillon

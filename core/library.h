@@ -1,0 +1,48 @@
+// The library files read at start-up from the OrvelPATH directory: atom
+// nomenclatures and dihedral definitions (GenCons.Lib), PDB and NMR-STAR
+// keywords, residue names (Aminos.Lib) and known distances (Distances.Lib).
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+extern std::vector<LibRecord> Lib;              // 1..MaxLib, then the end record
+extern std::vector<DihLibRecord> DihLib;        // 1..DihLibRecords, then the end record
+extern int MaxLib, DihLibRecords;
+extern std::vector<FixedStr<7>> PDBkeywords;    // 1-based
+extern std::vector<std::string> BMRBkeywords;   // 1-based
+extern int PDBrecords, BMRBrecords;
+extern std::vector<FixedStr<5>> thr_letter;     // 1-based residue names
+extern std::vector<FixedStr<2>> one_letter;
+extern std::vector<FixedStr<40>> all_letter;
+extern short NUMaminos;
+extern std::vector<KnownDistanceRecord> DistKnown;
+extern int MaxDistKnown;
+
+void print_version();
+void Copyright_Notice(const char* prefix);
+
+// Opens a library file in the OrvelPATH directory; null when OrvelPATH is
+// unset; ends the program when the file cannot be opened.
+std::FILE* libfopen(const char* name, const char* mode);
+
+int GetLibraryData(std::FILE* in);
+// Opens GenCons.Lib itself, reads it and closes it.
+int GetLibraryData();
+int GetPDBkeywords(std::FILE* in);
+int GetBMRBkeywords(std::FILE* in);
+short GetResidueNames(std::FILE* in);
+void GetKnownDistances(std::FILE* in);
+int IsPDBkeyword(const char* word);
+int IsBMRBkeyword(const char* word);
+
+// Reads the five library files as start-up does.
+void LoadLibraries();
+// Forgets every library table (tests only).
+void ClearLibrariesForTests();
+
+}  // namespace quillon

@@ -1,0 +1,29 @@
+// A per-model value table that grows on first write: the records carry one
+// slot per model, but most lists never see more than a few dozen models.
+#pragma once
+#include <vector>
+
+namespace quillon {
+
+template <typename T>
+class PerModel {
+public:
+    explicit PerModel(T unset = T()) : unset_(unset) {}
+    T operator[](int i) const {
+        return (i >= 0 && static_cast<size_t>(i) < v_.size()) ? v_[i] : unset_;
+    }
+    T& at(int i) {
+        if (static_cast<size_t>(i) >= v_.size()) v_.resize(i + 1, unset_);
+        return v_[i];
+    }
+    void set(int i, T value) { at(i) = value; }
+    void reset() { v_.clear(); }
+    void reset(T unset) { v_.clear(); unset_ = unset; }
+    T unset() const { return unset_; }
+
+private:
+    T unset_;
+    std::vector<T> v_;
+};
+
+}  // namespace quillon

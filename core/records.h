@@ -1,0 +1,394 @@
+// The record types that hold models, atoms, residues, restraints, shifts and
+// tag blocks, with their initialisers. Lists are 1-based vectors: slot 0 is
+// allocated and unused, records 1..count, then an end record (present false).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/capacities.h"
+#include "core/fixed_string.h"
+#include "core/per_model.h"
+
+namespace quillon {
+
+// Index of a name column. Atom records and restraint atom groups hold the
+// ten library conventions in this one order.
+enum Nomenclature : int {
+    NOM_ECEPP = 0,
+    NOM_DYANA,
+    NOM_CYANA,
+    NOM_DIANA,
+    NOM_DISMAN,
+    NOM_XPLOR,
+    NOM_CONGEN,
+    NOM_ROSETTA,
+    NOM_PDB,
+    NOM_IUPAC,
+    NOM_COUNT
+};
+
+// ---------------------------------------------------------------- models ---
+
+struct PDBRecord {
+    bool present = false;
+    uint8_t changed = 0;
+    // Selection marks tested under the keys "cor", "dao", "exp" and "wel".
+    uint8_t inCoreSelection = 0, inDaop = 0, inExpanded = 0, inDomain = 0, markSpare = 0;
+    uint8_t libMatched = 0;
+    uint8_t selected = 0;
+    FixedStr<7> recordName;
+    uint8_t written = 0;
+    int serial = 0, serial2 = 0, spare32 = 0;
+    AtomName atomName, atomNameRead;
+    std::array<AtomName, NOM_COUNT> names;
+    FixedStr<5> resName;
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
+    FixedStr<5> segId;
+    FixedStr<10> atomClass, atomType, donorAcceptor;
+    uint8_t hbonded = 0;
+    FixedStr<3> element;
+    int resNum = 0, resNumRead = 0, resIndex = 0, atomKey = 0;
+    float xyz[3] = {0, 0, 0};
+    float bRead = 0, occRead = 0;
+    float u2 = 0, u2Crit = 0;
+    float xyzRead[3] = {0, 0, 0};
+    float xyzWork[3] = {0, 0, 0};
+    float occupancy = 0, occKept = 0, bFactor = 0, bKept = 0;
+    float mass = 0;
+    int domain = 0;
+};
+
+struct DihedralRecord {
+    bool present = false;
+    uint8_t selected = 0, badResidue = 0;
+    int natoms = 0, resOrder = 0, resNum = 0, resNumRead = 0;
+    FixedStr<5> resName, threeLetter;
+    FixedStr<2> oneLetter;
+    FixedStr<40> fullName;
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
+    float omega = 999.0f, phi = 999.0f, psi = 999.0f, chi1 = 999.0f, chi2 = 999.0f;
+    uint8_t buried = 0;
+    FixedStr<4> chi1Rotamer, chi2Rotamer;
+    float chi3 = 999.0f, chi4 = 999.0f, chi5 = 999.0f;
+    float planO = 999.0f, planH = 999.0f, chiral = 999.0f, scChiral = 999.0f;
+    float rmsdBb = 9999.0f, rmsdSc = 9999.0f, rmsdAll = 9999.0f;
+};
+
+struct ChainRecord {
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
+    int nres = 0;
+};
+
+struct ResidueRange {
+    int first = 0, last = 0;
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
+    FixedStr<8> status;
+};
+
+struct RdcAxis {
+    int medium = 0;
+    std::array<FixedStr<5>, 4> names;
+    float points[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // origin, X, Y, Z
+};
+
+// A tag/value block: NEF and NMR-STAR rows, mmCIF categories.
+struct TagBlock {
+    int ntags = 0;
+    std::vector<std::string> tags, values;
+
+    const std::string& tag(int i) const;
+    const std::string& value(int i) const;
+    // Stores tag and value at index i (0-based); false beyond MAXCOLS.
+    bool set(int i, const std::string& tag, const std::string& value);
+    // Appends a tag/value pair; false when the block is full.
+    bool add(const std::string& tag, const std::string& value);
+    void clearTags();
+};
+
+struct NefDesc : TagBlock {
+    int lineNumber = 0;
+    int number = 0;
+    int listId = 1;
+    uint8_t kept = 1, duplicate = 0;
+    std::string key, bounds, remark, frameName, frameCode, extra;
+};
+
+struct CifDesc : TagBlock {
+    int field = 1;
+};
+
+struct ModelRecord {
+    // Row i: the first 80 columns of atom i's line as read.
+    std::vector<std::string> atomLine, atomLine2;
+    bool present = false;
+    uint8_t noHydrogens = 0;
+    uint8_t selected = 0, atomsSelected = 0, selectedFlag3 = 0;
+    std::string family;
+    float energy = 9999.0f, energyRst = 0, energyHb = 0, modelRmsd = 9999.0f;
+    std::vector<float> rmsdTableBb, rmsdTableSc;
+    float radiusOfGyration = 0;
+    uint8_t skipOnWrite = 0, badDetU = 0, badOmega = 0, badChirality = 0, badScChirality = 0,
+            badRama = 0, badModel = 0, cis = 0;
+    int modelNumber = 9999, serial = 0, serialRead = 0, nres = 0, firstResNum = 0, lastResNum = 0,
+        natoms = 0, labelMode = 0;
+    float center[3] = {0, 0, 0};
+    double gyration[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<std::string> resLine;
+    std::vector<DihedralRecord> DIH;
+    std::vector<PDBRecord> PDB;
+    std::vector<CifDesc> cif;
+    std::array<ChainRecord, MAXCHAINS + 1> chains;
+    std::array<ResidueRange, MAXRANGES + 1> bbRanges, scRanges;
+    int nchains = 0, naxes = 0, nbbRanges = 0, nscRanges = 0;
+    float meanAbsXyz[3] = {0, 0, 0};
+    // REMARK lines in order, then the end marker "STOP".
+    std::vector<std::string> remarks{"STOP"};
+    std::string sequence = " ";              // a blank, then one code per residue
+    std::vector<FixedStr<5>> resNames3;      // row i: name of residue i
+    std::vector<std::vector<float>> dsm;     // residue distance matrix, empty when not allocated
+    std::array<RdcAxis, MAXAXES> axes;
+
+    // The atom text of atom i, growing the table when needed.
+    std::string& lineOfAtom(int i);
+    std::string& lineOfResidue(int i);
+    FixedStr<5>& nameOfResidue(int i);
+};
+
+// ------------------------------------------------------------ restraints ---
+
+struct AtomDesc {
+    int atomSerial = 0;
+    FixedStr<5> segName;
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
+    int16_t ambiguityCode = 0;
+    int resNum = 0, resNumRead = 0, spare = 0, resOrder = 0;
+    float shift = 999.0f;
+    std::array<int, MAXDESCATOMS + 1> iat{};   // iat[0] count, iat[1..39] atom indices
+    FixedStr<5> resName;
+    AtomName atomName, atomName2, nefName;
+    std::array<AtomName, NOM_COUNT> nameColumns;
+    uint8_t libAssigned = 0;
+    FixedStr<25> key;
+    uint8_t firstOccurrence = 1;
+    bool present = false;
+};
+
+struct NoeRecord {
+    bool present = false;
+    int number = 0, nalt = 1, ngroups1 = 1, ngroups2 = 1, combination = 0, field6 = 1;
+    uint8_t hbond = 0;
+    int listNumber = 1;
+    std::string listName, category, origin, potentialType;
+    uint8_t lastRes1 = 0, lastRes2 = 0;
+    std::vector<AtomDesc> atom1, atom2;
+    std::vector<NefDesc> nef, star;    // one block per alternative
+    float target = 0, lower = 0, upper = 0, upperMinusTarget = 0, targetMinusLower = 0,
+          weight = 1.0f, uncertainty = 0, auxDistance = 0;
+    PerModel<float> modelDistance{0.0f};
+    std::string annotation, savedAnnotation;
+    int field32 = 0;
+    FixedStr<2> bbCode;
+    FixedStr<20> rangeClass;
+    uint8_t active = 1, spareFlag = 0, ambiguous = 0, matched = 0, duplicate = 0;
+    FixedStr<16> hyperName;
+    float hyperMark = 0;
+
+    NoeRecord();
+};
+
+struct AcoAlternative {
+    int number = 0;
+    FixedStr<5> resName;
+    FixedStr<6> angleName;
+    int resNum = 0, spare = 0;
+    float weight = 0, lower = -999.9f, upper = -999.9f, spareF = 0, target = -999.9f,
+          uncertainty = 0;
+};
+
+struct AcoRecord {
+    bool present = false;
+    int number = 0;
+    int nalt = 1;
+    int ngroups[4] = {1, 1, 1, 1};
+    std::vector<AtomDesc> atom1, atom2, atom3, atom4;
+    std::vector<NefDesc> nef, star;
+    int listNumber = 1, resOrder = 0;
+    std::array<FixedStr<2>, 4> chains;
+    std::array<uint16_t, 4> chainNumbers{{1, 1, 1, 1}};
+    std::array<FixedStr<5>, 4> segNames;
+    std::array<AtomName, 4> atomNames;
+    std::array<int, 4> resNums{}, resNumsRead{}, resOrders{};
+    FixedStr<6> resName, text2, angleName;
+    float weight = 999.9f, lower = 999.9f, upper = 999.9f, target = 999.9f, uncertainty = 999.9f;
+    PerModel<float> modelValue{99.99f};
+    float extra1 = 99.99f, extra2 = 99.99f;
+    std::string listName, category, origin, potentialType;
+
+    AcoRecord();
+    // Alternative i (1-based), created with its defaults when first used.
+    AcoAlternative& alt(int i);
+    const AcoAlternative& alt(int i) const;
+    std::vector<AtomDesc>& group(int k);   // k = 1..4
+    const std::vector<AtomDesc>& group(int k) const;
+    void clearAlternatives() { alts_.clear(); }
+
+private:
+    std::vector<AcoAlternative> alts_;
+};
+
+struct RdcRecord {
+    bool present = false;
+    int number = 0, field2 = 1, ngroups1 = 1, ngroups2 = 1, listNumber = 1;
+    uint8_t lastRes1 = 0, lastRes2 = 0;
+    std::vector<AtomDesc> atom1, atom2;
+    std::vector<NefDesc> nef, star;
+    float value = 0, error = 0, weight = 1.0f, dmax = 0, extra[4] = {0, 0, 0, 0};
+    int medium = 1;
+    std::string echo;
+    FixedStr<6> rdcCode;
+    std::string listName, category, origin, potentialType;
+    uint8_t active = 1;
+
+    RdcRecord();
+    // Back-calculated value and violation per medium and model.
+    float calc(int medium, int model) const;
+    float viol(int medium, int model) const;
+    void setCalc(int medium, int model, float v);
+    void setViol(int medium, int model, float v);
+    void clearPerModel();
+
+private:
+    std::vector<PerModel<float>> calc_, viol_;
+};
+
+// Column tags of the NMR-STAR loop a shift was read from; shared by the loop's rows.
+struct CsColumnTags {
+    std::vector<std::string> block[3];
+};
+
+struct CSRecord {
+    bool present = false;
+    uint8_t flag = 0;
+    std::shared_ptr<const CsColumnTags> columnTags;
+    int shiftNumber = -1111, resNum = -1111, resNumRead = -1111, resOrder = -1111,
+        authResNum = -1111, entityNumber = -1111, listNumber = 1;
+    FixedStr<5> entity, assemblyAtom, entityAssembly;
+    FixedStr<2> chain;
+    FixedStr<5> resName, authResName;
+    AtomName atomName, authAtomName, nefAtomName;
+    FixedStr<2> atomType;
+    int isotope = 0;
+    uint16_t chainNumber = 1, copyNumber = 1;
+    int16_t code = 1;
+    int16_t ambiguityCode = 0;
+    FixedStr<8> ambiguityText, assignedText, detailText;
+    float value = -99.99f, error = 0;
+    uint8_t nefNameSettled = 0;
+    FixedStr<2> flagText;
+    std::string category, text2, summary, listName;
+    std::vector<NefDesc> nef, star;
+
+    CSRecord();
+};
+
+struct JcoupRecord {
+    bool present = false;
+    FixedStr<24> type;
+    FixedStr<16> name;
+    int resNum = 0;
+    FixedStr<5> resName;
+    AtomName atom1, atom2;
+    float value = 0, value2 = 0;
+    uint16_t use = 0;   // 121 ('y') when the coupling type was recognised / written
+};
+
+struct NoeAtRecord {
+    bool present = false;
+    int resNum = 0, nobs = 0, resOrder = 0, resNumRead = 0;
+    FixedStr<5> resName;
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
+    std::array<AtomName, MAXOBSATOMS> obsName;
+    std::array<std::array<int, 7>, MAXOBSATOMS> obsIat{};
+    std::array<float, MAXOBSATOMS> obsShift{};
+
+    NoeAtRecord();
+};
+
+// The parsed atom specification of the angle, dihedral and distance evaluations.
+struct AtomSpecRecord {
+    FixedStr<2> chain;
+    AtomName atomName;
+    int resNum = 0;
+    int anchorResNum = 0;
+    int nameLength = 0;
+};
+
+// --------------------------------------------------------------- library ---
+
+struct LibRecord {
+    bool present = false;
+    FixedStr<5> keyword;
+    FixedStr<5> resName;
+    FixedStr<6> ecepp, diana, spare, dyana, dyanaAlias, cyana, cyanaAlias, congen, xplor,
+        xplorAlias, disman, rosetta, pdb, iupac;
+    int number = 0;
+
+    // The name of this atom in a convention.
+    const FixedStr<6>& name(Nomenclature nom) const;
+};
+
+struct DihLibRecord {
+    bool present = false;
+    FixedStr<5> resName;
+    std::array<FixedStr<6>, 4> atoms;
+    FixedStr<7> angleName;
+    int number = 0;
+};
+
+struct KnownDistanceRecord {
+    bool present = false;
+    int number = 0;
+    FixedStr<6> atom1, atom2;
+    FixedStr<4> resName;
+    uint8_t intra = 0, sequential = 0;
+    float shortest = 0, longest = 0;
+    FixedStr<20> textAbove, textBelow;
+};
+
+// ----------------------------------------------------------- initialisers ---
+
+void InitModel(ModelRecord& m);
+PDBRecord& InitPDBRecord(PDBRecord& a);
+DihedralRecord& InitDihedrals(DihedralRecord& r);
+void InitChains(ChainRecord& c);
+void InitRanges(ResidueRange& r);
+void InitDesc(AtomDesc& d);
+void InitNEF(NefDesc& b);
+void InitStar(NefDesc& b);
+void InitCIF(CifDesc& b);
+void InitNoeRecord(NoeRecord& r);
+void InitRdcRecord(RdcRecord& r);
+void InitACO(AcoRecord& r);
+CSRecord& InitCSRecord(CSRecord& r);
+void InitNoeAt(NoeAtRecord& r);
+
+// Appends record count+1 to a 1-based list, with its defaults, and keeps an
+// end record after it. Take references after the call: growth moves records.
+template <typename T>
+T& AppendRecord(std::vector<T>& list, int count) {
+    if (list.size() < static_cast<size_t>(count) + 3) list.resize(count + 3);
+    list[count + 1] = T();
+    list[count + 2].present = false;
+    return list[count + 1];
+}
+
+}  // namespace quillon

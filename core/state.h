@@ -1,0 +1,109 @@
+// Program-wide state: the record lists with their counts, what is loaded,
+// the settings, the names of the files last read, and the scratch values a
+// command shares with the routines it calls.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// ---- models
+extern std::vector<ModelRecord> MODELS;
+extern int total_models, AverageModel, key_model, modelo, numero_de_residuos;
+extern int Nchains, CurrChain;
+extern int TOPMODELS;
+extern int MAX;
+extern int temporalcount;
+extern int FirstResidue, LastResidue;
+extern unsigned char Cyclic, Xmer, CyanaDimer, Supramol;
+extern std::vector<std::string> HeaderPdb;     // header lines, the list ended by "STOP"
+
+// ---- restraints, shifts, couplings
+extern std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
+extern std::vector<AcoRecord> ACO;
+extern std::vector<RdcRecord> RDC;
+extern std::vector<CSRecord> CS;
+extern std::vector<JcoupRecord> JCOUP;
+extern std::vector<NoeAtRecord> NoeAt;
+extern int noecount, countnoexpected, closecount, acocount, sanicount, Nmedia;
+extern int cshiftcount, jcoupcount, kount_jcoup, kount_dist, shiftcount;
+extern unsigned char ConsTrue, SaniTrue, AcoTrue, JcoupTrue, ShiftTrue, ExpectedTrue;
+extern unsigned char HaveSequence, NEFseqrecords;
+extern unsigned char RDCmatched, NOEmatched;
+
+// ---- residue ranges and selections
+extern std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
+extern int ResRanges, ScResRanges;
+extern unsigned char SELECTED;
+extern std::string BestSupRes, CoreRes, SelcAtoms;
+extern int Ndomains;
+extern unsigned char Multidomain;
+extern std::array<int, 10> FirsD, LastD, ChD;
+
+// ---- header disulfides
+struct DisulfidePair {
+    int res1 = 0, res2 = 0;
+    FixedStr<2> chain1, chain2;
+};
+extern std::vector<DisulfidePair> infodisu;
+extern int disulfide_bonds;
+
+// ---- reader and writer scratch
+extern int normal_atoms, q_atoms, cristal, option;
+extern unsigned char Leer, Escribir;
+extern float allowed_d, allowed_j;
+extern int tmpRet;
+extern std::vector<FixedStr<6>> SeqRes;        // three-letter sequence by residue order
+extern unsigned char GLY_HA12;
+
+// ---- file names
+extern std::string NamFile, entrada, NoF_crd, NoF_shf, NoF_seq, NoF_rdc, NoF_rst, NoF_aco, output_name;
+extern std::string line;          // input line of the file readers
+extern std::FILE* fpi;            // the stream that locate_file opened
+
+// ---- settings
+extern unsigned char Interactive;
+extern int DEBUG, VERBOSE;
+extern unsigned char WriteHeader, WriteModelHeader, WriteSequence, WriteSSinfo;
+extern int CyanaOffset;
+extern unsigned char IsMonomer, NEFstyle, TitleExpl, WantGrid, ProCheck;
+extern int FullInfo, OntoModel;
+extern float vdw;
+extern double sscutoff;
+extern long gapw;
+extern float ENERGY_CUTOFF, RMSD_MODEL_CUTOFF;
+extern float CutUpl, CutAco;
+extern int Rows, Cols;
+extern const char ChaIDs[];
+
+// ---- interpreter buffers (the command line, its words, the command log)
+extern std::string Cmnd, Option1, Option2, Option3, Option4, Option5, palabra;
+extern std::vector<std::string> history;
+extern int count_history;
+
+// Resets one model slot (n <= TOPMODELS) or the whole state (n above it).
+void haz_ceros(int n);
+int ModelHasAtoms(int model);
+int IsThereAModel();
+int IsThereConstraints();
+int IsThereSequence();
+int MoreModelsThanAllowed(int count);
+
+// Gives the model slots first..end-1 their arrays, sized to the largest model held.
+void AllocateModels(int first, int end);
+void FreePDBModels(std::vector<ModelRecord>& models, int slot);
+void FreeDIHModels(std::vector<ModelRecord>& models, int slot);
+void Allocate_dsm();
+void Free_dsm();
+void do_copy_model(int source, int destination);
+
+// Creates the first records of every list and the two model slots, as at start-up.
+void InitialiseLists();
+// Returns every global to its start value (the library tables excepted).
+void ResetAllStateForTests();
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "core/startup.h"
+#include "interpreter/menu.h"
+
+int main(int argc, char** argv) {
+    quillon::StartUp(argc, argv);
+    return quillon::menu();
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/fileio.h"
+#include "core/state.h"
+
+using namespace quillon;
+
+namespace {
+
+// Runs each test in a scratch directory of its own.
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAllStateForTests();
+        char tmpl[] = "/tmp/quillon-io-XXXXXX";
+        dir_ = ::mkdtemp(tmpl);
+        ::getcwd(old_, sizeof old_);
+        ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(::chdir(old_), 0); }
+    static void touch(const std::string& name) { std::ofstream(name) << "x"; }
+    std::string dir_;
+    char old_[4096];
+};
+
+std::FILE* textStream(const char* text) {
+    std::FILE* f = std::tmpfile();
+    std::fputs(text, f);
+    std::rewind(f);
+    return f;
+}
+
+}  // namespace
+
+TEST_F(FileIoTest, SafeopenTakesTheFirstFreeNumberedName) {
+    touch("out.txt");
+    touch("out.txt001");
+    std::FILE* f = safeopen("out.txt", "w", 7);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(SafeopenChosenName(), "out.txt002");
+
+    touch("rep");
+    for (int i = 1; i <= 100; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "rep%03d", i);
+        touch(n);
+    }
+    f = safeopen("rep", "w", 3);   // every name taken: the last one is replaced
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(SafeopenChosenName(), "rep100");
+}
+
+TEST_F(FileIoTest, SafeopenReportsAnUnwritableNameAndGoesOn) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(safeopen("no/such/dir/x.txt", "w", 17), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Can't open file"), std::string::npos);
+}
+
+TEST(CopyTest, ColumnRanges) {
+    struct Case {
+        const char* src;
+        int first, last;
+        const char* want;
+    } cases[] = {
+        {"ALA A      Alanine", 11, 40, "Alanine"},   // past the end of the text
+        {"abcdefghijklmnopqrst", 11, 40, "lmnopqrst"},
+        {"abcdef", 4, 2, ""},                        // first above last
+        {"abc", 5, 8, ""},                           // first beyond the end
+        {"ab\ncd", 0, 4, "ab"},                      // stops before a newline
+        {"a\nb", 0, 1, "a\n"},                       // a one-character field keeps its newline
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        copy(out, c.src, c.first, c.last);
+        EXPECT_STREQ(out, c.want) << c.src << " " << c.first << "-" << c.last;
+    }
+}
+
+TEST(GetLineTest, LimitsAndEndOfFile) {
+    std::FILE* f = textStream("abcdefgh\nlast");
+    char buf[5];
+    EXPECT_EQ(GetLine(buf, 4, f), 4);
+    EXPECT_STREQ(buf, "abcd");
+    EXPECT_EQ(GetLine(buf, 4, f), 4);   // the same line goes on
+    EXPECT_STREQ(buf, "efgh");
+    EXPECT_EQ(GetLine(buf, 4, f), 1);
+    EXPECT_STREQ(buf, "\n");
+    EXPECT_EQ(GetLine(buf, 4, f), 4);
+    EXPECT_STREQ(buf, "last");
+    EXPECT_EQ(GetLine(buf, 4, f), 0);
+    EXPECT_EQ(GetLine(buf, 0, f), 0);
+    std::fclose(f);
+}
+
+TEST(KeyboardTest, AnswerLosesItsNewlineAndLeadingBlanks) {
+    std::FILE* f = textStream("   \tread pdb x\r\n");
+    std::string buf = "old";
+    EXPECT_EQ(GetFromKeyBoard(buf, 512, f), 1);
+    EXPECT_EQ(buf, "read pdb x");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetFromKeyBoard(buf, 512, f), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Something wrong reading keyboard"), std::string::npos);
+    EXPECT_EQ(buf, "read pdb x");
+    std::fclose(f);
+}
+
+TEST_F(FileIoTest, LocateFileSetsTheBaseName) {
+    ::mkdir("run1", 0755);
+    touch("run1/model.pdb");
+    count_history = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(locate_file((dir_ + "/run1/model.pdb").c_str()), 1);
+    testing::internal::GetCapturedStdout();
+    std::fclose(fpi);
+    EXPECT_EQ(NamFile, "model.pdb");
+    EXPECT_NE(history[0].find("model.pdb"), std::string::npos);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(locate_file("exit"), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(history[0].find(" *** exit *** "), std::string::npos);
+}
+
+TEST(TextTest, LowerCaseAndBlanks) {
+    char t[] = "  \t MiXed";
+    StripLeadingBlanks(t);
+    EXPECT_STREQ(t, "MiXed");
+    EXPECT_EQ(do_lower_case(t), 5);
+    EXPECT_STREQ(t, "mixed");
+}

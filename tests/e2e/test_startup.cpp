@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+TEST(StartUp, RefusesToRunWithoutOrvelPath) {
+    RunOptions o;
+    o.unsetEnv = {"OrvelPATH"};
+    RunResult r = RunQuillon("", o);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("==== Using version: 5.23.08 6000 models"), std::string::npos);
+    EXPECT_NE(r.err.find("OrvelPATH variable is _UNSET_"), std::string::npos);
+    EXPECT_NE(r.err.find("... Exiting now!"), std::string::npos);
+}
+
+TEST(StartUp, EndsWhenALibraryFileIsMissing) {
+    char tmpl[] = "/tmp/quillon-lib-XXXXXX";
+    std::string lib = ::mkdtemp(tmpl);
+    for (const char* f : {"GenCons.Lib", "PDBKeywords", "BMRBKeywords", "Distances.Lib"})
+        std::ofstream(lib + "/" + f) << ReadFile(DataFile(std::string("minilib/") + f));
+    RunOptions o;
+    o.libDir = lib + "/";    // a trailing separator is accepted
+    RunResult r = RunQuillon("", o);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("    5 library records loaded"), std::string::npos);
+    EXPECT_NE(r.err.find("Aminos.Lib"), std::string::npos);
+    EXPECT_NE(r.err.find(" ** ERROR **: EXITING, right now"), std::string::npos);
+}

@@ -1,0 +1,35 @@
+// Runs the real program in batch mode in a fresh temporary directory.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillon_test {
+
+struct RunResult {
+    std::string out, err;
+    int status = -1;         // exit status as a shell sees it
+    std::string dir;         // the working directory, kept for inspecting written files
+
+    std::string file(const std::string& name) const;   // contents of a written file ("" if absent)
+    bool exists(const std::string& name) const;
+};
+
+struct RunOptions {
+    std::vector<std::string> inputs;                  // files copied into the directory (basename kept)
+    std::map<std::string, std::string> env;           // extra environment; value "" with unset=true removes
+    std::vector<std::string> unsetEnv;                // variables removed from the environment
+    std::vector<std::string> args{"-s"};
+    std::string libDir;                               // OrvelPATH; the shipped lib/ by default
+};
+
+// Runs `quillon -s` with `script` on standard input.
+RunResult RunQuillon(const std::string& script, const RunOptions& options = RunOptions());
+
+// Path of a file in tests/data.
+std::string DataFile(const std::string& name);
+std::string ReadFile(const std::string& path);
+// Number of (non-overlapping) occurrences of needle in text.
+int CountOf(const std::string& text, const std::string& needle);
+
+}  // namespace quillon_test
