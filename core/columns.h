@@ -1,0 +1,27 @@
+// Fixed-column fields of text lines (PDB and the other column formats).
+// Columns are 1-based and inclusive, as the formats number them; a range
+// that runs past the end of the line is cut at the line's end.
+#pragma once
+#include <string_view>
+
+namespace quillon {
+
+// Columns first..last of a line.
+std::string_view Columns(std::string_view line, int first, int last);
+
+// Integer conversion as C's atoi does it: leading blanks, a sign, then digits
+// up to the first other character; 0 when no digit follows.
+int LeadingInt(std::string_view field);
+
+// Decimal conversion as C's atof does it for plain numbers: the longest
+// leading number (blanks, sign, digits, a point, an exponent); 0 when none.
+double LeadingDouble(std::string_view field);
+
+// Strict conversion of a whole field: blanks around one number and nothing
+// else. False for an empty, blank or otherwise malformed field.
+bool FieldDouble(std::string_view field, double& value);
+
+// The words of a text separated by blanks, tabs or line ends; at most n.
+int SplitWords(std::string_view text, std::string_view* words, int n);
+
+}  // namespace quillon

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/columns.h"
+
+using namespace quillon;
+
+TEST(Columns, CutsAtTheLineEnd) {
+    const std::string line = "ATOM      1  N   MET A   1      27.340  24.430   2.614";
+    EXPECT_EQ(Columns(line, 1, 6), "ATOM  ");
+    EXPECT_EQ(Columns(line, 13, 16), " N  ");
+    EXPECT_EQ(Columns(line, 47, 54), "   2.614");
+    EXPECT_EQ(Columns(line, 50, 60), "2.614");      // past the end: cut
+    EXPECT_EQ(Columns(line, 55, 60), "");           // wholly past the end
+    EXPECT_EQ(Columns(line, 5, 4), "");
+}
+
+TEST(Columns, LeadingIntBehavesAsAtoi) {
+    const char* cases[] = {"   12", "  -7 ", "  52A", "+3", "", "   ", "x12", "1 2", "-", "0042"};
+    for (const char* c : cases) EXPECT_EQ(LeadingInt(c), std::atoi(c)) << "'" << c << "'";
+}
+
+TEST(Columns, LeadingDoubleBehavesAsAtofOnPlainNumbers) {
+    const char* cases[] = {"  27.340", " -24.430", "2.614xyz", "1e3", "-1.5E-2", "  .5", "5.", "", " - ",
+                           "abc", "12345678901234567890.5", "3.14159265358979323846", "1e400"};
+    for (const char* c : cases) EXPECT_DOUBLE_EQ(LeadingDouble(c), std::atof(c)) << "'" << c << "'";
+}
+
+TEST(Columns, FieldDoubleRefusesWhatIsNotOneNumber) {
+    struct Case {
+        const char* field;
+        bool ok;
+        double value;
+    } cases[] = {{"  27.340", true, 27.34}, {" -0.001 ", true, -0.001}, {"1.0e2", true, 100.0},
+                 {"        ", false, 0},    {"", false, 0},              {" 12.3x  ", false, 0},
+                 {"  -     ", false, 0},    {"1.2.3", false, 0},         {" 1 2", false, 0},
+                 {"  nan   ", false, 0}};
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(FieldDouble(c.field, v), c.ok) << "'" << c.field << "'";
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value);
+        }
+    }
+}
+
+TEST(Columns, SplitWordsStopsAtTheLimit) {
+    std::string_view w[2];
+    EXPECT_EQ(SplitWords("  MODEL        3 \n", w, 2), 2);
+    EXPECT_EQ(w[0], "MODEL");
+    EXPECT_EQ(w[1], "3");
+    EXPECT_EQ(SplitWords("a b c", w, 2), 2);
+    EXPECT_EQ(SplitWords(" \t ", w, 2), 0);
+}
