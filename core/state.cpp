@@ -34,6 +34,7 @@ std::string BestSupRes, CoreRes, SelcAtoms;
 int Ndomains = 0;
 unsigned char Multidomain = 0;
 std::array<int, 10> FirsD{}, LastD{}, ChD{};
+ModelRangeTable MODELRANGES;
 
 std::vector<DisulfidePair> infodisu;
 int disulfide_bonds = 0;
@@ -463,6 +464,7 @@ void ResetAllStateForTests() {
     BestSupRes.clear();
     CoreRes.clear();
     SelcAtoms.clear();
+    MODELRANGES = ModelRangeTable();
     Ndomains = 0;
     Multidomain = 0;
     FirsD.fill(0);

@@ -44,6 +44,18 @@ extern int Ndomains;
 extern unsigned char Multidomain;
 extern std::array<int, 10> FirsD, LastD, ChD;
 
+// Model ranges of the select command: ranges 1..count of model numbers,
+// chain "*" for any chain.
+struct ModelRange {
+    FixedStr<2> chain;
+    int first = 0, last = 0;
+};
+struct ModelRangeTable {
+    int count = 0;
+    std::vector<ModelRange> range{ModelRange()};   // 1-based
+};
+extern ModelRangeTable MODELRANGES;
+
 // ---- header disulfides
 struct DisulfidePair {
     int res1 = 0, res2 = 0;

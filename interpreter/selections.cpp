@@ -1,0 +1,374 @@
+#include "interpreter/selections.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+struct ParsedRange {
+    std::string chain;
+    int first = 0, last = 0;
+};
+
+std::string trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+bool startsWithLetter(const std::string& s) {
+    return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0]));
+}
+
+std::string upperLetter(char c) {
+    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+}
+
+// A segment is an optional chain letter followed by a number.
+void readSegment(const std::string& seg, std::string& chain, int& number) {
+    if (startsWithLetter(seg)) {
+        chain = upperLetter(seg[0]);
+        number = std::atoi(seg.c_str() + 1);
+    } else {
+        chain = "*";
+        number = std::atoi(seg.c_str());
+    }
+}
+
+// "*" or a chain letter followed by "*": a whole chain.
+bool isWholeChain(const std::string& seg) {
+    return seg == "*" || (seg.size() == 2 && startsWithLetter(seg) && seg[1] == '*');
+}
+
+// Scans a list of items "n" or "from-to", each number possibly led by a
+// chain letter. With wholeChains, "*" and "A*" items that end at a comma
+// (or end a text holding a comma) cover FirstResidue..LastResidue.
+std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
+    std::vector<ParsedRange> out;
+    const bool hasComma = std::strchr(text, ',') != nullptr;
+    std::string seg;
+    bool inRange = false;
+
+    auto closeItem = [&](bool atComma) {
+        seg = trimmed(seg);
+        if (inRange) {
+            std::string chain;
+            readSegment(seg, chain, out.back().last);
+            if (startsWithLetter(seg)) out.back().chain = chain;
+            inRange = false;
+        } else {
+            ParsedRange r;
+            if (wholeChains && (atComma || hasComma) && isWholeChain(seg)) {
+                r.chain = seg[0] == '*' ? "*" : upperLetter(seg[0]);
+                r.first = FirstResidue;
+                r.last = LastResidue;
+            } else {
+                readSegment(seg, r.chain, r.first);
+                r.last = r.first;
+            }
+            out.push_back(r);
+        }
+        seg.clear();
+    };
+
+    for (const char* p = text; *p; ++p) {
+        if (*p == '-') {
+            if (inRange) closeItem(false);
+            ParsedRange r;
+            readSegment(trimmed(seg), r.chain, r.first);
+            out.push_back(r);
+            inRange = true;
+            seg.clear();
+        } else if (*p == ',') {
+            closeItem(true);
+        } else {
+            seg += *p;
+        }
+    }
+    closeItem(false);
+    if (!out.empty() && out.back().first == 0 && out.back().last == 0) out.pop_back();
+    return out;
+}
+
+void printRanges(const std::vector<ParsedRange>& ranges, const char* rangeFormat, const char* oops) {
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const ParsedRange& r = ranges[k];
+        std::printf(rangeFormat, static_cast<int>(k + 1), r.chain.c_str(), r.first, r.last);
+        if (r.first == 0 || r.last == 0) std::fprintf(stderr, "%s", oops);
+    }
+}
+
+bool refuseTooManyRanges(const char* who, size_t count) {
+    if (count <= static_cast<size_t>(MAXRANGES)) return false;
+    std::printf(" ** %s(): ResRanges %2d greater than MAXRANGES %2d\n", who, MAXRANGES + 1, MAXRANGES);
+    std::printf(" ** %s(): increase MAXRANGES and recompile \n", who);
+    return true;
+}
+
+// Makes the ranges current and gives every model the same backbone ranges.
+int installResidueRanges(const std::vector<ParsedRange>& ranges) {
+    ResRanges = static_cast<int>(ranges.size());
+    for (int k = 1; k <= MAXRANGES; ++k) {
+        ResidueRange& r = RNG[k];
+        InitRanges(r);
+        if (k > ResRanges) continue;
+        r.first = ranges[k - 1].first;
+        r.last = ranges[k - 1].last;
+        r.chain = ranges[k - 1].chain;
+    }
+    for (ModelRecord& m : MODELS) {
+        for (int k = 0; k <= ResRanges; ++k) m.bbRanges[k] = RNG[k];
+        m.nbbRanges = ResRanges;
+    }
+    return ResRanges;
+}
+
+bool contains(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
+
+// The mark of an atom that a kind word names; the last named of
+// wel, dao, cor, exp, sel decides.
+bool markNamedBy(const PDBRecord& a, const char* what) {
+    bool mark = false;
+    if (contains(what, "wel")) mark = a.inExpanded;
+    if (contains(what, "dao")) mark = a.inDaop;
+    if (contains(what, "cor")) mark = a.inDomain;
+    if (contains(what, "exp")) mark = a.inCoreSelection;
+    if (contains(what, "sel")) mark = a.selected;
+    return mark;
+}
+
+int domainOf(const PDBRecord& a) { return static_cast<int>(a.occRead); }
+
+// Builds "A:4..A:6,A:9" one residue at a time; a chain change closes the run
+// and starts a new item.
+class RangeTextBuilder {
+public:
+    explicit RangeTextBuilder(std::string& out) : out_(out) { out_.clear(); }
+
+    void add(int index, const std::string& chain, int number) {
+        if (index == lastIndex_) return;
+        if (lastIndex_ < 0) {
+            appendResidue(chain, number);
+        } else if (index == lastIndex_ + 1 && chain == lastChain_) {
+            if (!runOpen_) out_ += "..";
+            runOpen_ = true;
+        } else {
+            closeRun();
+            out_ += ",";
+            appendResidue(chain, number);
+        }
+        lastIndex_ = index;
+        lastChain_ = chain;
+        lastNumber_ = number;
+    }
+
+    void finish() { closeRun(); }
+
+private:
+    void appendResidue(const std::string& chain, int number) {
+        out_ += chain;
+        out_ += ":";
+        out_ += std::to_string(number);
+    }
+    void closeRun() {
+        if (runOpen_) appendResidue(lastChain_, lastNumber_);
+        runOpen_ = false;
+    }
+
+    std::string& out_;
+    int lastIndex_ = -1, lastNumber_ = 0;
+    std::string lastChain_;
+    bool runOpen_ = false;
+};
+
+// The atom's name with blanks standing for the columns it does not fill.
+char nameColumn(const AtomName& name, size_t i) {
+    return i < name.size() ? name[i] : ' ';
+}
+
+bool nameMatchesPattern(const AtomName& name, const std::string& pattern) {
+    size_t length = pattern.find('*');
+    if (length == std::string::npos) length = pattern.size();
+    for (size_t i = 0; i < length; ++i) {
+        char p = pattern[i];
+        if (p == '?' || p == '%') continue;
+        if (std::toupper(static_cast<unsigned char>(p)) !=
+            std::toupper(static_cast<unsigned char>(nameColumn(name, i))))
+            return false;
+    }
+    return true;
+}
+
+bool entryMatches(const PDBRecord& a, const std::string& pattern) {
+    if (strcasecmp(pattern.c_str(), a.atomClass.c_str()) == 0) return true;
+    if (pattern.size() >= 2 && a.atomType.size() >= 2 && strncasecmp(pattern.c_str(), a.atomType.c_str(), 2) == 0)
+        return true;
+    const std::string bare = trimmed(pattern);
+    if (bare == "*" || pattern.rfind(" *", 0) == 0) return true;
+    return nameMatchesPattern(a.atomName, pattern);
+}
+
+}  // namespace
+
+int SelectModelRanges(const char* text) {
+    if (DEBUG > 0) std::printf("\n > SelectModelRanges(): --> Processing selection: '%s'\n", text);
+    std::vector<ParsedRange> ranges = scanRanges(text, false);
+    const int capacity = TOPMODELS + 1;
+    if (ranges.size() > static_cast<size_t>(capacity)) {
+        std::printf(" ** SelectModelRanges(): ranges %2d greater than model slots %2d\n",
+                    static_cast<int>(ranges.size()), capacity);
+        return -1;
+    }
+    if (DEBUG != 0)
+        printRanges(ranges, " > SelectModelRanges(): Range # %3d, chain %2s from %3d to %3d\n",
+                    " SelectModelRanges(): *Oops* something wrong in slection \n");
+    MODELRANGES.count = static_cast<int>(ranges.size());
+    MODELRANGES.range.assign(ranges.size() + 1, ModelRange());
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        ModelRange& r = MODELRANGES.range[k + 1];
+        r.chain = ranges[k].chain;
+        r.first = ranges[k].first;
+        r.last = ranges[k].last;
+    }
+    return MODELRANGES.count;
+}
+
+int SelectResidueRanges(const char* text) {
+    if (DEBUG != 0) std::printf("\n > SelectResidueRanges(): --> Processing selection: '%s'\n", text);
+    std::vector<ParsedRange> ranges = scanRanges(text, true);
+    if (refuseTooManyRanges("SelectResidueRanges", ranges.size())) return -1;
+    if (DEBUG != 0)
+        printRanges(ranges, " > SelectResidueRanges(): Range # %3d, Chain %s, from %3d to %3d\n",
+                    " SelectResidueRanges(): *Oops* something wrong in slection \n");
+    return installResidueRanges(ranges);
+}
+
+int SelectRRnew(const char* text) {
+    std::vector<ParsedRange> ranges;
+    auto readEnd = [](const std::string& item, std::string& chain, int& number) {
+        size_t colon = item.find(':');
+        if (colon == std::string::npos) {
+            chain = "*";
+            number = std::atoi(item.c_str());
+        } else {
+            chain = colon > 0 ? item.substr(0, 1) : std::string(" ");
+            number = std::atoi(item.c_str() + colon + 1);
+        }
+    };
+    std::string all = text;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t comma = all.find(',', start);
+        if (comma == std::string::npos) comma = all.size();
+        std::string item = trimmed(all.substr(start, comma - start));
+        start = comma + 1;
+        if (item.empty()) continue;
+        ParsedRange r;
+        size_t dots = item.find("..");
+        std::string unusedChain;
+        readEnd(item.substr(0, dots), r.chain, r.first);
+        if (dots == std::string::npos)
+            r.last = r.first;
+        else
+            readEnd(item.substr(dots + 2), unusedChain, r.last);
+        ranges.push_back(r);
+    }
+    if (refuseTooManyRanges("SelectRRnew", ranges.size())) return -1;
+    return installResidueRanges(ranges);
+}
+
+std::string AddWhiteSpace(const char* name) {
+    if (DEBUG == -1) std::printf(" > Atom: %s \n", name);
+    for (const char* word : {"hea", "sid", "hyd", "bac"})
+        if (strncasecmp(name, word, 3) == 0) return name;
+    switch (std::toupper(static_cast<unsigned char>(name[0]))) {
+        case 'N': case 'C': case 'O': case 'H': case 'S':
+            return std::string(" ") + name;
+        default:
+            return name;
+    }
+}
+
+int SelectAtom(int model, int atom, const char* list) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
+    const ModelRecord& m = MODELS[model];
+    if (atom < 1 || atom > m.natoms || static_cast<size_t>(atom) >= m.PDB.size()) return 0;
+    const PDBRecord& a = m.PDB[atom];
+
+    const std::string text = std::strcmp(list, "bb") == 0 ? "backbone" : list;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        const bool last = comma == std::string::npos;
+        std::string entry = text.substr(start, last ? std::string::npos : comma - start);
+        size_t dash = entry.find('-');
+        if (dash != std::string::npos) {
+            // An atom-number range ends the list: all after the dash is its end.
+            int from = std::atoi(entry.c_str());
+            int to = std::atoi(text.c_str() + start + dash + 1);
+            return atom >= from && atom <= to ? 1 : 0;
+        }
+        std::string pattern = (!entry.empty() && (entry[0] == ' ' || std::isdigit(static_cast<unsigned char>(entry[0]))))
+                                  ? entry
+                                  : AddWhiteSpace(entry.c_str());
+        if (!last || entry.compare(0, 4, "back") != 0) pattern += ' ';
+        if (entryMatches(a, pattern)) return 1;
+        if (last) return 0;
+        start = comma + 1;
+    }
+}
+
+void SeleReset() {
+    for (int s = 0; s <= total_models && static_cast<size_t>(s) < MODELS.size(); ++s) {
+        ModelRecord& m = MODELS[s];
+        m.selected = m.atomsSelected = m.selectedFlag3 = 0;
+        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) m.PDB[i].selected = 0;
+        for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) m.DIH[r].selected = 0;
+    }
+    SELECTED = 0;
+}
+
+const std::string& GetResidueRanges(int domain, const char* what) {
+    RangeTextBuilder text(BestSupRes);
+    if (domain == 0 && !Multidomain) domain = 1;
+    if (MODELS.size() < 2 || MODELS[1].natoms < 1) return BestSupRes;
+
+    const ModelRecord& m = MODELS[1];
+    const bool coreKind = contains(what, "wel") || contains(what, "exp") || contains(what, "cor");
+    const bool everyAtom = contains(what, "all") || contains(what, "*");
+    int remembered = m.PDB[1].resIndex;
+    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (domain != 0 && coreKind && domainOf(a) != domain) continue;
+        if (a.atomType != "heavy") continue;
+        if (!everyAtom && !markNamedBy(a, what)) continue;
+        if (coreKind) {
+            // The first marked atom of each further residue only opens it.
+            if (a.resIndex != remembered) {
+                remembered = a.resIndex;
+                continue;
+            }
+            if (domainOf(a) != domain) continue;
+        }
+        text.add(a.resIndex, a.chain.str(), a.resNum);
+    }
+    text.finish();
+    return BestSupRes;
+}
+
+int ValidModelNumber(int n, int low, int high) {
+    if (n >= low && n <= high + 1) return 1;
+    std::printf("  > SELECT_mdl: ** Model should be between 1 - %d \n", high);
+    return 0;
+}
+
+}  // namespace quillon

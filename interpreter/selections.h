@@ -1,0 +1,41 @@
+// Model, residue and atom selections: the parsers of the selection texts,
+// the marks they leave in the models, the atom-list test, the reset of all
+// marks, and the residue-range text built back from marked atoms.
+#pragma once
+#include <string>
+
+namespace quillon {
+
+// Parses "1-5,8" or "A1-3" into MODELRANGES. Returns the range count, or -1
+// (table unchanged) when the text holds more ranges than model slots.
+int SelectModelRanges(const char* text);
+
+// Parses "10-20,25", "A10-20,B5-9", "A*,B*" into RNG/ResRanges and copies
+// the ranges into every model. Returns the range count, or -1 after the
+// MAXRANGES message, with the ranges in force left as they were.
+int SelectResidueRanges(const char* text);
+
+// Parses the form GetResidueRanges writes, "A:4..A:6,A:9", as above.
+int SelectRRnew(const char* text);
+
+// 1 when atom `atom` of model `model` matches the atom list ("CA,N,C,O",
+// "HB*", "bb", "heavy", "10-20" ...).
+int SelectAtom(int model, int atom, const char* list);
+
+// The name as a PDB atom-name field: " CA" for CA; class and type words
+// ("heavy", "side", "hydrogen", "back...") and other names unchanged.
+std::string AddWhiteSpace(const char* name);
+
+// Clears every model, residue and atom selection mark and SELECTED.
+void SeleReset();
+
+// The residue ranges of the atoms of model 1 that carry the mark named in
+// `what` ("sel", "cor", "exp", "wel", "dao"; "all" or "*" for every heavy
+// atom), as "A:4..A:6,A:9"; the text is also left in BestSupRes.
+const std::string& GetResidueRanges(int domain, const char* what);
+
+// 1 when low <= n <= high + 1 (the slot after the last model holds the
+// average); otherwise prints why and returns 0.
+int ValidModelNumber(int n, int low, int high);
+
+}  // namespace quillon
