@@ -7,6 +7,7 @@
 
 #include "core/fileio.h"
 #include "core/state.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -37,19 +38,6 @@ bool nextLibraryLine(std::FILE* in, std::string& out) {
         return true;
     }
     return false;
-}
-
-std::vector<std::string> words(const std::string& s) {
-    std::vector<std::string> w;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        size_t j = i;
-        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
-        if (j > i) w.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return w;
 }
 
 // Splits "A=B" (the '=' looked for in the first eleven characters).
@@ -149,7 +137,7 @@ int GetLibraryData(std::FILE* in) {
     std::vector<DihLibRecord> dihedrals(1);
     std::string text;
     while (nextLibraryLine(in, text)) {
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = LineWords(text);
         if (w.empty()) continue;
         const std::string& kind = w[0];
         if (strncasecmp(kind.c_str(), "DIH", 3) == 0) {
@@ -192,7 +180,7 @@ int GetPDBkeywords(std::FILE* in) {
     PDBkeywords.assign(1, FixedStr<7>());
     std::string text;
     while (nextLibraryLine(in, text)) {
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = LineWords(text);
         if (!w.empty()) PDBkeywords.emplace_back(w[0].substr(0, 6));
     }
     int n = static_cast<int>(PDBkeywords.size()) - 1;
@@ -205,7 +193,7 @@ int GetBMRBkeywords(std::FILE* in) {
     BMRBkeywords.assign(1, std::string());
     std::string text;
     while (nextLibraryLine(in, text)) {
-        std::vector<std::string> w = words(text);
+        std::vector<std::string> w = LineWords(text);
         if (!w.empty()) BMRBkeywords.push_back(w[0].substr(0, 511));
     }
     int n = static_cast<int>(BMRBkeywords.size()) - 1;

@@ -1,7 +1,116 @@
 #include "interpreter/menu.h"
 
+#include <cstdio>
+
+#include "core/capacities.h"
+#include "core/fileio.h"
+#include "core/messages.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "interpreter/command_table.h"
+#include "interpreter/line_input.h"
+#include "interpreter/options.h"
+
 namespace quillon {
 
-int menu() { return 0; }
+const char* const kHistFile = ".history_Quillon";
+const char* const kTmpHistFile = "tmpHistFileQuillon";
+
+namespace {
+
+bool sessionEnded = false;
+int sessionStatus = 0;
+
+void clearCountsForTheLoop() {
+    count_history = 0;
+    noecount = acocount = sanicount = countnoexpected = 0;
+    HaveSequence = 0;
+    sessionEnded = false;
+    sessionStatus = 0;
+}
+
+// Writes the line editor's history when the history file can be written.
+void saveLineHistory() {
+    std::FILE* test = std::fopen(kHistFile, "a");
+    if (!test) return;
+    std::fclose(test);
+    WriteLineHistory(kHistFile);
+}
+
+bool readInteractiveLine(bool firstLine) {
+    std::string line;
+    if (!ReadEditedLine(kPrompt, line)) {
+        std::printf("\n");
+        return false;
+    }
+    StripLeadingBlanks(line);
+    if (!line.empty()) AddLineToHistory(line);
+    Cmnd = line.substr(0, CMNDLEN - 1);
+    if (firstLine) TerminalSize(Rows, Cols);
+    return true;
+}
+
+bool readBatchLine() {
+    std::printf("\n%s", kPrompt);
+    std::fflush(stdout);
+    InitializeCommand();
+    // A script that simply ends is no error: end without the keyboard message.
+    int c = std::fgetc(stdin);
+    if (c == EOF) {
+        InputExhausted = true;
+        return false;
+    }
+    std::ungetc(c, stdin);
+    return GetFromKeyBoard(Cmnd, CMNDLEN, stdin) != 0;
+}
+
+void dispatchOneLine() {
+    ++count_history;
+    const int token = GetToken(Cmnd);
+    if (token == TOKEN_EMPTY) return;
+    // A line that begins with neither a letter nor a digit and matches no
+    // command word is unrecognised, whatever character it ends with.
+    if (token == TOKEN_UNRECOGNISED || token == TOKEN_LETTER_ENDED) {
+        NoteInHistory("%s", Cmnd.c_str());
+        std::printf("\n%s `%s' *Unknown* command, try `help command'\n", kPrompt, Cmnd.c_str());
+        return;
+    }
+    if (const CommandEntry* entry = FindCommand(token)) {
+        entry->handler(token);
+        return;
+    }
+    std::printf("Quillon>`%s' not a valid command, try `help command'\n", Cmnd.c_str());
+}
+
+}  // namespace
+
+void EndSession(int status) {
+    sessionEnded = true;
+    sessionStatus = status;
+}
+
+void DispatchCommand() {
+    dispatchOneLine();
+    while (!sessionEnded && TakeReissuedCommand()) dispatchOneLine();
+}
+
+int menu() {
+    clearCountsForTheLoop();
+    if (Interactive) {
+        StartLineHistory();
+        std::printf("  --> ... Trying to read old history ... ");
+    }
+    std::printf("\nQuillon> [rea]d [hel]p [his]tory [men]u [phi] [qui]t...\n");
+    InitializeOptions();
+    for (bool firstLine = true; !sessionEnded; firstLine = false) {
+        const bool haveLine = Interactive ? readInteractiveLine(firstLine) : readBatchLine();
+        // The end of input ends the session as quit does.
+        if (!haveLine) Cmnd = "quit";
+        if (Interactive && GetToken(Cmnd) == TOKEN_QUIT) saveLineHistory();
+        DispatchCommand();
+    }
+    std::fflush(stdout);
+    return sessionStatus;
+}
 
 }  // namespace quillon

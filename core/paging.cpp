@@ -1,0 +1,40 @@
+#include "core/paging.h"
+
+#include <cctype>
+#include <string>
+
+#include "core/capacities.h"
+#include "core/fileio.h"
+#include "core/state.h"
+
+namespace quillon {
+
+const char* const kPagePrompt = "\n   -- Type <return> or 'q' or 'e' <return> to quit -- ";
+
+int ScreenPageLength(int reserved, int fallback) {
+    if (!Interactive || Rows == 0) return fallback;
+    int length = Rows - reserved;
+    return length >= 1 ? length : fallback;
+}
+
+bool PauseListing(const char* prompt) {
+    std::printf("%s", prompt);
+    std::fflush(stdout);
+    std::string answer;
+    if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return true;
+    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer.empty() ? ' ' : answer[0])));
+    return first == 'q' || first == 'e';
+}
+
+Pager::Pager(std::FILE* out, int pageLength, bool pauseInBatch, const char* prompt)
+    : pauses_(out == stdout && (Interactive || pauseInBatch)), pageLength_(pageLength > 0 ? pageLength : 1),
+      prompt_(prompt) {}
+
+bool Pager::LinePrinted() {
+    if (stopped_) return false;
+    if (!pauses_ || ++count_ % pageLength_ != 0) return true;
+    stopped_ = PauseListing(prompt_);
+    return !stopped_;
+}
+
+}  // namespace quillon

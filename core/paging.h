@@ -1,0 +1,38 @@
+// The pause of paged listings on the screen: after each page the listing
+// prints a prompt and reads one answer line; an answer beginning with q or e
+// ends the listing, anything else shows the next page. The end of input also
+// ends the listing.
+#pragma once
+#include <cstdio>
+
+namespace quillon {
+
+extern const char* const kPagePrompt;   // "\n   -- Type <return> or 'q' or 'e' <return> to quit -- "
+
+// Page length of a screen listing: Rows less `reserved` lines when the
+// program runs interactively and knows the terminal height; `fallback`
+// otherwise, and also when the terminal is too small to leave one line.
+int ScreenPageLength(int reserved, int fallback);
+
+// Prints the prompt and reads the answer; true when the listing should stop.
+bool PauseListing(const char* prompt = kPagePrompt);
+
+// Counts the lines a listing prints and pauses after each full page. Only
+// listings on standard output pause, and in batch mode only those made with
+// pauseInBatch (they then read the answer from the script).
+class Pager {
+public:
+    Pager(std::FILE* out, int pageLength, bool pauseInBatch = false, const char* prompt = kPagePrompt);
+    // Call after each printed line (or record); false when the user asked to stop.
+    bool LinePrinted();
+    bool Stopped() const { return stopped_; }
+
+private:
+    bool pauses_;
+    int pageLength_;
+    int count_ = 0;
+    bool stopped_ = false;
+    const char* prompt_;
+};
+
+}  // namespace quillon

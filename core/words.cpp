@@ -1,0 +1,202 @@
+#include "core/words.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "core/library.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+struct CommandWord {
+    const char* word;
+    int letters;    // leading letters compared, case ignored; 0 = the whole word
+    int token;
+};
+
+// Order matters: the first entry whose leading letters match gives the token,
+// so a longer word that shares its start with a shorter one comes first
+// (delta before delet, allmo before all, charmm before chain ...).
+const CommandWord kCommandWords[] = {
+    {"unk", 3, 999},         {"*", 1, 302},          {"acceptor", 3, 113},    {"aco", 3, 307},
+    {"align", 3, 7},         {"allmo", 4, 59},       {"all", 3, 591},         {"amber", 3, 572},
+    {"ammp", 4, 651},        {"analysis", 3, 31},    {"angle", 3, 307},       {"assign", 3, 317},
+    {"arom", 3, 898},        {"atom", 3, 66},        {"author", 3, 74},       {"average", 3, 22},
+    {"best", 3, 310},        {"beta", 3, 8000},      {"biosym", 3, 521},      {"buried", 3, 644},
+    {"discover", 4, 52},     {"cambia", 3, 301},     {"carbon", 3, 8004},     {"center", 3, 2},
+    // "charmm" must precede "chain", whose three letters would take it.
+    {"charmm", 4, 50},       {"chain", 3, 17},       {"checklib", 6, 316},    {"check", 4, 44},
+    {"chi1", 4, 674},        {"chi2", 4, 675},       {"chi3", 4, 676},        {"chi4", 4, 677},
+    {"chi5", 4, 678},        {"chiral", 4, 44},      {"change", 4, 301},      {"choose", 3, 42},
+    {"clear", 3, 10},        {"class", 3, 20},       {"close", 3, 40},        {"cns", 3, 64},
+    {"compl", 3, 991},       {"congen", 4, 4},       {"constraints", 4, 1031}, {"contacts", 4, 39},
+    {"coordinates", 3, 101}, {"copy", 3, 8},         {"core", 3, 997},        {"cyanadi", 6, 553},
+    {"cyana", 3, 551},       {"offset", 4, 552},     {"dar", 3, 692},         {"delta", 4, 8002},
+    {"delet", 3, 29},        {"debug", 3, 3},        {"detranslate", 3, 16},  {"diana", 3, 55},
+    {"diff", 3, 771},        {"dihedral", 3, 67},    {"dimer", 5, 315},       {"dimension", 3, 1},
+    {"dipolar", 3, 69},      {"disman", 4, 54},      {"distances", 4, 73},    {"dyana", 3, 56},
+    {"donor", 3, 112},       {"dump", 4, 2002},      {"ecepp", 3, 65},        {"energy", 3, 19},
+    {"epsilon", 3, 8003},    {"exit", 3, 0},         {"expect", 4, 993},      {"expand", 4, 9971},
+    {"kw2", 3, 9971},        {"evaluate", 3, 11},    {"kernwell", 3, 997},    {"fitt", 3, 28},
+    {"fix", 3, 311},         {"full", 3, 996},       {"frame", 3, 68},        {"gamma", 3, 8001},
+    {"get", 3, 300},         {"giration", 3, 70},    {"grid", 3, 75},         {"gromacs", 3, 631},
+    {"gyration", 3, 70},     {"help", 3, 21},        {"hyper", 3, 43},        {"?", 1, 21},
+    {"history", 3, 34},      {"hydro", 3, 37},       {"hbond", 3, 37},        {"homa", 4, 107},
+    {"tarvi", 4, 107},       {"homol", 4, 107},      {"identi", 3, 17},       {"iat", 3, 9999},
+    {"impact", 3, 53},       {"initial", 3, 45},     {"inertia", 3, 71},      {"info", 3, 36},
+    {"insight", 3, 51},      {"ion", 3, 110},        {"iupac", 3, 308},       {"jcoup", 3, 106},
+    {"kabsch", 3, 32},       {"keywords", 3, 571},   {"keep", 3, 291},        {"label", 3, 661},
+    {"library", 3, 13},      {"list", 3, 1002},      {"lol", 3, 105},         {"load", 3, 1001},
+    {"matched", 4, 992},     {"matrix", 4, 77},      {"menu", 3, 62},         {"missing", 3, 27},
+    {"mmCIF", 3, 2018},      {"CIF", 3, 2018},       {"model", 4, 48},        {"modif", 4, 58},
+    {"move", 3, 46},         {"noes", 3, 103},       {"nmr", 3, 38},          {"star", 3, 2019},
+    {"nef", 3, 2016},        {"omega", 3, 673},      {"order", 3, 33},        {"oxygen", 3, 8005},
+    {"packi", 3, 995},       {"pales", 3, 691},      {"paf", 3, 68},          {"parse", 3, 693},
+    {"pap", 3, 1082},        {"pdb", 3, 57},         {"phi", 3, 671},         {"psi", 3, 672},
+    {"pip", 3, 1081},        {"print", 3, 18},       {"procheck", 4, 351},    {"properties", 4, 14},
+    {"quit", 3, 0},          {"ramachandr", 3, 35},  {"random", 4, 76},       {"ranges", 4, 92},
+    {"rdc", 3, 69},          {"relax", 3, 41},       {"remove", 3, 29},       {"renumber", 3, 500},
+    {"represent", 3, 501},   {"reset", 4, 5},        {"residual", 4, 306},    {"restore", 4, 6},
+    {"rmsd", 3, 30},         {"std", 3, 30},         {"rosetta2", 0, 641},    {"ros", 3, 642},
+    {"rotate", 5, 78},       {"rotamer", 5, 643},    {"save", 3, 2001},       {"sani", 3, 69},
+    {"salt", 3, 111},        {"scale", 3, 93},       {"select", 3, 303},      {"see", 3, 18},
+    {"set", 3, 12},          {"show", 3, 9},         {"shifts", 3, 79},       {"simulate", 3, 201},
+    {"sequence", 3, 102},    {"split", 3, 1003},     {"statistics", 3, 31},   {"stereo", 3, 312},
+    {"swap", 3, 897},        {"summary", 4, 109},    {"title", 3, 994},       {"to", 2, 309},
+    {"translate", 3, 15},    {"upl", 3, 104},        {"violation", 3, 306},   {"which", 3, 25},
+    {"what", 3, 26},         {"write", 3, 200},      {"xplor", 3, 63},        {"xmer", 3, 313},
+    {"x-plor", 3, 63},       {"verboseyn", 4, 998},  {"version", 4, 1},
+};
+
+bool matches(const char* word, const CommandWord& entry) {
+    if (entry.letters == 0) return strcasecmp(word, entry.word) == 0;
+    if (std::strlen(word) < static_cast<size_t>(entry.letters)) return false;
+    return strncasecmp(word, entry.word, entry.letters) == 0;
+}
+
+// The message texts of the two kinds of name test.
+struct LoaderTexts {
+    const char* opening;
+    const char* unableToOpen;
+    const char* pathUnset;
+    const char* getting;
+    const char* closing;
+    const char* noRecords;
+};
+
+const LoaderTexts kResidueTexts = {
+    " > IsResidueName(): Opening Library Data ..",
+    " > IsResidueName(): Unable to open Library data file",
+    " > IsResidueName(): OrvelPATH is _UNSET_ or set wrong\n",
+    " > IsResidueName(): Getting Library Data ..",
+    " > IsResidueName(): Closing Library Data ..",
+    "\n > IsResidueName(): * No records in library \n",
+};
+
+const LoaderTexts kAtomTexts = {
+    " > IsAtomName(): Opening Library Data ..",
+    " > IsAtomName(): Unable to open Library data file needed",
+    " > IsAtomName(): OrvelPATH is _UNSET_ or is set wrong \n",
+    " > IsAtomName(): .. Getting Library Data ..",
+    " > IsAtomName(): .. Closing Library Data ..",
+    "\n > IsAtomName(): * No records in library \n",
+};
+
+// Loads GenCons.Lib when it is not loaded yet. False (after a message) when
+// there is no library to look in: then no word counts as a name.
+bool libraryReady(const LoaderTexts& texts) {
+    if (!Lib.empty() && MaxLib > 0) return true;
+    if (DEBUG > 0) std::printf("%s", texts.opening);
+    std::FILE* in = libfopen("GenCons.Lib", "r");
+    if (!in) {
+        std::printf("%s", texts.unableToOpen);
+        std::printf("%s", texts.pathUnset);
+        return false;
+    }
+    if (DEBUG > 0) std::printf("%s", texts.getting);
+    GetLibraryData(in);
+    if (DEBUG > 0) std::printf("%s", texts.closing);
+    std::fclose(in);
+    if (Lib.empty() || MaxLib <= 0) {
+        std::printf("%s", texts.noRecords);
+        return false;
+    }
+    return true;
+}
+
+// The residue name as the library spells it, for the variants it lacks.
+std::string residueForLookup(const char* name) {
+    std::string n = name;
+    if (n.compare(0, 2, "HI") == 0) return "HIS";
+    if (n.compare(0, 3, "ASH") == 0) return "ASP";
+    if (n.compare(0, 3, "HYP") == 0) return "PRO";
+    if (n.compare(0, 3, "CFS") == 0 || n.compare(0, 3, "CYF") == 0) return "CYS";
+    return n;
+}
+
+}  // namespace
+
+int GetToken(const char* word) {
+    if (!word) word = "";
+    if (strncasecmp(word, "rea", 3) == 0) return 100;
+    if (word[0] == '\0') return TOKEN_EMPTY;
+    for (const CommandWord& entry : kCommandWords)
+        if (matches(word, entry)) return entry.token;
+    if (IsAtomName(word)) return TOKEN_ATOM_NAME;
+    if (IsResidueName(word)) return TOKEN_RESIDUE_NAME;
+    const unsigned char first = static_cast<unsigned char>(word[0]);
+    if (first >= '0' && first <= '9') return TOKEN_NUMBER;
+    if (std::isalnum(first)) return TOKEN_WORD;
+    if (IsAllAlpha(word)) return TOKEN_LETTER_ENDED;
+    if (DEBUG > 0) std::fprintf(stderr, " > Token: %s, is UNKNOWN \n", word);
+    return TOKEN_UNRECOGNISED;
+}
+
+std::vector<std::string> LineWords(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        size_t end = i;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        if (end > i) words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+int IsAllAlpha(const char* word) {
+    int letter = 0;
+    for (int i = 0; word[i] != '\0' && i < CMNDLEN; ++i)
+        letter = std::isalpha(static_cast<unsigned char>(word[i])) ? 1 : 0;
+    return letter;
+}
+
+int IsResidueName(const char* name) {
+    if (!libraryReady(kResidueTexts)) return 0;
+    const std::string compared = residueForLookup(name);
+    for (int i = 1; i < static_cast<int>(Lib.size()) && Lib[i].present; ++i)
+        if (strncasecmp(compared.c_str(), Lib[i].resName.c_str(), 3) == 0) return 1;
+    if (DEBUG > 1) std::printf("\n Residue '%s' not found in GenCons.Lib, add defintion please", compared.c_str());
+    return 0;
+}
+
+int IsAtomName(const char* name) {
+    if (!libraryReady(kAtomTexts)) return 0;
+    for (int i = 1; i < static_cast<int>(Lib.size()) && Lib[i].present; ++i)
+        if (Lib[i].pdb.equalsNoCase(name)) return 1;
+    return 0;
+}
+
+int IsDyanaName(const char* name) {
+    if (!libraryReady(kAtomTexts)) return 0;
+    for (int i = 1; i < static_cast<int>(Lib.size()) && Lib[i].present; ++i)
+        if (Lib[i].dyana.equalsNoCase(name) || Lib[i].diana.equalsNoCase(name)) return 1;
+    return 0;
+}
+
+}  // namespace quillon

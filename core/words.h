@@ -1,0 +1,44 @@
+// Command words and word classifiers: GetToken turns a word of a command line
+// into the token number that the interpreter and the command handlers share;
+// the classifiers tell atom names, residue names and words of letters apart.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// Token numbers that several modules test by name.
+constexpr int TOKEN_QUIT = 0;
+constexpr int TOKEN_UNRECOGNISED = 47;
+constexpr int TOKEN_NUMBER = 60;
+constexpr int TOKEN_WORD = 61;
+constexpr int TOKEN_READ = 100;
+constexpr int TOKEN_ATOM_NAME = 304;
+constexpr int TOKEN_RESIDUE_NAME = 305;
+constexpr int TOKEN_LETTER_ENDED = 611;
+constexpr int TOKEN_EMPTY = 999;
+
+// The token of a word (or of the first characters of a whole line).
+int GetToken(const char* word);
+inline int GetToken(const std::string& word) { return GetToken(word.c_str()); }
+
+// The blank-separated words of a line (blanks, tabs and newlines separate).
+std::vector<std::string> LineWords(const std::string& line);
+
+// 1 when the last character of the word is a letter.
+int IsAllAlpha(const char* word);
+// 1 when the first three characters name a residue of GenCons.Lib (HIx, ASH,
+// HYP, CFS and CYF count as HIS, ASP, PRO and CYS).
+int IsResidueName(const char* name);
+// 1 when the name equals a PDB atom name of GenCons.Lib, case ignored.
+int IsAtomName(const char* name);
+// 1 when the name equals a DYANA atom name, or its second DIANA form, of
+// GenCons.Lib, case ignored.
+int IsDyanaName(const char* name);
+
+inline int IsAllAlpha(const std::string& w) { return IsAllAlpha(w.c_str()); }
+inline int IsResidueName(const std::string& w) { return IsResidueName(w.c_str()); }
+inline int IsAtomName(const std::string& w) { return IsAtomName(w.c_str()); }
+inline int IsDyanaName(const std::string& w) { return IsDyanaName(w.c_str()); }
+
+}  // namespace quillon

@@ -1,0 +1,124 @@
+#include "interpreter/command_table.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "core/state.h"
+#include "interpreter/cmd_quit.h"
+#include "interpreter/options.h"
+
+namespace quillon {
+
+namespace {
+
+// One line per command token; synonyms share the line of their token.
+const CommandEntry kCommands[] = {
+    // session
+    {0, ExitCommand, "quit"},
+    // model and coordinate commands
+    {1, CommandNotAvailable, "version"},
+    {2, CommandNotAvailable, "center"},
+    {3, CommandNotAvailable, "debug"},
+    {7, CommandNotAvailable, "align"},
+    {8, CommandNotAvailable, "copy"},
+    {15, CommandNotAvailable, "translate"},
+    {16, CommandNotAvailable, "detranslate"},
+    {17, CommandNotAvailable, "chain"},
+    {19, CommandNotAvailable, "energy"},
+    {20, CommandNotAvailable, "class"},
+    {22, CommandNotAvailable, "average"},
+    {25, CommandNotAvailable, "which"},
+    {26, CommandNotAvailable, "what"},
+    {27, CommandNotAvailable, "missing"},
+    {28, CommandNotAvailable, "fitt"},
+    {29, CommandNotAvailable, "delete"},
+    {30, CommandNotAvailable, "rmsd"},
+    {34, CommandNotAvailable, "history"},
+    {36, CommandNotAvailable, "info"},
+    {42, CommandNotAvailable, "choose"},
+    {44, CommandNotAvailable, "check"},
+    {45, CommandNotAvailable, "initial"},
+    {46, CommandNotAvailable, "move"},
+    {74, CommandNotAvailable, "author"},
+    {76, CommandNotAvailable, "random"},
+    {78, CommandNotAvailable, "rotate"},
+    // analysis commands
+    {4, CommandNotAvailable, "congen"},
+    {31, CommandNotAvailable, "analysis"},
+    {32, CommandNotAvailable, "kabsch"},
+    {33, CommandNotAvailable, "order"},
+    {35, CommandNotAvailable, "ramachandran"},
+    {37, CommandNotAvailable, "hbond"},
+    {39, CommandNotAvailable, "contacts"},
+    {40, CommandNotAvailable, "close"},
+    {41, CommandNotAvailable, "relax"},
+    {43, CommandNotAvailable, "hyper"},
+    {67, CommandNotAvailable, "dihedral"},
+    {93, CommandNotAvailable, "scale"},
+    {671, CommandNotAvailable, "phi"},
+    // restraint-list commands
+    {5, CommandNotAvailable, "reset"},
+    {6, CommandNotAvailable, "restore"},
+    {10, CommandNotAvailable, "clear"},
+    {73, CommandNotAvailable, "distances"},
+    {103, CommandNotAvailable, "noes"},
+    {1031, CommandNotAvailable, "constraints"},
+    // listings
+    {9, CommandNotAvailable, "show"},
+    {18, CommandNotAvailable, "see"},
+    {1002, CommandNotAvailable, "list"},
+    // evaluate and expected NOEs
+    {11, CommandNotAvailable, "evaluate"},
+    {993, CommandNotAvailable, "expect"},
+    // settings and help
+    {12, CommandNotAvailable, "set"},
+    {21, CommandNotAvailable, "help"},
+    {62, CommandNotAvailable, "menu"},
+    // read and write
+    {100, CommandNotAvailable, "read"},
+    {1001, CommandNotAvailable, "load"},
+    {101, CommandNotAvailable, "coordinates"},
+    {200, CommandNotAvailable, "write"},
+    {201, CommandNotAvailable, "simulate"},
+    {2001, CommandNotAvailable, "save"},
+    {2002, CommandNotAvailable, "dump"},
+    {693, CommandNotAvailable, "parse"},
+    // restraint lists, shifts and names
+    {69, CommandNotAvailable, "rdc"},
+    {79, CommandNotAvailable, "shifts"},
+    {107, CommandNotAvailable, "homa"},
+    {300, CommandNotAvailable, "get"},
+    {301, CommandNotAvailable, "cambia"},
+    {307, CommandNotAvailable, "aco"},
+    {309, CommandNotAvailable, "to"},
+    {311, CommandNotAvailable, "fix"},
+    {500, CommandNotAvailable, "renumber"},
+    {501, CommandNotAvailable, "represent"},
+    {643, CommandNotAvailable, "rotamer"},
+    {897, CommandNotAvailable, "swap"},
+    {1003, CommandNotAvailable, "split"},
+    // selection, core and domains
+    {303, CommandNotAvailable, "select"},
+    {997, CommandNotAvailable, "core"},
+    {998, CommandNotAvailable, "verboseyn"},
+    {9971, CommandNotAvailable, "expand"},
+};
+
+}  // namespace
+
+const CommandEntry* CommandTableBegin() { return std::begin(kCommands); }
+const CommandEntry* CommandTableEnd() { return std::end(kCommands); }
+
+const CommandEntry* FindCommand(int token) {
+    for (const CommandEntry& entry : kCommands)
+        if (entry.token == token) return &entry;
+    return nullptr;
+}
+
+void CommandNotAvailable(int token) {
+    const CommandEntry* entry = FindCommand(token);
+    NoteInHistory(" %s (not available)", entry ? entry->topic : "");
+    std::printf("Quillon> the `%s' command is not available yet in this version\n", entry ? entry->topic : Cmnd.c_str());
+}
+
+}  // namespace quillon

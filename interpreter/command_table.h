@@ -1,0 +1,33 @@
+// The command table: for each command token, the handler that runs it and
+// the help topic that describes it.
+//
+// Wiring a command: write `void SomethingCommand(int token)` in the module of
+// its family (interpreter/cmd_<family>.cpp with its header), and put its name
+// on the command's line in command_table.cpp in place of CommandNotAvailable.
+// A handler reads the line from Cmnd; ReadOptions() (options.h) splits words
+// 2 to 6 into Option1..Option5, prompts.h asks for missing words, and
+// NoteInHistory() writes the command's log line.
+#pragma once
+#include <cstddef>
+
+namespace quillon {
+
+using CommandHandler = void (*)(int token);
+
+struct CommandEntry {
+    int token;
+    CommandHandler handler;
+    const char* topic;      // help topic, also the command's name in messages
+};
+
+// The entry of a command token; null when the token is no command.
+const CommandEntry* FindCommand(int token);
+// Every entry, for walking the table.
+const CommandEntry* CommandTableBegin();
+const CommandEntry* CommandTableEnd();
+
+// The handler of commands that this build does not offer yet: one line, and
+// back to the prompt.
+void CommandNotAvailable(int token);
+
+}  // namespace quillon

@@ -1,0 +1,35 @@
+// The words of the command line that every handler shares: Option1 to
+// Option5 (words 2 to 6 of Cmnd, "unknown" when absent), the command-log
+// note of the current line, and re-issued command lines.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// The text that marks an absent word.
+extern const char* const kAbsentWord;
+
+// Sets Option1 to Option5 to "unknown".
+void InitializeOptions();
+// InitializeOptions and an empty Cmnd, before a line is read.
+void InitializeCommand();
+
+// Word n of a line counting the command word as 1; "unknown" when absent.
+std::string LineWord(const std::string& line, int n);
+// Fills Option1 to Option5 from words 2 to 6 of Cmnd, "unknown" for absent ones.
+void ReadOptions();
+// True for an absent word: empty, or beginning with "unk" (as "unknown").
+bool IsAbsent(const std::string& word);
+
+// Writes the log text of the current command into its slot of `history`
+// (printf format). The log has MAXHISTORY slots; later lines are not logged.
+void NoteInHistory(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces Cmnd by a command line of the handler's own, dispatched as if it
+// had been typed as soon as the handler returns (it counts as a new line).
+void ReissueCommand(const std::string& line);
+// Takes the line waiting to be re-issued into Cmnd; false when there is none.
+bool TakeReissuedCommand();
+
+}  // namespace quillon

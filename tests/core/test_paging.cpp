@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/fileio.h"
+#include "core/paging.h"
+#include "core/state.h"
+#include "support/e2e.h"
+#include "support/keyboard.h"
+
+using namespace quillon;
+using quillon_test::Keyboard;
+
+namespace {
+
+class PagingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAllStateForTests(); }
+
+    // Prints `lines` lines through a pager; the number printed.
+    static int list(Pager& pager, int lines) {
+        int printed = 0;
+        for (int i = 1; i <= lines; ++i) {
+            ++printed;
+            if (!pager.LinePrinted()) break;
+        }
+        return printed;
+    }
+};
+
+}  // namespace
+
+TEST_F(PagingTest, PageLengthComesFromTheTerminalWhenThereIsOne) {
+    Interactive = 1;
+    Rows = 45;
+    EXPECT_EQ(ScreenPageLength(5, 40), 40);
+    EXPECT_EQ(ScreenPageLength(4, 40), 41);
+    Rows = 4;                       // too small to leave a line: the fixed page
+    EXPECT_EQ(ScreenPageLength(4, 40), 40);
+    Rows = 0;
+    EXPECT_EQ(ScreenPageLength(4, 31), 31);
+    Interactive = 0;
+    Rows = 45;
+    EXPECT_EQ(ScreenPageLength(4, 40), 40);
+}
+
+TEST_F(PagingTest, PausesAfterEachPageUntilTheUserQuits) {
+    Interactive = 1;
+    Keyboard keys("\n q\nnever read\n");
+    testing::internal::CaptureStdout();
+    Pager pager(stdout, 3);
+    EXPECT_EQ(list(pager, 10), 6);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quillon_test::CountOf(out, kPagePrompt), 2);
+    EXPECT_TRUE(pager.Stopped());
+}
+
+TEST_F(PagingTest, UpperCaseAndEndOfInputAlsoStop) {
+    Interactive = 1;
+    for (const char* given : {"E\n", ""}) {
+        Keyboard keys(given);
+        testing::internal::CaptureStdout();
+        Pager pager(stdout, 2);
+        EXPECT_EQ(list(pager, 10), 2) << "answer `" << given << "'";
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST_F(PagingTest, FilesAndBatchRunsAreNotPaged) {
+    Interactive = 1;
+    std::FILE* file = std::tmpfile();
+    Pager toFile(file, 2);
+    EXPECT_EQ(list(toFile, 10), 10);
+    std::fclose(file);
+
+    Interactive = 0;
+    testing::internal::CaptureStdout();
+    Pager batch(stdout, 2);
+    EXPECT_EQ(list(batch, 10), 10);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find(kPagePrompt), std::string::npos);
+
+    Keyboard keys("\nq\n");               // listings that pause in batch mode read the script
+    testing::internal::CaptureStdout();
+    Pager batchPausing(stdout, 2, true);
+    EXPECT_EQ(list(batchPausing, 10), 4);
+    testing::internal::GetCapturedStdout();
+}

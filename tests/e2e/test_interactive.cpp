@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__APPLE__)
+#include <util.h>
+#else
+#include <pty.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// The program run on a pseudo-terminal, as a user at a terminal runs it.
+class TerminalSession {
+public:
+    explicit TerminalSession(const std::string& dir) : dir_(dir) {
+        struct winsize size = {};
+        size.ws_row = 30;
+        size.ws_col = 100;
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            ::setenv("OrvelPATH", DataFile("minilib").c_str(), 1);
+            ::setenv("TERM", "dumb", 1);
+            ::unsetenv("INPUTRC");
+            ::execl(QUILLON_BINARY, QUILLON_BINARY, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~TerminalSession() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    // Starts the program and reads up to its first prompt.
+    bool reachedFirstPrompt() {
+        return pid_ > 0 && waitFor("  --> ... Trying to read old history ... ") && waitFor("[qui]t...") &&
+               waitFor("Quillon> ");
+    }
+    std::string savedHistory() const { return ReadFile(dir_ + "/.history_Quillon"); }
+
+    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), (ssize_t)keys.size()); }
+
+    // Reads the terminal until `text` appears after what was consumed before;
+    // false after a few seconds without it.
+    bool waitFor(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            size_t at = screen_.find(text, consumed_);
+            if (at != std::string::npos) {
+                consumed_ = at + text.size();
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            struct pollfd p = {master_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[4096];
+            ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) return false;
+            screen_.append(buf, n);
+        }
+    }
+
+    int exitStatus() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::string& screen() const { return screen_; }
+
+private:
+    std::string dir_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::string screen_;
+    size_t consumed_ = 0;
+};
+
+std::string scratchDir() {
+    char tmpl[] = "/tmp/quillon-tty-XXXXXX";
+    return ::mkdtemp(tmpl);
+}
+
+}  // namespace
+
+TEST(InteractiveMode, RunsCommandsAtThePromptAndSavesTheHistoryAtQuit) {
+    TerminalSession tty(scratchDir());
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("   foo\n");
+    ASSERT_TRUE(tty.waitFor("Quillon>`foo' not a valid command, try `help command'")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("\n");
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("rea\n");
+    ASSERT_TRUE(tty.waitFor("the `read' command is not available yet")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("quit\n");
+    ASSERT_TRUE(tty.waitFor("*END* of program detected, BYE! ...")) << tty.screen();
+    EXPECT_EQ(tty.exitStatus(), 0);
+
+    // Every non-empty line, leading blanks removed, in the order typed.
+    const std::string saved = tty.savedHistory();
+    const size_t foo = saved.find("foo\n"), rea = saved.find("rea\n"), quit = saved.find("quit\n");
+    ASSERT_NE(foo, std::string::npos) << saved;
+    ASSERT_NE(rea, std::string::npos) << saved;
+    ASSERT_NE(quit, std::string::npos) << saved;
+    EXPECT_TRUE(foo < rea && rea < quit) << saved;
+    EXPECT_EQ(saved.find("   foo"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\n\n"), std::string::npos) << saved;
+}
+
+TEST(InteractiveMode, EndOfInputAtThePromptEndsAsQuitDoes) {
+    TerminalSession tty(scratchDir());
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("zz\n");
+    ASSERT_TRUE(tty.waitFor("Quillon>`zz' not a valid command")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("\x04");   // end of input at an empty line
+    ASSERT_TRUE(tty.waitFor("*END* of program detected, BYE! ...")) << tty.screen();
+    EXPECT_EQ(tty.exitStatus(), 0);
+    EXPECT_NE(tty.savedHistory().find("zz"), std::string::npos);
+}

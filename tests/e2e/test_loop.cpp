@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const char* const kEnd = "\nQuillon>  *END* of program detected, BYE! ...\n";
+const char* const kMenuLine = "\nQuillon> [rea]d [hel]p [his]tory [men]u [phi] [qui]t...\n";
+
+RunResult runScript(const std::string& script, RunOptions options = RunOptions()) {
+    options.libDir = DataFile("minilib");
+    return RunQuillon(script, options);
+}
+
+std::string notValid(const std::string& line) { return "Quillon>`" + line + "' not a valid command, try `help command'\n"; }
+std::string unknown(const std::string& line) { return "\nQuillon>  `" + line + "' *Unknown* command, try `help command'\n"; }
+
+// What the loop prints after its menu line.
+std::string afterMenuLine(const RunResult& r) {
+    size_t at = r.out.find(kMenuLine);
+    return at == std::string::npos ? "" : r.out.substr(at + std::string(kMenuLine).size());
+}
+
+}  // namespace
+
+TEST(CommandLoop, ReportsWordsThatAreNoCommands) {
+    RunResult r = runScript("foo\nCA\n#x\nqu\nstatistics\nre x.pdb\n12\n# note\nQUI\nfoo\n");
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {"foo", "CA", "qu", "statistics", "re x.pdb", "12"})
+        EXPECT_NE(r.out.find(notValid(line)), std::string::npos) << line;
+    EXPECT_NE(r.out.find(unknown("#x")), std::string::npos);
+    EXPECT_NE(r.out.find(unknown("# note")), std::string::npos);
+    // QUI ended the run: the last foo was never read.
+    EXPECT_EQ(CountOf(r.out, notValid("foo")), 1);
+    EXPECT_EQ(r.out.substr(r.out.size() - std::string(kEnd).size()), kEnd);
+    EXPECT_EQ(r.out.find("Trying to read old history"), std::string::npos);
+}
+
+TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
+    RunResult r = runScript("\n   \n\t\nunknown words\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(afterMenuLine(r), "\nQuillon> \nQuillon> \nQuillon> \nQuillon> \nQuillon> " + std::string(kEnd));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
+    RunResult r = runScript("rea x.pdb\nchange\nwrite upl cyana out.upl\nfoo\n");
+    EXPECT_EQ(r.status, 0);
+    for (const char* name : {"read", "chain", "write"})
+        EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
+                  std::string::npos) << name;
+    EXPECT_NE(r.out.find(notValid("foo")), std::string::npos);
+}
+
+TEST(CommandLoop, LongLinesAreCutTo511Characters) {
+    const std::string line = "foo" + std::string(700, 'x');
+    RunResult r = runScript(line + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(notValid(line.substr(0, 511))), std::string::npos);
+    EXPECT_EQ(r.out.find(line.substr(0, 512)), std::string::npos);
+}
+
+TEST(CommandLoop, AMixedScriptOfTwoThousandLinesRunsThrough) {
+    const char* lines[] = {"foo", "CA", "#x", "", "   ", "unknown", "qu", "12 3", "statistics", "see noes",
+                           "rea x.pdb", "set gap 3", "change A", "to iupac", "help read", "-5", "*", "?",
+                           "xplor", "\t# comment", "zz top", "rot 90", "write", "select 1-3"};
+    std::string script;
+    unsigned seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        script += lines[(seed >> 16) % (sizeof lines / sizeof lines[0])];
+        script += '\n';
+    }
+    RunResult r = runScript(script);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, kEnd), 1);
+    EXPECT_EQ(r.out.substr(r.out.size() - std::string(kEnd).size()), kEnd);
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err.substr(0, 2000);
+}
+
+TEST(CommandLoop, EndingRemovesTheScratchFilesButKeepsErrorReports) {
+    char tmpl[] = "/tmp/quillon-scratch-XXXXXX";
+    const std::string src = ::mkdtemp(tmpl);
+    const char* scratch[] = {"DELETE.ME", "tmpHistFileQuillon", "RandomDistances"};
+    const char* reports[] = {"ErrorsInNoes", "ErrorsInNoes001", "ErrorsInRdcs"};
+    RunOptions o;
+    for (const char* name : scratch) o.inputs.push_back(src + "/" + name);
+    for (const char* name : reports) o.inputs.push_back(src + "/" + name);
+    for (const std::string& path : o.inputs) std::ofstream(path) << "x\n";
+
+    for (const char* script : {"quit\n", "EXIT\n", "exi now\n", ""}) {
+        RunResult r = runScript(script, o);
+        EXPECT_EQ(r.status, 0) << script;
+        EXPECT_NE(r.out.find(kEnd), std::string::npos) << script;
+        for (const char* name : scratch) EXPECT_FALSE(r.exists(name)) << name << " after `" << script << "'";
+        for (const char* name : reports) EXPECT_TRUE(r.exists(name)) << name << " after `" << script << "'";
+        EXPECT_FALSE(r.exists(".history_Quillon")) << "batch mode writes no history";
+    }
+}
