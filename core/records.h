@@ -332,6 +332,24 @@ struct AtomSpecRecord {
     int nameLength = 0;
 };
 
+// One residue of the sequence with its NEF row (seqnef) or NMR-STAR row (seqstar).
+struct SeqNefRecord {
+    FixedStr<2> chain;
+    int index = 0, seqIndex = 0;
+    FixedStr<5> resName;
+    NefDesc row;
+};
+
+struct SeqStarRecord {
+    FixedStr<2> chain;
+    int16_t entity = 0;
+    int order = 0, number = 0;
+    FixedStr<5> resName;
+    FixedStr<30> entry;
+    std::string frameCode;
+    NefDesc row;
+};
+
 // --------------------------------------------------------------- library ---
 
 struct LibRecord {

@@ -25,6 +25,8 @@ int noecount = 0, countnoexpected = 0, closecount = 0, acocount = 0, sanicount =
 int cshiftcount = 0, jcoupcount = 0, kount_jcoup = 0, kount_dist = 0, shiftcount = 0;
 unsigned char ConsTrue = 0, SaniTrue = 0, AcoTrue = 0, JcoupTrue = 0, ShiftTrue = 0, ExpectedTrue = 0;
 unsigned char HaveSequence = 0, NEFseqrecords = 0;
+std::vector<SeqNefRecord> seqnef(1);
+std::vector<SeqStarRecord> seqstar(1);
 unsigned char RDCmatched = 1, NOEmatched = 1;
 
 std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
@@ -371,6 +373,10 @@ void resetEverything(int n) {
     std::printf("\n  > INIT: ** Initializing  `%d' models, wait a moment please.\n", total_models - 1);
     infodisu.clear();
     HaveSequence = 0;
+    // The sequence rows describe the models being released.
+    NEFseqrecords = 0;
+    std::vector<SeqNefRecord>(1).swap(seqnef);
+    std::vector<SeqStarRecord>(1).swap(seqstar);
     if (DEBUG > 0) std::printf("  > INIT: ... Initializing RANGES ...");
     ResRanges = ScResRanges = 0;
     for (auto& r : RNG) InitRanges(r);
@@ -456,6 +462,8 @@ void ResetAllStateForTests() {
     cshiftcount = jcoupcount = kount_jcoup = kount_dist = shiftcount = 0;
     ConsTrue = SaniTrue = AcoTrue = JcoupTrue = ShiftTrue = ExpectedTrue = 0;
     HaveSequence = NEFseqrecords = 0;
+    std::vector<SeqNefRecord>(1).swap(seqnef);
+    std::vector<SeqStarRecord>(1).swap(seqstar);
     RDCmatched = NOEmatched = 1;
     for (auto& r : RNG) InitRanges(r);
     for (auto& r : SCRNG) InitRanges(r);

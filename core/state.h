@@ -33,6 +33,9 @@ extern int noecount, countnoexpected, closecount, acocount, sanicount, Nmedia;
 extern int cshiftcount, jcoupcount, kount_jcoup, kount_dist, shiftcount;
 extern unsigned char ConsTrue, SaniTrue, AcoTrue, JcoupTrue, ShiftTrue, ExpectedTrue;
 extern unsigned char HaveSequence, NEFseqrecords;
+// Sequence rows by residue order 1..n; slot 0 holds the loop's column count.
+extern std::vector<SeqNefRecord> seqnef;
+extern std::vector<SeqStarRecord> seqstar;
 extern unsigned char RDCmatched, NOEmatched;
 
 // ---- residue ranges and selections

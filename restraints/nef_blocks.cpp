@@ -1,0 +1,510 @@
+#include "restraints/nef_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/fileio.h"
+#include "core/prochiral.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/nef_duplicates.h"
+
+namespace quillon {
+
+namespace {
+
+// ------------------------------------------------------------ text helpers ---
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool ContainsAny(const std::string& text, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (Contains(text, p)) return true;
+    return false;
+}
+
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (text == n) return true;
+    return false;
+}
+
+std::string Lowered(std::string text) {
+    do_lower_case(text);
+    return text;
+}
+
+// Weights are written with one decimal unless that would change them.
+std::string WeightText(float weight) {
+    if (weight <= 0) weight = 1.0f;
+    if (std::fabs(std::round(weight * 10.0f) / 10.0f - weight) < 1e-4f) return Formatted("%.1f", weight);
+    return Formatted("%.3f", weight);
+}
+
+// One row block per alternative, whatever the reader allocated.
+void EnsureBlocks(std::vector<NefDesc>& blocks, int count) {
+    if (count < 1) count = 1;
+    if (blocks.size() < static_cast<size_t>(count)) blocks.resize(count);
+}
+
+// -------------------------------------------------------- shift lookups ---
+
+bool ShiftListLoaded() { return cshiftcount > 0 && !CS.empty() && CS[0].present; }
+
+// "No chemical shift data" is said once per pass over a list.
+bool noShiftDataReported = false;
+
+long long ResidueKey(const std::string& chain, int resNum) {
+    return (static_cast<long long>(static_cast<unsigned char>(chain[0])) << 32) |
+           static_cast<unsigned int>(resNum);
+}
+
+// The shifts of each residue in list order, built once per pass.
+class ShiftIndex {
+public:
+    void build() {
+        byResidue_.clear();
+        for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
+            byResidue_[ResidueKey(NefChainCode(CS[i].chain), CS[i].resNum)].push_back(static_cast<int>(i));
+        built_ = true;
+    }
+    void forget() {
+        byResidue_.clear();
+        built_ = false;
+    }
+    bool built() const { return built_; }
+    const std::vector<int>* shiftsOf(const std::string& chain, int resNum) const {
+        auto it = byResidue_.find(ResidueKey(chain, resNum));
+        return it == byResidue_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<long long, std::vector<int>> byResidue_;
+    bool built_ = false;
+};
+
+ShiftIndex shiftIndex;
+
+std::string WithoutAmideN(std::string name) { return name == "HN" ? "H" : name; }
+
+size_t WildcardAt(const std::string& name) { return name.find_first_of("*#%"); }
+
+// Exact names; a wildcard name covers the names that begin with its stem.
+bool ShiftNameMatches(const std::string& atomName, const std::string& shiftName) {
+    size_t pa = WildcardAt(atomName), ps = WildcardAt(shiftName);
+    if (pa == std::string::npos && ps == std::string::npos) return atomName == shiftName;
+    size_t stem = std::min(pa, ps);
+    return atomName.compare(0, stem, shiftName, 0, stem) == 0 && shiftName.size() >= stem &&
+           atomName.size() >= stem;
+}
+
+// ------------------------------------------------------ NEF atom names ---
+
+struct NameRule {
+    std::initializer_list<const char*> names;
+    const char* nef;
+};
+
+// Applies the rules whose names equal `name`, in order; the last one wins.
+void ApplyExact(const std::string& name, std::initializer_list<NameRule> rules, std::string& work) {
+    for (const NameRule& r : rules)
+        if (IsOneOf(name, r.names)) work = r.nef;
+}
+
+// Working name of steps 2-4: HN is H, cut at a blank or an N after H, the
+// first "#" or "*" becomes "%" and ends the name.
+std::string BaseNefName(const std::string& name) {
+    std::string work = name.substr(0, 5);
+    if (work == "HN") work = "H";
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (work[i] == ' ' || (i > 0 && work[i] == 'N' && work[i - 1] == 'H')) {
+            work.resize(i);
+            break;
+        }
+    }
+    size_t w = work.find_first_of("#*");
+    if (w != std::string::npos) {
+        work.resize(w);
+        work += '%';
+    }
+    return work;
+}
+
+// QB -> HB%, QQD -> HD%, QG2 -> HG2%.
+void PseudoAtomName(std::string& work) {
+    if (work.size() == 2 && work[0] == 'Q') {
+        work = std::string("H") + work[1] + "%";
+    } else if (work.size() == 3 && work[0] == 'Q' && work[1] == 'Q') {
+        work = std::string("H") + work[2] + "%";
+    } else if (work.size() == 3 && work[0] == 'Q') {
+        work = std::string("H") + work[1] + work[2] + "%";
+    }
+}
+
+// Geminal protons of a real methylene pair: x/y when not assigned, the old
+// name 1 as 3 when assigned.
+void GeminalName(const std::string& res, const std::string& name, bool unassigned, std::string& work) {
+    static const char* const kGroups[] = {"HA", "HB", "HG", "HD", "HE"};
+    for (const char* g : kGroups) {
+        if (name.size() != 3 || name.compare(0, 2, g) != 0) continue;
+        if (!HasProchiralMethylene(res.c_str(), g)) return;
+        char last = name[2];
+        if (unassigned) {
+            if (last == '1' || last == '3') work = std::string(g) + "y";
+            if (last == '2') work = std::string(g) + "x";
+        } else if (last == '1') {
+            work = std::string(g) + "3";
+        }
+        return;
+    }
+}
+
+// Methyls of LEU (group "D") and VAL (group "G"): x/y unless assigned.
+void MethylPairName(const std::string& name, char g, bool unassigned, std::string& work) {
+    const std::string C1 = std::string("C") + g + "1", C2 = std::string("C") + g + "2";
+    const std::string M1 = std::string("M") + g + "1", M2 = std::string("M") + g + "2";
+    const std::string H1 = std::string("H") + g + "1", H2 = std::string("H") + g + "2";
+    const std::string H = std::string("H") + g;
+    if (unassigned) {
+        if (name == C1) work = std::string("C") + g + "x";
+        if (name == C2) work = std::string("C") + g + "y";
+        if (name == M1 || Contains(name, H1.c_str())) work = H + "x%";
+        if (name == M2 || Contains(name, H2.c_str())) work = H + "y%";
+    } else {
+        if (name == M1 || Contains(name, H1.c_str())) work = H1 + "%";
+        if (name == M2 || Contains(name, H2.c_str())) work = H2 + "%";
+    }
+}
+
+// The per-residue rows; residues are matched by containment (CYSS is CYS).
+void ResidueRowName(const std::string& res, const std::string& name, bool unassigned, std::string& work) {
+    if (Contains(res, "ALA")) ApplyExact(name, {{{"MB", "QB", "HB"}, "HB%"}}, work);
+    if (Contains(res, "ARG"))
+        ApplyExact(name,
+                   {{{"QB", "HB"}, "HB%"},
+                    {{"QG", "HG"}, "HG%"},
+                    {{"QD", "HD"}, "HD%"},
+                    {{"QH1"}, "HH1%"},
+                    {{"QH2"}, "HH2%"},
+                    {{"QH", "HH"}, "HH%"}},
+                   work);
+    if (Contains(res, "ASN")) {
+        ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QD", "HD"}, "HD%"}, {{"HD2"}, "HD2%"}}, work);
+        if (unassigned) ApplyExact(name, {{{"HD21"}, "HD2x"}, {{"HD22"}, "HD2y"}}, work);
+    }
+    if (ContainsAny(res, {"ASP", "CYS", "HIS", "SER", "TRP"})) ApplyExact(name, {{{"QB", "HB"}, "HB%"}}, work);
+    if (Contains(res, "GLU")) ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QG", "HG"}, "HG%"}}, work);
+    if (Contains(res, "GLN")) {
+        ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QG", "HG"}, "HG%"}, {{"QE", "HE", "HE2"}, "HE2%"}}, work);
+        if (unassigned) ApplyExact(name, {{{"HE21"}, "HE2x"}, {{"HE22"}, "HE2y"}}, work);
+    }
+    if (Contains(res, "GLY")) ApplyExact(name, {{{"QA", "HA"}, "HA%"}}, work);
+    if (Contains(res, "ILE")) {
+        ApplyExact(name,
+                   {{{"MG"}, "HG2%"}, {{"MD"}, "HD1%"}, {{"QG"}, "HG1%"}, {{"HG"}, "HG%"}, {{"HD"}, "HD%"},
+                    {{"HG1"}, "HG1%"}},
+                   work);
+        if (Contains(name, "HD1")) work = "HD1%";
+        if (Contains(name, "HG2")) work = "HG2%";
+        if (unassigned) ApplyExact(name, {{{"HG12"}, "HG1x"}, {{"HG13"}, "HG1y"}, {{"HG11"}, "HG1y"}}, work);
+    }
+    if (Contains(res, "LEU")) {
+        MethylPairName(name, 'D', unassigned, work);
+        ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QD", "HD"}, "HD%"}}, work);
+    }
+    if (Contains(res, "LYS"))
+        ApplyExact(name,
+                   {{{"QB", "HB"}, "HB%"},
+                    {{"QG", "HG"}, "HG%"},
+                    {{"QD", "HD"}, "HD%"},
+                    {{"QE", "HE"}, "HE%"},
+                    {{"QZ", "HZ"}, "HZ%"}},
+                   work);
+    if (Contains(res, "MET"))
+        ApplyExact(name, {{{"ME"}, "HE%"}, {{"QB", "HB"}, "HB%"}, {{"QG", "HG"}, "HG%"}, {{"QE", "HE"}, "HE%"}},
+                   work);
+    if (ContainsAny(res, {"PHE", "TYR"}))
+        ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QD", "HD"}, "HD%"}, {{"QE", "HE"}, "HE%"}}, work);
+    if (Contains(res, "PRO"))
+        ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QG", "HG"}, "HG%"}, {{"QD", "HD"}, "HD%"}}, work);
+    if (Contains(res, "THR")) ApplyExact(name, {{{"MG", "HG2"}, "HG2%"}, {{"HG"}, "HG%"}}, work);
+    if (Contains(res, "VAL")) {
+        MethylPairName(name, 'G', unassigned, work);
+        ApplyExact(name, {{{"QG", "HG"}, "HG%"}}, work);
+    }
+}
+
+// ---------------------------------------------------------- row writing ---
+
+void AddAtomColumns(NefDesc& row, const char* prefix, int n, const std::string& chain, int resNum,
+                    const char* resName, const std::string& atomName) {
+    row.add(Formatted("%s.chain_code_%d", prefix, n), chain);
+    row.add(Formatted("%s.sequence_code_%d", prefix, n), Formatted("%d", resNum));
+    row.add(Formatted("%s.residue_name_%d", prefix, n), resName);
+    row.add(Formatted("%s.atom_name_%d", prefix, n), atomName);
+}
+
+void DebugNoeAtoms(const NoeRecord& r, const AtomDesc& a1, const std::string& nef1, const AtomDesc& a2,
+                   const std::string& nef2) {
+    if (DEBUG == -3)
+        std::printf("\n %5d  -->   %3s %3d %-4s %d to %4s   --   %3s %3d %-4s %d to %4s", r.number,
+                    a1.resName.c_str(), a1.resNum, a1.atomName.c_str(), a1.ambiguityCode, nef1.c_str(),
+                    a2.resName.c_str(), a2.resNum, a2.atomName.c_str(), a2.ambiguityCode, nef2.c_str());
+    if (DEBUG > 3 || DEBUG == -5) {
+        std::printf("\n           NOE %4d atom1 %s %3s %3d [%4s] to: [%4s]  --   atom2 %s %3s %3d [%4s] to: [%4s]",
+                    r.number, a1.chain.c_str(), a1.resName.c_str(), a1.resNum, a1.atomName.c_str(), nef1.c_str(),
+                    a2.chain.c_str(), a2.resName.c_str(), a2.resNum, a2.atomName.c_str(), nef2.c_str());
+        std::fflush(stdout);
+    }
+}
+
+void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1, const std::string& nef1,
+                const AtomDesc& a2, const std::string& nef2) {
+    const char* p = "_nef_distance_restraint";
+    const std::string c1 = NefChainCode(a1.chain), c2 = NefChainCode(a2.chain);
+    row.clearTags();
+    row.kept = 1;
+    row.duplicate = 1;
+    row.add("_nef_distance_restraint.index", Formatted("%d", index));
+    row.add("_nef_distance_restraint.restraint_id", Formatted("%d", r.number));
+    row.add("_nef_distance_restraint.restraint_combination_id", ".");
+    AddAtomColumns(row, p, 1, c1, a1.resNum, a1.resName, nef1);
+    AddAtomColumns(row, p, 2, c2, a2.resNum, a2.resName, nef2);
+    row.add("_nef_distance_restraint.weight", "1.0");
+    row.add("_nef_distance_restraint.target_value", Formatted("%.3f", r.target));
+    row.add("_nef_distance_restraint.target_value_uncertainty", ".");
+    row.add("_nef_distance_restraint.lower_limit", Formatted("%.3f", r.lower));
+    row.add("_nef_distance_restraint.upper_limit", Formatted("%.3f", r.upper));
+    row.key = Formatted("%s %4s %5d %4s   %s %4s %5d %4s", c1.c_str(), a1.resName.c_str(), a1.resNum, nef1.c_str(),
+                     c2.c_str(), a2.resName.c_str(), a2.resNum, nef2.c_str());
+    row.bounds = Formatted("%5.2f %5.2f", r.lower, r.upper);
+}
+
+// A record read from a file takes that file's name once; refills keep it.
+bool NameNewList(std::string& listName, std::string& lastFileName) {
+    if (!listName.empty() || NamFile.empty()) return false;
+    listName = Lowered(NamFile);
+    lastFileName = NamFile;
+    return true;
+}
+
+// The frame code follows the list name unless the list brought its own.
+void FrameCodeFromListName(const std::string& listName, std::string& category, const char* defaultCategory) {
+    if (listName.empty()) return;
+    if (category.empty() || category == defaultCategory) category = listName;
+}
+
+bool SameChain(const DihedralRecord& a, const DihedralRecord& b) {
+    return a.chainNumber == b.chainNumber && NefChainCode(a.chain) == NefChainCode(b.chain);
+}
+
+// Residues of one chain are consecutive residues with equal chain.
+std::string SequenceLinking(const ModelRecord& m, int r, int n) {
+    bool first = r == 1 || !SameChain(m.DIH[r - 1], m.DIH[r]);
+    bool last = r == n || !SameChain(m.DIH[r], m.DIH[r + 1]);
+    if (first && last) return "single";
+    if (first) return "start";
+    if (last) return "end";
+    return "middle";
+}
+
+}  // namespace
+
+// ============================================================== public ===
+
+AtomDesc& AlternativeGroup(std::vector<AtomDesc>& side, int groups, int k) {
+    if (side.empty()) side.resize(1);
+    int last = std::max(0, std::min<int>(groups, static_cast<int>(side.size())) - 1);
+    return side[std::max(0, std::min(k, last))];
+}
+
+std::string AngleRowValue(float value) {
+    if (std::fabs(value) >= 999.0f) return ".";
+    return Formatted("%.3f", value);
+}
+
+float DihedralWeight(const AcoRecord& r, const AcoAlternative& alt) {
+    if (alt.weight > 0) return alt.weight;
+    if (r.weight > 0 && r.weight < 999.0f) return r.weight;
+    return 1.0f;
+}
+
+void TrimNeighbourMark(AtomName& name) {
+    for (int i = 1; i <= 4 && name[i] != '\0'; ++i) {
+        if (name[i] == '+' || name[i] == '-') {
+            std::string kept = name.str().substr(0, i);
+            name = kept;
+            return;
+        }
+    }
+}
+
+std::string NefChainCode(const char* chain) {
+    if (!chain || chain[0] == '\0' || chain[0] == ' ') return "A";
+    return std::string(1, chain[0]);
+}
+
+int16_t FindAmbiguity(AtomDesc& atom, int side) {
+    atom.ambiguityCode = 0;
+    if (!ShiftListLoaded()) {
+        if (!noShiftDataReported) std::printf("\n  **FindAmbiguity(): No chemical shift data, returning");
+        noShiftDataReported = true;
+        return 0;
+    }
+    bool ownIndex = !shiftIndex.built();
+    if (ownIndex) shiftIndex.build();
+
+    std::string name = WithoutAmideN(Trimmed(atom.atomName2.empty() ? atom.atomName : atom.atomName2).substr(0, 5));
+    std::string chain = NefChainCode(atom.chain);
+    if (const std::vector<int>* shifts = shiftIndex.shiftsOf(chain, atom.resNum)) {
+        for (int i : *shifts) {
+            const CSRecord& cs = CS[i];
+            if (Trimmed(cs.resName) != Trimmed(atom.resName)) continue;
+            if (!ShiftNameMatches(name, WithoutAmideN(Trimmed(cs.atomName)))) continue;
+            atom.ambiguityCode = cs.ambiguityCode;
+            break;
+        }
+    }
+    if (ownIndex) shiftIndex.forget();
+    if (DEBUG == -4)
+        std::printf(side == 1 ? "\n    BuildNEFnoerecords::FindAmbiguity(): atom%d  %s %3d %3s %-4s  %d"
+                              : "     atom%d  %s %3d %3s %-4s  %d",
+                    side, chain.c_str(), atom.resNum, atom.resName.c_str(), name.c_str(), atom.ambiguityCode);
+    return atom.ambiguityCode;
+}
+
+std::string convertnoe2nef(AtomDesc& atom, int side) {
+    const std::string name = Trimmed(atom.atomName).substr(0, 5);
+    const std::string res = Trimmed(atom.resName);
+    std::string work = BaseNefName(name);
+
+    int16_t code = FindAmbiguity(atom, side);
+    bool unassigned = code == 0 || code == 2;
+
+    PseudoAtomName(work);
+    GeminalName(res, name, unassigned, work);
+    ResidueRowName(res, name, unassigned, work);
+    return work.substr(0, 5);
+}
+
+void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first) {
+    noShiftDataReported = false;
+    if (ShiftListLoaded()) shiftIndex.build();
+    int index = 0;
+    for (size_t i = first; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        EnsureBlocks(r.nef, r.nalt);
+        for (int k = 0; k < r.nalt; ++k) {
+            AtomDesc& a1 = AlternativeGroup(r.atom1, r.ngroups1, k);
+            AtomDesc& a2 = AlternativeGroup(r.atom2, r.ngroups2, k);
+            std::string nef1 = convertnoe2nef(a1, 1);
+            std::string nef2 = convertnoe2nef(a2, 2);
+            DebugNoeAtoms(r, a1, nef1, a2, nef2);
+            if (r.target <= 0) r.target = (r.lower + r.upper) / 2.0f;
+            FillNoeRow(r.nef[k], ++index, r, a1, nef1, a2, nef2);
+            a1.nefName = nef1;
+            a2.nefName = nef2;
+        }
+        if (NameNewList(r.listName, NoF_rst) || r.origin.empty() || r.origin == ".")
+            r.origin = Contains(Lowered(r.listName), "hbond") ? "hbond" : "noe";
+        FrameCodeFromListName(r.listName, r.category, "nef_distance_restraint_list");
+    }
+    shiftIndex.forget();
+    RemoveNEFnoeduplicates(list);
+}
+
+void BuildNEFacorecords(int first) {
+    const char* p = "_nef_dihedral_restraint";
+    int index = 0;
+    std::string previousFrame = "none";
+    for (size_t i = first; i < ACO.size() && ACO[i].present; ++i) {
+        AcoRecord& r = ACO[i];
+        NameNewList(r.listName, NoF_aco);
+        FrameCodeFromListName(r.listName, r.category, "nef_dihedral_restraint_list");
+        if (r.category != previousFrame) index = 0;
+        previousFrame = r.category;
+        EnsureBlocks(r.nef, r.nalt);
+        for (int k = 0; k < r.nalt; ++k) {
+            const AcoAlternative& alt = r.alt(k + 1);
+            NefDesc& row = r.nef[k];
+            row.clearTags();
+            row.add("_nef_dihedral_restraint.index", Formatted("%d", ++index));
+            row.add("_nef_dihedral_restraint.restraint_id", Formatted("%d", alt.number > 0 ? alt.number : r.number));
+            row.add("_nef_dihedral_restraint.restraint_combination_id", ".");
+            for (int g = 1; g <= 4; ++g) {
+                AtomDesc& a = AlternativeGroup(r.group(g), r.ngroups[g - 1], k);
+                TrimNeighbourMark(a.atomName);
+                AddAtomColumns(row, p, g, NefChainCode(a.chain), a.resNum, a.resName, Trimmed(a.atomName));
+            }
+            row.add("_nef_dihedral_restraint.weight", Formatted("%.2f", DihedralWeight(r, alt)));
+            row.add("_nef_dihedral_restraint.target_value", AngleRowValue(alt.target));
+            row.add("_nef_dihedral_restraint.target_value_uncertainty", AngleRowValue(alt.uncertainty));
+            row.add("_nef_dihedral_restraint.lower_limit", AngleRowValue(alt.lower));
+            row.add("_nef_dihedral_restraint.upper_limit", AngleRowValue(alt.upper));
+            std::string angle = Trimmed(alt.angleName);
+            row.add("_nef_dihedral_restraint.name", angle.empty() ? "." : angle);
+        }
+    }
+}
+
+void BuildNEFrdcrecords(int first) {
+    const char* p = "_nef_rdc_restraint";
+    int index = 0;
+    for (size_t i = first; i < RDC.size() && RDC[i].present; ++i) {
+        RdcRecord& r = RDC[i];
+        if (r.listName.empty()) {
+            r.listName = Lowered(NamFile) + Formatted("_%d", r.medium);
+            NoF_rdc = NamFile;
+        }
+        FrameCodeFromListName(r.listName, r.category, "nef_rdc_restraint_list");
+        const RdcRecord* before = i > static_cast<size_t>(first) ? &RDC[i - 1] : nullptr;
+        bool newRun = !before || before->medium != r.medium || before->category != r.category;
+        index = newRun ? 1 : index + 1;
+
+        EnsureBlocks(r.nef, 1);
+        NefDesc& row = r.nef[0];
+        const AtomDesc& a1 = AlternativeGroup(r.atom1, r.ngroups1, 0);
+        const AtomDesc& a2 = AlternativeGroup(r.atom2, r.ngroups2, 0);
+        row.clearTags();
+        row.add("_nef_rdc_restraint.index", Formatted("%d", index));
+        row.add("_nef_rdc_restraint.restraint_id", Formatted("%d", r.number));
+        row.add("_nef_rdc_restraint.restraint_combination_id", ".");
+        AddAtomColumns(row, p, 1, NefChainCode(a1.chain), a1.resNum, a1.resName, WithoutAmideN(Trimmed(a1.atomName)));
+        AddAtomColumns(row, p, 2, NefChainCode(a2.chain), a2.resNum, a2.resName, WithoutAmideN(Trimmed(a2.atomName)));
+        row.add("_nef_rdc_restraint.weight", WeightText(r.weight));
+        row.add("_nef_rdc_restraint.target_value", Formatted("%.3f", r.value));
+        row.add("_nef_rdc_restraint.target_value_uncertainty", Formatted("%.3f", r.error));
+    }
+}
+
+void BuildNEFseqrecords() {
+    // One source for names and count: model 1, or the sequence in slot 0.
+    int source = (total_models >= 1 && MODELS.size() > 1 && MODELS[1].nres > 0) ? 1 : 0;
+    const ModelRecord* m = source < static_cast<int>(MODELS.size()) ? &MODELS[source] : nullptr;
+    int n = m ? std::min<int>(m->nres, static_cast<int>(m->DIH.size()) - 1) : 0;
+    n = std::max(0, std::min(n, MAXRES - 1));
+
+    std::vector<SeqNefRecord>(n + 1).swap(seqnef);
+    seqnef[0].row.ntags = 7;
+    for (int r = 1; r <= n; ++r) {
+        const DihedralRecord& d = m->DIH[r];
+        SeqNefRecord& s = seqnef[r];
+        s.chain = NefChainCode(d.chain);
+        s.index = s.seqIndex = r;
+        s.resName = Trimmed(d.resName);
+        s.row.clearTags();
+        s.row.add("_nef_sequence.index", Formatted("%d", r));
+        s.row.add("_nef_sequence.chain_code", s.chain.str());
+        s.row.add("_nef_sequence.sequence_code", Formatted("%d", d.resNum));
+        s.row.add("_nef_sequence.residue_name", s.resName.str());
+        s.row.add("_nef_sequence.linking", SequenceLinking(*m, r, n));
+        s.row.add("_nef_sequence.residue_variant", ".");
+        s.row.add("_nef_sequence.cis_peptide", ".");
+    }
+    NEFseqrecords = 1;
+}
+
+}  // namespace quillon

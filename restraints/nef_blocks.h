@@ -1,0 +1,63 @@
+// The NEF tag/value rows that distance, dihedral and RDC restraints and the
+// residues of the sequence carry, which the NEF writers print. Each builder
+// rebuilds the rows of the records it covers from their current atom
+// descriptions; a list keeps the name, frame code and origin it was given
+// when it was read, so refilling after a renumbering or a name switch never
+// renames it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// Refills the rows of list[first] and every following record of the list,
+// one row per alternative, then marks the repeated rows of the list and
+// numbers the rows anew (RemoveNEFnoeduplicates). Records that have no list
+// name yet take the current input file name (NamFile) as list name and frame
+// code, and the origin "hbond" or "noe".
+void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first = 1);
+
+// Refills the dihedral rows of ACO[first] onwards, one per alternative.
+void BuildNEFacorecords(int first = 1);
+
+// Refills the RDC rows of RDC[first] onwards; rows are numbered from 1 in each
+// run of equal media, and new lists are named "<file>_<medium>".
+void BuildNEFrdcrecords(int first = 1);
+
+// Refills seqnef 1..n from the residues of model 1 (model 0 when no model is
+// read) and sets NEFseqrecords.
+void BuildNEFseqrecords();
+
+// The NEF name of a restraint atom: HN is H, "#" and "*" wildcards become
+// "%", pseudo-atoms (QB, QQD, MG1 ...) become "%" groups, and geminal protons
+// and the methyls of LEU and VAL become x/y names unless the shift list
+// marks them stereospecifically assigned. Stores the ambiguity code found in
+// the description.
+std::string convertnoe2nef(AtomDesc& atom, int side);
+
+// The chemical-shift ambiguity code of the atom (0 when the shift list has no
+// such atom), also stored in the description. Names match exactly; a name
+// with a wildcard matches every name that begins with the part before it.
+int16_t FindAmbiguity(AtomDesc& atom, int side);
+
+// The NEF chain code of a chain id: a blank or missing id is chain "A".
+std::string NefChainCode(const char* chain);
+
+// Cuts a dihedral atom name at its neighbour mark: C- is C, N+ is N.
+void TrimNeighbourMark(AtomName& name);
+
+// Group k of one side of a restraint, or the side's last group when the side
+// has fewer groups than the restraint has alternatives.
+AtomDesc& AlternativeGroup(std::vector<AtomDesc>& side, int groups, int k);
+
+// An angle, bound or uncertainty as a row value: "." when no reader set it
+// (+-999.9, 9999.1).
+std::string AngleRowValue(float value);
+
+// The weight of a dihedral alternative: its own, else the restraint's, else 1.
+float DihedralWeight(const AcoRecord& r, const AcoAlternative& alt);
+
+}  // namespace quillon
