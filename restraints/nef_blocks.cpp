@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 
 #include "core/fileio.h"
@@ -97,8 +96,7 @@ bool ShiftNameMatches(const std::string& atomName, const std::string& shiftName)
     size_t pa = WildcardAt(atomName), ps = WildcardAt(shiftName);
     if (pa == std::string::npos && ps == std::string::npos) return atomName == shiftName;
     size_t stem = std::min(pa, ps);
-    return atomName.compare(0, stem, shiftName, 0, stem) == 0 && shiftName.size() >= stem &&
-           atomName.size() >= stem;
+    return atomName.compare(0, stem, shiftName, 0, stem) == 0;
 }
 
 // ------------------------------------------------------ NEF atom names ---
@@ -114,8 +112,8 @@ void ApplyExact(const std::string& name, std::initializer_list<NameRule> rules, 
         if (IsOneOf(name, r.names)) work = r.nef;
 }
 
-// Working name of steps 2-4: HN is H, cut at a blank or an N after H, the
-// first "#" or "*" becomes "%" and ends the name.
+// The name before the residue rules: HN is H, cut at a blank or at an N
+// after H, the first "#" or "*" becomes "%" and ends the name.
 std::string BaseNefName(const std::string& name) {
     std::string work = name.substr(0, 5);
     if (work == "HN") work = "H";
@@ -455,10 +453,7 @@ void BuildNEFrdcrecords(int first) {
     int index = 0;
     for (size_t i = first; i < RDC.size() && RDC[i].present; ++i) {
         RdcRecord& r = RDC[i];
-        if (r.listName.empty()) {
-            r.listName = Lowered(NamFile) + Formatted("_%d", r.medium);
-            NoF_rdc = NamFile;
-        }
+        if (r.listName.empty()) r.listName = Lowered(NamFile) + Formatted("_%d", r.medium);
         FrameCodeFromListName(r.listName, r.category, "nef_rdc_restraint_list");
         const RdcRecord* before = i > static_cast<size_t>(first) ? &RDC[i - 1] : nullptr;
         bool newRun = !before || before->medium != r.medium || before->category != r.category;
