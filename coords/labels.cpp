@@ -1,0 +1,314 @@
+#include "coords/labels.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/fileio.h"
+#include "core/residues.h"
+#include "core/state.h"
+#include "core/words.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kTag = "check_label_pdb():";
+
+// A working copy of an atom name: five columns, blank padded.
+struct Label {
+    char c[6];
+
+    explicit Label(const AtomName& name) {
+        std::memset(c, ' ', 5);
+        c[5] = '\0';
+        for (int i = 0; i < 5 && name[i]; ++i) c[i] = name[i];
+    }
+    // Compares as many columns as the pattern has.
+    bool is(const char* pattern) const { return std::strncmp(c, pattern, std::strlen(pattern)) == 0; }
+    void set(const char* five) { std::memcpy(c, five, 5); }
+    // Applies each renaming in turn, each on the name the earlier ones left.
+    void renameInTurn(std::initializer_list<std::pair<const char*, const char*>> renames) {
+        for (const auto& r : renames)
+            if (is(r.first)) set(r.second);
+    }
+};
+
+bool residueIs(const PDBRecord& a, const char* three) { return std::strncmp(a.resName.c_str(), three, 3) == 0; }
+bool histidine(const PDBRecord& a) { return a.resName.startsWith("HI"); }
+
+// ------------------------------------------- numbering repeated names ---
+
+enum Group { G_HA, G_HB, G_HG, G_METHYL_HG, G_HD, G_LEU_HD2, G_HE, G_HZ, G_HH1, G_HH2, G_COUNT };
+const char* const kGroupNames[G_COUNT] = {"HA", "HB", "HG", "methyl HG", "HD", "LEU HD2", "HE", "HZ", "HH1", "HH2"};
+
+struct CountingRow {
+    const char* residues;   // three-letter names separated by blanks; HIS stands for every HI..
+    const char* name;       // compared over its own length
+    const char* format;
+    Group group;
+    int less;               // the digit is the counter less this
+    bool ends;              // no later rule for this atom
+};
+
+const CountingRow kCountingRows[] = {
+    {"GLY", " HA ", "%1dHA  ", G_HA, 0, false},
+    {"ALA", " HB ", "%1dHB  ", G_HB, 1, false},
+    {"TYR TRP SER PHE ASP ARG HIS GLN CYS ASN LEU GLU MET PRO LYS", " HB ", "%1dHB  ", G_HB, 0, false},
+    {"PRO MET GLU GLN ARG LYS", " HG ", "%1dHG  ", G_HG, 0, false},
+    {"THR", "1HG2", "%1dHG2 ", G_METHYL_HG, 1, false},
+    {"THR", "1HG1", "%1dHG1 ", G_METHYL_HG, 1, false},
+    {"VAL", "1HG1", "%1dHG1 ", G_HG, 1, true},
+    {"ILE", "1HG1", "%1dHG1 ", G_HG, 0, true},
+    {"VAL ILE", "2HG1", "%1dHG2 ", G_METHYL_HG, 1, true},
+    {"PRO LYS ARG", " HD ", "%1dHD  ", G_HD, 0, false},
+    {"ASN", "2HD  ", "%1dHD2 ", G_HD, 1, false},
+    {"ILE LEU", "1HD1", "%1dHD1 ", G_HD, 1, true},
+    {"LEU", "2HD1", "%1dHD2 ", G_LEU_HD2, 1, true},
+    {"LYS", " HE ", "%1dHE  ", G_HE, 0, false},
+    {"GLN", "2HE ", "%1dHE2 ", G_HE, 1, false},
+    {"MET", " HE ", "%1dHE  ", G_HE, 1, false},
+    {"LYS", " HZ ", "%1dHZ  ", G_HZ, 1, false},
+    {"ARG", "1HH ", "%1dHH1 ", G_HH1, 1, true},
+    {"ARG", "2HH ", "%1dHH2 ", G_HH2, 1, true},
+};
+
+bool rowNames(const CountingRow& row, const PDBRecord& a) {
+    for (const char* p = row.residues;; p += 4) {
+        bool his = std::strncmp(p, "HIS", 3) == 0;
+        if (his ? histidine(a) : std::strncmp(a.resName.c_str(), p, 3) == 0) return true;
+        if (p[3] == '\0') return false;
+    }
+}
+
+// The counters of one residue: each starts at 2 and goes up with each use.
+struct Counters {
+    int value[G_COUNT];
+    bool warned[G_COUNT];
+    void reset() {
+        std::fill(value, value + G_COUNT, 2);
+        std::fill(warned, warned + G_COUNT, false);
+    }
+};
+
+// Numbers identical names of one residue in turn; true when the atom is done.
+bool numberRepeatedName(Label& label, const PDBRecord& a, Counters& counters) {
+    for (const CountingRow& row : kCountingRows) {
+        if (!label.is(row.name) || !rowNames(row, a)) continue;
+        int digit = counters.value[row.group] - row.less;
+        if (digit > 9) {
+            // One column holds the digit: the rest of the group keeps its names.
+            if (!counters.warned[row.group])
+                std::printf("  > CHK_pdb: *WARNING* more than nine %s atoms in residue %s %d, the others keep their names\n",
+                            kGroupNames[row.group], a.resName.c_str(), a.resNum);
+            counters.warned[row.group] = true;
+            continue;
+        }
+        ++counters.value[row.group];
+        char renamed[16];
+        std::snprintf(renamed, sizeof renamed, row.format, digit);
+        label.set(renamed);
+        if (row.ends) return true;
+    }
+    return false;
+}
+
+// -------------------------------------------------------- renaming rules ---
+
+void residueSpecificNames(Label& n, const PDBRecord& a, int mode) {
+    if (residueIs(a, "ASN") || residueIs(a, "GLN"))
+        n.renameInTurn({{" HEE ", " HE21"}, {" HEZ ", " HE22"}, {" HDE ", " HD21"}, {" HDZ ", " HD22"}});
+    if (histidine(a)) {
+        n.renameInTurn({{" HD4 ", " HD2 "}});
+        if (mode != LABELS_READ) n.renameInTurn({{" HE2 ", " HE1 "}});
+        n.renameInTurn({{" CG5 ", " CG  "}, {" CD4 ", " CD2 "}, {" NE3 ", " NE2 "}, {" CE2 ", " CE1 "}});
+    }
+    if (residueIs(a, "ILE")) {
+        n.renameInTurn({{" HG1 ", " HG11"}, {" HG2 ", " HG12"}, {" HG3 ", " HG21"}, {" HG4 ", " HG22"},
+                        {" HG5 ", " HG23"}, {" HD1 ", " HD11"}});
+        if (mode >= LABELS_WRITE)
+            n.renameInTurn({{" HD11", " HD1 "}, {"1HD1 ", " HD1 "}, {" HD12", " HD2 "}, {"2HD1 ", " HD2 "},
+                            {" HD13", " HD3 "}, {"3HD1 ", " HD3 "}});
+    }
+    if (residueIs(a, "LEU"))
+        n.renameInTurn({{" HD1 ", " HD11"}, {" HD2 ", " HD12"}, {" HD3 ", " HD13"}, {" HD4 ", " HD21"},
+                        {" HD5 ", " HD22"}, {" HD6 ", " HD23"}});
+    if (mode == LABELS_DISMAN) {
+        if (residueIs(a, "THR")) n.renameInTurn({{" HG2 ", " HG21"}, {" HG3 ", " HG22"}, {" HG4 ", " HG23"}});
+        if (residueIs(a, "TYR") || residueIs(a, "PHE"))
+            n.renameInTurn({{" HZ4 ", " HZ  "}, {" HD2 ", " HD1 "}, {" HE3 ", " HE1 "}, {" HE5 ", " HE2 "},
+                            {" HD6 ", " HD2 "}, {" CG1 ", " CG  "}, {" CZ4 ", " CZ  "}, {" CD2 ", " CD1 "},
+                            {" CD6 ", " CD2 "}, {" CE5 ", " CE2 "}, {" CE3 ", " CE1 "}});
+        if (residueIs(a, "TRP"))
+            n.renameInTurn({{" CD2 ", " CD1 "}, {" CG3 ", " CG  "}, {" CE4 ", " CE3 "}, {" CD9 ", " CD2 "},
+                            {" CE8 ", " CE2 "}, {" CZ5 ", " CZ3 "}, {" CZ7 ", " CZ2 "}, {" CH6 ", " CH2 "},
+                            {" HE4 ", " HE3 "}, {" HZ5 ", " HZ3 "}, {" HH6 ", " HH2 "}, {" HZ7 ", " HZ2 "},
+                            {" HD2 ", " HD1 "}});
+    }
+    if (residueIs(a, "VAL"))
+        n.renameInTurn({{" HG1 ", " HG11"}, {" HG2 ", " HG12"}, {" HG3 ", " HG13"}, {" HG4 ", " HG21"},
+                        {" HG5 ", " HG22"}, {" HG6 ", " HG23"}});
+}
+
+// Hydrogens carry their number first: " HB2 " -> "2HB  ", " HD21" -> "1HD2 ".
+void digitFirst(Label& n) {
+    char* c = n.c;
+    if (c[0] != ' ' || c[1] != 'H' || c[3] == '\'') return;
+    if (c[3] == ' ') {
+        if (std::isdigit(static_cast<unsigned char>(c[2]))) {
+            c[0] = c[2];
+            c[2] = ' ';
+        } else {
+            c[0] = c[4];
+            c[4] = ' ';
+        }
+    } else if (c[4] == ' ' && std::isdigit(static_cast<unsigned char>(c[3]))) {
+        c[0] = c[3];
+        c[3] = ' ';
+    } else {
+        c[0] = c[4];
+        c[4] = ' ';
+    }
+}
+
+// Rules of one atom; false when a numbering rule finished it early.
+bool normaliseAtom(Label& n, const PDBRecord& a, int mode, Counters& counters) {
+    if (n.c[0] == ' ' && std::isdigit(static_cast<unsigned char>(n.c[1])) && n.c[2] == 'H') {
+        std::memmove(n.c, n.c + 1, 4);
+        n.c[4] = ' ';
+    }
+    if (n.is(" HN")) n.set(" H   ");
+    if (a.resIndex == 1 && (n.is(" H1 ") || n.is("1H "))) n.set(" H   ");
+    if (mode == LABELS_COUNT && numberRepeatedName(n, a, counters)) return false;
+    residueSpecificNames(n, a, mode);
+    digitFirst(n);
+    return true;
+}
+
+// Nucleotides and residues the atom library does not know keep their names.
+bool keepsItsNames(const PDBRecord& a) { return IsNucleic(a.resName.c_str()) || !IsResidueName(a.resName.c_str()); }
+
+// ------------------------------------------------------------- residues ---
+
+[[noreturn]] void tooManyResidues(const ModelRecord& m, int atom, int count) {
+    const PDBRecord& a = m.PDB[atom];
+    std::printf("\n  > ** Error in %s **  Residue number in PDB file (%5d) greater than MAXRES (%5d) ", kTag, a.resIndex,
+                MAXRES);
+    std::printf("\n  > ** Error in %s **  atom no. (%5d) out of (%5d) resnum (%5d) contres (%5d) ", kTag, atom, m.natoms,
+                a.resNum, count);
+    std::printf("\n  > ** Error in %s **  please increase MAXRES in general.h and recompile\n", kTag);
+    std::fflush(stdout);
+    std::exit(-1);
+}
+
+// Walks the residues: SeqRes and the residue names; false when the user
+// chose to leave the names alone.
+bool refreshResidues(ModelRecord& m, int n) {
+    int count = 0, previous = INT_MIN;
+    for (int i = 1; i <= n; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (i > 1 && a.resNum == previous) continue;
+        previous = a.resNum;
+        ++count;
+        if (a.resIndex > MAXRES) tooManyResidues(m, i, count);
+        if (a.resIndex >= 0 && static_cast<size_t>(a.resIndex) < SeqRes.size()) SeqRes[a.resIndex] = a.resName.c_str();
+        if (count > m.nres || static_cast<size_t>(count) >= m.DIH.size()) {
+            std::printf("  > CHK_pdb: ** res in count %d, greater than read %d\n", count, m.nres);
+            break;
+        }
+        m.DIH[count].resName = a.resName;
+    }
+    m.firstResNum = m.PDB[1].resNumRead;
+    if (count == m.nres) return true;
+    std::printf("\n");
+    std::printf("  > CHK_pdb: ** Number of residues don't agree !! \n");
+    std::printf("  > CHK_pdb: ** in MODEL # is %3d in this routine CHECK_PDB # is %3d \n", m.nres, count);
+    std::printf("  > CHK_pdb: Hit return to resume or EXIT to exit ");
+    std::fflush(stdout);
+    std::string answer;
+    if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
+    return answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) != 'e';
+}
+
+}  // namespace
+
+void check_label_pdb(int mode) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+    ModelRecord& m = MODELS[key_model];
+    MAX = m.natoms + 1;
+    const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
+    if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): entering ... \n");
+    if (n < 1) return;
+    if (!refreshResidues(m, n)) return;
+    if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): I'm here ... \n");
+
+    Counters counters;
+    int previous = INT_MIN;
+    bool keep = false;
+    for (int i = 1; i <= n; ++i) {
+        PDBRecord& a = m.PDB[i];
+        if (a.resNum != previous) counters.reset();
+        previous = a.resNum;
+        if (DEBUG == -10)
+            std::fprintf(stderr, "\n  CheckLabel(): from %s %3d %-4s to ", a.resName.c_str(), a.resNum, a.atomName.c_str());
+        // The library lookup is a walk over every record: once per residue.
+        if (i == 1 || a.resName != m.PDB[i - 1].resName) keep = keepsItsNames(a);
+        if (keep) continue;
+        Label label(a.atomName);
+        bool finished = normaliseAtom(label, a, mode, counters);
+        a.atomName = label.c;
+        if (!finished) continue;
+        a.atomNameRead = label.c;
+        if (DEBUG == -10) std::fprintf(stderr, " %-4s ", label.c);
+    }
+    if (DEBUG == -10) std::fprintf(stderr, "\n");
+
+    if (mode == LABELS_READ) {
+        if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): llamando a clean_pdb(): \n");
+        for (int i = 1; i <= n; ++i) clean_pdb(i);
+    }
+}
+
+void clean_pdb(int atom) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+    ModelRecord& m = MODELS[key_model];
+    if (atom < 1 || atom > m.natoms || static_cast<size_t>(atom) >= m.PDB.size()) return;
+    PDBRecord& a = m.PDB[atom];
+    Label n(a.atomName);
+    char* c = n.c;
+    auto digitToColumn4 = [c]() {
+        c[3] = c[0];
+        c[0] = ' ';
+    };
+    if (residueIs(a, "PHE") || residueIs(a, "TYR") || residueIs(a, "ASP") || residueIs(a, "GLU") || histidine(a)) {
+        if (n.is("1HE") || n.is("2HE") || n.is("1HD") || n.is("2HD")) digitToColumn4();
+    }
+    if (residueIs(a, "ILE")) {
+        if (n.is(" CD") || (c[1] == 'H' && c[2] == 'D')) c[3] = '1';
+    }
+    if (residueIs(a, "SER") && c[1] == 'H' && c[2] == 'G') std::memcpy(c, " HG ", 4);
+    if (residueIs(a, "THR")) {
+        if (n.is("1HG "))
+            std::memcpy(c, " HG1", 4);
+        else if (n.is("2HG "))
+            std::memcpy(c, " HG2", 4);
+    }
+    if (residueIs(a, "TRP") && c[1] == 'H' && std::strchr("DEHZ", c[2])) digitToColumn4();
+    static const std::pair<const char*, const char*> kTerminal[] = {
+        {" OT1", " O   "}, {" OT2", " OXT "}, {" HT1", "1H   "}, {"1HT ", "1H   "},
+        {" HT2", "2H   "}, {"2HT ", "2H   "}, {" HT3", "3H   "}, {"3HT ", "3H   "}};
+    for (const auto& t : kTerminal) {
+        if (!n.is(t.first)) continue;
+        n.set(t.second);
+        a.names[NOM_IUPAC] = t.second;
+        break;
+    }
+    a.atomName = n.c;
+}
+
+}  // namespace quillon

@@ -1,0 +1,23 @@
+// Atom-label normalisation: brings the atom names of the model key_model
+// into the program's column convention ("1HD2", "2HB ", " CD1", " H  ").
+#pragma once
+
+namespace quillon {
+
+// Modes of check_label_pdb.
+constexpr int LABELS_READ = 0;      // PDB, CONGEN/CHARMM and INSIGHT readers
+constexpr int LABELS_DISMAN = 1;    // DISMAN reader: ring and methyl numbering
+constexpr int LABELS_WRITE = 2;     // before writing models
+constexpr int LABELS_COUNT = 10;    // "fix label": numbers repeated hydrogen names
+
+// Renames the atoms of key_model in place, refreshes SeqRes and the residue
+// names. When the residues it counts disagree with the model's residue count
+// it asks whether to go on (a line from standard input; "e..." or end of
+// input leaves the names alone). Mode 0 also runs clean_pdb on every atom.
+void check_label_pdb(int mode);
+
+// Renames the terminal atoms and a few residue-specific forms of one atom of
+// key_model (ring hydrogens, ILE CD, SER HG, THR HG1/HG2, TRP, OT1/OT2, HT1-3).
+void clean_pdb(int atom);
+
+}  // namespace quillon

@@ -1,0 +1,352 @@
+#include "core/residues.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "core/fileio.h"
+#include "core/library.h"
+#include "core/messages.h"
+#include "core/state.h"
+#include "core/words.h"
+
+namespace quillon {
+
+// ---------------------------------------------------------- residue codes ---
+
+int IsNucleic(const char* name) {
+    static const char* const kNucleotides[] = {"A",  "C",  "G",  "T",  "U",  "DA", "DC", "DG",
+                                               "DT", "DU", "RA", "RC", "RG", "RT", "RU"};
+    for (const char* n : kNucleotides)
+        if (std::strcmp(name, n) == 0) return 1;
+    return 0;
+}
+
+namespace {
+
+// Names that look like nucleotides keep ThreeToOne quiet.
+bool looksNucleic(const char* name) {
+    static const char* const kParts[] = {"DA", "RA", " A", "DG", "RG", " G", "DC", "RC",
+                                         " C", "DT", "RT", " T", "DU", "RU", " U"};
+    for (const char* p : kParts)
+        if (std::strstr(name, p)) return true;
+    return IsNucleic(name) != 0;
+}
+
+}  // namespace
+
+const char* ThreeToOne(const char* name) {
+    for (int k = 1; k <= NUMaminos; ++k)
+        if (thr_letter[k] == name) return one_letter[k].c_str();
+    if (!looksNucleic(name) && IsResidueName(name) && !Supramol)
+        std::fprintf(stderr, "\n  > ThreeToOne(): **WARNING**  Residue _UNKNOWN_ in sequence: '%s' \n", name);
+    return "U";
+}
+
+const char* OneToThree(const char* code) {
+    static const char* const kNames[26] = {"ALA", "ASX", "CYS", "ASP", "GLU", "PHE", "GLY", "HIS", "ILE",
+                                           nullptr, "LYS", "LEU", "MET", "ASN", nullptr, "PRO", "GLN", "ARG",
+                                           "SER", "THR", nullptr, "VAL", "TRP", nullptr, "TYR", "GLX"};
+    if (code && code[0] >= 'A' && code[0] <= 'Z' && code[1] == '\0' && kNames[code[0] - 'A'])
+        return kNames[code[0] - 'A'];
+    // A sequence with an odd letter is still worth reading: report it and go on.
+    std::fprintf(stderr, "\n SetAminoCodes(): ** Residue Name `%s' NOT recognized ** \n", code ? code : "");
+    return "UNK";
+}
+
+int FoundInAminos(const char* name) {
+    for (int k = 1; k <= NUMaminos; ++k)
+        if (thr_letter[k] == name) return 1;
+    return 0;
+}
+
+namespace {
+
+void assignCodes(DihedralRecord& r) {
+    for (int k = 1; k <= NUMaminos; ++k) {
+        if (r.resName.equalsNoCase(thr_letter[k].c_str())) {
+            r.oneLetter = one_letter[k].c_str();
+            r.threeLetter = thr_letter[k].c_str();
+            r.fullName = all_letter[k].c_str();
+            return;
+        }
+        if (r.resName.equalsNoCase(one_letter[k].c_str())) {
+            r.resName = thr_letter[k].c_str();
+            r.threeLetter = thr_letter[k].c_str();
+            r.fullName = all_letter[k].c_str();
+            return;
+        }
+        if (r.resName.equalsNoCase(all_letter[k].c_str())) {
+            r.oneLetter = one_letter[k].c_str();
+            r.threeLetter = thr_letter[k].c_str();
+            return;
+        }
+    }
+    r.oneLetter = "U";
+    r.fullName = "Unknown";
+}
+
+}  // namespace
+
+void SetAminoCodes() {
+    if (DEBUG > 4) std::printf(" > SetAminoCodes(): starting assigning Res codes ");
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
+            DihedralRecord& res = model.DIH[r];
+            assignCodes(res);
+            if (DEBUG > 5)
+                std::printf(" > SetAminoCodes(): assigning %s - %s %s %s \n", res.resName.c_str(),
+                            res.oneLetter.c_str(), res.threeLetter.c_str(), res.fullName.c_str());
+        }
+    }
+    if (DEBUG > 5) std::printf(" > SetAminoCodes(): all assigned, returning");
+}
+
+// --------------------------------------------------------- atom properties ---
+
+namespace {
+
+// The facts about one atom that the class and type rules test.
+struct AtomFacts {
+    char name4[5];      // first four columns of the name, blank padded
+    const char* name;   // the whole stored name, for the substring tests
+    char c;             // second column: the element letter
+    bool het, atom, hetatm, mse, ace, amino;
+};
+
+AtomFacts factsOf(const PDBRecord& a, bool amino) {
+    AtomFacts f;
+    std::memset(f.name4, ' ', 4);
+    f.name4[4] = '\0';
+    for (int i = 0; i < 4 && a.atomName[i]; ++i) f.name4[i] = a.atomName[i];
+    f.name = a.atomName.c_str();
+    f.c = f.name4[1];
+    f.het = a.recordName.startsWith("HET");
+    f.atom = std::strstr(a.recordName.c_str(), "ATOM") != nullptr;
+    f.hetatm = std::strstr(a.recordName.c_str(), "HETAT") != nullptr;
+    f.mse = std::strstr(a.resName.c_str(), "MSE") != nullptr;
+    f.ace = std::strstr(a.resName.c_str(), "ACE") != nullptr;
+    f.amino = amino;
+    return f;
+}
+
+bool isOneOf(const char* name4, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (std::strcmp(name4, n) == 0) return true;
+    return false;
+}
+
+bool containsAny(const char* text, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (std::strstr(text, p)) return true;
+    return false;
+}
+
+const char* classOf(const AtomFacts& f) {
+    const char* cls = nullptr;
+    if (isOneOf(f.name4, {" N  ", " NT ", " NP ", " C  ", " CA "})) {
+        if (!f.het || f.mse || (isOneOf(f.name4, {" N  ", " CA ", " C  "}) && f.amino)) cls = "backbone";
+    } else if (std::strcmp(f.name4, " O  ") == 0) {
+        cls = "backboneO";
+    }
+    if (!cls) {
+        if (f.c == 'H')
+            cls = "         ";
+        else if (f.het && !f.mse)
+            cls = f.amino ? "sidechain" : "         ";
+        else
+            cls = "sidechain";
+    }
+    // Phosphates and sugar atoms make up the backbone of a nucleic acid.
+    if (f.atom && f.c != 'H' && containsAny(f.name, {" P ", "' ", "OP1", "OP2"})) cls = "backbone";
+    return cls;
+}
+
+// Metal ions and the atoms named as nothing else; the element of a metal
+// is its two-letter symbol, the other kinds keep the element they had.
+void setOtherType(PDBRecord& a, const AtomFacts& f, int model) {
+    if (std::strstr(f.name, "FE") ||
+        (f.hetatm && containsAny(f.name, {"ZN", "PT", "NI", "SE", "CU", "CA", "CD", "MG", "AG", "AU"}))) {
+        a.atomType = "metal";
+        char el[3] = {f.name4[1], f.name4[2], '\0'};
+        a.element = el;
+    } else if (f.c == 'Q') {
+        a.atomType = "pseudoatm";
+    } else if (std::strncmp(f.name4, " LP", 3) == 0) {
+        a.atomType = "lone_pair";
+    } else if (std::strncmp(f.name4, " A0", 3) == 0 || std::strncmp(f.name4, " AX", 3) == 0 ||
+               std::strncmp(f.name4, " AY", 3) == 0 || std::strncmp(f.name4, " AZ", 3) == 0) {
+        a.atomType = "RDC_axis";
+    } else {
+        a.atomType = "not_class";
+        if (a.recordName != "HETATM")
+            std::printf("  > SetAtomProperties: *WARNING* model %2d chain %s res %s %d atom '%s' %d *Unknown*.\n",
+                        model, a.chain.c_str(), a.resName.c_str(), a.resNum, a.atomName.c_str(), a.serial);
+    }
+}
+
+void setTypeAndElement(PDBRecord& a, const AtomFacts& f, int model) {
+    const char blankAndC[3] = {' ', f.c, '\0'};
+    bool heavy = false;
+    if (f.c == 'H') {
+        a.atomType = "hydrogen";
+        a.element = " H";
+        return;
+    }
+    if (containsAny(f.name, {"H'", "H5''", "H2''"})) {
+        a.atomType = "hydrogen";
+        a.element = blankAndC;
+        return;
+    }
+    if (f.c == 'S' || f.c == 'P') {
+        heavy = f.atom;
+    } else if (f.c == 'C' || f.c == 'N') {
+        heavy = f.atom || f.mse || f.ace || f.amino;
+    } else if (f.c == 'O') {
+        heavy = f.mse || f.ace || f.amino || f.atom;
+        if (!heavy && std::strstr(a.resName.c_str(), "HOH")) {
+            a.atomType = "water";
+            a.element = " O";
+            return;
+        }
+    }
+    if (heavy) {
+        a.atomType = "heavy";
+        a.element = blankAndC;
+        return;
+    }
+    setOtherType(a, f, model);
+}
+
+void appendCode(ModelRecord& model, const PDBRecord& a, bool& warned) {
+    if (a.recordName == "HETATM" && IsNucleic(a.resName.c_str()) && !std::strstr(a.resName.c_str(), "MSE")) return;
+    if (static_cast<int>(model.sequence.size()) - 1 >= MAXSEQCODES) {
+        if (!warned) CapacityReached("SetAtomProperties", "MAXRES (one-letter sequence)", MAXSEQCODES);
+        warned = true;
+        return;
+    }
+    model.sequence += ThreeToOne(a.resName.c_str());
+}
+
+void takeFirstAndLastResidue() {
+    if (MODELS.size() < 2 || MODELS[1].natoms < 1 || MODELS[1].PDB.size() <= static_cast<size_t>(MODELS[1].natoms))
+        return;
+    FirstResidue = MODELS[1].PDB[1].resNum;
+    LastResidue = MODELS[1].PDB[MODELS[1].natoms].resNum;
+}
+
+}  // namespace
+
+void SetAtomProperties(int m) {
+    if (m < 0 || static_cast<size_t>(m) >= MODELS.size()) return;
+    ModelRecord& model = MODELS[m];
+    for (float& v : model.meanAbsXyz) v = 0.0f;
+    model.sequence = " ";
+    const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+    int previousResidue = INT_MIN;
+    bool warned = false, amino = false;
+    for (int i = 1; i <= n; ++i) {
+        PDBRecord& a = model.PDB[i];
+        if (a.resIndex != previousResidue) {
+            appendCode(model, a, warned);
+            if (a.resIndex >= 0) model.nameOfResidue(a.resIndex) = a.resName;
+            previousResidue = a.resIndex;
+        }
+        if (i == 1 || a.resName != model.PDB[i - 1].resName) amino = FoundInAminos(a.resName.c_str()) != 0;
+        for (int k = 0; k < 3; ++k) model.meanAbsXyz[k] += std::fabs(a.xyzWork[k]) / model.natoms;
+        AtomFacts f = factsOf(a, amino);
+        a.atomClass = classOf(f);
+        setTypeAndElement(a, f, m);
+    }
+    takeFirstAndLastResidue();
+    if (DEBUG > 0) std::printf("  > SetAtomProperties: Going back to MAIN ... ");
+}
+
+// ------------------------------------------------------- residue numbering ---
+
+namespace {
+
+// Reads "n" or "n-k" from the first ten characters; "-" runs count as one.
+void parseModelRange(const char* range, int& first, int& last) {
+    char text[11] = {0};
+    std::strncpy(text, range, 10);
+    int numbers[2] = {0, 0}, found = 0;
+    for (char* p = text; *p && found < 2;) {
+        while (*p == '-') ++p;
+        if (!*p) break;
+        numbers[found++] = std::atoi(p);
+        while (*p && *p != '-') ++p;
+    }
+    first = numbers[0];
+    last = found > 1 ? numbers[1] : numbers[0];
+}
+
+// Takes the models a range text names; false after the bad-range message.
+bool modelRange(const char* range, bool starMeansAll, int& first, int& last) {
+    if (strncasecmp(range, "all", 3) == 0 || (starMeansAll && range[0] == '*')) {
+        first = 1;
+        last = total_models;
+        return true;
+    }
+    parseModelRange(range, first, last);
+    if (first < 1 || last < 1 || first > total_models || last > total_models) {
+        std::printf("  ** Bad range %d %d, models go from 1 to %d \n", first, last, total_models);
+        return false;
+    }
+    return true;
+}
+
+void renumberAtoms(ModelRecord& model, int start) {
+    model.firstResNum = start;
+    const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+    if (n < 1) return;
+    model.PDB[1].resNum = start;
+    for (int i = 2; i <= n; ++i) {
+        const PDBRecord& prev = model.PDB[i - 1];
+        PDBRecord& a = model.PDB[i];
+        int base = prev.resNum;
+        // Without IsMonomer every chain starts again from start.
+        if (!IsMonomer && a.chain != prev.chain) base = start - 1;
+        a.resNum = base + (a.resNumRead != prev.resNumRead ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+int resetResidueNumbers(const char* range, int start) {
+    int first = 0, last = 0;
+    if (!modelRange(range, true, first, last)) return 0;
+    std::printf("  > Resetting residue numbers to %d from model %d to model %d \n", start, first, last);
+    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) renumberAtoms(MODELS[m], start);
+    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
+            model.DIH[r].resNum = start + r - 1;
+    }
+    takeFirstAndLastResidue();
+    return 1;
+}
+
+int restoreResidueNumbers(const char* range) {
+    int first = 0, last = 0;
+    if (!modelRange(range, false, first, last)) return 0;
+    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+        for (int i = 1; i <= n; ++i) model.PDB[i].resNum = model.PDB[i].resNumRead;
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
+            model.DIH[r].resNum = model.DIH[r].resNumRead;
+        // The renumbering moved the model's first residue number too.
+        if (n >= 1) model.firstResNum = model.PDB[1].resNumRead;
+    }
+    takeFirstAndLastResidue();
+    return 1;
+}
+
+}  // namespace quillon

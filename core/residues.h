@@ -1,0 +1,43 @@
+// Residue codes and atom properties derived from names alone, and residue
+// renumbering.
+//
+// The coordinate readers call, after filling a model: check_label_pdb
+// (coords/labels.h), then SetAtomProperties(model), then SetAminoCodes().
+#pragma once
+
+namespace quillon {
+
+// Most one-letter codes a model's sequence holds.
+constexpr int MAXSEQCODES = 10000;
+
+// 1 when the residue name is exactly a nucleotide: A C G T U, or one of
+// these after D or R (case-sensitive, nothing after it); else 0.
+int IsNucleic(const char* name);
+
+// One-letter code of a three-letter residue name (exact text, residue table
+// of Aminos.Lib); "U" when the table lacks it, with a warning on the error
+// stream only for names the atom library knows that are not nucleotides.
+const char* ThreeToOne(const char* name);
+
+// Three-letter name of an upper-case one-letter code; any other code is
+// reported and gives "UNK".
+const char* OneToThree(const char* code);
+
+// 1 when the name equals (case-sensitive) a three-letter name of the table.
+int FoundInAminos(const char* name);
+
+// One-letter code, three-letter name and full name of every residue of
+// every model.
+void SetAminoCodes();
+
+// Class, type and element of every atom of model m, its one-letter sequence
+// and residue names; FirstResidue and LastResidue from model 1.
+void SetAtomProperties(int m);
+
+// Renumbers atoms and residue records of a model range ("all", "*", "n" or
+// "n-k") from start; returns 0 after the bad-range message, else 1.
+int resetResidueNumbers(const char* range, int start);
+// Gives back the residue numbers as read ("all", "n" or "n-k").
+int restoreResidueNumbers(const char* range);
+
+}  // namespace quillon

@@ -1,0 +1,109 @@
+// Builds small models in memory the way the coordinate readers leave them,
+// and reads the ATOM/HETATM lines of one PDB model for tests that need real
+// coordinates before a reader is involved.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "core/state.h"
+
+namespace quillon_test {
+
+struct AtomLine {
+    std::string record;   // "ATOM" or "HETATM"
+    std::string name;     // five columns, as the reader stores them (" HB2 ", "1HD2 ")
+    std::string res;
+    std::string chain;
+    int resNum;
+    float x = 0, y = 0, z = 0;
+};
+
+// Fills model slot `slot` from the atom lines: atoms, residues (a new residue
+// at each change of residue number), order indices and the three coordinate
+// sets. Grows MODELS and total_models to hold the slot.
+inline void BuildModel(int slot, const std::vector<AtomLine>& atoms) {
+    using namespace quillon;
+    if (MODELS.size() < static_cast<size_t>(slot) + 2) MODELS.resize(slot + 2);
+    if (slot > total_models) {
+        total_models = slot;
+        AverageModel = slot + 1;
+    }
+    ModelRecord& m = MODELS[slot];
+    m.present = true;
+    m.PDB.assign(atoms.size() + 2, PDBRecord());
+    m.DIH.assign(atoms.size() + 2, DihedralRecord());
+    m.natoms = static_cast<int>(atoms.size());
+    m.nres = 0;
+    m.modelNumber = slot;
+    m.serial = m.serialRead = slot;
+    for (size_t k = 0; k < atoms.size(); ++k) {
+        const AtomLine& in = atoms[k];
+        const int i = static_cast<int>(k) + 1;
+        if (i == 1 || in.resNum != atoms[k - 1].resNum || in.chain != atoms[k - 1].chain) {
+            DihedralRecord& r = m.DIH[++m.nres];
+            r.present = true;
+            r.resOrder = m.nres;
+            r.resNum = r.resNumRead = in.resNum;
+            r.resName = in.res;
+            r.chain = in.chain;
+        }
+        ++m.DIH[m.nres].natoms;
+        PDBRecord& a = m.PDB[i];
+        a.present = true;
+        a.recordName = in.record;
+        a.serial = a.serial2 = i;
+        a.atomName = in.name;
+        a.atomNameRead = in.name;
+        a.resName = in.res;
+        a.chain = in.chain;
+        a.resNum = a.resNumRead = in.resNum;
+        a.resIndex = m.nres;
+        const float xyz[3] = {in.x, in.y, in.z};
+        for (int c = 0; c < 3; ++c) a.xyz[c] = a.xyzRead[c] = a.xyzWork[c] = xyz[c];
+    }
+    m.firstResNum = atoms.empty() ? 0 : atoms.front().resNum;
+}
+
+// The ATOM/HETATM lines of the first model of a PDB file. Atom names follow
+// the reader's column rule: a name that starts with a letter in column 13
+// (other than Z) moves one column to the right.
+inline std::vector<AtomLine> ReadFirstPdbModel(const std::string& path) {
+    std::vector<AtomLine> atoms;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 6, "ENDMDL") == 0) break;
+        const bool atom = line.compare(0, 4, "ATOM") == 0, het = line.compare(0, 6, "HETATM") == 0;
+        if (!atom && !het) continue;
+        line.resize(80, ' ');
+        AtomLine a;
+        a.record = atom ? "ATOM" : "HETATM";
+        std::string name = line.substr(12, 5);
+        if (name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != 'Z' &&
+            name[2] != '\'' && name[3] != '\'')
+            name = " " + name.substr(0, 4);
+        a.name = name;
+        a.res = line.substr(17, 3);
+        a.chain = line.substr(21, 1);
+        a.resNum = std::stoi(line.substr(22, 4));
+        a.x = std::stof(line.substr(30, 8));
+        a.y = std::stof(line.substr(38, 8));
+        a.z = std::stof(line.substr(46, 8));
+        atoms.push_back(a);
+    }
+    return atoms;
+}
+
+// The atom names of a model, five columns each.
+inline std::vector<std::string> AtomNames(int slot) {
+    std::vector<std::string> names;
+    const quillon::ModelRecord& m = quillon::MODELS[slot];
+    for (int i = 1; i <= m.natoms; ++i) names.push_back(m.PDB[i].atomName.str());
+    return names;
+}
+
+}  // namespace quillon_test
