@@ -26,9 +26,6 @@ int MaxDistKnown = 0;
 
 namespace {
 
-const char* const kVersion = "5.23.08 6000 models";
-const char* const kBuildDate = "Thu Jul 13 17:35:26 UTC 2023";
-
 // Reads the next line worth reading: skips '#' comments and empty lines.
 bool nextLibraryLine(std::FILE* in, std::string& out) {
     char buf[LINELEN + 1];
@@ -95,7 +92,7 @@ void Copyright_Notice(const char* prefix) {
 }
 
 void print_version() {
-    std::printf("\n  ==== Using version: %s,  date: %s === ", kVersion, kBuildDate);
+    std::printf("\n  ==== Using version: %s,  date: %s === ", kVersionText, kBuildDateText);
     std::printf("\n  To cite Quillon (and get more info) please use:                ");
     std::printf("\n  %s", std::string(97, '-').c_str());
     std::printf("\n  Quillon: converts, checks and analyses NMR restraints and ensembles of protein structures");

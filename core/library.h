@@ -23,6 +23,10 @@ extern short NUMaminos;
 extern std::vector<KnownDistanceRecord> DistKnown;
 extern int MaxDistKnown;
 
+// The version and build-date texts of the banner and of written file headers.
+constexpr const char* kVersionText = "5.23.08 6000 models";
+constexpr const char* kBuildDateText = "Thu Jul 13 17:35:26 UTC 2023";
+
 void print_version();
 void Copyright_Notice(const char* prefix);
 
