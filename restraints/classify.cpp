@@ -1,0 +1,187 @@
+#include "restraints/classify.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+// Atom names are compared without the blanks that pad them to their columns.
+std::string bare(const AtomName& n) {
+    std::string s = n.str();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? "" : s.substr(b);
+}
+
+const AtomDesc& side1(const NoeRecord& r, int k) { return r.atom1[k]; }
+const AtomDesc& side2(const NoeRecord& r, int k) { return r.atom2[k]; }
+
+bool hasFirstGroups(const NoeRecord& r) { return !r.atom1.empty() && !r.atom2.empty(); }
+
+// Side-1 minus side-2 residue number of the first groups.
+int firstSeparation(const NoeRecord& r) { return r.atom1[0].resNum - r.atom2[0].resNum; }
+
+template <typename Test>
+bool everyPair(const NoeRecord& r, Test test) {
+    std::vector<std::pair<int, int>> pairs = RestraintPairs(r);
+    if (pairs.empty()) return false;
+    for (const auto& p : pairs)
+        if (!test(side1(r, p.first), side2(r, p.second))) return false;
+    return true;
+}
+
+// The ring closure of a cyclic chain joins its first and last residues.
+bool closesRing(const AtomDesc& a, const AtomDesc& b) {
+    int n = MODELS.empty() ? 0 : MODELS[0].nres;
+    return a.resOrder > 0 && b.resOrder > 0 && std::abs(a.resOrder - b.resOrder) == n - 1;
+}
+
+bool isHbondPair(const AtomDesc& a, const AtomDesc& b) {
+    std::string x = bare(a.atomName), y = bare(b.atomName);
+    auto donor = [](const std::string& n) { return n == "HN" || n == "H" || n == "N"; };
+    return (x == "O" && donor(y)) || (y == "O" && donor(x));
+}
+
+// HB2/HB3, HG12/HG13, HD21/HD22: two protons on one carbon or nitrogen.
+bool geminalNames(const AtomDesc& a, const AtomDesc& b) {
+    std::string x = bare(a.atomName), y = bare(b.atomName);
+    if (x.size() != y.size()) return false;
+    if (x.size() == 3) return x.compare(0, 2, y, 0, 2) == 0;
+    if (x.size() == 4) return x.compare(0, 3, y, 0, 3) == 0;
+    return false;
+}
+
+bool isBackboneName(const AtomName& n) {
+    static const char* const names[] = {"N", "CA", "C", "O", "HN", "H", "HA"};
+    for (const char* b : names) {
+        if (n == b) return true;
+        std::string padded = std::string(b) + " ";
+        if (n == padded.c_str()) return true;
+    }
+    return false;
+}
+
+bool ilvResidue(const AtomDesc& d) { return d.resName == "ILE" || d.resName == "VAL" || d.resName == "LEU"; }
+
+}  // namespace
+
+std::vector<std::pair<int, int>> RestraintPairs(const NoeRecord& r) {
+    std::vector<std::pair<int, int>> pairs;
+    int n1 = std::min<int>(r.ngroups1, static_cast<int>(r.atom1.size()));
+    int n2 = std::min<int>(r.ngroups2, static_cast<int>(r.atom2.size()));
+    if (r.combination == 1) {
+        for (int i = 0; i < n1; ++i)
+            for (int j = 0; j < n2; ++j) pairs.emplace_back(i, j);
+    } else if (r.combination == 0) {
+        for (int k = 0; k < r.nalt && k < n1 && k < n2; ++k) pairs.emplace_back(k, k);
+    }
+    return pairs;
+}
+
+bool IsAmbiguous(const NoeRecord& r) { return r.ngroups1 > 1 || r.ngroups2 > 1 || r.nalt > 1; }
+
+bool SameChain(const NoeRecord& r) { return hasFirstGroups(r) && r.atom1[0].chain == r.atom2[0].chain; }
+
+bool IsIntra(const NoeRecord& r) {
+    return everyPair(r, [](const AtomDesc& a, const AtomDesc& b) { return a.resNum == b.resNum; });
+}
+
+// In a cyclic chain the pair closed by the ring is sequential as well.
+bool IsSequential(const NoeRecord& r) {
+    return everyPair(r, [](const AtomDesc& a, const AtomDesc& b) {
+        return std::abs(a.resNum - b.resNum) == 1 || (Cyclic && closesRing(a, b));
+    });
+}
+
+bool IsMediumRange(const NoeRecord& r) {
+    if (!hasFirstGroups(r)) return false;
+    int d = std::abs(firstSeparation(r));
+    return d >= 2 && d <= 4;
+}
+
+bool IsLongRange(const NoeRecord& r) { return hasFirstGroups(r) && std::abs(firstSeparation(r)) >= 5; }
+
+bool IsHbond(const NoeRecord& r) { return everyPair(r, isHbondPair); }
+
+bool IsILV(const NoeRecord& r) {
+    if (!hasFirstGroups(r)) return false;
+    const AtomDesc& a = r.atom1[0];
+    const AtomDesc& b = r.atom2[0];
+    std::string x = bare(a.atomName), y = bare(b.atomName);
+    if (x == "HN" && y == "HN") return true;
+    auto methylish = [](const std::string& n) { return n.compare(0, 2, "HG") == 0 || n.compare(0, 2, "HD") == 0; };
+    return methylish(x) && methylish(y) && ilvResidue(a) && ilvResidue(b);
+}
+
+bool IsBackbone(const NoeRecord& r) {
+    if (!hasFirstGroups(r)) return false;
+    for (const AtomDesc* d : {&r.atom1[0], &r.atom2[0]}) {
+        std::string n = bare(d->atomName);
+        if (n == "HN" || n == "HA") return true;
+    }
+    return false;
+}
+
+bool IsSideChain(const NoeRecord& r) {
+    if (!hasFirstGroups(r)) return false;
+    for (const AtomDesc* d : {&r.atom1[0], &r.atom2[0]}) {
+        std::string n = bare(d->atomName);
+        if (n != "HN" && n != "HA") return true;
+    }
+    return false;
+}
+
+// The class is rebuilt on every run. A restraint whose alternatives join
+// residues at different separations while its first pair is intra-residue
+// or sequential fits no class of its own: it is "ambiguous".
+void AssignRestraints(std::vector<NoeRecord>& list, int first) {
+    for (size_t i = first; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        if (!hasFirstGroups(r)) continue;
+        std::string cls;
+        if (!SameChain(r)) cls = "inter chain";
+        else if (IsIntra(r)) cls = geminalNames(r.atom1[0], r.atom2[0]) ? "intra geminal" : "intra residue";
+        else if (IsSequential(r)) cls = "sequential";
+        else if (IsMediumRange(r)) cls = "medium range";
+        else if (IsLongRange(r)) cls = "long range";
+        else cls = "ambiguous";
+        r.hbond = IsHbond(r) ? 1 : 0;
+        if (r.hbond) cls += " hbond";
+        r.rangeClass = cls;
+    }
+}
+
+void do_codes_for_constraints(std::vector<NoeRecord>& list, int first) {
+    if (noecount < 2 && countnoexpected < 2 && closecount < 2) {
+        std::printf("\n  ** Warning ** no constraints (NOE, any) to do codes, the");
+        std::printf(" program will continue but expect not too much coming out\n");
+        return;
+    }
+    if (DEBUG > 0) std::printf("  > do_codes_for_constraints: entering ..\n");
+    for (size_t i = first; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        if (!r.active || !hasFirstGroups(r)) continue;
+        const AtomDesc& a = r.atom1[0];
+        const AtomDesc& b = r.atom2[0];
+        if (DEBUG > 2) {
+            std::printf("  do_codes_for_constraints(): Noe# %4d --", r.number);
+            std::printf("  %4s [%3s %s %4d (ord: %4d)]", a.atomName.c_str(), a.resName.c_str(), a.chain.c_str(),
+                        a.resNum, a.resOrder);
+            std::printf("  %4s [%3s %s %4d (ord: %4d)]\n", b.atomName.c_str(), b.resName.c_str(), b.chain.c_str(),
+                        b.resNum, b.resOrder);
+        }
+        int backbone = (isBackboneName(a.atomName) ? 1 : 0) + (isBackboneName(b.atomName) ? 1 : 0);
+        r.bbCode = backbone == 2 ? "a" : backbone == 1 ? "b" : "c";
+    }
+    if (DEBUG > 0) std::printf("  > do_codes_for_constraints: leaving ..\n");
+    std::fflush(stdout);
+}
+
+}  // namespace quillon
