@@ -1,0 +1,230 @@
+#include "restraints/distance_writers.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "core/fileio.h"
+#include "core/library.h"
+#include "core/state.h"
+#include "restraints/classify.h"
+
+namespace quillon {
+
+namespace {
+
+// The name of a group in a target convention. Where the library gave none,
+// the current name is written, with one warning per name and write.
+class NameSource {
+public:
+    NameSource(Nomenclature nom, const char* label) : nom_(nom), label_(label) {}
+
+    const char* operator()(const AtomDesc& d) {
+        const AtomName& n = d.nameColumns[nom_];
+        if (!blank(n)) return n.c_str();
+        std::string key = std::string(d.resName.c_str()) + " " + d.atomName.c_str();
+        if (warned_.insert(key).second)
+            std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_,
+                        d.atomName.c_str(), d.resName.c_str(), d.atomName.c_str());
+        return d.atomName.c_str();
+    }
+
+private:
+    Nomenclature nom_;
+    const char* label_;
+    std::set<std::string> warned_;
+
+    static bool blank(const AtomName& n) { return std::strspn(n.c_str(), " ") == n.size(); }
+};
+
+// Chain number of a group: that of its residue in the sequence when the
+// group has been placed there, so that chains are told apart also when no
+// atom was resolved; else the number resolution stored.
+int chainNumberOf(const AtomDesc& d) {
+    int m = IsThereAModel() ? 1 : 0;
+    if (d.resOrder > 0 && static_cast<size_t>(m) < MODELS.size()) {
+        const ModelRecord& mod = MODELS[m];
+        if (d.resOrder <= mod.nres && static_cast<size_t>(d.resOrder) < mod.DIH.size())
+            return mod.DIH[d.resOrder].chainNumber;
+    }
+    return d.chainNumber;
+}
+
+// Residue number as CYANA counts it: chains after the first follow at
+// CyanaOffset steps.
+int cyanaResidue(const AtomDesc& d) {
+    int chain = chainNumberOf(d);
+    return d.resNum + (chain > 1 ? (chain - 1) * CyanaOffset : 0);
+}
+
+std::vector<NoeRecord>& chooseList(const char* kind) {
+    return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE;
+}
+
+template <typename Visit>
+void forEachRecord(std::vector<NoeRecord>& list, Visit visit) {
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) visit(list[i]);
+}
+
+// ------------------------------------------------------------- CYANA ---
+
+void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) {
+    std::fprintf(out, lower ? "#\n# LOL file -- produced by Quillon [%s %s] \n#\n"
+                            : "#\n# UPL file -- produced by Quillon [%s %s] \n#\n",
+                 kVersionText, kBuildDateText);
+    NameSource cyana(NOM_CYANA, "CYANA");
+    int written = 0, ambiguous = 0;
+    forEachRecord(list, [&](const NoeRecord& r) {
+        if (!r.active) return;
+        if (IsAmbiguous(r)) ++ambiguous;
+        bool firstPair = true;
+        for (const auto& p : RestraintPairs(r)) {
+            const AtomDesc& a = r.atom1[p.first];
+            const AtomDesc& b = r.atom2[p.second];
+            float bound = firstPair ? (lower ? r.lower : r.upper) : 0.0f;
+            firstPair = false;
+            std::fprintf(out, lower ? "%3d %3s  %-5s%4d %3s  %-5s%6.2f" : "%3d %3s  %-5s%4d %3s  %-5s %6.2f ",
+                         cyanaResidue(a), a.resName.c_str(), cyana(a), cyanaResidue(b), b.resName.c_str(), cyana(b),
+                         bound);
+            if (bound > 0) std::fprintf(out, "   #%s\n", r.annotation.c_str());
+            else std::fprintf(out, "\n");
+        }
+        ++written;
+    });
+    std::printf(" > write_constraints_dyana():  %5d Final NOEs (%5d ambiguous) written \n", written, ambiguous);
+    std::fflush(out);
+}
+
+// ------------------------------------------------------ DIANA, DISMAN ---
+
+// One residue line before the first restraint of each side-1 residue, then
+// one line per restraint; ambiguous restraints cannot be written.
+void writeByResidue(std::FILE* out, const char* residueForm, const char* lineForm, bool lower) {
+    bool any = false;
+    int lastResidue = 0;
+    forEachRecord(NOE, [&](const NoeRecord& r) {
+        if (!r.active || IsAmbiguous(r)) return;
+        const AtomDesc& a = r.atom1[0];
+        const AtomDesc& b = r.atom2[0];
+        if (!any || a.resNum != lastResidue) std::fprintf(out, residueForm, a.resNum, a.resName.c_str());
+        any = true;
+        lastResidue = a.resNum;
+        std::fprintf(out, lineForm, a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str(),
+                     lower ? r.lower : r.upper, r.annotation.c_str());
+    });
+    std::fflush(out);
+}
+
+void writeDiana(std::FILE* out, bool lower) {
+    std::fprintf(out, lower ? "#\n# LOL file -- produced by Quillon \n#\n" : "#\n# UPL file -- produced by Quillon \n#\n");
+    writeByResidue(out, "%3d %3s\n", "         %-5s%4d %3s  %-5s%6.1f   #%s\n", lower);
+}
+
+// -------------------------------------------------------------- XPLOR ---
+
+struct Relaxation {
+    float upper = 0;        // fraction added to target and upper bound
+    float lower = 0;        // fraction taken from the lower bound
+    bool vdw = false;       // lower bounds become 1.8
+    bool zero = false;      // lower bounds become 0
+};
+
+Relaxation askRelaxation() {
+    Relaxation rx;
+    std::string answer;
+    std::printf("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ");
+    std::fflush(stdout);
+    if (GetFromKeyBoard(answer, CMNDLEN, stdin)) rx.upper = static_cast<float>(std::atof(answer.c_str()) / 100.0);
+    answer.clear();
+    std::printf("  > XPLOR_writer: range for lower bound (low-range)?: ");
+    std::fflush(stdout);
+    if (GetFromKeyBoard(answer, CMNDLEN, stdin) && !answer.empty()) {
+        if (strncasecmp(answer.c_str(), "vdw", 3) == 0) {
+            rx.vdw = true;
+        } else {
+            // Only an answer that is zero itself ("0.0") sets the bounds to
+            // zero; "0.05" is a relaxation of 0.05 per cent.
+            double v = std::atof(answer.c_str());
+            if (v == 0.0 && answer.compare(0, 3, "0.0") == 0) rx.zero = true;
+            else rx.lower = static_cast<float>(v / 100.0);
+        }
+    }
+    return rx;
+}
+
+// One selection: "(segid  A and resid  12 and name HA  )"; without a chain
+// the segid clause is left out, as XPLOR would read a blank one as a word.
+std::string selection(const AtomDesc& d, const char* name, bool withSegid) {
+    char buf[96];
+    if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
+        std::snprintf(buf, sizeof buf, "(segid %2s and resid %3d and name %-4s)", d.chain.c_str(), d.resNum, name);
+    else
+        std::snprintf(buf, sizeof buf, "(resid %3d and name %-4s)", d.resNum, name);
+    return buf;
+}
+
+int firstIndex(const AtomDesc& d) { return d.iat[0] > 0 ? d.iat[1] : 0; }
+
+}  // namespace
+
+void write_constraints_xplor(std::FILE* out, const char* kind) {
+    Relaxation rx = askRelaxation();
+    std::printf("  > XPLOR_writer:  ... writing %s ... wait \n", kind ? kind : "");
+    if (DEBUG == -1)
+        std::printf(" write_constraints_xplor(): applying relax upper: %f, lower: %f \n", rx.upper, rx.lower);
+    bool segid = !(IsMonomer && Nchains <= 1);
+    NameSource xplor(NOM_XPLOR, "XPLOR");
+    forEachRecord(chooseList(kind), [&](const NoeRecord& r) {
+        if (!r.active) return;
+        float t = r.target, l = r.lower, u = r.upper;
+        if (rx.vdw) l = 1.8f;
+        else if (rx.zero) l = 0.0f;
+        else if (rx.lower != 0.0f) l = (1.0f - rx.lower) * l;
+        if (std::fabs(rx.upper) >= 0.0001f) {
+            t *= 1.0f + rx.upper;
+            u *= 1.0f + rx.upper;
+        }
+        char comment[96];
+        std::snprintf(comment, sizeof comment, " target:%5.2f  lo:%5.2f  up:%5.2f", t, l, u);
+        bool firstPair = true;
+        for (const auto& p : RestraintPairs(r)) {
+            const AtomDesc& a = r.atom1[p.first];
+            const AtomDesc& b = r.atom2[p.second];
+            std::string sa = selection(a, xplor(a), segid), sb = selection(b, xplor(b), segid);
+            if (firstPair) {
+                std::fprintf(out, " assign %s  %s", sa.c_str(), sb.c_str());
+                if (segid)
+                    std::fprintf(out, " %6.3f %6.3f %6.3f   !%s\n", t, t - l, u - t, comment);
+                else
+                    std::fprintf(out, " %6.3f %6.3f %6.3f   !%s [%d, idx: %4d %4d]\n", t, t - l, u - t, comment,
+                                 r.nalt, firstIndex(a), firstIndex(b));
+            } else if (segid || r.combination != 1) {
+                std::fprintf(out, "     or %s  %s \n", sa.c_str(), sb.c_str());
+            } else {
+                std::fprintf(out, "     or %s  %s", sa.c_str(), sb.c_str());
+                std::fprintf(out, "                        !%s [%d, idx: %4d %4d]\n", comment, r.nalt, firstIndex(a),
+                             firstIndex(b));
+            }
+            firstPair = false;
+        }
+    });
+    std::fflush(out);
+}
+
+void write_constraints_dyana(std::FILE* out, const char* kind) { writeCyanaLimits(out, chooseList(kind), false); }
+
+void write_constraints_dyana_lol(std::FILE* out) { writeCyanaLimits(out, NOE, true); }
+
+void write_constraints_diana(std::FILE* out) { writeDiana(out, false); }
+
+void write_constraints_diana_lol(std::FILE* out) { writeDiana(out, true); }
+
+void write_constraints_disman(std::FILE* out, bool lower) {
+    writeByResidue(out, "%2d %3s \n", "        %-6s%4d %3s  %-5s%6.1f   #%s\n", lower);
+}
+
+}  // namespace quillon

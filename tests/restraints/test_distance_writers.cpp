@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "core/state.h"
+#include "restraints/distance_writers.h"
+
+using namespace quillon;
+
+namespace {
+
+class DistanceWritersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAllStateForTests();
+        NOE.assign(2, NoeRecord());
+    }
+};
+
+struct G {
+    int res;
+    const char* resName;
+    const char* name;
+    const char* cyana;   // "" for none from the library
+    int chainNumber = 1;
+    const char* chain = "A";
+};
+
+AtomDesc desc(const G& g) {
+    AtomDesc d;
+    d.chain = g.chain;
+    d.chainNumber = static_cast<uint16_t>(g.chainNumber);
+    d.resNum = g.res;
+    d.resName = g.resName;
+    d.atomName = g.name;
+    d.nameColumns[NOM_CYANA] = g.cyana;
+    d.nameColumns[NOM_XPLOR] = g.cyana;
+    return d;
+}
+
+// Appends a restraint; pairwise when both sides hold as many groups.
+NoeRecord& add(const std::vector<G>& s1, const std::vector<G>& s2, float lo, float target, float up) {
+    NoeRecord& r = AppendRecord(NOE, noecount);
+    ++noecount;
+    r.present = true;
+    r.number = noecount;
+    r.atom1.clear();
+    r.atom2.clear();
+    for (const G& g : s1) r.atom1.push_back(desc(g));
+    for (const G& g : s2) r.atom2.push_back(desc(g));
+    r.ngroups1 = static_cast<int>(s1.size());
+    r.ngroups2 = static_cast<int>(s2.size());
+    r.combination = s1.size() == s2.size() ? 0 : 1;
+    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
+    r.lower = lo;
+    r.target = target;
+    r.upper = up;
+    char note[80];
+    std::snprintf(note, sizeof note, " tgt: %5.2f  lo: %5.2f  up: %5.2f", target, lo, up);
+    r.annotation = note;
+    return r;
+}
+
+template <typename Write>
+std::string written(Write write) {
+    std::FILE* f = std::tmpfile();
+    write(f);
+    std::rewind(f);
+    std::string s;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, f)) s += buf;
+    std::fclose(f);
+    return s;
+}
+
+// Feeds answer lines to the questions a writer asks on standard input.
+void answers(const std::string& text) {
+    char path[] = "/tmp/quillon_answersXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    ASSERT_NE(std::freopen(path, "r", stdin), nullptr);
+    std::remove(path);
+}
+
+const char* kUplHeader =
+    "#\n# UPL file -- produced by Quillon [5.23.08 6000 models Thu Jul 13 17:35:26 UTC 2023] \n#\n";
+
+}  // namespace
+
+TEST_F(DistanceWritersTest, CyanaUpperLimitsContinueAmbiguousRestraints) {
+    add({{12, "ALA", "HA", "HA"}}, {{15, "SER", "HB2", "HB2"}}, 1.8f, 3.5f, 5.0f);
+    add({{5, "LEU", "HB1", "HB3"}, {5, "LEU", "HB2", "HB2"}}, {{9, "GLY", "HN", "H"}, {9, "GLY", "HN", "H"}}, 1.8f,
+        3.0f, 4.2f);
+    add({{5, "LEU", "HB1", "HB3"}, {5, "LEU", "HB2", "HB2"}}, {{9, "GLY", "HA1", "HA3"}}, 1.8f, 3.0f, 0.0f);
+    testing::internal::CaptureStdout();
+    std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(upl, std::string(kUplHeader) +
+                       " 12 ALA  HA     15 SER  HB2     5.00    # tgt:  3.50  lo:  1.80  up:  5.00\n"
+                       "  5 LEU  HB3     9 GLY  H       4.20    # tgt:  3.00  lo:  1.80  up:  4.20\n"
+                       "  5 LEU  HB2     9 GLY  H       0.00 \n"
+                       "  5 LEU  HB3     9 GLY  HA3     0.00 \n"
+                       "  5 LEU  HB2     9 GLY  HA3     0.00 \n");
+    EXPECT_EQ(out, " > write_constraints_dyana():      3 Final NOEs (    2 ambiguous) written \n");
+}
+
+// Chains after the first follow at CyanaOffset steps, in both files.
+TEST_F(DistanceWritersTest, CyanaNumbersLaterChainsInUpperAndLowerLimits) {
+    G b{5, "ALA", "HA", "HA", 2, "B"}, c{7, "ALA", "HA", "HA", 3, "C"};
+    add({{5, "ALA", "HN", "H"}}, {b}, 2.0f, 3.0f, 4.0f);
+    add({b}, {c}, 2.0f, 3.0f, 4.0f);
+    testing::internal::CaptureStdout();
+    std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
+    std::string lol = written(write_constraints_dyana_lol);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(upl.find("  5 ALA  H     205 ALA  HA      4.00 "), std::string::npos) << upl;
+    EXPECT_NE(upl.find("205 ALA  HA    407 ALA  HA      4.00 "), std::string::npos) << upl;
+    EXPECT_NE(lol.find("# LOL file -- produced by Quillon [5.23.08"), std::string::npos);
+    EXPECT_NE(lol.find("  5 ALA  H     205 ALA  HA     2.00   #"), std::string::npos) << lol;
+}
+
+TEST_F(DistanceWritersTest, MissingLibraryNameWritesTheCurrentNameAndWarnsOnce) {
+    add({{5, "LEU", "QQD", ""}}, {{9, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);
+    add({{5, "LEU", "QQD", ""}}, {{10, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);
+    testing::internal::CaptureStdout();
+    std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(upl.find("  5 LEU  QQD     9 GLY  H "), std::string::npos) << upl;
+    size_t first = out.find("no CYANA name for atom QQD of LEU");
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("no CYANA name", first + 1), std::string::npos) << out;
+}
+
+TEST_F(DistanceWritersTest, XplorStatementsInResidSyntax) {
+    add({{12, "ALA", "HA", "HA"}}, {{15, "SER", "HB2", "HB2"}}, 1.8f, 3.5f, 5.0f).atom1[0].iat = {1, 17};
+    add({{5, "LEU", "HB1", "HB1"}, {5, "LEU", "HB2", "HB2"}}, {{9, "GLY", "HN", "HN"}}, 1.8f, 3.0f, 4.2f);
+    answers("\n\n");
+    testing::internal::CaptureStdout();
+    std::string tbl = written([](std::FILE* f) { write_constraints_xplor(f, "noes"); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tbl,
+              " assign (resid  12 and name HA  )  (resid  15 and name HB2 )  3.500  1.700  1.500   ! target: 3.50  "
+              "lo: 1.80  up: 5.00 [1, idx:   17    0]\n"
+              " assign (resid   5 and name HB1 )  (resid   9 and name HN  )  3.000  1.200  1.200   ! target: 3.00  "
+              "lo: 1.80  up: 4.20 [2, idx:    0    0]\n"
+              "     or (resid   5 and name HB2 )  (resid   9 and name HN  )                        ! target: 3.00  "
+              "lo: 1.80  up: 4.20 [2, idx:    0    0]\n");
+}
+
+TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
+    add({{12, "ALA", "HA", "HA", 1, "A"}}, {{15, "SER", "HB2", "HB2", 2, "B"}}, 1.8f, 3.5f, 5.0f);
+    Nchains = 2;
+    struct Case {
+        const char* answers;
+        const char* numbers;
+    } cases[] = {
+        {"20\n\n", "  4.200  2.400  1.800"},      // target and upper bound times 1.2
+        {"\nvdw\n", "  3.500  1.700  1.500"},
+        {"\n0.0\n", "  3.500  3.500  1.500"},
+        {"\n0.05\n", "  3.500  1.701  1.500"},    // 0.05 per cent, not zero
+        {"\n10\n", "  3.500  1.880  1.500"},
+    };
+    for (const Case& c : cases) {
+        answers(c.answers);
+        testing::internal::CaptureStdout();
+        std::string tbl = written([](std::FILE* f) { write_constraints_xplor(f, "noes"); });
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(tbl.substr(0, tbl.find('!')), std::string(" assign (segid  A and resid  12 and name HA  )  "
+                                                             "(segid  B and resid  15 and name HB2 )") +
+                                                     c.numbers + "   ")
+            << c.answers;
+    }
+}
+
+TEST_F(DistanceWritersTest, DianaAndDismanSkipAmbiguousRestraintsAndGroupByResidue) {
+    add({{5, "LEU", "HA", "HA"}}, {{9, "GLY", "HN", "H"}}, 2.0f, 3.0f, 4.0f);
+    add({{5, "LEU", "HB1", "HB1"}, {5, "LEU", "HB2", "HB2"}}, {{9, "GLY", "HN", "H"}}, 2.0f, 3.0f, 4.0f);
+    add({{6, "ALA", "HA", "HA"}}, {{9, "GLY", "HN", "H"}}, 2.0f, 3.0f, 4.0f).active = 0;
+    add({{5, "LEU", "HN", "H"}}, {{7, "GLY", "HN", "H"}}, 2.5f, 3.0f, 4.5f);
+    std::string upl = written(write_constraints_diana);
+    EXPECT_EQ(upl,
+              "#\n# UPL file -- produced by Quillon \n#\n"
+              "  5 LEU\n"
+              "         HA      9 GLY  HN      4.0   # tgt:  3.00  lo:  2.00  up:  4.00\n"
+              "         HN      7 GLY  HN      4.5   # tgt:  3.00  lo:  2.50  up:  4.50\n");
+    std::string lol = written([](std::FILE* f) { write_constraints_disman(f, true); });
+    EXPECT_EQ(lol,
+              " 5 LEU \n"
+              "        HA       9 GLY  HN      2.0   # tgt:  3.00  lo:  2.00  up:  4.00\n"
+              "        HN       7 GLY  HN      2.5   # tgt:  3.00  lo:  2.50  up:  4.50\n");
+}
