@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/state.h"
+#include "interpreter/cmd_help.h"
 #include "interpreter/cmd_quit.h"
 #include "interpreter/options.h"
 
@@ -39,7 +40,7 @@ const CommandEntry kCommands[] = {
     {44, CommandNotAvailable, "check"},
     {45, CommandNotAvailable, "initial"},
     {46, CommandNotAvailable, "move"},
-    {74, CommandNotAvailable, "author"},
+    {74, AuthorCommand, "author"},
     {76, CommandNotAvailable, "random"},
     {78, CommandNotAvailable, "rotate"},
     // analysis commands
@@ -72,8 +73,8 @@ const CommandEntry kCommands[] = {
     {993, CommandNotAvailable, "expect"},
     // settings and help
     {12, CommandNotAvailable, "set"},
-    {21, CommandNotAvailable, "help"},
-    {62, CommandNotAvailable, "menu"},
+    {21, HelpCommand, "help"},
+    {62, MenuCommand, "menu"},
     // read and write
     {100, CommandNotAvailable, "read"},
     {1001, CommandNotAvailable, "load"},

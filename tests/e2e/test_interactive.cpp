@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "support/e2e.h"
@@ -23,9 +24,9 @@ namespace {
 // The program run on a pseudo-terminal, as a user at a terminal runs it.
 class TerminalSession {
 public:
-    explicit TerminalSession(const std::string& dir) : dir_(dir) {
+    explicit TerminalSession(const std::string& dir, int rows = 30) : dir_(dir) {
         struct winsize size = {};
-        size.ws_row = 30;
+        size.ws_row = rows;
         size.ws_col = 100;
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
@@ -134,4 +135,20 @@ TEST(InteractiveMode, EndOfInputAtThePromptEndsAsQuitDoes) {
     ASSERT_TRUE(tty.waitFor("*END* of program detected, BYE! ...")) << tty.screen();
     EXPECT_EQ(tty.exitStatus(), 0);
     EXPECT_NE(tty.savedHistory().find("zz"), std::string::npos);
+}
+
+TEST(InteractiveMode, HelpPagesByTheTerminalHeight) {
+    const std::string dir = scratchDir();
+    std::ofstream(dir + "/Orvel_QUILLON.hlp") << ReadFile(DataFile("help/Orvel_QUILLON.hlp"));
+    TerminalSession tty(dir, 8);    // pages of 8 - 4 lines
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("help paged\n");
+    ASSERT_TRUE(tty.waitFor(" line 04")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
+    tty.type("q\n");
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("quit\n");
+    ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
+    EXPECT_EQ(tty.exitStatus(), 0);
+    EXPECT_EQ(tty.screen().find(" line 05"), std::string::npos) << tty.screen();
 }

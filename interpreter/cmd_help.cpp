@@ -1,0 +1,186 @@
+#include "interpreter/cmd_help.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "core/paging.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "interpreter/options.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kHelpFile = "Orvel_QUILLON.hlp";
+constexpr size_t kKeywordLength = 31;
+// The file is read in pieces of at most this many characters, newline included.
+constexpr int kHelpLinePiece = 94;
+
+// One keyword of the topic tree: the keywords that may follow it, in
+// byte-wise order, and where the text of the topic that ends here begins
+// (0: the keyword only leads to longer topics).
+struct HelpNode {
+    std::map<std::string, HelpNode> sub;
+    long offset = 0;
+};
+
+std::string helpFileName;     // empty until the file is found
+HelpNode helpIndex;
+
+std::string asKeyword(const std::string& word) {
+    std::string k = word.substr(0, kKeywordLength);
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return k;
+}
+
+bool readPiece(std::FILE* in, std::string& piece) {
+    char buf[kHelpLinePiece + 1];
+    if (!std::fgets(buf, sizeof buf, in)) return false;
+    piece = buf;
+    return true;
+}
+
+std::FILE* openHelpFile() {
+    helpFileName = kHelpFile;
+    if (std::FILE* f = std::fopen(helpFileName.c_str(), "r")) return f;
+    if (const char* dir = std::getenv("OrvelPATH")) {
+        helpFileName = dir;
+        if (!helpFileName.empty() && helpFileName.back() != '/') helpFileName += '/';
+        helpFileName += kHelpFile;
+        if (std::FILE* f = std::fopen(helpFileName.c_str(), "r")) return f;
+    }
+    std::printf("*** Unable to find Orvel_QUILLON.hlp help file!  \n");
+    std::printf("*** OrvelPATH is __not__ set, or is set __wrong__\n");
+    std::printf("*** Please set OrvelPATH to the place where library");
+    std::printf(" files reside\n\n");
+    helpFileName.clear();
+    return nullptr;
+}
+
+// Builds the keyword tree: a group of '?' lines opens a topic whose text
+// starts right after the group; every line of the group names the topic.
+void indexHelpFile(std::FILE* in) {
+    std::vector<HelpNode*> group;
+    long textStart = 0;
+    bool inGroup = false;
+    std::string piece;
+    auto closeGroup = [&]() {
+        for (HelpNode* node : group) node->offset = textStart;
+        group.clear();
+        inGroup = false;
+    };
+    while (readPiece(in, piece)) {
+        if (piece[0] != '?') {
+            if (inGroup) closeGroup();
+            continue;
+        }
+        inGroup = true;
+        HelpNode* node = &helpIndex;
+        for (const std::string& word : LineWords(piece.substr(1))) node = &node->sub[asKeyword(word)];
+        if (node != &helpIndex) group.push_back(node);
+        textStart = std::ftell(in);
+    }
+    if (inGroup) closeGroup();
+}
+
+bool helpFileReady() {
+    if (!helpFileName.empty()) return true;
+    std::FILE* in = openHelpFile();
+    if (!in) return false;
+    indexHelpFile(in);
+    std::fclose(in);
+    return true;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// The keyword of a level that a word names: the same keyword, or the only one
+// that begins with it. Null after the message when there is none or several.
+const HelpNode* findKeyword(const std::map<std::string, HelpNode>& level, const std::string& word) {
+    auto it = level.lower_bound(word);
+    if (it != level.end() && it->first == word) return &it->second;
+    if (it == level.end() || !startsWith(it->first, word)) {
+        std::printf("No available help on requested topic!\n");
+        return nullptr;
+    }
+    auto following = std::next(it);
+    if (following != level.end() && startsWith(following->first, word)) {
+        std::printf("Ambiguous help topic requested!\n");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// Where the text of a topic begins; -1 after a message when there is none.
+long topicOffset(const std::string& topic) {
+    std::vector<std::string> words = LineWords(topic);
+    if (words.empty()) return 0;
+    const HelpNode* node = &helpIndex;
+    for (const std::string& word : words) {
+        node = findKeyword(node->sub, asKeyword(word));
+        if (!node) return -1;
+    }
+    if (node->offset == 0) {
+        std::printf("No available help on requested topic!\n");
+        return -1;
+    }
+    return node->offset;
+}
+
+void printTopicText(long offset) {
+    std::FILE* in = std::fopen(helpFileName.c_str(), "r");
+    if (!in) {
+        std::printf("*** Command Error: Unable to reopen help file!\n");
+        return;
+    }
+    std::fseek(in, offset, SEEK_SET);
+    Pager pager(stdout, ScreenPageLength(4, 40));
+    std::string piece;
+    while (readPiece(in, piece) && piece[0] != '?') {
+        std::fputs(piece.c_str(), stdout);
+        if (!pager.LinePrinted()) break;
+    }
+    std::fclose(in);
+}
+
+}  // namespace
+
+bool PrintHelpTopic(const std::string& topic) {
+    if (!helpFileReady()) return false;
+    if (helpIndex.sub.empty()) return true;
+    long offset = topicOffset(topic);
+    if (offset >= 0) printTopicText(offset);
+    return true;
+}
+
+void ForgetHelpFileForTests() {
+    helpFileName.clear();
+    helpIndex = HelpNode();
+}
+
+void HelpCommand(int) {
+    std::printf("\n");
+    NoteInHistory(" Help ");
+    std::string first = LineWord(Cmnd, 2), second = LineWord(Cmnd, 3);
+    if (IsAbsent(first)) {
+        first = "help";
+        second.clear();
+    } else if (IsAbsent(second)) {
+        second.clear();
+    }
+    PrintHelpTopic(first + " " + second);
+}
+
+void MenuCommand(int) {
+    for (int i = 0; i < 59; ++i) std::printf("\n");
+    PrintHelpTopic("commands");
+}
+
+void AuthorCommand(int) { ReissueCommand("help auth"); }
+
+}  // namespace quillon
