@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_quit.h"
+#include "interpreter/cmd_set.h"
 #include "interpreter/options.h"
 
 namespace quillon {
@@ -72,7 +73,7 @@ const CommandEntry kCommands[] = {
     {11, CommandNotAvailable, "evaluate"},
     {993, CommandNotAvailable, "expect"},
     // settings and help
-    {12, CommandNotAvailable, "set"},
+    {12, SetCommand, "set"},
     {21, HelpCommand, "help"},
     {62, MenuCommand, "menu"},
     // read and write

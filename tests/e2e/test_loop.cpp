@@ -104,3 +104,16 @@ TEST(CommandLoop, EndingRemovesTheScratchFilesButKeepsErrorReports) {
         EXPECT_FALSE(r.exists(".history_Quillon")) << "batch mode writes no history";
     }
 }
+
+TEST(CommandLoop, AnswersToPromptsAreTheNextLinesOfTheScript) {
+    RunResult r = runScript("set offset\n150\nSET verbose\nset offset\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\nQuillon> Quillon> enter value for CyanaOffset (def. 200) ?_ : "
+                         "Quillon> applying CyanaOffset of 150 \n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("\nQuillon>  > verbose turned on "), std::string::npos);
+    // The last question meets the end of the script and takes its default.
+    EXPECT_NE(r.out.find("Quillon> applying CyanaOffset of 200 \n\nQuillon> " + std::string(kEnd)), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("150' not a valid command"), std::string::npos);
+}

@@ -14,19 +14,7 @@ using namespace quillon;
 
 namespace {
 
-class CommandTableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetAllStateForTests();
-        ClearLibrariesForTests();
-        std::FILE* f = quillon_test::OpenMiniLib("GenCons.Lib");
-        testing::internal::CaptureStdout();
-        GetLibraryData(f);
-        testing::internal::GetCapturedStdout();
-        std::fclose(f);
-    }
-    void TearDown() override { ClearLibrariesForTests(); }
-};
+class CommandTableTest : public quillon_test::MiniLibTest {};
 
 struct CommandCase {
     const char* typed;     // the command word cut to its fewest letters

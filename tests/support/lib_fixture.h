@@ -3,10 +3,36 @@
 #include <cstdio>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "core/library.h"
+#include "core/state.h"
+
 namespace quillon_test {
 
 inline std::FILE* OpenMiniLib(const std::string& name) {
     return std::fopen((std::string(QUILLON_TEST_DATA) + "/minilib/" + name).c_str(), "r");
 }
+
+// Loads the small GenCons.Lib quietly, so that word tests never look for
+// the library in OrvelPATH.
+inline void LoadMiniGenCons() {
+    std::FILE* f = OpenMiniLib("GenCons.Lib");
+    testing::internal::CaptureStdout();
+    quillon::GetLibraryData(f);
+    testing::internal::GetCapturedStdout();
+    std::fclose(f);
+}
+
+// Tests that look words up: a fresh state and the small GenCons.Lib.
+class MiniLibTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quillon::ResetAllStateForTests();
+        quillon::ClearLibrariesForTests();
+        LoadMiniGenCons();
+    }
+    void TearDown() override { quillon::ClearLibrariesForTests(); }
+};
 
 }  // namespace quillon_test

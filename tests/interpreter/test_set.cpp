@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/library.h"
+#include "core/state.h"
+#include "interpreter/cmd_set.h"
+#include "support/keyboard.h"
+#include "support/lib_fixture.h"
+
+using namespace quillon;
+using quillon_test::Keyboard;
+
+namespace {
+
+class SetTest : public quillon_test::MiniLibTest {
+protected:
+    // Runs one set line and returns what it printed.
+    static std::string set(const std::string& line) {
+        Cmnd = line;
+        testing::internal::CaptureStdout();
+        SetCommand(12);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // One model of four atoms: two heavy atoms (the first selected) and two
+    // hydrogens, with the marks given as "core dao well" flags per atom.
+    static void buildModel(const char* marks[4]) {
+        MODELS.assign(3, ModelRecord());
+        total_models = 1;
+        AverageModel = 2;
+        ModelRecord& m = MODELS[1];
+        m.natoms = 4;
+        m.PDB.assign(5, PDBRecord());
+        for (int i = 1; i <= 4; ++i) {
+            PDBRecord& a = m.PDB[i];
+            a.present = true;
+            a.atomType = i <= 2 ? "heavy" : "hydrogen";
+            a.selected = i == 1;
+            a.occRead = a.occupancy = 0.5f;
+            a.inDomain = marks[i - 1][0] == '1';
+            a.inDaop = marks[i - 1][1] == '1';
+            a.inExpanded = marks[i - 1][2] == '1';
+        }
+    }
+    static const PDBRecord& atom(int i) { return MODELS[1].PDB[i]; }
+};
+
+}  // namespace
+
+TEST_F(SetTest, SettingWordsAreTestedInOrder) {
+    struct Case {
+        const char* line;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"set gap 5", [] { return gapw == 5; }},
+        {"set gapwidth 7", [] { return gapw == 7; }},
+        {"set dimer on", [] { return CyanaDimer && Xmer && !IsMonomer; }},
+        {"set di true", [] { return CyanaDimer && Xmer && !IsMonomer; }},
+        {"SET DIMER ON", [] { return CyanaDimer && Xmer && !IsMonomer; }},
+        {"set dimer yes", [] { return !CyanaDimer && !Xmer && IsMonomer; }},
+        {"set disu on", [] { return WriteSSinfo && !CyanaDimer && IsMonomer; }},
+        {"set ssinfo off", [] { return !WriteSSinfo; }},
+        {"set seque no", [] { return !WriteSequence; }},
+        {"set Header no", [] { return !WriteHeader && !WriteModelHeader; }},
+        {"set head model", [] { return WriteModelHeader && !WriteHeader; }},
+        {"set supra", [] { return Supramol == 1; }},
+        {"set supra off", [] { return Supramol == 0; }},
+        {"set onto 3", [] { return OntoModel == 3; }},
+        {"set nmedia 2", [] { return Nmedia == 2; }},
+        {"set grid tr", [] { return WantGrid == 1; }},
+        {"set title no", [] { return TitleExpl == 0; }},
+        {"set full off", [] { return FullInfo == 0; }},
+        {"set CutUpl 0.5", [] { return CutUpl == 0.5f; }},
+        {"set Cut_Aco 7.5", [] { return CutAco == 7.5f; }},
+        {"set vdw 2.0", [] { return vdw == 2.0f; }},
+        {"set energy -120", [] { return ENERGY_CUTOFF == -120.0f; }},
+        {"set rmsd 2.5", [] { return RMSD_MODEL_CUTOFF == 2.5f; }},
+    };
+    for (const Case& c : cases) {
+        set(c.line);
+        EXPECT_TRUE(c.holds()) << c.line;
+    }
+}
+
+TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
+    EXPECT_EQ(set("set debug 2"), " > DEBUG: level now : 2 \n");
+    EXPECT_EQ(DEBUG, 2);
+    set("set debug 0");             // word traces would join the messages below
+    EXPECT_EQ(set("set verbose"), " > verbose turned on ");
+    EXPECT_EQ(VERBOSE, 1);
+    EXPECT_EQ(set("set verbose off"), " > verbose turned off ");
+    EXPECT_EQ(VERBOSE, 0);
+    EXPECT_EQ(set("set nefstyle"), "Quillon> NEFstyle is on ");
+    EXPECT_EQ(set("set nefstyle off"), "Quillon> NEFstyle is on Quillon> NEFstyle is off ");
+    EXPECT_EQ(NEFstyle, 0);
+    EXPECT_EQ(set("set gap 3"), "");
+    EXPECT_EQ(set("set foo"), "Quillon> *WARN* set command with no effect ");
+    EXPECT_EQ(set("set"), "Quillon> *WARN* set command with no effect ");
+    EXPECT_EQ(set("set dao 1.8"), "Quillon> `set dao' is not available yet in this version\n");
+}
+
+TEST_F(SetTest, OffsetAsksAndAnEmptyAnswerKeepsTheShownDefault) {
+    {
+        Keyboard keys("150\n");
+        EXPECT_EQ(set("set offset"),
+                  "Quillon> enter value for CyanaOffset (def. 200) ?_ : Quillon> applying CyanaOffset of 150 \n");
+        EXPECT_EQ(CyanaOffset, 150);
+        EXPECT_EQ(CyanaDimer, 1);
+    }
+    for (const char* answer : {"\n", ""}) {       // an empty answer, and the end of input
+        Keyboard keys(answer);
+        set("set offset");
+        EXPECT_EQ(CyanaOffset, 200);
+    }
+    set("set offset 120");
+    EXPECT_EQ(CyanaOffset, 120);
+}
+
+TEST_F(SetTest, CutoffsAskWhenTheValueIsMissing) {
+    Keyboard keys("-250\n");
+    EXPECT_EQ(set("set energy"), "Quillon> Cutoff for energy ?_ :");
+    EXPECT_EQ(ENERGY_CUTOFF, -250.0f);
+    set("set rmsd");                    // input ended: the cut-off stays
+    EXPECT_EQ(RMSD_MODEL_CUTOFF, 9999.0f);
+}
+
+TEST_F(SetTest, RdcMediaOnlyWithinTheRestraintsAndMedia) {
+    RDC.assign(10, RdcRecord());
+    sanicount = 8;
+    for (const char* line : {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set media 40 1-3",
+                             "set media 0 1,3"}) {
+        EXPECT_NE(set(line).find("**error**"), std::string::npos) << line;
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(RDC[i].medium, 1) << line;
+    }
+    EXPECT_EQ(set("set media 3 2,4"), "");
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(RDC[i].medium, i >= 2 && i <= 4 ? 3 : 1);
+    EXPECT_NE(set("set nmedia 40").find("**error**"), std::string::npos);
+    EXPECT_EQ(Nmedia, 0);
+}
+
+TEST_F(SetTest, OccupanciesBFactorsAndSegmentIds) {
+    const char* marks[4] = {"000", "000", "000", "000"};
+    buildModel(marks);
+    set("set occu defa");
+    EXPECT_EQ(atom(1).occRead, 1.0f);
+    EXPECT_EQ(atom(1).occupancy, 1.0f);
+    EXPECT_EQ(atom(2).occRead, 0.0f);
+    set("set temp defa");
+    EXPECT_EQ(atom(3).bRead, 0.0f);
+    set("set temp 12.5");
+    EXPECT_EQ(atom(2).bFactor, 12.5f);
+    set("set segid ABCDEF");
+    EXPECT_EQ(atom(4).segId, "ABCD");
+}
+
+TEST_F(SetTest, BFactorsFromTwoMarks) {
+    // atom 1 core+dao, atom 2 core only, hydrogens 3 and 4 with marks
+    const char* marks[4] = {"110", "100", "011", "000"};
+    buildModel(marks);
+    set("set bf co da");            // first mark core, second order parameter
+    EXPECT_EQ(atom(1).bFactor, 10.0f);
+    EXPECT_EQ(atom(2).bFactor, 50.0f);
+    EXPECT_EQ(atom(3).bFactor, 99.99f);
+    EXPECT_EQ(atom(3).occupancy, 0.0f);
+    EXPECT_EQ(atom(1).occupancy, 0.5f);
+    set("set bf dao well");         // first well-defined, second order parameter
+    EXPECT_EQ(atom(1).bRead, 25.0f);
+    EXPECT_EQ(atom(2).bRead, 75.0f);
+    set("set bf xx yy");
+    EXPECT_EQ(atom(1).bFactor, 75.0f);
+}
