@@ -120,3 +120,13 @@ TEST_F(WordsTest, WithoutALibraryNoWordIsAName) {
     EXPECT_NE(out.find(" > IsResidueName(): OrvelPATH is _UNSET_ or set wrong\n"), std::string::npos);
     EXPECT_NE(out.find(" > IsAtomName(): Unable to open Library data file needed"), std::string::npos);
 }
+
+TEST_F(WordsTest, TheShippedLibraryNamesAtomsAndResidues) {
+    ClearLibrariesForTests();
+    ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);
+    testing::internal::CaptureStdout();
+    const TokenCase cases[] = {{"CA", 304}, {"2hb", 304}, {"ALA", 305}, {"HID", 305}, {"TRP", 305},
+                               {"to", 309}, {"charmm", 50}, {"zz", 61}};
+    for (const TokenCase& c : cases) EXPECT_EQ(GetToken(c.word), c.token) << "word `" << c.word << "'";
+    testing::internal::GetCapturedStdout();
+}
