@@ -35,7 +35,10 @@ enum Nomenclature : int {
 struct PDBRecord {
     bool present = false;
     uint8_t changed = 0;
-    // Selection marks tested under the keys "cor", "dao", "exp" and "wel".
+    // Residue-range marks, by the key that selects them: "cor" inDomain (an
+    // atom of a well-defined-core domain), "dao" inDaop (a well-ordered
+    // residue), "exp" inCoreSelection (the current expanded core), "wel"
+    // inExpanded (accepted by the core expansion).
     uint8_t inCoreSelection = 0, inDaop = 0, inExpanded = 0, inDomain = 0, markSpare = 0;
     uint8_t libMatched = 0;
     uint8_t selected = 0;
