@@ -7,6 +7,7 @@
 
 #include "core/fileio.h"
 #include "core/prochiral.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
@@ -159,6 +160,12 @@ void GeminalName(const std::string& res, const std::string& name, bool unassigne
         return;
     }
 }
+
+// The two ribose protons of C2' and of C5'.
+void NucleicName(const std::string& name, std::string& work) {
+    ApplyExact(name, {{{"H2'"}, "H2x"}, {{"H2''"}, "H2y"}, {{"H5'"}, "H5x"}, {{"H5''"}, "H5y"}}, work);
+}
+
 
 // Methyls of LEU (group "D") and VAL (group "G"): x/y unless assigned.
 void MethylPairName(const std::string& name, char g, bool unassigned, std::string& work) {
@@ -382,6 +389,7 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     int16_t code = FindAmbiguity(atom, side);
     bool unassigned = code == 0 || code == 2;
 
+    if (IsNucleic(res.c_str())) NucleicName(name, work);
     PseudoAtomName(work);
     GeminalName(res, name, unassigned, work);
     ResidueRowName(res, name, unassigned, work);

@@ -105,6 +105,9 @@ TEST_F(NefBlocksTest, NefAtomNames) {
         {"MET", "ME", -1, "HE%"},
         {"THR", "MG", -1, "HG2%"},
         {"HIS", "HA", -1, "HA"},
+        {"DA", "H2''", -1, "H2y"},
+        {"U", "H5'", -1, "H5x"},
+        {"ADE", "H5'", -1, "H5'"},
     };
     int resNum = 0;
     for (const Case& c : cases) {
