@@ -86,6 +86,14 @@ double LeadingDouble(std::string_view field) {
     return parseNumber(field, 0, end);
 }
 
+bool LeadingNumber(std::string_view field, double& value) {
+    size_t end;
+    double v = parseNumber(field, 0, end);
+    if (end == 0) return false;
+    value = v;
+    return true;
+}
+
 bool FieldDouble(std::string_view field, double& value) {
     size_t end;
     value = parseNumber(field, 0, end);

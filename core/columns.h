@@ -17,6 +17,10 @@ int LeadingInt(std::string_view field);
 // leading number (blanks, sign, digits, a point, an exponent); 0 when none.
 double LeadingDouble(std::string_view field);
 
+// The number at the start of a field (after blanks), as scanf's "%f" reads
+// it; false, value untouched, when none starts there.
+bool LeadingNumber(std::string_view field, double& value);
+
 // Strict conversion of a whole field: blanks around one number and nothing
 // else. False for an empty, blank or otherwise malformed field.
 bool FieldDouble(std::string_view field, double& value);

@@ -13,6 +13,8 @@ int MAX = 0;
 int temporalcount = 0;
 int FirstResidue = 0, LastResidue = 0;
 unsigned char Cyclic = 0, Xmer = 0, CyanaDimer = 0, Supramol = 0;
+unsigned char CyanaFmt = 0, XplorFmt = 0;
+std::string StoredChains = " ";
 std::vector<std::string> HeaderPdb;
 
 std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
@@ -41,7 +43,7 @@ ModelRangeTable MODELRANGES;
 std::vector<DisulfidePair> infodisu;
 int disulfide_bonds = 0;
 
-int normal_atoms = 0, q_atoms = 0, cristal = 0, option = 0;
+int normal_atoms = 0, q_atoms = 0, lone_pairs = 0, cristal = 0, option = 0;
 unsigned char Leer = 0, Escribir = 0;
 float allowed_d = 0.0f, allowed_j = 0.0f;
 int tmpRet = 0;
@@ -454,6 +456,8 @@ void ResetAllStateForTests() {
     MAX = temporalcount = 0;
     FirstResidue = LastResidue = 0;
     Cyclic = Xmer = CyanaDimer = Supramol = 0;
+    CyanaFmt = XplorFmt = 0;
+    StoredChains = " ";
     HeaderPdb.assign(1, "STOP");
     std::vector<NoeRecord>().swap(ExpNOE);
     std::vector<NoeRecord>().swap(ContactNOE);
@@ -480,7 +484,7 @@ void ResetAllStateForTests() {
     ChD.fill(0);
     infodisu.clear();
     disulfide_bonds = 0;
-    normal_atoms = q_atoms = cristal = option = 0;
+    normal_atoms = q_atoms = lone_pairs = cristal = option = 0;
     Leer = Escribir = 0;
     allowed_d = allowed_j = 0.0f;
     tmpRet = 0;

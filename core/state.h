@@ -20,6 +20,8 @@ extern int MAX;
 extern int temporalcount;
 extern int FirstResidue, LastResidue;
 extern unsigned char Cyclic, Xmer, CyanaDimer, Supramol;
+extern unsigned char CyanaFmt, XplorFmt;        // CYANA linker layout met; coordinates read as XPLOR
+extern std::string StoredChains;               // a blank, then the chain ids of the model being read
 extern std::vector<std::string> HeaderPdb;     // header lines, the list ended by "STOP"
 
 // ---- restraints, shifts, couplings
@@ -68,7 +70,7 @@ extern std::vector<DisulfidePair> infodisu;
 extern int disulfide_bonds;
 
 // ---- reader and writer scratch
-extern int normal_atoms, q_atoms, cristal, option;
+extern int normal_atoms, q_atoms, lone_pairs, cristal, option;
 extern unsigned char Leer, Escribir;
 extern float allowed_d, allowed_j;
 extern int tmpRet;

@@ -1,0 +1,909 @@
+#include "coords/pdb_reader.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+#include "core/columns.h"
+#include "core/fileio.h"
+#include "core/library.h"
+#include "core/messages.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kTag = "ReadCoordsPdb():";
+constexpr long kMaxPdbLines = 60000000;
+constexpr int kAxesAllowed = 4;
+
+bool startsWith(std::string_view s, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
+}
+
+bool startsNoCase(std::string_view s, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && strncasecmp(s.data(), prefix, n) == 0;
+}
+
+bool isAtomRecord(std::string_view line) { return startsWith(line, "ATOM") || startsWith(line, "HETATM"); }
+
+bool isBlankLine(std::string_view line) {
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    return true;
+}
+
+// Column c (1-based) of a line, a blank past its end.
+char columnChar(std::string_view line, int c) {
+    return static_cast<size_t>(c) <= line.size() ? line[c - 1] : ' ';
+}
+
+// Columns first..last, blank-filled past the end of the line.
+template <size_t N>
+void paddedColumns(std::string_view line, int first, int last, FixedStr<N>& out) {
+    char buf[N] = {};
+    int n = 0;
+    for (int c = first; c <= last && n < static_cast<int>(N) - 1; ++c) buf[n++] = columnChar(line, c);
+    out.assign(buf, n);
+}
+
+bool readWholeStream(std::FILE* in, std::string& text) {
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    return !std::ferror(in);
+}
+
+// Lines of a text held in memory, without their line ends.
+class LineCursor {
+public:
+    explicit LineCursor(const std::string& text) : text_(text) {}
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string::npos) end = text_.size();
+        size_t len = end - pos_;
+        if (len > 0 && text_[pos_ + len - 1] == '\r') --len;
+        line = std::string_view(text_.data() + pos_, len);
+        pos_ = end + 1;
+        ++number_;
+        return true;
+    }
+    bool atEnd() const { return pos_ >= text_.size(); }
+    long number() const { return number_; }
+
+private:
+    const std::string& text_;
+    size_t pos_ = 0;
+    long number_ = 0;
+};
+
+// Whether a record name is a PDB keyword; ATOM lines repeat their name, so
+// the answers are kept instead of searching the keyword list per line.
+class KeywordCache {
+public:
+    bool known(std::string_view line) {
+        std::string_view name = Columns(line, 1, 6);
+        uint64_t key = name.size();
+        for (char c : name) key = (key << 8) | static_cast<unsigned char>(c);
+        if (key == lastKey_) return lastKnown_;
+        auto it = answers_.find(key);
+        bool isKnown;
+        if (it != answers_.end()) {
+            isKnown = it->second;
+        } else {
+            isKnown = IsPDBkeyword(std::string(name).c_str()) != 0;
+            answers_.emplace(key, isKnown);
+        }
+        lastKey_ = key;
+        lastKnown_ = isKnown;
+        return isKnown;
+    }
+
+private:
+    std::unordered_map<uint64_t, bool> answers_;
+    uint64_t lastKey_ = UINT64_MAX;
+    bool lastKnown_ = false;
+};
+
+// Whether the three coordinate fields of an ATOM/HETATM line are numbers.
+bool coordinatesReadable(std::string_view line) {
+    double v;
+    return FieldDouble(Columns(line, 31, 38), v) && FieldDouble(Columns(line, 39, 46), v) &&
+           FieldDouble(Columns(line, 47, 54), v);
+}
+
+// Right-justified "%5d" written over five columns of a text line.
+void putNumber5(std::string& text, int column, int value) {
+    char digits[16];
+    int n = std::snprintf(digits, sizeof digits, "%5d", value);
+    if (n > 5) n = 5;
+    text.replace(column - 1, 5, digits, n);
+}
+
+[[noreturn]] void endProgram() {
+    std::fflush(stdout);
+    std::exit(-1);
+}
+
+// What the first pass learns of the file.
+struct Scan {
+    int models = 0;
+    int errors = 0;
+    int blankLines = 0;
+    int maxAtomLines = 0;
+    std::vector<std::string> header;
+    std::vector<DisulfidePair> disulfides;   // 1-based, as infodisu
+    bool hasSSBOND = false;
+};
+
+enum class Mode { All, One, Range };
+
+class PdbReader {
+public:
+    PdbReader(std::FILE* in, const char* choice)
+        : in_(in), askUser_(!(choice && strncasecmp(choice, "al", 2) == 0)) {}
+    void run();
+
+private:
+    bool scan(Scan& s);
+    void scanHeaderLine(std::string_view line, std::string_view name, Scan& s, bool& warned);
+    void scanDisulfide(std::string_view line, Scan& s);
+    bool chooseModels(const Scan& s);
+    bool askWhichModels(int count);
+    void commitHeader(Scan& s);
+    bool seekModel(LineCursor& cursor, int n);
+    bool readModel(LineCursor& cursor);
+    void startModel(int atomLinesExpected);
+    void modelRecord(std::string_view line);
+    void energyFromText(std::string_view line);
+    void remarkLine(std::string_view line);
+    void energyFromRemark(std::string_view line);
+    void atomLine(std::string_view line);
+    bool linkerResidue(std::string_view resName);
+    void axisPoint(std::string_view line);
+    void assignChain(PDBRecord& atom);
+    void openOrJoinResidue(PDBRecord& atom);
+    void endModel();
+    void describeModel();
+    void printModelSummary(const char* title, const char* recordsFormat);
+    void closeSingleOrRange();
+    void closeAllModels();
+    void chainCapacity(int chain);
+
+    std::FILE* in_;
+    bool askUser_;
+    std::string text_;
+    KeywordCache keywords_;
+    Mode mode_ = Mode::All;
+    int first_ = 1, last_ = 1;
+    int maxAtomLines_ = 0;
+
+    // Per read.
+    bool linkerMark1_ = false, linkerMark2_ = false;
+    bool linkerMet_ = false, offsetSet_ = false;
+    bool remarkSwitch_ = false;
+    int recordsRead_ = 0, regularAtoms_ = 0, pseudoAtoms_ = 0, lonePairs_ = 0;
+
+    // Per model.
+    ModelRecord* model_ = nullptr;
+    int index_ = 1, nres_ = 0, placeInResidue_ = 0;
+    int prevResNum_ = 0, modelFirstResNum_ = 0;
+    char prevChain_ = ' ', prevResChain_ = ' ';
+    bool firstAtom_ = true, remarksWarned_ = false;
+    int remarkCount_ = 0;
+};
+
+// ---------------------------------------------------------------- pass 1 ---
+
+bool PdbReader::scan(Scan& s) {
+    LineCursor cursor(text_);
+    std::string_view line;
+    bool modelFound = false, headerWarned = false;
+    int atomLines = 0;
+    while (cursor.next(line)) {
+        long n = cursor.number();
+        if (n > kMaxPdbLines) {
+            std::fprintf(stderr, "\n  > %s  ** Warning: TOO MANY lines for one single file ** \n", kTag);
+            std::fprintf(stderr, "  > %s ** either is an error or increase MAXPDBLINES [current: %6ld] \n", kTag,
+                         kMaxPdbLines);
+            std::fprintf(stderr, "  > %s ** and recompile \n\n", kTag);
+            return false;
+        }
+        if (askUser_ && n <= 5) std::printf("  > %s >> %.*s\n", kTag, static_cast<int>(line.size()), line.data());
+        if (isBlankLine(line)) {
+            ++s.blankLines;
+            continue;
+        }
+        if (line.size() < 2 || !std::isalpha(static_cast<unsigned char>(line[0]))) {
+            ++s.errors;
+            std::printf("  > %s --> **Error** Check weird PDB line #%4ld in file `%s'\n", kTag, n, NoF_crd.c_str());
+            continue;
+        }
+        std::string_view name = Columns(line, 1, 6);
+        if (!keywords_.known(line)) {
+            const char* path = std::getenv("OrvelPATH");
+            std::printf("\n  > %s ** Problem recognizing:  '%.*s'  in line %ld in pdb file \n", kTag,
+                        static_cast<int>(name.size()), name.data(), n);
+            std::printf("  > %s ** Edit PDBKeywors file and add it as new keyword \n", kTag);
+            std::printf("  > %s ** It looks like you have PDBKeywords under '%s' \n\n", kTag, path ? path : "");
+            continue;
+        }
+        if (startsWith(name, "MODEL") || startsWith(name, "ATOM") || name == "HETATM") modelFound = true;
+        if (!modelFound) scanHeaderLine(line, name, s, headerWarned);
+        if (startsWith(name, "MODEL")) {
+            ++s.models;
+            atomLines = 0;
+        }
+        if (startsWith(line, "SSBOND")) scanDisulfide(line, s);
+        if (isAtomRecord(line)) {
+            if (!coordinatesReadable(line)) {
+                ++s.errors;
+                std::printf("  > %s --> **Error** Unreadable coordinates in PDB line #%4ld in file `%s'\n", kTag, n,
+                            NoF_crd.c_str());
+            }
+            if (++atomLines > s.maxAtomLines) s.maxAtomLines = atomLines;
+        }
+    }
+    if (s.blankLines > 0)
+        std::printf("  > %s ** Note: %d blank line(s) skipped in file `%s'\n", kTag, s.blankLines, NoF_crd.c_str());
+    if (s.errors > 0) {
+        std::printf("  > %s ** File `%s' not read: %d line(s) in error; the models in memory stay as they were\n",
+                    kTag, NoF_crd.c_str(), s.errors);
+        return false;
+    }
+    if (s.models < 1) s.models = 1;
+    if (s.models > 1) std::printf("\n");
+    if (askUser_) std::printf("  > %s After scanning there is(are) %d model(s) \n", kTag, s.models);
+    if (MoreModelsThanAllowed(s.models)) {
+        std::printf("\n  ** ERROR - %s More models -%d- than allowed -%d-.", kTag, s.models, TOPMODELS);
+        std::printf("\n  ** ERROR - %s Set TOPMODELS to a greater value and recompile \n\n", kTag);
+        return false;
+    }
+    return true;
+}
+
+void PdbReader::scanHeaderLine(std::string_view line, std::string_view name, Scan& s, bool& warned) {
+    if (static_cast<int>(s.header.size()) < MAXREMARKRECS) {
+        if (name.find("REMARK") != std::string_view::npos) s.header.emplace_back(std::string(line) + "\n");
+        return;
+    }
+    if (warned) return;
+    warned = true;
+    std::printf("\n\n  ** Warning: %s capacity for HEADER records exhausted \n", kTag);
+    std::printf("  ** Warning: Storing only first %d record lines and continuing \n", MAXREMARKRECS);
+    std::printf("  ** Warning: please consider increasing MAXREMARKRECS");
+    std::printf(" [current: %4d] and recompiling \n\n", MAXHEADERSLOTS);
+}
+
+void PdbReader::scanDisulfide(std::string_view line, Scan& s) {
+    int stored = static_cast<int>(s.disulfides.size()) - 1;
+    if (stored < MAXDISULFIDES) {
+        DisulfidePair pair;
+        pair.res1 = LeadingInt(Columns(line, 18, 22));
+        pair.res2 = LeadingInt(Columns(line, 32, 36));
+        pair.chain1 = std::string(1, columnChar(line, 16));
+        pair.chain2 = std::string(1, columnChar(line, 30));
+        s.disulfides.push_back(pair);
+        s.hasSSBOND = true;
+    } else if (stored == MAXDISULFIDES) {
+        std::printf("\n\n  > %s ** More disulfides than allocated (20) in file \n", kTag);
+        std::printf("  > %s ** Discarding further SSBOND info in file ...  \n", kTag);
+        s.disulfides.emplace_back();   // marks the warning as given; never counted
+    }
+}
+
+// The header and the disulfides become the program's only once the file is
+// accepted and its models are about to be read.
+void PdbReader::commitHeader(Scan& s) {
+    HeaderPdb = std::move(s.header);
+    HeaderPdb.emplace_back("STOP");
+    disulfide_bonds = std::min(static_cast<int>(s.disulfides.size()) - 1, MAXDISULFIDES);
+    s.disulfides.resize(disulfide_bonds + 1);
+    infodisu = std::move(s.disulfides);
+    if (s.hasSSBOND) WriteSSinfo = 1;
+}
+
+// ----------------------------------------------------------- model choice ---
+
+bool PdbReader::chooseModels(const Scan& s) {
+    mode_ = askUser_ ? Mode::One : Mode::All;
+    first_ = last_ = 1;
+    if (s.models < 2) return true;
+    if (!askUser_) {
+        std::printf("  > %s Reading *all* models (%d) in file %s\n", kTag, s.models, NoF_crd.c_str());
+        return true;
+    }
+    return askWhichModels(s.models);
+}
+
+bool PdbReader::askWhichModels(int count) {
+    for (;;) {
+        std::printf("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count);
+        std::fflush(stdout);
+        std::string answer;
+        if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
+        std::string_view words[2];
+        int n = SplitWords(answer, words, 2);
+        if (n > 0 && startsWith(words[0], "e")) return false;
+        if (n > 0 && startsWith(words[0], "al")) {
+            mode_ = Mode::All;
+            return true;
+        }
+        int a = n > 0 ? LeadingInt(words[0]) : 0;
+        int b = n > 1 ? LeadingInt(words[1]) : a;
+        int wrong = (a < 1 || a > count) ? a : (b < a || b > count) ? b : 0;
+        if (wrong != 0 || a == 0) {
+            std::printf("  > %s *** Wanted model (%d) should be in: 1 to %2d\n", kTag, wrong ? wrong : a, count);
+            continue;
+        }
+        first_ = a;
+        last_ = b;
+        mode_ = n > 1 ? Mode::Range : Mode::One;
+        if (mode_ == Mode::Range)
+            std::printf("  > %s Reading a total of %d models (%d to %d) in file\n", kTag, b - a + 1, a, b);
+        return true;
+    }
+}
+
+// Moves to the line after the record MODEL n; false when the file has none.
+bool PdbReader::seekModel(LineCursor& cursor, int n) {
+    std::string_view line, words[2];
+    while (cursor.next(line)) {
+        if (SplitWords(line, words, 2) == 2 && startsWith(words[0], "MODEL") && LeadingInt(words[1]) == n) {
+            remarkSwitch_ = true;
+            std::printf("  > %s I'm reading file %s %s %5d \n", kTag, NoF_crd.c_str(), "MODEL", n);
+            return true;
+        }
+    }
+    std::printf("  > %s ** No record MODEL %d in file `%s': nothing read\n", kTag, n, NoF_crd.c_str());
+    return false;
+}
+
+// ---------------------------------------------------------------- pass 2 ---
+
+void PdbReader::startModel(int atomLinesExpected) {
+    MODELS.resize(std::max(MODELS.size(), static_cast<size_t>(AverageModel) + 2));
+    ModelRecord& m = MODELS[key_model];
+    m = ModelRecord();
+    model_ = &m;
+    index_ = 1;
+    nres_ = 0;
+    StoredChains = " ";
+    Nchains = CurrChain = 1;
+    m.naxes = 0;
+    m.PDB.reserve(atomLinesExpected + 2);
+    m.atomLine.reserve(atomLinesExpected + 2);
+    m.PDB.resize(2);
+    InitPDBRecord(m.PDB[1]);
+    m.DIH.resize(1);
+    InitDihedrals(m.DIH[0]);
+    m.nchains = Nchains;
+    m.serial = m.serialRead = key_model;
+    m.remarks.assign(1, "STOP");
+    remarkCount_ = 0;
+    remarksWarned_ = false;
+    if (askUser_) m.modelNumber = total_models;
+    m.family = NoF_crd;
+    firstAtom_ = true;
+    placeInResidue_ = 0;
+    q_atoms = lone_pairs = normal_atoms = 0;
+}
+
+// Reads one model up to its END or ENDMDL record; false when no slot is left.
+bool PdbReader::readModel(LineCursor& cursor) {
+    if (total_models + 1 > TOPMODELS) {
+        std::printf("\n\n   ** Trying to read more models than allocated, currently %d\n", MAXMODELS);
+        std::printf("   ** Please, increase MAXMODELS in general.h or decrease models to load,");
+        return false;
+    }
+    ++total_models;
+    ++AverageModel;
+    key_model = total_models;
+    if (DEBUG == -10)
+        std::printf("\n Key_mdl: %3d, Ttl_mdls: %3d, Actl_mdl: %3d,  Rfrnc_mdl: %3d \n", key_model, total_models,
+                    AverageModel, modelo);
+    startModel(maxAtomLines_);
+
+    std::string_view line;
+    while (cursor.next(line)) {
+        if (isBlankLine(line) || !keywords_.known(line)) continue;
+        if (line[0] < 'A' || line[0] > 'Z') break;
+        if (startsNoCase(line, "END")) break;
+        if (startsNoCase(line, "MODE")) modelRecord(line);
+        if (startsNoCase(line, "HEA") || startsNoCase(line, "MOD")) energyFromText(line);
+        if (startsNoCase(line, "REMARK") && remarkSwitch_) remarkLine(line);
+        if (isAtomRecord(line)) atomLine(line);
+    }
+    endModel();
+    return true;
+}
+
+void PdbReader::modelRecord(std::string_view line) {
+    std::string_view words[2];
+    if (SplitWords(line, words, 2) == 2) model_->modelNumber = LeadingInt(words[1]);
+    model_->remarks.assign(1, "STOP");
+    remarkCount_ = 0;
+    remarkSwitch_ = true;
+}
+
+// Energies written into HEADER and MODEL lines: in brackets after a word, or
+// after "f=" / "f =" as a plain number.
+void PdbReader::energyFromText(std::string_view line) {
+    int len = static_cast<int>(line.size());
+    int start = 0, end = 0;
+    bool plain = false;
+    for (int i = 1; i < len; ++i) {
+        char c = line[i];
+        if (c == '(' || c == '[') start = i;
+        if (c == ')' || c == ']') end = i;
+        if (c == 'f' && i + 1 < len && line[i + 1] == '=') {
+            start = i + 1;
+            end = len + 1;
+            plain = true;
+        }
+        if (c == 'f' && i + 2 < len && line[i + 2] == '=') {
+            start = i + 3;
+            end = len - 9;
+            plain = true;
+        }
+    }
+    int from = start + 1, to = std::min(end - 1, len - 1);
+    if (from > to) return;
+    std::string_view text = line.substr(from, to - from + 1);
+    if (!plain) {
+        std::string_view word[1];
+        if (SplitWords(text, word, 1) < 1) return;
+        text = text.substr(word[0].data() + word[0].size() - text.data());
+    }
+    double energy;
+    if (LeadingNumber(text, energy)) model_->energy = static_cast<float>(energy);
+}
+
+void PdbReader::remarkLine(std::string_view line) {
+    if (remarkCount_ < MAXREMARKMODRECS) {
+        model_->remarks.back() = std::string(line) + "\n";
+        model_->remarks.emplace_back("STOP");
+        ++remarkCount_;
+    } else if (!remarksWarned_) {
+        remarksWarned_ = true;
+        std::printf("\n\n  ** Warning:  read_coords_pdb(): capacity for records exhausted ");
+        std::printf("  ** Warning: Storing only first %d record lines and continuing \n", MAXREMARKMODRECS);
+        std::printf("  ** Warning: please consider increasing MAXREMARKMODRECS");
+        std::printf(" [current: %4d] and recompiling \n", MAXREMARKMODRECS + 1);
+    }
+    energyFromRemark(line);
+}
+
+// The energy lines of the structure-calculation programs; a later form that
+// matches overwrites an earlier one.
+void PdbReader::energyFromRemark(std::string_view line) {
+    struct Form {
+        const char* text;
+        int compared, first, last;
+        const char* trace;
+    };
+    static const Form forms[] = {
+        {"REMARK CONFORMATION ", 10, 32, 44, " record in ecepp file: %s\n"},
+        {"REMARK OVERALL = ", 13, 18, 80, " record in CNS file: %s\n"},
+        {"REMARK energies: ", 13, 18, 80, " record in CNS file: %s\n"},
+        {"REMARK          overall :", 25, 26, 80, " record in Xplor-NIH file: %s\n"},
+        {"REMARK             overall :", 28, 29, 80, " record in Xplor-NIH file: %s\n"},
+        {"REMARK MODELLER OBJECTIVE FUNCTION:", 35, 37, 80, " record in MODELLER file: %s\n"},
+        {"REMARK  CONFORMATION", 20, 29, 1 << 20, nullptr},
+    };
+    for (const Form& f : forms) {
+        if (line.size() < static_cast<size_t>(f.compared) || strncasecmp(line.data(), f.text, f.compared) != 0)
+            continue;
+        double energy;
+        if (LeadingNumber(Columns(line, f.first, f.last), energy)) model_->energy = static_cast<float>(energy);
+        if (DEBUG > 0 && f.trace) std::printf(f.trace, std::string(line).c_str());
+    }
+}
+
+// Residues of the CYANA linker between the chains of a dimer; true when the
+// atom belongs to one and is not stored.
+bool PdbReader::linkerResidue(std::string_view resName) {
+    if (resName == "PL ") {
+        linkerMark1_ = true;
+        return true;
+    }
+    if (resName == "NL ") {
+        linkerMark2_ = true;
+        return true;
+    }
+    if (resName == "LL " || resName == "LL2" || resName == "LL5") return true;
+    if (resName == "LP " || resName == "LN ") {
+        if (linkerMark1_ || linkerMark2_) {
+            linkerMark1_ = linkerMark2_ = false;
+            IsMonomer = 0;
+            CyanaDimer = CyanaFmt = Xmer = 1;
+            linkerMet_ = true;
+            ++Nchains;
+            ++CurrChain;
+            chainCapacity(CurrChain);
+        }
+        return true;
+    }
+    return false;
+}
+
+// A point of an alignment tensor's axes, stored as pseudo-residue ORI.
+void PdbReader::axisPoint(std::string_view line) {
+    static const char* const names[] = {" A0 ", " AX ", " AY ", " AZ "};
+    std::string_view name = Columns(line, 13, 16);
+    int which = -1;
+    for (int k = 0; k < 4; ++k)
+        if (name == names[k]) which = k;
+    if (which < 0) return;
+    ModelRecord& m = *model_;
+    if (which == 0) {
+        if (++m.naxes > kAxesAllowed) {
+            std::printf("\n   ** More alignment media than allocated (4)");
+            std::printf(" increase number (Quillon.h) and recompile ");
+            std::printf(" ** Ignoring rest of alignment media \n");
+            --m.naxes;
+            return;
+        }
+        m.axes[0].medium = m.naxes;
+    }
+    RdcAxis& axis = m.axes[m.naxes];
+    axis.names[which] = std::string(name);
+    axis.points[which][0] = static_cast<float>(LeadingDouble(Columns(line, 31, 38)));
+    axis.points[which][1] = static_cast<float>(LeadingDouble(Columns(line, 39, 46)));
+    axis.points[which][2] = static_cast<float>(LeadingDouble(Columns(line, 47, 54)));
+}
+
+void PdbReader::chainCapacity(int chain) {
+    if (chain <= MAXCHAINS) return;
+    std::printf(" *** -- More chains %2d than allowed %2d\n", chain, MAXCHAINS);
+    std::printf(" *** -- Make MAXCHAINS higher and recompile ");
+    endProgram();
+}
+
+void PdbReader::atomLine(std::string_view line) {
+    char altLoc = columnChar(line, 17);
+    std::string alt;   // the line with its alternate location blanked, when it has one
+    if (altLoc == 'A') {
+        alt.assign(line);
+        alt[16] = ' ';
+        line = alt;
+    } else if (altLoc == 'B') {
+        std::printf("\n %s record with alternate data '%-26.26s', discarding it", kTag, std::string(line).c_str());
+        return;
+    } else if (altLoc != ' ') {
+        std::printf("\n  ** %s strange char in line '%s'", kTag, std::string(line).c_str());
+    }
+
+    FixedStr<5> resName;
+    paddedColumns(line, 18, 20, resName);
+    if (linkerResidue(resName.c_str())) return;
+    if (resName == "ORI") {
+        axisPoint(line);
+        return;
+    }
+    if (index_ > MAXATOMS) {
+        std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, index_, MAXATOMS);
+        std::printf("%s %s  Please, increase MAXATOMS and recompile\n", kPrompt, kTag);
+        std::printf("%s %s  Exiting immediately!\n", kPrompt, kTag);
+        endProgram();
+    }
+
+    ModelRecord& m = *model_;
+    if (m.PDB.size() <= static_cast<size_t>(index_)) m.PDB.resize(index_ + 1);
+    PDBRecord& atom = m.PDB[index_];
+    atom = PDBRecord();
+    InitPDBRecord(atom);
+    atom.present = true;
+    atom.recordName.assign(line.data(), std::min<size_t>(line.size(), 6));
+    atom.serial = atom.serial2 = index_;
+
+    // Names written from column 13 move one column right, as PDB puts them,
+    // except element names beginning with Z, numbered hydrogens and primed
+    // nucleic-acid names.
+    char name[6];
+    for (int c = 0; c < 5; ++c) name[c] = columnChar(line, 13 + c);
+    name[5] = '\0';
+    if (name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != 'Z' && name[2] != '\'' &&
+        name[3] != '\'') {
+        std::memmove(name + 1, name, 4);
+        name[0] = ' ';
+    }
+    atom.atomName = name;
+    atom.atomNameRead = name;
+    atom.resName = resName;
+    atom.chain = std::string(1, columnChar(line, 22));
+
+    if (line.size() > 72) atom.segId.assign(line.data() + 72, std::min<size_t>(line.size() - 72, 4));
+    else atom.segId = "    ";
+    char seg0 = atom.segId[0], seg1 = atom.segId[1];
+    if (XplorFmt && atom.chain[0] == ' ' && std::isalnum(static_cast<unsigned char>(seg0)))
+        atom.chain = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(seg0))));
+    if ((seg1 == ' ' || seg1 == '\0') && std::isalpha(static_cast<unsigned char>(seg0)))
+        atom.chain = std::string(1, seg0);
+    if (atom.chain[0] == ' ' || atom.chain[0] == '\0') atom.chain = std::string(1, ChaIDs[1]);
+    if (firstAtom_) prevChain_ = atom.chain[0];
+
+    // Insertion-code letters inside the number columns count as blanks.
+    char number[6];
+    for (int c = 0; c < 5; ++c) number[c] = columnChar(line, 23 + c);
+    number[5] = '\0';
+    for (int c = 0; c < 4; ++c) {
+        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(number[c])));
+        if (u >= 'A' && u <= 'E') number[c] = ' ';
+    }
+    atom.resNum = atom.resNumRead = LeadingInt(number);
+    if (firstAtom_) modelFirstResNum_ = atom.resNum;
+
+    if (linkerMet_) {
+        if (!offsetSet_ && !(linkerMark1_ && linkerMark2_)) {
+            CyanaOffset = atom.resNum - modelFirstResNum_;
+            offsetSet_ = true;
+        }
+        if (atom.resNum > CyanaOffset) {
+            atom.resNum -= CyanaOffset;
+            atom.resNumRead -= CyanaOffset;
+            atom.chainNumber = static_cast<uint16_t>(Nchains);
+            if (Nchains < static_cast<int>(std::strlen(ChaIDs))) atom.chain = std::string(1, ChaIDs[Nchains]);
+        }
+    }
+    assignChain(atom);
+    openOrJoinResidue(atom);
+
+    std::string& text = m.lineOfAtom(index_);
+    text.assign(line.data(), std::min<size_t>(line.size(), 81));
+    text.resize(85, ' ');
+    putNumber5(text, 81, atom.resNum);
+    putNumber5(text, 22, nres_);
+
+    atom.xyz[0] = static_cast<float>(LeadingDouble(Columns(line, 31, 38)));
+    atom.xyz[1] = static_cast<float>(LeadingDouble(Columns(line, 39, 46)));
+    atom.xyz[2] = static_cast<float>(LeadingDouble(Columns(line, 47, 54)));
+    for (int k = 0; k < 3; ++k) atom.xyzRead[k] = atom.xyzWork[k] = atom.xyz[k];
+    atom.occRead = atom.occupancy = atom.occKept = static_cast<float>(LeadingDouble(Columns(line, 55, 60)));
+    atom.bRead = static_cast<float>(LeadingDouble(Columns(line, 61, 67)));
+    atom.bFactor = atom.bKept = static_cast<float>(LeadingDouble(Columns(line, 61, 66)));
+
+    // DISMAN pseudo-atoms and lone pairs are counted and dropped: the next
+    // atom takes their place.
+    if (name[0] == ' ' && name[1] == 'Q') {
+        ++q_atoms;
+        ++pseudoAtoms_;
+    } else if (strncasecmp(name, " LP", 3) == 0 || strncasecmp(name, "LP", 2) == 0) {
+        ++lone_pairs;
+        ++lonePairs_;
+    } else {
+        ++index_;
+        ++normal_atoms;
+        ++regularAtoms_;
+    }
+    ++recordsRead_;
+    firstAtom_ = false;
+}
+
+void PdbReader::assignChain(PDBRecord& atom) {
+    ModelRecord& m = *model_;
+    char id = atom.chain[0];
+    if (firstAtom_) {
+        StoredChains += id;
+        m.chains[CurrChain].chain = atom.chain;
+    } else if (!linkerMet_ && id != prevChain_) {
+        prevChain_ = id;
+        if (StoredChains.find(id, 1) == std::string::npos) {
+            ++CurrChain;
+            ++Nchains;
+            Xmer = 1;
+            IsMonomer = 0;
+            chainCapacity(CurrChain);
+            ChainRecord& c = m.chains[CurrChain];
+            c.chain = atom.chain;
+            c.chainNumber = static_cast<uint16_t>(CurrChain);
+            c.nres = 0;
+            StoredChains += id;
+        }
+    } else if (linkerMet_ && m.chains[CurrChain].chain.empty()) {
+        // The chain after a CYANA linker gets its entry in the chain table too.
+        m.chains[CurrChain].chain = atom.chain;
+        m.chains[CurrChain].chainNumber = static_cast<uint16_t>(CurrChain);
+    }
+    if (Nchains < CurrChain) Nchains = CurrChain;
+    atom.chainNumber = static_cast<uint16_t>(CurrChain);
+}
+
+void PdbReader::openOrJoinResidue(PDBRecord& atom) {
+    ModelRecord& m = *model_;
+    char chain = atom.chain[0];
+    if (!firstAtom_ && atom.resNum == prevResNum_ && chain == prevResChain_) {
+        ++m.DIH[nres_].natoms;
+        ++placeInResidue_;
+    } else {
+        ++nres_;
+        ++m.chains[atom.chainNumber].nres;
+        if (numero_de_residuos < nres_) numero_de_residuos = nres_;
+        if (nres_ > MAXRES) {
+            std::printf("%s %s More residues %4d than allowed %4d\n", kPrompt, kTag, nres_, MAXRES);
+            std::printf("%s %s Please, increase MAXRES and recompile \n", kPrompt, kTag);
+            std::printf("%s %s ** Exiting immediately! **\n", kPrompt, kTag);
+            endProgram();
+        }
+        m.DIH.emplace_back();
+        DihedralRecord& r = InitDihedrals(m.DIH[nres_]);
+        r.present = true;
+        r.resName = atom.resName;
+        if (static_cast<size_t>(nres_) < SeqRes.size()) SeqRes[nres_] = atom.resName.c_str();
+        r.resNum = r.resNumRead = atom.resNum;
+        r.natoms = 1;
+        r.resOrder = nres_;
+        r.chain = atom.chain;
+        r.chainNumber = atom.chainNumber;
+        placeInResidue_ = 1;
+    }
+    prevResNum_ = atom.resNum;
+    prevResChain_ = chain;
+    atom.resIndex = nres_;
+    atom.atomKey = placeInResidue_ + atom.resNum * 100 - 1;
+}
+
+void PdbReader::endModel() {
+    ModelRecord& m = *model_;
+    m.natoms = index_ - 1;
+    m.PDB.resize(std::max(index_, 2));
+    m.atomLine.resize(index_);
+    m.DIH.resize(nres_ + 2);
+    m.DIH[nres_ + 1].present = false;
+    m.nres = nres_;
+    m.firstResNum = m.natoms > 0 ? m.PDB[1].resNum : 0;
+    m.lastResNum = m.natoms > 0 ? m.PDB[m.natoms].resNum : 0;
+    m.nchains = Nchains;
+    MODELS[0].nres = m.nres;
+    MODELS[0].firstResNum = m.firstResNum;
+    MODELS[0].nchains = m.nchains;
+    MAX = index_;
+    InitModel(m);
+    m.labelMode = 0;
+}
+
+void PdbReader::printModelSummary(const char* title, const char* recordsFormat) {
+    std::printf(title, kTag);
+    std::printf(recordsFormat, kTag, recordsRead_);
+    std::printf("  > %s --> %5d Regular IUPAC Atoms \n", kTag, regularAtoms_);
+    std::printf("  > %s --> %5d Pseudo-atoms (DISMAN type) \n", kTag, pseudoAtoms_);
+    std::printf("  > %s --> %5d Lone pairs\n", kTag, lonePairs_);
+    std::printf("  > %s Bye ... \n", kTag);
+}
+
+void printCyanaDimer() {
+    std::printf("  > %s *********************************************************\n", kTag);
+    std::printf("  > %s ** It looks like a Cyana dimer, applying offset of %d \n", kTag, CyanaOffset);
+    std::printf("  > %s *********************************************************\n", kTag);
+}
+
+// What follows every model: label normalisation, atom properties and the
+// molecular weight; a single model chosen by the user is described in full.
+void PdbReader::describeModel() {
+    if (mode_ != Mode::One) return;
+    std::printf("  > =============================== INFO ================================ \n");
+    std::printf("  > ===================================================================== \n");
+}
+
+// The close of a single model or of a range: the sequence is known and the
+// chains are compared.
+void PdbReader::closeSingleOrRange() {
+    HaveSequence = 1;
+    if (IsTrueDimer(key_model) > 0) {
+        Xmer = 1;
+        IsMonomer = 0;
+    } else {
+        Xmer = 0;
+        IsMonomer = 1;
+    }
+    if (linkerMet_) printCyanaDimer();
+    if (Xmer || linkerMet_)
+        std::printf("  > %s  *** x-mer, %d [%d] chains \n", kTag, Nchains, CurrChain);
+    else
+        std::printf("  > %s  *** monomer, %d [%d] chains *** \n", kTag, Nchains, CurrChain);
+}
+
+void PdbReader::closeAllModels() {
+    printModelSummary("  > %s         *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file\n");
+    HaveSequence = 1;
+    if (Nchains != 1 && IsTrueDimer(key_model) > 0) {
+        Xmer = 1;
+        IsMonomer = 0;
+    } else {
+        Xmer = 0;
+        IsMonomer = 1;
+    }
+    if (linkerMet_) {
+        printCyanaDimer();
+        std::printf("  > %s ** x-mer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
+    } else if (Xmer) {
+        std::printf("  > %s ** x-mer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
+    } else {
+        std::printf("  > %s ** monomer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
+    }
+}
+
+void PdbReader::run() {
+    if (!readWholeStream(in_, text_)) {
+        std::printf("  > %s *Error* reading file `%s'\n", kTag, NoF_crd.c_str());
+        return;
+    }
+    Scan s;
+    s.disulfides.resize(1);
+    if (!scan(s)) return;
+    if (!chooseModels(s)) return;
+    commitHeader(s);
+    maxAtomLines_ = s.maxAtomLines;
+    modelo = mode_ == Mode::All ? 0 : first_;
+
+    LineCursor cursor(text_);
+    if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return;
+    int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
+    MODELS.reserve(AverageModel + toRead + 2);
+    for (int k = 1; k <= toRead; ++k) {
+        if (k > 1 && cursor.atEnd()) break;
+        if (!readModel(cursor)) return;
+        bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
+        if (lastOfChoice) printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
+        describeModel();
+        if (lastOfChoice) {
+            closeSingleOrRange();
+            return;
+        }
+    }
+    closeAllModels();
+}
+
+}  // namespace
+
+void read_coords_pdb(std::FILE* in, const char* choice) {
+    if (!in) return;
+    PdbReader reader(in, choice);
+    reader.run();
+}
+
+int IsTrueDimer(int model) {
+    const bool trace = DEBUG > 0 || DEBUG == -1;
+    if (MODELS.size() < 2) return 0;
+    const ModelRecord& m = MODELS[1];
+    const int nres = std::min(m.nres, static_cast<int>(m.DIH.size()) - 1);
+    auto finish = [&](int k) {
+        if (trace) std::printf("\n  > ReadCoordsPdb - IsTrueDimer(): at the end, returning k = %d\n", k);
+        return k;
+    };
+    if (nres < 1) return finish(0);
+    int a = 1, k = 0;
+    for (;;) {
+        int b = 1;
+        while (b <= nres && m.DIH[b].chainNumber == m.DIH[a].chainNumber) ++b;
+        while (b <= nres && a <= nres) {
+            const DihedralRecord& ra = m.DIH[a];
+            const DihedralRecord& rb = m.DIH[b];
+            if (trace)
+                std::printf("\n  > ReadCoordsPdb - IsTrueDimer() - detecting dimer: comparing  %2d  %s %3d %3s with "
+                            "%2d  %s %3d %3s -- %2d",
+                            model, ra.chain.c_str(), ra.resNum, ra.resName.c_str(), model, rb.chain.c_str(),
+                            rb.resNum, rb.resName.c_str(), k);
+            if (ra.resName != rb.resName) return finish(-1);
+            ++k;
+            ++a;
+            ++b;
+            if (k > 10) break;
+        }
+        if (k == 0 || k > 10) return finish(k);
+        ++a;
+        if (a > nres) return finish(k);
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,61 @@
+#include "support/pdb_fixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "core/fileio.h"
+#include "core/library.h"
+
+namespace quillon_test {
+
+std::string AtomLine(int serial, const char* name, const char* res, char chain, int resNum, double x, double y,
+                     double z, const char* tail, const char* record, char altLoc) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%-6s%5d %-4.4s%c%-3.3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %s", record,
+                  serial, name, altLoc, res, chain, resNum, x, y, z, 1.0, 0.0, tail);
+    return std::string(buf) + "\n";
+}
+
+void LoadPdbKeywordsForTests() {
+    static const char* const names[] = {
+        "HEADER", "OBSLTE", "TITLE",  "SPLT",   "CAVEAT", "COMPND", "SOURCE", "KEYWDS", "EXPDTA", "NUMMDL",
+        "MDLTYP", "AUTHOR", "REVDAT", "SPRSDE", "JRNL",   "REMARK", "DBREF",  "SEQADV", "SEQRES", "MODRES",
+        "HETNAM", "HETSYN", "FORMUL", "HET",    "HELIX",  "SHEET",  "SSBOND", "LINK",   "CISPEP", "SITE",
+        "CRYST1", "ORIGX",  "SCALE",  "MTRIX",  "MODEL",  "ATOM",   "ANISOU", "TER",    "HETATM", "ENDMDL",
+        "CONECT", "MASTER", "END"};
+    quillon::PDBkeywords.assign(1, quillon::FixedStr<7>());
+    for (const char* n : names) quillon::PDBkeywords.emplace_back(n);
+    quillon::PDBrecords = static_cast<int>(quillon::PDBkeywords.size()) - 1;
+}
+
+StdinFrom::StdinFrom(const std::string& answers) {
+    char path[] = "/tmp/quillon-stdin-XXXXXX";
+    int fd = ::mkstemp(path);
+    if (fd < 0) return;
+    if (::write(fd, answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) {
+        ::close(fd);
+        return;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    ::unlink(path);
+    std::fflush(stdin);
+    saved_ = ::dup(0);
+    ::dup2(fd, 0);
+    ::close(fd);
+    // Unbuffered, so that no answer is left over for the next test.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::clearerr(stdin);
+    quillon::InputExhausted = false;
+}
+
+StdinFrom::~StdinFrom() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, 0);
+    ::close(saved_);
+    std::clearerr(stdin);
+    quillon::InputExhausted = false;
+}
+
+}  // namespace quillon_test
