@@ -30,6 +30,8 @@ unsigned char HaveSequence = 0, NEFseqrecords = 0;
 std::vector<SeqNefRecord> seqnef(1);
 std::vector<SeqStarRecord> seqstar(1);
 unsigned char RDCmatched = 1, NOEmatched = 1;
+int CodeCons = 0;
+unsigned char HomolConstraints = 0;
 
 std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
 int ResRanges = 0, ScResRanges = 0;
@@ -469,6 +471,8 @@ void ResetAllStateForTests() {
     std::vector<SeqNefRecord>(1).swap(seqnef);
     std::vector<SeqStarRecord>(1).swap(seqstar);
     RDCmatched = NOEmatched = 1;
+    CodeCons = 0;
+    HomolConstraints = 0;
     for (auto& r : RNG) InitRanges(r);
     for (auto& r : SCRNG) InitRanges(r);
     ResRanges = ScResRanges = 0;

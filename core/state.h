@@ -39,6 +39,8 @@ extern unsigned char HaveSequence, NEFseqrecords;
 extern std::vector<SeqNefRecord> seqnef;
 extern std::vector<SeqStarRecord> seqstar;
 extern unsigned char RDCmatched, NOEmatched;
+extern int CodeCons;                        // naming code of the restraints last read
+extern unsigned char HomolConstraints;       // the restraints being read come from a homology template
 
 // ---- residue ranges and selections
 extern std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_quit.h"
+#include "interpreter/cmd_read_write.h"
 #include "interpreter/cmd_set.h"
 #include "interpreter/options.h"
 
@@ -77,8 +78,8 @@ const CommandEntry kCommands[] = {
     {21, HelpCommand, "help"},
     {62, MenuCommand, "menu"},
     // read and write
-    {100, CommandNotAvailable, "read"},
-    {1001, CommandNotAvailable, "load"},
+    {100, ReadCommand, "read"},
+    {1001, ReadCommand, "load"},
     {101, CommandNotAvailable, "coordinates"},
     {200, CommandNotAvailable, "write"},
     {201, CommandNotAvailable, "simulate"},

@@ -299,7 +299,10 @@ TEST_F(PdbReaderTest, AtomNamesWrittenFromColumn13MoveRight) {
     };
     std::string text;
     int serial = 0;
-    for (const Case& c : cases) text += AtomLine(++serial, c.columns, "ALA", 'A', 1, serial, 0, 0);
+    for (const Case& c : cases) {
+        ++serial;
+        text += AtomLine(serial, c.columns, "ALA", 'A', 1, serial, 0, 0);
+    }
     read(text);
     for (int i = 1; i <= serial; ++i) {
         EXPECT_EQ(MODELS[1].PDB[i].atomName, cases[i - 1].name) << cases[i - 1].columns;

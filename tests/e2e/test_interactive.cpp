@@ -108,7 +108,8 @@ TEST(InteractiveMode, RunsCommandsAtThePromptAndSavesTheHistoryAtQuit) {
     tty.type("\n");
     ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
     tty.type("rea\n");
-    ASSERT_TRUE(tty.waitFor("the `read' command is not available yet")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Coords, constraints, aco or sequence file? :_ ")) << tty.screen();
+    tty.type("exit\n");
     ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
     tty.type("quit\n");
     ASSERT_TRUE(tty.waitFor("*END* of program detected, BYE! ...")) << tty.screen();

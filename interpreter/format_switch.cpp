@@ -1,0 +1,177 @@
+#include "interpreter/format_switch.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+using FormatReader = int (*)(const FormatCall&);
+using FormatWriter = void (*)(const FormatCall&);
+
+// How a row reports and stores the count its reader returns.
+enum class Count {
+    Distances,          // the count, into kount_dist
+    TotalLessAngles,    // XPLOR: the total held; kount_dist takes the total less the dihedrals
+    TotalPlusAngles,    // XPLOR homology: prints the total plus the dihedrals
+    Couplings,          // into kount_jcoup
+    Silent,             // into kount_dist, no message
+    Nothing,
+};
+
+// A side that the drivers reach (`reads` / `writes`) with its function, which
+// stays null until the format's reader or writer is built.
+struct FormatRow {
+    int code;
+    const char* name;
+    bool reads;
+    const char* announcement;   // printed before reading (as given: most are lines)
+    FormatReader read;
+    const char* countMessage;   // printf format taking the count
+    Count count;
+    bool writes;
+    FormatWriter write;
+};
+
+constexpr const char* kCountA = "  > CNSTR_rdr:  %4d constraints read \n";
+constexpr const char* kTotal = "   %5d TOTAL constraints read \n";
+constexpr const char* kRdcCount = "  > CNSTR_rdr:  %4d sani constraints read \n";
+constexpr const char* kEcepp = "  > CNSTR_rdr:  Converting ECEPP constraint file \n";
+
+const FormatRow kRows[] = {
+    {FMT_CONGEN, "CONGEN", true, "  > CNSTR_rdr: Converting congen input file \n", nullptr,
+     "\n  > CNSTR_rdr:  %4d constraints read \n", Count::Distances, true, nullptr},
+    {FMT_DISMAN_UPL, "DISMAN upper-bound", true, "  > CNSTR_rdr:  Converting disman UPL input file \n", nullptr,
+     kCountA, Count::Distances, true, nullptr},
+    {FMT_DISMAN_LOL, "DISMAN lower-bound", true, "  > CNSTR_rdr:  Converting disman LOL input file \n", nullptr,
+     kCountA, Count::Distances, true, nullptr},
+    {FMT_DYANA_UPL, "DYANA upper-bound", true, "  > CNSTR_rdr:  Converting DYANA UPL input file \n", nullptr,
+     kCountA, Count::Distances, true, nullptr},
+    {FMT_DYANA_LOL, "DYANA lower-bound", true, "  > CNSTR_rdr:  Converting DYANA LOL input file \n", nullptr,
+     kCountA, Count::Distances, true, nullptr},
+    {FMT_IMPACT, "IMPACT", true, "  > CNSTR_rdr:  Converting impact input file \n", nullptr, kCountA,
+     Count::Distances, true, nullptr},
+    {FMT_DISCOVER, "DISCOVER", true, "  > CNSTR_rdr:  Converting discover input file \n", nullptr, kCountA,
+     Count::Distances, true, nullptr},
+    {FMT_XPLOR, "XPLOR/CNS", true, nullptr, nullptr, kTotal, Count::TotalLessAngles, true, nullptr},
+    {FMT_CHARMM, "CHARMM", false, nullptr, nullptr, nullptr, Count::Nothing, true, nullptr},
+    {FMT_DYANA_ACO, "DIANA/DYANA dihedral", true, "  > CNSTR_rdr:  Reading DIANA or DYANA ACO file \n", nullptr,
+     kCountA, Count::Distances, false, nullptr},
+    {FMT_CONGEN_ACO, "CONGEN dihedral", true, "  > CNSTR_rdr:  Reading CONGEN ACO file ... ", nullptr,
+     " %4d constraints read \n", Count::Distances, false, nullptr},
+    {FMT_XPLOR_ACO, "XPLOR/CNS dihedral", true, nullptr, nullptr, kTotal, Count::Distances, false, nullptr},
+    {FMT_ECEPP, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, true, nullptr},
+    {FMT_JCOUP_DYANA, "DYANA J-coupling", true, nullptr, nullptr,
+     "   %5d JCOUP constraints in DYANA format read \n", Count::Couplings, false, nullptr},
+    {FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", true, nullptr, nullptr, kTotal, Count::TotalPlusAngles, false, nullptr},
+    // ECEPP distance restraints named by the word "ecepp": the ECEPP reader.
+    {FMT_ECEPP_DISTANCES, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, false, nullptr},
+    {FMT_DIANA_UPL, "DIANA/CYANA upper-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA UPL input file \n",
+     nullptr, kCountA, Count::Distances, true, nullptr},
+    {FMT_DIANA_LOL, "DIANA/CYANA lower-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA LOL input file \n",
+     nullptr, kCountA, Count::Distances, true, nullptr},
+    {FMT_CYANA_RDC, "CYANA RDC", true, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n", nullptr,
+     kRdcCount, Count::Distances, false, nullptr},
+    {FMT_PALES_RDC, "PALES RDC", true, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n", nullptr,
+     kRdcCount, Count::Distances, false, nullptr},
+    {FMT_AMMP, "AMMP", true, kEcepp, nullptr, kCountA, Count::Distances, true, nullptr},
+    // ROSETTA 2 files are written, never read: its reader stays null.
+    {FMT_ROSETTA2, "ROSETTA 2", true, nullptr, nullptr, kCountA, Count::Distances, true, nullptr},
+    {FMT_ROSETTA3, "ROSETTA 3", true, nullptr, nullptr, kCountA, Count::Distances, true, nullptr},
+    {FMT_NEF, "NEF", true, nullptr, nullptr, nullptr, Count::Silent, true, nullptr},
+    {FMT_STAR, "NMR-STAR", true, nullptr, nullptr, nullptr, Count::Silent, true, nullptr},
+    {FMT_AMBER, "AMBER", true, nullptr, nullptr, nullptr, Count::Nothing, true, nullptr},
+    {FMT_GROMACS, "GROMACS", true, "  > CNSTR_rdr:  Converting Gromacs input file \n", nullptr, kCountA,
+     Count::Distances, true, nullptr},
+    {FMT_GROMACS_RDC, "GROMACS RDC", true, "  > CNSTR_rdr:  Converting Gromacs RDC input file \n", nullptr,
+     "  > CNSTR_rdr:  %4d RDCs read \n", Count::Distances, false, nullptr},
+};
+
+const FormatRow* findRow(int code) {
+    for (const FormatRow& row : kRows)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+void readRow(const FormatRow& row, const FormatCall& call) {
+    if (!row.reads) return;
+    if (!row.read) {
+        FormatNotAvailableYet((std::string("reading ") + row.name + " files").c_str());
+        return;
+    }
+    if (row.announcement) std::printf("%s", row.announcement);
+    int n = row.read(call);
+    switch (row.count) {
+        case Count::Distances:
+            kount_dist = n;
+            std::printf(row.countMessage, n);
+            break;
+        case Count::TotalLessAngles:
+            kount_dist = n - acocount;
+            std::printf(row.countMessage, n);
+            break;
+        case Count::TotalPlusAngles:
+            kount_dist = n;
+            std::printf(row.countMessage, n + acocount);
+            break;
+        case Count::Couplings:
+            kount_jcoup = n;
+            std::printf(row.countMessage, n);
+            break;
+        case Count::Silent:
+            kount_dist = n;
+            break;
+        case Count::Nothing:
+            break;
+    }
+}
+
+void writeRow(const FormatRow& row, const FormatCall& call) {
+    if (!row.writes) return;
+    if (!row.write) {
+        FormatNotAvailableYet((std::string("writing ") + row.name + " files").c_str());
+        return;
+    }
+    row.write(call);
+}
+
+}  // namespace
+
+bool FormatCodeKnown(int code) { return findRow(code) != nullptr; }
+
+void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format) {
+    if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
+    const FormatRow* row = findRow(option);
+    if (!row) {
+        std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+    const FormatCall call{stream, uplFlag, alsoLower, word, format};
+    if (Leer) readRow(*row, call);
+    if (Escribir) writeRow(*row, call);
+    if (DEBUG > 0) std::fprintf(stderr, "\n");
+}
+
+int NamingCode(int readCode) {
+    switch (readCode) {
+        case FMT_DISCOVER: return FMT_DISCOVER_NAMES;
+        case FMT_DISMAN_LOL: return FMT_DISMAN_UPL;
+        case FMT_DYANA_LOL:
+        case FMT_CYANA_RDC:
+        case FMT_GROMACS_RDC: return FMT_DYANA_UPL;
+        case FMT_DIANA_LOL: return FMT_DIANA_UPL;
+        case FMT_PALES_RDC: return FMT_XPLOR;
+        case FMT_ECEPP_DISTANCES: return FMT_DYANA_ACO;
+        default: return readCode;
+    }
+}
+
+void FormatNotAvailableYet(const char* what) {
+    std::printf("Quillon> %s is not available yet in this version\n", what);
+}
+
+}  // namespace quillon

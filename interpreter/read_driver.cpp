@@ -1,0 +1,346 @@
+#include "interpreter/read_driver.h"
+
+#include <cstdio>
+
+#include "coords/pdb_reader.h"
+#include "core/capacities.h"
+#include "core/fileio.h"
+#include "core/library.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "interpreter/format_switch.h"
+#include "interpreter/prompts.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kKindPrompt = "  > READER: Coords, constraints, aco or sequence file? :_ ";
+const char* const kFileTypePrompt = "  > ReadWriteDriver(): File type (pdb|disman|congen|charmm|insight) ? : ";
+const char* const kRestraintFormatPrompt =
+    "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : ";
+const char* const kDihedralFormatPrompt = "  > RDR_aco: Format(congen|diana|xplor|cns)? : ";
+const char* const kNeedSequence = "\n  > reading_all(): * First you *HAVE TO* read a sequence file ";
+
+// Tokens of the words the driver tells apart.
+enum : int {
+    T_CONGEN = 4,
+    T_CHARMM = 50,
+    T_INSIGHT = 51,
+    T_DISCOVER = 52,
+    T_IMPACT = 53,
+    T_DISMAN = 54,
+    T_DIANA = 55,
+    T_DYANA = 56,
+    T_PDB = 57,
+    T_XPLOR = 63,
+    T_CNS = 64,
+    T_ECEPP = 65,
+    T_RDC = 69,
+    T_COORDINATES = 101,
+    T_SEQUENCE = 102,
+    T_NOES = 103,
+    T_UPL = 104,
+    T_LOL = 105,
+    T_JCOUP = 106,
+    T_ACO = 307,
+    T_BIOSYM = 521,
+    T_CYANA = 551,
+    T_AMBER = 572,
+    T_GROMACS = 631,
+    T_ROSETTA = 642,
+    T_PALES = 691,
+    T_CONSTRAINTS = 1031,
+    T_NEF = 2016,
+    T_MMCIF = 2018,
+    T_STAR = 2019,
+};
+
+// What a path asks of the driver's loop: the read is over, or the (possibly
+// new) word is to be taken again.
+enum class Step { Done, Again };
+
+// Asks into `word` (lower-cased when asked); false at the end of input.
+bool askInto(const char* prompt, std::string& word, bool lower) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer)) return false;
+    if (lower) do_lower_case(answer);
+    word = answer;
+    return true;
+}
+
+bool isAbsentFormat(const std::string& format) { return format.empty() || format == "unknown"; }
+
+void closeInput() {
+    if (fpi) std::fclose(fpi);
+    fpi = nullptr;
+}
+
+// ------------------------------------------------------------ coordinates ---
+
+// After any coordinate reader: the working slot holds model 1.
+void afterCoordinates() {
+    closeInput();
+    AllocateModels(0, AverageModel + 2);
+    do_copy_model(1, 0);
+    std::fflush(stderr);
+    std::fflush(stdout);
+}
+
+Step readPdbCoordinates(const std::string& file) {
+    if (!locate_file(file.c_str())) return Step::Done;
+    NoF_crd = NamFile;
+    read_coords_pdb(fpi, " ");
+    afterCoordinates();
+    return Step::Done;
+}
+
+Step coordinatesPath(std::string& format, const std::string& file) {
+    AppendToHistory(" coordinates ");
+    if (isAbsentFormat(format) && !askInto(kFileTypePrompt, format, true)) return Step::Done;
+    switch (GetToken(format)) {
+        case T_PDB:
+            AppendToHistory("pdb ");
+            std::printf(" reading PDB file \n");
+            std::fflush(stdout);
+            XplorFmt = 0;
+            return readPdbCoordinates(file);
+        case T_XPLOR:
+        case T_CNS:
+            AppendToHistory("xplor ");
+            XplorFmt = 1;
+            return readPdbCoordinates(file);
+        case T_DISMAN:
+            AppendToHistory("disman ");
+            FormatNotAvailableYet("reading DISMAN coordinate files");
+            return Step::Done;
+        case T_CONGEN:
+            AppendToHistory("congen ");
+            AppendToHistory("charmm ");
+            FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files");
+            return Step::Done;
+        case T_CHARMM:
+            AppendToHistory("charmm ");
+            FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files");
+            return Step::Done;
+        case T_INSIGHT:
+        case T_DISCOVER:
+        case T_BIOSYM:
+            AppendToHistory("insight ");
+            FormatNotAvailableYet("reading INSIGHT/DISCOVER coordinate files");
+            return Step::Done;
+        case TOKEN_QUIT:
+            AppendToHistory(" *** exit *** ");
+            return Step::Done;
+        default:
+            std::printf("  > ReadWriteDriver(): *FORMAT* `%s' *NOT* available \n", format.c_str());
+            return askInto(kFileTypePrompt, format, true) ? Step::Again : Step::Done;
+    }
+}
+
+// ------------------------------------------------------------- restraints ---
+
+// A format word that does not fit the kind of data: said, and the command
+// ends (the program goes on).
+int unfitFormat(const char* error) {
+    std::fprintf(stderr, "\n\n Error (%s) \n", error);
+    return 0;
+}
+
+// The format code of distance restraints and RDCs; 0 when the command ends,
+// -1 when the format word was asked again.
+int restraintCode(int kindToken, std::string& format) {
+    const bool lower = kindToken == T_LOL, rdc = kindToken == T_RDC;
+    const int formatToken = GetToken(format);
+    switch (formatToken) {
+        case T_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN;
+        case T_IMPACT: AppendToHistory(" impact "); return FMT_IMPACT;
+        case T_INSIGHT:
+        case T_DISCOVER:
+        case T_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
+        case T_DISMAN:
+            AppendToHistory(" disman ");
+            if (rdc) return unfitFormat("9002");
+            return lower ? FMT_DISMAN_LOL : FMT_DISMAN_UPL;
+        case T_DIANA:
+        case T_CYANA:
+        case T_PALES:
+            AppendToHistory(" diana ");
+            if (rdc) return formatToken == T_PALES ? FMT_PALES_RDC : FMT_CYANA_RDC;
+            return lower ? FMT_DIANA_LOL : FMT_DIANA_UPL;
+        case T_DYANA:
+            AppendToHistory(" dyana ");
+            if (rdc) return unfitFormat("9003");
+            return lower ? FMT_DYANA_LOL : FMT_DIANA_UPL;
+        case T_XPLOR:
+        case T_CNS: AppendToHistory(" xplor|cns "); return FMT_XPLOR;
+        case T_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP_DISTANCES;
+        case T_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
+        case T_GROMACS:
+            AppendToHistory(" gromacs ");
+            AppendToHistory(" diana ");
+            if (lower) return unfitFormat("9003");
+            return rdc ? FMT_GROMACS_RDC : FMT_GROMACS;
+        case T_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
+        case T_NEF: AppendToHistory(" NEF "); return FMT_NEF;
+        case TOKEN_QUIT: AppendToHistory(" *** exit *** "); return 0;
+        default:
+            std::printf("\n  > READING_all: ** Format `%s' is UNKNOWN or *NOT* implemented ", format.c_str());
+            std::printf("\n  > READING_all: -- Please give one of the formats named in the line below\n");
+            return askInto(kRestraintFormatPrompt, format, true) ? -1 : 0;
+    }
+}
+
+// Loads GenCons.Lib when no library is held; the count of its records.
+int libraryCount(bool trace) {
+    if (MaxLib >= 1) return MaxLib;
+    if (trace) std::printf("  > reading_all(): .. Opening Library Data ..\n");
+    if (trace) std::printf("  > reading_all: .. Getting Library Data ..\n");
+    int n = GetLibraryData();
+    if (trace) std::printf("  > reading_all: .. Closing Library Data ..\n");
+    return n > 0 ? n : MaxLib;
+}
+
+void notAllMatched(const char* kind) {
+    std::printf("\n  ** WARNING ** _NOT_ all the constraints matched sequence\n");
+    std::printf("  ** WARNING ** type 'see %s remo'  to see not matched\n", kind);
+}
+
+// What every restraint read is followed by: the naming code of the file
+// and the checks of the restraints against the sequence.
+void afterRestraints(int code) {
+    libraryCount(DEBUG > 0);
+    Leer = 0;
+    option = CodeCons = NamingCode(code);
+    if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names \n");
+    if (noecount > 1 && !NOEmatched) notAllMatched("noe");
+    if (sanicount > 1 && !RDCmatched) notAllMatched("rdc");
+}
+
+Step restraintsPath(const std::string& word, std::string& format, const std::string& file) {
+    const int kindToken = GetToken(word);
+    if (format.empty() && !askInto(kRestraintFormatPrompt, format, true)) return Step::Done;
+    AppendToHistory(" constraints");
+    const int code = restraintCode(kindToken, format);
+    if (code < 0) return Step::Again;
+    if (code == 0) return Step::Done;
+    option = code;
+    if (!locate_file(file.c_str())) return Step::Done;
+    if (!HaveSequence) {
+        std::printf("%s", kNeedSequence);
+        closeInput();
+        return Step::Done;
+    }
+    key_model = 0;
+    Leer = 1;
+    readwrite(fpi, 1, true, word.c_str(), format.c_str());
+    closeInput();
+    (kindToken == T_RDC ? NoF_rdc : NoF_rst) = NamFile;
+    afterRestraints(code);
+    return Step::Done;
+}
+
+// The format code of dihedral restraints; 0 when the command ends, -1 when
+// the format word was asked again.
+int dihedralCode(std::string& format) {
+    switch (GetToken(format)) {
+        case T_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN_ACO;
+        case T_INSIGHT:
+        case T_DISCOVER:
+        case T_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
+        case T_DIANA: AppendToHistory(" diana "); return FMT_DYANA_ACO;
+        case T_DYANA: AppendToHistory(" dyana "); return FMT_DYANA_ACO;
+        case T_CYANA: AppendToHistory(" cyana "); return FMT_DYANA_ACO;
+        case T_XPLOR: AppendToHistory(" xplor "); return FMT_XPLOR_ACO;
+        case T_CNS: AppendToHistory(" cns "); return FMT_XPLOR_ACO;
+        case T_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP;
+        case T_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
+        case T_GROMACS: AppendToHistory(" gromacs "); return FMT_GROMACS;
+        case T_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
+        case T_NEF: AppendToHistory(" nef "); return FMT_NEF;
+        case T_STAR: AppendToHistory(" NMR-STAR "); return FMT_STAR;
+        case T_MMCIF:
+            // mmCIF files hold no dihedral restraints: the switch has no such row.
+            AppendToHistory(" cif ");
+            std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
+            return 0;
+        case TOKEN_QUIT: AppendToHistory(" *** exit *** "); return 0;
+        default:
+            std::printf("\n  > READING_all: *Format `%s' is *NOT* implemented \n", format.c_str());
+            return askInto("  > RDR_cnstr: Format(congen/discover/impact /disman/diana)? : ", format, true) ? -1 : 0;
+    }
+}
+
+Step dihedralsPath(const std::string& word, std::string& format, const std::string& file) {
+    if (format.empty() && !askInto(kDihedralFormatPrompt, format, true)) return Step::Done;
+    AppendToHistory(" constraints");
+    const int code = dihedralCode(format);
+    if (code < 0) return Step::Again;
+    if (code == 0) return Step::Done;
+    option = code;
+    if (!locate_file(file.c_str())) return Step::Done;
+    if (!HaveSequence) {
+        std::fprintf(stderr, "%s", kNeedSequence);
+        closeInput();
+        return Step::Done;
+    }
+    key_model = 0;
+    Leer = 1;
+    readwrite(fpi, 1, true, word.c_str(), format.c_str());
+    closeInput();
+    NoF_aco = NamFile;
+    return Step::Done;
+}
+
+Step couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
+    AppendToHistory(" J Coupling ");
+    option = FMT_JCOUP_DYANA;
+    Leer = 1;
+    if (!locate_file(file.c_str())) return Step::Done;
+    key_model = 1;
+    readwrite(fpi, 1, true, word.c_str(), format.c_str());
+    closeInput();
+    return Step::Done;
+}
+
+}  // namespace
+
+void reading(const std::string& kind, std::string& format, const std::string& file) {
+    std::string word = kind.substr(0, CMNDLEN - 1);
+    for (;;) {
+        Step step = Step::Done;
+        switch (const int token = GetToken(word)) {
+            case TOKEN_QUIT: return;
+            case T_COORDINATES: step = coordinatesPath(format, file); break;
+            case T_SEQUENCE:
+                AppendToHistory(" sequence ");
+                FormatNotAvailableYet("reading sequence files");
+                return;
+            case T_NOES:
+            case T_UPL:
+            case T_LOL:
+            case T_RDC:
+            case T_CONSTRAINTS: step = restraintsPath(word, format, file); break;
+            case T_ACO: step = dihedralsPath(word, format, file); break;
+            case T_JCOUP: step = couplingsPath(word, format, file); break;
+            case T_NEF:
+            case T_MMCIF:
+                AppendToHistory(token == T_NEF ? " nef " : " cif ");
+                FormatNotAvailableYet(token == T_NEF ? "reading NEF files" : "reading mmCIF files");
+                return;
+            case TOKEN_UNRECOGNISED:
+                if (!askInto(kKindPrompt, word, true)) return;
+                step = Step::Again;
+                break;
+            default:
+                std::printf("  > READER: *Read Option* `%s' *NOT* available \n", word.c_str());
+                if (!askInto(kKindPrompt, word, false)) return;
+                format.clear();
+                step = Step::Again;
+                break;
+        }
+        if (step == Step::Done) return;
+    }
+}
+
+}  // namespace quillon
