@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
+    RunOptions options;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(ReadCommand, ReadPdbReadsEveryModelOfRealFiles) {
+    struct Case {
+        const char* file;
+        int models, atoms;
+        const char* chains;
+    } cases[] = {
+        {"pdb1brv.ent", 48, 262, "** monomer, 1 [1] chains ** "},
+        {"6qeu_2models.pdb", 2, 1270, "** monomer, 1 [1] chains ** "},
+        {"6px8_2models.pdb", 2, 569, "** monomer, 1 [1] chains ** "},
+        {"1gya_2models.pdb", 2, 1976, "** monomer, 2 [2] chains ** "},
+        {"2hm9.pdb", 1, 2604, "** monomer, 1 [1] chains ** "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult r = run(std::string("read pdb ") + c.file + "\nquit\n", {c.file});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(has(r, "Reading *all* models (" + std::to_string(c.models) + ") in file " + c.file), c.models > 1);
+        char records[80];
+        std::snprintf(records, sizeof records, "ReadCoordsPdb(): --> %5d ATOM records read from file\n",
+                      c.models * c.atoms);
+        EXPECT_TRUE(has(r, records)) << r.out;
+        EXPECT_TRUE(has(r, c.chains));
+        EXPECT_TRUE(has(r, "Quillon> QuillonMenu(): building NEF sequence records"));
+        EXPECT_EQ(r.out.find("what model do you want"), std::string::npos);
+    }
+}
+
+TEST(ReadCommand, CoordinatesThroughTheDriverAskWhichModels) {
+    RunResult r = run("read coordinates pdb 1l2y_3models.pdb\n2 3\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, " reading PDB file \n"));
+    EXPECT_TRUE(has(r, "ReadCoordsPdb(): After scanning there is(are) 3 model(s) \n"));
+    EXPECT_TRUE(has(r, "ReadCoordsPdb(): what model do you want [(1 to 3) or all] ?_ "));
+    EXPECT_TRUE(has(r, "ReadCoordsPdb(): Reading a total of 2 models (2 to 3) in file\n"));
+    EXPECT_TRUE(has(r, "ReadCoordsPdb(): *** SUMMARY ***\n"));
+    EXPECT_TRUE(has(r, "ReadCoordsPdb(): -->   608 ATOM records read from file \n"));
+    EXPECT_TRUE(has(r, "ReadCoordsPdb():  *** monomer, 1 [1] chains *** \n"));
+    EXPECT_TRUE(has(r, "Quillon>  QuillonMenu(): building NEF sequence records"));
+
+    // A format word the driver does not know is asked again.
+    r = run("read coordinates xyz 1l2y_3models.pdb\npdb\nexit\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > ReadWriteDriver(): *FORMAT* `xyz' *NOT* available \n"));
+    EXPECT_TRUE(has(r, "  > ReadWriteDriver(): File type (pdb|disman|congen|charmm|insight) ? : "));
+    EXPECT_TRUE(has(r, "what model do you want"));
+}
+
+TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
+    RunResult r = run("read xyz\nexit\nfoo\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > READER: *Read Option* `unknown' *NOT* available \n"));
+    EXPECT_TRUE(has(r, "  > READER: Coords, constraints, aco or sequence file? :_ "));
+    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));   // the session went on
+
+    r = run("read\nxyz\n\nexit\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > READER: *Read Option* `xyz' *NOT* available \n"));
+    EXPECT_TRUE(has(r, "  > READER: *Read Option* `' *NOT* available \n"));
+
+    r = run("read\n");   // end of input at the question
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(ReadCommand, RestraintsNeedASequenceFirst) {
+    RunResult r = run("read constraints xplor 1l2y_3models.pdb\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "\n  > reading_all(): * First you *HAVE TO* read a sequence file "));
+    EXPECT_EQ(r.out.find("readwrite  called"), std::string::npos);
+
+    r = run("read aco xplor 1l2y_3models.pdb\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("\n  > reading_all(): * First you *HAVE TO* read a sequence file "), std::string::npos);
+}
+
+TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
+    struct Case {
+        const char* script;
+        const char* stream;
+        const char* text;
+    } cases[] = {
+        {"read rdc disman x.tbl\nfoo\n", "err", "\n\n Error (9002) \n"},
+        {"read rdc dyana x.tbl\nfoo\n", "err", "\n\n Error (9003) \n"},
+        {"read lol gromacs x.tbl\nfoo\n", "err", "\n\n Error (9003) \n"},
+        {"read aco cif x.tbl\nfoo\n", "out", "Err 31416"},
+        {"read constraints\nexit\nfoo\n", "out",
+         "\n  > READING_all: ** Format `unknown' is UNKNOWN or *NOT* implemented "
+         "\n  > READING_all: -- Please give one of the formats named in the line below\n"
+         "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : "},
+        {"read aco foo x\nexit\nfoo\n", "out", "\n  > READING_all: *Format `foo' is *NOT* implemented \n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.status, 0) << c.script;
+        EXPECT_NE((std::string(c.stream) == "err" ? r.err : r.out).find(c.text), std::string::npos) << c.script;
+        EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command")) << c.script;
+    }
+}
+
+TEST(ReadCommand, ReadersNotBuiltYetSaySo) {
+    RunResult r = run("read jcoup dyana 1l2y_3models.pdb\nread star x.str\nread nef x.nef\nread sequence x.seq\nfoo\n",
+                      {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "   .. readwrite  called with  jcoup, dyana \n"));
+    EXPECT_TRUE(has(r, "Quillon> reading DYANA J-coupling files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> reading NMR-STAR files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> reading NEF files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> reading sequence files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
+}
+
+TEST(ReadCommand, AFileWithAnUnreadableLineIsRefusedAndTheSessionGoesOn) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\nread pdb bad_coordinates.pdb\nfoo\nquit\n",
+                      {"1l2y_3models.pdb", "bad_coordinates.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "--> **Error** Unreadable coordinates in PDB line #  10 in file `bad_coordinates.pdb'"));
+    EXPECT_TRUE(has(r, "not read: 1 line(s) in error; the models in memory stay as they were"));
+    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
+}
