@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -56,7 +57,15 @@ void paddedColumns(std::string_view line, int first, int last, FixedStr<N>& out)
     out.assign(buf, n);
 }
 
+// The rest of the stream in one piece: sized once for a regular file, so
+// that a large ensemble is neither copied nor grown while it is read.
 bool readWholeStream(std::FILE* in, std::string& text) {
+    struct stat st;
+    long at = std::ftell(in);
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size >= at) {
+        text.resize(static_cast<size_t>(st.st_size - at));
+        text.resize(std::fread(&text[0], 1, text.size(), in));
+    }
     char chunk[1 << 16];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
@@ -122,12 +131,18 @@ bool coordinatesReadable(std::string_view line) {
            FieldDouble(Columns(line, 47, 54), v);
 }
 
-// Right-justified "%5d" written over five columns of a text line.
-void putNumber5(std::string& text, int column, int value) {
-    char digits[16];
-    int n = std::snprintf(digits, sizeof digits, "%5d", value);
-    if (n > 5) n = 5;
-    text.replace(column - 1, 5, digits, n);
+// Right-justified "%5d" written over five columns of a text line (the
+// last five digits of a wider number).
+void putNumber5(char* text, int column, int value) {
+    char* out = text + column - 1;
+    unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    int pos = 4;
+    do {
+        out[pos--] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && pos >= 0);
+    if (value < 0 && pos >= 0) out[pos--] = '-';
+    while (pos >= 0) out[pos--] = ' ';
 }
 
 [[noreturn]] void endProgram() {
@@ -599,10 +614,10 @@ void PdbReader::atomLine(std::string_view line) {
     }
 
     ModelRecord& m = *model_;
-    if (m.PDB.size() <= static_cast<size_t>(index_)) m.PDB.resize(index_ + 1);
+    // A fresh record, or the place of a dropped pseudo-atom made fresh again.
+    if (m.PDB.size() <= static_cast<size_t>(index_)) m.PDB.emplace_back();
+    else InitPDBRecord(m.PDB[index_] = PDBRecord());
     PDBRecord& atom = m.PDB[index_];
-    atom = PDBRecord();
-    InitPDBRecord(atom);
     atom.present = true;
     atom.recordName.assign(line.data(), std::min<size_t>(line.size(), 6));
     atom.serial = atom.serial2 = index_;
@@ -659,11 +674,13 @@ void PdbReader::atomLine(std::string_view line) {
     assignChain(atom);
     openOrJoinResidue(atom);
 
-    std::string& text = m.lineOfAtom(index_);
-    text.assign(line.data(), std::min<size_t>(line.size(), 81));
-    text.resize(85, ' ');
+    char text[85];
+    const size_t kept = std::min<size_t>(line.size(), 81);
+    std::memcpy(text, line.data(), kept);
+    std::memset(text + kept, ' ', sizeof text - kept);
     putNumber5(text, 81, atom.resNum);
     putNumber5(text, 22, nres_);
+    m.lineOfAtom(index_).assign(text, sizeof text);
 
     atom.xyz[0] = static_cast<float>(LeadingDouble(Columns(line, 31, 38)));
     atom.xyz[1] = static_cast<float>(LeadingDouble(Columns(line, 39, 46)));

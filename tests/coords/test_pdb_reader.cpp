@@ -346,6 +346,7 @@ TEST_F(PdbReaderTest, ResidueNumbersIgnoreInsertionLettersAndCodes) {
     EXPECT_EQ(m.PDB[2].resNum, 52);
     EXPECT_EQ(m.PDB[3].resNum, 53);
     EXPECT_EQ(m.PDB[4].resNum, -3);
+    EXPECT_EQ(m.atomLine[4].substr(80, 5), "   -3");
     EXPECT_EQ(m.nres, 3);
     EXPECT_EQ(m.DIH[1].natoms, 2);
     EXPECT_EQ(m.PDB[2].atomKey, 2 + 52 * 100 - 1);
