@@ -11,10 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "coords/labels.h"
 #include "core/columns.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/messages.h"
+#include "core/residues.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -213,7 +215,7 @@ private:
     ModelRecord* model_ = nullptr;
     int index_ = 1, nres_ = 0, placeInResidue_ = 0;
     int prevResNum_ = 0, modelFirstResNum_ = 0;
-    char prevChain_ = ' ', prevResChain_ = ' ';
+    char prevChain_ = ' ';
     bool firstAtom_ = true, remarksWarned_ = false;
     int remarkCount_ = 0;
 };
@@ -738,8 +740,7 @@ void PdbReader::assignChain(PDBRecord& atom) {
 
 void PdbReader::openOrJoinResidue(PDBRecord& atom) {
     ModelRecord& m = *model_;
-    char chain = atom.chain[0];
-    if (!firstAtom_ && atom.resNum == prevResNum_ && chain == prevResChain_) {
+    if (!firstAtom_ && atom.resNum == prevResNum_) {
         ++m.DIH[nres_].natoms;
         ++placeInResidue_;
     } else {
@@ -765,7 +766,6 @@ void PdbReader::openOrJoinResidue(PDBRecord& atom) {
         placeInResidue_ = 1;
     }
     prevResNum_ = atom.resNum;
-    prevResChain_ = chain;
     atom.resIndex = nres_;
     atom.atomKey = placeInResidue_ + atom.resNum * 100 - 1;
 }
@@ -807,8 +807,11 @@ void printCyanaDimer() {
 // What follows every model: label normalisation, atom properties and the
 // molecular weight; a single model chosen by the user is described in full.
 void PdbReader::describeModel() {
+    check_label_pdb(LABELS_READ);
+    SetAtomProperties(key_model);
     if (mode_ != Mode::One) return;
     std::printf("  > =============================== INFO ================================ \n");
+    SetAminoCodes();
     std::printf("  > ===================================================================== \n");
 }
 

@@ -5,6 +5,7 @@
 
 #include "coords/pdb_reader.h"
 #include "core/fileio.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
@@ -54,6 +55,7 @@ void readPdbFile() {
     read_coords_pdb(f, "all");
     std::fclose(f);
     AllocateModels(0, AverageModel + 2);
+    SetAminoCodes();
     do_copy_model(1, 0);
     if (HaveSequence && !NEFseqrecords) buildSequenceRows("Quillon> QuillonMenu(): building NEF sequence records");
 }

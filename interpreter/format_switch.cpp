@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/state.h"
+#include "restraints/classify.h"
+#include "restraints/distance_writers.h"
 
 namespace quillon {
 
@@ -36,6 +38,21 @@ struct FormatRow {
     FormatWriter write;
 };
 
+// Adapters from the table's call to the readers and writers.
+void writeDismanUpper(const FormatCall& c) { write_constraints_disman(c.stream); }
+void writeDismanLower(const FormatCall& c) { write_constraints_disman(c.stream, true); }
+void writeDyana(const FormatCall& c) {
+    write_constraints_dyana(c.stream, c.word);
+    if (c.alsoLower) write_constraints_dyana_lol(c.stream);
+}
+void writeDyanaLower(const FormatCall& c) { write_constraints_dyana_lol(c.stream); }
+void writeXplor(const FormatCall& c) { write_constraints_xplor(c.stream, c.word); }
+void writeDiana(const FormatCall& c) {
+    write_constraints_diana(c.stream);
+    if (c.alsoLower) write_constraints_diana_lol(c.stream);
+}
+void writeDianaLower(const FormatCall& c) { write_constraints_diana_lol(c.stream); }
+
 constexpr const char* kCountA = "  > CNSTR_rdr:  %4d constraints read \n";
 constexpr const char* kTotal = "   %5d TOTAL constraints read \n";
 constexpr const char* kRdcCount = "  > CNSTR_rdr:  %4d sani constraints read \n";
@@ -45,18 +62,18 @@ const FormatRow kRows[] = {
     {FMT_CONGEN, "CONGEN", true, "  > CNSTR_rdr: Converting congen input file \n", nullptr,
      "\n  > CNSTR_rdr:  %4d constraints read \n", Count::Distances, true, nullptr},
     {FMT_DISMAN_UPL, "DISMAN upper-bound", true, "  > CNSTR_rdr:  Converting disman UPL input file \n", nullptr,
-     kCountA, Count::Distances, true, nullptr},
+     kCountA, Count::Distances, true, writeDismanUpper},
     {FMT_DISMAN_LOL, "DISMAN lower-bound", true, "  > CNSTR_rdr:  Converting disman LOL input file \n", nullptr,
-     kCountA, Count::Distances, true, nullptr},
+     kCountA, Count::Distances, true, writeDismanLower},
     {FMT_DYANA_UPL, "DYANA upper-bound", true, "  > CNSTR_rdr:  Converting DYANA UPL input file \n", nullptr,
-     kCountA, Count::Distances, true, nullptr},
+     kCountA, Count::Distances, true, writeDyana},
     {FMT_DYANA_LOL, "DYANA lower-bound", true, "  > CNSTR_rdr:  Converting DYANA LOL input file \n", nullptr,
-     kCountA, Count::Distances, true, nullptr},
+     kCountA, Count::Distances, true, writeDyanaLower},
     {FMT_IMPACT, "IMPACT", true, "  > CNSTR_rdr:  Converting impact input file \n", nullptr, kCountA,
      Count::Distances, true, nullptr},
     {FMT_DISCOVER, "DISCOVER", true, "  > CNSTR_rdr:  Converting discover input file \n", nullptr, kCountA,
      Count::Distances, true, nullptr},
-    {FMT_XPLOR, "XPLOR/CNS", true, nullptr, nullptr, kTotal, Count::TotalLessAngles, true, nullptr},
+    {FMT_XPLOR, "XPLOR/CNS", true, nullptr, nullptr, kTotal, Count::TotalLessAngles, true, writeXplor},
     {FMT_CHARMM, "CHARMM", false, nullptr, nullptr, nullptr, Count::Nothing, true, nullptr},
     {FMT_DYANA_ACO, "DIANA/DYANA dihedral", true, "  > CNSTR_rdr:  Reading DIANA or DYANA ACO file \n", nullptr,
      kCountA, Count::Distances, false, nullptr},
@@ -70,9 +87,9 @@ const FormatRow kRows[] = {
     // ECEPP distance restraints named by the word "ecepp": the ECEPP reader.
     {FMT_ECEPP_DISTANCES, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, false, nullptr},
     {FMT_DIANA_UPL, "DIANA/CYANA upper-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA UPL input file \n",
-     nullptr, kCountA, Count::Distances, true, nullptr},
+     nullptr, kCountA, Count::Distances, true, writeDiana},
     {FMT_DIANA_LOL, "DIANA/CYANA lower-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA LOL input file \n",
-     nullptr, kCountA, Count::Distances, true, nullptr},
+     nullptr, kCountA, Count::Distances, true, writeDianaLower},
     {FMT_CYANA_RDC, "CYANA RDC", true, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n", nullptr,
      kRdcCount, Count::Distances, false, nullptr},
     {FMT_PALES_RDC, "PALES RDC", true, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n", nullptr,
@@ -154,6 +171,7 @@ void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word,
     if (Leer) readRow(*row, call);
     if (Escribir) writeRow(*row, call);
     if (DEBUG > 0) std::fprintf(stderr, "\n");
+    if (Leer && noecount > 1) AssignRestraints(NOE, 1);
 }
 
 int NamingCode(int readCode) {

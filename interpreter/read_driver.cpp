@@ -6,6 +6,7 @@
 #include "core/capacities.h"
 #include "core/fileio.h"
 #include "core/library.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
@@ -82,6 +83,7 @@ void closeInput() {
 void afterCoordinates() {
     closeInput();
     AllocateModels(0, AverageModel + 2);
+    SetAminoCodes();
     do_copy_model(1, 0);
     std::fflush(stderr);
     std::fflush(stdout);

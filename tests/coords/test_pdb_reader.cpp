@@ -301,7 +301,7 @@ TEST_F(PdbReaderTest, AtomNamesWrittenFromColumn13MoveRight) {
     int serial = 0;
     for (const Case& c : cases) {
         ++serial;
-        text += AtomLine(serial, c.columns, "ALA", 'A', 1, serial, 0, 0);
+        text += AtomLine(serial, c.columns, "LIG", 'A', 1, serial, 0, 0);   // a residue the labels leave alone
     }
     read(text);
     for (int i = 1; i <= serial; ++i) {
