@@ -14,6 +14,7 @@ namespace quillon {
 std::vector<LibRecord> Lib;
 std::vector<DihLibRecord> DihLib;
 int MaxLib = -9999, DihLibRecords = 0;
+int LibraryGeneration = 0;
 std::vector<FixedStr<7>> PDBkeywords;
 std::vector<std::string> BMRBkeywords;
 int PDBrecords = 0, BMRBrecords = 0;
@@ -160,6 +161,7 @@ int GetLibraryData(std::FILE* in) {
     dihedrals.emplace_back();
     Lib.swap(atoms);
     DihLib.swap(dihedrals);
+    ++LibraryGeneration;
     if (DEBUG > 0) std::printf(" > util - GetLibraryData(): %d Records read\n", MaxLib);
     return MaxLib;
 }
@@ -320,6 +322,7 @@ void ClearLibrariesForTests() {
     DihLib.clear();
     MaxLib = -9999;
     DihLibRecords = 0;
+    ++LibraryGeneration;
     PDBkeywords.clear();
     BMRBkeywords.clear();
     PDBrecords = BMRBrecords = 0;

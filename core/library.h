@@ -13,6 +13,9 @@ namespace quillon {
 extern std::vector<LibRecord> Lib;              // 1..MaxLib, then the end record
 extern std::vector<DihLibRecord> DihLib;        // 1..DihLibRecords, then the end record
 extern int MaxLib, DihLibRecords;
+// Changes whenever the atom-name library is (re)loaded or forgotten, so that
+// tables derived from it know when to rebuild.
+extern int LibraryGeneration;
 extern std::vector<FixedStr<7>> PDBkeywords;    // 1-based
 extern std::vector<std::string> BMRBkeywords;   // 1-based
 extern int PDBrecords, BMRBrecords;

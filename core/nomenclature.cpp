@@ -1,0 +1,434 @@
+#include "core/nomenclature.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/library.h"
+#include "core/messages.h"
+#include "core/state.h"
+
+namespace quillon {
+
+AtomName tmpAt;
+char NoStandard = 0;
+
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The five name columns of a stored name, a short name padded with blanks.
+std::string columns5(const char* name) {
+    std::string s(5, ' ');
+    for (int i = 0; i < 5 && name[i]; ++i) s[i] = name[i];
+    return s;
+}
+
+// First three characters, upper-cased: the residue key of the library tests.
+std::string residueKey(const char* name) {
+    std::string k;
+    for (int i = 0; i < 3 && name[i]; ++i) k += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    return k;
+}
+
+
+// Tables derived from GenCons.Lib, rebuilt when the library changes, so that
+// per-atom and per-restraint lookups do not walk the library.
+struct LibraryTables {
+    int generation = -1;
+    std::unordered_set<std::string> residues;           // residue keys of every record
+    std::unordered_map<std::string, int> atomByIupac;   // residue key + '|' + prepared IUPAC name
+    std::unordered_map<std::string, int> anyByIupac;    // records of residue ANY, by prepared name
+};
+
+const LibraryTables& libraryTables() {
+    static LibraryTables t;
+    if (t.generation == LibraryGeneration) return t;
+    t = LibraryTables();
+    t.generation = LibraryGeneration;
+    for (int r = 1; r <= MaxLib && static_cast<size_t>(r) < Lib.size() && Lib[r].present; ++r) {
+        const LibRecord& rec = Lib[r];
+        t.residues.insert(residueKey(rec.resName));
+        if (rec.keyword != "ATOM") continue;
+        const std::string name = PrepareAtom(rec.iupac);
+        if (rec.resName.startsWithNoCase("ANY")) t.anyByIupac.emplace(name, r);   // the first record wins
+        else t.atomByIupac.emplace(residueKey(rec.resName) + '|' + name, r);
+    }
+    return t;
+}
+
+bool libraryLoaded() { return MaxLib > 0 && Lib.size() > 1; }
+
+// First ATOM record of the library for a residue (work copy) and a name in
+// the column form, in library order; 0 when there is none.
+int libraryRecordFor(const char* residue, const std::string& name) {
+    const LibraryTables& t = libraryTables();
+    int best = 0;
+    auto a = t.atomByIupac.find(residueKey(residue) + '|' + name);
+    if (a != t.atomByIupac.end()) best = a->second;
+    auto b = t.anyByIupac.find(name);
+    if (b != t.anyByIupac.end() && (best == 0 || b->second < best)) best = b->second;
+    return best;
+}
+
+// A name of five columns whose fifth is not blank moves one column left.
+void shiftLeftWhenFull(AtomName& n) {
+    if (n[4] == ' ' || n[4] == '\0') return;
+    char t[6] = {n[1], n[2], n[3], n[4], ' ', '\0'};
+    n = t;
+}
+
+void fillColumns(PDBRecord& a, const LibRecord& rec) {
+    static const Nomenclature order[] = {NOM_ECEPP, NOM_DIANA, NOM_DYANA, NOM_CYANA, NOM_CONGEN,
+                                         NOM_XPLOR, NOM_DISMAN, NOM_ROSETTA, NOM_PDB, NOM_IUPAC};
+    for (Nomenclature nom : order) a.names[nom] = PrepareAtom(rec.name(nom));
+    AtomName& x = a.names[NOM_XPLOR];
+    shiftLeftWhenFull(x);
+    if (isDigit(x[0])) x[0] = ' ';
+    a.names[NOM_CYANA] = PrepareAtom(rec.cyana);
+    shiftLeftWhenFull(a.names[NOM_CYANA]);
+}
+
+template <typename Fn>
+void forEveryAtomOfEveryModel(Fn fn) {
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) fn(model.PDB[i]);
+    }
+}
+
+// ToIUPAC and ToPDB: atoms of library residues only; an atom without a name
+// in the column keeps its current name.
+void switchLibraryResidues(Nomenclature column, const char* who) {
+    forEveryAtomOfEveryModel([&](PDBRecord& a) {
+        if (!LibraryHasResidue(a.resName)) return;
+        if (!HasNoName(a.names[column])) {
+            a.atomName = a.names[column];
+            return;
+        }
+        std::printf("%s(%s) **WARN** Atom [%3s %3d %4s] %s \n", kPrompt, who, a.resName.c_str(), a.resNum,
+                    a.atomName.c_str(), "_not_ in lib, will use as given");
+    });
+}
+
+// The copy switches: every atom takes the column; an atom without a name in
+// it goes back to its name as read.
+void switchEveryAtom(Nomenclature column, const char* who) {
+    const bool xplor = column == NOM_XPLOR;
+    forEveryAtomOfEveryModel([&](PDBRecord& a) {
+        if (!HasNoName(a.names[column])) {
+            a.atomName = a.names[column];
+            if (xplor && a.atomName == " H   ") a.atomName = " HN  ";
+            return;
+        }
+        std::printf(xplor ? "%s(%s)  **WARN** Atom [%3s %3d %4s] %s \n" : "%s(%s) **WARN** Atom [%3s %3d %4s] %s \n",
+                    kPrompt, who, a.resName.c_str(), a.resNum, a.atomNameRead.c_str(),
+                    "_not_ in lib, will use as given");
+        a.atomName = a.atomNameRead;
+        if (xplor) shiftLeftWhenFull(a.atomName);
+    });
+}
+
+bool isNucleotide(const char* res) {
+    static const char* const kNames[] = {"RA", "RC", "RG", "RT", "RU", "DA", "DC", "DG",
+                                         "DT", "DU", "A",  "C",  "G",  "T",  "U"};
+    for (const char* n : kNames)
+        if (std::strcmp(res, n) == 0) return true;
+    return false;
+}
+
+bool isAromaticResidue(const char* res) {
+    return strncasecmp(res, "PHE", 3) == 0 || strncasecmp(res, "TYR", 3) == 0 || strncasecmp(res, "TRP", 3) == 0 ||
+           strncasecmp(res, "HI", 2) == 0;
+}
+
+// Blank, then the first four characters of the name, missing ones blank.
+void generalForm(char* out, const char* name) {
+    out[0] = ' ';
+    bool ended = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!name[i]) ended = true;
+        out[i + 1] = ended ? ' ' : name[i];
+    }
+}
+
+// A proton name of five characters fits no rule. It used to end the program;
+// it is reported once per name and then names no atom.
+void reportOddProtonName(const char* res, const char* name) {
+    static std::set<std::string> reported;
+    if (!reported.insert(std::string(res) + '|' + name).second) return;
+    std::fprintf(stderr, "\n Ummm .. something wrong in any_distance called ");
+    std::fprintf(stderr, "\n from SeeNoes or SeeResidualViol with res %s atom 1 %s \n", res, name);
+}
+
+// Proton names by their first character 'H' (after the amide rule).
+void protonForm(char* out, const char* name, int len, const char* res, bool nucleotide, bool& odd) {
+    if ((name[2] == '*' || name[2] == '#') || (len > 3 && (name[3] == '*' || name[3] == '#')) || nucleotide ||
+        NoStandard) {
+        generalForm(out, name);
+        return;
+    }
+    if (name[1] && std::strchr("DEHZ", name[1]) && isAromaticResidue(res)) {
+        out[0] = ' ';
+        for (int i = 0; i < 3; ++i) out[i + 1] = i < len ? name[i] : ' ';
+        out[4] = ' ';
+        return;
+    }
+    if (strncasecmp(res, "THR", 3) == 0 && std::strncmp(name, "HG1", 3) == 0 && len == 3) {
+        std::memcpy(out, " HG1 ", 5);
+        return;
+    }
+    switch (len) {
+        case 1: std::memcpy(out, " H   ", 5); break;
+        case 2:
+            if (isDigit(name[1])) {
+                out[0] = name[1];
+                std::memcpy(out + 1, "H   ", 4);
+            } else {
+                const char t[5] = {' ', name[0], name[1], ' ', ' '};
+                std::memcpy(out, t, 5);
+            }
+            break;
+        case 3: {
+            const char t[5] = {name[2], name[0], name[1], ' ', ' '};
+            std::memcpy(out, t, 5);
+            break;
+        }
+        case 4: {
+            const char t[5] = {name[3], name[0], name[1], name[2], ' '};
+            std::memcpy(out, t, 5);
+            break;
+        }
+        default: odd = true;
+    }
+}
+
+// The records the library walk of AssignPDBNames considers, up to the one taken.
+void traceLibraryWalk(const PDBRecord& a, int taken) {
+    const int last = taken ? taken : MaxLib;
+    for (int r = 1; r <= last && static_cast<size_t>(r) < Lib.size() && Lib[r].present; ++r)
+        if (Lib[r].keyword == "ATOM")
+            std::printf(" (AssignPDBNames): Checking '%s' '%s' against '%s' '%s'\n", a.resName.c_str(),
+                        a.atomName.c_str(), Lib[r].resName.c_str(), PrepareAtom(Lib[r].iupac));
+}
+
+}  // namespace
+
+bool SameAtomName(const char* a, const char* b) { return columns5(a) == columns5(b); }
+
+bool HasNoName(const char* column) {
+    const char* s = column;
+    while (*s == ' ') ++s;
+    return *s == '\0' || strncasecmp(s, "xx", 2) == 0;
+}
+
+const char* PrepareAtom(const char* libName) {
+    char t[6] = {' ', ' ', ' ', ' ', ' ', '\0'};
+    const char* s = libName ? libName : "";
+    if (s[0] == ' ' || isDigit(s[0])) {
+        for (int i = 0; i < 5 && s[i]; ++i) t[i] = s[i];
+    } else {
+        for (int i = 0; i < 4 && s[i]; ++i) t[i + 1] = s[i];
+    }
+    tmpAt = t;
+    return tmpAt.c_str();
+}
+
+bool LibraryHasResidue(const char* name) {
+    if (!libraryLoaded()) return true;
+    std::string n = name ? name : "";
+    if (n.compare(0, 2, "HI") == 0) n = "HIS";
+    else if (n.compare(0, 3, "ASH") == 0) n = "ASP";
+    else if (n.compare(0, 3, "HYP") == 0) n = "PRO";
+    else if (n.compare(0, 3, "CFS") == 0 || n.compare(0, 3, "CYF") == 0) n = "CYS";
+    const bool found = libraryTables().residues.count(residueKey(n.c_str())) > 0;
+    if (!found && DEBUG > 1)
+        std::printf("\n Residue '%s' not found in GenCons.Lib, add defintion please", n.c_str());
+    return found;
+}
+
+void AssignPDBNames(ModelRecord& model, int /*unused*/) {
+    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+        PDBRecord& a = model.PDB[i];
+        if (!LibraryHasResidue(a.resName)) continue;
+        std::string work = a.resName.str();
+        if (work.compare(0, 2, "HI") == 0) work = "HIS";
+        else if (work.compare(0, 3, "ASH") == 0) work = "ASP";
+        else if (work.compare(0, 3, "HYP") == 0) work = "PRO";
+        const int r = libraryRecordFor(work.c_str(), columns5(a.atomName));
+        if (DEBUG > 4) traceLibraryWalk(a, r);
+        if (r == 0) continue;
+        fillColumns(a, Lib[r]);
+        if (DEBUG > 4) std::printf(" ----> Break");
+    }
+}
+
+void ToIUPAC() { switchLibraryResidues(NOM_IUPAC, "ToIUPAC"); }
+void ToPDB() { switchLibraryResidues(NOM_PDB, "ToPDB"); }
+void ToDYANA() { switchEveryAtom(NOM_DYANA, "ToDYANA"); }
+void ToCYANA() { switchEveryAtom(NOM_CYANA, "ToCYANA"); }
+void ToCONGEN() { switchEveryAtom(NOM_CONGEN, "ToCONGEN"); }
+void ToROSETTA() { switchEveryAtom(NOM_ROSETTA, "ToROSETTA"); }
+void ToXPLOR() { switchEveryAtom(NOM_XPLOR, "ToXPLOR"); }
+void ToDISMAN() { switchEveryAtom(NOM_DISMAN, "ToDISMAN"); }
+void ToECEPP() { switchEveryAtom(NOM_ECEPP, "ToECEPP"); }
+
+void RestoreAtNames() {
+    forEveryAtomOfEveryModel([](PDBRecord& a) { a.atomName = a.atomNameRead; });
+}
+
+void FromDianaToIUPAC(char* result, char* name, const char* resName) {
+    NoStandard = 0;
+    std::memset(result, 0, 6);
+    const char* res = resName ? resName : "";
+
+    // Blank filling from the first blank; the word ends at its terminator.
+    int p = 0;
+    while (p < 5 && name[p] && name[p] != ' ') ++p;
+    if (p < 5 && name[p] == ' ') {
+        for (int i = p; i < 5; ++i) name[i] = ' ';
+        name[5] = '\0';
+    }
+    for (int i = 0; i < 6 && name[i] && !isDigit(name[i]); ++i)
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    if (DEBUG > 9) std::printf("\n  FromDianaToIUPAC(): dealing with %3s atom [%4s] ", res, name);
+
+    // The length of the word, trailing blanks of the filling not counted.
+    int len = 0;
+    while (len < 5 && name[len] && name[len] != ' ') ++len;
+
+    const bool nucleotide = isNucleotide(res);
+    if (std::strcmp(res, "PPA") == 0 && std::strchr(name, 'H')) NoStandard = 1;
+    if (!LibraryHasResidue(res)) NoStandard = 1;
+
+    char out[6] = {0, 0, 0, 0, 0, 0};
+    bool odd = false;
+    if (name[0] == 'Q') {
+        if (name[1] == 'Q') {
+            const char t[5] = {' ', 'H', name[2], '*', ' '};
+            std::memcpy(out, t, 5);
+        } else if (len == 2) {
+            const char t[5] = {' ', 'H', name[1], '*', ' '};
+            std::memcpy(out, t, 5);
+        } else if (len == 3) {
+            const char t[5] = {' ', 'H', name[1], name[2], '*'};
+            std::memcpy(out, t, 5);
+        }
+    } else if (name[0] == 'H') {
+        if (name[1] == 'N' && !nucleotide && !NoStandard) std::memcpy(out, " H   ", 5);
+        else protonForm(out, name, len, res, nucleotide, odd);
+    } else {
+        generalForm(out, name);
+    }
+    if (odd) {
+        reportOddProtonName(res, name);
+        std::memset(out, 0, sizeof out);
+    }
+
+    if (nucleotide || NoStandard) {
+        std::memset(out, 0, sizeof out);
+        out[0] = ' ';
+        for (int i = 0; i < 4 && name[i]; ++i) out[i + 1] = name[i];
+    }
+    out[5] = '\0';
+    std::memcpy(result, out, 6);
+    if (DEBUG > 9) std::printf("  -- Converted to [%4s] ", result);
+}
+
+void WrapAtomName(PDBRecord& atom) {
+    std::string n = columns5(atom.atomName);
+    const char* res = atom.resName.c_str();
+    if (n[0] == 'H') n = ' ' + n.substr(0, 4);
+    if (!(n[0] == ' ' && n[1] == 'H')) {
+        if (n != columns5(atom.atomName)) atom.atomName = n;
+        return;
+    }
+    const bool numberLast = isDigit(n[3]) && n[4] == ' ';
+    bool settled = false;
+    if (numberLast && std::strcmp(res, "THR") != 0 && std::strchr("ABG", n[2])) {
+        n[0] = n[3];
+        n[3] = ' ';
+        settled = true;
+    } else if (std::strchr("DEH", n[2])) {
+        const bool ring = std::strcmp(res, "PHE") == 0 || std::strcmp(res, "TYR") == 0 ||
+                          std::strcmp(res, "TRP") == 0 || std::strncmp(res, "HI", 2) == 0;
+        if (ring) {
+            settled = true;
+        } else if (numberLast) {
+            n[0] = n[3];
+            n[3] = ' ';
+            settled = true;
+        }
+    }
+    if (!settled && isDigit(n[4])) {
+        n[0] = n[4];
+        n[4] = ' ';
+    }
+    if (n != columns5(atom.atomName)) atom.atomName = n;
+}
+
+void CopyAtomNames(AtomDesc& desc, const LibRecord& lib) {
+    for (int nom = 0; nom < NOM_COUNT; ++nom) desc.nameColumns[nom] = lib.name(static_cast<Nomenclature>(nom));
+}
+
+namespace {
+void writeColumns(std::string& line, size_t from, const std::string& text) {
+    if (line.size() < from + text.size()) line.resize(from + text.size(), ' ');
+    line.replace(from, text.size(), text);
+}
+}  // namespace
+
+void UpdateAtomNames(ModelRecord& model) {
+    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i)
+        writeColumns(model.lineOfAtom(i), 12, columns5(model.PDB[i].atomName));
+}
+
+void UpdateAtomChaid(ModelRecord& model) {
+    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+        const char c = model.PDB[i].chain[0];
+        writeColumns(model.lineOfAtom(i), 21, std::string(1, c ? c : ' '));
+    }
+}
+
+namespace {
+bool dihedralResidueMatches(const DihLibRecord& rec, const char* res) {
+    return strncasecmp(rec.resName, res, 3) == 0 || rec.resName.equalsNoCase("ANY");
+}
+
+template <typename Pred>
+int findDihedral(Pred matches) {
+    for (int r = 1; r <= DihLibRecords && static_cast<size_t>(r) < DihLib.size() && DihLib[r].present; ++r)
+        if (matches(DihLib[r])) return r;
+    return 0;
+}
+}  // namespace
+
+int DihToNames(const char* resName, const char* angleName) {
+    int r = findDihedral([&](const DihLibRecord& rec) {
+        return dihedralResidueMatches(rec, resName) && rec.angleName.equalsNoCase(angleName);
+    });
+    if (r) return r;
+    std::fprintf(stderr, "    DihToNames(): Oops [%-5s %-5s] no dihedral found, aplying UNKN \n", resName, angleName);
+    return DihLibRecords;
+}
+
+int NamesToDih(const char* resName, const char* at1, const char* at2, const char* at3, const char* at4) {
+    const char* atoms[4] = {at1, at2, at3, at4};
+    int r = findDihedral([&](const DihLibRecord& rec) {
+        if (!dihedralResidueMatches(rec, resName)) return false;
+        for (int k = 0; k < 4; ++k)
+            if (!rec.atoms[k].equalsNoCase(atoms[k])) return false;
+        return true;
+    });
+    if (r) return r;
+    std::fprintf(stderr, "    NamesToDih(): Oops [%-3s %-4s %-4s %-4s %-4s] no dihedral found, aplying UNKN \n", resName,
+                 at1, at2, at3, at4);
+    return DihLibRecords;
+}
+
+}  // namespace quillon
