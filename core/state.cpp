@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/atom_index.h"
+
 namespace quillon {
 
 std::vector<ModelRecord> MODELS;
@@ -250,6 +252,7 @@ void do_copy_model(int source, int destination) {
         copyAtom(s.PDB[a], d.PDB[a]);
     }
     copyRemarks(s, d);
+    ModelAtomsChanged(destination);
 }
 
 // ------------------------------------------------------------------ lists ---
@@ -285,6 +288,7 @@ void InitialiseLists() {
     AllocateModels(0, 1);
     prepareSlotZero();
     ResRanges = 0;
+    ModelAtomsChanged(-1);
 }
 
 // ------------------------------------------------------------------ reset ---
@@ -447,6 +451,7 @@ void haz_ceros(int n) {
         resetModelSlot(n);
     else
         resetEverything(n);
+    ModelAtomsChanged(n <= TOPMODELS ? n : -1);
 }
 
 void ResetAllStateForTests() {

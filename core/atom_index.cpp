@@ -1,0 +1,132 @@
+#include "core/atom_index.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+// Items grouped by an integer key: the keys in ascending order, and for key
+// k the items items[starts[k] .. starts[k+1]), ascending.
+struct Grouping {
+    std::vector<int> keys, starts, items;
+
+    template <typename KeyOf>
+    void build(int count, KeyOf keyOf) {
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(count);
+        for (int i = 1; i <= count; ++i) pairs.emplace_back(keyOf(i), i);
+        std::sort(pairs.begin(), pairs.end());
+        keys.clear();
+        starts.clear();
+        items.clear();
+        items.reserve(pairs.size());
+        for (size_t p = 0; p < pairs.size(); ++p) {
+            if (p == 0 || pairs[p].first != pairs[p - 1].first) {
+                keys.push_back(pairs[p].first);
+                starts.push_back(static_cast<int>(p));
+            }
+            items.push_back(pairs[p].second);
+        }
+        starts.push_back(static_cast<int>(items.size()));
+    }
+
+    IndexSpan find(int key) const {
+        auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        if (it == keys.end() || *it != key) return IndexSpan();
+        const size_t k = static_cast<size_t>(it - keys.begin());
+        return IndexSpan{items.data() + starts[k], items.data() + starts[k + 1]};
+    }
+};
+
+struct ModelIndex {
+    bool built = false;
+    uint64_t generation = 0;     // generation of the slot it was built for
+    int natoms = -1, nres = -1;
+    Grouping atomsByNumber, atomsByOrder, residuesByNumber;
+};
+
+std::vector<ModelIndex> indexes;
+std::vector<uint64_t> generations;
+uint64_t changeCounter = 0;
+
+bool slotExists(int model) { return model >= 0 && static_cast<size_t>(model) < MODELS.size(); }
+
+int atomsHeld(const ModelRecord& m) { return std::max(0, std::min<int>(m.natoms, static_cast<int>(m.PDB.size()) - 1)); }
+int residuesHeld(const ModelRecord& m) { return std::max(0, std::min<int>(m.nres, static_cast<int>(m.DIH.size()) - 1)); }
+
+ModelIndex& indexOf(int model) {
+    if (indexes.size() <= static_cast<size_t>(model)) indexes.resize(model + 1);
+    if (generations.size() <= static_cast<size_t>(model)) generations.resize(model + 1, 0);
+    ModelIndex& x = indexes[model];
+    const ModelRecord& m = MODELS[model];
+    const int natoms = atomsHeld(m), nres = residuesHeld(m);
+    // The counts are checked as well: a reader that forgot to report a fill
+    // still gets a fresh index when the model's size changed.
+    if (x.built && x.generation == generations[model] && x.natoms == natoms && x.nres == nres) return x;
+    x.atomsByNumber.build(natoms, [&](int i) { return m.PDB[i].resNum; });
+    x.atomsByOrder.build(natoms, [&](int i) { return m.PDB[i].resIndex; });
+    x.residuesByNumber.build(nres, [&](int r) { return m.DIH[r].resNum; });
+    x.natoms = natoms;
+    x.nres = nres;
+    x.generation = generations[model];
+    x.built = true;
+    return x;
+}
+
+// Looks a key up and checks the items found still carry it; an index left
+// stale by an unreported change is rebuilt once.
+template <typename Select, typename KeyOfItem>
+IndexSpan lookUp(int model, int key, Select select, KeyOfItem keyOfItem) {
+    if (!slotExists(model)) return IndexSpan();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        IndexSpan s = select(indexOf(model)).find(key);
+        bool current = true;
+        for (int i : s)
+            if (keyOfItem(MODELS[model], i) != key) current = false;
+        if (current) return s;
+        ModelAtomsChanged(model);
+    }
+    return IndexSpan();
+}
+
+}  // namespace
+
+void ModelAtomsChanged(int model) {
+    ++changeCounter;
+    if (model < 0) {
+        for (uint64_t& g : generations) g = changeCounter;
+        return;
+    }
+    if (generations.size() <= static_cast<size_t>(model)) generations.resize(model + 1, 0);
+    generations[model] = changeCounter;
+}
+
+uint64_t ModelGeneration(int model) {
+    if (model < 0 || static_cast<size_t>(model) >= generations.size()) return 0;
+    return generations[model];
+}
+
+IndexSpan AtomsOfResidue(int model, int resNum) {
+    return lookUp(
+        model, resNum, [](const ModelIndex& x) -> const Grouping& { return x.atomsByNumber; },
+        [](const ModelRecord& m, int i) { return m.PDB[i].resNum; });
+}
+
+IndexSpan AtomsOfResidueOrder(int model, int resIndex) {
+    return lookUp(
+        model, resIndex, [](const ModelIndex& x) -> const Grouping& { return x.atomsByOrder; },
+        [](const ModelRecord& m, int i) { return m.PDB[i].resIndex; });
+}
+
+IndexSpan ResiduesNumbered(int model, int resNum) {
+    return lookUp(
+        model, resNum, [](const ModelIndex& x) -> const Grouping& { return x.residuesByNumber; },
+        [](const ModelRecord& m, int r) { return m.DIH[r].resNum; });
+}
+
+}  // namespace quillon

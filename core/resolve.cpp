@@ -1,0 +1,567 @@
+#include "core/resolve.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <strings.h>
+
+#include "core/atom_index.h"
+#include "core/nomenclature.h"
+#include "core/state.h"
+
+namespace quillon {
+
+AtomSpecRecord* ResAt = nullptr;
+
+namespace {
+
+constexpr const char* kWildcards = "*#%+";
+
+bool isWildcard(char c) { return c != '\0' && std::strchr(kWildcards, c) != nullptr; }
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Column i of a stored name; a short name counts as padded with blanks.
+char column(const char* name, int i) {
+    for (int k = 0; k < i; ++k)
+        if (!name[k]) return ' ';
+    return name[i] ? name[i] : ' ';
+}
+
+bool isBlankChain(char c) { return c == '\0' || c == ' '; }
+
+// Blank or "*" in a description means any chain.
+bool chainPasses(const FixedStr<2>& wanted, const FixedStr<2>& actual) {
+    const char w = wanted[0];
+    if (isBlankChain(w) || w == '*') return true;
+    return w == actual[0];
+}
+
+bool sameChain(const FixedStr<2>& a, const FixedStr<2>& b) {
+    const char x = a[0], y = b[0];
+    return (isBlankChain(x) && isBlankChain(y)) || x == y;
+}
+
+bool modelHasAtoms(int model) {
+    return model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 &&
+           MODELS[model].PDB.size() > 1;
+}
+
+// A converted name and how it is compared with the atoms' names.
+struct NamePattern {
+    char text[6] = {0, 0, 0, 0, 0, 0};
+    int length = 0;            // characters compared
+    bool firstFromAtom = false;  // the first character is not compared
+    bool namesAtom = false;    // false: the name matches no atom
+
+    bool matches(const char* atomName) const {
+        if (!namesAtom) return false;
+        for (int i = firstFromAtom ? 1 : 0; i < length; ++i)
+            if (upper(text[i]) != upper(column(atomName, i))) return false;
+        return true;
+    }
+};
+
+// The common rule: the prefix ends at the first terminator or wildcard; the
+// first column is not compared when columns 3 to 5 hold either.
+NamePattern commonPattern(const char* converted) {
+    NamePattern p;
+    std::memcpy(p.text, converted, 5);
+    p.text[5] = '\0';
+    p.namesAtom = p.text[0] != '\0';
+    p.length = 5;
+    for (int i = 0; i < 5; ++i)
+        if (p.text[i] == '\0' || isWildcard(p.text[i])) {
+            p.length = i;
+            break;
+        }
+    for (int i = 2; i < 5 && !p.firstFromAtom; ++i) p.firstFromAtom = p.text[i] == '\0' || isWildcard(p.text[i]);
+    return p;
+}
+
+// The converted form of a restraint name. A name that begins with a digit is
+// already in the models' column form and is taken as it is; any other goes
+// through FromDianaToIUPAC, which also pads and upper-cases it in place.
+void convertName(char* converted, char* name, const char* resName) {
+    if (isDigit(name[0])) {
+        std::memcpy(converted, PrepareAtom(name), 6);
+        converted[5] = '\0';
+        return;
+    }
+    FromDianaToIUPAC(converted, name, resName);
+}
+
+// The IUPAC library name of a description, converted, for a second attempt
+// when the name as stored finds nothing. False when it has none.
+bool libraryPattern(const AtomDesc& d, NamePattern& p) {
+    const AtomName& iupac = d.nameColumns[NOM_IUPAC];
+    if (HasNoName(iupac)) return false;
+    AtomName copy = iupac;
+    char converted[6];
+    convertName(converted, copy.data(), d.resName);
+    p = commonPattern(converted);
+    return p.namesAtom;
+}
+
+// The atom list of one description, filled up to its capacity; matches
+// beyond it are reported once per description and not stored.
+struct AtomList {
+    int* slots;           // slots[0] the count, slots[1..capacity] indices
+    int capacity;
+    bool store;
+    int stored = 0, matched = 0;
+
+    void add(int atom) {
+        ++matched;
+        if (store && stored < capacity) slots[++stored] = atom;
+    }
+    void close() { slots[0] = stored; }
+};
+
+void reportOverflow(const char* who, int serial, const char* chain, int resNum, const char* name, int matched,
+                    int capacity) {
+    static std::set<std::string> reported;
+    char key[96];
+    std::snprintf(key, sizeof key, "%s|%d|%s|%d|%s", who, serial, chain, resNum, name);
+    if (!reported.insert(key).second) return;
+    std::printf("  > %s(): ** %d atoms match [%s %d %s] of restraint %d, only the first %d are kept\n", who, matched,
+                chain, resNum, name, serial, capacity);
+}
+
+// Walks the atoms of the description's residue in model order and adds the
+// ones whose chain and name match; each match leaves its chain number in the
+// description. With hnAlias the names H and HN of the amide proton stand for
+// each other.
+void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias, AtomList& list) {
+    const ModelRecord& m = MODELS[model];
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const PDBRecord& a = m.PDB[i];
+        if (anyChain ? !chainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) continue;
+        if (hnAlias) {
+            if (std::strncmp(p.text, " H  ", 4) == 0 && strncasecmp(a.atomName, " HN ", 4) == 0) p.text[2] = 'N';
+            else if (std::strncmp(p.text, " HN ", 4) == 0 && strncasecmp(a.atomName, " H  ", 4) == 0) p.text[2] = ' ';
+        }
+        if (!p.matches(a.atomName)) continue;
+        d.chainNumber = a.chainNumber;
+        list.add(i);
+    }
+}
+
+enum class Resolver { Noe, Rdc };
+
+// One description of a distance restraint or RDC: the name as stored first,
+// then, when it finds no atom, the name the library gives it in IUPAC form.
+void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
+    char converted[6];
+    convertName(converted, d.atomName.data(), d.resName);
+    if (kind == Resolver::Noe && d.resOrder == 1 && std::strncmp(d.atomName, "HN", 2) == 0)
+        std::memcpy(converted, "1H   ", 6);
+    const bool store = kind == Resolver::Rdc || d.firstOccurrence;
+    const bool hnAlias = kind == Resolver::Rdc;
+    AtomList list{d.iat.data(), MAXDESCATOMS, store};
+    collect(model, d, commonPattern(converted), true, hnAlias, list);
+    NamePattern second;
+    if (list.matched == 0 && libraryPattern(d, second)) collect(model, d, second, true, hnAlias, list);
+    list.close();
+    if (list.matched > MAXDESCATOMS && store)
+        reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName,
+                       list.matched, MAXDESCATOMS);
+}
+
+void traceList(const char* kind, int serial, int side, int index, const AtomDesc& d) {
+    std::printf(" %s %d -- at%d: %d Iats AT%d (%d)  [", kind, serial, side, index, side, d.iat[0]);
+    for (int k = 1; k <= d.iat[0]; ++k) std::printf("%6d ", d.iat[k]);
+    std::printf("]\n");
+}
+
+int groupsOf(const std::vector<AtomDesc>& side, int count) {
+    return std::max(0, std::min(count, static_cast<int>(side.size())));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ resolvers ---
+
+void iatNoe(NoeRecord& r, int model) {
+    if (!modelHasAtoms(model)) {
+        std::printf("   iatNoe(): ** No model (or atoms), jumping back, nothing is done\n");
+        return;
+    }
+    for (int g = 0; g < groupsOf(r.atom1, r.ngroups1); ++g) resolveDescription(Resolver::Noe, r.number, model, r.atom1[g]);
+    for (int g = 0; g < groupsOf(r.atom2, r.ngroups2); ++g) resolveDescription(Resolver::Noe, r.number, model, r.atom2[g]);
+}
+
+void iatRdc(RdcRecord& r, int model) {
+    if (!modelHasAtoms(model)) {
+        std::printf("   iatRdc(): ** No model (or atoms), jumping back, nothing is done\n");
+        return;
+    }
+    std::vector<AtomDesc>* sides[2] = {&r.atom1, &r.atom2};
+    const int counts[2] = {r.ngroups1, r.ngroups2};
+    for (int s = 0; s < 2; ++s) {
+        std::vector<AtomDesc>& side = *sides[s];
+        for (int g = 0; g < groupsOf(side, counts[s]); ++g) {
+            AtomDesc& d = side[g];
+            if (d.resName == "ILE" && d.atomName == "CD") d.atomName = "CD1";
+            resolveDescription(Resolver::Rdc, r.number, model, d);
+            if (DEBUG == -4) traceList("Rdc", r.number, s + 1, g, d);
+        }
+    }
+}
+
+void iatACO(AcoRecord& r, int model) {
+    if (!modelHasAtoms(model)) {
+        std::printf("   iatACO(): ** No model (or atoms), jumping back, nothing is done\n");
+        return;
+    }
+    for (int a = 0; a < r.nalt; ++a) {
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<AtomDesc>& side = r.group(k);
+            if (static_cast<size_t>(a) >= side.size()) continue;
+            AtomDesc& d = side[a];
+            // Neighbour marks compare as blanks; the first column never counts.
+            NamePattern p;
+            convertName(p.text, d.atomName.data(), d.resName);
+            p.text[5] = '\0';
+            for (char* c = p.text; *c; ++c)
+                if (*c == '+' || *c == '-' || (k == 4 && *c == '!')) *c = ' ';
+            p.length = static_cast<int>(std::strlen(p.text));
+            p.firstFromAtom = true;
+            p.namesAtom = p.length > 0;
+            AtomList list{d.iat.data(), MAXDESCATOMS, true};
+            collect(model, d, p, true, false, list);
+            list.close();
+            if (list.matched > MAXDESCATOMS)
+                reportOverflow("iatACO", r.number, d.chain, d.resNum, d.atomName, list.matched, MAXDESCATOMS);
+            if (DEBUG == -3) traceList("ACO", r.number, k, a, d);
+        }
+    }
+}
+
+void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
+    if (!modelHasAtoms(1)) {
+        std::printf("    iatExpectedAtoms(): ** No model, nothing done!\n");
+        return;
+    }
+    constexpr int kPerName = 6;
+    for (size_t n = 1; n < list.size() && list[n].present; ++n) {
+        NoeAtRecord& rec = list[n];
+        AtomDesc d;   // the residue, chain and name of one observable atom
+        d.resNum = rec.resNum;
+        d.chain = rec.chain;
+        d.resName = rec.resName;
+        const int names = std::min(rec.nobs, MAXOBSATOMS);
+        for (int k = 0; k < names; ++k) {
+            char converted[6];
+            convertName(converted, rec.obsName[k].data(), rec.resName);
+            if (rec.resOrder == 1 && std::strncmp(rec.obsName[k], "HN", 2) == 0) std::memcpy(converted, "1H   ", 6);
+            if (DEBUG > 0)
+                std::printf("  iatExpectedAtoms(): pass %2d looking at: %s from [%3s %s %3d %s]", k, converted,
+                            rec.resName.c_str(), rec.obsName[k].c_str(), rec.resNum, rec.chain.c_str());
+            AtomList found{rec.obsIat[k].data(), kPerName, true};
+            collect(1, d, commonPattern(converted), false, false, found);
+            found.close();
+            if (found.matched > kPerName)
+                reportOverflow("iatExpectedAtoms", rec.resNum, rec.chain, rec.resNum, rec.obsName[k], found.matched,
+                               kPerName);
+            rec.chainNumber = d.chainNumber;
+        }
+        if (DEBUG > 0) std::printf("\n");
+        // A record cannot hold more names than these; it used to end the
+        // program, now its extra names are left unresolved.
+        if (rec.nobs > MAXOBSATOMS) {
+            std::fprintf(stderr, "\n\n ** Error in iatExpectedAtoms ...  ");
+            std::fprintf(stderr, " ** [%3s %s %3d] NuAts: %2d \n", rec.resName.c_str(), rec.chain.c_str(), rec.resNum,
+                         rec.nobs);
+        }
+    }
+}
+
+// ----------------------------------------------------- residue order index ---
+
+namespace {
+
+// The model whose residues give the order indices: model 1 once a model is
+// loaded, the working slot before.
+int orderModel() { return IsThereAModel() ? 1 : 0; }
+
+bool modelHasResidues(int model) {
+    return model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].nres > 0;
+}
+
+// First residue record numbered like the description whose chain passes.
+const DihedralRecord* residueFor(int model, const AtomDesc& d, bool exactChain) {
+    const ModelRecord& m = MODELS[model];
+    for (int r : ResiduesNumbered(model, d.resNum)) {
+        const DihedralRecord& res = m.DIH[r];
+        const bool passes = exactChain ? (!isBlankChain(d.chain[0]) && d.chain[0] != '*' && d.chain[0] == res.chain[0])
+                                       : chainPasses(d.chain, res.chain);
+        if (passes) return &res;
+    }
+    return nullptr;
+}
+
+template <typename Fn>
+void forEveryDescription(std::vector<AtomDesc>& side, int count, Fn fn) {
+    for (int g = 0; g < groupsOf(side, count); ++g) fn(side[g]);
+}
+
+}  // namespace
+
+void SetNoeOrden(NoeRecord& r) {
+    const int model = orderModel();
+    if (!modelHasResidues(model)) {
+        std::printf("   SetNoeOrden(): ** No model (or atoms), jumping back, orden not set\n");
+        return;
+    }
+    auto set = [&](AtomDesc& d) {
+        if (const DihedralRecord* res = residueFor(model, d, false)) {
+            d.resOrder = res->resOrder;
+            d.chain = res->chain;
+        }
+    };
+    forEveryDescription(r.atom1, r.ngroups1, set);
+    forEveryDescription(r.atom2, r.ngroups2, set);
+}
+
+void SetRdcOrden(RdcRecord& r) {
+    const int model = orderModel();
+    if (!modelHasResidues(model)) {
+        std::printf("   SetRdcOrden(): ** No model (or atoms), jumping back, orden not set\n");
+        return;
+    }
+    auto set = [&](AtomDesc& d) {
+        if (const DihedralRecord* res = residueFor(model, d, false)) d.resOrder = res->resOrder;
+    };
+    forEveryDescription(r.atom1, r.ngroups1, set);
+    forEveryDescription(r.atom2, r.ngroups2, set);
+}
+
+void SetAcoOrden(AcoRecord& r) {
+    if (!modelHasResidues(1)) {
+        std::printf("   SetAcoOrden(): ** No model (or atoms), jumping back, orden not set\n");
+        return;
+    }
+    for (int a = 0; a < r.nalt; ++a) {
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<AtomDesc>& side = r.group(k);
+            if (static_cast<size_t>(a) >= side.size()) continue;
+            AtomDesc& d = side[a];
+            const DihedralRecord* res = residueFor(1, d, true);
+            if (!res) continue;
+            d.resOrder = res->resOrder;
+            r.resOrders[k - 1] = res->resOrder;
+            r.chains[k - 1] = res->chain;
+            // The dihedral belongs to the residue of its second atom.
+            if (k == 2) r.resOrder = res->resOrder;
+        }
+    }
+}
+
+// ------------------------------------------------------ atom specification ---
+
+int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model) {
+    static AtomSpecRecord record;
+    if (!ResAt) ResAt = &record;
+    AtomSpecRecord& s = *ResAt;
+    s.chain.clear();
+    s.atomName.clear();
+    const std::string spec = resSpec ? resSpec : "";
+    const std::string name = atomSpec ? atomSpec : "";
+    if (spec.size() > 5 || (!isDigit(name.empty() ? '\0' : name[0]) && name.size() > 4)) {
+        std::printf("  > ProcessAnyAtom(): ** residue '%s' or atom '%s' too long, at most 5 and 4 characters\n",
+                    spec.c_str(), name.c_str());
+        return 0;
+    }
+    if (atom < 1 || atom > model.natoms || static_cast<size_t>(atom) >= model.PDB.size()) return 0;
+    const PDBRecord& a = model.PDB[atom];
+
+    // Chain and the start of the residue part.
+    std::string digits = spec;   // the spec with the chain letter and ':' read as blanks
+    size_t residuePart = 0;
+    const size_t colon = spec.find(':');
+    if (colon != std::string::npos) {
+        s.chain = std::string(1, spec[0] == ':' ? ' ' : spec[0]);
+        residuePart = 2;
+        digits[0] = ' ';
+        digits[colon] = ' ';
+    } else if (!spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i') {
+        s.chain = std::string(1, spec[0]);
+        residuePart = 1;
+        digits[0] = ' ';
+    } else {
+        s.chain = a.chain;
+    }
+
+    const char r0 = residuePart < spec.size() ? spec[residuePart] : '\0';
+    const char r1 = residuePart + 1 < spec.size() ? spec[residuePart + 1] : '\0';
+    if (r0 == '*') {
+        s.resNum = a.resNum;
+    } else if (r0 == '#') {
+        if (first) s.anchorResNum = a.resNum;
+        s.resNum = s.anchorResNum;
+    } else if ((r0 == 'i' || r0 == 'I') && r1 == '1') {
+        s.resNum = s.anchorResNum + 1;
+    } else {
+        s.resNum = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
+    }
+
+    // Atom name in four columns, and how many of them are compared.
+    char n[5] = {' ', ' ', ' ', ' ', '\0'};
+    const char lead = name.empty() ? '\0' : name[0];
+    if (lead == '*' || lead == '#' || lead == '%' || isDigit(lead)) {
+        for (size_t i = 0; i < 4 && i < name.size(); ++i) n[i] = name[i];
+    } else {
+        for (size_t i = 0; i < 3 && i < name.size(); ++i) n[i + 1] = name[i];
+    }
+    s.nameLength = 4;
+    if (!(lead == '*' || lead == '#' || lead == '%'))
+        for (int i = 3; i >= 1; --i)
+            if (n[i] == '*') {
+                s.nameLength = i;
+                break;
+            }
+    const char own = a.atomName[0];
+    if ((n[0] == ' ' && (n[1] == 'H' || n[1] == 'h') && (n[2] == '*' || n[3] == '*')) || lead == '*')
+        n[0] = own;
+    else if ((lead == '#' || lead == '%') && isDigit(own))
+        n[0] = own;
+    s.atomName = n;
+
+    if (DEBUG >= 7)
+        std::printf("    ProcessAnyAtom(): OrigAt: `%s %s' %6d  -- ResAt: `%s %s' %6d %6d,  Index %6d \n",
+                    a.chain.c_str(), a.atomName.c_str(), a.resNum, s.chain.c_str(), s.atomName.c_str(), s.resNum,
+                    s.nameLength, atom);
+    return 1;
+}
+
+bool AtomMatchesSpec(const PDBRecord& atom) {
+    if (!ResAt) return false;
+    return atom.resNum == ResAt->resNum && sameChain(atom.chain, ResAt->chain) &&
+           strncasecmp(atom.atomName, ResAt->atomName, ResAt->nameLength) == 0;
+}
+
+// ---------------------------------------------------------- residue ranges ---
+
+int is_allowed(char chain, int resNum, int model) {
+    if (ResRanges < 1) {
+        ResRanges = 1;
+        ResidueRange& r = RNG[1];
+        if (r.first <= 0) r.first = FirstResidue;
+        if (r.last <= 0) r.last = LastResidue;
+        if (r.chain.empty()) r.chain = "*";
+        if (model >= 0 && static_cast<size_t>(model) < MODELS.size()) {
+            ModelRecord& m = MODELS[model];
+            m.nbbRanges = 1;
+            ResidueRange& b = m.bbRanges[1];
+            if (b.first <= 0) b.first = m.firstResNum;
+            if (b.last <= 0) b.last = m.lastResNum;
+            if (b.chain.empty()) b.chain = "*";
+        }
+    }
+    for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k) {
+        const ResidueRange& r = RNG[k];
+        if (resNum < r.first || resNum > r.last) continue;
+        if (r.chain[0] == '*' || r.chain[0] == chain || chain == '*') return 0;
+    }
+    return -1;
+}
+
+// ------------------------------------------------------------ counterparts ---
+
+namespace {
+
+const PDBRecord* atomAt(int model, int atom) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return nullptr;
+    const ModelRecord& m = MODELS[model];
+    if (atom < 1 || atom > m.natoms || static_cast<size_t>(atom) >= m.PDB.size()) return nullptr;
+    return &m.PDB[atom];
+}
+
+void printMissingCounterpart(const char* who, const char* tag, int source, const PDBRecord& a, int target) {
+    if (tag && std::strncmp(tag, "rm", 2) == 0) std::fprintf(stderr, " >Rmsd calcs ");
+    if (tag && std::strncmp(tag, "op", 2) == 0) std::fprintf(stderr, " >Opt Rotate ");
+    std::fprintf(stderr, " %s(): *Oops* atom -- mdl: %d,  %s%-3d, %s  _NOT_ found in Model %3d\n", who,
+                 MODELS[source].serial, a.resName.c_str(), a.resNum, a.atomName.c_str(), MODELS[target].modelNumber);
+}
+
+// First selected atom of the target with the source atom's name and chain
+// that the filter accepts. The pairing routines call this once per atom of
+// a selection and rely on "first in model order", so it walks the model.
+template <typename Accept>
+int firstSelectedCounterpart(int target, const PDBRecord& s, Accept accept) {
+    const ModelRecord& m = MODELS[target];
+    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (a.selected && accept(a) && SameAtomName(a.atomName, s.atomName) && a.chain == s.chain) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int FindSameAtom(int target, int source, int atom) {
+    if (target == source) return atom;
+    const PDBRecord* s = atomAt(source, atom);
+    int found = -1;
+    if (s && modelHasAtoms(target)) {
+        for (int i : AtomsOfResidueOrder(target, s->resIndex)) {
+            const PDBRecord& a = MODELS[target].PDB[i];
+            if (a.chain == s->chain && a.resName == s->resName && SameAtomName(a.atomName, s->atomName)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found > 0 && (DEBUG > 12 || DEBUG == -1)) {
+        const PDBRecord& a = MODELS[target].PDB[found];
+        std::printf(" > FindSameAtom(): Found %3d %s%-3d %s -  %3d %s%-3d %s \n", MODELS[source].serial,
+                    s->resName.c_str(), s->resNum, s->atomName.c_str(), MODELS[target].serial, a.resName.c_str(),
+                    a.resNum, a.atomName.c_str());
+    }
+    if (found < 0 && s)
+        std::printf(" FindSameAtom(): Atom _NOT_ Found %3d %s%-3d [%s] \n", MODELS[source].serial, s->resName.c_str(),
+                    s->resNum, s->atomName.c_str());
+    std::fflush(stdout);
+    return found;
+}
+
+int FindSameSelectedAtom(int target, int source, int atom, const char* tag) {
+    if (target == source) return atom;
+    const PDBRecord* s = atomAt(source, atom);
+    if (!s || !modelHasAtoms(target)) return -1;
+    const int found = firstSelectedCounterpart(target, *s, [](const PDBRecord& a) { return a.written == 0; });
+    if (found < 0) {
+        printMissingCounterpart("FindSameSelectedAtom", tag, source, *s, target);
+        return -1;
+    }
+    if (DEBUG == -1) {
+        const PDBRecord& a = MODELS[target].PDB[found];
+        std::printf(" > FindSameSelected(): Looking: %3d %s%-3d %s, Found: %3d %s%-3d %s \n", atom, s->resName.c_str(),
+                    s->resNum, s->atomName.c_str(), found, a.resName.c_str(), a.resNum, a.atomName.c_str());
+    }
+    return found;
+}
+
+int FindSameTraceAtom(int target, int source, int atom, const char* tag) {
+    if (target == source) return atom;
+    const PDBRecord* s = atomAt(source, atom);
+    if (!s || !modelHasAtoms(target)) return -1;
+    const int found = s->selected ? firstSelectedCounterpart(target, *s, [](const PDBRecord&) { return true; }) : -1;
+    if (found < 0) {
+        printMissingCounterpart("FindSameTraceAtom", tag, source, *s, target);
+        return -1;
+    }
+    if (DEBUG == -1) {
+        const PDBRecord& a = MODELS[target].PDB[found];
+        std::printf(" > FindSameTraceAtom(): Looking: %3d %s%-3d %s, Found: %3d %s%-3d %s \n", atom, s->resName.c_str(),
+                    s->resNum, s->atomName.c_str(), found, a.resName.c_str(), a.resNum, a.atomName.c_str());
+    }
+    return found;
+}
+
+}  // namespace quillon

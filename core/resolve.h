@@ -1,0 +1,48 @@
+// Resolution of restraint atom descriptions into the indices of a model's
+// atoms, residue order indices of descriptions, the atom specifications of
+// the evaluations, residue-range tests and counterparts of an atom in
+// another model.
+#pragma once
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// The parsed atom specification of the angle, dihedral and distance
+// evaluations; allocated by the first ProcessAnyAtom and kept.
+extern AtomSpecRecord* ResAt;
+
+// Fill AtomDesc::iat (count, then ascending atom indices, at most 39) of
+// every description of the restraint in one model.
+void iatNoe(NoeRecord& restraint, int model);
+void iatRdc(RdcRecord& restraint, int model);
+void iatACO(AcoRecord& restraint, int model);
+// Fills the index lists of every observable atom of the records 1.. of list
+// (until the end record) in model 1; the model argument is not used.
+void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int model);
+
+// Residue order index (and, for distance and dihedral restraints, the chain)
+// of every description, from the residue records of model 1 (or slot 0).
+void SetNoeOrden(NoeRecord& restraint);
+void SetRdcOrden(RdcRecord& restraint);
+void SetAcoOrden(AcoRecord& restraint);
+
+// Parses a residue specification ("A:12", "B7", "*", "#", "i1") and an atom
+// specification ("CA", "1HD2", "HB*", "*") relative to atom `atom` of the
+// model into ResAt. 0 (after a message) for a specification too long to hold.
+int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model);
+// True when the atom is the one ResAt specifies.
+bool AtomMatchesSpec(const PDBRecord& atom);
+
+// 0 when the residue lies in one of the current residue ranges, -1 when not.
+int is_allowed(char chain, int resNum, int model);
+
+// The same atom of model `source` in model `target`: index, or -1.
+int FindSameAtom(int target, int source, int atom);
+// Counterparts among the target's selected atoms (same name and chain);
+// FindSameSelectedAtom passes over atoms already paired (written mark set).
+int FindSameSelectedAtom(int target, int source, int atom, const char* tag);
+int FindSameTraceAtom(int target, int source, int atom, const char* tag);
+
+}  // namespace quillon
