@@ -78,8 +78,9 @@ double seconds(std::chrono::steady_clock::time_point since) {
 
 int main() {
     ResetAllStateForTests();
-    if (std::getenv("OrvelPATH")) GetLibraryData();
-    std::printf("library: %d atom records\n", MaxLib > 0 ? MaxLib : 0);
+    setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
+    GetLibraryData();
+    std::printf("library: %d atom records\n", MaxLib);
     MODELS.resize(kModels + 2);
     for (int m = 1; m <= kModels; ++m) buildModel(m);
     total_models = kModels;

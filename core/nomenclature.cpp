@@ -7,11 +7,11 @@
 #include <string>
 #include <strings.h>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -41,19 +41,18 @@ std::string residueKey(const char* name) {
 // per-atom and per-restraint lookups do not walk the library.
 struct LibraryTables {
     int generation = -1;
-    std::unordered_set<std::string> residues;           // residue keys of every record
+    std::unordered_map<std::string, bool> residueKnown; // IsResidueName by residue name, as asked
     std::unordered_map<std::string, int> atomByIupac;   // residue key + '|' + prepared IUPAC name
     std::unordered_map<std::string, int> anyByIupac;    // records of residue ANY, by prepared name
 };
 
-const LibraryTables& libraryTables() {
+LibraryTables& libraryTables() {
     static LibraryTables t;
     if (t.generation == LibraryGeneration) return t;
     t = LibraryTables();
     t.generation = LibraryGeneration;
     for (int r = 1; r <= MaxLib && static_cast<size_t>(r) < Lib.size() && Lib[r].present; ++r) {
         const LibRecord& rec = Lib[r];
-        t.residues.insert(residueKey(rec.resName));
         if (rec.keyword != "ATOM") continue;
         const std::string name = PrepareAtom(rec.iupac);
         if (rec.resName.startsWithNoCase("ANY")) t.anyByIupac.emplace(name, r);   // the first record wins
@@ -62,7 +61,16 @@ const LibraryTables& libraryTables() {
     return t;
 }
 
-bool libraryLoaded() { return MaxLib > 0 && Lib.size() > 1; }
+// IsResidueName walks the library; restraint names are converted once per
+// restraint and model, so its answers are kept per residue name.
+bool isLibraryResidue(const char* name) {
+    auto& known = libraryTables().residueKnown;
+    auto it = known.find(name);
+    if (it != known.end()) return it->second;
+    const bool answer = IsResidueName(name) != 0;
+    libraryTables().residueKnown[name] = answer;   // the call may have loaded the library
+    return answer;
+}
 
 // First ATOM record of the library for a residue (work copy) and a name in
 // the column form, in library order; 0 when there is none.
@@ -106,7 +114,7 @@ void forEveryAtomOfEveryModel(Fn fn) {
 // in the column keeps its current name.
 void switchLibraryResidues(Nomenclature column, const char* who) {
     forEveryAtomOfEveryModel([&](PDBRecord& a) {
-        if (!LibraryHasResidue(a.resName)) return;
+        if (!isLibraryResidue(a.resName)) return;
         if (!HasNoName(a.names[column])) {
             a.atomName = a.names[column];
             return;
@@ -239,23 +247,10 @@ const char* PrepareAtom(const char* libName) {
     return tmpAt.c_str();
 }
 
-bool LibraryHasResidue(const char* name) {
-    if (!libraryLoaded()) return true;
-    std::string n = name ? name : "";
-    if (n.compare(0, 2, "HI") == 0) n = "HIS";
-    else if (n.compare(0, 3, "ASH") == 0) n = "ASP";
-    else if (n.compare(0, 3, "HYP") == 0) n = "PRO";
-    else if (n.compare(0, 3, "CFS") == 0 || n.compare(0, 3, "CYF") == 0) n = "CYS";
-    const bool found = libraryTables().residues.count(residueKey(n.c_str())) > 0;
-    if (!found && DEBUG > 1)
-        std::printf("\n Residue '%s' not found in GenCons.Lib, add defintion please", n.c_str());
-    return found;
-}
-
 void AssignPDBNames(ModelRecord& model, int /*unused*/) {
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
         PDBRecord& a = model.PDB[i];
-        if (!LibraryHasResidue(a.resName)) continue;
+        if (!isLibraryResidue(a.resName)) continue;
         std::string work = a.resName.str();
         if (work.compare(0, 2, "HI") == 0) work = "HIS";
         else if (work.compare(0, 3, "ASH") == 0) work = "ASP";
@@ -304,7 +299,7 @@ void FromDianaToIUPAC(char* result, char* name, const char* resName) {
 
     const bool nucleotide = isNucleotide(res);
     if (std::strcmp(res, "PPA") == 0 && std::strchr(name, 'H')) NoStandard = 1;
-    if (!LibraryHasResidue(res)) NoStandard = 1;
+    if (!isLibraryResidue(res)) NoStandard = 1;
 
     char out[6] = {0, 0, 0, 0, 0, 0};
     bool odd = false;

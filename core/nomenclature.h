@@ -25,11 +25,6 @@ bool SameAtomName(const char* a, const char* b);
 // True when a name column holds no name: empty, blank, or the library's "xx".
 bool HasNoName(const char* column);
 
-// True when the first three characters of name are a residue of the atom-name
-// library (HI* read as HIS, ASH as ASP, HYP as PRO, CFS and CYF as CYS). True
-// as well while no library is loaded, as the residue test has always been.
-bool LibraryHasResidue(const char* name);
-
 // Fills the ten name columns of the model's atoms from the library.
 void AssignPDBNames(ModelRecord& model, int unused);
 

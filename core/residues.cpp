@@ -9,6 +9,7 @@
 #include <string>
 #include <strings.h>
 
+#include "core/atom_index.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/messages.h"
@@ -328,6 +329,7 @@ int resetResidueNumbers(const char* range, int start) {
         ModelRecord& model = MODELS[m];
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
             model.DIH[r].resNum = start + r - 1;
+        ModelAtomsChanged(m);
     }
     takeFirstAndLastResidue();
     return 1;
@@ -344,6 +346,7 @@ int restoreResidueNumbers(const char* range) {
             model.DIH[r].resNum = model.DIH[r].resNumRead;
         // The renumbering moved the model's first residue number too.
         if (n >= 1) model.firstResNum = model.PDB[1].resNumRead;
+        ModelAtomsChanged(m);
     }
     takeFirstAndLastResidue();
     return 1;

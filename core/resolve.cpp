@@ -182,6 +182,17 @@ int groupsOf(const std::vector<AtomDesc>& side, int count) {
     return std::max(0, std::min(count, static_cast<int>(side.size())));
 }
 
+// Calls fn(description, atom position 1..4, alternative) for the four atoms
+// of every alternative of a dihedral restraint.
+template <typename Fn>
+void forEveryDihedralAtom(AcoRecord& r, Fn fn) {
+    for (int a = 0; a < r.nalt; ++a)
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<AtomDesc>& side = r.group(k);
+            if (static_cast<size_t>(a) < side.size()) fn(side[a], k, a);
+        }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ resolvers ---
@@ -218,28 +229,23 @@ void iatACO(AcoRecord& r, int model) {
         std::printf("   iatACO(): ** No model (or atoms), jumping back, nothing is done\n");
         return;
     }
-    for (int a = 0; a < r.nalt; ++a) {
-        for (int k = 1; k <= 4; ++k) {
-            std::vector<AtomDesc>& side = r.group(k);
-            if (static_cast<size_t>(a) >= side.size()) continue;
-            AtomDesc& d = side[a];
-            // Neighbour marks compare as blanks; the first column never counts.
-            NamePattern p;
-            convertName(p.text, d.atomName.data(), d.resName);
-            p.text[5] = '\0';
-            for (char* c = p.text; *c; ++c)
-                if (*c == '+' || *c == '-' || (k == 4 && *c == '!')) *c = ' ';
-            p.length = static_cast<int>(std::strlen(p.text));
-            p.firstFromAtom = true;
-            p.namesAtom = p.length > 0;
-            AtomList list{d.iat.data(), MAXDESCATOMS, true};
-            collect(model, d, p, true, false, list);
-            list.close();
-            if (list.matched > MAXDESCATOMS)
-                reportOverflow("iatACO", r.number, d.chain, d.resNum, d.atomName, list.matched, MAXDESCATOMS);
-            if (DEBUG == -3) traceList("ACO", r.number, k, a, d);
-        }
-    }
+    forEveryDihedralAtom(r, [&](AtomDesc& d, int k, int a) {
+        // Neighbour marks compare as blanks; the first column never counts.
+        NamePattern p;
+        convertName(p.text, d.atomName.data(), d.resName);
+        p.text[5] = '\0';
+        for (char* c = p.text; *c; ++c)
+            if (*c == '+' || *c == '-' || (k == 4 && *c == '!')) *c = ' ';
+        p.length = static_cast<int>(std::strlen(p.text));
+        p.firstFromAtom = true;
+        p.namesAtom = p.length > 0;
+        AtomList list{d.iat.data(), MAXDESCATOMS, true};
+        collect(model, d, p, true, false, list);
+        list.close();
+        if (list.matched > MAXDESCATOMS)
+            reportOverflow("iatACO", r.number, d.chain, d.resNum, d.atomName, list.matched, MAXDESCATOMS);
+        if (DEBUG == -3) traceList("ACO", r.number, k, a, d);
+    });
 }
 
 void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
@@ -346,20 +352,15 @@ void SetAcoOrden(AcoRecord& r) {
         std::printf("   SetAcoOrden(): ** No model (or atoms), jumping back, orden not set\n");
         return;
     }
-    for (int a = 0; a < r.nalt; ++a) {
-        for (int k = 1; k <= 4; ++k) {
-            std::vector<AtomDesc>& side = r.group(k);
-            if (static_cast<size_t>(a) >= side.size()) continue;
-            AtomDesc& d = side[a];
-            const DihedralRecord* res = residueFor(1, d, true);
-            if (!res) continue;
-            d.resOrder = res->resOrder;
-            r.resOrders[k - 1] = res->resOrder;
-            r.chains[k - 1] = res->chain;
-            // The dihedral belongs to the residue of its second atom.
-            if (k == 2) r.resOrder = res->resOrder;
-        }
-    }
+    forEveryDihedralAtom(r, [&](AtomDesc& d, int k, int) {
+        const DihedralRecord* res = residueFor(1, d, true);
+        if (!res) return;
+        d.resOrder = res->resOrder;
+        r.resOrders[k - 1] = res->resOrder;
+        r.chains[k - 1] = res->chain;
+        // The dihedral belongs to the residue of its second atom.
+        if (k == 2) r.resOrder = res->resOrder;
+    });
 }
 
 // ------------------------------------------------------ atom specification ---
@@ -530,38 +531,37 @@ int FindSameAtom(int target, int source, int atom) {
     return found;
 }
 
-int FindSameSelectedAtom(int target, int source, int atom, const char* tag) {
+namespace {
+// The counterpart among the target's selected atoms that the filter accepts,
+// with the messages of the calling routine.
+template <typename Accept>
+int selectedCounterpart(const char* who, const char* traceWho, int target, int source, int atom, const char* tag,
+                        bool sourceMustBeSelected, Accept accept) {
     if (target == source) return atom;
     const PDBRecord* s = atomAt(source, atom);
     if (!s || !modelHasAtoms(target)) return -1;
-    const int found = firstSelectedCounterpart(target, *s, [](const PDBRecord& a) { return a.written == 0; });
+    const int found = (!sourceMustBeSelected || s->selected) ? firstSelectedCounterpart(target, *s, accept) : -1;
     if (found < 0) {
-        printMissingCounterpart("FindSameSelectedAtom", tag, source, *s, target);
+        printMissingCounterpart(who, tag, source, *s, target);
         return -1;
     }
     if (DEBUG == -1) {
         const PDBRecord& a = MODELS[target].PDB[found];
-        std::printf(" > FindSameSelected(): Looking: %3d %s%-3d %s, Found: %3d %s%-3d %s \n", atom, s->resName.c_str(),
+        std::printf(" > %s(): Looking: %3d %s%-3d %s, Found: %3d %s%-3d %s \n", traceWho, atom, s->resName.c_str(),
                     s->resNum, s->atomName.c_str(), found, a.resName.c_str(), a.resNum, a.atomName.c_str());
     }
     return found;
 }
+}  // namespace
+
+int FindSameSelectedAtom(int target, int source, int atom, const char* tag) {
+    return selectedCounterpart("FindSameSelectedAtom", "FindSameSelected", target, source, atom, tag, false,
+                               [](const PDBRecord& a) { return a.written == 0; });
+}
 
 int FindSameTraceAtom(int target, int source, int atom, const char* tag) {
-    if (target == source) return atom;
-    const PDBRecord* s = atomAt(source, atom);
-    if (!s || !modelHasAtoms(target)) return -1;
-    const int found = s->selected ? firstSelectedCounterpart(target, *s, [](const PDBRecord&) { return true; }) : -1;
-    if (found < 0) {
-        printMissingCounterpart("FindSameTraceAtom", tag, source, *s, target);
-        return -1;
-    }
-    if (DEBUG == -1) {
-        const PDBRecord& a = MODELS[target].PDB[found];
-        std::printf(" > FindSameTraceAtom(): Looking: %3d %s%-3d %s, Found: %3d %s%-3d %s \n", atom, s->resName.c_str(),
-                    s->resNum, s->atomName.c_str(), found, a.resName.c_str(), a.resNum, a.atomName.c_str());
-    }
-    return found;
+    return selectedCounterpart("FindSameTraceAtom", "FindSameTraceAtom", target, source, atom, tag, true,
+                               [](const PDBRecord&) { return true; });
 }
 
 }  // namespace quillon

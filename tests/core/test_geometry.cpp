@@ -8,10 +8,11 @@
 
 #include "core/geometry.h"
 #include "core/state.h"
-#include "support/model_builder.h"
+#include "support/tiny_model.h"
 
 using namespace quillon;
-using quillon_test::AddAtom;
+using quillon_test::AtomLine;
+using quillon_test::BuildModel;
 
 namespace {
 
@@ -24,8 +25,10 @@ protected:
     }
     // Atoms 1..n of model 1 at the given points.
     void place(const std::vector<std::array<float, 3>>& points) {
+        std::vector<AtomLine> atoms;
         int res = 1;
-        for (const auto& p : points) AddAtom(1, {"A", res++, "ALA", " CA  ", p[0], p[1], p[2]});
+        for (const auto& p : points) atoms.push_back({"ATOM", " CA  ", "ALA", "A", res++, p[0], p[1], p[2]});
+        BuildModel(1, atoms);
     }
     std::string quiet(float& value, const std::function<float()>& f) {
         testing::internal::CaptureStdout();
@@ -130,8 +133,8 @@ TEST_F(GeometryTest, R250ReproducesItsSequenceAndWraps) {
 }
 
 TEST_F(GeometryTest, RotationPrintsItsMatrixAndTurnsEveryModel) {
-    AddAtom(1, {"A", 1, "ALA", " CA  ", 1, 0, 0});
-    AddAtom(2, {"A", 1, "ALA", " CA  ", 1, 0, 0});
+    BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 1, 1, 0, 0}});
+    BuildModel(2, {{"ATOM", " CA  ", "ALA", "A", 1, 1, 0, 0}});
     testing::internal::CaptureStdout();
     RotateAngle(0, 0.0, 90.0, 0.0);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -153,8 +156,8 @@ TEST_F(GeometryTest, RotationPrintsItsMatrixAndTurnsEveryModel) {
 }
 
 TEST_F(GeometryTest, TranslationsMoveAndRestore) {
-    AddAtom(1, {"A", 1, "ALA", " CA  ", 1.234f, -5.5f, 7.125f});
-    AddAtom(1, {"A", 1, "ALA", " CB  ", 0.1f, 0.2f, 0.3f});
+    BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 1, 1.234f, -5.5f, 7.125f},
+                   {"ATOM", " CB  ", "ALA", "A", 1, 0.1f, 0.2f, 0.3f}});
     MODELS[1].center[0] = 0.5f;
     MODELS[1].center[1] = -1.0f;
     MODELS[1].center[2] = 2.0f;
@@ -173,8 +176,8 @@ TEST_F(GeometryTest, TranslationsMoveAndRestore) {
 
 // A coordinate too wide for three decimals loses decimals, never columns.
 TEST_F(GeometryTest, CoordinateColumnsKeepTheirWidth) {
-    AddAtom(1, {"A", 1, "ALA", " CA  ", 11.104f, -6.134f, 123456.7f});
-    AddAtom(1, {"A", 1, "ALA", " CB  ", -1234.5f, 0, 0});
+    BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 1, 11.104f, -6.134f, 123456.7f},
+                   {"ATOM", " CB  ", "ALA", "A", 1, -1234.5f, 0, 0}});
     MODELS[1].lineOfAtom(1) = "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00           C";
     UpdateAtomCoord(MODELS[1]);
     EXPECT_EQ(MODELS[1].lineOfAtom(1), "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");

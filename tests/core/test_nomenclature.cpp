@@ -7,10 +7,11 @@
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
-#include "support/model_builder.h"
+#include "support/tiny_model.h"
 
 using namespace quillon;
-using quillon_test::AddAtom;
+using quillon_test::AtomLine;
+using quillon_test::BuildModel;
 
 namespace {
 
@@ -119,13 +120,14 @@ TEST_F(NamesTest, HydrogenNamesOfAtomRecordsGoDigitFirst) {
 }
 
 TEST_F(NamesTest, LibraryColumnsAreFilledAndSwitched) {
-    const int ala = AddAtom(1, {"A", 1, "ALA", "2HB  "});
-    const int his = AddAtom(1, {"A", 2, "HIE", " HD1 "});
-    const int asn = AddAtom(1, {"A", 3, "ASN", "1HD2 "});
-    const int lys = AddAtom(1, {"A", 4, "LYS", "3HB  "});
-    const int amide = AddAtom(1, {"A", 4, "LYS", " H   "});
-    const int lig = AddAtom(1, {"A", 5, "LIG", " C1  "});
-    const int odd = AddAtom(1, {"A", 4, "LYS", " QQ  "});
+    BuildModel(1, {{"ATOM", "2HB  ", "ALA", "A", 1},
+                   {"ATOM", " HD1 ", "HIE", "A", 2},
+                   {"ATOM", "1HD2 ", "ASN", "A", 3},
+                   {"ATOM", "3HB  ", "LYS", "A", 4},
+                   {"ATOM", " H   ", "LYS", "A", 4},
+                   {"ATOM", " QQ  ", "LYS", "A", 4},
+                   {"HETATM", " C1  ", "LIG", "A", 5}});
+    const int ala = 1, his = 2, asn = 3, lys = 4, amide = 5, odd = 6, lig = 7;
     AssignPDBNames(MODELS[1], 0);
 
     const auto& a = MODELS[1].PDB;
@@ -167,8 +169,8 @@ TEST_F(NamesTest, LibraryColumnsAreFilledAndSwitched) {
 
 // ECEPP has no name ("xx") for most protons: the switch keeps the name as read.
 TEST_F(NamesTest, SwitchNeverRenamesToTheNoNameMark) {
-    const int lys = AddAtom(1, {"A", 4, "LYS", "3HB  "});
-    const int n = AddAtom(1, {"A", 4, "LYS", " N   "});
+    BuildModel(1, {{"ATOM", "3HB  ", "LYS", "A", 4}, {"ATOM", " N   ", "LYS", "A", 4}});
+    const int lys = 1, n = 2;
     AssignPDBNames(MODELS[1], 0);
     testing::internal::CaptureStdout();
     ToECEPP();
@@ -179,7 +181,8 @@ TEST_F(NamesTest, SwitchNeverRenamesToTheNoNameMark) {
 }
 
 TEST_F(NamesTest, StoredLinesFollowNamesAndChains) {
-    const int i = AddAtom(1, {"A", 7, "LYS", "2HB  "});
+    BuildModel(1, {{"ATOM", "2HB  ", "LYS", "A", 7}});
+    const int i = 1;
     MODELS[1].lineOfAtom(i) = "ATOM      1  HB2 LYS A   7      11.104   6.134  -6.504  1.00  0.00           H";
     MODELS[1].PDB[i].chain = "B";
     UpdateAtomNames(MODELS[1]);
@@ -209,10 +212,4 @@ TEST_F(NamesTest, CopyAtomNamesTakesTheTenConventions) {
     EXPECT_EQ(d.nameColumns[NOM_XPLOR], "HB1");
     EXPECT_EQ(d.nameColumns[NOM_IUPAC], "3HB");
     EXPECT_EQ(d.nameColumns[NOM_ECEPP], "xx");
-}
-
-TEST_F(NamesTest, ResidueTestReadsVariantsAsTheirParent) {
-    for (const char* known : {"ALA", "ala", "ALAX", "HID", "HIE", "CYF", "ASH", "HYP"})
-        EXPECT_TRUE(LibraryHasResidue(known)) << known;
-    for (const char* unknown : {"LIG", "AL", "PPA", ""}) EXPECT_FALSE(LibraryHasResidue(unknown)) << unknown;
 }

@@ -9,10 +9,11 @@
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
-#include "support/model_builder.h"
+#include "support/tiny_model.h"
 
 using namespace quillon;
-using quillon_test::AddAtom;
+using quillon_test::AtomLine;
+using quillon_test::BuildModel;
 
 namespace {
 
@@ -22,6 +23,7 @@ namespace {
 class ResolveTest : public ::testing::Test {
 protected:
     std::map<std::string, int> at;
+    std::vector<AtomLine> one, two;
 
     void SetUp() override {
         ResetAllStateForTests();
@@ -31,18 +33,20 @@ protected:
         GetLibraryData(f);
         std::fclose(f);
 
-        add(1, "A", 1, "ALA", {" N   ", "1H   ", "2H   ", "3H   ", " CA  ", " HA  ", " CB  ", "1HB  ", "2HB  ", "3HB  ", " C   "});
-        add(1, "A", 2, "LYS", {" N   ", " H   ", " CA  ", " CB  ", "2HB  ", "3HB  ", " C   "});
-        add(1, "A", 3, "VAL", {" N   ", " H   ", " CA  ", "1HG1 ", "2HG1 ", "3HG1 ", "1HG2 ", "2HG2 ", "3HG2 ", " C   "});
+        add(one, "A", 1, "ALA", {" N   ", "1H   ", "2H   ", "3H   ", " CA  ", " HA  ", " CB  ", "1HB  ", "2HB  ", "3HB  ", " C   "});
+        add(one, "A", 2, "LYS", {" N   ", " H   ", " CA  ", " CB  ", "2HB  ", "3HB  ", " C   "});
+        add(one, "A", 3, "VAL", {" N   ", " H   ", " CA  ", "1HG1 ", "2HG1 ", "3HG1 ", "1HG2 ", "2HG2 ", "3HG2 ", " C   "});
         std::vector<std::string> carbons;
         for (int i = 1; i <= 45; ++i) {
             char n[8];
             std::snprintf(n, sizeof n, " C%-3d", i);
             carbons.push_back(n);
         }
-        add(1, "A", 9, "ALA", carbons);
-        add(1, "B", 2, "LYS", {" N   ", " H   ", " CA  ", "2HB  ", "3HB  "});
-        add(2, "A", 2, "LYS", {" N   ", " HN  ", " CA  "});
+        add(one, "A", 9, "ALA", carbons);
+        add(one, "B", 2, "LYS", {" N   ", " H   ", " CA  ", "2HB  ", "3HB  "});
+        add(two, "A", 2, "LYS", {" N   ", " HN  ", " CA  "});
+        BuildModel(1, one);
+        BuildModel(2, two);
     }
     void TearDown() override { ClearLibrariesForTests(); }
 
@@ -50,10 +54,12 @@ protected:
         const size_t b = n.find_first_not_of(' '), e = n.find_last_not_of(' ');
         return n.substr(b, e - b + 1);
     }
-    void add(int model, const char* chain, int res, const char* resName, const std::vector<std::string>& names) {
+    // Appends a residue's atoms; the atoms of model 1 are noted by name.
+    void add(std::vector<AtomLine>& model, const char* chain, int res, const char* resName,
+             const std::vector<std::string>& names) {
         for (const std::string& n : names) {
-            const int i = AddAtom(model, {chain, res, resName, n});
-            if (model == 1) at[std::string(chain) + std::to_string(res) + " " + trimmed(n)] = i;
+            model.push_back({"ATOM", n, resName, chain, res});
+            if (&model == &one) at[std::string(chain) + std::to_string(res) + " " + trimmed(n)] = static_cast<int>(model.size());
         }
     }
     std::vector<int> idx(std::initializer_list<const char*> keys) {
@@ -266,11 +272,11 @@ TEST_F(ResolveTest, EmptyModelIsReportedAndNothingChanges) {
 // Atoms of one residue need not be contiguous, and a later chain may come
 // first: the lists still follow the model's order.
 TEST_F(ResolveTest, ListsFollowModelOrderWhateverTheLayout) {
-    AddAtom(3, {"B", 5, "LYS", " CA  "});
-    AddAtom(3, {"A", 5, "LYS", " CA  "});
-    AddAtom(3, {"B", 6, "LYS", " CA  "});
-    AddAtom(3, {"A", 5, "LYS", " CB  "});
-    AddAtom(3, {"B", 5, "LYS", " CB  "});
+    BuildModel(3, {{"ATOM", " CA  ", "LYS", "B", 5},
+                   {"ATOM", " CA  ", "LYS", "A", 5},
+                   {"ATOM", " CA  ", "LYS", "B", 6},
+                   {"ATOM", " CB  ", "LYS", "A", 5},
+                   {"ATOM", " CB  ", "LYS", "B", 5}});
     NoeRecord r;
     r.atom1[0] = describe("*", 5, "LYS", "C*");
     r.atom2[0] = describe("A", 5, "LYS", "C*");
@@ -392,14 +398,8 @@ TEST_F(ResolveTest, ResidueRanges) {
 }
 
 TEST_F(ResolveTest, CounterpartsInAnotherModel) {
-    MODELS[2].serial = 2;
-    MODELS[1].serial = 1;
-    // Model 2's second residue record is LYS 2 of chain A, order 1 there:
-    // give model 4 the same atoms as model 1's residue 2 in another order.
-    AddAtom(4, {"A", 1, "ALA", " CA  "});
-    AddAtom(4, {"A", 2, "LYS", " CB  "});
-    AddAtom(4, {"A", 2, "LYS", " CA  "});
-    MODELS[4].serial = 4;
+    // Model 4 holds model 1's first two residues, LYS 2 in another order.
+    BuildModel(4, {{"ATOM", " CA  ", "ALA", "A", 1}, {"ATOM", " CB  ", "LYS", "A", 2}, {"ATOM", " CA  ", "LYS", "A", 2}});
     const int ca = at["A2 CA"];
     EXPECT_EQ(FindSameAtom(4, 1, ca), 3);
     EXPECT_EQ(FindSameAtom(1, 1, ca), ca);
@@ -417,6 +417,6 @@ TEST_F(ResolveTest, CounterpartsInAnotherModel) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(FindSameSelectedAtom(4, 1, ca, "rms"), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              " >Rmsd calcs  FindSameSelectedAtom(): *Oops* atom -- mdl: 1,  LYS2  ,  CA    _NOT_ found in Model 9999\n");
+              " >Rmsd calcs  FindSameSelectedAtom(): *Oops* atom -- mdl: 1,  LYS2  ,  CA    _NOT_ found in Model   4\n");
     EXPECT_EQ(FindSameTraceAtom(4, 1, ca, "opt"), 3);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atom_index.h"
 #include "core/records.h"
 #include "core/state.h"
 
@@ -23,8 +24,9 @@ struct AtomLine {
 };
 
 // Fills model slot `slot` from the atom lines: atoms, residues (a new residue
-// at each change of residue number), order indices and the three coordinate
-// sets. Grows MODELS and total_models to hold the slot.
+// at each change of residue number), order indices, chain numbers (chains in
+// order of first appearance) and the three coordinate sets. Grows MODELS and
+// total_models to hold the slot.
 inline void BuildModel(int slot, const std::vector<AtomLine>& atoms) {
     using namespace quillon;
     if (MODELS.size() < static_cast<size_t>(slot) + 2) MODELS.resize(slot + 2);
@@ -40,6 +42,7 @@ inline void BuildModel(int slot, const std::vector<AtomLine>& atoms) {
     m.nres = 0;
     m.modelNumber = slot;
     m.serial = m.serialRead = slot;
+    std::vector<std::string> chains;
     for (size_t k = 0; k < atoms.size(); ++k) {
         const AtomLine& in = atoms[k];
         const int i = static_cast<int>(k) + 1;
@@ -62,10 +65,15 @@ inline void BuildModel(int slot, const std::vector<AtomLine>& atoms) {
         a.chain = in.chain;
         a.resNum = a.resNumRead = in.resNum;
         a.resIndex = m.nres;
+        size_t c = 0;
+        while (c < chains.size() && chains[c] != in.chain) ++c;
+        if (c == chains.size()) chains.push_back(in.chain);
+        a.chainNumber = m.DIH[m.nres].chainNumber = static_cast<uint16_t>(c + 1);
         const float xyz[3] = {in.x, in.y, in.z};
         for (int c = 0; c < 3; ++c) a.xyz[c] = a.xyzRead[c] = a.xyzWork[c] = xyz[c];
     }
     m.firstResNum = atoms.empty() ? 0 : atoms.front().resNum;
+    ModelAtomsChanged(slot);
 }
 
 // The ATOM/HETATM lines of the first model of a PDB file. Atom names follow
