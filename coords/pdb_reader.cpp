@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "coords/labels.h"
+#include "core/atom_index.h"
 #include "core/columns.h"
 #include "core/fileio.h"
 #include "core/library.h"
@@ -787,6 +788,7 @@ void PdbReader::endModel() {
     MAX = index_;
     InitModel(m);
     m.labelMode = 0;
+    ModelAtomsChanged(static_cast<int>(model_ - MODELS.data()));
 }
 
 void PdbReader::printModelSummary(const char* title, const char* recordsFormat) {
