@@ -119,3 +119,13 @@ TEST_F(RealNames, CyanaRestraintNamesResolveInTheRealModel) {
     }
     EXPECT_GT(groups, 450);
 }
+
+TEST_F(RealNames, DihedralsOfTheShippedLibrary) {
+    const DihLibRecord& chi1 = DihLib[DihToNames("VAL", "CHI1")];
+    EXPECT_EQ(chi1.atoms[3], "CG1");
+    EXPECT_EQ(DihLib[NamesToDih("LYS", "C-", "N", "CA", "C")].angleName, "PHI");
+    EXPECT_EQ(DihLib[NamesToDih("VAL", "CG1", "CB", "CA", "N")].angleName, "CHI1");   // read backwards
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DihLib[DihToNames("LYS", "CHI9")].angleName, "UNKN");
+    testing::internal::GetCapturedStderr();
+}
