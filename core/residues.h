@@ -1,11 +1,14 @@
-// Residue codes and atom properties derived from names alone, and residue
-// renumbering.
+// Residue codes and atom properties derived from names alone, residue
+// renumbering, cyclic chains and the per-residue listing of a model.
 //
 // The coordinate readers call, after filling a model: check_label_pdb
-// (coords/labels.h), then SetAtomProperties(model), then SetAminoCodes().
+// (coords/labels.h), then SetAtomProperties(model), then SetAminoCodes() and
+// IsCyclic(model).
 #pragma once
 
 namespace quillon {
+
+struct ModelRecord;
 
 // Most one-letter codes a model's sequence holds.
 constexpr int MAXSEQCODES = 10000;
@@ -34,10 +37,18 @@ void SetAminoCodes();
 // and residue names; FirstResidue and LastResidue from model 1.
 void SetAtomProperties(int m);
 
+// Dihedrals and the per-residue listing of model m; pauses every page (in
+// batch mode too, reading an answer line). Returns 0 for a model not held.
+int SetModelProperties(int m);
+
 // Renumbers atoms and residue records of a model range ("all", "*", "n" or
 // "n-k") from start; returns 0 after the bad-range message, else 1.
 int resetResidueNumbers(const char* range, int start);
 // Gives back the residue numbers as read ("all", "n" or "n-k").
 int restoreResidueNumbers(const char* range);
+
+// 1 when the first N and the last C of the model are bonded (below 1.4 A,
+// measured in key_model).
+int IsCyclic(const ModelRecord& model);
 
 }  // namespace quillon

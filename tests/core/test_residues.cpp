@@ -5,6 +5,8 @@
 
 #include "core/residues.h"
 #include "core/state.h"
+#include "support/e2e.h"
+#include "support/keyboard.h"
 #include "support/residue_library.h"
 #include "support/tiny_model.h"
 
@@ -263,4 +265,85 @@ TEST_F(Residues, BadModelRangesChangeNothing) {
         EXPECT_EQ(result, 0);
     }
     EXPECT_EQ(atomNumbers(1), (std::vector<int>{5, 5, 6, 5, 5, 6}));
+}
+
+TEST_F(Residues, APeptideIsCyclicWhenItsEndsAreBonded) {
+    const struct {
+        float gap;
+        int cyclic;
+    } cases[] = {{1.3f, 1}, {1.4f, 0}, {3.8f, 0}};
+    for (const auto& c : cases) {
+        BuildModel(1, {{"ATOM", " N   ", "GLY", "A", 1, 0, 0, 0},
+                       {"ATOM", " CA  ", "GLY", "A", 1, 1.5f, 0, 0},
+                       {"ATOM", " C   ", "GLY", "A", 2, c.gap, 0, 0},
+                       {"ATOM", " O   ", "GLY", "A", 2, 2.0f, 1, 0}});
+        key_model = 1;
+        EXPECT_EQ(IsCyclic(MODELS[1]), c.cyclic) << c.gap;
+    }
+    BuildModel(1, {{"ATOM", " CA  ", "GLY", "A", 1}, {"ATOM", " C   ", "GLY", "A", 1}});
+    DEBUG = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(IsCyclic(MODELS[1]), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nQuillon> IsCyclic(): First nitrogen: 0, Last carbon: 0, distance: 99.000");
+}
+
+namespace {
+
+// A model of n glycines, one CA each, on a line.
+void buildGlycines(int slot, int n) {
+    std::vector<AtomLine> atoms;
+    for (int r = 1; r <= n; ++r) atoms.push_back({"ATOM", " CA  ", "GLY", "A", r, 3.8f * r, 0, 0});
+    BuildModel(slot, atoms);
+}
+
+const char* const kPause = "  --  SetModelProperties: press <return>, or 'q' (or 'e') <return> to quit -- ";
+
+}  // namespace
+
+TEST_F(Residues, ModelListingPausesEvery23ResiduesInBatchMode) {
+    buildGlycines(1, 50);
+    SetAtomProperties(1);
+    MODELS[1].family = "gly50.pdb";
+    std::string out;
+    {
+        quillon_test::Keyboard keys("\n\n");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SetModelProperties(1), 1);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(quillon_test::CountOf(out, kPause), 2);
+    EXPECT_EQ(quillon_test::CountOf(out, "  > SetModelProperties:  1   A  GLY "), 50);
+    EXPECT_NE(out.find("   SetModelProperties(): MODEL number: 1, Family: gly50.pdb \n"), std::string::npos);
+    EXPECT_NE(out.find("   SetModelProperties(): Number of residues:   50, Number of atoms:     50 \n"), std::string::npos);
+    EXPECT_NE(out.find("   SetModelProperties(): Sequence GGGGGGGGGG GGGGGGGGGG GGGGGGGGGG GGGGGGGGGG GGGGGGGGGG "
+                       "\n   SetModelProperties(): Sequence \n"),
+              std::string::npos);
+    // a residue without backbone atoms has no angles
+    EXPECT_NE(out.find("  > SetModelProperties:  1   A  GLY     23     23       1   ---     ---     ---   " +
+                       std::string(40, ' ') + "\n" + kPause),
+              std::string::npos);
+    EXPECT_TRUE(quillon_test::ReadFile("DELETE.ME").empty());
+    std::remove("DELETE.ME");
+
+    {
+        quillon_test::Keyboard keys("q\n");
+        testing::internal::CaptureStdout();
+        SetModelProperties(1);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(quillon_test::CountOf(out, "  > SetModelProperties:  1   A  GLY "), 23);
+    std::remove("DELETE.ME");
+
+    {
+        quillon_test::Keyboard keys("");   // end of input ends the listing
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        SetModelProperties(1);
+        out = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(quillon_test::CountOf(out, "  > SetModelProperties:  1   A  GLY "), 23);
+    std::remove("DELETE.ME");
+    EXPECT_EQ(SetModelProperties(7), 0);
 }

@@ -1,0 +1,309 @@
+#include "coords/model_info.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/resolve.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+// Atomic masses (g/mol).
+namespace mass {
+constexpr float H = 1.0079f, C = 12.0107f, N = 14.0067f, O = 15.9994f, F = 18.998f, Mg = 24.305f,
+                P = 30.97376f, S = 32.065f, Ca = 40.078f, Fe = 55.845f, Ni = 58.693f, Cu = 63.456f,
+                Zn = 65.38f, Se = 78.96f, Ag = 107.8682f, Cd = 112.411f, Pt = 195.084f;
+}
+
+// Residue types the residue count and the composition know, in listing order.
+const char* const kResidueTypes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY",
+                                     "HIS", "ILE", "LEU", "LYS", "MET", "PHE", "PRO", "SER",
+                                     "THR", "TYR", "TRP", "VAL", "ORN", "MSE", "ASH"};
+constexpr int kNumTypes = sizeof kResidueTypes / sizeof kResidueTypes[0];
+
+bool contains(const char* text, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (std::strstr(text, p)) return true;
+    return false;
+}
+
+// What the census and the masses test of one atom.
+struct Atom {
+    const char* name;
+    char c;             // second column: the element letter
+    bool atom, hetatm, mse;
+
+    explicit Atom(const PDBRecord& a)
+        : name(a.atomName.c_str()),
+          c(a.atomName[0] ? a.atomName[1] : '\0'),
+          atom(std::strstr(a.recordName.c_str(), "ATOM") != nullptr),
+          hetatm(std::strstr(a.recordName.c_str(), "HETAT") != nullptr),
+          mse(std::strstr(a.resName.c_str(), "MSE") != nullptr) {}
+
+    // A HETATM named like a metal; the atoms of selenomethionine are the
+    // amino acid's own, whatever their names look like (its SE excepted).
+    bool metalName(std::initializer_list<const char*> symbols) const { return hetatm && !mse && contains(name, symbols); }
+};
+
+enum Element { E_C, E_H, E_O, E_N, E_S, E_Q, E_METAL, E_FUNNY, E_COUNT };
+
+Element censusOf(const Atom& a) {
+    if (a.metalName({"NI"})) return E_METAL;
+    if (a.c == 'N' && (a.atom || a.mse)) return E_N;
+    if (a.metalName({"CA", "CU", "CD"})) return E_METAL;
+    if (a.c == 'C' && (a.atom || a.mse)) return E_C;
+    if (a.c == 'O' && (a.atom || a.mse)) return E_O;
+    if (a.hetatm && std::strstr(a.name, "SE")) return E_METAL;
+    if (a.c == 'S' && a.atom) return E_S;
+    if (a.c == 'H' && a.atom) return E_H;
+    if (contains(a.name, {"H'", "H5'"})) return E_H;
+    if (a.c == 'Q') return E_Q;
+    if (a.metalName({"PT", "MG", "AG", "FE"}) || (a.c == 'F' && a.hetatm) || (a.c != 'F' && a.metalName({"ZN"})))
+        return E_METAL;
+    return E_FUNNY;
+}
+
+// Mass of an atom by its name; false when no rule gives it one.
+bool massOf(const Atom& a, float& m) {
+    const bool any = a.atom || a.hetatm;
+    if (a.metalName({" NI"})) m = mass::Ni;
+    else if (a.c == 'N' && (any || a.mse)) m = mass::N;
+    else if ((a.c == 'H' && any) || contains(a.name, {"'H", "H5''", "H2''"})) m = mass::H;
+    else if (a.metalName({"CA"})) m = mass::Ca;
+    else if (a.metalName({"CD"})) m = mass::Cd;
+    else if (a.metalName({"CU"})) m = mass::Cu;
+    else if (a.c == 'C' && (any || a.mse)) m = mass::C;
+    else if (a.c == 'O' && (any || a.mse)) m = mass::O;
+    else if (a.hetatm && std::strstr(a.name, "SE")) m = mass::Se;
+    else if (a.c == 'S' && a.atom) m = mass::S;
+    else if (a.metalName({"PT"})) m = mass::Pt;
+    else if (a.c == 'P' && any) m = mass::P;
+    else if (a.metalName({"MG"})) m = mass::Mg;
+    else if (a.metalName({"AG"})) m = mass::Ag;
+    else if (std::strstr(a.name, "FE")) m = mass::Fe;
+    else if (a.c == 'F' && a.hetatm) m = mass::F;
+    else if (a.metalName({"ZN"})) m = mass::Zn;
+    else {
+        m = 0.0f;
+        return a.c == 'Q';
+    }
+    return true;
+}
+
+bool knownType(const char* resName) {
+    for (const char* t : kResidueTypes)
+        if (std::strcmp(resName, t) == 0) return true;
+    return false;
+}
+
+int atomsOf(const ModelRecord& m) { return std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1); }
+
+}  // namespace
+
+int MolWeight(int print) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return 0;
+    ModelRecord& m = MODELS[key_model];
+    MAX = m.natoms + 1;
+    const int n = atomsOf(m);
+    if (n < 1) {
+        std::printf("\n  > INFO_mol: MolWeight() -- ** No atoms read for model %3d ** \n", key_model);
+        return 0;
+    }
+    int counts[E_COUNT] = {0};
+    int residues = 0, previous = INT_MIN;
+    double weight = 0.0;
+    cristal = 0;
+    m.noHydrogens = 0;
+    for (int i = 1; i <= n; ++i) {
+        PDBRecord& rec = m.PDB[i];
+        Atom a(rec);
+        ++counts[censusOf(a)];
+        float w = 0.0f;
+        if (!massOf(a, w))
+            std::printf("  > INFO_mol: ** Warning atom without mass, %4d %-3s %3d %-4s\n", rec.serial,
+                        rec.resName.c_str(), rec.resNum, rec.atomName.c_str());
+        rec.mass = w;
+        weight += w;
+        if (i == 1 || rec.resNum != previous) {
+            if (knownType(rec.resName.c_str())) ++residues;
+            previous = rec.resNum;
+        }
+    }
+    int result = 0;
+    if (counts[E_H] == 0) {
+        cristal = 1;
+        m.noHydrogens = 1;
+        result = 1;
+    }
+    if (!print) return result;
+    if (counts[E_FUNNY])
+        std::printf("  > INFO_mol: # atoms:  %7d (%d C, %d H, %d O, %d N, %d S, %d Q, %d Metals, %d funny)\n", m.natoms,
+                    counts[E_C], counts[E_H], counts[E_O], counts[E_N], counts[E_S], counts[E_Q], counts[E_METAL],
+                    counts[E_FUNNY]);
+    else
+        std::printf("  > INFO_mol: # atoms:  %7d (%d C, %d H, %d O, %d N, %d S, %d Q, %d Metals)\n", m.natoms,
+                    counts[E_C], counts[E_H], counts[E_O], counts[E_N], counts[E_S], counts[E_Q], counts[E_METAL]);
+    std::printf("  > INFO_mol: # residues:  %6d (Avg. mol. weight: %4.1f)\n", residues,
+                residues > 0 ? weight / residues : 0.0);
+    std::printf("  > INFO_mol: # -- M.W. :%8.1f g/mol. (%.2f kD)     Estimated RoG <S2>: %6.2f \n", weight,
+                weight / 1000.0, 2.2 * std::pow(static_cast<double>(residues), 0.38));
+    return result;
+}
+
+namespace {
+
+bool backboneName(const AtomName& name) {
+    for (const char* b : {" N  ", " NT ", " NP ", " CA ", " C  "})
+        if (std::strncmp(name.c_str(), b, 4) == 0) return true;
+    return false;
+}
+
+bool weighs(const PDBRecord& a, int mode) {
+    if (mode == CM_SELECTED) return a.selected != 0;
+    if (mode == CM_RANGES_BACKBONE) return backboneName(a.atomName) && is_allowed('*', a.resNum, key_model) == 0;
+    return true;
+}
+
+void printCentre(const ModelRecord& m) {
+    std::printf("  > INFO_mol: Radius of Gyration <S2> :  %9.4f  angstroms \n", m.radiusOfGyration);
+    std::printf("  > INFO_mol: Center of Masses: x_cm(%.3f), y_cm(%.3f), z_cm(%.3f) \n", m.center[0], m.center[1],
+                m.center[2]);
+}
+
+}  // namespace
+
+void CenterMass(int mode) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+    ModelRecord& m = MODELS[key_model];
+    MAX = m.natoms + 1;
+    const int n = atomsOf(m);
+    if (n < 1) {
+        std::printf("\n  > CenterMass():        ** No atoms read for model %3d ** \n", key_model);
+        return;
+    }
+    const bool talks = mode >= 1 && mode <= 99;
+    if (talks) {
+        std::printf("  > INFO_mol: CenterMass() -- Working PDB model %d in file, model no. %d \n", key_model,
+                    m.modelNumber);
+        std::printf("  > INFO_mol: CenterMass() -- Molecule `%s' model #%d, TOTAL RESIDUES: %d\n", m.family.c_str(),
+                    m.modelNumber, m.nres);
+    }
+    float sum[3] = {0, 0, 0}, total = 0;
+    for (int i = 1; i <= n; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (!weighs(a, mode)) continue;
+        for (int k = 0; k < 3; ++k) sum[k] += a.mass * a.xyz[k];
+        total += a.mass;
+    }
+    if (total <= 0.0f) {
+        // Dividing by no mass would move every atom to NaN.
+        std::printf("  > INFO_mol: CenterMass() -- ** No mass to weigh in model %d, the model stays as it is ** \n",
+                    key_model);
+        return;
+    }
+    for (int k = 0; k < 3; ++k) m.center[k] = sum[k] / total;
+    double spread = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) d2 += (double(a.xyz[k]) - m.center[k]) * (double(a.xyz[k]) - m.center[k]);
+        spread += a.mass * d2;
+    }
+    m.radiusOfGyration = static_cast<float>(std::sqrt(spread / total));
+    if (mode != CM_REPORT) {
+        for (int i = 1; i <= n; ++i) {
+            PDBRecord& a = m.PDB[i];
+            for (int k = 0; k < 3; ++k) {
+                a.xyz[k] -= m.center[k];
+                a.xyzWork[k] = a.xyz[k];
+            }
+        }
+    }
+    if (talks) printCentre(m);
+}
+
+// ------------------------------------------------------------ info_res ---
+
+namespace {
+
+void printLetters(const std::string& sequence) {
+    std::printf("\n  > INFO_res:  ");
+    for (size_t i = 1; i < sequence.size(); ++i) {
+        std::printf("%c", sequence[i]);
+        if (i % 10 == 0) std::printf(" ");
+        if (i % 50 == 0) std::printf("\n  > INFO_res:  ");
+    }
+    std::printf("\n  > INFO_res:  \n  > INFO_res:  ");
+}
+
+void printNames(ModelRecord& m) {
+    for (int r = 1; r <= m.nres; ++r) {
+        std::printf("%-5s", m.nameOfResidue(r).c_str());
+        if (r % 12 == 0) std::printf("\n  > INFO_res:  ");
+    }
+    std::printf("\n  > INFO_res:  ");
+}
+
+int typeOf(const char* resName) {
+    for (int t = 0; t < kNumTypes; ++t) {
+        bool his = std::strcmp(kResidueTypes[t], "HIS") == 0;
+        if (his ? std::strncmp(resName, "HI", 2) == 0 : std::strcmp(resName, kResidueTypes[t]) == 0) return t;
+    }
+    return -1;
+}
+
+void printComposition(const ModelRecord& m) {
+    int counts[kNumTypes] = {0};
+    int previous = INT_MIN;
+    for (int i = 1; i <= atomsOf(m); ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (i > 1 && a.resNum == previous) continue;
+        previous = a.resNum;
+        int t = typeOf(a.resName.c_str());
+        if (t >= 0) ++counts[t];
+    }
+    int shown = 0;
+    for (int t = 0; t < kNumTypes; ++t) {
+        if (!counts[t]) continue;
+        std::printf(shown % 6 == 0 ? "\n  > INFO_res: %3d %s  " : " %3d %s  ", counts[t], kResidueTypes[t]);
+        ++shown;
+    }
+    std::printf("\n");
+}
+
+void printDisulfides() {
+    if (disulfide_bonds <= 0) {
+        std::printf("  > INFO_res: DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n");
+        return;
+    }
+    WriteSSinfo = 1;
+    std::printf("  > INFO_res: DISULFIDE\n");
+    std::printf("  > INFO_res: %4d\n", disulfide_bonds);
+    for (int k = 1; k <= std::min(disulfide_bonds, 10) && static_cast<size_t>(k) < infodisu.size(); ++k)
+        std::printf("  > INFO_res:%5d%5d \n", infodisu[k].res1, infodisu[k].res2);
+}
+
+}  // namespace
+
+int info_res(int model) {
+    if (model <= 0 || static_cast<size_t>(model) >= MODELS.size() || atomsOf(MODELS[model]) < 1) {
+        std::printf("  > INFO_res: ** No molecule read ** \n");
+        return 0;
+    }
+    ModelRecord& m = MODELS[model];
+    if (WriteSequence) {
+        printLetters(m.sequence);
+        printNames(m);
+    }
+    printComposition(m);
+    printDisulfides();
+    return 1;
+}
+
+}  // namespace quillon

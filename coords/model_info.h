@@ -1,0 +1,29 @@
+// Model information: element census and molecular weight, centre of mass
+// and radius of gyration, sequence and composition of the model key_model.
+#pragma once
+
+namespace quillon {
+
+// Counts the atoms of key_model by element, gives each atom its mass and,
+// when print is not 0, prints the counts, the molecular weight and an
+// estimated radius of gyration. Returns 1 when the model has no hydrogen
+// (also setting cristal and the model's no-hydrogen flag), else 0.
+int MolWeight(int print);
+
+// Modes of CenterMass.
+constexpr int CM_REPORT = 1;            // compute, store and print; the model stays
+constexpr int CM_SELECTED = 995;        // centre of the selected atoms; move, silent
+constexpr int CM_RANGES_BACKBONE = 999; // centre of the backbone in the residue ranges; move, silent
+
+// Mass-weighted centre and radius of gyration of key_model, stored in the
+// model. Mode 1 leaves the model where it is; every other mode moves it so
+// that the centre lies at the origin (current and working coordinates);
+// modes 1 to 99 print. Uses the masses MolWeight gave. With nothing to
+// weigh it warns and leaves the model unchanged.
+void CenterMass(int mode);
+
+// Prints the sequence, the composition by residue type and the disulfide
+// bridges of a model; 0 when there is no model.
+int info_res(int model);
+
+}  // namespace quillon

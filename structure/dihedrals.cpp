@@ -1,0 +1,469 @@
+#include "structure/dihedrals.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/paging.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr double kDegree = 0.01745329251994;
+
+// ------------------------------------------------------ dihedrals by name ---
+
+enum class Angle { None, Phi, Psi, Omega, Omeg2, ChiX, ChiY, Chi1, Chi2, OldChi2, Chi3, Chi4, Chi5 };
+
+Angle angleOf(const char* name) {
+    if (std::strncmp(name, "PHI", 3) == 0) return Angle::Phi;
+    if (std::strncmp(name, "PSI", 3) == 0) return Angle::Psi;
+    if (std::strncmp(name, "OMEG2", 5) == 0) return Angle::Omeg2;
+    if (std::strncmp(name, "OMEGA", 5) == 0) return Angle::Omega;
+    if (std::strcmp(name, "CHIX") == 0) return Angle::ChiX;
+    if (std::strcmp(name, "CHIY") == 0) return Angle::ChiY;
+    if (std::strncmp(name, "CHI1", 4) == 0) return Angle::Chi1;
+    if (std::strncmp(name, "CHI2", 4) == 0) return Angle::Chi2;
+    if (std::strncmp(name, "oldC", 4) == 0) return Angle::OldChi2;
+    if (std::strncmp(name, "CHI3", 4) == 0) return Angle::Chi3;
+    if (std::strncmp(name, "CHI4", 4) == 0) return Angle::Chi4;
+    if (std::strncmp(name, "CHI5", 4) == 0) return Angle::Chi5;
+    return Angle::None;
+}
+
+// An atom name to look for: four columns, or the first three ("CG" also
+// finds CG1 and CG2). Compared without regard to case.
+struct Pattern {
+    const char* text;
+    int columns;
+};
+
+Pattern whole(const char* four) { return {four, 4}; }
+Pattern first3(const char* three) { return {three, 3}; }
+
+// One of the four atoms of a dihedral: a residue relative to the residue
+// asked for, and the names that fill it.
+struct Slot {
+    int offset = 0;
+    std::vector<Pattern> names;
+    int atom = 0;
+    bool fixed = false;   // filled by the ring closure of a cyclic peptide
+
+    bool matches(const char* atomName) const {
+        for (const Pattern& p : names)
+            if (strncasecmp(atomName, p.text, p.columns) == 0) return true;
+        return false;
+    }
+};
+
+class ResidueKind {
+public:
+    explicit ResidueKind(const char* name) : name_(name) {}
+    bool is(std::initializer_list<const char*> names) const {
+        for (const char* n : names)
+            if (strncasecmp(name_, n, 3) == 0) return true;
+        return false;
+    }
+    bool histidine() const { return strncasecmp(name_, "HI", 2) == 0; }
+
+private:
+    const char* name_;
+};
+
+// The gamma atom of a side chain: the fourth atom of chi1 and the third of
+// the old chi2; `otherwise` for residues without a rule of their own.
+std::vector<Pattern> gammaAtom(const ResidueKind& res, Pattern otherwise) {
+    if (res.is({"THR", "TPO"})) return {whole(" OG1")};
+    if (res.is({"CYS"})) return {whole(" SG ")};
+    if (res.is({"SER", "SEP"})) return {whole(" OG ")};
+    if (res.is({"VAL", "ILE"})) return {whole(" CG1")};
+    return {otherwise};
+}
+
+// Every rule that names the residue applies; the last atom that any of them
+// finds is the one used.
+std::vector<Pattern> chi2Atom4(const ResidueKind& res) {
+    std::vector<Pattern> p{whole(" CD ")};
+    if (res.is({"ILE"})) p.push_back(first3(" CD"));
+    if (res.is({"LEU", "PHE", "TRP", "TYR", "PTR"})) p.push_back(whole(" CD1"));
+    if (res.is({"MET"})) p.push_back(whole(" SD "));
+    if (res.histidine()) p.push_back(whole(" ND1"));
+    if (res.is({"ASN", "ASP"})) p.push_back(whole(" OD1"));
+    return p;
+}
+
+std::vector<Pattern> oldChi2Atom4(const ResidueKind& res) {
+    if (res.is({"ARG"})) return {whole(" CD ")};
+    if (res.is({"ASN", "ASP"})) return {whole(" OD1")};
+    if (res.is({"CYS"})) return {whole(" HG ")};
+    if (res.is({"GLN", "GLU"})) return {whole(" CD ")};
+    if (res.histidine()) return {whole(" ND1")};
+    if (res.is({"ILE", "LEU"})) return {whole(" CD1")};
+    if (res.is({"LYS"})) return {whole(" CD ")};
+    if (res.is({"MET"})) return {whole(" SD ")};
+    if (res.is({"PHE"})) return {whole(" CD1")};
+    if (res.is({"SER"})) return {whole(" HG ")};
+    if (res.is({"SEP"})) return {whole(" P  ")};
+    if (res.is({"THR"})) return {whole(" HG1")};
+    if (res.is({"TPO"})) return {whole(" P  ")};
+    if (res.is({"TRP", "TYR", "PTR"})) return {whole(" CD1")};
+    if (res.is({"VAL"})) return {whole("1HG1")};
+    return {first3(" CD")};
+}
+
+// The four slots of an angle; an empty name list leaves the angle undefined.
+std::vector<Slot> slotsOf(Angle angle, const ResidueKind& res) {
+    auto slot = [](int offset, std::vector<Pattern> names) {
+        Slot s;
+        s.offset = offset;
+        s.names = std::move(names);
+        return s;
+    };
+    switch (angle) {
+    case Angle::Phi:
+        return {slot(-1, {first3(" C ")}), slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" C ")})};
+    case Angle::Psi:
+        return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")})};
+    case Angle::Omega:
+        return {slot(0, {first3(" CA")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")}), slot(1, {first3(" CA")})};
+    case Angle::Omeg2:
+        return {slot(0, {first3(" O ")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")}), slot(1, {first3(" CA")})};
+    case Angle::ChiX:
+        return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}), slot(0, {whole(" CG2")})};
+    case Angle::ChiY:
+        return {slot(0, {first3(" C ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}), slot(0, {whole(" CG2")})};
+    case Angle::Chi1:
+        return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}), slot(0, gammaAtom(res, first3(" CG")))};
+    case Angle::Chi2:
+        return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}),
+                slot(0, {res.is({"ILE"}) ? whole(" CG1") : whole(" CG ")}), slot(0, chi2Atom4(res))};
+    case Angle::OldChi2:
+        return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}), slot(0, gammaAtom(res, whole(" CG "))), slot(0, oldChi2Atom4(res))};
+    case Angle::Chi3: {
+        std::vector<Pattern> last;
+        if (res.is({"MET", "LYS"})) last = {whole(" CE ")};
+        else if (res.is({"GLN", "GLU"})) last = {whole(" OE1")};
+        else if (res.is({"ARG"})) last = {whole(" NE ")};
+        return {slot(0, {whole(" CB ")}), slot(0, {whole(" CG ")}),
+                slot(0, {res.is({"MET"}) ? whole(" SD ") : whole(" CD ")}), slot(0, last)};
+    }
+    case Angle::Chi4: {
+        std::vector<Pattern> third, last;
+        if (res.is({"LYS"})) {
+            third = {whole(" CE ")};
+            last = {whole(" NZ ")};
+        } else if (res.is({"ARG"})) {
+            third = {whole(" NE ")};
+            last = {whole(" CZ ")};
+        }
+        return {slot(0, {whole(" CG ")}), slot(0, {whole(" CD ")}), slot(0, third), slot(0, last)};
+    }
+    case Angle::Chi5:
+        return {slot(0, {whole(" CD ")}), slot(0, {whole(" NE ")}), slot(0, {whole(" CZ ")}), slot(0, {whole(" NH1")})};
+    case Angle::None:
+        break;
+    }
+    return {};
+}
+
+// First atom (1..n) whose residue order index is at least r; atoms are kept
+// in residue order.
+int firstAtomOf(const ModelRecord& m, int n, int r) {
+    auto begin = m.PDB.begin() + 1, end = m.PDB.begin() + 1 + n;
+    auto it = std::lower_bound(begin, end, r, [](const PDBRecord& a, int v) { return a.resIndex < v; });
+    return static_cast<int>(it - m.PDB.begin());
+}
+
+// The first atom of residue r in the given chain that a slot names.
+int firstInResidue(const ModelRecord& m, int n, int r, const char* chain, const Slot& s) {
+    for (int i = firstAtomOf(m, n, r); i <= n && m.PDB[i].resIndex == r; ++i)
+        if (s.matches(m.PDB[i].atomName.c_str()) && m.PDB[i].chain == chain) return i;
+    return 0;
+}
+
+// Atoms of the bonded neighbour count only when they carry the chain of the
+// residue they bond to: the residue at `offset` (relative to the one asked
+// for) must carry the chain of `carrier`; without a carrier none of its atoms count.
+struct ChainRule {
+    int offset = 0;
+    bool active = false;
+    int carrier = 0;   // the atom whose chain is carried; 0: none
+    bool refuses(const ModelRecord& m, const PDBRecord& a, int atOffset) const {
+        return active && atOffset == offset && (!carrier || a.chain != m.PDB[carrier].chain);
+    }
+};
+
+// Last atom of residue r, 0 when it has none.
+int lastAtomOf(const ModelRecord& m, int n, int r) {
+    int last = firstAtomOf(m, n, r + 1) - 1;
+    return (last >= 1 && m.PDB[last].resIndex == r) ? last : 0;
+}
+
+// Closes the ring of a cyclic peptide: the residue before the first is the
+// last one, the residue after the last is the first. Fills the neighbour's
+// slots and returns true when the angle crosses the closure.
+bool closeRing(const ModelRecord& m, int n, int residue, Angle angle, std::vector<Slot>& slots, ChainRule& rule) {
+    const int lastResidue = m.PDB[n].resIndex;
+    if (angle == Angle::Phi && residue == 1) {
+        Slot& c = slots[0];
+        c.fixed = true;
+        for (int i = firstAtomOf(m, n, lastResidue); i <= n && !c.atom; ++i)
+            if (c.matches(m.PDB[i].atomName.c_str())) c.atom = i;
+        rule.active = true;
+        rule.offset = 0;
+        rule.carrier = c.atom;
+        return true;
+    }
+    if ((angle == Angle::Psi || angle == Angle::Omega) && residue == lastResidue) {
+        for (Slot& s : slots) {
+            if (s.offset != 1) continue;
+            s.fixed = true;
+            s.atom = firstInResidue(m, n, 1, m.PDB[n].chain.c_str(), s);
+        }
+        return true;
+    }
+    return false;
+}
+
+void neighbourChainRule(const ModelRecord& m, int n, int residue, Angle angle, ChainRule& rule) {
+    if (angle == Angle::Phi)
+        rule.offset = 0;
+    else if (angle == Angle::Psi || angle == Angle::Omega || angle == Angle::Omeg2)
+        rule.offset = 1;
+    else
+        return;
+    rule.active = true;
+    rule.carrier = lastAtomOf(m, n, residue + rule.offset - 1);
+}
+
+float computeByName(int model, int residue, Angle angle, const char* resName) {
+    const ModelRecord& m = MODELS[model];
+    const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
+    std::vector<Slot> slots = slotsOf(angle, ResidueKind(resName));
+    for (const Slot& s : slots)
+        if (s.names.empty()) return 999.0f;
+
+    ChainRule rule;
+    const bool closed = Cyclic && closeRing(m, n, residue, angle, slots, rule);
+    if (!closed) neighbourChainRule(m, n, residue, angle, rule);
+
+    int lowest = residue, highest = residue;
+    for (const Slot& s : slots) {
+        if (s.fixed) continue;
+        lowest = std::min(lowest, residue + s.offset);
+        highest = std::max(highest, residue + s.offset);
+    }
+    for (int i = firstAtomOf(m, n, lowest); i <= n && m.PDB[i].resIndex <= highest; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        const int offset = a.resIndex - residue;
+        if (rule.refuses(m, a, offset)) continue;
+        for (Slot& s : slots)
+            if (!s.fixed && s.offset == offset && s.matches(a.atomName.c_str())) s.atom = i;
+    }
+    for (const Slot& s : slots)
+        if (!s.atom) return 999.0f;
+
+    // A peptide bond longer than 1.4 A is a chain break (the ring closure has no such test).
+    if ((angle == Angle::Omega || angle == Angle::Omeg2) && !closed && distance(slots[1].atom, slots[2].atom) > 1.4f)
+        return 999.0f;
+    return static_cast<float>(dihang(slots[0].atom, slots[1].atom, slots[2].atom, slots[3].atom) / kDegree);
+}
+
+}  // namespace
+
+float DihedralResModel(int model, int residue, const char* dihedral, const char* resName) {
+    const int saved = key_model;
+    float result = 999.0f;
+    Angle angle = angleOf(dihedral);
+    if (model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 && angle != Angle::None) {
+        key_model = model;
+        result = computeByName(model, residue, angle, resName);
+    }
+    key_model = saved;
+    if (DEBUG > 5)
+        std::printf("    DihedralResModel(): model %2d, ResNo %3d, ResName %3s, `%s' %.1f \n", model, residue, resName,
+                    dihedral, result);
+    return result;
+}
+
+// ------------------------------------------------- backbone geometry table ---
+
+namespace {
+
+constexpr int kWindow = 39;
+constexpr int kMaxValues = 10001;
+
+// Full table rows of the last call, one per residue.
+std::vector<std::string> tableRows;
+
+bool named(const PDBRecord& a, const char* four) { return std::strncmp(a.atomName.c_str(), four, 4) == 0; }
+bool amideN(const PDBRecord& a) { return named(a, " N  ") || named(a, " NT ") || named(a, " NP "); }
+bool amideH(const PDBRecord& a) { return named(a, " H  ") || named(a, " HN "); }
+bool firstSideChainAtom(const PDBRecord& a) {
+    return named(a, " CG1") || named(a, " CG ") || named(a, " OG1") || named(a, " OG ") || named(a, " SG ");
+}
+
+// Counts the values of one kind and ends the program past the capacity.
+struct ValueCount {
+    const char* message;
+    int count = 0;
+    void add() {
+        if (++count > kMaxValues) {
+            std::printf("%s", message);
+            std::fflush(stdout);
+            std::exit(-1);
+        }
+    }
+};
+
+struct Counters {
+    ValueCount phi{"  > PHI_PSI_CHI_eval: * Error in phi "}, planH{"  > PHI_PSI_CHI_eval:* Error in planar h"},
+        psi{"  > PHI_PSI_CHI_eval: * Error in psi "}, planO{"  > PHI_PSI_CHI_eval: * Error in planar oxygen "},
+        omega{"  > PHI_PSI_CHI_eval: *** Error in omega "}, chi{"  > PHI_PSI_CHI_eval: *** Error in chi "},
+        chiral{"  > PHI_PSI_CHI_eval: * Error in chiral "},
+        scChiral{"  > PHI_PSI_CHI_eval: * Error in side chain chiral "};
+};
+
+// Partners of atom i among the next atoms: the last atom of the residue
+// number that satisfies the test.
+template <typename Test>
+int partner(const ModelRecord& m, int i, int n, int resNum, Test test) {
+    int found = 0;
+    for (int j = i + 1; j <= std::min(i + kWindow, n); ++j)
+        if (m.PDB[j].resNum == resNum && test(m.PDB[j])) found = j;
+    return found;
+}
+
+float degrees(int a, int b, int c, int d) { return static_cast<float>(dihang(a, b, c, d) / kDegree); }
+
+void storeIfKnown(ModelRecord& m, int record, float DihedralRecord::*field, int a, int b, int c, int d) {
+    if (!a || !b || !c || !d || record < 1 || record > m.nres || static_cast<size_t>(record) >= m.DIH.size()) return;
+    m.DIH[record].*field = degrees(a, b, c, d);
+}
+
+void computeAtom(ModelRecord& m, int i, int n, int record, Counters& counts) {
+    const PDBRecord& a = m.PDB[i];
+    const int r = a.resNum, next = r + 1;
+    auto is = [](const char* four) { return [four](const PDBRecord& x) { return named(x, four); }; };
+    if (named(a, " C  ")) {
+        counts.phi.add();
+        counts.planH.add();
+        int N = partner(m, i, n, next, is(" N  ")), CA = partner(m, i, n, next, is(" CA ")),
+            C = partner(m, i, n, next, is(" C  ")), H = partner(m, i, n, next, amideH);
+        storeIfKnown(m, record + 1, &DihedralRecord::phi, i, N, CA, C);
+        storeIfKnown(m, record + 1, &DihedralRecord::planH, N, i, H, CA);
+    }
+    if (amideN(a)) {
+        counts.psi.add();
+        counts.chi.add();
+        counts.chiral.add();
+        int CA = partner(m, i, n, r, is(" CA ")), C = partner(m, i, n, r, is(" C  ")),
+            CB = partner(m, i, n, r, is(" CB ")), N1 = partner(m, i, n, next, amideN),
+            G = partner(m, i, n, r, firstSideChainAtom);
+        storeIfKnown(m, record, &DihedralRecord::psi, i, CA, C, N1);
+        storeIfKnown(m, record, &DihedralRecord::chi1, i, CA, CB, G);
+        storeIfKnown(m, record, &DihedralRecord::chiral, CA, i, C, CB);
+    }
+    if (named(a, " CA ")) {
+        counts.planO.add();
+        counts.omega.add();
+        counts.scChiral.add();
+        int C = partner(m, i, n, r, is(" C  ")), O = partner(m, i, n, r, is(" O  ")),
+            N1 = partner(m, i, n, next, amideN), CA1 = partner(m, i, n, next, is(" CA "));
+        storeIfKnown(m, record, &DihedralRecord::planO, C, i, N1, O);
+        storeIfKnown(m, record, &DihedralRecord::omega, i, C, N1, CA1);
+        bool ile = a.resName.startsWith("IL"), thr = a.resName.startsWith("TH");
+        if (ile || thr) {
+            int CB = partner(m, i, n, r, is(" CB ")), G1 = partner(m, i, n, r, is(ile ? " CG1" : " OG1")),
+                G2 = partner(m, i, n, r, is(" CG2"));
+            storeIfKnown(m, record, &DihedralRecord::scChiral, CB, G1, G2, i);
+        }
+    }
+}
+
+void appendValue(std::string& text, float v) {
+    char buf[16];
+    if (v == 999.0f)
+        text += "        ";
+    else {
+        std::snprintf(buf, sizeof buf, "%8.2f", v);
+        text += buf;
+    }
+}
+
+void buildRows(ModelRecord& m) {
+    tableRows.assign(1, std::string());
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        const DihedralRecord& d = m.DIH[r];
+        char head[64];
+        std::snprintf(head, sizeof head, " %s %2s %3d", d.resName.c_str(), d.chain.c_str(), d.resNum);
+        std::string text = head;
+        for (float v : {d.phi, d.psi, d.omega, d.chi1}) appendValue(text, v);
+        m.lineOfResidue(r) = text;
+        for (float v : {d.planO, d.planH, d.chiral, d.scChiral}) appendValue(text, v);
+        tableRows.push_back(text);
+    }
+}
+
+const char* const kExpected = "\n                              180.0           0.0     0.0    29-38    sidech";
+const char* const kColumns = "\n   RESIDUE     PHI     PSI    OMEGA   CHI1   PLAN_O  PLAN_H  CHIRAL   CHIRAL";
+
+std::string ruleLine() { return " " + std::string(74, '_') + " \n"; }
+
+void writeTable(std::FILE* out, const ModelRecord& m, int mode) {
+    if (mode == 999) std::fprintf(out, "\n\n\n");
+    std::fprintf(out, "\n  PHI PSI CHI for molecule: `%s', model #%d (%2d) [E:%7.3f]\n ", NoF_crd.c_str(), key_model,
+                 m.modelNumber, m.energy);
+    std::fprintf(out, "%s", kExpected);
+    std::fprintf(out, "%s\n", kColumns);
+    std::fprintf(out, "%s", ruleLine().c_str());
+    for (size_t r = 1; r < tableRows.size(); ++r) std::fprintf(out, "\n %s", tableRows[r].c_str());
+}
+
+
+void listTable(const ModelRecord& m, int mode) {
+    std::printf("%s", std::string(mode == 999 ? 3 : 50, '\n').c_str());
+    std::printf("\n  PHI PSI CHI for molecule: `%s', model #%d(%2d) [E:%7.3f]\n ", NoF_crd.c_str(), key_model,
+                m.modelNumber, m.energy);
+    std::printf("%s", kExpected);
+    std::printf("%s\n", kColumns);
+    std::printf("%s", ruleLine().c_str());
+    const size_t page = ScreenPageLength(4, 22);
+    for (size_t r = 1; r < tableRows.size(); ++r) {
+        if (mode == 1 && r % page == 0 && PauseListing("\n  > ... Hit return when ready ... or 'q'+return to exit"))
+            return;
+        std::printf(" %s\n", tableRows[r].c_str());
+    }
+}
+
+}  // namespace
+
+void phi_psi_chi(std::FILE* out, int mode) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+    ModelRecord& m = MODELS[key_model];
+    MAX = m.natoms;
+    const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
+    if (n < 1) {
+        std::printf("  > PHI_PSI_CHI: * No molecule read ");
+        return;
+    }
+    Counters counts;
+    int record = 1;
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1 && m.PDB[i].resNum != m.PDB[i - 1].resNum) ++record;
+        computeAtom(m, i, n, record, counts);
+    }
+    buildRows(m);
+    if ((mode == 1 || mode == 999) && out) {
+        writeTable(out, m, mode);
+        listTable(m, mode);
+    }
+}
+
+}  // namespace quillon

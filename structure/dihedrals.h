@@ -1,0 +1,23 @@
+// Residue dihedrals: the by-name lookup that every dihedral analysis uses,
+// and the backbone geometry table of one model.
+#pragma once
+#include <cstdio>
+
+namespace quillon {
+
+// The named dihedral ("PHI", "PSI", "OMEGA", "OMEG2", "CHIX", "CHIY", "CHI1"
+// to "CHI5", "oldCHI2") of the residue with that order index in a model, in
+// degrees from that model's current coordinates; 999.0 when the angle is not
+// defined for the residue or an atom is missing, -360.0 for a degenerate
+// geometry. resName (the residue's three-letter name) chooses the side-chain
+// atoms. key_model is the same before and after.
+float DihedralResModel(int model, int residue, const char* dihedral, const char* resName);
+
+// Phi, psi, omega, chi1, the carbonyl and amide planarities and the CA and
+// side-chain chiralities of every residue of key_model, stored in its
+// residue records and per-residue text lines. Mode 0 (and any mode but 1
+// and 999) only computes; mode 1 also writes the table to out and lists it
+// on the terminal, paged; mode 999 writes and lists it without paging.
+void phi_psi_chi(std::FILE* out, int mode);
+
+}  // namespace quillon

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "coords/labels.h"
+#include "core/residues.h"
+#include "core/state.h"
+#include "structure/dihedrals.h"
+#include "support/e2e.h"
+#include "support/keyboard.h"
+#include "support/reference_figures.h"
+#include "support/residue_library.h"
+#include "support/tiny_model.h"
+
+using namespace quillon;
+using quillon_test::AtomLine;
+using quillon_test::BuildModel;
+
+namespace {
+
+class Dihedrals : public quillon_test::ResidueLibraryTest {};
+
+const std::string kUbiquitin = quillon_test::DataFile("6qf8_model1.pdb");
+
+// Model 1 of the ubiquitin ensemble, as the PDB reader leaves it.
+std::vector<AtomLine> loadUbiquitin(int slot) {
+    std::vector<AtomLine> atoms = quillon_test::ReadFirstPdbModel(kUbiquitin);
+    BuildModel(slot, atoms);
+    key_model = slot;
+    check_label_pdb(LABELS_READ);
+    return atoms;
+}
+
+}  // namespace
+
+TEST_F(Dihedrals, ByNameAgreeWithNumpyOnARealModel) {
+    const quillon_test::ReferenceFigures ref = quillon_test::ComputeReferenceFigures(kUbiquitin);
+    ASSERT_TRUE(ref.ok) << "the numpy reference did not run";
+    loadUbiquitin(1);
+    key_model = 0;
+    int compared = 0;
+    for (int r = 1; r <= MODELS[1].nres; ++r) {
+        const DihedralRecord& res = MODELS[1].DIH[r];
+        for (const char* angle : {"PHI", "PSI", "OMEGA", "CHI1", "CHI2"}) {
+            const float value = DihedralResModel(1, res.resOrder, angle, res.resName.c_str());
+            if (ref.hasDihedral(res.resNum, angle)) {
+                EXPECT_NEAR(value, ref.dihedral.at({res.resNum, angle}), 0.01) << res.resName << res.resNum << angle;
+                ++compared;
+            } else {
+                EXPECT_EQ(value, 999.0f) << res.resName << res.resNum << angle;
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_EQ(key_model, 0);   // the caller's current model is back
+}
+
+TEST_F(Dihedrals, BackboneTableAgreesWithNumpyOnARealModel) {
+    const quillon_test::ReferenceFigures ref = quillon_test::ComputeReferenceFigures(kUbiquitin);
+    ASSERT_TRUE(ref.ok);
+    loadUbiquitin(1);
+    phi_psi_chi(nullptr, 0);
+    const ModelRecord& m = MODELS[1];
+    // The table looks for partners among the atoms after each N, CA or C; the
+    // file lists MET 1's N after its CA and C, so residue 1 has no psi, chi1
+    // or chirality in the table.
+    for (int r = 2; r <= m.nres; ++r) {
+        const DihedralRecord& res = m.DIH[r];
+        const struct {
+            const char* angle;
+            float value;
+        } values[] = {{"PHI", res.phi}, {"PSI", res.psi}, {"OMEGA", res.omega}, {"CHI1", res.chi1}};
+        for (const auto& v : values) {
+            if (ref.hasDihedral(res.resNum, v.angle)) {
+                EXPECT_NEAR(v.value, ref.dihedral.at({res.resNum, v.angle}), 0.01) << res.resNum << v.angle;
+            } else {
+                EXPECT_EQ(v.value, 999.0f) << res.resNum << v.angle;
+            }
+        }
+        // L-amino acids: the CA chirality lies near 34 degrees and the carbonyl is planar.
+        if (res.resName != "GLY") {
+            EXPECT_NEAR(res.chiral, 33.0f, 12.0f) << res.resNum;
+        }
+        if (r < m.nres) {
+            EXPECT_NEAR(res.planO, 0.0f, 10.0f) << res.resNum;
+        }
+        EXPECT_EQ(res.scChiral != 999.0f, res.resName == "ILE" || res.resName == "THR") << res.resNum;
+    }
+    EXPECT_NEAR(m.DIH[1].omega, ref.dihedral.at({1, "OMEGA"}), 0.01);
+    EXPECT_EQ(m.DIH[1].psi, 999.0f);
+    EXPECT_EQ(m.DIH[1].planH, 999.0f);    // no previous residue
+    EXPECT_NE(m.DIH[2].planH, 999.0f);
+    EXPECT_EQ(m.DIH[19].planH, 999.0f);   // PRO 19 has no amide hydrogen
+    char line[80];
+    std::snprintf(line, sizeof line, " GLN  A   2%8.2f%8.2f%8.2f%8.2f", m.DIH[2].phi, m.DIH[2].psi, m.DIH[2].omega,
+                  m.DIH[2].chi1);
+    EXPECT_EQ(m.resLine[2], line);
+    std::snprintf(line, sizeof line, " MET  A   1                %8.2f        ", m.DIH[1].omega);
+    EXPECT_EQ(m.resLine[1], line);
+}
+
+TEST_F(Dihedrals, TableIsWrittenAndListed) {
+    loadUbiquitin(1);
+    NoF_crd = "6qf8_upload.pdb";
+    MODELS[1].energy = 12.5f;
+    std::FILE* out = std::tmpfile();
+    testing::internal::CaptureStdout();
+    phi_psi_chi(out, 999);
+    const std::string listed = testing::internal::GetCapturedStdout();
+    std::rewind(out);
+    std::string written;
+    for (int c; (c = std::fgetc(out)) != EOF;) written += static_cast<char>(c);
+    std::fclose(out);
+    const std::string rule = " " + std::string(74, '_') + " \n";
+    const std::string expectedHead =
+        "\n\n\n\n  PHI PSI CHI for molecule: `6qf8_upload.pdb', model #1 ( 1) [E: 12.500]\n "
+        "\n                              180.0           0.0     0.0    29-38    sidech"
+        "\n   RESIDUE     PHI     PSI    OMEGA   CHI1   PLAN_O  PLAN_H  CHIRAL   CHIRAL\n" +
+        rule + "\n  MET  A   1 ";
+    EXPECT_EQ(written.substr(0, expectedHead.size()), expectedHead);
+    EXPECT_EQ(quillon_test::CountOf(written, "\n  GLN  A   2"), 1);
+    EXPECT_EQ(listed.find("\n\n\n\n  PHI PSI CHI for molecule: `6qf8_upload.pdb', model #1( 1) [E: 12.500]\n "), 0u);
+    EXPECT_EQ(quillon_test::CountOf(listed, "\n  GLY  A  76"), 1);
+    EXPECT_EQ(quillon_test::CountOf(listed, "Hit return"), 0);   // mode 999 does not page
+}
+
+TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQ) {
+    loadUbiquitin(1);
+    std::FILE* out = std::tmpfile();
+    std::string listed;
+    {
+        quillon_test::Keyboard keys("\nq\n");
+        testing::internal::CaptureStdout();
+        phi_psi_chi(out, 1);
+        listed = testing::internal::GetCapturedStdout();
+    }
+    std::fclose(out);
+    EXPECT_EQ(quillon_test::CountOf(listed, "\n  > ... Hit return when ready ... or 'q'+return to exit"), 2);
+    // pauses before rows 22 and 44: the second answer ends the listing
+    EXPECT_EQ(quillon_test::CountOf(listed, "\n  GLU  A  24"), 1);
+    EXPECT_EQ(quillon_test::CountOf(listed, "\n  ILE  A  44"), 0);
+
+    BuildModel(2, {});
+    key_model = 2;
+    testing::internal::CaptureStdout();
+    phi_psi_chi(nullptr, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  > PHI_PSI_CHI: * No molecule read ");
+}
+
+namespace {
+
+// Three residues of ubiquitin (MET 1 to ILE 3) under other names, chains or positions.
+std::vector<AtomLine> firstResidues(const std::vector<AtomLine>& all, int upTo) {
+    std::vector<AtomLine> part;
+    for (const AtomLine& a : all)
+        if (a.resNum <= upTo) part.push_back(a);
+    return part;
+}
+
+}  // namespace
+
+TEST_F(Dihedrals, ChainBreaksEndTheBackboneAngles) {
+    const std::vector<AtomLine> all = loadUbiquitin(1);
+    ASSERT_NE(DihedralResModel(1, 2, "PHI", "GLN"), 999.0f);
+
+    // The same atoms with residue 2 in another chain.
+    std::vector<AtomLine> split = firstResidues(all, 3);
+    for (AtomLine& a : split)
+        if (a.resNum >= 2) a.chain = "B";
+    BuildModel(2, split);
+    EXPECT_EQ(DihedralResModel(2, 2, "PHI", "GLN"), 999.0f);
+    EXPECT_EQ(DihedralResModel(2, 1, "PSI", "MET"), 999.0f);
+    EXPECT_EQ(DihedralResModel(2, 1, "OMEGA", "MET"), 999.0f);
+    EXPECT_NEAR(DihedralResModel(2, 3, "PHI", "ILE"), DihedralResModel(1, 3, "PHI", "ILE"), 1e-4);
+
+    // A stretched peptide bond: no omega, but psi is still computed.
+    std::vector<AtomLine> stretched = firstResidues(all, 3);
+    for (AtomLine& a : stretched)
+        if (a.resNum >= 2) a.x += 1.0f;
+    BuildModel(3, stretched);
+    EXPECT_EQ(DihedralResModel(3, 1, "OMEGA", "MET"), 999.0f);
+    EXPECT_EQ(DihedralResModel(3, 1, "OMEG2", "MET"), 999.0f);
+    EXPECT_NE(DihedralResModel(3, 1, "PSI", "MET"), 999.0f);
+    EXPECT_NE(DihedralResModel(3, 2, "OMEGA", "GLN"), 999.0f);
+}
+
+TEST_F(Dihedrals, NamesAndResiduesThatChooseTheAtoms) {
+    loadUbiquitin(1);
+    const float chi2 = DihedralResModel(1, 3, "CHI2", "ILE");
+    ASSERT_NE(chi2, 999.0f);
+    EXPECT_EQ(DihedralResModel(1, 3, "chi1", "ILE"), 999.0f);         // names are upper case
+    EXPECT_EQ(DihedralResModel(1, 3, "CHI21", "ILE"), chi2);          // four characters decide
+    EXPECT_EQ(DihedralResModel(1, 2, "PHI2", "GLN"), DihedralResModel(1, 2, "PHI", "GLN"));
+    EXPECT_EQ(DihedralResModel(1, 3, "CHI", "ILE"), 999.0f);
+    EXPECT_EQ(DihedralResModel(1, 10, "CHI1", "GLY"), 999.0f);        // no CB
+    EXPECT_EQ(DihedralResModel(1, 46, "CHI1", "ALA"), 999.0f);        // no CG
+    EXPECT_NE(DihedralResModel(1, 1, "OMEG2", "MET"), 999.0f);
+    EXPECT_EQ(DihedralResModel(1, 76, "OMEG2", "GLY"), 999.0f);
+    EXPECT_EQ(DihedralResModel(1, 27, "CHI3", "LYS"), DihedralResModel(1, 27, "CHI3", "lys"));
+    EXPECT_EQ(DihedralResModel(1, 27, "CHI5", "LYS"), 999.0f);
+    EXPECT_NE(DihedralResModel(1, 42, "CHI5", "ARG"), 999.0f);
+    // His 68 under its protonation-state names keeps chi2 through ND1; another
+    // name gives chi2 only through a CD.
+    const float his = DihedralResModel(1, 68, "CHI2", "HIS");
+    ASSERT_NE(his, 999.0f);
+    EXPECT_EQ(DihedralResModel(1, 68, "CHI2", "HID"), his);
+    EXPECT_EQ(DihedralResModel(1, 68, "CHI2", "HIP"), his);
+    EXPECT_EQ(DihedralResModel(1, 68, "CHI2", "XXX"), 999.0f);
+    // THR: chi1 through OG1, chiX and chiY through CG2.
+    EXPECT_NE(DihedralResModel(1, 7, "CHI1", "THR"), DihedralResModel(1, 7, "CHIX", "THR"));
+    EXPECT_NE(DihedralResModel(1, 7, "CHIY", "THR"), 999.0f);
+    EXPECT_EQ(DihedralResModel(1, 99, "PHI", "ALA"), 999.0f);
+    EXPECT_EQ(DihedralResModel(5, 1, "PHI", "MET"), 999.0f);           // no such model
+}
+
+TEST_F(Dihedrals, CyclicPeptidesCloseTheRing) {
+    // The ring closes a peptide of residues 2..4 of ubiquitin renumbered 1..3:
+    // with the closure, residue 1's phi uses residue 3's C, as a model that
+    // carries that C in a residue before residue 1 computes it.
+    const std::vector<AtomLine> all = loadUbiquitin(1);
+    std::vector<AtomLine> ring, opened;
+    for (const AtomLine& a : all)
+        if (a.resNum >= 2 && a.resNum <= 4) {
+            AtomLine b = a;
+            b.resNum -= 1;
+            ring.push_back(b);
+        }
+    for (const AtomLine& a : ring)
+        if (a.resNum == 3 && a.name == " C   ") opened.push_back({a.record, a.name, a.res, a.chain, 0, a.x, a.y, a.z});
+    for (const AtomLine& a : ring) opened.push_back(a);
+    BuildModel(2, ring);
+    BuildModel(3, opened);
+    EXPECT_EQ(DihedralResModel(2, 1, "PHI", "GLN"), 999.0f);
+    Cyclic = 1;
+    const float closed = DihedralResModel(2, 1, "PHI", "GLN");
+    EXPECT_NE(closed, 999.0f);
+    EXPECT_FLOAT_EQ(closed, DihedralResModel(3, 2, "PHI", "GLN"));
+    EXPECT_NE(DihedralResModel(2, 3, "PSI", "PHE"), 999.0f);
+    EXPECT_NE(DihedralResModel(2, 3, "OMEGA", "PHE"), 999.0f);   // no bond-length test across the closure
+    EXPECT_EQ(DihedralResModel(2, 3, "OMEG2", "PHE"), 999.0f);
+}
+
+TEST_F(Dihedrals, DegenerateGeometryGivesMinus360) {
+    BuildModel(1, {{"ATOM", " N   ", "SER", "A", 1, 0, 0, 0},
+                   {"ATOM", " CA  ", "SER", "A", 1, 1, 0, 0},
+                   {"ATOM", " CB  ", "SER", "A", 1, 2, 0, 0},
+                   {"ATOM", " OG  ", "SER", "A", 1, 2, 1, 0}});
+    testing::internal::CaptureStdout();
+    EXPECT_FLOAT_EQ(DihedralResModel(1, 1, "CHI1", "SER"), -360.0f);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("DIHANG"), std::string::npos);
+}
