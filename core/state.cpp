@@ -51,6 +51,8 @@ int normal_atoms = 0, q_atoms = 0, lone_pairs = 0, cristal = 0, option = 0;
 unsigned char Leer = 0, Escribir = 0;
 float allowed_d = 0.0f, allowed_j = 0.0f;
 int tmpRet = 0;
+int flagall = 0;
+unsigned char BACKBONE = 0, HEAVY = 0;
 std::vector<FixedStr<6>> SeqRes(SEQRESSLOTS);
 unsigned char GLY_HA12 = 0;
 
@@ -497,6 +499,8 @@ void ResetAllStateForTests() {
     Leer = Escribir = 0;
     allowed_d = allowed_j = 0.0f;
     tmpRet = 0;
+    flagall = 0;
+    BACKBONE = HEAVY = 0;
     SeqRes.assign(SEQRESSLOTS, FixedStr<6>());
     GLY_HA12 = 0;
     NamFile.clear();

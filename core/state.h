@@ -76,6 +76,10 @@ extern int normal_atoms, q_atoms, lone_pairs, cristal, option;
 extern unsigned char Leer, Escribir;
 extern float allowed_d, allowed_j;
 extern int tmpRet;
+// Write-command flags read by the coordinate writer: every model (1), the
+// selected models (11) or the current one (0); the atom subsets.
+extern int flagall;
+extern unsigned char BACKBONE, HEAVY;
 extern std::vector<FixedStr<6>> SeqRes;        // three-letter sequence by residue order
 extern unsigned char GLY_HA12;
 

@@ -1,0 +1,387 @@
+#include "coords/pdb_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "core/residues.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+const char kChainAlphabet[] = "-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kMaxMetalLines = 99;
+
+// What one atom is printed as. The model itself is left as read: the names
+// as read, the metal records and the RasMol chain letters are output only.
+struct PrintedAtom {
+    FixedStr<7> record;
+    AtomName name;
+    FixedStr<5> resName;
+    FixedStr<2> chain;
+};
+
+class ModelWriter {
+public:
+    ModelWriter(std::FILE* out, int mode) : out_(out), rasmol_(mode == 6), m_(MODELS[key_model]) {}
+    void write();
+
+private:
+    void titleBlock();
+    void seqres();
+    void ssbond();
+    void modelRecord();
+    void markExcluded();
+    int takeAtomForSlot(int s, bool& asRead);
+    void collectMetal(int j);
+    void writeAtom(int j, bool asRead);
+    void ter(const PrintedAtom& p, int resNum);
+    bool modelShown() const { return !(SELECTED && !m_.selected); }
+    PrintedAtom printed(int j, bool asRead) const;
+
+    std::FILE* out_;
+    bool rasmol_;
+    ModelRecord& m_;
+    FixedStr<2> currentChain_;
+    std::vector<std::string> metalLines_;
+    PrintedAtom last_;
+    int lastResNum_ = 0;
+    bool wroteAny_ = false;
+};
+
+std::string upper(const std::string& s) {
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+char nameChar(const AtomName& n, int col) { return col <= static_cast<int>(n.size()) ? n[col - 1] : ' '; }
+
+bool isDigit1to(char c, char top) { return c >= '1' && c <= top; }
+
+void ModelWriter::titleBlock() {
+    const std::string name = upper(NoF_crd);
+    const char* bar = "REMARK   Quillon --  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
+    if (flagall == 1) {
+        std::fputs(bar, out_);
+        std::fprintf(out_, "REMARK   Quillon --  PDB COORDINATES FOR %s, %d MODEL/S  %s  \n", name.c_str(),
+                     total_models, name.c_str());
+        std::fputs(bar, out_);
+    } else {
+        std::fprintf(out_, "REMARK   Quillon --  \n");
+        std::fprintf(out_, "REMARK   Quillon --   PDB COORDINATES FOR %s, MODEL/S %d  %s  \n", name.c_str(),
+                     key_model, name.c_str());
+        std::fprintf(out_, "REMARK   Quillon --  \n");
+    }
+    temporalcount = 0;
+}
+
+void ModelWriter::seqres() {
+    int first = 1;
+    for (int k = 1; k <= m_.nchains && k <= MAXCHAINS; ++k) {
+        const ChainRecord& c = m_.chains[k];
+        int serial = 1;
+        std::fprintf(out_, "SEQRES%4d %1s %4d  ", serial, c.chain.c_str(), c.nres);
+        for (int i = 0; i < c.nres; ++i) {
+            int r = first + i;
+            const char* name = (r < static_cast<int>(m_.DIH.size())) ? m_.DIH[r].resName.c_str() : "";
+            std::fprintf(out_, "%3s ", name);
+            if ((i + 1) % 13 == 0 && i + 1 < c.nres)
+                std::fprintf(out_, "\nSEQRES%4d %1s %4d  ", ++serial, c.chain.c_str(), c.nres);
+        }
+        std::fprintf(out_, "\n");
+        first += c.nres;
+    }
+}
+
+void ModelWriter::ssbond() {
+    for (int p = 1; p <= disulfide_bonds && p <= static_cast<int>(infodisu.size()) - 1; ++p) {
+        int r1 = infodisu[p].res1, r2 = infodisu[p].res2;
+        auto seqName = [](int r) {
+            return (r >= 0 && r < static_cast<int>(SeqRes.size())) ? SeqRes[r].c_str() : "";
+        };
+        std::fprintf(out_, "\nSSBOND%4d %3s%7d    %3s%7d", p, seqName(r1), r1, seqName(r2), r2);
+    }
+    std::fprintf(out_, "\n");
+}
+
+void ModelWriter::modelRecord() {
+    if (!modelShown()) return;
+    std::fprintf(out_, "MODEL     %4d\n", m_.serial);
+    if (WriteModelHeader) DumpModelHeader(out_, m_);
+    if (m_.energy != 9999.0f)
+        std::fprintf(out_, "REMARK MDL/CONF %5d  E:%11.3f Erst:%8.3f Ehb:%8.3f\n", m_.modelNumber, m_.energy,
+                     m_.energyRst, m_.energyHb);
+}
+
+void ModelWriter::markExcluded() {
+    const int n = m_.natoms;
+    for (int j = 1; j <= n; ++j) {
+        PDBRecord& a = m_.PDB[j];
+        a.written = m_.skipOnWrite ? 1 : 0;
+        const char* nm = a.atomName.c_str();
+        if (nm[0] == 'Q' || std::strncmp(nm, " Q", 2) == 0 || std::strncmp(nm, "LP", 2) == 0 ||
+            std::strncmp(nm, " LP", 3) == 0)
+            a.written = 1;
+    }
+    if (!BACKBONE && !HEAVY && !SELECTED) {
+        for (int j = 1; j <= n; ++j) m_.PDB[j].written = 0;
+        return;
+    }
+    if (!SELECTED)
+        for (int j = 1; j <= n; ++j) m_.PDB[j].written = 0;
+    for (int j = 1; j <= n; ++j) {
+        PDBRecord& a = m_.PDB[j];
+        if (BACKBONE && strcasecmp(a.atomClass.c_str(), "backbone") != 0) a.written = 1;
+        if (HEAVY && strncasecmp(a.atomType.c_str(), "heavy", 3) != 0) a.written = 1;
+        if (SELECTED && !a.selected) a.written = 1;
+    }
+}
+
+using NameTest = bool (*)(const AtomName&);
+
+// Heavy-atom name tests, in the order residues are written.
+const NameTest kHeavyTests[] = {
+    [](const AtomName& n) { return nameChar(n, 3) == 'A'; },
+    [](const AtomName& n) { return isDigit1to(nameChar(n, 3), '4'); },
+    [](const AtomName& n) { return nameChar(n, 3) == 'B'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'G' && nameChar(n, 4) == '1'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'G' && nameChar(n, 4) == '2'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'G'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'D'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'E'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'Z'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'H'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'X'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'T'; },
+};
+
+bool first3(const AtomName& n, const char* three) { return std::strncmp(n.c_str(), three, 3) == 0; }
+bool cols34(const AtomName& n, char a, char b) { return nameChar(n, 3) == a && nameChar(n, 4) == b; }
+
+// Hydrogen name tests, in the order residues are written.
+const NameTest kHydrogenTests[] = {
+    [](const AtomName& n) { return first3(n, "1HT") || first3(n, "2HT") || first3(n, "3HT"); },
+    [](const AtomName& n) {
+        return std::strncmp(n.c_str(), " HT1", 4) == 0 || std::strncmp(n.c_str(), " HT2", 4) == 0 ||
+               std::strncmp(n.c_str(), " HT3", 4) == 0;
+    },
+    [](const AtomName& n) { return isDigit1to(nameChar(n, 1), '3') && nameChar(n, 2) == 'H' && nameChar(n, 3) == ' '; },
+    [](const AtomName& n) { return first3(n, " H "); },
+    [](const AtomName& n) { return std::strncmp(n.c_str(), " HN ", 4) == 0; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'A'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'B'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'C'; },
+    [](const AtomName& n) { return first3(n, "HG1"); },
+    [](const AtomName& n) { return first3(n, "HG2"); },
+    [](const AtomName& n) { return first3(n, "HG3"); },
+    [](const AtomName& n) { return cols34(n, 'G', '1'); },
+    [](const AtomName& n) { return cols34(n, 'G', '2'); },
+    [](const AtomName& n) { return nameChar(n, 3) == 'G'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'D'; },
+    [](const AtomName& n) { return first3(n, "HD1"); },
+    [](const AtomName& n) { return first3(n, "HD2"); },
+    [](const AtomName& n) { return first3(n, "HD3"); },
+    [](const AtomName& n) { return cols34(n, 'E', '1'); },
+    [](const AtomName& n) { return cols34(n, 'E', '2'); },
+    [](const AtomName& n) { return first3(n, "HE1"); },
+    [](const AtomName& n) { return first3(n, "HE2"); },
+    [](const AtomName& n) { return first3(n, "HE3"); },
+    [](const AtomName& n) { return nameChar(n, 3) == 'E'; },
+    [](const AtomName& n) { return nameChar(n, 3) == 'Z'; },
+    [](const AtomName& n) { return first3(n, "HH1"); },
+    [](const AtomName& n) { return first3(n, "HH2"); },
+    [](const AtomName& n) { return first3(n, "HH3"); },
+    [](const AtomName& n) { return nameChar(n, 3) == 'H'; },
+    [](const AtomName& n) { return first3(n, " H1"); },
+    [](const AtomName& n) { return first3(n, " H2"); },
+};
+
+void ModelWriter::collectMetal(int j) {
+    PDBRecord& a = m_.PDB[j];
+    a.written = 1;
+    if (static_cast<int>(metalLines_.size()) >= kMaxMetalLines) return;
+    char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ",
+                  a.atomName.c_str(), resName, a.chain.c_str(), a.resNum + 200, a.xyz[0], a.xyz[1], a.xyz[2],
+                  a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
+    metalLines_.push_back(buf);
+}
+
+// Picks the atom written at slot s; 0 when no rule yields one.
+int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
+    const int n = m_.natoms;
+    const PDBRecord& self = m_.PDB[s];
+    asRead = false;
+    if (self.recordName == "HETATM" && !self.written) return s;
+
+    const int resNum = self.resNum;
+    const int resIndex = self.resIndex;
+    int width = (resIndex > 0 && resIndex < static_cast<int>(m_.DIH.size())) ? m_.DIH[resIndex].natoms : 0;
+    const int lo = std::max(1, s - 29), hi = std::min(n, s + width);
+    std::vector<int> cand;
+    for (int j = lo; j <= hi; ++j)
+        if (!m_.PDB[j].written && m_.PDB[j].resNum == resNum) cand.push_back(j);
+    if (cand.empty()) return 0;
+
+    auto firstWhere = [&](auto pred) {
+        for (int j : cand)
+            if (pred(m_.PDB[j])) return j;
+        return 0;
+    };
+    if (Supramol) {
+        asRead = true;
+        return cand.front();
+    }
+    if (int j = firstWhere([](const PDBRecord& a) { return IsNucleic(a.resName.c_str()) != 0; })) {
+        asRead = true;
+        return j;
+    }
+    if (int j = firstWhere([](const PDBRecord& a) { return a.resName.startsWith("ZN"); })) {
+        asRead = true;
+        return j;
+    }
+    if (int j = firstWhere([](const PDBRecord& a) {
+            return a.atomClass.startsWith("bac") || std::strncmp(a.atomName.c_str(), " O  ", 4) == 0;
+        }))
+        return j;
+    for (NameTest test : kHeavyTests)
+        if (int j = firstWhere([test](const PDBRecord& a) { return a.atomType.startsWith("heavy") && test(a.atomName); }))
+            return j;
+    for (int j : cand)
+        if (m_.PDB[j].atomType.startsWith("metal")) collectMetal(j);
+    for (NameTest test : kHydrogenTests)
+        if (int j = firstWhere([test](const PDBRecord& a) {
+                return !a.written && a.atomType.startsWith("hydro") && test(a.atomName);
+            }))
+            return j;
+    if (int j = firstWhere([](const PDBRecord& a) { return !a.written && FoundInAminos(a.resName.c_str()); })) {
+        asRead = true;
+        return j;
+    }
+    return 0;
+}
+
+PrintedAtom ModelWriter::printed(int j, bool asRead) const {
+    const PDBRecord& a = m_.PDB[j];
+    PrintedAtom p;
+    p.record = a.recordName;
+    p.name = asRead ? a.atomNameRead : a.atomName;
+    p.resName = a.resName;
+    p.chain = a.chain;
+    if (rasmol_ && !(a.chain == " ")) {
+        char letter[2] = {kChainAlphabet[key_model % 64 < 53 ? key_model % 64 : 0], '\0'};
+        p.chain = letter;
+    }
+    return p;
+}
+
+void ModelWriter::ter(const PrintedAtom& p, int resNum) {
+    std::fprintf(out_, "TER   %5d      %3s %1s%4d\n", temporalcount, p.resName.c_str(), p.chain.c_str(), resNum);
+}
+
+void ModelWriter::writeAtom(int j, bool asRead) {
+    PDBRecord& a = m_.PDB[j];
+    a.written = 1;
+    ++temporalcount;
+    PrintedAtom p = printed(j, asRead);
+    if (p.chain != currentChain_) {
+        currentChain_ = p.chain;
+        const int prev = std::max(1, j - 1);
+        PrintedAtom before = printed(prev, false);
+        ter(before, m_.PDB[prev].resNum);
+        ++temporalcount;
+    }
+    std::fprintf(out_, "%6s%5d %-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(),
+                 temporalcount, p.name.c_str(), p.resName.c_str(), p.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1],
+                 a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
+    last_ = p;
+    lastResNum_ = a.resNum;
+    wroteAny_ = true;
+}
+
+void ModelWriter::write() {
+    MAX = m_.natoms + 1;
+    if (m_.natoms <= 0) {
+        std::printf("  > WRITE_coords_pdb: ** No molecule read ** ");
+        return;
+    }
+    if (flagall != 1 || key_model < 2) {
+        titleBlock();
+        if (WriteSequence) seqres();
+        if (WriteSSinfo && disulfide_bonds > 0 && flagall == 0) ssbond();
+    }
+    if (!rasmol_) modelRecord();
+    markExcluded();
+    currentChain_ = m_.PDB[1].chain;
+    for (int s = 1; s <= m_.natoms; ++s) {
+        bool asRead = false;
+        int j = takeAtomForSlot(s, asRead);
+        if (j > 0) {
+            writeAtom(j, asRead);
+        } else if (!m_.PDB[s].written) {
+            const PDBRecord& a = m_.PDB[s];
+            std::fprintf(stderr,
+                         "  > WRITE_coords_pdb: *WARNING* something went wrong with Model %3d atom %4d %s %4s %4d\n",
+                         m_.modelNumber, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum);
+        }
+    }
+    if (modelShown() && wroteAny_) {
+        ++temporalcount;
+        ter(last_, lastResNum_);
+    }
+    for (const std::string& l : metalLines_) std::fprintf(out_, "HETATM%5d %s\n", ++temporalcount, l.c_str());
+    if (!rasmol_ && modelShown()) std::fprintf(out_, "ENDMDL\n");
+    std::fflush(out_);
+}
+
+}  // namespace
+
+void write_coords_pdb(std::FILE* out, int mode) {
+    if (key_model < 0 || key_model >= static_cast<int>(MODELS.size())) return;
+    ModelWriter(out, mode).write();
+}
+
+void DumpHeader(std::FILE* out) {
+    if (!WriteHeader) return;
+    for (size_t i = 1; i < HeaderPdb.size() && i <= static_cast<size_t>(MAXREMARKRECS - 1); ++i) {
+        if (HeaderPdb[i].compare(0, 4, "STOP") == 0) break;
+        std::fputs(HeaderPdb[i].c_str(), out);
+    }
+}
+
+void DumpModelHeader(std::FILE* out, const ModelRecord& model) {
+    int n = 0;
+    for (const std::string& r : model.remarks) {
+        if (r.find("STOP") != std::string::npos || ++n > MAXREMARKMODRECS) break;
+        std::fputs(r.c_str(), out);
+    }
+}
+
+void WriteRDCaxis(int model, const char* format, std::FILE* out) {
+    if (model < 0 || model >= static_cast<int>(MODELS.size())) return;
+    const ModelRecord& m = MODELS[model];
+    const bool xplor = strncasecmp(format, "xp", 2) == 0 || strncasecmp(format, "cn", 2) == 0;
+    const bool cyana = strncasecmp(format, "cy", 2) == 0;
+    const char* xplorNames[4] = {" OO ", " X  ", " Y  ", " Z  "};
+    const char* cyanaNames[4] = {" AO ", " AX ", " AY ", " AZ "};
+    int line = 0;
+    for (int j = 1; j <= m.naxes && j < MAXAXES; ++j) {
+        const RdcAxis& ax = m.axes[j];
+        const char* res = xplor ? "ANI" : (cyana ? "ORI" : "AXS");
+        for (int point : {1, 2, 3, 0}) {
+            const char* name = xplor ? xplorNames[point] : (cyana ? cyanaNames[point] : ax.names[point].c_str());
+            std::fprintf(out, "ATOM  %5d %4s %3s  %4d    %8.3f%8.3f%8.3f%6.2f%6.2f\n", 9899 + (++line), name, res,
+                         899 + j, ax.points[point][0], ax.points[point][1], ax.points[point][2], 1.00, 0.00);
+        }
+        std::fprintf(out, "END\n");
+    }
+}
+
+}  // namespace quillon
