@@ -9,16 +9,28 @@
 
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
 namespace {
 
+// RasMol layout: model 1 is chain A, model 27 chain a, model 52 chain z.
+// Position 0 ("-") is the remainder 0 of the model number modulo 64; the
+// remainders 53 to 63, which have no letter of their own, start again at A.
 const char kChainAlphabet[] = "-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr int kMaxMetalLines = 99;
+constexpr int kChainLetters = 52;
+
+char rasmolChainLetter(int model) {
+    int position = model % 64;
+    if (position > kChainLetters) position -= kChainLetters;
+    return kChainAlphabet[position];
+}
 
 // What one atom is printed as. The model itself is left as read: the names
-// as read, the metal records and the RasMol chain letters are output only.
+// as read, the metal records and the RasMol chain letters are output only,
+// so writing the same model twice gives the same text and later commands
+// see the model unchanged.
 struct PrintedAtom {
     FixedStr<7> record;
     AtomName name;
@@ -35,6 +47,7 @@ private:
     void titleBlock();
     void seqres();
     void ssbond();
+    const char* residueNameOf(int resNum, const FixedStr<2>& chain) const;
     void modelRecord();
     void markExcluded();
     int takeAtomForSlot(int s, bool& asRead);
@@ -48,6 +61,7 @@ private:
     bool rasmol_;
     ModelRecord& m_;
     FixedStr<2> currentChain_;
+    std::vector<int> candidates_;
     std::vector<std::string> metalLines_;
     PrintedAtom last_;
     int lastResNum_ = 0;
@@ -63,6 +77,11 @@ std::string upper(const std::string& s) {
 char nameChar(const AtomName& n, int col) { return col <= static_cast<int>(n.size()) ? n[col - 1] : ' '; }
 
 bool isDigit1to(char c, char top) { return c >= '1' && c <= top; }
+
+// Residue names are held in their three columns (" DA", " ZN"); the
+// residue tests look at the name itself.
+bool nucleicResidue(const PDBRecord& a) { return IsNucleic(Trimmed(a.resName.c_str()).c_str()) != 0; }
+bool zincResidue(const PDBRecord& a) { return Trimmed(a.resName.c_str()).compare(0, 2, "ZN") == 0; }
 
 void ModelWriter::titleBlock() {
     const std::string name = upper(NoF_crd);
@@ -99,13 +118,24 @@ void ModelWriter::seqres() {
     }
 }
 
+// The name of the model's residue with that number (in that chain, when the
+// disulfide gives one). The sequence table is held by residue order, so the
+// residue numbers of the disulfide table are looked up in the model.
+const char* ModelWriter::residueNameOf(int resNum, const FixedStr<2>& chain) const {
+    const bool anyChain = chain.empty() || chain == " ";
+    const int nres = std::min(m_.nres, static_cast<int>(m_.DIH.size()) - 1);
+    for (int r = 1; r <= nres; ++r) {
+        const DihedralRecord& d = m_.DIH[r];
+        if (d.resNum == resNum && (anyChain || d.chain == chain)) return d.resName.c_str();
+    }
+    return "";
+}
+
 void ModelWriter::ssbond() {
-    for (int p = 1; p <= disulfide_bonds && p <= static_cast<int>(infodisu.size()) - 1; ++p) {
-        int r1 = infodisu[p].res1, r2 = infodisu[p].res2;
-        auto seqName = [](int r) {
-            return (r >= 0 && r < static_cast<int>(SeqRes.size())) ? SeqRes[r].c_str() : "";
-        };
-        std::fprintf(out_, "\nSSBOND%4d %3s%7d    %3s%7d", p, seqName(r1), r1, seqName(r2), r2);
+    for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p) {
+        const DisulfidePair& pair = infodisu[p];
+        std::fprintf(out_, "\nSSBOND%4d %3s%7d    %3s%7d", p, residueNameOf(pair.res1, pair.chain1), pair.res1,
+                     residueNameOf(pair.res2, pair.chain2), pair.res2);
     }
     std::fprintf(out_, "\n");
 }
@@ -129,10 +159,7 @@ void ModelWriter::markExcluded() {
             std::strncmp(nm, " LP", 3) == 0)
             a.written = 1;
     }
-    if (!BACKBONE && !HEAVY && !SELECTED) {
-        for (int j = 1; j <= n; ++j) m_.PDB[j].written = 0;
-        return;
-    }
+    // Without the selected subset the subset tests start again from clear marks.
     if (!SELECTED)
         for (int j = 1; j <= n; ++j) m_.PDB[j].written = 0;
     for (int j = 1; j <= n; ++j) {
@@ -202,19 +229,22 @@ const NameTest kHydrogenTests[] = {
     [](const AtomName& n) { return first3(n, " H2"); },
 };
 
+// A metal atom goes after the closing TER as a HETATM line named after the
+// element (characters 2-4 of its atom name), its residue number moved by 200.
+// The list grows with the metals of the model; none is dropped.
 void ModelWriter::collectMetal(int j) {
     PDBRecord& a = m_.PDB[j];
     a.written = 1;
-    if (static_cast<int>(metalLines_.size()) >= kMaxMetalLines) return;
     char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ",
-                  a.atomName.c_str(), resName, a.chain.c_str(), a.resNum + 200, a.xyz[0], a.xyz[1], a.xyz[2],
-                  a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
-    metalLines_.push_back(buf);
+    metalLines_.push_back(Formatted("%-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ",
+                                    a.atomName.c_str(), resName, a.chain.c_str(), a.resNum + 200, a.xyz[0],
+                                    a.xyz[1], a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(),
+                                    a.element.c_str()));
 }
 
-// Picks the atom written at slot s; 0 when no rule yields one.
+// Picks the atom written at slot s; 0 when no rule yields one. The search
+// stays inside a window of the slot: at most 29 atoms before it and the
+// atom count of its residue after it.
 int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
     const int n = m_.natoms;
     const PDBRecord& self = m_.PDB[s];
@@ -225,7 +255,8 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
     const int resIndex = self.resIndex;
     int width = (resIndex > 0 && resIndex < static_cast<int>(m_.DIH.size())) ? m_.DIH[resIndex].natoms : 0;
     const int lo = std::max(1, s - 29), hi = std::min(n, s + width);
-    std::vector<int> cand;
+    std::vector<int>& cand = candidates_;
+    cand.clear();
     for (int j = lo; j <= hi; ++j)
         if (!m_.PDB[j].written && m_.PDB[j].resNum == resNum) cand.push_back(j);
     if (cand.empty()) return 0;
@@ -239,11 +270,11 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
         asRead = true;
         return cand.front();
     }
-    if (int j = firstWhere([](const PDBRecord& a) { return IsNucleic(a.resName.c_str()) != 0; })) {
+    if (int j = firstWhere(nucleicResidue)) {
         asRead = true;
         return j;
     }
-    if (int j = firstWhere([](const PDBRecord& a) { return a.resName.startsWith("ZN"); })) {
+    if (int j = firstWhere(zincResidue)) {
         asRead = true;
         return j;
     }
@@ -276,7 +307,7 @@ PrintedAtom ModelWriter::printed(int j, bool asRead) const {
     p.resName = a.resName;
     p.chain = a.chain;
     if (rasmol_ && !(a.chain == " ")) {
-        char letter[2] = {kChainAlphabet[key_model % 64 < 53 ? key_model % 64 : 0], '\0'};
+        const char letter[2] = {rasmolChainLetter(key_model), '\0'};
         p.chain = letter;
     }
     return p;
@@ -286,6 +317,8 @@ void ModelWriter::ter(const PrintedAtom& p, int resNum) {
     std::fprintf(out_, "TER   %5d      %3s %1s%4d\n", temporalcount, p.resName.c_str(), p.chain.c_str(), resNum);
 }
 
+// A chain change writes a TER naming the atom before in the model's list;
+// before the first atom of the list the TER names that atom itself.
 void ModelWriter::writeAtom(int j, bool asRead) {
     PDBRecord& a = m_.PDB[j];
     a.written = 1;
@@ -294,8 +327,7 @@ void ModelWriter::writeAtom(int j, bool asRead) {
     if (p.chain != currentChain_) {
         currentChain_ = p.chain;
         const int prev = std::max(1, j - 1);
-        PrintedAtom before = printed(prev, false);
-        ter(before, m_.PDB[prev].resNum);
+        ter(printed(prev, false), m_.PDB[prev].resNum);
         ++temporalcount;
     }
     std::fprintf(out_, "%6s%5d %-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(),
@@ -348,9 +380,11 @@ void write_coords_pdb(std::FILE* out, int mode) {
     ModelWriter(out, mode).write();
 }
 
+// HeaderPdb holds the header lines from its first element on, ended by "STOP".
 void DumpHeader(std::FILE* out) {
     if (!WriteHeader) return;
-    for (size_t i = 1; i < HeaderPdb.size() && i <= static_cast<size_t>(MAXREMARKRECS - 1); ++i) {
+    const size_t lines = std::min(HeaderPdb.size(), static_cast<size_t>(MAXREMARKRECS - 1));
+    for (size_t i = 0; i < lines; ++i) {
         if (HeaderPdb[i].compare(0, 4, "STOP") == 0) break;
         std::fputs(HeaderPdb[i].c_str(), out);
     }
@@ -364,22 +398,28 @@ void DumpModelHeader(std::FILE* out, const ModelRecord& model) {
     }
 }
 
+// The axes print under the names of the convention asked for; the names
+// stored in the model stay as they are.
 void WriteRDCaxis(int model, const char* format, std::FILE* out) {
     if (model < 0 || model >= static_cast<int>(MODELS.size())) return;
-    const ModelRecord& m = MODELS[model];
     const bool xplor = strncasecmp(format, "xp", 2) == 0 || strncasecmp(format, "cn", 2) == 0;
     const bool cyana = strncasecmp(format, "cy", 2) == 0;
-    const char* xplorNames[4] = {" OO ", " X  ", " Y  ", " Z  "};
-    const char* cyanaNames[4] = {" AO ", " AX ", " AY ", " AZ "};
+    if (!xplor && !cyana) {
+        std::printf("  > WriteRDCaxis(): ** naming `%s' unknown, use xpl, cns or cya **\n", format);
+        return;
+    }
+    const ModelRecord& m = MODELS[model];
+    // Names by point: origin, X end, Y end, Z end.
+    const char* const xplorNames[4] = {" OO ", " X  ", " Y  ", " Z  "};
+    const char* const cyanaNames[4] = {" AO ", " AX ", " AY ", " AZ "};
+    const char* const* names = xplor ? xplorNames : cyanaNames;
+    const char* res = xplor ? "ANI" : "ORI";
     int line = 0;
     for (int j = 1; j <= m.naxes && j < MAXAXES; ++j) {
         const RdcAxis& ax = m.axes[j];
-        const char* res = xplor ? "ANI" : (cyana ? "ORI" : "AXS");
-        for (int point : {1, 2, 3, 0}) {
-            const char* name = xplor ? xplorNames[point] : (cyana ? cyanaNames[point] : ax.names[point].c_str());
-            std::fprintf(out, "ATOM  %5d %4s %3s  %4d    %8.3f%8.3f%8.3f%6.2f%6.2f\n", 9899 + (++line), name, res,
-                         899 + j, ax.points[point][0], ax.points[point][1], ax.points[point][2], 1.00, 0.00);
-        }
+        for (int point : {1, 2, 3, 0})
+            std::fprintf(out, "ATOM  %5d %4s %3s  %4d    %8.3f%8.3f%8.3f%6.2f%6.2f\n", 9899 + (++line), names[point],
+                         res, 899 + j, ax.points[point][0], ax.points[point][1], ax.points[point][2], 1.00, 0.00);
         std::fprintf(out, "END\n");
     }
 }
