@@ -1,16 +1,23 @@
 #include "interpreter/cmd_read_write.h"
 
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "coords/pdb_reader.h"
+#include "coords/pdb_writer.h"
 #include "core/fileio.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/line_input.h"
+#include "interpreter/listings.h"
+#include "interpreter/menu.h"
 #include "interpreter/options.h"
+#include "interpreter/prompts.h"
 #include "interpreter/read_driver.h"
+#include "interpreter/write_driver.h"
 #include "restraints/nef_blocks.h"
 
 namespace quillon {
@@ -19,6 +26,11 @@ namespace {
 
 enum : int {
     T_ALIGN = 7,
+    T_REMOVE = 29,
+    T_RMSD = 30,
+    T_HISTORY = 34,
+    T_ALLMO = 59,
+    T_DIHEDRAL = 67,
     T_PDB = 57,
     T_RDC = 69,
     T_SHIFTS = 79,
@@ -29,6 +41,10 @@ enum : int {
     T_LOL = 105,
     T_JCOUP = 106,
     T_ACO = 307,
+    T_TO = 309,
+    T_PHI = 671,
+    T_CHI5 = 678,
+    T_EXPECT = 993,
     T_BURIED = 644,
     T_CONSTRAINTS = 1031,
     T_NEF = 2016,
@@ -120,6 +136,143 @@ void ReadCommand(int /*token*/) {
     std::fflush(stderr);
     std::fflush(stdout);
     std::printf("\n");
+}
+
+// ================================================================ write ===
+
+namespace {
+
+bool containsAny(const std::string& word, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (word.find(p) != std::string::npos) return true;
+    return false;
+}
+
+bool startsNoCase(const std::string& word, const char* prefix) {
+    return strncasecmp(word.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+const char* const kCannotOpen = "   Menu(): Something wrong, cannot open output file, check permissions\n";
+
+// The output of a listing: the file named by a word, opened with safeopen
+// (which never replaces a file), or the terminal when the word is absent.
+class ListingOutput {
+public:
+    explicit ListingOutput(const std::string& word) {
+        if (IsAbsent(word)) return;
+        stream_ = safeopen(word.c_str(), "w", static_cast<int>(word.size()));
+    }
+    ~ListingOutput() {
+        if (stream_ && stream_ != stdout) std::fclose(stream_);
+    }
+    ListingOutput(const ListingOutput&) = delete;
+    ListingOutput& operator=(const ListingOutput&) = delete;
+    std::FILE* stream() const { return stream_; }
+
+private:
+    std::FILE* stream_ = stdout;
+};
+
+// One file of alignment axes per model: Axis_NAME_01.pdb, ...
+void writeAxisFiles(const std::string& name) {
+    for (int m = 1; m <= total_models; ++m) {
+        char file[CMNDLEN + 32];
+        std::snprintf(file, sizeof file, m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m);
+        std::FILE* f = std::fopen(file, "w");
+        if (!f) {
+            std::printf("%s", kCannotOpen);
+            return;
+        }
+        WriteRDCaxis(m, "xpl", f);
+        std::fclose(f);
+    }
+}
+
+// Every model as its atom lines were stored when read.
+void writeAllModelsAsRead(const std::string& word) {
+    std::string name = word;
+    std::FILE* out = stdout;
+    if (!IsAbsent(name) && !(out = efopen(name, "w"))) return;
+    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+        const ModelRecord& model = MODELS[m];
+        std::fprintf(out, "MODEL      %3d\n", model.modelNumber);
+        for (int i = 1; i <= model.natoms && i < static_cast<int>(model.atomLine.size()); ++i)
+            std::fprintf(out, "%s\n", model.atomLine[i].c_str());
+        std::fprintf(out, "ENDMDL\n");
+    }
+    std::fprintf(out, "END\n");
+    if (out != stdout) std::fclose(out);
+}
+
+bool isListingSelector(const std::string& selector) {
+    return GetToken(selector) == T_REMOVE || selector[0] == '!' ||
+           containsAny(selector, {"mean", "fixe", "matc", "dupl", "nore", "not", "toor", "same"});
+}
+
+// "write noes|constraints|expect SELECTOR [FILE]": the restraints that a
+// listing selector picks, or else a restraint file through the write driver.
+void writeRestraintListing(int token) {
+    std::string selector = LineWord(Cmnd, 3);
+    if (!isListingSelector(selector)) {
+        writing(Cmnd);
+        return;
+    }
+    std::vector<NoeRecord>& list = token == T_EXPECT ? ExpNOE : NOE;
+    const bool empty = list.size() < 2 || !list[1].present;
+    if (token == T_EXPECT && empty) {
+        std::printf("\n *Warning* there are no expected noes to show \n");
+        return;
+    }
+    if (startsNoCase(selector, "rem") || startsNoCase(selector, "mea")) selector = "*";
+    // An empty list only gets its message: no file is made for it.
+    ListingOutput out(empty ? kAbsentWord : LineWord(Cmnd, 4));
+    if (!out.stream()) return;
+    if (selector == "*") PrintNoeRemoved(list, "*", out.stream());
+    else PrintNoeRecords(list, out.stream(), selector.c_str());
+}
+
+void writeByToken() {
+    const int token = GetToken(Option1);
+    switch (token) {
+        case T_ALLMO: writeAllModelsAsRead(LineWord(Cmnd, 3)); return;
+        case T_HISTORY: WriteLineHistory(kHistFile); return;
+        case T_ALIGN: FormatNotAvailableYet("writing alignments"); return;
+        case T_RMSD: FormatNotAvailableYet("writing RMSD tables"); return;
+        case T_NOES:
+        case T_CONSTRAINTS:
+        case T_EXPECT: writeRestraintListing(token); return;
+        case T_RDC: FormatNotAvailableYet("writing RDC restraints"); return;
+        case T_SHIFTS: FormatNotAvailableYet("writing chemical shifts"); return;
+        case T_SEQUENCE: FormatNotAvailableYet("writing sequences"); return;
+        default: break;
+    }
+    if (token == T_DIHEDRAL || (token >= T_PHI && token <= T_CHI5)) {
+        FormatNotAvailableYet("writing dihedral tables");
+        return;
+    }
+    NoteInHistory(" Write");
+    writing(Cmnd);
+}
+
+}  // namespace
+
+// Words are tested as substrings first, then by their token.
+void WriteCommand(int /*token*/) {
+    InitializeOptions();
+    Option1 = LineWord(Cmnd, 2);
+    Option2 = LineWord(Cmnd, 3);
+    if (Option1 == "rp" || containsAny(Option1, {"nn", "n15", "cn", "c13"}))
+        FormatNotAvailableYet("writing simulated NOESY peak lists");
+    else if (containsAny(Option1, {"peak", "pli"})) FormatNotAvailableYet("writing peak lists");
+    else if (containsAny(Option1, {"nef", "sta"})) FormatNotAvailableYet("writing NEF and NMR-STAR files");
+    else if (startsNoCase(Option1, "or") || startsNoCase(Option1, "ax")) writeAxisFiles(Option2);
+    else if (startsNoCase(Option1, "da")) FormatNotAvailableYet("fitting the RDC alignment tensor");
+    else writeByToken();
+}
+
+void CoordinatesCommand(int /*token*/) {
+    const std::string word2 = LineWord(Cmnd, 2), word3 = LineWord(Cmnd, 3);
+    if (GetToken(word2) == T_TO) ReissueCommand(word2 + " " + word3);
 }
 
 }  // namespace quillon

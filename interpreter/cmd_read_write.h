@@ -2,13 +2,16 @@
 // restraints, shifts and exchange files, directly by word or through the
 // read driver.
 //
-// The write command family ("write", "simulate", "save", "dump") belongs
-// here too and comes with the write driver: its handler takes the same
-// token argument and is wired into the command table beside ReadCommand.
+// The write command ("write", "simulate", "save", "dump"): writes files or
+// listings of what is held, directly by word or through the write driver.
+//
+// "coordinates to X" does what "to X" does.
 #pragma once
 
 namespace quillon {
 
 void ReadCommand(int token);
+void WriteCommand(int token);
+void CoordinatesCommand(int token);
 
 }  // namespace quillon

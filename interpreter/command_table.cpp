@@ -80,11 +80,11 @@ const CommandEntry kCommands[] = {
     // read and write
     {100, ReadCommand, "read"},
     {1001, ReadCommand, "load"},
-    {101, CommandNotAvailable, "coordinates"},
-    {200, CommandNotAvailable, "write"},
-    {201, CommandNotAvailable, "simulate"},
-    {2001, CommandNotAvailable, "save"},
-    {2002, CommandNotAvailable, "dump"},
+    {101, CoordinatesCommand, "coordinates"},
+    {200, WriteCommand, "write"},
+    {201, WriteCommand, "simulate"},
+    {2001, WriteCommand, "save"},
+    {2002, WriteCommand, "dump"},
     {693, CommandNotAvailable, "parse"},
     // restraint lists, shifts and names
     {69, CommandNotAvailable, "rdc"},

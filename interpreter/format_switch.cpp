@@ -146,18 +146,24 @@ void readRow(const FormatRow& row, const FormatCall& call) {
     }
 }
 
+bool writerReady(const FormatRow& row) {
+    if (row.write) return true;
+    FormatNotAvailableYet((std::string("writing ") + row.name + " files").c_str());
+    return false;
+}
+
 void writeRow(const FormatRow& row, const FormatCall& call) {
-    if (!row.writes) return;
-    if (!row.write) {
-        FormatNotAvailableYet((std::string("writing ") + row.name + " files").c_str());
-        return;
-    }
-    row.write(call);
+    if (row.writes && writerReady(row)) row.write(call);
 }
 
 }  // namespace
 
 bool FormatCodeKnown(int code) { return findRow(code) != nullptr; }
+
+bool FormatWriterReady(int code) {
+    const FormatRow* row = findRow(code);
+    return row && row->writes && writerReady(*row);
+}
 
 void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);

@@ -58,6 +58,11 @@ struct FormatCall {
 // True when the switch holds a row for the code.
 bool FormatCodeKnown(int code);
 
+// True when the writer of the code is built; otherwise it prints that the
+// format cannot be written yet. The write driver asks before it opens (and
+// so empties) the output file.
+bool FormatWriterReady(int code);
+
 // Reads (with `Leer` set) and then writes (with `Escribir` set) the stream in
 // the format of `option`. The caller opens and closes the stream. A code the
 // switch does not hold is an internal fault: the program ends.

@@ -51,9 +51,9 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
 }
 
 TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
-    RunResult r = runScript("cen x.pdb\nchange\nwrite upl cyana out.upl\nfoo\n");
+    RunResult r = runScript("cen x.pdb\nchange\nrmsd best backbone\nfoo\n");
     EXPECT_EQ(r.status, 0);
-    for (const char* name : {"center", "chain", "write"})
+    for (const char* name : {"center", "chain", "rmsd"})
         EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
                   std::string::npos) << name;
     EXPECT_NE(r.out.find(notValid("foo")), std::string::npos);

@@ -1,0 +1,36 @@
+// Record listings on the terminal or into a file: the stored dihedral records, the resolved atoms of distance
+// restraints and RDCs, dihedral restraints, distance restraints (with a
+// pattern), the restraints of one residue and atom, and the restraints
+// removed from use. Listings on the terminal stop after each page when the
+// program runs interactively.
+//
+// Patterns: "*" (also an empty pattern) shows every record; "!x" shows the
+// records that do not match x (distance and dihedral restraints).
+#pragma once
+#include <cstdio>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// The stored dihedral records of every model (when dihedral restraints are held).
+void PrintDihRecords(std::FILE* out);
+// The resolved atoms of each distance restraint of a list (NOE, ExpNOE, ContactNOE).
+void PrintNoeIATdata(const std::vector<NoeRecord>& list, std::FILE* out);
+// The resolved atoms of each RDC.
+void PrintRdcIATdata(std::FILE* out);
+// Dihedral restraints, one line per alternative.
+void PrintACORecords(std::FILE* out, const char* pattern);
+// Active distance restraints of a list that the pattern picks ("amb..." the
+// ambiguous ones), one line per alternative.
+void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const char* pattern);
+// The distance restraints with a residue (number, or name text) and an atom
+// name text ("any" for every atom).
+void PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* atom);
+// The distance restraints removed from use whose annotation holds the pattern.
+void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, std::FILE* out);
+// The RDCs removed from use whose echo text holds the pattern.
+void PrintRdcRemoved(const char* pattern, std::FILE* out);
+
+}  // namespace quillon

@@ -1,0 +1,532 @@
+#include "interpreter/write_driver.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "coords/labels.h"
+#include "coords/pdb_writer.h"
+#include "core/fileio.h"
+#include "core/state.h"
+#include "interpreter/format_switch.h"
+#include "interpreter/options.h"
+#include "interpreter/prompts.h"
+
+namespace quillon {
+
+const char* const kOutputFilePrompt = "\n  > WRITER: Output file name ?:_  ";
+
+namespace {
+
+constexpr int kAmbiguousObjectsAllowed = 6;
+
+bool startsNoCase(const std::string& word, const char* prefix) {
+    return strncasecmp(word.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+bool startsWith(const std::string& word, const char* prefix) {
+    return word.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool startsNoCaseAnyOf(const std::string& word, std::initializer_list<const char*> prefixes) {
+    for (const char* p : prefixes)
+        if (startsNoCase(word, p)) return true;
+    return false;
+}
+
+bool isExitWord(const std::string& word) { return startsWith(word, "exit"); }
+
+void noteWord(const std::string& word) { AppendToHistory(" " + word); }
+
+// The words of one write command, from its line or from the answers.
+struct WriteRequest {
+    std::string line;
+    std::string object, format, file, subset, model, modelSecond;
+    bool subsetFromLine = false;
+    bool upper = false, lower = false;
+};
+
+// The output file of the command: opened when its writer is about to run,
+// closed when the command ends.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& name) : name_(name) {}
+    ~OutputFile() {
+        if (stream_) std::fclose(stream_);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::FILE* open() {
+        stream_ = std::fopen(name_.c_str(), "w");
+        if (!stream_) std::fprintf(stderr, "\n writing(): **Trying to open file** ->  %s\n", name_.c_str());
+        return stream_;
+    }
+
+private:
+    std::string name_;
+    std::FILE* stream_ = nullptr;
+};
+
+// Asks for a word the line lacks; the answer is noted in the history. False
+// when the command ends: "exit", or input ended.
+bool askWord(std::string& word, const char* prompt) {
+    if (IsAbsent(word)) {
+        word.clear();
+        if (!ReadAnswer(prompt, word)) {
+            AppendToHistory(" *** exit *** ");
+            return false;
+        }
+    }
+    noteWord(word);
+    return !isExitWord(word);
+}
+
+// ------------------------------------------------------------ cut-offs ---
+
+// "write exclude rmsd|energy|all": the model cut-offs of later writes of
+// selected models. A write object that begins "exp" (expected restraints)
+// is a write like any other.
+bool isExclusion(const std::string& word2) { return startsNoCase(word2, "ex") && !startsNoCase(word2, "exp"); }
+
+void askCutoffs(const std::string& word3) {
+    if (startsNoCaseAnyOf(word3, {"rm", "a"}))
+        RMSD_MODEL_CUTOFF = static_cast<float>(AskReal("  > WRITER: Rmsd Cutoff ?_ : ", RMSD_MODEL_CUTOFF));
+    if (startsNoCaseAnyOf(word3, {"en", "a"}))
+        ENERGY_CUTOFF = static_cast<float>(AskReal("  > WRITER: Energy Cutoff ?_ : ", ENERGY_CUTOFF));
+}
+
+// ---------------------------------------------------------- line words ---
+
+void takeWords(WriteRequest& w) {
+    const std::string& line = w.line;
+    w.object = LineWord(line, 2);
+    if (IsAbsent(w.object)) w.object.clear();
+    if (startsNoCase(w.object, "coo")) {
+        w.format = LineWord(line, 3);
+        w.subset = LineWord(line, 4);
+        w.subsetFromLine = true;
+        if (startsNoCaseAnyOf(w.subset, {"all", "bac", "hea", "sel", "ave"})) {
+            w.file = LineWord(line, 5);
+        } else {
+            // A file name in the subset's place: every atom, and the model after it.
+            w.subset = "all";
+            w.file = LineWord(line, 4);
+            w.model = LineWord(line, 5);
+        }
+    } else if (startsNoCaseAnyOf(w.object, {"aco", "exp", "con", "san", "rdc", "noe", "shi", "upl", "lol"})) {
+        w.format = LineWord(line, 3);
+        w.file = LineWord(line, 4);
+    }
+}
+
+// The object word of the line, or the answer to its question. "c" and "co"
+// could be coordinates or constraints and are asked again, six times at most.
+bool askObject(WriteRequest& w) {
+    const std::string lineObject = LineWord(w.line, 2);
+    int ambiguous = 0;
+    for (;;) {
+        if (w.object == "c" || w.object == "co") {
+            std::printf("  > WRITER: ** %s (%s) Ambiguous, it can be coord or constr. Type again ** \n",
+                        w.object.c_str(), lineObject.c_str());
+            if (++ambiguous >= kAmbiguousObjectsAllowed) {
+                std::printf("  > WRITER: ** Runaway process, being killed. Bye! ** \n");
+                return false;
+            }
+            w.object.clear();
+        }
+        if (!w.object.empty()) break;
+        if (!ReadAnswer("  > WRITER: Coords, constraints, aco or sequence file? :_  ", w.object)) return false;
+    }
+    noteWord(w.object);
+    return !isExitWord(w.object);
+}
+
+void unknownFormat(const std::string& format) {
+    std::printf("\n  > WRITER_constr: ** format `%s' unknown or not supported **\n", format.c_str());
+}
+
+// ------------------------------------------------- residue angle file ---
+
+int truncatedAngle(float angle) { return angle > 1111.0f ? 999 : static_cast<int>(angle); }
+
+void writeResidueFile(OutputFile& file) {
+    if (key_model < 0 || key_model >= static_cast<int>(MODELS.size())) return;
+    const ModelRecord& m = MODELS[key_model];
+    std::FILE* out = file.open();
+    if (!out) return;
+    std::printf(" > Writing Residue file for %d residues\n", m.nres);
+    for (int r = 1; r <= m.nres && r < static_cast<int>(m.DIH.size()); ++r) {
+        const DihedralRecord& d = m.DIH[r];
+        std::fprintf(out, " Residue_%3s_%d[%d,%d,%d]\n", d.resName.c_str(), d.resNum, truncatedAngle(d.phi),
+                     truncatedAngle(d.psi), truncatedAngle(d.chi1));
+    }
+}
+
+// ---------------------------------------------------- distance restraints ---
+
+// A format word and its code for upper bounds and for lower bounds.
+struct DistanceFormat {
+    const char* prefix;
+    bool anyCase;
+    int upperCode, lowerCode;
+    const char* note;
+};
+
+const DistanceFormat kDistanceFormats[] = {
+    {"con", false, FMT_CONGEN, FMT_CONGEN, " congen"},
+    {"dism", true, FMT_DISMAN_UPL, FMT_DISMAN_UPL, " disman"},
+    {"cya", false, FMT_DYANA_UPL, FMT_DYANA_LOL, " cyana"},
+    {"dya", false, FMT_DYANA_UPL, FMT_DYANA_LOL, " dyana"},
+    {"dia", false, FMT_DIANA_UPL, FMT_DIANA_LOL, " diana"},
+    {"imp", false, FMT_IMPACT, FMT_IMPACT, " impact"},
+    {"disc", true, FMT_DISCOVER, FMT_DISCOVER, " discover"},
+    {"cns", false, FMT_XPLOR, FMT_XPLOR, " cns"},
+    {"xpl", false, FMT_XPLOR, FMT_XPLOR, " xplor"},
+    {"cha", false, FMT_CHARMM, FMT_CHARMM, " charmm"},
+    {"ece", false, FMT_ECEPP, FMT_ECEPP, " ecepp"},
+    {"amm", false, FMT_AMMP, FMT_AMMP, " ammp"},
+    {"ros", false, FMT_ROSETTA3, FMT_ROSETTA3, " rosetta3"},
+    {"nef", false, FMT_NEF, FMT_NEF, " nef"},
+    {"ambe", false, FMT_AMBER, FMT_AMBER, " amber"},
+    {"gro", false, FMT_GROMACS, FMT_GROMACS, " gromacs"},
+};
+
+// The code of a distance-restraint format word; 0 when it names none.
+int distanceFormatCode(const std::string& word, bool lower, const char*& note) {
+    if (word == "rosetta2") {
+        note = " rosetta2";
+        return FMT_ROSETTA2;
+    }
+    for (const DistanceFormat& f : kDistanceFormats) {
+        if (f.anyCase ? !startsNoCase(word, f.prefix) : !startsWith(word, f.prefix)) continue;
+        note = f.note;
+        return lower ? f.lowerCode : f.upperCode;
+    }
+    return 0;
+}
+
+bool isDisAmbiguous(const std::string& word) { return word == "d" || word == "di" || word == "dis"; }
+
+void writeDistanceRestraints(WriteRequest& w, OutputFile& file) {
+    w.upper = startsNoCaseAnyOf(w.object, {"con", "noe", "exp", "upl"});
+    if (startsNoCase(w.object, "lol")) {
+        w.upper = false;
+        w.lower = true;
+    }
+    if (noecount < 1 && w.line.find("expe") == std::string::npos) {
+        std::printf("  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: %d, %s\n", noecount,
+                    w.line.c_str());
+        return;
+    }
+    AppendToHistory(" constraints");
+    if (!askWord(w.format,
+                 "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : "))
+        return;
+    if (isDisAmbiguous(w.format)) {
+        std::printf("\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
+        return;
+    }
+    const char* note = "";
+    const int code = distanceFormatCode(w.format, w.lower, note);
+    if (code == 0) {
+        unknownFormat(w.format);
+        return;
+    }
+    AppendToHistory(note);
+    option = code;
+    Escribir = 1;
+    Leer = 0;
+    if (!FormatWriterReady(code)) return;
+    if (DEBUG >= 0)
+        std::printf("  > writing(): calling readwrite() with '%s %s %s'\n", w.object.c_str(), w.format.c_str(),
+                    w.file.c_str());
+    std::FILE* out = file.open();
+    if (!out) return;
+    readwrite(out, w.upper, w.lower, w.object.c_str(), w.format.c_str());
+}
+
+// ------------------------------------------------------------------ RDCs ---
+
+void writeRdcs(WriteRequest& w) {
+    if (sanicount < 1) {
+        std::printf("  > WRITER_rdc: ** Warning: NO RDC file read\n");
+        return;
+    }
+    AppendToHistory(" rdc");
+    if (!askWord(w.format, "  > WRITER_constr: Output format [cyana|xplor|cns]? : ")) return;
+    struct RdcFormat {
+        const char* prefix;
+        const char* note;
+        int code;
+    };
+    static const RdcFormat formats[] = {{"cya", " cyana", FMT_DYANA_UPL}, {"dia", " cyana", FMT_DYANA_UPL},
+                                        {"cns", " cns", FMT_XPLOR},       {"xpl", " xplor", FMT_XPLOR},
+                                        {"nef", " nef", FMT_NEF}};
+    for (const RdcFormat& f : formats) {
+        if (!startsNoCase(w.format, f.prefix)) continue;
+        AppendToHistory(f.note);
+        option = f.code;
+        Escribir = 1;
+        FormatNotAvailableYet("writing RDC restraints");
+        return;
+    }
+    unknownFormat(w.format);
+}
+
+// ------------------------------------------------------ dihedral restraints ---
+
+// Format words of the dihedral-restraint writer, with its own format codes.
+struct AcoFormat {
+    const char* prefix;
+    int code;
+    const char* note;
+};
+
+const AcoFormat kAcoFormats[] = {
+    {"con", 1, " congen"},    {"dism", 2, " disman"},   {"cya", 3, " cyana"},   {"dya", 3, " dyana"},
+    {"dia", 3, " diana"},     {"imp", 4, " impact"},    {"cns", 6, " cns"},     {"xpl", 6, " xplor"},
+    {"cha", 7, " charmm"},    {"ros", 9, " rosetta"},   {"disc", 10, " discover"}, {"nef", 2016, " nef"},
+    {"sta", 2019, " NMRStar"}, {"amb", 2020, " amber"}, {"gro", 2023, " gromacs"},
+};
+
+void writeDihedralRestraints(WriteRequest& w) {
+    if (acocount < 1) {
+        std::printf("  > WRITER_cnstr: ** Warning: NO ACO constraint file read\n");
+        return;
+    }
+    AppendToHistory(" aco ");
+    if (!askWord(w.format,
+                 "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | "
+                 "rosetta)? : "))
+        return;
+    if (isDisAmbiguous(w.format)) {
+        std::printf("\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n");
+        return;
+    }
+    int code = 0;
+    for (const AcoFormat& f : kAcoFormats) {
+        if (!startsNoCase(w.format, f.prefix)) continue;
+        code = f.code;
+        AppendToHistory(f.note);
+    }
+    if (code == 0) {
+        unknownFormat(w.format);
+        return;
+    }
+    option = code;
+    Escribir = 1;
+    FormatNotAvailableYet("writing dihedral restraints");
+}
+
+// ------------------------------------------------------------- sequence ---
+
+void writeSequence() {
+    AppendToHistory(" sequence ");
+    std::string letters;
+    if (!ReadAnswer("  > WRITE_seq: One, Three letter or full name (one/thr/full)? : ", letters)) return;
+    noteWord(letters);
+    if (startsNoCase(letters, "th")) {
+        std::string style;
+        if (!ReadAnswer("  > WRITE_seq: Format (congen/disman)? : ", style)) return;
+        noteWord(style);
+    }
+    FormatNotAvailableYet("writing sequences");
+}
+
+// ----------------------------------------------------------- coordinates ---
+
+void setSubsetFlags(const std::string& subset) {
+    BACKBONE = HEAVY = SELECTED = 0;
+    if (startsNoCase(subset, "bac")) BACKBONE = 1;
+    else if (startsNoCase(subset, "hea")) HEAVY = 1;
+    else if (startsNoCase(subset, "sel")) SELECTED = 1;
+}
+
+// The model word of the line when the subset came with it, else asked.
+bool modelWord(WriteRequest& w) {
+    if (w.subsetFromLine) {
+        if (IsAbsent(w.model))
+            w.model = startsNoCase(w.subset, "ave") ? "average" : "all";
+        return true;
+    }
+    std::string answer;
+    if (!ReadAnswer("  > WRITER: What model ?_ : ", answer)) return false;
+    w.model = LineWord(answer, 1);
+    w.modelSecond = LineWord(answer, 2);
+    return true;
+}
+
+// Which models the file gets: flagall 1 for all, 11 for the selected ones,
+// else key_model. False when the command ends.
+bool chooseModels(WriteRequest& w) {
+    if (total_models <= 1) return true;
+    if (!modelWord(w)) return false;
+    if (startsNoCase(w.model, "av")) {
+        FormatNotAvailableYet("averaging the models");
+        return false;
+    }
+    if (startsNoCase(w.model, "al")) {
+        if (VERBOSE) std::printf("  > WRITER:  --  All models to be written \n");
+        flagall = 1;
+        return true;
+    }
+    if (startsNoCase(w.model, "se")) {
+        flagall = 11;
+        return true;
+    }
+    const int n = std::atoi(w.model.c_str());
+    if ((n < 1 || n > total_models) && n != AverageModel) {
+        std::printf("  > WRITER: ** Model should be between 1 and %d \n", total_models);
+        return false;
+    }
+    key_model = n;
+    return true;
+}
+
+// Marks the models a write of the selected models leaves out.
+void markModelsToSkip() {
+    for (ModelRecord& m : MODELS) m.skipOnWrite = 0;
+    if (flagall != 11) return;
+    for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
+        ModelRecord& m = MODELS[i];
+        if (m.modelRmsd > RMSD_MODEL_CUTOFF || !m.selected) m.skipOnWrite = 1;
+        if (ENERGY_CUTOFF != 9999.0f && m.energy > ENERGY_CUTOFF) m.skipOnWrite = 1;
+    }
+    flagall = 1;
+}
+
+// The models to write: every one not skipped when flagall is 1, else the
+// current one.
+template <typename WriteOne>
+void forEachModel(bool skipMarked, WriteOne writeOne) {
+    if (flagall != 1) {
+        writeOne();
+        return;
+    }
+    for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
+        if (skipMarked && MODELS[i].skipOnWrite) continue;
+        key_model = i;
+        writeOne();
+    }
+}
+
+void writePdb(std::FILE* out) {
+    AppendToHistory(" pdb");
+    temporalcount = 0;
+    DumpHeader(out);
+    if (flagall == 1) {
+        forEachModel(true, [out] {
+            temporalcount = 0;
+            std::fflush(stdout);
+            write_coords_pdb(out, 7);
+        });
+        std::printf("\n");
+    } else {
+        write_coords_pdb(out, 0);
+    }
+    std::fprintf(out, "MASTER\n");
+    std::fprintf(out, "END\n");
+}
+
+void writeCongenNamedPdb(std::FILE* out) {
+    AppendToHistory(" pdb for congen");
+    forEachModel(false, [out] {
+        check_label_pdb(LABELS_WRITE);
+        write_coords_pdb(out, 0);
+    });
+}
+
+void writeRasMol(std::FILE* out) {
+    temporalcount = 0;
+    AppendToHistory(" RasMol");
+    forEachModel(true, [out] { write_coords_pdb(out, 6); });
+    std::fprintf(out, "ENDMDL\n");
+}
+
+enum class CoordinateFormat { Pdb, Congen, RasMol, NotYet, Wrong };
+
+CoordinateFormat coordinateFormat(const std::string& word) {
+    if (startsNoCase(word, "ras")) return CoordinateFormat::RasMol;
+    switch (std::tolower(static_cast<unsigned char>(word.empty() ? ' ' : word[0]))) {
+        case 'p': return CoordinateFormat::Pdb;
+        case 'c': return CoordinateFormat::Congen;
+        case 'd':
+        case 'x': return CoordinateFormat::NotYet;
+        default: return CoordinateFormat::Wrong;
+    }
+}
+
+void writeCoordinates(WriteRequest& w, OutputFile& file) {
+    AppendToHistory(" coordinates ");
+    if (!w.subsetFromLine) {
+        std::string subset;
+        if (!ReadAnswer("  > WRITER: ... backbone, heavy, full set? (back/heavy/all/select): ", subset)) return;
+        w.subset = subset;
+    }
+    setSubsetFlags(w.subset);
+    if (!chooseModels(w)) return;
+    if (DEBUG > 1) {
+        std::printf("\n RMSD_MODEL_CUTOFF   = %f", RMSD_MODEL_CUTOFF);
+        std::printf("\n ENERGY_MODEL_CUTOFF = %f\n\n", ENERGY_CUTOFF);
+    }
+    markModelsToSkip();
+    if (IsAbsent(w.format)) {
+        w.format.clear();
+        if (!ReadAnswer("  > COORD_writer: Format  (pdb/congen/RasMol) ? : ", w.format)) return;
+    }
+    if (flagall == 1) AppendToHistory(" all");
+    noteWord(w.format);
+    if (isExitWord(w.format)) return;
+    const CoordinateFormat format = coordinateFormat(w.format);
+    if (format == CoordinateFormat::NotYet) {
+        std::printf("  > COORD_writer: *NOT YET* developed .. \n");
+        return;
+    }
+    if (format == CoordinateFormat::Wrong) {
+        AppendToHistory(" is * wrong typing buddy * ");
+        std::printf("  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n");
+        return;
+    }
+    std::FILE* out = file.open();
+    if (!out) return;
+    if (format == CoordinateFormat::Pdb) writePdb(out);
+    else if (format == CoordinateFormat::Congen) writeCongenNamedPdb(out);
+    else writeRasMol(out);
+}
+
+// ------------------------------------------------------------- dispatch ---
+
+void dispatch(WriteRequest& w) {
+    OutputFile file(w.file);
+    const std::string& o = w.object;
+    if (startsWith(o, "Re")) writeResidueFile(file);
+    else if (startsNoCaseAnyOf(o, {"con", "upl", "exp", "lol", "noe"})) writeDistanceRestraints(w, file);
+    else if (startsNoCaseAnyOf(o, {"rdc", "san"})) writeRdcs(w);
+    else if (o.find("shi") != std::string::npos) FormatNotAvailableYet("writing chemical shifts");
+    else if (startsNoCase(o, "aco")) writeDihedralRestraints(w);
+    else if (startsWith(o, "se")) writeSequence();
+    else if (startsWith(o, "coo")) writeCoordinates(w, file);
+}
+
+}  // namespace
+
+void writing(const std::string& line) {
+    WriteRequest w;
+    w.line = line;
+    const std::string word2 = LineWord(line, 2);
+    if (isExclusion(word2)) {
+        askCutoffs(LineWord(line, 3));
+        return;
+    }
+    RMSD_MODEL_CUTOFF = ENERGY_CUTOFF = 9999.0f;
+    takeWords(w);
+    flagall = 0;
+    if (!askWord(w.file, kOutputFilePrompt)) return;
+    if (!askObject(w)) return;
+    dispatch(w);
+}
+
+}  // namespace quillon

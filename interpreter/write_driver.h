@@ -1,0 +1,20 @@
+// The write driver: writes coordinates, sequences, distance restraints
+// (upper and lower bounds), RDCs, dihedral restraints, chemical shifts and
+// the per-residue angle file from a write command line, asking for the
+// words the line lacks. The same command sets the model cut-offs
+// ("write exclude rmsd|energy|all").
+#pragma once
+#include <string>
+
+namespace quillon {
+
+// The question for an output file name that the command line lacks.
+extern const char* const kOutputFilePrompt;
+
+// `line` is the whole command line (the write, simulate, save or dump
+// command, or a line another command composed). The output file is opened,
+// and so replaced, only when its writer is about to run: an unknown format,
+// nothing to write or an "exit" answer leaves an existing file untouched.
+void writing(const std::string& line);
+
+}  // namespace quillon

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
+    RunOptions options;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+const char* const kPdb = "1l2y_3models.pdb";
+const char* const kBuddy = "  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n";
+
+}  // namespace
+
+TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
+    RunResult r = run("write upl cyana out.upl\n"
+                      "write expected foo out.upl\n"
+                      "write expected dis out.upl\n"
+                      "write lol cyana\nout.upl\n"
+                      "write upl cyana\nexit\n"
+                      "save coo foo all out.upl\n"
+                      "write expected congen out.upl\n",
+                      {"write/out.upl"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: 0, write upl cyana out.upl\n"));
+    EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
+    EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n"));
+    EXPECT_EQ(CountOf(r.out, "NO constraint file read"), 2);
+    EXPECT_TRUE(has(r, kBuddy));
+    EXPECT_TRUE(has(r, "Quillon> writing CONGEN files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon>  *END* of program detected"));
+    EXPECT_EQ(r.file("out.upl"), "keep me\n");
+    // A writer that runs replaces the file.
+    RunResult written = run("write expected cyana out.upl\n", {"write/out.upl"});
+    EXPECT_TRUE(has(written, "  > writing(): calling readwrite() with 'expected cyana out.upl'\n"));
+    EXPECT_EQ(written.file("out.upl").compare(0, 19, "#\n# UPL file -- pro"), 0);
+}
+
+TEST(WriteCommand, WrongCoordinateFormatWordsWriteNothing) {
+    RunResult r = run(std::string("read pdb ") + kPdb + "\nwrite coo foo all x.pdb\nwrite coo xyz all y.pdb\nwrite coo pdb all\nexit\n"
+                      "dump\nz.pdb\ncoo\nall\nall\nbar\n",
+                      {kPdb});
+    EXPECT_EQ(CountOf(r.out, kBuddy), 2);
+    EXPECT_TRUE(has(r, "  > COORD_writer: *NOT YET* developed .. \n"));
+    EXPECT_TRUE(has(r, "  > WRITER: Coords, constraints, aco or sequence file? :_  "));
+    EXPECT_TRUE(has(r, "  > WRITER: ... backbone, heavy, full set? (back/heavy/all/select): "));
+    EXPECT_TRUE(has(r, "  > WRITER: What model ?_ : "));
+    EXPECT_TRUE(has(r, "  > COORD_writer: Format  (pdb/congen/RasMol) ? : "));
+    for (const char* f : {"x.pdb", "y.pdb", "z.pdb", "exit"}) EXPECT_FALSE(r.exists(f)) << f;
+}
+
+TEST(WriteCommand, AmbiguousObjectAnswersEndWithTheRunawayGuard) {
+    std::string script = "write\nout.pdb\n";
+    for (int i = 0; i < 6; ++i) script += "co\n";
+    script += "write coo foo all x.pdb\n";
+    RunResult r = run(script);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, " Ambiguous, it can be coord or constr. Type again ** \n"), 6);
+    EXPECT_TRUE(has(r, "  > WRITER: ** co (unknown) Ambiguous, it can be coord or constr. Type again ** \n"));
+    EXPECT_EQ(CountOf(r.out, "  > WRITER: ** Runaway process, being killed. Bye! ** \n"), 1);
+    EXPECT_TRUE(has(r, kBuddy));   // the session went on with the next line
+    EXPECT_FALSE(r.exists("out.pdb"));
+    // Input that ends in the middle of the questions ends the command quietly.
+    RunResult ended = run("write\nout.pdb\nc\n");
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(CountOf(ended.out, "Runaway"), 0);
+}
+
+TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nwrite coordinates pdb all all.pdb\n"
+                          "write coordinates pdb three.pdb 3\n"
+                          "write coordinates pdb nine.pdb 9\n"
+                          "write coordinates pdb all again.pdb\n",
+                      {kPdb});
+    EXPECT_EQ(r.status, 0);
+    const std::string all = r.file("all.pdb");
+    EXPECT_EQ(CountOf(all, "\nMODEL "), 3);
+    EXPECT_EQ(CountOf(all, "ENDMDL\n"), 3);
+    EXPECT_EQ(CountOf(all, "REMARK   Quillon --  PDB COORDINATES FOR 1L2Y_3MODELS.PDB, 3 MODEL/S"), 1);
+    EXPECT_EQ(CountOf(all, "SEQRES   1 A   20  ASN LEU TYR ILE GLN TRP LEU LYS ASP GLY GLY PRO SER "), 1);
+    EXPECT_EQ(all.substr(all.size() - 18), "ENDMDL\nMASTER\nEND\n");
+    EXPECT_EQ(r.file("again.pdb"), all);   // writing changes nothing in memory
+
+    const std::string three = r.file("three.pdb");
+    EXPECT_EQ(CountOf(three, "\nMODEL "), 1);
+    EXPECT_TRUE(three.find("MODEL        3\n") != std::string::npos);
+    EXPECT_EQ(CountOf(three, "\nATOM  "), 304);
+    EXPECT_TRUE(has(r, "  > WRITER: ** Model should be between 1 and 3 \n"));
+    EXPECT_FALSE(r.exists("nine.pdb"));
+}
+
+TEST(WriteCommand, RasMolLayoutLettersEachModelAndLeavesTheChainsAsRead) {
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nwrite coordinates pdb all a.pdb\nwrite coordinates RasMol all ras.pdb\n"
+                          "write coordinates pdb all b.pdb\n",
+                      {kPdb});
+    const std::string ras = r.file("ras.pdb");
+    EXPECT_EQ(CountOf(ras, "\nMODEL "), 0);
+    // Model 1 is chain A, model 2 chain B, model 3 chain C; the serials run
+    // on, and a TER comes before the letter of each later model.
+    for (const char* first : {"ATOM      1  N   ASN A   1", "TER     306      ASN B   1\nATOM    307  N   ASN B   1",
+                              "TER     612      ASN C   1\nATOM    613  N   ASN C   1"})
+        EXPECT_EQ(CountOf(ras, first), 1) << first;
+    EXPECT_EQ(CountOf(ras, "ATOM  "), 3 * 304);
+    EXPECT_EQ(ras.substr(ras.size() - 7), "ENDMDL\n");
+    EXPECT_EQ(r.file("b.pdb"), r.file("a.pdb"));
+}
+
+TEST(WriteCommand, SubsetsOfAtoms) {
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nwrite coordinates pdb backbone bb.pdb\nwrite coordinates pdb heavy heavy.pdb\n",
+                      {kPdb});
+    // 1L2Y: 20 residues, 154 heavy atoms per model; backbone N, CA, C.
+    EXPECT_EQ(CountOf(r.file("bb.pdb"), "\nATOM  "), 3 * 3 * 20);
+    EXPECT_EQ(CountOf(r.file("heavy.pdb"), "\nATOM  "), 3 * 154);
+    EXPECT_EQ(CountOf(r.file("heavy.pdb"), "           H \n"), 0);
+}
+
+TEST(WriteCommand, ExclusionAsksOnlyForItsCutoff) {
+    RunResult r = run("write exclude rmsd\n2.5\nwrite exclude energy\n-100\nwrite exclude all\n1\n2\n");
+    EXPECT_EQ(CountOf(r.out, "  > WRITER: Rmsd Cutoff ?_ : "), 2);
+    EXPECT_EQ(CountOf(r.out, "  > WRITER: Energy Cutoff ?_ : "), 2);
+    EXPECT_FALSE(has(r, "Output file name"));
+    EXPECT_EQ(CountOf(r.out, "not a valid command"), 0);   // every answer was taken by its question
+}
+
+TEST(WriteCommand, ListingsAndFormsNotBuiltYet) {
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nwrite allmo all.txt\nwrite noes remove\nwrite expect !hb\nwrite constraints dupl out\n"
+                          "write nef x.nef\nwrite phi\ncoordinates to cyana\nwrite shifts\n",
+                      {kPdb});
+    EXPECT_EQ(CountOf(r.file("all.txt"), "MODEL        "), 3);
+    EXPECT_EQ(r.file("all.txt").substr(r.file("all.txt").size() - 12), "\nENDMDL\nEND\n");
+    EXPECT_TRUE(has(r, "\n  ** PrintNoeRemoved(): First read a constraint file \n"));
+    EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
+    EXPECT_TRUE(has(r, "\n  ** PrintNoeRecords(): First read a constraint file \n"));
+    EXPECT_FALSE(r.exists("out"));
+    EXPECT_TRUE(has(r, "Quillon> writing NEF and NMR-STAR files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> writing chemical shifts is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> the `to' command is not available yet in this version\n"));
+    EXPECT_FALSE(r.exists("x.nef"));
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "interpreter/listings.h"
+#include "support/e2e.h"
+#include "support/keyboard.h"
+#include "support/residue_library.h"
+#include "support/tiny_model.h"
+
+using namespace quillon;
+using quillon_test::CountOf;
+
+namespace {
+
+class Listings : public quillon_test::ResidueLibraryTest {};
+
+struct G {
+    int res;
+    const char* resName;
+    const char* name;
+};
+
+AtomDesc desc(const G& g) {
+    AtomDesc d;
+    d.chain = "A";
+    d.resNum = g.res;
+    d.resName = g.resName;
+    d.atomName = g.name;
+    return d;
+}
+
+// Appends a distance restraint to NOE: pairwise when both sides hold as many
+// groups, else every group against every group.
+NoeRecord& addRestraint(const std::vector<G>& s1, const std::vector<G>& s2, float lo, float up,
+                        const char* annotation = "") {
+    NoeRecord& r = AppendRecord(NOE, noecount);
+    ++noecount;
+    r.present = true;
+    r.number = noecount;
+    r.atom1.clear();
+    r.atom2.clear();
+    for (const G& g : s1) r.atom1.push_back(desc(g));
+    for (const G& g : s2) r.atom2.push_back(desc(g));
+    r.ngroups1 = static_cast<int>(s1.size());
+    r.ngroups2 = static_cast<int>(s2.size());
+    r.combination = s1.size() == s2.size() ? 0 : 1;
+    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
+    r.lower = lo;
+    r.upper = up;
+    r.target = (lo + up) / 2;
+    r.annotation = annotation;
+    r.rangeClass = "sequential";
+    r.bbCode = "c";
+    return r;
+}
+
+template <typename List>
+std::string listed(List list) {
+    std::FILE* f = std::tmpfile();
+    list(f);
+    std::rewind(f);
+    std::string s;
+    for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
+    std::fclose(f);
+    return s;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Listings, DistanceRestraintsByPattern) {
+    addRestraint({{3, "SER", "HB2"}}, {{4, "ALA", "H"}}, 1.8f, 5.0f, "noe one");
+    addRestraint({{3, "SER", "HA"}, {3, "SER", "HB3"}}, {{7, "LEU", "QD1"}, {7, "LEU", "QD2"}}, 1.8f, 6.5f, "amb pair");
+    addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f, "removed one").active = 0;
+
+    const auto all = lines(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "*"); }));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "     1     1-> SER A   3 HB2  - ALA A   4 H     1.80  5.00 \t #noe one [ 1     0     0] "
+                      "[sequential          ] (c) ");
+    // The second alternative of an ambiguous restraint leaves its bounds blank.
+    EXPECT_EQ(all[2], "     2     2-> SER A   3 HB3  - LEU A   7 QD2              \t #amb pair [ 2     0     0] "
+                      "[sequential          ] (c) ");
+
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "amb"); })).size(), 2u);
+    const std::string notHb = listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "!hb"); });
+    EXPECT_EQ(lines(notHb).size(), 2u);   // restraint 2: its first alternative has no HB
+    EXPECT_EQ(CountOf(notHb, "HB2"), 0);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "LEU"); })).size(), 2u);
+    EXPECT_EQ(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "nothing"); }), "");
+}
+
+TEST_F(Listings, EveryGroupAgainstEveryGroupShowsTargetAndDistances) {
+    addRestraint({{3, "SER", "HA"}}, {{7, "LEU", "QD1"}, {7, "LEU", "QD2"}}, 2.0f, 6.0f, "all pairs");
+    const auto all = lines(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, ""); }));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1], "     1     1-> SER A   3 HA   - LEU A   7 QD2   2.00  6.00 \t #all pairs [ 4.00  2.00  2.00] "
+                      "[sequential          ] (c) ");
+}
+
+TEST_F(Listings, RemovedRestraintsAndTheirTotal) {
+    testing::internal::CaptureStdout();
+    PrintNoeRemoved(NOE, "*", stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  ** PrintNoeRemoved(): First read a constraint file \n");
+
+    addRestraint({{3, "SER", "HB2"}}, {{4, "ALA", "H"}}, 1.8f, 5.0f, "kept");
+    EXPECT_EQ(listed([](std::FILE* f) { PrintNoeRemoved(NOE, "*", f); }), " ====== TOTAL ======:  0 \n");
+    addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f, " **Duplicated** ").active = 0;
+    addRestraint({{6, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f, " **meaningless** ").active = 0;
+    EXPECT_EQ(listed([](std::FILE* f) { PrintNoeRemoved(NOE, "dupl", f); }),
+              "     2-> GLY A   5 HA2  - LYS  A   9 HZ    1.80  4.00 \t # **Duplicated** \n"
+              " ====== TOTAL ======:  1 \n");
+    EXPECT_EQ(CountOf(listed([](std::FILE* f) { PrintNoeRemoved(NOE, "", f); }), "->"), 2);
+}
+
+TEST_F(Listings, ScreenPagesStopAndQuitOnAnInteractiveTerminal) {
+    for (int i = 0; i < 100; ++i) addRestraint({{3, "SER", "HB2"}}, {{4, "ALA", "H"}}, 1.8f, 5.0f);
+    Interactive = 1;
+    Rows = 45;
+    const std::string prompt = "\n   -- Type <return> or 'q' or 'e' <return> to quit -- ";
+    {
+        quillon_test::Keyboard keys("\n\n");
+        testing::internal::CaptureStdout();
+        PrintNoeRecords(NOE, stdout, "*");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(CountOf(out, prompt), 2);
+        EXPECT_EQ(CountOf(out, "->"), 100);
+        EXPECT_EQ(CountOf(out.substr(0, out.find(prompt)), "->"), 40);
+    }
+    {
+        quillon_test::Keyboard keys("q\n");
+        testing::internal::CaptureStdout();
+        PrintNoeRecords(NOE, stdout, "*");
+        EXPECT_EQ(CountOf(testing::internal::GetCapturedStdout(), "->"), 40);
+    }
+    // Into a file the listing never stops.
+    EXPECT_EQ(CountOf(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "*"); }), "->"), 100);
+    Interactive = 0;
+}
+
+TEST_F(Listings, ResolvedAtomsOfDistanceRestraints) {
+    NoeRecord& r = addRestraint({{3, "SER", "QB"}}, {{4, "ALA", "H"}}, 1.8f, 5.0f);
+    r.atom1[0].iat[0] = 2;
+    r.atom1[0].iat[1] = 31;
+    r.atom1[0].iat[2] = 32;
+    r.atom2[0].iat[0] = 1;
+    r.atom2[0].iat[1] = 40;
+    EXPECT_EQ(listed([](std::FILE* f) { PrintNoeIATdata(NOE, f); }),
+              "    1  atom1(1): (SER A3 QB) [31 32 \b]\n       atom2(1): (ALA A4 H) [40 \b]\n");
+}
+
+TEST_F(Listings, RestraintsOfOneResidueAndAtom) {
+    addRestraint({{3, "SER", "HB2"}}, {{4, "ALA", "H"}}, 1.8f, 5.0f, "one");
+    addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f, "two");
+    testing::internal::CaptureStdout();
+    const std::string byNumber = listed([](std::FILE* f) { PrintNoeRes(NOE, f, "9", "any"); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Looking for resi '9' and 'any' atom name in NOE structure \n");
+    EXPECT_EQ(byNumber, "     2-> GLY A   5 HA2  - LYS A   9 HZ    1.80  4.00 \t # two [ 2.90  1.10  1.10] Code: sequential     \n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CountOf(listed([](std::FILE* f) { PrintNoeRes(NOE, f, "se", "hb"); }), "->"), 1);
+    EXPECT_EQ(listed([](std::FILE* f) { PrintNoeRes(NOE, f, "se", "hz"); }), "");
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Listings, DihedralRestraintsByChainAndAngle) {
+    for (const char* angle : {"PHI", "PSI"}) {
+        AcoRecord& r = AppendRecord(ACO, acocount);
+        ++acocount;
+        r.present = true;
+        r.number = acocount;
+        r.atom1 = {desc({2, "ALA", "C"})};
+        r.atom2 = {desc({3, "SER", "N"})};
+        r.atom3 = {desc({3, "SER", "CA"})};
+        r.atom4 = {desc({3, "SER", "C"})};
+        AcoAlternative& alt = r.alt(1);
+        alt.resName = "SER";
+        alt.resNum = 3;
+        alt.angleName = angle;
+        alt.lower = -120;
+        alt.upper = -60;
+        alt.weight = 1;
+    }
+    const auto all = lines(listed([](std::FILE* f) { PrintACORecords(f, "records"); }));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], "    1-> [SER  A   3] PHI   {C    N    CA   C   } -120.0  -60.0   weight:    1.0");
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "A"); })).size(), 2u);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "B"); })).size(), 0u);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "Apsi"); })).size(), 1u);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "phi"); })).size(), 1u);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "Bphi"); })).size(), 0u);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "!B"); })).size(), 2u);
+    EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "!psi"); })).size(), 1u);
+}
