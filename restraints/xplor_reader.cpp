@@ -1,0 +1,654 @@
+#include "restraints/xplor_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "core/library.h"
+#include "core/nomenclature.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "restraints/nef_blocks.h"
+#include "restraints/xplor_scanner.h"
+#include "star/star_names.h"
+
+namespace quillon {
+
+namespace {
+
+// ----------------------------------------------------------------- lines ---
+
+bool readLine(std::FILE* in, std::string& out) {
+    out.clear();
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, in)) {
+        out += buf;
+        if (!out.empty() && out.back() == '\n') return true;
+    }
+    return !out.empty();
+}
+
+// Texts that mark a file of another kind (peak lists, STAR files): reading stops there.
+bool marksOtherFile(const std::string& line) {
+    static const char* const marks[] = {"Entry H atom name", "# Number of dimensions 3", "       w1         w2",
+                                        "#INAME 1 c", "save_"};
+    for (const char* m : marks)
+        if (line.find(m) != std::string::npos) return true;
+    return false;
+}
+
+std::string firstWord(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_first_of(" \t", b);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+// Turns the file into tokens: comments ('!' to the line end, braces, which
+// may span lines and nest, and lines that begin with '#', '*', "--" or
+// REMARK) are dropped; carriage returns count as blanks.
+class XplorLexer {
+public:
+    explicit XplorLexer(std::FILE* in) : in_(in) {}
+
+    void run(std::vector<XplorToken>& tokens) {
+        std::string raw;
+        while (readLine(in_, raw)) {
+            ++lineNo_;
+            for (char& c : raw)
+                if (c == '\r' || c == '\n') c = ' ';
+            if (VERBOSE) std::printf("\n line %5d %s", lineNo_, raw.c_str());
+            if (marksOtherFile(raw)) return;
+            if (braceDepth_ == 0 && skipsWholeLine(raw)) continue;
+            std::string word = firstWord(raw);
+            if (braceDepth_ == 0 && strncasecmp(word.c_str(), "Final", 5) == 0) return;
+            TokenizeXplor(withoutComments(raw), lineNo_, tokens);
+        }
+    }
+
+private:
+    std::FILE* in_;
+    int lineNo_ = 0;
+    int braceDepth_ = 0;
+
+    static bool skipsWholeLine(const std::string& raw) {
+        if (!raw.empty() && raw[0] == '*') return true;
+        size_t b = raw.find_first_not_of(" \t");
+        if (b == std::string::npos) return true;
+        if (raw[b] == '#') return true;
+        if (raw.compare(b, 2, "--") == 0) return true;
+        return strncasecmp(raw.c_str() + b, "REMARK", 6) == 0;
+    }
+
+    std::string withoutComments(const std::string& raw) {
+        std::string out;
+        bool quoted = false;
+        for (char c : raw) {
+            if (braceDepth_ > 0) {
+                if (c == '{') ++braceDepth_;
+                if (c == '}') --braceDepth_;
+                out += ' ';
+                continue;
+            }
+            if (c == '"') quoted = !quoted;
+            if (!quoted && c == '!') break;
+            if (!quoted && c == '{') {
+                ++braceDepth_;
+                out += ' ';
+                continue;
+            }
+            out += c;
+        }
+        return out;
+    }
+};
+
+// ------------------------------------------------------------ statements ---
+
+struct Selection {
+    std::vector<XplorToken> toks;
+    int line = 0;
+};
+
+// One "assign" statement: its selections (part 0, then one part per "or"
+// alternative) and the numbers that follow them.
+struct Statement {
+    int line = 0;
+    std::vector<std::vector<Selection>> parts;
+    std::vector<double> numbers;
+};
+
+bool isAssign(const XplorToken& t) {
+    return t.kind == XplorToken::Word && !t.quoted && strncasecmp(t.text.c_str(), "assi", 4) == 0;
+}
+
+bool isNumber(const XplorToken& t, double* value = nullptr) {
+    if (t.kind != XplorToken::Word || t.quoted || t.text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(t.text.c_str(), &end);
+    if (*end != '\0' || end == t.text.c_str()) return false;
+    if (value) *value = v;
+    return true;
+}
+
+bool isOr(const XplorToken& t) {
+    return t.kind == XplorToken::Word && !t.quoted && strcasecmp(t.text.c_str(), "or") == 0;
+}
+
+// Reads one selection starting at the "(" at i. False when its ")" is
+// missing: an "assign" inside it or the end of the file shows that, and
+// i is left there.
+bool takeSelection(const std::vector<XplorToken>& toks, size_t& i, Selection& sel) {
+    sel.line = toks[i].line;
+    int depth = 0;
+    for (size_t j = i; j < toks.size(); ++j) {
+        const XplorToken& t = toks[j];
+        if (isAssign(t)) {
+            i = j;
+            return false;
+        }
+        if (t.kind == XplorToken::Open) ++depth;
+        if (t.kind == XplorToken::Close) --depth;
+        sel.toks.push_back(t);
+        if (depth == 0) {
+            i = j + 1;
+            return true;
+        }
+    }
+    i = toks.size();
+    return false;
+}
+
+// A statement runs from its "assign" to the next "assign", to a word that is
+// neither a number, nor "or", nor a keyword with a number after it (ARIA's
+// "weight 1.0"), or to a selection that follows the numbers with no "or".
+size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& st) {
+    st.line = toks[i].line;
+    st.parts.assign(1, {});
+    ++i;
+    bool numbersSinceOr = false;
+    while (i < toks.size()) {
+        const XplorToken& t = toks[i];
+        if (t.kind == XplorToken::Open) {
+            if (numbersSinceOr) {
+                std::printf("  **WARNING** selection after the numbers around line %d, passed over\n", t.line);
+                break;
+            }
+            Selection sel;
+            size_t start = i;
+            if (!takeSelection(toks, i, sel)) {
+                std::printf("  **ERROR** around line %d, missing )\n", toks[start].line);
+                break;
+            }
+            st.parts.back().push_back(std::move(sel));
+            continue;
+        }
+        if (t.kind == XplorToken::Close) {   // a stray ")"
+            ++i;
+            continue;
+        }
+        double v = 0;
+        if (isAssign(t)) break;
+        if (isNumber(t, &v)) {
+            st.numbers.push_back(v);
+            numbersSinceOr = true;
+            ++i;
+        } else if (isOr(t)) {
+            st.parts.emplace_back();
+            numbersSinceOr = false;
+            ++i;
+        } else if (i + 1 < toks.size() && isNumber(toks[i + 1])) {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// --------------------------------------------------------------- records ---
+
+// Residue name of the sequence for a group, before its order index is known
+// (for messages only).
+std::string residueNameOf(char chain, int resNum) {
+    int m = IsThereAModel() ? 1 : 0;
+    if (static_cast<size_t>(m) >= MODELS.size()) return "";
+    const ModelRecord& mod = MODELS[m];
+    for (int k = 1; k <= mod.nres && static_cast<size_t>(k) < mod.DIH.size(); ++k) {
+        const DihedralRecord& r = mod.DIH[k];
+        if (r.resNum == resNum && (chain == ' ' || chain == '*' || r.chain[0] == chain)) return r.resName.str();
+    }
+    return "";
+}
+
+void fillDesc(AtomDesc& d, const XplorGroup& g) {
+    InitDesc(d);
+    char chain[2] = {g.chain, '\0'};
+    d.chain = chain;
+    d.segName = g.segName;
+    d.resNum = d.resNumRead = g.resNum;
+    d.atomName = g.name;
+    d.atomName2 = g.name;
+    d.key = g.segName.str() + std::to_string(g.resNum) + g.name.str();
+    d.present = true;
+}
+
+void nameFromSequence(AtomDesc& d) {
+    if (d.resOrder > 0 && static_cast<size_t>(d.resOrder) < SeqRes.size()) d.resName = SeqRes[d.resOrder].c_str();
+}
+
+template <typename Record>
+void giveBlocks(Record& r, int n) {
+    r.nef.assign(std::max(n, 1), NefDesc());
+    r.star.assign(std::max(n, 1), NefDesc());
+    for (NefDesc& b : r.nef) InitNEF(b);
+    for (NefDesc& b : r.star) InitStar(b);
+}
+
+void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, float upper, int line, bool whole) {
+    std::printf(whole ? "  ** Warning, _IGNORING_ same atom constraint [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  "
+                        "%.2f %.2f, around line %5d \n"
+                      : "  ** Warning, _IGNORING_ same atom alternative [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  "
+                        "%.2f %.2f, around line %5d \n",
+                a.name.c_str(), residueNameOf(a.chain, a.resNum).c_str(), a.resNum, a.segName.c_str(),
+                b.name.c_str(), residueNameOf(b.chain, b.resNum).c_str(), b.resNum, b.segName.c_str(), lower,
+                upper, line);
+}
+
+class XplorReader {
+public:
+    int run(std::FILE* in);
+
+private:
+    SelectionUniverse universe_;
+    int newNoe_ = 0, newAco_ = 0, newRdc_ = 0, newJcoup_ = 0;
+    int ambiguousDescriptions_ = 0;
+    int passedOver_ = 0;
+
+    void process(const Statement& st);
+    void storeDistance(const Statement& st);
+    void storeDihedral(const Statement& st);
+    void storeRdc(const Statement& st);
+    bool scan(const Selection& sel, std::vector<XplorGroup>& groups, int stmtLine);
+    void passOver(const char* what, int line);
+    void finish(int noeBefore, int acoBefore);
+};
+
+void XplorReader::passOver(const char* what, int line) {
+    std::printf("  **WARNING** %s around line %d, restraint passed over\n", what, line);
+    ++passedOver_;
+}
+
+bool XplorReader::scan(const Selection& sel, std::vector<XplorGroup>& groups, int stmtLine) {
+    std::string why;
+    if (ScanSelectionXplor(sel.toks, universe_, groups, why)) return true;
+    std::printf("  **WARNING** %s around line %d, restraint passed over\n", why.c_str(),
+                sel.line ? sel.line : stmtLine);
+    ++passedOver_;
+    return false;
+}
+
+void XplorReader::process(const Statement& st) {
+    size_t nsel = st.parts[0].size();
+    switch (nsel) {
+        case 0:
+            return;
+        case 1:
+            std::fprintf(stderr, "  >ReadConsXplor(): **WARNING** only one atom description");
+            std::fprintf(stderr, " near line %6d  **WARNING** \n", st.line);
+            return;
+        case 2:
+            storeDistance(st);
+            return;
+        case 3:
+            std::printf("  -- Angle constraint ?? \n");
+            return;
+        case 4:
+            if (st.numbers.size() == 2) {
+                ++newJcoup_;
+            } else if (st.numbers.size() == 3 || st.numbers.size() == 4) {
+                storeDihedral(st);
+            } else {
+                passOver("dihedral without its three or four numbers", st.line);
+            }
+            return;
+        case 5:
+            ++shiftcount;
+            return;
+        case 6:
+            storeRdc(st);
+            return;
+        default:
+            passOver("more than six selections", st.line);
+    }
+}
+
+// ------------------------------------------------------------- distance ---
+
+void XplorReader::storeDistance(const Statement& st) {
+    for (size_t p = 1; p < st.parts.size(); ++p)
+        if (st.parts[p].size() != 2) {
+            passOver("'or' alternative without two selections", st.line);
+            return;
+        }
+    std::vector<std::vector<XplorGroup>> side1(st.parts.size()), side2(st.parts.size());
+    for (size_t p = 0; p < st.parts.size(); ++p) {
+        if (!scan(st.parts[p][0], side1[p], st.line) || !scan(st.parts[p][1], side2[p], st.line)) return;
+        for (auto* side : {&side1[p], &side2[p]})
+            for (XplorGroup& g : *side)
+                if (g.name == "H") g.name = "HN";
+    }
+    float target = st.numbers.size() > 0 ? static_cast<float>(st.numbers[0]) : 0.0f;
+    float minus = st.numbers.size() > 1 ? static_cast<float>(st.numbers[1]) : 0.0f;
+    float plus = st.numbers.size() > 2 ? static_cast<float>(st.numbers[2]) : 0.0f;
+    float lower = target - minus, upper = target + plus;
+
+    // One statement whose selection on one side names several atoms keeps
+    // the every-with-every form; anything else is stored as explicit pairs.
+    std::vector<XplorGroup> g1, g2;
+    int combination = 0;
+    if (st.parts.size() == 1 && (side1[0].size() == 1 || side2[0].size() == 1) &&
+        side1[0].size() * side2[0].size() > 1) {
+        const XplorGroup& single = side1[0].size() == 1 ? side1[0][0] : side2[0][0];
+        std::vector<XplorGroup>& many = side1[0].size() == 1 ? side2[0] : side1[0];
+        std::vector<XplorGroup> kept;
+        for (const XplorGroup& g : many)
+            if (!g.sameAtom(single)) kept.push_back(g);
+            else if (many.size() > 1) sameAtomWarning(single, g, lower, upper, st.line, false);
+        if (kept.empty()) {
+            sameAtomWarning(side1[0][0], side2[0][0], lower, upper, st.line, true);
+            return;
+        }
+        g1 = side1[0].size() == 1 ? std::vector<XplorGroup>{single} : kept;
+        g2 = side1[0].size() == 1 ? kept : std::vector<XplorGroup>{single};
+        combination = g1.size() * g2.size() > 1 ? 1 : 0;
+    } else {
+        for (size_t p = 0; p < st.parts.size(); ++p)
+            for (const XplorGroup& a : side1[p])
+                for (const XplorGroup& b : side2[p]) {
+                    if (a.sameAtom(b)) {
+                        if (st.parts.size() > 1 || side1[p].size() * side2[p].size() > 1)
+                            sameAtomWarning(a, b, lower, upper, st.line, false);
+                        continue;
+                    }
+                    g1.push_back(a);
+                    g2.push_back(b);
+                }
+        if (g1.empty()) {
+            sameAtomWarning(side1[0][0], side2[0][0], lower, upper, st.line, true);
+            return;
+        }
+    }
+    int n1 = static_cast<int>(g1.size()), n2 = static_cast<int>(g2.size());
+    int nalt = combination == 1 ? n1 * n2 : n1;
+
+    NoeRecord& r = AppendRecord(NOE, noecount);
+    r.present = true;
+    r.number = noecount + 1;
+    r.combination = combination;
+    r.nalt = nalt;
+    r.ngroups1 = n1;
+    r.ngroups2 = n2;
+    r.ambiguous = nalt > 1 ? 1 : 0;
+    r.atom1.assign(n1, AtomDesc());
+    r.atom2.assign(n2, AtomDesc());
+    for (int k = 0; k < n1; ++k) fillDesc(r.atom1[k], g1[k]);
+    for (int k = 0; k < n2; ++k) fillDesc(r.atom2[k], g2[k]);
+    giveBlocks(r, std::max({nalt, n1, n2}));
+    r.target = target;
+    r.targetMinusLower = minus;
+    r.upperMinusTarget = plus;
+    r.lower = lower;
+    r.upper = upper;
+    char note[96];
+    std::snprintf(note, sizeof note, " tgt: %5.2f  lo: %5.2f  up: %5.2f", target, lower, upper);
+    r.annotation = note;
+
+    // Syntactic ambiguity, as the file wrote it: each "or" alternative, and
+    // each assign whose own selections name several atoms.
+    ambiguousDescriptions_ += static_cast<int>(st.parts.size()) - 1;
+    if (side1[0].size() * side2[0].size() > 1) ++ambiguousDescriptions_;
+
+    SetNoeOrden(r);
+    for (AtomDesc& d : r.atom1) nameFromSequence(d);
+    for (AtomDesc& d : r.atom2) nameFromSequence(d);
+    CheckNewXpl(r);
+    if (IsThereAModel()) iatNoe(r, 1);
+    ++noecount;
+    ++newNoe_;
+}
+
+// ------------------------------------------------------------- dihedral ---
+
+// Marks the atoms of a dihedral that lie in the residue before or after
+// the central ones ("C-" of phi, "N+" of psi), as the library names them.
+bool markNeighbours(std::array<std::string, 4>& names, const std::array<int, 4>& res) {
+    std::array<std::string, 4> marked = names;
+    if (res[0] == res[1] - 1) marked[0] += "-";
+    if (res[3] == res[2] + 1) marked[3] += "+";
+    if (res[0] == res[1] && res[2] != res[0]) {
+        if (res[2] == res[0] + 1 && marked[2].back() != '+') marked[2] += "+";
+        if (res[3] == res[0] + 1 && marked[3].back() != '+') marked[3] += "+";
+    }
+    for (const std::string& n : marked)
+        if (n.size() > AtomName::capacity()) return false;
+    names = marked;
+    return true;
+}
+
+// Puts an angle and its half-width into the program's range: bounds within
+// -180..180, target wrapped once.
+void dihedralBounds(float angle, float range, float& target, float& lower, float& upper, float& width) {
+    target = angle < 0 ? angle + 360.0f : angle;
+    width = range == 0.0f ? 0.001f : range;
+    lower = target - width;
+    upper = target + width;
+    if (lower > 180.0f) lower -= 360.0f;
+    else if (lower < -180.0f) lower += 360.0f;
+    if (upper > 180.0f) upper -= 360.0f;
+    else if (upper < -180.0f) upper += 360.0f;
+    if (target > 180.0f) target -= 360.0f;
+}
+
+void XplorReader::storeDihedral(const Statement& st) {
+    std::array<XplorGroup, 4> atoms;
+    for (int k = 0; k < 4; ++k) {
+        std::vector<XplorGroup> groups;
+        if (!scan(st.parts[0][k], groups, st.line)) return;
+        if (groups.size() != 1) {
+            passOver("dihedral atom selection naming more than one atom", st.line);
+            return;
+        }
+        atoms[k] = groups[0];
+        if (atoms[k].chain == ' ') {   // dihedral atoms without a segment belong to chain A
+            atoms[k].chain = 'A';
+        }
+    }
+    std::array<std::string, 4> names;
+    std::array<int, 4> res;
+    for (int k = 0; k < 4; ++k) {
+        names[k] = atoms[k].name.str();
+        res[k] = atoms[k].resNum;
+    }
+    if (!markNeighbours(names, res)) {
+        passOver("dihedral atom name too long for its neighbour mark", st.line);
+        return;
+    }
+    float weight = static_cast<float>(st.numbers[0]);
+    float target, lower, upper, width;
+    dihedralBounds(static_cast<float>(st.numbers[1]), static_cast<float>(st.numbers[2]), target, lower, upper,
+                   width);
+
+    AcoRecord& r = AppendRecord(ACO, acocount);
+    r.present = true;
+    r.number = acocount + 1;
+    giveBlocks(r, 1);
+    for (int k = 0; k < 4; ++k) {
+        char chain[2] = {atoms[k].chain, '\0'};
+        AtomDesc& d = r.group(k + 1)[0];
+        InitDesc(d);
+        d.present = true;
+        d.chain = chain;
+        d.segName = atoms[k].segName;
+        d.resNum = d.resNumRead = res[k];
+        d.atomName = names[k];
+        d.atomName2 = names[k];
+        r.chains[k] = chain;
+        r.segNames[k] = atoms[k].segName;
+        r.resNums[k] = r.resNumsRead[k] = res[k];
+        r.atomNames[k] = names[k];
+    }
+    if (IsThereAModel()) {
+        SetAcoOrden(r);
+        for (int k = 1; k <= 4; ++k) nameFromSequence(r.group(k)[0]);
+    } else {
+        for (int k = 1; k <= 4; ++k) r.group(k)[0].resName = residueNameOf(atoms[k - 1].chain, res[k - 1]).c_str();
+    }
+    AcoAlternative& a = r.alt(1);
+    a.number = r.number;
+    a.resNum = res[1];
+    a.resName = r.group(2)[0].resName;
+    int dih = NamesToDih(a.resName.c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str());
+    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) a.angleName = DihLib[dih].angleName.c_str();
+    r.resName = a.resName;
+    r.angleName = a.angleName;
+    r.weight = a.weight = weight;
+    r.target = a.target = target;
+    r.uncertainty = a.uncertainty = width;
+    r.lower = a.lower = lower;
+    r.upper = a.upper = upper;
+    ++acocount;
+    ++newAco_;
+}
+
+// ------------------------------------------------------------------ RDC ---
+
+// The origin residue of the tensor that opened the current medium, the RDC
+// records held before it and after the last one read here: a medium lasts
+// while statements name the same origin residue, also over several files,
+// as long as no other reader has added RDCs in between.
+int mediumOrigin = 0;
+int recordsBeforeMedium = 0;
+int recordsAfterLastRead = -1;
+
+void XplorReader::storeRdc(const Statement& st) {
+    if (st.parts.size() > 1) std::printf("  **WARNING** 'or' after an RDC restraint around line %d, passed over\n", st.line);
+    std::vector<XplorGroup> s1, s2;
+    if (!scan(st.parts[0][4], s1, st.line) || !scan(st.parts[0][5], s2, st.line)) return;
+
+    int origin = ScanResno(st.parts[0][0].toks);
+    if (origin != mediumOrigin || Nmedia == 0 || sanicount != recordsAfterLastRead) {
+        ++Nmedia;
+        recordsBeforeMedium = sanicount;
+        mediumOrigin = origin;
+        if (Nmedia > MAXMEDIA - 1) {
+            std::printf(" \n More media %2d than allocated %2d  ", Nmedia, MAXMEDIA);
+            std::printf(" \n Nmedia will be made equal to %2d ", MAXMEDIA - 1);
+            Nmedia = MAXMEDIA - 1;
+        }
+    }
+    RdcRecord& r = AppendRecord(RDC, sanicount);
+    r.present = true;
+    r.number = sanicount + 1 - recordsBeforeMedium;
+    r.medium = Nmedia;
+    r.listNumber = Nmedia;
+    giveBlocks(r, 1);
+    r.nef[0].listId = Nmedia;
+    r.ngroups1 = static_cast<int>(s1.size());
+    r.ngroups2 = static_cast<int>(s2.size());
+    r.atom1.assign(s1.size(), AtomDesc());
+    r.atom2.assign(s2.size(), AtomDesc());
+    for (size_t k = 0; k < s1.size(); ++k) fillDesc(r.atom1[k], s1[k]);
+    for (size_t k = 0; k < s2.size(); ++k) fillDesc(r.atom2[k], s2[k]);
+    r.rdcCode = (std::string(s1[0].name.c_str()).substr(0, 2) + std::string(s2[0].name.c_str()).substr(0, 2));
+    r.value = st.numbers.size() > 0 ? static_cast<float>(st.numbers[0]) : 0.0f;
+    r.error = st.numbers.size() > 1 ? static_cast<float>(st.numbers[1]) : 0.0f;
+    SetRdcOrden(r);
+    for (AtomDesc& d : r.atom1) nameFromSequence(d);
+    for (AtomDesc& d : r.atom2) nameFromSequence(d);
+    if (IsThereAModel()) iatRdc(r, 1);
+    ++sanicount;
+    ++newRdc_;
+    recordsAfterLastRead = sanicount;
+}
+
+// ------------------------------------------------------------- the file ---
+
+void XplorReader::finish(int noeBefore, int acoBefore) {
+    if (sanicount == 0) {
+        SaniTrue = 0;
+    } else {
+        SaniTrue = 1;
+        BuildNEFrdcrecords(1);
+        std::printf("   %5d SANI-RDC constraints read \n", sanicount);
+    }
+    if (jcoupcount + newJcoup_ == 0) {
+        JcoupTrue = 0;
+    } else {
+        jcoupcount += newJcoup_;
+        JcoupTrue = 1;
+        std::printf("   %5d J coupling constraints read \n", jcoupcount);
+    }
+    if (acocount == 0) {
+        AcoTrue = 0;
+    } else {
+        AcoTrue = 1;
+        if (newAco_ > 0) {
+            BuildNEFacorecords(acoBefore > 0 ? acoBefore : 1);
+            BuildNMRStar_aco_rec(acoBefore > 0 ? acoBefore : 1);
+        }
+        std::printf("   %5d ACO (dihedral) constraints read \n", acocount);
+    }
+    if (noecount == 0) {
+        ConsTrue = 0;
+    } else {
+        ConsTrue = 1;
+        if (newNoe_ > 0) BuildNEFnoerecords(NOE, noeBefore > 0 ? noeBefore : 1);
+        std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", noecount,
+                    ambiguousDescriptions_);
+    }
+    if (shiftcount > 0) {
+        ShiftTrue = 1;
+        std::printf("   %5d CHEMICAL SHIFT constraints detected -- not worked out \n", shiftcount);
+    }
+    if (passedOver_ > 0) std::printf("   %5d statements passed over (see the warnings above)\n", passedOver_);
+}
+
+int XplorReader::run(std::FILE* in) {
+    int noeBefore = noecount, acoBefore = acocount;
+    std::vector<XplorToken> toks;
+    XplorLexer(in).run(toks);
+    size_t i = 0;
+    while (i < toks.size()) {
+        const XplorToken& t = toks[i];
+        if (isAssign(t)) {
+            Statement st;
+            i = takeStatement(toks, i, st);
+            process(st);
+        } else if (t.kind == XplorToken::Open) {
+            Selection skipped;   // a selection outside any restraint
+            takeSelection(toks, i, skipped);
+        } else {
+            if (isOr(t)) std::printf("  **WARNING** 'or' without a restraint around line %d, passed over\n", t.line);
+            ++i;
+        }
+    }
+    finish(noeBefore, acoBefore);
+    std::fflush(stdout);
+    return noecount + acocount + sanicount + jcoupcount;
+}
+
+}  // namespace
+
+int read_constraints_xplor(std::FILE* in) {
+    XplorReader reader;
+    return reader.run(in);
+}
+
+}  // namespace quillon

@@ -1,0 +1,74 @@
+// Helpers of the XPLOR reader tests: a sequence set up in memory (no
+// coordinates) and reading a file or a text through the reader.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/library.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "restraints/xplor_reader.h"
+#include "support/e2e.h"
+
+namespace quillon_test {
+
+// Gives slot 0 the residues names[i] numbered first+i in each chain, as a
+// sequence read without coordinates.
+inline void SetSequence(const std::vector<std::string>& names, int first, const std::string& chains = "A") {
+    using namespace quillon;
+    if (MODELS.empty()) MODELS.resize(2);
+    ModelRecord& m = MODELS[0];
+    int n = static_cast<int>(names.size() * chains.size());
+    m.DIH.assign(n + 2, DihedralRecord());
+    int k = 0;
+    for (char c : chains)
+        for (size_t i = 0; i < names.size(); ++i) {
+            DihedralRecord& r = m.DIH[++k];
+            r.present = true;
+            r.resOrder = k;
+            r.resNum = r.resNumRead = first + static_cast<int>(i);
+            r.resName = names[i];
+            char chain[2] = {c, '\0'};
+            r.chain = chain;
+            r.chainNumber = static_cast<uint16_t>(chains.find(c) + 1);
+            SeqRes[k] = names[i];
+        }
+    m.nres = n;
+    numero_de_residuos = n;
+    HaveSequence = 1;
+}
+
+// The atom-name and dihedral library shipped in lib/, read quietly.
+inline void LoadShippedAtomLibrary() {
+    quillon::ClearLibrariesForTests();
+    testing::internal::CaptureStdout();
+    if (std::FILE* f = std::fopen((std::string(QUILLON_LIB_DIR) + "/GenCons.Lib").c_str(), "r")) {
+        quillon::GetLibraryData(f);
+        std::fclose(f);
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// Reads a file of tests/data through the reader; returns its result.
+inline int ReadXplorFile(const std::string& name) {
+    std::FILE* f = std::fopen(DataFile(name).c_str(), "r");
+    if (!f) return -1;
+    int n = quillon::read_constraints_xplor(f);
+    std::fclose(f);
+    return n;
+}
+
+// Reads a restraint text through the reader.
+inline int ReadXplorText(const std::string& text) {
+    std::FILE* f = std::tmpfile();
+    std::fputs(text.c_str(), f);
+    std::rewind(f);
+    int n = quillon::read_constraints_xplor(f);
+    std::fclose(f);
+    return n;
+}
+
+}  // namespace quillon_test
