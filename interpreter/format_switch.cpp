@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "restraints/classify.h"
 #include "restraints/distance_writers.h"
+#include "restraints/xplor_reader.h"
 
 namespace quillon {
 
@@ -39,6 +40,7 @@ struct FormatRow {
 };
 
 // Adapters from the table's call to the readers and writers.
+int readXplor(const FormatCall& c) { return read_constraints_xplor(c.stream); }
 void writeDismanUpper(const FormatCall& c) { write_constraints_disman(c.stream); }
 void writeDismanLower(const FormatCall& c) { write_constraints_disman(c.stream, true); }
 void writeDyana(const FormatCall& c) {
@@ -73,17 +75,17 @@ const FormatRow kRows[] = {
      Count::Distances, true, nullptr},
     {FMT_DISCOVER, "DISCOVER", true, "  > CNSTR_rdr:  Converting discover input file \n", nullptr, kCountA,
      Count::Distances, true, nullptr},
-    {FMT_XPLOR, "XPLOR/CNS", true, nullptr, nullptr, kTotal, Count::TotalLessAngles, true, writeXplor},
+    {FMT_XPLOR, "XPLOR/CNS", true, nullptr, readXplor, kTotal, Count::TotalLessAngles, true, writeXplor},
     {FMT_CHARMM, "CHARMM", false, nullptr, nullptr, nullptr, Count::Nothing, true, nullptr},
     {FMT_DYANA_ACO, "DIANA/DYANA dihedral", true, "  > CNSTR_rdr:  Reading DIANA or DYANA ACO file \n", nullptr,
      kCountA, Count::Distances, false, nullptr},
     {FMT_CONGEN_ACO, "CONGEN dihedral", true, "  > CNSTR_rdr:  Reading CONGEN ACO file ... ", nullptr,
      " %4d constraints read \n", Count::Distances, false, nullptr},
-    {FMT_XPLOR_ACO, "XPLOR/CNS dihedral", true, nullptr, nullptr, kTotal, Count::Distances, false, nullptr},
+    {FMT_XPLOR_ACO, "XPLOR/CNS dihedral", true, nullptr, readXplor, kTotal, Count::Distances, false, nullptr},
     {FMT_ECEPP, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, true, nullptr},
     {FMT_JCOUP_DYANA, "DYANA J-coupling", true, nullptr, nullptr,
      "   %5d JCOUP constraints in DYANA format read \n", Count::Couplings, false, nullptr},
-    {FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", true, nullptr, nullptr, kTotal, Count::TotalPlusAngles, false, nullptr},
+    {FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", true, nullptr, readXplor, kTotal, Count::TotalPlusAngles, false, nullptr},
     // ECEPP distance restraints named by the word "ecepp": the ECEPP reader.
     {FMT_ECEPP_DISTANCES, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, false, nullptr},
     {FMT_DIANA_UPL, "DIANA/CYANA upper-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA UPL input file \n",

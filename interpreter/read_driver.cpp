@@ -7,10 +7,12 @@
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/residues.h"
+#include "core/resolve.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/prompts.h"
+#include "structure/rdc_dmax.h"
 
 namespace quillon {
 
@@ -208,15 +210,39 @@ void notAllMatched(const char* kind) {
     std::printf("  ** WARNING ** type 'see %s remo'  to see not matched\n", kind);
 }
 
+// Resolves the restraints read last in model 1, now that their atoms carry
+// their library names, and tells how many atom groups found no atom.
+void resolveNewRestraints(int firstNoe, int firstRdc) {
+    if (!IsThereAModel() || (firstNoe > noecount && firstRdc > sanicount)) return;
+    int unresolved = 0;
+    auto count = [&unresolved](const std::vector<AtomDesc>& side, int n, bool skipRepeats) {
+        for (int k = 0; k < n && static_cast<size_t>(k) < side.size(); ++k)
+            if (side[k].iat[0] == 0 && !(skipRepeats && !side[k].firstOccurrence)) ++unresolved;
+    };
+    for (int i = firstNoe; i <= noecount; ++i) {
+        iatNoe(NOE[i], 1);
+        count(NOE[i].atom1, NOE[i].ngroups1, true);
+        count(NOE[i].atom2, NOE[i].ngroups2, true);
+    }
+    for (int i = firstRdc; i <= sanicount; ++i) {
+        iatRdc(RDC[i], 1);
+        count(RDC[i].atom1, RDC[i].ngroups1, false);
+        count(RDC[i].atom2, RDC[i].ngroups2, false);
+    }
+    std::printf("   %5d restraint atom groups not found in model 1\n", unresolved);
+}
+
 // What every restraint read is followed by: the naming code of the file
 // and the checks of the restraints against the sequence.
-void afterRestraints(int code) {
+void afterRestraints(int code, int firstNoe, int firstRdc) {
     libraryCount(DEBUG > 0);
     Leer = 0;
     option = CodeCons = NamingCode(code);
     if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names \n");
     if (noecount > 1 && !NOEmatched) notAllMatched("noe");
     if (sanicount > 1 && !RDCmatched) notAllMatched("rdc");
+    resolveNewRestraints(firstNoe, firstRdc);
+    if (sanicount > 1) CalcRDC_DI(1);
 }
 
 Step restraintsPath(const std::string& word, std::string& format, const std::string& file) {
@@ -235,10 +261,11 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     }
     key_model = 0;
     Leer = 1;
+    const int firstNoe = noecount + 1, firstRdc = sanicount + 1;
     readwrite(fpi, 1, true, word.c_str(), format.c_str());
     closeInput();
     (kindToken == T_RDC ? NoF_rdc : NoF_rst) = NamFile;
-    afterRestraints(code);
+    afterRestraints(code, firstNoe, firstRdc);
     return Step::Done;
 }
 
