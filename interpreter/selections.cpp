@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -17,13 +18,6 @@ struct ParsedRange {
     std::string chain;
     int first = 0, last = 0;
 };
-
-std::string trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 bool startsWithLetter(const std::string& s) {
     return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0]));
@@ -59,7 +53,7 @@ std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
     bool inRange = false;
 
     auto closeItem = [&](bool atComma) {
-        seg = trimmed(seg);
+        seg = Trimmed(seg);
         if (inRange) {
             std::string chain;
             readSegment(seg, chain, out.back().last);
@@ -84,7 +78,7 @@ std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
         if (*p == '-') {
             if (inRange) closeItem(false);
             ParsedRange r;
-            readSegment(trimmed(seg), r.chain, r.first);
+            readSegment(Trimmed(seg), r.chain, r.first);
             out.push_back(r);
             inRange = true;
             seg.clear();
@@ -212,7 +206,7 @@ bool entryMatches(const PDBRecord& a, const std::string& pattern) {
     if (strcasecmp(pattern.c_str(), a.atomClass.c_str()) == 0) return true;
     if (pattern.size() >= 2 && a.atomType.size() >= 2 && strncasecmp(pattern.c_str(), a.atomType.c_str(), 2) == 0)
         return true;
-    const std::string bare = trimmed(pattern);
+    const std::string bare = Trimmed(pattern);
     if (bare == "*" || pattern.rfind(" *", 0) == 0) return true;
     return nameMatchesPattern(a.atomName, pattern);
 }
@@ -269,7 +263,7 @@ int SelectRRnew(const char* text) {
     while (start <= all.size()) {
         size_t comma = all.find(',', start);
         if (comma == std::string::npos) comma = all.size();
-        std::string item = trimmed(all.substr(start, comma - start));
+        std::string item = Trimmed(all.substr(start, comma - start));
         start = comma + 1;
         if (item.empty()) continue;
         ParsedRange r;
