@@ -1,0 +1,635 @@
+#include "core/libnames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/fileio.h"
+#include "core/library.h"
+#include "core/nomenclature.h"
+#include "core/paging.h"
+#include "core/state.h"
+#include "core/text.h"
+
+namespace quillon {
+
+unsigned char AlreadyAssignedNoes = 0, AlreadyAssignedRdcs = 0;
+unsigned char ErrorsInNoes = 0, ErrorsInRdcs = 0;
+int LibRecords = 0;
+
+namespace {
+
+using LibField = FixedStr<6> LibRecord::*;
+
+// A name as compared: blanks around it do not count, case does not matter.
+std::string bareUpper(const char* text) {
+    std::string s = Trimmed(text);
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The library records of one residue name together with the "ANY" records,
+// in library order, so that a lookup walks a few dozen records instead of
+// the whole library while the first match in library order still wins.
+class LibraryIndex {
+public:
+    const std::vector<int>& recordsFor(const std::string& residue) {
+        rebuildIfStale();
+        auto found = merged_.find(residue);
+        if (found != merged_.end()) return found->second;
+        std::vector<int> records;
+        auto own = byResidue_.find(residue);
+        if (own != byResidue_.end()) records = own->second;
+        records.insert(records.end(), any_.begin(), any_.end());
+        std::sort(records.begin(), records.end());
+        records.erase(std::unique(records.begin(), records.end()), records.end());
+        return merged_.emplace(residue, std::move(records)).first->second;
+    }
+
+private:
+    void rebuildIfStale() {
+        if (builtFor_ == LibraryGeneration) return;
+        builtFor_ = LibraryGeneration;
+        byResidue_.clear();
+        merged_.clear();
+        any_.clear();
+        for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
+            const std::string res = bareUpper(Lib[i].resName);
+            if (res == "ANY")
+                any_.push_back(static_cast<int>(i));
+            else
+                byResidue_[res].push_back(static_cast<int>(i));
+        }
+    }
+
+    int builtFor_ = -1;
+    std::unordered_map<std::string, std::vector<int>> byResidue_, merged_;
+    std::vector<int> any_;
+};
+
+LibraryIndex& libraryIndex() {
+    static LibraryIndex index;
+    return index;
+}
+
+// Number of the first library record of the residue whose fields name the
+// atom, considering records up to `limit` (0: all); 0 when none does.
+int findLibraryRecord(const std::string& residue, const std::string& name, const std::vector<LibField>& fields,
+                      int limit = 0) {
+    if (name.empty() || fields.empty()) return 0;
+    for (int rec : libraryIndex().recordsFor(residue)) {
+        if (limit > 0 && rec > limit) break;
+        for (LibField f : fields) {
+            const FixedStr<6>& libName = Lib[rec].*f;
+            if (!HasNoName(libName.c_str()) && strcasecmp(libName.c_str(), name.c_str()) == 0) return rec;
+        }
+    }
+    return 0;
+}
+
+// DA, DC ... RU of a distance restraint are looked up as A, C ... U.
+std::string noeLookupResidue(const AtomDesc& d) {
+    std::string res = bareUpper(d.resName);
+    static const char* const nucleotides[] = {"DA", "DC", "DG", "DT", "DU", "RA", "RC", "RG", "RT", "RU"};
+    for (const char* n : nucleotides)
+        if (std::strcmp(d.resName.c_str(), n) == 0) return res.substr(1);
+    return res;
+}
+
+// XPLOR calls the amide proton HN; its restraints may still write H.
+std::string lookupName(const AtomDesc& d, int code) {
+    std::string name = bareUpper(d.atomName);
+    if (code == 6 && name == "H") return "HN";
+    return name;
+}
+
+bool sequenceHasResidue(int order) {
+    return order >= 1 && static_cast<size_t>(order) < SeqRes.size() && !bareUpper(SeqRes[order]).empty();
+}
+
+int groupCount(int declared, const std::vector<AtomDesc>& groups) {
+    return std::min(declared, static_cast<int>(groups.size()));
+}
+
+// An error file opened at the first error of one check and closed at its end.
+class ErrorFile {
+public:
+    explicit ErrorFile(const char* name) : name_(name) {}
+    ~ErrorFile() {
+        if (file_) std::fclose(file_);
+    }
+    ErrorFile(const ErrorFile&) = delete;
+    ErrorFile& operator=(const ErrorFile&) = delete;
+
+    std::FILE* get() {
+        if (!tried_) file_ = safeopen(name_, "w", static_cast<int>(std::strlen(name_)));
+        tried_ = true;
+        return file_;
+    }
+
+private:
+    const char* name_;
+    std::FILE* file_ = nullptr;
+    bool tried_ = false;
+};
+
+void flushBoth() {
+    std::fflush(stderr);
+    std::fflush(stdout);
+}
+
+// Checks one side of a distance restraint; false when a group lies outside
+// the sequence (the restraint is then not examined further).
+bool checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>& fields, ErrorFile& errors) {
+    std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
+    const int n = groupCount(side == 1 ? r.ngroups1 : r.ngroups2, groups);
+    for (int g = 0; g < n; ++g) {
+        const AtomDesc& d = groups[g];
+        if (!sequenceHasResidue(d.resOrder)) {
+            r.active = 0;
+            r.annotation = side == 1 ? " --  atom1 do not match residue number" : " -- atom2 do not match residue number";
+            NOEmatched = 0;
+            flushBoth();
+            return false;
+        }
+        if (findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields)) continue;
+        r.annotation = std::string(side == 1 ? " -- atom1 name not found in Lib " : " -- atom2 name not found in Lib ") +
+                       d.atomName2.c_str();
+        if (std::FILE* f = errors.get()) {
+            std::fprintf(f, " CheckNOELibraryNames(): *** Error in Atom%d name in NOE", side);
+            std::fprintf(f, " #%5d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n", r.number, d.atomName.c_str(),
+                         d.resName.c_str(), d.resNum);
+        }
+        if (VERBOSE) {
+            std::fprintf(stderr, " CheckNOELibraryNames(): *** Error in Atom%d name", side);
+            std::fprintf(stderr, " in NOE #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n", r.number, d.atomName.c_str(),
+                         d.resName.c_str(), d.resNum);
+        }
+        ErrorsInNoes = 1;
+    }
+    flushBoth();
+    return true;
+}
+
+void reportRdcNameError(std::FILE* f, const char* fileText, const char* errText, const RdcRecord& r,
+                        const AtomDesc& d) {
+    if (f) std::fprintf(f, fileText, r.number, d.atomName.c_str(), d.resName.c_str(), d.resNum);
+    if (VERBOSE) std::fprintf(stderr, errText, r.number, d.atomName.c_str(), d.resName.c_str(), d.resNum);
+    ErrorsInRdcs = 1;
+}
+
+// The name of the slot-0 residue at an order index, when the working model has one.
+const char* workingResidueName(int order) {
+    if (MODELS.empty()) return nullptr;
+    const ModelRecord& m = MODELS[0];
+    if (order < 1 || order > m.nres || static_cast<size_t>(order) >= m.DIH.size()) return nullptr;
+    return m.DIH[order].resName.c_str();
+}
+
+const char* sequenceResidueName(int order) {
+    return sequenceHasResidue(order) ? SeqRes[order].c_str() : nullptr;
+}
+
+void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameOf)(int)) {
+    const int n = groupCount(declared, groups);
+    for (int g = 0; g < n; ++g)
+        if (const char* name = nameOf(groups[g].resOrder)) groups[g].resName = name;
+}
+
+bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
+    const int n = groupCount(declared, groups);
+    return n > 0 && groups[n - 1].resNum == LastResidue;
+}
+
+// Assigns the first matching library record's names to every group of one
+// side that has none yet.
+void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, const std::vector<LibField>& fields,
+                  bool shortenNucleotides, int limit) {
+    const int n = groupCount(declared, groups);
+    for (int g = 0; g < n; ++g) {
+        AtomDesc& d = groups[g];
+        if (d.libAssigned) continue;
+        const std::string residue = shortenNucleotides ? noeLookupResidue(d) : bareUpper(d.resName);
+        if (int rec = findLibraryRecord(residue, lookupName(d, code), fields, limit)) {
+            CopyAtomNames(d, Lib[rec]);
+            d.libAssigned = 1;
+        }
+    }
+}
+
+// Clears the groups' library marks; false when one lies outside the sequence.
+bool clearAndCheckSide(std::vector<AtomDesc>& groups, int declared) {
+    const int n = groupCount(declared, groups);
+    bool inSequence = true;
+    for (int g = 0; g < n; ++g) {
+        groups[g].libAssigned = 0;
+        if (!sequenceHasResidue(groups[g].resOrder)) inSequence = false;
+    }
+    return inSequence;
+}
+
+}  // namespace
+
+std::vector<LibField> LibraryFieldsFor(int code, LibUse use) {
+    const bool noeCheck = use == LibUse::NoeCheck, rdcCheck = use == LibUse::RdcCheck;
+    const bool noeAssign = use == LibUse::NoeAssign, rdcAssign = use == LibUse::RdcAssign;
+    switch (code) {
+        case 1: return {&LibRecord::congen};
+        case 2: return {&LibRecord::disman};
+        case 3: return {&LibRecord::dyana, &LibRecord::dyanaAlias};
+        case 31:
+            if (noeAssign || rdcAssign) return {};
+            return {&LibRecord::dyana, &LibRecord::dyanaAlias};
+        case 300: return {&LibRecord::diana, &LibRecord::cyana, &LibRecord::cyanaAlias};
+        case 301:
+            if (noeAssign || rdcAssign) return {};
+            return {&LibRecord::diana, &LibRecord::cyana, &LibRecord::cyanaAlias};
+        case 302:
+            if (!rdcCheck) return {};
+            return {&LibRecord::diana, &LibRecord::cyana, &LibRecord::cyanaAlias};
+        case 6:
+            if (rdcCheck || rdcAssign) return {&LibRecord::xplor};
+            return {&LibRecord::xplor, &LibRecord::xplorAlias};
+        case 2016:
+            if (rdcAssign) return {};
+            if (rdcCheck) return {&LibRecord::xplor};
+            return {&LibRecord::xplor, &LibRecord::xplorAlias};
+        case 8: return {&LibRecord::ecepp};
+        case 9:
+            if (noeCheck || rdcCheck) return {};
+            return {&LibRecord::pdb};
+        case 99:
+            if (rdcCheck || rdcAssign) return {};
+            return {&LibRecord::iupac};
+        case 2005:
+            if (rdcCheck || rdcAssign) return {};
+            return {&LibRecord::rosetta};
+        default: return {};
+    }
+}
+
+int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote) {
+    if (!Lib.empty() && MaxLib >= 0) return LibRecords = MaxLib;
+    if (DEBUG > 0) std::printf("%s\n", openNote);
+    std::FILE* in = libfopen("GenCons.Lib", "r");
+    if (!in) return MaxLib;
+    if (DEBUG > 0) std::printf("%s\n", readNote);
+    int n = GetLibraryData(in);
+    if (DEBUG > 0) std::printf("%s\n", closeNote);
+    std::fclose(in);
+    return LibRecords = n;
+}
+
+void AssignSequenceNameToNOE() {
+    if (DEBUG > 0) std::printf("  > util: AssignSequenceNameToNOE(): ... assigning names");
+    if (noecount <= 1) return;
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
+        NoeRecord& r = NOE[i];
+        if (DEBUG > 1 && !r.atom1.empty() && !r.atom2.empty()) {
+            const AtomDesc& a = r.atom1[0];
+            const AtomDesc& b = r.atom2[0];
+            const char* na = workingResidueName(a.resOrder);
+            const char* nb = workingResidueName(b.resOrder);
+            std::printf("   AssignSequenceNameToNoe():  [%3s] to res1: %4d,  [%3s] to res2: %4d -- NOE number: %4d\n",
+                        na ? na : "", a.resNum, nb ? nb : "", b.resNum, r.number);
+        }
+        nameGroups(r.atom1, r.ngroups1, workingResidueName);
+        nameGroups(r.atom2, r.ngroups2, workingResidueName);
+        r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1);
+        r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2);
+    }
+}
+
+void AssignSequenceNameToRDC() {
+    if (DEBUG > 0) std::printf(" > util: AssignSequenceNameToRDC(): ... assigning names");
+    if (sanicount <= 1) return;
+    for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i) {
+        RdcRecord& r = RDC[i];
+        if (DEBUG > 1 && !r.atom1.empty() && !r.atom2.empty()) {
+            const char* na = sequenceResidueName(r.atom1[0].resOrder);
+            const char* nb = sequenceResidueName(r.atom2[0].resOrder);
+            std::printf("   AssignSequenceNameToRDC():  '%s' to res#1: %4d   '%s' to res#2: %4d\n", na ? na : "",
+                        r.atom1[0].resNum, nb ? nb : "", r.atom2[0].resNum);
+        }
+        nameGroups(r.atom1, r.ngroups1, sequenceResidueName);
+        nameGroups(r.atom2, r.ngroups2, sequenceResidueName);
+        r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1);
+        r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2);
+    }
+}
+
+void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCount*/, int code) {
+    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::NoeCheck);
+    ErrorFile errors("ErrorsInNoes");
+    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < list.size() && list[i].present; ++i) {
+        if (!checkNoeSide(list[i], 1, code, fields, errors)) continue;
+        checkNoeSide(list[i], 2, code, fields, errors);
+    }
+}
+
+void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
+    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::RdcCheck);
+    ErrorFile errors("ErrorsInRdcs");
+    for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
+        RdcRecord& r = RDC[i];
+        const int n1 = groupCount(r.ngroups1, r.atom1), n2 = groupCount(r.ngroups2, r.atom2);
+        bool outside = false;
+        for (int g1 = 0; g1 < n1 && !outside; ++g1) {
+            for (int g2 = 0; g2 < n2 && !outside; ++g2) {
+                const AtomDesc& a = r.atom1[g1];
+                const AtomDesc& b = r.atom2[g2];
+                if (!sequenceHasResidue(a.resOrder) || !sequenceHasResidue(b.resOrder)) {
+                    r.active = 0;
+                    r.echo = " -- some atom do not match residue number";
+                    RDCmatched = 0;
+                    outside = true;
+                    break;
+                }
+                const bool found1 = findLibraryRecord(bareUpper(a.resName), lookupName(a, code), fields) != 0;
+                const bool found2 = findLibraryRecord(bareUpper(b.resName), lookupName(b, code), fields) != 0;
+                if (!found1 || !found2) {
+                    r.active = 0;
+                    r.echo = " -- some of the atom names not found in Lib";
+                }
+                if (!found1)
+                    reportRdcNameError(errors.get(),
+                                       " ChecRdckLibraryNames(): *** Error in Atom1 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
+                                       " CheckRdcLibraryNames(): *** Error in Atom1 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
+                                       r, a);
+                if (!found2)
+                    reportRdcNameError(errors.get(),
+                                       " CheckRdcLibraryNames(): *** Error in Atom2 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
+                                       " CheckRdcLibraryNames(): *** Error in Atom2 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
+                                       r, b);
+                flushBoth();
+            }
+        }
+    }
+}
+
+void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const char* /*label*/) {
+    if (!clearAndCheckSide(noe.atom1, noe.ngroups1)) {
+        NOEmatched = 0;
+        noe.active = 0;
+        noe.annotation += " ** atom1 _NOT_ matched in sequence or coords ** ";
+        return;
+    }
+    if (!clearAndCheckSide(noe.atom2, noe.ngroups2)) {
+        NOEmatched = 0;
+        noe.active = 0;
+        noe.annotation += " ** atom2 _NOT_ matched in sequence or coords** ";
+        return;
+    }
+    if (DEBUG >= 2 && noe.number % 100 == 0)
+        std::printf(" > util(AssignLibraryNames): Assigning Noe %6d \n", noe.number);
+    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::NoeAssign);
+    assignGroups(noe.atom1, noe.ngroups1, code, fields, true, 0);
+    assignGroups(noe.atom2, noe.ngroups2, code, fields, true, 0);
+    AlreadyAssignedNoes = 1;
+}
+
+void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /*label*/) {
+    const bool in1 = clearAndCheckSide(rdc.atom1, rdc.ngroups1);
+    const bool in2 = clearAndCheckSide(rdc.atom2, rdc.ngroups2);
+    if (!in1 || !in2) {
+        RDCmatched = 0;
+        rdc.active = 0;
+        rdc.echo += " # _NOT_ matched in coords";
+        return;
+    }
+    if (DEBUG >= 2 && rdc.number % 100 == 0)
+        std::printf(" > util(AssignLibraryNames): Assigning Rdc %6d \n", rdc.number);
+    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::RdcAssign);
+    const bool walkEndsAtCount = libCount >= 1 && libCount <= MaxLib;
+    const int limit = walkEndsAtCount ? libCount : 0;
+    assignGroups(rdc.atom1, rdc.ngroups1, code, fields, false, limit);
+    assignGroups(rdc.atom2, rdc.ngroups2, code, fields, false, limit);
+    if (walkEndsAtCount) {
+        const int n1 = groupCount(rdc.ngroups1, rdc.atom1), n2 = groupCount(rdc.ngroups2, rdc.atom2);
+        for (int g1 = 0; g1 < n1; ++g1) {
+            for (int g2 = 0; g2 < n2; ++g2) {
+                const AtomDesc& a = rdc.atom1[g1];
+                const AtomDesc& b = rdc.atom2[g2];
+                if (a.libAssigned && b.libAssigned) continue;
+                std::printf("\n AssignLibraryName(): RDC %5d -> [%3s %3d %-4s]  [%3s %3d %-4s]", rdc.number,
+                            a.resName.c_str(), a.resNum, a.atomName.c_str(), b.resName.c_str(), b.resNum,
+                            b.atomName.c_str());
+                if (!a.libAssigned) std::printf(" * Atom 1 _NOT_ assigned");
+                if (!b.libAssigned) std::printf(" * Atom 2 _NOT_ assigned");
+            }
+        }
+    }
+    AlreadyAssignedRdcs = 1;
+}
+
+void LibraryStepsForNoes(int first, int libCount, int code, const char* assigningNote) {
+    AssignSequenceNameToNOE();
+    CheckNoeLibraryNames(NOE, first, libCount, code);
+    if (DEBUG > 0 && assigningNote) std::printf("%s\n", assigningNote);
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i)
+        AssignNoeLibraryNames(NOE[i], libCount, code, "NMR");
+}
+
+void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote) {
+    AssignSequenceNameToRDC();
+    CheckRdcLibraryNames(libCount, code, sanicount);
+    if (DEBUG > 0 && assigningNote) std::printf("%s\n", assigningNote);
+    for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i)
+        AssignRdcLibraryNames(RDC[i], libCount, code, "NMR");
+}
+
+void WarnNotMatched(const char* kind) {
+    std::printf("\n  ** WARNING ** _NOT_ all the constraints matched sequence\n");
+    std::printf("  ** WARNING ** type 'see %s remo'  to see not matched\n", kind);
+}
+
+// ------------------------------------------------------- missing atoms ---
+
+namespace {
+
+struct MissingRecord {
+    int serial = 0, modelNumber = 0, resNum = 0, resOrder = 0;
+    FixedStr<2> chain;
+    FixedStr<5> resName;
+    FixedStr<6> atomName;
+    bool found = false;
+};
+
+// The first word of a name column (" HB2 " gives "HB2").
+std::string firstWord(const char* text) {
+    std::string s = text;
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find(' ', b);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+bool nameIsOneOf(const char* name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (strcasecmp(name, n) == 0) return true;
+    return false;
+}
+
+// Atoms a structure may lack without anything being wrong: the amide H of the
+// first residue, protons of charged states and the hydroxyl/thiol protons.
+bool mayBeAbsent(const MissingRecord& r) {
+    const char* res = r.resName.c_str();
+    const char* at = r.atomName.c_str();
+    if (r.resOrder == 1 && strcasecmp(at, "H") == 0) return true;
+    if (strcasecmp(res, "ASP") == 0 && nameIsOneOf(at, {"2HD", "HD2"})) return true;
+    if (strcasecmp(res, "GLU") == 0 && nameIsOneOf(at, {"1HE", "HE1", "2HE", "HE2"})) return true;
+    if (strcasecmp(res, "LYS") == 0 && nameIsOneOf(at, {"3HZ", "HZ3"})) return true;
+    if (strcasecmp(res, "ARG") == 0 && nameIsOneOf(at, {"1HH1", "2HH1"})) return true;
+    if (strcasecmp(res, "THR") == 0 && nameIsOneOf(at, {"1HG1"})) return true;
+    if (strncasecmp(res, "HI", 2) == 0 && nameIsOneOf(at, {"HE2", "HD1"})) return true;
+    if (strcasecmp(res, "CYS") == 0 && nameIsOneOf(at, {"HG"})) return true;
+    return false;
+}
+
+bool usedForMissingAtoms(const LibRecord& rec) {
+    return std::strcmp(rec.keyword.c_str(), "ATOM") == 0 && !rec.pdb.startsWithNoCase("xx") &&
+           !rec.pdb.startsWithNoCase("OXT");
+}
+
+int listMissingAtoms(int slot) {
+    ModelRecord& m = MODELS[slot];
+    // Atoms of the model by residue name, in model order.
+    std::unordered_map<std::string, std::vector<int>> atomsOfResidue;
+    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
+        atomsOfResidue[bareUpper(m.PDB[i].resName)].push_back(i);
+
+    std::vector<MissingRecord> list;
+    // A library may name one atom in two records (spellings of the same
+    // proton); the atom is looked for once.
+    std::unordered_set<std::string> looked;
+    for (size_t k = 1; k < Lib.size() && Lib[k].present; ++k) {
+        const LibRecord& rec = Lib[k];
+        if (!usedForMissingAtoms(rec)) continue;
+        auto atoms = atomsOfResidue.find(bareUpper(rec.resName));
+        if (atoms == atomsOfResidue.end()) continue;
+        const std::string libName = bareUpper(rec.pdb);
+        if (!looked.insert(atoms->first + "|" + libName).second) continue;
+        int previousOrder = -1;
+        for (int i : atoms->second) {
+            PDBRecord& a = m.PDB[i];
+            if (a.resIndex != previousOrder) {
+                MissingRecord r;
+                r.serial = static_cast<int>(list.size()) + 1;
+                r.modelNumber = m.modelNumber;
+                r.chain = a.chain;
+                r.resName = rec.resName;
+                r.resNum = a.resNum;
+                r.resOrder = a.resIndex;
+                r.atomName = rec.pdb;
+                list.push_back(r);
+                previousOrder = a.resIndex;
+            }
+            // A terminal oxygen stands for every atom of its residue.
+            const bool terminal = std::strstr(a.atomName.c_str(), "OT") || std::strstr(a.atomName.c_str(), "OXT");
+            if (bareUpper(firstWord(a.names[NOM_PDB].c_str()).c_str()) == libName || terminal) {
+                list.back().found = true;
+                a.libMatched = 1;
+            }
+        }
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MissingRecord& x, const MissingRecord& y) { return x.resNum < y.resNum; });
+
+    std::printf("\n Searching Model %3d\n", slot);
+    int missing = 0;
+    for (const MissingRecord& r : list) {
+        if (r.found || mayBeAbsent(r)) continue;
+        std::printf("  *Missing Atom*  ->  Model %3d Chain %s Res %3s %3d[%3d] Atom %4s\n", r.modelNumber,
+                    r.chain.c_str(), r.resName.c_str(), r.resNum, r.resOrder, r.atomName.c_str());
+        ++missing;
+    }
+    return missing;
+}
+
+}  // namespace
+
+int CheckPDBNames(int /*libCount*/, const char* modelWord) {
+    int first = 1, last = total_models;
+    if (!(modelWord[0] == 'a' || modelWord[0] == 'A' || modelWord[0] == '*')) {
+        first = last = std::atoi(modelWord);
+        if (first < 1 || static_cast<size_t>(first) >= MODELS.size()) return -1;
+    }
+    int missing = 0;
+    for (int slot = first; slot <= last && static_cast<size_t>(slot) < MODELS.size(); ++slot)
+        missing += listMissingAtoms(slot);
+    return missing;
+}
+
+// --------------------------------------------------------- library listings ---
+
+namespace {
+
+// A library listing: the title and header, then the records 1..last of one
+// table that `printIfWanted` prints. A listing of every residue pauses after
+// each page and repeats the header.
+struct LibraryListing {
+    const char* title;
+    const char* headers[2];
+    const char* pausePrompt;
+};
+
+template <typename Record, typename Print>
+void listLibraryTable(const LibraryListing& listing, const std::vector<Record>& table, int last, const char* residue,
+                      Print printIfWanted) {
+    const std::string res = (residue && *residue) ? residue : "all";
+    const bool every = res == "*" || res == "all";
+    const int page = ScreenPageLength(6, 40);
+    auto header = [&] { std::printf("%s\n%s\n", listing.headers[0], listing.headers[1]); };
+    std::printf("%s", listing.title);
+    header();
+    for (int i = 1; static_cast<size_t>(i) < table.size() && table[i].present; ++i) {
+        const Record& r = table[i];
+        if (every || strcasecmp(res.c_str(), r.resName.c_str()) == 0) printIfWanted(r);
+        if (i == last) break;
+        if (every && i % page == 0) {
+            if (PauseListing(listing.pausePrompt)) break;
+            header();
+        }
+    }
+}
+
+}  // namespace
+
+void SeeLibraryData(const char* residue, const char* kind) {
+    LoadAtomLibrary(" > reading_all: .. Opening Library Data ..", " > reading_all: .. Getting Library Data ..",
+                    " > reading_all: .. Closing Library Data ..");
+    const LibraryListing listing{
+        "\n Names stored in Library",
+        {"\n ->                       DISM    DIAN   DYAN   CYAN   CONG   XPLR    PDB   ECEPP  IUPAC  ROSETTA",
+         " ->  -------------------  ----    ----   ----   ----   ----   ----    ---   -----  -----  ------"},
+        kPagePrompt};
+    const bool everyKind = strncasecmp(kind, "all", 3) == 0;
+    listLibraryTable(listing, Lib, MaxLib, residue, [&](const LibRecord& r) {
+        if (!everyKind && strncasecmp(r.keyword.c_str(), kind, 3) != 0) return;
+        std::printf(" -> %4d Res.: %5s %3s   %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s\n", r.number,
+                    r.keyword.c_str(), r.resName.c_str(), r.disman.c_str(), r.diana.c_str(), r.dyana.c_str(),
+                    r.cyana.c_str(), r.congen.c_str(), r.xplor.c_str(), r.pdb.c_str(), r.ecepp.c_str(),
+                    r.iupac.c_str(), r.rosetta.c_str());
+    });
+}
+
+void SeeDihedralLibraryData(const char* residue) {
+    LoadAtomLibrary(" > readin_all: .. Opening Library Data ..", " > reading_all: .. Getting Library Data ..",
+                    " > reading_all: .. Closing Library Data ..");
+    const LibraryListing listing{"\n Dihedral names stored in Library",
+                                 {"\n ->                 ANGLE AT1   AT2   AT3   AT4       ",
+                                  " -> --------------- ----- ----  ----  ----  ---       "},
+                                 "\n  -- Type <return> or 'q' or 'e' <return> to quit -- "};
+    listLibraryTable(listing, DihLib, DihLibRecords, residue, [](const DihLibRecord& r) {
+        std::printf(" -> %3d Res.: %3s   %-5s %-5s %-5s %-5s %-5s\n", r.number, r.resName.c_str(), r.angleName.c_str(),
+                    r.atoms[0].c_str(), r.atoms[1].c_str(), r.atoms[2].c_str(), r.atoms[3].c_str());
+    });
+}
+
+}  // namespace quillon

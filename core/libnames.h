@@ -1,0 +1,73 @@
+// Library names and checks of restraints: restraint atoms get the residue
+// names of the sequence and their names in every nomenclature of the
+// atom-name library; unknown names go to the error files ErrorsInNoes and
+// ErrorsInRdcs; the atoms a model lacks against the library are listed.
+#pragma once
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// Set after an assignment pass over the distance restraints / RDCs.
+extern unsigned char AlreadyAssignedNoes, AlreadyAssignedRdcs;
+// Set when a check wrote a line into ErrorsInNoes / ErrorsInRdcs.
+extern unsigned char ErrorsInNoes, ErrorsInRdcs;
+// Record count of the atom-name library as the commands last loaded it.
+extern int LibRecords;
+
+// The routine a format code is asked for: the library fields that a code
+// compares differ between the checks and the assignments.
+enum class LibUse { NoeCheck, RdcCheck, NoeAssign, RdcAssign };
+
+// The library fields compared with a restraint atom name of a source format
+// (format code), in the order they are tried; empty when the code compares
+// none for that use.
+std::vector<FixedStr<6> LibRecord::*> LibraryFieldsFor(int code, LibUse use);
+
+// Loads GenCons.Lib when no atom library is held, printing the three notes
+// (open, read, close) with DEBUG above 0. Returns the record count (MaxLib).
+int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote);
+
+// Residue names of the sequence into every atom group of the distance
+// restraints / RDCs (only when more than one is held).
+void AssignSequenceNameToNOE();
+void AssignSequenceNameToRDC();
+
+// Checks the restraints of `list` from record `first` on (never record 0)
+// against the sequence and the library; unknown names are written to
+// ErrorsInNoes (a numbered name when one exists). The restraint stays active.
+void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int libCount, int code);
+// The same for RDCs 1..sanicount (file ErrorsInRdcs); a name error makes the
+// RDC inactive.
+void CheckRdcLibraryNames(int libCount, int code, int unused);
+
+// Copies the library names in every nomenclature into the restraint's atom
+// groups; the first library record that matches a group wins.
+void AssignNoeLibraryNames(NoeRecord& noe, int libCount, int code, const char* label);
+// The same for one RDC, walking the library records up to libCount; reports
+// the groups left without names.
+void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* label);
+
+// The steps every restraint read ends with: sequence names, the check from
+// record `first` and the library names of distance restraints 1..noecount.
+// `assigningNote` is printed with DEBUG above 0 before the assignment.
+void LibraryStepsForNoes(int first, int libCount, int code, const char* assigningNote);
+// The same for RDCs 1..sanicount.
+void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote);
+// The two warning lines after a pass that left restraints outside the
+// sequence; kind is "noe" or "rdc".
+void WarnNotMatched(const char* kind);
+
+// Lists the atoms the library expects and a model lacks: "all", "*" or a
+// model number. Returns the number of missing atoms listed, -1 for a model
+// number out of range.
+int CheckPDBNames(int libCount, const char* modelWord);
+
+// Lists the library's atom names of one residue ("all" or "*" for every
+// residue, paged) and record kind ("ATOM", "NMR " or "all").
+void SeeLibraryData(const char* residue, const char* kind);
+// Lists the library's dihedral definitions of a residue (or all, paged).
+void SeeDihedralLibraryData(const char* residue);
+
+}  // namespace quillon
