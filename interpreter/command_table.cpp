@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "interpreter/cmd_help.h"
+#include "interpreter/cmd_missing.h"
 #include "interpreter/cmd_quit.h"
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/cmd_set.h"
@@ -32,7 +33,7 @@ const CommandEntry kCommands[] = {
     {22, CommandNotAvailable, "average"},
     {25, CommandNotAvailable, "which"},
     {26, CommandNotAvailable, "what"},
-    {27, CommandNotAvailable, "missing"},
+    {27, MissingCommand, "missing"},
     {28, CommandNotAvailable, "fitt"},
     {29, CommandNotAvailable, "delete"},
     {30, CommandNotAvailable, "rmsd"},

@@ -1,0 +1,33 @@
+#include "interpreter/cmd_missing.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <strings.h>
+
+#include "core/libnames.h"
+#include "core/nomenclature.h"
+#include "core/state.h"
+#include "interpreter/options.h"
+#include "interpreter/selections.h"
+
+namespace quillon {
+
+void MissingCommand(int /*token*/) {
+    NoteInHistory("%s", Cmnd.c_str());
+    ReadOptions();
+    LibRecords = LoadAtomLibrary("  ~~~ quillon_menu(): Opening Library Data ..",
+                                 "  ~~~ quillon_menu(): Getting Library Data ..",
+                                 "  ~~~ quillon_menu(): Closing Library Data ..");
+    std::string models = Option1;
+    if (IsAbsent(models) || strcasecmp(models.c_str(), kAbsentWord) == 0) models = "1";
+    const bool everyModel = models[0] == 'a' || models[0] == 'A' || models[0] == '*';
+    if (!everyModel && !ValidModelNumber(std::atoi(models.c_str()), 1, total_models)) return;
+
+    std::printf("  > MISSING: stereospecific renaming of prochiral atoms not available yet, skipped\n");
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) AssignPDBNames(MODELS[m], 0);
+    CheckPDBNames(LibRecords, models.c_str());
+    RestoreAtNames();
+}
+
+}  // namespace quillon

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult runOn(const std::string& file, const std::string& commands) {
+    RunOptions options;
+    options.inputs.push_back(DataFile(file));
+    return RunQuillon("read pdb " + file + "\n" + commands + "quit\n", options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(MissingCommand, ListsTheAtomsOfModelOneByDefault) {
+    RunResult r = runOn("1l2y_noH.pdb", "missing\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > MISSING: stereospecific renaming of prochiral atoms not available yet, skipped\n"));
+    EXPECT_TRUE(has(r, "\n Searching Model   1\n  *Missing Atom*  ->  Model   1 Chain A Res ASN   1[  1] Atom   HA\n"));
+    EXPECT_TRUE(has(r, "  *Missing Atom*  ->  Model   1 Chain A Res LEU   2[  2] Atom    H\n"));
+    EXPECT_TRUE(has(r, "  *Missing Atom*  ->  Model   1 Chain A Res TRP   6[  6] Atom  HD1\n"));
+    EXPECT_EQ(CountOf(r.out, "TRP   6[  6] Atom  HD1\n"), 1);      // one line although two library records name it
+    EXPECT_EQ(CountOf(r.out, "Res SER  20"), 0);      // the C-terminal residue holds OXT
+    EXPECT_EQ(CountOf(r.out, "Res ASN   1[  1] Atom    H\n"), 0);
+}
+
+TEST(MissingCommand, RefusesAModelThatIsNotThere) {
+    RunResult r = runOn("1l2y_3models.pdb", "missing 5\nmissing 0\nmissing 3\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "  > SELECT_mdl: ** Model should be between 1 - 3 \n"), 2);
+    EXPECT_EQ(CountOf(r.out, " Searching Model"), 1);
+    EXPECT_TRUE(has(r, "\n Searching Model   3\n"));
+    EXPECT_EQ(CountOf(r.out, "*Missing Atom*"), 0);
+}
