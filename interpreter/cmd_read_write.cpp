@@ -204,6 +204,19 @@ void writeAllModelsAsRead(const std::string& word) {
     if (out != stdout) std::fclose(out);
 }
 
+// "write phi FILE" and the like: the dihedral table of every model. Without
+// a file word the name is asked; safeopen never replaces a file.
+void writeDihedralTable(int token) {
+    static const char* const kinds[] = {"phi", "psi", "omega", "chi1", "chi2", "chi3", "chi4", "chi5"};
+    const char* kind = token == T_DIHEDRAL ? "all" : kinds[token - T_PHI];
+    std::string name = LineWord(Cmnd, 3);
+    if (IsAbsent(name) && !AskIfAbsent(name, kOutputFilePrompt)) return;
+    std::FILE* out = safeopen(name.c_str(), "w", static_cast<int>(name.size()));
+    if (!out) return;
+    PrintDihedrals(kind, out);
+    std::fclose(out);
+}
+
 bool isListingSelector(const std::string& selector) {
     return GetToken(selector) == T_REMOVE || selector[0] == '!' ||
            containsAny(selector, {"mean", "fixe", "matc", "dupl", "nore", "not", "toor", "same"});
@@ -247,7 +260,7 @@ void writeByToken() {
         default: break;
     }
     if (token == T_DIHEDRAL || (token >= T_PHI && token <= T_CHI5)) {
-        FormatNotAvailableYet("writing dihedral tables");
+        writeDihedralTable(token);
         return;
     }
     NoteInHistory(" Write");

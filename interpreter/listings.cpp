@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "core/words.h"
 #include "restraints/classify.h"
+#include "structure/dihedrals.h"
 
 namespace quillon {
 
@@ -81,6 +82,61 @@ std::string bounds(const NoeRecord& r, bool shown) {
 }
 
 // ------------------------------------------------------------ dihedrals ---
+
+struct AngleColumn {
+    const char* name;
+    float DihedralRecord::*field;
+    bool alwaysShown;   // written also when undefined in the full listing
+};
+
+const AngleColumn kAngleColumns[] = {
+    {"PHI", &DihedralRecord::phi, true},     {"PSI", &DihedralRecord::psi, true},
+    {"OMEGA", &DihedralRecord::omega, true}, {"CHI1", &DihedralRecord::chi1, false},
+    {"CHI2", &DihedralRecord::chi2, false},  {"CHI3", &DihedralRecord::chi3, false},
+    {"CHI4", &DihedralRecord::chi4, false},  {"CHI5", &DihedralRecord::chi5, false},
+};
+
+// The column a word names (phi 671 ... chi5 678); -1 for every column.
+int angleColumnOf(const char* what) {
+    const int token = GetToken(what);
+    return token >= 671 && token <= 678 ? token - 671 : -1;
+}
+
+bool isWater(const DihedralRecord& d) { return std::strstr(d.resName.c_str(), "HOH") != nullptr; }
+
+void computeDihedrals() {
+    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
+            DihedralRecord& d = model.DIH[r];
+            if (isWater(d)) continue;
+            const std::string name = Trimmed(d.resName.c_str());
+            for (const AngleColumn& c : kAngleColumns) d.*c.field = DihedralResModel(m, r, c.name, name.c_str());
+        }
+    }
+}
+
+void printResidueAngles(std::FILE* out, const ModelRecord& model, const DihedralRecord& d, int column) {
+    const std::string label = Formatted("   Mod %3d [%s %s%4d]", model.modelNumber, d.resName.c_str(),
+                                        d.chain.c_str(), d.resNum);
+    const bool single = column >= 0;
+    bool first = true;
+    for (int c = 0; c < 8; ++c) {
+        if (single && c != column) continue;
+        const AngleColumn& col = kAngleColumns[c];
+        const float value = d.*col.field;
+        const char* lead = first ? label.c_str() : "";
+        if (value != kUndefinedAngle) {
+            std::fprintf(out, "%s  %s %7.2f", lead, col.name, value);
+        } else if (col.alwaysShown || single) {
+            std::fprintf(out, "%s  %s        ", lead, col.name);
+        } else {
+            continue;
+        }
+        first = false;
+    }
+    std::fprintf(out, "\n");
+}
 
 // A value of the dihedral record: " %6.1f", blanks when undefined.
 void recordAngle(std::FILE* out, float value) {
@@ -190,6 +246,19 @@ bool pairMatches(const AtomDesc& a, const AtomDesc& b, const char* residue, cons
 }
 
 }  // namespace
+
+void PrintDihedrals(const char* what, std::FILE* out) {
+    computeDihedrals();
+    const int column = angleColumnOf(what);
+    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+        const ModelRecord& model = MODELS[m];
+        std::fprintf(out, "\n Dihedrals for model: %3d[Mdl_no: %3d] \n", m, model.modelNumber);
+        for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r)
+            if (!isWater(model.DIH[r])) printResidueAngles(out, model, model.DIH[r], column);
+        std::fprintf(out, "\n");
+    }
+    std::fprintf(out, "\n\n");
+}
 
 void PrintDihRecords(std::FILE* out) {
     if (acocount <= 0) return;

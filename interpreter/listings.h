@@ -1,4 +1,5 @@
-// Record listings on the terminal or into a file: the stored dihedral records, the resolved atoms of distance
+// Record listings on the terminal or into a file: per-residue dihedrals of
+// every model, the stored dihedral records, the resolved atoms of distance
 // restraints and RDCs, dihedral restraints, distance restraints (with a
 // pattern), the restraints of one residue and atom, and the restraints
 // removed from use. Listings on the terminal stop after each page when the
@@ -14,6 +15,10 @@
 
 namespace quillon {
 
+// Computes the dihedrals of every residue of every model, stores them in the
+// residue records and lists those that `what` names by its word: "dihedral"
+// or "all" (every angle), "phi", "psi", "omega", "chi1" ... "chi5".
+void PrintDihedrals(const char* what, std::FILE* out);
 // The stored dihedral records of every model (when dihedral restraints are held).
 void PrintDihRecords(std::FILE* out);
 // The resolved atoms of each distance restraint of a list (NOE, ExpNOE, ContactNOE).

@@ -138,7 +138,7 @@ TEST(WriteCommand, ExclusionAsksOnlyForItsCutoff) {
 TEST(WriteCommand, ListingsAndFormsNotBuiltYet) {
     RunResult r = run(std::string("read pdb ") + kPdb +
                           "\nwrite allmo all.txt\nwrite noes remove\nwrite expect !hb\nwrite constraints dupl out\n"
-                          "write nef x.nef\nwrite phi\ncoordinates to cyana\nwrite shifts\n",
+                          "write nef x.nef\nwrite phi\nphi.txt\nwrite chi1 phi.txt\ncoordinates to cyana\nwrite shifts\n",
                       {kPdb});
     EXPECT_EQ(CountOf(r.file("all.txt"), "MODEL        "), 3);
     EXPECT_EQ(r.file("all.txt").substr(r.file("all.txt").size() - 12), "\nENDMDL\nEND\n");
@@ -150,4 +150,26 @@ TEST(WriteCommand, ListingsAndFormsNotBuiltYet) {
     EXPECT_TRUE(has(r, "Quillon> writing chemical shifts is not available yet in this version\n"));
     EXPECT_TRUE(has(r, "Quillon> the `to' command is not available yet in this version\n"));
     EXPECT_FALSE(r.exists("x.nef"));
+    // Dihedral tables: the name is asked when missing; an existing file is kept.
+    EXPECT_TRUE(has(r, "\n  > WRITER: Output file name ?:_  "));
+    EXPECT_EQ(CountOf(r.file("phi.txt"), " Dihedrals for model: "), 3);
+    EXPECT_EQ(CountOf(r.file("phi.txt"), "  PHI "), 3 * 20);
+    EXPECT_EQ(CountOf(r.file("phi.txt001"), "  CHI1 "), 3 * 20);
+}
+
+TEST(WriteCommand, ResidueFileSequenceAndDihedralRestraints) {
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nwrite\nres.txt\nRes\nwrite\nseq.txt\nse\nthr\ncongen\nwrite aco xplor aco.tbl\n",
+                      {kPdb});
+    EXPECT_TRUE(has(r, " > Writing Residue file for 20 residues\n"));
+    const std::string res = r.file("res.txt");
+    EXPECT_EQ(CountOf(res, " Residue_"), 20);
+    EXPECT_EQ(res.compare(0, 28, " Residue_ASN_1[999,999,999]\n"), 0);
+    EXPECT_TRUE(has(r, "  > WRITE_seq: One, Three letter or full name (one/thr/full)? : "));
+    EXPECT_TRUE(has(r, "  > WRITE_seq: Format (congen/disman)? : "));
+    EXPECT_TRUE(has(r, "Quillon> writing sequences is not available yet in this version\n"));
+    EXPECT_FALSE(r.exists("seq.txt"));
+    EXPECT_TRUE(has(r, "  > WRITER_cnstr: ** Warning: NO ACO constraint file read\n"));
+    EXPECT_FALSE(r.exists("aco.tbl"));
+    EXPECT_EQ(CountOf(r.out, "not a valid command"), 0);
 }

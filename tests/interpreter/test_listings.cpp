@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/residues.h"
 #include "core/state.h"
 #include "interpreter/listings.h"
 #include "support/e2e.h"
@@ -200,4 +202,53 @@ TEST_F(Listings, DihedralRestraintsByChainAndAngle) {
     EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "Bphi"); })).size(), 0u);
     EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "!B"); })).size(), 2u);
     EXPECT_EQ(lines(listed([](std::FILE* f) { PrintACORecords(f, "!psi"); })).size(), 1u);
+}
+
+// Dihedrals of the first model of a real file, against the dihedral computed
+// here from the coordinates.
+TEST_F(Listings, DihedralsOfEveryResidueByAngleWord) {
+    const auto atoms = quillon_test::ReadFirstPdbModel(quillon_test::DataFile("6qf8_model1.pdb"));
+    quillon_test::BuildModel(1, atoms);
+    testing::internal::CaptureStdout();
+    SetAtomProperties(1);
+    testing::internal::GetCapturedStdout();
+    auto at = [&](int res, const char* name) {
+        for (const auto& a : atoms)
+            if (a.resNum == res && a.name.compare(0, 4, name) == 0) return std::vector<double>{a.x, a.y, a.z};
+        return std::vector<double>{};
+    };
+    // phi of residue 2: C(1) N(2) CA(2) C(2).
+    const auto p1 = at(1, " C  "), p2 = at(2, " N  "), p3 = at(2, " CA "), p4 = at(2, " C  ");
+    auto sub = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return std::vector<double>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
+    auto cross = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return std::vector<double>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    auto dot = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    const auto b1 = sub(p2, p1), b2 = sub(p3, p2), b3 = sub(p4, p3);
+    const auto n1 = cross(b1, b2), n2 = cross(b2, b3);
+    const double len = std::sqrt(dot(b2, b2));
+    const double phi = std::atan2(dot(cross(n1, n2), b2) / len, dot(n1, n2)) * 180.0 / M_PI;
+
+    const std::string phiOnly = listed([](std::FILE* f) { PrintDihedrals("phi", f); });
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "  PHI %7.2f\n", phi);
+    const auto phiLines = lines(phiOnly);
+    ASSERT_GT(phiLines.size(), 3u);
+    EXPECT_EQ(phiLines[1], " Dihedrals for model:   1[Mdl_no:   1] ");
+    EXPECT_EQ(phiLines[2], "   Mod   1 [MET A   1]  PHI        ");   // no residue before the first
+    EXPECT_EQ(phiLines[3], std::string("   Mod   1 [GLN A   2]") + std::string(expected).substr(0, 13));
+    EXPECT_EQ(CountOf(phiOnly, "PSI"), 0);
+
+    const std::string chi4 = listed([](std::FILE* f) { PrintDihedrals("chi4", f); });
+    EXPECT_EQ(CountOf(chi4, "CHI4"), 76);   // every residue, also those without one
+    EXPECT_EQ(CountOf(chi4, "CHI3"), 0);
+    // The full listing shows the side-chain angles that residues have.
+    const std::string all = listed([](std::FILE* f) { PrintDihedrals("dihedral", f); });
+    EXPECT_EQ(CountOf(all, "PHI"), 76);
+    EXPECT_LT(CountOf(all, "CHI4"), 76);
+    EXPECT_GT(CountOf(all, "CHI4"), 0);
 }
