@@ -43,7 +43,7 @@ void noteWord(const std::string& word) { AppendToHistory(" " + word); }
 // The words of one write command, from its line or from the answers.
 struct WriteRequest {
     std::string line;
-    std::string object, format, file, subset, model, modelSecond;
+    std::string object, format, file, subset, model;
     bool subsetFromLine = false;
     bool upper = false, lower = false;
 };
@@ -355,7 +355,6 @@ bool modelWord(WriteRequest& w) {
     std::string answer;
     if (!ReadAnswer("  > WRITER: What model ?_ : ", answer)) return false;
     w.model = LineWord(answer, 1);
-    w.modelSecond = LineWord(answer, 2);
     return true;
 }
 
