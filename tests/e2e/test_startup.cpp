@@ -32,3 +32,15 @@ TEST(StartUp, EndsWhenALibraryFileIsMissing) {
     EXPECT_NE(r.err.find("Aminos.Lib"), std::string::npos);
     EXPECT_NE(r.err.find(" ** ERROR **: EXITING, right now"), std::string::npos);
 }
+
+TEST(StartUp, LoadsTheShippedLibrary) {
+    RunResult r = RunQuillon("quit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("  -->     GenCons  Library: "), std::string::npos);
+    EXPECT_NE(r.out.find(" library records loaded\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  -->     PDB Keyords: "), std::string::npos);
+    EXPECT_NE(r.out.find("  -->     BMRBKeyords: "), std::string::npos);
+    EXPECT_EQ(r.out.find("meaningless record"), std::string::npos);
+    EXPECT_EQ(r.out.find("Distances.Lib file has more lines"), std::string::npos);
+    EXPECT_EQ(r.err.find("Error in Distances.Lib"), std::string::npos);
+}
