@@ -34,7 +34,7 @@ protected:
 
 std::string convert(const char* name, const char* res) {
     char buf[6] = {0};
-    std::strncpy(buf, name, 5);
+    std::snprintf(buf, sizeof buf, "%s", name);
     char out[6];
     FromDianaToIUPAC(out, buf, res);
     return std::string(out);
