@@ -160,8 +160,8 @@ struct Scan {
     int blankLines = 0;
     int maxAtomLines = 0;
     std::vector<std::string> header;
-    std::vector<DisulfidePair> disulfides;   // 1-based, as infodisu
-    bool hasSSBOND = false;
+    std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);   // 1-based, as infodisu
+    bool hasSSBOND = false, disulfidesWarned = false;
 };
 
 enum class Mode { All, One, Range };
@@ -313,10 +313,10 @@ void PdbReader::scanDisulfide(std::string_view line, Scan& s) {
         pair.chain2 = std::string(1, columnChar(line, 30));
         s.disulfides.push_back(pair);
         s.hasSSBOND = true;
-    } else if (stored == MAXDISULFIDES) {
+    } else if (!s.disulfidesWarned) {
+        s.disulfidesWarned = true;
         std::printf("\n\n  > %s ** More disulfides than allocated (20) in file \n", kTag);
         std::printf("  > %s ** Discarding further SSBOND info in file ...  \n", kTag);
-        s.disulfides.emplace_back();   // marks the warning as given; never counted
     }
 }
 
@@ -325,8 +325,7 @@ void PdbReader::scanDisulfide(std::string_view line, Scan& s) {
 void PdbReader::commitHeader(Scan& s) {
     HeaderPdb = std::move(s.header);
     HeaderPdb.emplace_back("STOP");
-    disulfide_bonds = std::min(static_cast<int>(s.disulfides.size()) - 1, MAXDISULFIDES);
-    s.disulfides.resize(disulfide_bonds + 1);
+    disulfide_bonds = static_cast<int>(s.disulfides.size()) - 1;
     infodisu = std::move(s.disulfides);
     if (s.hasSSBOND) WriteSSinfo = 1;
 }
@@ -861,7 +860,6 @@ void PdbReader::run() {
         return;
     }
     Scan s;
-    s.disulfides.resize(1);
     if (!scan(s)) return;
     if (!chooseModels(s)) return;
     commitHeader(s);
