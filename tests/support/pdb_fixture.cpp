@@ -19,15 +19,11 @@ std::string AtomLine(int serial, const char* name, const char* res, char chain, 
 }
 
 void LoadPdbKeywordsForTests() {
-    static const char* const names[] = {
-        "HEADER", "OBSLTE", "TITLE",  "SPLT",   "CAVEAT", "COMPND", "SOURCE", "KEYWDS", "EXPDTA", "NUMMDL",
-        "MDLTYP", "AUTHOR", "REVDAT", "SPRSDE", "JRNL",   "REMARK", "DBREF",  "SEQADV", "SEQRES", "MODRES",
-        "HETNAM", "HETSYN", "FORMUL", "HET",    "HELIX",  "SHEET",  "SSBOND", "LINK",   "CISPEP", "SITE",
-        "CRYST1", "ORIGX",  "SCALE",  "MTRIX",  "MODEL",  "ATOM",   "ANISOU", "TER",    "HETATM", "ENDMDL",
-        "CONECT", "MASTER", "END"};
-    quillon::PDBkeywords.assign(1, quillon::FixedStr<7>());
-    for (const char* n : names) quillon::PDBkeywords.emplace_back(n);
-    quillon::PDBrecords = static_cast<int>(quillon::PDBkeywords.size()) - 1;
+    std::FILE* f = std::fopen(QUILLON_LIB_DIR "/PDBKeywords", "r");
+    if (!f) return;
+    std::fflush(stdout);
+    quillon::PDBrecords = quillon::GetPDBkeywords(f);
+    std::fclose(f);
 }
 
 StdinFrom::StdinFrom(const std::string& answers) {

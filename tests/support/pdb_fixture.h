@@ -10,8 +10,7 @@ namespace quillon_test {
 std::string AtomLine(int serial, const char* name, const char* res, char chain, int resNum, double x, double y,
                      double z, const char* tail = "", const char* record = "ATOM", char altLoc = ' ');
 
-// Loads the record names of the PDB format into the keyword table, as the
-// shipped PDBKeywords library does.
+// Loads the shipped PDBKeywords library into the keyword table.
 void LoadPdbKeywordsForTests();
 
 // Standard input reads `answers` while the object lives.
