@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "coords/labels.h"
+#include "coords/model_info.h"
 #include "core/atom_index.h"
 #include "core/columns.h"
 #include "core/fileio.h"
@@ -132,6 +133,11 @@ bool coordinatesReadable(std::string_view line) {
     double v;
     return FieldDouble(Columns(line, 31, 38), v) && FieldDouble(Columns(line, 39, 46), v) &&
            FieldDouble(Columns(line, 47, 54), v);
+}
+
+bool isLonePair(const char* name) {
+    const char* p = name[0] == ' ' ? name + 1 : name;
+    return (p[0] == 'L' || p[0] == 'l') && (p[1] == 'P' || p[1] == 'p');
 }
 
 // Right-justified "%5d" written over five columns of a text line (the
@@ -435,11 +441,14 @@ bool PdbReader::readModel(LineCursor& cursor) {
     while (cursor.next(line)) {
         if (isBlankLine(line) || !keywords_.known(line)) continue;
         if (line[0] < 'A' || line[0] > 'Z') break;
+        if (isAtomRecord(line)) {
+            atomLine(line);
+            continue;
+        }
         if (startsNoCase(line, "END")) break;
         if (startsNoCase(line, "MODE")) modelRecord(line);
         if (startsNoCase(line, "HEA") || startsNoCase(line, "MOD")) energyFromText(line);
         if (startsNoCase(line, "REMARK") && remarkSwitch_) remarkLine(line);
-        if (isAtomRecord(line)) atomLine(line);
     }
     endModel();
     return true;
@@ -697,7 +706,7 @@ void PdbReader::atomLine(std::string_view line) {
     if (name[0] == ' ' && name[1] == 'Q') {
         ++q_atoms;
         ++pseudoAtoms_;
-    } else if (strncasecmp(name, " LP", 3) == 0 || strncasecmp(name, "LP", 2) == 0) {
+    } else if (isLonePair(name)) {
         ++lone_pairs;
         ++lonePairs_;
     } else {
@@ -810,8 +819,14 @@ void printCyanaDimer() {
 void PdbReader::describeModel() {
     check_label_pdb(LABELS_READ);
     SetAtomProperties(key_model);
-    if (mode_ != Mode::One) return;
+    if (mode_ != Mode::One) {
+        MolWeight(0);
+        return;
+    }
     std::printf("  > =============================== INFO ================================ \n");
+    MolWeight(1);
+    CenterMass(CM_REPORT);
+    info_res(key_model);
     SetAminoCodes();
     std::printf("  > ===================================================================== \n");
 }
@@ -851,6 +866,10 @@ void PdbReader::closeAllModels() {
         std::printf("  > %s ** x-mer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
     } else {
         std::printf("  > %s ** monomer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
+    }
+    if (IsCyclic(MODELS[key_model])) {
+        Cyclic = 1;
+        std::printf("  > %s ** Cyclic peptide \n", kTag);
     }
 }
 

@@ -486,5 +486,23 @@ TEST_F(PdbReaderTest, OneChosenModelIsDescribed) {
     EXPECT_EQ(MODELS[1].modelNumber, 1);
     EXPECT_TRUE(has(out, "  > ReadCoordsPdb(): *** SUMMARY ***\n"));
     EXPECT_TRUE(has(out, "  > =============================== INFO ================================ \n"));
+    EXPECT_TRUE(has(out, "  > INFO_res:  ASN  LEU  TYR  ILE  GLN  TRP  LEU  LYS  ASP  GLY  GLY  PRO  \n"));
     EXPECT_TRUE(has(out, "  > ReadCoordsPdb():  *** monomer, 1 [1] chains *** \n"));
+}
+
+TEST_F(PdbReaderTest, AHeadToTailChainIsACyclicPeptide) {
+    auto peptide = [](double lastCx) {
+        return AtomLine(1, " N  ", "GLY", 'A', 1, 0, 0, 0) + AtomLine(2, " CA ", "GLY", 'A', 1, 0, 1.45, 0) +
+               AtomLine(3, " C  ", "GLY", 'A', 1, 1.2, 2.2, 0) + AtomLine(4, " N  ", "GLY", 'A', 2, 2.4, 1.6, 0) +
+               AtomLine(5, " CA ", "GLY", 'A', 2, 2.9, 0.3, 0) + AtomLine(6, " C  ", "GLY", 'A', 2, lastCx, 0, 0);
+    };
+    std::string out = read(peptide(1.33));
+    EXPECT_TRUE(has(out, "  > ReadCoordsPdb(): ** Cyclic peptide \n"));
+    EXPECT_EQ(Cyclic, 1);
+
+    ResetAllStateForTests();
+    quillon_test::LoadPdbKeywordsForTests();
+    out = read(peptide(4.5));
+    EXPECT_FALSE(has(out, "Cyclic peptide"));
+    EXPECT_EQ(Cyclic, 0);
 }

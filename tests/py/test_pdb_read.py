@@ -1,5 +1,6 @@
 """`read pdb` of every PDB file of the test data, checked against gemmi: the
-number of models, the atoms read over all models and the chain count.
+number of models, the atoms read over all models and the chain count; and
+`read coordinates pdb` of model 1, whose residue listing gives the sequence.
 
 Usage: test_pdb_read.py QUILLON_BINARY LIB_DIR DATA_DIR [FILE ...]
 (with FILE arguments only those files are checked; any directory works)."""
@@ -24,20 +25,33 @@ def expected(path):
         cid = chain.name.strip() or "A"
         if cid not in chains:
             chains.append(cid)
-    return len(st), atoms, len(chains)
+    sequence = [res.name for chain in st[0] for res in chain]
+    return len(st), atoms, len(chains), sequence
 
 
-def run_quillon(binary, lib, path):
+def run_quillon(binary, lib, path, script):
     work = tempfile.mkdtemp(prefix="quillon-py-")
     try:
         shutil.copy(path, work)
         env = dict(os.environ, OrvelPATH=lib)
-        name = os.path.basename(path)
-        out = subprocess.run([binary, "-s"], input="read pdb %s\nquit\n" % name, cwd=work, env=env,
+        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env,
                              capture_output=True, text=True, errors="replace", timeout=600)
         return out.returncode, out.stdout
     finally:
         shutil.rmtree(work)
+
+
+def listed_sequence(out):
+    """The residue names that the model information lists, in order: its
+    lines made only of residue names (not the one-letter line, not the
+    composition with its counts)."""
+    names = []
+    for line in out.splitlines():
+        if line.startswith("  > INFO_res:"):
+            words = line[len("  > INFO_res:"):].split()
+            if words and all(re.fullmatch(r"[A-Z][A-Z0-9]{1,3}", w) for w in words):
+                names += words
+    return names
 
 
 def main():
@@ -47,17 +61,23 @@ def main():
     for path in files:
         if os.path.basename(path) in REFUSED:
             continue
-        models, atoms, chains = expected(path)
-        status, out = run_quillon(binary, lib, path)
+        models, atoms, chains, sequence = expected(path)
+        name = os.path.basename(path)
+        status, out = run_quillon(binary, lib, path, "read pdb %s\nquit\n" % name)
         m = re.search(r"Reading \*all\* models \((\d+)\)", out)
         got_models = int(m.group(1)) if m else 1
         m = re.search(r"--> +(\d+) ATOM records read from file\n", out)
         got_atoms = int(m.group(1)) if m else -1
         m = re.search(r"\*\* (?:monomer|x-mer), (\d+) \[\d+\] chains \*\*", out)
         got_chains = int(m.group(1)) if m else -1
-        ok = status == 0 and (got_models, got_atoms, got_chains) == (models, atoms, chains)
-        print("%-4s %s: models %d/%d atoms %d/%d chains %d/%d" % ("ok" if ok else "FAIL", os.path.basename(path),
-              got_models, models, got_atoms, atoms, got_chains, chains))
+        answer = "1\n" if models > 1 else ""
+        status1, out1 = run_quillon(binary, lib, path, "read coordinates pdb %s\n%squit\n" % (name, answer))
+        got_sequence = listed_sequence(out1)
+        ok = status == 0 and status1 == 0 and (got_models, got_atoms, got_chains) == (models, atoms, chains) \
+            and got_sequence == sequence
+        print("%-4s %s: models %d/%d atoms %d/%d chains %d/%d residues %d/%d" % (
+              "ok" if ok else "FAIL", name, got_models, models, got_atoms, atoms, got_chains, chains,
+              len(got_sequence), len(sequence)))
         failures += not ok
     return 1 if failures else 0
 
