@@ -71,7 +71,9 @@ double sscutoff = 3.0;
 long gapw = 3;
 float ENERGY_CUTOFF = 9999.0f, RMSD_MODEL_CUTOFF = 9999.0f;
 float CutUpl = 0.3f, CutAco = 5.0f;
+int flag_chiral = 0;
 int Rows = 0, Cols = 0;
+int Nelts = 0;
 const char ChaIDs[] = " ABCDEFGHIJKLMNOPQRSTUVXYZ123456789";
 
 std::string Cmnd, Option1, Option2, Option3, Option4, Option5, palabra;
@@ -531,6 +533,7 @@ void ResetAllStateForTests() {
     ENERGY_CUTOFF = RMSD_MODEL_CUTOFF = 9999.0f;
     CutUpl = 0.3f;
     CutAco = 5.0f;
+    flag_chiral = 0;
     Rows = Cols = 0;
     Cmnd.clear();
     Option1 = Option2 = Option3 = Option4 = Option5 = "unknown";

@@ -100,7 +100,9 @@ extern double sscutoff;
 extern long gapw;
 extern float ENERGY_CUTOFF, RMSD_MODEL_CUTOFF;
 extern float CutUpl, CutAco;
+extern int flag_chiral;           // raised by 99 when the geometry screen asks for a deletion
 extern int Rows, Cols;
+extern int Nelts;                 // shown by the vars listing; nothing sets it
 extern const char ChaIDs[];
 
 // ---- interpreter buffers (the command line, its words, the command log)

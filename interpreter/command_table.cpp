@@ -4,10 +4,12 @@
 #include <iterator>
 
 #include "core/state.h"
+#include "interpreter/cmd_check_delete.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_missing.h"
 #include "interpreter/cmd_quit.h"
 #include "interpreter/cmd_read_write.h"
+#include "interpreter/cmd_see.h"
 #include "interpreter/cmd_set.h"
 #include "interpreter/options.h"
 
@@ -35,12 +37,12 @@ const CommandEntry kCommands[] = {
     {26, CommandNotAvailable, "what"},
     {27, MissingCommand, "missing"},
     {28, CommandNotAvailable, "fitt"},
-    {29, CommandNotAvailable, "delete"},
+    {29, DeleteCommand, "delete"},
     {30, CommandNotAvailable, "rmsd"},
     {34, CommandNotAvailable, "history"},
     {36, CommandNotAvailable, "info"},
     {42, CommandNotAvailable, "choose"},
-    {44, CommandNotAvailable, "check"},
+    {44, CheckCommand, "check"},
     {45, CommandNotAvailable, "initial"},
     {46, CommandNotAvailable, "move"},
     {74, AuthorCommand, "author"},
@@ -68,9 +70,9 @@ const CommandEntry kCommands[] = {
     {103, CommandNotAvailable, "noes"},
     {1031, CommandNotAvailable, "constraints"},
     // listings
-    {9, CommandNotAvailable, "show"},
-    {18, CommandNotAvailable, "see"},
-    {1002, CommandNotAvailable, "list"},
+    {9, SeeCommand, "show"},
+    {18, SeeCommand, "see"},
+    {1002, SeeCommand, "list"},
     // evaluate and expected NOEs
     {11, CommandNotAvailable, "evaluate"},
     {993, CommandNotAvailable, "expect"},

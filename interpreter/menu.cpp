@@ -23,7 +23,7 @@ int sessionStatus = 0;
 
 void clearCountsForTheLoop() {
     count_history = 0;
-    noecount = acocount = sanicount = countnoexpected = 0;
+    noecount = acocount = sanicount = countnoexpected = flag_chiral = 0;
     HaveSequence = 0;
     sessionEnded = false;
     sessionStatus = 0;

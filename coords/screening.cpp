@@ -1,0 +1,415 @@
+#include "coords/screening.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "core/capacities.h"
+#include "core/fileio.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "structure/dihedrals.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr float kUndefinedAngle = 999.0f;
+const char* const kScratchFile = "DELETE.ME";
+
+bool beginsNoCase(const std::string& text, const char* start) {
+    return strncasecmp(text.c_str(), start, std::strlen(start)) == 0;
+}
+
+// The command-log line of the current command.
+void NoteHistoryLine(const std::string& text) {
+    if (count_history >= 1 && count_history < static_cast<int>(history.size())) history[count_history] = text;
+}
+
+// ------------------------------------------------------------ the screen ---
+
+struct ScreenCounts {
+    int mirror = 0, scMirror = 0, badChiral = 0, badOmega = 0, cis = 0, badRama = 0;
+    bool any() const { return mirror || scMirror || badChiral || badOmega || cis || badRama; }
+};
+
+void clearScreenMarks() {
+    for (int m = 1; m <= total_models; ++m) {
+        ModelRecord& model = MODELS[m];
+        model.badOmega = model.badChirality = model.badScChirality = model.badRama = model.cis = 0;
+    }
+}
+
+// Phi, psi, omega and the chiralities of every model, through the scratch
+// file. False when the file cannot be written.
+bool computeDihedrals(bool silent) {
+    std::printf("  > CheckGeometry__chiral: ... Model: %3d", total_models > 0 ? total_models + 1 : 1);
+    std::FILE* scratch = std::fopen(kScratchFile, "w");
+    if (!scratch) {
+        std::perror("\n> check_chiral_sc: *NO* write premission in this directory");
+        return false;
+    }
+    for (int m = 1; m <= total_models; ++m) {
+        key_model = m;
+        std::printf("\b\b\b%3d", m);
+        std::fflush(stdout);
+        phi_psi_chi(scratch, 0);
+    }
+    std::fclose(scratch);
+    if (!silent) std::printf(" ... Last model: %3d \n\n", total_models);
+    return true;
+}
+
+void markBad(ModelRecord& model, DihedralRecord& res) {
+    res.badResidue = 1;
+    model.badModel = 1;
+}
+
+void judgeChirality(int m, DihedralRecord& res, bool silent, ScreenCounts& counts) {
+    ModelRecord& model = MODELS[m];
+    if (res.chiral <= 0) {
+        model.badChirality = 1;
+        markBad(model, res);
+        ++counts.mirror;
+        ++counts.badChiral;
+        if (!silent)
+            std::printf("  > CheckGeometry__chiral: >>> Model %2d(%2d), residue '%s %s %4d' is mirror, chiral %f\n", m,
+                        model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.chiral);
+    }
+    if (res.scChiral <= 0) {
+        model.badScChirality = 1;
+        markBad(model, res);
+        ++counts.scMirror;
+        ++counts.badChiral;
+        if (!silent)
+            std::printf("  > CheckGeometry__chiral: >>> Model %2d(%2d), residue '%s %s %4d' is bad, sc_chir: %8.3f \n",
+                        m, model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.scChiral);
+    }
+}
+
+// The omega of a residue is that of the peptide bond to the next residue. A
+// cis bond before a proline is the usual cis-proline and leaves the model
+// good; any other cis bond makes it bad.
+void judgeOmega(int m, int r, bool silent, ScreenCounts& counts) {
+    ModelRecord& model = MODELS[m];
+    DihedralRecord& res = model.DIH[r];
+    const OmegaClass kind = OmegaClassOf(res.omega);
+    if (kind == OmegaClass::Bad) {
+        model.badOmega = 1;
+        markBad(model, res);
+        ++counts.badOmega;
+        if (!silent)
+            std::printf("  > CheckGeometry__omega : >>> Model %2d(%2d), residue '%s %s %4d' is bad, omega= %8.3f \n", m,
+                        model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.omega);
+        return;
+    }
+    if (kind != OmegaClass::Cis) return;
+    model.cis = 1;
+    ++counts.cis;
+    const char* next = r < model.nres ? model.DIH[r + 1].resName.c_str() : "";
+    if (std::strncmp(next, "PR", 2) == 0) {
+        if (!silent)
+            std::printf("  > CheckGeometry__cstrns: *** Model %2d(%2d), residue `%s' %4d is CIS, omega= %8.3f \n", m,
+                        model.modelNumber, res.resName.c_str(), res.resNum, res.omega);
+        return;
+    }
+    markBad(model, res);
+    if (!silent) {
+        std::printf("  > CheckGeometry__cstrns: >>> Model %2d(%2d), residue `%s %s %4d' is CIS, omega= %8.3f ", m,
+                    model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.omega);
+        std::printf("   -- next: %3s\n", next);
+    }
+}
+
+// Phi > 0 with psi < 0 is forbidden but for glycine. Both angles must be
+// known: an undefined phi (999.0) is not a positive one.
+bool isRamachandranOutlier(const DihedralRecord& res) {
+    if (res.phi == kUndefinedAngle || res.psi == kUndefinedAngle) return false;
+    return std::strncmp(res.resName.c_str(), "GLY", 3) != 0 && res.resNum > 1 && res.phi > 0 && res.psi < 0;
+}
+
+void judgeModel(int m, bool silent, ScreenCounts& counts) {
+    ModelRecord& model = MODELS[m];
+    for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
+        DihedralRecord& res = model.DIH[r];
+        judgeChirality(m, res, silent, counts);
+        judgeOmega(m, r, silent, counts);
+        if (isRamachandranOutlier(res)) {
+            model.badRama = 1;
+            markBad(model, res);
+            ++counts.badRama;
+        }
+    }
+}
+
+bool isBadModel(const ModelRecord& model) {
+    return model.badOmega || model.badChirality || model.badScChirality || model.badRama || model.badModel;
+}
+
+// Model numbers, ten to a line under the title.
+void listModels(bool bad) {
+    int listed = 0;
+    for (int m = 1; m <= total_models; ++m) {
+        if (isBadModel(MODELS[m]) != bad) continue;
+        if (listed++ % 10 == 0) std::printf("\n%51s", "");
+        std::printf("%4d", m);
+    }
+}
+
+void printSummary(const ScreenCounts& counts) {
+    std::printf("\n  > Summary ");
+    if (counts.any()) {
+        std::printf("\n  > CheckGeometry__models: --- Bad model/s are ..  ");
+        listModels(true);
+        std::printf("\n");
+        std::printf("  > CheckGeometry__models: --- Good model/s are .. ");
+        listModels(false);
+        std::printf("\n");
+    } else {
+        std::printf("\n  > CheckGeometry__models: --- There are NO bad models (hope is good for you!)");
+    }
+    std::printf("\n");
+    std::printf(counts.mirror ? "  > CheckGeometry__chiral: >>> MIRROR/S detected \n"
+                              : "  > CheckGeometry__chiral: --- No mirror detected \n");
+    std::printf(counts.scMirror ? "  > CheckGeometry__chiral: >>> SIDE CHAIN MIRROR/S detected \n"
+                                : "  > CheckGeometry__chiral: --- No side chain mirror detected \n");
+    std::printf(counts.cis ? "  > CheckGeometry__omega : >>> BAD. CIS omega detected <<<\n"
+                           : "  > CheckGeometry__omega : --- No cis omega detected \n");
+    std::printf(counts.badOmega ? "  > CheckGeometry__omega : >>> BAD omega/s detected <<<\n"
+                                : "  > CheckGeometry__omega : --- No bad omega detected \n");
+    std::printf(counts.badRama ? "  > CheckGeometry__Ramach: >>> BAD Ramachandran detected <<<\n"
+                               : "  > CheckGeometry__Ramach: --- No bad Ramachandran detected \n");
+}
+
+// ------------------------------------------------------- model removal ---
+
+// Removes the model in slot k; the later slots (the average one too) move
+// down with their own arrays.
+void removeSlot(int k) {
+    if (k == total_models) haz_ceros(k);
+    MODELS.erase(MODELS.begin() + k);
+    --total_models;
+}
+
+void finishRemoval() {
+    AverageModel = total_models + 1;
+    if (MODELS.size() != static_cast<size_t>(total_models) + 3) MODELS.resize(total_models + 3);
+}
+
+// A cut-off still at 9999.0 is asked for; false when no number is given.
+bool settleCutoff(float& cutoff, const char* prompt) {
+    if (cutoff != 9999.0f) return true;
+    std::printf("%s", prompt);
+    std::fflush(stdout);
+    std::string answer;
+    if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
+    char* end = nullptr;
+    const double value = std::strtod(answer.c_str(), &end);
+    if (end == answer.c_str()) return false;
+    cutoff = static_cast<float>(value);
+    return true;
+}
+
+template <typename Remove>
+void removeFromLast(Remove remove) {
+    for (int k = total_models; k >= 1; --k)
+        if (remove(MODELS[k])) removeSlot(k);
+}
+
+void removeByDetU(bool bad) {
+    if (DEBUG > 5) std::printf("\n  > DELETE_MDL: Looking for DET(U) ");
+    removeFromLast([bad](const ModelRecord& model) {
+        if (DEBUG > 5) {
+            std::printf(bad ? "\n  > DELETE_MDL: Deleting bad determ" : "\n  > DELETE_MDL: Deleting good determ");
+            if (model.badDetU) std::printf("\n  > DELETE_MDL: Model %d is bad DET(U)", model.modelNumber);
+        }
+        return bad ? model.badDetU != 0 : model.badDetU == 0;
+    });
+}
+
+void removeByEnergy(bool bad) {
+    if (!settleCutoff(ENERGY_CUTOFF, "  > DELETE_MDL: Energy cutoff : ?_ ")) return;
+    std::printf("  > DELETE_MDL: Using ENERGY_CUTOFF of %.3f\n", ENERGY_CUTOFF);
+    const float cutoff = ENERGY_CUTOFF;
+    removeFromLast([bad, cutoff](const ModelRecord& model) {
+        return bad ? model.energy > cutoff : model.energy < cutoff;
+    });
+}
+
+void removeByRmsd(bool bad) {
+    if (!settleCutoff(RMSD_MODEL_CUTOFF, "  > DELETE_MDL: Rmsd  cutoff : ?_ ")) return;
+    std::printf("  > DELETE_MDL: Using RMSD_MODEL_CUTOFF of %.2f\n", RMSD_MODEL_CUTOFF);
+    const float cutoff = RMSD_MODEL_CUTOFF;
+    removeFromLast([bad, cutoff](const ModelRecord& model) {
+        return bad ? model.modelRmsd > cutoff : model.modelRmsd <= cutoff;
+    });
+}
+
+// The marks of the screen: the bad-model mark, or the Ramachandran or
+// chirality mark when the criterion names it.
+void removeByMarks(bool bad, const std::string& criterion) {
+    const bool rama = beginsNoCase(criterion, "ra"), chiral = beginsNoCase(criterion, "ch");
+    std::printf(bad ? "  > DELETE_MDL: ... Removing bad models .. \n     "
+                    : "  > DELETE_MDL: ... Removing good models .. \n     ");
+    const char* separator = bad ? "\n     " : "\n    ";
+    int removed = 0;
+    for (int k = total_models; k >= 1; --k) {
+        const ModelRecord& model = MODELS[k];
+        const bool isBad = model.badModel || (rama && model.badRama) || (chiral && model.badChirality);
+        if (isBad != bad) continue;
+        if (removed++ % 16 == 0) std::printf("%s", separator);
+        std::printf("%4d", k);
+        removeSlot(k);
+    }
+}
+
+std::string deleteByCriterion(std::string& option, const std::string& criterion) {
+    const bool bad = beginsNoCase(option, "ba");
+    if (beginsNoCase(criterion, "ra"))
+        NoteHistoryLine("delete bad ramachandran models ");
+    else if (beginsNoCase(criterion, "ch"))
+        NoteHistoryLine("delete bad chiral models ");
+    else
+        NoteHistoryLine(bad ? "delete bad models " : "delete good models ");
+
+    if (beginsNoCase(criterion, "de"))
+        removeByDetU(bad);
+    else if (beginsNoCase(criterion, "en"))
+        removeByEnergy(bad);
+    else if (beginsNoCase(criterion, "rm"))
+        removeByRmsd(bad);
+    else
+        removeByMarks(bad, criterion);
+    finishRemoval();
+    std::printf("\n");
+    option.assign(option.size(), ' ');
+    return "done";
+}
+
+void wrongSelection(int n, int m) {
+    const char* rule = "  > DELETE_MDL: ============================================\n";
+    std::printf("%s", rule);
+    std::printf("  > DELETE_MDL: *** Wrong selection!, Play it again Sam! ***\n");
+    std::printf("  > DELETE_MDL: *** when trying to delete from %d to %d  ***\n", n, m);
+    std::printf("  > DELETE_MDL: *** This time with the right number, OK? ***\n");
+    std::printf("  > DELETE_MDL: Total: %d, Avge: %d \n", total_models, AverageModel);
+    std::printf("%s", rule);
+}
+
+void deleteRange(int n, int m) {
+    if (m < 1) m = n;
+    NoteHistoryLine(Formatted("delete model from %d to %d", n, m));
+    if (n < 1 || n > m || m > total_models) {
+        wrongSelection(n, m);
+        return;
+    }
+    const int count = m - n + 1;
+    std::printf("  > DELETE_MDL: *** Deleting %2d models from %2d to %2d \n", count, n, m);
+    if (n == total_models) {
+        removeSlot(n);
+    } else {
+        const int newTotal = total_models - count;
+        for (int k = m + 1; k <= total_models; ++k)
+            std::printf("  > DELETE_MDL: --- Moving model %2d(%2d) to %2d(%2d) [of %2d total models]\n", k,
+                        MODELS[k].modelNumber, k - count, MODELS[k - count].modelNumber, newTotal);
+        MODELS.erase(MODELS.begin() + n, MODELS.begin() + m + 1);
+        total_models = newTotal;
+    }
+    for (int k = 1; k <= total_models; ++k) MODELS[k].serial = MODELS[k].serialRead = k;
+    finishRemoval();
+}
+
+// The last model of a range: "tot..." or "las..." is the last model held, a
+// number is itself, anything else none (0).
+int lastOfRange(const char* word) {
+    if (strncasecmp(word, "tot", 3) == 0 || strncasecmp(word, "las", 3) == 0) return total_models;
+    if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::atoi(word);
+    return 0;
+}
+
+bool isRing(const FixedStr<5>& resName) { return resName == "TYR" || resName == "PHE"; }
+
+}  // namespace
+
+OmegaClass OmegaClassOf(float omega) {
+    const float size = std::fabs(omega);
+    if (size > 20.0f && size < 150.0f) return OmegaClass::Bad;
+    if (size <= 15.0f) return OmegaClass::Cis;
+    return OmegaClass::Fine;
+}
+
+std::string check_planar_sc(const char* mode) {
+    const std::string how = mode ? mode : "";
+    const bool silent = beginsNoCase(how, "sho");
+    ScreenCounts counts;
+    clearScreenMarks();
+    const int keep = key_model;
+    if (!computeDihedrals(silent)) {
+        key_model = keep;
+        return "done";
+    }
+    for (int m = 1; m <= total_models; ++m)
+        if (MODELS[m].nres > 0) judgeModel(m, silent, counts);
+    if (!silent) printSummary(counts);
+    key_model = keep;
+    if (beginsNoCase(how, "bad")) {
+        flag_chiral += 99;
+        return "delete bad";
+    }
+    if (beginsNoCase(how, "go")) {
+        flag_chiral += 99;
+        return "delete good";
+    }
+    return "done";
+}
+
+std::string delete_model(std::string& option, const std::string& criterion, const std::string& line) {
+    if (beginsNoCase(option, "go") || beginsNoCase(option, "ba")) return deleteByCriterion(option, criterion);
+
+    int first = 0;
+    char second[CMNDLEN] = "";
+    const int got = std::sscanf(line.c_str(), "%*s %d %511s", &first, second);
+    if (got < 1) {
+        std::printf("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n");
+        std::fflush(stdout);
+        if (!GetFromKeyBoard(option, CMNDLEN, stdin)) return "done";
+        if (beginsNoCase(option, "ba")) return deleteByCriterion(option, criterion);
+        int last = 0;
+        first = 0;
+        std::sscanf(option.c_str(), "%d %d", &first, &last);
+        deleteRange(first, last);
+        return "done";
+    }
+    deleteRange(first, got == 2 ? lastOfRange(second) : 0);
+    return "done";
+}
+
+void SwapAromatics() {
+    for (int m = 1; m <= total_models; ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r < static_cast<int>(model.DIH.size()) && model.DIH[r].present; ++r) {
+            DihedralRecord& res = model.DIH[r];
+            if (isRing(res.resName)) res.chi2 = DihedralResModel(m, res.resOrder, "CHI2", res.resName.c_str());
+        }
+        for (int i = 1; i <= model.natoms; ++i) {
+            PDBRecord& atom = model.PDB[i];
+            if (!isRing(atom.resName) || atom.resIndex < 1 || atom.resIndex >= static_cast<int>(model.DIH.size()))
+                continue;
+            const DihedralRecord& res = model.DIH[atom.resIndex];
+            if (res.chi2 >= 0 || (atom.atomName[2] != 'D' && atom.atomName[2] != 'E')) continue;
+            const std::string name = atom.atomName.str();
+            const bool one = name == " CD1 " || name == " HD1 " || name == " CE1 " || name == " HE1 ";
+            const bool two = name == " CD2 " || name == " HD2 " || name == " CE2 " || name == " HE2 ";
+            if (!one && !two) continue;
+            std::printf("\n -- Swapping atoms of: %3d %3s %3d [%-5s]  %7.1f", m, atom.resName.c_str(), atom.resNum,
+                        atom.atomName.c_str(), res.chi2);
+            atom.atomName[3] = one ? '2' : '1';
+        }
+    }
+    std::printf("\n");
+}
+
+}  // namespace quillon

@@ -1,0 +1,497 @@
+#include "interpreter/cmd_see.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "coords/pdb_writer.h"
+#include "core/fileio.h"
+#include "core/geometry.h"
+#include "core/library.h"
+#include "core/messages.h"
+#include "core/model_listing.h"
+#include "core/paging.h"
+#include "core/residues.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "interpreter/listings.h"
+#include "interpreter/options.h"
+#include "interpreter/prompts.h"
+#include "interpreter/selections.h"
+#include "restraints/nef_blocks.h"
+
+namespace quillon {
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool begins(const std::string& text, const char* start) { return text.compare(0, std::strlen(start), start) == 0; }
+bool beginsNoCase(const std::string& text, const char* start) {
+    return strncasecmp(text.c_str(), start, std::strlen(start)) == 0;
+}
+bool beginsWithDigit(const std::string& text) {
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+bool isModeWord(const std::string& word) { return begins(word, "sum") || begins(word, "ave") || begins(word, "cen"); }
+
+void notAvailable(const std::string& view) {
+    std::printf("Quillon> the `see %s' view is not available yet in this version\n", view.c_str());
+}
+
+// The pager of the inline tables: pages of Rows - 4 lines on a terminal.
+Pager tablePager() { return Pager(stdout, ScreenPageLength(4, 100000)); }
+
+// ------------------------------------------------------- residue tables ---
+
+void showResidueTable() {
+    std::printf("\n  ** Currently recognized (loaded) residues, three, one letter codes and full names\n");
+    Pager pager = tablePager();
+    for (int i = 1; i <= NUMaminos; ++i) {
+        std::printf("    %3d.  %3s  %s  %s\n", i, thr_letter[i].c_str(), one_letter[i].c_str(), all_letter[i].c_str());
+        if (!pager.LinePrinted()) break;
+    }
+    std::printf("\n");
+}
+
+// The residues of model 1 beside the residues of the shift list, matched by
+// residue order.
+void showResiduesAgainstShifts() {
+    std::printf("\n         DIH            CS    ");
+    std::printf("\n      ---------     --------- ");
+    Pager pager = tablePager();
+    const ModelRecord& model = MODELS[1];
+    const bool shifts = cshiftcount > 0;
+    size_t s = 0;
+    for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
+        const DihedralRecord& res = model.DIH[r];
+        if (r > 1 && res.resNum == model.DIH[r - 1].resNum) continue;
+        std::printf("\n      %s %3d %3s", res.chain.c_str(), res.resNum, res.resName.c_str());
+        if (shifts) {
+            while (s < CS.size() && CS[s].present && CS[s].resOrder < res.resOrder) ++s;
+            if (s < CS.size() && CS[s].present && CS[s].resOrder == res.resOrder) {
+                const CSRecord& shift = CS[s];
+                std::printf("     %s %3d %3s", shift.chain.c_str(), shift.resNum, shift.resName.c_str());
+                while (s < CS.size() && CS[s].present && CS[s].resNum == shift.resNum) ++s;
+            }
+        }
+        if (!pager.LinePrinted()) break;
+    }
+    std::printf("\n");
+}
+
+void showCoreRanges(const char* what, const char* title) {
+    CoreRes = GetResidueRanges(0, what);
+    std::printf(title, CoreRes.c_str());
+}
+
+void showDaop() { showCoreRanges("daop", "      DAOP   core residues: %s \n"); }
+void showCore() { showCoreRanges("core", "    Kernwell core residues: %s \n"); }
+void showExpanded() { showCoreRanges("expa", "    Expanded core residues: %s \n"); }
+void showWellDefined() { showCoreRanges("well", "    Well defined  residues: %s \n"); }
+
+// The views chosen by a part of word 2; false when none is.
+bool showBySubstring(const std::string& w2) {
+    if (contains(w2, "dh")) {
+        showResiduesAgainstShifts();
+    } else if (contains(w2, "am") || contains(w2, "res")) {
+        showResidueTable();
+    } else if (contains(w2, "nef")) {
+        notAvailable("nef");
+    } else if (contains(w2, "sta")) {
+        notAvailable("star");
+    } else if (contains(w2, "core")) {
+        showCore();
+    } else if (contains(w2, "expa")) {
+        showExpanded();
+    } else if (contains(w2, "well")) {
+        showWellDefined();
+    } else if (contains(w2, "daop")) {
+        showDaop();
+    } else if (contains(w2, "dcew") || contains(w2, "dwec") || contains(w2, "cdew") || contains(w2, "dcwe")) {
+        showDaop();
+        showCore();
+        showExpanded();
+        showWellDefined();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------- shifts ---
+
+bool shiftPasses(const CSRecord& shift, const std::string& filter) {
+    if (filter == "all") return true;
+    if (beginsWithDigit(filter)) return shift.resNum == std::atoi(filter.c_str());
+    if (!std::isalpha(static_cast<unsigned char>(filter[0]))) return false;
+    return strcasestr(shift.atomName.c_str(), filter.c_str()) != nullptr || shift.resName.equalsNoCase(filter.c_str());
+}
+
+void showShifts(const std::string& filter) {
+    std::printf("\n#--- ID Entity Order Chain ResNo ResNam AtNam Isotope Value   Err   Ambig  NEF \n");
+    Pager pager = tablePager();
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const CSRecord& s = CS[i];
+        if (filter.empty() || !shiftPasses(s, filter)) continue;
+        char isotope[16];
+        std::snprintf(isotope, sizeof isotope, "%d", s.isotope);
+        std::printf(" %6d  %2d %5d %5s %5d    %-3s    %-5s %-5s %8.3f %6.3f   %s    NEF: [%4s %3s %s %3d]\n",
+                    s.shiftNumber, s.entityNumber, s.resOrder, s.chain.c_str(), s.resNum, s.resName.c_str(),
+                    s.atomName.c_str(), isotope, s.value, s.error, s.ambiguityText.c_str(),
+                    NefChainCode(s.chain.c_str()).c_str(), s.resName.c_str(), s.chain.c_str(), s.resNum);
+        if (!pager.LinePrinted()) break;
+    }
+}
+
+// ------------------------------------------------------ random numbers ---
+
+void showRandomNumbers(const std::string& countWord, const std::string& seedWord) {
+    const int count = std::atoi(countWord.c_str());
+    if (count < 1) return;
+    const int seed = seedWord.empty() ? count : std::atoi(seedWord.c_str());
+    r250_init(seed);
+    int64_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        const float uniform = ran1(&state);
+        std::printf("     %.10f  %.18f\n", uniform, dr250());
+    }
+}
+
+// -------------------------------------------------------- model tables ---
+
+void showFrames() {
+    for (int m = 1; m <= total_models; ++m) {
+        const ModelRecord& model = MODELS[m];
+        std::printf(" Models:  %-20s %4d %10.3f %10.3f %10.3f\n", model.family.c_str(), model.serial,
+                    model.meanAbsXyz[0], model.meanAbsXyz[1], model.meanAbsXyz[2]);
+    }
+}
+
+void showChains() {
+    for (int m = 1; m <= total_models; ++m) DumpChains(" In main menu ... ", MODELS[m]);
+}
+
+void showPdbKeywords(const std::string& w3) {
+    if (GetToken(w3) != 571) {
+        std::printf(" Nothing to show ");
+        return;
+    }
+    std::printf("\n  Recognized PDB keywords: \n\t");
+    for (int k = 1; k <= PDBrecords && k < static_cast<int>(PDBkeywords.size()); ++k) {
+        std::printf(" %-7s ", PDBkeywords[k].c_str());
+        if (k % 5 == 0) std::printf("\n\t");
+    }
+    std::printf("\n");
+}
+
+void showRanges() {
+    Pager pager = tablePager();
+    std::printf(" -- Ranges stored in model structure\n");
+    for (int m = 1; m <= total_models; ++m) {
+        DumpRanges("  In main menu ... ", MODELS[m]);
+        if (!pager.LinePrinted()) return;
+    }
+    std::printf(" -- Ranges in RNG structure, total %2d\n", ResRanges);
+    for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k) {
+        std::printf("  BB Range %2d -- %s:%d .. %s:%d \n", k, RNG[k].chain.c_str(), RNG[k].first, RNG[k].chain.c_str(),
+                    RNG[k].last);
+        if (!pager.LinePrinted()) return;
+    }
+    std::printf(" BestSupres: ");
+    for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k)
+        std::printf(k < ResRanges ? "%s:%d..%s:%d," : "%s:%d..%s:%d \n", RNG[k].chain.c_str(), RNG[k].first,
+                    RNG[k].chain.c_str(), RNG[k].last);
+    if (ResRanges < 1) std::printf("\n");
+    std::printf(" -- Side Chain Ranges in SCRNG structure, total %2d\n", ScResRanges);
+    for (int k = 1; k <= ScResRanges && k <= MAXRANGES; ++k) {
+        std::printf("  SC Range %2d -- %s:%d .. %s:%d \n", k, SCRNG[k].chain.c_str(), SCRNG[k].first,
+                    SCRNG[k].chain.c_str(), SCRNG[k].last);
+        if (!pager.LinePrinted()) return;
+    }
+}
+
+void showSequence(const std::string& format) {
+    if (!format.empty()) {
+        notAvailable("sequence " + format);
+        return;
+    }
+    const int residues = MODELS.empty() ? 0 : MODELS[0].nres;
+    for (int r = 1; r <= residues && r < static_cast<int>(SeqRes.size()); ++r) {
+        std::printf(" %4s ", SeqRes[r].c_str());
+        if (r % 10 == 0) std::printf("\n");
+    }
+    std::printf("\n");
+}
+
+// ------------------------------------------------------ tag-block text ---
+
+template <typename Record>
+void showTagBlocks(const std::vector<Record>& list, int count, const char* title, const char* row) {
+    Pager pager = tablePager();
+    for (int i = 1; i <= count && i < static_cast<int>(list.size()); ++i) {
+        const Record& r = list[i];
+        std::printf(title, r.number, r.nalt - 1);
+        for (int k = 0; k < r.nalt && k < static_cast<int>(r.nef.size()); ++k) {
+            const NefDesc& block = r.nef[k];
+            for (int t = 0; t < block.ntags; ++t) std::printf(row, block.tag(t).c_str(), block.value(t).c_str());
+            std::printf("\n");
+        }
+        if (!pager.LinePrinted()) return;
+    }
+}
+
+// -------------------------------------------------- restraint views ---
+
+// Closes the output of a view unless it is the terminal.
+void closeOutput(std::FILE* out) {
+    if (out && out != stdout) std::fclose(out);
+}
+
+// The selector of a restraint listing: "all" (also the word when absent)
+// shows every restraint.
+const char* selector(const std::string& w3) { return w3 == "all" ? "*" : w3.c_str(); }
+
+bool isRemovalReason(const std::string& w3) {
+    for (const char* reason : {"du", "sa", "me", "fi", "to"})
+        if (begins(w3, reason)) return true;
+    return begins(w3, "nor");
+}
+
+void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
+    if (begins(w3, "ia")) {
+        std::string name = w4;
+        std::FILE* out = w4.empty() ? stdout : efopen(name, "w");
+        if (!out) return;
+        PrintNoeIATdata(NOE, out);
+        closeOutput(out);
+    } else if (begins(w3, "shi") || begins(w3, "for") || begins(w3, "amb") || isModeWord(w3)) {
+        notAvailable("noes " + w3);
+    } else if (contains(w3, "resi")) {
+        PrintNoeRes(NOE, stdout, w4.c_str(), w5.empty() ? "any" : w5.c_str());
+    } else if (isRemovalReason(w3)) {
+        PrintNoeRemoved(NOE, w3.c_str(), stdout);
+    } else if (begins(w3, "rem")) {
+        PrintNoeRemoved(NOE, "*", stdout);
+    } else if (w3 == "nef") {
+        showTagBlocks(NOE, noecount, " ------------------ NOE: %5d   ambiguity: %d\n", "   %-45s \t [%s] \n");
+    } else {
+        std::FILE* out = stdout;
+        if (contains(w4, "fil")) {
+            out = std::fopen(w5.c_str(), "w");
+            if (!out) {
+                std::printf("   Menu(): Something wrong, cannont open file, check permissions\n");
+                return;
+            }
+        }
+        PrintNoeRecords(NOE, out, selector(w3));
+        closeOutput(out);
+    }
+}
+
+void showDihedralRestraints(const std::string& w3) {
+    if (w3 == "nef")
+        showTagBlocks(ACO, acocount, " ------------------ ACO: %5d   ambiguity: %d\n", "    %-45s \t [%s] \n");
+    else if (begins(w3, "rec"))
+        PrintACORecords(stdout, w3.c_str());
+    else
+        notAvailable("aco " + w3);
+}
+
+// The RDC alignment axes of every model in the form of a program: xpl,
+// cya, or the CNS form for any other word.
+void showRdcAxes(const std::string& form) {
+    const char* name = begins(form, "xpl") ? "xpl" : begins(form, "cya") ? "cya" : "cns";
+    for (int m = 1; m <= total_models; ++m) WriteRDCaxis(m, name, stdout);
+}
+
+void showRdc(const std::string& w3, const std::string& w4) {
+    if (begins(w3, "ax")) return showRdcAxes(w4);
+    if (!SaniTrue && sanicount == 0) {
+        std::printf("\n  ** First read some RDC or SANI constraints ** \n");
+        return;
+    }
+    if (begins(w3, "rem"))
+        PrintRdcRemoved("*", stdout);
+    else if (begins(w3, "ia"))
+        PrintRdcIATdata(stdout);
+    else
+        notAvailable("rdc " + w3);
+}
+
+void showContacts(const std::string& pattern) {
+    if (closecount > 1) {
+        PrintNoeRecords(ContactNOE, stdout, pattern.c_str());
+        return;
+    }
+    std::fprintf(stderr, "\n *NO* contacts to show, first calculate some contacts \n\n");
+}
+
+void showObservableAtoms() {
+    Pager pager = tablePager();
+    for (int r = 1; r <= numero_de_residuos && r < static_cast<int>(NoeAt.size()); ++r) {
+        const NoeAtRecord& res = NoeAt[r];
+        std::printf(" %12s %3d   -- %4d ", res.resName.c_str(), res.resNum, res.nobs);
+        for (int k = 0; k < res.nobs && k < MAXOBSATOMS; ++k) std::printf(" %-4s", res.obsName[k].c_str());
+        std::printf("\n");
+        if (!pager.LinePrinted()) return;
+    }
+}
+
+void showExpected(const std::string& w3, const std::string& w4, const std::string& w5) {
+    if (countnoexpected < 1 || ExpNOE.empty()) {
+        std::printf("\n *Warning* there are no expected noes to show \n");
+        return;
+    }
+    if (begins(w3, "ia"))
+        PrintNoeIATdata(ExpNOE, stdout);
+    else if (contains(w3, "resi"))
+        PrintNoeRes(ExpNOE, stdout, w4.c_str(), w5.empty() ? "all" : w5.c_str());
+    else if (contains(w3, "atom"))
+        showObservableAtoms();
+    else if (begins(w3, "shi") || begins(w3, "for") || isModeWord(w3))
+        notAvailable("expect " + w3);
+    else if (begins(w3, "rem") || begins(w3, "mea"))
+        PrintNoeRemoved(ExpNOE, "*", stdout);
+    else
+        PrintNoeRecords(ExpNOE, stdout, selector(w3));
+}
+
+// ---------------------------------------------------------- violations ---
+
+void showViolations(const std::string& w3, const std::string& w4, const std::string& w5) {
+    const ViolationWords words = ReadViolationWords(w3, w4, w5);
+    const std::string& kind = words.kind;
+    if (ConsTrue && (kind == "noe" || kind == "cons" || kind.empty())) notAvailable("violation noe");
+    if (AcoTrue && (kind == "aco" || kind.empty())) notAvailable("violation aco");
+}
+
+// ---------------------------------------------------------- model views ---
+
+void showVars() {
+    std::printf("    Show Vars -> Debug value:            %4d\n", DEBUG);
+    std::printf("    Show Vars -> Total models on memory: %4d\n", total_models);
+    std::printf("    Show Vars -> Average model:          %4d\n", AverageModel);
+    std::printf("    Show Vars -> Rows on screen:         %4d\n", Rows);
+    std::printf("    Show Vars -> Cols on screen:         %4d\n", Cols);
+    std::printf("    Show Vars -> Nelts:                  %4d\n", Nelts);
+}
+
+void showModelsInMemory() {
+    for (int m = 1; m <= total_models; ++m) {
+        const ModelRecord& model = MODELS[m];
+        std::printf("  > Models in memory:  %-15s Serial: %3d, Orig: %3d atoms: %6d, residues: %5d, starting: %4d, "
+                    "ending: %4d \n",
+                    model.family.c_str(), model.serial, model.serialRead, model.natoms, model.nres, model.firstResNum,
+                    model.lastResNum);
+    }
+}
+
+// The model a model view shows; 0 when there is none to show.
+int chooseModel(const std::string& w2, std::string w3) {
+    if (total_models < 1) {
+        std::printf("\n   *Warn* no models, read first some coordinates \n");
+        return 0;
+    }
+    std::string word = beginsWithDigit(w2) ? w2 : w3;
+    if (word.empty() || word == kAbsentWord) {
+        if (!ReadAnswer("  > MODEL_prop: What model do you like?:_ ", word) || IsExitAnswer(word)) return 0;
+    }
+    int n = std::atoi(word.c_str());
+    if (n < 2) n = 1;
+    // The average slot is the last one a number may name.
+    if (n > AverageModel || n >= static_cast<int>(MODELS.size())) {
+        std::printf("Quillon> ** Wanted Num. (%d) greater than Num. of models (%d)\n", n, AverageModel - 1);
+        std::printf("Quillon> ** Working last model (%d) instead \n", AverageModel - 1);
+        n = total_models;
+    }
+    return n;
+}
+
+void showModelViews(const std::string& w2, const std::string& w3) {
+    if (begins(w2, "var")) return showVars();
+    if (begins(w2, "a")) return showModelsInMemory();
+    const int n = chooseModel(w2, w3);
+    if (n < 1) return;
+    if (beginsNoCase(w2, "ba") || beginsNoCase(w2, "go"))
+        ShowModel(Cmnd);
+    else
+        SetModelProperties(n);
+}
+
+// ------------------------------------------------------ token views ---
+
+void showByToken(int token, const std::string& w2, const std::string& w3, const std::string& w4,
+                 const std::string& w5) {
+    switch (token) {
+        case 79: showShifts(w3); break;
+        case 101: ShowModel(Cmnd); break;
+        case 76: showRandomNumbers(w3, w4); break;
+        case 68: showFrames(); break;
+        case 69: showRdc(w3, w4); break;
+        case 67:
+        case 671:
+        case 672:
+        case 673:
+        case 674:
+        case 675:
+        case 676:
+        case 677:
+        case 678: notAvailable(w2); break;
+        case 39: showContacts(w4); break;
+        case 57: showPdbKeywords(w3); break;
+        case 17: showChains(); break;
+        case 30: notAvailable("rmsd"); break;
+        case 13: notAvailable("library"); break;
+        case 110:
+        case 111: notAvailable("ion"); break;
+        case 103:
+        case 1031: showDistanceRestraints(w3, w4, w5); break;
+        case 102: showSequence(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3); break;
+        case 112:
+        case 113: notAvailable("donor"); break;
+        case 307: showDihedralRestraints(w3); break;
+        case 306: showViolations(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3, w4, w5); break;
+        case 993: showExpected(w3, w4, w5); break;
+        case 92: showRanges(); break;
+        default: showModelViews(w2, w3); break;
+    }
+}
+
+}  // namespace
+
+ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, const std::string& w5) {
+    ViolationWords v{w3, w4, w5};
+    if (isModeWord(v.kind)) {
+        v.file = v.mode;
+        v.mode = v.kind;
+        v.kind.clear();
+    } else if (!v.kind.empty() && v.kind != "noe" && v.kind != "aco" && v.kind != "cons") {
+        if (beginsWithDigit(v.kind))
+            CutUpl = static_cast<float>(std::atof(v.kind.c_str()));
+        else
+            v.file = v.kind;
+        v.kind.clear();
+        v.mode = "ave";
+    }
+    if (!isModeWord(v.mode)) {
+        v.file = v.mode;
+        v.mode = "ave";
+    }
+    return v;
+}
+
+void SeeCommand(int) {
+    ReadOptions();
+    if (IsAbsent(Option2)) Option2 = "all";
+    if (IsAbsent(Option3)) Option3.clear();
+    if (showBySubstring(Option1)) return;
+    showByToken(GetToken(Option1), Option1, Option2, Option3, IsAbsent(Option4) ? std::string() : Option4);
+    NoteInHistory(" See %s %s", Option1.c_str(), Option2.c_str());
+}
+
+}  // namespace quillon

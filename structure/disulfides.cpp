@@ -1,0 +1,44 @@
+#include "structure/disulfides.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+bool isCysteineSulfur(const PDBRecord& atom) {
+    return std::strstr(atom.atomName.c_str(), "SG") && std::strstr(atom.resName.c_str(), "CY");
+}
+
+}  // namespace
+
+void FindSSbridges() {
+    const int keep = key_model;
+    for (int m = 1; m <= total_models; ++m) {
+        const ModelRecord& model = MODELS[m];
+        // Only the sulfurs are paired, so the pairs stay few in large models.
+        std::vector<int> sulfurs;
+        for (int i = 1; i <= model.natoms; ++i)
+            if (isCysteineSulfur(model.PDB[i])) sulfurs.push_back(i);
+        key_model = m;
+        for (size_t a = 0; a < sulfurs.size(); ++a) {
+            for (size_t b = a + 1; b < sulfurs.size(); ++b) {
+                const int i = sulfurs[a], k = sulfurs[b];
+                const float d = distance(i, k);
+                if (d < 0 || d > sscutoff) continue;   // a failed measure is negative
+                const PDBRecord &p = model.PDB[i], &q = model.PDB[k];
+                std::printf("  >   Model %3d %4s%2s %4d %2s- %4s%2s %4d %2s  distance %6.3f\n", m, p.resName.c_str(),
+                            p.chain.c_str(), p.resNum, p.atomName.c_str(), q.resName.c_str(), q.chain.c_str(),
+                            q.resNum, q.atomName.c_str(), d);
+            }
+        }
+    }
+    key_model = keep;
+}
+
+}  // namespace quillon

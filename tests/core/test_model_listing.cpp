@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/model_listing.h"
+#include "core/state.h"
+#include "support/e2e.h"
+#include "support/keyboard.h"
+#include "support/tiny_model.h"
+
+using namespace quillon;
+using quillon_test::AtomLine;
+
+namespace {
+
+class ModelListing : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAllStateForTests(); }
+};
+
+// A model of n selected atoms in one residue.
+void selectedAtoms(int n) {
+    std::vector<AtomLine> atoms;
+    for (int i = 0; i < n; ++i) atoms.push_back({"ATOM", " CA  ", "ALA", "A", i + 1, 1.0f * i, 0, 0});
+    quillon_test::BuildModel(1, atoms);
+    for (int i = 1; i <= n; ++i) MODELS[1].PDB[i].selected = 1;
+}
+
+}  // namespace
+
+TEST_F(ModelListing, ChainTableOnOneLine) {
+    selectedAtoms(1);
+    ModelRecord& m = MODELS[1];
+    m.nchains = 3;
+    const char* ids[] = {"A", "B", "C"};
+    for (int c = 1; c <= 3; ++c) {
+        m.chains[c].chain = ids[c - 1];
+        m.chains[c].nres = 10 * c;
+    }
+    testing::internal::CaptureStdout();
+    DumpChains(" In main menu ... ", m);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "    In main menu ...  Model  1 --  3 [(A  10) (B  20) (C  30) ]\n");
+}
+
+TEST_F(ModelListing, RangeTablesAndTheirBound) {
+    selectedAtoms(1);
+    ModelRecord& m = MODELS[1];
+    m.nbbRanges = 2;
+    m.bbRanges[1].chain = "A";
+    m.bbRanges[1].first = 4;
+    m.bbRanges[1].last = 30;
+    m.bbRanges[2].chain = "B";
+    m.bbRanges[2].first = 40;
+    m.bbRanges[2].last = 56;
+    testing::internal::CaptureStdout();
+    DumpRanges("  In main menu ... ", m);
+    m.nscRanges = MAXRANGES + 1;
+    DumpSCRanges("  In main menu ... ", m);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "    In main menu ...  Model  1 --  2 [(A:4 to A:30) (B:40 to B:56) ]\n"
+              "    In main menu ...  Model  1 -- 201 [    In main menu ...  Model  1 -- wrong ResRanges  201\n");
+}
+
+TEST_F(ModelListing, CoordinatesPauseEveryFortyLinesInBatchMode) {
+    Interactive = 0;
+    selectedAtoms(85);
+    MODELS[1].PDB[85].selected = 0;
+    const std::string prompt = "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ";
+    {
+        quillon_test::Keyboard keys("\n\nleft over\n");
+        testing::internal::CaptureStdout();
+        ShowModel("see coordinates");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod.   1]   ATOM "), 84);
+        EXPECT_EQ(quillon_test::CountOf(out, prompt), 2);
+        EXPECT_NE(out.find("\n   SHOW(): [Mod.   1]   ATOM    1[   1]  CA   ALA A   1    0.000    0.000    0.000 "
+                           " 0.00   0.00 - 1   "),
+                  std::string::npos);
+        std::string rest;
+        std::getline(std::cin, rest);
+        EXPECT_EQ(rest, "left over");   // one answer line per pause, no more
+    }
+    {
+        quillon_test::Keyboard keys("q\n");
+        testing::internal::CaptureStdout();
+        ShowModel("see coordinates 9");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(" > ShowModel(): Model not in memory, using mod. 1 instead"), std::string::npos);
+        EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod."), 40);
+    }
+}
+
+TEST_F(ModelListing, ResidueWithoutShiftsIsNamedOnce) {
+    CS.assign(3, CSRecord());
+    const struct {
+        int resNum;
+        const char* res;
+        const char* atom;
+    } shifts[] = {{5, "ALA", "HA"}, {5, "ALA", "HB1"}};
+    for (int i = 0; i < 2; ++i) {
+        CS[i].present = true;
+        CS[i].chain = "A";
+        CS[i].resNum = shifts[i].resNum;
+        CS[i].resName = shifts[i].res;
+        CS[i].atomName = shifts[i].atom;
+    }
+    cshiftcount = 2;
+    MissingResShift.clear();
+
+    AtomDesc absent;
+    absent.chain = "A";
+    absent.resNum = 7;
+    absent.resName = "LYS";
+    absent.atomName = "HA";
+    absent.nefName = "HA";
+    testing::internal::CaptureStdout();
+    PrintClosest(absent, 1, 1);
+    PrintClosest(absent, 2, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(MissingResShift, "    7  LYS ");
+
+    AtomDesc present = absent;
+    present.resNum = 5;
+    present.resName = "ALA";
+    present.atomName = "HB2";
+    present.nefName = "HB2";
+    testing::internal::CaptureStdout();
+    PrintClosest(present, 3, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n   AssignCStonoes(): PrintClosest() **WARNING** missing shift in NOE    3 for at2: A   5 ALA  HB2 "
+              "[NEF  HB2] closest:  HB1 ");
+}

@@ -1,0 +1,117 @@
+// check and delete on real ensembles, in batch mode. The models that remain
+// are named by the model numbers as read that `see model N` prints.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// 1l2y models 4 to 7: models 5 and 6 (slots 2 and 3) put LEU 2 in the
+// forbidden Ramachandran region.
+const char* const kEnsemble = "1l2y_models4to7.pdb";
+
+RunResult run(const std::string& script, const std::string& file = kEnsemble) {
+    RunOptions options;
+    options.inputs.push_back(DataFile(file));
+    return RunQuillon("read pdb " + file + "\n" + script + "quit\n", options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+// The model numbers as read of the models held, in slot order, from "see all"
+// (serials) and "see model k" (numbers).
+std::vector<int> modelNumbers(const RunResult& r) {
+    std::vector<int> numbers;
+    const std::string label = "SetModelProperties(): MODEL number: ";
+    for (size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
+        numbers.push_back(std::atoi(r.out.c_str() + at + label.size()));
+    return numbers;
+}
+
+std::string showEveryModel(int count) {
+    std::string script;
+    for (int k = 1; k <= count; ++k) script += "see model " + std::to_string(k) + "\n";
+    return script;
+}
+
+}  // namespace
+
+TEST(CheckCommand, ListsBadModelsAndBridges) {
+    RunResult r = run("check\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- Bad model/s are ..  \n" + std::string(51, ' ') +
+                           "   2   3\n  > CheckGeometry__models: --- Good model/s are .. \n" + std::string(51, ' ') +
+                           "   1   4\n"));
+    EXPECT_TRUE(has(r, "  > CheckGeometry__Ramach: >>> BAD Ramachandran detected <<<\n"));
+    EXPECT_TRUE(has(r, "\n  > Looking for SS bridges (if any, cutoff used: 3.000) \n"));
+
+    // A cis bond before a proline is reported and leaves the model good; one
+    // before a glycine makes it bad.
+    r = run("check\n", "2hm9.pdb");
+    EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: *** Model  1( 1), residue `ARG'   52 is CIS, omega=   -0.9"));
+    EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: >>> Model  1( 1), residue `GLY A   98' is CIS, omega=    1.7"));
+    EXPECT_TRUE(has(r, "   -- next: GLY\n"));
+    EXPECT_TRUE(has(r, "  > CheckGeometry__omega : >>> BAD. CIS omega detected <<<\n"));
+
+    r = run("check\n", "6qeu_2models.pdb");
+    EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- There are NO bad models (hope is good for you!)\n"));
+    EXPECT_EQ(CountOf(r.out, "  >   Model   1  CYS A "), 6);
+    EXPECT_TRUE(has(r, "  >   Model   1  CYS A    8  SG  -  CYS A   38  SG    distance  2.151\n"));
+}
+
+TEST(DeleteCommand, OneModelMovesTheLaterOnesDown) {
+    RunResult r = run("delete 2\nsee all\n" + showEveryModel(3));
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: *** Deleting  1 models from  2 to  2 \n"
+                       "  > DELETE_MDL: --- Moving model  3( 6) to  2( 5) [of  3 total models]\n"
+                       "  > DELETE_MDL: --- Moving model  4( 7) to  3( 6) [of  3 total models]\n"));
+    EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 6, 7}));
+    EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 3);
+    EXPECT_TRUE(has(r, "Serial:   3, Orig:   3 atoms:    304"));
+}
+
+TEST(DeleteCommand, RangesToTheLastModelAndWrongRanges) {
+    RunResult r = run("delete 2 last\nsee all\nsee model 1\n");
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: *** Deleting  3 models from  2 to  4 \n"));
+    EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 1);
+    EXPECT_EQ(modelNumbers(r), (std::vector<int>{4}));
+
+    r = run("delete 4\n" + showEveryModel(3));   // the last model alone
+    EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 5, 6}));
+
+    r = run("delete 3 2\nsee all\n");
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: ============================================\n"
+                       "  > DELETE_MDL: *** Wrong selection!, Play it again Sam! ***\n"
+                       "  > DELETE_MDL: *** when trying to delete from 3 to 2  ***\n"
+                       "  > DELETE_MDL: *** This time with the right number, OK? ***\n"
+                       "  > DELETE_MDL: Total: 4, Avge: 5 \n"
+                       "  > DELETE_MDL: ============================================\n"));
+    EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 4);
+
+    // Without a number the range is asked for.
+    r = run("delete\n2 3\n" + showEveryModel(2));
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n"));
+    EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 7}));
+}
+
+TEST(DeleteCommand, BadAndGoodModelsOfTheScreen) {
+    RunResult r = run("check\ndelete bad\n" + showEveryModel(2));
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: ... Removing bad models .. \n     \n        3   2\n"));
+    EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 7}));
+
+    r = run("check\ndelete good\n" + showEveryModel(2));
+    // The last slot is reset on its way out.
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: ... Removing good models .. \n     \n       4\n  ** Initializing with 4 \n   1\n"));
+    EXPECT_EQ(modelNumbers(r), (std::vector<int>{5, 6}));
+
+    // Energies never read count as 9999: above any cut-off.
+    r = run("delete bad energy\n100\nsee all\n");
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: Energy cutoff : ?_ "));
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: Using ENERGY_CUTOFF of 100.000\n"));
+    EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 0);
+}

@@ -1,0 +1,157 @@
+// The see/show/print/list views on real ensembles, in batch mode.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
+    RunOptions options;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+// What the program printed after the banner: the part that depends on the commands.
+std::string afterStart(const RunResult& r) {
+    const std::string mark = "[qui]t...\n";
+    const size_t at = r.out.find(mark);
+    return at == std::string::npos ? r.out : r.out.substr(at + mark.size());
+}
+
+// Rows of a library file that are not comments.
+int libraryRows(const std::string& name) {
+    std::ifstream in(std::string(QUILLON_LIB_DIR) + "/" + name);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#' && line.find_first_not_of(" \t\r") != std::string::npos) ++rows;
+    return rows;
+}
+
+}  // namespace
+
+TEST(SeeCommand, ResidueTableTheSameUnderEveryCommandWord) {
+    RunResult see = run("see residues\nquit\n");
+    EXPECT_EQ(see.status, 0);
+    EXPECT_TRUE(has(see, "\n  ** Currently recognized (loaded) residues, three, one letter codes and full names\n"));
+    EXPECT_TRUE(has(see, "     10.  ALA  A  Alanine\n"));
+    const int rows = CountOf(see.out, ".  ");
+    EXPECT_EQ(rows, libraryRows("Aminos.Lib"));
+    // "restraints" and "frame" hold "res" and "am": the same table.
+    for (const char* line : {"show residues", "print residues", "list residues", "see restraints", "see frame"}) {
+        SCOPED_TRACE(line);
+        RunResult other = run(std::string(line) + "\nquit\n");
+        EXPECT_EQ(afterStart(other), afterStart(see));
+    }
+}
+
+TEST(SeeCommand, PdbKeywordsFivePerLine) {
+    RunResult r = run("see pdb keywords\nsee pdb foo\nquit\n");
+    EXPECT_TRUE(has(r, "\n  Recognized PDB keywords: \n\t HEADER   OBSLTE   TITLE    SPLIT    CAVEAT  \n\t COMPND "));
+    const size_t loaded = r.out.find("PDB Keyords: ");
+    ASSERT_NE(loaded, std::string::npos);
+    const int keywords = std::atoi(r.out.c_str() + loaded + 13);
+    ASSERT_GT(keywords, 5);
+    EXPECT_EQ(CountOf(r.out, "\n\t"), 1 + keywords / 5);
+    EXPECT_TRUE(has(r, " Nothing to show "));
+}
+
+TEST(SeeCommand, ChainTablesOfEveryModel) {
+    RunResult r = run("read pdb 1gya_2models.pdb\nsee chain\nquit\n", {"1gya_2models.pdb"});
+    EXPECT_TRUE(has(r, "    In main menu ...  Model  1 --  2 [(A 105) (B   9) ]\n"
+                       "    In main menu ...  Model  2 --  2 [(A 105) (B   9) ]\n"));
+}
+
+namespace {
+
+// Lines "     0.dddddddddd  d.dddddddddddddddddd": a uniform value with ten
+// decimals and an R250 value with eighteen.
+int randomPairs(const std::string& out) {
+    std::istringstream lines(out);
+    std::string line;
+    int pairs = 0;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find("     0.");
+        if (at == std::string::npos) continue;
+        const std::string pair = line.substr(at);
+        bool ok = pair.size() == 5 + 12 + 2 + 20;
+        for (size_t k = 7; ok && k < pair.size(); ++k) {
+            const bool point = k == 5 + 12 + 2 + 1, blank = k == 17 || k == 18;
+            ok = point ? pair[k] == '.' : blank ? pair[k] == ' ' : std::isdigit(static_cast<unsigned char>(pair[k]));
+        }
+        pairs += ok ? 1 : 0;
+    }
+    return pairs;
+}
+
+}  // namespace
+
+TEST(SeeCommand, RandomNumbersSeededWithTheirCount) {
+    RunResult r = run("see random 3\nquit\n");
+    EXPECT_EQ(randomPairs(r.out), 3);
+    EXPECT_EQ(afterStart(run("see random 3 3\nquit\n")), afterStart(r));
+    EXPECT_NE(afterStart(run("see random 3 4\nquit\n")), afterStart(r));
+    // Without a count nothing is drawn.
+    EXPECT_EQ(randomPairs(run("see random\nquit\n").out), 0);
+}
+
+TEST(SeeCommand, ModelPropertiesInRangeAndBeyond) {
+    // 76 residues: the listing stops every 23 residues and reads an answer.
+    RunResult r = run("read pdb 6qf8_2models.pdb\nsee model 2\n\n\n\nsee model 99\n\n\n\nquit\n", {"6qf8_2models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 2, Family: 6qf8_2models.pdb \n"));
+    EXPECT_TRUE(has(r, "Quillon> ** Wanted Num. (99) greater than Num. of models (2)\n"
+                       "Quillon> ** Working last model (2) instead \n"
+                       "   SetModelProperties(): MODEL number: 2,"));
+    EXPECT_EQ(CountOf(r.out, "  --  SetModelProperties: press <return>"), 6);
+    EXPECT_FALSE(has(r, "not a valid command"));   // every answer line was taken by a pause
+
+    // The slot after the last model is the average one; one further is refused.
+    r = run("read pdb 1l2y_3models.pdb\nsee model 4\nsee model 5\nsee\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(CountOf(r.out, "** Wanted Num."), 1);
+    EXPECT_TRUE(has(r, "** Wanted Num. (5) greater than Num. of models (3)"));
+    EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 1, Family: 1l2y_3models.pdb \n"));   // see alone
+
+    r = run("see model 2\nsee\nsee bad models\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "\n   *Warn* no models, read first some coordinates \n"), 3);
+    EXPECT_FALSE(has(r, "SetModelProperties(): MODEL"));
+}
+
+TEST(SeeCommand, ModelsInMemoryAndFrames) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\nsee all\nsee paf\nsee vars\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_TRUE(has(r, "  > Models in memory:  1l2y_3models.pdb Serial:   2, Orig:   2 atoms:    304, residues:    20, "
+                       "starting:    1, ending:   20 \n"));
+    EXPECT_EQ(CountOf(r.out, " Models:  1l2y_3models.pdb     "), 3);
+    EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:    3\n    Show Vars -> Average model:             4\n"));
+}
+
+TEST(SeeCommand, GoodAndBadListsAfterTheScreen) {
+    RunResult r = run("read pdb 1l2y_models4to7.pdb\nsee bad models\nsee good models\nsee bad rama\nsee bad foo\nquit\n",
+                      {"1l2y_models4to7.pdb"});
+    EXPECT_TRUE(has(r, "\n   SHOW: Model   2 is a *BAD* model\n   SHOW: Model   3 is a *BAD* model\n"));
+    EXPECT_TRUE(has(r, "\n   SHOW: Model   1 is a *GOOD* model\n   SHOW: Model   4 is a *GOOD* model\n"));
+    EXPECT_TRUE(has(r, "\n   SHOW: Model   2 residue    2 (LEU) has *bad* ramachandran PHI   72.95 PSI  -34.83\n"));
+    EXPECT_TRUE(r.err.find("\n   SHOW: ** unknown option, \n") != std::string::npos);
+}
+
+TEST(SeeCommand, ViewsNotBuiltYetSaySoInOneLine) {
+    RunResult r = run("see rmsd\nsee nef\nquit\n");
+    EXPECT_TRUE(has(r, "Quillon> the `see rmsd' view is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> the `see nef' view is not available yet in this version\n"));
+    r = run("see rdc\nsee contacts\nsee expect\nquit\n");
+    EXPECT_TRUE(has(r, "\n  ** First read some RDC or SANI constraints ** \n"));
+    EXPECT_TRUE(r.err.find("\n *NO* contacts to show, first calculate some contacts \n\n") != std::string::npos);
+    EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
+}
