@@ -11,6 +11,7 @@
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
 #include "core/geometry.h"
+#include "core/libnames.h"
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/model_listing.h"
@@ -245,6 +246,23 @@ void showTagBlocks(const std::vector<Record>& list, int count, const char* title
     }
 }
 
+// The atom-name library: dihedral definitions, known distances, restraint
+// or atom names of a residue, or everything of the residue named.
+void showLibrary(const std::string& kind, const std::string& residue) {
+    switch (GetToken(kind)) {
+        case 67: SeeDihedralLibraryData("all"); break;
+        case 73: notAvailable("library distances"); break;
+        case 103:
+        case 1031:
+        case 38: SeeLibraryData(residue.c_str(), "NMR "); break;
+        case 66: SeeLibraryData(residue.c_str(), "ATOM"); break;
+        default:
+            SeeDihedralLibraryData(kind.c_str());
+            SeeLibraryData(kind.c_str(), "all");
+            break;
+    }
+}
+
 // -------------------------------------------------- restraint views ---
 
 // Closes the output of a view unless it is the terminal.
@@ -441,12 +459,12 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case 675:
         case 676:
         case 677:
-        case 678: notAvailable(w2); break;
+        case 678: PrintDihedrals(token == 67 ? "all" : w2.c_str(), stdout); break;
         case 39: showContacts(w4); break;
         case 57: showPdbKeywords(w3); break;
         case 17: showChains(); break;
         case 30: notAvailable("rmsd"); break;
-        case 13: notAvailable("library"); break;
+        case 13: showLibrary(w3, w4); break;
         case 110:
         case 111: notAvailable("ion"); break;
         case 103:
