@@ -37,10 +37,6 @@ void SetAminoCodes();
 // and residue names; FirstResidue and LastResidue from model 1.
 void SetAtomProperties(int m);
 
-// Dihedrals and the per-residue listing of model m; pauses every page (in
-// batch mode too, reading an answer line). Returns 0 for a model not held.
-int SetModelProperties(int m);
-
 // Renumbers atoms and residue records of a model range ("all", "*", "n" or
 // "n-k") from start; returns 0 after the bad-range message, else 1.
 int resetResidueNumbers(const char* range, int start);

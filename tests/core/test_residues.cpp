@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/residues.h"
+#include "structure/model_properties.h"
 #include "core/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
