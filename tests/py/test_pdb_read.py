@@ -41,6 +41,15 @@ def run_quillon(binary, lib, path, script):
         shutil.rmtree(work)
 
 
+def first_model_number(path):
+    """The number of the first MODEL record: the reader picks models by it."""
+    with open(path) as f:
+        for line in f:
+            if line.startswith("MODEL"):
+                return int(line.split()[1])
+    return 1
+
+
 def listed_sequence(out):
     """The residue names that the model information lists, in order: its
     lines made only of residue names (not the one-letter line, not the
@@ -70,7 +79,7 @@ def main():
         got_atoms = int(m.group(1)) if m else -1
         m = re.search(r"\*\* (?:monomer|x-mer), (\d+) \[\d+\] chains \*\*", out)
         got_chains = int(m.group(1)) if m else -1
-        answer = "1\n" if models > 1 else ""
+        answer = "%d\n" % first_model_number(path) if models > 1 else ""
         status1, out1 = run_quillon(binary, lib, path, "read coordinates pdb %s\n%squit\n" % (name, answer))
         got_sequence = listed_sequence(out1)
         ok = status == 0 and status1 == 0 and (got_models, got_atoms, got_chains) == (models, atoms, chains) \
