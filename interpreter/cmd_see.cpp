@@ -16,7 +16,6 @@
 #include "core/messages.h"
 #include "core/model_listing.h"
 #include "core/paging.h"
-#include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/listings.h"
@@ -24,6 +23,7 @@
 #include "interpreter/prompts.h"
 #include "interpreter/selections.h"
 #include "restraints/nef_blocks.h"
+#include "structure/model_properties.h"
 
 namespace quillon {
 
