@@ -1,6 +1,5 @@
-// Listings of the models in memory: atoms, quality marks, good and bad
-// models and residues, energies, RMSDs and dihedrals (ShowModel); one-line
-// chain and range tables; the report of restraint atoms without a shift.
+// One-line chain and range tables of a model, and the report of restraint
+// atoms without a shift.
 #pragma once
 #include <string>
 
@@ -11,10 +10,6 @@ namespace quillon {
 // Residues that have no chemical shift at all, as "%5d %4s " entries.
 extern std::string MissingResShift;
 constexpr size_t MISSINGRESSHIFTLEN = 4096;
-
-// One of the model listings, chosen by words 2 and 3 of the command line:
-// coords, model, bad|good <what>, omega|phi|psi|chi1..chi5, dih.
-void ShowModel(const std::string& line);
 
 // " <title> Model n -- count [(chain residues) ...]" on one line.
 void DumpChains(const char* title, const ModelRecord& model);

@@ -14,6 +14,7 @@
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/messages.h"
+#include "coords/model_show.h"
 #include "core/model_listing.h"
 #include "core/paging.h"
 #include "core/state.h"

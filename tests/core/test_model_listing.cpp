@@ -6,7 +6,6 @@
 #include "core/model_listing.h"
 #include "core/state.h"
 #include "support/e2e.h"
-#include "support/keyboard.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -61,35 +60,6 @@ TEST_F(ModelListing, RangeTablesAndTheirBound) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "    In main menu ...  Model  1 --  2 [(A:4 to A:30) (B:40 to B:56) ]\n"
               "    In main menu ...  Model  1 -- 201 [    In main menu ...  Model  1 -- wrong ResRanges  201\n");
-}
-
-TEST_F(ModelListing, CoordinatesPauseEveryFortyLinesInBatchMode) {
-    Interactive = 0;
-    selectedAtoms(85);
-    MODELS[1].PDB[85].selected = 0;
-    const std::string prompt = "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ";
-    {
-        quillon_test::Keyboard keys("\n\nleft over\n");
-        testing::internal::CaptureStdout();
-        ShowModel("see coordinates");
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod.   1]   ATOM "), 84);
-        EXPECT_EQ(quillon_test::CountOf(out, prompt), 2);
-        EXPECT_NE(out.find("\n   SHOW(): [Mod.   1]   ATOM    1[   1]  CA   ALA A   1    0.000    0.000    0.000 "
-                           " 0.00   0.00 - 1   "),
-                  std::string::npos);
-        std::string rest;
-        std::getline(std::cin, rest);
-        EXPECT_EQ(rest, "left over");   // one answer line per pause, no more
-    }
-    {
-        quillon_test::Keyboard keys("q\n");
-        testing::internal::CaptureStdout();
-        ShowModel("see coordinates 9");
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find(" > ShowModel(): Model not in memory, using mod. 1 instead"), std::string::npos);
-        EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod."), 40);
-    }
 }
 
 TEST_F(ModelListing, ResidueWithoutShiftsIsNamedOnce) {

@@ -1,0 +1,297 @@
+#include "coords/model_show.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+#include <vector>
+
+#include "coords/screening.h"
+#include "core/paging.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "structure/dihedrals.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr float kUndefinedAngle = 999.0f;
+
+bool sameStart(const std::string& word, const char* start, size_t letters) {
+    return strncasecmp(word.c_str(), start, letters) == 0;
+}
+
+bool defined(float angle) { return angle != kUndefinedAngle; }
+
+// The model slots that exist, 1 to the average slot at most.
+int lastListedModel() { return std::min(total_models + 1, static_cast<int>(MODELS.size()) - 1); }
+
+// The models an angle listing covers: "*" (or "all" where allowed) every
+// model, the average slot included; a number of a model held that model;
+// anything else model 1.
+std::vector<int> chosenModels(const std::string& w3, bool allWord) {
+    std::vector<int> models;
+    if (w3 == "*" || (allWord && sameStart(w3, "all", 3))) {
+        for (int m = 1; m <= lastListedModel(); ++m) models.push_back(m);
+        return models;
+    }
+    const int n = std::isdigit(static_cast<unsigned char>(w3[0])) ? std::atoi(w3.c_str()) : 0;
+    models.push_back(n >= 1 && n <= total_models ? n : 1);
+    if (models[0] > lastListedModel()) models.clear();
+    return models;
+}
+
+// Calls fn(model index, residue record) for every residue of the models.
+template <typename Fn>
+void forEachResidue(const std::vector<int>& models, Fn fn) {
+    for (int m : models) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) fn(m, model.DIH[r]);
+    }
+}
+
+std::vector<int> modelsHeld() {
+    std::vector<int> models;
+    for (int m = 1; m <= total_models; ++m) models.push_back(m);
+    return models;
+}
+
+// ------------------------------------------------------------ atoms ---
+
+char yesNo(uint8_t mark) { return mark ? 'y' : 'n'; }
+
+void listCoordinates(const std::string& w3) {
+    const int asked = std::atoi(w3.c_str());
+    if (asked > total_models + 1) std::printf(" > ShowModel(): Model not in memory, using mod. 1 instead");
+    Pager pager(stdout, ScreenPageLength(2, 40), true,
+                "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ");
+    for (int m = 1; m <= total_models; ++m) {
+        const ModelRecord& model = MODELS[m];
+        for (int i = 1; i <= model.natoms; ++i) {
+            const PDBRecord& a = model.PDB[i];
+            if (!a.selected) continue;
+            std::printf("\n   SHOW(): [Mod.%4d] %6s %4d[%4d] %4s %3s %1s %3d %8.3f %8.3f %8.3f %5.2f %6.2f - %-3d "
+                        "%-10s %-10s",
+                        model.modelNumber, a.recordName.c_str(), a.serial, a.serial2, a.atomName.c_str(),
+                        a.resName.c_str(), a.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2], a.occRead,
+                        a.bRead, model.modelNumber, a.atomType.c_str(), a.atomClass.c_str());
+            // The core-domain, order-parameter and expanded-core marks, by their range keys cor, dao, exp.
+            std::printf(" (%c,%c,%c)", yesNo(a.inDomain), yesNo(a.inDaop), yesNo(a.inCoreSelection));
+            std::printf(" %7.3f %7.3f", a.u2, a.u2Crit);
+            if (!pager.LinePrinted()) {
+                std::printf("\n");
+                return;
+            }
+        }
+    }
+    std::printf("\n");
+}
+
+// ------------------------------------------------------ model summary ---
+
+void listModelMarks(const std::string& w3) {
+    check_planar_sc("show");
+    for (int m : chosenModels(w3, false)) {
+        const ModelRecord& model = MODELS[m];
+        std::printf("\n   SHOW: Model %3d Number: %8d", m, model.modelNumber);
+        std::printf("\n   SHOW: Model %3d Family: %s", m, model.family.c_str());
+        std::printf("\n   SHOW: Model %3d ENERGY: %8.4f", m, model.energy);
+        std::printf("\n   SHOW: Model %3d   Rmsd: %8.4f", m, model.modelRmsd);
+        auto mark = [m](const char* text) { std::printf("\n   SHOW: Model %3d %s", m, text); };
+        if (model.badDetU) mark("Has *bad* DET(U), less than zero");
+        mark(model.badOmega ? "Has *bad* omega" : "Has good omega");
+        mark(model.badChirality ? "Has *bad* chirality" : "Has good chirality");
+        mark(model.badScChirality ? "Has *bad* side chain chirality" : "Has good side chain chirality");
+        mark(model.badRama ? "Has *bad* Ramachandran values" : "Has good Ramachandran values");
+        mark(model.cis ? "Is  cis " : "Is  trans ");
+        mark(model.badModel ? "Is  a *bad* model" : "Is  a good model");
+    }
+    std::printf("\n");
+}
+
+// --------------------------------------------------- good and bad lists ---
+
+enum class Quality { Rama, Models, Residues, Energy, Rmsd, DetU, Chirality, Omega, Unknown };
+
+Quality qualityNamedBy(const std::string& w3) {
+    if (sameStart(w3, "ra", 2)) return Quality::Rama;
+    if (sameStart(w3, "mo", 2)) return Quality::Models;
+    if (sameStart(w3, "re", 2)) return Quality::Residues;
+    if (sameStart(w3, "en", 2)) return Quality::Energy;
+    if (sameStart(w3, "rm", 2)) return Quality::Rmsd;
+    if (sameStart(w3, "de", 2)) return Quality::DetU;
+    if (sameStart(w3, "chi1", 4)) return Quality::Chirality;
+    if (sameStart(w3, "om", 2)) return Quality::Omega;
+    return Quality::Unknown;
+}
+
+bool needsScreen(Quality q) {
+    return q == Quality::Rama || q == Quality::Models || q == Quality::Residues || q == Quality::Chirality ||
+           q == Quality::Omega;
+}
+
+const char* openingOf(Quality q) {
+    switch (q) {
+        case Quality::Rmsd:
+        case Quality::DetU:
+        case Quality::Chirality: return "\n  >";
+        case Quality::Omega: return "\n>";
+        default: return "\n";
+    }
+}
+
+void listQuality(bool bad, const std::string& w3) {
+    const Quality q = qualityNamedBy(w3);
+    if (q == Quality::Unknown) {
+        std::fprintf(stderr, "\n   SHOW: ** unknown option, \n");
+        return;
+    }
+    if (needsScreen(q)) check_planar_sc("show");
+    std::printf("%s", openingOf(q));
+    const std::vector<int> models = modelsHeld();
+    switch (q) {
+        case Quality::Rama:
+            forEachResidue(models, [](int m, const DihedralRecord& r) {
+                if (r.phi > 0 && r.psi < 0 && defined(r.phi))
+                    std::printf("\n   SHOW: Model %3d residue %4d (%s) has *bad* ramachandran PHI %7.2f PSI %7.2f", m,
+                                r.resNum, r.resName.c_str(), r.phi, r.psi);
+            });
+            break;
+        case Quality::Models:
+            for (int m : models)
+                if ((MODELS[m].badModel != 0) == bad)
+                    std::printf(bad ? "\n   SHOW: Model %3d is a *BAD* model" : "\n   SHOW: Model %3d is a *GOOD* model",
+                                m);
+            break;
+        case Quality::Residues:
+            forEachResidue(models, [bad](int m, const DihedralRecord& r) {
+                if ((r.badResidue != 0) == bad)
+                    std::printf(bad ? "\n   SHOW: Model %3d, res %3d (%s) is a *BAD* residue"
+                                    : "\n   SHOW: Model %3d, res %3d (%s) is a *GOOD* residue",
+                                m, r.resNum, r.resName.c_str());
+            });
+            break;
+        case Quality::Energy:
+            for (int m : models) {
+                const float e = MODELS[m].energy;
+                if (bad && e > ENERGY_CUTOFF) std::printf("\n   SHOW: Model %4d has *bad* energy: %10.2f", m, e);
+                if (!bad && e < ENERGY_CUTOFF) std::printf("\n   SHOW: Model %4d has good energy: %10.2f", m, e);
+            }
+            break;
+        case Quality::Rmsd:
+            for (int m : models) {
+                const float rmsd = MODELS[m].modelRmsd;
+                if (bad && rmsd > RMSD_MODEL_CUTOFF) std::printf("\n   SHOW: Model %4d has *bad* rmsd: %8.3f", m, rmsd);
+                if (!bad && rmsd < RMSD_MODEL_CUTOFF) std::printf("\n   SHOW: Model %4d has good rmsd: %8.3f", m, rmsd);
+            }
+            break;
+        case Quality::DetU:
+            for (int m : models)
+                if (MODELS[m].badDetU) std::printf("\n   SHOW: Model %4d has *bad* DET(U)", m);
+            break;
+        case Quality::Chirality:
+            forEachResidue(models, [](int m, const DihedralRecord& r) {
+                if (r.chiral <= 0)
+                    std::printf("\n   SHOW: Model %3d residue %4d (%s) *bad* chirality %7.2f", m, r.resNum,
+                                r.resName.c_str(), r.chiral);
+            });
+            break;
+        case Quality::Omega:
+            forEachResidue(models, [](int m, const DihedralRecord& r) {
+                const float size = std::fabs(r.omega);
+                if (size > 10.0f && size < 170.0f)
+                    std::printf("\n   SHOW: Model %3d residue %4d (%s) *bad* omega %7.2f", m, r.resNum,
+                                r.resName.c_str(), r.omega);
+            });
+            break;
+        case Quality::Unknown: break;
+    }
+    std::printf("\n");
+}
+
+// --------------------------------------------------------- dihedrals ---
+
+const char* const kAngleNames[] = {"PHI", "PSI", "OMEGA", "CHI1", "CHI2", "CHI3", "CHI4", "CHI5"};
+
+float& angleField(DihedralRecord& r, int k) {
+    float* fields[] = {&r.phi, &r.psi, &r.omega, &r.chi1, &r.chi2, &r.chi3, &r.chi4, &r.chi5};
+    return *fields[k];
+}
+
+// Recomputes angles first..last (indices of kAngleNames) of every residue
+// of the models from their coordinates.
+void recomputeAngles(const std::vector<int>& models, int first, int last, bool showProgress) {
+    for (int m : models) {
+        if (showProgress) std::printf("\b\b\b%3d", m);
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
+            DihedralRecord& res = model.DIH[r];
+            for (int k = first; k <= last; ++k)
+                angleField(res, k) = DihedralResModel(m, res.resOrder, kAngleNames[k], res.resName.c_str());
+        }
+    }
+}
+
+// One angle of every residue where it is defined: omega, phi, psi and chi1
+// from the screen, chi2 to chi5 recomputed.
+void listOneAngle(int k, const std::string& w3) {
+    if (k <= 3)
+        check_planar_sc("show");
+    else
+        recomputeAngles(modelsHeld(), k, k, false);
+    const char* label = k == 3 ? "CHI" : kAngleNames[k];
+    forEachResidue(chosenModels(w3, false), [k, label](int m, DihedralRecord& r) {
+        const float value = angleField(r, k);
+        if (defined(value))
+            std::printf("\n   SHOW(): Model %3d [%s %s%4d]  %s: %7.2f", m, r.chain.c_str(), r.resName.c_str(), r.resNum,
+                        label, value);
+    });
+    std::printf("\n");
+}
+
+void listAllAngles(const std::string& w3) {
+    std::vector<int> every;
+    for (int m = 1; m <= lastListedModel(); ++m) every.push_back(m);
+    if (Interactive) std::printf("Quillon>  Evaluating dihedrals .. model ");
+    recomputeAngles(every, 0, 7, Interactive != 0);
+    forEachResidue(chosenModels(w3, true), [](int m, DihedralRecord& r) {
+        std::printf("\n   SHOW(): Mod %3d [%s %s%4d]", m, r.chain.c_str(), r.resName.c_str(), r.resNum);
+        for (int k = 0; k < 8; ++k) {
+            const float value = angleField(r, k);
+            if (defined(value))
+                std::printf("  %s: %7.2f", kAngleNames[k], value);
+            else if (k < 3)
+                std::printf("  %s:        ", kAngleNames[k]);
+        }
+    });
+    std::printf("\n");
+}
+
+int angleNamedBy(const std::string& w2) {
+    if (sameStart(w2, "om", 2)) return 2;
+    if (sameStart(w2, "ph", 2)) return 0;
+    if (sameStart(w2, "ps", 2)) return 1;
+    for (int k = 3; k < 8; ++k)
+        if (sameStart(w2, kAngleNames[k], 4)) return k;
+    return -1;
+}
+
+}  // namespace
+
+void ShowModel(const std::string& line) {
+    const std::vector<std::string> words = LineWords(line);
+    const std::string w2 = words.size() > 1 ? words[1] : "unknown";
+    const std::string w3 = words.size() > 2 ? words[2] : "";
+    if (sameStart(w2, "co", 2)) return listCoordinates(w3);
+    if (sameStart(w2, "mo", 2)) return listModelMarks(w3);
+    if (sameStart(w2, "ba", 2)) return listQuality(true, w3);
+    const int angle = angleNamedBy(w2);
+    if (angle >= 0) return listOneAngle(angle, w3);
+    if (sameStart(w2, "di", 2)) return listAllAngles(w3);
+    listQuality(false, w3);
+}
+
+}  // namespace quillon

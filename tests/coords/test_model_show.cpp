@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "coords/model_show.h"
+#include "core/state.h"
+#include "support/e2e.h"
+#include "support/keyboard.h"
+#include "support/tiny_model.h"
+
+using namespace quillon;
+using quillon_test::AtomLine;
+
+namespace {
+
+class ModelShow : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAllStateForTests(); }
+};
+
+// A model of n selected atoms in one residue.
+void selectedAtoms(int n) {
+    std::vector<AtomLine> atoms;
+    for (int i = 0; i < n; ++i) atoms.push_back({"ATOM", " CA  ", "ALA", "A", i + 1, 1.0f * i, 0, 0});
+    quillon_test::BuildModel(1, atoms);
+    for (int i = 1; i <= n; ++i) MODELS[1].PDB[i].selected = 1;
+}
+
+}  // namespace
+
+TEST_F(ModelShow, CoordinatesPauseEveryFortyLinesInBatchMode) {
+    Interactive = 0;
+    selectedAtoms(85);
+    MODELS[1].PDB[85].selected = 0;
+    const std::string prompt = "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ";
+    {
+        quillon_test::Keyboard keys("\n\nleft over\n");
+        testing::internal::CaptureStdout();
+        ShowModel("see coordinates");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod.   1]   ATOM "), 84);
+        EXPECT_EQ(quillon_test::CountOf(out, prompt), 2);
+        EXPECT_NE(out.find("\n   SHOW(): [Mod.   1]   ATOM    1[   1]  CA   ALA A   1    0.000    0.000    0.000 "
+                           " 0.00   0.00 - 1   "),
+                  std::string::npos);
+        std::string rest;
+        std::getline(std::cin, rest);
+        EXPECT_EQ(rest, "left over");   // one answer line per pause, no more
+    }
+    {
+        quillon_test::Keyboard keys("q\n");
+        testing::internal::CaptureStdout();
+        ShowModel("see coordinates 9");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(" > ShowModel(): Model not in memory, using mod. 1 instead"), std::string::npos);
+        EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod."), 40);
+    }
+}
