@@ -26,8 +26,7 @@ public:
     const char* operator()(const AtomDesc& d) {
         const AtomName& n = d.nameColumns[nom_];
         if (!blank(n)) return n.c_str();
-        std::string key = std::string(d.resName.c_str()) + " " + d.atomName.c_str();
-        if (warned_.insert(key).second)
+        if (warned_.insert(d.atomName.str()).second)
             std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_,
                         d.atomName.c_str(), d.resName.c_str(), d.atomName.c_str());
         return d.atomName.c_str();
