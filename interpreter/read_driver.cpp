@@ -5,6 +5,7 @@
 #include "coords/pdb_reader.h"
 #include "core/capacities.h"
 #include "core/fileio.h"
+#include "core/libnames.h"
 #include "core/library.h"
 #include "core/residues.h"
 #include "core/resolve.h"
@@ -205,11 +206,6 @@ int libraryCount(bool trace) {
     return n > 0 ? n : MaxLib;
 }
 
-void notAllMatched(const char* kind) {
-    std::printf("\n  ** WARNING ** _NOT_ all the constraints matched sequence\n");
-    std::printf("  ** WARNING ** type 'see %s remo'  to see not matched\n", kind);
-}
-
 // Resolves the restraints read last in model 1, now that their atoms carry
 // their library names, and tells how many atom groups found no atom.
 void resolveNewRestraints(int firstNoe, int firstRdc) {
@@ -235,12 +231,19 @@ void resolveNewRestraints(int firstNoe, int firstRdc) {
 // What every restraint read is followed by: the naming code of the file
 // and the checks of the restraints against the sequence.
 void afterRestraints(int code, int firstNoe, int firstRdc) {
-    libraryCount(DEBUG > 0);
+    const int libCount = libraryCount(DEBUG > 0);
     Leer = 0;
     option = CodeCons = NamingCode(code);
     if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names \n");
-    if (noecount > 1 && !NOEmatched) notAllMatched("noe");
-    if (sanicount > 1 && !RDCmatched) notAllMatched("rdc");
+    const char* assigning = "  > reading_all: .. assigning library names ";
+    if (noecount > 1) {
+        LibraryStepsForNoes(firstNoe, libCount, CodeCons, assigning);
+        if (!NOEmatched) WarnNotMatched("noe");
+    }
+    if (sanicount > 1) {
+        LibraryStepsForRdcs(libCount, CodeCons, assigning);
+        if (!RDCmatched) WarnNotMatched("rdc");
+    }
     resolveNewRestraints(firstNoe, firstRdc);
     if (sanicount > 1) CalcRDC_DI(1);
 }
