@@ -796,7 +796,7 @@ void PdbReader::endModel() {
     MAX = index_;
     InitModel(m);
     m.labelMode = 0;
-    ModelAtomsChanged(static_cast<int>(model_ - MODELS.data()));
+    ModelAtomsChanged(key_model);
 }
 
 void PdbReader::printModelSummary(const char* title, const char* recordsFormat) {

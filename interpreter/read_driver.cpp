@@ -196,16 +196,6 @@ int restraintCode(int kindToken, std::string& format) {
     }
 }
 
-// Loads GenCons.Lib when no library is held; the count of its records.
-int libraryCount(bool trace) {
-    if (MaxLib >= 1) return MaxLib;
-    if (trace) std::printf("  > reading_all(): .. Opening Library Data ..\n");
-    if (trace) std::printf("  > reading_all: .. Getting Library Data ..\n");
-    int n = GetLibraryData();
-    if (trace) std::printf("  > reading_all: .. Closing Library Data ..\n");
-    return n > 0 ? n : MaxLib;
-}
-
 // Resolves the restraints read last in model 1, now that their atoms carry
 // their library names, and tells how many atom groups found no atom.
 void resolveNewRestraints(int firstNoe, int firstRdc) {
@@ -231,17 +221,20 @@ void resolveNewRestraints(int firstNoe, int firstRdc) {
 // What every restraint read is followed by: the naming code of the file
 // and the checks of the restraints against the sequence.
 void afterRestraints(int code, int firstNoe, int firstRdc) {
-    const int libCount = libraryCount(DEBUG > 0);
+    const int libCount = LoadAtomLibrary("  > reading_all(): .. Opening Library Data ..",
+                                         "  > reading_all: .. Getting Library Data ..",
+                                         "  > reading_all: .. Closing Library Data ..");
     Leer = 0;
-    option = CodeCons = NamingCode(code);
+    const int naming = option = CodeCons = NamingCode(code);
     if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names \n");
     const char* assigning = "  > reading_all: .. assigning library names ";
     if (noecount > 1) {
-        LibraryStepsForNoes(firstNoe, libCount, CodeCons, assigning);
+        // Only the restraints of this file are checked; all get their names.
+        LibraryStepsForNoes(firstNoe, libCount, naming, assigning);
         if (!NOEmatched) WarnNotMatched("noe");
     }
     if (sanicount > 1) {
-        LibraryStepsForRdcs(libCount, CodeCons, assigning);
+        LibraryStepsForRdcs(libCount, naming, assigning);
         if (!RDCmatched) WarnNotMatched("rdc");
     }
     resolveNewRestraints(firstNoe, firstRdc);
@@ -321,6 +314,12 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     readwrite(fpi, 1, true, word.c_str(), format.c_str());
     closeInput();
     NoF_aco = NamFile;
+    // Distance restraints read before still wait for their library names.
+    if (ConsTrue && !AlreadyAssignedNoes) {
+        if (Lib.empty() || MaxLib < 0) GetLibraryData();
+        Leer = 0;
+        if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names after ACO \n");
+    }
     return Step::Done;
 }
 

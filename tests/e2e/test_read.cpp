@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <strings.h>
 
 #include "support/e2e.h"
 
@@ -135,4 +137,34 @@ TEST(ReadCommand, AFileWithAnUnreadableLineIsRefusedAndTheSessionGoesOn) {
     EXPECT_TRUE(has(r, "--> **Error** Unreadable coordinates in PDB line #  10 in file `bad_coordinates.pdb'"));
     EXPECT_TRUE(has(r, "not read: 1 line(s) in error; the models in memory stay as they were"));
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
+}
+
+namespace {
+// Statements of an XPLOR file: lines whose first word begins with "assi".
+int assignStatements(const std::string& file) {
+    std::istringstream in(ReadFile(DataFile(file)));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        size_t at = line.find_first_not_of(" \t");
+        if (at != std::string::npos && strncasecmp(line.c_str() + at, "assi", 4) == 0) ++n;
+    }
+    return n;
+}
+}  // namespace
+
+TEST(ReadCommand, RestraintsAfterTheModelsGoThroughTheSwitch) {
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nread aco cns 1brv_dih.tbl\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl"});
+    EXPECT_EQ(r.status, 0);
+    const int distances = assignStatements("1brv_noe.tbl"), dihedrals = assignStatements("1brv_dih.tbl");
+    char total[64];
+    EXPECT_TRUE(has(r, "   .. readwrite  called with  constraints, xplor \n"));
+    std::snprintf(total, sizeof total, "   %5d TOTAL constraints read \n", distances);
+    EXPECT_TRUE(has(r, total)) << r.out;
+    EXPECT_TRUE(has(r, "   .. readwrite  called with  aco, cns \n"));
+    std::snprintf(total, sizeof total, "   %5d TOTAL constraints read \n", distances + dihedrals);
+    EXPECT_TRUE(has(r, total));
+    EXPECT_FALSE(has(r, "HAVE TO"));
+    EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
 }
