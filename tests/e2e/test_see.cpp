@@ -130,12 +130,15 @@ TEST(SeeCommand, ModelPropertiesInRangeAndBeyond) {
 }
 
 TEST(SeeCommand, ModelsInMemoryAndFrames) {
-    RunResult r = run("read pdb 1l2y_3models.pdb\nsee all\nsee paf\nsee vars\nsee omega\nquit\n", {"1l2y_3models.pdb"});
+    RunResult r = run("read pdb 1l2y_3models.pdb\nsee all\nsee paf\nsee vars\nsee omega\nsee ranges\nsee sequence\nquit\n", {"1l2y_3models.pdb"});
     EXPECT_TRUE(has(r, "  > Models in memory:  1l2y_3models.pdb Serial:   2, Orig:   2 atoms:    304, residues:    20, "
                        "starting:    1, ending:   20 \n"));
     EXPECT_EQ(CountOf(r.out, " Models:  1l2y_3models.pdb     "), 3);
     EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:    3\n    Show Vars -> Average model:             4\n"));
     EXPECT_TRUE(has(r, "\n Dihedrals for model:   3[Mdl_no:   3] \n   Mod   3 [ASN A   1]  OMEGA  179.37\n"));
+    EXPECT_TRUE(has(r, " -- Ranges stored in model structure\n    In main menu ...  Model  1 --  0 []\n"));
+    EXPECT_TRUE(has(r, " -- Ranges in RNG structure, total  0\n BestSupres: \n -- Side Chain Ranges"));
+    EXPECT_TRUE(has(r, "  ASN   LEU   TYR   ILE   GLN   TRP   LEU   LYS   ASP   GLY \n  GLY   PRO "));
 }
 
 TEST(SeeCommand, GoodAndBadListsAfterTheScreen) {
