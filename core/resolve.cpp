@@ -12,6 +12,7 @@
 #include "core/atom_index.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -153,19 +154,35 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
 
 enum class Resolver { Noe, Rdc };
 
-// One description of a distance restraint or RDC: the name as stored first,
-// then, when it finds no atom, the name the library gives it in IUPAC form.
+// The amide proton of the first residue is the N-terminal 1H of the models,
+// whatever program's name the restraint gives it (HN, H).
+bool isFirstAmide(const AtomDesc& d) {
+    if (d.resOrder != 1) return false;
+    if (std::strncmp(d.atomName, "HN", 2) == 0) return true;
+    return d.libAssigned && Trimmed(d.nameColumns[NOM_IUPAC]) == "H";
+}
+
+// One description of a distance restraint or RDC. The models hold their
+// names in the IUPAC column form, so a description the library has named is
+// looked up by its IUPAC library name first: a restraint switched to another
+// program's names (PDB 2HB for IUPAC HB3, DISMAN HB2 for HB3) still finds
+// the atoms it named as read. Then the name as stored, and for a description
+// without library names its IUPAC column as a last try.
 void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
-    char converted[6];
-    convertName(converted, d.atomName.data(), d.resName);
-    if (kind == Resolver::Noe && d.resOrder == 1 && std::strncmp(d.atomName, "HN", 2) == 0)
-        std::memcpy(converted, "1H   ", 6);
     const bool store = kind == Resolver::Rdc || d.firstOccurrence;
     const bool hnAlias = kind == Resolver::Rdc;
     AtomList list{d.iat.data(), MAXDESCATOMS, store};
-    collect(model, d, commonPattern(converted), true, hnAlias, list);
+    NamePattern byLibrary;
+    const bool libraryFirst = d.libAssigned && libraryPattern(d, byLibrary);
+    if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
+    if (list.matched == 0) {
+        char converted[6];
+        convertName(converted, d.atomName.data(), d.resName);
+        if (kind == Resolver::Noe && isFirstAmide(d)) std::memcpy(converted, "1H   ", 6);
+        collect(model, d, commonPattern(converted), true, hnAlias, list);
+    }
     NamePattern second;
-    if (list.matched == 0 && libraryPattern(d, second)) collect(model, d, second, true, hnAlias, list);
+    if (list.matched == 0 && !libraryFirst && libraryPattern(d, second)) collect(model, d, second, true, hnAlias, list);
     list.close();
     if (list.matched > MAXDESCATOMS && store)
         reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName,

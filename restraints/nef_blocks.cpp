@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
+#include "restraints/shift_index.h"
 
 namespace quillon {
 
@@ -52,39 +53,8 @@ void EnsureBlocks(std::vector<NefDesc>& blocks, int count) {
 
 // -------------------------------------------------------- shift lookups ---
 
-bool ShiftListLoaded() { return cshiftcount > 0 && !CS.empty() && CS[0].present; }
-
 // "No chemical shift data" is said once per pass over a list.
 bool noShiftDataReported = false;
-
-long long ResidueKey(const std::string& chain, int resNum) {
-    return (static_cast<long long>(static_cast<unsigned char>(chain[0])) << 32) |
-           static_cast<unsigned int>(resNum);
-}
-
-// The shifts of each residue in list order, built once per pass.
-class ShiftIndex {
-public:
-    void build() {
-        byResidue_.clear();
-        for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
-            byResidue_[ResidueKey(NefChainCode(CS[i].chain), CS[i].resNum)].push_back(static_cast<int>(i));
-        built_ = true;
-    }
-    void forget() {
-        byResidue_.clear();
-        built_ = false;
-    }
-    bool built() const { return built_; }
-    const std::vector<int>* shiftsOf(const std::string& chain, int resNum) const {
-        auto it = byResidue_.find(ResidueKey(chain, resNum));
-        return it == byResidue_.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::unordered_map<long long, std::vector<int>> byResidue_;
-    bool built_ = false;
-};
 
 ShiftIndex shiftIndex;
 
@@ -283,9 +253,8 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
     row.add("_nef_distance_restraint.target_value_uncertainty", ".");
     row.add("_nef_distance_restraint.lower_limit", Formatted("%.3f", r.lower));
     row.add("_nef_distance_restraint.upper_limit", Formatted("%.3f", r.upper));
-    row.key = Formatted("%s %4s %5d %4s   %s %4s %5d %4s", c1.c_str(), a1.resName.c_str(), a1.resNum, nef1.c_str(),
-                     c2.c_str(), a2.resName.c_str(), a2.resNum, nef2.c_str());
-    row.bounds = Formatted("%5.2f %5.2f", r.lower, r.upper);
+    row.key = NoeRowKey(a1, nef1, a2, nef2);
+    row.bounds = NoeRowBounds(r);
 }
 
 // A record read from a file takes that file's name once; refills keep it.
@@ -347,6 +316,13 @@ void TrimNeighbourMark(AtomName& name) {
     }
 }
 
+std::string NoeRowKey(const AtomDesc& a1, const std::string& nef1, const AtomDesc& a2, const std::string& nef2) {
+    return Formatted("%s %4s %5d %4s   %s %4s %5d %4s", NefChainCode(a1.chain).c_str(), a1.resName.c_str(), a1.resNum,
+                     nef1.c_str(), NefChainCode(a2.chain).c_str(), a2.resName.c_str(), a2.resNum, nef2.c_str());
+}
+
+std::string NoeRowBounds(const NoeRecord& r) { return Formatted("%5.2f %5.2f", r.lower, r.upper); }
+
 std::string NefChainCode(const char* chain) {
     if (!chain || chain[0] == '\0' || chain[0] == ' ') return "A";
     return std::string(1, chain[0]);
@@ -364,7 +340,7 @@ int16_t FindAmbiguity(AtomDesc& atom, int side) {
 
     std::string name = WithoutAmideN(Trimmed(atom.atomName2.empty() ? atom.atomName : atom.atomName2).substr(0, 5));
     std::string chain = NefChainCode(atom.chain);
-    if (const std::vector<int>* shifts = shiftIndex.shiftsOf(chain, atom.resNum)) {
+    if (const std::vector<int>* shifts = shiftIndex.shiftsOf(chain.c_str(), atom.resNum)) {
         for (int i : *shifts) {
             const CSRecord& cs = CS[i];
             if (Trimmed(cs.resName) != Trimmed(atom.resName)) continue;

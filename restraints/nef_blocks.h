@@ -43,6 +43,11 @@ std::string convertnoe2nef(AtomDesc& atom, int side);
 // with a wildcard matches every name that begins with the part before it.
 int16_t FindAmbiguity(AtomDesc& atom, int side);
 
+// The texts by which repeated rows are found: the row's two atoms (chain
+// code, residue name and number, NEF atom name) and its two bounds.
+std::string NoeRowKey(const AtomDesc& a1, const std::string& nef1, const AtomDesc& a2, const std::string& nef2);
+std::string NoeRowBounds(const NoeRecord& r);
+
 // The NEF chain code of a chain id: a blank or missing id is chain "A".
 std::string NefChainCode(const char* chain);
 

@@ -1,0 +1,36 @@
+#include "restraints/shift_index.h"
+
+#include "core/state.h"
+#include "restraints/nef_blocks.h"
+
+namespace quillon {
+
+namespace {
+
+long long residueKey(const char* chain, int resNum) {
+    const unsigned char c = static_cast<unsigned char>(NefChainCode(chain)[0]);
+    return (static_cast<long long>(c) << 32) | static_cast<unsigned int>(resNum);
+}
+
+}  // namespace
+
+bool ShiftListLoaded() { return cshiftcount > 0 && !CS.empty() && CS[0].present; }
+
+void ShiftIndex::build() {
+    byResidue_.clear();
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
+        byResidue_[residueKey(CS[i].chain, CS[i].resNum)].push_back(static_cast<int>(i));
+    built_ = true;
+}
+
+void ShiftIndex::forget() {
+    byResidue_.clear();
+    built_ = false;
+}
+
+const std::vector<int>* ShiftIndex::shiftsOf(const char* chain, int resNum) const {
+    auto it = byResidue_.find(residueKey(chain, resNum));
+    return it == byResidue_.end() ? nullptr : &it->second;
+}
+
+}  // namespace quillon
