@@ -7,8 +7,10 @@
 #include "interpreter/cmd_check_delete.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_missing.h"
+#include "interpreter/cmd_noes.h"
 #include "interpreter/cmd_quit.h"
 #include "interpreter/cmd_read_write.h"
+#include "interpreter/cmd_restore.h"
 #include "interpreter/cmd_see.h"
 #include "interpreter/cmd_set.h"
 #include "interpreter/options.h"
@@ -63,12 +65,12 @@ const CommandEntry kCommands[] = {
     {93, CommandNotAvailable, "scale"},
     {671, CommandNotAvailable, "phi"},
     // restraint-list commands
-    {5, CommandNotAvailable, "reset"},
-    {6, CommandNotAvailable, "restore"},
-    {10, CommandNotAvailable, "clear"},
-    {73, CommandNotAvailable, "distances"},
-    {103, CommandNotAvailable, "noes"},
-    {1031, CommandNotAvailable, "constraints"},
+    {5, ResetCommand, "reset"},
+    {6, RestoreCommand, "restore"},
+    {10, ClearCommand, "clear"},
+    {73, NoesCommand, "distances"},
+    {103, NoesCommand, "noes"},
+    {1031, NoesCommand, "constraints"},
     // listings
     {9, SeeCommand, "show"},
     {18, SeeCommand, "see"},

@@ -1,0 +1,136 @@
+#include "interpreter/cmd_noes.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "core/libnames.h"
+#include "core/library.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "interpreter/options.h"
+#include "restraints/restraint_switch.h"
+#include "restraints/shift_assign.h"
+#include "restraints/shift_index.h"
+
+namespace quillon {
+
+namespace {
+
+// Tokens of the sub-words.
+constexpr int T_RESTORE = 6, T_CLEAR = 10, T_DELETE = 29, T_ANALYSIS = 31, T_MODIFY = 58, T_MATRIX = 77,
+              T_SHIFTS = 79, T_SUMMARY = 109, T_KEEP = 291, T_TO = 309, T_CHECKLIB = 316, T_ASSIGN = 317,
+              T_RENUMBER = 500, T_DIFF = 771, T_COMPL = 991, T_MATCHED = 992, T_IAT = 9999;
+
+void notUnderstood() {
+    std::printf("Quillon> [%s] is not understood\n", Cmnd.c_str());
+    std::printf(" You will need to provide one of the following \n");
+    std::printf("Quillon> keywords: matrix, analysis, modify, clear,\n");
+    std::printf(" remove, to \n");
+}
+
+void notAvailable(const std::string& what) {
+    NoteInHistory(" Noes %s (not available)", what.c_str());
+    std::printf("Quillon> the `noes %s' command is not available yet in this version\n", what.c_str());
+}
+
+// The naming code of the library checks: CYANA names (3) or XPLOR/CNS names
+// (6) when the word says so, else the code of the restraints as read.
+void conventionFromWord(const std::string& word) {
+    if (strncasecmp(word.c_str(), "cy", 2) == 0) CodeCons = 3;
+    else if (strncasecmp(word.c_str(), "cn", 2) == 0 || strncasecmp(word.c_str(), "xp", 2) == 0) CodeCons = 6;
+}
+
+void resolveAtoms() {
+    if (!HaveRestraints()) return;
+    if (!IsThereAModel()) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+        return;
+    }
+    NoteInHistory(" Noes iat");
+    for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) iatNoe(NOE[i], 1);
+}
+
+void attachShifts() {
+    if (!ShiftListLoaded()) {
+        std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
+        return;
+    }
+    if (noecount < 1) {
+        std::printf("\n  **NO NOEs present, first read some restraints ");
+        return;
+    }
+    NoteInHistory(" Noes shifts");
+    AssignCStoNoes();
+}
+
+void checkLibraryNames(const std::string& word) {
+    if (!HaveRestraints()) return;
+    NoteInHistory(" Noes checklib %s", word.c_str());
+    conventionFromWord(word);
+    CheckNoeLibraryNames(NOE, 1, MaxLib, CodeCons);
+}
+
+void assignLibraryNames(const std::string& word) {
+    if (!HaveRestraints()) return;
+    NoteInHistory(" Noes assign %s", word.c_str());
+    conventionFromWord(word);
+    NOEmatched = 1;
+    CheckNoeLibraryNames(NOE, 1, MaxLib, CodeCons);
+    for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) AssignNoeLibraryNames(NOE[i], MaxLib, CodeCons, "NMR");
+    if (!NOEmatched) WarnNotMatched("noe");
+}
+
+void switchNames(const std::string& word) {
+    if (!ConsTrue || noecount < 1) {
+        std::fprintf(stderr, " ** Warning ** no NOE present. First read a NOE file \n");
+        return;
+    }
+    NoteInHistory(" Noes to %s", word.c_str());
+    NoeTo(NOE, word.c_str());
+}
+
+}  // namespace
+
+bool HaveRestraints() {
+    if (noecount > 0) return true;
+    std::fprintf(stderr, " ** Warning ** no NOE present. First read a NOE file \n");
+    return false;
+}
+
+void CleanRestraintList(const std::string& what) {
+    // Removing duplicated and meaningless restraints needs the restraint
+    // comparisons of the readers' module, which this version lacks.
+    notAvailable("clear " + what);
+}
+
+void NoesCommand(int /*token*/) {
+    ReadOptions();
+    const std::string sub = Option1, word = Option2;
+    switch (GetToken(sub)) {
+        case T_CLEAR:
+        case T_MODIFY:
+            if (HaveRestraints()) CleanRestraintList(IsAbsent(word) ? "all" : word);
+            break;
+        case T_RESTORE: ReissueCommand("restore noe " + word); break;
+        case T_RENUMBER: ReissueCommand("renum noe " + word); break;
+        case T_IAT: resolveAtoms(); break;
+        case T_SHIFTS: attachShifts(); break;
+        case T_CHECKLIB: checkLibraryNames(word); break;
+        case T_ASSIGN: assignLibraryNames(word); break;
+        case T_TO: switchNames(word); break;
+        // The restraint summary and analysis, the selections by class,
+        // completeness and the distance maps.
+        case T_ANALYSIS:
+        case T_SUMMARY:
+        case T_KEEP:
+        case T_DELETE:
+        case T_COMPL:
+        case T_MATCHED:
+        case T_MATRIX:
+        case T_DIFF: notAvailable(sub); break;
+        default: notUnderstood(); break;
+    }
+}
+
+}  // namespace quillon

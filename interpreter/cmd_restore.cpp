@@ -1,0 +1,228 @@
+#include "interpreter/cmd_restore.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "coords/labels.h"
+#include "core/residues.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "interpreter/cmd_noes.h"
+#include "interpreter/options.h"
+#include "interpreter/prompts.h"
+#include "restraints/shift_index.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int T_RESTORE_ALL_WORDS[] = {TOKEN_UNRECOGNISED, TOKEN_WORD, TOKEN_LETTER_ENDED};
+constexpr int T_RDC = 69, T_SHIFTS = 79, T_ACO = 307, T_NOES = 103, T_CONSTRAINTS = 1031, T_DISTANCES = 73;
+constexpr int kClearedLines = 59;
+
+bool beginsNoCase(const std::string& word, const char* start) {
+    return strncasecmp(word.c_str(), start, std::strlen(start)) == 0;
+}
+bool contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
+
+bool haveModel() {
+    if (IsThereAModel()) return true;
+    std::printf("Quillon> First you MUST read a model with coordinates\n");
+    return false;
+}
+
+// Model slots that hold atoms: the working copy and the models read.
+template <typename Fn>
+void forEveryModelAtom(Fn fn) {
+    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) fn(model.PDB[i]);
+    }
+}
+
+void coordinatesAsRead() {
+    forEveryModelAtom([](PDBRecord& a) {
+        for (int c = 0; c < 3; ++c) a.xyz[c] = a.xyzWork[c] = a.xyzRead[c];
+    });
+}
+
+// Labels of every model in the program's convention again, each with its
+// own check mode.
+void normaliseLabels() {
+    const int kept = key_model;
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        key_model = m;
+        check_label_pdb(MODELS[m].labelMode);
+    }
+    key_model = kept;
+}
+
+template <typename Fn>
+void forEveryNoe(Fn fn) {
+    for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) fn(NOE[i]);
+}
+
+template <typename Fn>
+void forEveryNoeGroup(NoeRecord& r, Fn fn) {
+    for (int g = 0; g < r.ngroups1 && static_cast<size_t>(g) < r.atom1.size(); ++g) fn(r.atom1[g]);
+    for (int g = 0; g < r.ngroups2 && static_cast<size_t>(g) < r.atom2.size(); ++g) fn(r.atom2[g]);
+}
+
+// A restraint taken back: active, with the annotation it had before.
+void reactivate(NoeRecord& r) {
+    r.active = 1;
+    r.annotation = r.savedAnnotation;
+}
+
+void restoreNoes(const std::string& what) {
+    if (noecount < 1) {
+        std::fprintf(stderr, " ** Warning ** no NOE present. First read a NOE file \n");
+        return;
+    }
+    const bool all = IsAbsent(what) || what == "all";
+    const bool names = all || beginsNoCase(what, "na"), numbers = all || beginsNoCase(what, "nu");
+    const bool activate = all || beginsNoCase(what, "pr");
+    forEveryNoe([&](NoeRecord& r) {
+        forEveryNoeGroup(r, [&](AtomDesc& d) {
+            if (names && !d.atomName2.empty()) d.atomName = d.atomName2;
+            if (numbers) d.resNum = d.resNumRead;
+        });
+        if (activate) reactivate(r);
+    });
+}
+
+void restoreRdcNumbers() {
+    for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
+        RdcRecord& r = RDC[i];
+        for (int g = 0; g < r.ngroups1 && static_cast<size_t>(g) < r.atom1.size(); ++g) r.atom1[g].resNum = r.atom1[g].resNumRead;
+        for (int g = 0; g < r.ngroups2 && static_cast<size_t>(g) < r.atom2.size(); ++g) r.atom2[g].resNum = r.atom2[g].resNumRead;
+    }
+}
+
+void restoreShiftNumbers() {
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) CS[i].resNum = CS[i].resNumRead;
+}
+
+void restoreDihedralNumbers() {
+    for (size_t i = 1; i < ACO.size() && ACO[i].present && ACO[i].number <= acocount; ++i) {
+        AcoRecord& r = ACO[i];
+        for (int k = 0; k < 4; ++k) r.resNums[k] = r.resNumsRead[k];
+        for (int k = 1; k <= 4; ++k)
+            for (AtomDesc& d : r.group(k)) d.resNum = d.resNumRead;
+    }
+}
+
+bool restoresEverything(const std::string& word, int token) {
+    if (IsAbsent(word)) return true;
+    if (std::isalnum(static_cast<unsigned char>(word[0]))) return false;
+    for (int t : T_RESTORE_ALL_WORDS)
+        if (token == t) return true;
+    return false;
+}
+
+// The restraint lists and shifts, chosen by the token of word 2.
+void restoreByToken(const std::string& w2, const std::string& w3) {
+    const int token = GetToken(w2);
+    if (restoresEverything(w2, token)) {
+        restoreResidueNumbers("all");
+        return;
+    }
+    switch (token) {
+        case T_RDC: restoreRdcNumbers(); break;
+        case T_SHIFTS:
+            if (!ShiftListLoaded()) std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
+            restoreShiftNumbers();
+            break;
+        case T_ACO: restoreDihedralNumbers(); break;
+        case T_NOES:
+        case T_CONSTRAINTS: restoreNoes(w3); break;
+        default: break;
+    }
+}
+
+// The models, chosen by the text of word 2.
+void restoreByText(const std::string& w2, const std::string& w3) {
+    if (contains(w2, "res")) restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str());
+    const bool coords = beginsNoCase(w2, "coo"), model = beginsNoCase(w2, "mod");
+    if ((coords || model) && haveModel()) {
+        coordinatesAsRead();
+        if (model) {
+            forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
+            normaliseLabels();
+        }
+    }
+    if (beginsNoCase(w2, "occ") && haveModel())
+        forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
+    if ((beginsNoCase(w2, "tem") || contains(w2, "bf")) && haveModel())
+        forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
+    if (beginsNoCase(w2, "nam") && haveModel()) {
+        forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
+        normaliseLabels();
+    }
+}
+
+void renumberResidues(std::string w2, std::string w3) {
+    if (IsAbsent(w2)) {
+        std::string answer;
+        if (!ReadAnswer("  > RESET_resnum: Which model?_ ", answer) || IsExitAnswer(answer)) return;
+        w2 = LineWord(answer, 1);
+        if (IsAbsent(w2)) return;
+    }
+    if (IsAbsent(w3)) w3 = std::to_string(MODELS[1].PDB.size() > 1 ? MODELS[1].PDB[1].resNumRead : 1);
+    NoteInHistory(" Reset  %s %s ", w2.c_str(), w3.c_str());
+    if (!resetResidueNumbers(w2.c_str(), std::atoi(w3.c_str()))) return;
+    SetAminoCodes();
+    const int kept = key_model;
+    for (int m = 1; m <= total_models; ++m) {
+        key_model = m;
+        SetAtomProperties(m);
+    }
+    key_model = kept;
+}
+
+}  // namespace
+
+void ClearCommand(int /*token*/) {
+    ReadOptions();
+    const int token = GetToken(Option1);
+    if (token == T_NOES || token == T_CONSTRAINTS || token == T_DISTANCES) {
+        CleanRestraintList(IsAbsent(Option2) ? "all" : Option2);
+        return;
+    }
+    NoteInHistory(" Clear ");
+    for (int i = 0; i < kClearedLines; ++i) std::printf("\n");
+}
+
+void ResetCommand(int /*token*/) {
+    ReadOptions();
+    if (!haveModel()) return;
+    const std::string w2 = Option1, w3 = Option2;
+    const int token = GetToken(w2);
+    if (token == T_NOES || token == T_CONSTRAINTS) {
+        if (!HaveRestraints()) return;
+        NoteInHistory(" Reset %s", w2.c_str());
+        forEveryNoe([](NoeRecord& r) { r.active = 1; });
+    } else if (w2.compare(0, 4, "expe") == 0) {
+        NoteInHistory(" Reset %s", w2.c_str());
+        for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) ExpNOE[i].active = 1;
+    } else if (beginsNoCase(w2, "coo")) {
+        NoteInHistory(" Reset %s", w2.c_str());
+        coordinatesAsRead();
+    } else {
+        renumberResidues(w2, w3);
+    }
+}
+
+void RestoreCommand(int /*token*/) {
+    ReadOptions();
+    const std::string w2 = Option1, w3 = Option2;
+    NoteInHistory(" Restore %s", w2.c_str());
+    restoreByToken(w2, w3);
+    restoreByText(w2, w3);
+}
+
+}  // namespace quillon

@@ -1,0 +1,312 @@
+#include "restraints/restraint_switch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <strings.h>
+
+#include "core/library.h"
+#include "core/libnames.h"
+#include "core/nomenclature.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "core/words.h"
+#include "restraints/nef_blocks.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int TOKEN_XPLOR = 63, TOKEN_CNS = 64, TOKEN_DIANA = 55, TOKEN_DYANA = 56, TOKEN_CYANA = 551,
+              TOKEN_CONGEN = 4, TOKEN_DISMAN = 54, TOKEN_ECEPP = 65, TOKEN_ROSETTA = 642, TOKEN_PDB = 57,
+              TOKEN_IUPAC = 308, TOKEN_RESTORE = 6, TOKEN_DIMER = 315, TOKEN_XMER = 313, TOKEN_CYANADI = 553;
+
+// What a target word asks for.
+struct Target {
+    enum Kind { Unknown, Names, AsRead, ToChains, ToDimerNumbering } kind = Unknown;
+    Nomenclature column = NOM_IUPAC;
+};
+
+Target targetOf(int token, bool rdc) {
+    switch (token) {
+        case TOKEN_XPLOR: return {Target::Names, NOM_XPLOR};
+        case TOKEN_CNS: return rdc ? Target{} : Target{Target::Names, NOM_XPLOR};
+        case TOKEN_DIANA: return {Target::Names, NOM_DIANA};
+        case TOKEN_DYANA: return {Target::Names, NOM_DYANA};
+        case TOKEN_CYANA: return {Target::Names, NOM_CYANA};
+        case TOKEN_CONGEN: return {Target::Names, NOM_CONGEN};
+        case TOKEN_DISMAN: return {Target::Names, NOM_DISMAN};
+        case TOKEN_ECEPP: return {Target::Names, NOM_ECEPP};
+        case TOKEN_ROSETTA: return rdc ? Target{} : Target{Target::Names, NOM_ROSETTA};
+        case TOKEN_PDB: return {Target::Names, NOM_PDB};
+        case TOKEN_IUPAC: return {Target::Names, NOM_IUPAC};
+        case TOKEN_RESTORE: return {Target::AsRead, NOM_IUPAC};
+        case TOKEN_DIMER:
+        case TOKEN_XMER: return {Target::ToChains, NOM_IUPAC};
+        case TOKEN_CYANADI: return {Target::ToDimerNumbering, NOM_IUPAC};
+        default: return {};
+    }
+}
+
+int groupsOf(const std::vector<AtomDesc>& side, int declared) {
+    return std::max(0, std::min(declared, static_cast<int>(side.size())));
+}
+
+template <typename Fn>
+void forEveryGroup(std::vector<AtomDesc>& side, int declared, Fn fn) {
+    for (int g = 0; g < groupsOf(side, declared); ++g) fn(side[g]);
+}
+
+// A group takes the name the library gives it in the column. A group the
+// library never named, or whose column has no name for it ("xx"), keeps the
+// name it has: a restraint is never written with an empty or "xx" name.
+void takeLibraryName(AtomDesc& d, Nomenclature column) {
+    if (d.libAssigned && !HasNoName(d.nameColumns[column])) d.atomName = d.nameColumns[column];
+}
+
+void takeNameAsRead(AtomDesc& d) {
+    if (!d.atomName2.empty()) d.atomName = d.atomName2;
+}
+
+void renameGroup(AtomDesc& d, const Target& t) {
+    if (t.kind == Target::AsRead)
+        takeNameAsRead(d);
+    else
+        takeLibraryName(d, t.column);
+}
+
+// The chain of the first atom of model 1: the first molecule of a dimer.
+char firstChainOfModel1() {
+    if (total_models < 1 || MODELS.size() < 2 || MODELS[1].natoms < 1 || MODELS[1].PDB.size() < 2) return '\0';
+    return MODELS[1].PDB[1].chain[0];
+}
+
+bool isBlankChain(const FixedStr<2>& chain) { return chain[0] == '\0' || chain[0] == ' '; }
+
+// Dimer numbering to chains: below the offset the first chain, above it the
+// second one, numbered from the offset; the linker residue stays.
+void splitDimerNumber(AtomDesc& d) {
+    const int r = d.resNumRead;
+    if (r < CyanaOffset) {
+        d.chain = "A";
+        d.resNum = r;
+    } else if (r == CyanaOffset) {
+        d.resNum = r;
+    } else {
+        d.chain = "B";
+        d.resNum = r - CyanaOffset;
+    }
+}
+
+// Every group of the sides takes the sequence's residue name at its order
+// index.
+template <typename Record>
+void residueNamesFromSequence(Record& r) {
+    if (groupsOf(r.atom1, r.ngroups1) < 1 || groupsOf(r.atom2, r.ngroups2) < 1) return;
+    auto name = [](AtomDesc& d) {
+        if (d.resOrder >= 1 && static_cast<size_t>(d.resOrder) < SeqRes.size()) d.resName = SeqRes[d.resOrder];
+    };
+    forEveryGroup(r.atom1, r.ngroups1, name);
+    forEveryGroup(r.atom2, r.ngroups2, name);
+}
+
+template <typename Fn>
+void forEveryNoeGroup(std::vector<NoeRecord>& list, Fn fn) {
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) {
+        forEveryGroup(list[i].atom1, list[i].ngroups1, fn);
+        forEveryGroup(list[i].atom2, list[i].ngroups2, fn);
+    }
+}
+
+// After a change of numbering: order indices, sequence names, the restraint
+// active again, and the library check and names under the restraints' code.
+void renumberedNoes(std::vector<NoeRecord>& list) {
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        SetNoeOrden(r);
+        residueNamesFromSequence(r);
+        r.annotation.clear();
+        r.active = 1;
+    }
+    NOEmatched = 1;
+    CheckNoeLibraryNames(list, 1, MaxLib, CodeCons);
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) AssignNoeLibraryNames(list[i], MaxLib, CodeCons, "NMR");
+    if (!NOEmatched) WarnNotMatched("noe");
+}
+
+template <typename Fn>
+void forEveryRdc(Fn fn) {
+    for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) fn(RDC[i]);
+}
+
+void renumberedRdc(RdcRecord& r) {
+    SetRdcOrden(r);
+    residueNamesFromSequence(r);
+    r.active = 1;
+}
+
+// The second side of an RDC is given chain A by its current number.
+void splitRdcSecondAtom(AtomDesc& d) {
+    if (d.resNum < CyanaOffset && isBlankChain(d.chain)) d.chain = "A";
+    const int r = d.resNumRead;
+    if (r <= CyanaOffset) {
+        d.resNum = r;
+    } else {
+        d.chain = "B";
+        d.resNum = r - CyanaOffset;
+    }
+}
+
+void splitRdcFirstAtom(AtomDesc& d) {
+    const int r = d.resNumRead;
+    if (r < CyanaOffset) {
+        d.resNum = r;
+        if (isBlankChain(d.chain)) d.chain = "A";
+    } else if (r == CyanaOffset) {
+        d.resNum = r;
+    } else {
+        d.chain = "B";
+        d.resNum = r - CyanaOffset;
+    }
+}
+
+// ----------------------------------------------------- dihedral restraints ---
+
+template <typename Fn>
+void forEveryAco(Fn fn) {
+    for (size_t i = 1; i < ACO.size() && ACO[i].present && ACO[i].number <= acocount; ++i) fn(ACO[i]);
+}
+
+// The description of atom k (1..4) of alternative a, or null.
+AtomDesc* dihedralAtom(AcoRecord& r, int k, int a) {
+    std::vector<AtomDesc>& side = r.group(k);
+    return static_cast<size_t>(a) < side.size() ? &side[a] : nullptr;
+}
+
+void alternativeResidueFromSecondAtom(AcoRecord& r, int a) {
+    if (const AtomDesc* second = dihedralAtom(r, 2, a)) r.alt(a + 1).resNum = second->resNum;
+}
+
+void splitDihedralAlternative(AcoRecord& r, int a) {
+    for (int k = 0; k < 4; ++k)
+        if (r.resNumsRead[k] < CyanaOffset && isBlankChain(r.chains[k])) r.chains[k] = "A";
+    for (int k = 1; k <= 4; ++k) {
+        AtomDesc* d = dihedralAtom(r, k, a);
+        if (!d) continue;
+        if (d->resNumRead < CyanaOffset && isBlankChain(d->chain)) d->chain = "A";
+        d->resNum = d->resNumRead;
+        if (d->resNumRead > CyanaOffset) {
+            d->chain = "B";
+            d->resNum = d->resNumRead - CyanaOffset;
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        r.resNums[k] = r.resNumsRead[k];
+        if (r.resNumsRead[k] > CyanaOffset) {
+            r.chains[k] = "B";
+            r.resNums[k] = r.resNumsRead[k] - CyanaOffset;
+        }
+    }
+    alternativeResidueFromSecondAtom(r, a);
+    SetAcoOrden(r);
+    AcoAlternative& alt = r.alt(a + 1);
+    if (r.resOrder >= 1 && static_cast<size_t>(r.resOrder) < SeqRes.size()) alt.resName = SeqRes[r.resOrder];
+    const char* names[4] = {"", "", "", ""};
+    for (int k = 1; k <= 4; ++k)
+        if (const AtomDesc* d = dihedralAtom(r, k, a)) names[k - 1] = d->atomName.c_str();
+    const int rec = NamesToDih(alt.resName, names[0], names[1], names[2], names[3]);
+    if (rec >= 1 && static_cast<size_t>(rec) < DihLib.size()) alt.angleName = DihLib[rec].angleName;
+}
+
+void joinDihedralAlternative(AcoRecord& r, int a, char firstChain) {
+    for (int k = 1; k <= 4; ++k)
+        if (AtomDesc* d = dihedralAtom(r, k, a); d && d->chain[0] != firstChain) d->resNum += CyanaOffset;
+    alternativeResidueFromSecondAtom(r, a);
+}
+
+}  // namespace
+
+void NoeTo(std::vector<NoeRecord>& list, const char* word) {
+    const Target t = targetOf(GetToken(word), false);
+    switch (t.kind) {
+        case Target::Names:
+        case Target::AsRead: forEveryNoeGroup(list, [&](AtomDesc& d) { renameGroup(d, t); }); break;
+        case Target::ToChains:
+            IsMonomer = 0;
+            std::printf("\n     Translating CYANA dimer NOEs (if any) to match chain A/B, Offset %4d \n", CyanaOffset);
+            forEveryNoeGroup(list, splitDimerNumber);
+            renumberedNoes(list);
+            break;
+        case Target::ToDimerNumbering: {
+            const char first = firstChainOfModel1();
+            forEveryNoeGroup(list, [&](AtomDesc& d) {
+                if (d.chain[0] != first) d.resNum += CyanaOffset;
+            });
+            renumberedNoes(list);
+            break;
+        }
+        case Target::Unknown: std::fprintf(stderr, "\n  *WARN* NoeTo(): noe to '%s' makes no sense \n", word); break;
+    }
+    BuildNEFnoerecords(list, 1);
+    if (total_models >= 1)
+        for (size_t i = 1; i < list.size() && list[i].present; ++i) iatNoe(list[i], 1);
+}
+
+void RdcTo(const char* word) {
+    if (sanicount < 1) return;
+    const Target t = targetOf(GetToken(word), true);
+    switch (t.kind) {
+        case Target::Names:
+        case Target::AsRead:
+            forEveryRdc([&](RdcRecord& r) {
+                forEveryGroup(r.atom1, r.ngroups1, [&](AtomDesc& d) { renameGroup(d, t); });
+                forEveryGroup(r.atom2, r.ngroups2, [&](AtomDesc& d) { renameGroup(d, t); });
+            });
+            break;
+        case Target::ToChains:
+            forEveryRdc([](RdcRecord& r) {
+                forEveryGroup(r.atom1, r.ngroups1, splitRdcFirstAtom);
+                forEveryGroup(r.atom2, r.ngroups2, splitRdcSecondAtom);
+                renumberedRdc(r);
+            });
+            break;
+        case Target::ToDimerNumbering: {
+            const char first = firstChainOfModel1();
+            // The current number: restraints read as chains and restraints
+            // brought to chains from the dimer numbering both come out right.
+            auto join = [&](AtomDesc& d) {
+                if (d.chain[0] != first) d.resNum += CyanaOffset;
+                d.chain = " ";
+            };
+            forEveryRdc([&](RdcRecord& r) {
+                forEveryGroup(r.atom1, r.ngroups1, join);
+                forEveryGroup(r.atom2, r.ngroups2, join);
+                renumberedRdc(r);
+            });
+            break;
+        }
+        case Target::Unknown: std::fprintf(stderr, "\n  *WARN* RdcTo(): rdc to '%s' makes no sense \n", word); break;
+    }
+    if (total_models >= 1) forEveryRdc([](RdcRecord& r) { iatRdc(r, 1); });
+}
+
+void AcoTo(const char* word) {
+    const Target t = targetOf(GetToken(word), false);
+    switch (t.kind) {
+        case Target::ToChains:
+            IsMonomer = 0;
+            forEveryAco([](AcoRecord& r) {
+                for (int a = 0; a < r.nalt; ++a) splitDihedralAlternative(r, a);
+            });
+            break;
+        case Target::ToDimerNumbering: {
+            const char first = firstChainOfModel1();
+            forEveryAco([&](AcoRecord& r) {
+                for (int a = 0; a < r.nalt; ++a) joinDihedralAlternative(r, a, first);
+            });
+            break;
+        }
+        default: std::printf(" *WARN* AcoTo():  aco to %s makes no sense \n", word); break;
+    }
+}
+
+}  // namespace quillon
