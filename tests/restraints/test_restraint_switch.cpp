@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "coords/labels.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "restraints/restraint_switch.h"
 #include "support/tiny_model.h"
+#include "xplor_fixture.h"
 
 using namespace quillon;
 using quillon_test::AtomLine;
@@ -234,6 +236,52 @@ TEST_F(RestraintSwitchTest, RdcTargetsLackCnsAndRosetta) {
         EXPECT_EQ(err, std::string("\n  *WARN* RdcTo(): rdc to '") + word + "' makes no sense \n");
     }
     EXPECT_EQ(RDC[1].atom2[0].atomName.str(), "HN");
+}
+
+// Every restraint of a real XPLOR file, switched to each program's names in
+// turn, still names the atoms it named as read; restore gives back the names
+// of the file.
+TEST_F(RestraintSwitchTest, RealRestraintsKeepTheirAtomsUnderEveryNomenclature) {
+    BuildModel(1, quillon_test::ReadFirstPdbModel(quillon_test::DataFile("pdb1brv.ent")));
+    key_model = 1;
+    testing::internal::CaptureStdout();
+    check_label_pdb(LABELS_READ);
+    testing::internal::GetCapturedStdout();
+    sequenceFromModel();
+    HaveSequence = 1;
+    testing::internal::CaptureStdout();
+    ASSERT_GT(quillon_test::ReadXplorFile("1brv_noe.tbl"), 200);
+    LibraryStepsForNoes(1, MaxLib, 6, nullptr);
+    for (int i = 1; i <= noecount; ++i) iatNoe(NOE[i], 1);
+    testing::internal::GetCapturedStdout();
+
+    auto groups = [] {
+        std::vector<const AtomDesc*> all;
+        for (int i = 1; i <= noecount; ++i)
+            for (const auto* side : {&NOE[i].atom1, &NOE[i].atom2})
+                for (const AtomDesc& d : *side) all.push_back(&d);
+        return all;
+    };
+    std::vector<std::vector<int>> asRead;
+    int resolved = 0;
+    for (const AtomDesc* d : groups()) {
+        asRead.emplace_back(d->iat.begin(), d->iat.begin() + d->iat[0] + 1);
+        resolved += d->iat[0] > 0;
+    }
+    EXPECT_GT(resolved, static_cast<int>(asRead.size()) * 9 / 10);
+
+    for (const char* word : {"cyana", "dyana", "diana", "xplor", "cns", "congen", "disman", "ecepp", "ros", "pdb",
+                             "iupac", "restore"}) {
+        SCOPED_TRACE(word);
+        captured([&] { NoeTo(NOE, word); });
+        std::vector<const AtomDesc*> now = groups();
+        ASSERT_EQ(now.size(), asRead.size());
+        int moved = 0;
+        for (size_t k = 0; k < now.size(); ++k)
+            moved += std::vector<int>(now[k]->iat.begin(), now[k]->iat.begin() + now[k]->iat[0] + 1) != asRead[k];
+        EXPECT_EQ(moved, 0);
+    }
+    for (const AtomDesc* d : groups()) EXPECT_EQ(d->atomName.str(), d->atomName2.str());
 }
 
 }  // namespace

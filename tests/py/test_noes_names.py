@@ -1,0 +1,135 @@
+"""`noes to PROGRAM` on the distance restraints of a real XPLOR file: every
+restraint atom carries the name of the GenCons.Lib column of that program
+(found here by reading the library independently: the first ATOM or NMR
+record of the residue, or of ANY, whose XPLOR name or XPLOR alias is the
+name as read), a column without a name for the atom ("xx") leaves the name
+as read, and `noes to restore` gives back the names as read. The names are
+seen through the DIANA upper-limit writer, which prints the current names.
+
+Usage: test_noes_names.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PDB, RESTRAINTS = "pdb1brv.ent", "1brv_noe.tbl"
+
+# program word -> position of its name in a GenCons.Lib record split on blanks
+# (ATOM n RES DYANA CONGEN XPLOR DISMAN PDB ECEPP IUPAC ROSETTA); DYANA words
+# "a=b" give a to DYANA and CYANA and b to DIANA.
+COLUMNS = {"cyana": (3, 0), "dyana": (3, 0), "diana": (3, 1), "congen": (4, 0), "xplor": (5, 0),
+           "cns": (5, 0), "disman": (6, 0), "pdb": (7, 0), "ecepp": (8, 0), "iupac": (9, 0), "ros": (10, 0)}
+
+
+def read_library(lib):
+    records = []
+    with open(os.path.join(lib, "GenCons.Lib")) as f:
+        for line in f:
+            w = line.split()
+            if len(w) >= 11 and w[0] in ("ATOM", "NMR"):
+                records.append(w)
+    return records
+
+
+def word_part(word, part):
+    pieces = word.split("=")
+    return pieces[part] if part < len(pieces) else pieces[0]
+
+
+def library_record(records, residue, name):
+    """The record an XPLOR name of a residue finds: residue records and ANY
+    records in file order, the first whose XPLOR name or alias matches."""
+    name = name.upper()
+    if name == "H":
+        name = "HN"
+    for w in records:
+        if w[2] != residue and w[2] != "ANY":
+            continue
+        if name in [p.upper() for p in w[5].split("=")]:
+            return w
+    return None
+
+
+def expected_name(records, residue, read, program):
+    rec = library_record(records, residue, read)
+    if rec is None:
+        return read
+    index, part = COLUMNS[program]
+    name = word_part(rec[index], part)
+    return read if name.lower().startswith("xx") else name
+
+
+def diana_rows(text):
+    """(residue name, atom name) of both atoms of every restraint line."""
+    rows, residue = [], None
+    for line in text.splitlines():
+        w = line.split()
+        if not w or w[0].startswith("#"):
+            continue
+        if len(w) == 2:
+            residue = w[1]
+            continue
+        rows.append(((residue, w[0]), (w[2], w[3])))
+    return rows
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    records = read_library(lib)
+    script = ["read pdb " + PDB, "read constraints xplor " + RESTRAINTS, "noes assign xplor",
+              "write upl diana read.upl"]
+    for program in COLUMNS:
+        script += ["noes to restore", "noes to " + program, "write upl diana %s.upl" % program]
+    script += ["noes to restore", "write upl diana restored.upl", "quit"]
+    work = tempfile.mkdtemp(prefix="quillon-noes-")
+    try:
+        for f in (PDB, RESTRAINTS):
+            shutil.copy(os.path.join(data, f), work)
+        env = dict(os.environ, OrvelPATH=lib)
+        run = subprocess.run([binary, "-s"], input="\n".join(script) + "\n", cwd=work, env=env,
+                             capture_output=True, text=True, errors="replace", timeout=600)
+        if run.returncode != 0:
+            print("exit status", run.returncode)
+            return 1
+        texts = {}
+        for name in ["read", "restored"] + list(COLUMNS):
+            with open(os.path.join(work, name + ".upl")) as f:
+                texts[name] = f.read()
+        with open(os.path.join(data, RESTRAINTS)) as f:
+            as_read = {m.upper() for m in re.findall(r"name\s+([^\s()]+)", f.read(), re.I)}
+    finally:
+        shutil.rmtree(work)
+
+    failures = 0
+    read_rows = diana_rows(texts["read"])
+    if len(read_rows) < 100:
+        print("only %d restraints written" % len(read_rows))
+        failures += 1
+    for (_, a), (_, b) in read_rows:
+        for name in (a, b):
+            if name.upper() not in as_read:
+                print("name %s is not a name of the file" % name)
+                failures += 1
+    if texts["restored"] != texts["read"]:
+        print("noes to restore did not give back the names as read")
+        failures += 1
+    for program in COLUMNS:
+        rows = diana_rows(texts[program])
+        if len(rows) != len(read_rows):
+            print("%s: %d restraints written, %d as read" % (program, len(rows), len(read_rows)))
+            failures += 1
+            continue
+        for read_row, row in zip(read_rows, rows):
+            for (residue, read), (_, name) in zip(read_row, row):
+                want = expected_name(records, residue, read, program)
+                if name != want:
+                    print("%s: %s %s written as %s, library gives %s" % (program, residue, read, name, want))
+                    failures += 1
+    print("%d restraints, %d programs, %d failures" % (len(read_rows), len(COLUMNS), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
