@@ -82,19 +82,23 @@ char firstChainOfModel1() {
 
 bool isBlankChain(const FixedStr<2>& chain) { return chain[0] == '\0' || chain[0] == ' '; }
 
-// Dimer numbering to chains: below the offset the first chain, above it the
-// second one, numbered from the offset; the linker residue stays.
-void splitDimerNumber(AtomDesc& d) {
+// The second molecule of a dimer: chain B, numbered from the offset.
+void toSecondChain(AtomDesc& d) {
+    d.chain = "B";
+    d.resNum = d.resNumRead - CyanaOffset;
+}
+
+// Dimer numbering to chains: below the offset the first chain (for RDC and
+// dihedral atoms only when they name no chain of their own), above it the
+// second one; the linker residue at the offset stays.
+void splitDimerNumber(AtomDesc& d, bool keepOwnChain) {
     const int r = d.resNumRead;
-    if (r < CyanaOffset) {
-        d.chain = "A";
-        d.resNum = r;
-    } else if (r == CyanaOffset) {
-        d.resNum = r;
-    } else {
-        d.chain = "B";
-        d.resNum = r - CyanaOffset;
+    if (r > CyanaOffset) {
+        toSecondChain(d);
+        return;
     }
+    d.resNum = r;
+    if (r < CyanaOffset && (!keepOwnChain || isBlankChain(d.chain))) d.chain = "A";
 }
 
 // Every group of the sides takes the sequence's residue name at its order
@@ -144,29 +148,11 @@ void renumberedRdc(RdcRecord& r) {
     r.active = 1;
 }
 
-// The second side of an RDC is given chain A by its current number.
+// The second atom of an RDC is given chain A by its current number.
 void splitRdcSecondAtom(AtomDesc& d) {
     if (d.resNum < CyanaOffset && isBlankChain(d.chain)) d.chain = "A";
-    const int r = d.resNumRead;
-    if (r <= CyanaOffset) {
-        d.resNum = r;
-    } else {
-        d.chain = "B";
-        d.resNum = r - CyanaOffset;
-    }
-}
-
-void splitRdcFirstAtom(AtomDesc& d) {
-    const int r = d.resNumRead;
-    if (r < CyanaOffset) {
-        d.resNum = r;
-        if (isBlankChain(d.chain)) d.chain = "A";
-    } else if (r == CyanaOffset) {
-        d.resNum = r;
-    } else {
-        d.chain = "B";
-        d.resNum = r - CyanaOffset;
-    }
+    if (d.resNumRead > CyanaOffset) toSecondChain(d);
+    else d.resNum = d.resNumRead;
 }
 
 // ----------------------------------------------------- dihedral restraints ---
@@ -189,16 +175,8 @@ void alternativeResidueFromSecondAtom(AcoRecord& r, int a) {
 void splitDihedralAlternative(AcoRecord& r, int a) {
     for (int k = 0; k < 4; ++k)
         if (r.resNumsRead[k] < CyanaOffset && isBlankChain(r.chains[k])) r.chains[k] = "A";
-    for (int k = 1; k <= 4; ++k) {
-        AtomDesc* d = dihedralAtom(r, k, a);
-        if (!d) continue;
-        if (d->resNumRead < CyanaOffset && isBlankChain(d->chain)) d->chain = "A";
-        d->resNum = d->resNumRead;
-        if (d->resNumRead > CyanaOffset) {
-            d->chain = "B";
-            d->resNum = d->resNumRead - CyanaOffset;
-        }
-    }
+    for (int k = 1; k <= 4; ++k)
+        if (AtomDesc* d = dihedralAtom(r, k, a)) splitDimerNumber(*d, true);
     for (int k = 0; k < 4; ++k) {
         r.resNums[k] = r.resNumsRead[k];
         if (r.resNumsRead[k] > CyanaOffset) {
@@ -233,7 +211,7 @@ void NoeTo(std::vector<NoeRecord>& list, const char* word) {
         case Target::ToChains:
             IsMonomer = 0;
             std::printf("\n     Translating CYANA dimer NOEs (if any) to match chain A/B, Offset %4d \n", CyanaOffset);
-            forEveryNoeGroup(list, splitDimerNumber);
+            forEveryNoeGroup(list, [](AtomDesc& d) { splitDimerNumber(d, false); });
             renumberedNoes(list);
             break;
         case Target::ToDimerNumbering: {
@@ -264,7 +242,7 @@ void RdcTo(const char* word) {
             break;
         case Target::ToChains:
             forEveryRdc([](RdcRecord& r) {
-                forEveryGroup(r.atom1, r.ngroups1, splitRdcFirstAtom);
+                forEveryGroup(r.atom1, r.ngroups1, [](AtomDesc& d) { splitDimerNumber(d, true); });
                 forEveryGroup(r.atom2, r.ngroups2, splitRdcSecondAtom);
                 renumberedRdc(r);
             });

@@ -6,6 +6,7 @@
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_duplicates.h"
 #include "support/e2e.h"
+#include "support/restraint_builders.h"
 
 using namespace quillon;
 using quillon_test::CountOf;
@@ -18,29 +19,12 @@ protected:
 };
 
 AtomDesc Atom(const char* chain, int resNum, const char* resName, const char* name) {
-    AtomDesc a;
-    InitDesc(a);
-    a.chain = chain;
-    a.resNum = a.resNumRead = resNum;
-    a.resName = resName;
-    a.atomName = name;
-    a.atomName2 = name;
-    return a;
+    return quillon_test::RestraintAtom(chain, resNum, resName, name);
 }
 
-// Appends a shift (the list starts at element 0) with its ambiguity code.
+// A shift (the list starts at element 0) with its ambiguity code.
 void AddShift(const char* chain, int resNum, const char* resName, const char* name, int code) {
-    if (CS.size() < static_cast<size_t>(cshiftcount) + 2) CS.resize(cshiftcount + 2);
-    CSRecord& s = CS[cshiftcount];
-    s = CSRecord();
-    s.present = true;
-    s.chain = chain;
-    s.resNum = resNum;
-    s.resName = resName;
-    s.atomName = name;
-    s.ambiguityCode = static_cast<int16_t>(code);
-    s.value = 1.0f;
-    CS[++cshiftcount] = CSRecord();
+    quillon_test::AddShift(chain, resNum, resName, name, 1.0f, code);
 }
 
 NoeRecord& AddNoe(std::vector<NoeRecord>& list, int& count, const AtomDesc& a1, const AtomDesc& a2,

@@ -9,6 +9,7 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "restraints/restraint_switch.h"
+#include "support/restraint_builders.h"
 #include "support/tiny_model.h"
 #include "xplor_fixture.h"
 
@@ -30,13 +31,7 @@ protected:
     void TearDown() override { ClearLibrariesForTests(); }
 
     static AtomDesc atom(const char* chain, int resNum, const char* resName, const char* name) {
-        AtomDesc a;
-        InitDesc(a);
-        a.chain = chain;
-        a.resNum = a.resNumRead = resNum;
-        a.resName = resName;
-        a.atomName = a.atomName2 = name;
-        return a;
+        return quillon_test::RestraintAtom(chain, resNum, resName, name);
     }
 
     NoeRecord& addNoe(const AtomDesc& a1, const AtomDesc& a2) {

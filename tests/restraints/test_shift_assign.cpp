@@ -9,6 +9,7 @@
 #include "restraints/nef_blocks.h"
 #include "restraints/shift_assign.h"
 #include "support/e2e.h"
+#include "support/restraint_builders.h"
 
 using namespace quillon;
 using quillon_test::CountOf;
@@ -28,27 +29,12 @@ protected:
         MissingResShift.clear();
     }
 
-    void addShift(const char* chain, int resNum, const char* resName, const Shift& s) {
-        if (CS.size() < static_cast<size_t>(cshiftcount) + 2) CS.resize(cshiftcount + 2);
-        CSRecord& c = CS[cshiftcount];
-        c = CSRecord();
-        c.present = true;
-        c.chain = chain;
-        c.resNum = resNum;
-        c.resName = resName;
-        c.atomName = s.name;
-        c.value = s.value;
-        c.ambiguityCode = static_cast<int16_t>(s.code);
-        CS[++cshiftcount] = CSRecord();
+    static void addShift(const char* chain, int resNum, const char* resName, const Shift& s) {
+        quillon_test::AddShift(chain, resNum, resName, s.name, s.value, s.code);
     }
 
     static AtomDesc atom(const char* chain, int resNum, const char* resName, const char* nefName) {
-        AtomDesc a;
-        InitDesc(a);
-        a.chain = chain;
-        a.resNum = a.resNumRead = resNum;
-        a.resName = resName;
-        a.atomName = a.atomName2 = nefName;
+        AtomDesc a = quillon_test::RestraintAtom(chain, resNum, resName, nefName);
         a.nefName = nefName;
         return a;
     }
