@@ -118,8 +118,10 @@ struct Literal {
 using Conjunction = std::vector<Literal>;
 using Disjunction = std::vector<Conjunction>;
 
-// Beyond this many terms a selection is refused rather than expanded.
+// Beyond this many terms, or this deep a nesting, a selection is refused
+// rather than expanded.
 constexpr size_t kMaxTerms = 2000;
+constexpr int kMaxDepth = 100;
 
 class SelectionParser {
 public:
@@ -136,6 +138,7 @@ private:
     const std::vector<XplorToken>& toks_;
     std::string& why_;
     size_t pos_ = 0;
+    int depth_ = 0;
 
     bool fail(const std::string& reason) {
         if (why_.empty()) why_ = reason;
@@ -195,9 +198,9 @@ private:
     }
 
     bool parseNot(bool neg, Disjunction& out) {
-        if (peekWord("not")) {
+        while (peekWord("not")) {
             ++pos_;
-            return parseNot(!neg, out);
+            neg = !neg;
         }
         return parsePrimary(neg, out);
     }
@@ -246,7 +249,9 @@ private:
         const XplorToken& t = toks_[pos_];
         if (t.kind == XplorToken::Open) {
             ++pos_;
+            if (++depth_ > kMaxDepth) return fail("selection nested too deeply");
             if (!parseOr(neg, out)) return false;
+            --depth_;
             if (atEnd() || toks_[pos_].kind != XplorToken::Close) return fail("missing )");
             ++pos_;
             return true;

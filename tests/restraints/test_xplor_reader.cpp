@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "core/library.h"
@@ -356,4 +357,31 @@ TEST_F(XplorReaderTest, Files1brvReadWhole) {
     ResetAllStateForTests();
     EXPECT_EQ(ReadXplorFile("1brv_dih.tbl"), 29);
     testing::internal::GetCapturedStdout();
+}
+
+// Damaged files (cut statements, stray words, deep nesting, binary bytes)
+// are reported statement by statement and never end the program.
+TEST_F(XplorReaderTest, DamagedFilesNeverEndTheReading) {
+    const char* words[] = {"assign", "(", ")", "or", "resid", "5", "12", "name", "HA", "HB*", "not", "and",
+                           "segid", "\"", "\"  A\"", "!", "{", "}", "\n", "1.0", "-3.5", "class", "end", "#",
+                           "\r\n", "resid 3:1", "all", "\t", "\x01", "reside"};
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<size_t> pick(0, sizeof words / sizeof *words - 1);
+    std::vector<std::string> texts = {std::string(5000, '(') + "resid 5 and name HA" + std::string(5000, ')'),
+                                      "assign " + std::string(300, '(') + "resid 5", "assign (resid 5 and name HA"};
+    for (int n = 0; n < 300; ++n) {
+        std::string text;
+        for (int w = 0; w < 60; ++w) text += std::string(words[pick(random)]) + " ";
+        texts.push_back(text);
+    }
+    testing::internal::CaptureStderr();
+    for (const std::string& text : texts) {
+        ResetAllStateForTests();
+        SetSequence({"ALA", "GLY", "SER", "LEU", "LEU"}, 1);
+        readText(text);
+        for (int i = 1; i <= noecount; ++i) EXPECT_GE(NOE[i].nalt, 1);
+        ASSERT_LT(static_cast<size_t>(noecount + 1), NOE.size());
+        EXPECT_FALSE(NOE[noecount + 1].present);
+    }
+    testing::internal::GetCapturedStderr();
 }
