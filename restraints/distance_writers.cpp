@@ -10,6 +10,7 @@
 
 #include "core/fileio.h"
 #include "core/library.h"
+#include "core/nomenclature.h"
 #include "core/state.h"
 #include "restraints/classify.h"
 
@@ -25,7 +26,7 @@ public:
 
     const char* operator()(const AtomDesc& d) {
         const AtomName& n = d.nameColumns[nom_];
-        if (!blank(n)) return n.c_str();
+        if (!HasNoName(n.c_str())) return n.c_str();
         if (warned_.insert(d.atomName.str()).second)
             std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_,
                         d.atomName.c_str(), d.resName.c_str(), d.atomName.c_str());
@@ -36,8 +37,6 @@ private:
     Nomenclature nom_;
     const char* label_;
     std::set<std::string> warned_;
-
-    static bool blank(const AtomName& n) { return std::strspn(n.c_str(), " ") == n.size(); }
 };
 
 // Chain number of a group: that of its residue in the sequence when the

@@ -22,7 +22,7 @@ struct G {
     int res;
     const char* resName;
     const char* name;
-    const char* cyana;   // "" for none from the library
+    const char* cyana;   // "" or "xx" for none from the library
     int chainNumber = 1;
     const char* chain = "A";
 };
@@ -124,11 +124,12 @@ TEST_F(DistanceWritersTest, CyanaNumbersLaterChainsInUpperAndLowerLimits) {
 
 TEST_F(DistanceWritersTest, MissingLibraryNameWritesTheCurrentNameAndWarnsOnce) {
     add({{5, "LEU", "QQD", ""}}, {{9, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);
-    add({{5, "LEU", "QQD", ""}}, {{10, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);
+    add({{5, "LEU", "QQD", "xx"}}, {{10, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);   // the library's no-name mark
     testing::internal::CaptureStdout();
     std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(upl.find("  5 LEU  QQD     9 GLY  H "), std::string::npos) << upl;
+    EXPECT_NE(upl.find("  5 LEU  QQD    10 GLY  H "), std::string::npos) << upl;
     size_t first = out.find("no CYANA name for atom QQD of LEU");
     EXPECT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find("no CYANA name", first + 1), std::string::npos) << out;
