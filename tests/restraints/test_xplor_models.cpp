@@ -103,3 +103,26 @@ TEST_F(XplorModelsTest, File6qeuKeepsEveryAriaPair) {
     for (int i = 1; i <= noecount; ++i) unresolved += unresolvedIn(NOE[i], 2);
     EXPECT_EQ(unresolved, 2);
 }
+
+// The dihedral restraints of 1brv (omega, phi and chi1 angles) get their
+// angle names from the library.
+TEST_F(XplorModelsTest, Dihedrals1brvNamedFromTheLibrary) {
+    run("read pdb " + DataFile("pdb1brv.ent"));
+    testing::internal::CaptureStderr();
+    std::string out = run("read aco xplor " + DataFile("1brv_dih.tbl"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("      29 TOTAL constraints read \n"), std::string::npos) << out;
+    ASSERT_EQ(acocount, 29);
+    EXPECT_EQ(err.find("Oops"), std::string::npos) << err;
+    int named = 0;
+    for (int i = 1; i <= acocount; ++i) {
+        const std::string angle = ACO[i].alt(1).angleName.str();
+        named += angle == "OMEGA" || angle == "PHI" || angle == "CHI1";
+    }
+    EXPECT_EQ(named, 29);
+    EXPECT_STREQ(ACO[1].alt(1).angleName.c_str(), "OMEGA");
+    EXPECT_STREQ(ACO[1].atomNames[2].c_str(), "N+");
+    EXPECT_FLOAT_EQ(ACO[1].target, 180.0f);
+    EXPECT_FLOAT_EQ(ACO[1].lower, 178.0f);
+    EXPECT_FLOAT_EQ(ACO[1].upper, -178.0f);
+}
