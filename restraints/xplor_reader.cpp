@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -288,9 +285,7 @@ void XplorReader::passOver(const char* what, int line) {
 bool XplorReader::scan(const Selection& sel, std::vector<XplorGroup>& groups, int stmtLine) {
     std::string why;
     if (ScanSelectionXplor(sel.toks, universe_, groups, why)) return true;
-    std::printf("  **WARNING** %s around line %d, restraint passed over\n", why.c_str(),
-                sel.line ? sel.line : stmtLine);
-    ++passedOver_;
+    passOver(why.c_str(), sel.line ? sel.line : stmtLine);
     return false;
 }
 
