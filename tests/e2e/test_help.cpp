@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "interpreter/command_table.h"
 #include "support/e2e.h"
 
 using namespace quillon_test;
@@ -92,4 +95,66 @@ TEST(Help, WithoutAHelpFileTheSessionGoesOn) {
                                 "*** Please set OrvelPATH to the place where library files reside\n\n";
     EXPECT_EQ(CountOf(r.out, missing), 2);      // looked for again at each request
     EXPECT_NE(r.out.find("Quillon>`foo' not a valid command"), std::string::npos);
+}
+
+// The help file shipped in lib/, which the runs find through OrvelPATH.
+
+namespace {
+
+// What the program printed after each command prompt, in order (the
+// start-up line, which also begins with the prompt, is left out).
+std::vector<std::string> answersAfterPrompts(const std::string& out) {
+    const std::string prompt = "\nQuillon> ";
+    std::vector<std::string> answers;
+    size_t at = out.find(prompt, out.find(prompt) + 1);
+    while (at != std::string::npos) {
+        const size_t start = at + prompt.size();
+        at = out.find(prompt, start);
+        answers.push_back(out.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    }
+    return answers;
+}
+
+}  // namespace
+
+TEST(ShippedHelp, ReadWriteAndTheOverviewComeFromTheLibraryFile) {
+    struct Case {
+        const char* line;
+        const char* title;
+        const char* example;
+    } cases[] = {
+        {"help read", " read (also load) -- read a file into memory", "read constraints xplor noe.tbl"},
+        {"help write", " write (also save, dump, simulate) -- write a file", "write upl cyana out.upl"},
+        {"help", " help (also ?) -- print a help topic", "menu               every command"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunQuillon(std::string(c.line) + "\n");
+        EXPECT_EQ(r.status, 0) << c.line;
+        const std::vector<std::string> answers = answersAfterPrompts(r.out);
+        ASSERT_GE(answers.size(), 1u) << r.out;
+        const std::string& topic = answers[0];
+        EXPECT_EQ(topic.rfind(std::string("\n") + c.title, 0), 0u) << c.line << "\n" << topic;
+        EXPECT_NE(topic.find(c.example), std::string::npos) << c.line << "\n" << topic;
+        EXPECT_EQ(topic.find("\n?"), std::string::npos) << "ran into the next topic: " << c.line;
+    }
+}
+
+TEST(ShippedHelp, EveryCommandOfTheTableHasItsTopic) {
+    std::string script;
+    std::vector<std::string> words;
+    for (const quillon::CommandEntry* e = quillon::CommandTableBegin(); e != quillon::CommandTableEnd(); ++e) {
+        words.push_back(e->topic);
+        script += "help " + words.back() + "\n";
+    }
+    RunResult r = RunQuillon(script);
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> answers = answersAfterPrompts(r.out);
+    ASSERT_GE(answers.size(), words.size()) << r.out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        // The topic's title line names the command word, before its " -- ".
+        const std::string& topic = answers[i];
+        const size_t titleStart = std::min(topic.find_first_not_of('\n'), topic.size());
+        const std::string title = topic.substr(titleStart, topic.find(" -- ", titleStart) - titleStart);
+        EXPECT_NE(title.find(" " + words[i]), std::string::npos) << "help " << words[i] << "\n" << topic;
+    }
 }
