@@ -330,13 +330,14 @@ struct Counters {
         scChiral{"  > PHI_PSI_CHI_eval: * Error in side chain chiral "};
 };
 
-// Partners of atom i among the next atoms: the last atom of the residue
-// number that satisfies the test.
+// Partner of atom i: the last atom of the residue number that satisfies the
+// test, among the atoms around i. Programs that sort a residue's atoms by
+// name put N after CA and C, so the partners may come before i as well.
 template <typename Test>
 int partner(const ModelRecord& m, int i, int n, int resNum, Test test) {
     int found = 0;
-    for (int j = i + 1; j <= std::min(i + kWindow, n); ++j)
-        if (m.PDB[j].resNum == resNum && test(m.PDB[j])) found = j;
+    for (int j = std::max(1, i - kWindow); j <= std::min(i + kWindow, n); ++j)
+        if (j != i && m.PDB[j].resNum == resNum && test(m.PDB[j])) found = j;
     return found;
 }
 

@@ -59,8 +59,12 @@ TEST(CheckCommand, ListsBadModelsAndBridges) {
     EXPECT_TRUE(has(r, "   -- next: GLY\n"));
     EXPECT_TRUE(has(r, "  > CheckGeometry__omega : >>> BAD. CIS omega detected <<<\n"));
 
+    // Atoms sorted by name within each residue: the cis bond before PRO 24 is
+    // still found, and it leaves both models good.
     r = run("check\n", "6qeu_2models.pdb");
-    EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- There are NO bad models (hope is good for you!)\n"));
+    EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: *** Model  1( 1), residue `LYS'   23 is CIS, omega=   -6.733"));
+    EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- Bad model/s are ..  \n  > CheckGeometry__models: --- Good model/s are .. \n" +
+                           std::string(51, ' ') + "   1   2\n"));
     EXPECT_EQ(CountOf(r.out, "  >   Model   1  CYS A "), 6);
     EXPECT_TRUE(has(r, "  >   Model   1  CYS A    8  SG  -  CYS A   38  SG    distance  2.151\n"));
 }

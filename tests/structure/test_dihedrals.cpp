@@ -88,8 +88,9 @@ TEST_F(Dihedrals, BackboneTableAgreesWithNumpyOnARealModel) {
         }
         EXPECT_EQ(res.scChiral != 999.0f, res.resName == "ILE" || res.resName == "THR") << res.resNum;
     }
+    // The file lists MET 1 as CA, C, ..., N: its psi and chi1 are found all the same.
     EXPECT_NEAR(m.DIH[1].omega, ref.dihedral.at({1, "OMEGA"}), 0.01);
-    EXPECT_EQ(m.DIH[1].psi, 999.0f);
+    EXPECT_NEAR(m.DIH[1].psi, ref.dihedral.at({1, "PSI"}), 0.01);
     EXPECT_EQ(m.DIH[1].planH, 999.0f);    // no previous residue
     EXPECT_NE(m.DIH[2].planH, 999.0f);
     EXPECT_EQ(m.DIH[19].planH, 999.0f);   // PRO 19 has no amide hydrogen
@@ -97,7 +98,8 @@ TEST_F(Dihedrals, BackboneTableAgreesWithNumpyOnARealModel) {
     std::snprintf(line, sizeof line, " GLN  A   2%8.2f%8.2f%8.2f%8.2f", m.DIH[2].phi, m.DIH[2].psi, m.DIH[2].omega,
                   m.DIH[2].chi1);
     EXPECT_EQ(m.resLine[2], line);
-    std::snprintf(line, sizeof line, " MET  A   1                %8.2f        ", m.DIH[1].omega);
+    std::snprintf(line, sizeof line, " MET  A   1        %8.2f%8.2f%8.2f", m.DIH[1].psi, m.DIH[1].omega,
+                  m.DIH[1].chi1);
     EXPECT_EQ(m.resLine[1], line);
 }
 
