@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/state.h"
+#include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_missing.h"
@@ -52,7 +53,7 @@ const CommandEntry kCommands[] = {
     {78, CommandNotAvailable, "rotate"},
     // analysis commands
     {4, CommandNotAvailable, "congen"},
-    {31, CommandNotAvailable, "analysis"},
+    {31, AnalysisCommand, "analysis"},
     {32, CommandNotAvailable, "kabsch"},
     {33, CommandNotAvailable, "order"},
     {35, CommandNotAvailable, "ramachandran"},

@@ -1,0 +1,85 @@
+#include "analysis/restraint_distance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <strings.h>
+
+#include "core/capacities.h"
+#include "core/geometry.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "restraints/classify.h"
+
+namespace quillon {
+
+namespace {
+
+int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXDESCATOMS); }
+
+// Restores key_model when the measure returns.
+class KeyModelKept {
+public:
+    explicit KeyModelKept(int model) : saved_(key_model) { key_model = model; }
+    ~KeyModelKept() { key_model = saved_; }
+    KeyModelKept(const KeyModelKept&) = delete;
+    KeyModelKept& operator=(const KeyModelKept&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+DistMethod DistMethodOf(const std::string& word) {
+    const char* w = word.c_str();
+    if (strncasecmp(w, "cen", 3) == 0) return DistMethod::Centre;
+    if (strncasecmp(w, "ave", 3) == 0) return DistMethod::Average;
+    if (strncasecmp(w, "sum", 3) == 0) return DistMethod::Sum;
+    return DistMethod::Invalid;
+}
+
+RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
+    RestraintDistance result;
+    if (method == DistMethod::Invalid) {
+        result.value = kBadMethod;
+        return result;
+    }
+    iatNoe(r, model);
+    KeyModelKept keep(model);
+    double sum = 0, sumInverse6 = 0;
+    int n = 0;
+    for (const auto& pair : RestraintPairs(r)) {
+        const AtomDesc& g1 = r.atom1[pair.first];
+        const AtomDesc& g2 = r.atom2[pair.second];
+        for (int a = 1; a <= storedAtoms(g1); ++a)
+            for (int b = 1; b <= storedAtoms(g2); ++b) {
+                const float d = distance(g1.iat[a], g2.iat[b]);
+                // A failed measure is no distance; it must not enter the averages.
+                if (d < 0) continue;
+                ++n;
+                sum += d;
+                sumInverse6 += std::pow(static_cast<double>(d), -6.0);
+            }
+    }
+    result.pairs = n;
+    if (n == 0) return result;
+    switch (method) {
+        case DistMethod::Centre: result.value = static_cast<float>(sum / n); break;
+        case DistMethod::Average: result.value = static_cast<float>(std::pow(sumInverse6 / n, -1.0 / 6.0)); break;
+        default: result.value = static_cast<float>(std::pow(sumInverse6, -1.0 / 6.0)); break;
+    }
+    return result;
+}
+
+float DistNoe(int model, NoeRecord& r, std::string& method) {
+    if (method.empty()) method = "ave";
+    const DistMethod m = DistMethodOf(method);
+    if (m == DistMethod::Invalid) {
+        std::printf("\n *** Something wrong in DistNoe \n");
+        return kBadMethod;
+    }
+    return MeasureRestraint(model, r, m).value;
+}
+
+}  // namespace quillon

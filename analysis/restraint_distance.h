@@ -1,0 +1,39 @@
+// The distance of one distance restraint in one model: an average over the
+// atom pairs that join its two sides, by one of three methods.
+#pragma once
+#include <string>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// Values that stand for no distance.
+constexpr float kNoAtomPair = 99.99f;   // no pair of atoms resolved in the model
+constexpr float kBadMethod = 88.88f;    // the method word names no method
+
+enum class DistMethod {
+    Centre,    // "cen": arithmetic mean of the pair distances
+    Average,   // "ave": r^-6 average, (sum d^-6 / n)^(-1/6)
+    Sum,       // "sum": r^-6 sum, (sum d^-6)^(-1/6)
+    Invalid
+};
+
+// The method named by the first three letters of a word, case ignored.
+DistMethod DistMethodOf(const std::string& word);
+
+struct RestraintDistance {
+    float value = kNoAtomPair;
+    int pairs = 0;             // atom pairs measured; 0: the value is a marker, no distance
+    bool measured() const { return pairs > 0; }
+};
+
+// Resolves the restraint's atoms in the model (through the model's atom
+// index) and measures it there; key_model is left as it was.
+RestraintDistance MeasureRestraint(int model, NoeRecord& restraint, DistMethod method);
+
+// The restraint's distance in the model: kNoAtomPair without a pair of
+// atoms, kBadMethod (after a message) for a word that names no method. An
+// empty word becomes "ave" in the caller's text.
+float DistNoe(int model, NoeRecord& restraint, std::string& method);
+
+}  // namespace quillon

@@ -1,0 +1,412 @@
+#include "analysis/violations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "analysis/restraint_distance.h"
+#include "core/fileio.h"
+#include "core/paging.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kViolPagePrompt = "\n   -- SeeResidualViol(): Type <return> or 'q' or 'e' <return> to quit -- \n";
+
+// Range classes in the order of the per-class accumulators.
+constexpr int kClasses = 5;
+enum { kIntra, kInter, kSequential, kMedium, kLong };
+const char* const kClassKeys[kClasses] = {"intra", "inter", "seque", "mediu", "long"};
+
+// A model's violation of one restraint when the restraint could not be measured there.
+constexpr float kNotMeasured = -1.0f;
+
+// The accumulators of one model.
+struct ResViolRecord {
+    int nViol = 0, nBin0102 = 0, nBin0205 = 0, nBinOver05 = 0, nAboveCutoff = 0, nNotMeasured = 0;
+    double maxViol = 0, sumViol = 0, sumSqViol = 0, meanViol = 0, sumSqDev = 0, stdDev = 0, rmsViol = 0;
+    double classSumSq[kClasses] = {}, classSum[kClasses] = {}, classMax[kClasses] = {};
+    int classViol[kClasses] = {}, classMeasured[kClasses] = {};
+};
+
+struct MeasuredRestraint {
+    int index = 0;                     // record in the list
+    bool inClass[kClasses] = {};
+    int notMeasured = 0;               // models in which it could not be measured
+};
+
+// Everything one run accumulates: the per-model records (slot m for model
+// m), the restraints measured, and their violations restraint by restraint.
+struct ViolationRun {
+    int models = 0;
+    std::vector<ResViolRecord> perModel;
+    std::vector<MeasuredRestraint> restraints;
+    std::vector<float> violations;     // restraints x models, kNotMeasured where not measured
+    int classRestraints[kClasses] = {};
+
+    float& violation(size_t restraint, int model) { return violations[restraint * models + (model - 1)]; }
+    bool anyNotMeasured() const {
+        for (int m = 1; m <= models; ++m)
+            if (perModel[m].nNotMeasured > 0) return true;
+        return false;
+    }
+};
+
+const AtomDesc& firstGroup(const std::vector<AtomDesc>& side) {
+    static const AtomDesc none;
+    return side.empty() ? none : side.front();
+}
+
+// "%4d %3s%2s%3d %-4s- %3s%2s%3d %-4s[%5.2f %5.2f]": number, the first atom
+// group of each side, lower and upper bound.
+std::string restraintHeading(const NoeRecord& r) {
+    const AtomDesc& a = firstGroup(r.atom1);
+    const AtomDesc& b = firstGroup(r.atom2);
+    char text[160];
+    std::snprintf(text, sizeof text, "%4d %3s%2s%3d %-4s- %3s%2s%3d %-4s[%5.2f %5.2f]", r.number, a.resName.c_str(),
+                  a.chain.c_str(), a.resNum, a.atomName.c_str(), b.resName.c_str(), b.chain.c_str(), b.resNum,
+                  b.atomName.c_str(), r.lower, r.upper);
+    return text;
+}
+
+void append(std::string& text, const char* fmt, double value) {
+    char piece[48];
+    std::snprintf(piece, sizeof piece, fmt, value);
+    text += piece;
+}
+
+float violationOf(float d, const NoeRecord& r) {
+    if (d > r.upper) return d - r.upper;
+    if (d < r.lower) return r.lower - d;
+    return 0.0f;
+}
+
+// Adds one measured violation of a restraint to its model's accumulators.
+// The 0.1 and 0.2 bin limits are compared in double precision, 0.5 and the
+// cut-off in single precision.
+void countViolation(ResViolRecord& R, const MeasuredRestraint& mr, float v, float cutoff) {
+    R.maxViol = std::max<double>(R.maxViol, v);
+    for (int c = 0; c < kClasses; ++c)
+        if (mr.inClass[c]) {
+            ++R.classMeasured[c];
+            R.classMax[c] = std::max<double>(R.classMax[c], v);
+        }
+    if (v <= 0) return;
+    const double dv = v;
+    if (dv >= 0.1 && dv <= 0.2) ++R.nBin0102;
+    else if (dv > 0.2 && v <= 0.5f) ++R.nBin0205;
+    else if (v > 0.5f) ++R.nBinOver05;
+    if (v >= cutoff) ++R.nAboveCutoff;
+    ++R.nViol;
+    R.sumViol += v;
+    R.sumSqViol += dv * dv;
+    for (int c = 0; c < kClasses; ++c)
+        if (mr.inClass[c]) {
+            ++R.classViol[c];
+            R.classSum[c] += v;
+            R.classSumSq[c] += dv * dv;
+        }
+    R.meanViol = R.sumViol / R.nViol;
+}
+
+// Measures one restraint in every model and returns its report line; the
+// line is written only when its largest violation exceeds the cut-off.
+bool measureRestraint(NoeRecord& r, MeasuredRestraint& mr, size_t row, DistMethod method, float cutoff,
+                      ViolationRun& run, bool addEnergy, std::string& line) {
+    line = restraintHeading(r);
+    int violatedModels = 0;
+    float smallest = 9999.0f, largest = 0.0f;
+    for (int m = 1; m <= run.models; ++m) {
+        const RestraintDistance d = MeasureRestraint(m, r, method);
+        r.modelDistance.set(m, d.value);
+        if (!d.measured()) {
+            run.violation(row, m) = kNotMeasured;
+            ++run.perModel[m].nNotMeasured;
+            ++mr.notMeasured;
+            line += "   n/a";
+            continue;
+        }
+        const float v = violationOf(d.value, r);
+        run.violation(row, m) = v;
+        if (v > 0) {
+            ++violatedModels;
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+        }
+        countViolation(run.perModel[m], mr, v, cutoff);
+        append(line, " %5.2f", v);
+        if (addEnergy) MODELS[m].energyRst += v * v;
+    }
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", violatedModels, smallest, largest);
+    line += tail;
+    return largest > cutoff;
+}
+
+void finishStatistics(ViolationRun& run) {
+    for (size_t row = 0; row < run.restraints.size(); ++row)
+        for (int m = 1; m <= run.models; ++m) {
+            ResViolRecord& R = run.perModel[m];
+            const float v = run.violation(row, m);
+            if (R.nViol > 0 && v > 0) R.sumSqDev += (v - R.meanViol) * (v - R.meanViol);
+        }
+    for (int m = 1; m <= run.models; ++m) {
+        ResViolRecord& R = run.perModel[m];
+        if (R.nViol > 0) {
+            R.stdDev = std::sqrt(R.sumSqDev / R.nViol);
+            R.rmsViol = std::sqrt(R.sumSqViol / R.nViol);
+        } else {
+            R.sumViol = R.sumSqViol = R.meanViol = R.sumSqDev = R.stdDev = R.rmsViol = 0;
+        }
+    }
+}
+
+void writeNotMeasured(std::FILE* out, const ViolationRun& run, const std::vector<NoeRecord>& list) {
+    int count = 0;
+    for (const MeasuredRestraint& mr : run.restraints) count += mr.notMeasured > 0;
+    if (count == 0) return;
+    std::fprintf(out, "\n  Restraints that cannot be measured (an atom not found in the model): %d\n", count);
+    for (const MeasuredRestraint& mr : run.restraints)
+        if (mr.notMeasured > 0)
+            std::fprintf(out, "%s not measured in %d of %d models\n", restraintHeading(list[mr.index]).c_str(),
+                         mr.notMeasured, run.models);
+    std::fprintf(out, "\n");
+}
+
+// One row of the summary table: the label, one value per model, and the
+// row's summary in the last column.
+template <typename PerModelValue>
+void tableRow(std::FILE* out, const ViolationRun& run, const char* label, const char* cell, const char* last,
+              double lastValue, PerModelValue value) {
+    std::fprintf(out, "%s", label);
+    for (int m = 1; m <= run.models; ++m) std::fprintf(out, cell, value(run.perModel[m]));
+    std::fprintf(out, last, lastValue);
+}
+
+template <typename PerModelValue>
+double meanOverModels(const ViolationRun& run, PerModelValue value) {
+    double sum = 0;
+    for (int m = 1; m <= run.models; ++m) sum += value(run.perModel[m]);
+    return run.models > 0 ? sum / run.models : 0.0;
+}
+
+template <typename PerModelValue>
+double largestOverModels(const ViolationRun& run, PerModelValue value) {
+    double largest = 0;
+    for (int m = 1; m <= run.models; ++m) largest = std::max<double>(largest, value(run.perModel[m]));
+    return largest;
+}
+
+double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+// Sums over the models of a class accumulator and of the class's measured restraints.
+void classTotals(const ViolationRun& run, int c, double& sum, double& sumSq, double& measured) {
+    sum = sumSq = measured = 0;
+    for (int m = 1; m <= run.models; ++m) {
+        sum += run.perModel[m].classSum[c];
+        sumSq += run.perModel[m].classSumSq[c];
+        measured += run.perModel[m].classMeasured[c];
+    }
+}
+
+void writeCountRows(std::FILE* out, const ViolationRun& run, float cutoff) {
+    std::fprintf(out, "   -------------------------------------------  \n");
+    std::fprintf(out, "     Number of Violations greater than %.2f   ", cutoff);
+    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nAboveCutoff);
+    std::fprintf(out, "\n     Total number of Violations               ");
+    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nViol);
+    if (run.anyNotMeasured()) {
+        std::fprintf(out, "\n     Restraints not measurable                ");
+        for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nNotMeasured);
+    }
+    std::fprintf(out, "\n   -------------------------------------------  \n");
+}
+
+void writeSummaryTable(std::FILE* out, const ViolationRun& run) {
+    static const char* const numLabels[kClasses] = {"\n    Num  Intra Viol :", "\n    Num  Inter Viol :",
+                                                    "\n    Num  Seque Viol :", "\n    Num Medium Viol :",
+                                                    "\n    Num   Long Viol :"};
+    static const char* const maxLabels[kClasses] = {"\n    Max  Intra Viol :", "\n    Max  Inter Viol :",
+                                                    "\n    Max  Seque Viol :", "\n    Max Medium Viol :",
+                                                    "\n    Max   Long Viol :"};
+    static const char* const avgLabels[kClasses] = {"\n    Avge Intra Viol :", "\n    Avge Inter Viol :",
+                                                    "\n    Avge Seque Viol :", "\n    Avge Mediu Viol :",
+                                                    "\n    Avge  Long Viol :"};
+    // The RMS rows come in their own order: inter-chain first.
+    static const int rmsOrder[kClasses] = {kInter, kIntra, kSequential, kMedium, kLong};
+    static const char* const rmsLabels[kClasses] = {"\n   RMS   Inter      :", "\n   RMS   Intra      :",
+                                                    "\n   RMS   Sequential :", "\n   RMS Medium range :",
+                                                    "\n   RMS  Long range  :"};
+    using R = ResViolRecord;
+    std::fprintf(out, "\n        ----  Summary Of Residual Distance Constraint Violations ---- ");
+    std::fprintf(out, "\n                     ");
+    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " Mod %2d", m);
+    std::fprintf(out, "     Averages   ");
+    std::fprintf(out, "\n                     ");
+    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " ~~~~~~");
+    std::fprintf(out, "    ~~~~~~~~~~  ");
+
+    auto countRow = [&](const char* label, auto value) {
+        tableRow(out, run, label, "  %5d", "   %10.2f", meanOverModels(run, value), value);
+    };
+    countRow("\n      0.1 - 0.2 ang :", [](const R& r) { return r.nBin0102; });
+    countRow("\n      0.2 - 0.5 ang :", [](const R& r) { return r.nBin0205; });
+    countRow("\n        > 0.5   ang :", [](const R& r) { return r.nBinOver05; });
+    countRow("\n        Total       :", [](const R& r) { return r.nViol; });
+    for (int c = 0; c < kClasses; ++c)
+        if (run.classRestraints[c] > 0) countRow(numLabels[c], [c](const R& r) { return r.classViol[c]; });
+
+    auto maxRow = [&](const char* label, auto value) {
+        tableRow(out, run, label, " %6.3f", "   %10.3f", largestOverModels(run, value), value);
+    };
+    maxRow("\n         Max. viol. :", [](const R& r) { return r.maxViol; });
+    for (int c = 0; c < kClasses; ++c)
+        if (run.classRestraints[c] > 0) maxRow(maxLabels[c], [c](const R& r) { return r.classMax[c]; });
+
+    auto meanRow = [&](const char* label, auto value) {
+        tableRow(out, run, label, " %6.3f", "   %10.4f", meanOverModels(run, value), value);
+    };
+    meanRow("\n Average Violation  :", [](const R& r) { return r.meanViol; });
+    meanRow("\n     Std. Dev. Viol :", [](const R& r) { return r.stdDev; });
+    double sum, sumSq, measured;
+    for (int c = 0; c < kClasses; ++c) {
+        if (run.classRestraints[c] == 0) continue;
+        classTotals(run, c, sum, sumSq, measured);
+        tableRow(out, run, avgLabels[c], " %6.3f", "   %10.4f", ratio(sum, measured),
+                 [c](const R& r) { return ratio(r.classSum[c], r.classMeasured[c]); });
+    }
+    meanRow("\n RMS     Violation  :", [](const R& r) { return r.rmsViol; });
+    for (int k = 0; k < kClasses; ++k) {
+        const int c = rmsOrder[k];
+        if (run.classRestraints[c] == 0) continue;
+        classTotals(run, c, sum, sumSq, measured);
+        tableRow(out, run, rmsLabels[k], " %6.3f", "   %10.4f", std::sqrt(ratio(sumSq, measured)),
+                 [c](const R& r) { return std::sqrt(ratio(r.classSumSq[c], r.classMeasured[c])); });
+    }
+    std::fprintf(out, "\n\n");
+}
+
+void writeVerbose(const ViolationRun& run) {
+    for (const float v : run.violations)
+        if (v > 0) std::printf("\n %12.9f ", v);
+}
+
+void writeGlobalSummary(std::FILE* out, const ViolationRun& run) {
+    const int active = static_cast<int>(run.restraints.size());
+    long measured = 0, notMeasured = 0, total = 0;
+    double largest = 0, sum = 0, sumSq = 0;
+    for (int m = 1; m <= run.models; ++m) {
+        const ResViolRecord& R = run.perModel[m];
+        notMeasured += R.nNotMeasured;
+        total += R.nViol;
+        largest = std::max(largest, R.maxViol);
+        sum += R.sumViol;
+        sumSq += R.sumSqViol;
+    }
+    measured = static_cast<long>(run.models) * active - notMeasured;
+    const double average = ratio(sum, total);
+    const double meanSquare = ratio(sumSq, total);
+    std::fprintf(out, "\n Final --global-- Summary for %d models, %d NOEs/model, %d NOEs total\n", run.models, active,
+                 run.models * active);
+    std::fprintf(out, "%s \n", std::string(75, '~').c_str());
+    std::fprintf(out, "Total dist. restr : %10ld\n", measured);
+    if (notMeasured > 0) std::fprintf(out, "   Not measurable : %10ld\n", notMeasured);
+    std::fprintf(out, "Total Violations  : %10ld\n", total);
+    std::fprintf(out, "        Max. viol :     %6.3f\n", largest);
+    std::fprintf(out, "     Average viol : %10.4f\n", average);
+    // Rounding can leave the variance slightly below zero.
+    std::fprintf(out, "   Std. Dev. viol : %10.4f\n", std::sqrt(std::max(0.0, meanSquare - average * average)));
+    std::fprintf(out, "        RMSD viol : %10.4f\n", std::sqrt(meanSquare));
+    std::fprintf(out, "\n");
+}
+
+struct ReportFile {
+    void operator()(std::FILE* f) const {
+        if (f && f != stdout) {
+            std::fflush(f);
+            std::fclose(f);
+        }
+    }
+};
+
+std::FILE* openReport(const std::string& file) {
+    if (file.empty()) return stdout;
+    std::FILE* f = safeopen(file.c_str(), "w", static_cast<int>(file.size()));
+    if (f && SafeopenChosenName() != file)
+        std::printf("  > SeeResidualViol(): `%s' exists, the report goes to `%s'\n", file.c_str(),
+                    SafeopenChosenName().c_str());
+    return f;
+}
+
+int activeRestraints(const std::vector<NoeRecord>& list) {
+    int n = 0;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) n += list[i].active ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std::string& method, float cutoff) {
+    if (method.empty()) method = "cent";
+    const DistMethod how = DistMethodOf(method);
+    if (how == DistMethod::Invalid) {
+        std::printf("\n  ** SeeResidualViol(): `%s' is no averaging method (sum, ave or cen)\n", method.c_str());
+        return;
+    }
+    std::unique_ptr<std::FILE, ReportFile> report(openReport(file));
+    std::FILE* out = report.get();
+    if (!out) return;
+    std::fprintf(out, "\n  Residual Violations greater than %.2f \n\n", cutoff);
+    if (list.size() < 2 || !list[1].present) {
+        std::printf(" \n  ** First read a constraint file \n");
+        return;
+    }
+    if (total_models < 1) {
+        std::printf(" \n  ** SeeResidualViol(): no model with coordinates in memory, nothing to measure \n");
+        return;
+    }
+
+    ViolationRun run;
+    run.models = std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1);
+    run.perModel.assign(run.models + 1, ResViolRecord());
+    const int active = activeRestraints(list);
+    run.restraints.reserve(active);
+    run.violations.assign(static_cast<size_t>(active) * run.models, 0.0f);
+    // Repeating the analysis must give the same energies, so a run on the
+    // restraint list starts them from zero; the expected NOEs leave them alone.
+    const bool addEnergy = &list == &NOE;
+    if (addEnergy)
+        for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
+
+    Pager pager(out, ScreenPageLength(4, 31) - 1, false, kViolPagePrompt);
+    std::string line;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        if (!r.active) continue;
+        MeasuredRestraint mr;
+        mr.index = static_cast<int>(i);
+        for (int c = 0; c < kClasses; ++c)
+            if (std::strstr(r.rangeClass.c_str(), kClassKeys[c])) {
+                mr.inClass[c] = true;
+                ++run.classRestraints[c];
+            }
+        const size_t row = run.restraints.size();
+        run.restraints.push_back(mr);
+        if (measureRestraint(r, run.restraints[row], row, how, cutoff, run, addEnergy, line)) {
+            std::fputs(line.c_str(), out);
+            if (!pager.LinePrinted()) return;
+        }
+    }
+    finishStatistics(run);
+    writeNotMeasured(out, run, list);
+    writeCountRows(out, run, cutoff);
+    writeSummaryTable(out, run);
+    if (VERBOSE) writeVerbose(run);
+    writeGlobalSummary(out, run);
+}
+
+}  // namespace quillon
