@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "analysis/violations.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
 #include "core/geometry.h"
@@ -385,7 +386,14 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
 void showViolations(const std::string& w3, const std::string& w4, const std::string& w5) {
     const ViolationWords words = ReadViolationWords(w3, w4, w5);
     const std::string& kind = words.kind;
-    if (ConsTrue && (kind == "noe" || kind == "cons" || kind.empty())) notAvailable("violation noe");
+    if (ConsTrue && (kind == "noe" || kind == "cons" || kind.empty())) {
+        if (words.file.empty())
+            std::printf("\n  Writing Residual Violations greater than %.2f to screen \n", CutUpl);
+        else
+            std::printf("\n  Writing Residual Violations greater than %.2f to file: `%s'\n", CutUpl, words.file.c_str());
+        std::string mode = words.mode;
+        SeeResidualViol(NOE, words.file, mode, CutUpl);
+    }
     if (AcoTrue && (kind == "aco" || kind.empty())) notAvailable("violation aco");
 }
 
