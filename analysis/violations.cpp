@@ -113,11 +113,26 @@ void countViolation(ResViolRecord& R, const MeasuredRestraint& mr, float v, floa
     R.meanViol = R.sumViol / R.nViol;
 }
 
-// Measures one restraint in every model and returns its report line; the
-// line is written only when its largest violation exceeds the cut-off.
+// The report line of a restraint: its heading, its violation in each model
+// ("n/a" where it could not be measured), the number of violated models and
+// the smallest and largest violation.
+std::string reportLine(const NoeRecord& r, size_t row, ViolationRun& run, int violatedModels, float smallest,
+                       float largest) {
+    std::string line = restraintHeading(r);
+    for (int m = 1; m <= run.models; ++m) {
+        const float v = run.violation(row, m);
+        if (v == kNotMeasured) line += "   n/a";
+        else append(line, " %5.2f", v);
+    }
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", violatedModels, smallest, largest);
+    return line + tail;
+}
+
+// Measures one restraint in every model and counts its violations; true,
+// with its report line, when its largest violation exceeds the cut-off.
 bool measureRestraint(NoeRecord& r, MeasuredRestraint& mr, size_t row, DistMethod method, float cutoff,
                       ViolationRun& run, bool addEnergy, std::string& line) {
-    line = restraintHeading(r);
     int violatedModels = 0;
     float smallest = 9999.0f, largest = 0.0f;
     for (int m = 1; m <= run.models; ++m) {
@@ -127,7 +142,6 @@ bool measureRestraint(NoeRecord& r, MeasuredRestraint& mr, size_t row, DistMetho
             run.violation(row, m) = kNotMeasured;
             ++run.perModel[m].nNotMeasured;
             ++mr.notMeasured;
-            line += "   n/a";
             continue;
         }
         const float v = violationOf(d.value, r);
@@ -138,13 +152,11 @@ bool measureRestraint(NoeRecord& r, MeasuredRestraint& mr, size_t row, DistMetho
             largest = std::max(largest, v);
         }
         countViolation(run.perModel[m], mr, v, cutoff);
-        append(line, " %5.2f", v);
         if (addEnergy) MODELS[m].energyRst += v * v;
     }
-    char tail[48];
-    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", violatedModels, smallest, largest);
-    line += tail;
-    return largest > cutoff;
+    if (largest <= cutoff) return false;
+    line = reportLine(r, row, run, violatedModels, smallest, largest);
+    return true;
 }
 
 void finishStatistics(ViolationRun& run) {

@@ -5,9 +5,6 @@
 //
 //   xplor_cyana_bench MODELS.pdb RESTRAINTS.tbl [RUNS=5]
 // OrvelPATH must name the library directory (lib/).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,30 +17,11 @@
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/read_driver.h"
 #include "restraints/distance_writers.h"
+#include "quiet.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Sends standard output to /dev/null while the commands talk.
-class Quiet {
-public:
-    Quiet() {
-        std::fflush(stdout);
-        saved_ = dup(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        dup2(saved_, 1);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
 
 void forgetRestraints() {
     using namespace quillon;

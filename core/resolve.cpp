@@ -24,7 +24,8 @@ constexpr const char* kWildcards = "*#%+";
 
 bool isWildcard(char c) { return c != '\0' && std::strchr(kWildcards, c) != nullptr; }
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII only: atom names hold nothing else, and this runs for every atom compared.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Column i of a stored name; a short name counts as padded with blanks.
 char column(const char* name, int i) {
