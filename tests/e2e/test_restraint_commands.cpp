@@ -1,0 +1,69 @@
+// The analysis and noes commands around the restraint summary, in batch mode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+RunResult withBrv(const std::string& commands) {
+    RunOptions options;
+    options.inputs = {DataFile("pdb1brv.ent"), DataFile("1brv_noe.tbl")};
+    return RunQuillon("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n" + commands + "quit\n", options);
+}
+
+}  // namespace
+
+TEST(RestraintCommands, NoesSummaryCountsWithoutFilesOrQuestions) {
+    RunResult r = withBrv("noes summary\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "\n     -- Summary of restraints in memory -- \n"
+                       "     261 NOE-distance constraints (0 ambig. NOE, 0 ambig. NOE descriptions) \n"
+                       "     261 TOTAL constraints/restraints in memory\n"
+                       "\n -------------- SUMMARY OF RESTRAINTS  --------------- \n"));
+    EXPECT_TRUE(has(r, "      LONG  RANGE   RESTRAINTS   (I-J)>=5  :    33\n"));
+    EXPECT_FALSE(has(r, "CONS.OUT"));
+    EXPECT_FALSE(has(r, " RES     NUM"));
+    EXPECT_FALSE(r.exists("1brv_noe.tbl_USEFUL_DATA"));
+    EXPECT_FALSE(r.exists("ConsScript"));
+}
+
+TEST(RestraintCommands, AnalysisAndNoeAnalysisAgree) {
+    RunResult a = withBrv("analysis\nyes\n");
+    RunResult b = withBrv("noe analysis\nyes\n");
+    EXPECT_EQ(a.file("1brv_noe.tbl_USEFUL_DATA"), b.file("1brv_noe.tbl_USEFUL_DATA"));
+    EXPECT_EQ(a.file("CONS.OUT"), b.file("CONS.OUT"));
+    EXPECT_EQ(CountOf(a.file("CONS.OUT"), "\n"), 261);
+    EXPECT_TRUE(has(a, "\n RES     NUM   INTRA  INTER    SEQ     MED    LONG   INTERCHAIN\n"));
+}
+
+TEST(RestraintCommands, WhatIsMissingIsSaid) {
+    RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes keep intra\n quit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "Quillon> First you *MUST* read sequence data\n"));
+    EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);   // noe analysis: nothing without restraints
+    EXPECT_TRUE(has(r, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
+                       "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
+    EXPECT_TRUE(has(r, "Quillon> the `noes keep' command is not available yet in this version\n"));
+    RunOptions options;
+    options.inputs = {DataFile("pdb1brv.ent")};
+    RunResult noRestraints = RunQuillon("read pdb pdb1brv.ent\nanalysis\nsee violation noe v.txt\nquit\n", options);
+    EXPECT_TRUE(has(noRestraints, "Quillon> First you *MUST* read constraint data\n"));
+    EXPECT_FALSE(noRestraints.exists("v.txt"));
+}
+
+TEST(RestraintCommands, ViolationsOnTheScreenAndAgainWithTheSameFigures) {
+    RunResult r = withBrv("see violation noe cen\nsee violation 0.2 ave second.txt\nsee violation noe ave third.txt\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "\n  Writing Residual Violations greater than 0.30 to screen \n"
+                       "\n  Residual Violations greater than 0.30 \n\n"));
+    EXPECT_TRUE(has(r, "\n  Writing Residual Violations greater than 0.20 to file: `second.txt'\n"));
+    // The cut-off given stays for the next command.
+    EXPECT_EQ(r.file("third.txt"), r.file("second.txt"));
+    EXPECT_TRUE(has(r, "Final --global-- Summary for 48 models, 261 NOEs/model, 12528 NOEs total"));
+}

@@ -1,0 +1,128 @@
+// The typical run on real data in batch mode: an ensemble and its XPLOR
+// restraints read, the upper bounds written for CYANA, the restraint summary
+// with its data file and plot, the violations written to a file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string typicalRun(const std::string& pdb, const std::string& restraints, const std::string& answer = "no") {
+    return "read pdb " + pdb + "\nread constraints xplor " + restraints +
+           "\nwrite upl cyana out.upl\nnoe analysis\n" + answer + "\nsee violation noe viol.txt\nquit\n";
+}
+
+RunResult run(const std::string& script, const std::vector<std::string>& files, const RunOptions& base = {}) {
+    RunOptions options = base;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool gnuplotInstalled() { return std::system("command -v gnuplot > /dev/null 2>&1") == 0; }
+
+int lines(const std::string& text) { return CountOf(text, "\n"); }
+
+std::string consScript(const std::string& base, int first, int last) {
+    return "set xrange [" + std::to_string(first) + ":" + std::to_string(last) +
+           "]\n"
+           "set term png truecolor enhanced\n"
+           "set out '" + base + "_ConsPerRes.png'\n"
+           "set title 'Inter-residue distance constraints per residue'\n"
+           "set ylabel '# Inter-residue distance constraints'\n"
+           "set xlabel 'Residue Number' center\n"
+           "set grid\n"
+           "unset key\n"
+           "plot '" + base + "_USEFUL_DATA' using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n";
+}
+
+}  // namespace
+
+TEST(TypicalRun, BrvEnsembleWithItsXplorRestraints) {
+    RunResult r = run(typicalRun("pdb1brv.ent", "1brv_noe.tbl"), {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_EQ(r.status, 0);
+    const std::string upl = r.file("out.upl");
+    EXPECT_TRUE(has(upl, "# UPL file -- produced by Quillon"));
+    EXPECT_TRUE(has(upl, "\n175 THR  HA    175 THR  HG2*    3.78"));
+    EXPECT_TRUE(has(r.out, "\n -------------- SUMMARY OF RESTRAINTS  --------------- \n"
+                           " TOTAL NUMBER OF NOE RESTRAINTS            :   261\n"));
+    EXPECT_TRUE(has(r.out, "\n RES     NUM   INTRA  INTER    SEQ     MED    LONG   INTERCHAIN\n"
+                           " VAL A  171      1     3.5     1.0     0.0     2.5     0.0\n"));
+    EXPECT_TRUE(has(r.out, "  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ "));
+    const std::string data = r.file("1brv_noe.tbl_USEFUL_DATA");
+    EXPECT_EQ(data.find("\n# -------------- SUMMARY OF RESTRAINTS  --------------- \n"
+                        "# TOTAL NUMBER OF NOE RESTRAINTS            :   261\n"),
+              0u);
+    EXPECT_TRUE(has(data, "\n# RES   NUM  INTRA   INTER    SEQ   MEDIUM   LONG InterChain\n"
+                          " VAL   171      1     3.5     1.0     0.0     2.5     0.0\n"));
+    EXPECT_TRUE(has(data, "\n# TOTAL NUMBER OF RESTRAINTS  (CHECKING):  261.0 \n"));
+    EXPECT_FALSE(r.exists("CONS.OUT"));
+    EXPECT_EQ(r.file("ConsScript"), consScript("1brv_noe.tbl", 171, 189));
+    if (gnuplotInstalled()) {
+        EXPECT_TRUE(r.exists("1brv_noe.tbl_ConsPerRes.png"));
+    }
+    // The answer line was the question's, not a command.
+    EXPECT_TRUE(has(r.out, "\n  Writing Residual Violations greater than 0.30 to file: `viol.txt'\n"));
+    const std::string viol = r.file("viol.txt");
+    EXPECT_EQ(viol.find("\n  Residual Violations greater than 0.30 \n\n"), 0u);
+    EXPECT_TRUE(has(viol, "\n        ----  Summary Of Residual Distance Constraint Violations ---- "));
+    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 48 models, 261 NOEs/model, 12528 NOEs total\n"));
+}
+
+TEST(TypicalRun, AvbdEnsembleWithAriaRestraints) {
+    RunResult r = run(typicalRun("6qeu_upload.pdb", "6qeu.mr", "y"), {"6qeu_upload.pdb", "6qeu.mr"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.exists("out.upl"));
+    EXPECT_TRUE(has(r.out, " TOTAL HYDROGEN BOND RESTRAINTS            :    26\n"));
+    EXPECT_TRUE(has(r.out, " Dihedral angle restraints:                     \n"));
+    // The two disulfides to residues 88 and 89, which the ensemble does not hold.
+    EXPECT_TRUE(has(r.out, "2 restraints name a residue outside the sequence and are not counted"));
+    EXPECT_TRUE(has(r.file("6qeu.mr_USEFUL_DATA"), "# TOTAL NUMBER OF NOE RESTRAINTS            :"));
+    EXPECT_EQ(lines(r.file("CONS.OUT")), 1646);
+    EXPECT_EQ(r.file("ConsScript"), consScript("6qeu.mr", 1, 82));
+    const std::string viol = r.file("viol.txt");
+    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 10 models, 1646 NOEs/model, 16460 NOEs total\n"));
+    // Restraints to residues 88 and 89 have no atoms to measure.
+    EXPECT_TRUE(has(viol, "     A 88 SG  - CYS A  8 SG  [ 1.92  2.12] not measured in 10 of 10 models\n"));
+}
+
+TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
+    RunOptions noGnuplot;
+    noGnuplot.env["PATH"] = "/nonexistent";
+    RunResult r = run(typicalRun("pdb1brv.ent", "1brv_noe.tbl"), {"pdb1brv.ent", "1brv_noe.tbl"}, noGnuplot);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "  > ANALYZE_cns: gnuplot could not be run: the plot 1brv_noe.tbl_ConsPerRes.png was not drawn\n"));
+    EXPECT_TRUE(has(r.file("1brv_noe.tbl_USEFUL_DATA"), "# TOTAL NUMBER OF RESTRAINTS  (CHECKING):  261.0 \n"));
+    EXPECT_EQ(r.file("ConsScript"), consScript("1brv_noe.tbl", 171, 189));
+    EXPECT_FALSE(r.exists("1brv_noe.tbl_ConsPerRes.png"));
+    EXPECT_TRUE(has(r.file("viol.txt"), "Final --global-- Summary for 48 models"));
+}
+
+TEST(TypicalRun, QuotesInTheRestraintFileNameStayInsideTheScriptStrings) {
+    // A restraint file whose name would end gnuplot's string and run a command.
+    const std::string name = "it's'$(touch_pwned)'.tbl";
+    char tmpl[] = "/tmp/quillon-quote-XXXXXX";
+    const std::filesystem::path source = std::filesystem::path(::mkdtemp(tmpl)) / name;
+    std::filesystem::copy_file(DataFile("1brv_noe.tbl"), source);
+    RunOptions options;
+    options.inputs = {DataFile("pdb1brv.ent"), source.string()};
+    RunResult r = RunQuillon("read pdb pdb1brv.ent\nread constraints xplor " + name + "\nnoe analysis\nno\nquit\n", options);
+    std::filesystem::remove_all(source.parent_path());
+    EXPECT_EQ(r.status, 0);
+    const std::string script = r.file("ConsScript");
+    EXPECT_TRUE(has(script, "set out 'it''s''$(touch_pwned)''.tbl_ConsPerRes.png'\n"));
+    EXPECT_TRUE(has(script, "plot 'it''s''$(touch_pwned)''.tbl_USEFUL_DATA' using 2:4"));
+    if (gnuplotInstalled()) {
+        EXPECT_TRUE(r.exists(name + "_ConsPerRes.png"));
+    }
+    EXPECT_FALSE(r.exists("touch_pwned"));
+}
