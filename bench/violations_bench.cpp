@@ -3,7 +3,7 @@
 // up to the model count, the restraints of an XPLOR file repeated up to the
 // restraint count. Every restraint is resolved and measured in every model.
 //
-//   violations_bench [MODELS.pdb RESTRAINTS.tbl] [MODELS=100] [RESTRAINTS=5000] [RUNS=3]
+//   violations_bench [MODELS=100 [RESTRAINTS=5000 [RUNS=3 [FILE.pdb FILE.tbl]]]]
 // Without files it uses the 6QEU ensemble (10 models) and its 6qeu.mr of the test data.
 #include <algorithm>
 #include <chrono>
@@ -52,12 +52,11 @@ void repeatRestraints(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string pdb = argc > 2 ? argv[1] : QUILLON_TEST_DATA "/6qeu_upload.pdb";
-    const std::string restraints = argc > 2 ? argv[2] : QUILLON_TEST_DATA "/6qeu.mr";
-    const int first = argc > 2 ? 3 : 1;
-    const int models = argc > first ? std::atoi(argv[first]) : 100;
-    const int wanted = argc > first + 1 ? std::atoi(argv[first + 1]) : 5000;
-    const int runs = argc > first + 2 ? std::max(1, std::atoi(argv[first + 2])) : 3;
+    const int models = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int wanted = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string pdb = argc > 5 ? argv[4] : QUILLON_TEST_DATA "/6qeu_upload.pdb";
+    const std::string restraints = argc > 5 ? argv[5] : QUILLON_TEST_DATA "/6qeu.mr";
     setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
     Interactive = 0;
     {

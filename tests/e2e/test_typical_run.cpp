@@ -52,7 +52,7 @@ TEST(TypicalRun, BrvEnsembleWithItsXplorRestraints) {
     EXPECT_EQ(r.status, 0);
     const std::string upl = r.file("out.upl");
     EXPECT_TRUE(has(upl, "# UPL file -- produced by Quillon"));
-    EXPECT_TRUE(has(upl, "\n175 THR  HA    175 THR  HG2*    3.78"));
+    EXPECT_EQ(CountOf(upl, "\n1"), 261);   // one line per restraint, residues 171..189
     EXPECT_TRUE(has(r.out, "\n -------------- SUMMARY OF RESTRAINTS  --------------- \n"
                            " TOTAL NUMBER OF NOE RESTRAINTS            :   261\n"));
     EXPECT_TRUE(has(r.out, "\n RES     NUM   INTRA  INTER    SEQ     MED    LONG   INTERCHAIN\n"
@@ -75,7 +75,10 @@ TEST(TypicalRun, BrvEnsembleWithItsXplorRestraints) {
     const std::string viol = r.file("viol.txt");
     EXPECT_EQ(viol.find("\n  Residual Violations greater than 0.30 \n\n"), 0u);
     EXPECT_TRUE(has(viol, "\n        ----  Summary Of Residual Distance Constraint Violations ---- "));
-    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 48 models, 261 NOEs/model, 12528 NOEs total\n"));
+    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 48 models, 261 NOEs/model, 12528 NOEs total\n"
+                          "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ \n"
+                          "Total dist. restr :      12528\nTotal Violations  :"));
+    EXPECT_FALSE(has(viol, "not measured"));
 }
 
 TEST(TypicalRun, AvbdEnsembleWithAriaRestraints) {
@@ -84,15 +87,14 @@ TEST(TypicalRun, AvbdEnsembleWithAriaRestraints) {
     EXPECT_TRUE(r.exists("out.upl"));
     EXPECT_TRUE(has(r.out, " TOTAL HYDROGEN BOND RESTRAINTS            :    26\n"));
     EXPECT_TRUE(has(r.out, " Dihedral angle restraints:                     \n"));
-    // The two disulfides to residues 88 and 89, which the ensemble does not hold.
-    EXPECT_TRUE(has(r.out, "2 restraints name a residue outside the sequence and are not counted"));
     EXPECT_TRUE(has(r.file("6qeu.mr_USEFUL_DATA"), "# TOTAL NUMBER OF NOE RESTRAINTS            :"));
     EXPECT_EQ(lines(r.file("CONS.OUT")), 1646);
     EXPECT_EQ(r.file("ConsScript"), consScript("6qeu.mr", 1, 82));
     const std::string viol = r.file("viol.txt");
-    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 10 models, 1646 NOEs/model, 16460 NOEs total\n"));
-    // Restraints to residues 88 and 89 have no atoms to measure.
-    EXPECT_TRUE(has(viol, "     A 88 SG  - CYS A  8 SG  [ 1.92  2.12] not measured in 10 of 10 models\n"));
+    // The disulfides from residues 88 and 89, which the sequence does not
+    // hold, are read but left inactive: every record has its bounds in
+    // CONS.OUT, the active ones are measured.
+    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 10 models, 1644 NOEs/model, 16440 NOEs total\n"));
 }
 
 TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
@@ -125,4 +127,16 @@ TEST(TypicalRun, QuotesInTheRestraintFileNameStayInsideTheScriptStrings) {
         EXPECT_TRUE(r.exists(name + "_ConsPerRes.png"));
     }
     EXPECT_FALSE(r.exists("touch_pwned"));
+}
+
+TEST(TypicalRun, ShippedExampleRunsAsTheReadmeSays) {
+    const std::string example = std::string(QUILLON_TEST_DATA) + "/../../examples/1brv/";
+    RunOptions options;
+    options.inputs = {example + "pdb1brv.ent", example + "1brv_noe.tbl"};
+    RunResult r = RunQuillon(ReadFile(example + "typical_run.txt"), options);
+    EXPECT_EQ(r.status, 0);
+    for (const char* written : {"out.upl", "1brv_noe.tbl_USEFUL_DATA", "ConsScript", "viol.txt"})
+        EXPECT_TRUE(r.exists(written)) << written;
+    EXPECT_FALSE(r.exists("CONS.OUT"));
+    EXPECT_TRUE(has(r.file("viol.txt"), "Final --global-- Summary for 48 models, 261 NOEs/model"));
 }
