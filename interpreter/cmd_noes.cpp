@@ -1,14 +1,18 @@
 #include "interpreter/cmd_noes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
+#include "analysis/summary.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "interpreter/cmd_analysis.h"
 #include "interpreter/options.h"
+#include "restraints/classify.h"
 #include "restraints/restraint_switch.h"
 #include "restraints/shift_assign.h"
 #include "restraints/shift_index.h"
@@ -90,6 +94,36 @@ void switchNames(const std::string& word) {
     NoeTo(NOE, word.c_str());
 }
 
+// Atom-pair descriptions of a restraint: the larger group count when group
+// k pairs with group k, their product when every group pairs with every one.
+int descriptions(const NoeRecord& r) {
+    return r.combination == 1 ? r.ngroups1 * r.ngroups2 : std::max(r.ngroups1, r.ngroups2);
+}
+
+// What is in memory, then the restraint summary alone.
+void summaryOfRestraints() {
+    NoteInHistory(" Noes summary");
+    std::printf("\n     -- Summary of restraints in memory -- \n");
+    int active = 0, ambiguous = 0, pairs = 0;
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size() && NOE[i].present; ++i) {
+        const NoeRecord& r = NOE[i];
+        if (!r.active) continue;
+        ++active;
+        ambiguous += IsAmbiguous(r) ? 1 : 0;
+        pairs += descriptions(r);
+    }
+    if (noecount > 0)
+        std::printf("   %5d NOE-distance constraints (%d ambig. NOE, %d ambig. NOE descriptions) \n", active, ambiguous,
+                    pairs - active);
+    if (acocount > 0) std::printf("   %5d ACO (dihedral) restraints read \n", acocount);
+    if (sanicount > 0) std::printf("   %5d SANI-RDC restraints read \n", sanicount);
+    if (jcoupcount > 0) std::printf("   %5d J coupling restraints read \n", jcoupcount);
+    if (shiftcount > 0) std::printf("   %5d CHEMICAL SHIFT restr. detected (*not done*) \n", shiftcount);
+    std::printf("   %5d TOTAL constraints/restraints in memory\n",
+                active + acocount + sanicount + jcoupcount + shiftcount);
+    write_analysis(NOE, noecount, 1);
+}
+
 }  // namespace
 
 bool HaveRestraints() {
@@ -119,10 +153,11 @@ void NoesCommand(int /*token*/) {
         case T_CHECKLIB: checkLibraryNames(word); break;
         case T_ASSIGN: assignLibraryNames(word); break;
         case T_TO: switchNames(word); break;
-        // The restraint summary and analysis, the selections by class,
-        // completeness and the distance maps.
         case T_ANALYSIS:
-        case T_SUMMARY:
+            if (noecount > 0) RunRestraintAnalysis();
+            break;
+        case T_SUMMARY: summaryOfRestraints(); break;
+        // The selections by class, completeness and the distance maps.
         case T_KEEP:
         case T_DELETE:
         case T_COMPL:
