@@ -147,20 +147,20 @@ std::vector<Slot> slotsOf(Angle angle, const ResidueKind& res) {
         return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}), slot(0, gammaAtom(res, whole(" CG "))), slot(0, oldChi2Atom4(res))};
     case Angle::Chi3: {
         std::vector<Pattern> last;
-        if (res.is({"MET", "LYS"})) last = {whole(" CE ")};
-        else if (res.is({"GLN", "GLU"})) last = {whole(" OE1")};
-        else if (res.is({"ARG"})) last = {whole(" NE ")};
+        if (res.is({"MET", "LYS"})) last.push_back(whole(" CE "));
+        else if (res.is({"GLN", "GLU"})) last.push_back(whole(" OE1"));
+        else if (res.is({"ARG"})) last.push_back(whole(" NE "));
         return {slot(0, {whole(" CB ")}), slot(0, {whole(" CG ")}),
                 slot(0, {res.is({"MET"}) ? whole(" SD ") : whole(" CD ")}), slot(0, last)};
     }
     case Angle::Chi4: {
         std::vector<Pattern> third, last;
         if (res.is({"LYS"})) {
-            third = {whole(" CE ")};
-            last = {whole(" NZ ")};
+            third.push_back(whole(" CE "));
+            last.push_back(whole(" NZ "));
         } else if (res.is({"ARG"})) {
-            third = {whole(" NE ")};
-            last = {whole(" CZ ")};
+            third.push_back(whole(" NE "));
+            last.push_back(whole(" CZ "));
         }
         return {slot(0, {whole(" CG ")}), slot(0, {whole(" CD ")}), slot(0, third), slot(0, last)};
     }
