@@ -400,7 +400,7 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     const PDBRecord& a = model.PDB[atom];
 
     // Chain and the start of the residue part.
-    std::string digits = spec;   // the spec with the chain letter and ':' read as blanks
+    std::string digits = spec;   // the atom specification, its chain letter and ':' read as blanks
     size_t residuePart = 0;
     const size_t colon = spec.find(':');
     if (colon != std::string::npos) {

@@ -5,18 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace quillon {
+#include "core/tokens.h"
 
-// Token numbers that several modules test by name.
-constexpr int TOKEN_QUIT = 0;
-constexpr int TOKEN_UNRECOGNISED = 47;
-constexpr int TOKEN_NUMBER = 60;
-constexpr int TOKEN_WORD = 61;
-constexpr int TOKEN_READ = 100;
-constexpr int TOKEN_ATOM_NAME = 304;
-constexpr int TOKEN_RESIDUE_NAME = 305;
-constexpr int TOKEN_LETTER_ENDED = 611;
-constexpr int TOKEN_EMPTY = 999;
+namespace quillon {
 
 // The token of a word (or of the first characters of a whole line).
 int GetToken(const char* word);

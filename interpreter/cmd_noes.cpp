@@ -10,6 +10,7 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "core/tokens.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
@@ -20,11 +21,6 @@
 namespace quillon {
 
 namespace {
-
-// Tokens of the sub-words.
-constexpr int T_RESTORE = 6, T_CLEAR = 10, T_DELETE = 29, T_ANALYSIS = 31, T_MODIFY = 58, T_MATRIX = 77,
-              T_SHIFTS = 79, T_SUMMARY = 109, T_KEEP = 291, T_TO = 309, T_CHECKLIB = 316, T_ASSIGN = 317,
-              T_RENUMBER = 500, T_DIFF = 771, T_COMPL = 991, T_MATCHED = 992, T_IAT = 9999;
 
 void notUnderstood() {
     std::printf("Quillon> [%s] is not understood\n", Cmnd.c_str());
@@ -142,28 +138,28 @@ void NoesCommand(int /*token*/) {
     ReadOptions();
     const std::string sub = Option1, word = Option2;
     switch (GetToken(sub)) {
-        case T_CLEAR:
-        case T_MODIFY:
+        case TOKEN_CLEAR:
+        case TOKEN_MODIFY:
             if (HaveRestraints()) CleanRestraintList(IsAbsent(word) ? "all" : word);
             break;
-        case T_RESTORE: ReissueCommand("restore noe " + word); break;
-        case T_RENUMBER: ReissueCommand("renum noe " + word); break;
-        case T_IAT: resolveAtoms(); break;
-        case T_SHIFTS: attachShifts(); break;
-        case T_CHECKLIB: checkLibraryNames(word); break;
-        case T_ASSIGN: assignLibraryNames(word); break;
-        case T_TO: switchNames(word); break;
-        case T_ANALYSIS:
+        case TOKEN_RESTORE: ReissueCommand("restore noe " + word); break;
+        case TOKEN_RENUMBER: ReissueCommand("renum noe " + word); break;
+        case TOKEN_IAT: resolveAtoms(); break;
+        case TOKEN_SHIFTS: attachShifts(); break;
+        case TOKEN_CHECKLIB: checkLibraryNames(word); break;
+        case TOKEN_ASSIGN: assignLibraryNames(word); break;
+        case TOKEN_TO: switchNames(word); break;
+        case TOKEN_ANALYSIS:
             if (noecount > 0) RunRestraintAnalysis();
             break;
-        case T_SUMMARY: summaryOfRestraints(); break;
+        case TOKEN_SUMMARY: summaryOfRestraints(); break;
         // The selections by class, completeness and the distance maps.
-        case T_KEEP:
-        case T_DELETE:
-        case T_COMPL:
-        case T_MATCHED:
-        case T_MATRIX:
-        case T_DIFF: notAvailable(sub); break;
+        case TOKEN_KEEP:
+        case TOKEN_DELETE:
+        case TOKEN_COMPL:
+        case TOKEN_MATCHED:
+        case TOKEN_MATRIX:
+        case TOKEN_DIFF: notAvailable(sub); break;
         default: notUnderstood(); break;
     }
 }

@@ -10,6 +10,7 @@
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "core/tokens.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/line_input.h"
 #include "interpreter/listings.h"
@@ -23,34 +24,6 @@
 namespace quillon {
 
 namespace {
-
-enum : int {
-    T_ALIGN = 7,
-    T_REMOVE = 29,
-    T_RMSD = 30,
-    T_HISTORY = 34,
-    T_ALLMO = 59,
-    T_DIHEDRAL = 67,
-    T_PDB = 57,
-    T_RDC = 69,
-    T_SHIFTS = 79,
-    T_COORDINATES = 101,
-    T_SEQUENCE = 102,
-    T_NOES = 103,
-    T_UPL = 104,
-    T_LOL = 105,
-    T_JCOUP = 106,
-    T_ACO = 307,
-    T_TO = 309,
-    T_PHI = 671,
-    T_CHI5 = 678,
-    T_EXPECT = 993,
-    T_BURIED = 644,
-    T_CONSTRAINTS = 1031,
-    T_NEF = 2016,
-    T_MMCIF = 2018,
-    T_STAR = 2019,
-};
 
 std::string baseName(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -98,35 +71,35 @@ void ReadCommand(int /*token*/) {
     do_lower_case(Option1);
     NoteInHistory(" Read ");
     switch (GetToken(Option1)) {
-        case T_COORDINATES:
-        case T_NOES:
-        case T_UPL:
-        case T_LOL:
-        case T_CONSTRAINTS: readThroughDriver(); break;
-        case T_PDB: readPdbFile(); break;
-        case T_SEQUENCE:
+        case TOKEN_COORDINATES:
+        case TOKEN_NOES:
+        case TOKEN_UPL:
+        case TOKEN_LOL:
+        case TOKEN_CONSTRAINTS: readThroughDriver(); break;
+        case TOKEN_PDB: readPdbFile(); break;
+        case TOKEN_SEQUENCE:
             Option3 = LineWord(Cmnd, 3);
             if (Option3.find("nef") != std::string::npos) FormatNotAvailableYet("reading NEF files");
             else reading(Option1, Option2, Option3);
             break;
-        case T_RDC:
-        case T_ACO:
+        case TOKEN_RDC:
+        case TOKEN_ACO:
             Option2 = LineWord(Cmnd, 3);
             Option3 = LineWord(Cmnd, 4);
             do_lower_case(Option2);
             reading(Option1, Option2, Option3);
             break;
-        case T_JCOUP:
+        case TOKEN_JCOUP:
             Option2 = LineWord(Cmnd, 3);
             Option3 = LineWord(Cmnd, 4);
             reading(Option1, Option2, Option3);
             break;
-        case T_SHIFTS: FormatNotAvailableYet("reading chemical-shift lists"); break;
-        case T_STAR: FormatNotAvailableYet("reading NMR-STAR files"); break;
-        case T_MMCIF: FormatNotAvailableYet("reading mmCIF files"); break;
-        case T_NEF: FormatNotAvailableYet("reading NEF files"); break;
-        case T_ALIGN: FormatNotAvailableYet("reading PIR alignments"); break;
-        case T_BURIED: FormatNotAvailableYet("reading buried-residue lists"); break;
+        case TOKEN_SHIFTS: FormatNotAvailableYet("reading chemical-shift lists"); break;
+        case TOKEN_STAR: FormatNotAvailableYet("reading NMR-STAR files"); break;
+        case TOKEN_MMCIF: FormatNotAvailableYet("reading mmCIF files"); break;
+        case TOKEN_NEF: FormatNotAvailableYet("reading NEF files"); break;
+        case TOKEN_ALIGN: FormatNotAvailableYet("reading PIR alignments"); break;
+        case TOKEN_BURIED: FormatNotAvailableYet("reading buried-residue lists"); break;
         default:
             InitializeOptions();
             reading(Option1, Option2, Option3);
@@ -208,7 +181,7 @@ void writeAllModelsAsRead(const std::string& word) {
 // a file word the name is asked; safeopen never replaces a file.
 void writeDihedralTable(int token) {
     static const char* const kinds[] = {"phi", "psi", "omega", "chi1", "chi2", "chi3", "chi4", "chi5"};
-    const char* kind = token == T_DIHEDRAL ? "all" : kinds[token - T_PHI];
+    const char* kind = token == TOKEN_DIHEDRAL ? "all" : kinds[token - TOKEN_PHI];
     std::string name = LineWord(Cmnd, 3);
     if (IsAbsent(name) && !AskIfAbsent(name, kOutputFilePrompt)) return;
     std::FILE* out = safeopen(name.c_str(), "w", static_cast<int>(name.size()));
@@ -218,7 +191,7 @@ void writeDihedralTable(int token) {
 }
 
 bool isListingSelector(const std::string& selector) {
-    return GetToken(selector) == T_REMOVE || selector[0] == '!' ||
+    return GetToken(selector) == TOKEN_REMOVE || selector[0] == '!' ||
            containsAny(selector, {"mean", "fixe", "matc", "dupl", "nore", "not", "toor", "same"});
 }
 
@@ -230,9 +203,9 @@ void writeRestraintListing(int token) {
         writing(Cmnd);
         return;
     }
-    std::vector<NoeRecord>& list = token == T_EXPECT ? ExpNOE : NOE;
+    std::vector<NoeRecord>& list = token == TOKEN_EXPECT ? ExpNOE : NOE;
     const bool empty = list.size() < 2 || !list[1].present;
-    if (token == T_EXPECT && empty) {
+    if (token == TOKEN_EXPECT && empty) {
         std::printf("\n *Warning* there are no expected noes to show \n");
         return;
     }
@@ -247,19 +220,19 @@ void writeRestraintListing(int token) {
 void writeByToken() {
     const int token = GetToken(Option1);
     switch (token) {
-        case T_ALLMO: writeAllModelsAsRead(LineWord(Cmnd, 3)); return;
-        case T_HISTORY: WriteLineHistory(kHistFile); return;
-        case T_ALIGN: FormatNotAvailableYet("writing alignments"); return;
-        case T_RMSD: FormatNotAvailableYet("writing RMSD tables"); return;
-        case T_NOES:
-        case T_CONSTRAINTS:
-        case T_EXPECT: writeRestraintListing(token); return;
-        case T_RDC: FormatNotAvailableYet("writing RDC restraints"); return;
-        case T_SHIFTS: FormatNotAvailableYet("writing chemical shifts"); return;
-        case T_SEQUENCE: FormatNotAvailableYet("writing sequences"); return;
+        case TOKEN_ALLMO: writeAllModelsAsRead(LineWord(Cmnd, 3)); return;
+        case TOKEN_HISTORY: WriteLineHistory(kHistFile); return;
+        case TOKEN_ALIGN: FormatNotAvailableYet("writing alignments"); return;
+        case TOKEN_RMSD: FormatNotAvailableYet("writing RMSD tables"); return;
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS:
+        case TOKEN_EXPECT: writeRestraintListing(token); return;
+        case TOKEN_RDC: FormatNotAvailableYet("writing RDC restraints"); return;
+        case TOKEN_SHIFTS: FormatNotAvailableYet("writing chemical shifts"); return;
+        case TOKEN_SEQUENCE: FormatNotAvailableYet("writing sequences"); return;
         default: break;
     }
-    if (token == T_DIHEDRAL || (token >= T_PHI && token <= T_CHI5)) {
+    if (token == TOKEN_DIHEDRAL || (token >= TOKEN_PHI && token <= TOKEN_CHI5)) {
         writeDihedralTable(token);
         return;
     }
@@ -285,7 +258,7 @@ void WriteCommand(int /*token*/) {
 
 void CoordinatesCommand(int /*token*/) {
     const std::string word2 = LineWord(Cmnd, 2), word3 = LineWord(Cmnd, 3);
-    if (GetToken(word2) == T_TO) ReissueCommand(word2 + " " + word3);
+    if (GetToken(word2) == TOKEN_TO) ReissueCommand(word2 + " " + word3);
 }
 
 }  // namespace quillon

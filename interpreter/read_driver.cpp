@@ -11,6 +11,7 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "core/tokens.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/prompts.h"
 #include "structure/rdc_dmax.h"
@@ -25,40 +26,6 @@ const char* const kRestraintFormatPrompt =
     "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : ";
 const char* const kDihedralFormatPrompt = "  > RDR_aco: Format(congen|diana|xplor|cns)? : ";
 const char* const kNeedSequence = "\n  > reading_all(): * First you *HAVE TO* read a sequence file ";
-
-// Tokens of the words the driver tells apart.
-enum : int {
-    T_CONGEN = 4,
-    T_CHARMM = 50,
-    T_INSIGHT = 51,
-    T_DISCOVER = 52,
-    T_IMPACT = 53,
-    T_DISMAN = 54,
-    T_DIANA = 55,
-    T_DYANA = 56,
-    T_PDB = 57,
-    T_XPLOR = 63,
-    T_CNS = 64,
-    T_ECEPP = 65,
-    T_RDC = 69,
-    T_COORDINATES = 101,
-    T_SEQUENCE = 102,
-    T_NOES = 103,
-    T_UPL = 104,
-    T_LOL = 105,
-    T_JCOUP = 106,
-    T_ACO = 307,
-    T_BIOSYM = 521,
-    T_CYANA = 551,
-    T_AMBER = 572,
-    T_GROMACS = 631,
-    T_ROSETTA = 642,
-    T_PALES = 691,
-    T_CONSTRAINTS = 1031,
-    T_NEF = 2016,
-    T_MMCIF = 2018,
-    T_STAR = 2019,
-};
 
 // What a path asks of the driver's loop: the read is over, or the (possibly
 // new) word is to be taken again.
@@ -104,33 +71,33 @@ Step coordinatesPath(std::string& format, const std::string& file) {
     AppendToHistory(" coordinates ");
     if (isAbsentFormat(format) && !askInto(kFileTypePrompt, format, true)) return Step::Done;
     switch (GetToken(format)) {
-        case T_PDB:
+        case TOKEN_PDB:
             AppendToHistory("pdb ");
             std::printf(" reading PDB file \n");
             std::fflush(stdout);
             XplorFmt = 0;
             return readPdbCoordinates(file);
-        case T_XPLOR:
-        case T_CNS:
+        case TOKEN_XPLOR:
+        case TOKEN_CNS:
             AppendToHistory("xplor ");
             XplorFmt = 1;
             return readPdbCoordinates(file);
-        case T_DISMAN:
+        case TOKEN_DISMAN:
             AppendToHistory("disman ");
             FormatNotAvailableYet("reading DISMAN coordinate files");
             return Step::Done;
-        case T_CONGEN:
+        case TOKEN_CONGEN:
             AppendToHistory("congen ");
             AppendToHistory("charmm ");
             FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files");
             return Step::Done;
-        case T_CHARMM:
+        case TOKEN_CHARMM:
             AppendToHistory("charmm ");
             FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files");
             return Step::Done;
-        case T_INSIGHT:
-        case T_DISCOVER:
-        case T_BIOSYM:
+        case TOKEN_INSIGHT:
+        case TOKEN_DISCOVER:
+        case TOKEN_BIOSYM:
             AppendToHistory("insight ");
             FormatNotAvailableYet("reading INSIGHT/DISCOVER coordinate files");
             return Step::Done;
@@ -155,39 +122,39 @@ int unfitFormat(const char* error) {
 // The format code of distance restraints and RDCs; 0 when the command ends,
 // -1 when the format word was asked again.
 int restraintCode(int kindToken, std::string& format) {
-    const bool lower = kindToken == T_LOL, rdc = kindToken == T_RDC;
+    const bool lower = kindToken == TOKEN_LOL, rdc = kindToken == TOKEN_RDC;
     const int formatToken = GetToken(format);
     switch (formatToken) {
-        case T_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN;
-        case T_IMPACT: AppendToHistory(" impact "); return FMT_IMPACT;
-        case T_INSIGHT:
-        case T_DISCOVER:
-        case T_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
-        case T_DISMAN:
+        case TOKEN_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN;
+        case TOKEN_IMPACT: AppendToHistory(" impact "); return FMT_IMPACT;
+        case TOKEN_INSIGHT:
+        case TOKEN_DISCOVER:
+        case TOKEN_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
+        case TOKEN_DISMAN:
             AppendToHistory(" disman ");
             if (rdc) return unfitFormat("9002");
             return lower ? FMT_DISMAN_LOL : FMT_DISMAN_UPL;
-        case T_DIANA:
-        case T_CYANA:
-        case T_PALES:
+        case TOKEN_DIANA:
+        case TOKEN_CYANA:
+        case TOKEN_PALES:
             AppendToHistory(" diana ");
-            if (rdc) return formatToken == T_PALES ? FMT_PALES_RDC : FMT_CYANA_RDC;
+            if (rdc) return formatToken == TOKEN_PALES ? FMT_PALES_RDC : FMT_CYANA_RDC;
             return lower ? FMT_DIANA_LOL : FMT_DIANA_UPL;
-        case T_DYANA:
+        case TOKEN_DYANA:
             AppendToHistory(" dyana ");
             if (rdc) return unfitFormat("9003");
             return lower ? FMT_DYANA_LOL : FMT_DIANA_UPL;
-        case T_XPLOR:
-        case T_CNS: AppendToHistory(" xplor|cns "); return FMT_XPLOR;
-        case T_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP_DISTANCES;
-        case T_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
-        case T_GROMACS:
+        case TOKEN_XPLOR:
+        case TOKEN_CNS: AppendToHistory(" xplor|cns "); return FMT_XPLOR;
+        case TOKEN_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP_DISTANCES;
+        case TOKEN_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
+        case TOKEN_GROMACS:
             AppendToHistory(" gromacs ");
             AppendToHistory(" diana ");
             if (lower) return unfitFormat("9003");
             return rdc ? FMT_GROMACS_RDC : FMT_GROMACS;
-        case T_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
-        case T_NEF: AppendToHistory(" NEF "); return FMT_NEF;
+        case TOKEN_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
+        case TOKEN_NEF: AppendToHistory(" NEF "); return FMT_NEF;
         case TOKEN_QUIT: AppendToHistory(" *** exit *** "); return 0;
         default:
             std::printf("\n  > READING_all: ** Format `%s' is UNKNOWN or *NOT* implemented ", format.c_str());
@@ -260,7 +227,7 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     const int firstNoe = noecount + 1, firstRdc = sanicount + 1;
     readwrite(fpi, 1, true, word.c_str(), format.c_str());
     closeInput();
-    (kindToken == T_RDC ? NoF_rdc : NoF_rst) = NamFile;
+    (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;
     afterRestraints(code, firstNoe, firstRdc);
     return Step::Done;
 }
@@ -269,22 +236,22 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
 // the format word was asked again.
 int dihedralCode(std::string& format) {
     switch (GetToken(format)) {
-        case T_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN_ACO;
-        case T_INSIGHT:
-        case T_DISCOVER:
-        case T_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
-        case T_DIANA: AppendToHistory(" diana "); return FMT_DYANA_ACO;
-        case T_DYANA: AppendToHistory(" dyana "); return FMT_DYANA_ACO;
-        case T_CYANA: AppendToHistory(" cyana "); return FMT_DYANA_ACO;
-        case T_XPLOR: AppendToHistory(" xplor "); return FMT_XPLOR_ACO;
-        case T_CNS: AppendToHistory(" cns "); return FMT_XPLOR_ACO;
-        case T_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP;
-        case T_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
-        case T_GROMACS: AppendToHistory(" gromacs "); return FMT_GROMACS;
-        case T_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
-        case T_NEF: AppendToHistory(" nef "); return FMT_NEF;
-        case T_STAR: AppendToHistory(" NMR-STAR "); return FMT_STAR;
-        case T_MMCIF:
+        case TOKEN_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN_ACO;
+        case TOKEN_INSIGHT:
+        case TOKEN_DISCOVER:
+        case TOKEN_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
+        case TOKEN_DIANA: AppendToHistory(" diana "); return FMT_DYANA_ACO;
+        case TOKEN_DYANA: AppendToHistory(" dyana "); return FMT_DYANA_ACO;
+        case TOKEN_CYANA: AppendToHistory(" cyana "); return FMT_DYANA_ACO;
+        case TOKEN_XPLOR: AppendToHistory(" xplor "); return FMT_XPLOR_ACO;
+        case TOKEN_CNS: AppendToHistory(" cns "); return FMT_XPLOR_ACO;
+        case TOKEN_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP;
+        case TOKEN_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
+        case TOKEN_GROMACS: AppendToHistory(" gromacs "); return FMT_GROMACS;
+        case TOKEN_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
+        case TOKEN_NEF: AppendToHistory(" nef "); return FMT_NEF;
+        case TOKEN_STAR: AppendToHistory(" NMR-STAR "); return FMT_STAR;
+        case TOKEN_MMCIF:
             // mmCIF files hold no dihedral restraints: the switch has no such row.
             AppendToHistory(" cif ");
             std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
@@ -342,22 +309,22 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
         Step step = Step::Done;
         switch (const int token = GetToken(word)) {
             case TOKEN_QUIT: return;
-            case T_COORDINATES: step = coordinatesPath(format, file); break;
-            case T_SEQUENCE:
+            case TOKEN_COORDINATES: step = coordinatesPath(format, file); break;
+            case TOKEN_SEQUENCE:
                 AppendToHistory(" sequence ");
                 FormatNotAvailableYet("reading sequence files");
                 return;
-            case T_NOES:
-            case T_UPL:
-            case T_LOL:
-            case T_RDC:
-            case T_CONSTRAINTS: step = restraintsPath(word, format, file); break;
-            case T_ACO: step = dihedralsPath(word, format, file); break;
-            case T_JCOUP: step = couplingsPath(word, format, file); break;
-            case T_NEF:
-            case T_MMCIF:
-                AppendToHistory(token == T_NEF ? " nef " : " cif ");
-                FormatNotAvailableYet(token == T_NEF ? "reading NEF files" : "reading mmCIF files");
+            case TOKEN_NOES:
+            case TOKEN_UPL:
+            case TOKEN_LOL:
+            case TOKEN_RDC:
+            case TOKEN_CONSTRAINTS: step = restraintsPath(word, format, file); break;
+            case TOKEN_ACO: step = dihedralsPath(word, format, file); break;
+            case TOKEN_JCOUP: step = couplingsPath(word, format, file); break;
+            case TOKEN_NEF:
+            case TOKEN_MMCIF:
+                AppendToHistory(token == TOKEN_NEF ? " nef " : " cif ");
+                FormatNotAvailableYet(token == TOKEN_NEF ? "reading NEF files" : "reading mmCIF files");
                 return;
             case TOKEN_UNRECOGNISED:
                 if (!askInto(kKindPrompt, word, true)) return;

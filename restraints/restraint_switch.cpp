@@ -10,15 +10,12 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "core/tokens.h"
 #include "restraints/nef_blocks.h"
 
 namespace quillon {
 
 namespace {
-
-constexpr int TOKEN_XPLOR = 63, TOKEN_CNS = 64, TOKEN_DIANA = 55, TOKEN_DYANA = 56, TOKEN_CYANA = 551,
-              TOKEN_CONGEN = 4, TOKEN_DISMAN = 54, TOKEN_ECEPP = 65, TOKEN_ROSETTA = 642, TOKEN_PDB = 57,
-              TOKEN_IUPAC = 308, TOKEN_RESTORE = 6, TOKEN_DIMER = 315, TOKEN_XMER = 313, TOKEN_CYANADI = 553;
 
 // What a target word asks for.
 struct Target {
