@@ -331,7 +331,7 @@ std::string NefChainCode(const char* chain) {
 int16_t FindAmbiguity(AtomDesc& atom, int side) {
     atom.ambiguityCode = 0;
     if (!ShiftListLoaded()) {
-        if (!noShiftDataReported) std::printf("\n  **FindAmbiguity(): No chemical shift data, returning");
+        if (!noShiftDataReported) std::printf("\n  **FindAmbiguity(): No chemical shift data, returning\n");
         noShiftDataReported = true;
         return 0;
     }
