@@ -7,6 +7,7 @@
 #include "analysis/restraint_distance.h"
 #include "core/library.h"
 #include "core/state.h"
+#include "support/lib_fixture.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -21,13 +22,8 @@ class DistNoeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetAllStateForTests();
-        ClearLibrariesForTests();
-        std::FILE* f = std::fopen((std::string(QUILLON_LIB_DIR) + "/GenCons.Lib").c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        testing::internal::CaptureStdout();
-        GetLibraryData(f);
-        testing::internal::GetCapturedStdout();
-        std::fclose(f);
+        quillon_test::LoadShippedAtomLibrary();
+        ASSERT_GT(MaxLib, 0);
         BuildModel(1, {{"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0},
                        {"ATOM", "1HB  ", "ALA", "A", 1, 3, 0, 0},
                        {"ATOM", "2HB  ", "ALA", "A", 1, 0, 4, 0},

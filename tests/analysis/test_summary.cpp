@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "analysis/gnuplot.h"
@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
+#include "support/scratch_dir.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -26,7 +27,8 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 // residue order and atom name; each test runs in its own directory.
 class SummaryTest : public ::testing::Test {
 protected:
-    std::string dir, cwd;
+    std::unique_ptr<quillon_test::ScratchDir> scratch;
+    std::string dir;
 
     void SetUp() override {
         ResetAllStateForTests();
@@ -35,15 +37,11 @@ protected:
         BuildModel(0, atoms);
         HaveSequence = 1;
         NoF_rst = "my'noe.tbl";
-        char tmpl[] = "/tmp/quillon-summary-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        char here[4096];
-        cwd = ::getcwd(here, sizeof here);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        scratch = std::make_unique<quillon_test::ScratchDir>("summary");
+        dir = scratch->path();
     }
     void TearDown() override {
-        ASSERT_EQ(::chdir(cwd.c_str()), 0);
-        ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+        scratch.reset();
     }
 
     static NoeRecord& add(int r1, const char* x, int r2, const char* y, const char* chain2 = "A") {

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "analysis/violations.h"
 #include "core/library.h"
 #include "core/state.h"
 #include "support/e2e.h"
+#include "support/lib_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -26,17 +28,13 @@ namespace {
 //   long        [0 5]: 5.75 (v 0.75)           | 5.0625 (v 0.0625)
 class ViolationsTest : public ::testing::Test {
 protected:
-    std::string dir, cwd;
+    std::unique_ptr<quillon_test::ScratchDir> scratch;
+    std::string dir;
 
     void SetUp() override {
         ResetAllStateForTests();
-        ClearLibrariesForTests();
-        std::FILE* f = std::fopen((std::string(QUILLON_LIB_DIR) + "/GenCons.Lib").c_str(), "r");
-        ASSERT_NE(f, nullptr);
-        testing::internal::CaptureStdout();
-        GetLibraryData(f);
-        testing::internal::GetCapturedStdout();
-        std::fclose(f);
+        quillon_test::LoadShippedAtomLibrary();
+        ASSERT_GT(MaxLib, 0);
         model(1, 4.25f, 2.5f, 5.75f);
         model(2, 4.125f, 4.0f, 5.0625f);
         add(2, "HA", 0, 4, "sequential");
@@ -44,16 +42,11 @@ protected:
         add(9, "HA", 0, 5, "long range");
         add(9, "HZ", 0, 5, "long range");
         add(2, "HA", 0, 1, "intra residue").active = 0;
-        char tmpl[] = "/tmp/quillon-viol-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        char here[4096];
-        cwd = ::getcwd(here, sizeof here);
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        scratch = std::make_unique<quillon_test::ScratchDir>("viol");
+        dir = scratch->path();
     }
     void TearDown() override {
-        ASSERT_EQ(::chdir(cwd.c_str()), 0);
-        std::string rm = "rm -rf " + dir;
-        ASSERT_EQ(std::system(rm.c_str()), 0);
+        scratch.reset();
         ClearLibrariesForTests();
     }
 

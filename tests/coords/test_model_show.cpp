@@ -20,19 +20,11 @@ protected:
     void SetUp() override { ResetAllStateForTests(); }
 };
 
-// A model of n selected atoms in one residue.
-void selectedAtoms(int n) {
-    std::vector<AtomLine> atoms;
-    for (int i = 0; i < n; ++i) atoms.push_back({"ATOM", " CA  ", "ALA", "A", i + 1, 1.0f * i, 0, 0});
-    quillon_test::BuildModel(1, atoms);
-    for (int i = 1; i <= n; ++i) MODELS[1].PDB[i].selected = 1;
-}
-
 }  // namespace
 
 TEST_F(ModelShow, CoordinatesPauseEveryFortyLinesInBatchMode) {
     Interactive = 0;
-    selectedAtoms(85);
+    quillon_test::BuildSelectedAtoms(85);
     MODELS[1].PDB[85].selected = 0;
     const std::string prompt = "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ";
     {

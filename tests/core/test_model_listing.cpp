@@ -18,18 +18,10 @@ protected:
     void SetUp() override { ResetAllStateForTests(); }
 };
 
-// A model of n selected atoms in one residue.
-void selectedAtoms(int n) {
-    std::vector<AtomLine> atoms;
-    for (int i = 0; i < n; ++i) atoms.push_back({"ATOM", " CA  ", "ALA", "A", i + 1, 1.0f * i, 0, 0});
-    quillon_test::BuildModel(1, atoms);
-    for (int i = 1; i <= n; ++i) MODELS[1].PDB[i].selected = 1;
-}
-
 }  // namespace
 
 TEST_F(ModelListing, ChainTableOnOneLine) {
-    selectedAtoms(1);
+    quillon_test::BuildSelectedAtoms(1);
     ModelRecord& m = MODELS[1];
     m.nchains = 3;
     const char* ids[] = {"A", "B", "C"};
@@ -44,7 +36,7 @@ TEST_F(ModelListing, ChainTableOnOneLine) {
 }
 
 TEST_F(ModelListing, RangeTablesAndTheirBound) {
-    selectedAtoms(1);
+    quillon_test::BuildSelectedAtoms(1);
     ModelRecord& m = MODELS[1];
     m.nbbRanges = 2;
     m.bbRanges[1].chain = "A";

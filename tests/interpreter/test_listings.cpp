@@ -12,6 +12,7 @@
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/residue_library.h"
+#include "support/restraint_builders.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -40,21 +41,10 @@ AtomDesc desc(const G& g) {
 // groups, else every group against every group.
 NoeRecord& addRestraint(const std::vector<G>& s1, const std::vector<G>& s2, float lo, float up,
                         const char* annotation = "") {
-    NoeRecord& r = AppendRecord(NOE, noecount);
-    ++noecount;
-    r.present = true;
-    r.number = noecount;
-    r.atom1.clear();
-    r.atom2.clear();
-    for (const G& g : s1) r.atom1.push_back(desc(g));
-    for (const G& g : s2) r.atom2.push_back(desc(g));
-    r.ngroups1 = static_cast<int>(s1.size());
-    r.ngroups2 = static_cast<int>(s2.size());
-    r.combination = s1.size() == s2.size() ? 0 : 1;
-    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
-    r.lower = lo;
-    r.upper = up;
-    r.target = (lo + up) / 2;
+    std::vector<AtomDesc> d1, d2;
+    for (const G& g : s1) d1.push_back(desc(g));
+    for (const G& g : s2) d2.push_back(desc(g));
+    NoeRecord& r = quillon_test::AppendDistanceRestraint(d1, d2, lo, (lo + up) / 2, up);
     r.annotation = annotation;
     r.rangeClass = "sequential";
     r.bbCode = "c";

@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "restraints/distance_writers.h"
+#include "support/restraint_builders.h"
 
 using namespace quillon;
 
@@ -41,21 +42,10 @@ AtomDesc desc(const G& g) {
 
 // Appends a restraint; pairwise when both sides hold as many groups.
 NoeRecord& add(const std::vector<G>& s1, const std::vector<G>& s2, float lo, float target, float up) {
-    NoeRecord& r = AppendRecord(NOE, noecount);
-    ++noecount;
-    r.present = true;
-    r.number = noecount;
-    r.atom1.clear();
-    r.atom2.clear();
-    for (const G& g : s1) r.atom1.push_back(desc(g));
-    for (const G& g : s2) r.atom2.push_back(desc(g));
-    r.ngroups1 = static_cast<int>(s1.size());
-    r.ngroups2 = static_cast<int>(s2.size());
-    r.combination = s1.size() == s2.size() ? 0 : 1;
-    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
-    r.lower = lo;
-    r.target = target;
-    r.upper = up;
+    std::vector<AtomDesc> d1, d2;
+    for (const G& g : s1) d1.push_back(desc(g));
+    for (const G& g : s2) d2.push_back(desc(g));
+    NoeRecord& r = quillon_test::AppendDistanceRestraint(d1, d2, lo, target, up);
     char note[80];
     std::snprintf(note, sizeof note, " tgt: %5.2f  lo: %5.2f  up: %5.2f", target, lo, up);
     r.annotation = note;

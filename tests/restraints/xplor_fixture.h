@@ -9,6 +9,7 @@
 
 #include "core/library.h"
 #include "core/records.h"
+#include "support/lib_fixture.h"
 #include "core/state.h"
 #include "restraints/xplor_reader.h"
 #include "support/e2e.h"
@@ -39,17 +40,6 @@ inline void SetSequence(const std::vector<std::string>& names, int first, const 
     m.nres = n;
     numero_de_residuos = n;
     HaveSequence = 1;
-}
-
-// The atom-name and dihedral library shipped in lib/, read quietly.
-inline void LoadShippedAtomLibrary() {
-    quillon::ClearLibrariesForTests();
-    testing::internal::CaptureStdout();
-    if (std::FILE* f = std::fopen((std::string(QUILLON_LIB_DIR) + "/GenCons.Lib").c_str(), "r")) {
-        quillon::GetLibraryData(f);
-        std::fclose(f);
-    }
-    testing::internal::GetCapturedStdout();
 }
 
 // Reads a file of tests/data through the reader; returns its result.

@@ -1,9 +1,9 @@
-// Opens a file of the small test library in tests/data/minilib.
+// The small test library of tests/data/minilib and the shipped lib/.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/library.h"
 #include "core/state.h"
@@ -12,6 +12,17 @@ namespace quillon_test {
 
 inline std::FILE* OpenMiniLib(const std::string& name) {
     return std::fopen((std::string(QUILLON_TEST_DATA) + "/minilib/" + name).c_str(), "r");
+}
+
+// The atom-name and dihedral library shipped in lib/, read quietly.
+inline void LoadShippedAtomLibrary() {
+    quillon::ClearLibrariesForTests();
+    testing::internal::CaptureStdout();
+    if (std::FILE* f = std::fopen((std::string(QUILLON_LIB_DIR) + "/GenCons.Lib").c_str(), "r")) {
+        quillon::GetLibraryData(f);
+        std::fclose(f);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 // Loads the small GenCons.Lib quietly, so that word tests never look for

@@ -2,6 +2,7 @@
 // them, for tests that need restraints before (or without) a reader.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 #include "core/state.h"
@@ -18,6 +19,28 @@ inline quillon::AtomDesc RestraintAtom(const char* chain, int resNum, const char
     a.atomName = name;
     a.atomName2 = name;
     return a;
+}
+
+// Appends a distance restraint to NOE: pairwise when both sides hold as many
+// groups, else every group against every group.
+inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc> side1,
+                                                   std::vector<quillon::AtomDesc> side2, float lower,
+                                                   float target, float upper) {
+    using namespace quillon;
+    NoeRecord& r = AppendRecord(NOE, noecount);
+    ++noecount;
+    r.present = true;
+    r.number = noecount;
+    r.ngroups1 = static_cast<int>(side1.size());
+    r.ngroups2 = static_cast<int>(side2.size());
+    r.combination = side1.size() == side2.size() ? 0 : 1;
+    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
+    r.atom1 = std::move(side1);
+    r.atom2 = std::move(side2);
+    r.lower = lower;
+    r.target = target;
+    r.upper = upper;
+    return r;
 }
 
 // Appends a shift to CS (records from 0 on, then the end record).

@@ -114,4 +114,12 @@ inline std::vector<std::string> AtomNames(int slot) {
     return names;
 }
 
+// Model 1 as n selected CA atoms (ALA 1..n), 1 A apart along x.
+inline void BuildSelectedAtoms(int n) {
+    std::vector<AtomLine> atoms;
+    for (int i = 0; i < n; ++i) atoms.push_back({"ATOM", " CA  ", "ALA", "A", i + 1, 1.0f * i, 0, 0});
+    BuildModel(1, atoms);
+    for (int i = 1; i <= n; ++i) quillon::MODELS[1].PDB[i].selected = 1;
+}
+
 }  // namespace quillon_test
