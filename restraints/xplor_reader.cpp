@@ -11,9 +11,8 @@
 #include "core/nomenclature.h"
 #include "core/resolve.h"
 #include "core/state.h"
-#include "restraints/nef_blocks.h"
+#include "restraints/restraint_builder.h"
 #include "restraints/xplor_scanner.h"
-#include "star/star_names.h"
 
 namespace quillon {
 
@@ -224,28 +223,18 @@ std::string residueNameOf(char chain, int resNum) {
     return "";
 }
 
-void fillDesc(AtomDesc& d, const XplorGroup& g) {
-    InitDesc(d);
-    char chain[2] = {g.chain, '\0'};
-    d.chain = chain;
-    d.segName = g.segName;
-    d.resNum = d.resNumRead = g.resNum;
-    d.atomName = g.name;
-    d.atomName2 = g.name;
+// A group as the selection names it; its key tells repeated groups apart.
+AtomDesc groupOf(const XplorGroup& g) {
+    AtomDesc d = RestraintGroup(g.chain, g.segName.c_str(), g.resNum, g.name.c_str());
     d.key = g.segName.str() + std::to_string(g.resNum) + g.name.str();
-    d.present = true;
+    return d;
 }
 
-void nameFromSequence(AtomDesc& d) {
-    if (d.resOrder > 0 && static_cast<size_t>(d.resOrder) < SeqRes.size()) d.resName = SeqRes[d.resOrder].c_str();
-}
-
-template <typename Record>
-void giveBlocks(Record& r, int n) {
-    r.nef.assign(std::max(n, 1), NefDesc());
-    r.star.assign(std::max(n, 1), NefDesc());
-    for (NefDesc& b : r.nef) InitNEF(b);
-    for (NefDesc& b : r.star) InitStar(b);
+std::vector<AtomDesc> groupsOf(const std::vector<XplorGroup>& groups) {
+    std::vector<AtomDesc> out;
+    out.reserve(groups.size());
+    for (const XplorGroup& g : groups) out.push_back(groupOf(g));
+    return out;
 }
 
 void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, float upper, int line, bool whole) {
@@ -380,27 +369,8 @@ void XplorReader::storeDistance(const Statement& st) {
             return;
         }
     }
-    int n1 = static_cast<int>(g1.size()), n2 = static_cast<int>(g2.size());
-    int nalt = combination == 1 ? n1 * n2 : n1;
-
-    NoeRecord& r = AppendRecord(NOE, noecount);
-    r.present = true;
-    r.number = noecount + 1;
-    r.combination = combination;
-    r.nalt = nalt;
-    r.ngroups1 = n1;
-    r.ngroups2 = n2;
-    r.ambiguous = nalt > 1 ? 1 : 0;
-    r.atom1.assign(n1, AtomDesc());
-    r.atom2.assign(n2, AtomDesc());
-    for (int k = 0; k < n1; ++k) fillDesc(r.atom1[k], g1[k]);
-    for (int k = 0; k < n2; ++k) fillDesc(r.atom2[k], g2[k]);
-    giveBlocks(r, std::max({nalt, n1, n2}));
-    r.target = target;
-    r.targetMinusLower = minus;
-    r.upperMinusTarget = plus;
-    r.lower = lower;
-    r.upper = upper;
+    NoeRecord& r = AppendDistanceRestraint(groupsOf(g1), groupsOf(g2), combination == 1 ? EVERY_WITH_EVERY : PAIRWISE,
+                                           DistanceBounds::FromMargins(target, minus, plus));
     char note[96];
     std::snprintf(note, sizeof note, " tgt: %5.2f  lo: %5.2f  up: %5.2f", target, lower, upper);
     r.annotation = note;
@@ -410,12 +380,9 @@ void XplorReader::storeDistance(const Statement& st) {
     ambiguousDescriptions_ += static_cast<int>(st.parts.size()) - 1;
     if (side1[0].size() * side2[0].size() > 1) ++ambiguousDescriptions_;
 
-    SetNoeOrden(r);
-    for (AtomDesc& d : r.atom1) nameFromSequence(d);
-    for (AtomDesc& d : r.atom2) nameFromSequence(d);
+    OrderGroups(r, NAMES_FROM_SEQUENCE);
     CheckNewXpl(r);
-    if (IsThereAModel()) iatNoe(r, 1);
-    ++noecount;
+    ResolveInModel1(r);
     ++newNoe_;
 }
 
@@ -437,18 +404,21 @@ bool markNeighbours(std::array<std::string, 4>& names, const std::array<int, 4>&
     return true;
 }
 
-// Puts an angle and its half-width into the program's range: bounds within
+// An angle and its half-width in the program's range: bounds within
 // -180..180, target wrapped once.
-void dihedralBounds(float angle, float range, float& target, float& lower, float& upper, float& width) {
-    target = angle < 0 ? angle + 360.0f : angle;
-    width = range == 0.0f ? 0.001f : range;
-    lower = target - width;
-    upper = target + width;
-    if (lower > 180.0f) lower -= 360.0f;
-    else if (lower < -180.0f) lower += 360.0f;
-    if (upper > 180.0f) upper -= 360.0f;
-    else if (upper < -180.0f) upper += 360.0f;
-    if (target > 180.0f) target -= 360.0f;
+DihedralValues dihedralBounds(float weight, float angle, float range) {
+    DihedralValues v;
+    v.weight = weight;
+    v.target = angle < 0 ? angle + 360.0f : angle;
+    v.uncertainty = range == 0.0f ? 0.001f : range;
+    v.lower = v.target - v.uncertainty;
+    v.upper = v.target + v.uncertainty;
+    if (v.lower > 180.0f) v.lower -= 360.0f;
+    else if (v.lower < -180.0f) v.lower += 360.0f;
+    if (v.upper > 180.0f) v.upper -= 360.0f;
+    else if (v.upper < -180.0f) v.upper += 360.0f;
+    if (v.target > 180.0f) v.target -= 360.0f;
+    return v;
 }
 
 void XplorReader::storeDihedral(const Statement& st) {
@@ -475,50 +445,23 @@ void XplorReader::storeDihedral(const Statement& st) {
         passOver("dihedral atom name too long for its neighbour mark", st.line);
         return;
     }
-    float weight = static_cast<float>(st.numbers[0]);
-    float target, lower, upper, width;
-    dihedralBounds(static_cast<float>(st.numbers[1]), static_cast<float>(st.numbers[2]), target, lower, upper,
-                   width);
-
-    AcoRecord& r = AppendRecord(ACO, acocount);
-    r.present = true;
-    r.number = acocount + 1;
-    giveBlocks(r, 1);
-    for (int k = 0; k < 4; ++k) {
-        char chain[2] = {atoms[k].chain, '\0'};
-        AtomDesc& d = r.group(k + 1)[0];
-        InitDesc(d);
-        d.present = true;
-        d.chain = chain;
-        d.segName = atoms[k].segName;
-        d.resNum = d.resNumRead = res[k];
-        d.atomName = names[k];
-        d.atomName2 = names[k];
-        r.chains[k] = chain;
-        r.segNames[k] = atoms[k].segName;
-        r.resNums[k] = r.resNumsRead[k] = res[k];
-        r.atomNames[k] = names[k];
-    }
+    std::array<AtomDesc, 4> groups;
+    for (int k = 0; k < 4; ++k) groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), res[k], names[k].c_str());
+    AcoRecord& r = AppendDihedralRestraint(groups);
     if (IsThereAModel()) {
         SetAcoOrden(r);
-        for (int k = 1; k <= 4; ++k) nameFromSequence(r.group(k)[0]);
+        for (int k = 1; k <= 4; ++k) TakeSequenceName(r.group(k)[0]);
     } else {
         for (int k = 1; k <= 4; ++k) r.group(k)[0].resName = residueNameOf(atoms[k - 1].chain, res[k - 1]).c_str();
     }
     AcoAlternative& a = r.alt(1);
-    a.number = r.number;
-    a.resNum = res[1];
     a.resName = r.group(2)[0].resName;
     int dih = NamesToDih(a.resName.c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str());
     if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) a.angleName = DihLib[dih].angleName.c_str();
     r.resName = a.resName;
     r.angleName = a.angleName;
-    r.weight = a.weight = weight;
-    r.target = a.target = target;
-    r.uncertainty = a.uncertainty = width;
-    r.lower = a.lower = lower;
-    r.upper = a.upper = upper;
-    ++acocount;
+    SetDihedralValues(r, dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),
+                                        static_cast<float>(st.numbers[2])));
     ++newAco_;
 }
 
@@ -548,27 +491,13 @@ void XplorReader::storeRdc(const Statement& st) {
             Nmedia = MAXMEDIA - 1;
         }
     }
-    RdcRecord& r = AppendRecord(RDC, sanicount);
-    r.present = true;
-    r.number = sanicount + 1 - recordsBeforeMedium;
-    r.medium = Nmedia;
-    r.listNumber = Nmedia;
-    giveBlocks(r, 1);
-    r.nef[0].listId = Nmedia;
-    r.ngroups1 = static_cast<int>(s1.size());
-    r.ngroups2 = static_cast<int>(s2.size());
-    r.atom1.assign(s1.size(), AtomDesc());
-    r.atom2.assign(s2.size(), AtomDesc());
-    for (size_t k = 0; k < s1.size(); ++k) fillDesc(r.atom1[k], s1[k]);
-    for (size_t k = 0; k < s2.size(); ++k) fillDesc(r.atom2[k], s2[k]);
+    const float value = st.numbers.size() > 0 ? static_cast<float>(st.numbers[0]) : 0.0f;
+    const float error = st.numbers.size() > 1 ? static_cast<float>(st.numbers[1]) : 0.0f;
+    RdcRecord& r =
+        AppendRdcRestraint(groupsOf(s1), groupsOf(s2), sanicount + 1 - recordsBeforeMedium, Nmedia, value, error);
     r.rdcCode = (std::string(s1[0].name.c_str()).substr(0, 2) + std::string(s2[0].name.c_str()).substr(0, 2));
-    r.value = st.numbers.size() > 0 ? static_cast<float>(st.numbers[0]) : 0.0f;
-    r.error = st.numbers.size() > 1 ? static_cast<float>(st.numbers[1]) : 0.0f;
-    SetRdcOrden(r);
-    for (AtomDesc& d : r.atom1) nameFromSequence(d);
-    for (AtomDesc& d : r.atom2) nameFromSequence(d);
-    if (IsThereAModel()) iatRdc(r, 1);
-    ++sanicount;
+    OrderGroups(r, NAMES_FROM_SEQUENCE);
+    ResolveInModel1(r);
     ++newRdc_;
     recordsAfterLastRead = sanicount;
 }
@@ -576,38 +505,17 @@ void XplorReader::storeRdc(const Statement& st) {
 // ------------------------------------------------------------- the file ---
 
 void XplorReader::finish(int noeBefore, int acoBefore) {
-    if (sanicount == 0) {
-        SaniTrue = 0;
-    } else {
-        SaniTrue = 1;
-        BuildNEFrdcrecords(1);
-        std::printf("   %5d SANI-RDC constraints read \n", sanicount);
-    }
-    if (jcoupcount + newJcoup_ == 0) {
-        JcoupTrue = 0;
-    } else {
-        jcoupcount += newJcoup_;
-        JcoupTrue = 1;
-        std::printf("   %5d J coupling constraints read \n", jcoupcount);
-    }
-    if (acocount == 0) {
-        AcoTrue = 0;
-    } else {
-        AcoTrue = 1;
-        if (newAco_ > 0) {
-            BuildNEFacorecords(acoBefore > 0 ? acoBefore : 1);
-            BuildNMRStar_aco_rec(acoBefore > 0 ? acoBefore : 1);
-        }
-        std::printf("   %5d ACO (dihedral) constraints read \n", acocount);
-    }
-    if (noecount == 0) {
-        ConsTrue = 0;
-    } else {
-        ConsTrue = 1;
-        if (newNoe_ > 0) BuildNEFnoerecords(NOE, noeBefore > 0 ? noeBefore : 1);
+    CloseRdcRead(1, true);
+    if (SaniTrue) std::printf("   %5d SANI-RDC constraints read \n", sanicount);
+    jcoupcount += newJcoup_;
+    JcoupTrue = jcoupcount > 0 ? 1 : 0;
+    if (JcoupTrue) std::printf("   %5d J coupling constraints read \n", jcoupcount);
+    CloseDihedralRead(acoBefore, newAco_ > 0);
+    if (AcoTrue) std::printf("   %5d ACO (dihedral) constraints read \n", acocount);
+    CloseDistanceRead(noeBefore, newNoe_ > 0);
+    if (ConsTrue)
         std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", noecount,
                     ambiguousDescriptions_);
-    }
     if (shiftcount > 0) {
         ShiftTrue = 1;
         std::printf("   %5d CHEMICAL SHIFT constraints detected -- not worked out \n", shiftcount);

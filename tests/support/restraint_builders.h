@@ -6,41 +6,27 @@
 
 #include "core/records.h"
 #include "core/state.h"
+#include "restraints/restraint_builder.h"
 
 namespace quillon_test {
 
 // An atom description as read: the name as read is the current name.
 inline quillon::AtomDesc RestraintAtom(const char* chain, int resNum, const char* resName, const char* name) {
-    quillon::AtomDesc a;
-    quillon::InitDesc(a);
-    a.chain = chain;
-    a.resNum = a.resNumRead = resNum;
+    quillon::AtomDesc a = quillon::RestraintGroup(chain[0], "", resNum, name);
     a.resName = resName;
-    a.atomName = name;
-    a.atomName2 = name;
     return a;
 }
 
-// Appends a distance restraint to NOE: pairwise when both sides hold as many
-// groups, else every group against every group.
+// Appends a distance restraint to NOE through the readers' builder:
+// pairwise when both sides hold as many groups, else every group against
+// every group.
 inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc> side1,
                                                    std::vector<quillon::AtomDesc> side2, float lower,
                                                    float target, float upper) {
     using namespace quillon;
-    NoeRecord& r = AppendRecord(NOE, noecount);
-    ++noecount;
-    r.present = true;
-    r.number = noecount;
-    r.ngroups1 = static_cast<int>(side1.size());
-    r.ngroups2 = static_cast<int>(side2.size());
-    r.combination = side1.size() == side2.size() ? 0 : 1;
-    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
-    r.atom1 = std::move(side1);
-    r.atom2 = std::move(side2);
-    r.lower = lower;
-    r.target = target;
-    r.upper = upper;
-    return r;
+    const GroupPairing pairing = side1.size() == side2.size() ? PAIRWISE : EVERY_WITH_EVERY;
+    return quillon::AppendDistanceRestraint(std::move(side1), std::move(side2), pairing,
+                                            DistanceBounds::FromLimits(lower, target, upper));
 }
 
 // Appends a shift to CS (records from 0 on, then the end record).

@@ -1,0 +1,173 @@
+#include "restraints/restraint_builder.h"
+
+#include "core/resolve.h"
+#include "core/state.h"
+#include "restraints/nef_blocks.h"
+#include "star/star_names.h"
+
+namespace quillon {
+
+AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char* atomName) {
+    AtomDesc d;
+    InitDesc(d);
+    const char chainText[2] = {chain, '\0'};
+    d.chain = chainText;
+    d.segName = segName;
+    d.resNum = d.resNumRead = resNum;
+    d.atomName = atomName;
+    d.atomName2 = atomName;
+    d.present = true;
+    return d;
+}
+
+void TakeSequenceName(AtomDesc& group) {
+    if (group.resOrder > 0 && static_cast<size_t>(group.resOrder) < SeqRes.size())
+        group.resName = SeqRes[group.resOrder].c_str();
+}
+
+// ------------------------------------------------------------- distances ---
+
+DistanceBounds DistanceBounds::FromMargins(float target, float minus, float plus) {
+    DistanceBounds b;
+    b.target = target;
+    b.targetMinusLower = minus;
+    b.upperMinusTarget = plus;
+    b.lower = target - minus;
+    b.upper = target + plus;
+    return b;
+}
+
+DistanceBounds DistanceBounds::FromLimits(float lower, float target, float upper) {
+    DistanceBounds b;
+    b.lower = lower;
+    b.target = target;
+    b.upper = upper;
+    b.targetMinusLower = target - lower;
+    b.upperMinusTarget = upper - target;
+    return b;
+}
+
+NoeRecord& AppendDistanceRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, GroupPairing pairing,
+                                   const DistanceBounds& bounds) {
+    const int n1 = static_cast<int>(side1.size()), n2 = static_cast<int>(side2.size());
+    const int nalt = pairing == EVERY_WITH_EVERY ? n1 * n2 : n1;
+    NoeRecord& r = AppendRecord(NOE, noecount);
+    ++noecount;
+    r.present = true;
+    r.number = noecount;
+    r.combination = pairing;
+    r.nalt = nalt;
+    r.ngroups1 = n1;
+    r.ngroups2 = n2;
+    r.ambiguous = nalt > 1 ? 1 : 0;
+    r.atom1 = std::move(side1);
+    r.atom2 = std::move(side2);
+    GiveBlocks(r, std::max({nalt, n1, n2}));
+    r.target = bounds.target;
+    r.targetMinusLower = bounds.targetMinusLower;
+    r.upperMinusTarget = bounds.upperMinusTarget;
+    r.lower = bounds.lower;
+    r.upper = bounds.upper;
+    return r;
+}
+
+namespace {
+
+void takeSequenceNames(std::vector<AtomDesc>& side1, std::vector<AtomDesc>& side2) {
+    for (AtomDesc& d : side1) TakeSequenceName(d);
+    for (AtomDesc& d : side2) TakeSequenceName(d);
+}
+
+}  // namespace
+
+void OrderGroups(NoeRecord& r, SequenceNames names) {
+    SetNoeOrden(r);
+    if (names == NAMES_FROM_SEQUENCE) takeSequenceNames(r.atom1, r.atom2);
+}
+
+void OrderGroups(RdcRecord& r, SequenceNames names) {
+    SetRdcOrden(r);
+    if (names == NAMES_FROM_SEQUENCE) takeSequenceNames(r.atom1, r.atom2);
+}
+
+void ResolveInModel1(NoeRecord& r) {
+    if (IsThereAModel()) iatNoe(r, 1);
+}
+
+void ResolveInModel1(RdcRecord& r) {
+    if (IsThereAModel()) iatRdc(r, 1);
+}
+
+// -------------------------------------------------------------- dihedrals ---
+
+AcoRecord& AppendDihedralRestraint(const std::array<AtomDesc, 4>& atoms) {
+    AcoRecord& r = AppendRecord(ACO, acocount);
+    ++acocount;
+    r.present = true;
+    r.number = acocount;
+    GiveBlocks(r, 1);
+    for (int k = 0; k < 4; ++k) {
+        const AtomDesc& d = atoms[k];
+        r.group(k + 1)[0] = d;
+        r.chains[k] = d.chain;
+        r.segNames[k] = d.segName;
+        r.resNums[k] = d.resNum;
+        r.resNumsRead[k] = d.resNumRead;
+        r.atomNames[k] = d.atomName;
+    }
+    AcoAlternative& a = r.alt(1);
+    a.number = r.number;
+    a.resNum = atoms[1].resNum;
+    return r;
+}
+
+void SetDihedralValues(AcoRecord& r, const DihedralValues& v) {
+    AcoAlternative& a = r.alt(1);
+    r.weight = a.weight = v.weight;
+    r.target = a.target = v.target;
+    r.uncertainty = a.uncertainty = v.uncertainty;
+    r.lower = a.lower = v.lower;
+    r.upper = a.upper = v.upper;
+}
+
+// -------------------------------------------------------------------- RDC ---
+
+RdcRecord& AppendRdcRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, int number, int medium,
+                              float value, float error) {
+    RdcRecord& r = AppendRecord(RDC, sanicount);
+    ++sanicount;
+    r.present = true;
+    r.number = number;
+    r.medium = medium;
+    r.listNumber = medium;
+    GiveBlocks(r, 1);
+    r.nef[0].listId = medium;
+    r.ngroups1 = static_cast<int>(side1.size());
+    r.ngroups2 = static_cast<int>(side2.size());
+    r.atom1 = std::move(side1);
+    r.atom2 = std::move(side2);
+    r.value = value;
+    r.error = error;
+    return r;
+}
+
+// ------------------------------------------------------- close of a read ---
+
+void CloseDistanceRead(int first, bool rowsWanted) {
+    ConsTrue = noecount > 0 ? 1 : 0;
+    if (ConsTrue && rowsWanted) BuildNEFnoerecords(NOE, first > 0 ? first : 1);
+}
+
+void CloseDihedralRead(int first, bool rowsWanted) {
+    AcoTrue = acocount > 0 ? 1 : 0;
+    if (!AcoTrue || !rowsWanted) return;
+    BuildNEFacorecords(first > 0 ? first : 1);
+    BuildNMRStar_aco_rec(first > 0 ? first : 1);
+}
+
+void CloseRdcRead(int first, bool rowsWanted) {
+    SaniTrue = sanicount > 0 ? 1 : 0;
+    if (SaniTrue && rowsWanted) BuildNEFrdcrecords(first > 0 ? first : 1);
+}
+
+}  // namespace quillon

@@ -1,0 +1,108 @@
+// How a restraint reader builds its records, whatever the file format: the
+// atom groups a file names, the distance, dihedral and RDC records appended
+// after those held (with their NEF and NMR-STAR blocks, residue order,
+// residue names of the sequence and atoms resolved in model 1), and the
+// close of a read (the "loaded" flags and the NEF and NMR-STAR rows of the
+// records read). The reader keeps what belongs to its format: parsing,
+// messages, annotation texts and keys.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// A group description as a file names it (after InitDesc): chain letter
+// (blank: any chain), segment, residue number (also as read) and atom name
+// (also as the name read). Residue name, order and key are left to the
+// reader and the steps below.
+AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char* atomName);
+
+// The residue name of the sequence at the group's residue order index, for
+// files that give no residue names; groups outside the sequence keep theirs.
+void TakeSequenceName(AtomDesc& group);
+
+// One NEF and one NMR-STAR block per alternative (at least one), initialised.
+template <typename Record>
+void GiveBlocks(Record& r, int alternatives) {
+    r.nef.assign(std::max(alternatives, 1), NefDesc());
+    r.star.assign(std::max(alternatives, 1), NefDesc());
+    for (NefDesc& b : r.nef) InitNEF(b);
+    for (NefDesc& b : r.star) InitStar(b);
+}
+
+// ------------------------------------------------------------- distances ---
+
+// The five bound fields of a distance restraint.
+struct DistanceBounds {
+    float lower = 0, target = 0, upper = 0, targetMinusLower = 0, upperMinusTarget = 0;
+
+    // A target and its two margins, kept as given (XPLOR/CNS).
+    static DistanceBounds FromMargins(float target, float minus, float plus);
+    // The lower and upper limits and a target between them.
+    static DistanceBounds FromLimits(float lower, float target, float upper);
+};
+
+// How the groups of the two sides of a distance restraint pair: group k with
+// group k (alternatives = groups of a side), or every group of one side with
+// every group of the other (alternatives = their product). The values are
+// those of NoeRecord::combination.
+enum GroupPairing { PAIRWISE = 0, EVERY_WITH_EVERY = 1 };
+
+// Appends a distance restraint to NOE after those held and counts it in
+// noecount: number, groups and their counts, alternatives and the ambiguous
+// flag, one NEF and NMR-STAR block per alternative (and per group of either
+// side), bounds. Take further references from the result: growth moves
+// records.
+NoeRecord& AppendDistanceRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, GroupPairing pairing,
+                                   const DistanceBounds& bounds);
+
+// The residue order indices of the groups (and, for distances, their chains)
+// from model 1 or the working slot; NAMES_FROM_SEQUENCE, for files that give
+// no residue names, also takes the names of the sequence.
+enum SequenceNames { NAMES_AS_READ, NAMES_FROM_SEQUENCE };
+void OrderGroups(NoeRecord& r, SequenceNames names);
+void OrderGroups(RdcRecord& r, SequenceNames names);
+
+// With a model loaded, the atoms of every group in model 1.
+void ResolveInModel1(NoeRecord& r);
+void ResolveInModel1(RdcRecord& r);
+
+// -------------------------------------------------------------- dihedrals ---
+
+// The values of a dihedral restraint, stored for the restraint and for its
+// one alternative alike.
+struct DihedralValues {
+    float weight = 0, target = 0, uncertainty = 0, lower = 0, upper = 0;
+};
+
+// Appends a dihedral restraint with one alternative to ACO after those held
+// and counts it in acocount: number (also the alternative's), one NEF and one
+// NMR-STAR block, its four atom groups and the record's own copies of their
+// chains, segments, residue numbers and atom names. The alternative's
+// residue number is that of atom 2.
+AcoRecord& AppendDihedralRestraint(const std::array<AtomDesc, 4>& atoms);
+void SetDihedralValues(AcoRecord& r, const DihedralValues& v);
+
+// -------------------------------------------------------------------- RDC ---
+
+// Appends an RDC restraint to RDC after those held and counts it in
+// sanicount: number within its medium, medium (also the list number of the
+// record and of its NEF block), the groups of the two atoms and their counts,
+// one NEF and one NMR-STAR block, value and error.
+RdcRecord& AppendRdcRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, int number, int medium,
+                              float value, float error);
+
+// ------------------------------------------------------- close of a read ---
+
+// The "loaded" flag of each kind follows its count; the records from `first`
+// on (1 when it is 0) get their NEF rows, dihedrals also their NMR-STAR
+// torsion rows. A reader calls each for the kinds it reads, then prints its
+// own count lines.
+void CloseDistanceRead(int first, bool rowsWanted);
+void CloseDihedralRead(int first, bool rowsWanted);
+void CloseRdcRead(int first, bool rowsWanted);
+
+}  // namespace quillon
