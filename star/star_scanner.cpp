@@ -1,0 +1,364 @@
+#include "star/star_scanner.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+// Space, tab, the line ends and every other control byte separate tokens, so
+// stray bytes never glue two values together.
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool StartsNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// A piece of the input for a message: short, so a 10 MB line never floods
+// the screen.
+std::string Excerpt(std::string_view text) {
+    const size_t kMax = 40;
+    return text.size() <= kMax ? std::string(text) : std::string(text.substr(0, kMax)) + "...";
+}
+
+// The part of a tag that names the item within its category.
+std::string_view ItemName(std::string_view tag) {
+    const size_t dot = tag.find('.');
+    if (dot != std::string_view::npos) return tag.substr(dot + 1);
+    return tag.substr(!tag.empty() && tag[0] == '_' ? 1 : 0);
+}
+
+}  // namespace
+
+StarScanner::StarScanner(std::string_view text)
+    : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) {
+        begin_ += 3;  // a UTF-8 byte-order mark is no part of the first token
+        pos_ = begin_;
+    } else if (text.size() >= 2 && (std::memcmp(text.data(), "\xFF\xFE", 2) == 0 ||
+                                    std::memcmp(text.data(), "\xFE\xFF", 2) == 0)) {
+        // Scanning UTF-16 byte by byte would give nothing but noise.
+        lexFault_ = "the text is UTF-16 (it begins with a byte-order mark): convert it to plain text first";
+        lexFaultLine_ = 1;
+        pos_ = end_;
+    }
+}
+
+bool StarScanner::AtLineStart() const { return pos_ == begin_ || pos_[-1] == '\n'; }
+
+// A text field runs from a ';' that begins a line to the next line that
+// begins with ';'. Its value lies between the two, without the line end
+// before the closing ';'.
+StarToken StarScanner::LexTextField() {
+    StarToken word;
+    word.line = lexLine_;
+    word.quoted = true;
+    const char* start = pos_ + 1;
+    const char* p = start;
+    for (;;) {
+        const void* found = std::memchr(p, '\n', static_cast<size_t>(end_ - p));
+        if (!found) {
+            lexFault_ = "text field (a line beginning with ';') is not closed before the end of the text";
+            lexFaultLine_ = word.line;
+            word.text = std::string_view(start, static_cast<size_t>(end_ - start));
+            pos_ = end_;
+            return word;
+        }
+        p = static_cast<const char*>(found);
+        ++lexLine_;
+        if (p + 1 < end_ && p[1] == ';') break;
+        ++p;
+    }
+    const char* last = p;
+    if (last > start && last[-1] == '\r') --last;
+    word.text = std::string_view(start, static_cast<size_t>(last - start));
+    pos_ = p + 2;
+    return word;
+}
+
+// A quote closes only where a blank or the end of the text follows it, so
+// 'O5'' is the value O5' (STAR and CIF). A value in quotes never spans lines.
+StarToken StarScanner::LexQuoted() {
+    StarToken word;
+    word.line = lexLine_;
+    word.quoted = true;
+    const char quote = *pos_;
+    const char* start = pos_ + 1;
+    for (const char* p = start; p < end_ && *p != '\n'; ++p) {
+        if (*p == quote && (p + 1 == end_ || IsBlank(p[1]))) {
+            word.text = std::string_view(start, static_cast<size_t>(p - start));
+            pos_ = p + 1;
+            return word;
+        }
+    }
+    // Not closed: the rest of the line is the value, so the values after it
+    // in a loop row are not shifted.
+    const char* stop = start;
+    while (stop < end_ && *stop != '\n') ++stop;
+    pos_ = stop;
+    while (stop > start && IsBlank(stop[-1])) --stop;
+    word.text = std::string_view(start, static_cast<size_t>(stop - start));
+    lexFault_ = std::string("quote ") + quote + " is not closed on its line";
+    lexFaultLine_ = word.line;
+    return word;
+}
+
+StarScanner::Token StarScanner::Lex() {
+    Token t;
+    for (;;) {
+        while (pos_ < end_ && IsBlank(*pos_)) {
+            if (*pos_ == '\n') ++lexLine_;
+            ++pos_;
+        }
+        if (pos_ == end_) {
+            t.kind = Kind::End;  // on the last line that holds anything
+            t.word.line = (pos_ > begin_ && pos_[-1] == '\n') ? lexLine_ - 1 : lexLine_;
+            return t;
+        }
+        if (*pos_ != '#') break;
+        const void* eol = std::memchr(pos_, '\n', static_cast<size_t>(end_ - pos_));
+        pos_ = eol ? static_cast<const char*>(eol) : end_;
+    }
+    if (*pos_ == ';' && AtLineStart()) {
+        t.kind = Kind::Value;
+        t.word = LexTextField();
+        return t;
+    }
+    if (*pos_ == '\'' || *pos_ == '"') {
+        t.kind = Kind::Value;
+        t.word = LexQuoted();
+        return t;
+    }
+    const char* start = pos_;
+    while (pos_ < end_ && !IsBlank(*pos_)) ++pos_;
+    const std::string_view text(start, static_cast<size_t>(pos_ - start));
+    t.word.text = text;
+    t.word.line = lexLine_;
+    t.kind = Kind::Value;
+    switch (Lower(text[0])) {
+    case '_':
+        t.kind = Kind::Tag;
+        break;
+    case 'd':
+        if (StartsNoCase(text, "data_")) {
+            t.kind = Kind::Block;
+            t.word.text = text.substr(5);
+        }
+        break;
+    case 's':
+        if (StartsNoCase(text, "save_")) {
+            t.kind = Kind::Save;
+            t.word.text = text.substr(5);
+        } else if (SameNoCase(text, "stop_")) {
+            t.kind = Kind::Stop;
+        }
+        break;
+    case 'l':
+        if (SameNoCase(text, "loop_")) t.kind = Kind::Loop;
+        break;
+    case 'g':
+        if (SameNoCase(text, "global_")) t.kind = Kind::Global;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+StarScanner::Token StarScanner::Take() {
+    if (havePending_) {
+        havePending_ = false;
+        return pending_;
+    }
+    return Lex();
+}
+
+void StarScanner::PutBack(const Token& t) {
+    pending_ = t;
+    havePending_ = true;
+}
+
+StarEvent StarScanner::Emit(StarEvent e, int line) {
+    line_ = line;
+    return e;
+}
+
+StarEvent StarScanner::Fault(std::string message, int line) {
+    message_ = std::move(message);
+    return Emit(StarEvent::Problem, line);
+}
+
+// A fault the lexer met comes out before the token it concerns is used (or,
+// for the value of an item, right after the item).
+StarEvent StarScanner::TakeLexFault() {
+    std::string message;
+    message.swap(lexFault_);
+    return Fault(std::move(message), lexFaultLine_);
+}
+
+// A frame left open by a new frame, a new block or the end of the text is
+// reported, then ended; the token that ended it is read again afterwards.
+StarEvent StarScanner::LeaveOpenFrame(const Token& t) {
+    PutBack(t);
+    if (!frameFaultGiven_) {
+        frameFaultGiven_ = true;
+        return Fault("save frame '" + Excerpt(frame_) + "' is not closed by save_", t.word.line);
+    }
+    frameFaultGiven_ = false;
+    inFrame_ = false;
+    name_ = frame_;
+    frame_ = {};
+    return Emit(StarEvent::FrameEnd, t.word.line);
+}
+
+// Ends the loop at token t (stop_ is consumed, anything else read again).
+// A row left short is reported before the loop's end.
+StarEvent StarScanner::CloseLoop(const Token& t) {
+    if (t.kind != Kind::Stop) PutBack(t);
+    mode_ = Mode::Items;
+    if (row_.empty()) return Emit(StarEvent::LoopEnd, t.word.line);
+    mode_ = Mode::LoopClosing;
+    const std::string message = "loop row has " + std::to_string(row_.size()) + " of its " +
+                                std::to_string(loopTags_.size()) + " values when the loop ends";
+    row_.clear();
+    return Fault(message, rowLine_);
+}
+
+StarEvent StarScanner::NextInLoop(const Token& t, bool& done) {
+    done = true;
+    switch (mode_) {
+    case Mode::LoopTags:
+        if (t.kind == Kind::Tag) {
+            loopTags_.push_back(t.word);
+            done = false;
+            return StarEvent::End;
+        }
+        PutBack(t);
+        if (loopTags_.empty()) {
+            mode_ = Mode::SkipLoopValues;
+            return Fault("loop_ has no tags", loopLine_);
+        }
+        mode_ = Mode::LoopValues;
+        return Emit(StarEvent::LoopBegin, loopLine_);
+    case Mode::LoopValues:
+        if (t.kind != Kind::Value) return CloseLoop(t);
+        if (row_.empty()) rowLine_ = t.word.line;
+        row_.push_back(t.word);
+        if (row_.size() < loopTags_.size()) {
+            done = false;
+            return StarEvent::End;
+        }
+        return Emit(StarEvent::LoopRow, rowLine_);
+    default:  // values of a loop without tags belong to nothing
+        done = false;
+        if (t.kind != Kind::Value) {
+            if (t.kind != Kind::Stop) PutBack(t);
+            mode_ = Mode::Items;
+        }
+        return StarEvent::End;
+    }
+}
+
+StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
+    done = true;
+    switch (t.kind) {
+    case Kind::Tag: {
+        const Token value = Take();
+        if (value.kind != Kind::Value) {
+            PutBack(value);
+            return Fault("tag " + Excerpt(t.word.text) + " has no value", t.word.line);
+        }
+        tag_ = t.word;
+        value_ = value.word;
+        return Emit(StarEvent::Item, t.word.line);
+    }
+    case Kind::Value:
+        return Fault("value '" + Excerpt(t.word.text) + "' has no tag", t.word.line);
+    case Kind::Block:
+        if (inFrame_) return LeaveOpenFrame(t);
+        name_ = t.word.text;
+        return Emit(StarEvent::BlockBegin, t.word.line);
+    case Kind::Save:
+        if (!t.word.text.empty()) {
+            if (inFrame_) return LeaveOpenFrame(t);
+            inFrame_ = true;
+            frame_ = name_ = t.word.text;
+            return Emit(StarEvent::FrameBegin, t.word.line);
+        }
+        if (!inFrame_) return Fault("save_ closes no save frame", t.word.line);
+        inFrame_ = false;
+        name_ = frame_;
+        frame_ = {};
+        return Emit(StarEvent::FrameEnd, t.word.line);
+    case Kind::Loop:
+        mode_ = Mode::LoopTags;
+        loopTags_.clear();
+        loopLine_ = t.word.line;
+        done = false;
+        return StarEvent::End;
+    case Kind::Stop:
+        return Fault("stop_ outside a loop", t.word.line);
+    case Kind::Global:
+        return Fault("global_ blocks are not read; their items count as items of the block", t.word.line);
+    case Kind::End:
+        if (inFrame_) return LeaveOpenFrame(t);
+        ended_ = true;
+        return Emit(StarEvent::End, t.word.line);
+    }
+    return Emit(StarEvent::End, t.word.line);
+}
+
+StarEvent StarScanner::Next() {
+    if (ended_) return StarEvent::End;
+    if (mode_ == Mode::LoopClosing) {
+        mode_ = Mode::Items;
+        return Emit(StarEvent::LoopEnd, line_);
+    }
+    if (mode_ == Mode::LoopValues && row_.size() == loopTags_.size()) row_.clear();
+    if (!lexFault_.empty()) return TakeLexFault();
+    for (;;) {
+        const Token t = Take();
+        if (!lexFault_.empty()) {
+            PutBack(t);
+            return TakeLexFault();
+        }
+        bool done = false;
+        const StarEvent e = mode_ == Mode::Items ? NextOutsideLoop(t, done) : NextInLoop(t, done);
+        if (done) return e;
+    }
+}
+
+int StarColumn(const std::vector<StarToken>& tags, std::string_view name) {
+    const bool whole = !name.empty() && name[0] == '_';
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const std::string_view tag = tags[i].text;
+        if (SameNoCase(whole ? tag : ItemName(tag), name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string_view StarCategory(std::string_view tag) { return tag.substr(0, tag.find('.')); }
+
+bool ReadStarText(std::FILE* in, std::string& text) {
+    text.clear();
+    struct stat st;
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    return !std::ferror(in);
+}
+
+}  // namespace quillon

@@ -1,0 +1,134 @@
+// The one scanner of STAR-family text (NEF, NMR-STAR 2.1/3.x, mmCIF): data
+// blocks, save frames, tag/value items and loops, with quoted values,
+// semicolon text fields and comments, as STAR and CIF define them.
+//
+// The scanner is a pull parser over text held in memory: each Next() returns
+// one event, and a loop is handed over one row at a time, so a reader streams
+// a 100,000-row loop without the file ever being held as tokens. Every token
+// is a view into the text (the caller keeps the text alive), so scanning
+// allocates nothing per value. Every token knows its line, so readers report
+// bad rows by line. It keeps no global state: any number of scanners may run.
+//
+//   std::string text;
+//   if (!ReadStarText(stream, text)) ...
+//   StarScanner scan(text);
+//   for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+//       if (e == StarEvent::LoopBegin) column = StarColumn(scan.Tags(), "Cartn_x");
+//       if (e == StarEvent::LoopRow) use(scan.Row()[column].text, scan.Row()[column].line);
+//       if (e == StarEvent::Problem) report(scan.Message(), scan.Line());
+//   }
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// A tag or a value as it stands in the text.
+struct StarToken {
+    // Without its quotes; a text field without its ';' lines (from the
+    // character after the opening ';' to the line end before the closing one).
+    std::string_view text;
+    int line = 0;            // line (from 1) where the token begins
+    bool quoted = false;     // in quotes or a text field: '.' and '?' are then plain text
+
+    // STAR's unquoted null markers: "." (not applicable) and "?" (unknown).
+    bool IsNull() const { return !quoted && (text == "." || text == "?"); }
+};
+
+enum class StarEvent {
+    BlockBegin,  // data_NAME: Name()
+    FrameBegin,  // save_NAME: Name()
+    FrameEnd,    // save_ (or a frame left open): Name() of the frame it ends
+    Item,        // a tag and its value outside loops: Tag(), Value()
+    LoopBegin,   // loop_ and its tags, known whole: Tags()
+    LoopRow,     // one row of as many values as the loop has tags: Row()
+    LoopEnd,     // the loop is over (stop_, or the next tag, loop or frame)
+    Problem,     // a syntax fault, scanning goes on: Message(), Line()
+    End,         // the text is over; every later call returns End again
+};
+
+class StarScanner {
+public:
+    // The text must outlive the scanner and every token taken from it.
+    explicit StarScanner(std::string_view text);
+
+    StarEvent Next();
+
+    // Line of the current event: the block, frame or tag line, a row's first
+    // value, the place of a problem.
+    int Line() const { return line_; }
+    // Name after data_ or save_ of BlockBegin, FrameBegin and FrameEnd.
+    std::string_view Name() const { return name_; }
+    const StarToken& Tag() const { return tag_; }
+    const StarToken& Value() const { return value_; }
+    // Tags of the current loop, from LoopBegin to LoopEnd.
+    const std::vector<StarToken>& Tags() const { return loopTags_; }
+    const std::vector<StarToken>& Row() const { return row_; }
+    const std::string& Message() const { return message_; }
+    // Name of the save frame open at the current event; empty outside frames.
+    std::string_view FrameName() const { return frame_; }
+
+private:
+    enum class Kind { Tag, Value, Block, Save, Loop, Stop, Global, End };
+    struct Token {
+        Kind kind = Kind::End;
+        StarToken word;       // the value, the tag, or the name of data_/save_
+    };
+    enum class Mode { Items, LoopTags, LoopValues, LoopClosing, SkipLoopValues };
+
+    Token Lex();
+    StarToken LexTextField();
+    StarToken LexQuoted();
+    bool AtLineStart() const;
+    Token Take();
+    void PutBack(const Token& t);
+    StarEvent Emit(StarEvent e, int line);
+    StarEvent Fault(std::string message, int line);
+    StarEvent TakeLexFault();
+    // Each handles one token; done is false when the token gives no event.
+    StarEvent NextOutsideLoop(const Token& t, bool& done);
+    StarEvent NextInLoop(const Token& t, bool& done);
+    StarEvent CloseLoop(const Token& t);
+    StarEvent LeaveOpenFrame(const Token& t);
+
+    const char* begin_;
+    const char* pos_;
+    const char* end_;
+    int lexLine_ = 1;
+    std::string lexFault_;           // a fault met while lexing, not yet reported
+    int lexFaultLine_ = 0;
+
+    Token pending_;                  // one token read again after a look-ahead
+    bool havePending_ = false;
+    bool frameFaultGiven_ = false;   // the open frame's problem is out, its end comes next
+
+    Mode mode_ = Mode::Items;
+    std::string_view frame_;
+    bool inFrame_ = false;
+    bool ended_ = false;
+
+    int line_ = 0;
+    std::string_view name_;
+    StarToken tag_, value_;
+    std::vector<StarToken> loopTags_, row_;
+    int loopLine_ = 0;
+    int rowLine_ = 0;
+    std::string message_;
+};
+
+// The index of a loop tag by name, or -1. A name that begins with '_' is
+// compared with whole tags; another name with the part of a tag after its
+// category ("_Atom_site.Cartn_x" answers "Cartn_x"; a tag without a category,
+// as NMR-STAR 2.1's "_Residue_label", answers "Residue_label"). Case is ignored.
+int StarColumn(const std::vector<StarToken>& tags, std::string_view name);
+
+// The category of a tag: "_nef_sequence" of "_nef_sequence.chain_code"; a
+// tag without a '.' is its own category.
+std::string_view StarCategory(std::string_view tag);
+
+// The whole stream into text; false (after a read error) when it failed.
+bool ReadStarText(std::FILE* in, std::string& text);
+
+}  // namespace quillon
