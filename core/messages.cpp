@@ -11,6 +11,7 @@ namespace {
 void vprint(std::FILE* out, const char* head, const char* fmt, va_list ap) {
     std::fprintf(out, head, kPrompt);
     std::vfprintf(out, fmt, ap);
+    std::fputc('\n', out);
 }
 }  // namespace
 

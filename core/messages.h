@@ -6,6 +6,7 @@ namespace quillon {
 // Prefix of interpreter lines.
 constexpr const char* kPrompt = "Quillon> ";
 
+// One line each, ended here.
 // "Quillon>  DEBUG: text" on the error stream when DEBUG is not 0.
 void debug_out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // "Quillon>  **WARNING**: text" on standard output, always.

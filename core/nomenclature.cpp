@@ -61,9 +61,11 @@ LibraryTables& libraryTables() {
     return t;
 }
 
+}  // namespace
+
 // IsResidueName walks the library; restraint names are converted once per
 // restraint and model, so its answers are kept per residue name.
-bool isLibraryResidue(const char* name) {
+bool IsLibraryResidue(const char* name) {
     auto& known = libraryTables().residueKnown;
     auto it = known.find(name);
     if (it != known.end()) return it->second;
@@ -71,6 +73,8 @@ bool isLibraryResidue(const char* name) {
     libraryTables().residueKnown[name] = answer;   // the call may have loaded the library
     return answer;
 }
+
+namespace {
 
 // First ATOM record of the library for a residue (work copy) and a name in
 // the column form, in library order; 0 when there is none.
@@ -114,7 +118,7 @@ void forEveryAtomOfEveryModel(Fn fn) {
 // in the column keeps its current name.
 void switchLibraryResidues(Nomenclature column, const char* who) {
     forEveryAtomOfEveryModel([&](PDBRecord& a) {
-        if (!isLibraryResidue(a.resName)) return;
+        if (!IsLibraryResidue(a.resName)) return;
         if (!HasNoName(a.names[column])) {
             a.atomName = a.names[column];
             return;
@@ -250,7 +254,7 @@ const char* PrepareAtom(const char* libName) {
 void AssignPDBNames(ModelRecord& model, int /*unused*/) {
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
         PDBRecord& a = model.PDB[i];
-        if (!isLibraryResidue(a.resName)) continue;
+        if (!IsLibraryResidue(a.resName)) continue;
         std::string work = a.resName.str();
         if (work.compare(0, 2, "HI") == 0) work = "HIS";
         else if (work.compare(0, 3, "ASH") == 0) work = "ASP";
@@ -299,7 +303,7 @@ void FromDianaToIUPAC(char* result, char* name, const char* resName) {
 
     const bool nucleotide = isNucleotide(res);
     if (std::strcmp(res, "PPA") == 0 && std::strchr(name, 'H')) NoStandard = 1;
-    if (!isLibraryResidue(res)) NoStandard = 1;
+    if (!IsLibraryResidue(res)) NoStandard = 1;
 
     char out[6] = {0, 0, 0, 0, 0, 0};
     bool odd = false;
@@ -335,36 +339,48 @@ void FromDianaToIUPAC(char* result, char* name, const char* resName) {
     if (DEBUG > 9) std::printf("  -- Converted to [%4s] ", result);
 }
 
-void WrapAtomName(PDBRecord& atom) {
-    std::string n = columns5(atom.atomName);
-    const char* res = atom.resName.c_str();
+namespace {
+// Protons that the label check keeps in their ring form, number last: those
+// of the aromatic rings and the carboxyl protons of ASP (HD2) and GLU (HE2).
+bool keepsRingForm(const char* res) {
+    return std::strcmp(res, "PHE") == 0 || std::strcmp(res, "TYR") == 0 || std::strcmp(res, "TRP") == 0 ||
+           std::strncmp(res, "HI", 2) == 0 || std::strncmp(res, "ASP", 3) == 0 || std::strncmp(res, "GLU", 3) == 0;
+}
+
+// The digit-first form of a proton name (positions 1 to 5).
+std::string digitFirstForm(std::string n, const char* res) {
     if (n[0] == 'H') n = ' ' + n.substr(0, 4);
-    if (!(n[0] == ' ' && n[1] == 'H')) {
-        if (n != columns5(atom.atomName)) atom.atomName = n;
-        return;
-    }
+    if (!(n[0] == ' ' && n[1] == 'H')) return n;
     const bool numberLast = isDigit(n[3]) && n[4] == ' ';
-    bool settled = false;
     if (numberLast && std::strcmp(res, "THR") != 0 && std::strchr("ABG", n[2])) {
         n[0] = n[3];
         n[3] = ' ';
-        settled = true;
-    } else if (std::strchr("DEH", n[2])) {
-        const bool ring = std::strcmp(res, "PHE") == 0 || std::strcmp(res, "TYR") == 0 ||
-                          std::strcmp(res, "TRP") == 0 || std::strncmp(res, "HI", 2) == 0;
-        if (ring) {
-            settled = true;
-        } else if (numberLast) {
+        return n;
+    }
+    if (std::strchr("DEH", n[2])) {
+        if (keepsRingForm(res)) return n;
+        if (numberLast) {
             n[0] = n[3];
             n[3] = ' ';
-            settled = true;
+            return n;
         }
     }
-    if (!settled && isDigit(n[4])) {
+    if (isDigit(n[4])) {
         n[0] = n[4];
         n[4] = ' ';
     }
-    if (n != columns5(atom.atomName)) atom.atomName = n;
+    return n;
+}
+}  // namespace
+
+void WrapAtomName(PDBRecord& atom) {
+    const std::string current = columns5(atom.atomName);
+    const std::string n = digitFirstForm(current, atom.resName.c_str());
+    if (n == current) return;
+    // Ligands, sugars and nucleotides keep their names, as the label check
+    // leaves them: rewritten they would match no library name.
+    if (isNucleotide(atom.resName.c_str()) || !IsLibraryResidue(atom.resName.c_str())) return;
+    atom.atomName = n;
 }
 
 void CopyAtomNames(AtomDesc& desc, const LibRecord& lib) {

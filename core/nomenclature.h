@@ -47,8 +47,14 @@ void RestoreAtNames();
 void FromDianaToIUPAC(char* result, char* name, const char* resName);
 
 // A left-justified or number-last hydrogen name of an atom record turned into
-// the digit-first column form, ring protons of aromatic residues excepted.
+// the digit-first column form. Names the label check keeps in another form
+// stay: ring protons of aromatic residues, the carboxyl protons ASP HD2 and
+// GLU HE2, and every atom of a nucleotide or of a residue the atom-name
+// library does not know.
 void WrapAtomName(PDBRecord& atom);
+
+// IsResidueName, with its answer kept per residue name.
+bool IsLibraryResidue(const char* name);
 
 // Copies the ten nomenclature names of a library record into a description.
 void CopyAtomNames(AtomDesc& desc, const LibRecord& lib);

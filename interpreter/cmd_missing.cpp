@@ -1,10 +1,10 @@
 #include "interpreter/cmd_missing.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
 
+#include "coords/stereo_names.h"
 #include "core/libnames.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
@@ -24,7 +24,7 @@ void MissingCommand(int /*token*/) {
     const bool everyModel = models[0] == 'a' || models[0] == 'A' || models[0] == '*';
     if (!everyModel && !ValidModelNumber(std::atoi(models.c_str()), 1, total_models)) return;
 
-    std::printf("  > MISSING: stereospecific renaming of prochiral atoms not available yet, skipped\n");
+    FixStereoAll();
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) AssignPDBNames(MODELS[m], 0);
     CheckPDBNames(LibRecords, models.c_str());
     RestoreAtNames();

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
+#include "interpreter/cmd_fix.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_missing.h"
 #include "interpreter/cmd_noes.h"
@@ -100,7 +101,7 @@ const CommandEntry kCommands[] = {
     {301, CommandNotAvailable, "cambia"},
     {307, CommandNotAvailable, "aco"},
     {309, CommandNotAvailable, "to"},
-    {311, CommandNotAvailable, "fix"},
+    {311, FixCommand, "fix"},
     {500, CommandNotAvailable, "renumber"},
     {501, CommandNotAvailable, "represent"},
     {643, CommandNotAvailable, "rotamer"},

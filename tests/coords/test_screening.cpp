@@ -29,22 +29,6 @@ TEST(Screening, OmegaThresholdsOnTheirEdges) {
 
 namespace {
 
-// TYR 3 of the first model of 1l2y, and the same model with the 1/2 labels
-// of its ring exchanged, which turns the sign of its chi2.
-std::vector<AtomLine> ringSwapped(std::vector<AtomLine> atoms) {
-    for (AtomLine& a : atoms) {
-        if (a.res != "TYR") continue;
-        for (const char* pair : {"CD", "HD", "CE", "HE"}) {
-            const std::string one = std::string(" ") + pair + "1 ", two = std::string(" ") + pair + "2 ";
-            if (a.name == one)
-                a.name = two;
-            else if (a.name == two)
-                a.name = one;
-        }
-    }
-    return atoms;
-}
-
 float tyrosineChi2(int model) { return DihedralResModel(model, 3, "CHI2", "TYR"); }
 
 }  // namespace
@@ -53,7 +37,7 @@ TEST(Screening, RingLabelsOfANegativeChi2AreExchanged) {
     ResetAllStateForTests();
     const std::vector<AtomLine> atoms = quillon_test::ReadFirstPdbModel(quillon_test::DataFile("1l2y_3models.pdb"));
     quillon_test::BuildModel(1, atoms);
-    quillon_test::BuildModel(2, ringSwapped(atoms));
+    quillon_test::BuildModel(2, quillon_test::ExchangeRingLabels(atoms, "TYR"));   // chi2 changes sign
     ASSERT_LT(tyrosineChi2(1) * tyrosineChi2(2), 0.0f);
     const int negative = tyrosineChi2(1) < 0 ? 1 : 2;
 

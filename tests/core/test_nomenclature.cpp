@@ -109,6 +109,9 @@ TEST_F(NamesTest, HydrogenNamesOfAtomRecordsGoDigitFirst) {
         {"LYS", "HB2  ", "2HB  "}, {"LYS", " HB2 ", "2HB  "}, {"TYR", " HD1 ", " HD1 "}, {"VAL", "HG21 ", "1HG2 "},
         {"THR", " HG1 ", " HG1 "}, {"LYS", " HZ1 ", " HZ1 "}, {"PHE", " HD1 ", " HD1 "}, {"LYS", " HD2 ", "2HD  "},
         {"ASN", " HD21", "1HD2 "}, {"ILE", " HG12", "2HG1 "}, {"HIE", " HE2 ", " HE2 "}, {"ALA", " CA  ", " CA  "},
+        // kept as the label check keeps them: the carboxyl proton of ASP,
+        // and every atom of a residue the library does not know
+        {"ASP", " HD2 ", " HD2 "}, {"ASP", " HB2 ", "2HB  "}, {"TRR", " H171", " H171"}, {"TRR", "H17  ", "H17  "},
     };
     for (const Case& c : cases) {
         PDBRecord a;

@@ -21,7 +21,8 @@ bool has(const RunResult& r, const std::string& text) { return r.out.find(text) 
 TEST(MissingCommand, ListsTheAtomsOfModelOneByDefault) {
     RunResult r = runOn("1l2y_noH.pdb", "missing\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(has(r, "  > MISSING: stereospecific renaming of prochiral atoms not available yet, skipped\n"));
+    // The model has no hydrogens: nothing is renamed, and that is said once.
+    EXPECT_EQ(CountOf(r.out, "Quillon>  ** Model with _NO_ hydrogens, nothing to fix\n"), 1);
     EXPECT_TRUE(has(r, "\n Searching Model   1\n  *Missing Atom*  ->  Model   1 Chain A Res ASN   1[  1] Atom   HA\n"));
     EXPECT_TRUE(has(r, "  *Missing Atom*  ->  Model   1 Chain A Res LEU   2[  2] Atom    H\n"));
     EXPECT_TRUE(has(r, "  *Missing Atom*  ->  Model   1 Chain A Res TRP   6[  6] Atom  HD1\n"));
@@ -37,4 +38,15 @@ TEST(MissingCommand, RefusesAModelThatIsNotThere) {
     EXPECT_EQ(CountOf(r.out, " Searching Model"), 1);
     EXPECT_TRUE(has(r, "\n Searching Model   3\n"));
     EXPECT_EQ(CountOf(r.out, "*Missing Atom*"), 0);
+}
+
+// Prochiral protons get the names of their positions before the check, so
+// names of another convention (1HB/2HB for HB2/HB3) are not listed.
+TEST(MissingCommand, ProchiralProtonsAreNamedBeforeTheCheck) {
+    for (const char* file : {"pdb1brv.ent", "6px8_2models.pdb"}) {
+        RunResult r = runOn(file, "missing all\n");
+        EXPECT_EQ(r.status, 0) << file;
+        EXPECT_EQ(CountOf(r.out, "*Missing Atom*"), 0) << file;
+        EXPECT_EQ(CountOf(r.out, "WARNING"), 0) << file;
+    }
 }

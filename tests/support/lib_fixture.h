@@ -35,6 +35,19 @@ inline void LoadMiniGenCons() {
     std::fclose(f);
 }
 
+// Tests on models: a fresh state and the shipped atom-name library.
+class ShippedLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quillon::ResetAllStateForTests();
+        LoadShippedAtomLibrary();
+    }
+    void TearDown() override {
+        quillon::ClearLibrariesForTests();
+        quillon::ResetAllStateForTests();
+    }
+};
+
 // Tests that look words up: a fresh state and the small GenCons.Lib.
 class MiniLibTest : public ::testing::Test {
 protected:

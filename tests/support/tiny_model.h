@@ -106,6 +106,22 @@ inline std::vector<AtomLine> ReadFirstPdbModel(const std::string& path) {
     return atoms;
 }
 
+// The atoms with the 1/2 labels of the rings of residue `res` exchanged
+// (CD, CE and their protons): the same ring seen from its other half.
+inline std::vector<AtomLine> ExchangeRingLabels(std::vector<AtomLine> atoms, const std::string& res) {
+    for (AtomLine& a : atoms) {
+        if (a.res != res) continue;
+        for (const char* pair : {"CD", "HD", "CE", "HE"}) {
+            const std::string one = std::string(" ") + pair + "1 ", two = std::string(" ") + pair + "2 ";
+            if (a.name == one)
+                a.name = two;
+            else if (a.name == two)
+                a.name = one;
+        }
+    }
+    return atoms;
+}
+
 // The atom names of a model, five columns each.
 inline std::vector<std::string> AtomNames(int slot) {
     std::vector<std::string> names;

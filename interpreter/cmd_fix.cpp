@@ -1,0 +1,80 @@
+#include "interpreter/cmd_fix.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <strings.h>
+
+#include "coords/labels.h"
+#include "coords/stereo_names.h"
+#include "core/messages.h"
+#include "core/nomenclature.h"
+#include "core/state.h"
+#include "core/tokens.h"
+#include "core/words.h"
+#include "interpreter/options.h"
+
+namespace quillon {
+
+namespace {
+
+bool containsNoCase(std::string text, const char* part) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(part) != std::string::npos;
+}
+
+template <typename Fn>
+void forEveryModel(Fn fn) {
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) fn(m, MODELS[m]);
+}
+
+void fixRings() {
+    FixPheTyr();
+    forEveryModel([](int, ModelRecord& model) { AssignPDBNames(model, 0); });
+}
+
+void fixStereo(const std::string& selection) {
+    const int token = GetToken(selection);
+    forEveryModel([token](int m, ModelRecord& model) {
+        std::printf("\n%s --> Fixing StereoNames of model %3d\n", kPrompt, model.serial);
+        FixStereoSelection(m, token);
+        UpdateAtomNames(model);
+    });
+}
+
+void fixLabels(const std::string& style) {
+    const bool ecepp = strncasecmp(style.c_str(), "ece", 3) == 0;
+    const int kept = key_model;
+    forEveryModel([&](int m, ModelRecord& model) {
+        std::printf("\n%s --> Fixing %-5s ECEPP AtomNames (ATOM LABELS) of model %3d", kPrompt, style.c_str(),
+                    model.serial);
+        key_model = m;
+        check_label_pdb(ecepp ? LABELS_COUNT : model.labelMode);
+        UpdateAtomNames(model);
+    });
+    std::printf("\n");
+    key_model = kept;
+}
+
+}  // namespace
+
+void FixCommand(int) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    const std::string what = Option1;
+    if (containsNoCase(what, "ph") || containsNoCase(what, "ty")) {
+        fixRings();
+        return;
+    }
+    const std::string which = IsAbsent(Option2) ? "ALL" : Option2;
+    switch (GetToken(what)) {
+    case TOKEN_STEREO: fixStereo(which); break;
+    case TOKEN_LABEL: fixLabels(which); break;
+    default:
+        std::printf("%s**WARNING** You should provide either label or stereo", kPrompt);
+        std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());
+        break;
+    }
+}
+
+}  // namespace quillon
