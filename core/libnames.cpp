@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/fileio.h"
+#include "core/formats.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/paging.h"
@@ -25,7 +26,7 @@ int LibRecords = 0;
 
 namespace {
 
-using LibField = FixedStr<6> LibRecord::*;
+using LibField = LibraryField;
 
 // A name as compared: blanks around it do not count, case does not matter.
 std::string bareUpper(const char* text) {
@@ -105,7 +106,7 @@ std::string noeLookupResidue(const AtomDesc& d) {
 // XPLOR calls the amide proton HN; its restraints may still write H.
 std::string lookupName(const AtomDesc& d, int code) {
     std::string name = bareUpper(d.atomName);
-    if (code == 6 && name == "H") return "HN";
+    if (code == FMT_XPLOR && name == "H") return "HN";
     return name;
 }
 
@@ -236,42 +237,17 @@ bool clearAndCheckSide(std::vector<AtomDesc>& groups, int declared) {
 
 }  // namespace
 
-std::vector<LibField> LibraryFieldsFor(int code, LibUse use) {
-    const bool noeCheck = use == LibUse::NoeCheck, rdcCheck = use == LibUse::RdcCheck;
-    const bool noeAssign = use == LibUse::NoeAssign, rdcAssign = use == LibUse::RdcAssign;
-    switch (code) {
-        case 1: return {&LibRecord::congen};
-        case 2: return {&LibRecord::disman};
-        case 3: return {&LibRecord::dyana, &LibRecord::dyanaAlias};
-        case 31:
-            if (noeAssign || rdcAssign) return {};
-            return {&LibRecord::dyana, &LibRecord::dyanaAlias};
-        case 300: return {&LibRecord::diana, &LibRecord::cyana, &LibRecord::cyanaAlias};
-        case 301:
-            if (noeAssign || rdcAssign) return {};
-            return {&LibRecord::diana, &LibRecord::cyana, &LibRecord::cyanaAlias};
-        case 302:
-            if (!rdcCheck) return {};
-            return {&LibRecord::diana, &LibRecord::cyana, &LibRecord::cyanaAlias};
-        case 6:
-            if (rdcCheck || rdcAssign) return {&LibRecord::xplor};
-            return {&LibRecord::xplor, &LibRecord::xplorAlias};
-        case 2016:
-            if (rdcAssign) return {};
-            if (rdcCheck) return {&LibRecord::xplor};
-            return {&LibRecord::xplor, &LibRecord::xplorAlias};
-        case 8: return {&LibRecord::ecepp};
-        case 9:
-            if (noeCheck || rdcCheck) return {};
-            return {&LibRecord::pdb};
-        case 99:
-            if (rdcCheck || rdcAssign) return {};
-            return {&LibRecord::iupac};
-        case 2005:
-            if (rdcCheck || rdcAssign) return {};
-            return {&LibRecord::rosetta};
-        default: return {};
+const std::vector<LibField>& LibraryFieldsFor(int code, LibUse use) {
+    static const std::vector<LibField> none;
+    const Format* f = FindFormat(code);
+    if (!f) return none;
+    switch (use) {
+        case LibUse::NoeCheck: return f->library.noeCheck;
+        case LibUse::RdcCheck: return f->library.rdcCheck;
+        case LibUse::NoeAssign: return f->library.noeAssign;
+        case LibUse::RdcAssign: return f->library.rdcAssign;
     }
+    return none;
 }
 
 int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote) {
@@ -325,7 +301,7 @@ void AssignSequenceNameToRDC() {
 }
 
 void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCount*/, int code) {
-    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::NoeCheck);
+    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::NoeCheck);
     ErrorFile errors("ErrorsInNoes");
     for (size_t i = static_cast<size_t>(std::max(first, 1)); i < list.size() && list[i].present; ++i) {
         if (!checkNoeSide(list[i], 1, code, fields, errors)) continue;
@@ -334,7 +310,7 @@ void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCoun
 }
 
 void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
-    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::RdcCheck);
+    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::RdcCheck);
     ErrorFile errors("ErrorsInRdcs");
     for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
         RdcRecord& r = RDC[i];
@@ -388,7 +364,7 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
     }
     if (DEBUG >= 2 && noe.number % 100 == 0)
         std::printf(" > util(AssignLibraryNames): Assigning Noe %6d \n", noe.number);
-    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::NoeAssign);
+    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::NoeAssign);
     assignGroups(noe.atom1, noe.ngroups1, code, fields, true, 0);
     assignGroups(noe.atom2, noe.ngroups2, code, fields, true, 0);
     AlreadyAssignedNoes = 1;
@@ -405,7 +381,7 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
     }
     if (DEBUG >= 2 && rdc.number % 100 == 0)
         std::printf(" > util(AssignLibraryNames): Assigning Rdc %6d \n", rdc.number);
-    const std::vector<LibField> fields = LibraryFieldsFor(code, LibUse::RdcAssign);
+    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::RdcAssign);
     const bool walkEndsAtCount = libCount >= 1 && libCount <= MaxLib;
     const int limit = walkEndsAtCount ? libCount : 0;
     assignGroups(rdc.atom1, rdc.ngroups1, code, fields, false, limit);

@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "core/formats.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -21,9 +22,9 @@ extern int LibRecords;
 enum class LibUse { NoeCheck, RdcCheck, NoeAssign, RdcAssign };
 
 // The library fields compared with a restraint atom name of a source format
-// (format code), in the order they are tried; empty when the code compares
-// none for that use.
-std::vector<FixedStr<6> LibRecord::*> LibraryFieldsFor(int code, LibUse use);
+// (format code), in the order they are tried, as the code's row of
+// core/formats.h gives them; empty when the code compares none for that use.
+const std::vector<LibraryField>& LibraryFieldsFor(int code, LibUse use);
 
 // Loads GenCons.Lib when no atom library is held, printing the three notes
 // (open, read, close) with DEBUG above 0. Returns the record count (MaxLib).

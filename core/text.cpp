@@ -13,6 +13,32 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (lower(text[i]) != lower(prefix[i])) return false;
+    return true;
+}
+
+bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char*> prefixes) {
+    for (const char* p : prefixes)
+        if (StartsWithNoCase(text, p)) return true;
+    return false;
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts) {
+    for (const char* p : parts)
+        if (Contains(text, p)) return true;
+    return false;
+}
+
 std::string Formatted(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);

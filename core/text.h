@@ -1,5 +1,7 @@
-// Small text helpers for names and values held in fixed fields.
+// Small text helpers for names and values held in fixed fields, and the word
+// tests that command handlers and readers share.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,17 @@ namespace quillon {
 // The text without leading and trailing blanks.
 std::string Trimmed(std::string_view text);
 inline std::string Trimmed(const char* text) { return Trimmed(std::string_view(text ? text : "")); }
+
+// True when the text begins with the prefix (an empty prefix always fits).
+bool StartsWith(std::string_view text, std::string_view prefix);
+// The same with ASCII letters compared without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+// True when the text begins, case ignored, with any of the prefixes.
+bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char*> prefixes);
+// True when the text holds the part anywhere.
+bool Contains(std::string_view text, std::string_view part);
+// True when the text holds any of the parts.
+bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts);
 
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -15,27 +15,10 @@ namespace {
 using FormatReader = int (*)(const FormatCall&);
 using FormatWriter = void (*)(const FormatCall&);
 
-// How a row reports and stores the count its reader returns.
-enum class Count {
-    Distances,          // the count, into kount_dist
-    TotalLessAngles,    // XPLOR: the total held; kount_dist takes the total less the dihedrals
-    TotalPlusAngles,    // XPLOR homology: prints the total plus the dihedrals
-    Couplings,          // into kount_jcoup
-    Silent,             // into kount_dist, no message
-    Nothing,
-};
-
-// A side that the drivers reach (`reads` / `writes`) with its function, which
-// stays null until the format's reader or writer is built.
-struct FormatRow {
+// The built reader and writer of a code; a code without an entry has none.
+struct FormatEntry {
     int code;
-    const char* name;
-    bool reads;
-    const char* announcement;   // printed before reading (as given: most are lines)
     FormatReader read;
-    const char* countMessage;   // printf format taking the count
-    Count count;
-    bool writes;
     FormatWriter write;
 };
 
@@ -55,121 +38,88 @@ void writeDiana(const FormatCall& c) {
 }
 void writeDianaLower(const FormatCall& c) { write_constraints_diana_lol(c.stream); }
 
-constexpr const char* kCountA = "  > CNSTR_rdr:  %4d constraints read \n";
-constexpr const char* kTotal = "   %5d TOTAL constraints read \n";
-constexpr const char* kRdcCount = "  > CNSTR_rdr:  %4d sani constraints read \n";
-constexpr const char* kEcepp = "  > CNSTR_rdr:  Converting ECEPP constraint file \n";
-
-const FormatRow kRows[] = {
-    {FMT_CONGEN, "CONGEN", true, "  > CNSTR_rdr: Converting congen input file \n", nullptr,
-     "\n  > CNSTR_rdr:  %4d constraints read \n", Count::Distances, true, nullptr},
-    {FMT_DISMAN_UPL, "DISMAN upper-bound", true, "  > CNSTR_rdr:  Converting disman UPL input file \n", nullptr,
-     kCountA, Count::Distances, true, writeDismanUpper},
-    {FMT_DISMAN_LOL, "DISMAN lower-bound", true, "  > CNSTR_rdr:  Converting disman LOL input file \n", nullptr,
-     kCountA, Count::Distances, true, writeDismanLower},
-    {FMT_DYANA_UPL, "DYANA upper-bound", true, "  > CNSTR_rdr:  Converting DYANA UPL input file \n", nullptr,
-     kCountA, Count::Distances, true, writeDyana},
-    {FMT_DYANA_LOL, "DYANA lower-bound", true, "  > CNSTR_rdr:  Converting DYANA LOL input file \n", nullptr,
-     kCountA, Count::Distances, true, writeDyanaLower},
-    {FMT_IMPACT, "IMPACT", true, "  > CNSTR_rdr:  Converting impact input file \n", nullptr, kCountA,
-     Count::Distances, true, nullptr},
-    {FMT_DISCOVER, "DISCOVER", true, "  > CNSTR_rdr:  Converting discover input file \n", nullptr, kCountA,
-     Count::Distances, true, nullptr},
-    {FMT_XPLOR, "XPLOR/CNS", true, nullptr, readXplor, kTotal, Count::TotalLessAngles, true, writeXplor},
-    {FMT_CHARMM, "CHARMM", false, nullptr, nullptr, nullptr, Count::Nothing, true, nullptr},
-    {FMT_DYANA_ACO, "DIANA/DYANA dihedral", true, "  > CNSTR_rdr:  Reading DIANA or DYANA ACO file \n", nullptr,
-     kCountA, Count::Distances, false, nullptr},
-    {FMT_CONGEN_ACO, "CONGEN dihedral", true, "  > CNSTR_rdr:  Reading CONGEN ACO file ... ", nullptr,
-     " %4d constraints read \n", Count::Distances, false, nullptr},
-    {FMT_XPLOR_ACO, "XPLOR/CNS dihedral", true, nullptr, readXplor, kTotal, Count::Distances, false, nullptr},
-    {FMT_ECEPP, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, true, nullptr},
-    {FMT_JCOUP_DYANA, "DYANA J-coupling", true, nullptr, nullptr,
-     "   %5d JCOUP constraints in DYANA format read \n", Count::Couplings, false, nullptr},
-    {FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", true, nullptr, readXplor, kTotal, Count::TotalPlusAngles, false, nullptr},
-    // ECEPP distance restraints named by the word "ecepp": the ECEPP reader.
-    {FMT_ECEPP_DISTANCES, "ECEPP", true, kEcepp, nullptr, kCountA, Count::Distances, false, nullptr},
-    {FMT_DIANA_UPL, "DIANA/CYANA upper-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA UPL input file \n",
-     nullptr, kCountA, Count::Distances, true, writeDiana},
-    {FMT_DIANA_LOL, "DIANA/CYANA lower-bound", true, "  > CNSTR_rdr:  Converting DIANA/CYANA LOL input file \n",
-     nullptr, kCountA, Count::Distances, true, writeDianaLower},
-    {FMT_CYANA_RDC, "CYANA RDC", true, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n", nullptr,
-     kRdcCount, Count::Distances, false, nullptr},
-    {FMT_PALES_RDC, "PALES RDC", true, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n", nullptr,
-     kRdcCount, Count::Distances, false, nullptr},
-    {FMT_AMMP, "AMMP", true, kEcepp, nullptr, kCountA, Count::Distances, true, nullptr},
-    // ROSETTA 2 files are written, never read: its reader stays null.
-    {FMT_ROSETTA2, "ROSETTA 2", true, nullptr, nullptr, kCountA, Count::Distances, true, nullptr},
-    {FMT_ROSETTA3, "ROSETTA 3", true, nullptr, nullptr, kCountA, Count::Distances, true, nullptr},
-    {FMT_NEF, "NEF", true, nullptr, nullptr, nullptr, Count::Silent, true, nullptr},
-    {FMT_STAR, "NMR-STAR", true, nullptr, nullptr, nullptr, Count::Silent, true, nullptr},
-    {FMT_AMBER, "AMBER", true, nullptr, nullptr, nullptr, Count::Nothing, true, nullptr},
-    {FMT_GROMACS, "GROMACS", true, "  > CNSTR_rdr:  Converting Gromacs input file \n", nullptr, kCountA,
-     Count::Distances, true, nullptr},
-    {FMT_GROMACS_RDC, "GROMACS RDC", true, "  > CNSTR_rdr:  Converting Gromacs RDC input file \n", nullptr,
-     "  > CNSTR_rdr:  %4d RDCs read \n", Count::Distances, false, nullptr},
+const FormatEntry kEntries[] = {
+    {FMT_DISMAN_UPL, nullptr, writeDismanUpper},
+    {FMT_DISMAN_LOL, nullptr, writeDismanLower},
+    {FMT_DYANA_UPL, nullptr, writeDyana},
+    {FMT_DYANA_LOL, nullptr, writeDyanaLower},
+    {FMT_XPLOR, readXplor, writeXplor},
+    {FMT_XPLOR_ACO, readXplor, nullptr},
+    {FMT_XPLOR_HOMOLOGY, readXplor, nullptr},
+    {FMT_DIANA_UPL, nullptr, writeDiana},
+    {FMT_DIANA_LOL, nullptr, writeDianaLower},
 };
 
-const FormatRow* findRow(int code) {
-    for (const FormatRow& row : kRows)
-        if (row.code == code) return &row;
-    return nullptr;
+const FormatEntry kNoEntry{0, nullptr, nullptr};
+
+const FormatEntry& entryOf(int code) {
+    for (const FormatEntry& e : kEntries)
+        if (e.code == code) return e;
+    return kNoEntry;
 }
 
-void readRow(const FormatRow& row, const FormatCall& call) {
-    if (!row.reads) return;
-    if (!row.read) {
+// The row of a code that the switch holds: one with a read or write side.
+const Format* switchRow(int code) {
+    const Format* row = FindFormat(code);
+    return row && (row->switchReads || row->switchWrites) ? row : nullptr;
+}
+
+void readRow(const Format& row, const FormatCall& call) {
+    if (!row.switchReads) return;
+    const FormatReader read = entryOf(row.code).read;
+    if (!read) {
         FormatNotAvailableYet((std::string("reading ") + row.name + " files").c_str());
         return;
     }
     if (row.announcement) std::printf("%s", row.announcement);
-    int n = row.read(call);
+    int n = read(call);
     switch (row.count) {
-        case Count::Distances:
+        case CountRule::Distances:
             kount_dist = n;
             std::printf(row.countMessage, n);
             break;
-        case Count::TotalLessAngles:
+        case CountRule::TotalLessAngles:
             kount_dist = n - acocount;
             std::printf(row.countMessage, n);
             break;
-        case Count::TotalPlusAngles:
+        case CountRule::TotalPlusAngles:
             kount_dist = n;
             std::printf(row.countMessage, n + acocount);
             break;
-        case Count::Couplings:
+        case CountRule::Couplings:
             kount_jcoup = n;
             std::printf(row.countMessage, n);
             break;
-        case Count::Silent:
+        case CountRule::Silent:
             kount_dist = n;
             break;
-        case Count::Nothing:
+        case CountRule::Nothing:
             break;
     }
 }
 
-bool writerReady(const FormatRow& row) {
-    if (row.write) return true;
+bool writerReady(const Format& row) {
+    if (entryOf(row.code).write) return true;
     FormatNotAvailableYet((std::string("writing ") + row.name + " files").c_str());
     return false;
 }
 
-void writeRow(const FormatRow& row, const FormatCall& call) {
-    if (row.writes && writerReady(row)) row.write(call);
+void writeRow(const Format& row, const FormatCall& call) {
+    if (row.switchWrites && writerReady(row)) entryOf(row.code).write(call);
 }
 
 }  // namespace
 
-bool FormatCodeKnown(int code) { return findRow(code) != nullptr; }
+bool FormatCodeKnown(int code) { return switchRow(code) != nullptr; }
 
 bool FormatWriterReady(int code) {
-    const FormatRow* row = findRow(code);
-    return row && row->writes && writerReady(*row);
+    const Format* row = switchRow(code);
+    return row && row->switchWrites && writerReady(*row);
 }
 
 void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
-    const FormatRow* row = findRow(option);
+    const Format* row = switchRow(option);
     if (!row) {
         std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
         std::fflush(stdout);
@@ -180,20 +130,6 @@ void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word,
     if (Escribir) writeRow(*row, call);
     if (DEBUG > 0) std::fprintf(stderr, "\n");
     if (Leer && noecount > 1) AssignRestraints(NOE, 1);
-}
-
-int NamingCode(int readCode) {
-    switch (readCode) {
-        case FMT_DISCOVER: return FMT_DISCOVER_NAMES;
-        case FMT_DISMAN_LOL: return FMT_DISMAN_UPL;
-        case FMT_DYANA_LOL:
-        case FMT_CYANA_RDC:
-        case FMT_GROMACS_RDC: return FMT_DYANA_UPL;
-        case FMT_DIANA_LOL: return FMT_DIANA_UPL;
-        case FMT_PALES_RDC: return FMT_XPLOR;
-        case FMT_ECEPP_DISTANCES: return FMT_DYANA_ACO;
-        default: return readCode;
-    }
 }
 
 void FormatNotAvailableYet(const char* what) {

@@ -67,46 +67,51 @@ Step readPdbCoordinates(const std::string& file) {
     return Step::Done;
 }
 
+// What a format word gives for one use: exit (noted in the history line), a
+// word the use does not know, or a row of the format table, whose note the
+// history line gets.
+enum class Pick { Exit, Unknown, Chosen };
+
+Pick pickFormat(FormatUse use, const std::string& format, FormatChoice& choice) {
+    const int token = GetToken(format);
+    if (token == TOKEN_QUIT) {
+        AppendToHistory(" *** exit *** ");
+        return Pick::Exit;
+    }
+    choice = FormatOfToken(use, token);
+    if (!choice) return Pick::Unknown;
+    AppendToHistory(choice.word->note);
+    return Pick::Chosen;
+}
+
 Step coordinatesPath(std::string& format, const std::string& file) {
     AppendToHistory(" coordinates ");
     if (isAbsentFormat(format) && !askInto(kFileTypePrompt, format, true)) return Step::Done;
-    switch (GetToken(format)) {
-        case TOKEN_PDB:
-            AppendToHistory("pdb ");
+    FormatChoice choice;
+    switch (pickFormat(READ_COORDINATES, format, choice)) {
+        case Pick::Exit: return Step::Done;
+        case Pick::Unknown:
+            std::printf("  > ReadWriteDriver(): *FORMAT* `%s' *NOT* available \n", format.c_str());
+            return askInto(kFileTypePrompt, format, true) ? Step::Again : Step::Done;
+        case Pick::Chosen: break;
+    }
+    switch (choice.code()) {
+        case FMT_PDB:
             std::printf(" reading PDB file \n");
             std::fflush(stdout);
             XplorFmt = 0;
             return readPdbCoordinates(file);
-        case TOKEN_XPLOR:
-        case TOKEN_CNS:
-            AppendToHistory("xplor ");
+        case FMT_XPLOR:
             XplorFmt = 1;
             return readPdbCoordinates(file);
-        case TOKEN_DISMAN:
-            AppendToHistory("disman ");
-            FormatNotAvailableYet("reading DISMAN coordinate files");
-            return Step::Done;
-        case TOKEN_CONGEN:
-            AppendToHistory("congen ");
-            AppendToHistory("charmm ");
-            FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files");
-            return Step::Done;
-        case TOKEN_CHARMM:
-            AppendToHistory("charmm ");
-            FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files");
-            return Step::Done;
-        case TOKEN_INSIGHT:
-        case TOKEN_DISCOVER:
-        case TOKEN_BIOSYM:
-            AppendToHistory("insight ");
-            FormatNotAvailableYet("reading INSIGHT/DISCOVER coordinate files");
-            return Step::Done;
-        case TOKEN_QUIT:
-            AppendToHistory(" *** exit *** ");
-            return Step::Done;
+        case FMT_DISMAN_UPL: FormatNotAvailableYet("reading DISMAN coordinate files"); return Step::Done;
+        case FMT_CONGEN:
+        case FMT_CHARMM: FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files"); return Step::Done;
+        case FMT_DISCOVER: FormatNotAvailableYet("reading INSIGHT/DISCOVER coordinate files"); return Step::Done;
         default:
-            std::printf("  > ReadWriteDriver(): *FORMAT* `%s' *NOT* available \n", format.c_str());
-            return askInto(kFileTypePrompt, format, true) ? Step::Again : Step::Done;
+            // A coordinate word whose reader is not built.
+            FormatNotAvailableYet((std::string("reading ") + choice.format->name + " coordinate files").c_str());
+            return Step::Done;
     }
 }
 
@@ -122,45 +127,19 @@ int unfitFormat(const char* error) {
 // The format code of distance restraints and RDCs; 0 when the command ends,
 // -1 when the format word was asked again.
 int restraintCode(int kindToken, std::string& format) {
-    const bool lower = kindToken == TOKEN_LOL, rdc = kindToken == TOKEN_RDC;
-    const int formatToken = GetToken(format);
-    switch (formatToken) {
-        case TOKEN_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN;
-        case TOKEN_IMPACT: AppendToHistory(" impact "); return FMT_IMPACT;
-        case TOKEN_INSIGHT:
-        case TOKEN_DISCOVER:
-        case TOKEN_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
-        case TOKEN_DISMAN:
-            AppendToHistory(" disman ");
-            if (rdc) return unfitFormat("9002");
-            return lower ? FMT_DISMAN_LOL : FMT_DISMAN_UPL;
-        case TOKEN_DIANA:
-        case TOKEN_CYANA:
-        case TOKEN_PALES:
-            AppendToHistory(" diana ");
-            if (rdc) return formatToken == TOKEN_PALES ? FMT_PALES_RDC : FMT_CYANA_RDC;
-            return lower ? FMT_DIANA_LOL : FMT_DIANA_UPL;
-        case TOKEN_DYANA:
-            AppendToHistory(" dyana ");
-            if (rdc) return unfitFormat("9003");
-            return lower ? FMT_DYANA_LOL : FMT_DIANA_UPL;
-        case TOKEN_XPLOR:
-        case TOKEN_CNS: AppendToHistory(" xplor|cns "); return FMT_XPLOR;
-        case TOKEN_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP_DISTANCES;
-        case TOKEN_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
-        case TOKEN_GROMACS:
-            AppendToHistory(" gromacs ");
-            AppendToHistory(" diana ");
-            if (lower) return unfitFormat("9003");
-            return rdc ? FMT_GROMACS_RDC : FMT_GROMACS;
-        case TOKEN_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
-        case TOKEN_NEF: AppendToHistory(" NEF "); return FMT_NEF;
-        case TOKEN_QUIT: AppendToHistory(" *** exit *** "); return 0;
-        default:
+    const FormatUse use =
+        kindToken == TOKEN_LOL ? READ_LOWER_BOUNDS : kindToken == TOKEN_RDC ? READ_RDCS : READ_DISTANCES;
+    FormatChoice choice;
+    switch (pickFormat(use, format, choice)) {
+        case Pick::Exit: return 0;
+        case Pick::Unknown:
             std::printf("\n  > READING_all: ** Format `%s' is UNKNOWN or *NOT* implemented ", format.c_str());
             std::printf("\n  > READING_all: -- Please give one of the formats named in the line below\n");
             return askInto(kRestraintFormatPrompt, format, true) ? -1 : 0;
+        case Pick::Chosen: break;
     }
+    if (choice.word->unfit) return unfitFormat(choice.word->unfit);
+    return choice.code();
 }
 
 // Resolves the restraints read last in model 1, now that their atoms carry
@@ -235,32 +214,21 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
 // The format code of dihedral restraints; 0 when the command ends, -1 when
 // the format word was asked again.
 int dihedralCode(std::string& format) {
-    switch (GetToken(format)) {
-        case TOKEN_CONGEN: AppendToHistory(" congen "); return FMT_CONGEN_ACO;
-        case TOKEN_INSIGHT:
-        case TOKEN_DISCOVER:
-        case TOKEN_BIOSYM: AppendToHistory(" discover "); return FMT_DISCOVER;
-        case TOKEN_DIANA: AppendToHistory(" diana "); return FMT_DYANA_ACO;
-        case TOKEN_DYANA: AppendToHistory(" dyana "); return FMT_DYANA_ACO;
-        case TOKEN_CYANA: AppendToHistory(" cyana "); return FMT_DYANA_ACO;
-        case TOKEN_XPLOR: AppendToHistory(" xplor "); return FMT_XPLOR_ACO;
-        case TOKEN_CNS: AppendToHistory(" cns "); return FMT_XPLOR_ACO;
-        case TOKEN_ECEPP: AppendToHistory(" ecepp "); return FMT_ECEPP;
-        case TOKEN_AMBER: AppendToHistory(" amber "); return FMT_AMBER;
-        case TOKEN_GROMACS: AppendToHistory(" gromacs "); return FMT_GROMACS;
-        case TOKEN_ROSETTA: AppendToHistory(" rosetta3 "); return FMT_ROSETTA3;
-        case TOKEN_NEF: AppendToHistory(" nef "); return FMT_NEF;
-        case TOKEN_STAR: AppendToHistory(" NMR-STAR "); return FMT_STAR;
-        case TOKEN_MMCIF:
-            // mmCIF files hold no dihedral restraints: the switch has no such row.
-            AppendToHistory(" cif ");
-            std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
-            return 0;
-        case TOKEN_QUIT: AppendToHistory(" *** exit *** "); return 0;
-        default:
+    FormatChoice choice;
+    switch (pickFormat(READ_DIHEDRALS, format, choice)) {
+        case Pick::Exit: return 0;
+        case Pick::Unknown:
             std::printf("\n  > READING_all: *Format `%s' is *NOT* implemented \n", format.c_str());
             return askInto("  > RDR_cnstr: Format(congen/discover/impact /disman/diana)? : ", format, true) ? -1 : 0;
+        case Pick::Chosen: break;
     }
+    // A word whose format the switch does not read (mmCIF files hold no
+    // dihedral restraints).
+    if (!FormatCodeKnown(choice.code())) {
+        std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
+        return 0;
+    }
+    return choice.code();
 }
 
 Step dihedralsPath(const std::string& word, std::string& format, const std::string& file) {

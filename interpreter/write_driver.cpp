@@ -1,15 +1,13 @@
 #include "interpreter/write_driver.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
 
 #include "coords/labels.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "interpreter/prompts.h"
@@ -22,21 +20,7 @@ namespace {
 
 constexpr int kAmbiguousObjectsAllowed = 6;
 
-bool startsNoCase(const std::string& word, const char* prefix) {
-    return strncasecmp(word.c_str(), prefix, std::strlen(prefix)) == 0;
-}
-
-bool startsWith(const std::string& word, const char* prefix) {
-    return word.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-bool startsNoCaseAnyOf(const std::string& word, std::initializer_list<const char*> prefixes) {
-    for (const char* p : prefixes)
-        if (startsNoCase(word, p)) return true;
-    return false;
-}
-
-bool isExitWord(const std::string& word) { return startsWith(word, "exit"); }
+bool isExitWord(const std::string& word) { return StartsWith(word, "exit"); }
 
 void noteWord(const std::string& word) { AppendToHistory(" " + word); }
 
@@ -89,12 +73,12 @@ bool askWord(std::string& word, const char* prompt) {
 // "write exclude rmsd|energy|all": the model cut-offs of later writes of
 // selected models. A write object that begins "exp" (expected restraints)
 // is a write like any other.
-bool isExclusion(const std::string& word2) { return startsNoCase(word2, "ex") && !startsNoCase(word2, "exp"); }
+bool isExclusion(const std::string& word2) { return StartsWithNoCase(word2, "ex") && !StartsWithNoCase(word2, "exp"); }
 
 void askCutoffs(const std::string& word3) {
-    if (startsNoCaseAnyOf(word3, {"rm", "a"}))
+    if (StartsWithAnyNoCase(word3, {"rm", "a"}))
         RMSD_MODEL_CUTOFF = static_cast<float>(AskReal("  > WRITER: Rmsd Cutoff ?_ : ", RMSD_MODEL_CUTOFF));
-    if (startsNoCaseAnyOf(word3, {"en", "a"}))
+    if (StartsWithAnyNoCase(word3, {"en", "a"}))
         ENERGY_CUTOFF = static_cast<float>(AskReal("  > WRITER: Energy Cutoff ?_ : ", ENERGY_CUTOFF));
 }
 
@@ -104,11 +88,11 @@ void takeWords(WriteRequest& w) {
     const std::string& line = w.line;
     w.object = LineWord(line, 2);
     if (IsAbsent(w.object)) w.object.clear();
-    if (startsNoCase(w.object, "coo")) {
+    if (StartsWithNoCase(w.object, "coo")) {
         w.format = LineWord(line, 3);
         w.subset = LineWord(line, 4);
         w.subsetFromLine = true;
-        if (startsNoCaseAnyOf(w.subset, {"all", "bac", "hea", "sel", "ave"})) {
+        if (StartsWithAnyNoCase(w.subset, {"all", "bac", "hea", "sel", "ave"})) {
             w.file = LineWord(line, 5);
         } else {
             // A file name in the subset's place: every atom, and the model after it.
@@ -116,7 +100,7 @@ void takeWords(WriteRequest& w) {
             w.file = LineWord(line, 4);
             w.model = LineWord(line, 5);
         }
-    } else if (startsNoCaseAnyOf(w.object, {"aco", "exp", "con", "san", "rdc", "noe", "shi", "upl", "lol"})) {
+    } else if (StartsWithAnyNoCase(w.object, {"aco", "exp", "con", "san", "rdc", "noe", "shi", "upl", "lol"})) {
         w.format = LineWord(line, 3);
         w.file = LineWord(line, 4);
     }
@@ -167,52 +151,11 @@ void writeResidueFile(OutputFile& file) {
 
 // ---------------------------------------------------- distance restraints ---
 
-// A format word and its code for upper bounds and for lower bounds.
-struct DistanceFormat {
-    const char* prefix;
-    bool anyCase;
-    int upperCode, lowerCode;
-    const char* note;
-};
-
-const DistanceFormat kDistanceFormats[] = {
-    {"con", false, FMT_CONGEN, FMT_CONGEN, " congen"},
-    {"dism", true, FMT_DISMAN_UPL, FMT_DISMAN_UPL, " disman"},
-    {"cya", false, FMT_DYANA_UPL, FMT_DYANA_LOL, " cyana"},
-    {"dya", false, FMT_DYANA_UPL, FMT_DYANA_LOL, " dyana"},
-    {"dia", false, FMT_DIANA_UPL, FMT_DIANA_LOL, " diana"},
-    {"imp", false, FMT_IMPACT, FMT_IMPACT, " impact"},
-    {"disc", true, FMT_DISCOVER, FMT_DISCOVER, " discover"},
-    {"cns", false, FMT_XPLOR, FMT_XPLOR, " cns"},
-    {"xpl", false, FMT_XPLOR, FMT_XPLOR, " xplor"},
-    {"cha", false, FMT_CHARMM, FMT_CHARMM, " charmm"},
-    {"ece", false, FMT_ECEPP, FMT_ECEPP, " ecepp"},
-    {"amm", false, FMT_AMMP, FMT_AMMP, " ammp"},
-    {"ros", false, FMT_ROSETTA3, FMT_ROSETTA3, " rosetta3"},
-    {"nef", false, FMT_NEF, FMT_NEF, " nef"},
-    {"ambe", false, FMT_AMBER, FMT_AMBER, " amber"},
-    {"gro", false, FMT_GROMACS, FMT_GROMACS, " gromacs"},
-};
-
-// The code of a distance-restraint format word; 0 when it names none.
-int distanceFormatCode(const std::string& word, bool lower, const char*& note) {
-    if (word == "rosetta2") {
-        note = " rosetta2";
-        return FMT_ROSETTA2;
-    }
-    for (const DistanceFormat& f : kDistanceFormats) {
-        if (f.anyCase ? !startsNoCase(word, f.prefix) : !startsWith(word, f.prefix)) continue;
-        note = f.note;
-        return lower ? f.lowerCode : f.upperCode;
-    }
-    return 0;
-}
-
 bool isDisAmbiguous(const std::string& word) { return word == "d" || word == "di" || word == "dis"; }
 
 void writeDistanceRestraints(WriteRequest& w, OutputFile& file) {
-    w.upper = startsNoCaseAnyOf(w.object, {"con", "noe", "exp", "upl"});
-    if (startsNoCase(w.object, "lol")) {
+    w.upper = StartsWithAnyNoCase(w.object, {"con", "noe", "exp", "upl"});
+    if (StartsWithNoCase(w.object, "lol")) {
         w.upper = false;
         w.lower = true;
     }
@@ -229,14 +172,13 @@ void writeDistanceRestraints(WriteRequest& w, OutputFile& file) {
         std::printf("\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
         return;
     }
-    const char* note = "";
-    const int code = distanceFormatCode(w.format, w.lower, note);
-    if (code == 0) {
+    const FormatChoice choice = FormatOfWord(w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES, w.format);
+    if (!choice) {
         unknownFormat(w.format);
         return;
     }
-    AppendToHistory(note);
-    option = code;
+    AppendToHistory(choice.word->note);
+    const int code = option = choice.code();
     Escribir = 1;
     Leer = 0;
     if (!FormatWriterReady(code)) return;
@@ -257,18 +199,9 @@ void writeRdcs(WriteRequest& w) {
     }
     AppendToHistory(" rdc");
     if (!askWord(w.format, "  > WRITER_constr: Output format [cyana|xplor|cns]? : ")) return;
-    struct RdcFormat {
-        const char* prefix;
-        const char* note;
-        int code;
-    };
-    static const RdcFormat formats[] = {{"cya", " cyana", FMT_DYANA_UPL}, {"dia", " cyana", FMT_DYANA_UPL},
-                                        {"cns", " cns", FMT_XPLOR},       {"xpl", " xplor", FMT_XPLOR},
-                                        {"nef", " nef", FMT_NEF}};
-    for (const RdcFormat& f : formats) {
-        if (!startsNoCase(w.format, f.prefix)) continue;
-        AppendToHistory(f.note);
-        option = f.code;
+    if (const FormatChoice choice = FormatOfWord(WRITE_RDCS, w.format)) {
+        AppendToHistory(choice.word->note);
+        option = choice.code();
         Escribir = 1;
         FormatNotAvailableYet("writing RDC restraints");
         return;
@@ -277,20 +210,6 @@ void writeRdcs(WriteRequest& w) {
 }
 
 // ------------------------------------------------------ dihedral restraints ---
-
-// Format words of the dihedral-restraint writer, with its own format codes.
-struct AcoFormat {
-    const char* prefix;
-    int code;
-    const char* note;
-};
-
-const AcoFormat kAcoFormats[] = {
-    {"con", 1, " congen"},    {"dism", 2, " disman"},   {"cya", 3, " cyana"},   {"dya", 3, " dyana"},
-    {"dia", 3, " diana"},     {"imp", 4, " impact"},    {"cns", 6, " cns"},     {"xpl", 6, " xplor"},
-    {"cha", 7, " charmm"},    {"ros", 9, " rosetta"},   {"disc", 10, " discover"}, {"nef", 2016, " nef"},
-    {"sta", 2019, " NMRStar"}, {"amb", 2020, " amber"}, {"gro", 2023, " gromacs"},
-};
 
 void writeDihedralRestraints(WriteRequest& w) {
     if (acocount < 1) {
@@ -306,17 +225,14 @@ void writeDihedralRestraints(WriteRequest& w) {
         std::printf("\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n");
         return;
     }
-    int code = 0;
-    for (const AcoFormat& f : kAcoFormats) {
-        if (!startsNoCase(w.format, f.prefix)) continue;
-        code = f.code;
-        AppendToHistory(f.note);
-    }
-    if (code == 0) {
+    // The dihedral writer's own numbering of the formats.
+    const FormatChoice choice = FormatOfWord(WRITE_DIHEDRALS, w.format);
+    if (!choice) {
         unknownFormat(w.format);
         return;
     }
-    option = code;
+    AppendToHistory(choice.word->note);
+    option = choice.code();
     Escribir = 1;
     FormatNotAvailableYet("writing dihedral restraints");
 }
@@ -328,7 +244,7 @@ void writeSequence() {
     std::string letters;
     if (!ReadAnswer("  > WRITE_seq: One, Three letter or full name (one/thr/full)? : ", letters)) return;
     noteWord(letters);
-    if (startsNoCase(letters, "th")) {
+    if (StartsWithNoCase(letters, "th")) {
         std::string style;
         if (!ReadAnswer("  > WRITE_seq: Format (congen/disman)? : ", style)) return;
         noteWord(style);
@@ -340,16 +256,16 @@ void writeSequence() {
 
 void setSubsetFlags(const std::string& subset) {
     BACKBONE = HEAVY = SELECTED = 0;
-    if (startsNoCase(subset, "bac")) BACKBONE = 1;
-    else if (startsNoCase(subset, "hea")) HEAVY = 1;
-    else if (startsNoCase(subset, "sel")) SELECTED = 1;
+    if (StartsWithNoCase(subset, "bac")) BACKBONE = 1;
+    else if (StartsWithNoCase(subset, "hea")) HEAVY = 1;
+    else if (StartsWithNoCase(subset, "sel")) SELECTED = 1;
 }
 
 // The model word of the line when the subset came with it, else asked.
 bool modelWord(WriteRequest& w) {
     if (w.subsetFromLine) {
         if (IsAbsent(w.model))
-            w.model = startsNoCase(w.subset, "ave") ? "average" : "all";
+            w.model = StartsWithNoCase(w.subset, "ave") ? "average" : "all";
         return true;
     }
     std::string answer;
@@ -363,16 +279,16 @@ bool modelWord(WriteRequest& w) {
 bool chooseModels(WriteRequest& w) {
     if (total_models <= 1) return true;
     if (!modelWord(w)) return false;
-    if (startsNoCase(w.model, "av")) {
+    if (StartsWithNoCase(w.model, "av")) {
         FormatNotAvailableYet("averaging the models");
         return false;
     }
-    if (startsNoCase(w.model, "al")) {
+    if (StartsWithNoCase(w.model, "al")) {
         if (VERBOSE) std::printf("  > WRITER:  --  All models to be written \n");
         flagall = 1;
         return true;
     }
-    if (startsNoCase(w.model, "se")) {
+    if (StartsWithNoCase(w.model, "se")) {
         flagall = 11;
         return true;
     }
@@ -413,7 +329,6 @@ void forEachModel(bool skipMarked, WriteOne writeOne) {
 }
 
 void writePdb(std::FILE* out) {
-    AppendToHistory(" pdb");
     temporalcount = 0;
     DumpHeader(out);
     if (flagall == 1) {
@@ -431,7 +346,6 @@ void writePdb(std::FILE* out) {
 }
 
 void writeCongenNamedPdb(std::FILE* out) {
-    AppendToHistory(" pdb for congen");
     forEachModel(false, [out] {
         check_label_pdb(LABELS_WRITE);
         write_coords_pdb(out, 0);
@@ -440,22 +354,8 @@ void writeCongenNamedPdb(std::FILE* out) {
 
 void writeRasMol(std::FILE* out) {
     temporalcount = 0;
-    AppendToHistory(" RasMol");
     forEachModel(true, [out] { write_coords_pdb(out, 6); });
     std::fprintf(out, "ENDMDL\n");
-}
-
-enum class CoordinateFormat { Pdb, Congen, RasMol, NotYet, Wrong };
-
-CoordinateFormat coordinateFormat(const std::string& word) {
-    if (startsNoCase(word, "ras")) return CoordinateFormat::RasMol;
-    switch (std::tolower(static_cast<unsigned char>(word.empty() ? ' ' : word[0]))) {
-        case 'p': return CoordinateFormat::Pdb;
-        case 'c': return CoordinateFormat::Congen;
-        case 'd':
-        case 'x': return CoordinateFormat::NotYet;
-        default: return CoordinateFormat::Wrong;
-    }
 }
 
 void writeCoordinates(WriteRequest& w, OutputFile& file) {
@@ -479,21 +379,23 @@ void writeCoordinates(WriteRequest& w, OutputFile& file) {
     if (flagall == 1) AppendToHistory(" all");
     noteWord(w.format);
     if (isExitWord(w.format)) return;
-    const CoordinateFormat format = coordinateFormat(w.format);
-    if (format == CoordinateFormat::NotYet) {
-        std::printf("  > COORD_writer: *NOT YET* developed .. \n");
-        return;
-    }
-    if (format == CoordinateFormat::Wrong) {
+    const FormatChoice choice = FormatOfWord(WRITE_COORDINATES, w.format);
+    if (!choice) {
         AppendToHistory(" is * wrong typing buddy * ");
         std::printf("  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n");
         return;
     }
+    void (*writer)(std::FILE*) = nullptr;
+    switch (choice.code()) {
+        case FMT_PDB: writer = writePdb; break;
+        case FMT_CONGEN: writer = writeCongenNamedPdb; break;
+        case FMT_RASMOL: writer = writeRasMol; break;
+        default: std::printf("  > COORD_writer: *NOT YET* developed .. \n"); return;
+    }
     std::FILE* out = file.open();
     if (!out) return;
-    if (format == CoordinateFormat::Pdb) writePdb(out);
-    else if (format == CoordinateFormat::Congen) writeCongenNamedPdb(out);
-    else writeRasMol(out);
+    AppendToHistory(choice.word->note);
+    writer(out);
 }
 
 // ------------------------------------------------------------- dispatch ---
@@ -501,13 +403,13 @@ void writeCoordinates(WriteRequest& w, OutputFile& file) {
 void dispatch(WriteRequest& w) {
     OutputFile file(w.file);
     const std::string& o = w.object;
-    if (startsWith(o, "Re")) writeResidueFile(file);
-    else if (startsNoCaseAnyOf(o, {"con", "upl", "exp", "lol", "noe"})) writeDistanceRestraints(w, file);
-    else if (startsNoCaseAnyOf(o, {"rdc", "san"})) writeRdcs(w);
+    if (StartsWith(o, "Re")) writeResidueFile(file);
+    else if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"})) writeDistanceRestraints(w, file);
+    else if (StartsWithAnyNoCase(o, {"rdc", "san"})) writeRdcs(w);
     else if (o.find("shi") != std::string::npos) FormatNotAvailableYet("writing chemical shifts");
-    else if (startsNoCase(o, "aco")) writeDihedralRestraints(w);
-    else if (startsWith(o, "se")) writeSequence();
-    else if (startsWith(o, "coo")) writeCoordinates(w, file);
+    else if (StartsWithNoCase(o, "aco")) writeDihedralRestraints(w);
+    else if (StartsWith(o, "se")) writeSequence();
+    else if (StartsWith(o, "coo")) writeCoordinates(w, file);
 }
 
 }  // namespace

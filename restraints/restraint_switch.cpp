@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "core/formats.h"
 #include "core/library.h"
 #include "core/libnames.h"
 #include "core/nomenclature.h"
@@ -25,22 +26,14 @@ struct Target {
 
 Target targetOf(int token, bool rdc) {
     switch (token) {
-        case TOKEN_XPLOR: return {Target::Names, NOM_XPLOR};
-        case TOKEN_CNS: return rdc ? Target{} : Target{Target::Names, NOM_XPLOR};
-        case TOKEN_DIANA: return {Target::Names, NOM_DIANA};
-        case TOKEN_DYANA: return {Target::Names, NOM_DYANA};
-        case TOKEN_CYANA: return {Target::Names, NOM_CYANA};
-        case TOKEN_CONGEN: return {Target::Names, NOM_CONGEN};
-        case TOKEN_DISMAN: return {Target::Names, NOM_DISMAN};
-        case TOKEN_ECEPP: return {Target::Names, NOM_ECEPP};
-        case TOKEN_ROSETTA: return rdc ? Target{} : Target{Target::Names, NOM_ROSETTA};
-        case TOKEN_PDB: return {Target::Names, NOM_PDB};
-        case TOKEN_IUPAC: return {Target::Names, NOM_IUPAC};
         case TOKEN_RESTORE: return {Target::AsRead, NOM_IUPAC};
         case TOKEN_DIMER:
         case TOKEN_XMER: return {Target::ToChains, NOM_IUPAC};
         case TOKEN_CYANADI: return {Target::ToDimerNumbering, NOM_IUPAC};
-        default: return {};
+        default: {
+            Target names{Target::Names, NOM_IUPAC};
+            return NomenclatureOfWord(token, rdc, names.column) ? names : Target{};
+        }
     }
 }
 
