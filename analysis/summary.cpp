@@ -10,7 +10,7 @@
 
 #include "analysis/gnuplot.h"
 #include "core/capacities.h"
-#include "core/fileio.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
@@ -308,10 +308,9 @@ std::FILE* createFile(const std::string& name) {
 
 // The bounds of every record, active or not, when the user asks for them.
 void offerBoundsFile(const std::vector<NoeRecord>& list, int count) {
-    std::printf("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ");
-    std::fflush(stdout);
     std::string answer;
-    if (!GetFromKeyBoard(answer, CMNDLEN, stdin) || answer.empty() || (answer[0] != 'y' && answer[0] != 'Y'))
+    if (!ReadAnswer("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", answer) || answer.empty() ||
+        (answer[0] != 'y' && answer[0] != 'Y'))
         return;
     std::FILE* f = createFile(kBoundsFileName);
     if (!f) return;

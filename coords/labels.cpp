@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "core/fileio.h"
+#include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
@@ -228,10 +228,8 @@ bool refreshResidues(ModelRecord& m, int n) {
     std::printf("\n");
     std::printf("  > CHK_pdb: ** Number of residues don't agree !! \n");
     std::printf("  > CHK_pdb: ** in MODEL # is %3d in this routine CHECK_PDB # is %3d \n", m.nres, count);
-    std::printf("  > CHK_pdb: Hit return to resume or EXIT to exit ");
-    std::fflush(stdout);
     std::string answer;
-    if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
+    if (!ReadAnswer("  > CHK_pdb: Hit return to resume or EXIT to exit ", answer)) return false;
     return answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) != 'e';
 }
 

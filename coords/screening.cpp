@@ -8,7 +8,7 @@
 #include <strings.h>
 
 #include "core/capacities.h"
-#include "core/fileio.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "structure/dihedrals.h"
@@ -202,10 +202,8 @@ void finishRemoval() {
 // A cut-off still at 9999.0 is asked for; false when no number is given.
 bool settleCutoff(float& cutoff, const char* prompt) {
     if (cutoff != 9999.0f) return true;
-    std::printf("%s", prompt);
-    std::fflush(stdout);
     std::string answer;
-    if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
+    if (!ReadAnswer(prompt, answer)) return false;
     char* end = nullptr;
     const double value = std::strtod(answer.c_str(), &end);
     if (end == answer.c_str()) return false;
@@ -373,9 +371,7 @@ std::string delete_model(std::string& option, const std::string& criterion, cons
     char second[CMNDLEN] = "";
     const int got = std::sscanf(line.c_str(), "%*s %d %511s", &first, second);
     if (got < 1) {
-        std::printf("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n");
-        std::fflush(stdout);
-        if (!GetFromKeyBoard(option, CMNDLEN, stdin)) return "done";
+        if (!ReadAnswer("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", option)) return "done";
         if (beginsNoCase(option, "ba")) return deleteByCriterion(option, criterion);
         int last = 0;
         first = 0;

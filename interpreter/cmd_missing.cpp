@@ -7,9 +7,9 @@
 #include "coords/stereo_names.h"
 #include "core/libnames.h"
 #include "core/nomenclature.h"
+#include "core/selections.h"
 #include "core/state.h"
 #include "interpreter/options.h"
-#include "interpreter/selections.h"
 
 namespace quillon {
 

@@ -8,12 +8,12 @@
 #include <strings.h>
 
 #include "coords/labels.h"
+#include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/cmd_noes.h"
 #include "interpreter/options.h"
-#include "interpreter/prompts.h"
 #include "restraints/shift_index.h"
 
 namespace quillon {

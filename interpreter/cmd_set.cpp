@@ -6,11 +6,11 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/options.h"
-#include "interpreter/prompts.h"
 
 namespace quillon {
 

@@ -9,8 +9,6 @@
 
 namespace quillon {
 
-const char* const kAbsentWord = "unknown";
-
 namespace {
 
 std::string reissued;
@@ -40,8 +38,6 @@ void ReadOptions() {
     std::string* options[] = {&Option1, &Option2, &Option3, &Option4, &Option5};
     for (size_t k = 0; k < 5; ++k) *options[k] = k + 1 < words.size() ? words[k + 1] : kAbsentWord;
 }
-
-bool IsAbsent(const std::string& word) { return word.empty() || word.compare(0, 3, "unk") == 0; }
 
 void NoteInHistory(const char* fmt, ...) {
     if (count_history < 1 || count_history >= static_cast<int>(history.size())) return;

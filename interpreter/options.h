@@ -5,22 +5,19 @@
 #include <string>
 #include <vector>
 
-namespace quillon {
+#include "core/prompts.h"
 
-// The text that marks an absent word.
-extern const char* const kAbsentWord;
+namespace quillon {
 
 // Sets Option1 to Option5 to "unknown".
 void InitializeOptions();
 // InitializeOptions and an empty Cmnd, before a line is read.
 void InitializeCommand();
 
-// Word n of a line counting the command word as 1; "unknown" when absent.
+// Word n of a line counting the command word as 1; kAbsentWord when absent.
 std::string LineWord(const std::string& line, int n);
 // Fills Option1 to Option5 from words 2 to 6 of Cmnd, "unknown" for absent ones.
 void ReadOptions();
-// True for an absent word: empty, or beginning with "unk" (as "unknown").
-bool IsAbsent(const std::string& word);
 
 // Writes the log text of the current command into its slot of `history`
 // (printf format). The log has MAXHISTORY slots; later lines are not logged.

@@ -7,13 +7,13 @@
 #include "core/fileio.h"
 #include "core/libnames.h"
 #include "core/library.h"
+#include "core/prompts.h"
 #include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
-#include "core/words.h"
 #include "core/tokens.h"
+#include "core/words.h"
 #include "interpreter/format_switch.h"
-#include "interpreter/prompts.h"
 #include "structure/rdc_dmax.h"
 
 namespace quillon {

@@ -6,11 +6,11 @@
 #include "coords/labels.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
-#include "interpreter/prompts.h"
 
 namespace quillon {
 

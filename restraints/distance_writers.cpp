@@ -8,9 +8,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "core/fileio.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "restraints/classify.h"
 
@@ -133,14 +133,11 @@ struct Relaxation {
 
 Relaxation askRelaxation() {
     Relaxation rx;
+    // An answer that is no number counts as 0, as an empty one does.
+    rx.upper = static_cast<float>(AskReal("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", 0.0) /
+                                  100.0);
     std::string answer;
-    std::printf("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ");
-    std::fflush(stdout);
-    if (GetFromKeyBoard(answer, CMNDLEN, stdin)) rx.upper = static_cast<float>(std::atof(answer.c_str()) / 100.0);
-    answer.clear();
-    std::printf("  > XPLOR_writer: range for lower bound (low-range)?: ");
-    std::fflush(stdout);
-    if (GetFromKeyBoard(answer, CMNDLEN, stdin) && !answer.empty()) {
+    if (ReadAnswer("  > XPLOR_writer: range for lower bound (low-range)?: ", answer) && !answer.empty()) {
         if (strncasecmp(answer.c_str(), "vdw", 3) == 0) {
             rx.vdw = true;
         } else {

@@ -149,6 +149,7 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
         const char* numbers;
     } cases[] = {
         {"20\n\n", "  4.200  2.400  1.800"},      // target and upper bound times 1.2
+        {"abc\n\n", "  3.500  1.700  1.500"},     // an answer that is no number counts as 0
         {"\nvdw\n", "  3.500  1.700  1.500"},
         {"\n0.0\n", "  3.500  3.500  1.500"},
         {"\n0.05\n", "  3.500  1.701  1.500"},    // 0.05 per cent, not zero

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/prompts.h"
 #include "core/state.h"
-#include "interpreter/prompts.h"
 #include "support/keyboard.h"
 
 using namespace quillon;

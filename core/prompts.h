@@ -8,6 +8,12 @@
 
 namespace quillon {
 
+// The text that marks an absent word of a command line.
+extern const char* const kAbsentWord;
+
+// True for an absent word: empty, or beginning with "unk" (as "unknown").
+bool IsAbsent(const std::string& word);
+
 // Prints the prompt and reads one answer line (newline and leading blanks
 // dropped). False at the end of input, the answer unchanged.
 bool ReadAnswer(const char* prompt, std::string& answer);

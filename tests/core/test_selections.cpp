@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/selections.h"
 #include "core/state.h"
-#include "interpreter/selections.h"
 
 using namespace quillon;
 

@@ -1,4 +1,4 @@
-#include "interpreter/selections.h"
+#include "core/selections.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,13 +1,16 @@
-#include "interpreter/prompts.h"
+#include "core/prompts.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/capacities.h"
 #include "core/fileio.h"
-#include "interpreter/options.h"
 
 namespace quillon {
+
+const char* const kAbsentWord = "unknown";
+
+bool IsAbsent(const std::string& word) { return word.empty() || word.compare(0, 3, "unk") == 0; }
 
 bool ReadAnswer(const char* prompt, std::string& answer) {
     std::printf("%s", prompt);
