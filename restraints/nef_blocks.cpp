@@ -398,38 +398,68 @@ void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first) {
     RemoveNEFnoeduplicates(list);
 }
 
-void BuildNEFacorecords(int first) {
-    const char* p = "_nef_dihedral_restraint";
+void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool perFrame,
+                       void (*fill)(NefDesc& row, const DihedralRow& values)) {
     int index = 0;
     std::string previousFrame = "none";
     for (size_t i = first; i < ACO.size() && ACO[i].present; ++i) {
         AcoRecord& r = ACO[i];
-        NameNewList(r.listName, NoF_aco);
-        FrameCodeFromListName(r.listName, r.category, "nef_dihedral_restraint_list");
-        if (r.category != previousFrame) index = 0;
+        if (perFrame && r.category != previousFrame) index = 0;
         previousFrame = r.category;
-        EnsureBlocks(r.nef, r.nalt);
+        std::vector<NefDesc>& blocks = r.*rows;
+        EnsureBlocks(blocks, r.nalt);
         for (int k = 0; k < r.nalt; ++k) {
             const AcoAlternative& alt = r.alt(k + 1);
-            NefDesc& row = r.nef[k];
-            row.clearTags();
-            row.add("_nef_dihedral_restraint.index", Formatted("%d", ++index));
-            row.add("_nef_dihedral_restraint.restraint_id", Formatted("%d", alt.number > 0 ? alt.number : r.number));
-            row.add("_nef_dihedral_restraint.restraint_combination_id", ".");
+            DihedralRow v;
+            v.index = ++index;
+            v.id = alt.number > 0 ? alt.number : r.number;
             for (int g = 1; g <= 4; ++g) {
                 AtomDesc& a = AlternativeGroup(r.group(g), r.ngroups[g - 1], k);
                 TrimNeighbourMark(a.atomName);
-                AddAtomColumns(row, p, g, NefChainCode(a.chain), a.resNum, a.resName, Trimmed(a.atomName));
+                v.atoms[g - 1] = &a;
             }
-            row.add("_nef_dihedral_restraint.weight", Formatted("%.2f", DihedralWeight(r, alt)));
-            row.add("_nef_dihedral_restraint.target_value", AngleRowValue(alt.target));
-            row.add("_nef_dihedral_restraint.target_value_uncertainty", AngleRowValue(alt.uncertainty));
-            row.add("_nef_dihedral_restraint.lower_limit", AngleRowValue(alt.lower));
-            row.add("_nef_dihedral_restraint.upper_limit", AngleRowValue(alt.upper));
-            std::string angle = Trimmed(alt.angleName);
-            row.add("_nef_dihedral_restraint.name", angle.empty() ? "." : angle);
+            v.angle = Trimmed(alt.angleName);
+            if (v.angle.empty()) v.angle = ".";
+            v.weight = Formatted("%.2f", DihedralWeight(r, alt));
+            v.target = AngleRowValue(alt.target);
+            v.uncertainty = AngleRowValue(alt.uncertainty);
+            v.lower = AngleRowValue(alt.lower);
+            v.upper = AngleRowValue(alt.upper);
+            NefDesc& row = blocks[k];
+            row.clearTags();
+            fill(row, v);
         }
     }
+}
+
+namespace {
+
+void fillNefDihedralRow(NefDesc& row, const DihedralRow& v) {
+    const char* p = "_nef_dihedral_restraint";
+    row.add("_nef_dihedral_restraint.index", Formatted("%d", v.index));
+    row.add("_nef_dihedral_restraint.restraint_id", Formatted("%d", v.id));
+    row.add("_nef_dihedral_restraint.restraint_combination_id", ".");
+    for (int g = 1; g <= 4; ++g) {
+        const AtomDesc& a = *v.atoms[g - 1];
+        AddAtomColumns(row, p, g, NefChainCode(a.chain), a.resNum, a.resName, Trimmed(a.atomName));
+    }
+    row.add("_nef_dihedral_restraint.weight", v.weight);
+    row.add("_nef_dihedral_restraint.target_value", v.target);
+    row.add("_nef_dihedral_restraint.target_value_uncertainty", v.uncertainty);
+    row.add("_nef_dihedral_restraint.lower_limit", v.lower);
+    row.add("_nef_dihedral_restraint.upper_limit", v.upper);
+    row.add("_nef_dihedral_restraint.name", v.angle);
+}
+
+}  // namespace
+
+void BuildNEFacorecords(int first) {
+    for (size_t i = first; i < ACO.size() && ACO[i].present; ++i) {
+        AcoRecord& r = ACO[i];
+        NameNewList(r.listName, NoF_aco);
+        FrameCodeFromListName(r.listName, r.category, "nef_dihedral_restraint_list");
+    }
+    BuildDihedralRows(first, &AcoRecord::nef, true, fillNefDihedralRow);
 }
 
 void BuildNEFrdcrecords(int first) {

@@ -5,6 +5,7 @@
 // when it was read, so refilling after a renumbering or a name switch never
 // renames it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,22 @@ void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first = 1);
 
 // Refills the dihedral rows of ACO[first] onwards, one per alternative.
 void BuildNEFacorecords(int first = 1);
+
+// The values of one dihedral restraint row, shared by the NEF and NMR-STAR
+// rows: its index, the restraint number, the four atoms (neighbour marks
+// cut), the angle name ("." when none), the weight and the bounds.
+struct DihedralRow {
+    int index = 0;
+    int id = 0;
+    std::array<const AtomDesc*, 4> atoms{};
+    std::string angle, weight, target, uncertainty, lower, upper;
+};
+
+// Refills the rows (`rows` of each record, one per alternative) of ACO[first]
+// onwards; `fill` writes the tags of one row from its values. Rows are
+// numbered along the walk, from 1 again at each new frame when `perFrame`.
+void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool perFrame,
+                       void (*fill)(NefDesc& row, const DihedralRow& values));
 
 // Refills the RDC rows of RDC[first] onwards; rows are numbered from 1 in each
 // run of equal media, and new lists are named "<file>_<medium>".

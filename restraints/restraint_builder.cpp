@@ -3,7 +3,7 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "restraints/nef_blocks.h"
-#include "star/star_names.h"
+#include "restraints/star_names.h"
 
 namespace quillon {
 

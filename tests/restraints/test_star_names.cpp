@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "star/star_names.h"
+#include "restraints/star_names.h"
 
 using namespace quillon;
 

@@ -1,4 +1,4 @@
-#include "star/star_names.h"
+#include "restraints/star_names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,36 +97,31 @@ std::string convertnoestar2iupac(const AtomDesc& atom) {
     return result.substr(0, 5);
 }
 
-void BuildNMRStar_aco_rec(int first) {
-    // The list name and frame code were given by BuildNEFacorecords.
-    int index = 0;
-    for (size_t i = first; i < ACO.size() && ACO[i].present; ++i) {
-        AcoRecord& r = ACO[i];
-        if (r.star.size() < static_cast<size_t>(std::max(r.nalt, 1))) r.star.resize(std::max(r.nalt, 1));
-        for (int k = 0; k < r.nalt; ++k) {
-            const AcoAlternative& alt = r.alt(k + 1);
-            NefDesc& row = r.star[k];
-            row.clearTags();
-            row.add("_Torsion_angle_constraint.Index_ID", Formatted("%d", ++index));
-            row.add("_Torsion_angle_constraint.ID", Formatted("%d", alt.number > 0 ? alt.number : r.number));
-            row.add("_Torsion_angle_constraint.Combination_ID", ".");
-            std::string angle = Trimmed(alt.angleName);
-            row.add("_Torsion_angle_constraint.Torsion_angle_name", angle.empty() ? "." : angle);
-            for (int g = 1; g <= 4; ++g) {
-                AtomDesc& a = AlternativeGroup(r.group(g), r.ngroups[g - 1], k);
-                TrimNeighbourMark(a.atomName);
-                row.add(Formatted("_Torsion_angle_constraint.Auth_asym_ID_%d", g), NefChainCode(a.chain));
-                row.add(Formatted("_Torsion_angle_constraint.Auth_seq_ID_%d", g), Formatted("%d", a.resNum));
-                row.add(Formatted("_Torsion_angle_constraint.Auth_comp_ID_%d", g), Trimmed(a.resName));
-                row.add(Formatted("_Torsion_angle_constraint.Auth_atom_ID_%d", g), Trimmed(a.atomName));
-            }
-            row.add("_Torsion_angle_constraint.Angle_lower_bound_val", AngleRowValue(alt.lower));
-            row.add("_Torsion_angle_constraint.Angle_upper_bound_val", AngleRowValue(alt.upper));
-            row.add("_Torsion_angle_constraint.Angle_target_val", AngleRowValue(alt.target));
-            row.add("_Torsion_angle_constraint.Angle_target_val_err", AngleRowValue(alt.uncertainty));
-            row.add("_Torsion_angle_constraint.Weight", Formatted("%.2f", DihedralWeight(r, alt)));
-        }
+namespace {
+
+void fillStarTorsionRow(NefDesc& row, const DihedralRow& v) {
+    row.add("_Torsion_angle_constraint.Index_ID", Formatted("%d", v.index));
+    row.add("_Torsion_angle_constraint.ID", Formatted("%d", v.id));
+    row.add("_Torsion_angle_constraint.Combination_ID", ".");
+    row.add("_Torsion_angle_constraint.Torsion_angle_name", v.angle);
+    for (int g = 1; g <= 4; ++g) {
+        const AtomDesc& a = *v.atoms[g - 1];
+        row.add(Formatted("_Torsion_angle_constraint.Auth_asym_ID_%d", g), NefChainCode(a.chain));
+        row.add(Formatted("_Torsion_angle_constraint.Auth_seq_ID_%d", g), Formatted("%d", a.resNum));
+        row.add(Formatted("_Torsion_angle_constraint.Auth_comp_ID_%d", g), Trimmed(a.resName));
+        row.add(Formatted("_Torsion_angle_constraint.Auth_atom_ID_%d", g), Trimmed(a.atomName));
     }
+    row.add("_Torsion_angle_constraint.Angle_lower_bound_val", v.lower);
+    row.add("_Torsion_angle_constraint.Angle_upper_bound_val", v.upper);
+    row.add("_Torsion_angle_constraint.Angle_target_val", v.target);
+    row.add("_Torsion_angle_constraint.Angle_target_val_err", v.uncertainty);
+    row.add("_Torsion_angle_constraint.Weight", v.weight);
 }
+
+}  // namespace
+
+// The list name and frame code were given by BuildNEFacorecords; the rows
+// are numbered through every list.
+void BuildNMRStar_aco_rec(int first) { BuildDihedralRows(first, &AcoRecord::star, false, fillStarTorsionRow); }
 
 }  // namespace quillon
