@@ -1,11 +1,11 @@
 #include "analysis/restraint_distance.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <strings.h>
 
 #include "core/capacities.h"
+#include "core/coordinate_math.h"
 #include "core/geometry.h"
 #include "core/resolve.h"
 #include "core/state.h"
@@ -16,18 +16,6 @@ namespace quillon {
 namespace {
 
 int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXDESCATOMS); }
-
-// Restores key_model when the measure returns.
-class KeyModelKept {
-public:
-    explicit KeyModelKept(int model) : saved_(key_model) { key_model = model; }
-    ~KeyModelKept() { key_model = saved_; }
-    KeyModelKept(const KeyModelKept&) = delete;
-    KeyModelKept& operator=(const KeyModelKept&) = delete;
-
-private:
-    int saved_;
-};
 
 }  // namespace
 
@@ -46,9 +34,8 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
         return result;
     }
     iatNoe(r, model);
-    KeyModelKept keep(model);
-    double sum = 0, sumInverse6 = 0;
-    int n = 0;
+    ScopedKeyModel keep(model);
+    PairDistanceSums sums;
     for (const auto& pair : RestraintPairs(r)) {
         const AtomDesc& g1 = r.atom1[pair.first];
         const AtomDesc& g2 = r.atom2[pair.second];
@@ -57,17 +44,15 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
                 const float d = distance(g1.iat[a], g2.iat[b]);
                 // A failed measure is no distance; it must not enter the averages.
                 if (d < 0) continue;
-                ++n;
-                sum += d;
-                sumInverse6 += std::pow(static_cast<double>(d), -6.0);
+                sums.add(d);
             }
     }
-    result.pairs = n;
-    if (n == 0) return result;
+    result.pairs = sums.pairs;
+    if (sums.pairs == 0) return result;
     switch (method) {
-        case DistMethod::Centre: result.value = static_cast<float>(sum / n); break;
-        case DistMethod::Average: result.value = static_cast<float>(std::pow(sumInverse6 / n, -1.0 / 6.0)); break;
-        default: result.value = static_cast<float>(std::pow(sumInverse6, -1.0 / 6.0)); break;
+        case DistMethod::Centre: result.value = static_cast<float>(sums.mean()); break;
+        case DistMethod::Average: result.value = static_cast<float>(sums.inverse6Average()); break;
+        default: result.value = static_cast<float>(sums.inverse6Sum()); break;
     }
     return result;
 }

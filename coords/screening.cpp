@@ -344,15 +344,13 @@ std::string check_planar_sc(const char* mode) {
     const bool silent = beginsNoCase(how, "sho");
     ScreenCounts counts;
     clearScreenMarks();
-    const int keep = key_model;
-    if (!computeDihedrals(silent)) {
-        key_model = keep;
-        return "done";
+    {
+        const ScopedKeyModel keep;
+        if (!computeDihedrals(silent)) return "done";
+        for (int m = 1; m <= total_models; ++m)
+            if (MODELS[m].nres > 0) judgeModel(m, silent, counts);
+        if (!silent) printSummary(counts);
     }
-    for (int m = 1; m <= total_models; ++m)
-        if (MODELS[m].nres > 0) judgeModel(m, silent, counts);
-    if (!silent) printSummary(counts);
-    key_model = keep;
     if (beginsNoCase(how, "bad")) {
         flag_chiral += 99;
         return "delete bad";

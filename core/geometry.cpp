@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/coordinate_math.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -21,18 +22,12 @@ int atomCount(int model) {
 
 bool inRange(int n, int atoms) { return n >= 1 && n <= atoms; }
 
-const float* xyzOf(int model, int i) { return MODELS[model].PDB[i].xyz; }
+Vec3 pointOf(int model, int i) { return PointOf(MODELS[model].PDB[i].xyz); }
 
-void difference(const float* from, const float* to, double out[3]) {
-    for (int c = 0; c < 3; ++c) out[c] = static_cast<double>(to[c]) - static_cast<double>(from[c]);
-}
-
-double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross(const double a[3], const double b[3], double out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
+void store(const Vec3& v, double out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
 }
 
 template <typename Fn>
@@ -65,9 +60,7 @@ float distance(int i, int j) {
         std::printf("  > DISTANCE : Error in atom numbers, %d %d, Maximum allowed %d\n", i, j, n);
         return kBadAtomNumber;
     }
-    double d[3];
-    difference(xyzOf(key_model, i), xyzOf(key_model, j), d);
-    return static_cast<float>(std::sqrt(dot(d, d)));
+    return static_cast<float>(Distance(pointOf(key_model, i), pointOf(key_model, j)));
 }
 
 void Vector(int model, int i, int j, double out[3]) {
@@ -82,7 +75,7 @@ void Vector(int model, int i, int j, double out[3]) {
         std::printf("  > VECTOR : Error in atom numbers, %d %d, Maximum allowed %d\n", i, j, n);
         return;
     }
-    difference(xyzOf(model, i), xyzOf(model, j), out);
+    store(pointOf(model, j) - pointOf(model, i), out);
 }
 
 float angulo(int i, int j, int k) {
@@ -95,10 +88,7 @@ float angulo(int i, int j, int k) {
         std::printf("  > ANGLE : Error in atom numbers, %d %d %d, Maximum allowed %d", i, j, k, n);
         return kBadAtomNumber;
     }
-    double a[3], b[3];
-    difference(xyzOf(key_model, j), xyzOf(key_model, i), a);
-    difference(xyzOf(key_model, j), xyzOf(key_model, k), b);
-    return static_cast<float>(std::acos(dot(a, b) / (std::sqrt(dot(a, a)) * std::sqrt(dot(b, b)))));
+    return static_cast<float>(BondAngle(pointOf(key_model, i), pointOf(key_model, j), pointOf(key_model, k)));
 }
 
 float dihang(int i, int j, int k, int l) {
@@ -107,43 +97,25 @@ float dihang(int i, int j, int k, int l) {
         std::printf("  > DIHANG: ** Error in atom numbers, %d %d %d %d, Maximum allowed %d\n", i, j, k, l, n);
         return kBadDihedral;
     }
-    double b1[3], b2[3], b3[3], u[3], v[3];
-    difference(xyzOf(key_model, i), xyzOf(key_model, j), b1);
-    difference(xyzOf(key_model, j), xyzOf(key_model, k), b2);
-    difference(xyzOf(key_model, k), xyzOf(key_model, l), b3);
-    cross(b1, b2, u);
-    cross(b2, b3, v);
-    const double d = std::sqrt(dot(u, u) * dot(v, v));
-    if (d == 0.0 || d == 999.0) {
-        std::printf("  > DIHANG: ** some error in dihedral calculation, d is %f \n", d);
-        return kBadDihedral;
+    const Dihedral d = DihedralAngle(pointOf(key_model, i), pointOf(key_model, j), pointOf(key_model, k),
+                                     pointOf(key_model, l));
+    switch (d.fault) {
+        case Dihedral::Fault::None: return static_cast<float>(d.radians);
+        case Dihedral::Fault::NoPlane:
+            std::printf("  > DIHANG: ** some error in dihedral calculation, d is %f \n", d.normProduct);
+            break;
+        case Dihedral::Fault::CosineAboveOne:
+            std::printf("  > DIHANG: ** Error in calculation %f %f %f  \n", d.dot, d.normProduct, d.cosine);
+            break;
+        case Dihedral::Fault::Sentinel:
+            std::printf("  > DIHANG: ** some error in dihedral calculation, sclprd is 999.0 ");
+            break;
     }
-    const double s = dot(u, v);
-    double cosine;
-    if (static_cast<float>(std::fabs(s)) == static_cast<float>(std::fabs(d))) {
-        cosine = ((s < 0) != (d < 0)) ? -0.9999999999 : 0.9999999999;
-    } else {
-        cosine = s / d;
-        if (std::fabs(cosine) > 1.0) {
-            std::printf("  > DIHANG: ** Error in calculation %f %f %f  \n", s, d, cosine);
-            return kBadDihedral;
-        }
-    }
-    const double a = std::acos(cosine);
-    const double t = dot(b1, v);
-    if (t == 999.0) {
-        std::printf("  > DIHANG: ** some error in dihedral calculation, sclprd is 999.0 ");
-        return kBadDihedral;
-    }
-    if (a > M_PI) {
-        std::printf("  > DIHANG: ** some error in dihedral calculation fabs(ang1) is .gt. PI");
-        return kBadDihedral;
-    }
-    return static_cast<float>(t <= 0 ? -a : a);
+    return kBadDihedral;
 }
 
 float AngleVect(const double a[3], const double b[3]) {
-    return static_cast<float>(std::acos(dot(a, b) / (std::sqrt(dot(a, a)) * std::sqrt(dot(b, b)))));
+    return static_cast<float>(AngleBetween({a[0], a[1], a[2]}, {b[0], b[1], b[2]}));
 }
 
 float determinant(const float m[4][4]) {

@@ -110,6 +110,20 @@ extern std::string Cmnd, Option1, Option2, Option3, Option4, Option5, palabra;
 extern std::vector<std::string> history;
 extern int count_history;
 
+// Gives key_model back its value when the scope ends; the measures of the
+// geometry routines and the per-model analyses work on key_model.
+class ScopedKeyModel {
+public:
+    ScopedKeyModel() : kept_(key_model) {}
+    explicit ScopedKeyModel(int model) : kept_(key_model) { key_model = model; }
+    ~ScopedKeyModel() { key_model = kept_; }
+    ScopedKeyModel(const ScopedKeyModel&) = delete;
+    ScopedKeyModel& operator=(const ScopedKeyModel&) = delete;
+
+private:
+    int kept_;
+};
+
 // Resets one model slot (n <= TOPMODELS) or the whole state (n above it).
 void haz_ceros(int n);
 int ModelHasAtoms(int model);

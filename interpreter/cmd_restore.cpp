@@ -53,12 +53,11 @@ void coordinatesAsRead() {
 // Labels of every model in the program's convention again, each with its
 // own check mode.
 void normaliseLabels() {
-    const int kept = key_model;
+    const ScopedKeyModel keep;
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         key_model = m;
         check_label_pdb(MODELS[m].labelMode);
     }
-    key_model = kept;
 }
 
 template <typename Fn>
@@ -176,12 +175,11 @@ void renumberResidues(std::string w2, std::string w3) {
     NoteInHistory(" Reset  %s %s ", w2.c_str(), w3.c_str());
     if (!resetResidueNumbers(w2.c_str(), std::atoi(w3.c_str()))) return;
     SetAminoCodes();
-    const int kept = key_model;
+    const ScopedKeyModel keep;
     for (int m = 1; m <= total_models; ++m) {
         key_model = m;
         SetAtomProperties(m);
     }
-    key_model = kept;
 }
 
 }  // namespace

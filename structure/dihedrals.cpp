@@ -278,14 +278,12 @@ float computeByName(int model, int residue, Angle angle, const char* resName) {
 }  // namespace
 
 float DihedralResModel(int model, int residue, const char* dihedral, const char* resName) {
-    const int saved = key_model;
     float result = 999.0f;
     Angle angle = angleOf(dihedral);
     if (model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 && angle != Angle::None) {
-        key_model = model;
+        const ScopedKeyModel keep(model);
         result = computeByName(model, residue, angle, resName);
     }
-    key_model = saved;
     if (DEBUG > 5)
         std::printf("    DihedralResModel(): model %2d, ResNo %3d, ResName %3s, `%s' %.1f \n", model, residue, resName,
                     dihedral, result);

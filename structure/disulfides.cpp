@@ -18,7 +18,7 @@ bool isCysteineSulfur(const PDBRecord& atom) {
 }  // namespace
 
 void FindSSbridges() {
-    const int keep = key_model;
+    const ScopedKeyModel keep;
     for (int m = 1; m <= total_models; ++m) {
         const ModelRecord& model = MODELS[m];
         // Only the sulfurs are paired, so the pairs stay few in large models.
@@ -38,7 +38,6 @@ void FindSSbridges() {
             }
         }
     }
-    key_model = keep;
 }
 
 }  // namespace quillon

@@ -1,0 +1,71 @@
+// Plain functions on coordinates: a small vector type, distances, bond and
+// dihedral angles, centres, and the sums behind r^-6 averaged distances.
+// They read only their arguments and touch no program state, so analyses can
+// run them over coordinates gathered from any model.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace quillon {
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+inline Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(const Vec3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vec3 operator/(const Vec3& a, double s) { return {a.x / s, a.y / s, a.z / s}; }
+inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// The coordinates of a stored atom (single precision) as a vector.
+inline Vec3 PointOf(const float xyz[3]) { return {xyz[0], xyz[1], xyz[2]}; }
+
+// Angstrom in, Angstrom out; angles in radians.
+double Distance(const Vec3& a, const Vec3& b);
+// Angle between two vectors, 0..pi.
+double AngleBetween(const Vec3& u, const Vec3& v);
+// Angle a-vertex-c at the vertex, 0..pi.
+double BondAngle(const Vec3& a, const Vec3& vertex, const Vec3& c);
+
+// The dihedral angle a-b-c-d, -pi..pi, positive when the triple product of the
+// bonds is positive (a zero triple product gives the negative sign). The
+// cosine is taken from the normals of the two planes, u = b1 x b2 and
+// v = b2 x b3; with the bonds b1 = b - a, b2 = c - b, b3 = d - c.
+struct Dihedral {
+    enum class Fault {
+        None,
+        NoPlane,          // three atoms on one line: |u| |v| is 0
+        CosineAboveOne,   // rounding gave |u.v| / (|u| |v|) above 1
+        Sentinel,         // b1.v is exactly 999, a value the callers reserve
+    };
+    double radians = 0;
+    Fault fault = Fault::None;
+    double dot = 0;           // u.v
+    double normProduct = 0;   // |u| |v|
+    double cosine = 0;        // dot / normProduct
+};
+Dihedral DihedralAngle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
+
+// Mean of the points; the origin for none.
+Vec3 Centre(const std::vector<Vec3>& points);
+// Weighted mean of the points (weights such as atomic masses); the origin
+// when the weights add up to no more than 0.
+Vec3 WeightedCentre(const std::vector<Vec3>& points, const std::vector<double>& weights);
+
+// Running sums over the atom pairs of a restraint, for its three distances:
+// the arithmetic mean, the r^-6 average (sum d^-6 / n)^(-1/6) and the r^-6
+// sum (sum d^-6)^(-1/6). A pair at distance 0 makes both r^-6 values 0.
+struct PairDistanceSums {
+    int pairs = 0;
+    double sum = 0, sumInverse6 = 0;
+
+    void add(double d);
+    double mean() const;
+    double inverse6Average() const;
+    double inverse6Sum() const;
+};
+
+}  // namespace quillon

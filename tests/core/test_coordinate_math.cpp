@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/coordinate_math.h"
+
+using namespace quillon;
+
+namespace {
+
+const std::string kModelFile = std::string(QUILLON_TEST_DATA) + "/6qf8_model1.pdb";
+
+// Atoms of the first model as the program stores them (single precision).
+std::vector<Vec3> firstModelAtoms(const std::string& path, std::vector<double>* masses = nullptr) {
+    std::ifstream in(path);
+    std::vector<Vec3> atoms;
+    std::string line;
+    while (std::getline(in, line) && line.compare(0, 6, "ENDMDL") != 0) {
+        if (line.compare(0, 4, "ATOM") != 0 && line.compare(0, 6, "HETATM") != 0) continue;
+        float c[3];
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(std::strtod(line.substr(30 + 8 * k, 8).c_str(), nullptr));
+        atoms.push_back(PointOf(c));
+        if (masses) {
+            const std::string element = line.size() >= 78 ? line.substr(76, 2) : "";
+            const char e = element.find_first_not_of(' ') == std::string::npos ? '?' : element[element.find_first_not_of(' ')];
+            masses->push_back(e == 'H' ? 1.0079 : e == 'C' ? 12.0107 : e == 'N' ? 14.0067 : e == 'O' ? 15.9994 : 32.065);
+        }
+    }
+    return atoms;
+}
+
+std::string numpyFigures(const std::string& path) {
+    const std::string script = std::string(QUILLON_TEST_DATA) + "/../py/reference_kernels.py";
+    std::FILE* p = ::popen(("/usr/bin/python3 '" + script + "' '" + path + "'").c_str(), "r");
+    if (!p) return "";
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) text += buf;
+    return ::pclose(p) == 0 ? text : "";
+}
+
+void expectNear(const Vec3& v, double x, double y, double z, double tolerance, const std::string& what) {
+    EXPECT_NEAR(v.x, x, tolerance) << what;
+    EXPECT_NEAR(v.y, y, tolerance) << what;
+    EXPECT_NEAR(v.z, z, tolerance) << what;
+}
+
+}  // namespace
+
+// Every figure of a real model against numpy: distances, bond angles,
+// dihedrals (numpy by atan2 of projections, a different formula), centres and
+// the three averages of restraint distances.
+TEST(CoordinateMath, AgreesWithNumpyOnARealModel) {
+    std::vector<double> masses;
+    const std::vector<Vec3> atoms = firstModelAtoms(kModelFile, &masses);
+    ASSERT_GT(atoms.size(), 1000u);
+    const std::string figures = numpyFigures(kModelFile);
+    ASSERT_FALSE(figures.empty()) << "numpy reference could not run";
+
+    std::istringstream in(figures);
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string kind;
+        w >> kind;
+        if (kind == "distance") {
+            int i, j;
+            double d;
+            w >> i >> j >> d;
+            EXPECT_NEAR(Distance(atoms[i], atoms[j]), d, 1e-9 * std::max(1.0, d)) << line;
+        } else if (kind == "angle") {
+            int i, j, k;
+            double a;
+            w >> i >> j >> k >> a;
+            EXPECT_NEAR(BondAngle(atoms[i], atoms[j], atoms[k]), a, 1e-9) << line;
+        } else if (kind == "dihedral") {
+            int i, j, k, l;
+            double a;
+            w >> i >> j >> k >> l >> a;
+            const Dihedral d = DihedralAngle(atoms[i], atoms[j], atoms[k], atoms[l]);
+            ASSERT_EQ(d.fault, Dihedral::Fault::None) << line;
+            // Where |u.v| and |u||v| agree in single precision (within about
+            // 4e-4 rad of 0 or pi) the cosine is held at +-0.9999999999.
+            const bool nearLine = std::fabs(a) < 4e-4 || M_PI - std::fabs(a) < 4e-4;
+            EXPECT_NEAR(d.radians, a, nearLine ? 4e-4 : 1e-7) << line;
+        } else if (kind == "centre" || kind == "weighted_centre") {
+            double x, y, z;
+            w >> x >> y >> z;
+            expectNear(kind == "centre" ? Centre(atoms) : WeightedCentre(atoms, masses), x, y, z, 1e-9, kind);
+        } else if (kind == "pairs") {
+            int i, j;
+            double mean, average, sum;
+            w >> i >> j >> mean >> average >> sum;
+            PairDistanceSums s;
+            for (int a = i; a < i + 3; ++a)
+                for (int b = j; b < j + 3; ++b) s.add(Distance(atoms[a], atoms[b]));
+            EXPECT_EQ(s.pairs, 9);
+            EXPECT_NEAR(s.mean(), mean, 1e-9) << line;
+            EXPECT_NEAR(s.inverse6Average(), average, 1e-9) << line;
+            EXPECT_NEAR(s.inverse6Sum(), sum, 1e-9) << line;
+        } else {
+            continue;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 3 * 1000);
+}
+
+TEST(CoordinateMath, DihedralSignsAndDegenerateGeometry) {
+    const Vec3 a{1, 1, 0}, b{0, 0, 0}, c{0, 1, 0};
+    // cis, trans, and the sign of a quarter turn either way
+    EXPECT_NEAR(DihedralAngle(a, b, c, {1, 2, 0}).radians, -1.4142e-5, 1e-8);
+    EXPECT_NEAR(DihedralAngle(a, b, c, {-1, 2, 0}).radians, -(M_PI - 1.4142e-5), 1e-6);
+    EXPECT_NEAR(DihedralAngle({1, 0, 0}, b, c, {0, 1, 1}).radians, -M_PI / 2, 1e-9);
+    EXPECT_NEAR(DihedralAngle({1, 0, 0}, b, c, {0, 1, -1}).radians, M_PI / 2, 1e-9);
+
+    const Dihedral line = DihedralAngle(b, c, {0, 2, 0}, a);   // three atoms on one line
+    EXPECT_EQ(line.fault, Dihedral::Fault::NoPlane);
+    EXPECT_EQ(line.normProduct, 0.0);
+}
+
+TEST(CoordinateMath, AveragesWithCoincidentAtomsAndEmptySets) {
+    PairDistanceSums s;
+    EXPECT_EQ(s.mean(), 0.0);
+    s.add(2.0);
+    s.add(0.0);   // two groups on one atom: an infinite d^-6
+    EXPECT_EQ(s.pairs, 2);
+    EXPECT_DOUBLE_EQ(s.mean(), 1.0);
+    EXPECT_EQ(s.inverse6Average(), 0.0);
+    EXPECT_EQ(s.inverse6Sum(), 0.0);
+
+    PairDistanceSums methyl;   // three protons at 3, 4 and 5 A
+    for (double d : {3.0, 4.0, 5.0}) methyl.add(d);
+    const double sum = std::pow(std::pow(3.0, -6) + std::pow(4.0, -6) + std::pow(5.0, -6), -1.0 / 6);
+    EXPECT_NEAR(methyl.inverse6Sum(), sum, 1e-12);
+    EXPECT_NEAR(methyl.inverse6Average(), sum * std::pow(3.0, 1.0 / 6), 1e-12);
+
+    expectNear(Centre({}), 0, 0, 0, 0, "no points");
+    expectNear(WeightedCentre({{1, 2, 3}}, {0.0}), 0, 0, 0, 0, "no weight");
+    expectNear(WeightedCentre({{0, 0, 0}, {4, 0, 0}}, {1.0, 3.0}), 3, 0, 0, 1e-12, "weighted");
+}
