@@ -14,6 +14,10 @@ bool InputExhausted = false;
 
 namespace {
 std::string lastSafeName;
+const ResetHook restartInput(ResetScope::StartUpOnly, [] {
+    InputExhausted = false;
+    lastSafeName.clear();
+});
 
 bool fileExists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
 }  // namespace

@@ -209,6 +209,14 @@ void ResetGeneratorsForTests() {
     seedVal = 0;
 }
 
+namespace {
+const ResetHook restartGeometry(ResetScope::StartUpOnly, [] {
+    ResetGeneratorsForTests();
+    const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::copy(&identity[0][0], &identity[0][0] + 9, &rot[0][0]);
+});
+}  // namespace
+
 // ----------------------------------------------------------- rigid moves ---
 
 void translate(int mode, float dx, float dy, float dz) {

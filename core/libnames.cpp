@@ -25,6 +25,10 @@ unsigned char ErrorsInNoes = 0, ErrorsInRdcs = 0;
 int LibRecords = 0;
 
 namespace {
+const ResetHook forgetAssignments(ResetScope::StartUpOnly, [] {
+    AlreadyAssignedNoes = AlreadyAssignedRdcs = 0;
+    ErrorsInNoes = ErrorsInRdcs = 0;
+});
 
 using LibField = LibraryField;
 

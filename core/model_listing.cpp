@@ -12,6 +12,13 @@ namespace quillon {
 std::string MissingResShift;
 
 namespace {
+// The capacity of MissingResShift is reported once, until a reset.
+bool missingShiftCapacityReported = false;
+const ResetHook forgetCapacityReport(ResetScope::FullReset, [] { missingShiftCapacityReported = false; });
+const ResetHook forgetMissingShifts(ResetScope::StartUpOnly, [] { MissingResShift.clear(); });
+}  // namespace
+
+namespace {
 
 // ------------------------------------------------------------ ranges ---
 
@@ -70,9 +77,9 @@ void PrintClosest(const AtomDesc& desc, int restraint, int side) {
     std::snprintf(entry, sizeof entry, "%5d %4s ", desc.resNum, desc.resName.c_str());
     if (MissingResShift.find(entry) != std::string::npos) return;
     if (MissingResShift.size() + std::strlen(entry) > MISSINGRESSHIFTLEN) {
-        static bool reported = false;
-        if (!reported) CapacityReached("PrintClosest", "MISSINGRESSHIFTLEN", static_cast<int>(MISSINGRESSHIFTLEN));
-        reported = true;
+        if (!missingShiftCapacityReported)
+            CapacityReached("PrintClosest", "MISSINGRESSHIFTLEN", static_cast<int>(MISSINGRESSHIFTLEN));
+        missingShiftCapacityReported = true;
         return;
     }
     MissingResShift += entry;

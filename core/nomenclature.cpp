@@ -19,6 +19,13 @@ AtomName tmpAt;
 char NoStandard = 0;
 
 namespace {
+const ResetHook forgetScratch(ResetScope::StartUpOnly, [] {
+    tmpAt = AtomName();
+    NoStandard = 0;
+});
+}  // namespace
+
+namespace {
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -169,11 +176,13 @@ void generalForm(char* out, const char* name) {
     }
 }
 
-// A proton name of five characters fits no rule. It used to end the program;
-// it is reported once per name and then names no atom.
+// A proton name of five characters fits no rule: it is reported once per
+// name (until a reset) and then names no atom.
+std::set<std::string> reportedOddNames;
+const ResetHook forgetReportedOddNames(ResetScope::FullReset, [] { reportedOddNames.clear(); });
+
 void reportOddProtonName(const char* res, const char* name) {
-    static std::set<std::string> reported;
-    if (!reported.insert(std::string(res) + '|' + name).second) return;
+    if (!reportedOddNames.insert(std::string(res) + '|' + name).second) return;
     std::fprintf(stderr, "\n Ummm .. something wrong in any_distance called ");
     std::fprintf(stderr, "\n from SeeNoes or SeeResidualViol with res %s atom 1 %s \n", res, name);
 }

@@ -124,12 +124,15 @@ struct AtomList {
     void close() { slots[0] = stored; }
 };
 
+// Each overflowing group is reported once, until a reset.
+std::set<std::string> reportedOverflows;
+const ResetHook forgetReportedOverflows(ResetScope::FullReset, [] { reportedOverflows.clear(); });
+
 void reportOverflow(const char* who, int serial, const char* chain, int resNum, const char* name, int matched,
                     int capacity) {
-    static std::set<std::string> reported;
     char key[96];
     std::snprintf(key, sizeof key, "%s|%d|%s|%d|%s", who, serial, chain, resNum, name);
-    if (!reported.insert(key).second) return;
+    if (!reportedOverflows.insert(key).second) return;
     std::printf("  > %s(): ** %d atoms match [%s %d %s] of restraint %d, only the first %d are kept\n", who, matched,
                 chain, resNum, name, serial, capacity);
 }

@@ -4,81 +4,53 @@
 #include <cstdio>
 
 #include "core/atom_index.h"
+#include "core/start_values.h"
 
 namespace quillon {
 
+// The record lists are created by InitialiseLists; every other global takes
+// its start value from core/start_values.h.
 std::vector<ModelRecord> MODELS;
-int total_models = 0, AverageModel = 1, key_model = 0, modelo = 0, numero_de_residuos = 0;
-int Nchains = 1, CurrChain = 1;
-int TOPMODELS = TOPMODELS_DEFAULT;
-int MAX = 0;
-int temporalcount = 0;
-int FirstResidue = 0, LastResidue = 0;
-unsigned char Cyclic = 0, Xmer = 0, CyanaDimer = 0, Supramol = 0;
-unsigned char CyanaFmt = 0, XplorFmt = 0;
-std::string StoredChains = " ";
-std::vector<std::string> HeaderPdb;
-
 std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
 std::vector<AcoRecord> ACO;
 std::vector<RdcRecord> RDC;
 std::vector<CSRecord> CS;
 std::vector<JcoupRecord> JCOUP;
-std::vector<NoeAtRecord> NoeAt;
-int noecount = 0, countnoexpected = 0, closecount = 0, acocount = 0, sanicount = 0, Nmedia = 0;
-int cshiftcount = 0, jcoupcount = 0, kount_jcoup = 0, kount_dist = 0, shiftcount = 0;
-unsigned char ConsTrue = 0, SaniTrue = 0, AcoTrue = 0, JcoupTrue = 0, ShiftTrue = 0, ExpectedTrue = 0;
-unsigned char HaveSequence = 0, NEFseqrecords = 0;
-std::vector<SeqNefRecord> seqnef(1);
-std::vector<SeqStarRecord> seqstar(1);
-unsigned char RDCmatched = 1, NOEmatched = 1;
-int CodeCons = 0;
-unsigned char HomolConstraints = 0;
-
-std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
-int ResRanges = 0, ScResRanges = 0;
-unsigned char SELECTED = 0;
-std::string BestSupRes, CoreRes, SelcAtoms;
-int Ndomains = 0;
-unsigned char Multidomain = 0;
-std::array<int, 10> FirsD{}, LastD{}, ChD{};
-ModelRangeTable MODELRANGES;
-
-std::vector<DisulfidePair> infodisu;
-int disulfide_bonds = 0;
-
-int normal_atoms = 0, q_atoms = 0, lone_pairs = 0, cristal = 0, option = 0;
-unsigned char Leer = 0, Escribir = 0;
-float allowed_d = 0.0f, allowed_j = 0.0f;
-int tmpRet = 0;
-int flagall = 0;
-unsigned char BACKBONE = 0, HEAVY = 0;
-std::vector<FixedStr<6>> SeqRes(SEQRESSLOTS);
-unsigned char GLY_HA12 = 0;
-
-std::string NamFile, entrada, NoF_crd, NoF_shf, NoF_seq, NoF_rdc, NoF_rst, NoF_aco, output_name;
-std::string line;
-std::FILE* fpi = nullptr;
-
-unsigned char Interactive = 1;
-int DEBUG = 0, VERBOSE = 0;
-unsigned char WriteHeader = 1, WriteModelHeader = 1, WriteSequence = 1, WriteSSinfo = 0;
-int CyanaOffset = 200;
-unsigned char IsMonomer = 1, NEFstyle = 0, TitleExpl = 1, WantGrid = 0, ProCheck = 0;
-int FullInfo = 1, OntoModel = 1;
-float vdw = 1.8f;
-double sscutoff = 3.0;
-long gapw = 3;
-float ENERGY_CUTOFF = 9999.0f, RMSD_MODEL_CUTOFF = 9999.0f;
-float CutUpl = 0.3f, CutAco = 5.0f;
-int flag_chiral = 0;
-int Rows = 0, Cols = 0;
-int Nelts = 0;
 const char ChaIDs[] = " ABCDEFGHIJKLMNOPQRSTUVXYZ123456789";
 
-std::string Cmnd, Option1, Option2, Option3, Option4, Option5, palabra;
-std::vector<std::string> history(MAXHISTORY);
-int count_history = 0;
+#define QUILLON_DEFINE_GLOBAL(name, start, onFullReset) decltype(name) name start;
+QUILLON_START_VALUES(QUILLON_DEFINE_GLOBAL)
+#undef QUILLON_DEFINE_GLOBAL
+
+namespace {
+
+// The start values again: all of them, or those the full reset restarts.
+void restoreStartValues(bool fullReset) {
+#define QUILLON_RESTORE_GLOBAL(name, start, onFullReset) \
+    if (!fullReset || OnFullReset::onFullReset == OnFullReset::Restart) name = decltype(name) start;
+    QUILLON_START_VALUES(QUILLON_RESTORE_GLOBAL)
+#undef QUILLON_RESTORE_GLOBAL
+}
+
+struct RegisteredReset {
+    ResetScope scope;
+    void (*forget)();
+};
+
+// Filled while the program loads, before main runs.
+std::vector<RegisteredReset>& registeredResets() {
+    static std::vector<RegisteredReset> hooks;
+    return hooks;
+}
+
+void runResetHooks(bool fullReset) {
+    for (const RegisteredReset& hook : registeredResets())
+        if (!fullReset || hook.scope == ResetScope::FullReset) hook.forget();
+}
+
+}  // namespace
+
+ResetHook::ResetHook(ResetScope scope, void (*forget)()) { registeredResets().push_back({scope, forget}); }
 
 // ------------------------------------------------------------ predicates ---
 
@@ -170,19 +142,45 @@ void copyRemarks(const ModelRecord& src, ModelRecord& dst) {
     dst.remarks.push_back("STOP");
 }
 
-void copyResidue(const DihedralRecord& s, DihedralRecord& d) {
-    uint16_t keepChainNumber = d.chainNumber;
-    d = s;
-    d.chainNumber = keepChainNumber;
+// What a copy leaves of the destination: its atom and residue records 0, its
+// residue and atom chain numbers, its atom keys and the atoms' spare field,
+// its second atom text table, its distance matrix and its mmCIF block.
+struct OwnParts {
+    std::vector<PDBRecord> atoms;   // record 0 stays whole, as the readers left it
+    std::vector<DihedralRecord> residues;
+    std::array<ChainRecord, MAXCHAINS + 1> chains;
+    std::vector<std::string> atomLine2;
+    std::vector<std::vector<float>> dsm;
+    std::vector<CifDesc> cif;
+};
+
+OwnParts takeOwnParts(ModelRecord& d) {
+    return {std::move(d.PDB), std::move(d.DIH), d.chains, std::move(d.atomLine2), std::move(d.dsm), std::move(d.cif)};
 }
 
-void copyAtom(const PDBRecord& s, PDBRecord& d) {
-    int keepSpare = d.spare32, keepKey = d.atomKey;
-    uint16_t keepChainNumber = d.chainNumber;
-    d = s;
-    d.spare32 = keepSpare;
-    d.atomKey = keepKey;
-    d.chainNumber = keepChainNumber;
+template <typename T>
+const T& ownOrFresh(const std::vector<T>& own, size_t i) {
+    static const T fresh;
+    return i < own.size() ? own[i] : fresh;
+}
+
+void giveBackOwnParts(ModelRecord& d, OwnParts&& own) {
+    if (!own.atoms.empty()) d.PDB[0] = own.atoms[0];
+    if (!own.residues.empty()) d.DIH[0] = own.residues[0];
+    for (size_t a = 1; a < d.PDB.size(); ++a) {
+        const PDBRecord& kept = ownOrFresh(own.atoms, a);
+        d.PDB[a].spare32 = kept.spare32;
+        d.PDB[a].atomKey = kept.atomKey;
+        d.PDB[a].chainNumber = kept.chainNumber;
+    }
+    for (size_t r = 1; r < d.DIH.size(); ++r) d.DIH[r].chainNumber = ownOrFresh(own.residues, r).chainNumber;
+    for (size_t c = 1; c < d.chains.size(); ++c) d.chains[c].chainNumber = own.chains[c].chainNumber;
+    // A destination sized for a larger model keeps its room.
+    if (d.PDB.size() < own.atoms.size()) d.PDB.resize(own.atoms.size());
+    if (d.DIH.size() < own.residues.size()) d.DIH.resize(own.residues.size());
+    d.atomLine2 = std::move(own.atomLine2);
+    d.dsm = std::move(own.dsm);
+    d.cif = std::move(own.cif);
 }
 
 }  // namespace
@@ -195,66 +193,14 @@ void do_copy_model(int source, int destination) {
         std::printf("\n\n NULL pointer in MODELS in do_copy_model for model %4d", destination);
         return;
     }
+    if (source == destination) return;
     const ModelRecord& s = MODELS[source];
     ModelRecord& d = MODELS[destination];
-    if (d.PDB.size() < static_cast<size_t>(s.natoms) + 1) d.PDB.resize(s.natoms + 1);
+    OwnParts own = takeOwnParts(d);
+    d = s;
+    giveBackOwnParts(d, std::move(own));
     if (d.DIH.size() < static_cast<size_t>(s.nres) + 2) d.DIH.resize(s.nres + 2);
-
-    d.present = s.present;
-    d.noHydrogens = s.noHydrogens;
-    d.selected = s.selected;
-    d.atomsSelected = s.atomsSelected;
-    d.selectedFlag3 = s.selectedFlag3;
-    d.family = s.family;
-    d.energy = s.energy;
-    d.energyRst = s.energyRst;
-    d.energyHb = s.energyHb;
-    d.modelRmsd = s.modelRmsd;
-    d.nchains = s.nchains;
-    d.naxes = s.naxes;
-    d.axes = s.axes;
-    d.rmsdTableBb = s.rmsdTableBb;
-    d.rmsdTableSc = s.rmsdTableSc;
-    d.radiusOfGyration = s.radiusOfGyration;
-    d.skipOnWrite = s.skipOnWrite;
-    d.badDetU = s.badDetU;
-    d.badOmega = s.badOmega;
-    d.badChirality = s.badChirality;
-    d.badScChirality = s.badScChirality;
-    d.badRama = s.badRama;
-    d.badModel = s.badModel;
-    d.cis = s.cis;
-    d.modelNumber = s.modelNumber;
-    d.serial = s.serial;
-    d.serialRead = s.serialRead;
-    d.nres = s.nres;
-    d.firstResNum = s.firstResNum;
-    d.lastResNum = s.lastResNum;
-    d.natoms = s.natoms;
-    d.labelMode = s.labelMode;
-    std::copy(s.center, s.center + 3, d.center);
-    std::copy(s.gyration, s.gyration + 6, d.gyration);
-    std::copy(s.meanAbsXyz, s.meanAbsXyz + 3, d.meanAbsXyz);
-    d.sequence = s.sequence;
-    d.nbbRanges = s.nbbRanges;
-    d.nscRanges = s.nscRanges;
-    for (int i = 1; i <= s.nbbRanges; ++i) d.bbRanges[i] = s.bbRanges[i];
-    for (int i = 1; i <= s.nscRanges; ++i) d.scRanges[i] = s.scRanges[i];
-    for (int i = 1; i <= s.nchains && i <= MAXCHAINS; ++i) {
-        d.chains[i].chain = s.chains[i].chain;
-        d.chains[i].nres = s.chains[i].nres;
-    }
-    for (int r = 1; r <= s.nres; ++r) {
-        copyResidue(s.DIH[r], d.DIH[r]);
-        if (static_cast<size_t>(r) < s.resNames3.size()) d.nameOfResidue(r) = s.resNames3[r];
-        if (static_cast<size_t>(r) < s.resLine.size()) d.lineOfResidue(r) = s.resLine[r];
-    }
     d.DIH[s.nres + 1].present = false;
-    if (d.atomLine.size() < static_cast<size_t>(s.natoms) + 1) d.atomLine.resize(s.natoms + 1);
-    for (int a = 1; a <= s.natoms; ++a) {
-        if (static_cast<size_t>(a) < s.atomLine.size()) d.atomLine[a] = s.atomLine[a];
-        copyAtom(s.PDB[a], d.PDB[a]);
-    }
     copyRemarks(s, d);
     ModelAtomsChanged(destination);
 }
@@ -383,35 +329,17 @@ void releaseList(std::vector<T>& list) {
 void resetEverything(int n) {
     if (n == 99999) total_models = AverageModel;
     std::printf("\n  > INIT: ** Initializing  `%d' models, wait a moment please.\n", total_models - 1);
-    infodisu.clear();
-    HaveSequence = 0;
-    // The sequence rows describe the models being released.
-    NEFseqrecords = 0;
-    std::vector<SeqNefRecord>(1).swap(seqnef);
-    std::vector<SeqStarRecord>(1).swap(seqstar);
     if (DEBUG > 0) std::printf("  > INIT: ... Initializing RANGES ...");
-    ResRanges = ScResRanges = 0;
-    for (auto& r : RNG) InitRanges(r);
-    for (auto& r : SCRNG) InitRanges(r);
     if (DEBUG > 0) std::printf("  > INIT: ... Initializing NOE values ...");
     int res0 = MODELS.empty() ? 0 : MODELS[0].nres;
     for (int i = 0; i < res0 && static_cast<size_t>(i) < SeqRes.size(); ++i) SeqRes[i].clear();
 
-    kount_jcoup = 0;
     releaseList(JCOUP);
     releaseList(NOE);
-    noecount = 0;
-    ConsTrue = 0;
     releaseList(ExpNOE);
-    countnoexpected = 0;
     releaseList(ContactNOE);
-    closecount = 0;
     releaseList(RDC);
-    Nmedia = sanicount = 0;
-    SaniTrue = 0;
     releaseList(ACO);
-    acocount = 0;
-    AcoTrue = 0;
 
     std::vector<ModelRecord>(2).swap(MODELS);
     AverageModel = 1;
@@ -419,30 +347,9 @@ void resetEverything(int n) {
     AllocateModels(0, 1);
 
     if (DEBUG > 0) std::printf("  > INIT: ... Initializing General variables ...");
-    kount_jcoup = 0;
-    allowed_d = allowed_j = 0.0f;
-    MAX = 0;
+    restoreStartValues(true);
     modelo = 1;
-    key_model = 0;
-    NamFile.clear();
-    Nchains = 1;
-    NoF_crd.clear();
-    NoF_shf.clear();
-    entrada.clear();
-    NoF_seq.clear();
-    NoF_rdc.clear();
-    NoF_rst.clear();
-    output_name.clear();
-    Leer = 0;
-    disulfide_bonds = 0;
-    option = 0;
-    line.clear();
-    Escribir = 0;
-    cristal = normal_atoms = q_atoms = kount_dist = 0;
-    total_models = 0;
-    noecount = 0;
-    numero_de_residuos = 0;
-    AverageModel = 1;
+    runResetHooks(true);
     std::printf("\n");
 }
 
@@ -459,88 +366,11 @@ void haz_ceros(int n) {
 }
 
 void ResetAllStateForTests() {
-    total_models = 0;
-    AverageModel = 1;
-    key_model = modelo = numero_de_residuos = 0;
-    Nchains = CurrChain = 1;
-    TOPMODELS = TOPMODELS_DEFAULT;
-    MAX = temporalcount = 0;
-    FirstResidue = LastResidue = 0;
-    Cyclic = Xmer = CyanaDimer = Supramol = 0;
-    CyanaFmt = XplorFmt = 0;
-    StoredChains = " ";
-    HeaderPdb.assign(1, "STOP");
+    restoreStartValues(false);
     std::vector<NoeRecord>().swap(ExpNOE);
     std::vector<NoeRecord>().swap(ContactNOE);
-    std::vector<NoeAtRecord>().swap(NoeAt);
-    noecount = countnoexpected = closecount = acocount = sanicount = Nmedia = 0;
-    cshiftcount = jcoupcount = kount_jcoup = kount_dist = shiftcount = 0;
-    ConsTrue = SaniTrue = AcoTrue = JcoupTrue = ShiftTrue = ExpectedTrue = 0;
-    HaveSequence = NEFseqrecords = 0;
-    std::vector<SeqNefRecord>(1).swap(seqnef);
-    std::vector<SeqStarRecord>(1).swap(seqstar);
-    RDCmatched = NOEmatched = 1;
-    CodeCons = 0;
-    HomolConstraints = 0;
-    for (auto& r : RNG) InitRanges(r);
-    for (auto& r : SCRNG) InitRanges(r);
-    ResRanges = ScResRanges = 0;
-    SELECTED = 0;
-    BestSupRes.clear();
-    CoreRes.clear();
-    SelcAtoms.clear();
-    MODELRANGES = ModelRangeTable();
-    Ndomains = 0;
-    Multidomain = 0;
-    FirsD.fill(0);
-    LastD.fill(0);
-    ChD.fill(0);
-    infodisu.clear();
-    disulfide_bonds = 0;
-    normal_atoms = q_atoms = lone_pairs = cristal = option = 0;
-    Leer = Escribir = 0;
-    allowed_d = allowed_j = 0.0f;
-    tmpRet = 0;
-    flagall = 0;
-    BACKBONE = HEAVY = 0;
-    SeqRes.assign(SEQRESSLOTS, FixedStr<6>());
-    GLY_HA12 = 0;
-    NamFile.clear();
-    entrada.clear();
-    NoF_crd.clear();
-    NoF_shf.clear();
-    NoF_seq.clear();
-    NoF_rdc.clear();
-    NoF_rst.clear();
-    NoF_aco.clear();
-    output_name.clear();
-    line.clear();
-    fpi = nullptr;
-    Interactive = 1;
-    DEBUG = VERBOSE = 0;
-    WriteHeader = WriteModelHeader = WriteSequence = 1;
-    WriteSSinfo = 0;
-    CyanaOffset = 200;
-    IsMonomer = 1;
-    NEFstyle = 0;
-    TitleExpl = 1;
-    WantGrid = ProCheck = 0;
-    FullInfo = 1;
-    OntoModel = 1;
-    vdw = 1.8f;
-    sscutoff = 3.0;
-    gapw = 3;
-    ENERGY_CUTOFF = RMSD_MODEL_CUTOFF = 9999.0f;
-    CutUpl = 0.3f;
-    CutAco = 5.0f;
-    flag_chiral = 0;
-    Rows = Cols = 0;
-    Cmnd.clear();
-    Option1 = Option2 = Option3 = Option4 = Option5 = "unknown";
-    palabra.clear();
-    history.assign(MAXHISTORY, std::string());
-    count_history = 0;
     InitialiseLists();
+    runResetHooks(false);
 }
 
 }  // namespace quillon

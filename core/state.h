@@ -85,7 +85,6 @@ extern unsigned char GLY_HA12;
 
 // ---- file names
 extern std::string NamFile, entrada, NoF_crd, NoF_shf, NoF_seq, NoF_rdc, NoF_rst, NoF_aco, output_name;
-extern std::string line;          // input line of the file readers
 extern std::FILE* fpi;            // the stream that locate_file opened
 
 // ---- settings
@@ -142,7 +141,17 @@ void do_copy_model(int source, int destination);
 
 // Creates the first records of every list and the two model slots, as at start-up.
 void InitialiseLists();
-// Returns every global to its start value (the library tables excepted).
+// Returns every global to its start value, and runs every reset hook: the
+// program as it started, with the library tables it loaded.
 void ResetAllStateForTests();
+
+// State that a module keeps for itself registers, once while the program
+// loads, how to forget it. FullReset: warnings already given and a reader's
+// memory between files, forgotten by the full reset of haz_ceros as well;
+// StartUpOnly: forgotten by the reset to start-up alone.
+enum class ResetScope { FullReset, StartUpOnly };
+struct ResetHook {
+    ResetHook(ResetScope scope, void (*forget)());
+};
 
 }  // namespace quillon

@@ -58,6 +58,11 @@ bool noShiftDataReported = false;
 
 ShiftIndex shiftIndex;
 
+const ResetHook forgetShiftLookups(ResetScope::FullReset, [] {
+    noShiftDataReported = false;
+    shiftIndex.forget();
+});
+
 std::string WithoutAmideN(std::string name) { return name == "HN" ? "H" : name; }
 
 size_t WildcardAt(const std::string& name) { return name.find_first_of("*#%"); }

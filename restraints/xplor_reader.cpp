@@ -474,6 +474,10 @@ void XplorReader::storeDihedral(const Statement& st) {
 int mediumOrigin = 0;
 int recordsBeforeMedium = 0;
 int recordsAfterLastRead = -1;
+const ResetHook forgetMedium(ResetScope::FullReset, [] {
+    mediumOrigin = recordsBeforeMedium = 0;
+    recordsAfterLastRead = -1;
+});
 
 void XplorReader::storeRdc(const Statement& st) {
     if (st.parts.size() > 1) std::printf("  **WARNING** 'or' after an RDC restraint around line %d, passed over\n", st.line);

@@ -299,6 +299,7 @@ constexpr int kMaxValues = 10001;
 
 // Full table rows of the last call, one per residue.
 std::vector<std::string> tableRows;
+const ResetHook forgetTableRows(ResetScope::FullReset, [] { tableRows.clear(); });
 
 bool named(const PDBRecord& a, const char* four) { return std::strncmp(a.atomName.c_str(), four, 4) == 0; }
 bool amideN(const PDBRecord& a) { return named(a, " N  ") || named(a, " NT ") || named(a, " NP "); }

@@ -77,16 +77,23 @@ TEST_F(NamesTest, ConversionPadsAndUpperCasesTheRestraintNameInPlace) {
     EXPECT_STREQ(out, " HB* ");
 }
 
-// A proton name of five characters fits no rule: it is reported once and
-// names no atom; the session goes on.
+// A proton name of five characters fits no rule: it is reported once (once
+// more after a full reset) and names no atom; the session goes on.
 TEST_F(NamesTest, FiveCharacterProtonNameIsReportedNotFatal) {
+    const std::string report =
+        "\n Ummm .. something wrong in any_distance called "
+        "\n from SeeNoes or SeeResidualViol with res ASN atom 1 HD21X \n";
     testing::internal::CaptureStderr();
     EXPECT_EQ(convert("HD21X", "ASN"), "");
     EXPECT_EQ(convert("HD21X", "ASN"), "");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "\n Ummm .. something wrong in any_distance called "
-              "\n from SeeNoes or SeeResidualViol with res ASN atom 1 HD21X \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
+
+    testing::internal::CaptureStdout();
+    haz_ceros(99999);
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(convert("HD21X", "ASN"), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
 }
 
 TEST_F(NamesTest, PseudoAtomOfFourCharactersNamesNothing) { EXPECT_EQ(convert("QG11", "VAL"), ""); }

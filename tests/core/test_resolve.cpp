@@ -188,14 +188,24 @@ TEST_F(ResolveTest, RepeatedAlternativeGetsNoAtomsButItsChain) {
     EXPECT_EQ(listOf(rdc.atom1[0]), idx({"B2 CA"}));
 }
 
+// Reported once; after a full reset and the model read again, once more.
 TEST_F(ResolveTest, WildcardBeyondTheListCapacityKeepsTheFirst39) {
+    const char* report = "  > iatNoe(): ** 45 atoms match [A 9 C*] of restraint 0, only the first 39 are kept\n";
     testing::internal::CaptureStdout();
     const std::vector<int> got = resolveNoe(describe("A", 9, "ALA", "C*"));
-    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), report);
     ASSERT_EQ(got.size(), 39u);
     EXPECT_EQ(got.front(), at["A9 C1"]);
     EXPECT_EQ(got.back(), at["A9 C39"]);
-    EXPECT_EQ(out, "  > iatNoe(): ** 45 atoms match [A 9 C*] of restraint 0, only the first 39 are kept\n");
+
+    testing::internal::CaptureStdout();
+    resolveNoe(describe("A", 9, "ALA", "C*"));
+    haz_ceros(99999);
+    testing::internal::GetCapturedStdout();
+    BuildModel(1, one);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(resolveNoe(describe("A", 9, "ALA", "C*")).size(), 39u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), report);
 }
 
 TEST_F(ResolveTest, DihedralAtomsWithNeighbourMarks) {

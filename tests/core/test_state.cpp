@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/start_values.h"
 #include "core/state.h"
 
 using namespace quillon;
@@ -9,6 +17,89 @@ class StateTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetAllStateForTests(); }
 };
+
+// ---- a global's value moved away from its start, and compared with it
+
+template <typename T>
+std::enable_if_t<std::is_arithmetic_v<T>> moveAway(T& v) { v = static_cast<T>(v + 1); }
+void moveAway(std::FILE*& f) { f = stdout; }
+void moveAway(std::string& s) { s += "x"; }
+void moveAway(ResidueRange& r) { r.first += 1; }
+void moveAway(ModelRangeTable& t) { t.count += 1; }
+template <typename T>
+void moveAway(std::vector<T>& v) { v.emplace_back(); }
+template <typename T, size_t N>
+void moveAway(std::array<T, N>& a) { moveAway(a[N - 1]); }
+
+template <typename T, typename = void>
+struct Comparable : std::false_type {};
+template <typename T>
+struct Comparable<T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>> : std::true_type {};
+
+bool same(const ResidueRange& a, const ResidueRange& b) {
+    return a.first == b.first && a.last == b.last && a.chain == b.chain && a.chainNumber == b.chainNumber &&
+           a.status == b.status;
+}
+bool same(const ModelRangeTable& a, const ModelRangeTable& b) {
+    return a.count == b.count && a.range.size() == b.range.size();
+}
+template <typename T>
+bool same(const T& a, const T& b) { return a == b; }
+template <typename T>
+bool same(const std::vector<T>& a, const std::vector<T>& b) {
+    if constexpr (Comparable<T>::value) return a == b;
+    else return a.size() == b.size();   // lists of records: their length tells a change here
+}
+template <size_t N>
+bool same(const std::array<ResidueRange, N>& a, const std::array<ResidueRange, N>& b) {
+    for (size_t i = 0; i < N; ++i)
+        if (!same(a[i], b[i])) return false;
+    return true;
+}
+
+// Every global of the list moved away from its start value.
+void moveEveryGlobalAway() {
+#define QUILLON_MOVE_AWAY(name, start, onFullReset) moveAway(name);
+    QUILLON_START_VALUES(QUILLON_MOVE_AWAY)
+#undef QUILLON_MOVE_AWAY
+}
+
+// The globals that are at their start value, and those that are not.
+struct StartCheck {
+    std::vector<std::string> atStart, away;
+};
+StartCheck checkStartValues() {
+    StartCheck c;
+#define QUILLON_CHECK_START(name, start, onFullReset) \
+    (same(name, decltype(name) start) ? c.atStart : c.away).push_back(#name);
+    QUILLON_START_VALUES(QUILLON_CHECK_START)
+#undef QUILLON_CHECK_START
+    return c;
+}
+
+// The start values of the list as text, with what the full reset does.
+template <typename T>
+std::string asText(const T& v) {
+    std::ostringstream out;
+    if constexpr (std::is_same_v<T, unsigned char>) out << static_cast<int>(v);
+    else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) out << v;
+    else out << "(table)";
+    return out.str();
+}
+std::map<std::string, std::pair<std::string, OnFullReset>> startList() {
+    std::map<std::string, std::pair<std::string, OnFullReset>> rows;
+#define QUILLON_START_ROW(name, start, onFullReset) rows[#name] = {asText(decltype(name) start), OnFullReset::onFullReset};
+    QUILLON_START_VALUES(QUILLON_START_ROW)
+#undef QUILLON_START_ROW
+    return rows;
+}
+
+std::vector<std::string> restartedByTheFullReset() {
+    std::vector<std::string> names;
+    for (const auto& row : startList())
+        if (row.second.second == OnFullReset::Restart) names.push_back(row.first);
+    return names;
+}
 
 // Gives the state two small models and one restraint of each kind.
 void loadSomething() {
@@ -64,6 +155,62 @@ TEST_F(StateTest, FreshRecordsCarryTheirDefaults) {
     InitDesc(d);
     EXPECT_FLOAT_EQ(d.shift, 999.0f);
     EXPECT_EQ(d.firstOccurrence, 1);
+}
+
+// The start values and the full reset's choices of the documented globals,
+// against the one list the program defines them from.
+TEST_F(StateTest, StartValuesOfTheDocumentedGlobals) {
+    constexpr OnFullReset R = OnFullReset::Restart, K = OnFullReset::Keep;
+    const struct {
+        const char* name;
+        const char* start;
+        OnFullReset reset;
+    } documented[] = {
+        {"total_models", "0", R}, {"AverageModel", "1", R}, {"key_model", "0", R}, {"modelo", "0", K},
+        {"numero_de_residuos", "0", R}, {"Nchains", "1", R}, {"CurrChain", "1", K}, {"noecount", "0", R},
+        {"countnoexpected", "0", R}, {"closecount", "0", R}, {"acocount", "0", R}, {"sanicount", "0", R},
+        {"Nmedia", "0", R}, {"cshiftcount", "0", K}, {"jcoupcount", "0", K}, {"kount_jcoup", "0", R},
+        {"kount_dist", "0", R}, {"ConsTrue", "0", R}, {"SaniTrue", "0", R}, {"AcoTrue", "0", R},
+        {"HaveSequence", "0", R}, {"ResRanges", "0", R}, {"ScResRanges", "0", R}, {"disulfide_bonds", "0", R},
+        {"normal_atoms", "0", R}, {"q_atoms", "0", R}, {"cristal", "0", R}, {"option", "0", R}, {"Leer", "0", R},
+        {"Escribir", "0", R}, {"allowed_d", "0", R}, {"allowed_j", "0", R}, {"MAX", "0", R},
+        {"temporalcount", "0", R}, {"NamFile", "", R}, {"entrada", "", R}, {"NoF_crd", "", R},
+        {"NoF_shf", "", R}, {"NoF_seq", "", R}, {"NoF_rdc", "", R}, {"NoF_rst", "", R}, {"output_name", "", R},
+        {"Interactive", "1", K}, {"DEBUG", "0", K}, {"VERBOSE", "0", K}, {"WriteHeader", "1", K},
+        {"WriteModelHeader", "1", K}, {"WriteSequence", "1", K}, {"CyanaOffset", "200", K}, {"IsMonomer", "1", K},
+        {"NEFstyle", "0", K}, {"RDCmatched", "1", K}, {"NOEmatched", "1", K}, {"TitleExpl", "1", K},
+        {"FullInfo", "1", K}, {"OntoModel", "1", K}, {"vdw", "1.8", K}, {"sscutoff", "3", K}, {"gapw", "3", K},
+        {"ENERGY_CUTOFF", "9999", K}, {"RMSD_MODEL_CUTOFF", "9999", K}, {"TOPMODELS", "6001", K},
+        {"CutUpl", "0.3", K}, {"CutAco", "5", K},
+    };
+    const auto list = startList();
+    for (const auto& d : documented) {
+        ASSERT_TRUE(list.count(d.name)) << d.name;
+        EXPECT_EQ(list.at(d.name).first, d.start) << d.name;
+        EXPECT_EQ(list.at(d.name).second, d.reset) << d.name;
+    }
+    EXPECT_STREQ(ChaIDs, " ABCDEFGHIJKLMNOPQRSTUVXYZ123456789");
+}
+
+// Every global moved away from its start: the full reset brings back those
+// it restarts (modelo becomes 1) and leaves the others; the reset to
+// start-up brings back every one.
+TEST_F(StateTest, ResetsReturnGlobalsToTheirStartValues) {
+    EXPECT_TRUE(checkStartValues().away.empty()) << checkStartValues().away.front();
+    moveEveryGlobalAway();
+    EXPECT_TRUE(checkStartValues().atStart.empty()) << checkStartValues().atStart.front();
+
+    testing::internal::CaptureStdout();
+    haz_ceros(99999);
+    testing::internal::GetCapturedStdout();
+    StartCheck afterFull = checkStartValues();
+    std::sort(afterFull.atStart.begin(), afterFull.atStart.end());
+    EXPECT_EQ(afterFull.atStart, restartedByTheFullReset());
+    EXPECT_EQ(modelo, 1);
+
+    ResetAllStateForTests();
+    const StartCheck afterStartUp = checkStartValues();
+    EXPECT_TRUE(afterStartUp.away.empty()) << afterStartUp.away.front();
 }
 
 TEST_F(StateTest, ResetLeavesTwoModelSlots) {
@@ -164,4 +311,34 @@ TEST_F(StateTest, CopyModelCopiesAtomsResiduesAndRemarks) {
     src.remarks.assign(1, "STOP");
     do_copy_model(1, 0);
     EXPECT_EQ(MODELS[0].remarks.front(), "STOP");
+}
+
+// The whole record is copied, except what the destination keeps of its own:
+// its atom and residue chain numbers, atom keys, second text table and matrix.
+TEST_F(StateTest, CopyModelTakesTheWholeRecordButTheDestinationsOwnParts) {
+    loadSomething();
+    ModelRecord& src = MODELS[1];
+    src.meanAbsXyz[2] = 4.5f;
+    src.gyration[5] = 2.5;
+    src.axes[1].medium = 3;
+    src.chains[1].chainNumber = 7;
+    src.PDB[2].chainNumber = 2;
+    src.PDB[2].atomKey = 11;
+    src.DIH[1].chainNumber = 2;
+    src.atomLine2.assign(3, "from the source");
+    AllocateModels(0, 1);   // room in slot 0 for the model
+    ModelRecord& dst = MODELS[0];
+    dst.PDB[2].atomKey = 5;
+    dst.dsm.assign(2, std::vector<float>(2, 1.0f));
+    do_copy_model(1, 0);
+    EXPECT_FLOAT_EQ(dst.meanAbsXyz[2], 4.5f);
+    EXPECT_DOUBLE_EQ(dst.gyration[5], 2.5);
+    EXPECT_EQ(dst.axes[1].medium, 3);
+    EXPECT_EQ(dst.natoms, 5);
+    EXPECT_EQ(dst.PDB[2].chainNumber, 1);
+    EXPECT_EQ(dst.PDB[2].atomKey, 5);
+    EXPECT_EQ(dst.DIH[1].chainNumber, 1);
+    EXPECT_EQ(dst.chains[1].chainNumber, 1);
+    EXPECT_TRUE(dst.atomLine2.empty());
+    EXPECT_EQ(dst.dsm.size(), 2u);
 }
