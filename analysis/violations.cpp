@@ -17,44 +17,7 @@ namespace {
 
 const char* const kViolPagePrompt = "\n   -- SeeResidualViol(): Type <return> or 'q' or 'e' <return> to quit -- \n";
 
-// Range classes in the order of the per-class accumulators.
-constexpr int kClasses = 5;
-enum { kIntra, kInter, kSequential, kMedium, kLong };
-const char* const kClassKeys[kClasses] = {"intra", "inter", "seque", "mediu", "long"};
-
-// A model's violation of one restraint when the restraint could not be measured there.
-constexpr float kNotMeasured = -1.0f;
-
-// The accumulators of one model.
-struct ResViolRecord {
-    int nViol = 0, nBin0102 = 0, nBin0205 = 0, nBinOver05 = 0, nAboveCutoff = 0, nNotMeasured = 0;
-    double maxViol = 0, sumViol = 0, sumSqViol = 0, meanViol = 0, sumSqDev = 0, stdDev = 0, rmsViol = 0;
-    double classSumSq[kClasses] = {}, classSum[kClasses] = {}, classMax[kClasses] = {};
-    int classViol[kClasses] = {}, classMeasured[kClasses] = {};
-};
-
-struct MeasuredRestraint {
-    int index = 0;                     // record in the list
-    bool inClass[kClasses] = {};
-    int notMeasured = 0;               // models in which it could not be measured
-};
-
-// Everything one run accumulates: the per-model records (slot m for model
-// m), the restraints measured, and their violations restraint by restraint.
-struct ViolationRun {
-    int models = 0;
-    std::vector<ResViolRecord> perModel;
-    std::vector<MeasuredRestraint> restraints;
-    std::vector<float> violations;     // restraints x models, kNotMeasured where not measured
-    int classRestraints[kClasses] = {};
-
-    float& violation(size_t restraint, int model) { return violations[restraint * models + (model - 1)]; }
-    bool anyNotMeasured() const {
-        for (int m = 1; m <= models; ++m)
-            if (perModel[m].nNotMeasured > 0) return true;
-        return false;
-    }
-};
+const char* const kClassKeys[kRangeClasses] = {"intra", "inter", "seque", "mediu", "long"};
 
 const AtomDesc& firstGroup(const std::vector<AtomDesc>& side) {
     static const AtomDesc none;
@@ -85,12 +48,16 @@ float violationOf(float d, const NoeRecord& r) {
     return 0.0f;
 }
 
-// Adds one measured violation of a restraint to its model's accumulators.
+float& cell(std::vector<float>& table, const ViolationResults& run, size_t row, int model) {
+    return table[row * run.models + (model - 1)];
+}
+
+// Adds one measured violation of a restraint to its model's tallies.
 // The 0.1 and 0.2 bin limits are compared in double precision, 0.5 and the
 // cut-off in single precision.
-void countViolation(ResViolRecord& R, const MeasuredRestraint& mr, float v, float cutoff) {
+void countViolation(ModelViolations& R, const RestraintViolations& mr, float v, float cutoff) {
     R.maxViol = std::max<double>(R.maxViol, v);
-    for (int c = 0; c < kClasses; ++c)
+    for (int c = 0; c < kRangeClasses; ++c)
         if (mr.inClass[c]) {
             ++R.classMeasured[c];
             R.classMax[c] = std::max<double>(R.classMax[c], v);
@@ -104,7 +71,7 @@ void countViolation(ResViolRecord& R, const MeasuredRestraint& mr, float v, floa
     ++R.nViol;
     R.sumViol += v;
     R.sumSqViol += dv * dv;
-    for (int c = 0; c < kClasses; ++c)
+    for (int c = 0; c < kRangeClasses; ++c)
         if (mr.inClass[c]) {
             ++R.classViol[c];
             R.classSum[c] += v;
@@ -113,61 +80,41 @@ void countViolation(ResViolRecord& R, const MeasuredRestraint& mr, float v, floa
     R.meanViol = R.sumViol / R.nViol;
 }
 
-// The report line of a restraint: its heading, its violation in each model
-// ("n/a" where it could not be measured), the number of violated models and
-// the smallest and largest violation.
-std::string reportLine(const NoeRecord& r, size_t row, ViolationRun& run, int violatedModels, float smallest,
-                       float largest) {
-    std::string line = restraintHeading(r);
-    for (int m = 1; m <= run.models; ++m) {
-        const float v = run.violation(row, m);
-        if (v == kNotMeasured) line += "   n/a";
-        else append(line, " %5.2f", v);
-    }
-    char tail[48];
-    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", violatedModels, smallest, largest);
-    return line + tail;
-}
-
-// Measures one restraint in every model and counts its violations; true,
-// with its report line, when its largest violation exceeds the cut-off.
-bool measureRestraint(NoeRecord& r, MeasuredRestraint& mr, size_t row, DistMethod method, float cutoff,
-                      ViolationRun& run, bool addEnergy, std::string& line) {
-    int violatedModels = 0;
-    float smallest = 9999.0f, largest = 0.0f;
+// Measures one restraint (row) in every model and counts its violations.
+void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff, ViolationResults& run,
+                      bool addEnergy) {
+    RestraintViolations& mr = run.restraints[row];
     for (int m = 1; m <= run.models; ++m) {
         const RestraintDistance d = MeasureRestraint(m, r, method);
         r.modelDistance.set(m, d.value);
+        cell(run.distances, run, row, m) = d.value;
         if (!d.measured()) {
-            run.violation(row, m) = kNotMeasured;
+            cell(run.violations, run, row, m) = kNotMeasured;
             ++run.perModel[m].nNotMeasured;
             ++mr.notMeasured;
             continue;
         }
         const float v = violationOf(d.value, r);
-        run.violation(row, m) = v;
+        cell(run.violations, run, row, m) = v;
         if (v > 0) {
-            ++violatedModels;
-            smallest = std::min(smallest, v);
-            largest = std::max(largest, v);
+            ++mr.violatedModels;
+            mr.smallest = std::min(mr.smallest, v);
+            mr.largest = std::max(mr.largest, v);
         }
         countViolation(run.perModel[m], mr, v, cutoff);
         if (addEnergy) MODELS[m].energyRst += v * v;
     }
-    if (largest <= cutoff) return false;
-    line = reportLine(r, row, run, violatedModels, smallest, largest);
-    return true;
 }
 
-void finishStatistics(ViolationRun& run) {
+void finishStatistics(ViolationResults& run) {
     for (size_t row = 0; row < run.restraints.size(); ++row)
         for (int m = 1; m <= run.models; ++m) {
-            ResViolRecord& R = run.perModel[m];
+            ModelViolations& R = run.perModel[m];
             const float v = run.violation(row, m);
             if (R.nViol > 0 && v > 0) R.sumSqDev += (v - R.meanViol) * (v - R.meanViol);
         }
     for (int m = 1; m <= run.models; ++m) {
-        ResViolRecord& R = run.perModel[m];
+        ModelViolations& R = run.perModel[m];
         if (R.nViol > 0) {
             R.stdDev = std::sqrt(R.sumSqDev / R.nViol);
             R.rmsViol = std::sqrt(R.sumSqViol / R.nViol);
@@ -177,12 +124,34 @@ void finishStatistics(ViolationRun& run) {
     }
 }
 
-void writeNotMeasured(std::FILE* out, const ViolationRun& run, const std::vector<NoeRecord>& list) {
+int activeRestraints(const std::vector<NoeRecord>& list) {
+    int n = 0;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) n += list[i].active ? 1 : 0;
+    return n;
+}
+
+// The report line of a restraint: its heading, its violation in each model
+// ("n/a" where it could not be measured), the number of violated models and
+// the smallest and largest violation.
+std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& run) {
+    const RestraintViolations& mr = run.restraints[row];
+    std::string line = restraintHeading(r);
+    for (int m = 1; m <= run.models; ++m) {
+        const float v = run.violation(row, m);
+        if (v == kNotMeasured) line += "   n/a";
+        else append(line, " %5.2f", v);
+    }
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", mr.violatedModels, mr.smallest, mr.largest);
+    return line + tail;
+}
+
+void writeNotMeasured(std::FILE* out, const ViolationResults& run, const std::vector<NoeRecord>& list) {
     int count = 0;
-    for (const MeasuredRestraint& mr : run.restraints) count += mr.notMeasured > 0;
+    for (const RestraintViolations& mr : run.restraints) count += mr.notMeasured > 0;
     if (count == 0) return;
     std::fprintf(out, "\n  Restraints that cannot be measured (an atom not found in the model): %d\n", count);
-    for (const MeasuredRestraint& mr : run.restraints)
+    for (const RestraintViolations& mr : run.restraints)
         if (mr.notMeasured > 0)
             std::fprintf(out, "%s not measured in %d of %d models\n", restraintHeading(list[mr.index]).c_str(),
                          mr.notMeasured, run.models);
@@ -192,7 +161,7 @@ void writeNotMeasured(std::FILE* out, const ViolationRun& run, const std::vector
 // One row of the summary table: the label, one value per model, and the
 // row's summary in the last column.
 template <typename PerModelValue>
-void tableRow(std::FILE* out, const ViolationRun& run, const char* label, const char* cell, const char* last,
+void tableRow(std::FILE* out, const ViolationResults& run, const char* label, const char* cell, const char* last,
               double lastValue, PerModelValue value) {
     std::fprintf(out, "%s", label);
     for (int m = 1; m <= run.models; ++m) std::fprintf(out, cell, value(run.perModel[m]));
@@ -200,14 +169,14 @@ void tableRow(std::FILE* out, const ViolationRun& run, const char* label, const 
 }
 
 template <typename PerModelValue>
-double meanOverModels(const ViolationRun& run, PerModelValue value) {
+double meanOverModels(const ViolationResults& run, PerModelValue value) {
     double sum = 0;
     for (int m = 1; m <= run.models; ++m) sum += value(run.perModel[m]);
     return run.models > 0 ? sum / run.models : 0.0;
 }
 
 template <typename PerModelValue>
-double largestOverModels(const ViolationRun& run, PerModelValue value) {
+double largestOverModels(const ViolationResults& run, PerModelValue value) {
     double largest = 0;
     for (int m = 1; m <= run.models; ++m) largest = std::max<double>(largest, value(run.perModel[m]));
     return largest;
@@ -216,7 +185,7 @@ double largestOverModels(const ViolationRun& run, PerModelValue value) {
 double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 // Sums over the models of a class accumulator and of the class's measured restraints.
-void classTotals(const ViolationRun& run, int c, double& sum, double& sumSq, double& measured) {
+void classTotals(const ViolationResults& run, int c, double& sum, double& sumSq, double& measured) {
     sum = sumSq = measured = 0;
     for (int m = 1; m <= run.models; ++m) {
         sum += run.perModel[m].classSum[c];
@@ -225,7 +194,7 @@ void classTotals(const ViolationRun& run, int c, double& sum, double& sumSq, dou
     }
 }
 
-void writeCountRows(std::FILE* out, const ViolationRun& run, float cutoff) {
+void writeCountRows(std::FILE* out, const ViolationResults& run, float cutoff) {
     std::fprintf(out, "   -------------------------------------------  \n");
     std::fprintf(out, "     Number of Violations greater than %.2f   ", cutoff);
     for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nAboveCutoff);
@@ -238,22 +207,22 @@ void writeCountRows(std::FILE* out, const ViolationRun& run, float cutoff) {
     std::fprintf(out, "\n   -------------------------------------------  \n");
 }
 
-void writeSummaryTable(std::FILE* out, const ViolationRun& run) {
-    static const char* const numLabels[kClasses] = {"\n    Num  Intra Viol :", "\n    Num  Inter Viol :",
+void writeSummaryTable(std::FILE* out, const ViolationResults& run) {
+    static const char* const numLabels[kRangeClasses] = {"\n    Num  Intra Viol :", "\n    Num  Inter Viol :",
                                                     "\n    Num  Seque Viol :", "\n    Num Medium Viol :",
                                                     "\n    Num   Long Viol :"};
-    static const char* const maxLabels[kClasses] = {"\n    Max  Intra Viol :", "\n    Max  Inter Viol :",
+    static const char* const maxLabels[kRangeClasses] = {"\n    Max  Intra Viol :", "\n    Max  Inter Viol :",
                                                     "\n    Max  Seque Viol :", "\n    Max Medium Viol :",
                                                     "\n    Max   Long Viol :"};
-    static const char* const avgLabels[kClasses] = {"\n    Avge Intra Viol :", "\n    Avge Inter Viol :",
+    static const char* const avgLabels[kRangeClasses] = {"\n    Avge Intra Viol :", "\n    Avge Inter Viol :",
                                                     "\n    Avge Seque Viol :", "\n    Avge Mediu Viol :",
                                                     "\n    Avge  Long Viol :"};
     // The RMS rows come in their own order: inter-chain first.
-    static const int rmsOrder[kClasses] = {kInter, kIntra, kSequential, kMedium, kLong};
-    static const char* const rmsLabels[kClasses] = {"\n   RMS   Inter      :", "\n   RMS   Intra      :",
+    static const int rmsOrder[kRangeClasses] = {kInter, kIntra, kSequential, kMedium, kLong};
+    static const char* const rmsLabels[kRangeClasses] = {"\n   RMS   Inter      :", "\n   RMS   Intra      :",
                                                     "\n   RMS   Sequential :", "\n   RMS Medium range :",
                                                     "\n   RMS  Long range  :"};
-    using R = ResViolRecord;
+    using R = ModelViolations;
     std::fprintf(out, "\n        ----  Summary Of Residual Distance Constraint Violations ---- ");
     std::fprintf(out, "\n                     ");
     for (int m = 1; m <= run.models; ++m) std::fprintf(out, " Mod %2d", m);
@@ -269,14 +238,14 @@ void writeSummaryTable(std::FILE* out, const ViolationRun& run) {
     countRow("\n      0.2 - 0.5 ang :", [](const R& r) { return r.nBin0205; });
     countRow("\n        > 0.5   ang :", [](const R& r) { return r.nBinOver05; });
     countRow("\n        Total       :", [](const R& r) { return r.nViol; });
-    for (int c = 0; c < kClasses; ++c)
+    for (int c = 0; c < kRangeClasses; ++c)
         if (run.classRestraints[c] > 0) countRow(numLabels[c], [c](const R& r) { return r.classViol[c]; });
 
     auto maxRow = [&](const char* label, auto value) {
         tableRow(out, run, label, " %6.3f", "   %10.3f", largestOverModels(run, value), value);
     };
     maxRow("\n         Max. viol. :", [](const R& r) { return r.maxViol; });
-    for (int c = 0; c < kClasses; ++c)
+    for (int c = 0; c < kRangeClasses; ++c)
         if (run.classRestraints[c] > 0) maxRow(maxLabels[c], [c](const R& r) { return r.classMax[c]; });
 
     auto meanRow = [&](const char* label, auto value) {
@@ -285,14 +254,14 @@ void writeSummaryTable(std::FILE* out, const ViolationRun& run) {
     meanRow("\n Average Violation  :", [](const R& r) { return r.meanViol; });
     meanRow("\n     Std. Dev. Viol :", [](const R& r) { return r.stdDev; });
     double sum, sumSq, measured;
-    for (int c = 0; c < kClasses; ++c) {
+    for (int c = 0; c < kRangeClasses; ++c) {
         if (run.classRestraints[c] == 0) continue;
         classTotals(run, c, sum, sumSq, measured);
         tableRow(out, run, avgLabels[c], " %6.3f", "   %10.4f", ratio(sum, measured),
                  [c](const R& r) { return ratio(r.classSum[c], r.classMeasured[c]); });
     }
     meanRow("\n RMS     Violation  :", [](const R& r) { return r.rmsViol; });
-    for (int k = 0; k < kClasses; ++k) {
+    for (int k = 0; k < kRangeClasses; ++k) {
         const int c = rmsOrder[k];
         if (run.classRestraints[c] == 0) continue;
         classTotals(run, c, sum, sumSq, measured);
@@ -302,17 +271,17 @@ void writeSummaryTable(std::FILE* out, const ViolationRun& run) {
     std::fprintf(out, "\n\n");
 }
 
-void writeVerbose(const ViolationRun& run) {
+void writeVerbose(const ViolationResults& run) {
     for (const float v : run.violations)
         if (v > 0) std::printf("\n %12.9f ", v);
 }
 
-void writeGlobalSummary(std::FILE* out, const ViolationRun& run) {
+void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
     const int active = static_cast<int>(run.restraints.size());
     long measured = 0, notMeasured = 0, total = 0;
     double largest = 0, sum = 0, sumSq = 0;
     for (int m = 1; m <= run.models; ++m) {
-        const ResViolRecord& R = run.perModel[m];
+        const ModelViolations& R = run.perModel[m];
         notMeasured += R.nNotMeasured;
         total += R.nViol;
         largest = std::max(largest, R.maxViol);
@@ -354,13 +323,48 @@ std::FILE* openReport(const std::string& file) {
     return f;
 }
 
-int activeRestraints(const std::vector<NoeRecord>& list) {
-    int n = 0;
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) n += list[i].active ? 1 : 0;
-    return n;
+}  // namespace
+
+bool ViolationResults::anyNotMeasured() const {
+    for (int m = 1; m <= models; ++m)
+        if (perModel[m].nNotMeasured > 0) return true;
+    return false;
 }
 
-}  // namespace
+ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod method, float cutoff,
+                                   const RestraintMeasured& measured) {
+    ViolationResults run;
+    run.models = std::max(0, std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1));
+    run.perModel.assign(run.models + 1, ModelViolations());
+    const int active = activeRestraints(list);
+    run.restraints.reserve(active);
+    run.distances.assign(static_cast<size_t>(active) * run.models, 0.0f);
+    run.violations.assign(static_cast<size_t>(active) * run.models, 0.0f);
+    // Repeating the analysis must give the same energies, so a run on the
+    // restraint list starts them from zero; the expected NOEs leave them alone.
+    const bool addEnergy = &list == &NOE;
+    if (addEnergy)
+        for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
+
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        if (!r.active) continue;
+        RestraintViolations mr;
+        mr.index = static_cast<int>(i);
+        for (int c = 0; c < kRangeClasses; ++c)
+            if (std::strstr(r.rangeClass.c_str(), kClassKeys[c])) {
+                mr.inClass[c] = true;
+                ++run.classRestraints[c];
+            }
+        const size_t row = run.restraints.size();
+        run.restraints.push_back(mr);
+        measureRestraint(r, row, method, cutoff, run, addEnergy);
+        if (measured && !measured(run, row)) return run;
+    }
+    finishStatistics(run);
+    run.complete = true;
+    return run;
+}
 
 void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std::string& method, float cutoff) {
     if (method.empty()) method = "cent";
@@ -382,38 +386,15 @@ void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std:
         return;
     }
 
-    ViolationRun run;
-    run.models = std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1);
-    run.perModel.assign(run.models + 1, ResViolRecord());
-    const int active = activeRestraints(list);
-    run.restraints.reserve(active);
-    run.violations.assign(static_cast<size_t>(active) * run.models, 0.0f);
-    // Repeating the analysis must give the same energies, so a run on the
-    // restraint list starts them from zero; the expected NOEs leave them alone.
-    const bool addEnergy = &list == &NOE;
-    if (addEnergy)
-        for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
-
+    // The lines of the restraints violated above the cut-off go out as they
+    // are measured, so that the screen pages while the analysis runs.
     Pager pager(out, ScreenPageLength(4, 31) - 1, false, kViolPagePrompt);
-    std::string line;
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) {
-        NoeRecord& r = list[i];
-        if (!r.active) continue;
-        MeasuredRestraint mr;
-        mr.index = static_cast<int>(i);
-        for (int c = 0; c < kClasses; ++c)
-            if (std::strstr(r.rangeClass.c_str(), kClassKeys[c])) {
-                mr.inClass[c] = true;
-                ++run.classRestraints[c];
-            }
-        const size_t row = run.restraints.size();
-        run.restraints.push_back(mr);
-        if (measureRestraint(r, run.restraints[row], row, how, cutoff, run, addEnergy, line)) {
-            std::fputs(line.c_str(), out);
-            if (!pager.LinePrinted()) return;
-        }
-    }
-    finishStatistics(run);
+    const ViolationResults run = ComputeViolations(list, how, cutoff, [&](const ViolationResults& r, size_t row) {
+        if (r.restraints[row].largest <= cutoff) return true;
+        std::fputs(reportLine(list[r.restraints[row].index], row, r).c_str(), out);
+        return pager.LinePrinted();
+    });
+    if (!run.complete) return;
     writeNotMeasured(out, run, list);
     writeCountRows(out, run, cutoff);
     writeSummaryTable(out, run);

@@ -2,12 +2,68 @@
 // every model, its violations of the bounds listed, and the per-model and
 // ensemble summaries.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/restraint_distance.h"
 #include "core/records.h"
 
 namespace quillon {
+
+// Range classes, in the order of the per-class tallies; a restraint belongs
+// to each class whose key occurs in its range class text.
+constexpr int kRangeClasses = 5;
+enum RangeClass { kIntra, kInter, kSequential, kMedium, kLong };
+
+// The violation of a restraint in a model where it could not be measured.
+constexpr float kNotMeasured = -1.0f;
+
+// The tallies of one model over the measured restraints.
+struct ModelViolations {
+    int nViol = 0, nBin0102 = 0, nBin0205 = 0, nBinOver05 = 0, nAboveCutoff = 0, nNotMeasured = 0;
+    double maxViol = 0, sumViol = 0, sumSqViol = 0, meanViol = 0, sumSqDev = 0, stdDev = 0, rmsViol = 0;
+    double classSumSq[kRangeClasses] = {}, classSum[kRangeClasses] = {}, classMax[kRangeClasses] = {};
+    int classViol[kRangeClasses] = {}, classMeasured[kRangeClasses] = {};
+};
+
+// One active restraint measured in every model.
+struct RestraintViolations {
+    int index = 0;                          // record in the list
+    bool inClass[kRangeClasses] = {};
+    int notMeasured = 0;                    // models in which it could not be measured
+    int violatedModels = 0;
+    float smallest = 9999.0f, largest = 0;  // violations of the violated models
+};
+
+struct ViolationResults {
+    int models = 0;
+    std::vector<ModelViolations> perModel;         // slot m for model m
+    std::vector<RestraintViolations> restraints;   // the active restraints in list order
+    // Restraint row x model: the distance as stored in the restraint, and
+    // the violation (kNotMeasured where it could not be measured).
+    std::vector<float> distances, violations;
+    int classRestraints[kRangeClasses] = {};
+    bool complete = false;                         // every active restraint was measured
+
+    float distance(size_t row, int model) const { return distances[row * models + (model - 1)]; }
+    float violation(size_t row, int model) const { return violations[row * models + (model - 1)]; }
+    bool anyNotMeasured() const;
+};
+
+// Told of each restraint once it is measured (its row in the results);
+// false stops the run there.
+using RestraintMeasured = std::function<bool(const ViolationResults&, size_t row)>;
+
+// Measures every active restraint of the list in models 1..total_models:
+// resolves its atoms in each model (which leaves each group's iat list with
+// the atoms of the last model), stores the distances in modelDistance, and
+// tallies the violations of the bounds; the bins count violations of 0.1 to
+// 0.2, above 0.2 to 0.5 and above 0.5, the cut-off those at or above it.
+// A run on NOE first clears every model's restraint energy and then adds the
+// squared violations.
+ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod method, float cutoff,
+                                   const RestraintMeasured& measured = {});
 
 // Measures every active restraint of the list (records 1.. up to the end
 // record) in every model with the averaging method (an empty word becomes

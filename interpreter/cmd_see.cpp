@@ -42,6 +42,18 @@ bool beginsWithDigit(const std::string& text) {
 
 bool isModeWord(const std::string& word) { return begins(word, "sum") || begins(word, "ave") || begins(word, "cen"); }
 
+// The violation view takes its method and kind words by their first three
+// letters, case ignored.
+bool isMethodWord(const std::string& word) {
+    return beginsNoCase(word, "sum") || beginsNoCase(word, "ave") || beginsNoCase(word, "cen");
+}
+std::string violationKind(const std::string& word) {
+    if (beginsNoCase(word, "noe")) return "noe";
+    if (beginsNoCase(word, "aco")) return "aco";
+    if (strcasecmp(word.c_str(), "cons") == 0) return "cons";
+    return "";
+}
+
 void notAvailable(const std::string& view) {
     std::printf("Quillon> the `see %s' view is not available yet in this version\n", view.c_str());
 }
@@ -493,11 +505,13 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
 
 ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, const std::string& w5) {
     ViolationWords v{w3, w4, w5};
-    if (isModeWord(v.kind)) {
+    if (isMethodWord(v.kind)) {
         v.file = v.mode;
         v.mode = v.kind;
         v.kind.clear();
-    } else if (!v.kind.empty() && v.kind != "noe" && v.kind != "aco" && v.kind != "cons") {
+    } else if (!violationKind(v.kind).empty()) {
+        v.kind = violationKind(v.kind);
+    } else if (!v.kind.empty()) {
         if (beginsWithDigit(v.kind))
             CutUpl = static_cast<float>(std::atof(v.kind.c_str()));
         else
@@ -505,7 +519,7 @@ ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, 
         v.kind.clear();
         v.mode = "ave";
     }
-    if (!isModeWord(v.mode)) {
+    if (!isMethodWord(v.mode)) {
         v.file = v.mode;
         v.mode = "ave";
     }

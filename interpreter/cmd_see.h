@@ -9,8 +9,9 @@ namespace quillon {
 void SeeCommand(int token);
 
 // The words of the violation view: kind ("noe", "aco" or empty), averaging
-// mode ("sum", "ave" or "cen") and output file (empty for the screen). A
-// number right after "violation" becomes the distance cut-off CutUpl.
+// mode (a word beginning "sum", "ave" or "cen") and output file (empty for
+// the screen); kind and mode words count by their first three letters, case
+// ignored. A number right after "violation" becomes the distance cut-off CutUpl.
 struct ViolationWords {
     std::string kind, mode, file;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -86,6 +87,72 @@ protected:
 };
 
 bool has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
+
+// The figures of the fixture, read from the compute step.
+TEST_F(ViolationsTest, ComputeGivesDistancesViolationsAndTallies) {
+    const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+    ASSERT_TRUE(run.complete);
+    ASSERT_EQ(run.models, 2);
+    ASSERT_EQ(run.restraints.size(), 4u);   // the inactive one is left out
+    const struct {
+        int index, violatedModels, notMeasured;
+        float d1, d2, v1, v2, smallest, largest;
+    } rows[] = {{1, 2, 0, 4.25f, 4.125f, 0.25f, 0.125f, 0.125f, 0.25f},
+                {2, 1, 0, 2.5f, 4.0f, 0.5f, 0.0f, 0.5f, 0.5f},
+                {3, 2, 0, 5.75f, 5.0625f, 0.75f, 0.0625f, 0.0625f, 0.75f},
+                {4, 0, 2, kNoAtomPair, kNoAtomPair, kNotMeasured, kNotMeasured, 9999.0f, 0.0f}};
+    for (size_t row = 0; row < 4; ++row) {
+        const RestraintViolations& r = run.restraints[row];
+        EXPECT_EQ(r.index, rows[row].index);
+        EXPECT_EQ(r.violatedModels, rows[row].violatedModels) << row;
+        EXPECT_EQ(r.notMeasured, rows[row].notMeasured) << row;
+        EXPECT_FLOAT_EQ(run.distance(row, 1), rows[row].d1) << row;
+        EXPECT_FLOAT_EQ(run.distance(row, 2), rows[row].d2) << row;
+        EXPECT_FLOAT_EQ(run.violation(row, 1), rows[row].v1) << row;
+        EXPECT_FLOAT_EQ(run.violation(row, 2), rows[row].v2) << row;
+        EXPECT_FLOAT_EQ(r.smallest, rows[row].smallest) << row;
+        EXPECT_FLOAT_EQ(r.largest, rows[row].largest) << row;
+        EXPECT_FLOAT_EQ(NOE[r.index].modelDistance[2], rows[row].d2) << row;
+    }
+    EXPECT_EQ(run.classRestraints[kSequential], 1);
+    EXPECT_EQ(run.classRestraints[kMedium], 1);
+    EXPECT_EQ(run.classRestraints[kLong], 2);
+    EXPECT_EQ(run.classRestraints[kIntra], 0);
+
+    // Model 1: 0.25, 0.5, 0.75; model 2: 0.125, 0.0625.
+    const ModelViolations& m1 = run.perModel[1];
+    const ModelViolations& m2 = run.perModel[2];
+    EXPECT_EQ(m1.nViol, 3);
+    EXPECT_EQ(m2.nViol, 2);
+    EXPECT_EQ(m1.nAboveCutoff, 3);   // a violation equal to the cut-off counts
+    EXPECT_EQ(m2.nAboveCutoff, 0);
+    EXPECT_EQ(m1.nBin0102 * 100 + m1.nBin0205 * 10 + m1.nBinOver05, 21);
+    EXPECT_EQ(m2.nBin0102 * 100 + m2.nBin0205 * 10 + m2.nBinOver05, 100);
+    EXPECT_EQ(m1.nNotMeasured, 1);
+    EXPECT_DOUBLE_EQ(m1.maxViol, 0.75);
+    EXPECT_DOUBLE_EQ(m1.meanViol, 0.5);
+    EXPECT_DOUBLE_EQ(m2.meanViol, 0.09375);
+    EXPECT_NEAR(m1.stdDev, std::sqrt(0.125 / 3), 1e-12);
+    EXPECT_NEAR(m1.rmsViol, std::sqrt(0.875 / 3), 1e-12);
+    EXPECT_DOUBLE_EQ(m1.classMax[kMedium], 0.5);
+    EXPECT_EQ(m1.classViol[kLong], 1);
+    EXPECT_EQ(m1.classMeasured[kLong], 1);   // the restraint to the missing atom is not measured
+    EXPECT_DOUBLE_EQ(m2.classSum[kSequential], 0.125);
+    EXPECT_FLOAT_EQ(MODELS[1].energyRst, 0.0625f + 0.25f + 0.5625f);
+}
+
+// The report's pager can stop the run: the restraints measured so far keep
+// their figures, the rest are not measured.
+TEST_F(ViolationsTest, ComputeStopsWhenTold) {
+    int told = 0;
+    const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f,
+                                                   [&](const ViolationResults&, size_t) { return ++told < 2; });
+    EXPECT_FALSE(run.complete);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(run.restraints.size(), 2u);
+    EXPECT_FLOAT_EQ(MODELS[1].energyRst, 0.0625f + 0.25f);
+    EXPECT_FLOAT_EQ(NOE[3].modelDistance[1], 0.0f);
+}
 
 TEST_F(ViolationsTest, ListsRestraintsAboveTheCutoffAndTheUnmeasurableApart) {
     const std::string t = run();

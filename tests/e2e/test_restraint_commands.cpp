@@ -67,3 +67,13 @@ TEST(RestraintCommands, ViolationsOnTheScreenAndAgainWithTheSameFigures) {
     EXPECT_EQ(r.file("third.txt"), r.file("second.txt"));
     EXPECT_TRUE(has(r, "Final --global-- Summary for 48 models, 261 NOEs/model, 12528 NOEs total"));
 }
+
+// Kind and method words count whatever their case: the file is the word after them.
+TEST(RestraintCommands, ViolationWordsIgnoreCase) {
+    RunResult r = withBrv("see violation noe SUM f\nsee violation NOE sum g\nsee violation noe sum h\n");
+    EXPECT_FALSE(r.exists("SUM"));
+    EXPECT_FALSE(r.exists("NOE"));
+    ASSERT_TRUE(r.exists("h"));
+    EXPECT_EQ(r.file("f"), r.file("h"));
+    EXPECT_EQ(r.file("g"), r.file("h"));
+}

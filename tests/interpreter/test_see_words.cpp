@@ -26,6 +26,12 @@ TEST(SeeViolationWords, KindModeFileAndCutoff) {
         // Any other kind is the file.
         {"viol.txt", "", "", "", "ave", "viol.txt", 0.3f},
         {"", "", "", "", "ave", "", 0.3f},
+        // Kind and mode words by their first three letters, case ignored.
+        {"noe", "SUM", "f", "noe", "SUM", "f", 0.3f},
+        {"NOE", "sum", "g", "noe", "sum", "g", 0.3f},
+        {"Noes", "Average", "", "noe", "Average", "", 0.3f},
+        {"ACO", "", "", "aco", "ave", "", 0.3f},
+        {"CENT", "out", "", "", "CENT", "out", 0.3f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.w3) + " " + c.w4 + " " + c.w5);
