@@ -10,6 +10,7 @@
 
 #include "analysis/gnuplot.h"
 #include "core/capacities.h"
+#include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -300,8 +301,8 @@ void residueTableInFile(std::FILE* f, const ResidueTallies& t, int nres) {
     std::fprintf(f, "\n# TOTAL NUMBER OF RESTRAINTS  (CHECKING): %6.1f \n", s.intra + s.inter);
 }
 
-std::FILE* createFile(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "w");
+OwnedFile createFile(const std::string& name) {
+    OwnedFile f = OpenOutput(name, OnExisting::Replace);
     if (!f) std::printf("  > ANALYZE_cns: ** cannot create `%s': %s\n", name.c_str(), std::strerror(errno));
     return f;
 }
@@ -312,11 +313,10 @@ void offerBoundsFile(const std::vector<NoeRecord>& list, int count) {
     if (!ReadAnswer("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", answer) || answer.empty() ||
         (answer[0] != 'y' && answer[0] != 'Y'))
         return;
-    std::FILE* f = createFile(kBoundsFileName);
+    OwnedFile f = createFile(kBoundsFileName);
     if (!f) return;
     for (int i = 1; i <= count && static_cast<size_t>(i) < list.size() && list[i].present; ++i)
-        std::fprintf(f, "%5.2f  %5.2f\n", list[i].lower, list[i].upper);
-    std::fclose(f);
+        std::fprintf(f.get(), "%5.2f  %5.2f\n", list[i].lower, list[i].upper);
 }
 
 // Writes ConsScript and runs gnuplot on it; the plot is named after the
@@ -328,8 +328,9 @@ void plotPerResidue(const std::string& dataFile, int nres) {
         std::printf("  > ANALYZE_cns: ** the file name holds control characters: no plot script, no plot\n");
         return;
     }
-    std::FILE* script = createFile(kScriptName);
-    if (!script) return;
+    OwnedFile scriptFile = createFile(kScriptName);
+    if (!scriptFile) return;
+    std::FILE* script = scriptFile.get();
     const ModelRecord& m = MODELS[0];
     std::fprintf(script, "set xrange [%d:%d]\n", m.DIH[1].resNum, m.DIH[nres].resNum);
     std::fprintf(script, "set term png truecolor enhanced\n");
@@ -340,7 +341,7 @@ void plotPerResidue(const std::string& dataFile, int nres) {
     std::fprintf(script, "set grid\n");
     std::fprintf(script, "unset key\n");
     std::fprintf(script, "plot %s using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n", quotedData.c_str());
-    std::fclose(script);
+    scriptFile.Close();
     const GnuplotRun run = RunGnuplot(kScriptName);
     tmpRet = run.status;
     if (!run.started)
@@ -361,12 +362,11 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
         return;
     }
     output_name = NoF_rst + "_USEFUL_DATA";
-    std::FILE* data = summaryOnly ? nullptr : createFile(output_name);
+    OwnedFile data = summaryOnly ? OwnedFile() : createFile(output_name);
     const int nres = MODELS.empty() ? 0 : MODELS[0].nres;
     if (nres < 1) {
         std::fprintf(stderr, " ** analyze_constraints(): Trying to allocate with _ZERO_ residues \n");
         std::fprintf(stderr, " ** analyze_constraints(): Try to read a sequence file first       \n");
-        if (data) std::fclose(data);
         return;
     }
     SummaryCounts counts;
@@ -389,16 +389,17 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
     if (summaryOnly) return;
 
     if (FullInfo) residueTableOnScreen(tallies, nres);
+    const bool plotData = static_cast<bool>(data);
     if (data) {
-        std::fputs(text.file.c_str(), data);
-        residueTableInFile(data, tallies, nres);
-        std::fclose(data);
+        std::fputs(text.file.c_str(), data.get());
+        residueTableInFile(data.get(), tallies, nres);
+        data.Close();
     }
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: calling do_codes_for_cosntraints\n");
     do_codes_for_constraints(list, 1);
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: CONS.OUT file\n");
     offerBoundsFile(list, count);
-    if (data) plotPerResidue(output_name, nres);
+    if (plotData) plotPerResidue(output_name, nres);
 }
 
 }  // namespace quillon

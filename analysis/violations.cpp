@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "analysis/restraint_distance.h"
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/state.h"
 
@@ -305,21 +305,11 @@ void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
     std::fprintf(out, "\n");
 }
 
-struct ReportFile {
-    void operator()(std::FILE* f) const {
-        if (f && f != stdout) {
-            std::fflush(f);
-            std::fclose(f);
-        }
-    }
-};
-
-std::FILE* openReport(const std::string& file) {
-    if (file.empty()) return stdout;
-    std::FILE* f = safeopen(file.c_str(), "w", static_cast<int>(file.size()));
-    if (f && SafeopenChosenName() != file)
-        std::printf("  > SeeResidualViol(): `%s' exists, the report goes to `%s'\n", file.c_str(),
-                    SafeopenChosenName().c_str());
+OwnedFile openReport(const std::string& file) {
+    if (file.empty()) return OwnedFile::Screen();
+    OwnedFile f = OpenOutput(file, OnExisting::Number);
+    if (f && f.name() != file)
+        std::printf("  > SeeResidualViol(): `%s' exists, the report goes to `%s'\n", file.c_str(), f.name().c_str());
     return f;
 }
 
@@ -373,7 +363,7 @@ void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std:
         std::printf("\n  ** SeeResidualViol(): `%s' is no averaging method (sum, ave or cen)\n", method.c_str());
         return;
     }
-    std::unique_ptr<std::FILE, ReportFile> report(openReport(file));
+    OwnedFile report = openReport(file);
     std::FILE* out = report.get();
     if (!out) return;
     std::fprintf(out, "\n  Residual Violations greater than %.2f \n\n", cutoff);

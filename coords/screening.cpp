@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "core/capacities.h"
+#include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -47,7 +48,7 @@ void clearScreenMarks() {
 // file. False when the file cannot be written.
 bool computeDihedrals(bool silent) {
     std::printf("  > CheckGeometry__chiral: ... Model: %3d", total_models > 0 ? total_models + 1 : 1);
-    std::FILE* scratch = std::fopen(kScratchFile, "w");
+    OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::Replace);
     if (!scratch) {
         std::perror("\n> check_chiral_sc: *NO* write premission in this directory");
         return false;
@@ -56,9 +57,9 @@ bool computeDihedrals(bool silent) {
         key_model = m;
         std::printf("\b\b\b%3d", m);
         std::fflush(stdout);
-        phi_psi_chi(scratch, 0);
+        phi_psi_chi(scratch.get(), 0);
     }
-    std::fclose(scratch);
+    scratch.Close();
     if (!silent) std::printf(" ... Last model: %3d \n\n", total_models);
     return true;
 }

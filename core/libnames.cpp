@@ -14,6 +14,7 @@
 #include "core/formats.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
+#include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -126,21 +127,16 @@ int groupCount(int declared, const std::vector<AtomDesc>& groups) {
 class ErrorFile {
 public:
     explicit ErrorFile(const char* name) : name_(name) {}
-    ~ErrorFile() {
-        if (file_) std::fclose(file_);
-    }
-    ErrorFile(const ErrorFile&) = delete;
-    ErrorFile& operator=(const ErrorFile&) = delete;
 
     std::FILE* get() {
-        if (!tried_) file_ = safeopen(name_, "w", static_cast<int>(std::strlen(name_)));
+        if (!tried_) file_ = OpenOutput(name_, OnExisting::Number);
         tried_ = true;
-        return file_;
+        return file_.get();
     }
 
 private:
     const char* name_;
-    std::FILE* file_ = nullptr;
+    OwnedFile file_;
     bool tried_ = false;
 };
 
@@ -257,12 +253,12 @@ const std::vector<LibField>& LibraryFieldsFor(int code, LibUse use) {
 int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote) {
     if (!Lib.empty() && MaxLib >= 0) return LibRecords = MaxLib;
     if (DEBUG > 0) std::printf("%s\n", openNote);
-    std::FILE* in = libfopen("GenCons.Lib", "r");
+    OwnedFile in(libfopen("GenCons.Lib", "r"));
     if (!in) return MaxLib;
     if (DEBUG > 0) std::printf("%s\n", readNote);
-    int n = GetLibraryData(in);
+    int n = GetLibraryData(in.get());
     if (DEBUG > 0) std::printf("%s\n", closeNote);
-    std::fclose(in);
+    in.Close();
     return LibRecords = n;
 }
 

@@ -1,4 +1,5 @@
 #include "core/library.h"
+#include "core/owned_file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -167,11 +168,9 @@ int GetLibraryData(std::FILE* in) {
 }
 
 int GetLibraryData() {
-    std::FILE* in = libfopen("GenCons.Lib", "r");
+    OwnedFile in(libfopen("GenCons.Lib", "r"));
     if (!in) return MaxLib;
-    int n = GetLibraryData(in);
-    std::fclose(in);
-    return n;
+    return GetLibraryData(in.get());
 }
 
 int GetPDBkeywords(std::FILE* in) {
@@ -292,28 +291,16 @@ int IsBMRBkeyword(const char* word) {
 void LoadLibraries() {
     std::printf("\n  --> ... Reading/Loading inital info: distances, keywords, amino,  ...");
     std::printf("\n");
-    if (std::FILE* f = libfopen("Distances.Lib", "r")) {
-        GetKnownDistances(f);
-        std::fclose(f);
-    }
+    if (OwnedFile f{libfopen("Distances.Lib", "r")}) GetKnownDistances(f.get());
     std::printf("  -->     GenCons  Library: ");
     int n = GetLibraryData();
     std::printf(" %4d library records loaded\n", n);
     std::fflush(stdout);
-    if (std::FILE* f = libfopen("PDBKeywords", "r")) {
-        PDBrecords = GetPDBkeywords(f);
-        std::fclose(f);
-    }
+    if (OwnedFile f{libfopen("PDBKeywords", "r")}) PDBrecords = GetPDBkeywords(f.get());
     std::fflush(stdout);
-    if (std::FILE* f = libfopen("BMRBKeywords", "r")) {
-        BMRBrecords = GetBMRBkeywords(f);
-        std::fclose(f);
-    }
+    if (OwnedFile f{libfopen("BMRBKeywords", "r")}) BMRBrecords = GetBMRBkeywords(f.get());
     std::fflush(stdout);
-    if (std::FILE* f = libfopen("Aminos.Lib", "r")) {
-        NUMaminos = GetResidueNames(f);
-        std::fclose(f);
-    }
+    if (OwnedFile f{libfopen("Aminos.Lib", "r")}) NUMaminos = GetResidueNames(f.get());
     std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/library.h"
+#include "core/owned_file.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -111,16 +112,16 @@ const LoaderTexts kAtomTexts = {
 bool libraryReady(const LoaderTexts& texts) {
     if (!Lib.empty() && MaxLib > 0) return true;
     if (DEBUG > 0) std::printf("%s", texts.opening);
-    std::FILE* in = libfopen("GenCons.Lib", "r");
+    OwnedFile in(libfopen("GenCons.Lib", "r"));
     if (!in) {
         std::printf("%s", texts.unableToOpen);
         std::printf("%s", texts.pathUnset);
         return false;
     }
     if (DEBUG > 0) std::printf("%s", texts.getting);
-    GetLibraryData(in);
+    GetLibraryData(in.get());
     if (DEBUG > 0) std::printf("%s", texts.closing);
-    std::fclose(in);
+    in.Close();
     if (Lib.empty() || MaxLib <= 0) {
         std::printf("%s", texts.noRecords);
         return false;

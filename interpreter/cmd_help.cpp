@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/paging.h"
+#include "core/owned_file.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/options.h"
@@ -45,21 +46,21 @@ bool readPiece(std::FILE* in, std::string& piece) {
     return true;
 }
 
-std::FILE* openHelpFile() {
+OwnedFile openHelpFile() {
     helpFileName = kHelpFile;
-    if (std::FILE* f = std::fopen(helpFileName.c_str(), "r")) return f;
+    if (OwnedFile f = OpenInput(helpFileName)) return f;
     if (const char* dir = std::getenv("OrvelPATH")) {
         helpFileName = dir;
         if (!helpFileName.empty() && helpFileName.back() != '/') helpFileName += '/';
         helpFileName += kHelpFile;
-        if (std::FILE* f = std::fopen(helpFileName.c_str(), "r")) return f;
+        if (OwnedFile f = OpenInput(helpFileName)) return f;
     }
     std::printf("*** Unable to find Orvel_QUILLON.hlp help file!  \n");
     std::printf("*** OrvelPATH is __not__ set, or is set __wrong__\n");
     std::printf("*** Please set OrvelPATH to the place where library");
     std::printf(" files reside\n\n");
     helpFileName.clear();
-    return nullptr;
+    return OwnedFile();
 }
 
 // Builds the keyword tree: a group of '?' lines opens a topic whose text
@@ -90,10 +91,9 @@ void indexHelpFile(std::FILE* in) {
 
 bool helpFileReady() {
     if (!helpFileName.empty()) return true;
-    std::FILE* in = openHelpFile();
+    OwnedFile in = openHelpFile();
     if (!in) return false;
-    indexHelpFile(in);
-    std::fclose(in);
+    indexHelpFile(in.get());
     return true;
 }
 
@@ -133,7 +133,8 @@ long topicOffset(const std::string& topic) {
 }
 
 void printTopicText(long offset) {
-    std::FILE* in = std::fopen(helpFileName.c_str(), "r");
+    OwnedFile file = OpenInput(helpFileName);
+    std::FILE* in = file.get();
     if (!in) {
         std::printf("*** Command Error: Unable to reopen help file!\n");
         return;
@@ -145,7 +146,6 @@ void printTopicText(long offset) {
         std::fputs(piece.c_str(), stdout);
         if (!pager.LinePrinted()) break;
     }
-    std::fclose(in);
 }
 
 }  // namespace

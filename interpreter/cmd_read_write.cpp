@@ -7,6 +7,7 @@
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -38,11 +39,11 @@ void buildSequenceRows(const char* message) {
 // Every model of a PDB file, appended to those held.
 void readPdbFile() {
     std::string name = LineWord(Cmnd, 3);
-    std::FILE* f = efopen(name, "r");
+    OwnedFile f = OpenAsking(name, "r");
     if (!f) return;
     NoF_crd = NamFile = baseName(name);
-    read_coords_pdb(f, "all");
-    std::fclose(f);
+    read_coords_pdb(f.get(), "all");
+    f.Close();
     AllocateModels(0, AverageModel + 2);
     SetAminoCodes();
     do_copy_model(1, 0);
@@ -129,43 +130,30 @@ const char* const kCannotOpen = "   Menu(): Something wrong, cannot open output 
 
 // The output of a listing: the file named by a word, opened with safeopen
 // (which never replaces a file), or the terminal when the word is absent.
-class ListingOutput {
-public:
-    explicit ListingOutput(const std::string& word) {
-        if (IsAbsent(word)) return;
-        stream_ = safeopen(word.c_str(), "w", static_cast<int>(word.size()));
-    }
-    ~ListingOutput() {
-        if (stream_ && stream_ != stdout) std::fclose(stream_);
-    }
-    ListingOutput(const ListingOutput&) = delete;
-    ListingOutput& operator=(const ListingOutput&) = delete;
-    std::FILE* stream() const { return stream_; }
-
-private:
-    std::FILE* stream_ = stdout;
-};
+OwnedFile listingOutput(const std::string& word) {
+    return IsAbsent(word) ? OwnedFile::Screen() : OpenOutput(word, OnExisting::Number);
+}
 
 // One file of alignment axes per model: Axis_NAME_01.pdb, ...
 void writeAxisFiles(const std::string& name) {
     for (int m = 1; m <= total_models; ++m) {
         char file[CMNDLEN + 32];
         std::snprintf(file, sizeof file, m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m);
-        std::FILE* f = std::fopen(file, "w");
+        OwnedFile f = OpenOutput(file, OnExisting::Replace);
         if (!f) {
             std::printf("%s", kCannotOpen);
             return;
         }
-        WriteRDCaxis(m, "xpl", f);
-        std::fclose(f);
+        WriteRDCaxis(m, "xpl", f.get());
     }
 }
 
 // Every model as its atom lines were stored when read.
 void writeAllModelsAsRead(const std::string& word) {
     std::string name = word;
-    std::FILE* out = stdout;
-    if (!IsAbsent(name) && !(out = efopen(name, "w"))) return;
+    OwnedFile file = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
+    if (!file) return;
+    std::FILE* out = file.get();
     for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
         const ModelRecord& model = MODELS[m];
         std::fprintf(out, "MODEL      %3d\n", model.modelNumber);
@@ -174,7 +162,6 @@ void writeAllModelsAsRead(const std::string& word) {
         std::fprintf(out, "ENDMDL\n");
     }
     std::fprintf(out, "END\n");
-    if (out != stdout) std::fclose(out);
 }
 
 // "write phi FILE" and the like: the dihedral table of every model. Without
@@ -184,10 +171,9 @@ void writeDihedralTable(int token) {
     const char* kind = token == TOKEN_DIHEDRAL ? "all" : kinds[token - TOKEN_PHI];
     std::string name = LineWord(Cmnd, 3);
     if (IsAbsent(name) && !AskIfAbsent(name, kOutputFilePrompt)) return;
-    std::FILE* out = safeopen(name.c_str(), "w", static_cast<int>(name.size()));
+    OwnedFile out = OpenOutput(name, OnExisting::Number);
     if (!out) return;
-    PrintDihedrals(kind, out);
-    std::fclose(out);
+    PrintDihedrals(kind, out.get());
 }
 
 bool isListingSelector(const std::string& selector) {
@@ -211,10 +197,10 @@ void writeRestraintListing(int token) {
     }
     if (startsNoCase(selector, "rem") || startsNoCase(selector, "mea")) selector = "*";
     // An empty list only gets its message: no file is made for it.
-    ListingOutput out(empty ? kAbsentWord : LineWord(Cmnd, 4));
-    if (!out.stream()) return;
-    if (selector == "*") PrintNoeRemoved(list, "*", out.stream());
-    else PrintNoeRecords(list, out.stream(), selector.c_str());
+    OwnedFile out = listingOutput(empty ? kAbsentWord : LineWord(Cmnd, 4));
+    if (!out) return;
+    if (selector == "*") PrintNoeRemoved(list, "*", out.get());
+    else PrintNoeRecords(list, out.get(), selector.c_str());
 }
 
 void writeByToken() {

@@ -17,6 +17,7 @@
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/model_listing.h"
+#include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/prompts.h"
 #include "core/selections.h"
@@ -279,11 +280,6 @@ void showLibrary(const std::string& kind, const std::string& residue) {
 
 // -------------------------------------------------- restraint views ---
 
-// Closes the output of a view unless it is the terminal.
-void closeOutput(std::FILE* out) {
-    if (out && out != stdout) std::fclose(out);
-}
-
 // The selector of a restraint listing: "all" (also the word when absent)
 // shows every restraint.
 const char* selector(const std::string& w3) { return w3 == "all" ? "*" : w3.c_str(); }
@@ -297,10 +293,9 @@ bool isRemovalReason(const std::string& w3) {
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
     if (begins(w3, "ia")) {
         std::string name = w4;
-        std::FILE* out = w4.empty() ? stdout : efopen(name, "w");
+        OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
-        PrintNoeIATdata(NOE, out);
-        closeOutput(out);
+        PrintNoeIATdata(NOE, out.get());
     } else if (begins(w3, "shi") || begins(w3, "for") || begins(w3, "amb") || isModeWord(w3)) {
         notAvailable("noes " + w3);
     } else if (contains(w3, "resi")) {
@@ -312,16 +307,15 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
     } else if (w3 == "nef") {
         showTagBlocks(NOE, noecount, " ------------------ NOE: %5d   ambiguity: %d\n", "   %-45s \t [%s] \n");
     } else {
-        std::FILE* out = stdout;
+        OwnedFile out = OwnedFile::Screen();
         if (contains(w4, "fil")) {
-            out = std::fopen(w5.c_str(), "w");
+            out = OpenOutput(w5, OnExisting::Replace);
             if (!out) {
                 std::printf("   Menu(): Something wrong, cannont open file, check permissions\n");
                 return;
             }
         }
-        PrintNoeRecords(NOE, out, selector(w3));
-        closeOutput(out);
+        PrintNoeRecords(NOE, out.get(), selector(w3));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/capacities.h"
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/messages.h"
 #include "core/state.h"
 #include "core/words.h"
@@ -31,9 +32,7 @@ void clearCountsForTheLoop() {
 
 // Writes the line editor's history when the history file can be written.
 void saveLineHistory() {
-    std::FILE* test = std::fopen(kHistFile, "a");
-    if (!test) return;
-    std::fclose(test);
+    if (!OpenOutput(kHistFile, OnExisting::Append)) return;
     WriteLineHistory(kHistFile);
 }
 

@@ -6,6 +6,7 @@
 #include "coords/labels.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -32,27 +33,13 @@ struct WriteRequest {
     bool upper = false, lower = false;
 };
 
-// The output file of the command: opened when its writer is about to run,
-// closed when the command ends.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& name) : name_(name) {}
-    ~OutputFile() {
-        if (stream_) std::fclose(stream_);
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    std::FILE* open() {
-        stream_ = std::fopen(name_.c_str(), "w");
-        if (!stream_) std::fprintf(stderr, "\n writing(): **Trying to open file** ->  %s\n", name_.c_str());
-        return stream_;
-    }
-
-private:
-    std::string name_;
-    std::FILE* stream_ = nullptr;
-};
+// The output file of the command, opened when its writer is about to run,
+// so that a write that stops early leaves no empty file behind.
+OwnedFile openOutput(const std::string& name) {
+    OwnedFile out = OpenOutput(name, OnExisting::Replace);
+    if (!out) std::fprintf(stderr, "\n writing(): **Trying to open file** ->  %s\n", name.c_str());
+    return out;
+}
 
 // Asks for a word the line lacks; the answer is noted in the history. False
 // when the command ends: "exit", or input ended.
@@ -136,15 +123,15 @@ void unknownFormat(const std::string& format) {
 
 int truncatedAngle(float angle) { return angle > 1111.0f ? 999 : static_cast<int>(angle); }
 
-void writeResidueFile(OutputFile& file) {
+void writeResidueFile(const std::string& file) {
     if (key_model < 0 || key_model >= static_cast<int>(MODELS.size())) return;
     const ModelRecord& m = MODELS[key_model];
-    std::FILE* out = file.open();
+    OwnedFile out = openOutput(file);
     if (!out) return;
     std::printf(" > Writing Residue file for %d residues\n", m.nres);
     for (int r = 1; r <= m.nres && r < static_cast<int>(m.DIH.size()); ++r) {
         const DihedralRecord& d = m.DIH[r];
-        std::fprintf(out, " Residue_%3s_%d[%d,%d,%d]\n", d.resName.c_str(), d.resNum, truncatedAngle(d.phi),
+        std::fprintf(out.get(), " Residue_%3s_%d[%d,%d,%d]\n", d.resName.c_str(), d.resNum, truncatedAngle(d.phi),
                      truncatedAngle(d.psi), truncatedAngle(d.chi1));
     }
 }
@@ -153,7 +140,7 @@ void writeResidueFile(OutputFile& file) {
 
 bool isDisAmbiguous(const std::string& word) { return word == "d" || word == "di" || word == "dis"; }
 
-void writeDistanceRestraints(WriteRequest& w, OutputFile& file) {
+void writeDistanceRestraints(WriteRequest& w) {
     w.upper = StartsWithAnyNoCase(w.object, {"con", "noe", "exp", "upl"});
     if (StartsWithNoCase(w.object, "lol")) {
         w.upper = false;
@@ -185,9 +172,9 @@ void writeDistanceRestraints(WriteRequest& w, OutputFile& file) {
     if (DEBUG >= 0)
         std::printf("  > writing(): calling readwrite() with '%s %s %s'\n", w.object.c_str(), w.format.c_str(),
                     w.file.c_str());
-    std::FILE* out = file.open();
+    OwnedFile out = openOutput(w.file);
     if (!out) return;
-    readwrite(out, w.upper, w.lower, w.object.c_str(), w.format.c_str());
+    readwrite(out.get(), w.upper, w.lower, w.object.c_str(), w.format.c_str());
 }
 
 // ------------------------------------------------------------------ RDCs ---
@@ -358,7 +345,7 @@ void writeRasMol(std::FILE* out) {
     std::fprintf(out, "ENDMDL\n");
 }
 
-void writeCoordinates(WriteRequest& w, OutputFile& file) {
+void writeCoordinates(WriteRequest& w) {
     AppendToHistory(" coordinates ");
     if (!w.subsetFromLine) {
         std::string subset;
@@ -392,24 +379,23 @@ void writeCoordinates(WriteRequest& w, OutputFile& file) {
         case FMT_RASMOL: writer = writeRasMol; break;
         default: std::printf("  > COORD_writer: *NOT YET* developed .. \n"); return;
     }
-    std::FILE* out = file.open();
+    OwnedFile out = openOutput(w.file);
     if (!out) return;
     AppendToHistory(choice.word->note);
-    writer(out);
+    writer(out.get());
 }
 
 // ------------------------------------------------------------- dispatch ---
 
 void dispatch(WriteRequest& w) {
-    OutputFile file(w.file);
     const std::string& o = w.object;
-    if (StartsWith(o, "Re")) writeResidueFile(file);
-    else if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"})) writeDistanceRestraints(w, file);
+    if (StartsWith(o, "Re")) writeResidueFile(w.file);
+    else if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"})) writeDistanceRestraints(w);
     else if (StartsWithAnyNoCase(o, {"rdc", "san"})) writeRdcs(w);
     else if (o.find("shi") != std::string::npos) FormatNotAvailableYet("writing chemical shifts");
     else if (StartsWithNoCase(o, "aco")) writeDihedralRestraints(w);
     else if (StartsWith(o, "se")) writeSequence();
-    else if (StartsWith(o, "coo")) writeCoordinates(w, file);
+    else if (StartsWith(o, "coo")) writeCoordinates(w);
 }
 
 }  // namespace

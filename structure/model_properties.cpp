@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -62,10 +63,7 @@ int SetModelProperties(int m) {
     if (m < 0 || m > total_models || static_cast<size_t>(m) >= MODELS.size()) return 0;
     key_model = m;
     std::string scratch = "DELETE.ME";
-    if (std::FILE* out = efopen(scratch, "w")) {
-        phi_psi_chi(out, 0);
-        std::fclose(out);
-    }
+    if (OwnedFile out = OpenAsking(scratch, "w")) phi_psi_chi(out.get(), 0);
     for (int k = 1; k <= total_models; ++k) storeDihedrals(k);
 
     const ModelRecord& model = MODELS[m];

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/state.h"
 
 using namespace quillon;
@@ -134,4 +135,37 @@ TEST(TextTest, LowerCaseAndBlanks) {
     EXPECT_STREQ(t, "MiXed");
     EXPECT_EQ(do_lower_case(t), 5);
     EXPECT_STREQ(t, "mixed");
+}
+
+// The owner of open files: a numbered file keeps the name it got, a lost
+// write shows in the result of Close(), the screen is never closed.
+TEST_F(FileIoTest, OwnedFileNamesClosesAndReportsLostWrites) {
+    touch("list");
+    {
+        OwnedFile out = OpenOutput("list", OnExisting::Number);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out.name(), "list001");
+        std::fputs("a line\n", out.get());
+        EXPECT_TRUE(out.Close());
+        EXPECT_FALSE(out);
+        EXPECT_TRUE(out.Close());   // closing twice is harmless
+    }
+    std::ifstream in("list001");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "a line");
+
+    if (::access("/dev/full", W_OK) == 0) {   // a device that is always full
+        OwnedFile full = OpenOutput("/dev/full", OnExisting::Append);
+        ASSERT_TRUE(full);
+        std::fputs("lost\n", full.get());
+        EXPECT_FALSE(full.Close());
+    }
+
+    EXPECT_FALSE(OpenOutput("no/such/dir/file", OnExisting::Replace));
+    {
+        OwnedFile screen = OwnedFile::Screen();
+        EXPECT_TRUE(screen.IsScreen());
+    }
+    EXPECT_NE(std::fputs("", stdout), EOF);   // still open
 }
