@@ -11,7 +11,9 @@ usage: check_library.py LIBDIR TABLE DATADIR [DATADIR ...]
 
 TABLE is the nomenclature table (tab separated, one atom per row).  Each
 DATADIR is searched for the real files named in check_data; missing files
-are skipped.  Exit status 0 when every check passes, 1 otherwise."""
+and sources whose sequence is absent are skipped and named, as are the
+files of a DATADIR that no check reads.  Exit status 0 when every check
+passes, 1 when one fails, 77 (skipped) when no DATADIR exists."""
 
 import csv
 import os
@@ -22,6 +24,7 @@ NONAME = "xx"
 NUCLEOTIDES = {"RA", "RC", "RG", "RT", "RU", "DA", "DC", "DG", "DT", "DU",
                "A", "C", "G", "T", "U"}
 failures = []
+SKIPPED = 77  # the exit status CTest reads as "skipped"
 
 
 def fail(msg):
@@ -555,16 +558,18 @@ PDB_FILES = ("1brv_matched/pdb1brv.ent", "pdb1brv_model1.pdb",
              "pdb_archive/1l2y.pdb", "pdb_archive/1gya.pdb",
              "cyana_2hm9_rdc/2hm9.pdb")
 CIF_FILES = ("2l9r_casd/2l9r.cif", "6qeu_avbd11/6qeu.cif",
-             "6qf8_ubiquitin/6qf8.cif", "pdb_archive/1l2y.cif")
+             "6qf8_ubiquitin/6qf8.cif", "pdb_archive/1l2y.cif", "6px8_xeasy/6px8.cif")
 CYANA_LIMITS = ("1brv_matched/1brv.upl", "1brv_matched/1brv.lol", "1brv.upl",
                 "cyana_2hm9_rdc/2hm9.upl", "cyana_2hm9_rdc/2hm9.lol",
                 "cyana_ea22_51520/noesyc_dimer.upl",
                 "cyana_ea22_51520/noesyn_dimer.upl",
-                "cyana_ea22_51520/hbonds_dimer.upl")
+                "cyana_ea22_51520/hbonds_dimer.upl", "cyana_ea22_51520/hbonds_dimer.lol")
 CYANA_ANGLES = ("1brv_matched/1brv.aco", "1brv.aco", "cyana_2hm9_rdc/2hm9.aco",
                 "cyana_ea22_51520/talos.aco")
 NEF_FILES = ("nef_examples/XPLOR_test1.nef", "nef_examples/CCPN_XPLOR_test1.nef",
-             "2l9r_casd/2l9r_docr.nef", "nef_examples/Commented_Example_v1_1.nef")
+             "2l9r_casd/2l9r_docr.nef", "nef_examples/Commented_Example_v1_1.nef",
+             "nef_examples/CCPN_Commented_Example.nef", "nef_examples/CCPN_Sec5Part3.nef",
+             "nef_examples/CSROSETTA_test1.nef")
 
 
 def misses(items, found):
@@ -664,32 +669,51 @@ def cyana_angles(path):
 
 
 def check_data(atoms, dihs, root):
+    """Checks every source of the lists found in root; returns the names of
+    the sources it skipped, each with the reason."""
+    skipped = []
+
     def f(*p):
         path = os.path.join(root, *p)
-        return path if os.path.exists(path) else None
+        if os.path.exists(path):
+            read.add(os.path.normpath(path))
+            return path
+        skipped.append((os.path.join(*p), "absent"))
+        return None
 
+    read = set()
     for name in filter(f, PDB_FILES):
         check_coordinates(atoms, name, pdb_models(f(name)))
     for name in filter(f, CIF_FILES):
         check_coordinates(atoms, name, cif_models(f(name)))
 
-    seq1brv = next((pdb_sequence(f(n)) for n in PDB_FILES[:2] if f(n)), None)
-    if seq1brv:
-        for name in filter(f, ("1brv_matched/1brv_noe.tbl", "1brv_noe.tbl")):
-            check_names(name, xplor_pairs(f(name), seq1brv), atoms, "XPLOR")
-        for name in filter(f, ("1brv_matched/1brv_dih.tbl", "1brv_dih.tbl")):
-            check_quads(name, xplor_dihedrals(f(name), seq1brv), dihs)
-    if f("6qeu_avbd11/6qeu_upload.pdb") and f("6qeu_avbd11/6qeu.mr"):
-        seq = pdb_sequence(f("6qeu_avbd11/6qeu_upload.pdb"))
-        check_names("6qeu_avbd11/6qeu.mr", xplor_pairs(f("6qeu_avbd11/6qeu.mr"), seq),
-                    atoms, "XPLOR")
-    if f("xplor_6oc9_rdc/shifts_utf16le.str"):
-        seq = entity_sequence(f("xplor_6oc9_rdc/shifts_utf16le.str"))
-        for name in filter(f, ("xplor_6oc9_rdc/noe_set1.tbl", "xplor_6oc9_rdc/rdc_sani.tbl")):
-            check_names(name, xplor_pairs(f(name), seq), atoms, "XPLOR")
-        if f("xplor_6oc9_rdc/dihedral.tbl"):
-            check_quads("xplor_6oc9_rdc/dihedral.tbl",
-                        xplor_dihedrals(f("xplor_6oc9_rdc/dihedral.tbl"), seq), dihs)
+    # XPLOR files name residues by number only: each is checked with the
+    # sequence of its coordinate or shift file.
+    def with_sequence(seq, seq_source, names, check):
+        for name in names:
+            if not seq:
+                skipped.append((name, "no sequence from " + seq_source))
+            elif f(name):
+                check(name, seq)
+
+    brv = next((n for n in PDB_FILES[:2] if os.path.exists(os.path.join(root, n))), None)
+    seq1brv = pdb_sequence(os.path.join(root, brv)) if brv else None
+    for pair in (("1brv_matched/1brv_noe.tbl", "1brv_matched/1brv_dih.tbl"),
+                 ("1brv_noe.tbl", "1brv_dih.tbl")):
+        with_sequence(seq1brv, "pdb1brv", pair[:1],
+                      lambda n, seq: check_names(n, xplor_pairs(f(n), seq), atoms, "XPLOR"))
+        with_sequence(seq1brv, "pdb1brv", pair[1:],
+                      lambda n, seq: check_quads(n, xplor_dihedrals(f(n), seq), dihs))
+    upload = "6qeu_avbd11/6qeu_upload.pdb"
+    with_sequence(pdb_sequence(f(upload)) if f(upload) else None, upload,
+                  ("6qeu_avbd11/6qeu.mr",),
+                  lambda n, seq: check_names(n, xplor_pairs(f(n), seq), atoms, "XPLOR"))
+    shifts = "xplor_6oc9_rdc/shifts_utf16le.str"
+    seq6oc9 = entity_sequence(f(shifts)) if f(shifts) else None
+    with_sequence(seq6oc9, shifts, ("xplor_6oc9_rdc/noe_set1.tbl", "xplor_6oc9_rdc/rdc_sani.tbl"),
+                  lambda n, seq: check_names(n, xplor_pairs(f(n), seq), atoms, "XPLOR"))
+    with_sequence(seq6oc9, shifts, ("xplor_6oc9_rdc/dihedral.tbl",),
+                  lambda n, seq: check_quads(n, xplor_dihedrals(f(n), seq), dihs))
 
     for name in filter(f, CYANA_LIMITS):
         pairs = cyana_pairs(f(name))
@@ -707,6 +731,7 @@ def check_data(atoms, dihs, root):
     if f("2l9r_casd/2l9r.str"):
         check_names("2l9r_casd/2l9r.str", star_restraints(f("2l9r_casd/2l9r.str")),
                     atoms, "IUPAC")
+    return skipped, read
 
 
 # ------------------------------------------------------- dihedral atoms
@@ -882,6 +907,19 @@ def check_keywords(libdir, pdb_files):
             fail("BMRBKeywords: '%s' would accept nearly any tag" % k)
 
 
+def report_skipped(root, skipped, read):
+    """Names every source of the lists that was not checked in root, and
+    every data file of root that no check reads."""
+    for name, why in sorted(set(skipped)):
+        print("  skipped %-37s %s in %s" % (name, why, root))
+    unread = sorted(os.path.relpath(os.path.join(d, n), root)
+                    for d, _, names in os.walk(root) for n in names
+                    if os.path.normpath(os.path.join(d, n)) not in read
+                    and not n.endswith((".py", ".md", ".tsv")))
+    for name in unread:
+        print("  not read by any check: %s" % name)
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__)
@@ -896,17 +934,26 @@ def main():
     check_observable(sys.argv[1], atoms)
     check_aminos(sys.argv[1], atoms)
     pdb_files = []
+    roots = [root for root in sys.argv[3:] if os.path.isdir(root)]
     for root in sys.argv[3:]:
-        check_data(atoms, dihs, root)
+        if root not in roots:
+            print("  skipped: the data folder %s is absent" % root)
+    for root in roots:
+        skipped, read = check_data(atoms, dihs, root)
         for name in PDB_FILES:
             p = os.path.join(root, name)
             if os.path.exists(p):
                 pdb_files.append(p)
+                read.add(os.path.normpath(p))
+        report_skipped(root, skipped, read)
     check_keywords(sys.argv[1], pdb_files)
     for msg in failures:
         print("FAIL", msg)
     print("%d failures" % len(failures))
-    return 1 if failures else 0
+    if failures:
+        return 1
+    # Nothing to check the names against: skipped, not passed.
+    return 0 if roots else SKIPPED
 
 
 if __name__ == "__main__":
