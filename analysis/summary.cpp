@@ -8,8 +8,8 @@
 #include <string>
 #include <strings.h>
 
-#include "analysis/gnuplot.h"
 #include "core/capacities.h"
+#include "core/gnuplot.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"

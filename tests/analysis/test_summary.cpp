@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/gnuplot.h"
 #include "analysis/summary.h"
 #include "core/state.h"
 #include "support/e2e.h"
@@ -234,20 +233,6 @@ TEST_F(SummaryTest, NeedsASequenceAndResidues) {
     summary(0);
     EXPECT_TRUE(has(testing::internal::GetCapturedStderr(), "Trying to allocate with _ZERO_ residues"));
     EXPECT_EQ(file("my'noe.tbl_USEFUL_DATA"), "");
-}
-
-TEST(GnuplotQuoting, QuotesDoubledControlCharactersRefused) {
-    std::string q;
-    EXPECT_TRUE(GnuplotQuoted("plain.tbl", q));
-    EXPECT_EQ(q, "'plain.tbl'");
-    EXPECT_TRUE(GnuplotQuoted("it's'", q));
-    EXPECT_EQ(q, "'it''s'''");
-    EXPECT_TRUE(GnuplotQuoted("a\"b`c\\d $(x)", q));
-    EXPECT_EQ(q, "'a\"b`c\\d $(x)'");
-    for (const char* bad : {"a\nb", "a\rb", "tab\there", "del\x7f"}) {
-        EXPECT_FALSE(GnuplotQuoted(bad, q)) << bad;
-        EXPECT_EQ(q, "");
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "analysis/gnuplot.h"
+#include "core/gnuplot.h"
 
 #include <cerrno>
 #include <cstdio>
