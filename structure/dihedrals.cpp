@@ -290,6 +290,24 @@ float DihedralResModel(int model, int residue, const char* dihedral, const char*
     return result;
 }
 
+void StoreDihedralsByName(int model) {
+    struct Named {
+        const char* name;
+        float DihedralRecord::*field;
+    };
+    static const Named kAngles[] = {{"PHI", &DihedralRecord::phi},   {"PSI", &DihedralRecord::psi},
+                                    {"OMEGA", &DihedralRecord::omega}, {"CHI1", &DihedralRecord::chi1},
+                                    {"CHI2", &DihedralRecord::chi2}, {"CHI3", &DihedralRecord::chi3},
+                                    {"CHI4", &DihedralRecord::chi4}, {"CHI5", &DihedralRecord::chi5}};
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
+    ModelRecord& m = MODELS[model];
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        DihedralRecord& res = m.DIH[r];
+        if (!res.present) continue;
+        for (const Named& a : kAngles) res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
+    }
+}
+
 // ------------------------------------------------- backbone geometry table ---
 
 namespace {

@@ -13,6 +13,10 @@ namespace quillon {
 // atoms. key_model is the same before and after.
 float DihedralResModel(int model, int residue, const char* dihedral, const char* resName);
 
+// Phi, psi, omega and chi1 to chi5 of every residue of a model through
+// DihedralResModel, stored in its residue records.
+void StoreDihedralsByName(int model);
+
 // Phi, psi, omega, chi1, the carbonyl and amide planarities and the CA and
 // side-chain chiralities of every residue of key_model, stored in its
 // residue records and per-residue text lines. Mode 0 (and any mode but 1

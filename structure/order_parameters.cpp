@@ -1,0 +1,315 @@
+#include "structure/order_parameters.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/angles.h"
+#include "core/gnuplot.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "structure/dihedrals.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kTableName = "Order_phi_psi";
+const char* const kScriptName = "OrderScript";
+
+float DihedralRecord::* const kOrderFields[kOrderAngles] = {
+    &DihedralRecord::phi,  &DihedralRecord::psi,  &DihedralRecord::chi1, &DihedralRecord::chi2,
+    &DihedralRecord::chi3, &DihedralRecord::chi4, &DihedralRecord::chi5};
+enum { kPhi = 0, kPsi = 1, kChi1 = 2 };
+
+const DihedralRecord* residueOf(int model, int k) {
+    const ModelRecord& m = MODELS[model];
+    if (k > m.nres || static_cast<size_t>(k) >= m.DIH.size()) return nullptr;
+    return &m.DIH[k];
+}
+
+int lastModel() { return std::min(total_models, static_cast<int>(MODELS.size()) - 1); }
+int residuesOfModel1() {
+    return MODELS.size() < 2 ? 0 : std::min(MODELS[1].nres, static_cast<int>(MODELS[1].DIH.size()) - 1);
+}
+
+float orderOf(int k, float DihedralRecord::*field) {
+    CircularSum sum;
+    for (int m = 1; m <= lastModel(); ++m) {
+        const DihedralRecord* res = residueOf(m, k);
+        if (!res || !AngleDefined(res->*field)) return kUndefinedOrder;
+        sum.Add(res->*field);
+    }
+    return static_cast<float>(sum.OrderParameter(total_models));
+}
+
+// --------------------------------------------------------------- ranges ---
+
+// Builds the ranges of one kind residue by residue: a well-ordered residue
+// opens a range after a residue that is not, and at a change of chain.
+class RangeCollector {
+public:
+    RangeCollector(std::array<ResidueRange, MAXRANGES + 1>& ranges, int& count, const char* countName)
+        : ranges_(ranges), count_(count), countName_(countName) {
+        count_ = 0;
+    }
+
+    void add(const DihedralRecord& res, bool ordered) {
+        if (ordered) {
+            if (!previousOrdered_ || res.chain != previousChain_) open_ = open(res);
+            if (open_) ranges_[count_].last = res.resNum;
+        }
+        previousOrdered_ = ordered;
+        previousChain_ = res.chain;
+    }
+
+    // A range of one residue is no range: it goes, the others close up.
+    void dropSingleResidues() {
+        int kept = 0;
+        for (int k = 1; k <= count_; ++k) {
+            ResidueRange& r = ranges_[k];
+            if (r.first == r.last) {
+                r.status = "bad";
+                continue;
+            }
+            r.status = "good";
+            ranges_[++kept] = r;
+        }
+        for (int k = kept + 1; k <= count_; ++k) InitRanges(ranges_[k]);
+        count_ = kept;
+    }
+
+private:
+    // Past the capacity the analysis goes on without further ranges.
+    bool open(const DihedralRecord& res) {
+        if (count_ >= MAXRANGES) {
+            if (!full_) {
+                std::printf(" ** CalcOrderParam(): %s %2d greater than MAXRANGES %2d\n", countName_, count_ + 1,
+                            MAXRANGES);
+                std::printf(" ** CalcOrderParam(): increase MAXRANGES and recompile ");
+            }
+            full_ = true;
+            return false;
+        }
+        ResidueRange& r = ranges_[++count_];
+        InitRanges(r);
+        r.first = r.last = res.resNum;
+        r.chain = res.chain;
+        r.chainNumber = res.chainNumber;
+        r.status = "good";
+        return true;
+    }
+
+    std::array<ResidueRange, MAXRANGES + 1>& ranges_;
+    int& count_;
+    const char* countName_;
+    bool previousOrdered_ = false, open_ = false, full_ = false;
+    FixedStr<2> previousChain_;
+};
+
+// The backbone test on S(phi) and S(psi), an undefined one counting as 0.
+struct BackboneOrder {
+    float sPhi, sPsi;
+    explicit BackboneOrder(const ResidueOrder& s)
+        : sPhi(s[kPhi] == kUndefinedOrder ? 0.0f : s[kPhi]), sPsi(s[kPsi] == kUndefinedOrder ? 0.0f : s[kPsi]) {}
+    bool ordered(float cutoff) const {
+        return cutoff >= 1.0f ? sPhi + sPsi >= cutoff : sPhi >= cutoff && sPsi >= cutoff;
+    }
+    bool bothAbove(float value) const { return sPhi >= value && sPsi >= value; }
+};
+
+// An undefined S(chi1) (no side chain to speak of) counts as ordered up to a cut-off of 1.
+bool sideChainOrdered(float sChi1, float cutoff) { return (sChi1 == kUndefinedOrder ? 1.0f : sChi1) >= cutoff; }
+
+void copyRangesIntoModels() {
+    for (int m = 0; m <= lastModel(); ++m) {
+        ModelRecord& model = MODELS[m];
+        model.bbRanges = RNG;
+        model.nbbRanges = ResRanges;
+        model.scRanges = SCRNG;
+        model.nscRanges = ScResRanges;
+    }
+}
+
+void writeBestSuperimposable() {
+    BestSupRes.clear();
+    for (int k = 1; k <= ResRanges; ++k) {
+        if (k > 1) BestSupRes += ",";
+        const ResidueRange& r = RNG[k];
+        BestSupRes += std::string(r.chain.c_str()) + ":" + std::to_string(r.first) + ".." + r.chain.c_str() + ":" +
+                      std::to_string(r.last);
+    }
+}
+
+void printRanges() {
+    std::printf("\n   Ranges: %d", ResRanges);
+    for (int k = 1; k <= ResRanges; ++k)
+        std::printf("\n     from: %2s %4d   to   %2s %4d", RNG[k].chain.c_str(), RNG[k].first, RNG[k].chain.c_str(),
+                    RNG[k].last);
+    std::printf("\n\n");
+}
+
+// ---------------------------------------------------------------- table ---
+
+// The table goes to the file and, with the listing on, to the terminal,
+// whose lines differ in a few columns.
+struct TableOutput {
+    std::FILE* file;
+    bool screen;
+
+    void header(float cutoff) const {
+        const std::string dashes(83, '-');
+        const char* titles = "  RES  ID DIH  S(phi)  S(psi)  S(chi1) S(chi2) S(chi3) S(chi4) S(chi5)  %.2f     1.6 ";
+        std::fprintf(file, "\n#     CHAIN                                                              .GT.  SUM.GT.");
+        std::fprintf(file, "\n#");
+        std::fprintf(file, titles, cutoff);
+        std::fprintf(file, "\n#  %s \n", dashes.c_str());
+        if (!screen) return;
+        std::printf("\n      CHAIN                                                              .GT.  SUM.GT.");
+        std::printf("\n ");
+        std::printf(titles, cutoff);
+        std::printf("\n   %s \n", dashes.c_str());
+    }
+
+    void row(const DihedralRecord& res, const ResidueOrder& s, float cutoff) const {
+        const BackboneOrder backbone(s);
+        std::string values;
+        for (float v : s) values += v == kUndefinedOrder ? std::string(8, ' ') : Formatted("%8.3f", v);
+        const std::string mark = backbone.ordered(cutoff) ? Formatted("  %6d   ", res.resNum) : std::string(11, ' ');
+        const bool both = backbone.bothAbove(0.8f);
+        const std::string second = both ? Formatted(" %5d ", res.resNum) : "";
+        // A blank chain would shift the whitespace-separated columns the plot reads.
+        const bool blankChain = res.chain.empty() || res.chain == " ";
+        std::fprintf(file, "   %3s %2s %3d%s%s%s\n", res.resName.c_str(), blankChain ? "-" : res.chain.c_str(),
+                     res.resNum, values.c_str(), mark.c_str(), both ? second.c_str() : "     ");
+        if (screen)
+            std::printf("   %3s %2s %3d%s%s%s\n", res.resName.c_str(), res.chain.c_str(), res.resNum, values.c_str(),
+                        mark.c_str(), both ? second.c_str() : "    ");
+    }
+};
+
+void writeRows(const TableOutput& out, const std::vector<ResidueOrder>& order, float cutoff) {
+    for (int k = 1; k < static_cast<int>(order.size()); ++k) out.row(MODELS[1].DIH[k], order[k], cutoff);
+}
+
+// ----------------------------------------------------------------- plot ---
+
+bool writeScript(const std::string& quotedPlot) {
+    std::FILE* f = std::fopen(kScriptName, "w");
+    if (!f) {
+        std::printf("  > ORDER_param: ** cannot create `%s': %s: no plot\n", kScriptName, std::strerror(errno));
+        return false;
+    }
+    const ModelRecord& m = MODELS[1];
+    const int first = m.DIH[1].resNum, last = m.DIH[residuesOfModel1()].resNum;
+    const int tics = last > 249 ? 50 : last > 119 ? 20 : 10;
+    std::fprintf(f, "set yrange [0:1]\n");
+    std::fprintf(f, "set xrange [%d:%d]\n", first, last);
+    std::fprintf(f, "unset key\nset bar 0.0\nset lmargin 17.0\nset term post portr enhan color solid\n");
+    std::fprintf(f, "set out %s\n", quotedPlot.c_str());
+    std::fprintf(f, "set multiplot\nset size 0.9,0.27\n");
+    std::fprintf(f, "set xtics nomirror %d\nset mxtics %d\n", tics, tics);
+    std::fprintf(f, "set grid\n");
+    std::fprintf(f, "set origin 0,0.65\nset ylabel 'S({/=16 {/Symbol f}})' rotate by 0\n");
+    std::fprintf(f, "plot '%s' using 3:4 with impulses lt 7 lw 4.5\n", kTableName);
+    std::fprintf(f, "set origin 0,0.38\nset ylabel 'S({/=18 {/Symbol y}})' rotate by 0\n");
+    std::fprintf(f, "plot '%s' using 3:5 with impulses lt 7 lw 4.5\n", kTableName);
+    std::fprintf(f, "set origin 0,0.10\nset label 'Residue Number' at graph 0.5,-0.30 center\n");
+    std::fprintf(f, "set ylabel 'S({/=12 {/Symbol c}}_{1})' rotate by 0\n");
+    std::fprintf(f, "plot '%s' using 3:6 with impulses lt 7 lw 4.5\n", kTableName);
+    std::fprintf(f, "set nomulti\n");
+    const bool written = !std::ferror(f);
+    if (std::fclose(f) != 0 || !written) {
+        std::printf("  > ORDER_param: ** `%s' could not be written: no plot\n", kScriptName);
+        return false;
+    }
+    return true;
+}
+
+// The plot is named after the coordinate file; a name with control
+// characters is refused rather than written into the script.
+void plotOrderParameters() {
+    std::string quotedPlot;
+    if (!GnuplotQuoted(NoF_crd + "_OrderParam.ps", quotedPlot)) {
+        std::printf("  > ORDER_param: ** the coordinate file name holds control characters: no plot\n");
+        return;
+    }
+    if (!writeScript(quotedPlot)) return;
+    tmpRet = RunGnuplot(kScriptName).status;
+}
+
+}  // namespace
+
+void SetWellOrderedRanges(const std::vector<ResidueOrder>& order, float cutoff) {
+    RangeCollector backbone(RNG, ResRanges, "ResRanges");
+    RangeCollector sideChain(SCRNG, ScResRanges, "ScResRanges");
+    for (int k = 1; k < static_cast<int>(order.size()); ++k) {
+        const DihedralRecord& res = MODELS[1].DIH[k];
+        backbone.add(res, BackboneOrder(order[k]).ordered(cutoff));
+        sideChain.add(res, sideChainOrdered(order[k][kChi1], cutoff));
+    }
+    backbone.dropSingleResidues();
+    sideChain.dropSingleResidues();
+    copyRangesIntoModels();
+    writeBestSuperimposable();
+}
+
+std::vector<ResidueOrder> OrderParametersOfStoredAngles() {
+    std::vector<ResidueOrder> order(static_cast<size_t>(residuesOfModel1()) + 1);
+    for (int k = 1; k < static_cast<int>(order.size()); ++k)
+        for (int a = 0; a < kOrderAngles; ++a) order[k][a] = orderOf(k, kOrderFields[a]);
+    return order;
+}
+
+bool calc_order_parameters(char print, float cutoff) {
+    if (total_models < 1 || residuesOfModel1() < 1) {
+        std::printf("\n  > ORDER_param: ** No molecule read \n");
+        return false;
+    }
+    std::FILE* file = std::fopen(kTableName, "w");
+    if (!file) {
+        std::printf("\n  > ORDER_param: ** cannot create `%s': %s: nothing done\n", kTableName, std::strerror(errno));
+        return false;
+    }
+    BestSupRes.clear();
+    std::fflush(stdout);
+    std::printf("\n  > calc_order_parameters(): ... Evaluating Dihedrals");
+    for (int m = 1; m <= lastModel(); ++m) StoreDihedralsByName(m);
+    std::printf("\n");
+
+    const std::vector<ResidueOrder> order = OrderParametersOfStoredAngles();
+    const TableOutput out{file, print != 0};
+    out.header(cutoff);
+    writeRows(out, order, cutoff);
+    std::fprintf(file, "\n");
+    if (out.screen) std::printf("\n");
+    const bool written = !std::ferror(file);
+    if (std::fclose(file) != 0 || !written)
+        std::printf("  > ORDER_param: ** `%s' could not be written whole\n", kTableName);
+
+    SetWellOrderedRanges(order, cutoff);
+    printRanges();
+    plotOrderParameters();
+    return true;
+}
+
+void MarkWellOrderedAtoms() {
+    for (int m = 0; m <= lastModel(); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+            PDBRecord& a = model.PDB[i];
+            a.inDaop = 0;
+            for (int k = 1; k <= ResRanges; ++k) {
+                const ResidueRange& r = RNG[k];
+                if (a.resNum < r.first || a.resNum > r.last || a.chain != r.chain) continue;
+                a.inDaop = a.selected = 1;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace quillon
