@@ -13,29 +13,16 @@
 #include <vector>
 
 #include "analysis/violations.h"
-#include "core/atom_index.h"
 #include "core/library.h"
 #include "core/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "quiet.h"
+#include "repeat_models.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace quillon;
-
-// Models 1..count, model k a copy of model ((k - 1) mod read) + 1.
-void repeatModels(int count) {
-    const int read = total_models;
-    MODELS.resize(count + 3);
-    for (int k = read + 1; k <= count; ++k) {
-        MODELS[k] = MODELS[(k - 1) % read + 1];
-        MODELS[k].modelNumber = MODELS[k].serial = k;
-    }
-    total_models = count;
-    AverageModel = count + 1;
-    ModelAtomsChanged(-1);
-}
 
 // Restraints 1..count, restraint k a copy of restraint ((k - 1) mod read) + 1.
 void repeatRestraints(int count) {
@@ -72,7 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nothing read from %s and %s\n", pdb.c_str(), restraints.c_str());
         return 1;
     }
-    repeatModels(models);
+    RepeatModels(models);
     repeatRestraints(wanted);
 
     std::vector<double> seconds;

@@ -9,6 +9,7 @@ enum Token : int {
     TOKEN_RESTORE = 6,
     TOKEN_ALIGN = 7,
     TOKEN_CLEAR = 10,
+    TOKEN_AVERAGE = 22,
     TOKEN_DELETE = 29,
     TOKEN_REMOVE = 29,
     TOKEN_RMSD = 30,

@@ -1,5 +1,7 @@
 // The analysis commands: `analysis` (also `statistics`), the restraint
-// summary with its data file and plot.
+// summary with its data file and plot; `order`, the dihedral order
+// parameters and the well-ordered residues; `dihedral` (also `phi`), the
+// backbone geometry table of a model or of every model.
 #pragma once
 
 namespace quillon {
@@ -9,5 +11,8 @@ void AnalysisCommand(int token);
 // once a model or a sequence and restraints are there; shared with `noes
 // analysis`.
 void RunRestraintAnalysis();
+
+void OrderCommand(int token);
+void DihedralCommand(int token);
 
 }  // namespace quillon

@@ -26,6 +26,7 @@
 #include "interpreter/listings.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
+#include "structure/dihedral_rmsd.h"
 #include "structure/model_properties.h"
 
 namespace quillon {
@@ -403,6 +404,17 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
     if (AcoTrue && (kind == "aco" || kind.empty())) notAvailable("violation aco");
 }
 
+// ------------------------------------------------------------ rmsd views ---
+
+// The spread of the dihedrals over the models, as RMS differences from
+// model 1 (see rmsd dih) or as standard deviations (see std dih).
+void showRmsd(const std::string& w2, const std::string& w3) {
+    if (begins(w3, "di"))
+        ShowRmsdDih(beginsNoCase(w2, "st") ? "std" : "rmsd");
+    else
+        notAvailable("rmsd");
+}
+
 // ---------------------------------------------------------- model views ---
 
 void showVars() {
@@ -478,7 +490,7 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case 39: showContacts(w4); break;
         case 57: showPdbKeywords(w3); break;
         case 17: showChains(); break;
-        case 30: notAvailable("rmsd"); break;
+        case 30: showRmsd(w2, w3); break;
         case 13: showLibrary(w3, w4); break;
         case 110:
         case 111: notAvailable("ion"); break;

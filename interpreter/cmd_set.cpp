@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/options.h"
+#include "structure/order_parameters.h"
 
 namespace quillon {
 
@@ -162,6 +163,14 @@ bool setByToken(const std::string& word, const std::string& value) {
 
 void applyModelSetting(const std::string& word, const std::string& v1);
 
+// Marks the atoms of the residues whose backbone dihedrals are well ordered
+// over the models, by the cut-off given (1.80, the sum of S(phi) and S(psi),
+// when none is).
+void markOrderedResidues(const std::string& value) {
+    const float cutoff = value.empty() ? 1.80f : static_cast<float>(std::atof(value.c_str()));
+    if (calc_order_parameters(0, cutoff)) MarkWellOrderedAtoms();
+}
+
 float askCutoff(const std::string& value, const char* prompt, float current) {
     if (!IsAbsent(value)) return static_cast<float>(std::atof(value.c_str()));
     return static_cast<float>(AskReal(prompt, current));
@@ -179,8 +188,12 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
         }
     } else if (contains(word, "supra")) {
         Supramol = contains(v1, "off") ? 0 : 1;
-    } else if (contains(word, "exp") || contains(word, "dao") || contains(word, "core")) {
-        notAvailable(word);     // these run the core and order-parameter analyses
+    } else if (contains(word, "exp")) {
+        notAvailable(word);     // expands the well-defined core
+    } else if (contains(word, "dao")) {
+        markOrderedResidues(v1);
+    } else if (contains(word, "core")) {
+        notAvailable(word);     // runs the well-defined-core analysis
     } else if (contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
     } else if (contains(word, "target") || contains(word, "onto")) {

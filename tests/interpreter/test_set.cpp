@@ -98,7 +98,7 @@ TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
     EXPECT_EQ(set("set gap 3"), "");
     EXPECT_EQ(set("set foo"), "Quillon> *WARN* set command with no effect ");
     EXPECT_EQ(set("set"), "Quillon> *WARN* set command with no effect ");
-    EXPECT_EQ(set("set dao 1.8"), "Quillon> `set dao' is not available yet in this version\n");
+    EXPECT_EQ(set("set core"), "Quillon> `set core' is not available yet in this version\n");
 }
 
 TEST_F(SetTest, OffsetAsksAndAnEmptyAnswerKeepsTheShownDefault) {

@@ -1,0 +1,65 @@
+// Times the order command (`order 0.9`) on a large ensemble built from real
+// data: the models of a PDB file repeated up to the model count. Timed in
+// process from the command to its last line, after the models are read;
+// gnuplot is kept off the path, so the plot is not part of the figure.
+//
+//   order_bench [MODELS=100 [RUNS=5 [FILE.pdb]]]
+// Without a file it uses the 6QF8 ensemble (20 models, 76 residues) of the test data.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/library.h"
+#include "core/state.h"
+#include "interpreter/cmd_analysis.h"
+#include "interpreter/cmd_read_write.h"
+#include "quiet.h"
+#include "repeat_models.h"
+
+using Clock = std::chrono::steady_clock;
+using namespace quillon;
+
+int main(int argc, char** argv) {
+    const int models = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string pdb = std::filesystem::absolute(argc > 3 ? argv[3] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
+    setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
+    setenv("PATH", "/nonexistent", 1);
+    char scratch[] = "/tmp/quillon-order-bench-XXXXXX";
+    if (!::mkdtemp(scratch) || ::chdir(scratch) != 0) return 1;
+    Interactive = 0;
+    {
+        Quiet q;
+        LoadLibraries();
+        Cmnd = "read pdb " + pdb;
+        ReadCommand(100);
+    }
+    const int modelsRead = total_models;
+    if (modelsRead < 1) {
+        std::fprintf(stderr, "nothing read from %s\n", pdb.c_str());
+        return 1;
+    }
+    RepeatModels(models);
+
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        Quiet q;
+        const Clock::time_point t0 = Clock::now();
+        Cmnd = "order 0.9";
+        OrderCommand(33);
+        std::fflush(stdout);
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    std::filesystem::remove_all(scratch);
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%d models (%d read, %d residues, %d atoms each), ranges %s\n", total_models, modelsRead,
+                MODELS[1].nres, MODELS[1].natoms, BestSupRes.c_str());
+    std::printf("order 0.9, median of %d runs: %.4f s (fastest %.4f s)\n", runs, seconds[runs / 2], seconds.front());
+    return 0;
+}

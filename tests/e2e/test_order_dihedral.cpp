@@ -1,0 +1,80 @@
+// The order and dihedral (phi) commands and the dihedral spread views on
+// real ensembles, in batch mode. The numbers themselves are checked against
+// gemmi and numpy by tests/py/test_order_parameters.py.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult run(const std::string& script, const std::string& pdb) {
+    RunOptions options;
+    options.inputs.push_back(DataFile(pdb));
+    options.env["PATH"] = "/nonexistent";   // no plot: nothing here depends on gnuplot
+    return RunQuillon(script, options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(OrderCommand, AsksForTheCutoffAndMarksTheWellOrderedResidues) {
+    RunResult r = run("read pdb 6qf8_upload.pdb\norder\nexit\nsee ranges\norder\n0.9\nsee daop\nquit\n",
+                      "6qf8_upload.pdb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "  > ORDER_param: Order parameter cutoff ?:_  "), 2);
+    EXPECT_TRUE(has(r, " -- Ranges in RNG structure, total  0\n"));   // exit ran nothing
+    EXPECT_EQ(CountOf(r.out, "\n   Ranges: 1\n     from:  A    2   to    A   71\n\n"), 1);
+    EXPECT_TRUE(has(r, "      DAOP   core residues: A:2..A:71 \n"));
+    EXPECT_TRUE(has(r, "\n   RES  ID DIH  S(phi)  S(psi)  S(chi1) S(chi2) S(chi3) S(chi4) S(chi5)  0.90     1.6 \n"));
+    EXPECT_NE(r.file("Order_phi_psi").find("\n   ARG  A  72   0.892   0.880"), std::string::npos);
+    EXPECT_TRUE(r.exists("OrderScript"));
+}
+
+TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
+    RunResult r = run("read pdb 6qf8_upload.pdb\nset dao\nsee daop\nquit\n", "6qf8_upload.pdb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(has(r, "S(phi)"));
+    EXPECT_NE(r.file("Order_phi_psi").find("  1.80     1.6 "), std::string::npos);   // the sum test
+    EXPECT_TRUE(has(r, "      DAOP   core residues: A:2..A:71 \n"));
+}
+
+TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
+    RunResult r = run("read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nx\nx\nx\nsee vars\nquit\n",
+                      "6qf8_upload.pdb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > PHI_PSI_CHI_eval: Name for output file ?:_  "));
+    EXPECT_EQ(CountOf(r.file("all.txt"), "PHI PSI CHI for molecule"), 20);
+    EXPECT_EQ(CountOf(r.file("all.txt"), "\n  MET  A   1 "), 20);
+    // One model: listed a page of 22 residues at a time, each pause reading a line.
+    EXPECT_EQ(CountOf(r.file("three.txt"), "PHI PSI CHI for molecule: `6qf8_upload.pdb', model #3 ( 3)"), 1);
+    EXPECT_EQ(CountOf(r.out, "\n  > ... Hit return when ready ... or 'q'+return to exit"), 3);
+    EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:   20\n"));
+}
+
+TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
+    RunResult r = run("read pdb 6qf8_upload.pdb\ndihedral\n99\ndihedral\n2\nexit\nsee vars\nquit\n", "6qf8_upload.pdb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "  > PHI_PSI_CHI_eval: What model do you want ?_ :  "), 2);
+    EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
+    EXPECT_FALSE(has(r, "Calculating phi, psi and chi"));
+    EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:   20\n"));
+}
+
+TEST(SeeRmsdDih, OneModelShowsNoSpreadAndBlanksForMissingAngles) {
+    RunResult r = run("read pdb 6qf8_model1.pdb\nsee rmsd dih\nsee std dih\nsee rmsd\nquit\n", "6qf8_model1.pdb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, " RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n"
+                             " ----------   -------- -------- --------- -------- ------- ---------- ------- ------- \n"),
+              2);
+    EXPECT_EQ(CountOf(r.out, " GLY  A  10     0.0000   0.0000   0.0000 " + std::string(45, ' ') + "\n"), 2);
+    EXPECT_EQ(CountOf(r.out, " MET  A   1" + std::string(14, ' ') + "0.0000   0.0000   0.0000   0.0000   0.0000" +
+                                 std::string(19, ' ') + "\n"),
+              2);
+    EXPECT_TRUE(has(r, "Quillon> the `see rmsd' view is not available yet in this version\n"));
+}

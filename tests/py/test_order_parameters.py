@@ -1,0 +1,207 @@
+"""Dihedral order parameters and the spread of the dihedrals over real
+ensembles, checked against an independent computation: the angles from
+gemmi's atom positions (standard phi, psi, omega and chi1 to chi5
+definitions), the statistics in numpy.
+
+1. `order 0.9` on the 6QF8 and 6QEU ensembles: every S of Order_phi_psi
+   equals |mean of exp(i angle)| over the models (blank when some model
+   lacks the angle); the well-ordered ranges printed and kept for the fits.
+2. `see rmsd dih` and `see std dih` on 6QF8: per residue and angle, the RMS
+   circular difference from model 1 and the circular standard deviation
+   about the circular mean, over the models that define the angle.
+
+Usage: test_order_parameters.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import gemmi
+import numpy as np
+
+# Atoms of the side-chain angles beyond N, CA, CB: chi1's fourth atom, and
+# the atoms of chi2 to chi5 by residue.
+GAMMA = {"SER": "OG", "CYS": "SG", "THR": "OG1", "VAL": "CG1", "ILE": "CG1"}
+SIDE_CHAIN = {
+    "CHI2": {"ILE": ("CA", "CB", "CG1", "CD1"), "LEU": ("CA", "CB", "CG", "CD1"), "PHE": ("CA", "CB", "CG", "CD1"),
+             "TYR": ("CA", "CB", "CG", "CD1"), "TRP": ("CA", "CB", "CG", "CD1"), "HIS": ("CA", "CB", "CG", "ND1"),
+             "MET": ("CA", "CB", "CG", "SD"), "ASN": ("CA", "CB", "CG", "OD1"), "ASP": ("CA", "CB", "CG", "OD1"),
+             "GLU": ("CA", "CB", "CG", "CD"), "GLN": ("CA", "CB", "CG", "CD"), "LYS": ("CA", "CB", "CG", "CD"),
+             "ARG": ("CA", "CB", "CG", "CD"), "PRO": ("CA", "CB", "CG", "CD")},
+    "CHI3": {"MET": ("CB", "CG", "SD", "CE"), "LYS": ("CB", "CG", "CD", "CE"), "GLU": ("CB", "CG", "CD", "OE1"),
+             "GLN": ("CB", "CG", "CD", "OE1"), "ARG": ("CB", "CG", "CD", "NE")},
+    "CHI4": {"LYS": ("CG", "CD", "CE", "NZ"), "ARG": ("CG", "CD", "NE", "CZ")},
+    "CHI5": {"ARG": ("CD", "NE", "CZ", "NH1")},
+}
+ORDER_COLUMNS = ["PHI", "PSI", "CHI1", "CHI2", "CHI3", "CHI4", "CHI5"]
+SPREAD_COLUMNS = ["PHI", "PSI", "OMEGA", "CHI1", "CHI2", "CHI3", "CHI4", "CHI5"]
+
+
+def dihedral(residues, spec):
+    """Degrees, or None when an atom is missing; spec: (residue, atom name) x 4."""
+    points = []
+    for res, name in spec:
+        atom = res.find_atom(name, "*") if res is not None else None
+        if atom is None:
+            return None
+        points.append(atom.pos)
+    return np.degrees(gemmi.calculate_dihedral(*points))
+
+
+def model_angles(model):
+    """{(chain, residue number): {angle: degrees}} of one model."""
+    angles = {}
+    for chain in model:
+        residues = list(chain)
+        for k, res in enumerate(residues):
+            prev = residues[k - 1] if k > 0 else None
+            nxt = residues[k + 1] if k + 1 < len(residues) else None
+            specs = {
+                "PHI": [(prev, "C"), (res, "N"), (res, "CA"), (res, "C")],
+                "PSI": [(res, "N"), (res, "CA"), (res, "C"), (nxt, "N")],
+                "OMEGA": [(res, "CA"), (res, "C"), (nxt, "N"), (nxt, "CA")],
+                "CHI1": [(res, "N"), (res, "CA"), (res, "CB"), (res, GAMMA.get(res.name, "CG"))],
+            }
+            for angle, table in SIDE_CHAIN.items():
+                if res.name in table:
+                    specs[angle] = [(res, name) for name in table[res.name]]
+            values = {a: dihedral(residues, s) for a, s in specs.items()}
+            c, n = res.find_atom("C", "*"), nxt.find_atom("N", "*") if nxt is not None else None
+            if c is not None and n is not None and c.pos.dist(n.pos) > 1.4:   # a chain break
+                values["OMEGA"] = None
+            angles[(chain.name, res.seqid.num)] = {a: v for a, v in values.items() if v is not None}
+    return angles
+
+
+def wrap(d):
+    return (np.asarray(d) + 180.0) % 360.0 - 180.0
+
+
+# ------------------------------------------------------------- program ---
+
+
+def run_quillon(binary, lib, pdb, script, keep):
+    work = tempfile.mkdtemp(prefix="quillon-py-")
+    try:
+        shutil.copy(pdb, work)
+        env = dict(os.environ, OrvelPATH=lib)
+        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
+                             errors="replace", timeout=600)
+        files = {}
+        for name in keep:
+            path = os.path.join(work, name)
+            files[name] = open(path).read() if os.path.exists(path) else ""
+        return out.returncode, out.stdout, files
+    finally:
+        shutil.rmtree(work)
+
+
+def fixed_fields(text, width, count):
+    fields = []
+    for i in range(count):
+        field = text[i * width:(i + 1) * width].strip()
+        fields.append(float(field) if field else None)
+    return fields
+
+
+# -------------------------------------------------------------- checks ---
+
+
+def check_order(binary, lib, data, name, ranges_text, failures):
+    pdb = os.path.join(data, name)
+    status, out, files = run_quillon(binary, lib, pdb, "read pdb %s\norder 0.9\nsee ranges\nquit\n" % name,
+                                     ["Order_phi_psi"])
+    if status != 0:
+        failures.append("%s: exit status %d" % (name, status))
+    models = [model_angles(m) for m in gemmi.read_structure(pdb)]
+    rows = [line for line in files["Order_phi_psi"].splitlines() if line.strip() and not line.startswith("#")]
+    compared = 0
+    for line in rows:
+        key = (line[7:9].strip(), int(line[10:13]))
+        printed = fixed_fields(line[13:], 8, 7)
+        for angle, value in zip(ORDER_COLUMNS, printed):
+            values = [m.get(key, {}).get(angle) for m in models]
+            if any(v is None for v in values):
+                if value is not None:
+                    failures.append("%s %s %s: S printed %.3f, but a model lacks the angle" % (name, key, angle, value))
+                continue
+            expected = abs(np.mean(np.exp(1j * np.radians(values))))
+            if value is None or abs(value - expected) > 0.0011:
+                failures.append("%s %s %s: S %s, numpy %.4f" % (name, key, angle, value, expected))
+            compared += 1
+    if len(rows) != len(models[0]) or compared < 3 * len(rows):
+        failures.append("%s: %d rows and %d values compared" % (name, len(rows), compared))
+    count = ranges_text.count(",") + 1
+    if "\n   Ranges: %d\n" % count not in out:
+        failures.append("%s: no line '   Ranges: %d'" % (name, count))
+    if " BestSupres: %s \n" % ranges_text not in out:
+        failures.append("%s: the ranges kept are not %s" % (name, ranges_text))
+    print("%s: %d order parameters compared, ranges %s" % (name, compared, ranges_text))
+
+
+def spread_rows(out, title):
+    start = out.index(title)
+    rows = {}
+    for line in out[start:].splitlines()[2:]:
+        if not line.startswith(" ") or len(line) < 14 or not line[8:11].strip().isdigit():
+            break
+        rows[(line[5:7].strip(), int(line[8:11]))] = fixed_fields(line[14:], 9, 8)
+    return rows
+
+
+def expected_spread(values, model1, kind):
+    if kind == "rmsd":
+        if model1 is None:
+            return None
+        return np.sqrt(np.mean(wrap(np.array(values) - model1) ** 2))
+    if not values:
+        return None
+    radians = np.radians(values)
+    mean = np.degrees(np.arctan2(np.sin(radians).sum(), np.cos(radians).sum()))
+    return np.sqrt(np.mean(wrap(np.array(values) - mean) ** 2))
+
+
+def check_spread(binary, lib, data, name, failures):
+    pdb = os.path.join(data, name)
+    status, out, _ = run_quillon(binary, lib, pdb, "read pdb %s\nsee rmsd dih\nsee std dih\nquit\n" % name, [])
+    if status != 0:
+        failures.append("%s spread: exit status %d" % (name, status))
+    models = [model_angles(m) for m in gemmi.read_structure(pdb)]
+    title = " RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n"
+    if out.count(title) != 2:
+        failures.append("%s spread: %d tables" % (name, out.count(title)))
+        return
+    second = out.index(title) + len(title)
+    for kind, rows in (("rmsd", spread_rows(out, title)), ("std", spread_rows(out[second:], title))):
+        compared = 0
+        for key, printed in rows.items():
+            for angle, value in zip(SPREAD_COLUMNS, printed):
+                values = [m[key][angle] for m in models if angle in m.get(key, {})]
+                model1 = models[0].get(key, {}).get(angle)
+                expected = expected_spread(values, model1, kind)
+                if expected is None or value is None:
+                    if (expected is None) != (value is None):
+                        failures.append("%s %s %s %s: printed %s, numpy %s" % (name, kind, key, angle, value, expected))
+                    continue
+                if abs(value - expected) > 0.001:
+                    failures.append("%s %s %s %s: printed %.4f, numpy %.4f" % (name, kind, key, angle, value, expected))
+                compared += 1
+        if len(rows) != len(models[0]) or compared < 3 * len(rows):
+            failures.append("%s %s: %d rows and %d values compared" % (name, kind, len(rows), compared))
+        print("%s see %s dih: %d values compared" % (name, kind, compared))
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    failures = []
+    check_order(binary, lib, data, "6qf8_upload.pdb", "A:2..A:71", failures)
+    check_order(binary, lib, data, "6qeu_upload.pdb", "A:2..A:64,A:69..A:81", failures)
+    check_spread(binary, lib, data, "6qf8_upload.pdb", failures)
+    for f in failures[:40]:
+        print("FAIL", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
