@@ -3,6 +3,10 @@
 // gemmi and numpy by tests/py/test_order_parameters.py.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,40 @@ TEST(OrderCommand, AsksForTheCutoffAndMarksTheWellOrderedResidues) {
     EXPECT_TRUE(has(r, "\n   RES  ID DIH  S(phi)  S(psi)  S(chi1) S(chi2) S(chi3) S(chi4) S(chi5)  0.90     1.6 \n"));
     EXPECT_NE(r.file("Order_phi_psi").find("\n   ARG  A  72   0.892   0.880"), std::string::npos);
     EXPECT_TRUE(r.exists("OrderScript"));
+}
+
+TEST(OrderCommand, TwoIdenticalModelsAreOrderedEverywhere) {
+    // Model 1 of the ubiquitin ensemble, then the same atoms as model 2.
+    const std::string model = ReadFile(DataFile("6qf8_model1.pdb"));
+    const std::string body = model.substr(0, model.find("END\n", model.find("ENDMDL")));
+    char dir[] = "/tmp/quillon-twice-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string twice = std::string(dir) + "/twice.pdb";
+    std::ofstream(twice) << body << "MODEL        2\n" << body.substr(body.find('\n') + 1) << "END\n";
+    RunOptions options;
+    options.inputs.push_back(twice);
+    options.env["PATH"] = "/nonexistent";
+    RunResult r = RunQuillon("read pdb twice.pdb\nsee all\norder 0.9\nquit\n", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "  > Models in memory:  twice.pdb"), 2);
+    std::istringstream table(r.file("Order_phi_psi"));
+    std::string line;
+    int rows = 0, values = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        ++rows;
+        for (size_t c = 13; c + 8 <= 13 + 7 * 8 && c + 8 <= line.size(); c += 8) {
+            const std::string field = line.substr(c, 8);
+            if (field == std::string(8, ' ')) continue;
+            EXPECT_EQ(field, "   1.000") << line;
+            ++values;
+        }
+    }
+    EXPECT_EQ(rows, 76);
+    EXPECT_GT(values, 300);
+    EXPECT_TRUE(has(r, "\n   Ranges: 1\n     from:  A    2   to    A   75\n\n"));
+    ::unlink(twice.c_str());
+    ::rmdir(dir);
 }
 
 TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
