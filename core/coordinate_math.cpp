@@ -74,4 +74,32 @@ double PairDistanceSums::inverse6Average() const { return pairs > 0 ? std::pow(s
 
 double PairDistanceSums::inverse6Sum() const { return pairs > 0 ? std::pow(sumInverse6, -1.0 / 6.0) : 0.0; }
 
+// ------------------------------------------------ angles on the circle ---
+
+bool AngleDefined(float degrees) { return degrees != kUndefinedAngle && degrees != kDegenerateAngle; }
+
+double WrapDegrees(double degrees) {
+    double wrapped = std::fmod(degrees, 360.0);
+    if (wrapped > 180.0) wrapped -= 360.0;
+    if (wrapped <= -180.0) wrapped += 360.0;
+    return wrapped;
+}
+
+double AngleDifference(double a, double b) { return WrapDegrees(a - b); }
+
+void CircularSum::Add(double degrees) {
+    cos_ += std::cos(degrees * kDegree);
+    sin_ += std::sin(degrees * kDegree);
+    ++count_;
+}
+
+double CircularSum::MeanDegrees() const {
+    if (count_ == 0) return 0.0;
+    return WrapDegrees(std::atan2(sin_, cos_) / kDegree);
+}
+
+double CircularSum::OrderParameter(int divisor) const {
+    return divisor > 0 ? std::sqrt(cos_ * cos_ + sin_ * sin_) / divisor : 0.0;
+}
+
 }  // namespace quillon

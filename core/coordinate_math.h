@@ -1,12 +1,16 @@
 // Plain functions on coordinates: a small vector type, distances, bond and
-// dihedral angles, centres, and the sums behind r^-6 averaged distances.
-// They read only their arguments and touch no program state, so analyses can
-// run them over coordinates gathered from any model.
+// dihedral angles, centres, and the sums behind r^-6 averaged distances; and
+// on angles in degrees: differences round the circle, circular means and
+// order parameters. They read only their arguments and touch no program
+// state, so analyses can run them over coordinates gathered from any model.
 #pragma once
 #include <cstddef>
 #include <vector>
 
 namespace quillon {
+
+// Radians per degree, the factor every angle conversion of the program uses.
+constexpr double kDegree = 0.01745329251994;
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
@@ -66,6 +70,38 @@ struct PairDistanceSums {
     double mean() const;
     double inverse6Average() const;
     double inverse6Sum() const;
+};
+
+// ----------------------------------------------- angles on the circle ---
+
+// The analyses store 999.0 for an angle whose atoms are missing and -360.0
+// for one whose atoms lie in a degenerate geometry; neither is an angle.
+constexpr float kUndefinedAngle = 999.0f;
+constexpr float kDegenerateAngle = -360.0f;
+
+// False for the two marks above.
+bool AngleDefined(float degrees);
+
+// The same direction in (-180, 180].
+double WrapDegrees(double degrees);
+
+// a - b the short way round the circle, in (-180, 180]: 179 and -179 differ by -2.
+double AngleDifference(double a, double b);
+
+// Sums of the unit vectors of angles, for their circular mean and order parameter.
+class CircularSum {
+public:
+    void Add(double degrees);
+    int Count() const { return count_; }
+    // atan2 of the summed sines and cosines, in (-180, 180]; 0 for no angle.
+    double MeanDegrees() const;
+    // |sum of exp(i angle)| / divisor: 1 when every angle is the same, near 0
+    // when they are spread round the circle.
+    double OrderParameter(int divisor) const;
+
+private:
+    double cos_ = 0, sin_ = 0;
+    int count_ = 0;
 };
 
 }  // namespace quillon

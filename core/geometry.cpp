@@ -244,7 +244,6 @@ void MoveMol(int model, float dx, float dy, float dz) {
 }
 
 void RotateAngle(int model, double a, double b, double c) {
-    constexpr double kDegree = 0.01745329251994;
     const double sa = std::sin(a * kDegree), ca = std::cos(a * kDegree);
     const double sb = std::sin(b * kDegree), cb = std::cos(b * kDegree);
     const double sc = std::sin(c * kDegree), cc = std::cos(c * kDegree);

@@ -107,12 +107,13 @@ void DihedralCommand(int /*token*/) {
     std::FILE* out = efopen(name, "w");
     if (!out) return;
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
-    const int saved = key_model;
-    for (int m = choice.first; m <= choice.last; ++m) {
-        key_model = m;
-        phi_psi_chi(out, choice.every ? 999 : 1);
+    {
+        const ScopedKeyModel keep;
+        for (int m = choice.first; m <= choice.last; ++m) {
+            key_model = m;
+            phi_psi_chi(out, choice.every ? 999 : 1);
+        }
     }
-    key_model = saved;
     const bool written = !std::ferror(out);
     if (std::fclose(out) != 0 || !written)
         std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());

@@ -10,9 +10,8 @@
 #include <strings.h>
 #include <vector>
 
-#include "core/angles.h"
-#include "core/capacities.h"
-#include "core/fileio.h"
+#include "core/coordinate_math.h"
+#include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "structure/dihedrals.h"
@@ -44,12 +43,6 @@ const DihedralRecord* residueOf(const ModelRecord& m, int r) {
 
 // ------------------------------------------------------ against a reference ---
 
-bool readAnswer(const char* prompt, std::string& answer) {
-    std::printf("%s", prompt);
-    std::fflush(stdout);
-    return GetFromKeyBoard(answer, CMNDLEN, stdin) != 0;
-}
-
 bool intervalsWithin(const DihedralIntervals& iv, int nres) {
     for (int i = 1; i <= iv.count; ++i)
         if (iv.from[i] < 1 || iv.from[i] > nres || iv.to[i] < 1 || iv.to[i] > nres) return false;
@@ -63,7 +56,7 @@ bool askIntervals(DihedralIntervals& iv, int nres) {
     for (;;) {
         int count = 0;
         for (;;) {
-            if (!readAnswer("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: ", answer)) return false;
+            if (!ReadAnswer("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: ", answer)) return false;
             count = std::atoi(answer.c_str());
             if (count >= 1 && count <= kMaxIntervals) break;
             std::printf("  > RMSD_dihdrl: Numb. of interv. too high,choose again 1-5\n");
@@ -72,7 +65,7 @@ bool askIntervals(DihedralIntervals& iv, int nres) {
         for (int i = 1; i <= count; ++i) {
             char prompt[96];
             std::snprintf(prompt, sizeof prompt, "  > RMSD_dihdrl: ranges for interval [%d] blank space separated ?_: ", i);
-            if (!readAnswer(prompt, answer)) return false;
+            if (!ReadAnswer(prompt, answer)) return false;
             std::sscanf(answer.c_str(), "%d %d", &iv.from[i], &iv.to[i]);
         }
         if (count == 1) {

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/coordinate_math.h"
 #include "core/geometry.h"
 #include "core/paging.h"
 #include "core/state.h"
@@ -14,8 +15,6 @@
 namespace quillon {
 
 namespace {
-
-constexpr double kDegree = 0.01745329251994;
 
 // ------------------------------------------------------ dihedrals by name ---
 

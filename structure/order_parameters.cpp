@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/angles.h"
+#include "core/coordinate_math.h"
 #include "core/gnuplot.h"
 #include "core/records.h"
 #include "core/state.h"
