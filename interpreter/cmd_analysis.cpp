@@ -8,6 +8,7 @@
 #include "analysis/summary.h"
 #include "core/capacities.h"
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -104,18 +105,17 @@ void DihedralCommand(int /*token*/) {
     if (!ReadAnswer("  > PHI_PSI_CHI_eval: Name for output file ?:_  ", name) || name.empty() ||
         strcasecmp(name.c_str(), "exit") == 0)
         return;
-    std::FILE* out = efopen(name, "w");
+    OwnedFile out = OpenAsking(name, "w");
     if (!out) return;
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
     {
         const ScopedKeyModel keep;
         for (int m = choice.first; m <= choice.last; ++m) {
             key_model = m;
-            phi_psi_chi(out, choice.every ? 999 : 1);
+            phi_psi_chi(out.get(), choice.every ? 999 : 1);
         }
     }
-    const bool written = !std::ferror(out);
-    if (std::fclose(out) != 0 || !written)
+    if (!out.Close())
         std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
 }
 

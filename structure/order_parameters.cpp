@@ -8,6 +8,7 @@
 
 #include "core/coordinate_math.h"
 #include "core/gnuplot.h"
+#include "core/owned_file.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -198,11 +199,12 @@ void writeRows(const TableOutput& out, const std::vector<ResidueOrder>& order, f
 // ----------------------------------------------------------------- plot ---
 
 bool writeScript(const std::string& quotedPlot) {
-    std::FILE* f = std::fopen(kScriptName, "w");
-    if (!f) {
+    OwnedFile script = OpenOutput(kScriptName, OnExisting::Replace);
+    if (!script) {
         std::printf("  > ORDER_param: ** cannot create `%s': %s: no plot\n", kScriptName, std::strerror(errno));
         return false;
     }
+    std::FILE* f = script.get();
     const ModelRecord& m = MODELS[1];
     const int first = m.DIH[1].resNum, last = m.DIH[residuesOfModel1()].resNum;
     const int tics = last > 249 ? 50 : last > 119 ? 20 : 10;
@@ -221,8 +223,7 @@ bool writeScript(const std::string& quotedPlot) {
     std::fprintf(f, "set ylabel 'S({/=12 {/Symbol c}}_{1})' rotate by 0\n");
     std::fprintf(f, "plot '%s' using 3:6 with impulses lt 7 lw 4.5\n", kTableName);
     std::fprintf(f, "set nomulti\n");
-    const bool written = !std::ferror(f);
-    if (std::fclose(f) != 0 || !written) {
+    if (!script.Close()) {
         std::printf("  > ORDER_param: ** `%s' could not be written: no plot\n", kScriptName);
         return false;
     }
@@ -269,8 +270,8 @@ bool calc_order_parameters(char print, float cutoff) {
         std::printf("\n  > ORDER_param: ** No molecule read \n");
         return false;
     }
-    std::FILE* file = std::fopen(kTableName, "w");
-    if (!file) {
+    OwnedFile table = OpenOutput(kTableName, OnExisting::Replace);
+    if (!table) {
         std::printf("\n  > ORDER_param: ** cannot create `%s': %s: nothing done\n", kTableName, std::strerror(errno));
         return false;
     }
@@ -281,13 +282,12 @@ bool calc_order_parameters(char print, float cutoff) {
     std::printf("\n");
 
     const std::vector<ResidueOrder> order = OrderParametersOfStoredAngles();
-    const TableOutput out{file, print != 0};
+    const TableOutput out{table.get(), print != 0};
     out.header(cutoff);
     writeRows(out, order, cutoff);
-    std::fprintf(file, "\n");
+    std::fprintf(table.get(), "\n");
     if (out.screen) std::printf("\n");
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written)
+    if (!table.Close())
         std::printf("  > ORDER_param: ** `%s' could not be written whole\n", kTableName);
 
     SetWellOrderedRanges(order, cutoff);
