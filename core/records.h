@@ -184,6 +184,10 @@ struct AtomDesc {
     bool present = false;
 };
 
+// The first atom a group was resolved to (an index of the model's atoms),
+// 0 when none was found.
+inline int FirstResolvedAtom(const AtomDesc& d) { return d.iat[0] > 0 ? d.iat[1] : 0; }
+
 struct NoeRecord {
     bool present = false;
     int number = 0, nalt = 1, ngroups1 = 1, ngroups2 = 1, combination = 0, field6 = 1;
@@ -246,6 +250,10 @@ struct AcoRecord {
 private:
     std::vector<AcoAlternative> alts_;
 };
+
+// A dihedral angle, bound or uncertainty that no reader has set: +-999.9
+// (InitACO), 9999.1 (torsion bounds not yet read from NMR-STAR).
+inline bool IsUnsetAngle(float value) { return value >= 999.0f || value <= -999.0f; }
 
 struct RdcRecord {
     bool present = false;

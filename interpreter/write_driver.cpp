@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "restraints/dihedral_writers.h"
 
 namespace quillon {
 
@@ -219,9 +220,16 @@ void writeDihedralRestraints(WriteRequest& w) {
         return;
     }
     AppendToHistory(choice.word->note);
-    option = choice.code();
+    const int code = option = choice.code();
     Escribir = 1;
-    FormatNotAvailableYet("writing dihedral restraints");
+    if (code == ACO_NEF || code == ACO_STAR) {
+        FormatNotAvailableYet("writing dihedral restraints");
+        return;
+    }
+    if (!AcoWriterReady(code)) return;
+    OwnedFile out = openOutput(w.file);
+    if (!out) return;
+    write_aco(out.get(), code);
 }
 
 // ------------------------------------------------------------- sequence ---

@@ -13,6 +13,8 @@
 #include "core/prompts.h"
 #include "core/state.h"
 #include "restraints/classify.h"
+#include "restraints/cyana_numbering.h"
+#include "restraints/xplor_selection.h"
 
 namespace quillon {
 
@@ -38,26 +40,6 @@ private:
     const char* label_;
     std::set<std::string> warned_;
 };
-
-// Chain number of a group: that of its residue in the sequence when the
-// group has been placed there, so that chains are told apart also when no
-// atom was resolved; else the number resolution stored.
-int chainNumberOf(const AtomDesc& d) {
-    int m = IsThereAModel() ? 1 : 0;
-    if (d.resOrder > 0 && static_cast<size_t>(m) < MODELS.size()) {
-        const ModelRecord& mod = MODELS[m];
-        if (d.resOrder <= mod.nres && static_cast<size_t>(d.resOrder) < mod.DIH.size())
-            return mod.DIH[d.resOrder].chainNumber;
-    }
-    return d.chainNumber;
-}
-
-// Residue number as CYANA counts it: chains after the first follow at
-// CyanaOffset steps.
-int cyanaResidue(const AtomDesc& d) {
-    int chain = chainNumberOf(d);
-    return d.resNum + (chain > 1 ? (chain - 1) * CyanaOffset : 0);
-}
 
 std::vector<NoeRecord>& chooseList(const char* kind) {
     return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE;
@@ -86,7 +68,7 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
             float bound = firstPair ? (lower ? r.lower : r.upper) : 0.0f;
             firstPair = false;
             std::fprintf(out, lower ? "%3d %3s  %-5s%4d %3s  %-5s%6.2f" : "%3d %3s  %-5s%4d %3s  %-5s %6.2f ",
-                         cyanaResidue(a), a.resName.c_str(), cyana(a), cyanaResidue(b), b.resName.c_str(), cyana(b),
+                         CyanaResidue(a), a.resName.c_str(), cyana(a), CyanaResidue(b), b.resName.c_str(), cyana(b),
                          bound);
             if (bound > 0) std::fprintf(out, "   #%s\n", r.annotation.c_str());
             else std::fprintf(out, "\n");
@@ -151,19 +133,6 @@ Relaxation askRelaxation() {
     return rx;
 }
 
-// One selection: "(segid  A and resid  12 and name HA  )"; without a chain
-// the segid clause is left out, as XPLOR would read a blank one as a word.
-std::string selection(const AtomDesc& d, const char* name, bool withSegid) {
-    char buf[96];
-    if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
-        std::snprintf(buf, sizeof buf, "(segid %2s and resid %3d and name %-4s)", d.chain.c_str(), d.resNum, name);
-    else
-        std::snprintf(buf, sizeof buf, "(resid %3d and name %-4s)", d.resNum, name);
-    return buf;
-}
-
-int firstIndex(const AtomDesc& d) { return d.iat[0] > 0 ? d.iat[1] : 0; }
-
 }  // namespace
 
 void write_constraints_xplor(std::FILE* out, const char* kind) {
@@ -189,20 +158,20 @@ void write_constraints_xplor(std::FILE* out, const char* kind) {
         for (const auto& p : RestraintPairs(r)) {
             const AtomDesc& a = r.atom1[p.first];
             const AtomDesc& b = r.atom2[p.second];
-            std::string sa = selection(a, xplor(a), segid), sb = selection(b, xplor(b), segid);
+            std::string sa = XplorSelection(a, xplor(a), segid), sb = XplorSelection(b, xplor(b), segid);
             if (firstPair) {
                 std::fprintf(out, " assign %s  %s", sa.c_str(), sb.c_str());
                 if (segid)
                     std::fprintf(out, " %6.3f %6.3f %6.3f   !%s\n", t, t - l, u - t, comment);
                 else
                     std::fprintf(out, " %6.3f %6.3f %6.3f   !%s [%d, idx: %4d %4d]\n", t, t - l, u - t, comment,
-                                 r.nalt, firstIndex(a), firstIndex(b));
+                                 r.nalt, FirstResolvedAtom(a), FirstResolvedAtom(b));
             } else if (segid || r.combination != 1) {
                 std::fprintf(out, "     or %s  %s \n", sa.c_str(), sb.c_str());
             } else {
                 std::fprintf(out, "     or %s  %s", sa.c_str(), sb.c_str());
-                std::fprintf(out, "                        !%s [%d, idx: %4d %4d]\n", comment, r.nalt, firstIndex(a),
-                             firstIndex(b));
+                std::fprintf(out, "                        !%s [%d, idx: %4d %4d]\n", comment, r.nalt,
+                             FirstResolvedAtom(a), FirstResolvedAtom(b));
             }
             firstPair = false;
         }

@@ -294,14 +294,18 @@ std::string SequenceLinking(const ModelRecord& m, int r, int n) {
 
 // ============================================================== public ===
 
-AtomDesc& AlternativeGroup(std::vector<AtomDesc>& side, int groups, int k) {
-    if (side.empty()) side.resize(1);
+const AtomDesc& AlternativeGroup(const std::vector<AtomDesc>& side, int groups, int k) {
     int last = std::max(0, std::min<int>(groups, static_cast<int>(side.size())) - 1);
     return side[std::max(0, std::min(k, last))];
 }
 
+AtomDesc& AlternativeGroup(std::vector<AtomDesc>& side, int groups, int k) {
+    if (side.empty()) side.resize(1);
+    return const_cast<AtomDesc&>(AlternativeGroup(static_cast<const std::vector<AtomDesc>&>(side), groups, k));
+}
+
 std::string AngleRowValue(float value) {
-    if (std::fabs(value) >= 999.0f) return ".";
+    if (IsUnsetAngle(value)) return ".";
     return Formatted("%.3f", value);
 }
 

@@ -72,8 +72,10 @@ std::string NefChainCode(const char* chain);
 void TrimNeighbourMark(AtomName& name);
 
 // Group k of one side of a restraint, or the side's last group when the side
-// has fewer groups than the restraint has alternatives.
+// has fewer groups than the restraint has alternatives. The side of a
+// record always holds a group (a const side must not be empty).
 AtomDesc& AlternativeGroup(std::vector<AtomDesc>& side, int groups, int k);
+const AtomDesc& AlternativeGroup(const std::vector<AtomDesc>& side, int groups, int k);
 
 // An angle, bound or uncertainty as a row value: "." when no reader set it
 // (+-999.9, 9999.1).

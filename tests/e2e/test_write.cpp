@@ -173,3 +173,23 @@ TEST(WriteCommand, ResidueFileSequenceAndDihedralRestraints) {
     EXPECT_FALSE(r.exists("aco.tbl"));
     EXPECT_EQ(CountOf(r.out, "not a valid command"), 0);
 }
+
+TEST(WriteCommand, DihedralRestraintsInTheFormatAskedFor) {
+    const std::vector<std::string> files = {"pdb1brv.ent", "1brv_dih.tbl", "write/out.upl"};
+    const std::string read = "read pdb pdb1brv.ent\nread constraints xplor 1brv_dih.tbl\n";
+    RunResult r = run(read +
+                          "write aco foo out.upl\nwrite aco dis out.upl\nwrite aco nef out.upl\n"
+                          "write aco star out.upl\nwrite aco\nout.upl\nexit\n",
+                      files);
+    EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
+    EXPECT_TRUE(has(r, "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"));
+    EXPECT_EQ(CountOf(r.out, "Quillon> writing dihedral restraints is not available yet in this version\n"), 2);
+    EXPECT_TRUE(has(r, "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | "
+                       "rosetta)? : "));
+    EXPECT_EQ(r.file("out.upl"), "keep me\n");
+    // The format asked for, then the file replaced.
+    RunResult written = run(read + "write aco\nout.upl\ndyana\n", files);
+    const std::string aco = written.file("out.upl");
+    EXPECT_EQ(aco.rfind("#--\n#--  Torsion Angle Constraints\n", 0), 0u) << aco;
+    EXPECT_EQ(CountOf(aco, " OMEGA "), 18);
+}

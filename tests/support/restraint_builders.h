@@ -1,6 +1,7 @@
 // Restraint atoms and chemical shifts built in memory, as the readers leave
 // them, for tests that need restraints before (or without) a reader.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,30 @@ inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc
     const GroupPairing pairing = side1.size() == side2.size() ? PAIRWISE : EVERY_WITH_EVERY;
     return quillon::AppendDistanceRestraint(std::move(side1), std::move(side2), pairing,
                                             DistanceBounds::FromLimits(lower, target, upper));
+}
+
+// Appends a dihedral restraint with one alternative to ACO through the
+// readers' builder: its four atoms, the angle (of atom 2's residue, as the
+// XPLOR reader names it), the bounds with the target and half-width between
+// them (a range may cross 180 degrees) and the weight.
+inline quillon::AcoRecord& AppendDihedralRestraint(const std::array<quillon::AtomDesc, 4>& atoms, const char* angle,
+                                                   float lower, float upper, float weight = 1.0f) {
+    using namespace quillon;
+    AcoRecord& r = quillon::AppendDihedralRestraint(atoms);
+    AcoAlternative& a = r.alt(1);
+    a.resName = atoms[1].resName;
+    a.angleName = angle;
+    r.resName = a.resName;
+    r.angleName = a.angleName;
+    const float width = upper >= lower ? upper - lower : upper - lower + 360.0f;
+    DihedralValues v;
+    v.weight = weight;
+    v.lower = lower;
+    v.upper = upper;
+    v.uncertainty = width / 2;
+    v.target = lower + width / 2 > 180.0f ? lower + width / 2 - 360.0f : lower + width / 2;
+    SetDihedralValues(r, v);
+    return r;
 }
 
 // Appends a shift to CS (records from 0 on, then the end record).

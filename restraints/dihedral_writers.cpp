@@ -1,0 +1,386 @@
+#include "restraints/dihedral_writers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <strings.h>
+
+#include "core/library.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/cyana_numbering.h"
+#include "restraints/nef_blocks.h"
+#include "restraints/xplor_selection.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.01745329251994;
+
+// Atom `position` (1-4) of alternative k (from 0) of a restraint.
+const AtomDesc& atomOf(const AcoRecord& r, int position, int k) {
+    return AlternativeGroup(r.group(position), r.ngroups[position - 1], k);
+}
+
+// An atom's name as another program reads it: without the neighbour mark
+// of an atom in the residue before ("-", atoms 1 and 2) or after ("+",
+// atoms 3 and 4) and without blanks, upper-cased for the forms that want
+// it. The record keeps its name, so later writes see it as read.
+std::string unmarkedName(const AtomDesc& d, int position, bool upper = false) {
+    const char mark = position <= 2 ? '-' : '+';
+    std::string name = d.atomName.str();
+    for (size_t i = 0; i < name.size() && i < 4; ++i) {
+        if (name[i] == mark) name[i] = ' ';
+        else if (upper) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    }
+    return Trimmed(name);
+}
+
+// The four atoms of alternative k (from 0) of a restraint, and their names
+// as written.
+struct FourAtoms {
+    const AtomDesc* atom[4];
+    std::string name[4];
+
+    FourAtoms(const AcoRecord& r, int k, bool upper = false) {
+        for (int p = 1; p <= 4; ++p) {
+            atom[p - 1] = &atomOf(r, p, k);
+            name[p - 1] = unmarkedName(*atom[p - 1], p, upper);
+        }
+    }
+    const AtomDesc& operator[](int i) const { return *atom[i]; }
+    const char* written(int i) const { return name[i].c_str(); }
+    bool found() const {
+        for (const AtomDesc* d : atom)
+            if (FirstResolvedAtom(*d) == 0) return false;
+        return true;
+    }
+};
+
+// The half-width of an alternative: its own where its reader set one, else
+// the restraint's (readers store both alike; some only the restraint's).
+float halfWidth(const AcoRecord& r, const AcoAlternative& a) {
+    return a.uncertainty > 0 && !IsUnsetAngle(a.uncertainty) ? a.uncertainty : r.uncertainty;
+}
+
+// Why a restraint is left out of a write.
+enum class Skip { None, Unset, NotFound, OtherAngle };
+
+// The checks of the forms that print the bounds, or the target and the
+// half-width.
+Skip needBounds(const AcoRecord&, const AcoAlternative& a, int) {
+    return IsUnsetAngle(a.lower) || IsUnsetAngle(a.upper) ? Skip::Unset : Skip::None;
+}
+
+Skip needTarget(const AcoRecord& r, const AcoAlternative& a, int) {
+    return IsUnsetAngle(a.target) || IsUnsetAngle(halfWidth(r, a)) ? Skip::Unset : Skip::None;
+}
+
+// The restraints left out of one write, by reason; each reason that occurred
+// gets one warning line at the end.
+class LeftOut {
+public:
+    void add(Skip why) { ++count_[static_cast<int>(why)]; }
+    void report() const {
+        static const char* const lines[] = {
+            nullptr,
+            "  > WRITER: *WARN* %d dihedral restraints with unset bounds left out\n",
+            "  > WRITER: *WARN* %d dihedral restraints with atoms not found in model 1 left out\n",
+            "  > WRITER: *WARN* %d dihedral restraints on angles other than PHI and PSI left out\n",
+        };
+        for (int why = 1; why < 4; ++why)
+            if (count_[why]) std::printf(lines[why], count_[why]);
+    }
+
+private:
+    int count_[4] = {0, 0, 0, 0};
+};
+
+// The restraints written: from the first record to the end of the list or
+// the first whose number exceeds acocount.
+template <typename Visit>
+void forEachRestraint(Visit visit) {
+    for (size_t i = 1; i < ACO.size() && ACO[i].present && ACO[i].number <= acocount; ++i) visit(ACO[i]);
+}
+
+// Writes each restraint as `line` gives it, for every alternative or only
+// for the first. A restraint is left out whole when `check` finds a reason
+// in one of the alternatives written.
+template <typename Check, typename Line>
+void writeRestraints(bool everyAlternative, Check check, Line line, LeftOut& leftOut) {
+    forEachRestraint([&](const AcoRecord& r) {
+        const int n = everyAlternative ? std::max(r.nalt, 1) : 1;
+        for (int k = 0; k < n; ++k) {
+            const Skip why = check(r, r.alt(k + 1), k);
+            if (why != Skip::None) {
+                leftOut.add(why);
+                return;
+            }
+        }
+        for (int k = 0; k < n; ++k) line(r, r.alt(k + 1), k);
+    });
+}
+
+// ------------------------------------------------------------- CONGEN ---
+
+void writeCongen(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s]\n!\n", kVersionText, kBuildDateText);
+    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k);
+        std::fprintf(out, " CONS DIHE %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s ", d[0].chain.c_str(),
+                     d[0].resNum, d.written(0), d[1].chain.c_str(), d[1].resNum, d.written(1), d[2].chain.c_str(),
+                     d[2].resNum, d.written(2), d[3].chain.c_str(), d[3].resNum, d.written(3));
+        std::fprintf(out, " FORCE 100.0 MIN %8.2f MAX %8.2f\n", a.lower, a.upper);
+    }, leftOut);
+}
+
+// ---------------------------------------------------- DISMAN and CYANA ---
+
+// The residue that names an alternative in the CYANA family: its own, or
+// for OMEGA the residue of atom 3 (the nitrogen); chains after the first
+// follow at CyanaOffset steps, as in the CYANA distance files.
+void cyanaResidue(const AcoRecord& r, const AcoAlternative& a, int k, int& number, std::string& name) {
+    const int shift = CyanaResidueShift(a.angleName.c_str());
+    const AtomDesc& d = atomOf(r, 2 + shift, k);
+    if (shift) {
+        number = CyanaResidue(d);
+        name = d.resName.str();
+    } else {
+        number = a.resNum + (CyanaResidue(d) - d.resNum);
+        name = a.resName.str();
+    }
+}
+
+void writeCyana(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "#--\n#--  Torsion Angle Constraints\n#--  ACO file produced by Quillon [%s %s]\n#--\n",
+                 kVersionText, kBuildDateText);
+    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        int number = 0;
+        std::string name;
+        cyanaResidue(r, a, k, number, name);
+        std::fprintf(out, " %3d %-6s%-6s%7.1f %7.1f %4.2f\n", number, name.c_str(), a.angleName.c_str(), a.lower,
+                     a.upper, DihedralWeight(r, a));
+    }, leftOut);
+}
+
+// ------------------------------------------------------------- IMPACT ---
+
+// Each atom with its own residue number: the C of a phi restraint lies in
+// the residue before.
+void writeImpact(std::FILE* out, LeftOut& leftOut) {
+    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k);
+        std::fprintf(out,
+                     "  assign (resid %3d and name %-4s)  (resid %3d and name %-4s)  (resid %3d and name %-4s)"
+                     "  (resid %3d and name %-4s)",
+                     d[0].resNum, d.written(0), d[1].resNum, d.written(1), d[2].resNum, d.written(2), d[3].resNum,
+                     d.written(3));
+        std::fprintf(out, "   1  %8.2f %8.2f  2\n", a.lower, a.upper);
+    }, leftOut);
+}
+
+// ------------------------------------------------------ XPLOR, CHARMM ---
+
+// Every alternative with its own atoms: XPLOR and CHARMM have no "or" for
+// dihedral restraints, so each alternative is a statement of its own.
+std::string selectionOf(const FourAtoms& d, int i, bool withSegid) {
+    return XplorSelection(d[i], d.written(i), withSegid);
+}
+
+void writeXplor(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s] \n!\n", kVersionText, kBuildDateText);
+    const bool segid = !IsMonomer || Nchains > 1;
+    writeRestraints(true, needTarget, [out, segid](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k);
+        std::fprintf(out, "   assign %s   %s\n          %s   %s", selectionOf(d, 0, segid).c_str(),
+                     selectionOf(d, 1, segid).c_str(), selectionOf(d, 2, segid).c_str(),
+                     selectionOf(d, 3, segid).c_str());
+        std::fprintf(out, "   %2.1f  %8.3f %8.3f   2 \n", DihedralWeight(r, a), a.target, halfWidth(r, a));
+    }, leftOut);
+}
+
+void writeCharmm(std::FILE* out, LeftOut& leftOut) {
+    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k);
+        std::fprintf(out, "  assign %s\n         %s\n         %s\n         %s ", selectionOf(d, 0, false).c_str(),
+                     selectionOf(d, 1, false).c_str(), selectionOf(d, 2, false).c_str(),
+                     selectionOf(d, 3, false).c_str());
+        std::fprintf(out, "  1 %8.3f %8.3f 2\n", a.lower, a.upper);
+    }, leftOut);
+}
+
+// -------------------------------------------------------------- ECEPP ---
+
+// ECEPP restrains backbone angles by type: 1 PHI, 2 PSI; 0 for any other.
+int eceppAngleType(const AcoAlternative& a) {
+    const std::string angle = Trimmed(a.angleName.c_str());
+    if (strcasecmp(angle.c_str(), "PHI") == 0) return 1;
+    if (strcasecmp(angle.c_str(), "PSI") == 0) return 2;
+    return 0;
+}
+
+// Side-chain angles have no ECEPP type: their restraints are left out with
+// a warning rather than written under another type.
+Skip eceppWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
+    if (eceppAngleType(a) == 0) return Skip::OtherAngle;
+    return needTarget(r, a, k);
+}
+
+void writeEcepp(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "!\n! ACO file produced by Quillon\n!\n");
+    writeRestraints(false, eceppWritable, [out](const AcoRecord& r, const AcoAlternative& a, int) {
+        // ECEPP counts the N-terminal cap as residue 1: one above ours.
+        std::fprintf(out, "DIHEDRAL %4d %9d  %8.3f  %8.3f  1000.0 \n", a.resNum + 1, eceppAngleType(a), a.target,
+                     halfWidth(r, a));
+    }, leftOut);
+}
+
+// ------------------------------------------------------------ ROSETTA ---
+
+void writeRosetta(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "\n# Dihedral angle --ACO--  file produced by Quillon\n");
+    writeRestraints(false, needTarget, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k, true);
+        std::fprintf(out,
+                     "Dihedral  %-3s %4d  %-3s %4d   %-3s %4d   %-3s %4d  CIRCULARHARMONIC  %8.5f %8.5f \n",
+                     d.written(0), d[0].resNum, d.written(1), d[1].resNum, d.written(2), d[2].resNum, d.written(3),
+                     d[3].resNum, a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
+    }, leftOut);
+}
+
+// ----------------------------------------------------------- DISCOVER ---
+
+// Molecule number: the atom's chain. Each atom is named with its own
+// residue, so the C of a phi restraint keeps the name of its residue.
+std::string discoverAtom(const FourAtoms& d, int i, const AcoAlternative& a) {
+    const char* residue = d[i].resName.empty() ? a.resName.c_str() : d[i].resName.c_str();
+    return Formatted("%1d:%3s_%d:%-4s", GroupChainNumber(d[i]), residue, d[i].resNum, d.written(i));
+}
+
+void writeDiscover(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "\n#NMR_dihedral              -- file produced by Quillon\n");
+    writeRestraints(true, needTarget, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k, true);
+        // Radians to five decimals, as in the ROSETTA form: two would move a
+        // bound by up to 0.3 degrees.
+        std::fprintf(out, "%s      %s     %s    %s   %8.5f %8.5f \n", discoverAtom(d, 0, a).c_str(),
+                     discoverAtom(d, 1, a).c_str(), discoverAtom(d, 2, a).c_str(), discoverAtom(d, 3, a).c_str(),
+                     a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
+    }, leftOut);
+}
+
+// ---------------------------------------------------- GROMACS, AMBER ---
+
+// The atom numbers of the GROMACS and AMBER forms are the atoms' places in
+// model 1: the atoms of every restraint written are resolved there first.
+// A restraint with an atom not found there cannot be written.
+void resolveInModel1() {
+    forEachRestraint([](AcoRecord& r) { iatACO(r, 1); });
+}
+
+Skip gromacsWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
+    if (!FourAtoms(r, k).found()) return Skip::NotFound;
+    return needTarget(r, a, k);
+}
+
+void writeGromacs(std::FILE* out, LeftOut& leftOut) {
+    std::fprintf(out, "[ dihedral_restraints ]\n");
+    resolveInModel1();
+    writeRestraints(true, gromacsWritable, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        const FourAtoms d(r, k);
+        std::fprintf(out, "%6d %6d %6d %6d  1  %10.2f %10.2f 1      # %3d %-3s %3d %-3s %3d %-3s %3d %-3s \n",
+                     FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]), FirstResolvedAtom(d[2]),
+                     FirstResolvedAtom(d[3]), a.target, halfWidth(r, a), d[0].resNum, d[0].atomName.c_str(),
+                     d[1].resNum, d[1].atomName.c_str(), d[2].resNum, d[2].atomName.c_str(), d[3].resNum,
+                     d[3].atomName.c_str());
+    }, leftOut);
+}
+
+// AMBER takes the restraint's own bounds, from its first alternative's atoms.
+Skip amberWritable(const AcoRecord& r, const AcoAlternative&, int) {
+    if (!FourAtoms(r, 0).found()) return Skip::NotFound;
+    return IsUnsetAngle(r.lower) || IsUnsetAngle(r.upper) ? Skip::Unset : Skip::None;
+}
+
+void writeAmber(std::FILE* out, LeftOut& leftOut) {
+    resolveInModel1();
+    std::fprintf(out, "# ACO, diherdral restraint, converted by Quillon [%s %s] \n", kVersionText, kBuildDateText);
+    bool first = true;
+    writeRestraints(false, amberWritable, [out, &first](const AcoRecord& r, const AcoAlternative& a, int) {
+        const FourAtoms d(r, 0);
+        std::fprintf(out, "\n#   %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %7.1f %7.1f %s", d[0].chain.c_str(),
+                     d[0].resNum, d[0].atomName.c_str(), d[1].chain.c_str(), d[1].resNum, d[1].atomName.c_str(),
+                     d[2].chain.c_str(), d[2].resNum, d[2].atomName.c_str(), d[3].chain.c_str(), d[3].resNum,
+                     d[3].atomName.c_str(), r.lower, r.upper, a.angleName.c_str());
+        // A range across 180 degrees (170 to -170) runs on past 180.
+        const float upper = r.lower > r.upper ? r.upper + 360.0f : r.upper;
+        std::fprintf(out, "\n &rst   iat=%6d,%6d,%6d,%6d,", FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]),
+                     FirstResolvedAtom(d[2]), FirstResolvedAtom(d[3]));
+        std::fprintf(out, "\n        r1 = %7.1f, r2 = %7.1f, r3 = %7.1f, r4 = %7.1f,", r.lower - 1.0f, r.lower, upper,
+                     upper + 1.0f);
+        // The force constants, given once, hold for the namelists after.
+        std::fprintf(out, first ? "\n        rk2 =   2.0, rk3 =   2.0,\n /\n" : "\n /\n");
+        first = false;
+    }, leftOut);
+}
+
+// ------------------------------------------------------------ dispatch ---
+
+// The writer of each code; null for codes outside the table.
+using FormWriter = void (*)(std::FILE*, LeftOut&);
+
+FormWriter formWriter(int code) {
+    switch (code) {
+        case ACO_CONGEN: return writeCongen;
+        case ACO_DISMAN:
+        case ACO_CYANA: return writeCyana;
+        case ACO_IMPACT: return writeImpact;
+        case ACO_XPLOR_5:
+        case ACO_XPLOR: return writeXplor;
+        case ACO_CHARMM: return writeCharmm;
+        case ACO_ECEPP: return writeEcepp;
+        case ACO_ROSETTA: return writeRosetta;
+        case ACO_DISCOVER: return writeDiscover;
+        case ACO_GROMACS: return writeGromacs;
+        default: return nullptr;
+    }
+}
+
+void writeForm(std::FILE* out, FormWriter writer) {
+    LeftOut leftOut;
+    writer(out, leftOut);
+    leftOut.report();
+    if (std::fflush(out) != 0 || std::ferror(out))
+        std::printf("  > WRITER: **ERROR** the dihedral restraints could not be written in full\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+bool AcoWriterReady(int code) {
+    if ((code != ACO_AMBER && code != ACO_GROMACS) || IsThereAModel()) return true;
+    std::printf("  > WRITER_cnstr: ** Warning: NO model read; the %s form numbers the atoms of model 1\n",
+                code == ACO_AMBER ? "AMBER" : "GROMACS");
+    return false;
+}
+
+void write_aco(std::FILE* out, int code) {
+    if (code == ACO_AMBER) {
+        write_aco_amber(out);
+        return;
+    }
+    const FormWriter writer = formWriter(code);
+    if (!writer) {
+        std::fprintf(stderr, "     **error**  Format for output *NOT* recognized \n");
+        return;
+    }
+    if (AcoWriterReady(code)) writeForm(out, writer);
+}
+
+void write_aco_amber(std::FILE* out) {
+    if (AcoWriterReady(ACO_AMBER)) writeForm(out, writeAmber);
+}
+
+}  // namespace quillon
