@@ -129,9 +129,10 @@ void writeCongen(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s]\n!\n", kVersionText, kBuildDateText);
     writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
         const FourAtoms d(r, k);
-        std::fprintf(out, " CONS DIHE %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s ", d[0].chain.c_str(),
-                     d[0].resNum, d.written(0), d[1].chain.c_str(), d[1].resNum, d.written(1), d[2].chain.c_str(),
-                     d[2].resNum, d.written(2), d[3].chain.c_str(), d[3].resNum, d.written(3));
+        std::fprintf(out, " CONS DIHE %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s ",
+                     d[0].chain.c_str(), d[0].resNum, d.written(0), d[1].chain.c_str(), d[1].resNum,
+                     d.written(1), d[2].chain.c_str(), d[2].resNum, d.written(2), d[3].chain.c_str(),
+                     d[3].resNum, d.written(3));
         std::fprintf(out, " FORCE 100.0 MIN %8.2f MAX %8.2f\n", a.lower, a.upper);
     }, leftOut);
 }
@@ -310,10 +311,11 @@ void writeAmber(std::FILE* out, LeftOut& leftOut) {
     bool first = true;
     writeRestraints(false, amberWritable, [out, &first](const AcoRecord& r, const AcoAlternative& a, int) {
         const FourAtoms d(r, 0);
-        std::fprintf(out, "\n#   %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %7.1f %7.1f %s", d[0].chain.c_str(),
-                     d[0].resNum, d[0].atomName.c_str(), d[1].chain.c_str(), d[1].resNum, d[1].atomName.c_str(),
-                     d[2].chain.c_str(), d[2].resNum, d[2].atomName.c_str(), d[3].chain.c_str(), d[3].resNum,
-                     d[3].atomName.c_str(), r.lower, r.upper, a.angleName.c_str());
+        std::fprintf(out, "\n#   %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %7.1f %7.1f %s",
+                     d[0].chain.c_str(), d[0].resNum, d[0].atomName.c_str(), d[1].chain.c_str(),
+                     d[1].resNum, d[1].atomName.c_str(), d[2].chain.c_str(), d[2].resNum,
+                     d[2].atomName.c_str(), d[3].chain.c_str(), d[3].resNum, d[3].atomName.c_str(),
+                     r.lower, r.upper, a.angleName.c_str());
         // A range across 180 degrees (170 to -170) runs on past 180.
         const float upper = r.lower > r.upper ? r.upper + 360.0f : r.upper;
         std::fprintf(out, "\n &rst   iat=%6d,%6d,%6d,%6d,", FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]),
