@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <strings.h>
@@ -15,6 +16,7 @@
 #include "coords/model_info.h"
 #include "core/atom_index.h"
 #include "core/columns.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/messages.h"
@@ -176,7 +178,8 @@ class PdbReader {
 public:
     PdbReader(std::FILE* in, const char* choice)
         : in_(in), askUser_(!(choice && strncasecmp(choice, "al", 2) == 0)) {}
-    void run();
+    bool run();
+    bool readFile();
 
 private:
     bool scan(Scan& s);
@@ -241,6 +244,7 @@ bool PdbReader::scan(Scan& s) {
             std::fprintf(stderr, "  > %s ** either is an error or increase MAXPDBLINES [current: %6ld] \n", kTag,
                          kMaxPdbLines);
             std::fprintf(stderr, "  > %s ** and recompile \n\n", kTag);
+            MarkCommandFailed();
             return false;
         }
         if (askUser_ && n <= 5) std::printf("  > %s >> %.*s\n", kTag, static_cast<int>(line.size()), line.data());
@@ -283,6 +287,15 @@ bool PdbReader::scan(Scan& s) {
     if (s.errors > 0) {
         std::printf("  > %s ** File `%s' not read: %d line(s) in error; the models in memory stay as they were\n",
                     kTag, NoF_crd.c_str(), s.errors);
+        MarkCommandFailed();
+        return false;
+    }
+    // An empty file, or one of another kind, would become a model without atoms.
+    if (s.maxAtomLines == 0) {
+        std::printf("  > %s ** File `%s' not read: it holds no ATOM or HETATM record; the models in memory stay as "
+                    "they were\n",
+                    kTag, NoF_crd.c_str());
+        MarkCommandFailed();
         return false;
     }
     if (s.models < 1) s.models = 1;
@@ -367,6 +380,7 @@ bool PdbReader::askWhichModels(int count) {
         int wrong = (a < 1 || a > count) ? a : (b < a || b > count) ? b : 0;
         if (wrong != 0 || a == 0) {
             std::printf("  > %s *** Wanted model (%d) should be in: 1 to %2d\n", kTag, wrong ? wrong : a, count);
+            if (RefusalEndsCommand(answer)) return false;
             continue;
         }
         first_ = a;
@@ -873,42 +887,74 @@ void PdbReader::closeAllModels() {
     }
 }
 
-void PdbReader::run() {
+// Models of another molecule are appended as asked, but said once: the
+// analyses compare models residue by residue.
+void warnIfSequenceDiffers(int held) {
+    if (held < 1 || total_models <= held || static_cast<size_t>(held + 1) >= MODELS.size()) return;
+    const ModelRecord& kept = MODELS[1];
+    const ModelRecord& added = MODELS[held + 1];
+    const int common = std::min({kept.nres, added.nres, static_cast<int>(kept.DIH.size()) - 1,
+                                 static_cast<int>(added.DIH.size()) - 1});
+    int r = 1;
+    while (r <= common && std::strcmp(kept.DIH[r].resName.c_str(), added.DIH[r].resName.c_str()) == 0 &&
+           kept.DIH[r].resNum == added.DIH[r].resNum)
+        ++r;
+    if (r > common && kept.nres == added.nres) return;
+    auto describe = [r](const ModelRecord& m) {
+        return r <= m.nres && static_cast<size_t>(r) < m.DIH.size()
+                   ? std::string(m.DIH[r].resName.c_str()) + " " + std::to_string(m.DIH[r].resNum)
+                   : std::string("no residue");
+    };
+    std::printf("  > %s ** Warning: the sequence of `%s' differs from the one in memory at residue %d "
+                "(held: %s, read: %s); its models are appended\n",
+                kTag, NoF_crd.c_str(), r, describe(kept).c_str(), describe(added).c_str());
+}
+
+bool PdbReader::run() {
+    const int held = total_models;
+    if (!readFile()) return false;
+    warnIfSequenceDiffers(held);
+    return true;
+}
+
+bool PdbReader::readFile() {
     if (!readWholeStream(in_, text_)) {
         std::printf("  > %s *Error* reading file `%s'\n", kTag, NoF_crd.c_str());
-        return;
+        MarkCommandFailed();
+        return false;
     }
     Scan s;
-    if (!scan(s)) return;
-    if (!chooseModels(s)) return;
+    if (!scan(s)) return false;
+    if (!chooseModels(s)) return false;
     commitHeader(s);
     maxAtomLines_ = s.maxAtomLines;
     modelo = mode_ == Mode::All ? 0 : first_;
 
     LineCursor cursor(text_);
-    if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return;
+    if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
     for (int k = 1; k <= toRead; ++k) {
         if (k > 1 && cursor.atEnd()) break;
-        if (!readModel(cursor)) return;
+        if (!readModel(cursor)) return true;
         bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
         if (lastOfChoice) printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();
         if (lastOfChoice) {
             closeSingleOrRange();
-            return;
+            return true;
         }
     }
     closeAllModels();
+    return true;
 }
 
 }  // namespace
 
-void read_coords_pdb(std::FILE* in, const char* choice) {
-    if (!in) return;
+bool read_coords_pdb(std::FILE* in, const char* choice) {
+    if (!in) return false;
     PdbReader reader(in, choice);
-    reader.run();
+    return reader.run();
 }
 
 int IsTrueDimer(int model) {

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/failure.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -20,6 +22,11 @@ const ResetHook restartInput(ResetScope::StartUpOnly, [] {
 });
 
 bool fileExists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
+
+bool IsDirectory(const std::string& name) {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 }  // namespace
 
 void AppendToHistory(const std::string& text) {
@@ -46,10 +53,16 @@ int locate_file(const char* name) {
         return 0;
     }
     AppendToHistory(entrada);
+    if (IsDirectory(entrada)) {
+        std::printf("\n  > locate_file(): *Error* `%s' is a directory: nothing read\n", entrada.c_str());
+        MarkCommandFailed();
+        return 0;
+    }
     fpi = std::fopen(entrada.c_str(), "r");
     if (!fpi) {
         std::printf("\n  > locate_file(): *Error* opening input file %s: %s\n", entrada.c_str(),
                     std::strerror(errno));
+        MarkCommandFailed();
         return 0;
     }
     std::printf("  > locate_file(): file `%s' opened for reading \n", entrada.c_str());
@@ -60,9 +73,17 @@ int locate_file(const char* name) {
 
 std::FILE* efopen(std::string& name, const char* mode) {
     for (;;) {
-        std::FILE* f = std::fopen(name.c_str(), mode);
+        // A directory opens for reading but reads as nothing.
+        const bool directory = mode[0] == 'r' && IsDirectory(name);
+        std::FILE* f = directory ? nullptr : std::fopen(name.c_str(), mode);
         if (f) return f;
-        std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(), std::strerror(errno));
+        std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(),
+                     directory ? "it is a directory" : std::strerror(errno));
+        // A script's next line is a command, not another name.
+        if (!Interactive) {
+            MarkCommandFailed();
+            return nullptr;
+        }
         std::fprintf(stderr, " efopen(): Name for input file :_ ");
         if (!GetFromKeyBoard(name, CMNDLEN, stdin)) return nullptr;
         if (name == "exit") return nullptr;
@@ -140,6 +161,7 @@ int GetFromKeyBoard(std::string& buf, int size, std::FILE* in) {
         InputExhausted = true;
         return 0;
     }
+    if (in == stdin) CountInputLine();
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     StripLeadingBlanks(answer);
     buf = answer;

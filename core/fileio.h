@@ -13,7 +13,8 @@ extern bool InputExhausted;
 // read command into fpi; 1 on success, 0 on "exit" or failure.
 int locate_file(const char* name);
 // Opens a file, asking again for a name while it cannot be opened. Null when
-// the user answers "exit" or input ends.
+// the user answers "exit" or input ends; in batch mode null at once, the
+// command marked as failed, since the script's next line is no file name.
 std::FILE* efopen(std::string& name, const char* mode);
 // Opens an output file under the first free name among name, name001 ...
 // name100 (mode "w"); null, after a message, when it cannot be opened.

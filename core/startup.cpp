@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <string>
 
 #include "core/library.h"
 #include "core/state.h"
@@ -27,15 +27,45 @@ void refuseWithoutOrvelPath() {
     std::exit(-1);
 }
 
+void printUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: quillon [-s | -S]\n"
+                 "  (no option)  an interactive session at the prompt \"Quillon> \"\n"
+                 "  -s, -S       batch mode: the commands are read from standard input,\n"
+                 "               as in  quillon -s < script.txt ; the exit status is 1 when a\n"
+                 "               command of the script failed, 0 otherwise\n"
+                 "  -h, --help   this text\n"
+                 "The environment variable OrvelPATH names the folder of the library files\n"
+                 "(lib/ of the distribution), where the help file Orvel_QUILLON.hlp is too.\n");
+}
+
+bool isModeOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && arg.find_first_not_of("sS", 1) == std::string::npos;
+}
+
+// -s/-S choose batch mode; -h/--help print the usage; anything else (a
+// script named as an argument, say) would otherwise start an interactive
+// session that reads nothing from a pipe: it is refused with the usage.
 void readOptions(int argc, char** argv) {
-    opterr = 1;
-    int c;
-    while ((c = getopt(argc, argv, "sS")) != -1) Interactive = (c == 's' || c == 'S') ? 0 : 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (isModeOption(arg)) {
+            Interactive = 0;
+        } else if (arg == "-h" || arg == "--help") {
+            printUsage(stdout);
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "quillon: `%s' is no option\n", arg.c_str());
+            printUsage(stderr);
+            std::exit(2);
+        }
+    }
 }
 
 }  // namespace
 
 void StartUp(int argc, char** argv) {
+    readOptions(argc, argv);
     Copyright_Notice("");
     print_version();
     if (!std::getenv("OrvelPATH")) refuseWithoutOrvelPath();
@@ -45,7 +75,6 @@ void StartUp(int argc, char** argv) {
     WriteModelHeader = 1;
     InitialiseLists();
     LoadLibraries();
-    readOptions(argc, argv);
 }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "core/failure.h"
 #include "core/state.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
@@ -29,8 +30,9 @@ void ExitCommand(int) {
     ExpNOE.clear();
     NOE.clear();
     MODELS.clear();
+    const int status = ReportFailures();
     std::printf("\nQuillon>  *END* of program detected, BYE! ...\n");
-    EndSession(0);
+    EndSession(status);
 }
 
 }  // namespace quillon

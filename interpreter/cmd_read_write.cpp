@@ -42,7 +42,7 @@ void readPdbFile() {
     OwnedFile f = OpenAsking(name, "r");
     if (!f) return;
     NoF_crd = NamFile = baseName(name);
-    read_coords_pdb(f.get(), "all");
+    if (!read_coords_pdb(f.get(), "all")) return;
     f.Close();
     AllocateModels(0, AverageModel + 2);
     SetAminoCodes();

@@ -98,6 +98,20 @@ void setBFactorsFromMarks(const std::string& word1, const std::string& word2) {
 
 // ---- RDC media
 
+// The number a setting is given. Text that is no number counts as its
+// leading number, else 0, as it always has; a warning names the setting and
+// the text (or says that no value was given), so a typo is not taken silently.
+double settingNumber(const char* setting, const std::string& value) {
+    const double number = std::atof(value.c_str());
+    char* end = nullptr;
+    std::strtod(value.c_str(), &end);
+    if (IsAbsent(value))
+        std::printf("Quillon> *WARN* set %s: no value given, it counts as %g\n", setting, number);
+    else if (end == value.c_str() || *end != '\0')
+        std::printf("Quillon> *WARN* set %s: `%s' is no number, it counts as %g\n", setting, value.c_str(), number);
+    return number;
+}
+
 void setRdcMedium(const std::string& medium, std::string range) {
     for (char& c : range)
         if (c == '-' || c == ',') c = ' ';
@@ -116,7 +130,7 @@ void setRdcMedium(const std::string& medium, std::string range) {
 }
 
 void setNumberOfMedia(const std::string& value) {
-    const int n = std::atoi(value.c_str());
+    const int n = static_cast<int>(settingNumber("nmedia", value));
     if (n < 0 || n > kMaxMedium) {
         std::printf("\n **error** number of media %d out of bounds (0 to %d) ", n, kMaxMedium);
         return;
@@ -129,7 +143,7 @@ void setNumberOfMedia(const std::string& value) {
 bool setByToken(const std::string& word, const std::string& value) {
     switch (GetToken(word)) {
         case 3:     // debug
-            DEBUG = std::atoi(value.c_str());
+            DEBUG = static_cast<int>(settingNumber("debug", value));
             std::printf(" > DEBUG: level now : %d \n", DEBUG);
             return true;
         case 75:    // grid
@@ -137,7 +151,7 @@ bool setByToken(const std::string& word, const std::string& value) {
             return true;
         case 552:   // offset
             CyanaOffset = value.empty() ? AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200)
-                                        : std::atoi(value.c_str());
+                                        : static_cast<int>(settingNumber("offset", value));
             CyanaDimer = 1;
             std::printf("Quillon> applying CyanaOffset of %d \n", CyanaOffset);
             return true;
@@ -171,14 +185,14 @@ void markOrderedResidues(const std::string& value) {
     if (calc_order_parameters(0, cutoff)) MarkWellOrderedAtoms();
 }
 
-float askCutoff(const std::string& value, const char* prompt, float current) {
-    if (!IsAbsent(value)) return static_cast<float>(std::atof(value.c_str()));
+float askCutoff(const char* setting, const std::string& value, const char* prompt, float current) {
+    if (!IsAbsent(value)) return static_cast<float>(settingNumber(setting, value));
     return static_cast<float>(AskReal(prompt, current));
 }
 
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {
     if (contains(word, "gap")) {
-        gapw = std::atol(v1.c_str());
+        gapw = static_cast<long>(settingNumber("gap", v1));
     } else if (contains(word, "nefs")) {
         NEFstyle = 1;
         std::printf("Quillon> NEFstyle is on ");
@@ -197,7 +211,7 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
     } else if (contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
     } else if (contains(word, "target") || contains(word, "onto")) {
-        OntoModel = std::atoi(v1.c_str());
+        OntoModel = static_cast<int>(settingNumber(word.c_str(), v1));
     } else if (begins(word, "rdc", 3) || begins(word, "media", 2)) {
         setRdcMedium(v1, v2);
     } else if (begins(word, "disu", 3)) {
@@ -216,10 +230,10 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
 // The settings after those known by their command word.
 void applyModelSetting(const std::string& word, const std::string& v1) {
     if (begins(word, "occu", 3)) {
-        const float occ = begins(v1, "defa", 3) ? 1.0f : static_cast<float>(std::atof(v1.c_str()));
+        const float occ = begins(v1, "defa", 3) ? 1.0f : static_cast<float>(settingNumber("occupancy", v1));
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
     } else if (begins(word, "temp", 3)) {
-        const float b = begins(v1, "defa", 3) ? 0.0f : static_cast<float>(std::atof(v1.c_str()));
+        const float b = begins(v1, "defa", 3) ? 0.0f : static_cast<float>(settingNumber("temp", v1));
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
     } else if (begins(word, "ssinfo", 3)) {
         setSwitch(WriteSSinfo, v1);
@@ -233,17 +247,17 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
         else
             WriteHeader = 1;
     } else if (begins(word, "CutUpl", 4) || begins(word, "Cut_Upl", 5)) {
-        CutUpl = static_cast<float>(std::atof(v1.c_str()));
+        CutUpl = static_cast<float>(settingNumber("cutupl", v1));
     } else if (begins(word, "CutAco", 4) || begins(word, "Cut_Aco", 5)) {
-        CutAco = static_cast<float>(std::atof(v1.c_str()));
+        CutAco = static_cast<float>(settingNumber("cutaco", v1));
     } else if (begins(word, "proper", 2)) {
         notAvailable(word);     // recomputes the atom properties of every model
     } else if (begins(word, "vdw", 2)) {
-        vdw = static_cast<float>(std::atof(v1.c_str()));
+        vdw = static_cast<float>(settingNumber("vdw", v1));
     } else if (begins(word, "energy", 2)) {
-        ENERGY_CUTOFF = askCutoff(v1, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
+        ENERGY_CUTOFF = askCutoff("energy", v1, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
     } else if (begins(word, "rmsd", 2)) {
-        RMSD_MODEL_CUTOFF = askCutoff(v1, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
+        RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
     } else if (begins(word, "segid", 3)) {
         const std::string segid = v1.substr(0, 4);
         forEveryAtom([&](PDBRecord& a) { a.segId = segid; });

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/messages.h"
@@ -65,13 +66,17 @@ bool readBatchLine() {
 
 void dispatchOneLine() {
     ++count_history;
+    StartCommand();
     const int token = GetToken(Cmnd);
     if (token == TOKEN_EMPTY) return;
+    // Comment lines of a script get the message below but fail nothing.
+    const bool comment = !Cmnd.empty() && Cmnd[0] == '#';
     // A line that begins with neither a letter nor a digit and matches no
     // command word is unrecognised, whatever character it ends with.
     if (token == TOKEN_UNRECOGNISED || token == TOKEN_LETTER_ENDED) {
         NoteInHistory("%s", Cmnd.c_str());
         std::printf("\n%s `%s' *Unknown* command, try `help command'\n", kPrompt, Cmnd.c_str());
+        if (!comment) MarkCommandFailed();
         return;
     }
     if (const CommandEntry* entry = FindCommand(token)) {
@@ -79,6 +84,7 @@ void dispatchOneLine() {
         return;
     }
     std::printf("Quillon>`%s' not a valid command, try `help command'\n", Cmnd.c_str());
+    if (!comment) MarkCommandFailed();
 }
 
 }  // namespace

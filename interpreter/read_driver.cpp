@@ -4,6 +4,7 @@
 
 #include "coords/pdb_reader.h"
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/libnames.h"
 #include "core/library.h"
@@ -62,7 +63,10 @@ void afterCoordinates() {
 Step readPdbCoordinates(const std::string& file) {
     if (!locate_file(file.c_str())) return Step::Done;
     NoF_crd = NamFile;
-    read_coords_pdb(fpi, " ");
+    if (!read_coords_pdb(fpi, " ")) {
+        closeInput();
+        return Step::Done;
+    }
     afterCoordinates();
     return Step::Done;
 }
@@ -92,6 +96,7 @@ Step coordinatesPath(std::string& format, const std::string& file) {
         case Pick::Exit: return Step::Done;
         case Pick::Unknown:
             std::printf("  > ReadWriteDriver(): *FORMAT* `%s' *NOT* available \n", format.c_str());
+            if (RefusalEndsCommand(format)) return Step::Done;
             return askInto(kFileTypePrompt, format, true) ? Step::Again : Step::Done;
         case Pick::Chosen: break;
     }
@@ -121,6 +126,7 @@ Step coordinatesPath(std::string& format, const std::string& file) {
 // ends (the program goes on).
 int unfitFormat(const char* error) {
     std::fprintf(stderr, "\n\n Error (%s) \n", error);
+    MarkCommandFailed();
     return 0;
 }
 
@@ -135,11 +141,19 @@ int restraintCode(int kindToken, std::string& format) {
         case Pick::Unknown:
             std::printf("\n  > READING_all: ** Format `%s' is UNKNOWN or *NOT* implemented ", format.c_str());
             std::printf("\n  > READING_all: -- Please give one of the formats named in the line below\n");
+            if (!IsAbsent(format) && RefusalEndsCommand(format)) return 0;
             return askInto(kRestraintFormatPrompt, format, true) ? -1 : 0;
         case Pick::Chosen: break;
     }
     if (choice.word->unfit) return unfitFormat(choice.word->unfit);
     return choice.code();
+}
+
+// A file that gave nothing (empty, binary, or of another kind) is no
+// restraint file: said after the reader's count, and the command failed.
+void warnNoRestraint() {
+    std::printf("  > READING_all: ** Warning: file `%s' gave no restraint\n", NamFile.c_str());
+    MarkCommandFailed();
 }
 
 // Resolves the restraints read last in model 1, now that their atoms carry
@@ -198,14 +212,17 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     if (!locate_file(file.c_str())) return Step::Done;
     if (!HaveSequence) {
         std::printf("%s", kNeedSequence);
+        MarkCommandFailed();
         closeInput();
         return Step::Done;
     }
     key_model = 0;
     Leer = 1;
-    const int firstNoe = noecount + 1, firstRdc = sanicount + 1;
+    const int firstNoe = noecount + 1, firstRdc = sanicount + 1, firstAco = acocount + 1;
     readwrite(fpi, 1, true, word.c_str(), format.c_str());
     closeInput();
+    // An XPLOR file may hold dihedral restraints only.
+    if (noecount < firstNoe && sanicount < firstRdc && acocount < firstAco) warnNoRestraint();
     (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;
     afterRestraints(code, firstNoe, firstRdc);
     return Step::Done;
@@ -219,6 +236,7 @@ int dihedralCode(std::string& format) {
         case Pick::Exit: return 0;
         case Pick::Unknown:
             std::printf("\n  > READING_all: *Format `%s' is *NOT* implemented \n", format.c_str());
+            if (!IsAbsent(format) && RefusalEndsCommand(format)) return 0;
             return askInto("  > RDR_cnstr: Format(congen/discover/impact /disman/diana)? : ", format, true) ? -1 : 0;
         case Pick::Chosen: break;
     }
@@ -226,6 +244,7 @@ int dihedralCode(std::string& format) {
     // dihedral restraints).
     if (!FormatCodeKnown(choice.code())) {
         std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
+        MarkCommandFailed();
         return 0;
     }
     return choice.code();
@@ -241,13 +260,16 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     if (!locate_file(file.c_str())) return Step::Done;
     if (!HaveSequence) {
         std::fprintf(stderr, "%s", kNeedSequence);
+        MarkCommandFailed();
         closeInput();
         return Step::Done;
     }
     key_model = 0;
     Leer = 1;
+    const int firstAco = acocount + 1;
     readwrite(fpi, 1, true, word.c_str(), format.c_str());
     closeInput();
+    if (acocount < firstAco) warnNoRestraint();
     NoF_aco = NamFile;
     // Distance restraints read before still wait for their library names.
     if (ConsTrue && !AlreadyAssignedNoes) {
@@ -273,6 +295,14 @@ Step couplingsPath(const std::string& word, const std::string& format, const std
 
 void reading(const std::string& kind, std::string& format, const std::string& file) {
     std::string word = kind.substr(0, CMNDLEN - 1);
+    // A kind word that is absent from the line is asked for; one that is
+    // given and wrong is refused.
+    bool asked = false;
+    auto refused = [&asked](const std::string& w) {
+        const bool ends = (!IsAbsent(w) || asked) && RefusalEndsCommand(w);
+        asked = true;
+        return ends;
+    };
     for (;;) {
         Step step = Step::Done;
         switch (const int token = GetToken(word)) {
@@ -295,11 +325,13 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
                 FormatNotAvailableYet(token == TOKEN_NEF ? "reading NEF files" : "reading mmCIF files");
                 return;
             case TOKEN_UNRECOGNISED:
+                if (refused(word)) return;
                 if (!askInto(kKindPrompt, word, true)) return;
                 step = Step::Again;
                 break;
             default:
                 std::printf("  > READER: *Read Option* `%s' *NOT* available \n", word.c_str());
+                if (refused(word)) return;
                 if (!askInto(kKindPrompt, word, false)) return;
                 format.clear();
                 step = Step::Again;

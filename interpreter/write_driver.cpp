@@ -5,6 +5,7 @@
 
 #include "coords/labels.h"
 #include "coords/pdb_writer.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
@@ -34,11 +35,16 @@ struct WriteRequest {
     bool upper = false, lower = false;
 };
 
+// Whether the write command being run opened its output file: one that did
+// not (nothing to write, a refused word, a file that cannot be opened) failed.
+bool outputOpened = false;
+
 // The output file of the command, opened when its writer is about to run,
 // so that a write that stops early leaves no empty file behind.
 OwnedFile openOutput(const std::string& name) {
     OwnedFile out = OpenOutput(name, OnExisting::Replace);
     if (!out) std::fprintf(stderr, "\n writing(): **Trying to open file** ->  %s\n", name.c_str());
+    outputOpened = static_cast<bool>(out);
     return out;
 }
 
@@ -103,6 +109,7 @@ bool askObject(WriteRequest& w) {
         if (w.object == "c" || w.object == "co") {
             std::printf("  > WRITER: ** %s (%s) Ambiguous, it can be coord or constr. Type again ** \n",
                         w.object.c_str(), lineObject.c_str());
+            if (RefusalEndsCommand(w.object)) return false;
             if (++ambiguous >= kAmbiguousObjectsAllowed) {
                 std::printf("  > WRITER: ** Runaway process, being killed. Bye! ** \n");
                 return false;
@@ -419,9 +426,9 @@ void writing(const std::string& line) {
     RMSD_MODEL_CUTOFF = ENERGY_CUTOFF = 9999.0f;
     takeWords(w);
     flagall = 0;
-    if (!askWord(w.file, kOutputFilePrompt)) return;
-    if (!askObject(w)) return;
-    dispatch(w);
+    outputOpened = false;
+    if (askWord(w.file, kOutputFilePrompt) && askObject(w)) dispatch(w);
+    if (!outputOpened) MarkCommandFailed();
 }
 
 }  // namespace quillon

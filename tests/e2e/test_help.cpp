@@ -89,7 +89,7 @@ TEST(Help, WithoutAHelpFileTheSessionGoesOn) {
     RunOptions o;
     o.libDir = DataFile("minilib");
     RunResult r = RunQuillon("help\nhelp see\nfoo\n", o);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);   // foo
     const std::string missing = "*** Unable to find Orvel_QUILLON.hlp help file!  \n"
                                 "*** OrvelPATH is __not__ set, or is set __wrong__\n"
                                 "*** Please set OrvelPATH to the place where library files reside\n\n";

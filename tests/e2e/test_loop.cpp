@@ -32,7 +32,10 @@ std::string afterMenuLine(const RunResult& r) {
 
 TEST(CommandLoop, ReportsWordsThatAreNoCommands) {
     RunResult r = runScript("foo\nCA\n#x\nqu\nstatistics\nre x.pdb\n12\n# note\nQUI\nfoo\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    // Six failed lines; the comment lines fail nothing.
+    EXPECT_NE(r.out.find("\nQuillon> 6 commands failed, the first at line 1 of the script\n" + std::string(kEnd)),
+              std::string::npos);
     for (const char* line : {"foo", "CA", "qu", "statistics", "re x.pdb", "12"})
         EXPECT_NE(r.out.find(notValid(line)), std::string::npos) << line;
     EXPECT_NE(r.out.find(unknown("#x")), std::string::npos);
@@ -52,7 +55,7 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
 
 TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
     RunResult r = runScript("cen x.pdb\nchange\nrmsd best backbone\nfoo\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);   // foo
     for (const char* name : {"center", "chain", "rmsd"})
         EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
                   std::string::npos) << name;
@@ -62,7 +65,7 @@ TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
 TEST(CommandLoop, LongLinesAreCutTo511Characters) {
     const std::string line = "foo" + std::string(700, 'x');
     RunResult r = runScript(line + "\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(notValid(line.substr(0, 511))), std::string::npos);
     EXPECT_EQ(r.out.find(line.substr(0, 512)), std::string::npos);
 }
@@ -79,7 +82,7 @@ TEST(CommandLoop, AMixedScriptOfTwoThousandLinesRunsThrough) {
         script += '\n';
     }
     RunResult r = runScript(script);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(CountOf(r.out, kEnd), 1);
     EXPECT_EQ(r.out.substr(r.out.size() - std::string(kEnd).size()), kEnd);
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err.substr(0, 2000);

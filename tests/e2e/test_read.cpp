@@ -59,25 +59,29 @@ TEST(ReadCommand, CoordinatesThroughTheDriverAskWhichModels) {
     EXPECT_TRUE(has(r, "ReadCoordsPdb():  *** monomer, 1 [1] chains *** \n"));
     EXPECT_TRUE(has(r, "Quillon>  QuillonMenu(): building NEF sequence records"));
 
-    // A format word the driver does not know is asked again.
-    r = run("read coordinates xyz 1l2y_3models.pdb\npdb\nexit\nquit\n", {"1l2y_3models.pdb"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(has(r, "  > ReadWriteDriver(): *FORMAT* `xyz' *NOT* available \n"));
-    EXPECT_TRUE(has(r, "  > ReadWriteDriver(): File type (pdb|disman|congen|charmm|insight) ? : "));
-    EXPECT_TRUE(has(r, "what model do you want"));
+    // A format word the driver does not know ends the command of a script,
+    // which goes on with its next line.
+    r = run("read coordinates xyz 1l2y_3models.pdb\nfoo\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "  > ReadWriteDriver(): *FORMAT* `xyz' *NOT* available \n"
+                       "  > batch mode: the answer `xyz' is refused, the command ends\n"));
+    EXPECT_FALSE(has(r, "  > ReadWriteDriver(): File type (pdb|disman|congen|charmm|insight) ? : "));
+    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
 }
 
 TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
     RunResult r = run("read xyz\nexit\nfoo\nquit\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);   // foo
     EXPECT_TRUE(has(r, "  > READER: *Read Option* `unknown' *NOT* available \n"));
     EXPECT_TRUE(has(r, "  > READER: Coords, constraints, aco or sequence file? :_ "));
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));   // the session went on
 
+    // An answer that is no kind ends the command of a script.
     r = run("read\nxyz\n\nexit\nquit\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(has(r, "  > READER: *Read Option* `xyz' *NOT* available \n"));
-    EXPECT_TRUE(has(r, "  > READER: *Read Option* `' *NOT* available \n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "  > READER: *Read Option* `xyz' *NOT* available \n"
+                       "  > batch mode: the answer `xyz' is refused, the command ends\n"));
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 2 of the script\n"));
 
     r = run("read\n");   // end of input at the question
     EXPECT_EQ(r.status, 0);
@@ -85,12 +89,12 @@ TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
 
 TEST(ReadCommand, RestraintsNeedASequenceFirst) {
     RunResult r = run("read constraints xplor 1l2y_3models.pdb\nquit\n", {"1l2y_3models.pdb"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);   // the file is refused
     EXPECT_TRUE(has(r, "\n  > reading_all(): * First you *HAVE TO* read a sequence file "));
     EXPECT_EQ(r.out.find("readwrite  called"), std::string::npos);
 
     r = run("read aco xplor 1l2y_3models.pdb\nquit\n", {"1l2y_3models.pdb"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\n  > reading_all(): * First you *HAVE TO* read a sequence file "), std::string::npos);
 }
 
@@ -108,11 +112,13 @@ TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
          "\n  > READING_all: ** Format `unknown' is UNKNOWN or *NOT* implemented "
          "\n  > READING_all: -- Please give one of the formats named in the line below\n"
          "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : "},
-        {"read aco foo x\nexit\nfoo\n", "out", "\n  > READING_all: *Format `foo' is *NOT* implemented \n"},
+        {"read aco foo x\nfoo\n", "out",
+         "\n  > READING_all: *Format `foo' is *NOT* implemented \n"
+         "  > batch mode: the answer `foo' is refused, the command ends\n"},
     };
     for (const Case& c : cases) {
         RunResult r = run(c.script);
-        EXPECT_EQ(r.status, 0) << c.script;
+        EXPECT_EQ(r.status, 1) << c.script;
         EXPECT_NE((std::string(c.stream) == "err" ? r.err : r.out).find(c.text), std::string::npos) << c.script;
         EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command")) << c.script;
     }
@@ -121,7 +127,7 @@ TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
 TEST(ReadCommand, ReadersNotBuiltYetSaySo) {
     RunResult r = run("read jcoup dyana 1l2y_3models.pdb\nread star x.str\nread nef x.nef\nread sequence x.seq\nfoo\n",
                       {"1l2y_3models.pdb"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);   // foo
     EXPECT_TRUE(has(r, "   .. readwrite  called with  jcoup, dyana \n"));
     EXPECT_TRUE(has(r, "Quillon> reading DYANA J-coupling files is not available yet in this version\n"));
     EXPECT_TRUE(has(r, "Quillon> reading NMR-STAR files is not available yet in this version\n"));
@@ -133,7 +139,8 @@ TEST(ReadCommand, ReadersNotBuiltYetSaySo) {
 TEST(ReadCommand, AFileWithAnUnreadableLineIsRefusedAndTheSessionGoesOn) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nread pdb bad_coordinates.pdb\nfoo\nquit\n",
                       {"1l2y_3models.pdb", "bad_coordinates.pdb"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 2 of the script\n"));
     EXPECT_TRUE(has(r, "--> **Error** Unreadable coordinates in PDB line #  10 in file `bad_coordinates.pdb'"));
     EXPECT_TRUE(has(r, "not read: 1 line(s) in error; the models in memory stay as they were"));
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));

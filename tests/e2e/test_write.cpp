@@ -31,7 +31,7 @@ TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
                       "save coo foo all out.upl\n"
                       "write expected congen out.upl\n",
                       {"write/out.upl"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "Quillon> 7 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r, "  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: 0, write upl cyana out.upl\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n"));
@@ -59,21 +59,18 @@ TEST(WriteCommand, WrongCoordinateFormatWordsWriteNothing) {
     for (const char* f : {"x.pdb", "y.pdb", "z.pdb", "exit"}) EXPECT_FALSE(r.exists(f)) << f;
 }
 
-TEST(WriteCommand, AmbiguousObjectAnswersEndWithTheRunawayGuard) {
-    std::string script = "write\nout.pdb\n";
-    for (int i = 0; i < 6; ++i) script += "co\n";
-    script += "write coo foo all x.pdb\n";
-    RunResult r = run(script);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(CountOf(r.out, " Ambiguous, it can be coord or constr. Type again ** \n"), 6);
-    EXPECT_TRUE(has(r, "  > WRITER: ** co (unknown) Ambiguous, it can be coord or constr. Type again ** \n"));
-    EXPECT_EQ(CountOf(r.out, "  > WRITER: ** Runaway process, being killed. Bye! ** \n"), 1);
+TEST(WriteCommand, AnAmbiguousObjectAnswerEndsTheCommandOfAScript) {
+    RunResult r = run("write\nout.pdb\nco\nwrite coo foo all x.pdb\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(CountOf(r.out, " Ambiguous, it can be coord or constr. Type again ** \n"), 1);
+    EXPECT_TRUE(has(r, "  > WRITER: ** co (unknown) Ambiguous, it can be coord or constr. Type again ** \n"
+                       "  > batch mode: the answer `co' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, kBuddy));   // the session went on with the next line
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 3 of the script\n"));
     EXPECT_FALSE(r.exists("out.pdb"));
     // Input that ends in the middle of the questions ends the command quietly.
-    RunResult ended = run("write\nout.pdb\nc\n");
-    EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(CountOf(ended.out, "Runaway"), 0);
+    RunResult ended = run("write\nout.pdb\n");
+    EXPECT_FALSE(has(ended, "refused"));
 }
 
 TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
@@ -83,7 +80,7 @@ TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
                           "write coordinates pdb nine.pdb 9\n"
                           "write coordinates pdb all again.pdb\n",
                       {kPdb});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 4 of the script\n"));   // nine.pdb
     const std::string all = r.file("all.pdb");
     EXPECT_EQ(CountOf(all, "\nMODEL "), 3);
     EXPECT_EQ(CountOf(all, "ENDMDL\n"), 3);

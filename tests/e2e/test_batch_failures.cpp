@@ -1,0 +1,119 @@
+// Scripts that go wrong: every later line still runs, the failures are
+// counted and named at the end, and the exit status says so. Inputs that are
+// not what they claim are refused with one line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const char* const kPdb = "1l2y_3models.pdb";
+
+RunResult run(const std::string& script, const std::vector<std::string>& files = {kPdb}) {
+    RunOptions options;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+const char* const kEnd = "\nQuillon>  *END* of program detected, BYE! ...\n";
+
+}  // namespace
+
+TEST(BatchFailures, EveryLineRunsAndTheEndCountsTheFailures) {
+    RunResult r = run("read pdb nothere.pdb\n"                // 1: no such file
+                      "read coordinates pdb 1l2y_3models.pdb\n"
+                      "9\n"                                   // 3: no model 9
+                      "bogus\n"                               // 4: no command
+                      "# a comment line\n"
+                      "read pdb 1l2y_3models.pdb\n"
+                      "write coordinates pdb all out.pdb\n"
+                      "quit\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(" ** -> efopen(): can't open file nothere.pdb: No such file or directory\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("efopen(): Name for input file"), std::string::npos);   // not asked again
+    EXPECT_TRUE(has(r, "  > batch mode: the answer `9' is refused, the command ends\n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n" + std::string(kEnd)));
+    EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);   // the lines after the failures ran
+
+    // The first failing line counts the answer lines before it.
+    r = run("read coordinates pdb 1l2y_3models.pdb\n2\nread pdb nothere.pdb\n");
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
+}
+
+TEST(BatchFailures, ScriptsWithoutFailuresAndCommentLinesEndWithZero) {
+    for (const char* script : {"read pdb 1l2y_3models.pdb\nquit\n", "# comment\nread pdb 1l2y_3models.pdb\n#\n"}) {
+        RunResult r = run(script);
+        EXPECT_EQ(r.status, 0) << script;
+        EXPECT_FALSE(has(r, "failed, the first at line")) << script;
+    }
+}
+
+TEST(BatchFailures, AnOutputThatCannotBeOpenedEndsItsCommandOnly) {
+    RunResult r = run("see noes ia nodir/F\nread pdb 1l2y_3models.pdb\nwrite allmo nodir/G\nquit\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("can't open file nodir/F"), std::string::npos);
+    EXPECT_EQ(r.err.find("can't open file read pdb"), std::string::npos);   // the next line is no file name
+    EXPECT_TRUE(has(r, "*** SUMMARY ***"));
+    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));
+}
+
+TEST(BatchFailures, ArgumentsOtherThanTheModesGetTheUsage) {
+    RunOptions options;
+    options.args = {"script.txt"};
+    RunResult r = RunQuillon("quit\n", options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("quillon: `script.txt' is no option\nusage: quillon [-s | -S]\n"), std::string::npos);
+    EXPECT_NE(r.err.find("OrvelPATH"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+    for (const char* help : {"-h", "--help"}) {
+        options.args = {help};
+        r = RunQuillon("", options);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.compare(0, 25, "usage: quillon [-s | -S]\n"), 0) << help;
+    }
+    options.args = {"-S"};
+    EXPECT_EQ(RunQuillon("quit\n", options).status, 0);
+}
+
+TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\n"
+                      "read pdb /dev/null\n"
+                      "read pdb /\n"
+                      "read coordinates pdb /dev/null\n"
+                      "read constraints xplor /\n"
+                      "read constraints xplor 1l2y_3models.pdb\n"
+                      "write coordinates pdb all out.pdb\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(CountOf(r.out, "not read: it holds no ATOM or HETATM record; the models in memory stay as they were\n"),
+              2);
+    EXPECT_NE(r.err.find("can't open file /: it is a directory\n"), std::string::npos);
+    EXPECT_TRUE(has(r, "  > locate_file(): *Error* `/' is a directory: nothing read\n"));
+    EXPECT_TRUE(has(r, "  > READING_all: ** Warning: file `1l2y_3models.pdb' gave no restraint\n"));
+    EXPECT_FALSE(has(r, "No model (or atoms), jumping back"));
+    EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);
+    EXPECT_TRUE(has(r, "\nQuillon> 5 commands failed, the first at line 2 of the script\n"));
+}
+
+TEST(BatchFailures, SettingsThatAreNoNumbersAreNamed) {
+    RunResult r = run("set cutupl abc\nset cutupl\nset gap 3\nset vdw 2.5x\n", {});
+    EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: `abc' is no number, it counts as 0\n"));
+    EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: no value given, it counts as 0\n"));
+    EXPECT_TRUE(has(r, "Quillon> *WARN* set vdw: `2.5x' is no number, it counts as 2.5\n"));
+    EXPECT_EQ(CountOf(r.out, "*WARN* set"), 3);
+}
+
+TEST(BatchFailures, AnotherSequenceIsAppendedWithOneWarning) {
+    RunResult r = run("read pdb pdb1brv.ent\nread pdb 1l2y_3models.pdb\nread pdb pdb1brv.ent\n"
+                      "write coordinates pdb all out.pdb\n",
+                      {kPdb, "pdb1brv.ent"});
+    EXPECT_TRUE(has(r, "  > ReadCoordsPdb(): ** Warning: the sequence of `1l2y_3models.pdb' differs from the one in "
+                       "memory at residue 1 (held: VAL 171, read: ASN 1); its models are appended\n"));
+    EXPECT_EQ(CountOf(r.out, "differs from the one in memory"), 1);
+    EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 48 + 3 + 48);
+}
