@@ -2,6 +2,17 @@
 
 #include <cmath>
 
+// LAPACK (Fortran calling convention: every argument by address, the length
+// of each character argument passed after the others).
+extern "C" {
+void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau,
+             double* work, const int* lwork, int* info, size_t uploLength);
+void dorgtr_(const char* uplo, const int* n, double* a, const int* lda, const double* tau, double* work,
+             const int* lwork, int* info, size_t uploLength);
+void dsteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work,
+             int* info, size_t compzLength);
+}
+
 namespace quillon {
 
 double Distance(const Vec3& a, const Vec3& b) {
@@ -100,6 +111,105 @@ double CircularSum::MeanDegrees() const {
 
 double CircularSum::OrderParameter(int divisor) const {
     return divisor > 0 ? std::sqrt(cos_ * cos_ + sin_ * sin_) / divisor : 0.0;
+}
+
+// ------------------------------------------------------- superposition ---
+
+Matrix3 CorrelationMatrix(const std::vector<CoordinatePair>& pairs) {
+    Matrix3 r{};
+    for (const CoordinatePair& p : pairs)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r[i][j] += static_cast<double>(p.reference[i]) * p.moved[j];
+    return r;
+}
+
+Matrix3 TransposeTimesSelf(const Matrix3& r) {
+    Matrix3 out{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) out[i][j] += r[k][i] * r[k][j];
+    return out;
+}
+
+namespace {
+
+// Eigenvalues (ascending) and eigenvectors of a symmetric 3x3 matrix:
+// vectors[k] is the eigenvector of values[k].
+struct Eigen3 {
+    std::array<double, 3> values{};
+    Matrix3 vectors{};
+    std::array<int, 3> info{};
+};
+
+Eigen3 symmetricEigen(const Matrix3& m) {
+    const int n = 3, lda = 3, lwork = 4;
+    // Column-major storage; the matrix is symmetric, so rows serve as columns.
+    double a[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a[i * 3 + j] = m[i][j];
+    double e[2] = {0, 0}, tau[2] = {0, 0}, work[4] = {0, 0, 0, 0};
+    Eigen3 out;
+    dsytrd_("L", &n, a, &lda, out.values.data(), e, tau, work, &lwork, &out.info[0], 1);
+    dorgtr_("L", &n, a, &lda, tau, work, &lwork, &out.info[1], 1);
+    dsteqr_("V", &n, out.values.data(), e, a, &lda, work, &out.info[2], 1);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) out.vectors[k][i] = a[k * 3 + i];
+    return out;
+}
+
+double determinant(const Matrix3& u) {
+    return u[0][0] * (u[1][1] * u[2][2] - u[2][1] * u[1][2]) - u[0][1] * (u[2][2] * u[1][0] - u[1][2] * u[2][0]) +
+           u[0][2] * (u[2][1] * u[1][0] - u[1][1] * u[2][0]);
+}
+
+}  // namespace
+
+LeastSquaresRotation OptimalRotation(const Matrix3& r) {
+    const Eigen3 eigen = symmetricEigen(TransposeTimesSelf(r));
+    LeastSquaresRotation result;
+    result.eigenvalues = eigen.values;
+    result.lapackInfo = eigen.info;
+    // Atoms on a line or in a plane (or none) leave an eigenvalue at zero, up
+    // to rounding, and the rotation about the missing axis undefined. R^T R
+    // has no negative eigenvalue but by rounding, so this test also covers those.
+    if (!(eigen.values[0] > 1e-10 * eigen.values[2])) return result;
+    Matrix3 u{};
+    for (int k = 0; k < 3; ++k) {
+        const double s = 1.0 / std::sqrt(eigen.values[k]);
+        const std::array<double, 3>& a = eigen.vectors[k];
+        double ra[3];
+        for (int i = 0; i < 3; ++i) ra[i] = r[i][0] * a[0] + r[i][1] * a[1] + r[i][2] * a[2];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) u[i][j] += s * ra[i] * a[j];
+    }
+    result.rotation = u;
+    result.outcome = determinant(u) < 0 ? LeastSquaresRotation::Outcome::Reflection
+                                        : LeastSquaresRotation::Outcome::Rotation;
+    return result;
+}
+
+void RotateInPlace(const Matrix3& rotation, float xyz[3]) {
+    float u[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) u[i][j] = static_cast<float>(rotation[i][j]);
+    float out[3];
+    for (int i = 0; i < 3; ++i) {
+        float sum = 0.0f;
+        for (int j = 0; j < 3; ++j) sum += u[i][j] * xyz[j];
+        out[i] = sum;
+    }
+    for (int i = 0; i < 3; ++i) xyz[i] = out[i];
+}
+
+float RootMeanSquareDeviation(const std::vector<CoordinatePair>& pairs) {
+    if (pairs.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const CoordinatePair& p : pairs) {
+        const float dx = p.reference[0] - p.moved[0], dy = p.reference[1] - p.moved[1],
+                    dz = p.reference[2] - p.moved[2];
+        sum += dx * dx + dy * dy + dz * dz;
+    }
+    return static_cast<float>(std::sqrt(static_cast<double>(sum) / static_cast<double>(pairs.size())));
 }
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 // order parameters. They read only their arguments and touch no program
 // state, so analyses can run them over coordinates gathered from any model.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -103,5 +104,46 @@ private:
     double cos_ = 0, sin_ = 0;
     int count_ = 0;
 };
+
+// ------------------------------------------------------- superposition ---
+
+// A 3x3 matrix, m[row][column].
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+// Two matched atoms: their stored (single-precision) coordinates.
+struct CoordinatePair {
+    const float* reference;
+    const float* moved;
+};
+
+// The correlation matrix of matched coordinates, R[i][j] = sum of
+// reference_i * moved_j, the coordinates widened to double.
+Matrix3 CorrelationMatrix(const std::vector<CoordinatePair>& pairs);
+// R^T R.
+Matrix3 TransposeTimesSelf(const Matrix3& r);
+
+// The rotation U that turns the moved atoms onto the reference atoms in the
+// least-squares sense (the orthogonal factor of R: U = R (R^T R)^(-1/2)),
+// from the eigenvectors of R^T R (LAPACK dsytrd, dorgtr, dsteqr).
+struct LeastSquaresRotation {
+    enum class Outcome {
+        Rotation,     // U is a proper rotation
+        Degenerate,   // the matched atoms do not span three dimensions (or none)
+        Reflection,   // the best orthogonal fit is a mirror image (det U < 0)
+    };
+    Outcome outcome = Outcome::Degenerate;
+    Matrix3 rotation{};                 // U, set unless Degenerate
+    std::array<double, 3> eigenvalues{};   // of R^T R, ascending
+    std::array<int, 3> lapackInfo{};    // INFO of the three LAPACK calls
+};
+LeastSquaresRotation OptimalRotation(const Matrix3& correlation);
+
+// x' = U x in single precision (U rounded to float, each sum from 0), the
+// arithmetic of the stored coordinates.
+void RotateInPlace(const Matrix3& rotation, float xyz[3]);
+
+// Root-mean-square deviation of the matched coordinates: squared deviations
+// summed in single precision, the quotient and root in double. 0 pairs: 0.
+float RootMeanSquareDeviation(const std::vector<CoordinatePair>& pairs);
 
 }  // namespace quillon

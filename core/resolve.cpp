@@ -585,4 +585,47 @@ int FindSameTraceAtom(int target, int source, int atom, const char* tag) {
                                [](const PDBRecord&) { return true; });
 }
 
+namespace {
+// Chain and five name columns: what FindSameSelectedAtom compares.
+std::string counterpartKey(const PDBRecord& a) {
+    std::string key = a.chain.c_str();
+    key += '|';
+    for (int i = 0; i < 5; ++i) key += column(a.atomName.c_str(), i);
+    return key;
+}
+
+void clearPairedMarks(int model) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
+    for (PDBRecord& a : MODELS[model].PDB) a.written = 0;
+}
+}  // namespace
+
+SelectedCounterparts::SelectedCounterparts(int target, int source, const char* tag)
+    : target_(target), source_(source), tag_(tag ? tag : "") {
+    clearPairedMarks(target);
+    clearPairedMarks(source);
+    if (target == source || !modelHasAtoms(target)) return;
+    const ModelRecord& m = MODELS[target];
+    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
+        if (m.PDB[i].selected) queues_[counterpartKey(m.PDB[i])].atoms.push_back(i);
+}
+
+int SelectedCounterparts::of(int atom) {
+    const PDBRecord* s = atomAt(source_, atom);
+    if (!s || !modelHasAtoms(target_)) return -1;
+    int found = -1;
+    if (target_ == source_) {
+        found = atom;
+    } else {
+        auto q = queues_.find(counterpartKey(*s));
+        if (q != queues_.end() && q->second.next < q->second.atoms.size()) found = q->second.atoms[q->second.next++];
+    }
+    if (found < 0) {
+        printMissingCounterpart("FindSameSelectedAtom", tag_.c_str(), source_, *s, target_);
+        return -1;
+    }
+    MODELS[target_].PDB[found].written = 1;
+    return found;
+}
+
 }  // namespace quillon

@@ -3,6 +3,8 @@
 // the evaluations, residue-range tests and counterparts of an atom in
 // another model.
 #pragma once
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/records.h"
@@ -44,5 +46,28 @@ int FindSameAtom(int target, int source, int atom);
 // FindSameSelectedAtom passes over atoms already paired (written mark set).
 int FindSameSelectedAtom(int target, int source, int atom, const char* tag);
 int FindSameTraceAtom(int target, int source, int atom, const char* tag);
+
+// The counterparts of atoms of `source` among the selected atoms of
+// `target`, found without a search per atom: the k-th atom of a name and
+// chain asked for gets the k-th selected atom of that name and chain in the
+// target, which is what FindSameSelectedAtom gives atom by atom in model
+// order, as it passes over the atoms it paired before. Construction clears
+// the written (paired) mark of every atom of both models; each counterpart
+// found gets it. A model is its own counterpart atom for atom.
+class SelectedCounterparts {
+public:
+    SelectedCounterparts(int target, int source, const char* tag);
+    // Index of the counterpart, or -1 after FindSameSelectedAtom's message.
+    int of(int atom);
+
+private:
+    struct Queue {
+        std::vector<int> atoms;
+        size_t next = 0;
+    };
+    int target_, source_;
+    std::string tag_;
+    std::unordered_map<std::string, Queue> queues_;
+};
 
 }  // namespace quillon

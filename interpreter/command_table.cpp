@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
+#include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_fix.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_missing.h"
@@ -40,7 +41,7 @@ const CommandEntry kCommands[] = {
     {25, CommandNotAvailable, "which"},
     {26, CommandNotAvailable, "what"},
     {27, MissingCommand, "missing"},
-    {28, CommandNotAvailable, "fitt"},
+    {28, FitCommand, "fitt"},
     {29, DeleteCommand, "delete"},
     {30, CommandNotAvailable, "rmsd"},
     {34, CommandNotAvailable, "history"},

@@ -1,0 +1,105 @@
+#include "interpreter/cmd_fit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <strings.h>
+
+#include "coords/model_info.h"
+#include "core/geometry.h"
+#include "core/prompts.h"
+#include "core/state.h"
+#include "interpreter/options.h"
+#include "structure/superposition.h"
+
+namespace quillon {
+
+namespace {
+
+// Every model moved so that the mass-weighted centre of its backbone in the
+// residue ranges lies at the origin, the centre the rotations turn about.
+void centreEveryModel() {
+    for (int m = 1; m <= total_models; ++m) {
+        key_model = m;
+        CenterMass(CM_RANGES_BACKBONE);
+    }
+}
+
+void updateLineTexts(int model) {
+    if (model >= 1 && static_cast<size_t>(model) < MODELS.size()) UpdateAtomCoord(MODELS[model]);
+}
+
+void fitAndReport(int reference, int moved, const char* atomClass) {
+    std::printf(" ... calling optimal rotate for %2d over %2d", moved, reference);
+    optimal_rotate(reference, moved, atomClass);
+    std::printf("  -- RMSD %s  %8.3f\n", atomClass, rmsd_coords(reference, moved, atomClass));
+}
+
+// fitt zqv A B CLASS: model A onto model B.
+void fitOnePair() {
+    const int moved = std::atoi(Option2.c_str()), reference = std::atoi(Option3.c_str());
+    fitAndReport(reference, moved, IsAbsent(Option4) ? "backbone" : Option4.c_str());
+    updateLineTexts(moved);
+}
+
+void storeRmsd(std::vector<float>& table, int column, float value) {
+    if (table.size() <= static_cast<size_t>(column)) table.resize(column + 1, 9999.0f);
+    table[column] = value;
+}
+
+// fitt table: backbone RMSDs above the diagonal, heavy-atom RMSDs below, of
+// the models as they stand after centring.
+void rmsdTable() {
+    for (int i = 1; i <= total_models; ++i)
+        for (int j = i + 1; j <= total_models; ++j) {
+            const float backbone = rmsd_coords(i, j, "backbone"), heavy = rmsd_coords(i, j, "heavy");
+            storeRmsd(MODELS[i].rmsdTableBb, j, backbone);
+            storeRmsd(MODELS[j].rmsdTableBb, i, backbone);
+            storeRmsd(MODELS[i].rmsdTableSc, j, heavy);
+            storeRmsd(MODELS[j].rmsdTableSc, i, heavy);
+        }
+    std::printf("\n  Printing RMSD table for residue range: ");
+    std::printf("\n  (up diagonal--backbone, below diagonal--all heavy) \n\n");
+    for (int j = 1; j <= total_models; ++j) std::printf(j == 1 ? "       %3d" : "   %3d", j);
+    std::printf("\n");
+    for (int i = 1; i <= total_models; ++i) {
+        std::printf(" %3d", i);
+        for (int j = 1; j <= total_models; ++j) {
+            if (i == j) std::printf("      ");
+            else std::printf("%6.2f", i < j ? MODELS[i].rmsdTableBb[j] : MODELS[i].rmsdTableSc[j]);
+        }
+        std::printf("\n");
+    }
+}
+
+// fitt [REFERENCE] [CLASS]: every model onto the reference (1 by default;
+// "a..." the average structure).
+void fitEveryModel() {
+    int reference = 1;
+    if (!IsAbsent(Option1)) {
+        if (Option1[0] == 'a' || Option1[0] == 'A') reference = AverageModel;
+        else reference = std::min(std::max(std::atoi(Option1.c_str()), 1), total_models + 1);
+    }
+    const std::string atomClass = IsAbsent(Option2) ? "backbone" : Option2;
+    std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
+    for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str());
+    for (int m = 1; m <= total_models; ++m) updateLineTexts(m);
+}
+
+}  // namespace
+
+void FitCommand(int /*token*/) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    // The centring works model by model through key_model; the current
+    // model is the same after the command as before.
+    const ScopedKeyModel keep;
+    centreEveryModel();
+    if (Option1.find("zqv") != std::string::npos) fitOnePair();
+    else if (strncasecmp(Option1.c_str(), "ta", 2) == 0) rmsdTable();
+    else fitEveryModel();
+}
+
+}  // namespace quillon

@@ -1,0 +1,27 @@
+// Least-squares superposition of one model onto another, and the
+// root-mean-square deviation of the matched atoms of two models, over a class
+// of atoms. Both read the working coordinates; callers centre the models
+// first (CenterMass), as the rotation is about the origin.
+#pragma once
+
+namespace quillon {
+
+// rmsd_coords when a model has no atoms or no atom pair is found: callers
+// tell it from an RMSD by its sign.
+constexpr float kNoRmsd = -9999.0f;
+
+// Turns model `moved` about the origin so that its atoms of the class lie as
+// close as possible to their counterparts in model `reference`; the working
+// and then the current coordinates of every atom of the moved model change.
+// Classes: "backbone" (N, CA, C), "backO" (and O), "backCB" (and CB),
+// "heavy", "all", "trace" (selected CA) and "sele..." (selected atoms); only
+// atoms in the current residue ranges take part. A fit that would mirror the
+// model is refused and marks the model (badDetU); a fit on atoms that do not
+// span three dimensions is refused with one line. Either way the model stays.
+void optimal_rotate(int reference, int moved, const char* atomClass);
+
+// RMSD of the matched atoms of the class between the working coordinates of
+// two models, as they stand; tmpRet receives the number of atom pairs.
+float rmsd_coords(int reference, int compared, const char* atomClass);
+
+}  // namespace quillon

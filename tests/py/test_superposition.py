@@ -1,0 +1,111 @@
+"""Superposition of a real NMR ensemble (fitt) checked against numpy and
+gemmi.
+
+1. `fitt 1 backbone` on the 20 models of 6qf8: each printed RMSD equals a
+   numpy fit (each model's mass-weighted centre of N, CA and C moved to the
+   origin, the rotation alone fitted by SVD) to 0.001 A, and none lies below
+   gemmi's optimal superposition RMSD by more than 0.001 A.
+2. The same models mirrored (every x negated), read after the originals: each
+   mirrored model is refused as a reflection and keeps its (centred)
+   coordinates, so its RMSD is that of the centred coordinates as they stand.
+
+Usage: test_superposition.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import gemmi
+import numpy as np
+
+TOLERANCE = 0.001
+MASS = {"N": 14.0067, "C": 12.0107}
+BACKBONE = ("N", "CA", "C")
+
+
+def run(binary, lib, work, script):
+    env = dict(os.environ, OrvelPATH=lib)
+    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
+                          errors="replace", timeout=600)
+    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
+    return done.stdout
+
+
+def backbone(model):
+    """{(chain, residue, name): position} of the N, CA and C atoms."""
+    return {(ch.name, r.seqid.num, a.name): np.array(a.pos.tolist()) for ch in model for r in ch for a in r
+            if a.name in BACKBONE}
+
+
+def centred(atoms):
+    keys = sorted(atoms)
+    weights = np.array([MASS[k[2][0]] for k in keys])
+    xyz = np.array([atoms[k] for k in keys])
+    centre = (weights[:, None] * xyz).sum(axis=0) / weights.sum()
+    return {k: atoms[k] - centre for k in keys}
+
+
+def fitted_rmsd(reference, moved):
+    keys = [k for k in moved if k in reference]
+    p = np.array([moved[k] for k in keys])
+    q = np.array([reference[k] for k in keys])
+    u, _, vt = np.linalg.svd(p.T @ q)
+    d = np.sign(np.linalg.det(u @ vt))
+    rotation = u @ np.diag([1.0, 1.0, d]) @ vt
+    return float(np.sqrt(((p @ rotation - q) ** 2).sum(axis=1).mean()))
+
+
+def plain_rmsd(reference, moved):
+    keys = [k for k in moved if k in reference]
+    diff = np.array([moved[k] - reference[k] for k in keys])
+    return float(np.sqrt((diff ** 2).sum(axis=1).mean()))
+
+
+def printed_rmsds(out):
+    return [(int(m), float(v)) for m, v in
+            re.findall(r" \.\.\. calling optimal rotate for +(\d+) over +1  -- RMSD backbone +(\S+)\n", out)]
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    structure = gemmi.read_structure(os.path.join(data, "6qf8_upload.pdb"))
+    models = [centred(backbone(m)) for m in structure]
+    assert len(models) == 20
+    work = tempfile.mkdtemp(prefix="quillon-py-")
+    try:
+        shutil.copy(os.path.join(data, "6qf8_upload.pdb"), work)
+        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nfitt 1 backbone\nquit\n")
+        assert "Fitting `backbone' atoms to model 1" in out, out[-2000:]
+        rmsds = printed_rmsds(out)
+        assert [m for m, _ in rmsds] == list(range(1, 21)), rmsds
+        assert rmsds[0][1] == 0.0
+        for m, value in rmsds:
+            expected = fitted_rmsd(models[0], models[m - 1])
+            assert abs(value - expected) <= TOLERANCE, (m, value, expected)
+            keys = [k for k in models[m - 1] if k in models[0]]
+            best = gemmi.superpose_positions([gemmi.Position(*models[0][k]) for k in keys],
+                                             [gemmi.Position(*models[m - 1][k]) for k in keys]).rmsd
+            assert value >= best - TOLERANCE, (m, value, best)
+
+        mirror = gemmi.read_structure(os.path.join(data, "6qf8_upload.pdb"))
+        for model in mirror:
+            for chain in model:
+                for residue in chain:
+                    for atom in residue:
+                        atom.pos = gemmi.Position(-atom.pos.x, atom.pos.y, atom.pos.z)
+        mirror.write_pdb(os.path.join(work, "mirror.pdb"))
+        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nread pdb mirror.pdb\nfitt 1 backbone\nquit\n")
+        for m in range(21, 41):
+            assert "  >> optimal_rotate(): DET(U) is less than zero for model %d, avoiding \n" % m in out, m
+        printed = dict(re.findall(r"rotate for +(\d+) over +1.*?-- RMSD backbone +(\S+)\n", out, re.S))
+        for m in range(21, 41):
+            reflected = {k: v * np.array([-1.0, 1.0, 1.0]) for k, v in models[m - 21].items()}
+            expected = plain_rmsd(models[0], centred(reflected))
+            assert abs(float(printed[str(m)]) - expected) <= TOLERANCE, (m, printed[str(m)], expected)
+    finally:
+        shutil.rmtree(work)
+
+
+main()
