@@ -18,6 +18,13 @@ bool IsAbsent(const std::string& word);
 // dropped). False at the end of input, the answer unchanged.
 bool ReadAnswer(const char* prompt, std::string& answer);
 
+// The reader of answers typed at a terminal. An interactive session installs
+// its line editor, which gets the last line of the question as its prompt,
+// so that answers are edited as commands are; without one (batch mode)
+// answers are plain lines of standard input. False at the end of input.
+using AnswerReader = bool (*)(const std::string& prompt, std::string& answer);
+void InstallAnswerReader(AnswerReader reader);
+
 // Asks with a prompt that shows the default; an empty answer or the end of
 // input gives the default.
 std::string AskWithDefault(const char* prompt, const std::string& def);

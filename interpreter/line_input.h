@@ -7,6 +7,10 @@ namespace quillon {
 
 // Reads one edited line after the prompt; false at the end of input.
 bool ReadEditedLine(const char* prompt, std::string& line);
+// Ctrl-C in an interactive session: at a prompt it cancels the line being
+// typed; during a command the first one lets the command finish, a second
+// one ends the program.
+void CatchInterrupts();
 // Starts the in-memory history of edited lines.
 void StartLineHistory();
 // Appends a line to the in-memory history.

@@ -7,6 +7,7 @@
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/messages.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "interpreter/command_table.h"
@@ -99,9 +100,17 @@ void DispatchCommand() {
     while (!sessionEnded && TakeReissuedCommand()) dispatchOneLine();
 }
 
+namespace {
+// Answers typed at the terminal are edited as commands are, but they stay
+// out of the command history.
+bool editAnswer(const std::string& prompt, std::string& answer) { return ReadEditedLine(prompt.c_str(), answer); }
+}  // namespace
+
 int menu() {
     clearCountsForTheLoop();
     if (Interactive) {
+        InstallAnswerReader(editAnswer);
+        CatchInterrupts();
         StartLineHistory();
         std::printf("  --> ... Trying to read old history ... ");
     }

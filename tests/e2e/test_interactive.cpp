@@ -153,3 +153,51 @@ TEST(InteractiveMode, HelpPagesByTheTerminalHeight) {
     EXPECT_EQ(tty.exitStatus(), 0);
     EXPECT_EQ(tty.screen().find(" line 05"), std::string::npos) << tty.screen();
 }
+
+TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
+    const std::string dir = scratchDir();
+    std::ofstream(dir + "/Orvel_QUILLON.hlp") << ReadFile(DataFile("help/Orvel_QUILLON.hlp"));
+    {
+        TerminalSession tty(dir, 8);
+        ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+        tty.type("abc");
+        tty.type("\x03");   // the line is dropped, the session goes on
+        ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+        tty.type("help paged\n");
+        ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
+        tty.type("\x03");   // during a command: it finishes
+        ASSERT_TRUE(tty.waitFor("Interrupt: the command finishes first; a second Ctrl-C ends the program"))
+            << tty.screen();
+        tty.type("q\n");
+        ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+        tty.type("quit\n");
+        ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
+        EXPECT_EQ(tty.exitStatus(), 0);
+        EXPECT_EQ(tty.screen().find("`abc' not a valid"), std::string::npos) << tty.screen();
+    }
+    TerminalSession tty(dir, 8);
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("help paged\n");
+    ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
+    tty.type("\x03");
+    ASSERT_TRUE(tty.waitFor("a second Ctrl-C ends the program")) << tty.screen();
+    tty.type("\x03");   // the second one ends the program
+    EXPECT_EQ(tty.exitStatus(), 128 + SIGINT);
+}
+
+TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {
+    const std::string dir = scratchDir();
+    TerminalSession tty(dir);
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("write\n");
+    ASSERT_TRUE(tty.waitFor("Output file name ?:_  ")) << tty.screen();
+    tty.type("ab\x1b[Dc\n");   // Left-arrow: c goes between a and b
+    ASSERT_TRUE(tty.waitFor("Coords, constraints, aco or sequence file? :_  ")) << tty.screen();
+    tty.type("Re\n");
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("quit\n");
+    ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
+    EXPECT_EQ(tty.exitStatus(), 0);
+    EXPECT_TRUE(std::ifstream(dir + "/acb").good());
+    EXPECT_EQ(tty.savedHistory().find("acb"), std::string::npos);   // answers stay out of the history
+}
