@@ -158,3 +158,25 @@ TEST(ShippedHelp, EveryCommandOfTheTableHasItsTopic) {
         EXPECT_NE(title.find(" " + words[i]), std::string::npos) << "help " << words[i] << "\n" << topic;
     }
 }
+
+// The topics say what the commands do now: what is offered apart from what
+// is planned, what a selector matches, and no topic comes from the file's
+// own preamble.
+TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
+    RunResult r = RunQuillon("help noes\nhelp write\nhelp see\nhelp and\n");
+    const std::vector<std::string> answers = answersAfterPrompts(r.out);
+    ASSERT_GE(answers.size(), 4u) << r.out;
+    const std::string& noes = answers[0];
+    const size_t planned = noes.find(" Planned, not available yet in this version");
+    ASSERT_NE(planned, std::string::npos) << noes;
+    for (const char* offered : {"noes analysis", "noes summary", "noes restore", "noes iat"})
+        EXPECT_LT(noes.find(offered), planned) << offered;
+    for (const char* later : {"noes clear", "noes keep|delete", "noes compl", "noes renumber"})
+        EXPECT_GT(noes.find(later), planned) << later;
+    EXPECT_EQ(answers[1].find("asks"), std::string::npos) << answers[1];   // no model question
+    EXPECT_NE(answers[1].find("every model held in PDB form"), std::string::npos);
+    EXPECT_NE(answers[2].find("for\n                              residues by number: see noes resi R1 R2"),
+              std::string::npos)
+        << answers[2];
+    EXPECT_NE(answers[3].find("No available help on requested topic!"), std::string::npos) << answers[3];
+}
