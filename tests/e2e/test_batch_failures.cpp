@@ -13,20 +13,18 @@ namespace {
 
 const char* const kPdb = "1l2y_3models.pdb";
 
-RunResult run(const std::string& script, const std::vector<std::string>& files = {kPdb}) {
-    RunOptions options;
-    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
-    return RunQuillon(script, options);
+// Runs the script with the files of tests/data, the three-model file unless
+// others are named.
+RunResult runWithFiles(const std::string& script, const std::vector<std::string>& files = {kPdb}) {
+    return run(script, files);
 }
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
 
 const char* const kEnd = "\nQuillon>  *END* of program detected, BYE! ...\n";
 
 }  // namespace
 
 TEST(BatchFailures, EveryLineRunsAndTheEndCountsTheFailures) {
-    RunResult r = run("read pdb nothere.pdb\n"                // 1: no such file
+    RunResult r = runWithFiles("read pdb nothere.pdb\n"                // 1: no such file
                       "read coordinates pdb 1l2y_3models.pdb\n"
                       "9\n"                                   // 3: no model 9
                       "bogus\n"                               // 4: no command
@@ -42,20 +40,20 @@ TEST(BatchFailures, EveryLineRunsAndTheEndCountsTheFailures) {
     EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);   // the lines after the failures ran
 
     // The first failing line counts the answer lines before it.
-    r = run("read coordinates pdb 1l2y_3models.pdb\n2\nread pdb nothere.pdb\n");
+    r = runWithFiles("read coordinates pdb 1l2y_3models.pdb\n2\nread pdb nothere.pdb\n");
     EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
 }
 
 TEST(BatchFailures, ScriptsWithoutFailuresAndCommentLinesEndWithZero) {
     for (const char* script : {"read pdb 1l2y_3models.pdb\nquit\n", "# comment\nread pdb 1l2y_3models.pdb\n#\n"}) {
-        RunResult r = run(script);
+        RunResult r = runWithFiles(script);
         EXPECT_EQ(r.status, 0) << script;
         EXPECT_FALSE(has(r, "failed, the first at line")) << script;
     }
 }
 
 TEST(BatchFailures, AnOutputThatCannotBeOpenedEndsItsCommandOnly) {
-    RunResult r = run("see noes ia nodir/F\nread pdb 1l2y_3models.pdb\nwrite allmo nodir/G\nquit\n");
+    RunResult r = runWithFiles("see noes ia nodir/F\nread pdb 1l2y_3models.pdb\nwrite allmo nodir/G\nquit\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("can't open file nodir/F"), std::string::npos);
     EXPECT_EQ(r.err.find("can't open file read pdb"), std::string::npos);   // the next line is no file name
@@ -82,7 +80,7 @@ TEST(BatchFailures, ArgumentsOtherThanTheModesGetTheUsage) {
 }
 
 TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
-    RunResult r = run("read pdb 1l2y_3models.pdb\n"
+    RunResult r = runWithFiles("read pdb 1l2y_3models.pdb\n"
                       "read pdb /dev/null\n"
                       "read pdb /\n"
                       "read coordinates pdb /dev/null\n"
@@ -101,7 +99,7 @@ TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
 }
 
 TEST(BatchFailures, SettingsThatAreNoNumbersAreNamed) {
-    RunResult r = run("set cutupl abc\nset cutupl\nset gap 3\nset vdw 2.5x\n", {});
+    RunResult r = runWithFiles("set cutupl abc\nset cutupl\nset gap 3\nset vdw 2.5x\n", {});
     EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: `abc' is no number, it counts as 0\n"));
     EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: no value given, it counts as 0\n"));
     EXPECT_TRUE(has(r, "Quillon> *WARN* set vdw: `2.5x' is no number, it counts as 2.5\n"));
@@ -109,7 +107,7 @@ TEST(BatchFailures, SettingsThatAreNoNumbersAreNamed) {
 }
 
 TEST(BatchFailures, AnotherSequenceIsAppendedWithOneWarning) {
-    RunResult r = run("read pdb pdb1brv.ent\nread pdb 1l2y_3models.pdb\nread pdb pdb1brv.ent\n"
+    RunResult r = runWithFiles("read pdb pdb1brv.ent\nread pdb 1l2y_3models.pdb\nread pdb pdb1brv.ent\n"
                       "write coordinates pdb all out.pdb\n",
                       {kPdb, "pdb1brv.ent"});
     EXPECT_TRUE(has(r, "  > ReadCoordsPdb(): ** Warning: the sequence of `1l2y_3models.pdb' differs from the one in "

@@ -16,14 +16,6 @@ namespace {
 // forbidden Ramachandran region.
 const char* const kEnsemble = "1l2y_models4to7.pdb";
 
-RunResult run(const std::string& script, const std::string& file = kEnsemble) {
-    RunOptions options;
-    options.inputs.push_back(DataFile(file));
-    return RunQuillon("read pdb " + file + "\n" + script + "quit\n", options);
-}
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
-
 // The model numbers as read of the models held, in slot order, from "see all"
 // (serials) and "see model k" (numbers).
 std::vector<int> modelNumbers(const RunResult& r) {
@@ -43,7 +35,7 @@ std::string showEveryModel(int count) {
 }  // namespace
 
 TEST(CheckCommand, ListsBadModelsAndBridges) {
-    RunResult r = run("check\n");
+    RunResult r = runOn(kEnsemble, "check\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- Bad model/s are ..  \n" + std::string(51, ' ') +
                            "   2   3\n  > CheckGeometry__models: --- Good model/s are .. \n" + std::string(51, ' ') +
@@ -53,7 +45,7 @@ TEST(CheckCommand, ListsBadModelsAndBridges) {
 
     // A cis bond before a proline is reported and leaves the model good; one
     // before a glycine makes it bad.
-    r = run("check\n", "2hm9.pdb");
+    r = runOn("2hm9.pdb", "check\n");
     EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: *** Model  1( 1), residue `ARG'   52 is CIS, omega=   -0.9"));
     EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: >>> Model  1( 1), residue `GLY A   98' is CIS, omega=    1.7"));
     EXPECT_TRUE(has(r, "   -- next: GLY\n"));
@@ -61,7 +53,7 @@ TEST(CheckCommand, ListsBadModelsAndBridges) {
 
     // Atoms sorted by name within each residue: the cis bond before PRO 24 is
     // still found, and it leaves both models good.
-    r = run("check\n", "6qeu_2models.pdb");
+    r = runOn("6qeu_2models.pdb", "check\n");
     EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: *** Model  1( 1), residue `LYS'   23 is CIS, omega=   -6.733"));
     EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- Bad model/s are ..  \n  > CheckGeometry__models: --- Good model/s are .. \n" +
                            std::string(51, ' ') + "   1   2\n"));
@@ -70,7 +62,7 @@ TEST(CheckCommand, ListsBadModelsAndBridges) {
 }
 
 TEST(DeleteCommand, OneModelMovesTheLaterOnesDown) {
-    RunResult r = run("delete 2\nsee all\n" + showEveryModel(3));
+    RunResult r = runOn(kEnsemble, "delete 2\nsee all\n" + showEveryModel(3));
     EXPECT_TRUE(has(r, "  > DELETE_MDL: *** Deleting  1 models from  2 to  2 \n"
                        "  > DELETE_MDL: --- Moving model  3( 6) to  2( 5) [of  3 total models]\n"
                        "  > DELETE_MDL: --- Moving model  4( 7) to  3( 6) [of  3 total models]\n"));
@@ -80,15 +72,15 @@ TEST(DeleteCommand, OneModelMovesTheLaterOnesDown) {
 }
 
 TEST(DeleteCommand, RangesToTheLastModelAndWrongRanges) {
-    RunResult r = run("delete 2 last\nsee all\nsee model 1\n");
+    RunResult r = runOn(kEnsemble, "delete 2 last\nsee all\nsee model 1\n");
     EXPECT_TRUE(has(r, "  > DELETE_MDL: *** Deleting  3 models from  2 to  4 \n"));
     EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 1);
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{4}));
 
-    r = run("delete 4\n" + showEveryModel(3));   // the last model alone
+    r = runOn(kEnsemble, "delete 4\n" + showEveryModel(3));   // the last model alone
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 5, 6}));
 
-    r = run("delete 3 2\nsee all\n");
+    r = runOn(kEnsemble, "delete 3 2\nsee all\n");
     EXPECT_TRUE(has(r, "  > DELETE_MDL: ============================================\n"
                        "  > DELETE_MDL: *** Wrong selection!, Play it again Sam! ***\n"
                        "  > DELETE_MDL: *** when trying to delete from 3 to 2  ***\n"
@@ -98,23 +90,23 @@ TEST(DeleteCommand, RangesToTheLastModelAndWrongRanges) {
     EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 4);
 
     // Without a number the range is asked for.
-    r = run("delete\n2 3\n" + showEveryModel(2));
+    r = runOn(kEnsemble, "delete\n2 3\n" + showEveryModel(2));
     EXPECT_TRUE(has(r, "  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n"));
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 7}));
 }
 
 TEST(DeleteCommand, BadAndGoodModelsOfTheScreen) {
-    RunResult r = run("check\ndelete bad\n" + showEveryModel(2));
+    RunResult r = runOn(kEnsemble, "check\ndelete bad\n" + showEveryModel(2));
     EXPECT_TRUE(has(r, "  > DELETE_MDL: ... Removing bad models .. \n     \n        3   2\n"));
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 7}));
 
-    r = run("check\ndelete good\n" + showEveryModel(2));
+    r = runOn(kEnsemble, "check\ndelete good\n" + showEveryModel(2));
     // The last slot is reset on its way out.
     EXPECT_TRUE(has(r, "  > DELETE_MDL: ... Removing good models .. \n     \n       4\n  ** Initializing with 4 \n   1\n"));
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{5, 6}));
 
     // Energies never read count as 9999: above any cut-off.
-    r = run("delete bad energy\n100\nsee all\n");
+    r = runOn(kEnsemble, "delete bad energy\n100\nsee all\n");
     EXPECT_TRUE(has(r, "  > DELETE_MDL: Energy cutoff : ?_ "));
     EXPECT_TRUE(has(r, "  > DELETE_MDL: Using ENERGY_CUTOFF of 100.000\n"));
     EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 0);

@@ -6,18 +6,6 @@
 
 using namespace quillon_test;
 
-namespace {
-
-RunResult runOn(const std::string& file, const std::string& commands) {
-    RunOptions options;
-    options.inputs.push_back(DataFile(file));
-    return RunQuillon("read pdb " + file + "\n" + commands + "quit\n", options);
-}
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
-
-}  // namespace
-
 TEST(MissingCommand, ListsTheAtomsOfModelOneByDefault) {
     RunResult r = runOn("1l2y_noH.pdb", "missing\n");
     EXPECT_EQ(r.status, 0);

@@ -8,8 +8,6 @@ using namespace quillon_test;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 const char* const kNoNoes = " ** Warning ** no NOE present. First read a NOE file \n";
 
 }  // namespace

@@ -16,19 +16,16 @@ using namespace quillon_test;
 
 namespace {
 
-RunResult run(const std::string& script, const std::string& pdb) {
+RunResult runWithoutPlots(const std::string& script, const std::string& pdb) {
     RunOptions options;
-    options.inputs.push_back(DataFile(pdb));
     options.env["PATH"] = "/nonexistent";   // no plot: nothing here depends on gnuplot
-    return RunQuillon(script, options);
+    return run(script, {pdb}, options);
 }
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
 
 }  // namespace
 
 TEST(OrderCommand, AsksForTheCutoffAndMarksTheWellOrderedResidues) {
-    RunResult r = run("read pdb 6qf8_upload.pdb\norder\nexit\nsee ranges\norder\n0.9\nsee daop\nquit\n",
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\norder\nexit\nsee ranges\norder\n0.9\nsee daop\nquit\n",
                       "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "  > ORDER_param: Order parameter cutoff ?:_  "), 2);
@@ -75,7 +72,7 @@ TEST(OrderCommand, TwoIdenticalModelsAreOrderedEverywhere) {
 }
 
 TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
-    RunResult r = run("read pdb 6qf8_upload.pdb\nset dao\nsee daop\nquit\n", "6qf8_upload.pdb");
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\nset dao\nsee daop\nquit\n", "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(has(r, "S(phi)"));
     EXPECT_NE(r.file("Order_phi_psi").find("  1.80     1.6 "), std::string::npos);   // the sum test
@@ -83,7 +80,7 @@ TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
 }
 
 TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
-    RunResult r = run("read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nx\nx\nx\nsee vars\nquit\n",
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nx\nx\nx\nsee vars\nquit\n",
                       "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "  > PHI_PSI_CHI_eval: Name for output file ?:_  "));
@@ -96,7 +93,7 @@ TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
 }
 
 TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
-    RunResult r = run("read pdb 6qf8_upload.pdb\ndihedral\n99\ndihedral\n2\nexit\nsee vars\nquit\n", "6qf8_upload.pdb");
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral\n99\ndihedral\n2\nexit\nsee vars\nquit\n", "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "  > PHI_PSI_CHI_eval: What model do you want ?_ :  "), 2);
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
@@ -105,7 +102,7 @@ TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
 }
 
 TEST(SeeRmsdDih, OneModelShowsNoSpreadAndBlanksForMissingAngles) {
-    RunResult r = run("read pdb 6qf8_model1.pdb\nsee rmsd dih\nsee std dih\nsee rmsd\nquit\n", "6qf8_model1.pdb");
+    RunResult r = runWithoutPlots("read pdb 6qf8_model1.pdb\nsee rmsd dih\nsee std dih\nsee rmsd\nquit\n", "6qf8_model1.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, " RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n"
                              " ----------   -------- -------- --------- -------- ------- ---------- ------- ------- \n"),

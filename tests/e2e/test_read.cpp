@@ -8,18 +8,6 @@
 
 using namespace quillon_test;
 
-namespace {
-
-RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
-    RunOptions options;
-    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
-    return RunQuillon(script, options);
-}
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
-
-}  // namespace
-
 TEST(ReadCommand, ReadPdbReadsEveryModelOfRealFiles) {
     struct Case {
         const char* file;

@@ -9,8 +9,6 @@ using namespace quillon_test;
 
 namespace {
 
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
-
 RunResult withBrv(const std::string& commands) {
     RunOptions options;
     options.inputs = {DataFile("pdb1brv.ent"), DataFile("1brv_noe.tbl")};

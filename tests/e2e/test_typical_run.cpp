@@ -15,17 +15,9 @@ using namespace quillon_test;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::string typicalRun(const std::string& pdb, const std::string& restraints, const std::string& answer = "no") {
     return "read pdb " + pdb + "\nread constraints xplor " + restraints +
            "\nwrite upl cyana out.upl\nnoe analysis\n" + answer + "\nsee violation noe viol.txt\nquit\n";
-}
-
-RunResult run(const std::string& script, const std::vector<std::string>& files, const RunOptions& base = {}) {
-    RunOptions options = base;
-    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
-    return RunQuillon(script, options);
 }
 
 bool gnuplotInstalled() { return std::system("command -v gnuplot > /dev/null 2>&1") == 0; }

@@ -9,14 +9,6 @@ using namespace quillon_test;
 
 namespace {
 
-RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
-    RunOptions options;
-    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
-    return RunQuillon(script, options);
-}
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
-
 const char* const kPdb = "1l2y_3models.pdb";
 const char* const kBuddy = "  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n";
 

@@ -78,4 +78,17 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options) {
     return r;
 }
 
+RunResult run(const std::string& script, const std::vector<std::string>& files, RunOptions options) {
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+RunResult runOn(const std::string& file, const std::string& commands) {
+    return run("read pdb " + file + "\n" + commands + "quit\n", {file});
+}
+
+bool has(const RunResult& r, const std::string& text) { return has(r.out, text); }
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace quillon_test

@@ -26,6 +26,17 @@ struct RunOptions {
 // Runs `quillon -s` with `script` on standard input.
 RunResult RunQuillon(const std::string& script, const RunOptions& options = RunOptions());
 
+// Runs `quillon -s` with `script`, the named files of tests/data copied
+// into its directory beside those of `options`.
+RunResult run(const std::string& script, const std::vector<std::string>& files = {},
+              RunOptions options = RunOptions());
+// `read pdb FILE` (a file of tests/data), the commands, then quit.
+RunResult runOn(const std::string& file, const std::string& commands);
+// Whether the program printed `text` on its standard output.
+bool has(const RunResult& r, const std::string& text);
+// Whether `text` holds `part`.
+bool has(const std::string& text, const std::string& part);
+
 // Path of a file in tests/data.
 std::string DataFile(const std::string& name);
 std::string ReadFile(const std::string& path);
