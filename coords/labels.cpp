@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,11 +208,10 @@ bool keepsItsNames(const PDBRecord& a) { return IsNucleic(a.resName.c_str()) || 
 // Walks the residues: SeqRes and the residue names; false when the user
 // chose to leave the names alone.
 bool refreshResidues(ModelRecord& m, int n) {
-    int count = 0, previous = INT_MIN;
+    int count = 0;
     for (int i = 1; i <= n; ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (i > 1 && a.resNum == previous) continue;
-        previous = a.resNum;
+        if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
         ++count;
         if (a.resIndex > MAXRES) tooManyResidues(m, i, count);
         if (a.resIndex >= 0 && static_cast<size_t>(a.resIndex) < SeqRes.size()) SeqRes[a.resIndex] = a.resName.c_str();
@@ -246,12 +244,10 @@ void check_label_pdb(int mode) {
     if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): I'm here ... \n");
 
     Counters counters;
-    int previous = INT_MIN;
     bool keep = false;
     for (int i = 1; i <= n; ++i) {
         PDBRecord& a = m.PDB[i];
-        if (a.resNum != previous) counters.reset();
-        previous = a.resNum;
+        if (i == 1 || ResidueKeyOf(a) != ResidueKeyOf(m.PDB[i - 1])) counters.reset();
         if (DEBUG == -10)
             std::fprintf(stderr, "\n  CheckLabel(): from %s %3d %-4s to ", a.resName.c_str(), a.resNum, a.atomName.c_str());
         // The library lookup is a walk over every record: once per residue.

@@ -1,12 +1,12 @@
 #include "coords/model_info.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 
@@ -116,7 +116,7 @@ int MolWeight(int print) {
         return 0;
     }
     int counts[E_COUNT] = {0};
-    int residues = 0, previous = INT_MIN;
+    int residues = 0;
     double weight = 0.0;
     cristal = 0;
     m.noHydrogens = 0;
@@ -130,9 +130,8 @@ int MolWeight(int print) {
                         rec.resName.c_str(), rec.resNum, rec.atomName.c_str());
         rec.mass = w;
         weight += w;
-        if (i == 1 || rec.resNum != previous) {
+        if (i == 1 || ResidueKeyOf(rec) != ResidueKeyOf(m.PDB[i - 1])) {
             if (knownType(rec.resName.c_str())) ++residues;
-            previous = rec.resNum;
         }
     }
     int result = 0;
@@ -260,11 +259,9 @@ int typeOf(const char* resName) {
 
 void printComposition(const ModelRecord& m) {
     int counts[kNumTypes] = {0};
-    int previous = INT_MIN;
     for (int i = 1; i <= atomsOf(m); ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (i > 1 && a.resNum == previous) continue;
-        previous = a.resNum;
+        if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
         int t = typeOf(a.resName.c_str());
         if (t >= 0) ++counts[t];
     }

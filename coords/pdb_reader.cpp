@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "coords/labels.h"
+#include "coords/model_builder.h"
 #include "coords/model_info.h"
-#include "core/atom_index.h"
 #include "core/columns.h"
 #include "core/failure.h"
 #include "core/fileio.h"
@@ -191,6 +191,7 @@ private:
     bool seekModel(LineCursor& cursor, int n);
     bool readModel(LineCursor& cursor);
     void startModel(int atomLinesExpected);
+    [[noreturn]] void capacityExit(ModelBuilder::Overflow o);
     void modelRecord(std::string_view line);
     void energyFromText(std::string_view line);
     void remarkLine(std::string_view line);
@@ -198,14 +199,11 @@ private:
     void atomLine(std::string_view line);
     bool linkerResidue(std::string_view resName);
     void axisPoint(std::string_view line);
-    void assignChain(PDBRecord& atom);
-    void openOrJoinResidue(PDBRecord& atom);
     void endModel();
     void describeModel();
     void printModelSummary(const char* title, const char* recordsFormat);
     void closeSingleOrRange();
     void closeAllModels();
-    void chainCapacity(int chain);
 
     std::FILE* in_;
     bool askUser_;
@@ -217,16 +215,14 @@ private:
 
     // Per read.
     bool linkerMark1_ = false, linkerMark2_ = false;
-    bool linkerMet_ = false, offsetSet_ = false;
+    bool offsetSet_ = false;
     bool remarkSwitch_ = false;
     int recordsRead_ = 0, regularAtoms_ = 0, pseudoAtoms_ = 0, lonePairs_ = 0;
 
     // Per model.
-    ModelRecord* model_ = nullptr;
-    int index_ = 1, nres_ = 0, placeInResidue_ = 0;
-    int prevResNum_ = 0, modelFirstResNum_ = 0;
-    char prevChain_ = ' ';
-    bool firstAtom_ = true, remarksWarned_ = false;
+    ModelBuilder builder_;
+    int modelFirstResNum_ = 0;
+    bool remarksWarned_ = false;
     int remarkCount_ = 0;
 };
 
@@ -409,31 +405,32 @@ bool PdbReader::seekModel(LineCursor& cursor, int n) {
 // ---------------------------------------------------------------- pass 2 ---
 
 void PdbReader::startModel(int atomLinesExpected) {
-    MODELS.resize(std::max(MODELS.size(), static_cast<size_t>(AverageModel) + 2));
-    ModelRecord& m = MODELS[key_model];
-    m = ModelRecord();
-    model_ = &m;
-    index_ = 1;
-    nres_ = 0;
-    StoredChains = " ";
-    Nchains = CurrChain = 1;
-    m.naxes = 0;
-    m.PDB.reserve(atomLinesExpected + 2);
+    builder_.begin(key_model, atomLinesExpected);
+    ModelRecord& m = builder_.model();
     m.atomLine.reserve(atomLinesExpected + 2);
-    m.PDB.resize(2);
-    InitPDBRecord(m.PDB[1]);
-    m.DIH.resize(1);
-    InitDihedrals(m.DIH[0]);
-    m.nchains = Nchains;
-    m.serial = m.serialRead = key_model;
     m.remarks.assign(1, "STOP");
     remarkCount_ = 0;
     remarksWarned_ = false;
     if (askUser_) m.modelNumber = total_models;
     m.family = NoF_crd;
-    firstAtom_ = true;
-    placeInResidue_ = 0;
     q_atoms = lone_pairs = normal_atoms = 0;
+}
+
+// A model larger than the program holds ends it, after the capacity's message.
+void PdbReader::capacityExit(ModelBuilder::Overflow o) {
+    if (o == ModelBuilder::TOO_MANY_ATOMS) {
+        std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, builder_.atomIndex(), MAXATOMS);
+        std::printf("%s %s  Please, increase MAXATOMS and recompile\n", kPrompt, kTag);
+        std::printf("%s %s  Exiting immediately!\n", kPrompt, kTag);
+    } else if (o == ModelBuilder::TOO_MANY_RESIDUES) {
+        std::printf("%s %s More residues %4d than allowed %4d\n", kPrompt, kTag, builder_.residues(), MAXRES);
+        std::printf("%s %s Please, increase MAXRES and recompile \n", kPrompt, kTag);
+        std::printf("%s %s ** Exiting immediately! **\n", kPrompt, kTag);
+    } else {
+        std::printf(" *** -- More chains %2d than allowed %2d\n", CurrChain, MAXCHAINS);
+        std::printf(" *** -- Make MAXCHAINS higher and recompile ");
+    }
+    endProgram();
 }
 
 // Reads one model up to its END or ENDMDL record; false when no slot is left.
@@ -470,8 +467,8 @@ bool PdbReader::readModel(LineCursor& cursor) {
 
 void PdbReader::modelRecord(std::string_view line) {
     std::string_view words[2];
-    if (SplitWords(line, words, 2) == 2) model_->modelNumber = LeadingInt(words[1]);
-    model_->remarks.assign(1, "STOP");
+    if (SplitWords(line, words, 2) == 2) builder_.model().modelNumber = LeadingInt(words[1]);
+    builder_.model().remarks.assign(1, "STOP");
     remarkCount_ = 0;
     remarkSwitch_ = true;
 }
@@ -506,13 +503,13 @@ void PdbReader::energyFromText(std::string_view line) {
         text = text.substr(word[0].data() + word[0].size() - text.data());
     }
     double energy;
-    if (LeadingNumber(text, energy)) model_->energy = static_cast<float>(energy);
+    if (LeadingNumber(text, energy)) builder_.model().energy = static_cast<float>(energy);
 }
 
 void PdbReader::remarkLine(std::string_view line) {
     if (remarkCount_ < MAXREMARKMODRECS) {
-        model_->remarks.back() = std::string(line) + "\n";
-        model_->remarks.emplace_back("STOP");
+        builder_.model().remarks.back() = std::string(line) + "\n";
+        builder_.model().remarks.emplace_back("STOP");
         ++remarkCount_;
     } else if (!remarksWarned_) {
         remarksWarned_ = true;
@@ -545,7 +542,7 @@ void PdbReader::energyFromRemark(std::string_view line) {
         if (line.size() < static_cast<size_t>(f.compared) || strncasecmp(line.data(), f.text, f.compared) != 0)
             continue;
         double energy;
-        if (LeadingNumber(Columns(line, f.first, f.last), energy)) model_->energy = static_cast<float>(energy);
+        if (LeadingNumber(Columns(line, f.first, f.last), energy)) builder_.model().energy = static_cast<float>(energy);
         if (DEBUG > 0 && f.trace) std::printf(f.trace, std::string(line).c_str());
     }
 }
@@ -567,10 +564,7 @@ bool PdbReader::linkerResidue(std::string_view resName) {
             linkerMark1_ = linkerMark2_ = false;
             IsMonomer = 0;
             CyanaDimer = CyanaFmt = Xmer = 1;
-            linkerMet_ = true;
-            ++Nchains;
-            ++CurrChain;
-            chainCapacity(CurrChain);
+            if (builder_.openLinkedChain() != ModelBuilder::FITS) capacityExit(ModelBuilder::TOO_MANY_CHAINS);
         }
         return true;
     }
@@ -585,7 +579,7 @@ void PdbReader::axisPoint(std::string_view line) {
     for (int k = 0; k < 4; ++k)
         if (name == names[k]) which = k;
     if (which < 0) return;
-    ModelRecord& m = *model_;
+    ModelRecord& m = builder_.model();
     if (which == 0) {
         if (++m.naxes > kAxesAllowed) {
             std::printf("\n   ** More alignment media than allocated (4)");
@@ -601,13 +595,6 @@ void PdbReader::axisPoint(std::string_view line) {
     axis.points[which][0] = static_cast<float>(LeadingDouble(Columns(line, 31, 38)));
     axis.points[which][1] = static_cast<float>(LeadingDouble(Columns(line, 39, 46)));
     axis.points[which][2] = static_cast<float>(LeadingDouble(Columns(line, 47, 54)));
-}
-
-void PdbReader::chainCapacity(int chain) {
-    if (chain <= MAXCHAINS) return;
-    std::printf(" *** -- More chains %2d than allowed %2d\n", chain, MAXCHAINS);
-    std::printf(" *** -- Make MAXCHAINS higher and recompile ");
-    endProgram();
 }
 
 void PdbReader::atomLine(std::string_view line) {
@@ -631,21 +618,9 @@ void PdbReader::atomLine(std::string_view line) {
         axisPoint(line);
         return;
     }
-    if (index_ > MAXATOMS) {
-        std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, index_, MAXATOMS);
-        std::printf("%s %s  Please, increase MAXATOMS and recompile\n", kPrompt, kTag);
-        std::printf("%s %s  Exiting immediately!\n", kPrompt, kTag);
-        endProgram();
-    }
-
-    ModelRecord& m = *model_;
-    // A fresh record, or the place of a dropped pseudo-atom made fresh again.
-    if (m.PDB.size() <= static_cast<size_t>(index_)) m.PDB.emplace_back();
-    else InitPDBRecord(m.PDB[index_] = PDBRecord());
-    PDBRecord& atom = m.PDB[index_];
-    atom.present = true;
+    if (ModelBuilder::Overflow o = builder_.newAtom(); o != ModelBuilder::FITS) capacityExit(o);
+    PDBRecord& atom = builder_.atom();
     atom.recordName.assign(line.data(), std::min<size_t>(line.size(), 6));
-    atom.serial = atom.serial2 = index_;
 
     // Names written from column 13 move one column right, as PDB puts them,
     // except element names beginning with Z, numbered hydrogens and primed
@@ -671,7 +646,6 @@ void PdbReader::atomLine(std::string_view line) {
     if ((seg1 == ' ' || seg1 == '\0') && std::isalpha(static_cast<unsigned char>(seg0)))
         atom.chain = std::string(1, seg0);
     if (atom.chain[0] == ' ' || atom.chain[0] == '\0') atom.chain = std::string(1, ChaIDs[1]);
-    if (firstAtom_) prevChain_ = atom.chain[0];
 
     // Insertion-code letters inside the number columns count as blanks.
     char number[6];
@@ -682,9 +656,9 @@ void PdbReader::atomLine(std::string_view line) {
         if (u >= 'A' && u <= 'E') number[c] = ' ';
     }
     atom.resNum = atom.resNumRead = LeadingInt(number);
-    if (firstAtom_) modelFirstResNum_ = atom.resNum;
+    if (builder_.atFirstAtom()) modelFirstResNum_ = atom.resNum;
 
-    if (linkerMet_) {
+    if (builder_.linked()) {
         if (!offsetSet_ && !(linkerMark1_ && linkerMark2_)) {
             CyanaOffset = atom.resNum - modelFirstResNum_;
             offsetSet_ = true;
@@ -696,21 +670,19 @@ void PdbReader::atomLine(std::string_view line) {
             if (Nchains < static_cast<int>(std::strlen(ChaIDs))) atom.chain = std::string(1, ChaIDs[Nchains]);
         }
     }
-    assignChain(atom);
-    openOrJoinResidue(atom);
+    if (ModelBuilder::Overflow o = builder_.placeAtom(); o != ModelBuilder::FITS) capacityExit(o);
 
     char text[85];
     const size_t kept = std::min<size_t>(line.size(), 81);
     std::memcpy(text, line.data(), kept);
     std::memset(text + kept, ' ', sizeof text - kept);
     putNumber5(text, 81, atom.resNum);
-    putNumber5(text, 22, nres_);
-    m.lineOfAtom(index_).assign(text, sizeof text);
+    putNumber5(text, 22, builder_.residues());
+    builder_.model().lineOfAtom(builder_.atomIndex()).assign(text, sizeof text);
 
-    atom.xyz[0] = static_cast<float>(LeadingDouble(Columns(line, 31, 38)));
-    atom.xyz[1] = static_cast<float>(LeadingDouble(Columns(line, 39, 46)));
-    atom.xyz[2] = static_cast<float>(LeadingDouble(Columns(line, 47, 54)));
-    for (int k = 0; k < 3; ++k) atom.xyzRead[k] = atom.xyzWork[k] = atom.xyz[k];
+    SetAtomCoordinates(atom, static_cast<float>(LeadingDouble(Columns(line, 31, 38))),
+                       static_cast<float>(LeadingDouble(Columns(line, 39, 46))),
+                       static_cast<float>(LeadingDouble(Columns(line, 47, 54))));
     atom.occRead = atom.occupancy = atom.occKept = static_cast<float>(LeadingDouble(Columns(line, 55, 60)));
     atom.bRead = static_cast<float>(LeadingDouble(Columns(line, 61, 67)));
     atom.bFactor = atom.bKept = static_cast<float>(LeadingDouble(Columns(line, 61, 66)));
@@ -724,93 +696,22 @@ void PdbReader::atomLine(std::string_view line) {
         ++lone_pairs;
         ++lonePairs_;
     } else {
-        ++index_;
+        builder_.keepAtom();
         ++normal_atoms;
         ++regularAtoms_;
     }
     ++recordsRead_;
-    firstAtom_ = false;
 }
 
-void PdbReader::assignChain(PDBRecord& atom) {
-    ModelRecord& m = *model_;
-    char id = atom.chain[0];
-    if (firstAtom_) {
-        StoredChains += id;
-        m.chains[CurrChain].chain = atom.chain;
-    } else if (!linkerMet_ && id != prevChain_) {
-        prevChain_ = id;
-        if (StoredChains.find(id, 1) == std::string::npos) {
-            ++CurrChain;
-            ++Nchains;
-            Xmer = 1;
-            IsMonomer = 0;
-            chainCapacity(CurrChain);
-            ChainRecord& c = m.chains[CurrChain];
-            c.chain = atom.chain;
-            c.chainNumber = static_cast<uint16_t>(CurrChain);
-            c.nres = 0;
-            StoredChains += id;
-        }
-    } else if (linkerMet_ && m.chains[CurrChain].chain.empty()) {
-        // The chain after a CYANA linker gets its entry in the chain table too.
-        m.chains[CurrChain].chain = atom.chain;
-        m.chains[CurrChain].chainNumber = static_cast<uint16_t>(CurrChain);
-    }
-    if (Nchains < CurrChain) Nchains = CurrChain;
-    atom.chainNumber = static_cast<uint16_t>(CurrChain);
-}
-
-void PdbReader::openOrJoinResidue(PDBRecord& atom) {
-    ModelRecord& m = *model_;
-    if (!firstAtom_ && atom.resNum == prevResNum_) {
-        ++m.DIH[nres_].natoms;
-        ++placeInResidue_;
-    } else {
-        ++nres_;
-        ++m.chains[atom.chainNumber].nres;
-        if (numero_de_residuos < nres_) numero_de_residuos = nres_;
-        if (nres_ > MAXRES) {
-            std::printf("%s %s More residues %4d than allowed %4d\n", kPrompt, kTag, nres_, MAXRES);
-            std::printf("%s %s Please, increase MAXRES and recompile \n", kPrompt, kTag);
-            std::printf("%s %s ** Exiting immediately! **\n", kPrompt, kTag);
-            endProgram();
-        }
-        m.DIH.emplace_back();
-        DihedralRecord& r = InitDihedrals(m.DIH[nres_]);
-        r.present = true;
-        r.resName = atom.resName;
-        if (static_cast<size_t>(nres_) < SeqRes.size()) SeqRes[nres_] = atom.resName.c_str();
-        r.resNum = r.resNumRead = atom.resNum;
-        r.natoms = 1;
-        r.resOrder = nres_;
-        r.chain = atom.chain;
-        r.chainNumber = atom.chainNumber;
-        placeInResidue_ = 1;
-    }
-    prevResNum_ = atom.resNum;
-    atom.resIndex = nres_;
-    atom.atomKey = placeInResidue_ + atom.resNum * 100 - 1;
-}
-
+// The model is closed; its counts are also the working slot's.
 void PdbReader::endModel() {
-    ModelRecord& m = *model_;
-    m.natoms = index_ - 1;
-    m.PDB.resize(std::max(index_, 2));
-    m.atomLine.resize(index_);
-    m.DIH.resize(nres_ + 2);
-    m.DIH[nres_ + 1].present = false;
-    m.nres = nres_;
-    m.firstResNum = m.natoms > 0 ? m.PDB[1].resNum : 0;
-    m.lastResNum = m.natoms > 0 ? m.PDB[m.natoms].resNum : 0;
-    m.nchains = Nchains;
+    builder_.end();
+    ModelRecord& m = builder_.model();
+    m.atomLine.resize(builder_.atomIndex());
     MODELS[0].nres = m.nres;
     MODELS[0].firstResNum = m.firstResNum;
     MODELS[0].nchains = m.nchains;
-    MAX = index_;
-    InitModel(m);
     m.labelMode = 0;
-    ModelAtomsChanged(key_model);
 }
 
 void PdbReader::printModelSummary(const char* title, const char* recordsFormat) {
@@ -856,8 +757,8 @@ void PdbReader::closeSingleOrRange() {
         Xmer = 0;
         IsMonomer = 1;
     }
-    if (linkerMet_) printCyanaDimer();
-    if (Xmer || linkerMet_)
+    if (builder_.linked()) printCyanaDimer();
+    if (Xmer || builder_.linked())
         std::printf("  > %s  *** x-mer, %d [%d] chains \n", kTag, Nchains, CurrChain);
     else
         std::printf("  > %s  *** monomer, %d [%d] chains *** \n", kTag, Nchains, CurrChain);
@@ -873,7 +774,7 @@ void PdbReader::closeAllModels() {
         Xmer = 0;
         IsMonomer = 1;
     }
-    if (linkerMet_) {
+    if (builder_.linked()) {
         printCyanaDimer();
         std::printf("  > %s ** x-mer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
     } else if (Xmer) {

@@ -1,5 +1,14 @@
 // The PDB coordinate reader: an ensemble of models from a PDB file into
-// MODELS, appended after the models held.
+// MODELS, appended after the models held, built through the model builder.
+//
+// Where it departs from the layout's usual reading, on purpose:
+// - a change of chain always starts a new residue, also when the new chain
+//   begins with the number the last one ended with (chain A ending at 2 and
+//   chain B beginning at 2 are two residues, not one: reading by number
+//   alone would merge them and lose the second residue);
+// - blank lines are skipped with one note; a line that is no record, or
+//   coordinates that are no numbers, refuse the whole file after the scan,
+//   with the models in memory left as they were.
 #pragma once
 #include <cstdio>
 

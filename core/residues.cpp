@@ -316,7 +316,7 @@ void renumberAtoms(ModelRecord& model, int start) {
         int base = prev.resNum;
         // Without IsMonomer every chain starts again from start.
         if (!IsMonomer && a.chain != prev.chain) base = start - 1;
-        a.resNum = base + (a.resNumRead != prev.resNumRead ? 1 : 0);
+        a.resNum = base + (a.resNumRead != prev.resNumRead || a.chain != prev.chain ? 1 : 0);
     }
 }
 

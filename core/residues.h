@@ -6,9 +6,23 @@
 // IsCyclic(model).
 #pragma once
 
+#include "core/records.h"
+
 namespace quillon {
 
-struct ModelRecord;
+// What tells the residues of consecutive atoms apart: residue number and
+// chain id. A change of chain always starts a new residue, also when the new
+// chain begins with the number the last one ended with; every walk that
+// splits a model's atoms into residues follows this rule.
+struct ResidueKey {
+    int resNum = 0;
+    char chain = ' ';
+
+    bool operator==(const ResidueKey& o) const { return resNum == o.resNum && chain == o.chain; }
+    bool operator!=(const ResidueKey& o) const { return !(*this == o); }
+};
+
+inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0]}; }
 
 // Most one-letter codes a model's sequence holds.
 constexpr int MAXSEQCODES = 10000;

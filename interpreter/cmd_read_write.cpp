@@ -4,12 +4,12 @@
 #include <cstring>
 #include <strings.h>
 
+#include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
-#include "core/residues.h"
 #include "core/state.h"
 #include "core/tokens.h"
 #include "core/words.h"
@@ -20,7 +20,6 @@
 #include "interpreter/options.h"
 #include "interpreter/read_driver.h"
 #include "interpreter/write_driver.h"
-#include "restraints/nef_blocks.h"
 
 namespace quillon {
 
@@ -31,11 +30,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void buildSequenceRows(const char* message) {
-    std::printf("%s", message);
-    BuildNEFseqrecords();
-}
-
 // Every model of a PDB file, appended to those held.
 void readPdbFile() {
     std::string name = LineWord(Cmnd, 3);
@@ -44,10 +38,8 @@ void readPdbFile() {
     NoF_crd = NamFile = baseName(name);
     if (!read_coords_pdb(f.get(), "all")) return;
     f.Close();
-    AllocateModels(0, AverageModel + 2);
-    SetAminoCodes();
-    do_copy_model(1, 0);
-    if (HaveSequence && !NEFseqrecords) buildSequenceRows("Quillon> QuillonMenu(): building NEF sequence records");
+    AfterCoordinateRead();
+    SequenceRowsAfterRead("Quillon> QuillonMenu(): building NEF sequence records", nullptr);
 }
 
 // The kinds that the read driver reads, and what follows a coordinate read.
@@ -57,11 +49,9 @@ void readThroughDriver() {
     do_lower_case(Option2);
     if (strncasecmp(LineWord(Cmnd, 5).c_str(), "hom", 3) == 0) HomolConstraints = 1;
     reading(Option1, Option2, Option3);
-    const bool coordinates = Option1.find("coo") != std::string::npos;
-    if (HaveSequence && coordinates) {
-        if (!NEFseqrecords) buildSequenceRows("Quillon>  QuillonMenu(): building NEF sequence records");
-        else std::printf("Quillon>  QuillonMenu(): NEF sequence records already built");
-    }
+    if (Option1.find("coo") != std::string::npos)
+        SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records",
+                              "Quillon>  QuillonMenu(): NEF sequence records already built");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "core/capacities.h"
 #include "core/failure.h"
@@ -9,7 +10,6 @@
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/prompts.h"
-#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/tokens.h"
@@ -53,9 +53,7 @@ void closeInput() {
 // After any coordinate reader: the working slot holds model 1.
 void afterCoordinates() {
     closeInput();
-    AllocateModels(0, AverageModel + 2);
-    SetAminoCodes();
-    do_copy_model(1, 0);
+    AfterCoordinateRead();
     std::fflush(stderr);
     std::fflush(stdout);
 }

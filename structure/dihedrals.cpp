@@ -10,6 +10,7 @@
 #include "core/coordinate_math.h"
 #include "core/geometry.h"
 #include "core/paging.h"
+#include "core/residues.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -473,7 +474,7 @@ void phi_psi_chi(std::FILE* out, int mode) {
     Counters counts;
     int record = 1;
     for (int i = 1; i <= n; ++i) {
-        if (i > 1 && m.PDB[i].resNum != m.PDB[i - 1].resNum) ++record;
+        if (i > 1 && ResidueKeyOf(m.PDB[i]) != ResidueKeyOf(m.PDB[i - 1])) ++record;
         computeAtom(m, i, n, record, counts);
     }
     buildRows(m);

@@ -35,6 +35,15 @@ TEST(ReadCommand, ReadPdbReadsEveryModelOfRealFiles) {
     }
 }
 
+// Chain A ends at residue 2 and chain B begins at 2: a chain change starts
+// a residue, so SER is not lost in GLY.
+TEST(ReadCommand, TwoChainsThatMeetAtOneResidueNumberKeepEveryResidue) {
+    RunResult r = run("read pdb two_chains_meet.pdb\nsee sequence\nsee chain\nquit\n", {"two_chains_meet.pdb"});
+    EXPECT_TRUE(has(r, "  ALA   GLY   SER   THR \n")) << r.out;
+    EXPECT_TRUE(has(r, "--  2 [(A   2) (B   2) ]\n"));
+    EXPECT_FALSE(has(r, "Number of residues don't agree"));
+}
+
 TEST(ReadCommand, CoordinatesThroughTheDriverAskWhichModels) {
     RunResult r = run("read coordinates pdb 1l2y_3models.pdb\n2 3\nquit\n", {"1l2y_3models.pdb"});
     EXPECT_EQ(r.status, 0);

@@ -52,13 +52,14 @@ def first_model_number(path):
 
 def listed_sequence(out):
     """The residue names that the model information lists, in order: its
-    lines made only of residue names (not the one-letter line, not the
+    lines made only of residue names of at most three characters (not the
+    one-letter line, which a short chain would make look like a name, not the
     composition with its counts)."""
     names = []
     for line in out.splitlines():
         if line.startswith("  > INFO_res:"):
             words = line[len("  > INFO_res:"):].split()
-            if words and all(re.fullmatch(r"[A-Z][A-Z0-9]{1,3}", w) for w in words):
+            if words and all(re.fullmatch(r"[A-Z][A-Z0-9]{1,2}", w) for w in words):
                 names += words
     return names
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "coords/model_builder.h"
 #include "core/records.h"
 #include "core/state.h"
 
@@ -23,57 +23,33 @@ struct AtomLine {
     float x = 0, y = 0, z = 0;
 };
 
-// Fills model slot `slot` from the atom lines: atoms, residues (a new residue
-// at each change of residue number), order indices, chain numbers (chains in
-// order of first appearance) and the three coordinate sets. Grows MODELS and
-// total_models to hold the slot.
+// Fills model slot `slot` from the atom lines through the readers' model
+// builder: atoms, residues (a new residue at each change of residue number or
+// chain), order indices, chains and the three coordinate sets. Grows MODELS
+// and total_models to hold the slot.
 inline void BuildModel(int slot, const std::vector<AtomLine>& atoms) {
     using namespace quillon;
-    if (MODELS.size() < static_cast<size_t>(slot) + 2) MODELS.resize(slot + 2);
     if (slot > total_models) {
         total_models = slot;
         AverageModel = slot + 1;
     }
-    ModelRecord& m = MODELS[slot];
-    m.present = true;
-    m.PDB.assign(atoms.size() + 2, PDBRecord());
-    m.DIH.assign(atoms.size() + 2, DihedralRecord());
-    m.natoms = static_cast<int>(atoms.size());
-    m.nres = 0;
-    m.modelNumber = slot;
-    m.serial = m.serialRead = slot;
-    std::vector<std::string> chains;
-    for (size_t k = 0; k < atoms.size(); ++k) {
-        const AtomLine& in = atoms[k];
-        const int i = static_cast<int>(k) + 1;
-        if (i == 1 || in.resNum != atoms[k - 1].resNum || in.chain != atoms[k - 1].chain) {
-            DihedralRecord& r = m.DIH[++m.nres];
-            r.present = true;
-            r.resOrder = m.nres;
-            r.resNum = r.resNumRead = in.resNum;
-            r.resName = in.res;
-            r.chain = in.chain;
-        }
-        ++m.DIH[m.nres].natoms;
-        PDBRecord& a = m.PDB[i];
-        a.present = true;
+    ModelBuilder builder;
+    builder.begin(slot, static_cast<int>(atoms.size()));
+    builder.model().modelNumber = slot;
+    for (const AtomLine& in : atoms) {
+        builder.newAtom();
+        PDBRecord& a = builder.atom();
         a.recordName = in.record;
-        a.serial = a.serial2 = i;
         a.atomName = in.name;
         a.atomNameRead = in.name;
         a.resName = in.res;
         a.chain = in.chain;
         a.resNum = a.resNumRead = in.resNum;
-        a.resIndex = m.nres;
-        size_t c = 0;
-        while (c < chains.size() && chains[c] != in.chain) ++c;
-        if (c == chains.size()) chains.push_back(in.chain);
-        a.chainNumber = m.DIH[m.nres].chainNumber = static_cast<uint16_t>(c + 1);
-        const float xyz[3] = {in.x, in.y, in.z};
-        for (int c = 0; c < 3; ++c) a.xyz[c] = a.xyzRead[c] = a.xyzWork[c] = xyz[c];
+        SetAtomCoordinates(a, in.x, in.y, in.z);
+        builder.placeAtom();
+        builder.keepAtom();
     }
-    m.firstResNum = atoms.empty() ? 0 : atoms.front().resNum;
-    ModelAtomsChanged(slot);
+    builder.end();
 }
 
 // The ATOM/HETATM lines of the first model of a PDB file. Atom names follow

@@ -1,0 +1,163 @@
+#include "coords/model_builder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/atom_index.h"
+#include "core/capacities.h"
+#include "core/residues.h"
+#include "core/state.h"
+#include "restraints/nef_blocks.h"
+
+namespace quillon {
+
+void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
+    const float xyz[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) atom.xyz[k] = atom.xyzRead[k] = atom.xyzWork[k] = xyz[k];
+}
+
+void ModelBuilder::begin(int slot, int atomsExpected) {
+    const size_t slots = std::max({MODELS.size(), static_cast<size_t>(AverageModel) + 2, static_cast<size_t>(slot) + 2});
+    MODELS.resize(slots);
+    slot_ = slot;
+    ModelRecord& m = MODELS[slot];
+    m = ModelRecord();
+    model_ = &m;
+    index_ = 1;
+    nres_ = 0;
+    placeInResidue_ = 0;
+    firstAtom_ = true;
+    StoredChains = " ";
+    Nchains = CurrChain = 1;
+    m.naxes = 0;
+    m.PDB.reserve(atomsExpected + 2);
+    m.PDB.resize(2);
+    InitPDBRecord(m.PDB[1]);
+    m.DIH.resize(1);
+    InitDihedrals(m.DIH[0]);
+    m.nchains = Nchains;
+    m.serial = m.serialRead = slot;
+}
+
+ModelBuilder::Overflow ModelBuilder::newAtom() {
+    if (index_ > MAXATOMS) return TOO_MANY_ATOMS;
+    ModelRecord& m = *model_;
+    if (m.PDB.size() <= static_cast<size_t>(index_)) m.PDB.emplace_back();
+    else InitPDBRecord(m.PDB[index_] = PDBRecord());
+    PDBRecord& a = m.PDB[index_];
+    a.present = true;
+    a.serial = a.serial2 = index_;
+    return FITS;
+}
+
+PDBRecord& ModelBuilder::atom() { return model_->PDB[index_]; }
+
+ModelBuilder::Overflow ModelBuilder::placeAtom() {
+    PDBRecord& a = atom();
+    Overflow o = assignChain(a);
+    if (o == FITS) o = openOrJoinResidue(a);
+    firstAtom_ = false;
+    return o;
+}
+
+void ModelBuilder::keepAtom() { ++index_; }
+
+ModelBuilder::Overflow ModelBuilder::openLinkedChain() {
+    linked_ = true;
+    ++Nchains;
+    ++CurrChain;
+    return CurrChain > MAXCHAINS ? TOO_MANY_CHAINS : FITS;
+}
+
+ModelBuilder::Overflow ModelBuilder::assignChain(PDBRecord& a) {
+    ModelRecord& m = *model_;
+    const char id = a.chain[0];
+    if (firstAtom_) {
+        previousChain_ = id;
+        StoredChains += id;
+        m.chains[CurrChain].chain = a.chain;
+    } else if (!linked_ && id != previousChain_) {
+        previousChain_ = id;
+        if (StoredChains.find(id, 1) == std::string::npos) {
+            ++CurrChain;
+            ++Nchains;
+            Xmer = 1;
+            IsMonomer = 0;
+            if (CurrChain > MAXCHAINS) return TOO_MANY_CHAINS;
+            ChainRecord& c = m.chains[CurrChain];
+            c.chain = a.chain;
+            c.chainNumber = static_cast<uint16_t>(CurrChain);
+            c.nres = 0;
+            StoredChains += id;
+        }
+    } else if (linked_ && m.chains[CurrChain].chain.empty()) {
+        // The chain after a CYANA linker gets its entry in the chain table too.
+        m.chains[CurrChain].chain = a.chain;
+        m.chains[CurrChain].chainNumber = static_cast<uint16_t>(CurrChain);
+    }
+    if (Nchains < CurrChain) Nchains = CurrChain;
+    a.chainNumber = static_cast<uint16_t>(CurrChain);
+    return FITS;
+}
+
+ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
+    ModelRecord& m = *model_;
+    const ResidueKey key = ResidueKeyOf(a);
+    if (!firstAtom_ && key == previous_) {
+        ++m.DIH[nres_].natoms;
+        ++placeInResidue_;
+    } else {
+        ++nres_;
+        ++m.chains[a.chainNumber].nres;
+        if (numero_de_residuos < nres_) numero_de_residuos = nres_;
+        if (nres_ > MAXRES) return TOO_MANY_RESIDUES;
+        m.DIH.emplace_back();
+        DihedralRecord& r = InitDihedrals(m.DIH[nres_]);
+        r.present = true;
+        r.resName = a.resName;
+        if (static_cast<size_t>(nres_) < SeqRes.size()) SeqRes[nres_] = a.resName.c_str();
+        r.resNum = r.resNumRead = a.resNum;
+        r.natoms = 1;
+        r.resOrder = nres_;
+        r.chain = a.chain;
+        r.chainNumber = a.chainNumber;
+        placeInResidue_ = 1;
+    }
+    previous_ = key;
+    a.resIndex = nres_;
+    a.atomKey = placeInResidue_ + a.resNum * 100 - 1;
+    return FITS;
+}
+
+void ModelBuilder::end() {
+    ModelRecord& m = *model_;
+    m.natoms = index_ - 1;
+    m.PDB.resize(std::max(index_, 2));
+    m.DIH.resize(nres_ + 2);
+    m.DIH[nres_ + 1].present = false;
+    m.nres = nres_;
+    m.firstResNum = m.natoms > 0 ? m.PDB[1].resNum : 0;
+    m.lastResNum = m.natoms > 0 ? m.PDB[m.natoms].resNum : 0;
+    m.nchains = Nchains;
+    MAX = index_;
+    InitModel(m);
+    ModelAtomsChanged(slot_);
+}
+
+void AfterCoordinateRead() {
+    AllocateModels(0, AverageModel + 2);
+    SetAminoCodes();
+    do_copy_model(1, 0);
+}
+
+void SequenceRowsAfterRead(const char* building, const char* alreadyBuilt) {
+    if (!HaveSequence) return;
+    if (NEFseqrecords) {
+        if (alreadyBuilt) std::printf("%s", alreadyBuilt);
+        return;
+    }
+    std::printf("%s", building);
+    BuildNEFseqrecords();
+}
+
+}  // namespace quillon

@@ -1,0 +1,84 @@
+// How a coordinate reader fills a model, whatever the file format: a model
+// slot begun afresh, atoms added one by one with their chain and residue
+// bookkeeping and the capacities checked, the model closed; and what follows
+// every coordinate read (per-model tables, residue codes, the working slot,
+// the NEF sequence rows). The reader keeps what belongs to its format:
+// parsing, names, messages and what it does when a capacity is exceeded.
+// Residues follow the rule of ResidueKey (core/residues.h): a change of
+// residue number or of chain starts a new one.
+#pragma once
+
+#include "core/records.h"
+#include "core/residues.h"
+
+namespace quillon {
+
+// The coordinates as read: current, as-read and working sets alike.
+void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z);
+
+class ModelBuilder {
+public:
+    // A capacity that an atom or a chain would exceed; the model is then
+    // not usable and the reader refuses or ends as its format says.
+    enum Overflow { FITS, TOO_MANY_ATOMS, TOO_MANY_RESIDUES, TOO_MANY_CHAINS };
+
+    // Begins model `slot` afresh (MODELS grown to hold it and the slots up to
+    // AverageModel + 1): no atoms, no residues, chain 1 (Nchains, CurrChain
+    // and StoredChains begin again), axis count 0, serials = the slot, room
+    // for `atomsExpected` atoms.
+    void begin(int slot, int atomsExpected);
+
+    // A fresh atom record at the next index (the place of an atom not kept is
+    // used again): present, its serials the index. TOO_MANY_ATOMS past
+    // MAXATOMS, with nothing added.
+    Overflow newAtom();
+    PDBRecord& atom();
+
+    // The chain and residue of the atom just filled (chain id, residue name
+    // and number set): chain number, residue (a new one at a change of
+    // number or chain), order index and key. A chain id not seen in the model
+    // opens a chain, unless the chains follow a linker; a chain id met again
+    // keeps the current chain number.
+    Overflow placeAtom();
+
+    // The atom stays; an atom not kept (a pseudo-atom, a lone pair) is
+    // overwritten by the next one but its residue stays counted.
+    void keepAtom();
+
+    // A chain that begins at a CYANA linker, not at a change of chain id;
+    // from then on (for the builder's life) chain ids open no chains.
+    Overflow openLinkedChain();
+
+    // Closes the model: atom and residue counts, residue arrays trimmed with
+    // an end record, first and last residue numbers, chain count; MAX, the
+    // model's initial marks, its atom index made stale.
+    void end();
+
+    ModelRecord& model() { return *model_; }
+    int atomIndex() const { return index_; }
+    int residues() const { return nres_; }
+    bool atFirstAtom() const { return firstAtom_; }
+    bool linked() const { return linked_; }
+
+private:
+    ModelRecord* model_ = nullptr;
+    int slot_ = 0;
+    int index_ = 1, nres_ = 0, placeInResidue_ = 0;
+    ResidueKey previous_;
+    char previousChain_ = ' ';
+    bool firstAtom_ = true, linked_ = false;
+
+    Overflow assignChain(PDBRecord& atom);
+    Overflow openOrJoinResidue(PDBRecord& atom);
+};
+
+// What follows every coordinate read: the per-model tables sized to the
+// models held, the residue codes, model 1 copied into the working slot 0.
+void AfterCoordinateRead();
+
+// The NEF sequence rows once a sequence is known: built, after the note
+// `building`, when there are none yet; else the note `alreadyBuilt` (none
+// when null).
+void SequenceRowsAfterRead(const char* building, const char* alreadyBuilt);
+
+}  // namespace quillon
