@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "core/library.h"
 #include "core/state.h"
@@ -75,17 +77,26 @@ std::string buildEnsemble(const std::string& source, int wanted) {
     return out + (p.tail.empty() ? "END\n" : p.tail);
 }
 
-// Best wall time of `runs` calls, in seconds.
-template <typename F>
-double bestOf(int runs, F f) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
 }
+
+// Best wall time and best processor time of the calls, in seconds. On a
+// machine shared with other work the processor time is the steadier figure.
+struct Times {
+    double wall = 1e30, cpu = 1e30;
+
+    template <typename F>
+    void time(F f) {
+        auto t0 = Clock::now();
+        const double c0 = cpuSeconds();
+        f();
+        cpu = std::min(cpu, cpuSeconds() - c0);
+        wall = std::min(wall, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+};
 
 // What `read pdb` does, with the program's output sent to /dev/null.
 int readWithQuillon(const char* path) {
@@ -97,8 +108,7 @@ int readWithQuillon(const char* path) {
     quillon::NoF_crd = path;
     quillon::read_coords_pdb(f, "all");
     std::fclose(f);
-    quillon::AllocateModels(0, quillon::AverageModel + 2);
-    quillon::do_copy_model(1, 0);
+    quillon::AfterCoordinateRead();
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -129,24 +139,31 @@ int main(int argc, char** argv) {
     dup2(saved, 1);
     close(saved);
 
+    // The two readers take turns, so that both meet the same load.
     size_t gemmiAtoms = 0, gemmiModels = 0;
-    const double tGemmi = bestOf(runs, [&] {
-        gemmi::Structure st = gemmi::read_pdb_file(path);
-        gemmiModels = st.models.size();
-        gemmiAtoms = 0;
-        for (const gemmi::Model& m : st.models)
-            for (const gemmi::Chain& c : m.chains)
-                for (const gemmi::Residue& r : c.residues) gemmiAtoms += r.atoms.size();
-    });
     int models = 0;
-    const double tQuillon = bestOf(runs, [&] { models = readWithQuillon(path); });
+    Times tGemmi, tQuillon;
+    for (int run = 0; run < runs; ++run) {
+        tGemmi.time([&] {
+            gemmi::Structure st = gemmi::read_pdb_file(path);
+            gemmiModels = st.models.size();
+            gemmiAtoms = 0;
+            for (const gemmi::Model& m : st.models)
+                for (const gemmi::Chain& c : m.chains)
+                    for (const gemmi::Residue& r : c.residues) gemmiAtoms += r.atoms.size();
+        });
+        tQuillon.time([&] { models = readWithQuillon(path); });
+    }
     size_t atoms = 0;
     for (int m = 1; m <= models; ++m) atoms += quillon::MODELS[m].natoms;
 
     std::printf("ensemble: %s repeated to %d models, %.1f MB\n", argv[1], wanted, text.size() / 1e6);
-    std::printf("gemmi   read_pdb_file: %8.3f s  (%zu models, %zu atoms)\n", tGemmi, gemmiModels, gemmiAtoms);
-    std::printf("quillon read pdb     : %8.3f s  (%d models, %zu atoms)\n", tQuillon, models, atoms);
-    std::printf("ratio quillon/gemmi  : %8.2f  (best of %d runs each)\n", tQuillon / tGemmi, runs);
+    std::printf("gemmi   read_pdb_file: %8.3f s wall %8.3f s cpu  (%zu models, %zu atoms)\n", tGemmi.wall, tGemmi.cpu,
+                gemmiModels, gemmiAtoms);
+    std::printf("quillon read pdb     : %8.3f s wall %8.3f s cpu  (%d models, %zu atoms)\n", tQuillon.wall,
+                tQuillon.cpu, models, atoms);
+    std::printf("ratio quillon/gemmi  : %8.2f wall %8.2f cpu  (best of %d runs each)\n", tQuillon.wall / tGemmi.wall,
+                tQuillon.cpu / tGemmi.cpu, runs);
     unlink(path);
     return atoms == gemmiAtoms && static_cast<size_t>(models) == gemmiModels ? 0 : 2;
 }

@@ -28,8 +28,9 @@ struct Label {
         c[5] = '\0';
         for (int i = 0; i < 5 && name[i]; ++i) c[i] = name[i];
     }
-    // Compares as many columns as the pattern has.
-    bool is(const char* pattern) const { return std::strncmp(c, pattern, std::strlen(pattern)) == 0; }
+    // Compares as many columns as the pattern has (at most five; the label
+    // holds no terminator before its sixth byte).
+    bool is(const char* pattern) const { return std::memcmp(c, pattern, std::strlen(pattern)) == 0; }
     void set(const char* five) { std::memcpy(c, five, 5); }
     // Applies each renaming in turn, each on the name the earlier ones left.
     void renameInTurn(std::initializer_list<std::pair<const char*, const char*>> renames) {
@@ -38,8 +39,10 @@ struct Label {
     }
 };
 
-bool residueIs(const PDBRecord& a, const char* three) { return std::strncmp(a.resName.c_str(), three, 3) == 0; }
-bool histidine(const PDBRecord& a) { return a.resName.startsWith("HI"); }
+// Three-letter names hold no terminator in their first three bytes, so the
+// bytes compare as the texts do.
+bool residueIs(const PDBRecord& a, const char* three) { return std::memcmp(a.resName.c_str(), three, 3) == 0; }
+bool histidine(const PDBRecord& a) { return a.resName[0] == 'H' && a.resName[1] == 'I'; }
 
 // ------------------------------------------- numbering repeated names ---
 
@@ -251,7 +254,7 @@ void check_label_pdb(int mode) {
         if (DEBUG == -10)
             std::fprintf(stderr, "\n  CheckLabel(): from %s %3d %-4s to ", a.resName.c_str(), a.resNum, a.atomName.c_str());
         // The library lookup is a walk over every record: once per residue.
-        if (i == 1 || a.resName != m.PDB[i - 1].resName) keep = keepsItsNames(a);
+        if (i == 1 || !SameBytes(a.resName, m.PDB[i - 1].resName)) keep = keepsItsNames(a);
         if (keep) continue;
         Label label(a.atomName);
         bool finished = normaliseAtom(label, a, mode, counters);

@@ -33,6 +33,7 @@ void ModelBuilder::begin(int slot, int atomsExpected) {
     m.PDB.reserve(atomsExpected + 2);
     m.PDB.resize(2);
     InitPDBRecord(m.PDB[1]);
+    m.DIH.reserve(residuesOfLastModel_ + 2);
     m.DIH.resize(1);
     InitDihedrals(m.DIH[0]);
     m.nchains = Nchains;
@@ -136,6 +137,7 @@ void ModelBuilder::end() {
     m.DIH.resize(nres_ + 2);
     m.DIH[nres_ + 1].present = false;
     m.nres = nres_;
+    residuesOfLastModel_ = nres_;
     m.firstResNum = m.natoms > 0 ? m.PDB[1].resNum : 0;
     m.lastResNum = m.natoms > 0 ? m.PDB[m.natoms].resNum : 0;
     m.nchains = Nchains;

@@ -64,6 +64,7 @@ private:
     ModelRecord* model_ = nullptr;
     int slot_ = 0;
     int index_ = 1, nres_ = 0, placeInResidue_ = 0;
+    int residuesOfLastModel_ = 0;   // the room a model of an ensemble needs
     ResidueKey previous_;
     char previousChain_ = ' ';
     bool firstAtom_ = true, linked_ = false;

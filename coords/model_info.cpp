@@ -9,6 +9,7 @@
 #include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -27,28 +28,28 @@ const char* const kResidueTypes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "
                                      "THR", "TYR", "TRP", "VAL", "ORN", "MSE", "ASH"};
 constexpr int kNumTypes = sizeof kResidueTypes / sizeof kResidueTypes[0];
 
-bool contains(const char* text, std::initializer_list<const char*> parts) {
-    for (const char* p : parts)
-        if (std::strstr(text, p)) return true;
-    return false;
-}
-
-// What the census and the masses test of one atom.
+// What the census and the masses test of one atom. The record and residue
+// names change rarely from one atom to the next: their tests are taken once
+// a run and handed on.
 struct Atom {
     const char* name;
     char c;             // second column: the element letter
     bool atom, hetatm, mse;
+    bool primed;        // the name holds an apostrophe (sugar and nucleic-acid names)
 
-    explicit Atom(const PDBRecord& a)
+    Atom(const PDBRecord& a, bool atomRecord, bool hetatmRecord, bool selenomethionine)
         : name(a.atomName.c_str()),
           c(a.atomName[0] ? a.atomName[1] : '\0'),
-          atom(std::strstr(a.recordName.c_str(), "ATOM") != nullptr),
-          hetatm(std::strstr(a.recordName.c_str(), "HETAT") != nullptr),
-          mse(std::strstr(a.resName.c_str(), "MSE") != nullptr) {}
+          atom(atomRecord),
+          hetatm(hetatmRecord),
+          mse(selenomethionine),
+          primed(std::strchr(name, '\'') != nullptr) {}
 
     // A HETATM named like a metal; the atoms of selenomethionine are the
     // amino acid's own, whatever their names look like (its SE excepted).
-    bool metalName(std::initializer_list<const char*> symbols) const { return hetatm && !mse && contains(name, symbols); }
+    bool metalName(std::initializer_list<const char*> symbols) const {
+        return hetatm && !mse && ContainsAny(name, symbols);
+    }
 };
 
 enum Element { E_C, E_H, E_O, E_N, E_S, E_Q, E_METAL, E_FUNNY, E_COUNT };
@@ -62,7 +63,7 @@ Element censusOf(const Atom& a) {
     if (a.hetatm && std::strstr(a.name, "SE")) return E_METAL;
     if (a.c == 'S' && a.atom) return E_S;
     if (a.c == 'H' && a.atom) return E_H;
-    if (contains(a.name, {"H'", "H5'"})) return E_H;
+    if (a.primed && ContainsAny(a.name, {"H'", "H5'"})) return E_H;
     if (a.c == 'Q') return E_Q;
     if (a.metalName({"PT", "MG", "AG", "FE"}) || (a.c == 'F' && a.hetatm) || (a.c != 'F' && a.metalName({"ZN"})))
         return E_METAL;
@@ -74,7 +75,7 @@ bool massOf(const Atom& a, float& m) {
     const bool any = a.atom || a.hetatm;
     if (a.metalName({" NI"})) m = mass::Ni;
     else if (a.c == 'N' && (any || a.mse)) m = mass::N;
-    else if ((a.c == 'H' && any) || contains(a.name, {"'H", "H5''", "H2''"})) m = mass::H;
+    else if ((a.c == 'H' && any) || (a.primed && ContainsAny(a.name, {"'H", "H5''", "H2''"}))) m = mass::H;
     else if (a.metalName({"CA"})) m = mass::Ca;
     else if (a.metalName({"CD"})) m = mass::Cd;
     else if (a.metalName({"CU"})) m = mass::Cu;
@@ -120,9 +121,15 @@ int MolWeight(int print) {
     double weight = 0.0;
     cristal = 0;
     m.noHydrogens = 0;
+    bool atomRecord = false, hetatmRecord = false, selenomethionine = false;
     for (int i = 1; i <= n; ++i) {
         PDBRecord& rec = m.PDB[i];
-        Atom a(rec);
+        if (i == 1 || !SameBytes(rec.recordName, m.PDB[i - 1].recordName)) {
+            atomRecord = Contains(rec.recordName.c_str(), "ATOM");
+            hetatmRecord = Contains(rec.recordName.c_str(), "HETAT");
+        }
+        if (i == 1 || !SameBytes(rec.resName, m.PDB[i - 1].resName)) selenomethionine = Contains(rec.resName.c_str(), "MSE");
+        const Atom a(rec, atomRecord, hetatmRecord, selenomethionine);
         ++counts[censusOf(a)];
         float w = 0.0f;
         if (!massOf(a, w))

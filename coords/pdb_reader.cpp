@@ -1,5 +1,6 @@
 #include "coords/pdb_reader.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -130,11 +131,16 @@ private:
     bool lastKnown_ = false;
 };
 
-// Whether the three coordinate fields of an ATOM/HETATM line are numbers.
-bool coordinatesReadable(std::string_view line) {
-    double v;
-    return FieldDouble(Columns(line, 31, 38), v) && FieldDouble(Columns(line, 39, 46), v) &&
-           FieldDouble(Columns(line, 47, 54), v);
+using Coordinates = std::array<float, 3>;
+
+// The three coordinate fields of an ATOM/HETATM line; false when one is not
+// a number.
+bool readCoordinates(std::string_view line, Coordinates& xyz) {
+    double v[3];
+    const bool readable = FieldDouble(Columns(line, 31, 38), v[0]) && FieldDouble(Columns(line, 39, 46), v[1]) &&
+                          FieldDouble(Columns(line, 47, 54), v[2]);
+    for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(v[k]) : 0.0f;
+    return readable;
 }
 
 bool isLonePair(const char* name) {
@@ -156,6 +162,14 @@ void putNumber5(char* text, int column, int value) {
     while (pos >= 0) out[pos--] = ' ';
 }
 
+// The text line of atom `index`: a new line is made with its text at once;
+// the place of an atom not kept takes the next text.
+void keepAtomText(std::vector<std::string>& lines, size_t index, const char* text, size_t length) {
+    if (lines.size() < index) lines.resize(index);
+    if (lines.size() == index) lines.emplace_back(text, length);
+    else lines[index].assign(text, length);
+}
+
 [[noreturn]] void endProgram() {
     std::fflush(stdout);
     std::exit(-1);
@@ -167,6 +181,7 @@ struct Scan {
     int errors = 0;
     int blankLines = 0;
     int maxAtomLines = 0;
+    std::vector<Coordinates> coordinates;   // of every ATOM/HETATM line, in file order
     std::vector<std::string> header;
     std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);   // 1-based, as infodisu
     bool hasSSBOND = false, disulfidesWarned = false;
@@ -212,6 +227,9 @@ private:
     Mode mode_ = Mode::All;
     int first_ = 1, last_ = 1;
     int maxAtomLines_ = 0;
+    // The coordinates the scan read, taken in the same order by pass 2.
+    std::vector<Coordinates> coordinates_;
+    size_t atomLinesRead_ = 0;
 
     // Per read.
     bool linkerMark1_ = false, linkerMark2_ = false;
@@ -270,7 +288,8 @@ bool PdbReader::scan(Scan& s) {
         }
         if (startsWith(line, "SSBOND")) scanDisulfide(line, s);
         if (isAtomRecord(line)) {
-            if (!coordinatesReadable(line)) {
+            s.coordinates.emplace_back();
+            if (!readCoordinates(line, s.coordinates.back())) {
                 ++s.errors;
                 std::printf("  > %s --> **Error** Unreadable coordinates in PDB line #%4ld in file `%s'\n", kTag, n,
                             NoF_crd.c_str());
@@ -392,6 +411,7 @@ bool PdbReader::askWhichModels(int count) {
 bool PdbReader::seekModel(LineCursor& cursor, int n) {
     std::string_view line, words[2];
     while (cursor.next(line)) {
+        if (isAtomRecord(line) && keywords_.known(line)) ++atomLinesRead_;
         if (SplitWords(line, words, 2) == 2 && startsWith(words[0], "MODEL") && LeadingInt(words[1]) == n) {
             remarkSwitch_ = true;
             std::printf("  > %s I'm reading file %s %s %5d \n", kTag, NoF_crd.c_str(), "MODEL", n);
@@ -598,6 +618,8 @@ void PdbReader::axisPoint(std::string_view line) {
 }
 
 void PdbReader::atomLine(std::string_view line) {
+    // Every ATOM/HETATM line the scan saw comes here in the same order.
+    const Coordinates xyz = coordinates_[atomLinesRead_++];
     char altLoc = columnChar(line, 17);
     std::string alt;   // the line with its alternate location blanked, when it has one
     if (altLoc == 'A') {
@@ -678,14 +700,14 @@ void PdbReader::atomLine(std::string_view line) {
     std::memset(text + kept, ' ', sizeof text - kept);
     putNumber5(text, 81, atom.resNum);
     putNumber5(text, 22, builder_.residues());
-    builder_.model().lineOfAtom(builder_.atomIndex()).assign(text, sizeof text);
+    keepAtomText(builder_.model().atomLine, builder_.atomIndex(), text, sizeof text);
 
-    SetAtomCoordinates(atom, static_cast<float>(LeadingDouble(Columns(line, 31, 38))),
-                       static_cast<float>(LeadingDouble(Columns(line, 39, 46))),
-                       static_cast<float>(LeadingDouble(Columns(line, 47, 54))));
+    SetAtomCoordinates(atom, xyz[0], xyz[1], xyz[2]);
     atom.occRead = atom.occupancy = atom.occKept = static_cast<float>(LeadingDouble(Columns(line, 55, 60)));
     atom.bRead = static_cast<float>(LeadingDouble(Columns(line, 61, 67)));
-    atom.bFactor = atom.bKept = static_cast<float>(LeadingDouble(Columns(line, 61, 66)));
+    // Columns 61-66 read alike unless column 67 carries on the number.
+    atom.bFactor = atom.bKept =
+        columnChar(line, 67) == ' ' ? atom.bRead : static_cast<float>(LeadingDouble(Columns(line, 61, 66)));
 
     // DISMAN pseudo-atoms and lone pairs are counted and dropped: the next
     // atom takes their place.
@@ -829,6 +851,7 @@ bool PdbReader::readFile() {
     if (!chooseModels(s)) return false;
     commitHeader(s);
     maxAtomLines_ = s.maxAtomLines;
+    coordinates_ = std::move(s.coordinates);
     modelo = mode_ == Mode::All ? 0 : first_;
 
     LineCursor cursor(text_);

@@ -15,60 +15,52 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Parses the number that starts at text[pos] (after blanks). Sets end to the
-// position after it, or leaves it at pos when no number starts there.
+// position after it, or leaves it at pos when no number starts there. Up to
+// 15 digits the value is exact in a double, so one division or product by an
+// exact power of ten rounds it as strtod does; longer numbers and large
+// exponents go to strtod itself.
 double parseNumber(std::string_view text, size_t pos, size_t& end) {
     end = pos;
-    size_t i = pos;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    const size_t start = i;
+    const char* p = text.data() + pos;
+    const char* const last = text.data() + text.size();
+    while (p < last && isBlank(*p)) ++p;
+    const char* const start = p;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint64_t mantissa = 0;
-    int digits = 0, scale = 0;
-    bool exact = true;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
-        if (mantissa < (uint64_t(1) << 53) / 10) mantissa = mantissa * 10 + (text[i] - '0');
-        else { exact = false; ++scale; }
-    }
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && isDigit(text[i]); ++i, ++digits) {
-            if (mantissa < (uint64_t(1) << 53) / 10) { mantissa = mantissa * 10 + (text[i] - '0'); --scale; }
-            else exact = false;
-        }
+    if (p < last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    uint64_t mantissa = 0;   // wraps harmlessly past 19 digits: those take strtod
+    const char* digitsFrom = p;
+    for (; p < last && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    int digits = static_cast<int>(p - digitsFrom), scale = 0;
+    if (p < last && *p == '.') {
+        const char* fractionFrom = ++p;
+        for (; p < last && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        scale = -static_cast<int>(p - fractionFrom);
+        digits -= scale;
     }
     if (digits == 0) return 0.0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
         bool expNegative = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
-        if (j < text.size() && isDigit(text[j])) {
+        if (q < last && (*q == '+' || *q == '-')) expNegative = *q++ == '-';
+        if (q < last && isDigit(*q)) {
             int e = 0;
-            for (; j < text.size() && isDigit(text[j]); ++j) if (e < 10000) e = e * 10 + (text[j] - '0');
+            for (; q < last && isDigit(*q); ++q)
+                if (e < 10000) e = e * 10 + (*q - '0');
             scale += expNegative ? -e : e;
-            i = j;
+            p = q;
         }
     }
-    end = i;
-    double value;
-    if (exact && scale >= -22 && scale <= 22) {
-        value = scale < 0 ? double(mantissa) / kPow10[-scale] : double(mantissa) * kPow10[scale];
-    } else {
-        // Rare forms (long mantissas, large exponents): the library conversion.
-        std::string copy(text.substr(start, i - start));
-        value = std::strtod(copy.c_str(), nullptr);
-        return value;
+    end = static_cast<size_t>(p - text.data());
+    if (digits <= 15 && scale >= -22 && scale <= 22) {
+        const double value = scale < 0 ? double(mantissa) / kPow10[-scale] : double(mantissa) * kPow10[scale];
+        return negative ? -value : value;
     }
-    return negative ? -value : value;
+    // Rare forms (long mantissas, large exponents): the library conversion.
+    std::string copy(start, p);
+    return std::strtod(copy.c_str(), nullptr);
 }
 
 }  // namespace
-
-std::string_view Columns(std::string_view line, int first, int last) {
-    if (first < 1) first = 1;
-    if (last < first || static_cast<size_t>(first) > line.size()) return {};
-    size_t len = static_cast<size_t>(last - first + 1);
-    return line.substr(first - 1, len);
-}
 
 int LeadingInt(std::string_view field) {
     size_t i = 0;

@@ -6,8 +6,13 @@
 
 namespace quillon {
 
-// Columns first..last of a line.
-std::string_view Columns(std::string_view line, int first, int last);
+// Columns first..last of a line. Inline: readers take several fields of
+// every line.
+inline std::string_view Columns(std::string_view line, int first, int last) {
+    if (first < 1) first = 1;
+    if (last < first || static_cast<size_t>(first) > line.size()) return {};
+    return line.substr(first - 1, static_cast<size_t>(last - first + 1));
+}
 
 // Integer conversion as C's atoi does it: leading blanks, a sign, then digits
 // up to the first other character; 0 when no digit follows.

@@ -57,6 +57,14 @@ private:
     std::array<char, N> buf_;
 };
 
+// Whether two fields hold the same bytes: a quick test that a field did not
+// change from one record to the next (equal bytes are equal texts; texts
+// that are equal may still differ after their terminator).
+template <std::size_t N>
+bool SameBytes(const FixedStr<N>& a, const FixedStr<N>& b) {
+    return std::memcmp(a.c_str(), b.c_str(), N) == 0;
+}
+
 // Five columns (PDB columns 13-17) and a terminator.
 using AtomName = FixedStr<6>;
 

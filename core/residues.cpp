@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 
 #include "core/atom_index.h"
 #include "core/fileio.h"
@@ -16,6 +17,7 @@
 #include "core/messages.h"
 #include "core/paging.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 
 namespace quillon {
@@ -70,39 +72,49 @@ int FoundInAminos(const char* name) {
 
 namespace {
 
-void assignCodes(DihedralRecord& r) {
+// The row of the residue table that names a residue, and which of its
+// names does (three letters, one letter, the full name); row 0: none.
+struct AminoMatch {
+    int row = 0;
+    enum By { THREE, ONE, FULL } by = THREE;
+};
+
+AminoMatch matchAmino(const FixedStr<5>& name) {
     for (int k = 1; k <= NUMaminos; ++k) {
-        if (r.resName.equalsNoCase(thr_letter[k].c_str())) {
-            r.oneLetter = one_letter[k].c_str();
-            r.threeLetter = thr_letter[k].c_str();
-            r.fullName = all_letter[k].c_str();
-            return;
-        }
-        if (r.resName.equalsNoCase(one_letter[k].c_str())) {
-            r.resName = thr_letter[k].c_str();
-            r.threeLetter = thr_letter[k].c_str();
-            r.fullName = all_letter[k].c_str();
-            return;
-        }
-        if (r.resName.equalsNoCase(all_letter[k].c_str())) {
-            r.oneLetter = one_letter[k].c_str();
-            r.threeLetter = thr_letter[k].c_str();
-            return;
-        }
+        if (name.equalsNoCase(thr_letter[k].c_str())) return {k, AminoMatch::THREE};
+        if (name.equalsNoCase(one_letter[k].c_str())) return {k, AminoMatch::ONE};
+        if (name.equalsNoCase(all_letter[k].c_str())) return {k, AminoMatch::FULL};
     }
-    r.oneLetter = "U";
-    r.fullName = "Unknown";
+    return {};
+}
+
+void assignCodes(DihedralRecord& r, AminoMatch match) {
+    const int k = match.row;
+    if (k == 0) {
+        r.oneLetter = "U";
+        r.fullName = "Unknown";
+        return;
+    }
+    if (match.by == AminoMatch::ONE) r.resName = thr_letter[k].c_str();
+    else r.oneLetter = one_letter[k].c_str();
+    r.threeLetter = thr_letter[k].c_str();
+    if (match.by != AminoMatch::FULL) r.fullName = all_letter[k].c_str();
 }
 
 }  // namespace
 
 void SetAminoCodes() {
     if (DEBUG > 4) std::printf(" > SetAminoCodes(): starting assigning Res codes ");
+    // Every model repeats the residue names of the first: each name is
+    // looked up in the table once.
+    std::unordered_map<std::string, AminoMatch> matches;
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         ModelRecord& model = MODELS[m];
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
             DihedralRecord& res = model.DIH[r];
-            assignCodes(res);
+            auto known = matches.find(res.resName.str());
+            if (known == matches.end()) known = matches.emplace(res.resName.str(), matchAmino(res.resName)).first;
+            assignCodes(res, known->second);
             if (DEBUG > 5)
                 std::printf(" > SetAminoCodes(): assigning %s - %s %s %s \n", res.resName.c_str(),
                             res.oneLetter.c_str(), res.threeLetter.c_str(), res.fullName.c_str());
@@ -115,39 +127,62 @@ void SetAminoCodes() {
 
 namespace {
 
+// What the rules test of an atom's record name and residue name; these
+// change rarely from one atom to the next, so they are taken once a run.
+struct RecordFacts {
+    bool het = false, atom = false, hetatm = false;
+};
+
+struct ResidueFacts {
+    bool mse = false, ace = false, amino = false;
+};
+
+RecordFacts recordFactsOf(const PDBRecord& a) {
+    RecordFacts f;
+    f.het = a.recordName.startsWith("HET");
+    f.atom = Contains(a.recordName.c_str(), "ATOM");
+    f.hetatm = Contains(a.recordName.c_str(), "HETAT");
+    return f;
+}
+
+ResidueFacts residueFactsOf(const PDBRecord& a) {
+    ResidueFacts f;
+    f.mse = Contains(a.resName.c_str(), "MSE");
+    f.ace = Contains(a.resName.c_str(), "ACE");
+    f.amino = FoundInAminos(a.resName.c_str()) != 0;
+    return f;
+}
+
 // The facts about one atom that the class and type rules test.
 struct AtomFacts {
     char name4[5];      // first four columns of the name, blank padded
     const char* name;   // the whole stored name, for the substring tests
     char c;             // second column: the element letter
+    bool primed;        // the name holds an apostrophe (sugar and nucleic-acid names)
     bool het, atom, hetatm, mse, ace, amino;
 };
 
-AtomFacts factsOf(const PDBRecord& a, bool amino) {
+AtomFacts factsOf(const PDBRecord& a, const RecordFacts& record, const ResidueFacts& residue) {
     AtomFacts f;
     std::memset(f.name4, ' ', 4);
     f.name4[4] = '\0';
     for (int i = 0; i < 4 && a.atomName[i]; ++i) f.name4[i] = a.atomName[i];
     f.name = a.atomName.c_str();
     f.c = f.name4[1];
-    f.het = a.recordName.startsWith("HET");
-    f.atom = std::strstr(a.recordName.c_str(), "ATOM") != nullptr;
-    f.hetatm = std::strstr(a.recordName.c_str(), "HETAT") != nullptr;
-    f.mse = std::strstr(a.resName.c_str(), "MSE") != nullptr;
-    f.ace = std::strstr(a.resName.c_str(), "ACE") != nullptr;
-    f.amino = amino;
+    f.primed = std::strchr(f.name, '\'') != nullptr;
+    f.het = record.het;
+    f.atom = record.atom;
+    f.hetatm = record.hetatm;
+    f.mse = residue.mse;
+    f.ace = residue.ace;
+    f.amino = residue.amino;
     return f;
 }
 
+// A four-column name against names of four columns.
 bool isOneOf(const char* name4, std::initializer_list<const char*> names) {
     for (const char* n : names)
-        if (std::strcmp(name4, n) == 0) return true;
-    return false;
-}
-
-bool containsAny(const char* text, std::initializer_list<const char*> parts) {
-    for (const char* p : parts)
-        if (std::strstr(text, p)) return true;
+        if (std::memcmp(name4, n, 5) == 0) return true;
     return false;
 }
 
@@ -155,7 +190,7 @@ const char* classOf(const AtomFacts& f) {
     const char* cls = nullptr;
     if (isOneOf(f.name4, {" N  ", " NT ", " NP ", " C  ", " CA "})) {
         if (!f.het || f.mse || (isOneOf(f.name4, {" N  ", " CA ", " C  "}) && f.amino)) cls = "backbone";
-    } else if (std::strcmp(f.name4, " O  ") == 0) {
+    } else if (std::memcmp(f.name4, " O  ", 5) == 0) {
         cls = "backboneO";
     }
     if (!cls) {
@@ -167,7 +202,8 @@ const char* classOf(const AtomFacts& f) {
             cls = "sidechain";
     }
     // Phosphates and sugar atoms make up the backbone of a nucleic acid.
-    if (f.atom && f.c != 'H' && containsAny(f.name, {" P ", "' ", "OP1", "OP2"})) cls = "backbone";
+    if (f.atom && f.c != 'H' && (f.primed || std::strchr(f.name, 'P')) && ContainsAny(f.name, {" P ", "' ", "OP1", "OP2"}))
+        cls = "backbone";
     return cls;
 }
 
@@ -175,7 +211,7 @@ const char* classOf(const AtomFacts& f) {
 // is its two-letter symbol, the other kinds keep the element they had.
 void setOtherType(PDBRecord& a, const AtomFacts& f, int model) {
     if (std::strstr(f.name, "FE") ||
-        (f.hetatm && containsAny(f.name, {"ZN", "PT", "NI", "SE", "CU", "CA", "CD", "MG", "AG", "AU"}))) {
+        (f.hetatm && ContainsAny(f.name, {"ZN", "PT", "NI", "SE", "CU", "CA", "CD", "MG", "AG", "AU"}))) {
         a.atomType = "metal";
         char el[3] = {f.name4[1], f.name4[2], '\0'};
         a.element = el;
@@ -202,7 +238,7 @@ void setTypeAndElement(PDBRecord& a, const AtomFacts& f, int model) {
         a.element = " H";
         return;
     }
-    if (containsAny(f.name, {"H'", "H5''", "H2''"})) {
+    if (f.primed && ContainsAny(f.name, {"H'", "H5''", "H2''"})) {
         a.atomType = "hydrogen";
         a.element = blankAndC;
         return;
@@ -253,7 +289,9 @@ void SetAtomProperties(int m) {
     model.sequence = " ";
     const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
     int previousResidue = INT_MIN;
-    bool warned = false, amino = false;
+    bool warned = false;
+    RecordFacts record;
+    ResidueFacts residue;
     for (int i = 1; i <= n; ++i) {
         PDBRecord& a = model.PDB[i];
         if (a.resIndex != previousResidue) {
@@ -261,9 +299,10 @@ void SetAtomProperties(int m) {
             if (a.resIndex >= 0) model.nameOfResidue(a.resIndex) = a.resName;
             previousResidue = a.resIndex;
         }
-        if (i == 1 || a.resName != model.PDB[i - 1].resName) amino = FoundInAminos(a.resName.c_str()) != 0;
+        if (i == 1 || !SameBytes(a.recordName, model.PDB[i - 1].recordName)) record = recordFactsOf(a);
+        if (i == 1 || !SameBytes(a.resName, model.PDB[i - 1].resName)) residue = residueFactsOf(a);
         for (int k = 0; k < 3; ++k) model.meanAbsXyz[k] += std::fabs(a.xyzWork[k]) / model.natoms;
-        AtomFacts f = factsOf(a, amino);
+        AtomFacts f = factsOf(a, record, residue);
         a.atomClass = classOf(f);
         setTypeAndElement(a, f, m);
     }

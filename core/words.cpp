@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_set>
 
 #include "core/library.h"
 #include "core/owned_file.h"
@@ -129,6 +130,28 @@ bool libraryReady(const LoaderTexts& texts) {
     return true;
 }
 
+// What IsResidueName compares of a residue name: its first three letters,
+// case ignored.
+std::string residueKey(const char* name) {
+    std::string key;
+    for (int i = 0; i < 3 && name[i]; ++i) key += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    return key;
+}
+
+// The keys of the library's residue names, built again when the library
+// changes: models are checked residue by residue, far too often for a walk
+// over the library each time.
+const std::unordered_set<std::string>& libraryResidueKeys() {
+    static int builtFor = -1;
+    static std::unordered_set<std::string> keys;
+    if (builtFor != LibraryGeneration) {
+        builtFor = LibraryGeneration;
+        keys.clear();
+        for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) keys.insert(residueKey(Lib[i].resName.c_str()));
+    }
+    return keys;
+}
+
 // The residue name as the library spells it, for the variants it lacks.
 std::string residueForLookup(const char* name) {
     std::string n = name;
@@ -180,8 +203,7 @@ int IsAllAlpha(const char* word) {
 int IsResidueName(const char* name) {
     if (!libraryReady(kResidueTexts)) return 0;
     const std::string compared = residueForLookup(name);
-    for (int i = 1; i < static_cast<int>(Lib.size()) && Lib[i].present; ++i)
-        if (strncasecmp(compared.c_str(), Lib[i].resName.c_str(), 3) == 0) return 1;
+    if (libraryResidueKeys().count(residueKey(compared.c_str()))) return 1;
     if (DEBUG > 1) std::printf("\n Residue '%s' not found in GenCons.Lib, add defintion please", compared.c_str());
     return 0;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/columns.h"
@@ -26,6 +28,27 @@ TEST(Columns, LeadingDoubleBehavesAsAtofOnPlainNumbers) {
     const char* cases[] = {"  27.340", " -24.430", "2.614xyz", "1e3", "-1.5E-2", "  .5", "5.", "", " - ",
                            "abc", "12345678901234567890.5", "3.14159265358979323846", "1e400"};
     for (const char* c : cases) EXPECT_DOUBLE_EQ(LeadingDouble(c), std::atof(c)) << "'" << c << "'";
+}
+
+// The values read must be strtod's to the last bit, or coordinates written
+// back would change: numbers of 1 to 18 digits, the point anywhere, a sign
+// and an exponent now and then.
+TEST(Columns, LeadingDoubleRoundsExactlyAsStrtod) {
+    uint64_t state = 12345;
+    auto next = [&state] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + static_cast<int>(next() >> 60) % 18;
+        std::string text = (next() >> 63) ? "-" : " ";
+        const int point = static_cast<int>(next() >> 59) % (digits + 1);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + (next() >> 33) % 10);
+        }
+        if ((next() >> 60) == 0) text += "e" + std::to_string(static_cast<int>(next() >> 59) % 30 - 15);
+        const double want = std::strtod(text.c_str(), nullptr);
+        const double got = LeadingDouble(text);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "'" << text << "' " << got << " " << want;
+    }
 }
 
 TEST(Columns, FieldDoubleRefusesWhatIsNotOneNumber) {
