@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
 #include "core/geometry.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/classify.h"
 
 namespace quillon {
@@ -21,9 +21,9 @@ int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXD
 
 DistMethod DistMethodOf(const std::string& word) {
     const char* w = word.c_str();
-    if (strncasecmp(w, "cen", 3) == 0) return DistMethod::Centre;
-    if (strncasecmp(w, "ave", 3) == 0) return DistMethod::Average;
-    if (strncasecmp(w, "sum", 3) == 0) return DistMethod::Sum;
+    if (StartsWithNoCase(w, "cen")) return DistMethod::Centre;
+    if (StartsWithNoCase(w, "ave")) return DistMethod::Average;
+    if (StartsWithNoCase(w, "sum")) return DistMethod::Sum;
     return DistMethod::Invalid;
 }
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 #include <vector>
 
 #include "coords/screening.h"
 #include "core/paging.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 #include "structure/dihedrals.h"
 
@@ -19,10 +19,6 @@ namespace quillon {
 namespace {
 
 constexpr float kUndefinedAngle = 999.0f;
-
-bool sameStart(const std::string& word, const char* start, size_t letters) {
-    return strncasecmp(word.c_str(), start, letters) == 0;
-}
 
 bool defined(float angle) { return angle != kUndefinedAngle; }
 
@@ -34,7 +30,7 @@ int lastListedModel() { return std::min(total_models + 1, static_cast<int>(MODEL
 // anything else model 1.
 std::vector<int> chosenModels(const std::string& w3, bool allWord) {
     std::vector<int> models;
-    if (w3 == "*" || (allWord && sameStart(w3, "all", 3))) {
+    if (w3 == "*" || (allWord && StartsWithNoCase(w3, "all"))) {
         for (int m = 1; m <= lastListedModel(); ++m) models.push_back(m);
         return models;
     }
@@ -117,14 +113,14 @@ void listModelMarks(const std::string& w3) {
 enum class Quality { Rama, Models, Residues, Energy, Rmsd, DetU, Chirality, Omega, Unknown };
 
 Quality qualityNamedBy(const std::string& w3) {
-    if (sameStart(w3, "ra", 2)) return Quality::Rama;
-    if (sameStart(w3, "mo", 2)) return Quality::Models;
-    if (sameStart(w3, "re", 2)) return Quality::Residues;
-    if (sameStart(w3, "en", 2)) return Quality::Energy;
-    if (sameStart(w3, "rm", 2)) return Quality::Rmsd;
-    if (sameStart(w3, "de", 2)) return Quality::DetU;
-    if (sameStart(w3, "chi1", 4)) return Quality::Chirality;
-    if (sameStart(w3, "om", 2)) return Quality::Omega;
+    if (StartsWithNoCase(w3, "ra")) return Quality::Rama;
+    if (StartsWithNoCase(w3, "mo")) return Quality::Models;
+    if (StartsWithNoCase(w3, "re")) return Quality::Residues;
+    if (StartsWithNoCase(w3, "en")) return Quality::Energy;
+    if (StartsWithNoCase(w3, "rm")) return Quality::Rmsd;
+    if (StartsWithNoCase(w3, "de")) return Quality::DetU;
+    if (StartsWithNoCase(w3, "chi1")) return Quality::Chirality;
+    if (StartsWithNoCase(w3, "om")) return Quality::Omega;
     return Quality::Unknown;
 }
 
@@ -271,11 +267,11 @@ void listAllAngles(const std::string& w3) {
 }
 
 int angleNamedBy(const std::string& w2) {
-    if (sameStart(w2, "om", 2)) return 2;
-    if (sameStart(w2, "ph", 2)) return 0;
-    if (sameStart(w2, "ps", 2)) return 1;
+    if (StartsWithNoCase(w2, "om")) return 2;
+    if (StartsWithNoCase(w2, "ph")) return 0;
+    if (StartsWithNoCase(w2, "ps")) return 1;
     for (int k = 3; k < 8; ++k)
-        if (sameStart(w2, kAngleNames[k], 4)) return k;
+        if (StartsWithNoCase(w2, std::string_view(kAngleNames[k]).substr(0, 4))) return k;
     return -1;
 }
 
@@ -285,12 +281,12 @@ void ShowModel(const std::string& line) {
     const std::vector<std::string> words = LineWords(line);
     const std::string w2 = words.size() > 1 ? words[1] : "unknown";
     const std::string w3 = words.size() > 2 ? words[2] : "";
-    if (sameStart(w2, "co", 2)) return listCoordinates(w3);
-    if (sameStart(w2, "mo", 2)) return listModelMarks(w3);
-    if (sameStart(w2, "ba", 2)) return listQuality(true, w3);
+    if (StartsWithNoCase(w2, "co")) return listCoordinates(w3);
+    if (StartsWithNoCase(w2, "mo")) return listModelMarks(w3);
+    if (StartsWithNoCase(w2, "ba")) return listQuality(true, w3);
     const int angle = angleNamedBy(w2);
     if (angle >= 0) return listOneAngle(angle, w3);
-    if (sameStart(w2, "di", 2)) return listAllAngles(w3);
+    if (StartsWithNoCase(w2, "di")) return listAllAngles(w3);
     listQuality(false, w3);
 }
 

@@ -23,6 +23,7 @@
 #include "core/messages.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -32,17 +33,7 @@ const char* const kTag = "ReadCoordsPdb():";
 constexpr long kMaxPdbLines = 60000000;
 constexpr int kAxesAllowed = 4;
 
-bool startsWith(std::string_view s, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
-}
-
-bool startsNoCase(std::string_view s, const char* prefix) {
-    size_t n = std::strlen(prefix);
-    return s.size() >= n && strncasecmp(s.data(), prefix, n) == 0;
-}
-
-bool isAtomRecord(std::string_view line) { return startsWith(line, "ATOM") || startsWith(line, "HETATM"); }
+bool isAtomRecord(std::string_view line) { return StartsWith(line, "ATOM") || StartsWith(line, "HETATM"); }
 
 bool isBlankLine(std::string_view line) {
     for (char c : line)
@@ -192,7 +183,7 @@ enum class Mode { All, One, Range };
 class PdbReader {
 public:
     PdbReader(std::FILE* in, const char* choice)
-        : in_(in), askUser_(!(choice && strncasecmp(choice, "al", 2) == 0)) {}
+        : in_(in), askUser_(!(choice && StartsWithNoCase(choice, "al"))) {}
     bool run();
     bool readFile();
 
@@ -280,13 +271,13 @@ bool PdbReader::scan(Scan& s) {
             std::printf("  > %s ** It looks like you have PDBKeywords under '%s' \n\n", kTag, path ? path : "");
             continue;
         }
-        if (startsWith(name, "MODEL") || startsWith(name, "ATOM") || name == "HETATM") modelFound = true;
+        if (StartsWith(name, "MODEL") || StartsWith(name, "ATOM") || name == "HETATM") modelFound = true;
         if (!modelFound) scanHeaderLine(line, name, s, headerWarned);
-        if (startsWith(name, "MODEL")) {
+        if (StartsWith(name, "MODEL")) {
             ++s.models;
             atomLines = 0;
         }
-        if (startsWith(line, "SSBOND")) scanDisulfide(line, s);
+        if (StartsWith(line, "SSBOND")) scanDisulfide(line, s);
         if (isAtomRecord(line)) {
             s.coordinates.emplace_back();
             if (!readCoordinates(line, s.coordinates.back())) {
@@ -385,8 +376,8 @@ bool PdbReader::askWhichModels(int count) {
         if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
         std::string_view words[2];
         int n = SplitWords(answer, words, 2);
-        if (n > 0 && startsWith(words[0], "e")) return false;
-        if (n > 0 && startsWith(words[0], "al")) {
+        if (n > 0 && StartsWith(words[0], "e")) return false;
+        if (n > 0 && StartsWith(words[0], "al")) {
             mode_ = Mode::All;
             return true;
         }
@@ -412,7 +403,7 @@ bool PdbReader::seekModel(LineCursor& cursor, int n) {
     std::string_view line, words[2];
     while (cursor.next(line)) {
         if (isAtomRecord(line) && keywords_.known(line)) ++atomLinesRead_;
-        if (SplitWords(line, words, 2) == 2 && startsWith(words[0], "MODEL") && LeadingInt(words[1]) == n) {
+        if (SplitWords(line, words, 2) == 2 && StartsWith(words[0], "MODEL") && LeadingInt(words[1]) == n) {
             remarkSwitch_ = true;
             std::printf("  > %s I'm reading file %s %s %5d \n", kTag, NoF_crd.c_str(), "MODEL", n);
             return true;
@@ -476,10 +467,10 @@ bool PdbReader::readModel(LineCursor& cursor) {
             atomLine(line);
             continue;
         }
-        if (startsNoCase(line, "END")) break;
-        if (startsNoCase(line, "MODE")) modelRecord(line);
-        if (startsNoCase(line, "HEA") || startsNoCase(line, "MOD")) energyFromText(line);
-        if (startsNoCase(line, "REMARK") && remarkSwitch_) remarkLine(line);
+        if (StartsWithNoCase(line, "END")) break;
+        if (StartsWithNoCase(line, "MODE")) modelRecord(line);
+        if (StartsWithNoCase(line, "HEA") || StartsWithNoCase(line, "MOD")) energyFromText(line);
+        if (StartsWithNoCase(line, "REMARK") && remarkSwitch_) remarkLine(line);
     }
     endModel();
     return true;

@@ -402,8 +402,8 @@ void DumpModelHeader(std::FILE* out, const ModelRecord& model) {
 // stored in the model stay as they are.
 void WriteRDCaxis(int model, const char* format, std::FILE* out) {
     if (model < 0 || model >= static_cast<int>(MODELS.size())) return;
-    const bool xplor = strncasecmp(format, "xp", 2) == 0 || strncasecmp(format, "cn", 2) == 0;
-    const bool cyana = strncasecmp(format, "cy", 2) == 0;
+    const bool xplor = StartsWithNoCase(format, "xp") || StartsWithNoCase(format, "cn");
+    const bool cyana = StartsWithNoCase(format, "cy");
     if (!xplor && !cyana) {
         std::printf("  > WriteRDCaxis(): ** naming `%s' unknown, use xpl, cns or cya **\n", format);
         return;

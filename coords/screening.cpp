@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "core/capacities.h"
 #include "core/owned_file.h"
@@ -20,10 +19,6 @@ namespace {
 
 constexpr float kUndefinedAngle = 999.0f;
 const char* const kScratchFile = "DELETE.ME";
-
-bool beginsNoCase(const std::string& text, const char* start) {
-    return strncasecmp(text.c_str(), start, std::strlen(start)) == 0;
-}
 
 // The command-log line of the current command.
 void NoteHistoryLine(const std::string& text) {
@@ -250,7 +245,7 @@ void removeByRmsd(bool bad) {
 // The marks of the screen: the bad-model mark, or the Ramachandran or
 // chirality mark when the criterion names it.
 void removeByMarks(bool bad, const std::string& criterion) {
-    const bool rama = beginsNoCase(criterion, "ra"), chiral = beginsNoCase(criterion, "ch");
+    const bool rama = StartsWithNoCase(criterion, "ra"), chiral = StartsWithNoCase(criterion, "ch");
     std::printf(bad ? "  > DELETE_MDL: ... Removing bad models .. \n     "
                     : "  > DELETE_MDL: ... Removing good models .. \n     ");
     const char* separator = bad ? "\n     " : "\n    ";
@@ -266,19 +261,19 @@ void removeByMarks(bool bad, const std::string& criterion) {
 }
 
 std::string deleteByCriterion(std::string& option, const std::string& criterion) {
-    const bool bad = beginsNoCase(option, "ba");
-    if (beginsNoCase(criterion, "ra"))
+    const bool bad = StartsWithNoCase(option, "ba");
+    if (StartsWithNoCase(criterion, "ra"))
         NoteHistoryLine("delete bad ramachandran models ");
-    else if (beginsNoCase(criterion, "ch"))
+    else if (StartsWithNoCase(criterion, "ch"))
         NoteHistoryLine("delete bad chiral models ");
     else
         NoteHistoryLine(bad ? "delete bad models " : "delete good models ");
 
-    if (beginsNoCase(criterion, "de"))
+    if (StartsWithNoCase(criterion, "de"))
         removeByDetU(bad);
-    else if (beginsNoCase(criterion, "en"))
+    else if (StartsWithNoCase(criterion, "en"))
         removeByEnergy(bad);
-    else if (beginsNoCase(criterion, "rm"))
+    else if (StartsWithNoCase(criterion, "rm"))
         removeByRmsd(bad);
     else
         removeByMarks(bad, criterion);
@@ -324,7 +319,7 @@ void deleteRange(int n, int m) {
 // The last model of a range: "tot..." or "las..." is the last model held, a
 // number is itself, anything else none (0).
 int lastOfRange(const char* word) {
-    if (strncasecmp(word, "tot", 3) == 0 || strncasecmp(word, "las", 3) == 0) return total_models;
+    if (StartsWithNoCase(word, "tot") || StartsWithNoCase(word, "las")) return total_models;
     if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::atoi(word);
     return 0;
 }
@@ -342,7 +337,7 @@ OmegaClass OmegaClassOf(float omega) {
 
 std::string check_planar_sc(const char* mode) {
     const std::string how = mode ? mode : "";
-    const bool silent = beginsNoCase(how, "sho");
+    const bool silent = StartsWithNoCase(how, "sho");
     ScreenCounts counts;
     clearScreenMarks();
     {
@@ -352,11 +347,11 @@ std::string check_planar_sc(const char* mode) {
             if (MODELS[m].nres > 0) judgeModel(m, silent, counts);
         if (!silent) printSummary(counts);
     }
-    if (beginsNoCase(how, "bad")) {
+    if (StartsWithNoCase(how, "bad")) {
         flag_chiral += 99;
         return "delete bad";
     }
-    if (beginsNoCase(how, "go")) {
+    if (StartsWithNoCase(how, "go")) {
         flag_chiral += 99;
         return "delete good";
     }
@@ -364,14 +359,14 @@ std::string check_planar_sc(const char* mode) {
 }
 
 std::string delete_model(std::string& option, const std::string& criterion, const std::string& line) {
-    if (beginsNoCase(option, "go") || beginsNoCase(option, "ba")) return deleteByCriterion(option, criterion);
+    if (StartsWithNoCase(option, "go") || StartsWithNoCase(option, "ba")) return deleteByCriterion(option, criterion);
 
     int first = 0;
     char second[CMNDLEN] = "";
     const int got = std::sscanf(line.c_str(), "%*s %d %511s", &first, second);
     if (got < 1) {
         if (!ReadAnswer("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", option)) return "done";
-        if (beginsNoCase(option, "ba")) return deleteByCriterion(option, criterion);
+        if (StartsWithNoCase(option, "ba")) return deleteByCriterion(option, criterion);
         int last = 0;
         first = 0;
         std::sscanf(option.c_str(), "%d %d", &first, &last);

@@ -119,10 +119,6 @@ bool sequenceHasResidue(int order) {
     return order >= 1 && static_cast<size_t>(order) < SeqRes.size() && !bareUpper(SeqRes[order]).empty();
 }
 
-int groupCount(int declared, const std::vector<AtomDesc>& groups) {
-    return std::min(declared, static_cast<int>(groups.size()));
-}
-
 // An error file opened at the first error of one check and closed at its end.
 class ErrorFile {
 public:
@@ -149,7 +145,7 @@ void flushBoth() {
 // the sequence (the restraint is then not examined further).
 bool checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>& fields, ErrorFile& errors) {
     std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
-    const int n = groupCount(side == 1 ? r.ngroups1 : r.ngroups2, groups);
+    const int n = GroupsHeld(groups, side == 1 ? r.ngroups1 : r.ngroups2);
     for (int g = 0; g < n; ++g) {
         const AtomDesc& d = groups[g];
         if (!sequenceHasResidue(d.resOrder)) {
@@ -198,13 +194,13 @@ const char* sequenceResidueName(int order) {
 }
 
 void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameOf)(int)) {
-    const int n = groupCount(declared, groups);
+    const int n = GroupsHeld(groups, declared);
     for (int g = 0; g < n; ++g)
         if (const char* name = nameOf(groups[g].resOrder)) groups[g].resName = name;
 }
 
 bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
-    const int n = groupCount(declared, groups);
+    const int n = GroupsHeld(groups, declared);
     return n > 0 && groups[n - 1].resNum == LastResidue;
 }
 
@@ -212,7 +208,7 @@ bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
 // side that has none yet.
 void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, const std::vector<LibField>& fields,
                   bool shortenNucleotides, int limit) {
-    const int n = groupCount(declared, groups);
+    const int n = GroupsHeld(groups, declared);
     for (int g = 0; g < n; ++g) {
         AtomDesc& d = groups[g];
         if (d.libAssigned) continue;
@@ -226,7 +222,7 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, const s
 
 // Clears the groups' library marks; false when one lies outside the sequence.
 bool clearAndCheckSide(std::vector<AtomDesc>& groups, int declared) {
-    const int n = groupCount(declared, groups);
+    const int n = GroupsHeld(groups, declared);
     bool inSequence = true;
     for (int g = 0; g < n; ++g) {
         groups[g].libAssigned = 0;
@@ -314,7 +310,7 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
     ErrorFile errors("ErrorsInRdcs");
     for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
         RdcRecord& r = RDC[i];
-        const int n1 = groupCount(r.ngroups1, r.atom1), n2 = groupCount(r.ngroups2, r.atom2);
+        const int n1 = GroupsHeld(r.atom1, r.ngroups1), n2 = GroupsHeld(r.atom2, r.ngroups2);
         bool outside = false;
         for (int g1 = 0; g1 < n1 && !outside; ++g1) {
             for (int g2 = 0; g2 < n2 && !outside; ++g2) {
@@ -387,7 +383,7 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
     assignGroups(rdc.atom1, rdc.ngroups1, code, fields, false, limit);
     assignGroups(rdc.atom2, rdc.ngroups2, code, fields, false, limit);
     if (walkEndsAtCount) {
-        const int n1 = groupCount(rdc.ngroups1, rdc.atom1), n2 = groupCount(rdc.ngroups2, rdc.atom2);
+        const int n1 = GroupsHeld(rdc.atom1, rdc.ngroups1), n2 = GroupsHeld(rdc.atom2, rdc.ngroups2);
         for (int g1 = 0; g1 < n1; ++g1) {
             for (int g2 = 0; g2 < n2; ++g2) {
                 const AtomDesc& a = rdc.atom1[g1];
@@ -463,7 +459,7 @@ bool mayBeAbsent(const MissingRecord& r) {
     if (strcasecmp(res, "LYS") == 0 && nameIsOneOf(at, {"3HZ", "HZ3"})) return true;
     if (strcasecmp(res, "ARG") == 0 && nameIsOneOf(at, {"1HH1", "2HH1"})) return true;
     if (strcasecmp(res, "THR") == 0 && nameIsOneOf(at, {"1HG1"})) return true;
-    if (strncasecmp(res, "HI", 2) == 0 && nameIsOneOf(at, {"HE2", "HD1"})) return true;
+    if (StartsWithNoCase(res, "HI") && nameIsOneOf(at, {"HE2", "HD1"})) return true;
     if (strcasecmp(res, "CYS") == 0 && nameIsOneOf(at, {"HG"})) return true;
     return false;
 }
@@ -585,7 +581,7 @@ void SeeLibraryData(const char* residue, const char* kind) {
         {"\n ->                       DISM    DIAN   DYAN   CYAN   CONG   XPLR    PDB   ECEPP  IUPAC  ROSETTA",
          " ->  -------------------  ----    ----   ----   ----   ----   ----    ---   -----  -----  ------"},
         kPagePrompt};
-    const bool everyKind = strncasecmp(kind, "all", 3) == 0;
+    const bool everyKind = StartsWithNoCase(kind, "all");
     listLibraryTable(listing, Lib, MaxLib, residue, [&](const LibRecord& r) {
         if (!everyKind && strncasecmp(r.keyword.c_str(), kind, 3) != 0) return;
         std::printf(" -> %4d Res.: %5s %3s   %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s\n", r.number,

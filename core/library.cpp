@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "core/fileio.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 
 namespace quillon {
@@ -139,13 +139,13 @@ int GetLibraryData(std::FILE* in) {
         std::vector<std::string> w = LineWords(text);
         if (w.empty()) continue;
         const std::string& kind = w[0];
-        if (strncasecmp(kind.c_str(), "DIH", 3) == 0) {
+        if (StartsWithNoCase(kind, "DIH")) {
             DihLibRecord r;
             fillDihedralRecord(r, w);
             r.number = static_cast<int>(dihedrals.size());
             r.present = true;
             dihedrals.push_back(r);
-        } else if (strncasecmp(kind.c_str(), "ATOM", 4) == 0 || strncasecmp(kind.c_str(), "NMR", 3) == 0) {
+        } else if (StartsWithNoCase(kind, "ATOM") || StartsWithNoCase(kind, "NMR")) {
             LibRecord r;
             fillAtomRecord(r, w);
             r.number = static_cast<int>(atoms.size());

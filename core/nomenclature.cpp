@@ -11,6 +11,7 @@
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 
 namespace quillon {
@@ -162,8 +163,8 @@ bool isNucleotide(const char* res) {
 }
 
 bool isAromaticResidue(const char* res) {
-    return strncasecmp(res, "PHE", 3) == 0 || strncasecmp(res, "TYR", 3) == 0 || strncasecmp(res, "TRP", 3) == 0 ||
-           strncasecmp(res, "HI", 2) == 0;
+    return StartsWithNoCase(res, "PHE") || StartsWithNoCase(res, "TYR") || StartsWithNoCase(res, "TRP") ||
+           StartsWithNoCase(res, "HI");
 }
 
 // Blank, then the first four characters of the name, missing ones blank.
@@ -200,7 +201,7 @@ void protonForm(char* out, const char* name, int len, const char* res, bool nucl
         out[4] = ' ';
         return;
     }
-    if (strncasecmp(res, "THR", 3) == 0 && std::strncmp(name, "HG1", 3) == 0 && len == 3) {
+    if (StartsWithNoCase(res, "THR") && std::strncmp(name, "HG1", 3) == 0 && len == 3) {
         std::memcpy(out, " HG1 ", 5);
         return;
     }
@@ -245,7 +246,7 @@ bool SameAtomName(const char* a, const char* b) { return columns5(a) == columns5
 bool HasNoName(const char* column) {
     const char* s = column;
     while (*s == ' ') ++s;
-    return *s == '\0' || strncasecmp(s, "xx", 2) == 0;
+    return *s == '\0' || StartsWithNoCase(s, "xx");
 }
 
 const char* PrepareAtom(const char* libName) {

@@ -2,6 +2,7 @@
 // tag blocks, with their initialisers. Lists are 1-based vectors: slot 0 is
 // allocated and unused, records 1..count, then an end record (present false).
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -187,6 +188,12 @@ struct AtomDesc {
 // The first atom a group was resolved to (an index of the model's atoms),
 // 0 when none was found.
 inline int FirstResolvedAtom(const AtomDesc& d) { return d.iat[0] > 0 ? d.iat[1] : 0; }
+
+// The atom groups of one side of a restraint that a walk may visit: the
+// declared count, never more than the side holds and never below 0.
+inline int GroupsHeld(const std::vector<AtomDesc>& side, int declared) {
+    return std::max(0, std::min(declared, static_cast<int>(side.size())));
+}
 
 struct NoeRecord {
     bool present = false;

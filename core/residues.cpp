@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <unordered_map>
 
 #include "core/atom_index.h"
@@ -331,7 +330,7 @@ void parseModelRange(const char* range, int& first, int& last) {
 
 // Takes the models a range text names; false after the bad-range message.
 bool modelRange(const char* range, bool starMeansAll, int& first, int& last) {
-    if (strncasecmp(range, "all", 3) == 0 || (starMeansAll && range[0] == '*')) {
+    if (StartsWithNoCase(range, "all") || (starMeansAll && range[0] == '*')) {
         first = 1;
         last = total_models;
         return true;

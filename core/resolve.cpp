@@ -147,8 +147,8 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
         const PDBRecord& a = m.PDB[i];
         if (anyChain ? !chainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) continue;
         if (hnAlias) {
-            if (std::strncmp(p.text, " H  ", 4) == 0 && strncasecmp(a.atomName, " HN ", 4) == 0) p.text[2] = 'N';
-            else if (std::strncmp(p.text, " HN ", 4) == 0 && strncasecmp(a.atomName, " H  ", 4) == 0) p.text[2] = ' ';
+            if (std::strncmp(p.text, " H  ", 4) == 0 && a.atomName.startsWithNoCase(" HN ")) p.text[2] = 'N';
+            else if (std::strncmp(p.text, " HN ", 4) == 0 && a.atomName.startsWithNoCase(" H  ")) p.text[2] = ' ';
         }
         if (!p.matches(a.atomName)) continue;
         d.chainNumber = a.chainNumber;
@@ -199,10 +199,6 @@ void traceList(const char* kind, int serial, int side, int index, const AtomDesc
     std::printf("]\n");
 }
 
-int groupsOf(const std::vector<AtomDesc>& side, int count) {
-    return std::max(0, std::min(count, static_cast<int>(side.size())));
-}
-
 // Calls fn(description, atom position 1..4, alternative) for the four atoms
 // of every alternative of a dihedral restraint.
 template <typename Fn>
@@ -223,8 +219,10 @@ void iatNoe(NoeRecord& r, int model) {
         std::printf("   iatNoe(): ** No model (or atoms), jumping back, nothing is done\n");
         return;
     }
-    for (int g = 0; g < groupsOf(r.atom1, r.ngroups1); ++g) resolveDescription(Resolver::Noe, r.number, model, r.atom1[g]);
-    for (int g = 0; g < groupsOf(r.atom2, r.ngroups2); ++g) resolveDescription(Resolver::Noe, r.number, model, r.atom2[g]);
+    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g)
+        resolveDescription(Resolver::Noe, r.number, model, r.atom1[g]);
+    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g)
+        resolveDescription(Resolver::Noe, r.number, model, r.atom2[g]);
 }
 
 void iatRdc(RdcRecord& r, int model) {
@@ -236,7 +234,7 @@ void iatRdc(RdcRecord& r, int model) {
     const int counts[2] = {r.ngroups1, r.ngroups2};
     for (int s = 0; s < 2; ++s) {
         std::vector<AtomDesc>& side = *sides[s];
-        for (int g = 0; g < groupsOf(side, counts[s]); ++g) {
+        for (int g = 0; g < GroupsHeld(side, counts[s]); ++g) {
             AtomDesc& d = side[g];
             if (d.resName == "ILE" && d.atomName == "CD") d.atomName = "CD1";
             resolveDescription(Resolver::Rdc, r.number, model, d);
@@ -334,7 +332,7 @@ const DihedralRecord* residueFor(int model, const AtomDesc& d, bool exactChain) 
 
 template <typename Fn>
 void forEveryDescription(std::vector<AtomDesc>& side, int count, Fn fn) {
-    for (int g = 0; g < groupsOf(side, count); ++g) fn(side[g]);
+    for (int g = 0; g < GroupsHeld(side, count); ++g) fn(side[g]);
 }
 
 }  // namespace

@@ -126,17 +126,15 @@ int installResidueRanges(const std::vector<ParsedRange>& ranges) {
     return ResRanges;
 }
 
-bool contains(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
-
 // The mark of an atom that a kind word names; the last named of
 // wel, dao, cor, exp, sel decides.
 bool markNamedBy(const PDBRecord& a, const char* what) {
     bool mark = false;
-    if (contains(what, "wel")) mark = a.inExpanded;
-    if (contains(what, "dao")) mark = a.inDaop;
-    if (contains(what, "cor")) mark = a.inDomain;
-    if (contains(what, "exp")) mark = a.inCoreSelection;
-    if (contains(what, "sel")) mark = a.selected;
+    if (Contains(what, "wel")) mark = a.inExpanded;
+    if (Contains(what, "dao")) mark = a.inDaop;
+    if (Contains(what, "cor")) mark = a.inDomain;
+    if (Contains(what, "exp")) mark = a.inCoreSelection;
+    if (Contains(what, "sel")) mark = a.selected;
     return mark;
 }
 
@@ -337,8 +335,8 @@ const std::string& GetResidueRanges(int domain, const char* what) {
     if (MODELS.size() < 2 || MODELS[1].natoms < 1) return BestSupRes;
 
     const ModelRecord& m = MODELS[1];
-    const bool coreKind = contains(what, "wel") || contains(what, "exp") || contains(what, "cor");
-    const bool everyAtom = contains(what, "all") || contains(what, "*");
+    const bool coreKind = Contains(what, "wel") || Contains(what, "exp") || Contains(what, "cor");
+    const bool everyAtom = Contains(what, "all") || Contains(what, "*");
     int remembered = m.PDB[1].resIndex;
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
         const PDBRecord& a = m.PDB[i];

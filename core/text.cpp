@@ -13,18 +13,6 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    return true;
-}
-
 bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char*> prefixes) {
     for (const char* p : prefixes)
         if (StartsWithNoCase(text, p)) return true;
@@ -36,6 +24,13 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts) {
     for (const char* p : parts)
         if (Contains(text, p)) return true;
+    return false;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (StartsWithNoCase(text.substr(at), part)) return true;
     return false;
 }
 

@@ -12,15 +12,26 @@ std::string Trimmed(std::string_view text);
 inline std::string Trimmed(const char* text) { return Trimmed(std::string_view(text ? text : "")); }
 
 // True when the text begins with the prefix (an empty prefix always fits).
-bool StartsWith(std::string_view text, std::string_view prefix);
+// Inline: the readers test every line of their files with it.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
 // The same with ASCII letters compared without regard to case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (lower(text[i]) != lower(prefix[i])) return false;
+    return true;
+}
 // True when the text begins, case ignored, with any of the prefixes.
 bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char*> prefixes);
 // True when the text holds the part anywhere.
 bool Contains(std::string_view text, std::string_view part);
 // True when the text holds any of the parts.
 bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts);
+// True when the text holds the part, ASCII letters compared without regard to case.
+bool ContainsNoCase(std::string_view text, std::string_view part);
 
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "core/words.h"
 
 #include <cctype>
@@ -166,7 +167,7 @@ std::string residueForLookup(const char* name) {
 
 int GetToken(const char* word) {
     if (!word) word = "";
-    if (strncasecmp(word, "rea", 3) == 0) return 100;
+    if (StartsWithNoCase(word, "rea")) return TOKEN_READ;
     if (word[0] == '\0') return TOKEN_EMPTY;
     for (const CommandWord& entry : kCommandWords)
         if (matches(word, entry)) return entry.token;

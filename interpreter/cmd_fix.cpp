@@ -1,15 +1,14 @@
 #include "interpreter/cmd_fix.h"
 
-#include <cctype>
 #include <cstdio>
 #include <string>
-#include <strings.h>
 
 #include "coords/labels.h"
 #include "coords/stereo_names.h"
 #include "core/messages.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/options.h"
@@ -17,11 +16,6 @@
 namespace quillon {
 
 namespace {
-
-bool containsNoCase(std::string text, const char* part) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find(part) != std::string::npos;
-}
 
 template <typename Fn>
 void forEveryModel(Fn fn) {
@@ -43,7 +37,7 @@ void fixStereo(const std::string& selection) {
 }
 
 void fixLabels(const std::string& style) {
-    const bool ecepp = strncasecmp(style.c_str(), "ece", 3) == 0;
+    const bool ecepp = StartsWithNoCase(style, "ece");
     const int kept = key_model;
     forEveryModel([&](int m, ModelRecord& model) {
         std::printf("\n%s --> Fixing %-5s ECEPP AtomNames (ATOM LABELS) of model %3d", kPrompt, style.c_str(),
@@ -62,7 +56,7 @@ void FixCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
     const std::string what = Option1;
-    if (containsNoCase(what, "ph") || containsNoCase(what, "ty")) {
+    if (ContainsNoCase(what, "ph") || ContainsNoCase(what, "ty")) {
         fixRings();
         return;
     }

@@ -10,6 +10,7 @@
 #include "core/paging.h"
 #include "core/owned_file.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 #include "interpreter/options.h"
 
@@ -97,19 +98,17 @@ bool helpFileReady() {
     return true;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
 // The keyword of a level that a word names: the same keyword, or the only one
 // that begins with it. Null after the message when there is none or several.
 const HelpNode* findKeyword(const std::map<std::string, HelpNode>& level, const std::string& word) {
     auto it = level.lower_bound(word);
     if (it != level.end() && it->first == word) return &it->second;
-    if (it == level.end() || !startsWith(it->first, word)) {
+    if (it == level.end() || !StartsWith(it->first, word)) {
         std::printf("No available help on requested topic!\n");
         return nullptr;
     }
     auto following = std::next(it);
-    if (following != level.end() && startsWith(following->first, word)) {
+    if (following != level.end() && StartsWith(following->first, word)) {
         std::printf("Ambiguous help topic requested!\n");
         return nullptr;
     }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "analysis/summary.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_analysis.h"
@@ -37,8 +37,8 @@ void notAvailable(const std::string& what) {
 // The naming code of the library checks: CYANA names (3) or XPLOR/CNS names
 // (6) when the word says so, else the code of the restraints as read.
 void conventionFromWord(const std::string& word) {
-    if (strncasecmp(word.c_str(), "cy", 2) == 0) CodeCons = 3;
-    else if (strncasecmp(word.c_str(), "cn", 2) == 0 || strncasecmp(word.c_str(), "xp", 2) == 0) CodeCons = 6;
+    if (StartsWithNoCase(word, "cy")) CodeCons = 3;
+    else if (StartsWithNoCase(word, "cn") || StartsWithNoCase(word, "xp")) CodeCons = 6;
 }
 
 void resolveAtoms() {

@@ -11,6 +11,7 @@
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
@@ -106,16 +107,6 @@ void ReadCommand(int /*token*/) {
 
 namespace {
 
-bool containsAny(const std::string& word, std::initializer_list<const char*> parts) {
-    for (const char* p : parts)
-        if (word.find(p) != std::string::npos) return true;
-    return false;
-}
-
-bool startsNoCase(const std::string& word, const char* prefix) {
-    return strncasecmp(word.c_str(), prefix, std::strlen(prefix)) == 0;
-}
-
 const char* const kCannotOpen = "   Menu(): Something wrong, cannot open output file, check permissions\n";
 
 // The output of a listing: the file named by a word, opened with safeopen
@@ -168,7 +159,7 @@ void writeDihedralTable(int token) {
 
 bool isListingSelector(const std::string& selector) {
     return GetToken(selector) == TOKEN_REMOVE || selector[0] == '!' ||
-           containsAny(selector, {"mean", "fixe", "matc", "dupl", "nore", "not", "toor", "same"});
+           ContainsAny(selector, {"mean", "fixe", "matc", "dupl", "nore", "not", "toor", "same"});
 }
 
 // "write noes|constraints|expect SELECTOR [FILE]": the restraints that a
@@ -185,7 +176,7 @@ void writeRestraintListing(int token) {
         std::printf("\n *Warning* there are no expected noes to show \n");
         return;
     }
-    if (startsNoCase(selector, "rem") || startsNoCase(selector, "mea")) selector = "*";
+    if (StartsWithNoCase(selector, "rem") || StartsWithNoCase(selector, "mea")) selector = "*";
     // An empty list only gets its message: no file is made for it.
     OwnedFile out = listingOutput(empty ? kAbsentWord : LineWord(Cmnd, 4));
     if (!out) return;
@@ -223,12 +214,12 @@ void WriteCommand(int /*token*/) {
     InitializeOptions();
     Option1 = LineWord(Cmnd, 2);
     Option2 = LineWord(Cmnd, 3);
-    if (Option1 == "rp" || containsAny(Option1, {"nn", "n15", "cn", "c13"}))
+    if (Option1 == "rp" || ContainsAny(Option1, {"nn", "n15", "cn", "c13"}))
         FormatNotAvailableYet("writing simulated NOESY peak lists");
-    else if (containsAny(Option1, {"peak", "pli"})) FormatNotAvailableYet("writing peak lists");
-    else if (containsAny(Option1, {"nef", "sta"})) FormatNotAvailableYet("writing NEF and NMR-STAR files");
-    else if (startsNoCase(Option1, "or") || startsNoCase(Option1, "ax")) writeAxisFiles(Option2);
-    else if (startsNoCase(Option1, "da")) FormatNotAvailableYet("fitting the RDC alignment tensor");
+    else if (ContainsAny(Option1, {"peak", "pli"})) FormatNotAvailableYet("writing peak lists");
+    else if (ContainsAny(Option1, {"nef", "sta"})) FormatNotAvailableYet("writing NEF and NMR-STAR files");
+    else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax")) writeAxisFiles(Option2);
+    else if (StartsWithNoCase(Option1, "da")) FormatNotAvailableYet("fitting the RDC alignment tensor");
     else writeByToken();
 }
 

@@ -11,6 +11,7 @@
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 #include "interpreter/cmd_noes.h"
 #include "interpreter/options.h"
@@ -20,14 +21,9 @@ namespace quillon {
 
 namespace {
 
-constexpr int T_RESTORE_ALL_WORDS[] = {TOKEN_UNRECOGNISED, TOKEN_WORD, TOKEN_LETTER_ENDED};
-constexpr int T_RDC = 69, T_SHIFTS = 79, T_ACO = 307, T_NOES = 103, T_CONSTRAINTS = 1031, T_DISTANCES = 73;
+constexpr int kRestoreAllTokens[] = {TOKEN_UNRECOGNISED, TOKEN_WORD, TOKEN_LETTER_ENDED};
 constexpr int kClearedLines = 59;
 
-bool beginsNoCase(const std::string& word, const char* start) {
-    return strncasecmp(word.c_str(), start, std::strlen(start)) == 0;
-}
-bool contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
 
 bool haveModel() {
     if (IsThereAModel()) return true;
@@ -83,8 +79,8 @@ void restoreNoes(const std::string& what) {
         return;
     }
     const bool all = IsAbsent(what) || what == "all";
-    const bool names = all || beginsNoCase(what, "na"), numbers = all || beginsNoCase(what, "nu");
-    const bool activate = all || beginsNoCase(what, "pr");
+    const bool names = all || StartsWithNoCase(what, "na"), numbers = all || StartsWithNoCase(what, "nu");
+    const bool activate = all || StartsWithNoCase(what, "pr");
     forEveryNoe([&](NoeRecord& r) {
         forEveryNoeGroup(r, [&](AtomDesc& d) {
             if (names && !d.atomName2.empty()) d.atomName = d.atomName2;
@@ -118,7 +114,7 @@ void restoreDihedralNumbers() {
 bool restoresEverything(const std::string& word, int token) {
     if (IsAbsent(word)) return true;
     if (std::isalnum(static_cast<unsigned char>(word[0]))) return false;
-    for (int t : T_RESTORE_ALL_WORDS)
+    for (int t : kRestoreAllTokens)
         if (token == t) return true;
     return false;
 }
@@ -131,22 +127,22 @@ void restoreByToken(const std::string& w2, const std::string& w3) {
         return;
     }
     switch (token) {
-        case T_RDC: restoreRdcNumbers(); break;
-        case T_SHIFTS:
+        case TOKEN_RDC: restoreRdcNumbers(); break;
+        case TOKEN_SHIFTS:
             if (!ShiftListLoaded()) std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
             restoreShiftNumbers();
             break;
-        case T_ACO: restoreDihedralNumbers(); break;
-        case T_NOES:
-        case T_CONSTRAINTS: restoreNoes(w3); break;
+        case TOKEN_ACO: restoreDihedralNumbers(); break;
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS: restoreNoes(w3); break;
         default: break;
     }
 }
 
 // The models, chosen by the text of word 2.
 void restoreByText(const std::string& w2, const std::string& w3) {
-    if (contains(w2, "res")) restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str());
-    const bool coords = beginsNoCase(w2, "coo"), model = beginsNoCase(w2, "mod");
+    if (Contains(w2, "res")) restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str());
+    const bool coords = StartsWithNoCase(w2, "coo"), model = StartsWithNoCase(w2, "mod");
     if ((coords || model) && haveModel()) {
         coordinatesAsRead();
         if (model) {
@@ -154,11 +150,11 @@ void restoreByText(const std::string& w2, const std::string& w3) {
             normaliseLabels();
         }
     }
-    if (beginsNoCase(w2, "occ") && haveModel())
+    if (StartsWithNoCase(w2, "occ") && haveModel())
         forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
-    if ((beginsNoCase(w2, "tem") || contains(w2, "bf")) && haveModel())
+    if ((StartsWithNoCase(w2, "tem") || Contains(w2, "bf")) && haveModel())
         forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
-    if (beginsNoCase(w2, "nam") && haveModel()) {
+    if (StartsWithNoCase(w2, "nam") && haveModel()) {
         forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
         normaliseLabels();
     }
@@ -187,7 +183,7 @@ void renumberResidues(std::string w2, std::string w3) {
 void ClearCommand(int /*token*/) {
     ReadOptions();
     const int token = GetToken(Option1);
-    if (token == T_NOES || token == T_CONSTRAINTS || token == T_DISTANCES) {
+    if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || token == TOKEN_DISTANCES) {
         CleanRestraintList(IsAbsent(Option2) ? "all" : Option2);
         return;
     }
@@ -200,14 +196,14 @@ void ResetCommand(int /*token*/) {
     if (!haveModel()) return;
     const std::string w2 = Option1, w3 = Option2;
     const int token = GetToken(w2);
-    if (token == T_NOES || token == T_CONSTRAINTS) {
+    if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS) {
         if (!HaveRestraints()) return;
         NoteInHistory(" Reset %s", w2.c_str());
         forEveryNoe([](NoeRecord& r) { r.active = 1; });
     } else if (w2.compare(0, 4, "expe") == 0) {
         NoteInHistory(" Reset %s", w2.c_str());
         for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) ExpNOE[i].active = 1;
-    } else if (beginsNoCase(w2, "coo")) {
+    } else if (StartsWithNoCase(w2, "coo")) {
         NoteInHistory(" Reset %s", w2.c_str());
         coordinatesAsRead();
     } else {

@@ -22,6 +22,7 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/words.h"
 #include "interpreter/listings.h"
 #include "interpreter/options.h"
@@ -33,25 +34,22 @@ namespace quillon {
 
 namespace {
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-bool begins(const std::string& text, const char* start) { return text.compare(0, std::strlen(start), start) == 0; }
-bool beginsNoCase(const std::string& text, const char* start) {
-    return strncasecmp(text.c_str(), start, std::strlen(start)) == 0;
-}
 bool beginsWithDigit(const std::string& text) {
     return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
 }
 
-bool isModeWord(const std::string& word) { return begins(word, "sum") || begins(word, "ave") || begins(word, "cen"); }
+bool isModeWord(const std::string& word) {
+    return StartsWith(word, "sum") || StartsWith(word, "ave") || StartsWith(word, "cen");
+}
 
 // The violation view takes its method and kind words by their first three
 // letters, case ignored.
 bool isMethodWord(const std::string& word) {
-    return beginsNoCase(word, "sum") || beginsNoCase(word, "ave") || beginsNoCase(word, "cen");
+    return StartsWithAnyNoCase(word, {"sum", "ave", "cen"});
 }
 std::string violationKind(const std::string& word) {
-    if (beginsNoCase(word, "noe")) return "noe";
-    if (beginsNoCase(word, "aco")) return "aco";
+    if (StartsWithNoCase(word, "noe")) return "noe";
+    if (StartsWithNoCase(word, "aco")) return "aco";
     if (strcasecmp(word.c_str(), "cons") == 0) return "cons";
     return "";
 }
@@ -113,23 +111,23 @@ void showWellDefined() { showCoreRanges("well", "    Well defined  residues: %s 
 
 // The views chosen by a part of word 2; false when none is.
 bool showBySubstring(const std::string& w2) {
-    if (contains(w2, "dh")) {
+    if (Contains(w2, "dh")) {
         showResiduesAgainstShifts();
-    } else if (contains(w2, "am") || contains(w2, "res")) {
+    } else if (Contains(w2, "am") || Contains(w2, "res")) {
         showResidueTable();
-    } else if (contains(w2, "nef")) {
+    } else if (Contains(w2, "nef")) {
         notAvailable("nef");
-    } else if (contains(w2, "sta")) {
+    } else if (Contains(w2, "sta")) {
         notAvailable("star");
-    } else if (contains(w2, "core")) {
+    } else if (Contains(w2, "core")) {
         showCore();
-    } else if (contains(w2, "expa")) {
+    } else if (Contains(w2, "expa")) {
         showExpanded();
-    } else if (contains(w2, "well")) {
+    } else if (Contains(w2, "well")) {
         showWellDefined();
-    } else if (contains(w2, "daop")) {
+    } else if (Contains(w2, "daop")) {
         showDaop();
-    } else if (contains(w2, "dcew") || contains(w2, "dwec") || contains(w2, "cdew") || contains(w2, "dcwe")) {
+    } else if (Contains(w2, "dcew") || Contains(w2, "dwec") || Contains(w2, "cdew") || Contains(w2, "dcwe")) {
         showDaop();
         showCore();
         showExpanded();
@@ -194,7 +192,7 @@ void showChains() {
 }
 
 void showPdbKeywords(const std::string& w3) {
-    if (GetToken(w3) != 571) {
+    if (GetToken(w3) != TOKEN_KEYWORDS) {
         std::printf(" Nothing to show ");
         return;
     }
@@ -266,12 +264,12 @@ void showTagBlocks(const std::vector<Record>& list, int count, const char* title
 // or atom names of a residue, or everything of the residue named.
 void showLibrary(const std::string& kind, const std::string& residue) {
     switch (GetToken(kind)) {
-        case 67: SeeDihedralLibraryData("all"); break;
-        case 73: notAvailable("library distances"); break;
-        case 103:
-        case 1031:
-        case 38: SeeLibraryData(residue.c_str(), "NMR "); break;
-        case 66: SeeLibraryData(residue.c_str(), "ATOM"); break;
+        case TOKEN_DIHEDRAL: SeeDihedralLibraryData("all"); break;
+        case TOKEN_DISTANCES: notAvailable("library distances"); break;
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS:
+        case TOKEN_NMR: SeeLibraryData(residue.c_str(), "NMR "); break;
+        case TOKEN_ATOM: SeeLibraryData(residue.c_str(), "ATOM"); break;
         default:
             SeeDihedralLibraryData(kind.c_str());
             SeeLibraryData(kind.c_str(), "all");
@@ -287,29 +285,29 @@ const char* selector(const std::string& w3) { return w3 == "all" ? "*" : w3.c_st
 
 bool isRemovalReason(const std::string& w3) {
     for (const char* reason : {"du", "sa", "me", "fi", "to"})
-        if (begins(w3, reason)) return true;
-    return begins(w3, "nor");
+        if (StartsWith(w3, reason)) return true;
+    return StartsWith(w3, "nor");
 }
 
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
-    if (begins(w3, "ia")) {
+    if (StartsWith(w3, "ia")) {
         std::string name = w4;
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
         PrintNoeIATdata(NOE, out.get());
-    } else if (begins(w3, "shi") || begins(w3, "for") || begins(w3, "amb") || isModeWord(w3)) {
+    } else if (StartsWith(w3, "shi") || StartsWith(w3, "for") || StartsWith(w3, "amb") || isModeWord(w3)) {
         notAvailable("noes " + w3);
-    } else if (contains(w3, "resi")) {
+    } else if (Contains(w3, "resi")) {
         PrintNoeRes(NOE, stdout, w4.c_str(), w5.empty() ? "any" : w5.c_str());
     } else if (isRemovalReason(w3)) {
         PrintNoeRemoved(NOE, w3.c_str(), stdout);
-    } else if (begins(w3, "rem")) {
+    } else if (StartsWith(w3, "rem")) {
         PrintNoeRemoved(NOE, "*", stdout);
     } else if (w3 == "nef") {
         showTagBlocks(NOE, noecount, " ------------------ NOE: %5d   ambiguity: %d\n", "   %-45s \t [%s] \n");
     } else {
         OwnedFile out = OwnedFile::Screen();
-        if (contains(w4, "fil")) {
+        if (Contains(w4, "fil")) {
             out = OpenOutput(w5, OnExisting::Replace);
             if (!out) {
                 std::printf("   Menu(): Something wrong, cannont open file, check permissions\n");
@@ -323,7 +321,7 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
 void showDihedralRestraints(const std::string& w3) {
     if (w3 == "nef")
         showTagBlocks(ACO, acocount, " ------------------ ACO: %5d   ambiguity: %d\n", "    %-45s \t [%s] \n");
-    else if (begins(w3, "rec"))
+    else if (StartsWith(w3, "rec"))
         PrintACORecords(stdout, w3.c_str());
     else
         notAvailable("aco " + w3);
@@ -332,19 +330,19 @@ void showDihedralRestraints(const std::string& w3) {
 // The RDC alignment axes of every model in the form of a program: xpl,
 // cya, or the CNS form for any other word.
 void showRdcAxes(const std::string& form) {
-    const char* name = begins(form, "xpl") ? "xpl" : begins(form, "cya") ? "cya" : "cns";
+    const char* name = StartsWith(form, "xpl") ? "xpl" : StartsWith(form, "cya") ? "cya" : "cns";
     for (int m = 1; m <= total_models; ++m) WriteRDCaxis(m, name, stdout);
 }
 
 void showRdc(const std::string& w3, const std::string& w4) {
-    if (begins(w3, "ax")) return showRdcAxes(w4);
+    if (StartsWith(w3, "ax")) return showRdcAxes(w4);
     if (!SaniTrue && sanicount == 0) {
         std::printf("\n  ** First read some RDC or SANI constraints ** \n");
         return;
     }
-    if (begins(w3, "rem"))
+    if (StartsWith(w3, "rem"))
         PrintRdcRemoved("*", stdout);
-    else if (begins(w3, "ia"))
+    else if (StartsWith(w3, "ia"))
         PrintRdcIATdata(stdout);
     else
         notAvailable("rdc " + w3);
@@ -374,15 +372,15 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
         std::printf("\n *Warning* there are no expected noes to show \n");
         return;
     }
-    if (begins(w3, "ia"))
+    if (StartsWith(w3, "ia"))
         PrintNoeIATdata(ExpNOE, stdout);
-    else if (contains(w3, "resi"))
+    else if (Contains(w3, "resi"))
         PrintNoeRes(ExpNOE, stdout, w4.c_str(), w5.empty() ? "all" : w5.c_str());
-    else if (contains(w3, "atom"))
+    else if (Contains(w3, "atom"))
         showObservableAtoms();
-    else if (begins(w3, "shi") || begins(w3, "for") || isModeWord(w3))
+    else if (StartsWith(w3, "shi") || StartsWith(w3, "for") || isModeWord(w3))
         notAvailable("expect " + w3);
-    else if (begins(w3, "rem") || begins(w3, "mea"))
+    else if (StartsWith(w3, "rem") || StartsWith(w3, "mea"))
         PrintNoeRemoved(ExpNOE, "*", stdout);
     else
         PrintNoeRecords(ExpNOE, stdout, selector(w3));
@@ -409,8 +407,8 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
 // The spread of the dihedrals over the models, as RMS differences from
 // model 1 (see rmsd dih) or as standard deviations (see std dih).
 void showRmsd(const std::string& w2, const std::string& w3) {
-    if (begins(w3, "di"))
-        ShowRmsdDih(beginsNoCase(w2, "st") ? "std" : "rmsd");
+    if (StartsWith(w3, "di"))
+        ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
     else
         notAvailable("rmsd");
 }
@@ -458,11 +456,11 @@ int chooseModel(const std::string& w2, std::string w3) {
 }
 
 void showModelViews(const std::string& w2, const std::string& w3) {
-    if (begins(w2, "var")) return showVars();
-    if (begins(w2, "a")) return showModelsInMemory();
+    if (StartsWith(w2, "var")) return showVars();
+    if (StartsWith(w2, "a")) return showModelsInMemory();
     const int n = chooseModel(w2, w3);
     if (n < 1) return;
-    if (beginsNoCase(w2, "ba") || beginsNoCase(w2, "go"))
+    if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go"))
         ShowModel(Cmnd);
     else
         SetModelProperties(n);
@@ -473,36 +471,36 @@ void showModelViews(const std::string& w2, const std::string& w3) {
 void showByToken(int token, const std::string& w2, const std::string& w3, const std::string& w4,
                  const std::string& w5) {
     switch (token) {
-        case 79: showShifts(w3); break;
-        case 101: ShowModel(Cmnd); break;
-        case 76: showRandomNumbers(w3, w4); break;
-        case 68: showFrames(); break;
-        case 69: showRdc(w3, w4); break;
-        case 67:
-        case 671:
-        case 672:
-        case 673:
-        case 674:
-        case 675:
-        case 676:
-        case 677:
-        case 678: PrintDihedrals(token == 67 ? "all" : w2.c_str(), stdout); break;
-        case 39: showContacts(w4); break;
-        case 57: showPdbKeywords(w3); break;
-        case 17: showChains(); break;
-        case 30: showRmsd(w2, w3); break;
-        case 13: showLibrary(w3, w4); break;
-        case 110:
-        case 111: notAvailable("ion"); break;
-        case 103:
-        case 1031: showDistanceRestraints(w3, w4, w5); break;
-        case 102: showSequence(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3); break;
-        case 112:
-        case 113: notAvailable("donor"); break;
-        case 307: showDihedralRestraints(w3); break;
-        case 306: showViolations(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3, w4, w5); break;
-        case 993: showExpected(w3, w4, w5); break;
-        case 92: showRanges(); break;
+        case TOKEN_SHIFTS: showShifts(w3); break;
+        case TOKEN_COORDINATES: ShowModel(Cmnd); break;
+        case TOKEN_RANDOM: showRandomNumbers(w3, w4); break;
+        case TOKEN_FRAME: showFrames(); break;
+        case TOKEN_RDC: showRdc(w3, w4); break;
+        case TOKEN_DIHEDRAL:
+        case TOKEN_PHI:
+        case TOKEN_PSI:
+        case TOKEN_OMEGA:
+        case TOKEN_CHI1:
+        case TOKEN_CHI2:
+        case TOKEN_CHI3:
+        case TOKEN_CHI4:
+        case TOKEN_CHI5: PrintDihedrals(token == TOKEN_DIHEDRAL ? "all" : w2.c_str(), stdout); break;
+        case TOKEN_CONTACTS: showContacts(w4); break;
+        case TOKEN_PDB: showPdbKeywords(w3); break;
+        case TOKEN_CHAIN: showChains(); break;
+        case TOKEN_RMSD: showRmsd(w2, w3); break;
+        case TOKEN_LIBRARY: showLibrary(w3, w4); break;
+        case TOKEN_ION:
+        case TOKEN_SALT: notAvailable("ion"); break;
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS: showDistanceRestraints(w3, w4, w5); break;
+        case TOKEN_SEQUENCE: showSequence(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3); break;
+        case TOKEN_DONOR:
+        case TOKEN_ACCEPTOR: notAvailable("donor"); break;
+        case TOKEN_ACO: showDihedralRestraints(w3); break;
+        case TOKEN_VIOLATION: showViolations(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3, w4, w5); break;
+        case TOKEN_EXPECT: showExpected(w3, w4, w5); break;
+        case TOKEN_RANGES: showRanges(); break;
         default: showModelViews(w2, w3); break;
     }
 }

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "core/text.h"
+#include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/options.h"
 #include "structure/order_parameters.h"
@@ -19,12 +20,8 @@ namespace {
 
 constexpr int kMaxMedium = 39;     // RDC media 1..39 fit the 40 per-medium slots
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-bool begins(const std::string& text, const char* start, int letters) {
-    return strncasecmp(text.c_str(), start, letters) == 0;
-}
-bool saysYes(const std::string& value) { return begins(value, "ye", 2) || begins(value, "on", 2); }
-bool saysNo(const std::string& value) { return begins(value, "no", 2) || begins(value, "off", 3); }
+bool saysYes(const std::string& value) { return StartsWithNoCase(value, "ye") || StartsWithNoCase(value, "on"); }
+bool saysNo(const std::string& value) { return StartsWithNoCase(value, "no") || StartsWithNoCase(value, "off"); }
 
 // Runs fn on every atom of every model held, the working copy included.
 template <typename Fn>
@@ -54,9 +51,9 @@ void setSwitch(unsigned char& flag, const std::string& value) {
 enum class Mark { None, Core, OrderParameter, WellDefined };
 
 Mark markNamedBy(const std::string& word) {
-    if (contains(word, "da")) return Mark::OrderParameter;
-    if (contains(word, "we") || contains(word, "ex")) return Mark::WellDefined;
-    if (contains(word, "co")) return Mark::Core;
+    if (Contains(word, "da")) return Mark::OrderParameter;
+    if (Contains(word, "we") || Contains(word, "ex")) return Mark::WellDefined;
+    if (Contains(word, "co")) return Mark::Core;
     return Mark::None;
 }
 
@@ -142,27 +139,27 @@ void setNumberOfMedia(const std::string& value) {
 
 bool setByToken(const std::string& word, const std::string& value) {
     switch (GetToken(word)) {
-        case 3:     // debug
+        case TOKEN_DEBUG:
             DEBUG = static_cast<int>(settingNumber("debug", value));
             std::printf(" > DEBUG: level now : %d \n", DEBUG);
             return true;
-        case 75:    // grid
-            WantGrid = saysYes(value) || begins(value, "tr", 2);
+        case TOKEN_GRID:
+            WantGrid = saysYes(value) || StartsWithNoCase(value, "tr");
             return true;
-        case 552:   // offset
+        case TOKEN_OFFSET:
             CyanaOffset = value.empty() ? AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200)
                                         : static_cast<int>(settingNumber("offset", value));
             CyanaDimer = 1;
             std::printf("Quillon> applying CyanaOffset of %d \n", CyanaOffset);
             return true;
-        case 994:   // title
+        case TOKEN_TITLE:
             TitleExpl = saysYes(value);
             return true;
-        case 996:   // full
+        case TOKEN_FULL:
             FullInfo = saysYes(value);
             return true;
-        case 998:   // verbose
-            if (begins(value, "of", 2)) {
+        case TOKEN_VERBOSEYN:
+            if (StartsWithNoCase(value, "of")) {
                 VERBOSE = 0;
                 std::printf(" > verbose turned off ");
             } else {
@@ -191,36 +188,36 @@ float askCutoff(const char* setting, const std::string& value, const char* promp
 }
 
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {
-    if (contains(word, "gap")) {
+    if (Contains(word, "gap")) {
         gapw = static_cast<long>(settingNumber("gap", v1));
-    } else if (contains(word, "nefs")) {
+    } else if (Contains(word, "nefs")) {
         NEFstyle = 1;
         std::printf("Quillon> NEFstyle is on ");
-        if (contains(v1, "off")) {
+        if (Contains(v1, "off")) {
             NEFstyle = 0;
             std::printf("Quillon> NEFstyle is off ");
         }
-    } else if (contains(word, "supra")) {
-        Supramol = contains(v1, "off") ? 0 : 1;
-    } else if (contains(word, "exp")) {
+    } else if (Contains(word, "supra")) {
+        Supramol = Contains(v1, "off") ? 0 : 1;
+    } else if (Contains(word, "exp")) {
         notAvailable(word);     // expands the well-defined core
-    } else if (contains(word, "dao")) {
+    } else if (Contains(word, "dao")) {
         markOrderedResidues(v1);
-    } else if (contains(word, "core")) {
+    } else if (Contains(word, "core")) {
         notAvailable(word);     // runs the well-defined-core analysis
-    } else if (contains(word, "bf")) {
+    } else if (Contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
-    } else if (contains(word, "target") || contains(word, "onto")) {
+    } else if (Contains(word, "target") || Contains(word, "onto")) {
         OntoModel = static_cast<int>(settingNumber(word.c_str(), v1));
-    } else if (begins(word, "rdc", 3) || begins(word, "media", 2)) {
+    } else if (StartsWithNoCase(word, "rdc") || StartsWithNoCase(word, "me")) {
         setRdcMedium(v1, v2);
-    } else if (begins(word, "disu", 3)) {
+    } else if (StartsWithNoCase(word, "dis")) {
         setSwitch(WriteSSinfo, v1);
-    } else if (begins(word, "dimer", 2)) {
-        const bool dimer = begins(v1, "tr", 2) || begins(v1, "on", 2);
+    } else if (StartsWithNoCase(word, "di")) {
+        const bool dimer = StartsWithNoCase(v1, "tr") || StartsWithNoCase(v1, "on");
         CyanaDimer = Xmer = dimer ? 1 : 0;
         IsMonomer = dimer ? 0 : 1;
-    } else if (begins(word, "nmedia", 3)) {
+    } else if (StartsWithNoCase(word, "nme")) {
         setNumberOfMedia(v1);
     } else if (!setByToken(word, v1)) {
         applyModelSetting(word, v1);
@@ -229,36 +226,36 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
 
 // The settings after those known by their command word.
 void applyModelSetting(const std::string& word, const std::string& v1) {
-    if (begins(word, "occu", 3)) {
-        const float occ = begins(v1, "defa", 3) ? 1.0f : static_cast<float>(settingNumber("occupancy", v1));
+    if (StartsWithNoCase(word, "occ")) {
+        const float occ = StartsWithNoCase(v1, "def") ? 1.0f : static_cast<float>(settingNumber("occupancy", v1));
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
-    } else if (begins(word, "temp", 3)) {
-        const float b = begins(v1, "defa", 3) ? 0.0f : static_cast<float>(settingNumber("temp", v1));
+    } else if (StartsWithNoCase(word, "tem")) {
+        const float b = StartsWithNoCase(v1, "def") ? 0.0f : static_cast<float>(settingNumber("temp", v1));
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
-    } else if (begins(word, "ssinfo", 3)) {
+    } else if (StartsWithNoCase(word, "ssi")) {
         setSwitch(WriteSSinfo, v1);
-    } else if (begins(word, "seque", 3)) {
+    } else if (StartsWithNoCase(word, "seq")) {
         setSwitch(WriteSequence, v1);
-    } else if (begins(word, "Header", 4)) {
+    } else if (StartsWithNoCase(word, "Head")) {
         if (saysNo(v1))
             WriteHeader = WriteModelHeader = 0;
-        else if (begins(v1, "model", 5))
+        else if (StartsWithNoCase(v1, "model"))
             WriteModelHeader = 1;
         else
             WriteHeader = 1;
-    } else if (begins(word, "CutUpl", 4) || begins(word, "Cut_Upl", 5)) {
+    } else if (StartsWithNoCase(word, "CutU") || StartsWithNoCase(word, "Cut_U")) {
         CutUpl = static_cast<float>(settingNumber("cutupl", v1));
-    } else if (begins(word, "CutAco", 4) || begins(word, "Cut_Aco", 5)) {
+    } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
         CutAco = static_cast<float>(settingNumber("cutaco", v1));
-    } else if (begins(word, "proper", 2)) {
+    } else if (StartsWithNoCase(word, "pr")) {
         notAvailable(word);     // recomputes the atom properties of every model
-    } else if (begins(word, "vdw", 2)) {
+    } else if (StartsWithNoCase(word, "vd")) {
         vdw = static_cast<float>(settingNumber("vdw", v1));
-    } else if (begins(word, "energy", 2)) {
+    } else if (StartsWithNoCase(word, "en")) {
         ENERGY_CUTOFF = askCutoff("energy", v1, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
-    } else if (begins(word, "rmsd", 2)) {
+    } else if (StartsWithNoCase(word, "rm")) {
         RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
-    } else if (begins(word, "segid", 3)) {
+    } else if (StartsWithNoCase(word, "seg")) {
         const std::string segid = v1.substr(0, 4);
         forEveryAtom([&](PDBRecord& a) { a.segId = segid; });
     } else {

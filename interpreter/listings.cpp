@@ -24,14 +24,6 @@ std::string lowered(std::string text) {
     return text;
 }
 
-bool containsNoCase(const std::string& text, const std::string& part) {
-    return lowered(text).find(lowered(part)) != std::string::npos;
-}
-
-bool startsNoCase(const char* word, const char* prefix) {
-    return strncasecmp(word, prefix, std::strlen(prefix)) == 0;
-}
-
 // A pattern word: "*" for every record, also when empty. The restraint
 // listings also take a word beginning "rec" for every record and a leading
 // "!" for the records that do not match.
@@ -41,7 +33,7 @@ struct Pattern {
 
     Pattern(const char* word, bool restraintListing) {
         text = word ? word : "";
-        if (text.empty() || (restraintListing && startsNoCase(text.c_str(), "rec"))) text = "*";
+        if (text.empty() || (restraintListing && StartsWithNoCase(text, "rec"))) text = "*";
         if (restraintListing && text[0] == '!') {
             negated = true;
             text.erase(0, 1);
@@ -63,10 +55,6 @@ const AtomDesc& groupOf(const std::vector<AtomDesc>& side, int k) {
     static const AtomDesc none;
     if (side.empty()) return none;
     return side[std::min<size_t>(static_cast<size_t>(std::max(k, 0)), side.size() - 1)];
-}
-
-int groupCount(const std::vector<AtomDesc>& side, int groups) {
-    return std::min(groups, static_cast<int>(side.size()));
 }
 
 // Page lengths: the terminal height less the lines a listing keeps.
@@ -191,12 +179,12 @@ void forEachRdc(Visit visit) {
 // ----------------------------------------------------- distance restraints ---
 
 bool atomNameHas(const NoeRecord& r, const std::string& text) {
-    return containsNoCase(groupOf(r.atom1, 0).atomName.str(), text) ||
-           containsNoCase(groupOf(r.atom2, 0).atomName.str(), text);
+    return ContainsNoCase(groupOf(r.atom1, 0).atomName.str(), text) ||
+           ContainsNoCase(groupOf(r.atom2, 0).atomName.str(), text);
 }
 
 bool textsHave(const NoeRecord& r, const std::string& text) {
-    return containsNoCase(r.annotation, text) || containsNoCase(r.rangeClass.str(), text);
+    return ContainsNoCase(r.annotation, text) || ContainsNoCase(r.rangeClass.str(), text);
 }
 
 bool restraintShown(const NoeRecord& r, const Pattern& p, bool ambiguousOnly) {
@@ -212,8 +200,8 @@ bool restraintShown(const NoeRecord& r, const Pattern& p, bool ambiguousOnly) {
 bool printRestraintLines(std::FILE* out, const NoeRecord& r, int shown, Pager& pager) {
     const bool ambiguous = IsAmbiguous(r);
     if (r.combination == 1) {
-        for (int i = 0; i < groupCount(r.atom1, r.ngroups1); ++i)
-            for (int j = 0; j < groupCount(r.atom2, r.ngroups2); ++j) {
+        for (int i = 0; i < GroupsHeld(r.atom1, r.ngroups1); ++i)
+            for (int j = 0; j < GroupsHeld(r.atom2, r.ngroups2); ++j) {
                 std::fprintf(out, " %5d %5d-> %s - %s%s\t #%s [%5.2f %5.2f %5.2f] [%-20s] (%s) \n", shown, r.number,
                              side(r.atom1[i]).c_str(), side(r.atom2[j]).c_str(),
                              bounds(r, !ambiguous || i == 0).c_str(), r.annotation.c_str(), r.target,
@@ -234,11 +222,11 @@ bool printRestraintLines(std::FILE* out, const NoeRecord& r, int shown, Pager& p
 
 bool residueMatches(const AtomDesc& d, const char* residue) {
     if (std::isdigit(static_cast<unsigned char>(residue[0]))) return d.resNum == std::atoi(residue);
-    return containsNoCase(d.resName.str(), residue);
+    return ContainsNoCase(d.resName.str(), residue);
 }
 
 bool atomMatches(const AtomDesc& d, const char* atom) {
-    return std::strcmp(atom, "any") == 0 || containsNoCase(d.atomName.str(), atom);
+    return std::strcmp(atom, "any") == 0 || ContainsNoCase(d.atomName.str(), atom);
 }
 
 bool pairMatches(const AtomDesc& a, const AtomDesc& b, const char* residue, const char* atom) {
@@ -287,7 +275,7 @@ void PrintNoeIATdata(const std::vector<NoeRecord>& list, std::FILE* out) {
     }
     Pager pager(out, halfScreenPageLength());
     forEachRestraint(list, [&](const NoeRecord& r, int i) {
-        const int n1 = groupCount(r.atom1, r.ngroups1), n2 = groupCount(r.atom2, r.ngroups2);
+        const int n1 = GroupsHeld(r.atom1, r.ngroups1), n2 = GroupsHeld(r.atom2, r.ngroups2);
         std::fprintf(out, " %4d  atom1(%d): ", i, n1);
         printGroups(out, r.atom1, n1);
         std::fprintf(out, "\n       atom2(%d): ", n2);
@@ -307,8 +295,8 @@ void PrintRdcIATdata(std::FILE* out) {
     forEachRdc([&](const RdcRecord& r) {
         if (!pager.LinePrinted()) return false;
         std::fprintf(out, "  %4d (", r.number);
-        printRdcSide(out, r.atom1, groupCount(r.atom1, r.ngroups1), true);
-        printRdcSide(out, r.atom2, groupCount(r.atom2, r.ngroups2), false);
+        printRdcSide(out, r.atom1, GroupsHeld(r.atom1, r.ngroups1), true);
+        printRdcSide(out, r.atom2, GroupsHeld(r.atom2, r.ngroups2), false);
         return true;
     });
 }
@@ -366,7 +354,7 @@ void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const c
         return;
     }
     const Pattern p(pattern, true);
-    const bool ambiguousOnly = startsNoCase(p.text.c_str(), "amb");
+    const bool ambiguousOnly = StartsWithNoCase(p.text, "amb");
     Pager pager(out, pageLength(5));
     int shown = 0;
     forEachRestraint(list, [&](const NoeRecord& r, int) {
@@ -412,7 +400,7 @@ void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, st
     Pager pager(out, pageLength(4));
     int shown = 0;
     forEachRestraint(list, [&](const NoeRecord& r, int) {
-        if (r.active || !(p.all() || containsNoCase(r.annotation, p.text))) return true;
+        if (r.active || !(p.all() || ContainsNoCase(r.annotation, p.text))) return true;
         const AtomDesc& a = groupOf(r.atom1, 0);
         const AtomDesc& b = groupOf(r.atom2, 0);
         std::fprintf(out, " %5d-> %3s%2s %3d %-4s - %3s %2s %3d %-4s %5.2f %5.2f \t #%s\n", r.number,
@@ -433,7 +421,7 @@ void PrintRdcRemoved(const char* pattern, std::FILE* out) {
     const Pattern p(pattern, false);
     Pager pager(out, pageLength(4));
     forEachRdc([&](const RdcRecord& r) {
-        if (r.active || !(p.all() || containsNoCase(r.echo, p.text))) return true;
+        if (r.active || !(p.all() || ContainsNoCase(r.echo, p.text))) return true;
         const AtomDesc& a = groupOf(r.atom1, 0);
         const AtomDesc& b = groupOf(r.atom2, 0);
         std::fprintf(out, " %5d-> %3s%2s %3d %-4s - %3s %2s %3d %-4s %10.2f %5.2f %5.2f %2d\t #%s\n", r.number,

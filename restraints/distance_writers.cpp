@@ -5,13 +5,13 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/prompts.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/cyana_numbering.h"
 #include "restraints/xplor_selection.h"
@@ -120,7 +120,7 @@ Relaxation askRelaxation() {
                                   100.0);
     std::string answer;
     if (ReadAnswer("  > XPLOR_writer: range for lower bound (low-range)?: ", answer) && !answer.empty()) {
-        if (strncasecmp(answer.c_str(), "vdw", 3) == 0) {
+        if (StartsWithNoCase(answer, "vdw")) {
             rx.vdw = true;
         } else {
             // Only an answer that is zero itself ("0.0") sets the bounds to

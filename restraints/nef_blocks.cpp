@@ -19,14 +19,6 @@ namespace {
 
 // ------------------------------------------------------------ text helpers ---
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-bool ContainsAny(const std::string& text, std::initializer_list<const char*> parts) {
-    for (const char* p : parts)
-        if (Contains(text, p)) return true;
-    return false;
-}
-
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (text == n) return true;

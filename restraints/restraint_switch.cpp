@@ -37,13 +37,9 @@ Target targetOf(int token, bool rdc) {
     }
 }
 
-int groupsOf(const std::vector<AtomDesc>& side, int declared) {
-    return std::max(0, std::min(declared, static_cast<int>(side.size())));
-}
-
 template <typename Fn>
 void forEveryGroup(std::vector<AtomDesc>& side, int declared, Fn fn) {
-    for (int g = 0; g < groupsOf(side, declared); ++g) fn(side[g]);
+    for (int g = 0; g < GroupsHeld(side, declared); ++g) fn(side[g]);
 }
 
 // A group takes the name the library gives it in the column. A group the
@@ -95,7 +91,7 @@ void splitDimerNumber(AtomDesc& d, bool keepOwnChain) {
 // index.
 template <typename Record>
 void residueNamesFromSequence(Record& r) {
-    if (groupsOf(r.atom1, r.ngroups1) < 1 || groupsOf(r.atom2, r.ngroups2) < 1) return;
+    if (GroupsHeld(r.atom1, r.ngroups1) < 1 || GroupsHeld(r.atom2, r.ngroups2) < 1) return;
     auto name = [](AtomDesc& d) {
         if (d.resOrder >= 1 && static_cast<size_t>(d.resOrder) < SeqRes.size()) d.resName = SeqRes[d.resOrder];
     };

@@ -11,6 +11,7 @@
 #include "core/nomenclature.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/xplor_scanner.h"
 
@@ -63,7 +64,7 @@ public:
             if (marksOtherFile(raw)) return;
             if (braceDepth_ == 0 && skipsWholeLine(raw)) continue;
             std::string word = firstWord(raw);
-            if (braceDepth_ == 0 && strncasecmp(word.c_str(), "Final", 5) == 0) return;
+            if (braceDepth_ == 0 && StartsWithNoCase(word, "Final")) return;
             TokenizeXplor(withoutComments(raw), lineNo_, tokens);
         }
     }
@@ -79,7 +80,7 @@ private:
         if (b == std::string::npos) return true;
         if (raw[b] == '#') return true;
         if (raw.compare(b, 2, "--") == 0) return true;
-        return strncasecmp(raw.c_str() + b, "REMARK", 6) == 0;
+        return StartsWithNoCase(std::string_view(raw).substr(b), "REMARK");
     }
 
     std::string withoutComments(const std::string& raw) {
@@ -121,7 +122,7 @@ struct Statement {
 };
 
 bool isAssign(const XplorToken& t) {
-    return t.kind == XplorToken::Word && !t.quoted && strncasecmp(t.text.c_str(), "assi", 4) == 0;
+    return t.kind == XplorToken::Word && !t.quoted && StartsWithNoCase(t.text, "assi");
 }
 
 bool isNumber(const XplorToken& t, double* value = nullptr) {

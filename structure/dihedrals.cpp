@@ -12,6 +12,7 @@
 #include "core/paging.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -70,7 +71,7 @@ public:
             if (strncasecmp(name_, n, 3) == 0) return true;
         return false;
     }
-    bool histidine() const { return strncasecmp(name_, "HI", 2) == 0; }
+    bool histidine() const { return StartsWithNoCase(name_, "HI"); }
 
 private:
     const char* name_;
