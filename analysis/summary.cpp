@@ -83,7 +83,6 @@ struct SummaryText {
 };
 
 bool sameNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 bool isHbondName(const std::string& x) { return sameNoCase(x, "HN") || sameNoCase(x, "H") || sameNoCase(x, "N"); }
 
@@ -154,9 +153,9 @@ void countRestraint(const NoeRecord& r, int nres, SummaryCounts& counts, Residue
 }
 
 int acoKind(const std::string& a) {
-    if (contains(a, "PHI")) return kPhi;
-    if (contains(a, "OMEGA")) return kOmega;
-    if (contains(a, "PSI")) return kPsi;
+    if (Contains(a, "PHI")) return kPhi;
+    if (Contains(a, "OMEGA")) return kOmega;
+    if (Contains(a, "PSI")) return kPsi;
     if (a == "CHI1") return kChi1;
     if (a == "CHI2") return kChi2;
     if (a == "CHI3") return kChi3;
@@ -173,7 +172,7 @@ int rdcKind(const std::string& x, const std::string& y) {
                  {"CB", "CA", kCaCb}, {"HN", "C", kHnC},  {"CA", "C", kCaC},   {"C", "CA", kCaC},
                  {"C", "HN", kHnC},  {"C", "N", kNC},     {"N", "HN", kHnN},   {"N", "C", kNC}};
     for (const auto& rule : rules)
-        if (contains(x, rule.x) && contains(y, rule.y)) return rule.kind;
+        if (Contains(x, rule.x) && Contains(y, rule.y)) return rule.kind;
     return kRdcOther;
 }
 

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "core/coordinate_math.h"
 #include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "structure/dihedrals.h"
 
 namespace quillon {
@@ -175,8 +175,8 @@ float rmsd_dihedrals(const char* dihedralClass) {
 }
 
 void ShowRmsdDih(const char* mode) {
-    const bool fromModel1 = strncasecmp(mode, "rm", 2) == 0;
-    if (!fromModel1 && strncasecmp(mode, "st", 2) != 0) return;
+    const bool fromModel1 = StartsWithNoCase(mode, "rm");
+    if (!fromModel1 && !StartsWithNoCase(mode, "st")) return;
     if (lastModel() < 1 || MODELS[1].nres < 1) {
         std::printf("\n   *Warn* no models, read first some coordinates \n");
         return;
