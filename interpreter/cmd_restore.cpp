@@ -63,8 +63,8 @@ void forEveryNoe(Fn fn) {
 
 template <typename Fn>
 void forEveryNoeGroup(NoeRecord& r, Fn fn) {
-    for (int g = 0; g < r.ngroups1 && static_cast<size_t>(g) < r.atom1.size(); ++g) fn(r.atom1[g]);
-    for (int g = 0; g < r.ngroups2 && static_cast<size_t>(g) < r.atom2.size(); ++g) fn(r.atom2[g]);
+    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
+    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
 }
 
 // A restraint taken back: active, with the annotation it had before.
@@ -93,8 +93,8 @@ void restoreNoes(const std::string& what) {
 void restoreRdcNumbers() {
     for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
         RdcRecord& r = RDC[i];
-        for (int g = 0; g < r.ngroups1 && static_cast<size_t>(g) < r.atom1.size(); ++g) r.atom1[g].resNum = r.atom1[g].resNumRead;
-        for (int g = 0; g < r.ngroups2 && static_cast<size_t>(g) < r.atom2.size(); ++g) r.atom2[g].resNum = r.atom2[g].resNumRead;
+        for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) r.atom1[g].resNum = r.atom1[g].resNumRead;
+        for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) r.atom2[g].resNum = r.atom2[g].resNumRead;
     }
 }
 

@@ -73,8 +73,7 @@ bool ilvResidue(const AtomDesc& d) { return d.resName == "ILE" || d.resName == "
 
 std::vector<std::pair<int, int>> RestraintPairs(const NoeRecord& r) {
     std::vector<std::pair<int, int>> pairs;
-    int n1 = std::min<int>(r.ngroups1, static_cast<int>(r.atom1.size()));
-    int n2 = std::min<int>(r.ngroups2, static_cast<int>(r.atom2.size()));
+    const int n1 = GroupsHeld(r.atom1, r.ngroups1), n2 = GroupsHeld(r.atom2, r.ngroups2);
     if (r.combination == 1) {
         for (int i = 0; i < n1; ++i)
             for (int j = 0; j < n2; ++j) pairs.emplace_back(i, j);
