@@ -37,6 +37,12 @@ const std::string& TagBlock::value(int i) const {
     return (i >= 0 && static_cast<size_t>(i) < values.size()) ? values[i] : kEmpty;
 }
 
+const std::string& TagBlock::valueOf(const std::string& t) const {
+    for (int i = 0; i < ntags; ++i)
+        if (tag(i) == t) return value(i);
+    return kEmpty;
+}
+
 bool TagBlock::set(int i, const std::string& t, const std::string& v) {
     if (i < 0 || i >= MAXCOLS) return false;
     if (tags.size() <= static_cast<size_t>(i)) {

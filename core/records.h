@@ -109,6 +109,8 @@ struct TagBlock {
 
     const std::string& tag(int i) const;
     const std::string& value(int i) const;
+    // The value of the named tag, "" when the block lacks it.
+    const std::string& valueOf(const std::string& tag) const;
     // Stores tag and value at index i (0-based); false beyond MAXCOLS.
     bool set(int i, const std::string& tag, const std::string& value);
     // Appends a tag/value pair; false when the block is full.

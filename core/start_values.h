@@ -113,6 +113,8 @@ enum class OnFullReset { Restart, Keep };
     X(NoF_aco,            (""),                  Keep)             \
     X(output_name,        (""),                  Restart)          \
     X(fpi,                (nullptr),             Keep)             \
+    X(nf_time,            (""),                  Keep)             \
+    X(nf_uuid,            (""),                  Keep)             \
     /* settings */                                                 \
     X(Interactive,        (1),                   Keep)             \
     X(DEBUG,              (0),                   Keep)             \

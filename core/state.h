@@ -86,6 +86,9 @@ extern unsigned char GLY_HA12;
 // ---- file names
 extern std::string NamFile, entrada, NoF_crd, NoF_shf, NoF_seq, NoF_rdc, NoF_rst, NoF_aco, output_name;
 extern std::FILE* fpi;            // the stream that locate_file opened
+// Creation date ("%F_%T") and uuid (seconds since the epoch) of the NEF and
+// NMR-STAR text being written, taken once per write or see command.
+extern std::string nf_time, nf_uuid;
 
 // ---- settings
 extern unsigned char Interactive;

@@ -13,8 +13,6 @@ namespace {
 
 int BlockCount(const NoeRecord& r) { return std::min<int>(r.nalt, static_cast<int>(r.nef.size())); }
 
-bool IsRow(const NefDesc& b) { return b.duplicate == 0 || b.kept != 0; }
-
 void SetValue(NefDesc& b, int i, int number) {
     if (i < b.ntags) b.values[i] = std::to_string(number);
 }
@@ -119,10 +117,10 @@ void NumberRows(std::vector<NoeRecord>& list) {
             row = restraint = 0;
         }
         int n = BlockCount(r);
-        if (std::none_of(r.nef.begin(), r.nef.begin() + n, IsRow)) continue;
+        if (std::none_of(r.nef.begin(), r.nef.begin() + n, NefRowWritten)) continue;
         ++restraint;
         for (int k = 0; k < n; ++k) {
-            if (!IsRow(r.nef[k])) continue;
+            if (!NefRowWritten(r.nef[k])) continue;
             SetValue(r.nef[k], 0, ++row);
             SetValue(r.nef[k], 1, restraint);
         }

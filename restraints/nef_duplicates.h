@@ -9,6 +9,10 @@
 
 namespace quillon {
 
+// A row the NEF writers print: to be written and not a duplicate.
+inline bool NefRowWritten(const NefDesc& row) { return row.kept && !row.duplicate; }
+inline bool NefRowDuplicate(const NefDesc& row) { return row.duplicate != 0; }
+
 // Marks the repeated rows of a distance-restraint list: a later alternative
 // of a restraint that repeats an earlier one, and a later restraint of the
 // same frame whose rows all repeat an earlier restraint's. Then numbers the

@@ -124,4 +124,93 @@ void fillStarTorsionRow(NefDesc& row, const DihedralRow& v) {
 // are numbered through every list.
 void BuildNMRStar_aco_rec(int first) { BuildDihedralRows(first, &AcoRecord::star, false, fillStarTorsionRow); }
 
+namespace {
+
+// An NMR-STAR tag and the NEF tag it takes its value from, each after its
+// category's ".".
+struct TagSource {
+    const char* star;
+    const char* nef;
+};
+
+void CopyColumn(const NefDesc& from, const std::string& nefTag, const std::string& starTag, NefDesc& to) {
+    const std::string& value = from.valueOf(nefTag);
+    to.add(starTag, value.empty() ? "." : value);
+}
+
+void CopyColumns(const NefDesc& from, const char* nefCategory, const char* starCategory,
+                 std::initializer_list<TagSource> columns, NefDesc& to) {
+    for (const TagSource& c : columns)
+        CopyColumn(from, Formatted("%s.%s", nefCategory, c.nef), Formatted("%s.%s", starCategory, c.star), to);
+}
+
+// Chain, residue number, residue name and atom name of atom n.
+void CopyAtomColumns(const NefDesc& from, const char* nefCategory, const char* starCategory, int n, NefDesc& to) {
+    static const TagSource kAtom[] = {{"Auth_asym_ID", "chain_code"},
+                                      {"Auth_seq_ID", "sequence_code"},
+                                      {"Auth_comp_ID", "residue_name"},
+                                      {"Auth_atom_ID", "atom_name"}};
+    for (const TagSource& c : kAtom)
+        CopyColumn(from, Formatted("%s.%s_%d", nefCategory, c.nef, n), Formatted("%s.%s_%d", starCategory, c.star, n),
+                   to);
+}
+
+// The entity number of a chain code: A 1, B 2 ...; any other code 1.
+int EntityOfChain(const std::string& chain) {
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    size_t at = chain.size() == 1 ? letters.find(chain[0]) : std::string::npos;
+    return at == std::string::npos ? 1 : static_cast<int>(at) + 1;
+}
+
+}  // namespace
+
+NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral) {
+    const char* nef = "_nef_distance_restraint";
+    const char* star = "_Gen_dist_constraint";
+    NefDesc row;
+    CopyColumns(nefRow, nef, star,
+                {{"Index_ID", "index"}, {"ID", "restraint_id"}, {"Combination_ID", "restraint_combination_id"}}, row);
+    row.add("_Gen_dist_constraint.Member_logic_code", oneOfSeveral ? "OR" : ".");
+    for (int n = 1; n <= 2; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
+    CopyColumns(nefRow, nef, star,
+                {{"Target_val", "target_value"},
+                 {"Target_val_uncertainty", "target_value_uncertainty"},
+                 {"Distance_lower_bound_val", "lower_limit"},
+                 {"Distance_upper_bound_val", "upper_limit"},
+                 {"Weight", "weight"}},
+                row);
+    row.kept = nefRow.kept;
+    row.duplicate = nefRow.duplicate;
+    return row;
+}
+
+NefDesc NMRStarTorsionRow(const NefDesc& nefRow) {
+    const char* nef = "_nef_dihedral_restraint";
+    const char* star = "_Torsion_angle_constraint";
+    NefDesc row;
+    CopyColumns(nefRow, nef, star,
+                {{"Index_ID", "index"},
+                 {"ID", "restraint_id"},
+                 {"Combination_ID", "restraint_combination_id"},
+                 {"Torsion_angle_name", "name"}},
+                row);
+    for (int n = 1; n <= 4; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
+    CopyColumns(nefRow, nef, star,
+                {{"Angle_lower_bound_val", "lower_limit"},
+                 {"Angle_upper_bound_val", "upper_limit"},
+                 {"Angle_target_val", "target_value"},
+                 {"Angle_target_val_err", "target_value_uncertainty"},
+                 {"Weight", "weight"}},
+                row);
+    return row;
+}
+
+NefDesc NMRStarSequenceRow(const NefDesc& nefRow) {
+    NefDesc row;
+    row.add("_Entity_poly_seq.Entity_ID", std::to_string(EntityOfChain(nefRow.valueOf("_nef_sequence.chain_code"))));
+    CopyColumns(nefRow, "_nef_sequence", "_Entity_poly_seq",
+                {{"Num", "sequence_code"}, {"Comp_index_ID", "index"}, {"Mon_ID", "residue_name"}}, row);
+    return row;
+}
+
 }  // namespace quillon

@@ -15,4 +15,19 @@ std::string convertnoestar2iupac(const AtomDesc& atom);
 // Fills the NMR-STAR torsion row of every alternative of ACO[first] onwards.
 void BuildNMRStar_aco_rec(int first = 1);
 
+// NMR-STAR rows made from NEF rows, for what was read without them. Values
+// are taken as the NEF row holds them; a tag the NEF row lacks gives ".".
+
+// A distance row with the NMR-STAR 3.2 tags of the wwPDB's NEF converter;
+// `oneOfSeveral` when its restraint has more rows (Member_logic_code "OR").
+NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral);
+
+// A torsion row with the tags (and their order) of BuildNMRStar_aco_rec.
+NefDesc NMRStarTorsionRow(const NefDesc& nefRow);
+
+// An _Entity_poly_seq row of a NEF sequence row: the entity of its chain
+// code (A 1, B 2 ...), the residue number as Num and its place as
+// Comp_index_ID, as the NMR-STAR reader takes them back.
+NefDesc NMRStarSequenceRow(const NefDesc& nefRow);
+
 }  // namespace quillon

@@ -1,0 +1,188 @@
+#include "star/nef_writer.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/library.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+const char* DistanceValueForm(const std::string&, const std::string&) { return " %-7s"; }
+
+const char* DihedralValueForm(const std::string&, const std::string& value) {
+    return value.size() > 4 ? "%8s " : "%5s ";
+}
+
+const char* RdcValueForm(const std::string& tag, const std::string& value) {
+    return value.size() > 5 || tag.find("value") != std::string::npos ? " %8s" : " %5s";
+}
+
+const char* SequenceValueForm(const std::string&, const std::string&) { return "%8s "; }
+
+const LoopLayout kDistanceLoop{"         %s\n", "        ", DistanceValueForm};
+const LoopLayout kDihedralLoop{"         %s\n", "", DihedralValueForm};
+const LoopLayout kRdcLoop{"         %s\n", "  ", RdcValueForm};
+const LoopLayout kSequenceLoop{"          %s\n", "", SequenceValueForm};
+
+// The frame values that the records leave empty are filled in the text only.
+std::string PotentialType(const std::string& stored) { return StarValue(stored.empty() ? "undefined" : stored); }
+std::string Origin(const std::string& stored) { return StarValue(stored); }
+
+// The save line and the category, frame-code, potential-type and origin
+// lines of a restraint frame.
+template <typename Record>
+void PrintRestraintFrameHead(std::FILE* out, const char* category, const std::string& name, const Record& head) {
+    std::fprintf(out, "save_%s\n", name.c_str());
+    std::fprintf(out, "    _%s.sf_category       %s\n", category, category);
+    std::fprintf(out, "    _%s.sf_framecode      %s\n", category, name.c_str());
+    std::fprintf(out, "    _%s.potential_type    %s\n", category, PotentialType(head.potentialType).c_str());
+    std::fprintf(out, "    _%s.restraint_origin  %s\n", category, Origin(head.origin).c_str());
+}
+
+// The rows of alternatives 0..n-1 of a record that have tags.
+void AddRows(const std::vector<NefDesc>& blocks, int n, RowFilter wanted,
+             std::vector<const NefDesc*>& rows) {
+    const int count = std::min<int>(n, static_cast<int>(blocks.size()));
+    for (int k = 0; k < count; ++k)
+        if (blocks[k].ntags > 0 && wanted(blocks[k])) rows.push_back(&blocks[k]);
+}
+
+bool AnyRow(const NefDesc&) { return true; }
+
+// The distance or dihedral frames of a list, after the line that counts its
+// list names and frame codes; `addRows` gives the rows of a record.
+template <typename Record, typename AddRecordRows>
+void WriteRestraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category,
+                          const char* countLine, const LoopLayout& layout, AddRecordRows addRows) {
+    int names = 0, codes = 0;
+    CountFrameChanges(list, names, codes);
+    std::printf(countLine, names, codes);
+    FrameNameBook book;
+    ForEachFrame(list, [&](size_t first, size_t last) {
+        std::vector<const NefDesc*> rows;
+        for (size_t i = first; i <= last; ++i) addRows(list[i], rows);
+        if (rows.empty()) return;
+        const std::string name = book.Unique(StarFrameName(category, ListFrameText(list[first])));
+        PrintRestraintFrameHead(out, category, name, list[first]);
+        std::fprintf(out, "\n     loop_\n");
+        PrintLoopBody(out, rows, layout);
+        std::fprintf(out, "     stop_\n");
+        std::fprintf(out, "save_\n\n");
+    });
+    std::fflush(out);
+}
+
+}  // namespace
+
+void neftime() {
+    const std::time_t now = std::time(nullptr);
+    char text[72];
+    std::tm local{};
+    if (now == static_cast<std::time_t>(-1) || !localtime_r(&now, &local) ||
+        std::strftime(text, sizeof text, "%F_%T", &local) == 0) {
+        std::fprintf(stderr, " neftime(): Falla toma de tiempo \n ");
+        nf_time = " **Sin tiempo** ";
+    } else {
+        nf_time = text;
+    }
+    nf_uuid = std::to_string(static_cast<long long>(now));
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+void write_nef_header(std::FILE* out, const char* version) {
+    std::fprintf(out, "data_Quillon_converted_file \n\n");
+    std::fprintf(out, "save_nef_nmr_meta_data \n");
+    std::fprintf(out, "    _nef_nmr_meta_data.sf_category           nef_nmr_meta_data \n");
+    std::fprintf(out, "    _nef_nmr_meta_data.sf_framecode          nef_nmr_meta_data \n");
+    std::fprintf(out, "    _nef_nmr_meta_data.format_name           nmr_exchange_format \n");
+    std::fprintf(out, "    _nef_nmr_meta_data.format_version        %s \n", version);
+    std::fprintf(out, "    _nef_nmr_meta_data.program_name          Quillon \n");
+    std::fprintf(out, "    _nef_nmr_meta_data.program_version       %s \n", StarValue(kVersionText).c_str());
+    std::fprintf(out, "    _nef_nmr_meta_data.creation_date         %s \n", StarValue(nf_time).c_str());
+    std::fprintf(out, "    _nef_nmr_meta_data.uuid                  %s \n", StarValue(nf_uuid).c_str());
+    std::fprintf(out, "    _nef_nmr_meta_data.coordinate_file_name  . \n");
+    std::fprintf(out, "save_ \n\n");
+}
+
+void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& request) {
+    write_nef_header(out, version);
+    if (request.has(STAR_SEQUENCE)) write_seq_nef(out);
+    // The chemical-shift frames come here (cshiftcount >= 1), written by the
+    // shift-list writer as write_shifts(out, "nef").
+    if (request.has(STAR_DISTANCES) && noecount >= 1) {
+        if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
+        write_constraints_nef(out, request.duplicatesOnly ? "duplicates" : "*");
+    }
+    if (request.has(STAR_DIHEDRALS) && acocount >= 1) write_aco_nef(out);
+    if (request.has(STAR_RDCS) && sanicount >= 1) write_rdc_nef(out);
+    // The spectrum frames and their peaks come last, once NEF spectra are read.
+    std::fflush(out);
+}
+
+void write_seq_nef(std::FILE* out) {
+    std::vector<const NefDesc*> rows;
+    for (size_t r = 1; r < seqnef.size(); ++r)
+        if (seqnef[r].row.ntags > 0) rows.push_back(&seqnef[r].row);
+    if (rows.empty()) return;
+    std::fprintf(out, "\n\n");
+    std::fprintf(out, "save_nef_molecular_system\n");
+    std::fprintf(out, "    _nef_molecular_system.sf_category   nef_molecular_system\n");
+    std::fprintf(out, "    _nef_molecular_system.sf_framecode  nef_molecular_system\n\n");
+    std::fprintf(out, "    loop_\n");
+    PrintLoopBody(out, rows, kSequenceLoop);
+    std::fprintf(out, "    stop_\n");
+    std::fprintf(out, "save_\n\n");
+    std::fflush(out);
+}
+
+void write_constraints_nef(std::FILE* out, const char* selection) {
+    const RowFilter wanted = RowsOfSelection(selection);
+    WriteRestraintFrames(out, NOE, "nef_distance_restraint_list",
+                         "   NOE -- distance constraint framenames: %d, framecodes: %d \n", kDistanceLoop,
+                         [wanted](const NoeRecord& r, std::vector<const NefDesc*>& rows) {
+                             if (r.active) AddRows(r.nef, r.nalt, wanted, rows);
+                         });
+}
+
+void write_aco_nef(std::FILE* out) {
+    WriteRestraintFrames(out, ACO, "nef_dihedral_restraint_list",
+                         "   ACO -- dihedral constraint framenames: %d, framecodes: %d \n", kDihedralLoop,
+                         [](const AcoRecord& r, std::vector<const NefDesc*>& rows) {
+                             AddRows(r.nef, r.nalt, AnyRow, rows);
+                         });
+}
+
+void write_rdc_nef(std::FILE* out) {
+    const char* category = "nef_rdc_restraint_list";
+    struct Frame {
+        size_t head;
+        std::vector<const NefDesc*> rows;
+    };
+    std::vector<Frame> frames;
+    ForEachFrame(RDC, [&](size_t first, size_t last) {
+        Frame frame{first, {}};
+        for (size_t i = first; i <= last; ++i)
+            if (RDC[i].active) AddRows(RDC[i].nef, 1, AnyRow, frame.rows);
+        if (!frame.rows.empty()) frames.push_back(std::move(frame));
+    });
+    FrameNameBook book;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const RdcRecord& head = RDC[frames[f].head];
+        const std::string name = book.Unique(StarFrameName(category, ListFrameText(head)));
+        PrintRestraintFrameHead(out, category, name, head);
+        std::fprintf(out, "\n    loop_\n");
+        PrintLoopBody(out, frames[f].rows, kRdcLoop);
+        std::fprintf(out, "        stop_\n");
+        std::fprintf(out, "save_\n");
+        std::fprintf(out, f + 1 < frames.size() ? "\n\n" : "\n");
+    }
+    std::fflush(out);
+}
+
+}  // namespace quillon

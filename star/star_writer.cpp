@@ -1,0 +1,159 @@
+#include "star/star_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/star_names.h"
+
+namespace quillon {
+
+namespace {
+
+// The entity frame made from the sequence when no NMR-STAR sequence was read.
+const char* const kMadeEntityFrame = "entity_1";
+
+const char* SequenceValueForm(const std::string&, const std::string& value) {
+    return value.size() <= 5 ? "%5s " : " %s ";
+}
+
+const char* DistanceValueForm(const std::string&, const std::string&) { return " %-7s"; }
+
+const char* TorsionValueForm(const std::string&, const std::string& value) {
+    return value.size() > 4 ? "%8s " : "%5s ";
+}
+
+const LoopLayout kSequenceLoop{"          %s\n", "", SequenceValueForm};
+const LoopLayout kDistanceLoop{"         %s\n", "        ", DistanceValueForm};
+const LoopLayout kTorsionLoop{"         %s\n", "", TorsionValueForm};
+
+bool HasRows(const std::vector<NefDesc>& blocks) { return !blocks.empty() && blocks[0].ntags > 0; }
+
+bool StarSequenceRead() { return seqstar.size() > 1 && seqstar[1].row.ntags > 0; }
+
+std::vector<const NefDesc*> Pointers(const std::vector<NefDesc>& rows) {
+    std::vector<const NefDesc*> pointers;
+    pointers.reserve(rows.size());
+    for (const NefDesc& row : rows) pointers.push_back(&row);
+    return pointers;
+}
+
+// The rows of one distance restraint that the selection picks: the NMR-STAR
+// rows it was read with, else rows made from its NEF rows.
+void AddDistanceRows(const NoeRecord& r, RowFilter wanted, std::vector<NefDesc>& rows) {
+    const bool stored = HasRows(r.star);
+    const std::vector<NefDesc>& source = stored ? r.star : r.nef;
+    const int n = std::min<int>(r.nalt, static_cast<int>(source.size()));
+    std::vector<const NefDesc*> picked;
+    for (int k = 0; k < n; ++k)
+        if (source[k].ntags > 0 && wanted(source[k])) picked.push_back(&source[k]);
+    for (const NefDesc* row : picked) rows.push_back(stored ? *row : NMRStarDistanceRow(*row, picked.size() > 1));
+}
+
+// Every alternative of one torsion restraint: its NMR-STAR rows, else rows
+// made from its NEF rows.
+void AddTorsionRows(const AcoRecord& r, std::vector<NefDesc>& rows) {
+    const bool stored = HasRows(r.star);
+    const std::vector<NefDesc>& source = stored ? r.star : r.nef;
+    const int n = std::min<int>(r.nalt, static_cast<int>(source.size()));
+    for (int k = 0; k < n; ++k)
+        if (source[k].ntags > 0) rows.push_back(stored ? source[k] : NMRStarTorsionRow(source[k]));
+}
+
+
+// The restraint frames of a list, one per run of records of one list name;
+// `head` is the printf form of the frame's first lines, taking the frame
+// name twice; `addRows` gives the rows of a record.
+template <typename Record, typename AddRecordRows>
+void WriteConstraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category, const char* head,
+                           const LoopLayout& layout, AddRecordRows addRows) {
+    FrameNameBook book;
+    ForEachFrame(list, [&](size_t first, size_t last) {
+        std::vector<NefDesc> rows;
+        for (size_t i = first; i <= last; ++i) addRows(list[i], rows);
+        if (rows.empty()) return;
+        const std::string name = book.Unique(StarFrameName(category, ListFrameText(list[first])));
+        std::fprintf(out, head, name.c_str(), name.c_str());
+        std::fprintf(out, "\n     loop_\n");
+        PrintLoopBody(out, Pointers(rows), layout);
+        std::fprintf(out, "     stop_\n");
+        std::fprintf(out, "save_\n\n");
+    });
+    std::fflush(out);
+}
+
+}  // namespace
+
+std::string StarEntityFrameName() {
+    if (!StarSequenceRead() || Trimmed(seqstar[1].frameCode).empty()) return kMadeEntityFrame;
+    return StarFrameName("", seqstar[1].frameCode);
+}
+
+void write_star_header(std::FILE* out) {
+    std::fprintf(out, "data_Quillon_converted_file \n\n");
+    std::fprintf(out, "save_entry_information \n\n");
+    std::fprintf(out, "    _Entry.Sf_category            entry_information \n");
+    std::fprintf(out, "    _Entry.Sf_framecode           entry_information \n");
+    std::fprintf(out, "    _Entry.ID                     %s \n", StarEntityFrameName().c_str());
+    std::fprintf(out, "    _Entry.Title                  . \n");
+    std::fprintf(out, "save_ \n\n");
+}
+
+void WriteNmrStarText(std::FILE* out, const StarTextRequest& request) {
+    write_star_header(out);
+    if (request.has(STAR_SEQUENCE)) write_seq_star(out);
+    // The chemical-shift frames come here (cshiftcount >= 1) when shown on
+    // the terminal, written by the shift-list writer as write_shifts(out, "sta").
+    if (request.has(STAR_DISTANCES) && noecount >= 1) {
+        if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
+        write_constraints_star(out, request.duplicatesOnly ? "duplicates" : "*");
+    }
+    if (request.has(STAR_DIHEDRALS) && acocount >= 1) write_aco_star(out);
+    std::fflush(out);
+}
+
+void write_seq_star(std::FILE* out) {
+    std::vector<NefDesc> rows;
+    if (StarSequenceRead()) {
+        for (size_t r = 1; r < seqstar.size(); ++r)
+            if (seqstar[r].row.ntags > 0) rows.push_back(seqstar[r].row);
+    } else {
+        for (size_t r = 1; r < seqnef.size(); ++r)
+            if (seqnef[r].row.ntags > 0) rows.push_back(NMRStarSequenceRow(seqnef[r].row));
+    }
+    if (rows.empty()) return;
+    const std::string name = StarEntityFrameName();
+    std::fprintf(out, "\n\n");
+    std::fprintf(out, "save_%s \n", name.c_str());
+    std::fprintf(out, "    _Entity.Sf_category       entity \n");
+    std::fprintf(out, "    _Entity.Sf_framecode      %s\n\n", name.c_str());
+    std::fprintf(out, "    loop_\n");
+    PrintLoopBody(out, Pointers(rows), kSequenceLoop);
+    std::fprintf(out, "    stop_\n");
+    std::fprintf(out, "save_\n\n");
+    std::fflush(out);
+}
+
+void write_constraints_star(std::FILE* out, const char* selection) {
+    const RowFilter wanted = RowsOfSelection(selection);
+    WriteConstraintFrames(out, NOE, "general_distance_constraints",
+                          "save_%s\n"
+                          "    _Gen_dist_constraint_list.Sf_category       general_distance_constraints\n"
+                          "    _Gen_dist_constraint_list.Sf_framecode      %s\n"
+                          "    _Gen_dist_constraint_list.Details           'Generated by Quillon' \n",
+                          kDistanceLoop, [wanted](const NoeRecord& r, std::vector<NefDesc>& rows) {
+                              if (r.active) AddDistanceRows(r, wanted, rows);
+                          });
+}
+
+void write_aco_star(std::FILE* out) {
+    WriteConstraintFrames(out, ACO, "torsion_angle_constraints",
+                          "save_%s\n"
+                          "   _Torsion_angle_constraint_list.Sf_category        torsion_angle_constraints\n"
+                          "   _Torsion_angle_constraint_list.Sf_framecode       %s\n"
+                          "   _Torsion_angle_constraint_list.Details            'Generated by Quillon'\n",
+                          kTorsionLoop, AddTorsionRows);
+}
+
+}  // namespace quillon

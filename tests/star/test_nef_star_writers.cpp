@@ -1,0 +1,235 @@
+// The NEF and NMR-STAR writers on restraints built in memory: STAR values and
+// frame names, writers that leave the records as they were, rows made for
+// NMR-STAR, and dihedral values printed as stored.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "restraints/restraint_builder.h"
+#include "star/nef_writer.h"
+#include "star/star_output.h"
+#include "star/star_writer.h"
+#include "support/e2e.h"
+#include "support/restraint_builders.h"
+
+using namespace quillon;
+using quillon_test::CountOf;
+using quillon_test::RestraintAtom;
+
+namespace {
+
+// What a writer prints into a stream, as text; its terminal lines are dropped.
+std::string Written(const std::function<void(std::FILE*)>& write) {
+    std::FILE* f = std::tmpfile();
+    testing::internal::CaptureStdout();
+    write(f);
+    testing::internal::GetCapturedStdout();
+    std::string text;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    std::fclose(f);
+    return text;
+}
+
+std::string WholeNef() { return Written([](std::FILE* f) { WriteNefText(f, "1.1", StarTextRequest()); }); }
+std::string WholeStar() { return Written([](std::FILE* f) { WriteNmrStarText(f, StarTextRequest()); }); }
+
+class NefStarWriters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAllStateForTests();
+        nf_time = "2023-07-13_17:35:26";
+        nf_uuid = "1689269726";
+    }
+    void TearDown() override { ResetAllStateForTests(); }
+
+    static void addDistance(int res1, const char* name1, int res2, const char* name2, float upper) {
+        quillon_test::AppendDistanceRestraint({RestraintAtom("A", res1, "ALA", name1)},
+                                              {RestraintAtom("A", res2, "GLY", name2)}, 1.8f, upper, upper);
+    }
+
+    // A file of distance restraints read as NAME: its records get their rows.
+    static void readDistances(const char* name, const std::function<void()>& add) {
+        const int first = noecount + 1;
+        NamFile = name;
+        add();
+        testing::internal::CaptureStdout();
+        CloseDistanceRead(first, true);
+        testing::internal::GetCapturedStdout();
+    }
+
+    static AcoRecord& addDihedral(int res, float lower, float upper) {
+        AcoRecord& r = AppendDihedralRestraint({RestraintAtom("A", res - 1, "ALA", "C"),
+                                                RestraintAtom("A", res, "ALA", "N"),
+                                                RestraintAtom("A", res, "ALA", "CA"),
+                                                RestraintAtom("A", res, "ALA", "C")});
+        SetDihedralValues(r, {1.0f, -999.9f, -999.9f, lower, upper});
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(StarValues, QuotedWhereStarNeedsIt) {
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"", "."},
+        {"HB%", "HB%"},
+        {"O5'", "O5'"},
+        {"5.23.08 6000 models", "'5.23.08 6000 models'"},
+        {" **Sin tiempo** ", "' **Sin tiempo** '"},
+        {"_tag", "'_tag'"},
+        {"#1", "'#1'"},
+        {"$frame", "'$frame'"},
+        {"[x]", "'[x]'"},
+        {"data_x", "'data_x'"},
+        {"STOP_", "'STOP_'"},
+        {"it' s", "\"it' s\""},
+        {"a' \"b\" c", "\n;a' \"b\" c\n;\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StarValue(c.text), c.written) << c.text;
+}
+
+TEST(StarValues, FrameNamesAreOneTextWithoutBlanks) {
+    struct Case {
+        const char* category;
+        const char* list;
+        const char* name;
+    } cases[] = {
+        {"nef_distance_restraint_list", "hbonds.tbl", "nef_distance_restraint_list_hbonds.tbl"},
+        {"nef_distance_restraint_list", "hbonds.tbl ", "nef_distance_restraint_list_hbonds.tbl"},
+        {"nef_distance_restraint_list", "nef_distance_restraint_list_hbonds", "nef_distance_restraint_list_hbonds"},
+        {"nef_dihedral_restraint_list", "my dihedrals", "nef_dihedral_restraint_list_my_dihedrals"},
+        {"nef_rdc_restraint_list", "", "nef_rdc_restraint_list_1"},
+        {"", " my entity ", "my_entity"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StarFrameName(c.category, c.list), c.name) << c.list;
+    FrameNameBook book;
+    EXPECT_EQ(book.Unique("a"), "a");
+    EXPECT_EQ(book.Unique("b"), "b");
+    EXPECT_EQ(book.Unique("a"), "a_2");
+    EXPECT_EQ(book.Unique("a"), "a_3");
+}
+
+// Writing twice, or after writing single frames, gives the same text, and the
+// records keep the frame values and rows they had.
+TEST_F(NefStarWriters, WritingChangesNoRecordAndNoLaterText) {
+    readDistances("Test.tbl", [] {
+        addDistance(2, "HN", 3, "HA2", 5.0f);
+        addDistance(2, "HB*", 3, "HN", 4.0f);
+    });
+    NamFile = "test.aco";
+    addDihedral(3, -80.0f, -40.0f);
+    addDihedral(4, -179.0f, 179.0f);
+    testing::internal::CaptureStdout();
+    CloseDihedralRead(1, true);
+    testing::internal::GetCapturedStdout();
+    NOE[1].origin.clear();
+    NOE[1].potentialType.clear();
+    ACO[1].origin.clear();
+    ACO[1].potentialType.clear();
+    std::vector<std::vector<std::string>> rowsBefore;
+    for (int i = 1; i <= noecount; ++i) rowsBefore.push_back(NOE[i].nef[0].values);
+
+    const std::string nef = WholeNef(), star = WholeStar();
+    Written([](std::FILE* f) { write_aco_nef(f); });
+    Written([](std::FILE* f) { write_constraints_star(f, "du"); });
+    EXPECT_EQ(WholeNef(), nef);
+    EXPECT_EQ(WholeStar(), star);
+
+    EXPECT_TRUE(NOE[1].origin.empty());
+    EXPECT_TRUE(NOE[1].potentialType.empty());
+    EXPECT_TRUE(ACO[1].origin.empty());
+    EXPECT_TRUE(ACO[1].potentialType.empty());
+    for (int i = 1; i <= noecount; ++i) EXPECT_EQ(NOE[i].nef[0].values, rowsBefore[i - 1]);
+    // The frame values the records lack are filled in the text only.
+    EXPECT_NE(nef.find("    _nef_distance_restraint_list.potential_type    undefined\n"
+                       "    _nef_distance_restraint_list.restraint_origin  .\n"),
+              std::string::npos);
+    EXPECT_NE(nef.find("save_nef_dihedral_restraint_list_test.aco\n"), std::string::npos);
+    EXPECT_NE(nef.find("    _nef_nmr_meta_data.creation_date         2023-07-13_17:35:26 \n"), std::string::npos);
+}
+
+// A residue 999 or a bound 179.999 is a value like any other; only unset
+// values are ".".
+TEST_F(NefStarWriters, DihedralValuesPrintAsStored) {
+    NamFile = "phi.tbl";
+    addDihedral(999, 179.999f, -179.999f);
+    testing::internal::CaptureStdout();
+    CloseDihedralRead(1, true);
+    testing::internal::GetCapturedStdout();
+    const std::string nef = Written([](std::FILE* f) { write_aco_nef(f); });
+    EXPECT_NE(nef.find("    A   998   ALA     C     A   999   ALA     N     A   999   ALA    CA     A   999   ALA"
+                       "     C  1.00     .     .  179.999 -179.999     . \n"),
+              std::string::npos)
+        << nef;
+    const std::string star = Written([](std::FILE* f) { write_aco_star(f); });
+    EXPECT_NE(star.find("  999   ALA     C  179.999 -179.999     .     .  1.00 \n"), std::string::npos) << star;
+}
+
+// Rows made for NMR-STAR from the NEF rows: one ID for the rows of a
+// restraint, OR between them; the selection of the NEF writer.
+TEST_F(NefStarWriters, NmrStarDistanceRowsFollowTheNefRows) {
+    readDistances("amb.tbl", [] {
+        quillon_test::AppendDistanceRestraint({RestraintAtom("A", 2, "ALA", "HN"), RestraintAtom("A", 5, "ALA", "HN")},
+                                              {RestraintAtom("A", 3, "GLY", "HN"), RestraintAtom("A", 6, "GLY", "HN")},
+                                              1.8f, 4.0f, 4.0f);
+        addDistance(7, "HN", 8, "HN", 3.0f);
+        addDistance(7, "HN", 8, "HN", 3.0f);   // a repeat: a duplicate row
+    });
+    const std::string star = Written([](std::FILE* f) { write_constraints_star(f, "*"); });
+    EXPECT_NE(star.find("save_general_distance_constraints_amb.tbl\n"), std::string::npos);
+    EXPECT_EQ(CountOf(star, " OR      A  "), 2);
+    EXPECT_NE(star.find("         1       1       .       OR      A       2       ALA     H       A       3 "),
+              std::string::npos)
+        << star;
+    EXPECT_NE(star.find("         2       1       .       OR      A       5 "), std::string::npos);
+    EXPECT_NE(star.find("         3       2       .       .       A       7 "), std::string::npos);
+    EXPECT_EQ(CountOf(star, "       A       7 "), 1);
+    const std::string duplicates = Written([](std::FILE* f) { write_constraints_nef(f, "duplicates"); });
+    EXPECT_EQ(CountOf(duplicates, "       A       7 "), 1);
+    EXPECT_EQ(CountOf(duplicates, "       A       2 "), 0);
+}
+
+// Lists that are not neighbours in memory keep frames of their own names.
+TEST_F(NefStarWriters, EveryFrameOfAFileHasItsOwnName) {
+    readDistances("a.tbl", [] { addDistance(2, "HN", 3, "HN", 4.0f); });
+    readDistances("b.tbl", [] { addDistance(3, "HN", 4, "HN", 4.0f); });
+    readDistances("a.tbl", [] { addDistance(4, "HN", 5, "HN", 4.0f); });
+    const std::string nef = Written([](std::FILE* f) { write_constraints_nef(f, "*"); });
+    EXPECT_EQ(CountOf(nef, "save_nef_distance_restraint_list_a.tbl\n"), 1);
+    EXPECT_EQ(CountOf(nef, "save_nef_distance_restraint_list_b.tbl\n"), 1);
+    EXPECT_EQ(CountOf(nef, "save_nef_distance_restraint_list_a.tbl_2\n"), 1);
+    EXPECT_EQ(CountOf(nef, "_framecode      nef_distance_restraint_list_a.tbl_2\n"), 1);
+}
+
+// _Entry.ID names the entity frame of the same text: the frame of the
+// NMR-STAR sequence read, else the frame made from the sequence.
+TEST_F(NefStarWriters, EntryIdNamesTheEntityFrame) {
+    seqnef.resize(3);
+    for (int r = 1; r <= 2; ++r) {
+        NefDesc& row = seqnef[r].row;
+        row.add("_nef_sequence.index", std::to_string(r));
+        row.add("_nef_sequence.chain_code", "B");
+        row.add("_nef_sequence.sequence_code", std::to_string(170 + r));
+        row.add("_nef_sequence.residue_name", r == 1 ? "VAL" : "PRO");
+    }
+    std::string star = Written([](std::FILE* f) { WriteNmrStarText(f, StarTextRequest()); });
+    EXPECT_NE(star.find("    _Entry.ID                     entity_1 \n"), std::string::npos);
+    EXPECT_NE(star.find("save_entity_1 \n"), std::string::npos);
+    EXPECT_NE(star.find("\n    2   171     1   VAL \n    2   172     2   PRO \n    stop_\n"), std::string::npos) << star;
+
+    seqstar.resize(2);
+    seqstar[1].frameCode = "my entity";
+    seqstar[1].row.add("_Entity_poly_seq.Mon_ID", "ALA");
+    star = Written([](std::FILE* f) { WriteNmrStarText(f, StarTextRequest()); });
+    EXPECT_NE(star.find("    _Entry.ID                     my_entity \n"), std::string::npos);
+    EXPECT_NE(star.find("save_my_entity \n"), std::string::npos);
+    EXPECT_NE(star.find("\n  ALA \n    stop_\n"), std::string::npos) << star;
+}
