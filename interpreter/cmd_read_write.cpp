@@ -8,12 +8,14 @@
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
 #include "core/fileio.h"
+#include "core/formats.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/cmd_nef_star.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/line_input.h"
 #include "interpreter/listings.h"
@@ -50,12 +52,15 @@ void readThroughDriver() {
     do_lower_case(Option2);
     if (strncasecmp(LineWord(Cmnd, 5).c_str(), "hom", 3) == 0) HomolConstraints = 1;
     reading(Option1, Option2, Option3);
-    if (Option1.find("coo") != std::string::npos)
-        SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records",
-                              "Quillon>  QuillonMenu(): NEF sequence records already built");
+    if (Option1.find("coo") != std::string::npos) ReportSequenceRows();
 }
 
 }  // namespace
+
+void ReportSequenceRows() {
+    SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records",
+                          "Quillon>  QuillonMenu(): NEF sequence records already built");
+}
 
 void ReadCommand(int /*token*/) {
     InitializeOptions();
@@ -184,6 +189,22 @@ void writeRestraintListing(int token) {
     else PrintNoeRecords(list, out.get(), selector.c_str());
 }
 
+// "write rdc FORMAT [FILE]": the RDCs in the form the format word names, to
+// the terminal without FILE.
+void writeRdcByWord() {
+    const RdcWriter write = RdcWriterFor(FormatOfWord(WRITE_RDCS, LineWord(Cmnd, 3)).code());
+    if (!write) return;
+    if (sanicount < 1) {
+        std::printf("  > WRITER_rdc: ** Warning: NO RDC file read\n");
+        return;
+    }
+    std::string name = LineWord(Cmnd, 4);
+    std::FILE* out = stdout;
+    if (!IsAbsent(name) && !(out = efopen(name, "w"))) return;
+    write(out);
+    if (out != stdout) CloseWrittenFile(out, name);
+}
+
 void writeByToken() {
     const int token = GetToken(Option1);
     switch (token) {
@@ -194,7 +215,7 @@ void writeByToken() {
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:
         case TOKEN_EXPECT: writeRestraintListing(token); return;
-        case TOKEN_RDC: FormatNotAvailableYet("writing RDC restraints"); return;
+        case TOKEN_RDC: writeRdcByWord(); return;
         case TOKEN_SHIFTS: FormatNotAvailableYet("writing chemical shifts"); return;
         case TOKEN_SEQUENCE: FormatNotAvailableYet("writing sequences"); return;
         default: break;
@@ -217,7 +238,7 @@ void WriteCommand(int /*token*/) {
     if (Option1 == "rp" || ContainsAny(Option1, {"nn", "n15", "cn", "c13"}))
         FormatNotAvailableYet("writing simulated NOESY peak lists");
     else if (ContainsAny(Option1, {"peak", "pli"})) FormatNotAvailableYet("writing peak lists");
-    else if (ContainsAny(Option1, {"nef", "sta"})) FormatNotAvailableYet("writing NEF and NMR-STAR files");
+    else if (ContainsAny(Option1, {"nef", "sta"})) WriteNefOrStarFile(Option1, Option2);
     else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax")) writeAxisFiles(Option2);
     else if (StartsWithNoCase(Option1, "da")) FormatNotAvailableYet("fitting the RDC alignment tensor");
     else writeByToken();

@@ -14,4 +14,8 @@ void ReadCommand(int token);
 void WriteCommand(int token);
 void CoordinatesCommand(int token);
 
+// After a read that gave a sequence: builds the NEF sequence rows when they
+// are not built yet, or says that they are.
+void ReportSequenceRows();
+
 }  // namespace quillon

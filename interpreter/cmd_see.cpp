@@ -24,6 +24,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "core/words.h"
+#include "interpreter/cmd_nef_star.h"
 #include "interpreter/listings.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
@@ -115,10 +116,8 @@ bool showBySubstring(const std::string& w2) {
         showResiduesAgainstShifts();
     } else if (Contains(w2, "am") || Contains(w2, "res")) {
         showResidueTable();
-    } else if (Contains(w2, "nef")) {
-        notAvailable("nef");
-    } else if (Contains(w2, "sta")) {
-        notAvailable("star");
+    } else if (Contains(w2, "nef") || Contains(w2, "sta")) {
+        SeeNefOrStar(w2, LineWord(Cmnd, 3), LineWord(Cmnd, 4));
     } else if (Contains(w2, "core")) {
         showCore();
     } else if (Contains(w2, "expa")) {

@@ -11,6 +11,7 @@
 #include "interpreter/cmd_fix.h"
 #include "interpreter/cmd_help.h"
 #include "interpreter/cmd_missing.h"
+#include "interpreter/cmd_nef_star.h"
 #include "interpreter/cmd_noes.h"
 #include "interpreter/cmd_quit.h"
 #include "interpreter/cmd_read_write.h"
@@ -94,7 +95,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_SIMULATE, WriteCommand, "simulate"},
     {TOKEN_SAVE, WriteCommand, "save"},
     {TOKEN_DUMP, WriteCommand, "dump"},
-    {TOKEN_PARSE, CommandNotAvailable, "parse"},
+    {TOKEN_PARSE, ParseCommand, "parse"},
     // restraint lists, shifts and names
     {TOKEN_RDC, CommandNotAvailable, "rdc"},
     {TOKEN_SHIFTS, CommandNotAvailable, "shifts"},

@@ -7,6 +7,8 @@
 #include "restraints/classify.h"
 #include "restraints/distance_writers.h"
 #include "restraints/xplor_reader.h"
+#include "star/nef_writer.h"
+#include "star/star_writer.h"
 
 namespace quillon {
 
@@ -37,6 +39,8 @@ void writeDiana(const FormatCall& c) {
     if (c.alsoLower) write_constraints_diana_lol(c.stream);
 }
 void writeDianaLower(const FormatCall& c) { write_constraints_diana_lol(c.stream); }
+void writeNefDistances(const FormatCall& c) { write_constraints_nef(c.stream, "*"); }
+void writeStarDistances(const FormatCall& c) { write_constraints_star(c.stream, "*"); }
 
 const FormatEntry kEntries[] = {
     {FMT_DISMAN_UPL, nullptr, writeDismanUpper},
@@ -48,6 +52,8 @@ const FormatEntry kEntries[] = {
     {FMT_XPLOR_HOMOLOGY, readXplor, nullptr},
     {FMT_DIANA_UPL, nullptr, writeDiana},
     {FMT_DIANA_LOL, nullptr, writeDianaLower},
+    {FMT_NEF, nullptr, writeNefDistances},
+    {FMT_STAR, nullptr, writeStarDistances},
 };
 
 const FormatEntry kNoEntry{0, nullptr, nullptr};

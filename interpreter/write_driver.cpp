@@ -14,6 +14,7 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/dihedral_writers.h"
+#include "star/nef_writer.h"
 
 namespace quillon {
 
@@ -198,7 +199,9 @@ void writeRdcs(WriteRequest& w) {
         AppendToHistory(choice.word->note);
         option = choice.code();
         Escribir = 1;
-        FormatNotAvailableYet("writing RDC restraints");
+        const RdcWriter write = RdcWriterFor(choice.code());
+        if (!write) return;
+        if (OwnedFile out = openOutput(w.file)) write(out.get());
         return;
     }
     unknownFormat(w.format);
@@ -414,6 +417,12 @@ void dispatch(WriteRequest& w) {
 }
 
 }  // namespace
+
+RdcWriter RdcWriterFor(int code) {
+    if (code == FMT_NEF) return write_rdc_nef;
+    FormatNotAvailableYet("writing RDC restraints");
+    return nullptr;
+}
 
 void writing(const std::string& line) {
     WriteRequest w;

@@ -4,6 +4,7 @@
 // words the line lacks. The same command sets the model cut-offs
 // ("write exclude rmsd|energy|all").
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace quillon {
@@ -16,5 +17,10 @@ extern const char* const kOutputFilePrompt;
 // and so replaced, only when its writer is about to run: an unknown format,
 // nothing to write or an "exit" answer leaves an existing file untouched.
 void writing(const std::string& line);
+
+// The RDC writer of a format code (so far the NEF form); null, after the
+// line that the form is not available yet, while it is not built.
+using RdcWriter = void (*)(std::FILE* out);
+RdcWriter RdcWriterFor(int code);
 
 }  // namespace quillon

@@ -1,0 +1,120 @@
+#include "interpreter/cmd_nef_star.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "core/fileio.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "interpreter/cmd_read_write.h"
+#include "interpreter/format_switch.h"
+#include "interpreter/options.h"
+#include "star/nef_writer.h"
+#include "star/star_writer.h"
+
+namespace quillon {
+
+namespace {
+
+bool isNef(const std::string& word2) { return Contains(word2, "nef"); }
+
+void writeText(std::FILE* out, bool nef, const char* nefVersion, const StarTextRequest& request) {
+    if (nef) WriteNefText(out, nefVersion, request);
+    else WriteNmrStarText(out, request);
+}
+
+// The kinds whose key the kinds word of "see nef|star" contains.
+unsigned kindsOfWord(const std::string& word) {
+    unsigned kinds = 0;
+    if (Contains(word, "se")) kinds |= STAR_SEQUENCE;
+    if (Contains(word, "sh")) kinds |= STAR_SHIFTS;
+    if (ContainsAny(word, {"res", "dis", "noe"})) kinds |= STAR_DISTANCES;
+    if (ContainsAny(word, {"aco", "dih"})) kinds |= STAR_DIHEDRALS;
+    if (Contains(word, "rdc")) kinds |= STAR_RDCS;
+    if (Contains(word, "pe")) kinds |= STAR_SPECTRA;
+    return kinds;
+}
+
+// --------------------------------------------------------------- parse ---
+
+using StarReader = void (*)(std::FILE* in, const char* what, const char* convention);
+
+// A file form of parse; its reader stays null until that reader is built.
+struct ParseForm {
+    const char* reading;       // what the not-available line names
+    StarReader read;
+    bool namesCoordinates;     // the file word becomes the coordinate-file name
+};
+
+const ParseForm kParseNef{"reading NEF files", nullptr, false};
+const ParseForm kParseNmrStar{"reading NMR-STAR files", nullptr, true};
+const ParseForm kParseCif{"reading mmCIF files", nullptr, true};
+
+// A file that cannot be opened is passed over in silence.
+void parseFile(const ParseForm& form, const std::string& file, const std::string& what,
+               const std::string& convention) {
+    if (!form.read) {
+        FormatNotAvailableYet(form.reading);
+        return;
+    }
+    std::FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return;
+    if (form.namesCoordinates) NoF_crd = file;
+    form.read(in, what.c_str(), convention.c_str());
+    std::fclose(in);
+}
+
+}  // namespace
+
+void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
+    std::string name = fileWord;
+    std::FILE* out = stdout;
+    if (!IsAbsent(name) && !(out = efopen(name, "w"))) return;
+    StarTextRequest request;
+    // Shifts reach NMR-STAR files through "write shifts"; the file form holds
+    // the sequence and the restraints.
+    if (!isNef(word2)) request.kinds = STAR_SEQUENCE | STAR_DISTANCES | STAR_DIHEDRALS;
+    neftime();
+    writeText(out, isNef(word2), "1.1", request);
+    if (out != stdout) CloseWrittenFile(out, name);
+}
+
+void SeeNefOrStar(const std::string& word2, const std::string& kindsWord, const std::string& selectorWord) {
+    const std::string kinds = IsAbsent(kindsWord) ? "none" : kindsWord;
+    std::string selector = IsAbsent(selectorWord) ? "*" : selectorWord;
+    const bool all = Contains(kinds, "all");
+    const bool leadingDigit = !selector.empty() && std::isdigit(static_cast<unsigned char>(selector[0]));
+    if (all || (!leadingDigit && !Contains(selector, "du"))) selector = "*";
+    neftime();
+    if (Contains(kinds, "none")) {
+        std::printf("Quillon> Please use 'see [nef|star]  [seq|pea|shi|aco|rdc ...]' ");
+        return;
+    }
+    StarTextRequest request;
+    if (!all) request.kinds = kindsOfWord(kinds);
+    request.duplicatesOnly = Contains(selector, "du");
+    writeText(stdout, isNef(word2), "0.91", request);
+}
+
+void ParseCommand(int /*token*/) {
+    InitializeOptions();
+    Option1 = LineWord(Cmnd, 2);
+    Option2 = LineWord(Cmnd, 3);
+    Option3 = LineWord(Cmnd, 4);
+    Option4 = LineWord(Cmnd, 5);
+    if (IsAbsent(Option3)) Option3 = "all";
+    if (IsAbsent(Option4)) Option4 = "cns";
+    const std::string& format = Option1;
+    if (Contains(format, "amb")) {
+        FormatNotAvailableYet("resolving the atoms of AMBER restraints");
+    } else if (ContainsAny(format, {"ne", "bmr"})) {
+        parseFile(kParseNef, Option2, Option3, Option4);
+    } else if (Contains(format, "star")) {
+        parseFile(kParseNmrStar, Option2, Option3, Option4);
+    } else if (Contains(format, "cif")) {
+        parseFile(kParseCif, Option2, Option3, Option4);
+        if (HaveSequence) ReportSequenceRows();
+    }
+}
+
+}  // namespace quillon

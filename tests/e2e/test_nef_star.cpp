@@ -1,0 +1,132 @@
+// NEF and NMR-STAR text at the prompt on 1BRV: write nef|star, see
+// nef|star, the NEF forms of the distance and RDC writers, and parse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
+    RunOptions options;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const kRead1brv = "read pdb pdb1brv.ent\n";
+
+// A command that only prints a line: it marks places in the output.
+const char* const kMark = "set nefstyle off\n";
+const char* const kMarkLine = "NEFstyle is off ";
+
+// The text between two marks of the output.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t a = text.find(from);
+    const size_t b = text.find(to, a == std::string::npos ? 0 : a + from.size());
+    if (a == std::string::npos || b == std::string::npos) return std::string();
+    return text.substr(a + from.size(), b - a - from.size());
+}
+
+}  // namespace
+
+TEST(NefStarCommands, SeeShowsTheKindsAsked) {
+    RunResult r = run(std::string(kRead1brv) + "see nef\nsee nef all\nsee star seq\nsee star rdc\nquit\n",
+                      {"pdb1brv.ent"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "Quillon> Please use 'see [nef|star]  [seq|pea|shi|aco|rdc ...]' "));
+    EXPECT_EQ(CountOf(r.out, "data_Quillon_converted_file \n\n"), 3);
+    EXPECT_TRUE(has(r.out, "    _nef_nmr_meta_data.format_version        0.91 \n"));
+    EXPECT_EQ(CountOf(r.out, "save_nef_molecular_system\n"), 1);
+    EXPECT_TRUE(has(r.out, "\n       1        A      171      VAL    start        .        . \n"));
+    // The entity frame made from the sequence read with the coordinates.
+    EXPECT_EQ(CountOf(r.out, "    _Entry.ID                     entity_1 \n"), 2);
+    EXPECT_EQ(CountOf(r.out, "save_entity_1 \n"), 1);
+    EXPECT_TRUE(has(r.out, "\n    1   171     1   VAL \n    1   172     2   PRO \n"));
+    EXPECT_TRUE(has(r.out, "    _Entry.Title                  . \nsave_ \n\n"));
+}
+
+TEST(NefStarCommands, DuplicatesViewShowsOnlyTheRepeatedRows) {
+    RunResult r = run(std::string(kRead1brv) +
+                          "read constraints xplor repeat.tbl\nsee nef noe du\n" + kMark + "see nef noe\n" + kMark + "quit\n",
+                      {"pdb1brv.ent", "nef/repeat.tbl"});
+    const std::string duplicates = between(r.out, "** Showing only duplicates ** ", kMarkLine);
+    const std::string kept = between(r.out.substr(r.out.find(kMarkLine)), kMarkLine, kMarkLine);
+    ASSERT_FALSE(duplicates.empty());
+    const char* repeated = "HA      A       176     CYS     H ";
+    const char* other = "HA      A       178     GLY     H ";
+    EXPECT_EQ(CountOf(duplicates, repeated), 1);
+    EXPECT_EQ(CountOf(duplicates, other), 0);
+    EXPECT_EQ(CountOf(kept, repeated), 1);
+    EXPECT_EQ(CountOf(kept, other), 1);
+    EXPECT_FALSE(has(kept, "Showing only duplicates"));
+}
+
+// Every list a frame of its own name and origin, a list of one restraint too;
+// the writes leave the rows in memory as they were.
+TEST(NefStarCommands, EveryListReadIsAFrame) {
+    RunResult r = run(std::string(kRead1brv) +
+                          "read constraints xplor 1brv_noe.tbl\nread constraints xplor HBonds.tbl\n"
+                          "read constraints xplor one.tbl\n" + kMark + "see noes nef\n" + kMark +
+                          "write nef out.nef\nwrite star out.str\nwrite upl nef upl.nef\n" + kMark +
+                          "see noes nef\n" + kMark + "quit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "nef/HBonds.tbl", "nef/one.tbl"});
+    EXPECT_EQ(r.status, 0);
+    const std::string nef = r.file("out.nef");
+    for (const char* list : {"1brv_noe.tbl", "hbonds.tbl", "one.tbl"}) {
+        const std::string name = std::string("nef_distance_restraint_list_") + list;
+        EXPECT_EQ(CountOf(nef, "save_" + name + "\n"), 1) << list;
+        EXPECT_EQ(CountOf(nef, "    _nef_distance_restraint_list.sf_framecode      " + name + "\n"), 1) << list;
+    }
+    EXPECT_EQ(CountOf(nef, "_nef_distance_restraint_list.restraint_origin  noe\n"), 2);
+    EXPECT_EQ(CountOf(nef, "_nef_distance_restraint_list.restraint_origin  hbond\n"), 1);
+    EXPECT_TRUE(has(nef, "         1       1       .       A       176     CYS     O       A       180     LEU     H "));
+    EXPECT_TRUE(has(nef, "         1       1       .       A       175     THR     HA      A       178     GLY     H "));
+    const std::string star = r.file("out.str");
+    EXPECT_EQ(CountOf(star, "save_general_distance_constraints_hbonds.tbl\n"), 1);
+    EXPECT_EQ(CountOf(star, "save_general_distance_constraints_one.tbl\n"), 1);
+    // The NEF form of the distance writer: the frames without the file header.
+    const std::string upl = r.file("upl.nef");
+    EXPECT_EQ(CountOf(upl, "save_nef_distance_restraint_list_"), 3);
+    EXPECT_FALSE(has(upl, "data_"));
+    const size_t first = r.out.find(kMarkLine), third = r.out.find(kMarkLine, r.out.find(kMarkLine, first + 1) + 1);
+    ASSERT_NE(third, std::string::npos);
+    const std::string before = between(r.out.substr(first), kMarkLine, kMarkLine);
+    EXPECT_TRUE(has(before, " ------------------ NOE:   264   ambiguity: 0\n"));
+    EXPECT_EQ(between(r.out.substr(third), kMarkLine, kMarkLine), before);
+}
+
+TEST(NefStarCommands, RdcListsAreFramesOfTheirOwn) {
+    RunResult r = run(std::string(kRead1brv) +
+                          "write rdc nef none.nef\nread constraints xplor rdc1.tbl\nread constraints xplor rdc2.tbl\n"
+                          "write rdc nef rdc.nef\nwrite rdc cyana rdc.tbl\nwrite nef all.nef\nquit\n",
+                      {"pdb1brv.ent", "nef/rdc1.tbl", "nef/rdc2.tbl"});
+    EXPECT_TRUE(has(r.out, "  > WRITER_rdc: ** Warning: NO RDC file read\n"));
+    EXPECT_FALSE(r.exists("none.nef"));
+    EXPECT_TRUE(has(r.out, "Quillon> writing RDC restraints is not available yet in this version\n"));
+    EXPECT_FALSE(r.exists("rdc.tbl"));
+    const std::string rdc = r.file("rdc.nef");
+    EXPECT_EQ(CountOf(rdc, "save_nef_rdc_restraint_list_rdc1.tbl_1\n"), 1);
+    EXPECT_EQ(CountOf(rdc, "save_nef_rdc_restraint_list_rdc2.tbl_2\n"), 1);
+    EXPECT_EQ(CountOf(rdc, "\n        stop_\nsave_\n"), 2);
+    EXPECT_TRUE(has(rdc, "\n       2     2     .     A   181   ALA     N     A   181   ALA     H   1.0   11.500    0.200\n"));
+    EXPECT_TRUE(has(r.file("all.nef"), rdc));
+}
+
+TEST(NefStarCommands, ParseForms) {
+    RunResult r = run("parse xyz f\nparse nef x.nef\nparse star x.str\nparse amber\n" + std::string(kRead1brv) +
+                          "parse cif x.cif\nquit\n",
+                      {"pdb1brv.ent"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "not available yet"), 4);
+    EXPECT_TRUE(has(r.out, "Quillon> Quillon> reading NEF files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r.out, "Quillon> reading NMR-STAR files is not available yet in this version\n"));
+    EXPECT_TRUE(has(r.out, "Quillon> reading mmCIF files is not available yet in this version\n"
+                           "Quillon>  QuillonMenu(): NEF sequence records already built"));
+    EXPECT_FALSE(has(r.out, "not a valid command"));
+}
