@@ -63,11 +63,11 @@ void WriteRestraintFrames(std::FILE* out, const std::vector<Record>& list, const
     CountFrameChanges(list, names, codes);
     std::printf(countLine, names, codes);
     FrameNameBook book;
-    ForEachFrame(list, [&](size_t first, size_t last) {
+    ForEachFrame(list, category, [&](size_t first, size_t last, const std::string& text) {
         std::vector<const NefDesc*> rows;
         for (size_t i = first; i <= last; ++i) addRows(list[i], rows);
         if (rows.empty()) return;
-        const std::string name = book.Unique(StarFrameName(category, ListFrameText(list[first])));
+        const std::string name = book.Unique(StarFrameName(category, text));
         PrintRestraintFrameHead(out, category, name, list[first]);
         std::fprintf(out, "\n     loop_\n");
         PrintLoopBody(out, rows, layout);
@@ -162,11 +162,12 @@ void write_rdc_nef(std::FILE* out) {
     const char* category = "nef_rdc_restraint_list";
     struct Frame {
         size_t head;
+        std::string text;
         std::vector<const NefDesc*> rows;
     };
     std::vector<Frame> frames;
-    ForEachFrame(RDC, [&](size_t first, size_t last) {
-        Frame frame{first, {}};
+    ForEachFrame(RDC, category, [&](size_t first, size_t last, const std::string& text) {
+        Frame frame{first, text, {}};
         for (size_t i = first; i <= last; ++i)
             if (RDC[i].active) AddRows(RDC[i].nef, 1, AnyRow, frame.rows);
         if (!frame.rows.empty()) frames.push_back(std::move(frame));
@@ -174,7 +175,7 @@ void write_rdc_nef(std::FILE* out) {
     FrameNameBook book;
     for (size_t f = 0; f < frames.size(); ++f) {
         const RdcRecord& head = RDC[frames[f].head];
-        const std::string name = book.Unique(StarFrameName(category, ListFrameText(head)));
+        const std::string name = book.Unique(StarFrameName(category, frames[f].text));
         PrintRestraintFrameHead(out, category, name, head);
         std::fprintf(out, "\n    loop_\n");
         PrintLoopBody(out, frames[f].rows, kRdcLoop);

@@ -32,23 +32,27 @@ private:
     std::set<std::string> used_;
 };
 
-// The text that names the list of a record in its frame: its frame code
-// (the category the builders gave it), else its list name.
+// The text that names the list of a record in its frames: its frame code
+// (the builders make it the list's name), else its list name where the frame
+// code is missing or only the NEF category of its kind, as a NEF file read
+// leaves it.
 template <typename Record>
-std::string ListFrameText(const Record& r) {
-    return r.category.empty() ? r.listName : r.category;
+std::string ListFrameText(const Record& r, const std::string& nefCategory) {
+    return r.category.empty() || r.category == nefCategory ? r.listName : r.category;
 }
 
 // Runs of consecutive present records of a 1-based list that share their
-// frame text: `frame(first, last)` for each run, first..last inclusive.
+// frame text: `frame(first, last, text)` for each run, first..last inclusive.
 template <typename Record, typename OnFrame>
-void ForEachFrame(const std::vector<Record>& list, OnFrame frame) {
+void ForEachFrame(const std::vector<Record>& list, const std::string& nefCategory, OnFrame frame) {
     size_t first = 1;
     while (first < list.size() && list[first].present) {
         size_t last = first;
-        const std::string text = ListFrameText(list[first]);
-        while (last + 1 < list.size() && list[last + 1].present && ListFrameText(list[last + 1]) == text) ++last;
-        frame(first, last);
+        const std::string text = ListFrameText(list[first], nefCategory);
+        while (last + 1 < list.size() && list[last + 1].present &&
+               ListFrameText(list[last + 1], nefCategory) == text)
+            ++last;
+        frame(first, last, text);
         first = last + 1;
     }
 }

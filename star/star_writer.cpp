@@ -62,18 +62,18 @@ void AddTorsionRows(const AcoRecord& r, std::vector<NefDesc>& rows) {
 }
 
 
-// The restraint frames of a list, one per run of records of one list name;
-// `head` is the printf form of the frame's first lines, taking the frame
+// The restraint frames of a list, one per run of records of one list name
+// (`nefCategory`: the NEF category of the kind); `head` is the printf form of the frame's first lines, taking the frame
 // name twice; `addRows` gives the rows of a record.
 template <typename Record, typename AddRecordRows>
-void WriteConstraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category, const char* head,
-                           const LoopLayout& layout, AddRecordRows addRows) {
+void WriteConstraintFrames(std::FILE* out, const std::vector<Record>& list, const char* nefCategory,
+                           const char* category, const char* head, const LoopLayout& layout, AddRecordRows addRows) {
     FrameNameBook book;
-    ForEachFrame(list, [&](size_t first, size_t last) {
+    ForEachFrame(list, nefCategory, [&](size_t first, size_t last, const std::string& text) {
         std::vector<NefDesc> rows;
         for (size_t i = first; i <= last; ++i) addRows(list[i], rows);
         if (rows.empty()) return;
-        const std::string name = book.Unique(StarFrameName(category, ListFrameText(list[first])));
+        const std::string name = book.Unique(StarFrameName(category, text));
         std::fprintf(out, head, name.c_str(), name.c_str());
         std::fprintf(out, "\n     loop_\n");
         PrintLoopBody(out, Pointers(rows), layout);
@@ -137,7 +137,7 @@ void write_seq_star(std::FILE* out) {
 
 void write_constraints_star(std::FILE* out, const char* selection) {
     const RowFilter wanted = RowsOfSelection(selection);
-    WriteConstraintFrames(out, NOE, "general_distance_constraints",
+    WriteConstraintFrames(out, NOE, "nef_distance_restraint_list", "general_distance_constraints",
                           "save_%s\n"
                           "    _Gen_dist_constraint_list.Sf_category       general_distance_constraints\n"
                           "    _Gen_dist_constraint_list.Sf_framecode      %s\n"
@@ -148,7 +148,7 @@ void write_constraints_star(std::FILE* out, const char* selection) {
 }
 
 void write_aco_star(std::FILE* out) {
-    WriteConstraintFrames(out, ACO, "torsion_angle_constraints",
+    WriteConstraintFrames(out, ACO, "nef_dihedral_restraint_list", "torsion_angle_constraints",
                           "save_%s\n"
                           "   _Torsion_angle_constraint_list.Sf_category        torsion_angle_constraints\n"
                           "   _Torsion_angle_constraint_list.Sf_framecode       %s\n"

@@ -233,3 +233,15 @@ TEST_F(NefStarWriters, EntryIdNamesTheEntityFrame) {
     EXPECT_NE(star.find("save_my_entity \n"), std::string::npos);
     EXPECT_NE(star.find("\n  ALA \n    stop_\n"), std::string::npos) << star;
 }
+
+// A list as the NEF reader leaves it: the NEF category as frame code and the
+// frame's name (with a trailing blank) as list name.
+TEST_F(NefStarWriters, ListsReadFromNefKeepTheirFrameName) {
+    readDistances("x.tbl", [] { addDistance(2, "HN", 3, "HN", 4.0f); });
+    NOE[1].category = "nef_distance_restraint_list";
+    NOE[1].listName = "distance_constraint_list ";
+    const std::string nef = Written([](std::FILE* f) { write_constraints_nef(f, "*"); });
+    EXPECT_EQ(CountOf(nef, "save_nef_distance_restraint_list_distance_constraint_list\n"), 1) << nef;
+    const std::string star = Written([](std::FILE* f) { write_constraints_star(f, "*"); });
+    EXPECT_EQ(CountOf(star, "save_general_distance_constraints_distance_constraint_list\n"), 1) << star;
+}
