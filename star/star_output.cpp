@@ -1,6 +1,5 @@
 #include "star/star_output.h"
 
-#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -13,12 +12,8 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool BeginsNoCase(const std::string& text, const char* word) {
-    return strncasecmp(text.c_str(), word, std::char_traits<char>::length(word)) == 0;
-}
-
 bool IsReservedWord(const std::string& text) {
-    return BeginsNoCase(text, "data_") || BeginsNoCase(text, "save_") || strcasecmp(text.c_str(), "loop_") == 0 ||
+    return StartsWithNoCase(text, "data_") || StartsWithNoCase(text, "save_") || strcasecmp(text.c_str(), "loop_") == 0 ||
            strcasecmp(text.c_str(), "stop_") == 0 || strcasecmp(text.c_str(), "global_") == 0;
 }
 
