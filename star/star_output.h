@@ -33,12 +33,14 @@ private:
 };
 
 // The text that names the list of a record in its frames: its frame code
-// (the builders make it the list's name), else its list name where the frame
-// code is missing or only the NEF category of its kind, as a NEF file read
-// leaves it.
+// without the NEF category of its kind (the builders make the frame code the
+// list's name; a NEF file read leaves the frame's whole name), else its list
+// name where the frame code is missing or only that category.
 template <typename Record>
 std::string ListFrameText(const Record& r, const std::string& nefCategory) {
-    return r.category.empty() || r.category == nefCategory ? r.listName : r.category;
+    if (r.category.empty() || r.category == nefCategory) return r.listName;
+    const std::string prefix = nefCategory + "_";
+    return r.category.compare(0, prefix.size(), prefix) == 0 ? r.category.substr(prefix.size()) : r.category;
 }
 
 // Runs of consecutive present records of a 1-based list that share their

@@ -234,14 +234,19 @@ TEST_F(NefStarWriters, EntryIdNamesTheEntityFrame) {
     EXPECT_NE(star.find("\n  ALA \n    stop_\n"), std::string::npos) << star;
 }
 
-// A list as the NEF reader leaves it: the NEF category as frame code and the
-// frame's name (with a trailing blank) as list name.
+// Lists read from NEF files: the whole frame name kept as frame code, or
+// only the NEF category with the list's name apart (a trailing blank too).
 TEST_F(NefStarWriters, ListsReadFromNefKeepTheirFrameName) {
     readDistances("x.tbl", [] { addDistance(2, "HN", 3, "HN", 4.0f); });
-    NOE[1].category = "nef_distance_restraint_list";
-    NOE[1].listName = "distance_constraint_list ";
+    readDistances("y.tbl", [] { addDistance(3, "HN", 4, "HN", 4.0f); });
+    NOE[1].category = "nef_distance_restraint_list_distance_constraint_list";
+    NOE[1].listName = "distance_constraint_list";
+    NOE[2].category = "nef_distance_restraint_list";
+    NOE[2].listName = "hBond_constraint_list ";
     const std::string nef = Written([](std::FILE* f) { write_constraints_nef(f, "*"); });
     EXPECT_EQ(CountOf(nef, "save_nef_distance_restraint_list_distance_constraint_list\n"), 1) << nef;
+    EXPECT_EQ(CountOf(nef, "save_nef_distance_restraint_list_hBond_constraint_list\n"), 1) << nef;
     const std::string star = Written([](std::FILE* f) { write_constraints_star(f, "*"); });
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_distance_constraint_list\n"), 1) << star;
+    EXPECT_EQ(CountOf(star, "save_general_distance_constraints_hBond_constraint_list\n"), 1) << star;
 }
