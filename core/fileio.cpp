@@ -90,13 +90,6 @@ std::FILE* efopen(std::string& name, const char* mode) {
     }
 }
 
-bool CloseWrittenFile(std::FILE* out, const std::string& name) {
-    bool written = std::ferror(out) == 0;
-    if (std::fclose(out) != 0) written = false;
-    if (!written) std::fprintf(stderr, " ** -> could not write file %s: %s\n", name.c_str(), std::strerror(errno));
-    return written;
-}
-
 std::FILE* safeopen(const char* name, const char* mode, int length) {
     if (length > 100) std::printf(" Long File Name ");
     if (DEBUG > 0) std::printf(" > util: safeopen(): Copying name ");

@@ -19,9 +19,6 @@ std::FILE* efopen(std::string& name, const char* mode);
 // Opens an output file under the first free name among name, name001 ...
 // name100 (mode "w"); null, after a message, when it cannot be opened.
 std::FILE* safeopen(const char* name, const char* mode, int length);
-// Closes a file written by a command; says so on the error stream, and
-// gives false, when its text could not all be written.
-bool CloseWrittenFile(std::FILE* out, const std::string& name);
 // The name safeopen chose last.
 const std::string& SafeopenChosenName();
 

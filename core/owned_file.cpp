@@ -1,5 +1,7 @@
 #include "core/owned_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "core/fileio.h"
@@ -50,5 +52,12 @@ OwnedFile OpenAsking(std::string& name, const char* mode) {
 }
 
 OwnedFile OpenInput(const std::string& name) { return OwnedFile(std::fopen(name.c_str(), "r"), name); }
+
+bool CloseWritten(OwnedFile& out) {
+    const std::string name = out.IsScreen() ? "(screen)" : out.name();
+    if (out.Close()) return true;
+    std::fprintf(stderr, " ** -> could not write file %s: %s\n", name.c_str(), std::strerror(errno));
+    return false;
+}
 
 }  // namespace quillon

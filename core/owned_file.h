@@ -51,5 +51,8 @@ OwnedFile OpenOutput(const std::string& name, OnExisting rule);
 OwnedFile OpenAsking(std::string& name, const char* mode);
 // Opens a file for reading; nothing open when it cannot be.
 OwnedFile OpenInput(const std::string& name);
+// Closes what a command wrote; when its text could not all be written, says
+// so on the error stream and gives false.
+bool CloseWritten(OwnedFile& out);
 
 }  // namespace quillon

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/cmd_read_write.h"
@@ -57,26 +57,25 @@ void parseFile(const ParseForm& form, const std::string& file, const std::string
         FormatNotAvailableYet(form.reading);
         return;
     }
-    std::FILE* in = std::fopen(file.c_str(), "r");
+    OwnedFile in = OpenInput(file);
     if (!in) return;
     if (form.namesCoordinates) NoF_crd = file;
-    form.read(in, what.c_str(), convention.c_str());
-    std::fclose(in);
+    form.read(in.get(), what.c_str(), convention.c_str());
 }
 
 }  // namespace
 
 void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
     std::string name = fileWord;
-    std::FILE* out = stdout;
-    if (!IsAbsent(name) && !(out = efopen(name, "w"))) return;
+    OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
+    if (!out) return;
     StarTextRequest request;
     // Shifts reach NMR-STAR files through "write shifts"; the file form holds
     // the sequence and the restraints.
     if (!isNef(word2)) request.kinds = STAR_SEQUENCE | STAR_DISTANCES | STAR_DIHEDRALS;
     neftime();
-    writeText(out, isNef(word2), "1.1", request);
-    if (out != stdout) CloseWrittenFile(out, name);
+    writeText(out.get(), isNef(word2), "1.1", request);
+    CloseWritten(out);
 }
 
 void SeeNefOrStar(const std::string& word2, const std::string& kindsWord, const std::string& selectorWord) {

@@ -199,10 +199,10 @@ void writeRdcByWord() {
         return;
     }
     std::string name = LineWord(Cmnd, 4);
-    std::FILE* out = stdout;
-    if (!IsAbsent(name) && !(out = efopen(name, "w"))) return;
-    write(out);
-    if (out != stdout) CloseWrittenFile(out, name);
+    OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
+    if (!out) return;
+    write(out.get());
+    CloseWritten(out);
 }
 
 void writeByToken() {

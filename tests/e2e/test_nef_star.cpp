@@ -1,6 +1,7 @@
 // NEF and NMR-STAR text at the prompt on 1BRV: write nef|star, see
 // nef|star, the NEF forms of the distance and RDC writers, and parse.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -129,4 +130,10 @@ TEST(NefStarCommands, ParseForms) {
     EXPECT_TRUE(has(r.out, "Quillon> reading mmCIF files is not available yet in this version\n"
                            "Quillon>  QuillonMenu(): NEF sequence records already built"));
     EXPECT_FALSE(has(r.out, "not a valid command"));
+}
+
+TEST(NefStarCommands, AWriteThatIsLostSaysSo) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    RunResult r = run(std::string(kRead1brv) + "write nef /dev/full\nquit\n", {"pdb1brv.ent"});
+    EXPECT_NE(r.err.find(" ** -> could not write file /dev/full: "), std::string::npos) << r.err;
 }
