@@ -15,6 +15,7 @@
 #include "interpreter/options.h"
 #include "restraints/dihedral_writers.h"
 #include "star/nef_writer.h"
+#include "star/star_writer.h"
 
 namespace quillon {
 
@@ -232,14 +233,12 @@ void writeDihedralRestraints(WriteRequest& w) {
     AppendToHistory(choice.word->note);
     const int code = option = choice.code();
     Escribir = 1;
-    if (code == ACO_NEF || code == ACO_STAR) {
-        FormatNotAvailableYet("writing dihedral restraints");
-        return;
-    }
-    if (!AcoWriterReady(code)) return;
+    if (code != ACO_NEF && code != ACO_STAR && !AcoWriterReady(code)) return;
     OwnedFile out = openOutput(w.file);
     if (!out) return;
-    write_aco(out.get(), code);
+    if (code == ACO_NEF) write_aco_nef(out.get());
+    else if (code == ACO_STAR) write_aco_star(out.get());
+    else write_aco(out.get(), code);
 }
 
 // ------------------------------------------------------------- sequence ---

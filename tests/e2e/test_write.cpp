@@ -166,12 +166,16 @@ TEST(WriteCommand, DihedralRestraintsInTheFormatAskedFor) {
     const std::vector<std::string> files = {"pdb1brv.ent", "1brv_dih.tbl", "write/out.upl"};
     const std::string read = "read pdb pdb1brv.ent\nread constraints xplor 1brv_dih.tbl\n";
     RunResult r = run(read +
-                          "write aco foo out.upl\nwrite aco dis out.upl\nwrite aco nef out.upl\n"
-                          "write aco star out.upl\nwrite aco\nout.upl\nexit\n",
+                          "write aco foo out.upl\nwrite aco dis out.upl\nwrite aco nef aco.nef\n"
+                          "write aco star aco.str\nwrite aco\nout.upl\nexit\n",
                       files);
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"));
-    EXPECT_EQ(CountOf(r.out, "Quillon> writing dihedral restraints is not available yet in this version\n"), 2);
+    EXPECT_EQ(CountOf(r.out, "not available yet"), 0);
+    // The NEF and NMR-STAR forms: the list's frame alone.
+    EXPECT_EQ(CountOf(r.file("aco.nef"), "save_nef_dihedral_restraint_list_1brv_dih.tbl\n"), 1);
+    EXPECT_EQ(CountOf(r.file("aco.str"), "save_torsion_angle_constraints_1brv_dih.tbl\n"), 1);
+    EXPECT_EQ(CountOf(r.file("aco.nef") + r.file("aco.str"), "data_"), 0);
     EXPECT_TRUE(has(r, "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | "
                        "rosetta)? : "));
     EXPECT_EQ(r.file("out.upl"), "keep me\n");
