@@ -68,6 +68,7 @@ void InitNEF(NefDesc& b) {
     b.listId = 1;
     b.kept = 1;
     b.duplicate = 0;
+    b.asRead = 0;
     b.key.clear();
     b.bounds.clear();
     b.remark.clear();

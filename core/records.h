@@ -123,6 +123,9 @@ struct NefDesc : TagBlock {
     int number = 0;
     int listId = 1;
     uint8_t kept = 1, duplicate = 0;
+    // A row kept as a NEF file gave it: written as read, never renumbered
+    // or marked duplicate; rebuilding the row from the record clears it.
+    uint8_t asRead = 0;
     std::string key, bounds, remark, frameName, frameCode, extra;
 };
 

@@ -105,9 +105,10 @@ void assignCodes(DihedralRecord& r, AminoMatch match) {
 void SetAminoCodes() {
     if (DEBUG > 4) std::printf(" > SetAminoCodes(): starting assigning Res codes ");
     // Every model repeats the residue names of the first: each name is
-    // looked up in the table once.
+    // looked up in the table once. The working slot too: a sequence read
+    // without models lives there.
     std::unordered_map<std::string, AminoMatch> matches;
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         ModelRecord& model = MODELS[m];
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
             DihedralRecord& res = model.DIH[r];

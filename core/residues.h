@@ -44,7 +44,7 @@ const char* OneToThree(const char* code);
 int FoundInAminos(const char* name);
 
 // One-letter code, three-letter name and full name of every residue of
-// every model.
+// every model and of the working slot 0.
 void SetAminoCodes();
 
 // Class, type and element of every atom of model m, its one-letter sequence

@@ -49,6 +49,7 @@ enum class OnFullReset { Restart, Keep };
     X(acocount,           (0),                   Restart)          \
     X(sanicount,          (0),                   Restart)          \
     X(Nmedia,             (0),                   Restart)          \
+    X(lista,              (0),                   Restart)          \
     X(cshiftcount,        (0),                   Keep)             \
     X(jcoupcount,         (0),                   Keep)             \
     X(kount_jcoup,        (0),                   Restart)          \

@@ -32,6 +32,9 @@ extern std::vector<CSRecord> CS;
 extern std::vector<JcoupRecord> JCOUP;
 extern std::vector<NoeAtRecord> NoeAt;
 extern int noecount, countnoexpected, closecount, acocount, sanicount, Nmedia;
+// Restraint, shift and peak lists read from NEF and NMR-STAR files so far:
+// the number of the last one, which the next list follows.
+extern int lista;
 extern int cshiftcount, jcoupcount, kount_jcoup, kount_dist, shiftcount;
 extern unsigned char ConsTrue, SaniTrue, AcoTrue, JcoupTrue, ShiftTrue, ExpectedTrue;
 extern unsigned char HaveSequence, NEFseqrecords;

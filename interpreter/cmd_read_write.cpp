@@ -55,6 +55,32 @@ void readThroughDriver() {
     if (Option1.find("coo") != std::string::npos) ReportSequenceRows();
 }
 
+// read nef FILE [what] [convention]: the file is opened plainly, so a
+// missing file never leads to questions that would take the next lines of
+// a script as answers.
+void readNefFile() {
+    Option1 = LineWord(Cmnd, 2);
+    Option2 = LineWord(Cmnd, 3);
+    Option3 = IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4);
+    Option4 = IsAbsent(LineWord(Cmnd, 5)) ? "cns" : LineWord(Cmnd, 5);
+    std::FILE* f = std::fopen(Option2.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "  > READER: cannot open the NEF file `%s'\n", Option2.c_str());
+        return;
+    }
+    ReadNefStream(f, Option3, Option4);
+    std::fclose(f);
+}
+
+// read shifts nef FILE, read sequence nef FILE: one kind of a NEF file.
+void readNefKind(const std::string& what, std::string file, std::string* fileRecord) {
+    std::FILE* f = efopen(file, "r");
+    if (!f) return;
+    if (fileRecord) *fileRecord = file;
+    ReadNefStream(f, what, "any");
+    std::fclose(f);
+}
+
 }  // namespace
 
 void ReportSequenceRows() {
@@ -76,8 +102,12 @@ void ReadCommand(int /*token*/) {
         case TOKEN_PDB: readPdbFile(); break;
         case TOKEN_SEQUENCE:
             Option3 = LineWord(Cmnd, 3);
-            if (Option3.find("nef") != std::string::npos) FormatNotAvailableYet("reading NEF files");
-            else reading(Option1, Option2, Option3);
+            if (Option3.find("nef") != std::string::npos) {
+                Option5 = LineWord(Cmnd, 4);
+                readNefKind(Option1, Option5, nullptr);
+            } else {
+                reading(Option1, Option2, Option3);
+            }
             break;
         case TOKEN_RDC:
         case TOKEN_ACO:
@@ -91,10 +121,16 @@ void ReadCommand(int /*token*/) {
             Option3 = LineWord(Cmnd, 4);
             reading(Option1, Option2, Option3);
             break;
-        case TOKEN_SHIFTS: FormatNotAvailableYet("reading chemical-shift lists"); break;
+        case TOKEN_SHIFTS:
+            Option2 = LineWord(Cmnd, 3);
+            if (strncasecmp(Option2.c_str(), "nef", 3) == 0)
+                readNefKind(Option1, LineWord(Cmnd, 4), &NoF_shf);
+            else
+                FormatNotAvailableYet("reading chemical-shift lists");
+            break;
         case TOKEN_STAR: FormatNotAvailableYet("reading NMR-STAR files"); break;
         case TOKEN_MMCIF: FormatNotAvailableYet("reading mmCIF files"); break;
-        case TOKEN_NEF: FormatNotAvailableYet("reading NEF files"); break;
+        case TOKEN_NEF: readNefFile(); break;
         case TOKEN_ALIGN: FormatNotAvailableYet("reading PIR alignments"); break;
         case TOKEN_BURIED: FormatNotAvailableYet("reading buried-residue lists"); break;
         default:

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/state.h"
+#include "core/words.h"
 #include "restraints/classify.h"
 #include "restraints/distance_writers.h"
 #include "restraints/xplor_reader.h"
+#include "star/nef_reader.h"
 #include "star/nef_writer.h"
 #include "star/star_writer.h"
 
@@ -26,6 +28,20 @@ struct FormatEntry {
 
 // Adapters from the table's call to the readers and writers.
 int readXplor(const FormatCall& c) { return read_constraints_xplor(c.stream); }
+// The word of the read command chooses the kinds of the NEF file read.
+int readNef(const FormatCall& c) {
+    const char* what = c.word;
+    switch (GetToken(c.word)) {
+        case TOKEN_NOES:
+        case TOKEN_UPL:
+        case TOKEN_LOL: what = "noe"; break;
+        case TOKEN_RDC: what = "rdc"; break;
+        case TOKEN_ACO: what = "aco"; break;
+        default: break;
+    }
+    scanNef(c.stream, what, c.format);
+    return noecount;
+}
 void writeDismanUpper(const FormatCall& c) { write_constraints_disman(c.stream); }
 void writeDismanLower(const FormatCall& c) { write_constraints_disman(c.stream, true); }
 void writeDyana(const FormatCall& c) {
@@ -52,7 +68,7 @@ const FormatEntry kEntries[] = {
     {FMT_XPLOR_HOMOLOGY, readXplor, nullptr},
     {FMT_DIANA_UPL, nullptr, writeDiana},
     {FMT_DIANA_LOL, nullptr, writeDianaLower},
-    {FMT_NEF, nullptr, writeNefDistances},
+    {FMT_NEF, readNef, writeNefDistances},
     {FMT_STAR, nullptr, writeStarDistances},
 };
 

@@ -15,6 +15,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
+#include "star/nef_reader.h"
 #include "structure/rdc_dmax.h"
 
 namespace quillon {
@@ -291,6 +292,12 @@ Step couplingsPath(const std::string& word, const std::string& format, const std
 
 }  // namespace
 
+void ReadNefStream(std::FILE* stream, const std::string& what, const std::string& convention) {
+    const int rdcsBefore = sanicount;
+    scanNef(stream, what.c_str(), convention.c_str());
+    if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
+}
+
 void reading(const std::string& kind, std::string& format, const std::string& file) {
     std::string word = kind.substr(0, CMNDLEN - 1);
     // A kind word that is absent from the line is asked for; one that is
@@ -303,7 +310,7 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
     };
     for (;;) {
         Step step = Step::Done;
-        switch (const int token = GetToken(word)) {
+        switch (GetToken(word)) {
             case TOKEN_QUIT: return;
             case TOKEN_COORDINATES: step = coordinatesPath(format, file); break;
             case TOKEN_SEQUENCE:
@@ -318,9 +325,15 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
             case TOKEN_ACO: step = dihedralsPath(word, format, file); break;
             case TOKEN_JCOUP: step = couplingsPath(word, format, file); break;
             case TOKEN_NEF:
+                // The word "nef" itself selects no kind of data: the whole file is read.
+                AppendToHistory(" nef ");
+                if (!locate_file(file.c_str())) return;
+                ReadNefStream(fpi, "all", format);
+                closeInput();
+                return;
             case TOKEN_MMCIF:
-                AppendToHistory(token == TOKEN_NEF ? " nef " : " cif ");
-                FormatNotAvailableYet(token == TOKEN_NEF ? "reading NEF files" : "reading mmCIF files");
+                AppendToHistory(" cif ");
+                FormatNotAvailableYet("reading mmCIF files");
                 return;
             case TOKEN_UNRECOGNISED:
                 if (refused(word)) return;

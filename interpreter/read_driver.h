@@ -3,6 +3,7 @@
 // dihedral restraints, J couplings, NEF, mmCIF) and a format word, asking
 // for what is missing, then makes freshly read restraints usable.
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace quillon {
@@ -11,5 +12,9 @@ namespace quillon {
 // typed at the driver's prompts replace it), `file` the file name ("unknown"
 // asks for one).
 void reading(const std::string& kind, std::string& format, const std::string& file);
+
+// The kinds of a NEF file that the selector word takes (scanNef), read from
+// an open stream; the RDCs read get the maximal coupling of their bond type.
+void ReadNefStream(std::FILE* stream, const std::string& what, const std::string& convention);
 
 }  // namespace quillon

@@ -240,6 +240,7 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
     row.clearTags();
     row.kept = 1;
     row.duplicate = 1;
+    row.asRead = 0;
     row.add("_nef_distance_restraint.index", Formatted("%d", index));
     row.add("_nef_distance_restraint.restraint_id", Formatted("%d", r.number));
     row.add("_nef_distance_restraint.restraint_combination_id", ".");
@@ -428,6 +429,7 @@ void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool pe
             v.upper = AngleRowValue(alt.upper);
             NefDesc& row = blocks[k];
             row.clearTags();
+            row.asRead = 0;
             fill(row, v);
         }
     }
@@ -479,6 +481,7 @@ void BuildNEFrdcrecords(int first) {
         const AtomDesc& a1 = AlternativeGroup(r.atom1, r.ngroups1, 0);
         const AtomDesc& a2 = AlternativeGroup(r.atom2, r.ngroups2, 0);
         row.clearTags();
+        row.asRead = 0;
         row.add("_nef_rdc_restraint.index", Formatted("%d", index));
         row.add("_nef_rdc_restraint.restraint_id", Formatted("%d", r.number));
         row.add("_nef_rdc_restraint.restraint_combination_id", ".");

@@ -13,6 +13,9 @@ namespace {
 
 int BlockCount(const NoeRecord& r) { return std::min<int>(r.nalt, static_cast<int>(r.nef.size())); }
 
+// Rows a NEF file gave stay as the file wrote them, repeated pairs included.
+bool RowsAsRead(const NoeRecord& r) { return !r.nef.empty() && r.nef[0].asRead; }
+
 void SetValue(NefDesc& b, int i, int number) {
     if (i < b.ntags) b.values[i] = std::to_string(number);
 }
@@ -31,6 +34,7 @@ void PrintPair(const char* fmt, const NefDesc& later, const NefDesc& earlier) {
 void ResetRows(std::vector<NoeRecord>& list) {
     int running = 0;
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
+        if (RowsAsRead(list[i])) continue;
         for (int k = 0; k < BlockCount(list[i]); ++k) {
             NefDesc& b = list[i].nef[k];
             b.kept = 1;
@@ -83,7 +87,7 @@ bool MarkRepeatedRestraints(std::vector<NoeRecord>& list) {
     std::unordered_map<std::string, size_t> firstWith;
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
-        if (BlockCount(r) < 1 || r.nef[0].duplicate) continue;
+        if (BlockCount(r) < 1 || r.nef[0].duplicate || RowsAsRead(r)) continue;
         std::string sig = Signature(r);
         if (sig.empty()) continue;
         auto found = firstWith.emplace(sig, i);
@@ -112,6 +116,7 @@ void NumberRows(std::vector<NoeRecord>& list) {
     int row = 0, restraint = 0;
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
+        if (RowsAsRead(r)) continue;
         if (r.category != frame) {
             frame = r.category;
             row = restraint = 0;
@@ -133,7 +138,8 @@ void RemoveNEFnoeduplicates(std::vector<NoeRecord>& list) {
     if (DEBUG == -2) std::printf("\n Locating and removing NEF duplicates");
     ResetRows(list);
     bool marked = false;
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) marked |= MarkRepeatedAlternatives(list[i]);
+    for (size_t i = 1; i < list.size() && list[i].present; ++i)
+        if (!RowsAsRead(list[i])) marked |= MarkRepeatedAlternatives(list[i]);
     marked |= MarkRepeatedRestraints(list);
     if (marked) std::printf("\n");
     NumberRows(list);

@@ -1,7 +1,10 @@
 #include "restraints/restraint_builder.h"
 
+#include <cmath>
+
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/star_names.h"
 
@@ -130,6 +133,39 @@ void SetDihedralValues(AcoRecord& r, const DihedralValues& v) {
     r.upper = a.upper = v.upper;
 }
 
+DihedralValues DihedralFromLimits(float lower, float upper) {
+    auto inRange = [](float a) { return a > 180.0f ? a - 360.0f : a; };
+    const float l = inRange(lower), h = inRange(upper);
+    DihedralValues v;
+    v.lower = l;
+    v.upper = h;
+    float width;
+    if (l > h) {
+        v.target = (l + 360.0f + h) / 2.0f;
+        width = (h < 0.0f && l >= 0.0f) ? std::fabs(h + 360.0f - l) : std::fabs(360.0f - std::fabs(h - l));
+    } else {
+        v.target = (l + h) / 2.0f;
+        width = std::fabs(h - l);
+    }
+    v.target = inRange(v.target);
+    v.uncertainty = width / 2.0f;
+    return v;
+}
+
+bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int, 4>& res) {
+    std::array<std::string, 4> marked = names;
+    if (res[0] == res[1] - 1) marked[0] += "-";
+    if (res[3] == res[2] + 1) marked[3] += "+";
+    if (res[0] == res[1] && res[2] != res[0]) {
+        if (res[2] == res[0] + 1 && marked[2].back() != '+') marked[2] += "+";
+        if (res[3] == res[0] + 1 && marked[3].back() != '+') marked[3] += "+";
+    }
+    for (const std::string& n : marked)
+        if (n.size() > AtomName::capacity()) return false;
+    names = marked;
+    return true;
+}
+
 // -------------------------------------------------------------------- RDC ---
 
 RdcRecord& AppendRdcRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, int number, int medium,
@@ -149,6 +185,37 @@ RdcRecord& AppendRdcRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc>
     r.value = value;
     r.error = error;
     return r;
+}
+
+namespace {
+
+bool inSequence(const std::vector<AtomDesc>& groups, int declared) {
+    const int n = std::min<int>(declared, static_cast<int>(groups.size()));
+    for (int g = 0; g < n; ++g) {
+        const int order = groups[g].resOrder;
+        if (order < 1 || static_cast<size_t>(order) >= SeqRes.size() || Trimmed(SeqRes[order]).empty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RdcMatchSequence(const RdcRecord& r) {
+    RDCmatched = inSequence(r.atom1, r.ngroups1) && inSequence(r.atom2, r.ngroups2) ? 1 : 0;
+    return RDCmatched;
+}
+
+// --------------------------------------------------------------- shifts ---
+
+CSRecord& AppendShiftRecord() {
+    // Growth by the vector's own doubling keeps appends amortised.
+    if (CS.size() < static_cast<size_t>(cshiftcount) + 2) CS.resize(cshiftcount + 2);
+    CSRecord& s = CS[cshiftcount];
+    s = CSRecord();
+    s.present = true;
+    CS[cshiftcount + 1] = CSRecord();
+    ++cshiftcount;
+    return CS[cshiftcount - 1];
 }
 
 // ------------------------------------------------------- close of a read ---

@@ -8,6 +8,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/records.h"
@@ -86,6 +87,17 @@ struct DihedralValues {
 AcoRecord& AppendDihedralRestraint(const std::array<AtomDesc, 4>& atoms);
 void SetDihedralValues(AcoRecord& r, const DihedralValues& v);
 
+// The target and half-width of an angle interval given by its limits, the
+// limits brought into -180..180: an interval whose lower limit lies above
+// its upper one passes through 180 (170 to -170 is 180 +- 10).
+DihedralValues DihedralFromLimits(float lower, float upper);
+
+// Marks the atoms of a dihedral that lie in the residue before or after the
+// central ones, as the dihedral library names them: phi is C- N CA C, psi
+// N CA C N+, omega CA C N+ CA+. False (names unchanged) when a marked name
+// would not fit an atom name.
+bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int, 4>& res);
+
 // -------------------------------------------------------------------- RDC ---
 
 // Appends an RDC restraint to RDC after those held and counts it in
@@ -94,6 +106,17 @@ void SetDihedralValues(AcoRecord& r, const DihedralValues& v);
 // one NEF and one NMR-STAR block, value and error.
 RdcRecord& AppendRdcRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, int number, int medium,
                               float value, float error);
+
+// 1 when every group of both atoms lies in a residue of the sequence (a
+// residue order index with a sequence name), else 0; RDCmatched tells the
+// result for the RDC tested last.
+int RdcMatchSequence(const RdcRecord& r);
+
+// --------------------------------------------------------------- shifts ---
+
+// Appends a chemical shift after those held (CS counts from record 0) and
+// counts it in cshiftcount; the record after it ends the list.
+CSRecord& AppendShiftRecord();
 
 // ------------------------------------------------------- close of a read ---
 

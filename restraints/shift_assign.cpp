@@ -104,7 +104,8 @@ void assignAtom(const NoeRecord& r, AtomDesc& atom, NefDesc& row, int side, cons
 
 void UpdateNEFname(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc& row, const char* side) {
     const std::string tag = std::string("_nef_distance_restraint.atom_name_") + side;
-    const int n = r.nef.empty() ? 0 : std::min(r.nef[0].ntags, static_cast<int>(row.values.size()));
+    // A row as a NEF file wrote it keeps its names.
+    const int n = r.nef.empty() || row.asRead ? 0 : std::min(r.nef[0].ntags, static_cast<int>(row.values.size()));
     for (int i = 0; i < n; ++i) {
         if (row.tag(i) != tag) continue;
         row.values[i] = shift.atomName.str();

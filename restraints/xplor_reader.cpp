@@ -389,22 +389,6 @@ void XplorReader::storeDistance(const Statement& st) {
 
 // ------------------------------------------------------------- dihedral ---
 
-// Marks the atoms of a dihedral that lie in the residue before or after
-// the central ones ("C-" of phi, "N+" of psi), as the library names them.
-bool markNeighbours(std::array<std::string, 4>& names, const std::array<int, 4>& res) {
-    std::array<std::string, 4> marked = names;
-    if (res[0] == res[1] - 1) marked[0] += "-";
-    if (res[3] == res[2] + 1) marked[3] += "+";
-    if (res[0] == res[1] && res[2] != res[0]) {
-        if (res[2] == res[0] + 1 && marked[2].back() != '+') marked[2] += "+";
-        if (res[3] == res[0] + 1 && marked[3].back() != '+') marked[3] += "+";
-    }
-    for (const std::string& n : marked)
-        if (n.size() > AtomName::capacity()) return false;
-    names = marked;
-    return true;
-}
-
 // An angle and its half-width in the program's range: bounds within
 // -180..180, target wrapped once.
 DihedralValues dihedralBounds(float weight, float angle, float range) {
@@ -442,7 +426,7 @@ void XplorReader::storeDihedral(const Statement& st) {
         names[k] = atoms[k].name.str();
         res[k] = atoms[k].resNum;
     }
-    if (!markNeighbours(names, res)) {
+    if (!MarkNeighbourAtoms(names, res)) {
         passOver("dihedral atom name too long for its neighbour mark", st.line);
         return;
     }

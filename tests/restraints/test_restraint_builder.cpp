@@ -106,3 +106,43 @@ TEST_F(RestraintBuilderTest, CloseOfAReadSetsTheFlagsAndBuildsRowsFromTheFirstNe
     EXPECT_GT(NOE[1].nef[0].ntags, 0);
     EXPECT_EQ(NOE[2].nef[0].ntags, 0);   // rows not wanted
 }
+
+TEST_F(RestraintBuilderTest, DihedralTargetAndHalfWidthFromItsLimits) {
+    struct Case {
+        float lower, upper, target, halfWidth, storedUpper;
+    } cases[] = {
+        {-80, -40, -60, 20, -40},  {-160, -60, -110, 50, -60}, {170, -170, 180, 10, -170},
+        {170, 190, 180, 10, -170}, {100, 50, -105, 155, 50},   {-10, 10, 0, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const DihedralValues v = DihedralFromLimits(c.lower, c.upper);
+        EXPECT_FLOAT_EQ(v.target, c.target) << c.lower << " " << c.upper;
+        EXPECT_FLOAT_EQ(v.uncertainty, c.halfWidth) << c.lower << " " << c.upper;
+        EXPECT_FLOAT_EQ(v.upper, c.storedUpper) << c.lower << " " << c.upper;
+    }
+}
+
+TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
+    struct Case {
+        std::array<int, 4> res;
+        std::array<const char*, 4> marked;
+    } cases[] = {
+        {{4, 5, 5, 5}, {"C-", "N", "CA", "C"}},     // phi
+        {{5, 5, 5, 6}, {"N", "CA", "C", "N+"}},     // psi
+        {{5, 5, 6, 6}, {"CA", "C", "N+", "CA+"}},   // omega
+        {{5, 5, 5, 5}, {"CA", "CB", "CG", "CD"}},   // a side-chain angle
+    };
+    for (const Case& c : cases) {
+        std::array<std::string, 4> names = {"CA", "CB", "CG", "CD"};
+        if (c.res[0] != c.res[1]) names = {"C", "N", "CA", "C"};
+        else if (c.res[3] != c.res[0] && c.res[2] == c.res[0]) names = {"N", "CA", "C", "N"};
+        else if (c.res[2] != c.res[0]) names = {"CA", "C", "N", "CA"};
+        ASSERT_TRUE(MarkNeighbourAtoms(names, c.res));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(names[k], c.marked[k]);
+    }
+    std::array<std::string, 4> long_names = {"C", "N", "CA", "HD21"};
+    EXPECT_TRUE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
+    long_names = {"C", "N", "CA", "HD211"};
+    EXPECT_FALSE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
+    EXPECT_EQ(long_names[0], "C");   // unchanged when a mark does not fit
+}

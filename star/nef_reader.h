@@ -1,0 +1,31 @@
+// Reader of NEF files: the sequence, chemical shifts and distance, dihedral
+// and RDC restraints of a NEF file into the records, each record keeping the
+// rows it came from as the file wrote them, with its frame's name and
+// category. Spectrum and peak frames are passed over.
+#pragma once
+#include <cstdio>
+
+namespace quillon {
+
+// What a selector word takes: "all" everything; "seq" the sequence;
+// "shifts" the chemical shifts; "noe" distance restraints; "aco" dihedral
+// restraints; "rdc" RDCs; "cons" (any word beginning with "co") the three
+// restraint kinds; "al" and "peaks" spectra and peaks.
+struct NefSelection {
+    bool sequence = false, shifts = false, distances = false, dihedrals = false, rdcs = false, spectra = false;
+};
+NefSelection SelectionOf(const char* what);
+
+// Reads the stream to its end; kinds the selector does not take keep their
+// records, counts and flags. `convention` (the naming word or the file
+// name) chooses the naming convention of the atom names: CYANA when it
+// holds "cya", ROSETTA "ros", else XPLOR/CNS; pseudo-atoms (Q...) and
+// ROSETTA names (1H...) in the distance rows override it. The caller opens
+// and closes the stream.
+void scanNef(std::FILE* stream, const char* what, const char* convention);
+
+// The same for a file named by path; false, after a message on the error
+// stream, when it cannot be opened.
+bool ReadNefFile(const char* path, const char* what, const char* convention);
+
+}  // namespace quillon

@@ -1,0 +1,64 @@
+// The interpreters of NEF loop rows: the columns of the distance and
+// dihedral restraints read from a NEF file (held in their NEF blocks) become
+// the values of their records, and the held rows of a chemical-shift or RDC
+// frame become records of their own.
+//
+// A column is found by its tag (the item name after the category, case
+// ignored). NEF nulls ("." and "?") are absent values, and a value holding
+// "@" (an unassigned resonance) is passed over.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// Naming conventions a NEF file's atom names are compared under: XPLOR/CNS
+// (the default), CYANA (pseudo-atoms such as QB), ROSETTA ("1HB" names).
+enum NefNaming { NEF_NAMES_XPLOR = 6, NEF_NAMES_CYANA = 3, NEF_NAMES_ROSETTA = 2005 };
+
+// One held loop row of a chemical-shift or RDC frame, kept until the frame
+// ends; the tags are the loop's, shared by all its rows.
+struct RowDesc {
+    int list = 0;      // number of the frame's list (lista)
+    int medium = 0;    // alignment medium of an RDC frame
+    int line = 0;      // line of the row in the file
+    std::string framecode, framename, origin, potentialType;
+    std::shared_ptr<const std::vector<std::string>> tags;
+    std::vector<std::string> values;
+};
+
+// Interprets the columns of every distance record from NOE[first] to the
+// end record: atoms (names in the program's convention), bounds, weight.
+void parseNOE(int first, int ifmt);
+// The same for the dihedral records from ACO[first]: atoms with their
+// neighbour marks, bounds, target and uncertainty, the library's angle name.
+void parseACO(int first, int ifmt);
+// Makes RDC records from the rows of one frame, after the RDCs held; an RDC
+// between an atom and itself is dropped with a warning.
+void parseRDC(const std::vector<RowDesc>& rows, int ifmt);
+// Makes chemical-shift records from the rows of one frame, after the shifts
+// held.
+void parseCSH(const std::vector<RowDesc>& rows, int ifmt);
+
+// A NEF atom name in the program's convention: "%" is "*"; the x and y of a
+// pair whose members are numbered from 1 (methyls of LEU and VAL, NH2
+// protons of ASN, GLN and ARG, aromatic ring atoms, the carboxyl oxygens of
+// ASP and GLU) become 1 and 2, those of a methylene pair 2 and 3. An x or y
+// counts only at the end of the name or before "%" (OXT stays OXT).
+std::string ProgramNameOfNef(const std::string& resName, const std::string& nefName);
+
+// The NEF name with its pair marks (x, y) in lower case.
+std::string LowerPairMarks(const std::string& nefName);
+
+// The atom-name library, loaded when none is held; its record count.
+int NefAtomLibrary();
+
+// Residue order index of a residue number in the sequence held (the working
+// slot 0): the residue of that chain, or the first of that number when the
+// chain is blank; 0 when there is none.
+int SequenceOrderOf(int resNum, char chain);
+
+}  // namespace quillon

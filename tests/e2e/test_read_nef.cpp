@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult run(const std::string& script, const std::vector<std::string>& files) {
+    RunOptions options;
+    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
+    return RunQuillon(script, options);
+}
+
+bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
+
+// A line of `noes summary`: the distance restraints held that match the sequence.
+std::string activeRestraints(int n) {
+    char line[64];
+    std::snprintf(line, sizeof line, "   %5d NOE-distance constraints", n);
+    return line;
+}
+
+}  // namespace
+
+TEST(ReadNef, CasdEntryWithEveryKind) {
+    RunResult r = run("read nef 2l9r_docr.nef\nnoes summary\nquit\n", {"nef/2l9r_docr.nef"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "         69 residues read \n")) << r.out;
+    EXPECT_TRUE(has(r, "        748 Chemical shifts read \n"));
+    EXPECT_TRUE(has(r, "       1805 restr. read from nef_distance_restraint_list distance_constraint_list\n"));
+    EXPECT_TRUE(has(r, "         38 restr. read from nef_distance_restraint_list hBond_constraint_list\n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:  1572 NOE read (271 ambiguous NOE descriptons) \n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:   140 ACO read \n"));
+    EXPECT_TRUE(has(r, "         36 RDCs read for alignment media  1 \n"));
+    EXPECT_TRUE(has(r, "         73 RDCs read for alignment media  2 \n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:    73 RDC read \n"));
+    // Every restraint names residues and atoms of the sequence and the library.
+    EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
+    EXPECT_TRUE(has(r, activeRestraints(1572)));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ReadNef, EveryExampleFileOfTheNefProject) {
+    struct Case {
+        const char* file;
+        int residues;
+        std::vector<int> shifts;   // the running count after each shift frame
+        int distances, dihedrals;
+        std::vector<int> rdcs;     // the running count after each RDC frame
+    } cases[] = {
+        {"XPLOR_test1.nef", 58, {}, 735, 161, {147, 299}},
+        {"CCPN_XPLOR_test1.nef", 58, {}, 735, 161, {147, 299}},
+        {"Commented_Example_v1_1.nef", 235, {93, 104}, 7, 6, {2}},
+        {"CCPN_Commented_Example.nef", 235, {93, 104}, 7, 6, {2}},
+        {"CSROSETTA_test1.nef", 248, {2338}, 845, 0, {}},
+        {"CCPN_Sec5Part3.nef", 95, {542}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunResult r = run(std::string("read nef ") + c.file + "\nquit\n", {std::string("nef/") + c.file});
+        EXPECT_EQ(r.status, 0);
+        char line[96];
+        std::snprintf(line, sizeof line, "  %9d residues read \n", c.residues);
+        EXPECT_TRUE(has(r, line)) << r.out;
+        for (int n : c.shifts) {
+            std::snprintf(line, sizeof line, "    %7d Chemical shifts read \n", n);
+            EXPECT_TRUE(has(r, line));
+        }
+        EXPECT_EQ(CountOf(r.out, "Chemical shifts read"), static_cast<int>(c.shifts.size()));
+        std::snprintf(line, sizeof line, "    > NEF parser: %5d NOE read", c.distances);
+        EXPECT_EQ(has(r, line), c.distances > 0);
+        std::snprintf(line, sizeof line, "    > NEF parser: %5d ACO read", c.dihedrals);
+        EXPECT_EQ(has(r, line), c.dihedrals > 0);
+        for (size_t m = 0; m < c.rdcs.size(); ++m) {
+            std::snprintf(line, sizeof line, "    %7d RDCs read for alignment media %2d \n", c.rdcs[m],
+                          static_cast<int>(m) + 1);
+            EXPECT_TRUE(has(r, line));
+        }
+        EXPECT_EQ(CountOf(r.out, "RDCs read for alignment media"), static_cast<int>(c.rdcs.size()));
+    }
+}
+
+TEST(ReadNef, CommentedExampleRowsAndAlternatives) {
+    RunResult r = run("read nef Commented_Example_v1_1.nef\nquit\n", {"nef/Commented_Example_v1_1.nef"});
+    EXPECT_TRUE(has(r, "          7 restr. read from nef_distance_restraint_list L1\n")) << r.out;
+    EXPECT_TRUE(has(r, "          8 restr. read from nef_distance_restraint_list hbond1\n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));
+    EXPECT_TRUE(has(r, "         11 ACO read from nef_dihedral_restraint_list L2\n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:     6 ACO read (5 ambiguous ACO descriptons) \n"));
+    // The covalent links of the molecular system are no residues.
+    EXPECT_TRUE(has(r, "loop '_nef_covalent_links' of sequence frame 'nef_molecular_system' passed over"));
+}
+
+TEST(ReadNef, ShiftsOfANefFileKeepTheRestraintsHeld) {
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n"
+                      "read shifts nef CCPN_Sec5Part3.nef\nnoes summary\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "nef/CCPN_Sec5Part3.nef"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "        542 Chemical shifts read \n")) << r.out;
+    EXPECT_FALSE(has(r, "residues read"));
+    EXPECT_FALSE(has(r, "NEF parser"));
+    EXPECT_TRUE(has(r, activeRestraints(261)));
+}
+
+TEST(ReadNef, SelectorsAndTheOtherReadForms) {
+    struct Case {
+        const char* script;
+        std::vector<const char*> seen, unseen;
+    } cases[] = {
+        {"read nef 2l9r_docr.nef noe\n",
+         {"    > NEF parser:  1572 NOE read"},
+         {"residues read", "Chemical shifts read", "ACO read", "RDC"}},
+        {"read NEF 2l9r_docr.nef aco\n", {"    > NEF parser:   140 ACO read \n"}, {"NOE read", "residues read"}},
+        {"read sequence nef 2l9r_docr.nef\n", {"         69 residues read \n"}, {"Chemical shifts", "NEF parser"}},
+        {"read sequence nef 2l9r_docr.nef\nread constraints nef 2l9r_docr.nef\n",
+         {"    > NEF parser:  1572 NOE read", "    > NEF parser:   140 ACO read", "    > NEF parser:    73 RDC read"},
+         {"Chemical shifts"}},
+        {"read sequence nef 2l9r_docr.nef\nread aco nef 2l9r_docr.nef\n",
+         {"    > NEF parser:   140 ACO read"},
+         {"NOE read"}},
+        {"read nef missing.nef\n", {}, {"NEF parser", "residues read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run(std::string(c.script) + "quit\n", {"nef/2l9r_docr.nef"});
+        EXPECT_EQ(r.status, 0);
+        for (const char* s : c.seen) EXPECT_TRUE(has(r, s)) << s << "\n" << r.out;
+        for (const char* s : c.unseen) EXPECT_FALSE(has(r, s)) << s;
+    }
+    RunResult r = run("read nef missing.nef\nquit\n", {});
+    EXPECT_NE(r.err.find("  > READER: cannot open the NEF file `missing.nef'"), std::string::npos);
+}
+
+TEST(ReadNef, AbsentTargetsAreTheMeanOfTheBoundsInXplorOutput) {
+    // The XPLOR writer asks two questions: the empty answers take the defaults.
+    RunResult r = run("read nef CSROSETTA_test1.nef\nwrite upl xplor d.tbl\n\n\nquit\n", {"nef/CSROSETTA_test1.nef"});
+    EXPECT_EQ(r.status, 0);
+    const std::string tbl = r.file("d.tbl");
+    const std::string first = tbl.substr(0, tbl.find('\n'));
+    EXPECT_NE(first.find("(resid   1 and name HG# )  (resid 226 and name HD1#)  2.575  1.075  1.075"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(CountOf(tbl, "assign"), 845);
+}
