@@ -200,13 +200,15 @@ void NefReader::run(std::string_view text) {
     endOfFile();
 }
 
+// The frame's name is its frame code, which the records keep as their
+// category; after the frame's category and "_" it names the list.
 void NefReader::frameBegin(std::string_view name) {
-    framecode_.clear();
-    framename_ = std::string(name);
+    framecode_ = framename_ = std::string(name);
+    listText_.clear();
     for (const char* category : kFrameCategories) {
         const size_t at = name.find(category);
         if (at == std::string_view::npos) continue;
-        framecode_ = category;
+        listText_ = category;
         const size_t rest = at + std::strlen(category) + 1;
         framename_ = rest < name.size() ? std::string(name.substr(rest)) : std::string();
         break;
@@ -215,7 +217,6 @@ void NefReader::frameBegin(std::string_view name) {
     open_ = ownLoop_ = false;
     origin_ = ".";
     potential_ = "undefined";
-    listText_ = framecode_;
 }
 
 void NefReader::item(const StarToken& tag, const StarToken& value) {

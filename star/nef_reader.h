@@ -1,7 +1,9 @@
 // Reader of NEF files: the sequence, chemical shifts and distance, dihedral
 // and RDC restraints of a NEF file into the records, each record keeping the
-// rows it came from as the file wrote them, with its frame's name and
-// category. Spectrum and peak frames are passed over.
+// rows it came from as the file wrote them: its list name is the frame's name
+// after the frame category, its category field the whole frame code (so the
+// NEF writer gives the frame its name again). Spectrum and peak frames are
+// passed over.
 #pragma once
 #include <cstdio>
 

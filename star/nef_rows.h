@@ -25,7 +25,7 @@ struct RowDesc {
     int list = 0;      // number of the frame's list (lista)
     int medium = 0;    // alignment medium of an RDC frame
     int line = 0;      // line of the row in the file
-    std::string framecode, framename, origin, potentialType;
+    std::string framecode, framename, origin, potentialType;   // the frame's code, list name, values
     std::shared_ptr<const std::vector<std::string>> tags;
     std::vector<std::string> values;
 };

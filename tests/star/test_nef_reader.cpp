@@ -137,7 +137,7 @@ TEST_F(NefReader, RowsAndFramesAreKeptAsRead) {
     ASSERT_EQ(noecount, 2) << out;
     const NoeRecord& r = NOE[1];
     EXPECT_EQ(r.listName, "my_list");
-    EXPECT_EQ(r.category, "nef_distance_restraint_list");
+    EXPECT_EQ(r.category, "nef_distance_restraint_list_my_list");   // the frame code
     EXPECT_EQ(r.origin, "noe");
     EXPECT_EQ(r.potentialType, "undefined");
     const NefDesc& row = r.nef[0];
