@@ -218,6 +218,60 @@ CSRecord& AppendShiftRecord() {
     return CS[cshiftcount - 1];
 }
 
+// ------------------------------------------------- rows read one by one ---
+
+namespace {
+
+AtomDesc EmptyGroup(const char* chain) {
+    AtomDesc d;
+    InitDesc(d);
+    d.chain = chain;
+    return d;
+}
+
+// One more alternative's blocks: the NEF row as read, an empty NMR-STAR one.
+template <typename Record>
+void AddRowBlocks(Record& r, NefDesc row) {
+    r.nef.push_back(std::move(row));
+    NefDesc star;
+    InitStar(star);
+    r.star.push_back(std::move(star));
+}
+
+}  // namespace
+
+NoeRecord& AppendDistanceRow(NefDesc row) {
+    NoeRecord& r = AppendDistanceRestraint({EmptyGroup(" ")}, {EmptyGroup(" ")}, PAIRWISE, DistanceBounds());
+    r.nef[0] = std::move(row);
+    return r;
+}
+
+void AddDistanceAlternative(NoeRecord& r, NefDesc row) {
+    ++r.nalt;
+    ++r.ngroups1;
+    ++r.ngroups2;
+    r.ambiguous = 1;
+    r.atom1.push_back(EmptyGroup(" "));
+    r.atom2.push_back(EmptyGroup(" "));
+    AddRowBlocks(r, std::move(row));
+}
+
+AcoRecord& AppendDihedralRow(NefDesc row, const char* chain) {
+    const AtomDesc group = EmptyGroup(chain);
+    AcoRecord& r = AppendDihedralRestraint({group, group, group, group});
+    r.nef[0] = std::move(row);
+    return r;
+}
+
+void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain) {
+    ++r.nalt;
+    for (int g = 1; g <= 4; ++g) {
+        r.group(g).push_back(EmptyGroup(chain));
+        r.ngroups[g - 1] = r.nalt;
+    }
+    AddRowBlocks(r, std::move(row));
+}
+
 // ------------------------------------------------------- close of a read ---
 
 void CloseDistanceRead(int first, bool rowsWanted) {

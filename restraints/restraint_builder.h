@@ -118,6 +118,17 @@ int RdcMatchSequence(const RdcRecord& r);
 // counts it in cshiftcount; the record after it ends the list.
 CSRecord& AppendShiftRecord();
 
+// ------------------------------------------------- rows read one by one ---
+
+// For readers that learn a restraint's alternatives row by row (NEF): a
+// record of one alternative whose atoms and values the reader fills later,
+// holding `row` as the NEF block of that alternative, and one more
+// alternative of the record held last. The dihedral groups take `chain`.
+NoeRecord& AppendDistanceRow(NefDesc row);
+void AddDistanceAlternative(NoeRecord& r, NefDesc row);
+AcoRecord& AppendDihedralRow(NefDesc row, const char* chain);
+void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain);
+
 // ------------------------------------------------------- close of a read ---
 
 // The "loaded" flag of each kind follows its count; the records from `first`

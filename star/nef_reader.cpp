@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
+#include "restraints/restraint_builder.h"
 #include "star/nef_rows.h"
 #include "star/star_scanner.h"
 
@@ -92,15 +92,6 @@ int NamingOf(const char* convention) {
     return ifmt;
 }
 
-// One more row of a restraint: its NEF block as read, an empty NMR-STAR one.
-template <typename Record>
-void AddRowBlocks(Record& r, NefDesc row) {
-    r.nef.push_back(std::move(row));
-    NefDesc star;
-    InitStar(star);
-    r.star.push_back(star);
-}
-
 // ---------------------------------------------------------------- reader ---
 
 class NefReader {
@@ -136,7 +127,7 @@ private:
     bool continuesRestraint(const std::vector<std::string>& values, int& id);
     void refuseRow();
     template <typename Record>
-    Record& newRestraint(std::vector<Record>& list, int& count, NefDesc row, int id) const;
+    void takeFrame(Record& r, int id) const;
 
     NefSelection sel_;
     int ifmt_;
@@ -541,19 +532,15 @@ void NefReader::refuseRow() {
     --ctpart_;
 }
 
+// The new record's number and the frame it was read in.
 template <typename Record>
-Record& NefReader::newRestraint(std::vector<Record>& list, int& count, NefDesc row, int id) const {
-    Record& r = AppendRecord(list, count);
-    ++count;
-    r.present = true;
+void NefReader::takeFrame(Record& r, int id) const {
     r.listName = framename_;
     r.category = framecode_;
     r.number = id;
     r.listNumber = lista;
     r.origin = origin_;
     r.potentialType = potential_;
-    r.nef[0] = std::move(row);
-    return r;
 }
 
 void NefReader::distanceRow(const std::vector<std::string>& values, int line) {
@@ -563,16 +550,7 @@ void NefReader::distanceRow(const std::vector<std::string>& values, int line) {
     }
     int id = 0;
     if (continuesRestraint(values, id) && !noesFull_) {
-        NoeRecord& r = NOE[noecount];
-        ++r.nalt;
-        ++r.ngroups1;
-        ++r.ngroups2;
-        r.ambiguous = 1;
-        AtomDesc d;
-        InitDesc(d);
-        r.atom1.push_back(d);
-        r.atom2.push_back(d);
-        AddRowBlocks(r, rowBlock(values, line, id));
+        AddDistanceAlternative(NOE[noecount], rowBlock(values, line, id));
         ++ambiguousNoes_;
     } else if (noecount + 1 >= MAXNOES) {
         // The rest of the file's distance restraints are passed over; what
@@ -581,7 +559,7 @@ void NefReader::distanceRow(const std::vector<std::string>& values, int line) {
         noesFull_ = true;
         refuseRow();
     } else {
-        newRestraint(NOE, noecount, rowBlock(values, line, id), id);
+        takeFrame(AppendDistanceRow(rowBlock(values, line, id)), id);
     }
 }
 
@@ -589,7 +567,8 @@ void NefReader::dihedralRow(const std::vector<std::string>& values, int line) {
     const char* chain = CyanaDimer ? "A" : " ";
     int id = 0;
     if (!continuesRestraint(values, id)) {
-        AcoRecord& r = newRestraint(ACO, acocount, rowBlock(values, line, id), id);
+        AcoRecord& r = AppendDihedralRow(rowBlock(values, line, id), chain);
+        takeFrame(r, id);
         r.weight = 1.0f;
         r.lower = r.upper = kUnsetBound;
         AcoAlternative& a = r.alt(1);
@@ -597,10 +576,6 @@ void NefReader::dihedralRow(const std::vector<std::string>& values, int line) {
         a.weight = 1.0f;
         a.lower = a.upper = kUnsetBound;
         a.angleName = "UNK";
-        for (int g = 1; g <= 4; ++g) {
-            r.chains[g - 1] = chain;
-            r.group(g)[0].chain = chain;
-        }
         return;
     }
     AcoRecord& r = ACO[acocount];
@@ -611,15 +586,7 @@ void NefReader::dihedralRow(const std::vector<std::string>& values, int line) {
         previousRow_ = true;   // its next rows are refused as well
         return;
     }
-    ++r.nalt;
-    for (int g = 1; g <= 4; ++g) {
-        AtomDesc d;
-        InitDesc(d);
-        d.chain = chain;
-        r.group(g).push_back(d);
-        r.ngroups[g - 1] = r.nalt;
-    }
-    AddRowBlocks(r, rowBlock(values, line, id));
+    AddDihedralAlternative(r, rowBlock(values, line, id), chain);
     ++ambiguousAcos_;
 }
 
@@ -692,17 +659,6 @@ void scanNef(std::FILE* stream, const char* what, const char* convention) {
     if (!ReadStarText(stream, text))
         std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
     NefReader(SelectionOf(what), NamingOf(convention)).run(text);
-}
-
-bool ReadNefFile(const char* path, const char* what, const char* convention) {
-    std::FILE* in = std::fopen(path, "r");
-    if (!in) {
-        std::fprintf(stderr, "  > NEF reader: cannot open '%s': %s\n", path, std::strerror(errno));
-        return false;
-    }
-    scanNef(in, what, convention);
-    std::fclose(in);
-    return true;
 }
 
 }  // namespace quillon

@@ -26,8 +26,4 @@ NefSelection SelectionOf(const char* what);
 // and closes the stream.
 void scanNef(std::FILE* stream, const char* what, const char* convention);
 
-// The same for a file named by path; false, after a message on the error
-// stream, when it cannot be opened.
-bool ReadNefFile(const char* path, const char* what, const char* convention);
-
 }  // namespace quillon
