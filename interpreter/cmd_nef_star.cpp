@@ -9,6 +9,7 @@
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "interpreter/read_driver.h"
 #include "star/nef_writer.h"
 #include "star/star_writer.h"
 
@@ -46,7 +47,10 @@ struct ParseForm {
     bool namesCoordinates;     // the file word becomes the coordinate-file name
 };
 
-const ParseForm kParseNef{"reading NEF files", nullptr, false};
+// As "read nef" reads: the RDCs read get their dipolar constants.
+void parseNef(std::FILE* in, const char* what, const char* convention) { ReadNefStream(in, what, convention); }
+
+const ParseForm kParseNef{"reading NEF files", parseNef, false};
 const ParseForm kParseNmrStar{"reading NMR-STAR files", nullptr, true};
 const ParseForm kParseCif{"reading mmCIF files", nullptr, true};
 

@@ -63,22 +63,20 @@ void readNefFile() {
     Option2 = LineWord(Cmnd, 3);
     Option3 = IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4);
     Option4 = IsAbsent(LineWord(Cmnd, 5)) ? "cns" : LineWord(Cmnd, 5);
-    std::FILE* f = std::fopen(Option2.c_str(), "r");
+    OwnedFile f = OpenInput(Option2);
     if (!f) {
         std::fprintf(stderr, "  > READER: cannot open the NEF file `%s'\n", Option2.c_str());
         return;
     }
-    ReadNefStream(f, Option3, Option4);
-    std::fclose(f);
+    ReadNefStream(f.get(), Option3, Option4);
 }
 
 // read shifts nef FILE, read sequence nef FILE: one kind of a NEF file.
 void readNefKind(const std::string& what, std::string file, std::string* fileRecord) {
-    std::FILE* f = efopen(file, "r");
+    OwnedFile f = OpenAsking(file, "r");
     if (!f) return;
     if (fileRecord) *fileRecord = file;
-    ReadNefStream(f, what, "any");
-    std::fclose(f);
+    ReadNefStream(f.get(), what, "any");
 }
 
 }  // namespace

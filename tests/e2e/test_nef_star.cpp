@@ -120,12 +120,14 @@ TEST(NefStarCommands, RdcListsAreFramesOfTheirOwn) {
 }
 
 TEST(NefStarCommands, ParseForms) {
-    RunResult r = run("parse xyz f\nparse nef x.nef\nparse star x.str\nparse amber\n" + std::string(kRead1brv) +
-                          "parse cif x.cif\nquit\n",
-                      {"pdb1brv.ent"});
+    RunResult r = run("parse xyz f\nparse nef x.nef\nparse nef Commented_Example_v1_1.nef noe\nparse star x.str\n"
+                      "parse amber\n" + std::string(kRead1brv) + "parse cif x.cif\nquit\n",
+                      {"pdb1brv.ent", "nef/Commented_Example_v1_1.nef"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(CountOf(r.out, "not available yet"), 4);
-    EXPECT_TRUE(has(r.out, "Quillon> Quillon> reading NEF files is not available yet in this version\n"));
+    EXPECT_EQ(CountOf(r.out, "not available yet"), 3);
+    // A NEF file that cannot be opened is passed over; one that can is read.
+    EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
+    EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));
     EXPECT_TRUE(has(r.out, "Quillon> reading NMR-STAR files is not available yet in this version\n"));
     EXPECT_TRUE(has(r.out, "Quillon> reading mmCIF files is not available yet in this version\n"
                            "Quillon>  QuillonMenu(): NEF sequence records already built"));
