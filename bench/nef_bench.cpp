@@ -1,7 +1,8 @@
-// Times `read nef` of a large NEF file as the command does it, in process
-// from the command's start to its summary line: the distance rows of a real
-// NEF file repeated with new restraint ids until about 30,000 restraints,
-// after the file's own sequence and shifts.
+// Times `read nef` and then `write nef` of a large NEF file as the commands
+// do them, in process from each command's start to its end (the read's
+// summary line; the written file closed): the distance rows of a real NEF
+// file repeated with new restraint ids until about 30,000 restraints, after
+// the file's own sequence and shifts.
 //
 //   nef_bench FILE.nef [COPIES=20] [RUNS=5]
 // OrvelPATH must name the library directory (lib/).
@@ -98,25 +99,33 @@ int main(int argc, char** argv) {
         InitialiseLists();
         LoadLibraries();
     }
-    std::vector<double> readMs;
+    const std::string written = std::string(path) + ".out";
+    std::vector<double> readMs, writeMs;
     int held = 0;
     for (int run = 0; run < runs; ++run) {
         forgetEverything();
-        Clock::time_point t0, t1;
+        Clock::time_point t0, t1, t2;
         {
             Quiet q;
             Cmnd = std::string("read nef ") + path;
             t0 = Clock::now();
             ReadCommand(100);
             t1 = Clock::now();
+            Cmnd = "write nef " + written;
+            WriteCommand(101);
+            t2 = Clock::now();
         }
         held = noecount;
         readMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        writeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        unlink(written.c_str());
     }
     unlink(path);
     std::sort(readMs.begin(), readMs.end());
+    std::sort(writeMs.begin(), writeMs.end());
     std::printf("%d distance restraints in the file (%zu bytes), %d held after the read; median of %d runs: read nef "
-                "%.0f ms (%.1f us per restraint)\n",
-                restraints, big.size(), held, runs, readMs[runs / 2], 1000.0 * readMs[runs / 2] / std::max(held, 1));
+                "%.0f ms (%.1f us per restraint), write nef %.0f ms\n",
+                restraints, big.size(), held, runs, readMs[runs / 2], 1000.0 * readMs[runs / 2] / std::max(held, 1),
+                writeMs[runs / 2]);
     return 0;
 }
