@@ -147,3 +147,15 @@ TEST(ReadNef, AbsentTargetsAreTheMeanOfTheBoundsInXplorOutput) {
         << first;
     EXPECT_EQ(CountOf(tbl, "assign"), 845);
 }
+
+TEST(ReadNef, DihedralLimitsGiveTargetAndRangeInXplorOutput) {
+    // 2L9R gives only the limits: SER 12 C, HIS 13 N CA C from -80 to -40.
+    RunResult r = run("read nef 2l9r_docr.nef\nwrite aco xplor d.tbl\nquit\n", {"nef/2l9r_docr.nef"});
+    EXPECT_EQ(r.status, 0);
+    const std::string tbl = r.file("d.tbl");
+    EXPECT_NE(tbl.find("   assign (resid  12 and name C   )   (resid  13 and name N   )\n"
+                       "          (resid  13 and name CA  )   (resid  13 and name C   )   1.0   -60.000   20.000   2 \n"),
+              std::string::npos)
+        << tbl.substr(0, 600);
+    EXPECT_EQ(CountOf(tbl, "assign"), 140);
+}
