@@ -12,14 +12,6 @@ using namespace quillon_test;
 
 namespace {
 
-RunResult run(const std::string& script, const std::vector<std::string>& files = {}) {
-    RunOptions options;
-    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
-    return RunQuillon(script, options);
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 const char* const kRead1brv = "read pdb pdb1brv.ent\n";
 
 // A command that only prints a line: it marks places in the output.

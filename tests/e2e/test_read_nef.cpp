@@ -10,14 +10,6 @@ using namespace quillon_test;
 
 namespace {
 
-RunResult run(const std::string& script, const std::vector<std::string>& files) {
-    RunOptions options;
-    for (const std::string& f : files) options.inputs.push_back(DataFile(f));
-    return RunQuillon(script, options);
-}
-
-bool has(const RunResult& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
-
 // A line of `noes summary`: the distance restraints held that match the sequence.
 std::string activeRestraints(int n) {
     char line[64];
