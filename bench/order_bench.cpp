@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
 #include "core/state.h"
 #include "interpreter/cmd_analysis.h"
-#include "interpreter/cmd_read_write.h"
 #include "quiet.h"
 #include "repeat_models.h"
 
@@ -33,19 +31,8 @@ int main(int argc, char** argv) {
     setenv("PATH", "/nonexistent", 1);
     char scratch[] = "/tmp/quillon-order-bench-XXXXXX";
     if (!::mkdtemp(scratch) || ::chdir(scratch) != 0) return 1;
-    Interactive = 0;
-    {
-        Quiet q;
-        LoadLibraries();
-        Cmnd = "read pdb " + pdb;
-        ReadCommand(100);
-    }
-    const int modelsRead = total_models;
-    if (modelsRead < 1) {
-        std::fprintf(stderr, "nothing read from %s\n", pdb.c_str());
-        return 1;
-    }
-    RepeatModels(models);
+    const int modelsRead = ReadRepeatedModels(pdb, models);
+    if (modelsRead < 1) return 1;
 
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {

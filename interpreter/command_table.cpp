@@ -7,6 +7,7 @@
 #include "core/tokens.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
+#include "interpreter/cmd_evaluate.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_fix.h"
 #include "interpreter/cmd_help.h"
@@ -81,7 +82,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_SEE, SeeCommand, "see"},
     {TOKEN_LIST, SeeCommand, "list"},
     // evaluate and expected NOEs
-    {TOKEN_EVALUATE, CommandNotAvailable, "evaluate"},
+    {TOKEN_EVALUATE, EvaluateCommand, "evaluate"},
     {TOKEN_EXPECT, CommandNotAvailable, "expect"},
     // settings and help
     {TOKEN_SET, SetCommand, "set"},

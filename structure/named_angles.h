@@ -1,0 +1,32 @@
+// Bond angles and dihedral angles between atoms named by residue and atom
+// specifications (as the evaluate command takes them), and one dihedral from
+// four atom names with their residue numbers.
+#pragma once
+#include <cstdio>
+
+namespace quillon {
+
+// The bond angle a1-a2-a3 (at a2) of every triple of three different atoms
+// that match the three specifications, in the models chosen ("*": every
+// model; else one model number). Each specification is a residue ("12",
+// "A:12", "*" the candidate's own, "#" the first atom's, "i1" the one after)
+// and an atom name ("ca", "hb*"). Prints the count, sum, average and
+// extremes; with `list`, every angle too, on the terminal and to `out`;
+// without it, the average of a few standard triples named in lower case is
+// written to `out` as a library line.
+void any_angle(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
+               const char* res3, const char* atom3, std::FILE* out, int list);
+
+// The dihedral angle of every quadruple of four different matching atoms,
+// listed on the terminal and to `out`.
+void any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
+                  const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out);
+
+// The dihedral in degrees of four atoms of a model given by residue numbers
+// and names (a neighbour mark "-" or "+" is dropped; "HT1" is "1H"; names are
+// compared over four columns, a longer one cut to three letters), all in one
+// chain; 999.0 when one is missing.
+float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1,
+                           const char* name2, const char* name3, const char* name4, const char* chain);
+
+}  // namespace quillon
