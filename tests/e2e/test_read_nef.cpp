@@ -50,7 +50,7 @@ TEST(ReadNef, EveryExampleFileOfTheNefProject) {
         {"Commented_Example_v1_1.nef", 235, {93, 104}, 7, 6, {2}},
         {"CCPN_Commented_Example.nef", 235, {93, 104}, 7, 6, {2}},
         {"CSROSETTA_test1.nef", 248, {2338}, 845, 0, {}},
-        {"CCPN_Sec5Part3.nef", 95, {542}, 0, 0, {}},
+        {"CCPN_assignment_project.nef", 95, {542}, 0, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -90,8 +90,8 @@ TEST(ReadNef, CommentedExampleRowsAndAlternatives) {
 
 TEST(ReadNef, ShiftsOfANefFileKeepTheRestraintsHeld) {
     RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n"
-                      "read shifts nef CCPN_Sec5Part3.nef\nnoes summary\nquit\n",
-                      {"pdb1brv.ent", "1brv_noe.tbl", "nef/CCPN_Sec5Part3.nef"});
+                      "read shifts nef CCPN_assignment_project.nef\nnoes summary\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "nef/CCPN_assignment_project.nef"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "        542 Chemical shifts read \n")) << r.out;
     EXPECT_FALSE(has(r, "residues read"));

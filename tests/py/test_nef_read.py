@@ -139,7 +139,7 @@ def check_distances(name):
 
 def main():
     for name in ("2l9r_docr.nef", "XPLOR_test1.nef", "CCPN_XPLOR_test1.nef", "CSROSETTA_test1.nef",
-                 "Commented_Example_v1_1.nef", "CCPN_Sec5Part3.nef"):
+                 "Commented_Example_v1_1.nef", "CCPN_assignment_project.nef"):
         check_counts(name)
     for name in ("2l9r_docr.nef", "XPLOR_test1.nef", "CSROSETTA_test1.nef"):
         check_distances(name)
