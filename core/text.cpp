@@ -51,4 +51,6 @@ std::string Formatted(const char* fmt, ...) {
     return out;
 }
 
+std::string Excerpt(std::string_view text) { return std::string(text.substr(0, 80)); }
+
 }  // namespace quillon

@@ -33,6 +33,10 @@ bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts
 // True when the text holds the part, ASCII letters compared without regard to case.
 bool ContainsNoCase(std::string_view text, std::string_view part);
 
+// The part of a text that a warning quotes: its first 80 characters, so that
+// a damaged line of megabytes does not flood the screen.
+std::string Excerpt(std::string_view text);
+
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

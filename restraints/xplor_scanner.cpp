@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "core/library.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -59,12 +61,18 @@ std::string upper(std::string s) {
     return s;
 }
 
-// A whole integer ("12", "-3"); false for anything else.
-bool parseInt(const std::string& s, int& value) {
+// Residue numbers are held well inside an int, so that the distance between
+// two of them (or one next to one) is a number too.
+constexpr long kLargestResidueNumber = 999999999;
+
+// A whole residue number ("12", "-3"); false for anything else, and for a
+// number out of range (4294967467 is not residue 171).
+bool parseResidueNumber(const std::string& s, int& value) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0') return false;
+    if (*end != '\0' || errno == ERANGE || v < -kLargestResidueNumber || v > kLargestResidueNumber) return false;
     value = static_cast<int>(v);
     return true;
 }
@@ -130,7 +138,7 @@ public:
     // The selection as a disjunction of conjunctions of literals.
     bool parse(Disjunction& out) {
         if (!parseOr(false, out)) return false;
-        if (pos_ != toks_.size()) return fail("unexpected '" + toks_[pos_].text + "'");
+        if (pos_ != toks_.size()) return fail("unexpected '" + Excerpt(toks_[pos_].text) + "'");
         return true;
     }
 
@@ -218,8 +226,8 @@ private:
         if (!value(lit.value)) return false;
         if (f == Field::Resid && !residue(lit)) return false;
         if (f == Field::Name && lit.value.size() > AtomName::capacity())
-            return fail("atom name '" + lit.value + "' longer than five characters");
-        if (f == Field::Segid && lit.value.size() > 4) return fail("segment name '" + lit.value + "' too long");
+            return fail("atom name '" + Excerpt(lit.value) + "' longer than five characters");
+        if (f == Field::Segid && lit.value.size() > 4) return fail("segment name '" + Excerpt(lit.value) + "' too long");
         out.assign(1, Conjunction{lit});
         return true;
     }
@@ -233,15 +241,16 @@ private:
         }
         size_t colon = v.find(':');
         if (colon == std::string::npos) {
-            if (parseInt(v, lit.lo)) {
+            if (parseResidueNumber(v, lit.lo)) {
                 lit.hi = lit.lo;
                 return true;
             }
-        } else if (parseInt(v.substr(0, colon), lit.lo) && parseInt(v.substr(colon + 1), lit.hi)) {
+        } else if (parseResidueNumber(v.substr(0, colon), lit.lo) && parseResidueNumber(v.substr(colon + 1), lit.hi)) {
             if (lit.lo > lit.hi) std::swap(lit.lo, lit.hi);
             return true;
         }
-        return fail("residue number '" + v + "' not understood");
+        const bool digitsOnly = v.find_first_not_of("+-0123456789:") == std::string::npos;
+        return fail("residue number '" + Excerpt(v) + (digitsOnly ? "' out of range" : "' not understood"));
     }
 
     bool parsePrimary(bool neg, Disjunction& out) {
@@ -269,7 +278,7 @@ private:
             else out.assign(1, Conjunction{});
             return true;
         }
-        return fail("selection word '" + t.text + "' not understood");
+        return fail("selection word '" + Excerpt(t.text) + "' not understood");
     }
 
     // atom <segid> <resid> <name>: the three keywords at once.
@@ -288,10 +297,14 @@ private:
 void addName(std::vector<std::string>& names, std::string n) {
     while (!n.empty() && n.back() == ' ') n.pop_back();
     while (!n.empty() && n.front() == ' ') n.erase(0, 1);
-    if (n.empty()) return;
-    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-    // The column form puts a hydrogen's digit first ("1HB"); restraints write it last.
-    if (n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[0]))) addName(names, n.substr(1) + n[0]);
+    if (n.empty() || std::find(names.begin(), names.end(), n) != names.end()) return;
+    names.push_back(n);
+    // The column form puts a hydrogen's digit first ("1HB"); restraints write
+    // it last. Only one turn: a name of digits alone ("12") would turn forever.
+    if (n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[0]))) {
+        std::string turned = n.substr(1) + n[0];
+        if (std::find(names.begin(), names.end(), turned) == names.end()) names.push_back(turned);
+    }
 }
 
 bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
@@ -475,7 +488,7 @@ bool ScanSelectionXplor(const std::string& selection, SelectionUniverse& univers
 int ScanResno(const std::vector<XplorToken>& selection) {
     for (size_t i = 0; i + 1 < selection.size(); ++i) {
         int v = 0;
-        if (isKeyword(selection[i], "resid") && parseInt(selection[i + 1].text, v)) return v;
+        if (isKeyword(selection[i], "resid") && parseResidueNumber(selection[i + 1].text, v)) return v;
     }
     return -1;
 }

@@ -83,10 +83,14 @@ TEST_F(XplorScannerTest, SelectionsItCannotReadAreRefusedWithTheReason) {
         const char* why;
     } cases[] = {
         {"(resid 5 and name HB1 and name HB2)", "selection names no atom"},
-        {"(resid 5 and name HD21XY)", "atom name 'HD21XY' longer than five characters"},
         {"(resid 5 and attr store1 > 0)", "selection word 'attr' not understood"},
         {"(resid 5 and name)", "keyword without a value"},
         {"(resid ALA and name CA)", "residue number 'ALA' not understood"},
+        // Past an int, or so far that a neighbour of it would be: not residue 171.
+        {"(resid 4294967467 and name CA)", "residue number '4294967467' out of range"},
+        {"(resid 1:3000000000 and name CA)", "residue number '1:3000000000' out of range"},
+        {"(resid -2147483648 and name CA)", "residue number '-2147483648' out of range"},
+        {"(resid 5 and name HD21XY)", "atom name 'HD21XY' longer than five characters"},
         {"(resid 5 and name CA", "missing )"},
         {"(segid A and not resid 8 and name SG)", "selection needs a model or a sequence to be read"},
     };
@@ -97,6 +101,23 @@ TEST_F(XplorScannerTest, SelectionsItCannotReadAreRefusedWithTheReason) {
         EXPECT_FALSE(ScanSelectionXplor(c.selection, none, groups, why)) << c.selection;
         EXPECT_EQ(why, c.why) << c.selection;
     }
+    std::vector<XplorGroup> groups;
+    std::string why;
+    EXPECT_FALSE(ScanSelectionXplor("(resid 5 and name " + std::string(100000, 'X') + ")", none, groups, why));
+    EXPECT_EQ(why, "atom name '" + std::string(80, 'X') + "' longer than five characters");
+}
+
+// Atom names of digits alone turn into themselves; selections that are
+// matched against the model still end.
+TEST_F(XplorScannerTest, NamesOfDigitsAloneAreMatched) {
+    SetModel({{'A', 1, "UNK", " 12 "}, {'A', 1, "UNK", "0000"}, {'A', 2, "ALA", " CA "}});
+    SelectionUniverse model;
+    std::vector<XplorGroup> groups;
+    std::string why;
+    ASSERT_TRUE(ScanSelectionXplor("(resid 1:2 and name 21)", model, groups, why)) << why;
+    EXPECT_EQ(describe(groups), "A:1:21");
+    ASSERT_TRUE(ScanSelectionXplor("(not resid 2)", model, groups, why)) << why;
+    EXPECT_EQ(describe(groups), "A:1:12 A:1:0000");
 }
 
 // The usual disulfide form names SG of every other cysteine of the chain.
