@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -124,12 +125,17 @@ private:
 
 using Coordinates = std::array<float, 3>;
 
+// A coordinate the columns of a PDB file can hold again (8.3f): a file
+// read is one the program can write and read back.
+bool coordinateFits(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
+
 // The three coordinate fields of an ATOM/HETATM line; false when one is not
-// a number.
+// a number or does not fit its columns.
 bool readCoordinates(std::string_view line, Coordinates& xyz) {
     double v[3];
     const bool readable = FieldDouble(Columns(line, 31, 38), v[0]) && FieldDouble(Columns(line, 39, 46), v[1]) &&
-                          FieldDouble(Columns(line, 47, 54), v[2]);
+                          FieldDouble(Columns(line, 47, 54), v[2]) && coordinateFits(v[0]) &&
+                          coordinateFits(v[1]) && coordinateFits(v[2]);
     for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(v[k]) : 0.0f;
     return readable;
 }
@@ -621,7 +627,7 @@ void PdbReader::atomLine(std::string_view line) {
         std::printf("\n %s record with alternate data '%-26.26s', discarding it", kTag, std::string(line).c_str());
         return;
     } else if (altLoc != ' ') {
-        std::printf("\n  ** %s strange char in line '%s'", kTag, std::string(line).c_str());
+        std::printf("\n  ** %s strange char in line '%s'", kTag, Excerpt(line).c_str());
     }
 
     FixedStr<5> resName;

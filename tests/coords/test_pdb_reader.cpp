@@ -187,6 +187,15 @@ TEST_F(PdbReaderTest, UnreadableLinesRefuseTheFileAndKeepTheModelsHeld) {
          "--> **Error** Unreadable coordinates in PDB line #   6"},
         {"REMARK 1\n" + smallModel() + "123 not a record\n", "--> **Error** Check weird PDB line #   6"},
         {smallModel() + "X\n", "--> **Error** Check weird PDB line #   5"},
+        // Coordinates the columns could not hold again (8.3f) are refused too.
+        {smallModel() + "ATOM      5  CB  GLY A   2       4.000   1e308   3.000  1.00  0.00\n",
+         "--> **Error** Unreadable coordinates in PDB line #   5"},
+        {smallModel() + "ATOM      5  CB  GLY A   2     9999999   0.000   3.000  1.00  0.00\n",
+         "--> **Error** Unreadable coordinates in PDB line #   5"},
+        {smallModel() + "ATOM      5  CB  GLY A   2    -1.0e38   0.000   3.000  1.00  0.00\n",
+         "--> **Error** Unreadable coordinates in PDB line #   5"},
+        {smallModel() + "ATOM      5  CB  GLY A   2       4.000     nan   3.000  1.00  0.00\n",
+         "--> **Error** Unreadable coordinates in PDB line #   5"},
     };
     for (const Case& c : cases) {
         std::string out = read(c.text);
