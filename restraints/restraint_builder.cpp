@@ -1,6 +1,8 @@
 #include "restraints/restraint_builder.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "core/resolve.h"
 #include "core/state.h"
@@ -48,6 +50,37 @@ DistanceBounds DistanceBounds::FromLimits(float lower, float target, float upper
     b.targetMinusLower = target - lower;
     b.upperMinusTarget = upper - target;
     return b;
+}
+
+// ----------------------------------------------------------------- checks ---
+
+bool NumbersUsable(const std::vector<double>& numbers, std::string& why) {
+    for (double v : numbers) {
+        if (!std::isfinite(v)) {
+            why = "number that is not finite";
+            return false;
+        }
+        if (std::fabs(v) > std::numeric_limits<float>::max()) {
+            why = "number too large";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckDistanceBounds(const DistanceBounds& b, int line, std::string& why) {
+    for (float v : {b.lower, b.target, b.upper, b.targetMinusLower, b.upperMinusTarget})
+        if (!std::isfinite(v)) {
+            why = "distance bound too large";
+            return false;
+        }
+    if (b.target < 0 || b.lower < 0 || b.upper < 0)
+        std::printf("  **WARNING** negative distance (target %.2f, lower %.2f, upper %.2f) around line %d, kept\n",
+                    b.target, b.lower, b.upper, line);
+    if (b.lower > b.upper)
+        std::printf("  **WARNING** lower bound %.2f above upper bound %.2f around line %d, kept\n", b.lower, b.upper,
+                    line);
+    return true;
 }
 
 NoeRecord& AppendDistanceRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, GroupPairing pairing,

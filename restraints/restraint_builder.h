@@ -46,6 +46,18 @@ struct DistanceBounds {
     static DistanceBounds FromLimits(float lower, float target, float upper);
 };
 
+// ----------------------------------------------------------------- checks ---
+
+// The numbers of a restraint as a file gives them: false, with the reason,
+// when one is not finite or does not fit a float; the reader then passes the
+// restraint over with its line.
+bool NumbersUsable(const std::vector<double>& numbers, std::string& why);
+
+// The bounds made from usable numbers: false, with the reason, when they add
+// up beyond a float. A negative target or bound, or a lower bound above the
+// upper, is kept as it stands with a warning naming the line.
+bool CheckDistanceBounds(const DistanceBounds& b, int line, std::string& why);
+
 // How the groups of the two sides of a distance restraint pair: group k with
 // group k (alternatives = groups of a side), or every group of one side with
 // every group of the other (alternatives = their product). The values are

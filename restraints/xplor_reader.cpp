@@ -54,23 +54,30 @@ class XplorLexer {
 public:
     explicit XplorLexer(std::FILE* in) : in_(in) {}
 
-    void run(std::vector<XplorToken>& tokens) {
+    // Appends the tokens of the next line that holds any; false at the end
+    // of the file or of the restraints in it.
+    bool nextLine(std::vector<XplorToken>& tokens) {
         std::string raw;
-        while (readLine(in_, raw)) {
+        while (!ended_ && readLine(in_, raw)) {
             ++lineNo_;
             for (char& c : raw)
                 if (c == '\r' || c == '\n') c = ' ';
             if (VERBOSE) std::printf("\n line %5d %s", lineNo_, raw.c_str());
-            if (marksOtherFile(raw)) return;
+            if (marksOtherFile(raw)) break;
             if (braceDepth_ == 0 && skipsWholeLine(raw)) continue;
             std::string word = firstWord(raw);
-            if (braceDepth_ == 0 && StartsWithNoCase(word, "Final")) return;
+            if (braceDepth_ == 0 && StartsWithNoCase(word, "Final")) break;
+            const size_t before = tokens.size();
             TokenizeXplor(withoutComments(raw), lineNo_, tokens);
+            if (tokens.size() > before) return true;
         }
+        ended_ = true;
+        return false;
     }
 
 private:
     std::FILE* in_;
+    bool ended_ = false;
     int lineNo_ = 0;
     int braceDepth_ = 0;
 
@@ -258,6 +265,7 @@ private:
     int ambiguousDescriptions_ = 0;
     int passedOver_ = 0;
 
+    void processTokens(const std::vector<XplorToken>& toks);
     void process(const Statement& st);
     void storeDistance(const Statement& st);
     void storeDihedral(const Statement& st);
@@ -281,6 +289,11 @@ bool XplorReader::scan(const Selection& sel, std::vector<XplorGroup>& groups, in
 
 void XplorReader::process(const Statement& st) {
     size_t nsel = st.parts[0].size();
+    std::string why;
+    if (nsel > 0 && !NumbersUsable(st.numbers, why)) {
+        passOver(why.c_str(), st.line);
+        return;
+    }
     switch (nsel) {
         case 0:
             return;
@@ -332,7 +345,13 @@ void XplorReader::storeDistance(const Statement& st) {
     float target = st.numbers.size() > 0 ? static_cast<float>(st.numbers[0]) : 0.0f;
     float minus = st.numbers.size() > 1 ? static_cast<float>(st.numbers[1]) : 0.0f;
     float plus = st.numbers.size() > 2 ? static_cast<float>(st.numbers[2]) : 0.0f;
-    float lower = target - minus, upper = target + plus;
+    const DistanceBounds bounds = DistanceBounds::FromMargins(target, minus, plus);
+    std::string why;
+    if (!CheckDistanceBounds(bounds, st.line, why)) {
+        passOver(why.c_str(), st.line);
+        return;
+    }
+    float lower = bounds.lower, upper = bounds.upper;
 
     // One statement whose selection on one side names several atoms keeps
     // the every-with-every form; anything else is stored as explicit pairs.
@@ -371,7 +390,7 @@ void XplorReader::storeDistance(const Statement& st) {
         }
     }
     NoeRecord& r = AppendDistanceRestraint(groupsOf(g1), groupsOf(g2), combination == 1 ? EVERY_WITH_EVERY : PAIRWISE,
-                                           DistanceBounds::FromMargins(target, minus, plus));
+                                           bounds);
     char note[96];
     std::snprintf(note, sizeof note, " tgt: %5.2f  lo: %5.2f  up: %5.2f", target, lower, upper);
     r.annotation = note;
@@ -512,10 +531,39 @@ void XplorReader::finish(int noeBefore, int acoBefore) {
     if (passedOver_ > 0) std::printf("   %5d statements passed over (see the warnings above)\n", passedOver_);
 }
 
+// The file is read statement by statement: only the tokens of the lines
+// since the last "assign" are held, however long the file. Every statement
+// ends at the next "assign", so tokens before one are complete.
 int XplorReader::run(std::FILE* in) {
     int noeBefore = noecount, acoBefore = acocount;
+    XplorLexer lexer(in);
     std::vector<XplorToken> toks;
-    XplorLexer(in).run(toks);
+    bool more = true;
+    while (more) {
+        const size_t held = toks.size();
+        more = lexer.nextLine(toks);
+        size_t end = toks.size();
+        if (more) {
+            // Up to the last "assign" of the new line, if it has one.
+            end = 0;
+            for (size_t k = toks.size(); k > held && k > 0; --k)
+                if (isAssign(toks[k - 1])) {
+                    end = k - 1;
+                    break;
+                }
+            if (end == 0) continue;
+        }
+        std::vector<XplorToken> rest(toks.begin() + static_cast<std::ptrdiff_t>(end), toks.end());
+        toks.resize(end);
+        processTokens(toks);
+        toks.swap(rest);
+    }
+    finish(noeBefore, acoBefore);
+    std::fflush(stdout);
+    return noecount + acocount + sanicount + jcoupcount;
+}
+
+void XplorReader::processTokens(const std::vector<XplorToken>& toks) {
     size_t i = 0;
     while (i < toks.size()) {
         const XplorToken& t = toks[i];
@@ -531,9 +579,6 @@ int XplorReader::run(std::FILE* in) {
             ++i;
         }
     }
-    finish(noeBefore, acoBefore);
-    std::fflush(stdout);
-    return noecount + acocount + sanicount + jcoupcount;
 }
 
 }  // namespace

@@ -214,6 +214,47 @@ TEST_F(XplorReaderTest, StatementsItCannotUseAreReported) {
     EXPECT_NE(out.find("  **ERROR** around line 3, missing )\n"), std::string::npos) << out;
 }
 
+// Numbers that no bound can be are passed over with their line; odd but
+// usable bounds are kept as given, with a warning naming the line.
+TEST_F(XplorReaderTest, BoundsAreCheckedWhenRestraintsAreBuilt) {
+    struct Case {
+        const char* numbers;
+        const char* message;
+        bool kept;
+        float lower, upper;
+    } cases[] = {
+        {"nan 1 1", "**WARNING** number that is not finite around line 1, restraint passed over", false, 0, 0},
+        {"3.0 inf 1", "**WARNING** number that is not finite around line 1, restraint passed over", false, 0, 0},
+        {"1e39 1 1", "**WARNING** number too large around line 1, restraint passed over", false, 0, 0},
+        {"3e38 0 3e38", "**WARNING** distance bound too large around line 1, restraint passed over", false, 0, 0},
+        {"-5 0 1", "**WARNING** negative distance (target -5.00, lower -5.00, upper -4.00) around line 1, kept", true,
+         -5, -4},
+        {"4.0 -9.0 -9.0", "**WARNING** lower bound 13.00 above upper bound -5.00 around line 1, kept", true, 13, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        ResetAllStateForTests();
+        SetSequence({"ALA", "GLY", "SER", "LEU", "LEU", "ALA", "VAL"}, 1);
+        readText(std::string("assign (resid 5 and name HA) (resid 6 and name HN) ") + c.numbers + "\n");
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        ASSERT_EQ(noecount, c.kept ? 1 : 0);
+        if (!c.kept) continue;
+        EXPECT_FLOAT_EQ(NOE[1].lower, c.lower);
+        EXPECT_FLOAT_EQ(NOE[1].upper, c.upper);
+    }
+    // Out-of-range residue numbers and numbers of the other kinds of restraint.
+    ResetAllStateForTests();
+    SetSequence({"ALA", "GLY", "SER", "LEU", "LEU", "ALA", "VAL"}, 1);
+    readText("assign (resid 4294967301 and name HA) (resid 6 and name HN) 3 1 1\n"
+             "assign (resid 4 and name C) (resid 5 and name N) (resid 5 and name CA) (resid 5 and name C) "
+             "1.0 nan 20.0 2\n");
+    EXPECT_NE(out.find("residue number '4294967301' out of range around line 1, restraint passed over"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("number that is not finite around line 2, restraint passed over"), std::string::npos) << out;
+    EXPECT_EQ(noecount + acocount, 0);
+}
+
 TEST_F(XplorReaderTest, ReadingStopsAtFilesOfOtherKinds) {
     EXPECT_EQ(readText("assign (resid 5 and name HA) (resid 6 and name HN) 3 1 1\nsave_peaks\n"
                        "assign (resid 7 and name HA) (resid 8 and name HN) 3 1 1\n"),
