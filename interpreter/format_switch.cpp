@@ -49,7 +49,7 @@ void writeDyana(const FormatCall& c) {
     if (c.alsoLower) write_constraints_dyana_lol(c.stream);
 }
 void writeDyanaLower(const FormatCall& c) { write_constraints_dyana_lol(c.stream); }
-void writeXplor(const FormatCall& c) { write_constraints_xplor(c.stream, c.word); }
+void writeXplor(const FormatCall& c) { write_constraints_xplor(c.stream, c.word, c.answers.xplor); }
 void writeDiana(const FormatCall& c) {
     write_constraints_diana(c.stream);
     if (c.alsoLower) write_constraints_diana_lol(c.stream);
@@ -139,7 +139,12 @@ bool FormatWriterReady(int code) {
     return row && row->switchWrites && writerReady(*row);
 }
 
-void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format) {
+bool AskWriterQuestions(int code, WriterAnswers& answers) {
+    return code != FMT_XPLOR || AskXplorRelaxation(answers.xplor);
+}
+
+void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format,
+               const WriterAnswers& answers) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
     const Format* row = switchRow(option);
     if (!row) {
@@ -147,7 +152,7 @@ void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word,
         std::fflush(stdout);
         std::exit(-1);
     }
-    const FormatCall call{stream, uplFlag, alsoLower, word, format};
+    const FormatCall call{stream, uplFlag, alsoLower, word, format, answers};
     if (Leer) readRow(*row, call);
     if (Escribir) writeRow(*row, call);
     if (DEBUG > 0) std::fprintf(stderr, "\n");

@@ -10,8 +10,18 @@
 #include <cstdio>
 
 #include "core/formats.h"
+#include "restraints/distance_writers.h"
 
 namespace quillon {
+
+// The answers a writer asks for before its output file is opened.
+struct WriterAnswers {
+    XplorRelaxation xplor;
+};
+
+// Asks the questions of the writer of the code, if it has any; false when
+// the user ends the command with "exit" (the file is then not opened).
+bool AskWriterQuestions(int code, WriterAnswers& answers);
 
 // What a reader or writer of the table is given.
 struct FormatCall {
@@ -20,6 +30,7 @@ struct FormatCall {
     bool alsoLower;      // write the lower bounds after the upper ones
     const char* word;    // what is read or written: "constraints", "upl", "rdc" ...
     const char* format;  // the format word as typed
+    WriterAnswers answers;
 };
 
 // True when the switch holds a row for the code.
@@ -33,7 +44,8 @@ bool FormatWriterReady(int code);
 // Reads (with `Leer` set) and then writes (with `Escribir` set) the stream in
 // the format of `option`. The caller opens and closes the stream. A code the
 // switch does not hold is an internal fault: the program ends.
-void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format);
+void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format,
+               const WriterAnswers& answers = WriterAnswers());
 
 // The line telling that a kind of file cannot be read or written yet.
 void FormatNotAvailableYet(const char* what);

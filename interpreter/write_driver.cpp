@@ -182,9 +182,12 @@ void writeDistanceRestraints(WriteRequest& w) {
     if (DEBUG >= 0)
         std::printf("  > writing(): calling readwrite() with '%s %s %s'\n", w.object.c_str(), w.format.c_str(),
                     w.file.c_str());
+    // Every answer is in before the file is opened: "exit" leaves it as it was.
+    WriterAnswers answers;
+    if (!AskWriterQuestions(code, answers)) return;
     OwnedFile out = openOutput(w.file);
     if (!out) return;
-    readwrite(out.get(), w.upper, w.lower, w.object.c_str(), w.format.c_str());
+    readwrite(out.get(), w.upper, w.lower, w.object.c_str(), w.format.c_str(), answers);
 }
 
 // ------------------------------------------------------------------ RDCs ---

@@ -106,37 +106,47 @@ void writeDiana(std::FILE* out, bool lower) {
 
 // -------------------------------------------------------------- XPLOR ---
 
-struct Relaxation {
-    float upper = 0;        // fraction added to target and upper bound
-    float lower = 0;        // fraction taken from the lower bound
-    bool vdw = false;       // lower bounds become 1.8
-    bool zero = false;      // lower bounds become 0
-};
+// A non-empty answer that is no number counts as 0, as an empty one does,
+// with a line naming it, so that a script line taken as an answer is seen.
+double relaxationAnswer(const std::string& answer) {
+    const char* text = answer.c_str();
+    char* end = nullptr;
+    std::strtod(text, &end);
+    while (end != text && (*end == ' ' || *end == '\t')) ++end;
+    if (!answer.empty() && (end == text || *end != '\0'))
+        std::printf("  > XPLOR_writer: ** `%.80s' is not a number, taken as %g\n", text, std::atof(text));
+    return std::atof(text);
+}
 
-Relaxation askRelaxation() {
-    Relaxation rx;
-    // An answer that is no number counts as 0, as an empty one does.
-    rx.upper = static_cast<float>(AskReal("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", 0.0) /
-                                  100.0);
+// "exit" (any case) to a question of the writer ends the command.
+bool isExit(const std::string& answer) { return strcasecmp(answer.c_str(), "exit") == 0; }
+
+}  // namespace
+
+bool AskXplorRelaxation(XplorRelaxation& rx) {
+    rx = XplorRelaxation();
     std::string answer;
+    if (ReadAnswer("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", answer)) {
+        if (isExit(answer)) return false;
+        rx.upper = static_cast<float>(relaxationAnswer(answer) / 100.0);
+    }
+    answer.clear();
     if (ReadAnswer("  > XPLOR_writer: range for lower bound (low-range)?: ", answer) && !answer.empty()) {
+        if (isExit(answer)) return false;
         if (StartsWithNoCase(answer, "vdw")) {
             rx.vdw = true;
         } else {
             // Only an answer that is zero itself ("0.0") sets the bounds to
             // zero; "0.05" is a relaxation of 0.05 per cent.
-            double v = std::atof(answer.c_str());
+            double v = relaxationAnswer(answer);
             if (v == 0.0 && answer.compare(0, 3, "0.0") == 0) rx.zero = true;
             else rx.lower = static_cast<float>(v / 100.0);
         }
     }
-    return rx;
+    return true;
 }
 
-}  // namespace
-
-void write_constraints_xplor(std::FILE* out, const char* kind) {
-    Relaxation rx = askRelaxation();
+void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxation& rx) {
     std::printf("  > XPLOR_writer:  ... writing %s ... wait \n", kind ? kind : "");
     if (DEBUG == -1)
         std::printf(" write_constraints_xplor(): applying relax upper: %f, lower: %f \n", rx.upper, rx.lower);

@@ -6,10 +6,22 @@
 
 namespace quillon {
 
-// XPLOR/CNS assign statements; asks for a relaxation of the upper bound (per
-// cent) and of the lower bound (per cent, "vdw" or 0) first. A kind word
+// How the XPLOR writer relaxes the bounds: fractions added to the target and
+// upper bound and taken from the lower bound, or every lower bound made 1.8
+// (van der Waals contact) or 0.
+struct XplorRelaxation {
+    float upper = 0;
+    float lower = 0;
+    bool vdw = false;
+    bool zero = false;
+};
+// Asks for the relaxation of the upper bound (per cent) and of the lower
+// bound (per cent, "vdw" or 0), before the output file is opened. False when
+// an answer is "exit" (any case): nothing is to be written.
+bool AskXplorRelaxation(XplorRelaxation& rx);
+// XPLOR/CNS assign statements with the bounds relaxed. A kind word
 // containing "exp" writes the expected restraints.
-void write_constraints_xplor(std::FILE* out, const char* kind);
+void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxation& rx);
 // CYANA/DYANA upper limits; residue numbers of chain n > 1 are raised by
 // (n - 1) * CyanaOffset. A kind word containing "exp" writes the expected
 // restraints.

@@ -75,6 +75,13 @@ void answers(const std::string& text) {
     std::remove(path);
 }
 
+// The XPLOR file written after the relaxation questions are answered.
+std::string xplorWritten() {
+    XplorRelaxation rx;
+    EXPECT_TRUE(AskXplorRelaxation(rx));
+    return written([&rx](std::FILE* f) { write_constraints_xplor(f, "noes", rx); });
+}
+
 const char* kUplHeader =
     "#\n# UPL file -- produced by Quillon [5.23.08 6000 models Thu Jul 13 17:35:26 UTC 2023] \n#\n";
 
@@ -130,7 +137,7 @@ TEST_F(DistanceWritersTest, XplorStatementsInResidSyntax) {
     add({{5, "LEU", "HB1", "HB1"}, {5, "LEU", "HB2", "HB2"}}, {{9, "GLY", "HN", "HN"}}, 1.8f, 3.0f, 4.2f);
     answers("\n\n");
     testing::internal::CaptureStdout();
-    std::string tbl = written([](std::FILE* f) { write_constraints_xplor(f, "noes"); });
+    std::string tbl = xplorWritten();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(tbl,
               " assign (resid  12 and name HA  )  (resid  15 and name HB2 )  3.500  1.700  1.500   ! target: 3.50  "
@@ -147,23 +154,36 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
     struct Case {
         const char* answers;
         const char* numbers;
+        bool named = false;   // the answer is named as no number
     } cases[] = {
         {"20\n\n", "  4.200  2.400  1.800"},      // target and upper bound times 1.2
-        {"abc\n\n", "  3.500  1.700  1.500"},     // an answer that is no number counts as 0
+        {"abc\n\n", "  3.500  1.700  1.500", true},   // an answer that is no number counts as 0
         {"\nvdw\n", "  3.500  1.700  1.500"},
         {"\n0.0\n", "  3.500  3.500  1.500"},
         {"\n0.05\n", "  3.500  1.701  1.500"},    // 0.05 per cent, not zero
         {"\n10\n", "  3.500  1.880  1.500"},
+        {"read pdb x.pdb\n\n", "  3.500  1.700  1.500", true},
     };
     for (const Case& c : cases) {
         answers(c.answers);
         testing::internal::CaptureStdout();
-        std::string tbl = written([](std::FILE* f) { write_constraints_xplor(f, "noes"); });
-        testing::internal::GetCapturedStdout();
+        std::string tbl = xplorWritten();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("is not a number, taken as 0") != std::string::npos, c.named) << c.answers << out;
         EXPECT_EQ(tbl.substr(0, tbl.find('!')), std::string(" assign (segid  A and resid  12 and name HA  )  "
                                                              "(segid  B and resid  15 and name HB2 )") +
                                                      c.numbers + "   ")
             << c.answers;
+    }
+}
+
+TEST_F(DistanceWritersTest, XplorExitAnswerWritesNothing) {
+    for (const char* text : {"exit\n", "\nEXIT\n"}) {
+        answers(text);
+        XplorRelaxation rx;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(AskXplorRelaxation(rx)) << text;
+        testing::internal::GetCapturedStdout();
     }
 }
 
