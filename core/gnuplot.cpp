@@ -15,12 +15,25 @@ bool GnuplotQuoted(const std::string& name, std::string& quoted) {
     quoted.clear();
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f) return false;
-    quoted = "'";
+    // gnuplot misreads a doubled quote that follows another inside a
+    // single-quoted string, and substitutes commands in double-quoted ones:
+    // the runs between quotes go in single quotes, each quote as "'".
+    std::string run;
+    auto closeRun = [&] {
+        if (run.empty()) return;
+        quoted += (quoted.empty() ? "'" : ".'") + run + "'";
+        run.clear();
+    };
     for (char c : name) {
-        if (c == '\'') quoted += '\'';
-        quoted += c;
+        if (c != '\'') {
+            run += c;
+            continue;
+        }
+        closeRun();
+        quoted += quoted.empty() ? "\"'\"" : ".\"'\"";
     }
-    quoted += '\'';
+    closeRun();
+    if (quoted.empty()) quoted = "''";
     return true;
 }
 

@@ -6,7 +6,8 @@
 
 namespace quillon {
 
-// The name as a gnuplot single-quoted string (every ' doubled). False, and
+// The name as a gnuplot string expression that gives it back exactly: its
+// runs between quotes single-quoted, each quote as "'", joined by ".". False, and
 // nothing in `quoted`, when the name holds control characters: such a name
 // could end the string's line and is refused.
 bool GnuplotQuoted(const std::string& name, std::string& quoted);

@@ -190,13 +190,13 @@ TEST_F(SummaryTest, FullFormWritesDataFileBoundsAndPlotScript) {
     EXPECT_EQ(file("ConsScript"),
               "set xrange [171:180]\n"
               "set term png truecolor enhanced\n"
-              "set out 'my''noe.tbl_ConsPerRes.png'\n"
+              "set out 'my'.\"'\".'noe.tbl_ConsPerRes.png'\n"
               "set title 'Inter-residue distance constraints per residue'\n"
               "set ylabel '# Inter-residue distance constraints'\n"
               "set xlabel 'Residue Number' center\n"
               "set grid\n"
               "unset key\n"
-              "plot 'my''noe.tbl_USEFUL_DATA' using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n");
+              "plot 'my'.\"'\".'noe.tbl_USEFUL_DATA' using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n");
     EXPECT_EQ(NOE[4].bbCode, "b");
     EXPECT_EQ(NOE[3].bbCode, "");   // inactive: not coded
     EXPECT_EQ(NOE[1].bbCode, "a");

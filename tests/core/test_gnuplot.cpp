@@ -28,14 +28,23 @@ private:
 
 }  // namespace
 
-TEST(GnuplotQuoting, QuotesDoubledControlCharactersRefused) {
+TEST(GnuplotQuoting, QuotesStandApartControlCharactersRefused) {
+    struct Case {
+        const char* name;
+        const char* quoted;
+    } cases[] = {
+        {"plain.tbl", "'plain.tbl'"},
+        {"", "''"},
+        {"it's'", "'it'.\"'\".'s'.\"'\""},
+        {"a''b", "'a'.\"'\".\"'\".'b'"},
+        {"'x", "\"'\".'x'"},
+        {"a\"b`c\\d $(x)", "'a\"b`c\\d $(x)'"},
+    };
     std::string q;
-    EXPECT_TRUE(GnuplotQuoted("plain.tbl", q));
-    EXPECT_EQ(q, "'plain.tbl'");
-    EXPECT_TRUE(GnuplotQuoted("it's'", q));
-    EXPECT_EQ(q, "'it''s'''");
-    EXPECT_TRUE(GnuplotQuoted("a\"b`c\\d $(x)", q));
-    EXPECT_EQ(q, "'a\"b`c\\d $(x)'");
+    for (const Case& c : cases) {
+        EXPECT_TRUE(GnuplotQuoted(c.name, q)) << c.name;
+        EXPECT_EQ(q, c.quoted);
+    }
     for (const char* bad : {"a\nb", "a\rb", "tab\there", "del\x7f"}) {
         EXPECT_FALSE(GnuplotQuoted(bad, q)) << bad;
         EXPECT_EQ(q, "");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,24 +102,45 @@ TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
     EXPECT_TRUE(has(r.file("viol.txt"), "Final --global-- Summary for 48 models"));
 }
 
-TEST(TypicalRun, QuotesInTheRestraintFileNameStayInsideTheScriptStrings) {
-    // A restraint file whose name would end gnuplot's string and run a command.
-    const std::string name = "it's'$(touch_pwned)'.tbl";
-    char tmpl[] = "/tmp/quillon-quote-XXXXXX";
-    const std::filesystem::path source = std::filesystem::path(::mkdtemp(tmpl)) / name;
-    std::filesystem::copy_file(DataFile("1brv_noe.tbl"), source);
-    RunOptions options;
-    options.inputs = {DataFile("pdb1brv.ent"), source.string()};
-    RunResult r = RunQuillon("read pdb pdb1brv.ent\nread constraints xplor " + name + "\nnoe analysis\nno\nquit\n", options);
-    std::filesystem::remove_all(source.parent_path());
-    EXPECT_EQ(r.status, 0);
-    const std::string script = r.file("ConsScript");
-    EXPECT_TRUE(has(script, "set out 'it''s''$(touch_pwned)''.tbl_ConsPerRes.png'\n"));
-    EXPECT_TRUE(has(script, "plot 'it''s''$(touch_pwned)''.tbl_USEFUL_DATA' using 2:4"));
-    if (gnuplotInstalled()) {
-        EXPECT_TRUE(r.exists(name + "_ConsPerRes.png"));
+// Restraint file names with quotes, blanks and shell or gnuplot syntax
+// (given as the answer to the file question, which keeps blanks): the plot
+// gets the name as it stands, and nothing else is created or run.
+TEST(TypicalRun, RestraintFileNamesReachThePlotAsTheyStand) {
+    struct Case {
+        const char* name;
+        const char* plotOut;   // the script's output line
+    } cases[] = {
+        {"a''b", "set out 'a'.\"'\".\"'\".'b_ConsPerRes.png'\n"},
+        {"a'b", "set out 'a'.\"'\".'b_ConsPerRes.png'\n"},
+        {"a b", "set out 'a b_ConsPerRes.png'\n"},
+        {"$(x)", "set out '$(x)_ConsPerRes.png'\n"},
+        {"it's'`touch pwned`'", "set out 'it'.\"'\".'s'.\"'\".'`touch pwned`'.\"'\".'_ConsPerRes.png'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        char tmpl[] = "/tmp/quillon-quote-XXXXXX";
+        const std::filesystem::path source = std::filesystem::path(::mkdtemp(tmpl)) / name;
+        std::filesystem::copy_file(DataFile("1brv_noe.tbl"), source);
+        RunOptions options;
+        options.inputs = {DataFile("pdb1brv.ent"), source.string()};
+        RunResult r =
+            RunQuillon("read pdb pdb1brv.ent\nread constraints xplor\n" + name + "\nnoe analysis\nno\nquit\n", options);
+        std::filesystem::remove_all(source.parent_path());
+        EXPECT_EQ(r.status, 0);
+        const std::string script = r.file("ConsScript");
+        EXPECT_TRUE(has(script, c.plotOut)) << script;
+        std::set<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(r.dir)) made.insert(entry.path().filename());
+        std::set<std::string> expected = {".stdin", ".stdout", ".stderr", "pdb1brv.ent", name, "ConsScript",
+                                          name + "_USEFUL_DATA"};
+        if (gnuplotInstalled()) expected.insert(name + "_ConsPerRes.png");
+        for (const std::string& f : made) {
+            if (f.rfind(".history", 0) == 0) continue;
+            EXPECT_TRUE(expected.count(f)) << "unexpected file " << f;
+        }
+        for (const std::string& f : expected) EXPECT_TRUE(made.count(f)) << "missing " << f;
     }
-    EXPECT_FALSE(r.exists("touch_pwned"));
 }
 
 TEST(TypicalRun, ShippedExampleRunsAsTheReadmeSays) {

@@ -192,7 +192,7 @@ TEST_F(OrderParameters, TableOnARealModelTwiceAndItsFiles) {
               std::string::npos);
     const std::string script = quillon_test::ReadFile("OrderScript");
     EXPECT_NE(script.find("set xrange [1:76]\n"), std::string::npos);
-    EXPECT_NE(script.find("set out 'ubi''quitin.pdb_OrderParam.ps'\n"), std::string::npos);
+    EXPECT_NE(script.find("set out 'ubi'.\"'\".'quitin.pdb_OrderParam.ps'\n"), std::string::npos);
     EXPECT_NE(script.find("set xtics nomirror 10\nset mxtics 10\n"), std::string::npos);
 }
 
