@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/residues.h"
@@ -38,6 +40,84 @@ struct PrintedAtom {
     FixedStr<2> chain;
 };
 
+// The atoms of a model grouped by residue number and, within it, by a rank
+// (the first rule that takes an atom), each group in model order. A group's
+// cursor moves past the atoms written and those left behind the window,
+// which only moves forward, so a whole model costs steps in proportion to
+// its atoms, however many one residue holds.
+class RankedAtoms {
+public:
+    // rankOf(j) < 0 leaves atom j out.
+    template <typename RankOf>
+    void build(const ModelRecord& m, RankOf rankOf) {
+        groups_.clear();
+        firstGroup_.clear();
+        atoms_.clear();
+        for (int j = 1; j <= m.natoms; ++j)
+            if (int r = rankOf(j); r >= 0) atoms_.push_back({m.PDB[j].resNum, r, j});
+        std::sort(atoms_.begin(), atoms_.end());
+        for (size_t k = 0; k < atoms_.size(); ++k) {
+            const Entry& e = atoms_[k];
+            if (groups_.empty() || atoms_[groups_.back().begin].resNum != e.resNum ||
+                atoms_[groups_.back().begin].rank != e.rank) {
+                if (groups_.empty() || atoms_[groups_.back().begin].resNum != e.resNum)
+                    firstGroup_[e.resNum] = groups_.size();
+                groups_.push_back({k, k, k});
+            }
+            groups_.back().end = k + 1;
+        }
+    }
+
+    // The first unwritten atom of the lowest rank in fromRank..toRank with
+    // that residue number and an index within lo..hi; 0 when there is none.
+    int first(const ModelRecord& m, int resNum, int lo, int hi, int fromRank, int toRank) {
+        auto it = firstGroup_.find(resNum);
+        if (it == firstGroup_.end()) return 0;
+        for (size_t g = it->second; g < groups_.size(); ++g) {
+            Group& group = groups_[g];
+            const Entry& head = atoms_[group.begin];
+            if (head.resNum != resNum || head.rank > toRank) break;
+            if (head.rank < fromRank) continue;
+            if (int j = front(m, group, lo); j > 0 && j <= hi) return j;
+        }
+        return 0;
+    }
+
+    // Every unwritten atom of the residue number within lo..hi, in model order.
+    template <typename Visit>
+    void forEachIn(const ModelRecord& m, int resNum, int lo, int hi, Visit visit) {
+        auto it = firstGroup_.find(resNum);
+        if (it == firstGroup_.end()) return;
+        for (size_t g = it->second; g < groups_.size() && atoms_[groups_[g].begin].resNum == resNum; ++g) {
+            front(m, groups_[g], lo);
+            for (size_t k = groups_[g].cursor; k < groups_[g].end && atoms_[k].atom <= hi; ++k)
+                if (!m.PDB[atoms_[k].atom].written) visit(atoms_[k].atom);
+        }
+    }
+
+private:
+    struct Entry {
+        int resNum, rank, atom;
+        bool operator<(const Entry& o) const {
+            return std::tie(resNum, rank, atom) < std::tie(o.resNum, o.rank, o.atom);
+        }
+    };
+    struct Group {
+        size_t begin, end, cursor;
+    };
+
+    int front(const ModelRecord& m, Group& group, int lo) {
+        while (group.cursor < group.end &&
+               (atoms_[group.cursor].atom < lo || m.PDB[atoms_[group.cursor].atom].written))
+            ++group.cursor;
+        return group.cursor < group.end ? atoms_[group.cursor].atom : 0;
+    }
+
+    std::vector<Entry> atoms_;
+    std::vector<Group> groups_;
+    std::unordered_map<int, size_t> firstGroup_;
+};
+
 class ModelWriter {
 public:
     ModelWriter(std::FILE* out, int mode) : out_(out), rasmol_(mode == 6), m_(MODELS[key_model]) {}
@@ -50,6 +130,7 @@ private:
     const char* residueNameOf(int resNum, const FixedStr<2>& chain) const;
     void modelRecord();
     void markExcluded();
+    void rankAtoms();
     int takeAtomForSlot(int s, bool& asRead);
     void collectMetal(int j);
     void writeAtom(int j, bool asRead);
@@ -61,7 +142,8 @@ private:
     bool rasmol_;
     ModelRecord& m_;
     FixedStr<2> currentChain_;
-    std::vector<int> candidates_;
+    std::vector<int> rank_;   // by atom: the first rule that takes it, -1 for none
+    RankedAtoms byRule_, metals_, inOrder_;
     std::vector<std::string> metalLines_;
     PrintedAtom last_;
     int lastResNum_ = 0;
@@ -242,11 +324,52 @@ void ModelWriter::collectMetal(int j) {
                                     a.element.c_str()));
 }
 
+// The rules that take an atom for a slot, in the order they are tried: the
+// residue kinds written as read, the backbone, the heavy atoms by name, then
+// (after the metals are set aside) the hydrogens by name and last any atom
+// of a known residue.
+enum RuleRank {
+    RANK_NUCLEIC = 0,
+    RANK_ZINC = 1,
+    RANK_BACKBONE = 2,
+    RANK_HEAVY = 3,
+    RANK_HYDROGEN = RANK_HEAVY + static_cast<int>(sizeof kHeavyTests / sizeof *kHeavyTests),
+    RANK_KNOWN_RESIDUE = RANK_HYDROGEN + static_cast<int>(sizeof kHydrogenTests / sizeof *kHydrogenTests),
+};
+
+int ruleRank(const PDBRecord& a) {
+    if (nucleicResidue(a)) return RANK_NUCLEIC;
+    if (zincResidue(a)) return RANK_ZINC;
+    if (a.atomClass.startsWith("bac") || std::strncmp(a.atomName.c_str(), " O  ", 4) == 0) return RANK_BACKBONE;
+    int rank = RANK_HEAVY;
+    if (a.atomType.startsWith("heavy"))
+        for (NameTest test : kHeavyTests) {
+            if (test(a.atomName)) return rank;
+            ++rank;
+        }
+    rank = RANK_HYDROGEN;
+    if (a.atomType.startsWith("hydro"))
+        for (NameTest test : kHydrogenTests) {
+            if (test(a.atomName)) return rank;
+            ++rank;
+        }
+    return FoundInAminos(a.resName.c_str()) ? RANK_KNOWN_RESIDUE : -1;
+}
+
+void ModelWriter::rankAtoms() {
+    rank_.assign(m_.natoms + 1, -1);
+    for (int j = 1; j <= m_.natoms; ++j) rank_[j] = ruleRank(m_.PDB[j]);
+    byRule_.build(m_, [this](int j) { return rank_[j]; });
+    metals_.build(m_, [this](int j) { return m_.PDB[j].atomType.startsWith("metal") ? 0 : -1; });
+    inOrder_.build(m_, [](int) { return 0; });
+}
+
 // Picks the atom written at slot s; 0 when no rule yields one. The search
 // stays inside a window of the slot: at most 29 atoms before it and the
-// atom count of its residue after it.
+// atom count of its residue after it, among the unwritten atoms with the
+// slot's residue number. The lowest rule that one of them meets takes its
+// first atom.
 int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
-    const int n = m_.natoms;
     const PDBRecord& self = m_.PDB[s];
     asRead = false;
     if (self.recordName == "HETATM" && !self.written) return s;
@@ -254,46 +377,18 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
     const int resNum = self.resNum;
     const int resIndex = self.resIndex;
     int width = (resIndex > 0 && resIndex < static_cast<int>(m_.DIH.size())) ? m_.DIH[resIndex].natoms : 0;
-    const int lo = std::max(1, s - 29), hi = std::min(n, s + width);
-    std::vector<int>& cand = candidates_;
-    cand.clear();
-    for (int j = lo; j <= hi; ++j)
-        if (!m_.PDB[j].written && m_.PDB[j].resNum == resNum) cand.push_back(j);
-    if (cand.empty()) return 0;
-
-    auto firstWhere = [&](auto pred) {
-        for (int j : cand)
-            if (pred(m_.PDB[j])) return j;
-        return 0;
-    };
+    const int lo = std::max(1, s - 29), hi = std::min(m_.natoms, s + width);
     if (Supramol) {
         asRead = true;
-        return cand.front();
+        return inOrder_.first(m_, resNum, lo, hi, 0, 0);
     }
-    if (int j = firstWhere(nucleicResidue)) {
-        asRead = true;
+    if (int j = byRule_.first(m_, resNum, lo, hi, RANK_NUCLEIC, RANK_HYDROGEN - 1)) {
+        asRead = rank_[j] <= RANK_ZINC;
         return j;
     }
-    if (int j = firstWhere(zincResidue)) {
-        asRead = true;
-        return j;
-    }
-    if (int j = firstWhere([](const PDBRecord& a) {
-            return a.atomClass.startsWith("bac") || std::strncmp(a.atomName.c_str(), " O  ", 4) == 0;
-        }))
-        return j;
-    for (NameTest test : kHeavyTests)
-        if (int j = firstWhere([test](const PDBRecord& a) { return a.atomType.startsWith("heavy") && test(a.atomName); }))
-            return j;
-    for (int j : cand)
-        if (m_.PDB[j].atomType.startsWith("metal")) collectMetal(j);
-    for (NameTest test : kHydrogenTests)
-        if (int j = firstWhere([test](const PDBRecord& a) {
-                return !a.written && a.atomType.startsWith("hydro") && test(a.atomName);
-            }))
-            return j;
-    if (int j = firstWhere([](const PDBRecord& a) { return !a.written && FoundInAminos(a.resName.c_str()); })) {
-        asRead = true;
+    metals_.forEachIn(m_, resNum, lo, hi, [this](int j) { collectMetal(j); });
+    if (int j = byRule_.first(m_, resNum, lo, hi, RANK_HYDROGEN, RANK_KNOWN_RESIDUE)) {
+        asRead = rank_[j] == RANK_KNOWN_RESIDUE;
         return j;
     }
     return 0;
@@ -351,6 +446,7 @@ void ModelWriter::write() {
     }
     if (!rasmol_) modelRecord();
     markExcluded();
+    rankAtoms();
     currentChain_ = m_.PDB[1].chain;
     for (int s = 1; s <= m_.natoms; ++s) {
         bool asRead = false;
