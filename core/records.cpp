@@ -1,11 +1,19 @@
 #include "core/records.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace quillon {
 
 namespace {
 const std::string kEmpty;
+
+// Every tag name given to a block, kept once; the set only grows, with the
+// distinct names (a few hundred for the formats read), and its nodes never move.
+const std::string* sharedTagName(const std::string& name) {
+    static std::unordered_set<std::string> names;
+    return &*names.insert(name).first;
+}
 
 void clearNames(AtomDesc& d) {
     d.segName.clear();
@@ -30,7 +38,7 @@ void clearSide(AtomDesc& d) {
 // ---------------------------------------------------------------- blocks ---
 
 const std::string& TagBlock::tag(int i) const {
-    return (i >= 0 && static_cast<size_t>(i) < tags.size()) ? tags[i] : kEmpty;
+    return (i >= 0 && static_cast<size_t>(i) < tags.size() && tags[i]) ? *tags[i] : kEmpty;
 }
 
 const std::string& TagBlock::value(int i) const {
@@ -46,10 +54,16 @@ const std::string& TagBlock::valueOf(const std::string& t) const {
 bool TagBlock::set(int i, const std::string& t, const std::string& v) {
     if (i < 0 || i >= MAXCOLS) return false;
     if (tags.size() <= static_cast<size_t>(i)) {
+        // Rows are built a column at a time and kept by the thousand: they
+        // grow by a few columns, not to twice their size (at most MAXCOLS).
+        if (tags.capacity() <= static_cast<size_t>(i)) {
+            tags.reserve(i + 4);
+            values.reserve(i + 4);
+        }
         tags.resize(i + 1);
         values.resize(i + 1);
     }
-    tags[i] = t.substr(0, MAXTAGLEN - 1);
+    tags[i] = sharedTagName(t.substr(0, MAXTAGLEN - 1));
     values[i] = v.substr(0, MAXTAGLEN - 1);
     ntags = std::max(ntags, i + 1);
     return true;

@@ -105,7 +105,10 @@ struct RdcAxis {
 // A tag/value block: NEF and NMR-STAR rows, mmCIF categories.
 struct TagBlock {
     int ntags = 0;
-    std::vector<std::string> tags, values;
+    // Tag names repeat in every row of a loop: a row points to the one
+    // shared copy of each name, so that large restraint lists stay small.
+    std::vector<const std::string*> tags;
+    std::vector<std::string> values;
 
     const std::string& tag(int i) const;
     const std::string& value(int i) const;
