@@ -140,6 +140,54 @@ bool readCoordinates(std::string_view line, Coordinates& xyz) {
     return readable;
 }
 
+// Names written from column 13 move one column right, as PDB puts them,
+// except element names beginning with Z, numbered hydrogens and primed
+// nucleic-acid names.
+void atomNameOf(std::string_view line, char (&name)[6]) {
+    for (int c = 0; c < 5; ++c) name[c] = columnChar(line, 13 + c);
+    name[5] = '\0';
+    if (name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != 'Z' && name[2] != '\'' &&
+        name[3] != '\'') {
+        std::memmove(name + 1, name, 4);
+        name[0] = ' ';
+    }
+}
+
+// Insertion-code letters inside the number columns count as blanks.
+int residueNumberOf(std::string_view line) {
+    char number[6];
+    for (int c = 0; c < 5; ++c) number[c] = columnChar(line, 23 + c);
+    number[5] = '\0';
+    for (int c = 0; c < 4; ++c) {
+        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(number[c])));
+        if (u >= 'A' && u <= 'E') number[c] = ' ';
+    }
+    return LeadingInt(number);
+}
+
+// The segment of columns 73-76, blank when the line ends before them.
+std::string segmentOf(std::string_view line) {
+    return line.size() > 72 ? std::string(line.substr(72, 4)) : std::string("    ");
+}
+
+// The chain of an atom line: column 22, else the segment (an XPLOR file's
+// first letter, or a one-letter segment), else the first chain.
+std::string chainOf(std::string_view line, const std::string& segId) {
+    std::string chain(1, columnChar(line, 22));
+    const char seg0 = segId.size() > 0 ? segId[0] : ' ', seg1 = segId.size() > 1 ? segId[1] : '\0';
+    if (XplorFmt && chain[0] == ' ' && std::isalnum(static_cast<unsigned char>(seg0)))
+        chain = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(seg0))));
+    if ((seg1 == ' ' || seg1 == '\0') && std::isalpha(static_cast<unsigned char>(seg0))) chain = std::string(1, seg0);
+    if (chain[0] == ' ' || chain[0] == '\0') chain = std::string(1, ChaIDs[1]);
+    return chain;
+}
+
+// Residues of the CYANA linker between the chains of a dimer, never stored.
+bool isLinkerResidue(std::string_view resName) {
+    return resName == "PL " || resName == "NL " || resName == "LL " || resName == "LL2" || resName == "LL5" ||
+           resName == "LP " || resName == "LN ";
+}
+
 bool isLonePair(const char* name) {
     const char* p = name[0] == ' ' ? name + 1 : name;
     return (p[0] == 'L' || p[0] == 'l') && (p[1] == 'P' || p[1] == 'p');
@@ -167,9 +215,77 @@ void keepAtomText(std::vector<std::string>& lines, size_t index, const char* tex
     else lines[index].assign(text, length);
 }
 
-[[noreturn]] void endProgram() {
-    std::fflush(stdout);
-    std::exit(-1);
+// What one model of the file takes of the tables, counted in the first
+// pass as the second stores it: a file too large for them is refused before
+// anything of it is kept, and the session goes on as it was.
+class ModelTables {
+public:
+    // An atom line: what the second pass stores of it.
+    void atomLine(std::string_view line) {
+        if (columnChar(line, 17) == 'B') return;
+        FixedStr<5> resName;
+        paddedColumns(line, 18, 20, resName);
+        if (linker(resName.c_str()) || resName == "ORI") return;
+        if (atoms_ >= MAXATOMS) atomsOver_ = true;   // one more after the table is full
+        const char id = chainOf(line, segmentOf(line))[0];
+        if (first_ || (!linkerMet_ && chainIds_.find(id) == std::string::npos)) {
+            chainIds_ += id;
+            ++chains_;
+        }
+        const int resNum = residueNumberOf(line);
+        if (first_ || resNum != prevResNum_ || id != prevChain_) ++residues_;
+        prevResNum_ = resNum;
+        prevChain_ = id;
+        first_ = false;
+        char name[6];
+        atomNameOf(line, name);
+        if (!(name[0] == ' ' && name[1] == 'Q') && !isLonePair(name)) ++atoms_;
+        residuesOver_ = residuesOver_ || residues_ > MAXRES;
+        chainsOver_ = chainsOver_ || chains_ > MAXCHAINS;
+    }
+    // The end of a model (END or ENDMDL): the next one starts afresh.
+    void endOfModel() {
+        atoms_ = residues_ = chains_ = 0;
+        first_ = true;
+        chainIds_.clear();
+    }
+    // Says which table a model does not fit; true when one.
+    bool overflows() const;
+
+private:
+    // The CYANA linker joins the chains of a dimer: the residue after it opens a chain.
+    bool linker(std::string_view resName) {
+        if (!isLinkerResidue(resName)) return false;
+        if (resName == "PL " || resName == "NL ") linkerMark_ = true;
+        if ((resName == "LP " || resName == "LN ") && linkerMark_) {
+            linkerMark_ = false;
+            linkerMet_ = true;
+            chainsOver_ = chainsOver_ || ++chains_ > MAXCHAINS;
+        }
+        return true;
+    }
+
+    int atoms_ = 0, residues_ = 0, chains_ = 0, prevResNum_ = 0;
+    char prevChain_ = ' ';
+    bool first_ = true, linkerMark_ = false, linkerMet_ = false;
+    bool atomsOver_ = false, residuesOver_ = false, chainsOver_ = false;
+    std::string chainIds_;
+};
+
+bool ModelTables::overflows() const {
+    if (atomsOver_) {
+        std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, MAXATOMS + 1, MAXATOMS);
+        std::printf("%s %s  Please, increase MAXATOMS and recompile\n", kPrompt, kTag);
+    }
+    if (residuesOver_) {
+        std::printf("%s %s More residues %4d than allowed %4d\n", kPrompt, kTag, MAXRES + 1, MAXRES);
+        std::printf("%s %s Please, increase MAXRES and recompile \n", kPrompt, kTag);
+    }
+    if (chainsOver_) {
+        std::printf(" *** -- More chains %2d than allowed %2d\n", MAXCHAINS + 1, MAXCHAINS);
+        std::printf(" *** -- Make MAXCHAINS higher and recompile \n");
+    }
+    return atomsOver_ || residuesOver_ || chainsOver_;
 }
 
 // What the first pass learns of the file.
@@ -248,6 +364,7 @@ bool PdbReader::scan(Scan& s) {
     std::string_view line;
     bool modelFound = false, headerWarned = false;
     int atomLines = 0;
+    ModelTables tables;
     while (cursor.next(line)) {
         long n = cursor.number();
         if (n > kMaxPdbLines) {
@@ -284,7 +401,9 @@ bool PdbReader::scan(Scan& s) {
             atomLines = 0;
         }
         if (StartsWith(line, "SSBOND")) scanDisulfide(line, s);
+        if (StartsWithNoCase(line, "END")) tables.endOfModel();
         if (isAtomRecord(line)) {
+            tables.atomLine(line);
             s.coordinates.emplace_back();
             if (!readCoordinates(line, s.coordinates.back())) {
                 ++s.errors;
@@ -308,6 +427,12 @@ bool PdbReader::scan(Scan& s) {
                     "they were\n",
                     kTag, NoF_crd.c_str());
         MarkCommandFailed();
+        return false;
+    }
+    if (tables.overflows()) {
+        std::printf("  > %s ** File `%s' not read: too large for the tables; the models in memory stay as they "
+                    "were\n",
+                    kTag, NoF_crd.c_str());
         return false;
     }
     if (s.models < 1) s.models = 1;
@@ -641,40 +766,15 @@ void PdbReader::atomLine(std::string_view line) {
     PDBRecord& atom = builder_.atom();
     atom.recordName.assign(line.data(), std::min<size_t>(line.size(), 6));
 
-    // Names written from column 13 move one column right, as PDB puts them,
-    // except element names beginning with Z, numbered hydrogens and primed
-    // nucleic-acid names.
     char name[6];
-    for (int c = 0; c < 5; ++c) name[c] = columnChar(line, 13 + c);
-    name[5] = '\0';
-    if (name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != 'Z' && name[2] != '\'' &&
-        name[3] != '\'') {
-        std::memmove(name + 1, name, 4);
-        name[0] = ' ';
-    }
+    atomNameOf(line, name);
     atom.atomName = name;
     atom.atomNameRead = name;
     atom.resName = resName;
-    atom.chain = std::string(1, columnChar(line, 22));
+    atom.segId = segmentOf(line);
+    atom.chain = chainOf(line, atom.segId.str());
 
-    if (line.size() > 72) atom.segId.assign(line.data() + 72, std::min<size_t>(line.size() - 72, 4));
-    else atom.segId = "    ";
-    char seg0 = atom.segId[0], seg1 = atom.segId[1];
-    if (XplorFmt && atom.chain[0] == ' ' && std::isalnum(static_cast<unsigned char>(seg0)))
-        atom.chain = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(seg0))));
-    if ((seg1 == ' ' || seg1 == '\0') && std::isalpha(static_cast<unsigned char>(seg0)))
-        atom.chain = std::string(1, seg0);
-    if (atom.chain[0] == ' ' || atom.chain[0] == '\0') atom.chain = std::string(1, ChaIDs[1]);
-
-    // Insertion-code letters inside the number columns count as blanks.
-    char number[6];
-    for (int c = 0; c < 5; ++c) number[c] = columnChar(line, 23 + c);
-    number[5] = '\0';
-    for (int c = 0; c < 4; ++c) {
-        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(number[c])));
-        if (u >= 'A' && u <= 'E') number[c] = ' ';
-    }
-    atom.resNum = atom.resNumRead = LeadingInt(number);
+    atom.resNum = atom.resNumRead = residueNumberOf(line);
     if (builder_.atFirstAtom()) modelFirstResNum_ = atom.resNum;
 
     if (builder_.linked()) {

@@ -210,6 +210,45 @@ TEST_F(PdbReaderTest, UnreadableLinesRefuseTheFileAndKeepTheModelsHeld) {
     }
 }
 
+// A file whose model does not fit the atom, residue or chain table is
+// refused with the table's message; the session goes on with what it held.
+TEST_F(PdbReaderTest, FilesTooLargeForTheTablesAreRefusedAndTheSessionGoesOn) {
+    readData("pdb1brv.ent");
+    auto atomLine = [](int serial, const char* name, char chain, int resNum) {
+        char line[96];
+        std::snprintf(line, sizeof line, "ATOM  %5d %-4s ALA %c%5d      1.000   2.000   3.000  1.00  0.00\n",
+                      serial % 100000, name, chain, resNum);
+        return std::string(line);
+    };
+    std::string atoms, residues, chains, fits;
+    for (int k = 0; k <= MAXATOMS; ++k) atoms += atomLine(k, k % 2 ? " CA " : " HA ", 'A', 1 + k / 20);
+    for (int k = 0; k <= MAXRES; ++k) residues += atomLine(k, " CA ", 'A', k + 1);
+    for (int k = 0; k <= MAXCHAINS; ++k) chains += atomLine(k, " CA ", static_cast<char>(0x21 + k), 1);
+    // Pseudo-atoms are dropped, so they do not count toward the atoms held.
+    fits = atomLine(0, " QA ", 'A', 1);
+    for (int k = 0; k < MAXATOMS; ++k) fits += atomLine(k, " CA ", 'A', 1 + k / 20);
+    struct Case {
+        const std::string* text;
+        const char* message;
+    } cases[] = {
+        {&atoms, "ReadCoordsPdb():  More atoms 100011 than allowed 100010\n"},
+        {&residues, "ReadCoordsPdb(): More residues 10002 than allowed 10001\n"},
+        {&chains, " *** -- More chains 101 than allowed 100\n"},
+    };
+    for (const Case& c : cases) {
+        std::string out = read(*c.text + "END\n");
+        EXPECT_TRUE(has(out, c.message)) << out.substr(0, 2000);
+        EXPECT_TRUE(has(out, "** File `test.pdb' not read: too large for the tables; the models in memory stay as "
+                             "they were\n"));
+        EXPECT_EQ(total_models, 48);
+        EXPECT_EQ(MODELS[1].natoms, 262);
+    }
+    std::string out = read(fits + "END\n");
+    EXPECT_FALSE(has(out, "not read")) << out.substr(0, 2000);
+    EXPECT_EQ(total_models, 49);
+    EXPECT_EQ(MODELS[49].natoms, MAXATOMS);
+}
+
 TEST_F(PdbReaderTest, AFileWithoutModelRecordsIsOneModel) {
     std::string text = "HEADER    CYANA structure (energy 12.5)\nREMARK OVERALL = 99.0\n" + smallModel() + "END\n";
     std::string out = read(text);
