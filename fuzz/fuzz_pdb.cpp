@@ -1,0 +1,14 @@
+// The PDB coordinate reader: the input is a coordinate file, read whole
+// (every model), then a small restraint file is resolved in it and the
+// usual next steps run.
+#include "fuzz_session.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace quillon_fuzz;
+    StartOnce();
+    std::vector<std::string> commands = {"read pdb " + InputFile(data, size, "input.pdb"),
+                                         "read constraints xplor " QUILLON_FUZZ_DATA_DIR "/restraints.tbl"};
+    commands.insert(commands.end(), kNextSteps.begin(), kNextSteps.end());
+    RunSession(commands, "all\n");
+    return 0;
+}
