@@ -1,5 +1,6 @@
 #include "coords/screening.h"
 
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -43,7 +44,12 @@ void clearScreenMarks() {
 // file. False when the file cannot be written.
 bool computeDihedrals(bool silent) {
     std::printf("  > CheckGeometry__chiral: ... Model: %3d", total_models > 0 ? total_models + 1 : 1);
-    OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::Replace);
+    OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::ReplaceNoLink);
+    if (!scratch && errno == ELOOP) {
+        std::printf("\n> check_chiral_sc: `%s' is a symbolic link: the scratch file is never written through one\n",
+                    kScratchFile);
+        return false;
+    }
     if (!scratch) {
         std::perror("\n> check_chiral_sc: *NO* write premission in this directory");
         return false;

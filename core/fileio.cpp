@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +22,22 @@ const ResetHook restartInput(ResetScope::StartUpOnly, [] {
     lastSafeName.clear();
 });
 
-bool fileExists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
-
 bool IsDirectory(const std::string& name) {
     struct stat st;
     return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name is taken when anything has it, a dangling symbolic link included.
+bool nameTaken(const std::string& name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0;
+}
+
+// A device or a FIFO is written as it is, never numbered.
+bool isSpecialFile(const std::string& name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
+           !S_ISDIR(st.st_mode);
 }
 }  // namespace
 
@@ -95,21 +107,30 @@ std::FILE* safeopen(const char* name, const char* mode, int length) {
     if (DEBUG > 0) std::printf(" > util: safeopen(): Copying name ");
     std::string tried = name;
     if (DEBUG > 0) std::printf(" > util: safeopen(): Checking file name `%s' \n", tried.c_str());
-    if (std::strcmp(mode, "w") == 0) {
-        for (int counter = 1; fileExists(tried) && counter <= 100; ++counter) {
+    const bool writing = std::strcmp(mode, "w") == 0;
+    if (writing && !isSpecialFile(tried)) {
+        for (int counter = 1; nameTaken(tried) && counter <= 100; ++counter) {
             char digits[12];
             std::snprintf(digits, sizeof digits, "%03d", counter);
             tried = std::string(name) + digits;
             if (DEBUG > 0) std::printf(" > util: safeopen(): .. Trying file name `%s'\n", tried.c_str());
         }
     }
-    std::FILE* f = std::fopen(tried.c_str(), mode);
+    std::FILE* f = writing ? OpenNoLink(tried) : std::fopen(tried.c_str(), mode);
     if (!f) {
         std::printf("  > IOFunctions: safeopen(): *** Can't open file (check writing permissions)%s: %s\n",
                     tried.c_str(), std::strerror(errno));
         return nullptr;
     }
     lastSafeName = tried;
+    return f;
+}
+
+std::FILE* OpenNoLink(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "w");
+    if (!f) ::close(fd);
     return f;
 }
 

@@ -17,8 +17,14 @@ int locate_file(const char* name);
 // command marked as failed, since the script's next line is no file name.
 std::FILE* efopen(std::string& name, const char* mode);
 // Opens an output file under the first free name among name, name001 ...
-// name100 (mode "w"); null, after a message, when it cannot be opened.
+// name100 (mode "w"; name100 is replaced when all exist); null, after a
+// message, when it cannot be opened. A symbolic link counts as an existing
+// name and is never written through; an existing name that is not a regular
+// file (a device, a FIFO) is written as it is.
 std::FILE* safeopen(const char* name, const char* mode, int length);
+// Opens a file for writing (created or emptied), never through a symbolic
+// link: null with errno ELOOP when the name is one.
+std::FILE* OpenNoLink(const std::string& name);
 // The name safeopen chose last.
 const std::string& SafeopenChosenName();
 

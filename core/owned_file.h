@@ -15,6 +15,9 @@ public:
     // Takes over a stream opened elsewhere (libfopen, efopen, safeopen);
     // null: nothing open.
     explicit OwnedFile(std::FILE* stream, std::string name = "");
+    // An output file: a close that finds a write lost says so and removes
+    // what was written, unless the file was opened to append.
+    static OwnedFile Output(std::FILE* stream, std::string name, bool appended);
     static OwnedFile Screen();
     ~OwnedFile();
     OwnedFile(OwnedFile&& other) noexcept;
@@ -32,8 +35,12 @@ public:
     bool Close();
 
 private:
+    enum class Kind { Plain, Output, Appended };
+    void reportLostWrite() const;
+
     std::FILE* stream_ = nullptr;
     std::string name_;
+    Kind kind_ = Kind::Plain;
 };
 
 // What opening an output file does with a name that exists.
@@ -41,6 +48,7 @@ enum class OnExisting {
     Replace,  // the file is replaced
     Append,   // written after what it holds
     Number,   // the first free name of name, name001 ... name100 is taken (safeopen)
+    ReplaceNoLink,  // replaced, but never through a symbolic link (nothing open: errno ELOOP)
 };
 
 // Opens an output file; nothing open when it cannot be opened (a numbered

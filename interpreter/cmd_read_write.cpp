@@ -170,6 +170,10 @@ void writeAxisFiles(const std::string& name) {
 
 // Every model as its atom lines were stored when read.
 void writeAllModelsAsRead(const std::string& word) {
+    if (!IsThereAModel()) {
+        std::printf("  > write allmo: no model read: nothing written\n");
+        return;
+    }
     std::string name = word;
     OwnedFile file = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
     if (!file) return;

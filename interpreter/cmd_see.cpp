@@ -288,8 +288,16 @@ bool isRemovalReason(const std::string& w3) {
     return StartsWith(w3, "nor");
 }
 
+// A listing to a file with no restraint to list leaves the file as it was.
+bool nothingToList(bool toFile) {
+    if (!toFile || noecount > 0) return false;
+    std::printf("   Menu(): no distance restraint read: nothing written\n");
+    return true;
+}
+
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
     if (StartsWith(w3, "ia")) {
+        if (nothingToList(!w4.empty())) return;
         std::string name = w4;
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
@@ -307,6 +315,7 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
     } else {
         OwnedFile out = OwnedFile::Screen();
         if (Contains(w4, "fil")) {
+            if (nothingToList(true)) return;
             out = OpenOutput(w5, OnExisting::Replace);
             if (!out) {
                 std::printf("   Menu(): Something wrong, cannont open file, check permissions\n");

@@ -399,6 +399,10 @@ void writeCoordinates(WriteRequest& w) {
         case FMT_RASMOL: writer = writeRasMol; break;
         default: std::printf("  > COORD_writer: *NOT YET* developed .. \n"); return;
     }
+    if (!IsThereAModel()) {
+        std::printf("  > WRITE_coords_pdb: ** No molecule read ** nothing written\n");
+        return;
+    }
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     AppendToHistory(choice.word->note);

@@ -68,8 +68,8 @@ cmake -S "$here" -B "$coverage" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TESTS=ON -DCM
 cmake --build "$coverage" -j "$jobs" --target fuzz_replay_pdb fuzz_replay_xplor >/dev/null
 for target in pdb xplor; do
   case "$target" in
-    pdb) sources=("$here/coords/pdb_reader.cpp") ;;
-    xplor) sources=("$here/restraints/xplor_reader.cpp" "$here/restraints/xplor_scanner.cpp") ;;
+    pdb) sources="pdb_reader.cpp" ;;
+    xplor) sources="xplor_reader.cpp|xplor_scanner.cpp" ;;
   esac
   profiles="$coverage/profiles/$target"
   rm -rf "$profiles" && mkdir -p "$profiles"
@@ -77,7 +77,7 @@ for target in pdb xplor; do
     LLVM_PROFILE_FILE="$profiles/%p.profraw" xargs -0 -n 200 "$coverage/fuzz/fuzz_replay_$target" 2>/dev/null || true
   llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
   echo "line coverage of the $target reader:"
-  llvm-cov report "$coverage/fuzz/fuzz_replay_$target" -instr-profile="$profiles/merged.profdata" "${sources[@]}" |
-    awk 'NR==1 || /\.cpp/ {print "  " $0}'
+  llvm-cov report "$coverage/fuzz/fuzz_replay_$target" -instr-profile="$profiles/merged.profdata" |
+    awk -v files="/($sources) " 'NR==1 || $0 ~ files {print "  " $0}'
 done
 exit "$status"

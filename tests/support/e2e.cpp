@@ -1,6 +1,7 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,7 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options) {
     char tmpl[] = "/tmp/quillon-e2e-XXXXXX";
     r.dir = ::mkdtemp(tmpl);
     for (const std::string& f : options.inputs) copyInto(f, r.dir);
+    if (options.prepare) options.prepare(r.dir);
     const std::string inPath = r.dir + "/.stdin", outPath = r.dir + "/.stdout", errPath = r.dir + "/.stderr";
     std::ofstream(inPath, std::ios::binary) << script;
 
@@ -63,6 +65,11 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options) {
         ::setenv("OrvelPATH", options.libDir.empty() ? QUILLON_LIB_DIR : options.libDir.c_str(), 1);
         for (const auto& kv : options.env) ::setenv(kv.first.c_str(), kv.second.c_str(), 1);
         for (const std::string& v : options.unsetEnv) ::unsetenv(v.c_str());
+        if (options.fileSizeLimit >= 0) {
+            const struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
+                                         static_cast<rlim_t>(options.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(QUILLON_BINARY));
         for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));

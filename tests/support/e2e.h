@@ -1,5 +1,6 @@
 // Runs the real program in batch mode in a fresh temporary directory.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct RunOptions {
     std::vector<std::string> unsetEnv;                // variables removed from the environment
     std::vector<std::string> args{"-s"};
     std::string libDir;                               // OrvelPATH; the shipped lib/ by default
+    std::function<void(const std::string& dir)> prepare;   // run on the directory before the program
+    long fileSizeLimit = -1;                          // bytes a file may grow to (RLIMIT_FSIZE); -1: none
 };
 
 // Runs `quillon -s` with `script` on standard input.
