@@ -215,6 +215,11 @@ void keepAtomText(std::vector<std::string>& lines, size_t index, const char* tex
     else lines[index].assign(text, length);
 }
 
+[[noreturn]] void endProgram() {
+    std::fflush(stdout);
+    std::exit(-1);
+}
+
 // What one model of the file takes of the tables, counted in the first
 // pass as the second stores it: a file too large for them is refused before
 // anything of it is kept, and the session goes on as it was.
@@ -433,6 +438,7 @@ bool PdbReader::scan(Scan& s) {
         std::printf("  > %s ** File `%s' not read: too large for the tables; the models in memory stay as they "
                     "were\n",
                     kTag, NoF_crd.c_str());
+        MarkCommandFailed();
         return false;
     }
     if (s.models < 1) s.models = 1;
@@ -559,6 +565,9 @@ void PdbReader::startModel(int atomLinesExpected) {
 }
 
 // A model larger than the program holds ends it, after the capacity's message.
+// The first pass refuses a file too large for the tables (ModelTables); the
+// second can only meet a table's end in a CYANA dimer whose linker shifts
+// its residue numbers and chains past what the first pass counted.
 void PdbReader::capacityExit(ModelBuilder::Overflow o) {
     if (o == ModelBuilder::TOO_MANY_ATOMS) {
         std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, builder_.atomIndex(), MAXATOMS);

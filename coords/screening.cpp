@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/failure.h"
 #include "core/capacities.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
@@ -48,6 +49,7 @@ bool computeDihedrals(bool silent) {
     if (!scratch && errno == ELOOP) {
         std::printf("\n> check_chiral_sc: `%s' is a symbolic link: the scratch file is never written through one\n",
                     kScratchFile);
+        MarkCommandFailed();
         return false;
     }
     if (!scratch) {

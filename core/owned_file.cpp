@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/failure.h"
 #include "core/fileio.h"
 
 namespace quillon {
@@ -60,6 +61,7 @@ void OwnedFile::reportLostWrite() const {
         std::printf("; what was written is removed");
     std::printf("\n");
     std::fflush(stdout);
+    MarkCommandFailed();
 }
 
 OwnedFile OpenOutput(const std::string& name, OnExisting rule) {

@@ -7,6 +7,7 @@
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/formats.h"
 #include "core/owned_file.h"
@@ -172,6 +173,7 @@ void writeAxisFiles(const std::string& name) {
 void writeAllModelsAsRead(const std::string& word) {
     if (!IsThereAModel()) {
         std::printf("  > write allmo: no model read: nothing written\n");
+        MarkCommandFailed();
         return;
     }
     std::string name = word;

@@ -11,6 +11,7 @@
 #include "analysis/violations.h"
 #include "coords/model_show.h"
 #include "coords/pdb_writer.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/geometry.h"
 #include "core/libnames.h"
@@ -292,6 +293,7 @@ bool isRemovalReason(const std::string& w3) {
 bool nothingToList(bool toFile) {
     if (!toFile || noecount > 0) return false;
     std::printf("   Menu(): no distance restraint read: nothing written\n");
+    MarkCommandFailed();
     return true;
 }
 

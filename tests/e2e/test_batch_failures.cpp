@@ -55,7 +55,8 @@ TEST(BatchFailures, ScriptsWithoutFailuresAndCommentLinesEndWithZero) {
 TEST(BatchFailures, AnOutputThatCannotBeOpenedEndsItsCommandOnly) {
     RunResult r = runWithFiles("see noes ia nodir/F\nread pdb 1l2y_3models.pdb\nwrite allmo nodir/G\nquit\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("can't open file nodir/F"), std::string::npos);
+    EXPECT_TRUE(has(r, "no distance restraint read: nothing written"));   // nothing to list: nothing opened
+    EXPECT_NE(r.err.find("can't open file nodir/G"), std::string::npos);
     EXPECT_EQ(r.err.find("can't open file read pdb"), std::string::npos);   // the next line is no file name
     EXPECT_TRUE(has(r, "*** SUMMARY ***"));
     EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));

@@ -15,8 +15,6 @@ using namespace quillon_test;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 bool isLink(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -53,6 +51,7 @@ TEST(OutputFiles, NothingToWriteOrExitLeavesTheFileAsItWas) {
                                                       : std::vector<std::string>{},
                                            keepFile));
         EXPECT_EQ(r.file("F"), "kept\n") << r.out;
+        EXPECT_EQ(r.status, 1);   // a write that did not happen counts as failed
     }
 }
 
@@ -67,6 +66,7 @@ TEST(OutputFiles, ScratchAndReportFilesAreNeverWrittenThroughALink) {
         withFiles({"pdb1brv.ent", "1brv_noe.tbl"}, links));
     EXPECT_EQ(r.file("victim"), "kept\n");
     EXPECT_TRUE(has(r.out, "`DELETE.ME' is a symbolic link: the scratch file is never written through one")) << r.out;
+    EXPECT_EQ(r.status, 1);
     // The dangling link is a name taken: the report takes the next number.
     EXPECT_FALSE(r.exists("nowhere"));
     EXPECT_TRUE(isLink(r.dir + "/viol.txt"));
@@ -94,4 +94,6 @@ TEST(OutputFiles, AFailedWriteIsReportedAndItsPartialFileRemoved) {
     EXPECT_TRUE(has(r.out, "  ** Writing `viol.txt' failed: File too large; what was written is removed\n"));
     EXPECT_FALSE(r.exists("out.upl"));
     EXPECT_FALSE(r.exists("viol.txt"));
+    EXPECT_TRUE(has(r.out, "2 commands failed, the first at line 3 of the script"));
+    EXPECT_EQ(r.status, 1);
 }
