@@ -71,6 +71,12 @@ bool TagBlock::set(int i, const std::string& t, const std::string& v) {
 
 bool TagBlock::add(const std::string& t, const std::string& v) { return set(ntags, t, v); }
 
+void TagBlock::assignTags(const std::vector<std::string>& names) {
+    tags.clear();
+    tags.reserve(names.size());
+    for (const auto& n : names) tags.push_back(sharedTagName(n));
+}
+
 void TagBlock::clearTags() {
     ntags = 0;
     tags.clear();

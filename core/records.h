@@ -118,6 +118,8 @@ struct TagBlock {
     bool set(int i, const std::string& tag, const std::string& value);
     // Appends a tag/value pair; false when the block is full.
     bool add(const std::string& tag, const std::string& value);
+    // Takes a loop's column names as the block's tags (the values are set apart).
+    void assignTags(const std::vector<std::string>& names);
     void clearTags();
 };
 

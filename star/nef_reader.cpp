@@ -489,7 +489,7 @@ void NefReader::closeSequence() {
 NefDesc NefReader::rowBlock(const std::vector<std::string>& values, int line, int number) const {
     NefDesc b;
     InitNEF(b);
-    b.tags = *tags_;
+    b.assignTags(*tags_);
     b.values = values;
     b.ntags = static_cast<int>(values.size());
     b.lineNumber = line;

@@ -415,7 +415,8 @@ void FillBlock(NefDesc& block, const RowDesc& row) {
     InitNEF(block);
     const std::vector<std::string>& tags = *row.tags;
     const size_t n = std::min(tags.size(), row.values.size());
-    block.tags.assign(tags.begin(), tags.begin() + static_cast<long>(n));
+    block.assignTags(tags);
+    block.tags.resize(n);
     block.values.assign(row.values.begin(), row.values.begin() + static_cast<long>(n));
     block.ntags = static_cast<int>(n);
     block.lineNumber = row.line;
@@ -426,7 +427,7 @@ void FillBlock(NefDesc& block, const RowDesc& row) {
 // A TagBlock view of a held row, to read its columns as a record's.
 TagBlock RowBlock(const RowDesc& row) {
     TagBlock b;
-    b.tags = *row.tags;
+    b.assignTags(*row.tags);
     b.values = row.values;
     b.ntags = static_cast<int>(std::min(b.tags.size(), b.values.size()));
     return b;
