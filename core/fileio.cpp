@@ -159,6 +159,19 @@ int GetLine(std::string& out, int n, std::FILE* in) {
     return count;
 }
 
+bool ReadWholeLine(std::FILE* in, std::string& line) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
 int FlushLine(std::FILE* in) {
     int c;
     do {

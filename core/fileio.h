@@ -31,6 +31,9 @@ const std::string& SafeopenChosenName();
 int GetLine(char* buf, int n, std::FILE* in);
 int GetLine(std::string& out, int n, std::FILE* in);
 int FlushLine(std::FILE* in);
+// One line of any length, its line end (and a carriage return before it)
+// dropped; false at the end of the file.
+bool ReadWholeLine(std::FILE* in, std::string& line);
 // Reads one answer line; 0 (buffer unchanged) at end of input.
 int GetFromKeyBoard(std::string& buf, int size, std::FILE* in);
 void copy(char* dest, const char* src, int first, int last);

@@ -102,6 +102,7 @@ enum class OnFullReset { Restart, Keep };
     X(BACKBONE,           (0),                   Keep)             \
     X(HEAVY,              (0),                   Keep)             \
     X(SeqRes,             (SEQRESSLOTS),         Keep)  /* the full reset clears the entries of slot 0's residues */ \
+    X(SeqResOne,          (SEQRESSLOTS, ' '),    Keep)             \
     X(GLY_HA12,           (0),                   Keep)             \
     /* file names */                                               \
     X(NamFile,            (""),                  Restart)          \

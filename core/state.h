@@ -84,6 +84,7 @@ extern int tmpRet;
 extern int flagall;
 extern unsigned char BACKBONE, HEAVY;
 extern std::vector<FixedStr<6>> SeqRes;        // three-letter sequence by residue order
+extern std::string SeqResOne;                  // one-letter sequence read from a sequence file, 1-based
 extern unsigned char GLY_HA12;
 
 // ---- file names

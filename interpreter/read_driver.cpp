@@ -4,12 +4,14 @@
 
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
+#include "coords/sequence_reader.h"
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/prompts.h"
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/tokens.h"
@@ -290,6 +292,24 @@ Step couplingsPath(const std::string& word, const std::string& format, const std
     return Step::Done;
 }
 
+// ---------------------------------------------------------------- sequence ---
+
+// The residue count of model 1 is the sequence's while model 1 holds no
+// atoms; a model read from coordinates keeps its own residues.
+void sequencePath(const std::string& file) {
+    AppendToHistory(" sequence ");
+    if (!locate_file(file.c_str())) return;
+    NoF_seq = NamFile;
+    key_model = 1;
+    const int residues = reading_sequence(fpi);
+    if (MODELS.size() < 2) MODELS.resize(2);
+    if (MODELS[1].natoms == 0) MODELS[1].nres = residues;
+    if (residues > 0) HaveSequence = 1;
+    else MarkCommandFailed();
+    closeInput();
+    SetAminoCodes();
+}
+
 }  // namespace
 
 void ReadNefStream(std::FILE* stream, const std::string& what, const std::string& convention) {
@@ -313,10 +333,7 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
         switch (GetToken(word)) {
             case TOKEN_QUIT: return;
             case TOKEN_COORDINATES: step = coordinatesPath(format, file); break;
-            case TOKEN_SEQUENCE:
-                AppendToHistory(" sequence ");
-                FormatNotAvailableYet("reading sequence files");
-                return;
+            case TOKEN_SEQUENCE: sequencePath(file); return;
             case TOKEN_NOES:
             case TOKEN_UPL:
             case TOKEN_LOL:

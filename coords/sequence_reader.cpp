@@ -1,0 +1,209 @@
+#include "coords/sequence_reader.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/fileio.h"
+#include "core/library.h"
+#include "core/prompts.h"
+#include "core/residues.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+// Residues a sequence holds: SeqRes entries 1 to 10,000, the next one a
+// sentinel.
+constexpr int kMaxSequence = MAXSEQCODES;
+constexpr int kSentinel = kMaxSequence + 1;
+
+bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isGap(char c) { return c == ' ' || c == '\n' || c == '\0'; }
+bool isCharge(char c) { return c == '+' || c == '-'; }
+
+// Index in the residue table of a one-letter code or a three-letter name
+// (first match); 0 when absent.
+int tableIndexOfLetter(char letter) {
+    for (int k = 1; k <= NUMaminos && static_cast<size_t>(k) < one_letter.size(); ++k)
+        if (one_letter[k].c_str()[0] == letter) return k;
+    return 0;
+}
+
+int tableIndexOfName(const char* name) {
+    for (int k = 1; k <= NUMaminos && static_cast<size_t>(k) < thr_letter.size(); ++k)
+        if (std::strncmp(thr_letter[k].c_str(), name, 3) == 0) return k;
+    return 0;
+}
+
+class SequenceReader {
+public:
+    explicit SequenceReader(std::FILE* in) : in_(in) {}
+    int run();
+
+private:
+    bool readLines();
+    void oneLetterLine(const std::string& line);
+    void threeLetterLine(const std::string& line);
+    bool add(const char* name, char letter);
+    bool restraintsTakeNames();
+    void fillWorkingModel();
+    void list() const;
+
+    std::FILE* in_;
+    int lineNumber_ = 0, count_ = 0;
+    bool oneLetterMode_ = false, full_ = false;
+};
+
+int startingNumber() {
+    std::string answer;
+    const bool answered = ReadAnswer("  >READ_sequence: Starting residue number [def:1] ?_: ", answer);
+    const int first = answered && !answer.empty() ? std::atoi(answer.c_str()) : 1;
+    std::printf("  >READ_sequence: Starting at residue number %d\n", first);
+    return first;
+}
+
+// One more residue, unless the sequence is full (then false, after the
+// message).
+bool SequenceReader::add(const char* name, char letter) {
+    if (count_ >= kMaxSequence) {
+        std::fprintf(stderr, " >READ_sequence: *** Better check sequence file, too many residues \n");
+        full_ = true;
+        return false;
+    }
+    ++count_;
+    SeqRes[count_].assign(name, 3);
+    SeqResOne[count_] = letter;
+    return true;
+}
+
+void SequenceReader::oneLetterLine(const std::string& line) {
+    for (char c : line) {
+        if (!isLetter(c)) continue;
+        const int k = tableIndexOfLetter(c);
+        if (k == 0) {
+            std::printf("\n *warn* problem around line %3d with residue '%c' \n", lineNumber_, c);
+            continue;
+        }
+        if (!add(thr_letter[k].c_str(), c)) return;
+    }
+}
+
+// A name is three characters that begin with a letter and are followed by a
+// blank, the line end or a charge sign that ends the word; a word of one or
+// two letters is no name.
+void SequenceReader::threeLetterLine(const std::string& line) {
+    const size_t n = line.size();
+    auto at = [&](size_t i) { return i < n ? line[i] : '\0'; };
+    for (size_t p = 0; p < n; ++p) {
+        if (!isLetter(line[p])) continue;
+        const bool endsHere = isGap(at(p + 3)) || (isCharge(at(p + 3)) && isGap(at(p + 4)));
+        if (!endsHere || isGap(at(p + 1)) || isGap(at(p + 2)) || isCharge(at(p + 2))) continue;
+        char name[4] = {line[p], at(p + 1), at(p + 2), '\0'};
+        const int k = tableIndexOfName(name);
+        if (k == 0) {
+            std::printf("\n *warn* problem around line %3d with residue '%s' \n", lineNumber_, name);
+            continue;
+        }
+        if (!add(name, one_letter[k].c_str()[0])) return;
+    }
+}
+
+bool SequenceReader::readLines() {
+    std::string line;
+    while (!full_ && ReadWholeLine(in_, line)) {
+        if (++lineNumber_ >= kSentinel) {
+            std::fprintf(stderr, " >READ_sequence: *** Better check sequence file, too many residues \n");
+            return false;
+        }
+        if (DEBUG > 1) std::printf("   ** READ_SEQ.debug: ** %s\n", line.c_str());
+        if (!line.empty() && (line[0] == '>' || line[0] == ';')) {
+            oneLetterMode_ = true;
+            continue;
+        }
+        for (char& c : line)
+            if (c == '\t' || c == '\r') c = ' ';
+        if (oneLetterMode_) oneLetterLine(line);
+        else threeLetterLine(line);
+    }
+    return !full_;
+}
+
+// Restraints read before take the residue names of the new sequence.
+bool SequenceReader::restraintsTakeNames() {
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
+        NoeRecord& r = NOE[i];
+        if (r.atom1.empty() || r.atom2.empty()) continue;
+        AtomDesc& a = r.atom1[0];
+        AtomDesc& b = r.atom2[0];
+        if (a.resNum > MAXRES || b.resNum > MAXRES) {
+            std::printf("  > READ_seq: ** Something incongruent constraint file?!, BUDDY \n");
+            std::printf("  > READ_seq: ** residue number .GT. MAXIMUM allowed residues \n");
+            std::printf("  > READ_seq: ** can you believe that? .....\n");
+            std::printf("  > READ_seq: -> Better check line %d (res. %d or %d) in constr. file \n", i + a.resNum,
+                        a.resNum, b.resNum);
+            return false;
+        }
+        for (AtomDesc* d : {&a, &b})
+            if (d->resOrder >= 0 && d->resOrder < static_cast<int>(SeqRes.size()))
+                d->resName.assign(SeqRes[d->resOrder].c_str(), 3);
+    }
+    return true;
+}
+
+void SequenceReader::fillWorkingModel() {
+    ModelRecord& m = MODELS[0];
+    m.nres = count_;
+    m.nchains = 1;
+    m.chains[1].nres = count_;
+    m.DIH.resize(count_ + 2);
+    for (int i = 1; i <= count_; ++i) {
+        DihedralRecord& r = InitDihedrals(m.DIH[i] = DihedralRecord());
+        r.present = true;
+        r.resName = SeqRes[i].c_str();
+        r.oneLetter.assign(&SeqResOne[i], 1);
+        r.chain = "A";
+        r.resOrder = i;
+        r.resNum = r.resNumRead = m.firstResNum + i - 1;
+    }
+    InitDihedrals(m.DIH[count_ + 1] = DihedralRecord());
+    SetAminoCodes();
+}
+
+void SequenceReader::list() const {
+    std::printf("  > SEQ_rdr: ");
+    for (int i = 1; i <= count_; ++i) {
+        std::printf("%s ", SeqRes[i].c_str());
+        if (i % 20 == 0) std::printf("\n  > SEQ_rdr: ");
+    }
+    std::printf("\n  > SEQ_rdr: %d residues have been read. Returning to menu \n", count_);
+}
+
+int SequenceReader::run() {
+    if (MODELS.empty()) MODELS.resize(1);
+    ModelRecord& m = MODELS[0];
+    if (m.PDB.size() < 2) m.PDB.resize(2);
+    if (m.DIH.empty()) m.DIH.resize(1);
+    for (int i = 1; i <= kSentinel; ++i) SeqRes[i] = "   ";
+    SeqResOne.assign(kSentinel + 1, ' ');
+
+    m.firstResNum = startingNumber();
+    if (!readLines()) return 0;
+    if (noecount > 0 && !restraintsTakeNames()) return 0;
+    fillWorkingModel();
+    list();
+    if (count_ > 0) HaveSequence = 1;
+    return count_;
+}
+
+}  // namespace
+
+int reading_sequence(std::FILE* in) {
+    if (!in) return 0;
+    SequenceReader reader(in);
+    return reader.run();
+}
+
+}  // namespace quillon

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "coords/sequence_reader.h"
+#include "core/library.h"
+#include "core/state.h"
+#include "support/keyboard.h"
+#include "support/restraint_builders.h"
+
+using namespace quillon;
+
+namespace {
+
+class SequenceReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAllStateForTests();
+        ClearLibrariesForTests();
+        testing::internal::CaptureStdout();
+        if (std::FILE* f = std::fopen((std::string(QUILLON_LIB_DIR) + "/Aminos.Lib").c_str(), "r")) {
+            NUMaminos = GetResidueNames(f);
+            std::fclose(f);
+        }
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override { ClearLibrariesForTests(); }
+
+    // Reads `text` as a sequence file, `start` answering the prompt; the
+    // result, and what was printed in `out`.
+    int read(const std::string& text, const std::string& start = "\n") {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+        quillon_test::Keyboard keyboard(start);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int n = reading_sequence(f);
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        std::fclose(f);
+        return n;
+    }
+
+    // The working model's residues as "NAME number" words.
+    static std::vector<std::string> residues() {
+        std::vector<std::string> r;
+        for (int i = 1; i <= MODELS[0].nres; ++i)
+            r.push_back(MODELS[0].DIH[i].resName.str() + " " + std::to_string(MODELS[0].DIH[i].resNum));
+        return r;
+    }
+
+    std::string out, err;
+};
+
+TEST_F(SequenceReaderTest, LayoutsOfThreeLetterNamesAndOneLetterCodes) {
+    struct Case {
+        const char* text;
+        const char* start;
+        std::vector<std::string> residues;
+    };
+    const Case cases[] = {
+        {"ALA GLY SER\n", "\n", {"ALA 1", "GLY 2", "SER 3"}},
+        {"ALA\nGLY\n\nSER\n", "5\n", {"ALA 5", "GLY 6", "SER 7"}},
+        // Residue numbers after the names stay unread; words of one or two
+        // letters are no names.
+        {"ALA   12\nGL Y\nSER 13\n", "\n", {"ALA 1", "SER 2"}},
+        // CYANA charged residues are the residues themselves.
+        {"ASP-  108\nARG+  109\nHIS+\nGLY\n", "\n", {"ASP 1", "ARG 2", "HIS 3", "GLY 4"}},
+        // The last name counts without a final line end.
+        {"ALA\tGLY SER", "\n", {"ALA 1", "GLY 2", "SER 3"}},
+        {">sp|P0CG48 ubiquitin\nMQIF\n\nVKT\n", "\n", {"MET 1", "GLN 2", "ILE 3", "PHE 4", "VAL 5", "LYS 6", "THR 7"}},
+        {";PIR header\nAG S\n", "10\n", {"ALA 10", "GLY 11", "SER 12"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.text, c.start), static_cast<int>(c.residues.size())) << c.text << out;
+        EXPECT_EQ(residues(), c.residues) << c.text;
+        EXPECT_EQ(HaveSequence, 1);
+        EXPECT_NE(out.find("residues have been read. Returning to menu \n"), std::string::npos);
+    }
+}
+
+TEST_F(SequenceReaderTest, UnknownNamesWarnAndAreSkipped) {
+    EXPECT_EQ(read("TRR     1\nTHR   101\nXYZ\n"), 1);
+    EXPECT_NE(out.find("\n *warn* problem around line   1 with residue 'TRR' \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n *warn* problem around line   3 with residue 'XYZ' \n"), std::string::npos);
+    EXPECT_EQ(read(">x\nAbG\n"), 2);
+    EXPECT_NE(out.find("\n *warn* problem around line   2 with residue 'b' \n"), std::string::npos) << out;
+    EXPECT_EQ(residues(), (std::vector<std::string>{"ALA 1", "GLY 2"}));
+}
+
+TEST_F(SequenceReaderTest, ListsTwentyNamesALine) {
+    std::string text;
+    for (int i = 0; i < 21; ++i) text += "GLY\n";
+    EXPECT_EQ(read(text), 21);
+    std::string line = "  > SEQ_rdr: ";
+    for (int i = 0; i < 20; ++i) line += "GLY ";
+    EXPECT_NE(out.find(line + "\n  > SEQ_rdr: GLY \n  > SEQ_rdr: 21 residues have been read. Returning to menu \n"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(SequenceReaderTest, NothingReadLeavesTheSequenceUnknown) {
+    EXPECT_EQ(read("# no residue here\n12 13\n"), 0);
+    EXPECT_EQ(HaveSequence, 0);
+}
+
+TEST_F(SequenceReaderTest, StopsAtTenThousandResiduesHoweverFewLines) {
+    std::string line;
+    for (int i = 0; i < 1001; ++i) line += "ALA ";
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += line + "\n";
+    EXPECT_EQ(read(text), 0);
+    EXPECT_NE(err.find(" >READ_sequence: *** Better check sequence file, too many residues \n"), std::string::npos);
+    EXPECT_EQ(HaveSequence, 0);
+}
+
+TEST_F(SequenceReaderTest, RestraintsHeldTakeTheNewNames) {
+    using quillon_test::RestraintAtom;
+    NoeRecord& r = quillon_test::AppendDistanceRestraint({RestraintAtom("A", 1, "XXX", "HA")},
+                                                         {RestraintAtom("A", 3, "XXX", "HN")}, 1.8f, 3.0f, 5.0f);
+    r.atom1[0].resOrder = 1;
+    r.atom2[0].resOrder = 3;
+    EXPECT_EQ(read("ALA GLY SER\n"), 3);
+    EXPECT_EQ(NOE[1].atom1[0].resName.str(), "ALA");
+    EXPECT_EQ(NOE[1].atom2[0].resName.str(), "SER");
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Sequence files through the real program: a sequence alone lets
+// restraints be read and converted before any coordinates.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// The names that `see sequence` listed: the words between the prompt that
+// follows the read and the next prompt.
+std::vector<std::string> listedNames(const std::string& out) {
+    const size_t read = out.find("Returning to menu \n");
+    const size_t from = out.find("Quillon> ", read) + 9;
+    std::istringstream in(out.substr(from, out.find("Quillon>", from) - from));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The first word of every line of a CYANA sequence file, its charge sign
+// dropped.
+std::vector<std::string> cyanaNames(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string w;
+        if (!(words >> w)) continue;
+        if (w.back() == '+' || w.back() == '-') w.pop_back();
+        names.push_back(w);
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(SequenceFiles, RestraintsReadAndWrittenWithASequenceAlone) {
+    RunResult r = run("read sequence 1brv.seq\n158\nsee sequence\nread constraints xplor 1brv_noe.tbl\n"
+                      "write upl cyana out.upl\nquit\n",
+                      {"1brv.seq", "1brv_noe.tbl"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  >READ_sequence: Starting at residue number 158\n")) << r.out;
+    EXPECT_TRUE(has(r, "\n  > SEQ_rdr: 32 residues have been read. Returning to menu \n"));
+    const std::vector<std::string> expected = cyanaNames(DataFile("1brv.seq"));
+    ASSERT_EQ(expected.size(), 32u);
+    EXPECT_EQ(listedNames(r.out), expected) << r.out;
+    EXPECT_TRUE(has(r, "   261 TOTAL constraints read \n"));
+    EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
+    EXPECT_TRUE(has(r, "   261 Final NOEs (    0 ambiguous) written \n"));
+    EXPECT_EQ(CountOf(r.file("out.upl"), "\n"), 3 + 261);
+}
+
+// A CYANA sequence with charged residue names and a ligand not in the
+// residue table.
+TEST(SequenceFiles, CyanaSequenceWithChargedNames) {
+    RunResult r = run("read sequence 2hm9.seq\n101\nsee sequence\nquit\n", {"2hm9.seq"});
+    EXPECT_TRUE(has(r, "\n *warn* problem around line   1 with residue 'TRR' \n")) << r.out;
+    EXPECT_TRUE(has(r, "\n  > SEQ_rdr: 162 residues have been read. Returning to menu \n"));
+    std::vector<std::string> expected = cyanaNames(DataFile("2hm9.seq"));
+    ASSERT_EQ(expected.front(), "TRR");
+    expected.erase(expected.begin());
+    EXPECT_EQ(listedNames(r.out), expected);
+}
+
+TEST(SequenceFiles, AFileWithoutResiduesLeavesTheSequenceUnknown) {
+    RunResult r = run("read sequence 1brv_noe.tbl\n\nread constraints xplor 1brv_noe.tbl\nquit\n", {"1brv_noe.tbl"});
+    EXPECT_TRUE(has(r, "  > SEQ_rdr: 0 residues have been read. Returning to menu \n")) << r.out;
+    EXPECT_TRUE(has(r, "First you *HAVE TO* read a sequence file"));
+    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 2 of the script\n")) << r.out;
+}
