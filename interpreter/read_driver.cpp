@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "coords/charmm_reader.h"
+#include "coords/disman_reader.h"
+#include "coords/insight_reader.h"
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "coords/sequence_reader.h"
@@ -61,15 +64,22 @@ void afterCoordinates() {
     std::fflush(stdout);
 }
 
-Step readPdbCoordinates(const std::string& file) {
+// A coordinate reader on the file; a file refused leaves memory as it was.
+// `saysBack`: the reader's debug line follows.
+Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), bool saysBack = false) {
     if (!locate_file(file.c_str())) return Step::Done;
     NoF_crd = NamFile;
-    if (!read_coords_pdb(fpi, " ")) {
+    if (!reader(fpi)) {
         closeInput();
         return Step::Done;
     }
     afterCoordinates();
+    if (DEBUG > 0 && saysBack) std::printf("  > READER_drv: Going back to MAIN ... \n");
     return Step::Done;
+}
+
+Step readPdbCoordinates(const std::string& file) {
+    return readCoordinates(file, [](std::FILE* in) { return read_coords_pdb(in, " "); });
 }
 
 // What a format word gives for one use: exit (noted in the history line), a
@@ -110,10 +120,13 @@ Step coordinatesPath(std::string& format, const std::string& file) {
         case FMT_XPLOR:
             XplorFmt = 1;
             return readPdbCoordinates(file);
-        case FMT_DISMAN_UPL: FormatNotAvailableYet("reading DISMAN coordinate files"); return Step::Done;
+        case FMT_DISMAN_UPL:
+            std::printf(" reading DISMAN file\n");
+            std::fflush(stdout);
+            return readCoordinates(file, read_coords_disman);
         case FMT_CONGEN:
-        case FMT_CHARMM: FormatNotAvailableYet("reading CONGEN/CHARMM coordinate files"); return Step::Done;
-        case FMT_DISCOVER: FormatNotAvailableYet("reading INSIGHT/DISCOVER coordinate files"); return Step::Done;
+        case FMT_CHARMM: return readCoordinates(file, read_coords_congen, true);
+        case FMT_DISCOVER: return readCoordinates(file, read_coords_insight, true);
         default:
             // A coordinate word whose reader is not built.
             FormatNotAvailableYet((std::string("reading ") + choice.format->name + " coordinate files").c_str());

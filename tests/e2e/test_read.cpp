@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -169,4 +170,37 @@ TEST(ReadCommand, RestraintsAfterTheModelsGoThroughTheSwitch) {
     EXPECT_TRUE(has(r, total));
     EXPECT_FALSE(has(r, "HAVE TO"));
     EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
+}
+
+// The coordinate readers of other programs through the read command: a
+// refused archive leaves the session going; a CHARMM card and a DISMAN
+// file read as models that the next commands see.
+TEST(ReadCommand, OtherCoordinateFormatsThroughTheDriver) {
+    const std::string dir = ::testing::TempDir();
+    {
+        std::ofstream arc(dir + "nomarker.arc");
+        for (int i = 0; i < 40001; ++i) arc << "comment\n";
+        std::ofstream crd(dir + "two.crd");
+        crd << "* two residues\n*\n    4\n"
+            << "    1    1 ALA  N      0.00000   0.00000   0.00000 A    1      0.00000\n"
+            << "    2    1 ALA  CA     1.45800   0.00000   0.00000 A    1      0.00000\n"
+            << "    3    2 GLY  N      2.00000   1.00000   0.00000 A    2      0.00000\n"
+            << "    4    2 GLY  CA     3.00000   1.00000   0.00000 A    2      0.00000\n";
+        std::ofstream dis(dir + "one.dis");
+        dis << "NUMBER OF RESIDUES 2 NUMBER OF ATOMS 2\n"
+            << "    1 N      5 SER     0.000     0.000     0.000\n"
+            << "    2 N      6 THR     2.000     1.000     0.000\n";
+    }
+    RunOptions o;
+    o.inputs = {dir + "nomarker.arc", dir + "two.crd", dir + "one.dis"};
+    RunResult r = RunQuillon("read coordinates insight nomarker.arc\nread coordinates charmm two.crd\n"
+                             "read coordinates disman one.dis\nsee sequence\nquit\n",
+                             o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "  > INSIGHT_rdr: ...... Exiting! ..... \n")) << r.out.substr(0, 2000);
+    EXPECT_TRUE(has(r, "  > CGEN_rdr:    4 records read,    4 atoms and   0 atoms Q DISMAN type \n"));
+    EXPECT_TRUE(has(r, " reading DISMAN file\n"));
+    EXPECT_TRUE(has(r, "  > DISMAN_rdr:    2 records read,    2 atoms and   0 atoms Q DISMAN type \n"));
+    EXPECT_TRUE(has(r, "  SER   THR \n")) << r.out;   // the sequence of the last model read
 }

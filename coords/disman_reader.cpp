@@ -1,0 +1,175 @@
+#include "coords/disman_reader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "coords/foreign_coords.h"
+#include "coords/labels.h"
+#include "core/capacities.h"
+#include "core/columns.h"
+#include "core/failure.h"
+#include "core/fileio.h"
+#include "core/prompts.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kTag = "  > DISMAN_rdr:";
+constexpr int kHeaderWithin = 100;
+
+bool isHeader(const std::string& line) {
+    std::string_view w[1];
+    return SplitWords(line, w, 1) == 1 && w[0] == "NUMBER";
+}
+
+// The residue and atom-line counts of a header line.
+struct Header {
+    int residues = 0, atomLines = 0;
+};
+
+Header headerOf(const std::string& line) {
+    std::string_view w[8];
+    const int n = SplitWords(line, w, 8);
+    Header h;
+    if (n >= 4) h.residues = LeadingInt(w[3]);
+    if (n >= 8) h.atomLines = LeadingInt(w[7]);
+    return h;
+}
+
+// The atom number and the name keep their columns (a name may begin with a
+// digit right after the number); residue number and name and x, y, z are the
+// words after them.
+bool parseAtom(const std::string& line, ParsedAtom& a) {
+    std::string_view w[5];
+    if (line.size() <= 10 || SplitWords(std::string_view(line).substr(10), w, 5) < 5) return false;
+    a.serial = LeadingInt(Columns(line, 1, 5));
+    a.resNum = LeadingInt(w[0]);
+    a.resName = std::string(w[1].substr(0, 3));
+    for (int k = 0; k < 3; ++k) a.xyz[k] = static_cast<float>(LeadingDouble(w[2 + k]));
+    a.name = std::string(Columns(line, 6, 10));
+    a.name.resize(5, ' ');
+    return true;
+}
+
+class DismanReader {
+public:
+    explicit DismanReader(std::FILE* in) : in_(in) {}
+    bool run();
+
+private:
+    bool countModels();
+    bool readModel(size_t headerLine, bool all);
+
+    std::FILE* in_;
+    std::vector<std::string> lines_;
+    std::vector<size_t> headers_;   // line indices of the model headers
+};
+
+bool DismanReader::countModels() {
+    std::printf("%s ... Counting models in file `%s'; Model... %3d", kTag, NoF_crd.c_str(), 0);
+    for (std::string line; ReadWholeLine(in_, line);) {
+        if (isHeader(line)) {
+            headers_.push_back(lines_.size());
+            std::printf("\b\b\b%3d", static_cast<int>(headers_.size()));
+        }
+        lines_.push_back(std::move(line));
+    }
+    const int models = static_cast<int>(headers_.size());
+    if (models > 0 && MoreModelsThanAllowed(models)) {
+        std::printf("\n More models -%d- than allowed -%d-.\n You should set TOPMODELS to a greater value. \n\n", models,
+                    TOPMODELS);
+        MarkCommandFailed();
+        return false;
+    }
+    if (models == 0) std::printf("\b\b\b%3d", 1);
+    std::printf("\n");
+    return true;
+}
+
+// Reads the model whose header is line `headerLine` into the next slot;
+// false when it is refused.
+bool DismanReader::readModel(size_t headerLine, bool all) {
+    const Header h = headerOf(lines_[headerLine]);
+    numero_de_residuos = h.residues;
+    if (!all) std::printf("%s Number of records: %6d\n", kTag, h.atomLines);
+    std::vector<ParsedAtom> atoms;
+    for (size_t i = headerLine + 1; i < lines_.size() && static_cast<int>(atoms.size()) < h.atomLines; ++i) {
+        ParsedAtom a;
+        if (parseAtom(lines_[i], a)) atoms.push_back(std::move(a));
+    }
+    ModelsBeforeRead before;
+    const int slot = total_models + 1;
+    total_models = key_model = slot;
+    AverageModel = total_models + 1;
+    int exceeded = 0;
+    const BuildResult built = BuildParsedModel(slot, atoms, exceeded);
+    if (built != BuildResult::Built) {
+        if (built == BuildResult::TooManyAtoms)
+            std::printf("  > DISSMAN_rdr: *** More atoms (%d) than allowed (%d) \n", exceeded, MAXATOMS);
+        else
+            std::printf("  > DISSMAN_rdr: *** More residues (%d) than allowed (%d) \n", exceeded, MAXRES);
+        before.restore();
+        MarkCommandFailed();
+        return false;
+    }
+    MODELS[slot].modelNumber = slot;
+    if (!all)
+        std::printf("%s %4d records read, %4d atoms and %3d atoms Q DISMAN type \n\n", kTag, MODELS[slot].natoms,
+                    normal_atoms, q_atoms);
+    DescribeReadModel(LABELS_DISMAN, !all);
+    return true;
+}
+
+bool DismanReader::run() {
+    if (!countModels()) return false;
+    const int models = static_cast<int>(headers_.size());
+    if (models <= 1) {
+        if (models == 0 || headers_[0] >= kHeaderWithin) {
+            std::printf("%s *** Something wrong ...\n", kTag);
+            MarkCommandFailed();
+            return false;
+        }
+        if (!readModel(headers_[0], false)) return false;
+    } else {
+        std::printf("%s There are %d models\n", kTag, models);
+        std::string answer;
+        if (!ReadAnswer(("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ")
+                            .c_str(),
+                        answer) ||
+            answer.compare(0, 1, "e") == 0)
+            return false;
+        if (answer.compare(0, 2, "al") == 0) {
+            if (total_models == 0) std::printf("%s I'm reading! file `%s' model %3d", kTag, NoF_crd.c_str(), 0);
+            int read = 0;
+            for (size_t h : headers_) {
+                if (!readModel(h, true)) break;
+                ++read;
+            }
+            std::printf("\n");
+            if (read == 0) return false;
+        } else {
+            const int n = LeadingInt(answer);
+            if (n < 1 || n > models) {
+                std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
+                MarkCommandFailed();
+                return false;
+            }
+            if (!readModel(headers_[n - 1], false)) return false;
+        }
+    }
+    HaveSequence = 1;
+    return true;
+}
+
+}  // namespace
+
+bool read_coords_disman(std::FILE* in) {
+    if (!in) return false;
+    DismanReader reader(in);
+    return reader.run();
+}
+
+}  // namespace quillon

@@ -1,0 +1,118 @@
+#include "coords/foreign_coords.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "coords/labels.h"
+#include "coords/model_builder.h"
+#include "coords/model_info.h"
+#include "core/atom_index.h"
+#include "core/residues.h"
+#include "core/state.h"
+
+namespace quillon {
+
+bool IsPseudoAtomName(const std::string& name) { return name.size() > 1 && name[1] == 'Q'; }
+
+void RenameTerminalAtom(std::string& name, const std::vector<std::pair<const char*, const char*>>& table) {
+    for (const auto& [from, to] : table) {
+        const size_t n = std::strlen(from);
+        if (name.compare(0, n, from) == 0) {
+            name.replace(0, n, to);
+            return;
+        }
+    }
+}
+
+int Neighbour(const std::vector<ParsedAtom>& atoms, int i, int offset) {
+    const int j = i + offset;
+    return j >= 0 && j < static_cast<int>(atoms.size()) ? j : -1;
+}
+
+void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms) {
+    int count = 0, previous = 0;
+    char previousChain = 0;
+    for (ParsedAtom& a : atoms) {
+        if (count == 0 || a.resNum != previous || a.chain != previousChain) ++count;
+        previous = a.resNum;
+        previousChain = a.chain;
+        a.resNum = count;
+    }
+}
+
+BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int& count) {
+    ModelBuilder builder;
+    builder.begin(slot, static_cast<int>(atoms.size()));
+    q_atoms = 0;
+    for (const ParsedAtom& in : atoms) {
+        if (builder.newAtom() != ModelBuilder::FITS) {
+            count = builder.atomIndex();
+            return BuildResult::TooManyAtoms;
+        }
+        PDBRecord& a = builder.atom();
+        a.recordName = "ATOM";
+        a.serial = in.serial;
+        a.atomName = in.name.c_str();
+        a.atomNameRead = in.name.c_str();
+        a.resName = in.resName.c_str();
+        a.chain = std::string(1, in.chain);
+        a.segId = in.segId.c_str();
+        a.resNum = a.resNumRead = in.resNum;
+        SetAtomCoordinates(a, in.xyz[0], in.xyz[1], in.xyz[2]);
+        if (builder.placeAtom() != ModelBuilder::FITS) {
+            count = builder.residues();
+            return BuildResult::TooManyResidues;
+        }
+        if (IsPseudoAtomName(in.name)) ++q_atoms;
+        builder.keepAtom();
+    }
+    builder.end();
+    normal_atoms = builder.model().natoms - q_atoms;
+    count = builder.residues();
+    return BuildResult::Built;
+}
+
+void DescribeReadModel(int labelMode, bool alone) {
+    ModelRecord& m = MODELS[key_model];
+    m.labelMode = labelMode;
+    m.family = NoF_crd;
+    check_label_pdb(labelMode);
+    SetAtomProperties(key_model);
+    if (!alone) {
+        MolWeight(0);
+        CenterMass(0);
+        return;
+    }
+    std::printf("  > =============================== INFO ================================ \n");
+    MolWeight(1);
+    CenterMass(2);
+    info_res(key_model);
+    std::printf("  > ===================================================================== \n");
+}
+
+ModelsBeforeRead::ModelsBeforeRead()
+    : totalModels_(total_models), keyModel_(key_model), averageModel_(AverageModel), nchains_(Nchains),
+      currChain_(CurrChain), residues_(numero_de_residuos), max_(MAX), qAtoms_(q_atoms), normalAtoms_(normal_atoms),
+      storedChains_(StoredChains), seqRes_(SeqRes) {
+    if (static_cast<size_t>(total_models) + 1 < MODELS.size())
+        slotsAbove_.assign(MODELS.begin() + total_models + 1, MODELS.end());
+}
+
+void ModelsBeforeRead::restore() {
+    total_models = totalModels_;
+    key_model = keyModel_;
+    AverageModel = averageModel_;
+    Nchains = nchains_;
+    CurrChain = currChain_;
+    numero_de_residuos = residues_;
+    MAX = max_;
+    q_atoms = qAtoms_;
+    normal_atoms = normalAtoms_;
+    StoredChains = storedChains_;
+    SeqRes = seqRes_;
+    MODELS.resize(totalModels_ + 1);
+    MODELS.insert(MODELS.end(), slotsAbove_.begin(), slotsAbove_.end());
+    for (size_t s = totalModels_ + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
+}
+
+}  // namespace quillon

@@ -1,0 +1,72 @@
+// What the coordinate readers of other structure programs (CONGEN/CHARMM
+// cards, DISMAN files, INSIGHT/DISCOVER archives) share: the atoms of a
+// model as parsed, the neighbour lookups of their terminal groups, the model
+// built from them through the model builder, the description that follows
+// every model, and a read that refuses a file leaving the models in memory
+// as they were.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// An atom line as a reader parsed it.
+struct ParsedAtom {
+    int serial = 0;
+    std::string name;      // five columns, as models store names (" CA  ", "1H   ")
+    std::string resName;   // three characters
+    int resNum = 0;
+    char chain = 'A';
+    std::string segId;
+    float xyz[3] = {0, 0, 0};
+};
+
+// Whether an atom name is a DISMAN pseudo-atom ("Q" in its second column).
+bool IsPseudoAtomName(const std::string& name);
+
+// Renames a terminal atom by a table of {from, to} names compared over the
+// length of `from`.
+void RenameTerminalAtom(std::string& name, const std::vector<std::pair<const char*, const char*>>& table);
+
+// Index of the atom `offset` places from atom i (0-based), or -1 when that
+// lies outside the model.
+int Neighbour(const std::vector<ParsedAtom>& atoms, int i, int offset);
+
+// The residue numbers of the atoms replaced by their order, from 1: a
+// change of number or chain opens the next residue.
+void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms);
+
+// What stops a model from being built: the model is then refused.
+enum class BuildResult { Built, TooManyAtoms, TooManyResidues };
+
+// Builds model `slot` from the atoms through the model builder (pseudo-atoms
+// kept as atoms and counted in q_atoms); on success the slot holds the
+// model and `residues` its residue count, else `count` the atoms or residues
+// that exceeded the capacity.
+BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int& count);
+
+// What follows every model read: label normalisation in the reader's mode,
+// atom properties; then, for a model read alone, the INFO block (weight,
+// centre of mass moved to the origin, residues), else the weight and centre
+// silently.
+void DescribeReadModel(int labelMode, bool alone);
+
+// The models in memory as a read found them; a refused read gives them back.
+class ModelsBeforeRead {
+public:
+    ModelsBeforeRead();
+    void restore();
+    int totalModels() const { return totalModels_; }
+
+private:
+    int totalModels_, keyModel_, averageModel_, nchains_, currChain_, residues_, max_;
+    int qAtoms_, normalAtoms_;
+    std::string storedChains_;
+    std::vector<ModelRecord> slotsAbove_;   // the slots past the last model (average, spare)
+    std::vector<FixedStr<6>> seqRes_;
+};
+
+}  // namespace quillon
