@@ -1,0 +1,155 @@
+#include "core/selection_presets.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/resolve.h"
+#include "core/selections.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+bool named(const char* what, const char* key) { return what && std::strstr(what, key) != nullptr; }
+
+int domainNumber(const PDBRecord& a) { return static_cast<int>(a.occRead); }
+
+bool isHeavy(const PDBRecord& a) { return a.atomType == "heavy"; }
+bool isBackbone(const PDBRecord& a) { return std::strstr(a.atomClass.c_str(), "back") != nullptr; }
+
+void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 = 1; }
+
+// Every model with atoms, from 1 on.
+template <typename Visit>
+void forEachModel(Visit visit) {
+    for (int k = 1; k <= total_models && static_cast<size_t>(k) < MODELS.size(); ++k) visit(MODELS[k]);
+}
+
+// The residues of model m that hold at least two backbone atoms with the
+// expanded-core mark, by residue order index.
+std::vector<char> residuesInExpandedCore(const ModelRecord& m) {
+    std::vector<char> count(m.nres + 2, 0);
+    for (int i = 1; i <= m.natoms; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (isBackbone(a) && a.inCoreSelection && a.resIndex >= 0 && a.resIndex <= m.nres) ++count[a.resIndex];
+    }
+    return count;
+}
+
+void selectRangesOf(int domain, const char* what) {
+    const std::string text = GetResidueRanges(domain, what).substr(0, 511);
+    SelectRRnew(text.c_str());
+}
+
+}  // namespace
+
+void SeleDomain(int domain, char verbose) {
+    SELECTED = 1;
+    int marked = 0, models = 0;
+    forEachModel([&](ModelRecord& m) {
+        flagModel(m);
+        ++models;
+        for (int i = 1; i <= m.natoms; ++i) {
+            PDBRecord& a = m.PDB[i];
+            a.selected = domainNumber(a) == domain;
+            marked += a.selected;
+        }
+    });
+    const std::string ranges = GetResidueRanges(domain, "selected");
+    SelectRRnew(ranges.c_str());
+    if (verbose)
+        std::printf(" SelectDomain(): %d atoms in %s for domain %d\n", models ? marked / models : 0, ranges.c_str(),
+                    domain);
+}
+
+void SeleCore(int domain, const char* what, char verbose) {
+    SELECTED = 1;
+    SelcAtoms = " in core ";
+    int counted = 0;
+    forEachModel([&](ModelRecord& m) {
+        flagModel(m);
+        const std::vector<char> expanded = residuesInExpandedCore(m);
+        for (int i = 1; i <= m.natoms; ++i) {
+            PDBRecord& a = m.PDB[i];
+            if (domainNumber(a) != domain || !isHeavy(a)) continue;
+            const bool twoBackbone = a.resIndex >= 0 && a.resIndex <= m.nres && expanded[a.resIndex] >= 2;
+            const bool ofDomain = domain == 0 || a.domain == domain;
+            if (named(what, "dao")) a.selected = a.inDaop;
+            else if (named(what, "cor")) a.selected = twoBackbone;
+            else if (named(what, "exp")) a.selected = ofDomain && a.inCoreSelection && twoBackbone;
+            else if (named(what, "wel")) a.selected = ofDomain && a.inExpanded && twoBackbone;
+            else if (named(what, "all")) a.selected = 1;
+            counted += a.selected;
+        }
+    });
+    selectRangesOf(domain, what);
+    if (verbose) std::printf(" SelectCore(%d): %5d ats  %s ", domain, counted, BestSupRes.c_str());
+}
+
+void SeleDomainCore(int domain, const char* what, char verbose) {
+    SELECTED = 1;
+    SelcAtoms = " in core ";
+    int counted = 0;
+    forEachModel([&](ModelRecord& m) {
+        flagModel(m);
+        for (int i = 1; i <= m.natoms; ++i) {
+            PDBRecord& a = m.PDB[i];
+            if (!isHeavy(a)) continue;
+            if (Multidomain && InOtherDomain(domain, a.chainNumber, a.resNum)) continue;
+            const bool ofDomain = domain != 0 && domainNumber(a) == domain;
+            if (named(what, "dao")) {
+                a.inCoreSelection = a.selected = a.inDaop;
+            } else if (named(what, "cor")) {
+                a.inDomain = a.inCoreSelection = a.selected = ofDomain;
+            } else if (named(what, "exp")) {
+                a.inCoreSelection = a.selected = ofDomain;
+            } else if (named(what, "wel") && ofDomain && a.inExpanded) {
+                a.inCoreSelection = a.selected = 1;
+            }
+            counted += a.selected;
+        }
+    });
+    selectRangesOf(domain, what);
+    if (verbose) std::printf(" SeleDomainCore(dom. %2d): %5d ats  %s ", domain, counted, BestSupRes.c_str());
+}
+
+void SeleAligned(const char* ranges, int a, int b, const char* word) {
+    SELECTED = 1;
+    SelcAtoms = " Aligned ";
+    SelectResidueRanges(ranges);
+    ModelRecord& ma = MODELS[a];
+    ModelRecord& mb = MODELS[b];
+    for (ModelRecord* m : {&ma, &mb}) {
+        flagModel(*m);
+        for (int i = 1; i <= m->natoms; ++i) m->PDB[i].selected = 0;
+    }
+    auto fits = [word](const PDBRecord& x) {
+        return std::strstr(x.atomType.c_str(), word) != nullptr || std::strstr(x.atomClass.c_str(), word) != nullptr;
+    };
+    // The first atom of model b that fits, by chain, residue number and name.
+    std::unordered_map<std::string, int> inB;
+    auto key = [](const PDBRecord& x) { return x.chain.str() + std::to_string(x.resNum) + ":" + x.atomName.str(); };
+    for (int k = 1; k <= mb.natoms; ++k) {
+        const PDBRecord& y = mb.PDB[k];
+        if (fits(y) && is_allowed('*', y.resNum, b) == 0) inB.emplace(key(y), k);
+    }
+    for (int i = 1; i <= ma.natoms; ++i) {
+        PDBRecord& x = ma.PDB[i];
+        if (!fits(x)) continue;
+        const auto found = inB.find(key(x));
+        if (found != inB.end()) x.selected = mb.PDB[found->second].selected = 1;
+    }
+    std::printf(" SeleAligned %s ( %s ): %s\n", word, ranges, GetResidueRanges(0, "sele").c_str());
+}
+
+int InOtherDomain(int domain, int chain, int resNum) {
+    for (int d = 1; d <= Ndomains && d < static_cast<int>(FirsD.size()); ++d)
+        if (d != domain && ChD[d] == chain && FirsD[d] <= resNum && resNum <= LastD[d]) return 1;
+    return 0;
+}
+
+}  // namespace quillon
