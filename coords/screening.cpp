@@ -268,8 +268,8 @@ void removeByMarks(bool bad, const std::string& criterion) {
     }
 }
 
-std::string deleteByCriterion(std::string& option, const std::string& criterion) {
-    const bool bad = StartsWithNoCase(option, "ba");
+std::string deleteByCriterion(std::string& word, const std::string& criterion) {
+    const bool bad = StartsWithNoCase(word, "ba");
     if (StartsWithNoCase(criterion, "ra"))
         NoteHistoryLine("delete bad ramachandran models ");
     else if (StartsWithNoCase(criterion, "ch"))
@@ -287,7 +287,7 @@ std::string deleteByCriterion(std::string& option, const std::string& criterion)
         removeByMarks(bad, criterion);
     finishRemoval();
     std::printf("\n");
-    option.assign(option.size(), ' ');
+    word.assign(word.size(), ' ');
     return "done";
 }
 
@@ -366,18 +366,18 @@ std::string check_planar_sc(const char* mode) {
     return "done";
 }
 
-std::string delete_model(std::string& option, const std::string& criterion, const std::string& line) {
-    if (StartsWithNoCase(option, "go") || StartsWithNoCase(option, "ba")) return deleteByCriterion(option, criterion);
+std::string delete_model(std::string& word, const std::string& criterion, const std::string& line) {
+    if (StartsWithNoCase(word, "go") || StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
 
     int first = 0;
     char second[CMNDLEN] = "";
     const int got = std::sscanf(line.c_str(), "%*s %d %511s", &first, second);
     if (got < 1) {
-        if (!ReadAnswer("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", option)) return "done";
-        if (StartsWithNoCase(option, "ba")) return deleteByCriterion(option, criterion);
+        if (!ReadAnswer("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", word)) return "done";
+        if (StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
         int last = 0;
         first = 0;
-        std::sscanf(option.c_str(), "%d %d", &first, &last);
+        std::sscanf(word.c_str(), "%d %d", &first, &last);
         deleteRange(first, last);
         return "done";
     }

@@ -13,11 +13,11 @@ namespace quillon {
 // "done" (also when DELETE.ME cannot be written).
 std::string check_planar_sc(const char* mode);
 
-// Removes models: option "good"/"bad" with a criterion (det, energy, rmsd,
+// Removes models: the word "good"/"bad" with a criterion (det, energy, rmsd,
 // rama, chiral or the bad-model mark), or a model number or range taken from
-// the command line (asked for when the line has none). The option text is
-// blanked after a removal by criterion. Returns "done".
-std::string delete_model(std::string& option, const std::string& criterion, const std::string& line);
+// the command line (asked for when the line has none). The word is blanked
+// after a removal by criterion. Returns "done".
+std::string delete_model(std::string& word, const std::string& criterion, const std::string& line);
 
 // Exchanges the 1/2 ring labels (CD, CE and their protons) of every PHE and
 // TYR whose chi2 is negative, in every model, printing each change.

@@ -223,24 +223,24 @@ void InitNoeRecord(NoeRecord& r) {
 
 RdcRecord::RdcRecord() : atom1(1), atom2(1), nef(1), star(1) { InitRdcRecord(*this); }
 
-float RdcRecord::calc(int medium, int model) const {
-    return (medium >= 0 && static_cast<size_t>(medium) < calc_.size()) ? calc_[medium][model] : 0.0f;
+float RdcRecord::calc(int mediumIndex, int model) const {
+    return (mediumIndex >= 0 && static_cast<size_t>(mediumIndex) < calc_.size()) ? calc_[mediumIndex][model] : 0.0f;
 }
 
-float RdcRecord::viol(int medium, int model) const {
-    return (medium >= 0 && static_cast<size_t>(medium) < viol_.size()) ? viol_[medium][model] : 0.0f;
+float RdcRecord::viol(int mediumIndex, int model) const {
+    return (mediumIndex >= 0 && static_cast<size_t>(mediumIndex) < viol_.size()) ? viol_[mediumIndex][model] : 0.0f;
 }
 
-void RdcRecord::setCalc(int medium, int model, float v) {
-    if (medium < 0 || medium >= MAXMEDIA) return;
-    if (calc_.size() <= static_cast<size_t>(medium)) calc_.resize(medium + 1);
-    calc_[medium].set(model, v);
+void RdcRecord::setCalc(int mediumIndex, int model, float v) {
+    if (mediumIndex < 0 || mediumIndex >= MAXMEDIA) return;
+    if (calc_.size() <= static_cast<size_t>(mediumIndex)) calc_.resize(mediumIndex + 1);
+    calc_[mediumIndex].set(model, v);
 }
 
-void RdcRecord::setViol(int medium, int model, float v) {
-    if (medium < 0 || medium >= MAXMEDIA) return;
-    if (viol_.size() <= static_cast<size_t>(medium)) viol_.resize(medium + 1);
-    viol_[medium].set(model, v);
+void RdcRecord::setViol(int mediumIndex, int model, float v) {
+    if (mediumIndex < 0 || mediumIndex >= MAXMEDIA) return;
+    if (viol_.size() <= static_cast<size_t>(mediumIndex)) viol_.resize(mediumIndex + 1);
+    viol_[mediumIndex].set(model, v);
 }
 
 void RdcRecord::clearPerModel() {

@@ -287,10 +287,10 @@ struct RdcRecord {
 
     RdcRecord();
     // Back-calculated value and violation per medium and model.
-    float calc(int medium, int model) const;
-    float viol(int medium, int model) const;
-    void setCalc(int medium, int model, float v);
-    void setViol(int medium, int model, float v);
+    float calc(int mediumIndex, int model) const;
+    float viol(int mediumIndex, int model) const;
+    void setCalc(int mediumIndex, int model, float v);
+    void setViol(int mediumIndex, int model, float v);
     void clearPerModel();
 
 private:

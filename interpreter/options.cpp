@@ -20,7 +20,7 @@ void setCommandLine(const std::string& line) { Cmnd = line.substr(0, CMNDLEN - 1
 }  // namespace
 
 void InitializeOptions() {
-    for (std::string* option : {&Option1, &Option2, &Option3, &Option4, &Option5}) *option = kAbsentWord;
+    for (std::string* slot : {&Option1, &Option2, &Option3, &Option4, &Option5}) *slot = kAbsentWord;
 }
 
 void InitializeCommand() {

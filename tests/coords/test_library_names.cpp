@@ -156,7 +156,7 @@ TEST_F(LibraryNamesTest, EveryStandardAtomOfRealFilesGetsItsNames) {
                 }
             }
         }
-        for (const auto& f : failures) ADD_FAILURE() << f.first << " (" << f.second << " atoms)";
+        for (const auto& failure : failures) ADD_FAILURE() << failure.first << " (" << failure.second << " atoms)";
         EXPECT_GT(checked, 0);
         if (std::string(file) == "6px8_2models.pdb") {
             EXPECT_GT(leftToGeometry, 0);
