@@ -201,8 +201,19 @@ void protonForm(char* out, const char* name, int len, const char* res, bool nucl
         out[4] = ' ';
         return;
     }
-    if (StartsWithNoCase(res, "THR") && std::strncmp(name, "HG1", 3) == 0 && len == 3) {
-        std::memcpy(out, " HG1 ", 5);
+    // Protons the models keep with their number last: THR HG1 and the
+    // carboxyl protons ASP HD2 and GLU HE2; the hydroxyl and thiol protons
+    // of SER and CYS, which some programs call HG1, are the models' HG.
+    if (len == 3 && ((StartsWithNoCase(res, "THR") && std::strncmp(name, "HG1", 3) == 0) ||
+                     (StartsWithNoCase(res, "ASP") && std::strncmp(name, "HD2", 3) == 0) ||
+                     (StartsWithNoCase(res, "GLU") && std::strncmp(name, "HE2", 3) == 0))) {
+        const char t[5] = {' ', name[0], name[1], name[2], ' '};
+        std::memcpy(out, t, 5);
+        return;
+    }
+    if (len == 3 && (StartsWithNoCase(res, "SER") || StartsWithNoCase(res, "CYS")) &&
+        std::strncmp(name, "HG1", 3) == 0) {
+        std::memcpy(out, " HG  ", 5);
         return;
     }
     switch (len) {

@@ -53,11 +53,12 @@ TEST_F(NamesTest, RestraintNamesTakeTheColumnForm) {
         {"QQD", "LEU", " HD* ", 0},  {"QG2", "VAL", " HG2*", 0},  {"HB2", "LYS", "2HB  ", 0},
         {"hb2", "LYS", "2HB  ", 0},  {"HD21", "ASN", "1HD2 ", 0}, {"HD1", "PHE", " HD1 ", 0},
         {"HD1", "HIS", " HD1 ", 0},  {"HD1", "HIE", " HD1 ", 0},  {"HZ", "PHE", " HZ  ", 0},
-        {"HG1", "THR", " HG1 ", 0},  {"HG1", "SER", "1HG  ", 0},  {"H", "ALA", " H   ", 0},
+        {"HG1", "THR", " HG1 ", 0},  {"HG1", "SER", " HG  ", 0},  {"H", "ALA", " H   ", 0},
         {"H1", "ALA", "1H   ", 0},   {"HA", "GLY", " HA  ", 0},   {"CA", "ALA", " CA  ", 0},
         {"HB#", "ALA", " HB# ", 0},  {"HD2#", "LEU", " HD2#", 0}, {"HB*", "LYS", " HB* ", 0},
         {"OD1", "ASN", " OD1 ", 0},  {"H5''", "DA", " H5''", 1},  {"C1'", "DA", " C1'", 1},
         {"CA", "LIG", " CA", 1},     {"HN", "LIG", " HN", 1},     {"H1", "PPA", " H1", 1},
+        {"HD2", "ASP", " HD2 ", 0},  {"HG1", "CYS", " HG  ", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(convert(c.name, c.res), c.expected) << c.name << " of " << c.res;
