@@ -6,7 +6,12 @@
 #include "core/state.h"
 #include "core/words.h"
 #include "restraints/classify.h"
+#include "restraints/cyana_aco_reader.h"
+#include "restraints/cyana_rdc_reader.h"
+#include "restraints/cyana_reader.h"
+#include "restraints/disman_reader.h"
 #include "restraints/distance_writers.h"
+#include "restraints/jcoup_reader.h"
 #include "restraints/xplor_reader.h"
 #include "star/nef_reader.h"
 #include "star/nef_writer.h"
@@ -28,6 +33,12 @@ struct FormatEntry {
 
 // Adapters from the table's call to the readers and writers.
 int readXplor(const FormatCall& c) { return read_constraints_xplor(c.stream); }
+int readCyanaUpper(const FormatCall& c) { return read_constraints_dyana(c.stream); }
+int readDismanUpper(const FormatCall& c) { return read_upl_disman(c.stream, c.format, c.word); }
+int readLower(const FormatCall& c) { return read_lol_disman(c.stream, c.format, c.word); }
+int readCyanaAngles(const FormatCall& c) { return read_aco_dyana(c.stream); }
+int readRdcTable(const FormatCall& c) { return read_rdc_cyana(c.stream, option); }
+int readCouplings(const FormatCall& c) { return read_jcoup_diana(c.stream); }
 // The word of the read command chooses the kinds of the NEF file read.
 int readNef(const FormatCall& c) {
     const char* what = c.word;
@@ -59,15 +70,19 @@ void writeNefDistances(const FormatCall& c) { write_constraints_nef(c.stream, "*
 void writeStarDistances(const FormatCall& c) { write_constraints_star(c.stream, "*"); }
 
 const FormatEntry kEntries[] = {
-    {FMT_DISMAN_UPL, nullptr, writeDismanUpper},
-    {FMT_DISMAN_LOL, nullptr, writeDismanLower},
-    {FMT_DYANA_UPL, nullptr, writeDyana},
-    {FMT_DYANA_LOL, nullptr, writeDyanaLower},
+    {FMT_DISMAN_UPL, readDismanUpper, writeDismanUpper},
+    {FMT_DISMAN_LOL, readLower, writeDismanLower},
+    {FMT_DYANA_UPL, readDismanUpper, writeDyana},
+    {FMT_DYANA_LOL, readLower, writeDyanaLower},
     {FMT_XPLOR, readXplor, writeXplor},
     {FMT_XPLOR_ACO, readXplor, nullptr},
     {FMT_XPLOR_HOMOLOGY, readXplor, nullptr},
-    {FMT_DIANA_UPL, nullptr, writeDiana},
-    {FMT_DIANA_LOL, nullptr, writeDianaLower},
+    {FMT_DYANA_ACO, readCyanaAngles, nullptr},
+    {FMT_JCOUP_DYANA, readCouplings, nullptr},
+    {FMT_DIANA_UPL, readCyanaUpper, writeDiana},
+    {FMT_DIANA_LOL, readLower, writeDianaLower},
+    {FMT_CYANA_RDC, readRdcTable, nullptr},
+    {FMT_PALES_RDC, readRdcTable, nullptr},
     {FMT_NEF, readNef, writeNefDistances},
     {FMT_STAR, nullptr, writeStarDistances},
 };

@@ -20,6 +20,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
+#include "restraints/disman_reader.h"
 #include "star/nef_reader.h"
 #include "structure/rdc_dmax.h"
 
@@ -235,8 +236,11 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     const int firstNoe = noecount + 1, firstRdc = sanicount + 1, firstAco = acocount + 1;
     readwrite(fpi, 1, true, word.c_str(), format.c_str());
     closeInput();
-    // An XPLOR file may hold dihedral restraints only.
-    if (noecount < firstNoe && sanicount < firstRdc && acocount < firstAco) warnNoRestraint();
+    // An XPLOR file may hold dihedral restraints only; a lower-limit file
+    // changes the restraints held.
+    const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
+                                             : noecount < firstNoe && sanicount < firstRdc && acocount < firstAco;
+    if (none) warnNoRestraint();
     (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;
     afterRestraints(code, firstNoe, firstRdc);
     return Step::Done;

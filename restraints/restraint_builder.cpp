@@ -233,6 +233,11 @@ bool inSequence(const std::vector<AtomDesc>& groups, int declared) {
 
 }  // namespace
 
+int NoeMatchSequence(const NoeRecord& r) {
+    NOEmatched = !HaveSequence || (inSequence(r.atom1, r.ngroups1) && inSequence(r.atom2, r.ngroups2)) ? 1 : 0;
+    return NOEmatched;
+}
+
 int RdcMatchSequence(const RdcRecord& r) {
     RDCmatched = inSequence(r.atom1, r.ngroups1) && inSequence(r.atom2, r.ngroups2) ? 1 : 0;
     return RDCmatched;

@@ -79,6 +79,12 @@ enum SequenceNames { NAMES_AS_READ, NAMES_FROM_SEQUENCE };
 void OrderGroups(NoeRecord& r, SequenceNames names);
 void OrderGroups(RdcRecord& r, SequenceNames names);
 
+// 1 when every group of both sides lies in a residue of the sequence (a
+// residue order index with a sequence name), else 0; also 1 while no
+// sequence is held (HaveSequence clear): nothing can be missed then. NOEmatched tells the
+// result for the restraint tested last.
+int NoeMatchSequence(const NoeRecord& r);
+
 // With a model loaded, the atoms of every group in model 1.
 void ResolveInModel1(NoeRecord& r);
 void ResolveInModel1(RdcRecord& r);

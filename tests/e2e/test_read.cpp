@@ -123,11 +123,8 @@ TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
 }
 
 TEST(ReadCommand, ReadersNotBuiltYetSaySo) {
-    RunResult r = run("read jcoup dyana 1l2y_3models.pdb\nread star x.str\nfoo\n",
-                      {"1l2y_3models.pdb"});
+    RunResult r = run("read star x.str\nfoo\n");
     EXPECT_EQ(r.status, 1);   // foo
-    EXPECT_TRUE(has(r, "   .. readwrite  called with  jcoup, dyana \n"));
-    EXPECT_TRUE(has(r, "Quillon> reading DYANA J-coupling files is not available yet in this version\n"));
     EXPECT_TRUE(has(r, "Quillon> reading NMR-STAR files is not available yet in this version\n"));
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
 }

@@ -33,9 +33,6 @@ TEST_F(FormatSwitchTest, TheEntryLineShowsUnlessDebugIsNegative) {
 }
 
 TEST_F(FormatSwitchTest, SidesNotBuiltYetSaySoAndSidesNotUsedDoNothing) {
-    EXPECT_NE(callSwitch(FMT_JCOUP_DYANA, true).find(
-                  "Quillon> reading DYANA J-coupling files is not available yet in this version\n"),
-              std::string::npos);
     EXPECT_NE(callSwitch(FMT_ROSETTA2, true).find("Quillon> reading ROSETTA 2 files is not available yet"),
               std::string::npos);
     // Read-only formats write nothing; write-only CHARMM reads nothing.

@@ -11,35 +11,14 @@
 #include "interpreter/cmd_read_write.h"
 #include "restraints/classify.h"
 #include "support/e2e.h"
+#include "support/read_command_fixture.h"
 
 using namespace quillon;
 using quillon_test::DataFile;
 
 namespace {
 
-class XplorModelsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClearLibrariesForTests();
-        ResetAllStateForTests();
-        ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);
-        testing::internal::CaptureStdout();
-        LoadLibraries();
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override {
-        ClearLibrariesForTests();
-        ResetAllStateForTests();
-    }
-
-    // Runs one read command line as the interpreter does; returns its output.
-    static std::string run(const std::string& line) {
-        Cmnd = line;
-        testing::internal::CaptureStdout();
-        ReadCommand(100);
-        return testing::internal::GetCapturedStdout();
-    }
-};
+class XplorModelsTest : public quillon_test::ReadCommandTest {};
 
 std::string columnName(int model, int atom) { return MODELS[model].PDB[atom].atomName.str(); }
 

@@ -1,0 +1,49 @@
+#include "restraints/cyana_aco_reader.h"
+
+#include <string>
+#include <vector>
+
+#include "core/capacities.h"
+#include "core/state.h"
+#include "restraints/cyana_lines.h"
+#include "restraints/restraint_builder.h"
+
+namespace quillon {
+
+int read_aco_dyana(std::FILE* in) {
+    const int first = acocount + 1;
+    int lineNo = 0, echoed = 0;
+    std::string raw;
+    while (ReadWholeLine(in, raw)) {
+        ++lineNo;
+        if (raw.empty()) continue;
+        if (acocount + 2 > MAXNOES) {
+            std::printf("  > CNSTR_rdr: ** more dihedral restraints than allocated (%d), reading stops at line %d\n",
+                        MAXNOES, lineNo);
+            break;
+        }
+        if (echoed < 2) {
+            std::printf("  > CNSTR_rdr: %s\n", raw.c_str());
+            ++echoed;
+        }
+        // A '#' starts a comment, a whole line or the end of one.
+        const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
+        if (f.empty()) continue;
+        FamilyDihedral d;
+        if (!ParseFamilyDihedral(f, d)) {
+            std::printf("  > CNSTR_rdr: ** line %d gives no residue number, residue, angle and two bounds: "
+                        "passed over\n",
+                        lineNo);
+            continue;
+        }
+        if (DEBUG > 0)
+            std::printf(" Line:  %-4s %4d %-4s %7.2f %7.2f %3.1f\n", d.resName.c_str(), d.resNum, d.angle.c_str(),
+                        d.lower, d.upper, d.weight);
+        AppendFamilyDihedral(d);
+    }
+    CloseDihedralRead(first, acocount >= first);
+    std::fflush(stdout);
+    return acocount;
+}
+
+}  // namespace quillon

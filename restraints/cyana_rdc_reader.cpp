@@ -1,0 +1,125 @@
+#include "restraints/cyana_rdc_reader.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/capacities.h"
+#include "core/formats.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/words.h"
+#include "restraints/cyana_lines.h"
+#include "restraints/restraint_builder.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kLastMedium = MAXMEDIA - 1;
+
+// A medium beyond the last slot is the last one, with a warning.
+int cappedMedium(int medium) {
+    if (medium <= kLastMedium) return medium;
+    std::printf(" **warn** Nmedia %2d greater than allocated %2d ", medium, kLastMedium);
+    std::printf(" Making Nmedia equal to %2d \n", kLastMedium);
+    return kLastMedium;
+}
+
+bool isHeaderOrComment(const std::string& raw, const std::vector<std::string>& words) {
+    return raw[0] == '*' || raw[0] == '#' || words[0][0] == '#' ||
+           StartsWithAnyNoCase(words[0], {"DATA", "VARS", "FORM"});
+}
+
+// Field i as a number when the line has it, else the default.
+bool optionalReal(const std::vector<std::string>& f, size_t i, float fallback, float& value) {
+    value = fallback;
+    return i >= f.size() || RealField(f[i], value);
+}
+
+class RdcTableReader {
+public:
+    explicit RdcTableReader(int code) : code_(code) {}
+    int run(std::FILE* in);
+
+private:
+    int code_;
+    int first_ = sanicount + 1;
+    int base_ = sanicount == 0 ? 1 : cappedMedium(Nmedia + 1);
+    int lineNo_ = 0;
+
+    void line(const std::vector<std::string>& f);
+};
+
+int RdcTableReader::run(std::FILE* in) {
+    std::string raw;
+    while (ReadWholeLine(in, raw)) {
+        if (raw.empty()) continue;
+        ++lineNo_;
+        const std::vector<std::string> words = Fields(raw);
+        if (words.empty() || isHeaderOrComment(raw, words)) continue;
+        if (sanicount + 2 > MAXNOES) {
+            std::printf("  > CNSTR_rdr: ** more RDCs than allocated (%d), reading stops at line %d\n", MAXNOES,
+                        lineNo_);
+            break;
+        }
+        const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
+        if (f.size() < 7 || !IsResidueName(f[1]) || !IsResidueName(f[4])) continue;
+        line(f);
+    }
+    if (sanicount == 0) {
+        SaniTrue = 0;
+        return 0;
+    }
+    CloseRdcRead(first_, sanicount >= first_);
+    std::printf("  > CNSTR_rdr: %5d RDC read \n", sanicount);
+    std::fflush(stdout);
+    return sanicount;
+}
+
+void RdcTableReader::line(const std::vector<std::string>& f) {
+    int n1 = 0, n2 = 0;
+    float value = 0, error = 0, weight = 1, tenth = 1;
+    if (!IntField(f[0], n1) || !IntField(f[3], n2) || !RealField(f[6], value) || !optionalReal(f, 7, 0, error) ||
+        !optionalReal(f, 8, 1, weight) || !optionalReal(f, 9, 1, tenth)) {
+        std::printf("  > CNSTR_rdr: ** RDC line %d holds a field that is no number, passed over\n", lineNo_);
+        return;
+    }
+    if (f[2].size() > AtomName::capacity() || f[5].size() > AtomName::capacity()) {
+        std::printf("  > CNSTR_rdr: ** RDC line %d names an atom too long to hold, passed over\n", lineNo_);
+        return;
+    }
+    AtomDesc a = FamilyGroup(n1, f[1], f[2]), b = FamilyGroup(n2, f[4], f[5]);
+    // The heavy atom comes first.
+    if (f[2][0] == 'H' || f[2][0] == 'h') std::swap(a, b);
+    if (a.resNum == b.resNum && a.atomName == b.atomName) {
+        std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
+        std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f, around line %5d \n", a.atomName.c_str(),
+                    a.resName.c_str(), a.resNum, b.atomName.c_str(), b.resName.c_str(), b.resNum, value, error,
+                    lineNo_);
+        return;
+    }
+    const int column = code_ == FMT_CYANA_RDC ? static_cast<int>(tenth) : 1;
+    const int medium = cappedMedium(base_ + (column > 0 ? column - 1 : 0));
+    if (medium > Nmedia) Nmedia = medium;
+    const bool continues = sanicount > 0 && RDC[sanicount].present && RDC[sanicount].medium == medium;
+    const int number = continues ? RDC[sanicount].number + 1 : 1;
+    RdcRecord& r = AppendRdcRestraint({a}, {b}, number, medium, value, error);
+    r.weight = weight;
+    if (code_ == FMT_PALES_RDC) r.dmax = tenth;
+    r.rdcCode = (std::string(a.atomName.c_str()).substr(0, 2) + b.atomName.c_str()).substr(0, 5);
+    OrderGroups(r, NAMES_AS_READ);
+    ResolveInModel1(r);
+    if (!RdcMatchSequence(r))
+        std::printf("    *warn* RDC  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", a.resNum,
+                    a.resName.c_str(), a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str());
+}
+
+}  // namespace
+
+int read_rdc_cyana(std::FILE* in, int code) {
+    RdcTableReader reader(code);
+    return reader.run(in);
+}
+
+}  // namespace quillon

@@ -1,0 +1,199 @@
+#include "restraints/disman_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/capacities.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/classify.h"
+#include "restraints/cyana_lines.h"
+#include "restraints/restraint_builder.h"
+
+namespace quillon {
+
+namespace {
+
+// A line of either file: residue number, residue name and atom name of each
+// side, the bound, and the text after it.
+struct LimitLine {
+    AtomDesc a, b;
+    float bound = 0;
+    std::string rest;
+};
+
+// '#' in the first six columns or '*' in the first makes a comment line.
+bool isComment(const std::string& raw) {
+    return (!raw.empty() && raw[0] == '*') || raw.substr(0, 6).find('#') != std::string::npos;
+}
+
+// Reads the lines of a limit file through the DIANA layout and hands each
+// that gives its seven fields to `take`; a line whose residue numbers read
+// but whose bound does not is reported and passed over.
+template <typename Take>
+void readLimitLines(std::FILE* in, bool cutComments, Take take) {
+    CarriedLine carried;
+    std::string raw;
+    int lineNo = 0;
+    while (ReadWholeLine(in, raw)) {
+        ++lineNo;
+        if (isComment(raw)) continue;
+        std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
+        if (prepared.find_first_not_of(' ') == std::string::npos) continue;
+        if (noecount + 2 > MAXNOES) {
+            std::printf("  > CNSTR_rdr: ** more restraints than allocated (%d), reading stops at line %d\n", MAXNOES,
+                        lineNo);
+            break;
+        }
+        carried.take(prepared);
+        std::string text = carried.text();
+        if (cutComments) text = text.substr(0, text.find('#'));
+        const std::vector<std::string> f = Fields(text);
+        int n1 = 0, n2 = 0;
+        if (f.size() < 7 || !IntField(f[0], n1) || !IntField(f[3], n2)) continue;
+        LimitLine l;
+        if (!RealField(f[6], l.bound)) {
+            std::printf("  > CNSTR_rdr: ** line %d: bound `%s' is no number, line passed over\n", lineNo, f[6].c_str());
+            continue;
+        }
+        if (f[2].size() > AtomName::capacity() || f[5].size() > AtomName::capacity()) {
+            std::printf("  > CNSTR_rdr: ** line %d names an atom too long to hold, passed over\n", lineNo);
+            continue;
+        }
+        l.a = FamilyGroup(n1, f[1], f[2]);
+        l.b = FamilyGroup(n2, f[4], f[5]);
+        for (size_t i = 7; i < f.size(); ++i) l.rest += (l.rest.empty() ? "" : " ") + f[i];
+        const size_t b = l.rest.find_first_not_of("# ");
+        l.rest = b == std::string::npos ? "" : l.rest.substr(b);
+        take(l, lineNo, carried.text());
+    }
+}
+
+const char* originOfFile() { return ContainsNoCase(NamFile, "hbond") ? "hbond" : "noe"; }
+
+void sameAtomDetail(const LimitLine& l, float lower, float upper, int line) {
+    std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f, around line %5d \n", l.a.atomName.c_str(),
+                l.a.resName.c_str(), l.a.resNum, l.b.atomName.c_str(), l.b.resName.c_str(), l.b.resNum, lower, upper,
+                line);
+}
+
+// ----------------------------------------------------------- lower limits ---
+
+// The pairs of atoms the held restraints join, for the lower-limit merge:
+// the first restraint (in list order) that joins a pair, in either order.
+class PairIndex {
+public:
+    void add(int index) {
+        const NoeRecord& r = NOE[index];
+        for (const auto& p : RestraintPairs(r)) {
+            const std::string k = key(r.atom1[p.first], r.atom2[p.second]);
+            first_.emplace(k, index);
+            first_.emplace(key(r.atom2[p.second], r.atom1[p.first]), index);
+        }
+    }
+    int find(const AtomDesc& a, const AtomDesc& b) const {
+        auto it = first_.find(key(a, b));
+        return it == first_.end() ? 0 : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> first_;
+
+    // Residue number and atom name of each side; with the dimer numbering
+    // also whether the group lies in chain B, which alone it tells apart.
+    static std::string key(const AtomDesc& a, const AtomDesc& b) {
+        auto side = [](const AtomDesc& d) {
+            std::string name = Trimmed(d.atomName.c_str());
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return std::to_string(d.resNum) + (DimerNumbering() && d.chain[0] == 'B' ? "B" : "") + ":" + name;
+        };
+        return side(a) + "|" + side(b);
+    }
+};
+
+void mergeLower(NoeRecord& r, float bound) {
+    if (bound > 0) r.lower = bound;
+    r.target = (r.upper + r.lower) / 2.0f;
+    r.upperMinusTarget = r.upper - r.target;
+    r.targetMinusLower = r.target - r.lower;
+    r.origin = originOfFile();
+    if (DEBUG == -10)
+        std::printf(" Encontrado NOE %d, lo: %.2f, up: %.2f, framename: %s \n", r.number, r.lower, r.upper,
+                    r.listName.c_str());
+}
+
+int lowerLimitsTaken = 0;
+const ResetHook forgetLowerLimits(ResetScope::FullReset, [] { lowerLimitsTaken = 0; });
+
+}  // namespace
+
+int read_upl_disman(std::FILE* in, const char*, const char*) {
+    const int first = noecount + 1;
+    readLimitLines(in, false, [](LimitLine& l, int lineNo, const std::string& text) {
+        if (DEBUG == -1) std::printf(" read_cons_disdya(): %5d line is -> %s\n", lineNo, text.c_str());
+        if (SameFamilyAtom(l.a, l.b)) {
+            std::printf("  ** Warning, _IGNORING_ same atom constraint,");
+            sameAtomDetail(l, 1.8f, l.bound, lineNo);
+            return;
+        }
+        NoeRecord& r = AppendDistanceRestraint({l.a}, {l.b}, PAIRWISE,
+                                               DistanceBounds::FromLimits(1.8f, (l.bound + 1.8f) / 2.0f, l.bound));
+        r.origin = originOfFile();
+        r.annotation = l.rest;
+        OrderGroups(r, NAMES_AS_READ);
+        ResolveInModel1(r);
+    });
+    CloseDistanceRead(first, noecount >= first);
+    std::fflush(stdout);
+    return noecount;
+}
+
+int LowerLimitsTaken() { return lowerLimitsTaken; }
+
+int read_lol_disman(std::FILE* in, const char*, const char*) {
+    lowerLimitsTaken = 0;
+    if (noecount == 0) {
+        std::printf("  > read_lol_disman():  *** No UPL, first read a UPL file *** \n");
+        return 0;
+    }
+    PairIndex held;
+    for (int i = 1; i <= noecount; ++i) held.add(i);
+    int firstChanged = noecount + 1;
+    readLimitLines(in, true, [&](LimitLine& l, int lineNo, const std::string& text) {
+        if (GLY_HA12) {
+            RenameOldGlycine(l.a, false);
+            RenameOldGlycine(l.b, false);
+        }
+        if (int i = held.find(l.a, l.b)) {
+            ++lowerLimitsTaken;
+            mergeLower(NOE[i], l.bound);
+            firstChanged = std::min(firstChanged, i);
+            return;
+        }
+        std::printf("\n  > UPL not found, re-allocating space for new NOE, [%4d '%s']", lineNo, text.c_str());
+        if (SameFamilyAtom(l.a, l.b)) {
+            std::printf("  ** Warning, same atom constraint,");
+            sameAtomDetail(l, l.bound, 99.99f, lineNo);
+            return;
+        }
+        NoeRecord& r = AppendDistanceRestraint({l.a}, {l.b}, PAIRWISE,
+                                               DistanceBounds::FromLimits(l.bound, l.bound, 99.99f));
+        r.annotation = l.rest;
+        OrderGroups(r, NAMES_AS_READ);
+        ResolveInModel1(r);
+        if (!NoeMatchSequence(r))
+            std::printf("    *warn* NOE  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", l.a.resNum,
+                        l.a.resName.c_str(), l.a.atomName.c_str(), l.b.resNum, l.b.resName.c_str(),
+                        l.b.atomName.c_str());
+        held.add(noecount);
+        ++lowerLimitsTaken;
+    });
+    CloseDistanceRead(firstChanged, firstChanged <= noecount);
+    std::fflush(stdout);
+    return noecount;
+}
+
+}  // namespace quillon

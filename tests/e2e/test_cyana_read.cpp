@@ -1,0 +1,108 @@
+// CYANA files read and written again by the program: the depositors' upper
+// and lower limits and dihedral restraints of 1BRV come back as they were.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const std::string kLibData = std::string(QUILLON_TEST_DATA) + "/../lib_data/";
+
+// The restraint lines of a CYANA file as residue numbers, residue names (as
+// the program keeps them, three characters), names and numbers rounded to
+// two decimals (angles modulo 360).
+std::vector<std::string> rowsOf(const std::string& text, size_t numberFrom, size_t numbers) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> f;
+        for (std::string w; words >> w;) f.push_back(w);
+        if (f.empty() || f[0][0] == '#') continue;
+        std::string row;
+        for (size_t i = 0; i < f.size() && i < numberFrom + numbers; ++i) {
+            if (i < numberFrom) {
+                row += (i % 3 == 1 ? f[i].substr(0, 3) : f[i]) + " ";
+            } else {
+                double v = std::stod(f[i]);
+                if (numberFrom == 3) v = std::fmod(v + 720.0, 360.0);
+                char number[32];
+                std::snprintf(number, sizeof number, "%.2f ", v);
+                row += number;
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(CyanaRead, LimitsAndDihedralsOf1brvAreWrittenBackAsRead) {
+    RunOptions options;
+    options.inputs = {kLibData + "1brv.upl", kLibData + "1brv.aco", DataFile("cyana/1brv.lol")};
+    RunResult r = run("read pdb pdb1brv.ent\nread upl cyana 1brv.upl\nread lol cyana 1brv.lol\n"
+                      "write upl cyana out.upl\nwrite lol cyana out.lol\n"
+                      "read aco cyana 1brv.aco\nwrite aco cyana out.aco\nquit\n",
+                      {"pdb1brv.ent"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:   264 NOE read (0 ambiguous) \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:    29 constraints read \n"));
+    EXPECT_FALSE(has(r, "UPL not found"));
+    EXPECT_FALSE(has(r, "gave no restraint"));
+
+    // Upper and lower limits: residue, name, atom of each side and bound
+    // (the old glycine names HA1/HA2 are written as read).
+    const std::vector<std::string> upper = rowsOf(ReadFile(kLibData + "1brv.upl"), 6, 1);
+    ASSERT_EQ(upper.size(), 264u);
+    EXPECT_EQ(rowsOf(r.file("out.upl"), 6, 1), upper);
+    EXPECT_EQ(rowsOf(r.file("out.lol"), 6, 1), rowsOf(ReadFile(DataFile("cyana/1brv.lol")), 6, 1));
+    // Dihedrals: residue, name, angle and bounds of every line but the one
+    // commented out.
+    const std::vector<std::string> angles = rowsOf(ReadFile(kLibData + "1brv.aco"), 3, 2);
+    ASSERT_EQ(angles.size(), 29u);
+    EXPECT_EQ(rowsOf(r.file("out.aco"), 3, 2), angles);
+}
+
+namespace {
+
+std::string tempFile(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(CyanaRead, CouplingsRdcsAndDismanLimitsGoThroughTheReadCommand) {
+    RunOptions options;
+    options.inputs = {tempFile("j.txt", "# J\n3 ALA HN HA 7.2 1.0\n3 ALA HN HB2 6.0 1.0\n"),
+                      tempFile("r.tab", "# RDC\n 173 CYS HN 173 CYS N -6.47 1.00 1.00 1\n"),
+                      tempFile("empty.lol", "# nothing\n"), kLibData + "1brv.upl", DataFile("cyana/1brv.lol")};
+    RunResult r = run("read jcoup dyana j.txt\nread pdb pdb1brv.ent\nread rdc cyana r.tab\n"
+                      "read upl disman 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\nquit\n",
+                      {"pdb1brv.ent"}, options);
+    EXPECT_EQ(r.status, 1);   // the empty lower-limit file
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr: Reading JCOUP file in DYANA format ...\n"));
+    EXPECT_TRUE(has(r, "       2 JCOUP constraints in DYANA format read \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:     1 RDC read \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting disman UPL input file \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:   264 constraints read \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting DYANA LOL input file \n"));
+    EXPECT_FALSE(has(r, "UPL not found"));
+    EXPECT_TRUE(has(r, "  > READING_all: ** Warning: file `empty.lol' gave no restraint\n"));
+    EXPECT_EQ(CountOf(r.out, "gave no restraint"), 1);
+}
