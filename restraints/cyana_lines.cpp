@@ -16,19 +16,6 @@
 
 namespace quillon {
 
-bool ReadWholeLine(std::FILE* in, std::string& line) {
-    line.clear();
-    char buf[4096];
-    bool any = false;
-    while (std::fgets(buf, sizeof buf, in)) {
-        any = true;
-        line += buf;
-        if (!line.empty() && line.back() == '\n') break;
-    }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return any;
-}
-
 std::string detab(std::string_view text, size_t capacity) {
     std::string out;
     if (capacity <= 1) return out;

@@ -9,13 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fileio.h"
 #include "core/records.h"
 
 namespace quillon {
-
-// One line of any length without its line end (line feed, carriage
-// return); false at the end of the file.
-bool ReadWholeLine(std::FILE* in, std::string& line);
 
 // The text with every tab expanded to blanks up to the next multiple of 8
 // columns and every line feed turned into a blank, at most capacity - 1

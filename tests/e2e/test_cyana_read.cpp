@@ -106,3 +106,25 @@ TEST(CyanaRead, CouplingsRdcsAndDismanLimitsGoThroughTheReadCommand) {
     EXPECT_TRUE(has(r, "  > READING_all: ** Warning: file `empty.lol' gave no restraint\n"));
     EXPECT_EQ(CountOf(r.out, "gave no restraint"), 1);
 }
+
+// A sequence file numbered from 101, as the CYANA files of 2HM9 number it:
+// every restraint lies in the sequence.
+TEST(CyanaRead, RestraintsOf2hm9OnItsSequence) {
+    RunResult r = run("read sequence 2hm9.seq\n101\nread upl cyana 2hm9.upl\nread aco cyana 2hm9.aco\n"
+                      "write upl cyana out.upl\nwrite aco cyana out.aco\nquit\n",
+                      {"cyana/2hm9.seq", "cyana/2hm9.upl", "cyana/2hm9.aco"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:  1850 NOE read (64 ambiguous) \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:   325 constraints read \n"));
+    EXPECT_FALSE(has(r, "*not* matched in seq."));
+    int outside = 0;
+    for (const std::string& row : rowsOf(r.file("out.upl"), 6, 1)) {
+        std::istringstream words(row);
+        int a = 0, b = 0;
+        std::string name, atom;
+        words >> a >> name >> atom >> b;
+        outside += a < 101 || a > 262 || b < 101 || b > 262;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(rowsOf(r.file("out.aco"), 3, 2), rowsOf(ReadFile(DataFile("cyana/2hm9.aco")), 3, 2));
+}
