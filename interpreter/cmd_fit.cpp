@@ -7,7 +7,10 @@
 #include <vector>
 #include <strings.h>
 
+#include "coords/averages.h"
 #include "coords/model_info.h"
+#include "coords/rmsd_driver.h"
+#include "core/failure.h"
 #include "core/geometry.h"
 #include "core/prompts.h"
 #include "core/state.h"
@@ -100,6 +103,29 @@ void FitCommand(int /*token*/) {
     if (Option1.find("zqv") != std::string::npos) fitOnePair();
     else if (strncasecmp(Option1.c_str(), "ta", 2) == 0) rmsdTable();
     else fitEveryModel();
+}
+
+void RmsdCommand(int /*token*/) {
+    NoteInHistory("%s", Cmnd.c_str());
+    CalcRmsdDriver(Cmnd, true);
+    for (int m = 1; m <= total_models; ++m) updateLineTexts(m);
+}
+
+void AverageCommand(int /*token*/) {
+    ReadOptions();
+    if (total_models < 1) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+        MarkCommandFailed();
+        return;
+    }
+    std::string atomClass = Option1;
+    if (IsAbsent(atomClass) && !ReadAnswer("Quillon> Backbone, heavy or all ?_: ", atomClass)) {
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" Average %s", atomClass.c_str());
+    for (int m = 1; m <= total_models; ++m) MODELS[m].selected = 1;
+    if (!do_average_coords(atomClass.c_str())) MarkCommandFailed();
 }
 
 }  // namespace quillon

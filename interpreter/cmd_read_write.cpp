@@ -1,5 +1,6 @@
 #include "interpreter/cmd_read_write.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -7,6 +8,7 @@
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
+#include "coords/rmsd_driver.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/formats.h"
@@ -245,13 +247,28 @@ void writeRdcByWord() {
     CloseWritten(out);
 }
 
+// write rmsd [average|MODEL] [FILE]: the RMSD of every residue after the
+// models are superposed over their well-ordered backbone; the table form
+// is not built yet.
+void writeResidueRmsd() {
+    const std::string w3 = LineWord(Cmnd, 3);
+    if (strncasecmp(w3.c_str(), "table", 5) == 0) {
+        FormatNotAvailableYet("writing RMSD tables");
+        return;
+    }
+    const bool referenceNamed = StartsWithNoCase(w3, "ave") || (!w3.empty() && std::isdigit(static_cast<unsigned char>(w3[0])));
+    const std::string reference = referenceNamed ? w3 : "average";
+    const std::string name = LineWord(Cmnd, referenceNamed ? 4 : 3);
+    RmsdByResidueAfterBestFit(reference, IsAbsent(name) ? "" : name);
+}
+
 void writeByToken() {
     const int token = GetToken(Option1);
     switch (token) {
         case TOKEN_ALLMO: writeAllModelsAsRead(LineWord(Cmnd, 3)); return;
         case TOKEN_HISTORY: WriteLineHistory(kHistFile); return;
         case TOKEN_ALIGN: FormatNotAvailableYet("writing alignments"); return;
-        case TOKEN_RMSD: FormatNotAvailableYet("writing RMSD tables"); return;
+        case TOKEN_RMSD: writeResidueRmsd(); return;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:
         case TOKEN_EXPECT: writeRestraintListing(token); return;

@@ -11,6 +11,7 @@
 #include "analysis/violations.h"
 #include "coords/model_show.h"
 #include "coords/pdb_writer.h"
+#include "coords/rmsd_driver.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/geometry.h"
@@ -415,12 +416,16 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
 // ------------------------------------------------------------ rmsd views ---
 
 // The spread of the dihedrals over the models, as RMS differences from
-// model 1 (see rmsd dih) or as standard deviations (see std dih).
+// model 1 (see rmsd dih) or as standard deviations (see std dih); or the
+// RMSD of every residue to a reference (the average unless a model is
+// named) once the models are superposed over their well-ordered backbone.
 void showRmsd(const std::string& w2, const std::string& w3) {
     if (StartsWith(w3, "di"))
         ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
+    else if (StartsWith(w3, "table"))
+        notAvailable("rmsd table");
     else
-        notAvailable("rmsd");
+        RmsdByResidueAfterBestFit(IsAbsent(w3) ? "all" : w3, "");
 }
 
 // ---------------------------------------------------------- model views ---

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "coords/averages.h"
 #include "coords/labels.h"
 #include "coords/pdb_writer.h"
 #include "core/failure.h"
@@ -287,8 +288,12 @@ bool chooseModels(WriteRequest& w) {
     if (total_models <= 1) return true;
     if (!modelWord(w)) return false;
     if (StartsWithNoCase(w.model, "av")) {
-        FormatNotAvailableYet("averaging the models");
-        return false;
+        // The average is built afresh: over the selection for the subset
+        // "selected", else over the backbone.
+        const bool built = StartsWithNoCase(w.subset, "sel") ? do_average_selected("selected")
+                                                              : do_average_coords("backbone") != 0;
+        if (built) key_model = AverageModel;
+        return built;
     }
     if (StartsWithNoCase(w.model, "al")) {
         if (VERBOSE) std::printf("  > WRITER:  --  All models to be written \n");

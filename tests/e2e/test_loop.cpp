@@ -54,9 +54,9 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
 }
 
 TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
-    RunResult r = runScript("cen x.pdb\nchange\nrmsd best backbone\nfoo\n");
+    RunResult r = runScript("cen x.pdb\nchange\nrotate x 10\nfoo\n");
     EXPECT_EQ(r.status, 1);   // foo
-    for (const char* name : {"center", "chain", "rmsd"})
+    for (const char* name : {"center", "chain", "rotate"})
         EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
                   std::string::npos) << name;
     EXPECT_NE(r.out.find(notValid("foo")), std::string::npos);

@@ -102,7 +102,7 @@ TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
 }
 
 TEST(SeeRmsdDih, OneModelShowsNoSpreadAndBlanksForMissingAngles) {
-    RunResult r = runWithoutPlots("read pdb 6qf8_model1.pdb\nsee rmsd dih\nsee std dih\nsee rmsd\nquit\n", "6qf8_model1.pdb");
+    RunResult r = runWithoutPlots("read pdb 6qf8_model1.pdb\nsee rmsd dih\nsee std dih\nquit\n", "6qf8_model1.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, " RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n"
                              " ----------   -------- -------- --------- -------- ------- ---------- ------- ------- \n"),
@@ -111,5 +111,4 @@ TEST(SeeRmsdDih, OneModelShowsNoSpreadAndBlanksForMissingAngles) {
     EXPECT_EQ(CountOf(r.out, " MET  A   1" + std::string(14, ' ') + "0.0000   0.0000   0.0000   0.0000   0.0000" +
                                  std::string(19, ' ') + "\n"),
               2);
-    EXPECT_TRUE(has(r, "Quillon> the `see rmsd' view is not available yet in this version\n"));
 }

@@ -1,0 +1,409 @@
+#include "coords/rmsd_driver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "coords/averages.h"
+#include "coords/model_info.h"
+#include "core/failure.h"
+#include "core/fileio.h"
+#include "core/geometry.h"
+#include "core/owned_file.h"
+#include "core/prompts.h"
+#include "core/selections.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/words.h"
+#include "structure/dihedral_rmsd.h"
+#include "structure/dihedrals.h"
+#include "structure/order_parameters.h"
+#include "structure/residue_rmsd.h"
+#include "structure/superposition.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kDefaultReport = "rmsd.quillon";
+const char* const kBestReport = "rmsd_best.quillon";
+
+void replaceHistoryLine(const std::string& text) {
+    if (count_history >= 0 && static_cast<size_t>(count_history) < history.size()) history[count_history] = text;
+}
+
+// Word n (from 1) of the command, empty when absent.
+std::string wordOf(const std::vector<std::string>& words, size_t n) {
+    return n >= 1 && n <= words.size() ? words[n - 1] : std::string();
+}
+
+// An answer to a question; at the end of input the question's default (an
+// empty answer) when it has one, else the command gives up.
+bool ask(const char* prompt, std::string& answer, bool hasDefault) {
+    answer.clear();
+    if (ReadAnswer(prompt, answer)) return true;
+    answer.clear();
+    return hasDefault;
+}
+
+bool beginsWithDigit(const std::string& w) { return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0])); }
+
+// What one coordinate-based call measures.
+struct Measure {
+    std::string atomClass;   // "backbone", "backO", "backCB", "heavy", "all" or "selected"
+    std::string reference;   // "average..." or a model number as text
+    bool selectedMode = false;
+    bool twoPasses = false;  // best: backbone, then heavy atoms
+    bool familyHeader = false;
+    std::string reportName;
+};
+
+std::string normalisedClass(const std::string& word) {
+    for (const char* five : {"backb", "backO", "backC"})
+        if (strncasecmp(word.c_str(), five, 5) == 0) return word;
+    for (const char* three : {"hea", "all"})
+        if (strncasecmp(word.c_str(), three, 3) == 0) return word;
+    return "all";
+}
+
+// The reference slot: the average rebuilt over the class, or a model; -1
+// when no average could be built.
+int resolveReference(const Measure& m) {
+    if (StartsWithNoCase(m.reference, "av")) {
+        const bool built = StartsWithNoCase(m.atomClass, "se") ? do_average_selected("selected")
+                                                                : do_average_coords(m.atomClass.c_str()) != 0;
+        if (!built) return -1;
+        return AverageModel;
+    }
+    const int n = m.reference.empty() ? 1 : std::atoi(m.reference.c_str());
+    if (n < 1 || n > total_models) {
+        std::printf("  > RMSD_coords: Reference model should be in (1-%d) \n", total_models);
+        std::printf("  > RMSD_coords: Taking as reference model 1 \n");
+        return 1;
+    }
+    return n;
+}
+
+// The residue ranges as the per-model lines name them ("A[2..71],") and as
+// the statistics do ("[2..71],").
+std::string rangeText(bool withChain) {
+    std::string text;
+    char item[64];
+    for (int r = 1; r <= ResRanges; ++r) {
+        std::snprintf(item, sizeof item, "%s[%d..%d],", withChain ? RNG[r].chain.c_str() : "", RNG[r].first,
+                      RNG[r].last);
+        text += item;
+    }
+    return text;
+}
+
+// Both the screen and the report file get most lines.
+struct Output {
+    std::FILE* report = nullptr;
+    void both(const std::string& text) const {
+        std::fputs(text.c_str(), stdout);
+        if (report) std::fputs(text.c_str(), report);
+    }
+};
+
+// The statistics of a pass. Values below zero (no atom pair) count nowhere;
+// the reference model counts in the range but not in the mean.
+struct Statistics {
+    int n = 0;
+    float mean = 0, sd = 0, smallest = 0, largest = 0;
+};
+
+Statistics statisticsOf(const std::vector<float>& rmsd, const std::vector<int>& models, int reference) {
+    Statistics s;
+    std::vector<float> others;
+    bool any = false;
+    for (int m : models) {
+        const float r = rmsd[m];
+        if (r < 0) continue;
+        s.smallest = any ? std::min(s.smallest, r) : r;
+        s.largest = any ? std::max(s.largest, r) : r;
+        any = true;
+        if (m != reference) others.push_back(r);
+    }
+    s.n = static_cast<int>(others.size());
+    if (s.n == 0) return s;
+    for (float r : others) s.mean += r / s.n;
+    float squares = 0;
+    for (float r : others) squares += (r - s.mean) * (r - s.mean);
+    s.sd = std::sqrt(squares / s.n);
+    return s;
+}
+
+// The RMSD of a model also goes into its backbone or heavy-atom table when
+// the command's third word names one, at the slot its fifth word gives.
+void storeInTable(const std::vector<std::string>& words, int model, float value) {
+    const std::string w3 = wordOf(words, 3);
+    if (w3 != "backbone" && w3 != "heavy") return;
+    const int slot = std::atoi(wordOf(words, 5).c_str());
+    if (slot < 0 || slot > AverageModel + 1) return;
+    std::vector<float>& table = w3 == "backbone" ? MODELS[model].rmsdTableBb : MODELS[model].rmsdTableSc;
+    if (table.size() <= static_cast<size_t>(slot)) table.resize(slot + 1, 9999.0f);
+    table[slot] = value;
+}
+
+// One pass: the models centred, superposed onto the reference and measured.
+bool measurePass(const Measure& m, const std::vector<std::string>& words, bool report, bool secondPass,
+                 const Output& out) {
+    const int reference = resolveReference(m);
+    if (reference < 0) return false;
+    const bool selected = StartsWithNoCase(m.atomClass, "se");
+    for (int k = 1; k <= total_models; ++k) {
+        key_model = k;
+        CenterMass(selected && MODELS[k].selected ? CM_SELECTED : CM_RANGES_BACKBONE);
+    }
+    if (out.report) {
+        if (m.familyHeader && !secondPass)
+            std::fprintf(out.report, " > \n > Kabsch RMSD data for family `%s' \n > \n", NoF_crd.c_str());
+        else if (secondPass)
+            std::fprintf(out.report, "\n\n");
+    }
+    std::vector<int> models;
+    std::vector<float> rmsd(total_models + 3, 0.0f);
+    for (int k = 1; k <= total_models; ++k) {
+        if (!MODELS[k].selected) continue;
+        key_model = k;
+        optimal_rotate(reference, k, m.atomClass.c_str());
+        rmsd[k] = rmsd_coords(reference, k, m.atomClass.c_str());
+        MODELS[k].modelRmsd = rmsd[k];
+        models.push_back(k);
+    }
+    const Statistics s = statisticsOf(rmsd, models, reference);
+    const std::string lineStart = m.selectedMode
+                                      ? Formatted(" > Kabsch RMSD of `%s' atoms in res. ", SelcAtoms.c_str())
+                                      : Formatted(" > Kabsch RMSD of %s atoms in res. ", m.atomClass.c_str());
+    const std::string ranges = rangeText(true);
+    if (report) std::printf("\n");
+    for (int k : models) {
+        storeInTable(words, k, rmsd[k]);
+        if (!report) continue;
+        out.both(lineStart + ranges +
+                 Formatted(rmsd[k] == s.smallest ? "for model %2d is: %.3f (*)\n" : "for model %2d is: %.3f\n", k,
+                           rmsd[k]));
+    }
+    if (!report) {
+        std::printf("    [RMSD: %.2f to %.2f]", s.smallest, s.largest);
+        return true;
+    }
+    const std::string head =
+        Formatted(" >\n > Kabsch RMSD statistics for %d structures: \n", static_cast<int>(models.size())) +
+        (reference == AverageModel ? std::string(" > Mean RMSD using as refer. str. `average' for res.")
+                                   : Formatted(" > Mean RMSD using reference struct. %d for res.", reference)) +
+        rangeText(false);
+    std::printf("\n%s is: %.3f, StdDev: %.3f\n", head.c_str(), s.mean, s.sd);
+    std::printf(" > Range of RMSD values to reference struct. is %.3f to %.3f\n", s.smallest, s.largest);
+    if (out.report) {
+        std::fprintf(out.report, "%s is: %.3f, StdDev: %.3f \n", head.c_str(), s.mean, s.sd);
+        std::fprintf(out.report, " > Range of RMSD values to reference struct. is %.3f to %.3f \n", s.smallest,
+                     s.largest);
+    }
+    return true;
+}
+
+void selectEveryModel() {
+    for (int k = 1; k <= total_models; ++k) MODELS[k].selected = 1;
+}
+
+// The coordinate-based modes once their words are settled.
+bool runCoordinateModes(Measure m, const std::vector<std::string>& words, bool report) {
+    OwnedFile file;
+    if (report) {
+        if (m.reportName.empty()) {
+            if (!ask("  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : ", m.reportName, true))
+                return false;
+            if (m.reportName.empty()) m.reportName = kDefaultReport;
+        }
+        std::printf("\n");
+        file = OpenOutput(m.reportName, OnExisting::Number);
+        if (!file) return false;
+    }
+    const Output out{file.get()};
+    const std::string reference = m.reference;
+    bool done = measurePass(m, words, report, false, out);
+    if (done && m.twoPasses) {
+        m.reference = reference;
+        m.atomClass = "heavy";
+        if (report) std::printf("\n");
+        done = measurePass(m, words, report, true, out);
+    }
+    if (file && !CloseWritten(file)) return false;
+    return done;
+}
+
+bool coordinatesMode(const std::vector<std::string>& words, bool report) {
+    Measure m;
+    std::string w = wordOf(words, 3);
+    if (w.empty() && !ask("  > RMSD : backbone, backO, backCB, heavy, all ?_ :  ", w, false)) return false;
+    m.atomClass = normalisedClass(w);
+    replaceHistoryLine("rmsd coords " + m.atomClass);
+    if (!SELECTED) selectEveryModel();
+    SELECTED = 0;
+    std::string ranges = wordOf(words, 4);
+    if (ranges.empty() && !ask("  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", ranges, true)) return false;
+    ResRanges = 0;
+    SelectResidueRanges(ranges.c_str());
+    m.reference = wordOf(words, 5);
+    if (m.reference.empty() &&
+        !ask(Formatted("  > RMSD_coords : Reference structure (1-%d) or (average) ?_  ", total_models).c_str(),
+             m.reference, true))
+        return false;
+    m.reportName = wordOf(words, 6);
+    return runCoordinateModes(m, words, report);
+}
+
+bool selectedMode(const std::vector<std::string>& words, bool report) {
+    Measure m;
+    m.selectedMode = true;
+    m.atomClass = "selected";
+    const std::string w3 = wordOf(words, 3);
+    m.reference = report && !w3.empty() ? w3 : "average";
+    return runCoordinateModes(m, words, report);
+}
+
+bool bestMode(const std::vector<std::string>& words, bool report) {
+    Measure m;
+    m.familyHeader = true;
+    const std::string w3 = wordOf(words, 3);
+    if (!SELECTED) selectEveryModel();
+    m.reference = beginsWithDigit(w3) ? w3 : "average";
+    if (w3.empty() || beginsWithDigit(w3)) {
+        m.twoPasses = true;
+        m.atomClass = "backbone";
+        m.reportName = kBestReport;
+    } else {
+        if (StartsWith(w3, "ba")) m.atomClass = "backbone";
+        else if (StartsWith(w3, "he")) m.atomClass = "heavy";
+        else if (StartsWith(w3, "al")) m.atomClass = "all";
+        else {
+            std::printf("  > RMSD : Not a valid option for best, assuming backbone");
+            m.atomClass = "backbone";
+        }
+        m.reportName = wordOf(words, 4);
+    }
+    return runCoordinateModes(m, words, report);
+}
+
+// The reference of the dihedral RMSD copied into the average slot with its
+// angles computed; false when no average could be built.
+bool dihedralReference(std::FILE* scratch, int entryModel) {
+    std::string answer;
+    if (!ask(Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ", total_models).c_str(),
+             answer, false))
+        return false;
+    do_lower_case(answer);
+    if (StartsWith(answer, "ave")) {
+        std::printf("  > RMSD_dih: ... Making average ... \n");
+        if (!do_average_coords("backbone")) return false;
+        std::printf("  > RMSD_dih: ... Calculating dihedrals for average as ref... \n");
+        key_model = AverageModel;
+        phi_psi_chi(scratch, 0);
+        MODELS[AverageModel].modelNumber = AverageModel;
+        return true;
+    }
+    int n = std::atoi(answer.c_str());
+    if (n < 1 || n > total_models) {
+        std::printf("  > RMSD_dih: ** Reference should be between 1 and %d\n", total_models);
+        std::printf("  > RMSD_dih: Taking as reference model 1 \n");
+        n = 1;
+    }
+    if (AverageModel < total_models + 1) AverageModel = total_models + 1;
+    AllocateModels(AverageModel, AverageModel + 1);
+    do_copy_model(n, AverageModel);
+    std::printf("  > RMSD_dih: ... Calculating dihedrals for %d as reference... \n", n);
+    key_model = AverageModel;
+    phi_psi_chi(scratch, 0);
+    MODELS[AverageModel].modelNumber = n;
+    key_model = entryModel;
+    return true;
+}
+
+bool dihedralMode(std::string dihedralClass) {
+    if (StartsWith(dihedralClass, "al")) dihedralClass = "all up to chi1";
+    else if (StartsWith(dihedralClass, "ba")) dihedralClass = "backbone";
+    replaceHistoryLine("rmsd_dihedrals " + dihedralClass);
+    OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::ReplaceNoLink);
+    if (!scratch) {
+        const int error = errno;
+        std::printf("  > RMSD_dih:  *NO* write permission in this directory \n");
+        std::printf("%s\n", std::strerror(error));
+        return false;
+    }
+    if (!dihedralReference(scratch.get(), key_model)) return false;
+    const int afterReference = key_model;
+    std::printf("  > RMSD_dih: .. Calculating dihedrals for %d models in family .\n", total_models);
+    std::printf("  > RMSD_dih: ... Model: %3d", 0);
+    for (int m = 1; m <= total_models; ++m) {
+        std::printf("\b\b\b%3d", m);
+        key_model = m;
+        phi_psi_chi(scratch.get(), 0);
+    }
+    const bool written = CloseWritten(scratch);
+    std::printf("\n");
+    const float value = rmsd_dihedrals(dihedralClass.c_str());
+    std::printf("  > RMSD_dih: rmsd for %s dihedrals is %.3f for %d models\n", dihedralClass.c_str(), value,
+                total_models);
+    key_model = afterReference;
+    return written;
+}
+
+}  // namespace
+
+namespace {
+
+bool runDriver(const std::vector<std::string>& words, bool report) {
+    std::string mode = wordOf(words, 2);
+    if (StartsWith(mode, "be")) return bestMode(words, report);
+    if (StartsWithNoCase(mode, "se")) return selectedMode(words, report);
+    if (mode.empty() && !ask("  > RMSD : Coordinates or dihedrals ?_ :  ", mode, true)) return false;
+    if (StartsWith(mode, "co")) return coordinatesMode(words, report);
+    std::string dihedralClass = mode;
+    if (StartsWith(mode, "dih") &&
+        !ask("  > RMSD_dih: for backbone or all dihedrals (up to ch1) ?_ ", dihedralClass, true))
+        return false;
+    return dihedralMode(dihedralClass);
+}
+
+}  // namespace
+
+bool CalcRmsdDriver(const std::string& command, bool report) {
+    if (total_models < 1) {
+        std::printf("  > RMSD: ** First read some models with coordinates **\n");
+        MarkCommandFailed();
+        return false;
+    }
+    const unsigned char selectedOnEntry = SELECTED;
+    const bool done = runDriver(LineWords(command), report);
+    SELECTED = selectedOnEntry;
+    if (!done) MarkCommandFailed();
+    return done;
+}
+
+bool RmsdByResidueAfterBestFit(const std::string& reference, const std::string& fileName) {
+    if (total_models < 1) {
+        std::printf("  > RMSD: ** First read some models with coordinates **\n");
+        MarkCommandFailed();
+        return false;
+    }
+    if (!calc_order_parameters(1, 0.9f)) {
+        MarkCommandFailed();
+        return false;
+    }
+    if (!CalcRmsdDriver("rmsd best backbone rmsd.best.backbone", true)) return false;
+    CalcRmsdByRes(reference);
+    const bool written = WriteRMSDbyRes(fileName);
+    for (int m = 1; m <= total_models; ++m) UpdateAtomCoord(MODELS[m]);
+    if (!written) MarkCommandFailed();
+    return written;
+}
+
+}  // namespace quillon

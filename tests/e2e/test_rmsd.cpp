@@ -1,0 +1,101 @@
+// The rmsd and average commands and the average model of the write command,
+// in batch mode. The values themselves are checked against numpy by
+// tests/py/test_rmsd_analysis.py.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+RunResult runWithoutPlots(const std::string& script, const std::string& pdb) {
+    RunOptions options;
+    options.env["PATH"] = "/nonexistent";   // the order parameters plot nothing here
+    return run(script, {pdb}, options);
+}
+
+}  // namespace
+
+TEST(RmsdCommand, BestAfterOrderWritesTheBackboneAndHeavyBlocksOfTheWellOrderedRanges) {
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\norder 0.9\nrmsd best\nquit\n", "6qf8_upload.pdb");
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    const std::string report = r.file("rmsd_best.quillon");
+    EXPECT_EQ(report.rfind(" > \n > Kabsch RMSD data for family `6qf8_upload.pdb' \n > \n", 0), 0u) << report;
+    EXPECT_EQ(CountOf(report, "Kabsch RMSD data for family"), 1);
+    EXPECT_EQ(CountOf(report, " > Kabsch RMSD of backbone atoms in res. A[2..71],for model "), 20);
+    EXPECT_EQ(CountOf(report, " > Kabsch RMSD of heavy atoms in res. A[2..71],for model "), 20);
+    const size_t gap = report.find("reference struct. is ");
+    ASSERT_NE(gap, std::string::npos);
+    EXPECT_EQ(report.find("\n\n\n > Kabsch RMSD of heavy", gap), report.find(" \n\n\n > Kabsch") + 1) << report;
+    EXPECT_EQ(CountOf(report, "Mean RMSD using as refer. str. `average' for res.[2..71], is: "), 2);
+}
+
+TEST(RmsdCommand, AskedWordsAndAReferenceOutOfRange) {
+    // Empty ranges leave the whole chain.
+    RunResult r = run("read pdb 1l2y_3models.pdb\nrmsd\ncoords\nheavy\n\n7\n\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* prompt :
+         {"  > RMSD : Coordinates or dihedrals ?_ :  ", "  > RMSD : backbone, backO, backCB, heavy, all ?_ :  ",
+          "  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ",
+          "  > RMSD_coords : Reference structure (1-3) or (average) ?_  ",
+          "  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : "})
+        EXPECT_TRUE(has(r, prompt)) << prompt;
+    EXPECT_TRUE(has(r, "  > RMSD_coords: Reference model should be in (1-3) \n  > RMSD_coords: Taking as reference model 1 \n"));
+    EXPECT_TRUE(has(r.file("rmsd.quillon"), " > Kabsch RMSD of heavy atoms in res. *[1..20],for model  1 is: 0.000 (*)\n"))
+        << r.file("rmsd.quillon");
+}
+
+TEST(RmsdCommand, DihedralReferenceOutOfRangeTakesModelOne) {
+    const std::string answers = "\n1\n0 0\nquit\n";
+    RunResult first = run("read pdb 1l2y_3models.pdb\nrmsd backbone\n1" + answers, {"1l2y_3models.pdb"});
+    RunResult wrong = run("read pdb 1l2y_3models.pdb\nrmsd backbone\n9" + answers, {"1l2y_3models.pdb"});
+    EXPECT_TRUE(has(wrong, "  > RMSD_dih: ** Reference should be between 1 and 3\n"));
+    const std::string line = "  > RMSD_dih: rmsd for backbone dihedrals is ";
+    const size_t at = first.out.find(line);
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string result = first.out.substr(at, first.out.find('\n', at) - at);
+    EXPECT_TRUE(has(wrong, result)) << result;
+    EXPECT_TRUE(has(result, " for 3 models"));
+}
+
+TEST(RmsdCommand, FailuresEndTheCommandOnly) {
+    RunResult none = run("rmsd coords backbone 1-5 1 out.txt\naverage backbone\nquit\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none, "  > RMSD: ** First read some models with coordinates **\n"));
+    EXPECT_FALSE(none.exists("out.txt"));
+
+    RunResult unopened = run("read pdb 1l2y_3models.pdb\nrmsd coords backbone 1-20 1 no/such/dir/out.txt\nwhich\nquit\n",
+                             {"1l2y_3models.pdb"});
+    EXPECT_EQ(unopened.status, 1);
+    EXPECT_FALSE(has(unopened, "Kabsch RMSD of"));
+    EXPECT_TRUE(has(unopened, "Quillon> "));
+
+    RunResult noTarget = run("read pdb 1l2y_3models.pdb\nset target 0\nwrite coordinates pdb average avg.pdb\n"
+                             "average heavy\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(noTarget.status, 1);
+    EXPECT_EQ(CountOf(noTarget.out, "  > do_average_coords(): no model 0 to average onto (1-3): nothing built\n"), 2);
+    EXPECT_FALSE(noTarget.exists("avg.pdb"));
+}
+
+TEST(AverageCommand, AsksForTheAtomsAndTheWriterWritesTheAverageModel) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\naverage\nheavy\nwrite coordinates pdb average avg.pdb\nquit\n",
+                      {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "Quillon> Backbone, heavy or all ?_: "));
+    EXPECT_TRUE(has(r, "  > do_average_coords(): Making average for heavy atoms \n"));
+    EXPECT_TRUE(has(r, "  > do_average_coords(): Making average for backbone atoms \n"));
+    const std::string written = r.file("avg.pdb");
+    EXPECT_EQ(CountOf(written, "\nMODEL        4"), 1) << written.substr(0, 400);
+    EXPECT_EQ(CountOf(written, "\nMODEL "), 1);
+}
+
+TEST(RmsdCommand, SeeRmsdListsTheResiduesAgainstTheModelNamed) {
+    RunResult r = runWithoutPlots("read pdb 1l2y_3models.pdb\nsee rmsd 2\nquit\n", "1l2y_3models.pdb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, " CalcRmsdByRes(): using model  2 as reference\n"));
+    EXPECT_TRUE(has(r, "\n [ASN A   1]"));
+    EXPECT_EQ(CountOf(r.out, "\n [TRP A   6]   "), 1);
+}
