@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "core/failure.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -197,7 +197,7 @@ bool keepsItsNames(const PDBRecord& a) { return IsNucleic(a.resName.c_str()) || 
 
 // ------------------------------------------------------------- residues ---
 
-[[noreturn]] void tooManyResidues(const ModelRecord& m, int atom, int count) {
+void tooManyResidues(const ModelRecord& m, int atom, int count) {
     const PDBRecord& a = m.PDB[atom];
     std::printf("\n  > ** Error in %s **  Residue number in PDB file (%5d) greater than MAXRES (%5d) ", kTag, a.resIndex,
                 MAXRES);
@@ -205,7 +205,22 @@ bool keepsItsNames(const PDBRecord& a) { return IsNucleic(a.resName.c_str()) || 
                 a.resNum, count);
     std::printf("\n  > ** Error in %s **  please increase MAXRES in general.h and recompile\n", kTag);
     std::fflush(stdout);
-    std::exit(-1);
+    MarkCommandFailed();
+}
+
+// Whether every residue of the first n atoms fits the residue table; checked
+// before anything is renamed, so a model that does not fit is left as it was.
+bool residuesFit(const ModelRecord& m, int n) {
+    int count = 0;
+    for (int i = 1; i <= n; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
+        ++count;
+        if (a.resIndex <= MAXRES) continue;
+        tooManyResidues(m, i, count);
+        return false;
+    }
+    return true;
 }
 
 // Walks the residues: SeqRes and the residue names; false when the user
@@ -216,7 +231,6 @@ bool refreshResidues(ModelRecord& m, int n) {
         const PDBRecord& a = m.PDB[i];
         if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
         ++count;
-        if (a.resIndex > MAXRES) tooManyResidues(m, i, count);
         if (a.resIndex >= 0 && static_cast<size_t>(a.resIndex) < SeqRes.size()) SeqRes[a.resIndex] = a.resName.c_str();
         if (count > m.nres || static_cast<size_t>(count) >= m.DIH.size()) {
             std::printf("  > CHK_pdb: ** res in count %d, greater than read %d\n", count, m.nres);
@@ -242,8 +256,7 @@ void check_label_pdb(int mode) {
     MAX = m.natoms + 1;
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
     if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): entering ... \n");
-    if (n < 1) return;
-    if (!refreshResidues(m, n)) return;
+    if (n < 1 || !residuesFit(m, n) || !refreshResidues(m, n)) return;
     if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): I'm here ... \n");
 
     Counters counters;

@@ -14,6 +14,8 @@ constexpr int LABELS_COUNT = 10;    // "fix label": numbers repeated hydrogen na
 // names. When the residues it counts disagree with the model's residue count
 // it asks whether to go on (a line from standard input; "e..." or end of
 // input leaves the names alone). Mode 0 also runs clean_pdb on every atom.
+// A model whose residues do not fit the residue table is left as it was,
+// after the table's message, and the command is marked as failed.
 void check_label_pdb(int mode);
 
 // Renames the terminal atoms and a few residue-specific forms of one atom of

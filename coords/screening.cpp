@@ -42,7 +42,8 @@ void clearScreenMarks() {
 }
 
 // Phi, psi, omega and the chiralities of every model, through the scratch
-// file. False when the file cannot be written.
+// file. False when the file cannot be written or a model is too large for
+// the table.
 bool computeDihedrals(bool silent) {
     std::printf("  > CheckGeometry__chiral: ... Model: %3d", total_models > 0 ? total_models + 1 : 1);
     OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::ReplaceNoLink);
@@ -60,7 +61,7 @@ bool computeDihedrals(bool silent) {
         key_model = m;
         std::printf("\b\b\b%3d", m);
         std::fflush(stdout);
-        phi_psi_chi(scratch.get(), 0);
+        if (!phi_psi_chi(scratch.get(), 0)) return false;
     }
     scratch.Close();
     if (!silent) std::printf(" ... Last model: %3d \n\n", total_models);
@@ -347,10 +348,10 @@ std::string check_planar_sc(const char* mode) {
     const std::string how = mode ? mode : "";
     const bool silent = StartsWithNoCase(how, "sho");
     ScreenCounts counts;
-    clearScreenMarks();
     {
         const ScopedKeyModel keep;
         if (!computeDihedrals(silent)) return "done";
+        clearScreenMarks();
         for (int m = 1; m <= total_models; ++m)
             if (MODELS[m].nres > 0) judgeModel(m, silent, counts);
         if (!silent) printSummary(counts);

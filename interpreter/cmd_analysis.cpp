@@ -112,7 +112,7 @@ void DihedralCommand(int /*token*/) {
         const ScopedKeyModel keep;
         for (int m = choice.first; m <= choice.last; ++m) {
             key_model = m;
-            phi_psi_chi(out.get(), choice.every ? 999 : 1);
+            if (!phi_psi_chi(out.get(), choice.every ? 999 : 1)) break;
         }
     }
     if (!out.Close())

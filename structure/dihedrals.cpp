@@ -1,13 +1,14 @@
 #include "structure/dihedrals.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
 
 #include "core/coordinate_math.h"
+#include "core/failure.h"
 #include "core/geometry.h"
 #include "core/paging.h"
 #include "core/residues.h"
@@ -327,16 +328,14 @@ bool firstSideChainAtom(const PDBRecord& a) {
     return named(a, " CG1") || named(a, " CG ") || named(a, " OG1") || named(a, " OG ") || named(a, " SG ");
 }
 
-// Counts the values of one kind and ends the program past the capacity.
+// Counts the values of one kind; false, after its message, past the capacity.
 struct ValueCount {
     const char* message;
     int count = 0;
-    void add() {
-        if (++count > kMaxValues) {
-            std::printf("%s", message);
-            std::fflush(stdout);
-            std::exit(-1);
-        }
+    bool add() {
+        if (++count <= kMaxValues) return true;
+        std::printf("%s", message);
+        return false;
     }
 };
 
@@ -347,6 +346,30 @@ struct Counters {
         chiral{"  > PHI_PSI_CHI_eval: * Error in chiral "},
         scChiral{"  > PHI_PSI_CHI_eval: * Error in side chain chiral "};
 };
+
+// The values atom a adds to the table; false (after the message of the
+// first kind past the capacity) when one kind no longer fits.
+bool countValues(const PDBRecord& a, Counters& counts) {
+    if (named(a, " C  ")) return counts.phi.add() && counts.planH.add();
+    if (amideN(a)) return counts.psi.add() && counts.chi.add() && counts.chiral.add();
+    if (named(a, " CA ")) return counts.planO.add() && counts.omega.add() && counts.scChiral.add();
+    return true;
+}
+
+// Whether the values of the first n atoms of m fit the table: counted before
+// anything is computed, so a model too large for it is left as it was.
+bool valuesFit(const ModelRecord& m, int n) {
+    Counters counts;
+    for (int i = 1; i <= n; ++i)
+        if (!countValues(m.PDB[i], counts)) {
+            std::printf("\n  > PHI_PSI_CHI_eval: ** more than %d values of one kind in model #%d: no table made\n",
+                        kMaxValues - 1, key_model);
+            std::fflush(stdout);
+            MarkCommandFailed();
+            return false;
+        }
+    return true;
+}
 
 // Partner of atom i: the last atom of the residue number that satisfies the
 // test, among the atoms around i. Programs that sort a residue's atoms by
@@ -366,22 +389,17 @@ void storeIfKnown(ModelRecord& m, int record, float DihedralRecord::*field, int 
     m.DIH[record].*field = degrees(a, b, c, d);
 }
 
-void computeAtom(ModelRecord& m, int i, int n, int record, Counters& counts) {
+void computeAtom(ModelRecord& m, int i, int n, int record) {
     const PDBRecord& a = m.PDB[i];
     const int r = a.resNum, next = r + 1;
     auto is = [](const char* four) { return [four](const PDBRecord& x) { return named(x, four); }; };
     if (named(a, " C  ")) {
-        counts.phi.add();
-        counts.planH.add();
         int N = partner(m, i, n, next, is(" N  ")), CA = partner(m, i, n, next, is(" CA ")),
             C = partner(m, i, n, next, is(" C  ")), H = partner(m, i, n, next, amideH);
         storeIfKnown(m, record + 1, &DihedralRecord::phi, i, N, CA, C);
         storeIfKnown(m, record + 1, &DihedralRecord::planH, N, i, H, CA);
     }
     if (amideN(a)) {
-        counts.psi.add();
-        counts.chi.add();
-        counts.chiral.add();
         int CA = partner(m, i, n, r, is(" CA ")), C = partner(m, i, n, r, is(" C  ")),
             CB = partner(m, i, n, r, is(" CB ")), N1 = partner(m, i, n, next, amideN),
             G = partner(m, i, n, r, firstSideChainAtom);
@@ -390,9 +408,6 @@ void computeAtom(ModelRecord& m, int i, int n, int record, Counters& counts) {
         storeIfKnown(m, record, &DihedralRecord::chiral, CA, i, C, CB);
     }
     if (named(a, " CA ")) {
-        counts.planO.add();
-        counts.omega.add();
-        counts.scChiral.add();
         int C = partner(m, i, n, r, is(" C  ")), O = partner(m, i, n, r, is(" O  ")),
             N1 = partner(m, i, n, next, amideN), CA1 = partner(m, i, n, next, is(" CA "));
         storeIfKnown(m, record, &DihedralRecord::planO, C, i, N1, O);
@@ -463,26 +478,27 @@ void listTable(const ModelRecord& m, int mode) {
 
 }  // namespace
 
-void phi_psi_chi(std::FILE* out, int mode) {
-    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+bool phi_psi_chi(std::FILE* out, int mode) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return true;
     ModelRecord& m = MODELS[key_model];
     MAX = m.natoms;
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
     if (n < 1) {
         std::printf("  > PHI_PSI_CHI: * No molecule read ");
-        return;
+        return true;
     }
-    Counters counts;
+    if (!valuesFit(m, n)) return false;
     int record = 1;
     for (int i = 1; i <= n; ++i) {
         if (i > 1 && ResidueKeyOf(m.PDB[i]) != ResidueKeyOf(m.PDB[i - 1])) ++record;
-        computeAtom(m, i, n, record, counts);
+        computeAtom(m, i, n, record);
     }
     buildRows(m);
     if ((mode == 1 || mode == 999) && out) {
         writeTable(out, m, mode);
         listTable(m, mode);
     }
+    return true;
 }
 
 }  // namespace quillon

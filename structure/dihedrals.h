@@ -22,6 +22,8 @@ void StoreDihedralsByName(int model);
 // residue records and per-residue text lines. Mode 0 (and any mode but 1
 // and 999) only computes; mode 1 also writes the table to out and lists it
 // on the terminal, paged; mode 999 writes and lists it without paging.
-void phi_psi_chi(std::FILE* out, int mode);
+// False, with the command marked as failed and the model left as it was,
+// when the model holds more values of one kind than the table does.
+bool phi_psi_chi(std::FILE* out, int mode);
 
 }  // namespace quillon

@@ -63,7 +63,8 @@ int SetModelProperties(int m) {
     if (m < 0 || m > total_models || static_cast<size_t>(m) >= MODELS.size()) return 0;
     key_model = m;
     std::string scratch = "DELETE.ME";
-    if (OwnedFile out = OpenAsking(scratch, "w")) phi_psi_chi(out.get(), 0);
+    if (OwnedFile out = OpenAsking(scratch, "w"))
+        if (!phi_psi_chi(out.get(), 0)) return 0;
     for (int k = 1; k <= total_models; ++k) storeDihedrals(k);
 
     const ModelRecord& model = MODELS[m];

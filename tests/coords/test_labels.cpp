@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "coords/labels.h"
+#include "core/capacities.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
@@ -230,4 +232,18 @@ TEST_F(Labels, RealEnsembleModelNamesAreAllInTheProgramsForm) {
     EXPECT_EQ(nameOf(3, " HG12"), "2HG1 ");
     EXPECT_EQ(nameOf(4, " HD1 "), " HD1 ");
     EXPECT_EQ(nameOf(76, " OXT "), " OXT ");
+}
+
+TEST_F(Labels, AResidueBeyondTheTableLeavesTheModelAndFailsTheCommand) {
+    BuildModel(1, {{"ATOM", " HN  ", "ALA", "A", 1}, {"ATOM", " HN  ", "GLY", "A", 2}});
+    MODELS[1].PDB[2].resIndex = MAXRES + 1;
+    key_model = 1;
+    StartCommand();
+    const int failed = FailedCommands();
+    testing::internal::CaptureStdout();
+    check_label_pdb(LABELS_READ);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("greater than MAXRES"), std::string::npos) << out;
+    EXPECT_EQ(FailedCommands(), failed + 1);
+    EXPECT_EQ(MODELS[1].PDB[1].atomName.str(), " HN  ");   // nothing renamed
 }

@@ -2,6 +2,7 @@
 // are named by the model numbers as read that `see model N` prints.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -110,4 +111,22 @@ TEST(DeleteCommand, BadAndGoodModelsOfTheScreen) {
     EXPECT_TRUE(has(r, "  > DELETE_MDL: Energy cutoff : ?_ "));
     EXPECT_TRUE(has(r, "  > DELETE_MDL: Using ENERGY_CUTOFF of 100.000\n"));
     EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 0);
+}
+
+TEST(CheckCommand, AModelTooLargeForTheAngleTableEndsTheCommandOnly) {
+    // One residue of 10,002 carbonyl carbons: one phi value more than the table holds.
+    RunOptions options;
+    options.prepare = [](const std::string& dir) {
+        std::FILE* f = std::fopen((dir + "/big.pdb").c_str(), "w");
+        for (int i = 1; i <= 10002; ++i)
+            std::fprintf(f, "HETATM%5d  C   UNK A   1    %8.3f%8.3f%8.3f  1.00  0.00           C\n", i % 100000,
+                         (i % 100) * 1.5, (i / 100) * 1.5, 0.0);
+        std::fprintf(f, "END\n");
+        std::fclose(f);
+    };
+    RunResult r = run("read pdb big.pdb\ncheck\nwrite coordinates pdb all out.pdb\nquit\n", {}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "  > PHI_PSI_CHI_eval: * Error in phi "));
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
+    EXPECT_EQ(CountOf(r.file("out.pdb"), " C   UNK A   1"), 10002);   // the model is still held
 }
