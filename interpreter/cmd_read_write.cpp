@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "coords/alignment.h"
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
@@ -82,6 +83,28 @@ void readNefKind(const std::string& what, std::string file, std::string* fileRec
     ReadNefStream(f.get(), what, "any");
 }
 
+// read align WORD FILE: a pairwise alignment in PIR layout.
+void readAlignment() {
+    std::string name = LineWord(Cmnd, 4);
+    OwnedFile f = OpenAsking(name, "r");
+    if (!f) return;
+    if (!ReadAlignmentPir(f.get())) MarkCommandFailed();
+}
+
+// write align WORD FILE: the alignment held, in four columns.
+void writeAlignment() {
+    if (!HaveAlignment()) {
+        std::printf("  > WRITER: ** no alignment held: first read one (read align)\n");
+        MarkCommandFailed();
+        return;
+    }
+    std::string name = LineWord(Cmnd, 4);
+    OwnedFile out = OpenAsking(name, "w");
+    if (!out) return;
+    WriteAlignment4Col(out.get());
+    CloseWritten(out);
+}
+
 }  // namespace
 
 void ReportSequenceRows() {
@@ -132,7 +155,7 @@ void ReadCommand(int /*token*/) {
         case TOKEN_STAR: FormatNotAvailableYet("reading NMR-STAR files"); break;
         case TOKEN_MMCIF: FormatNotAvailableYet("reading mmCIF files"); break;
         case TOKEN_NEF: readNefFile(); break;
-        case TOKEN_ALIGN: FormatNotAvailableYet("reading PIR alignments"); break;
+        case TOKEN_ALIGN: readAlignment(); break;
         case TOKEN_BURIED: FormatNotAvailableYet("reading buried-residue lists"); break;
         default:
             InitializeOptions();
@@ -267,7 +290,7 @@ void writeByToken() {
     switch (token) {
         case TOKEN_ALLMO: writeAllModelsAsRead(LineWord(Cmnd, 3)); return;
         case TOKEN_HISTORY: WriteLineHistory(kHistFile); return;
-        case TOKEN_ALIGN: FormatNotAvailableYet("writing alignments"); return;
+        case TOKEN_ALIGN: writeAlignment(); return;
         case TOKEN_RMSD: writeResidueRmsd(); return;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:

@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "core/tokens.h"
+#include "interpreter/cmd_align.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
 #include "interpreter/cmd_evaluate.h"
@@ -33,7 +34,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_VERSION, CommandNotAvailable, "version"},
     {TOKEN_CENTER, CommandNotAvailable, "center"},
     {TOKEN_DEBUG, CommandNotAvailable, "debug"},
-    {TOKEN_ALIGN, CommandNotAvailable, "align"},
+    {TOKEN_ALIGN, AlignCommand, "align"},
     {TOKEN_COPY, CommandNotAvailable, "copy"},
     {TOKEN_TRANSLATE, CommandNotAvailable, "translate"},
     {TOKEN_DETRANSLATE, CommandNotAvailable, "detranslate"},
