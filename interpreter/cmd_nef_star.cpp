@@ -51,7 +51,9 @@ struct ParseForm {
 void parseNef(std::FILE* in, const char* what, const char* convention) { ReadNefStream(in, what, convention); }
 
 const ParseForm kParseNef{"reading NEF files", parseNef, false};
-const ParseForm kParseNmrStar{"reading NMR-STAR files", nullptr, true};
+void parseStar(std::FILE* in, const char* what, const char* naming) { ReadStarStream(in, what, naming); }
+
+const ParseForm kParseNmrStar{"reading NMR-STAR files", parseStar, true};
 const ParseForm kParseCif{"reading mmCIF files", nullptr, true};
 
 // A file that cannot be opened is passed over in silence.

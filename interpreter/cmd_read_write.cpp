@@ -75,6 +75,19 @@ void readNefFile() {
     ReadNefStream(f.get(), Option3, Option4);
 }
 
+// read star FILE [what]: opened plainly, as a NEF file is.
+void readStarFile() {
+    Option2 = LineWord(Cmnd, 3);
+    Option3 = IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4);
+    OwnedFile f = OpenInput(Option2);
+    if (!f) {
+        std::fprintf(stderr, "  > READER: cannot open the NMR-STAR file `%s'\n", Option2.c_str());
+        return;
+    }
+    NoF_crd = Option2;
+    ReadStarStream(f.get(), Option3, "NMRSTAR");
+}
+
 // read shifts nef FILE, read sequence nef FILE: one kind of a NEF file.
 void readNefKind(const std::string& what, std::string file, std::string* fileRecord) {
     OwnedFile f = OpenAsking(file, "r");
@@ -152,7 +165,7 @@ void ReadCommand(int /*token*/) {
             else
                 FormatNotAvailableYet("reading chemical-shift lists");
             break;
-        case TOKEN_STAR: FormatNotAvailableYet("reading NMR-STAR files"); break;
+        case TOKEN_STAR: readStarFile(); break;
         case TOKEN_MMCIF: FormatNotAvailableYet("reading mmCIF files"); break;
         case TOKEN_NEF: readNefFile(); break;
         case TOKEN_ALIGN: readAlignment(); break;

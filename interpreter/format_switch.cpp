@@ -15,6 +15,7 @@
 #include "restraints/xplor_reader.h"
 #include "star/nef_reader.h"
 #include "star/nef_writer.h"
+#include "star/nmrstar_reader.h"
 #include "star/star_writer.h"
 
 namespace quillon {
@@ -39,18 +40,23 @@ int readLower(const FormatCall& c) { return read_lol_disman(c.stream, c.format, 
 int readCyanaAngles(const FormatCall& c) { return read_aco_dyana(c.stream); }
 int readRdcTable(const FormatCall& c) { return read_rdc_cyana(c.stream, option); }
 int readCouplings(const FormatCall& c) { return read_jcoup_diana(c.stream); }
-// The word of the read command chooses the kinds of the NEF file read.
-int readNef(const FormatCall& c) {
-    const char* what = c.word;
-    switch (GetToken(c.word)) {
+// The word of the read command chooses the kinds of a NEF or NMR-STAR file read.
+const char* kindsOfWord(const char* word) {
+    switch (GetToken(word)) {
         case TOKEN_NOES:
         case TOKEN_UPL:
-        case TOKEN_LOL: what = "noe"; break;
-        case TOKEN_RDC: what = "rdc"; break;
-        case TOKEN_ACO: what = "aco"; break;
-        default: break;
+        case TOKEN_LOL: return "noe";
+        case TOKEN_RDC: return "rdc";
+        case TOKEN_ACO: return "aco";
+        default: return word;
     }
-    scanNef(c.stream, what, c.format);
+}
+int readNef(const FormatCall& c) {
+    scanNef(c.stream, kindsOfWord(c.word), c.format);
+    return noecount;
+}
+int readStar(const FormatCall& c) {
+    scanNMRSTAR(c.stream, kindsOfWord(c.word), c.format);
     return noecount;
 }
 void writeDismanUpper(const FormatCall& c) { write_constraints_disman(c.stream); }
@@ -84,7 +90,7 @@ const FormatEntry kEntries[] = {
     {FMT_CYANA_RDC, readRdcTable, nullptr},
     {FMT_PALES_RDC, readRdcTable, nullptr},
     {FMT_NEF, readNef, writeNefDistances},
-    {FMT_STAR, nullptr, writeStarDistances},
+    {FMT_STAR, readStar, writeStarDistances},
 };
 
 const FormatEntry kNoEntry{0, nullptr, nullptr};

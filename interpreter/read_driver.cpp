@@ -22,6 +22,7 @@
 #include "interpreter/format_switch.h"
 #include "restraints/disman_reader.h"
 #include "star/nef_reader.h"
+#include "star/nmrstar_reader.h"
 #include "structure/rdc_dmax.h"
 
 namespace quillon {
@@ -332,6 +333,12 @@ void sequencePath(const std::string& file) {
 void ReadNefStream(std::FILE* stream, const std::string& what, const std::string& convention) {
     const int rdcsBefore = sanicount;
     scanNef(stream, what.c_str(), convention.c_str());
+    if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
+}
+
+void ReadStarStream(std::FILE* stream, const std::string& what, const std::string& naming) {
+    const int rdcsBefore = sanicount;
+    scanNMRSTAR(stream, what.c_str(), naming.c_str());
     if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
 }
 

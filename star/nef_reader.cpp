@@ -18,14 +18,14 @@
 #include "restraints/classify.h"
 #include "restraints/restraint_builder.h"
 #include "star/nef_rows.h"
+#include "star/row_fields.h"
 #include "star/star_scanner.h"
 
 namespace quillon {
 
-namespace {
+using namespace rows;
 
-// Angles and bounds a dihedral row leaves unset.
-constexpr float kUnsetBound = 9999.1f;
+namespace {
 
 bool Contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
 
@@ -125,7 +125,7 @@ private:
     bool restraintId(const std::vector<std::string>& values, int& id) const;
     // True when the row is another alternative of the restraint read last.
     bool continuesRestraint(const std::vector<std::string>& values, int& id);
-    void refuseRow();
+    void refuseRow(bool keepRestraint = false);
     template <typename Record>
     void takeFrame(Record& r, int id) const;
 
@@ -145,8 +145,7 @@ private:
     bool chainCutNoted_ = false;
 
     // Restraint frames.
-    int tmpId_ = -999;
-    bool previousRow_ = false;
+    RowIds ids_;
     int ctpart_ = 0;
     const int firstNoe_, firstAco_;
     int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
@@ -227,8 +226,7 @@ void NefReader::openSection() {
     if (open_) return;
     open_ = true;
     ctpart_ = 0;
-    tmpId_ = -999;
-    previousRow_ = false;
+    ids_.restart();
     chainCutNoted_ = false;
     held_.clear();
     switch (kind_) {
@@ -242,11 +240,7 @@ void NefReader::openSection() {
             if (modelsKeepResidues_) {
                 std::printf("\n      NEF scanner: the models held keep their residues; the rows are kept for NEF output");
             } else {
-                if (MODELS.empty()) MODELS.resize(1);   // a reader called before the lists are made
-                ModelRecord& m = MODELS[0];
-                m.DIH.assign(2, DihedralRecord());
-                m.nres = m.nchains = m.firstResNum = m.lastResNum = 0;
-                for (ChainRecord& c : m.chains) InitChains(c);
+                StartSequence();
             }
             break;
         case FrameKind::Shifts:
@@ -264,12 +258,7 @@ void NefReader::openSection() {
         case FrameKind::Rdcs:
             ++lista;
             std::printf("\n ---- RDC data extraction ---- ");
-            ++Nmedia;
-            if (Nmedia > MAXMEDIA - 1) {
-                std::printf(" ** warning ** Nmedia %2d greater than allocated %2d ", Nmedia, MAXMEDIA - 1);
-                std::printf(" Making Nmedia equal to %2d ", MAXMEDIA - 1);
-                Nmedia = MAXMEDIA - 1;
-            }
+            NextMedium();
             break;
         default: break;
     }
@@ -449,39 +438,17 @@ void NefReader::sequenceRow(const std::vector<std::string>& values, int line) {
     s.resName = resName;
     if (modelsKeepResidues_) return;
 
+    AddSequenceResidue(nres_, resNum, resName, s.chain, chainNumber_);
     ModelRecord& m = MODELS[0];
-    if (m.DIH.size() < static_cast<size_t>(nres_) + 2) m.DIH.resize(std::max<size_t>(2 * m.DIH.size(), nres_ + 2));
-    DihedralRecord& d = InitDihedrals(m.DIH[nres_]);
-    const bool newChain = nres_ == 1 || m.DIH[nres_ - 1].chain[0] != chain[0];
-    if (newChain && chainNumber_ < MAXCHAINS) ++chainNumber_;
-    d.present = true;
-    d.resOrder = nres_;
-    d.resNum = d.resNumRead = resNum;
-    d.resName = resName;
-    d.chain = s.chain;
-    d.chainNumber = static_cast<uint16_t>(chainNumber_);
-    if (static_cast<size_t>(nres_) < SeqRes.size()) SeqRes[nres_] = resName;
     if (Contains(linking, "start") && m.firstResNum == 0) m.firstResNum = resNum;
     if (Contains(linking, "end")) m.lastResNum = resNum;
-    ChainRecord& c = m.chains[chainNumber_];
-    c.chain = s.chain;
-    c.chainNumber = static_cast<uint16_t>(chainNumber_);
-    ++c.nres;
 }
 
 void NefReader::closeSequence() {
     nres_ = std::min(nres_, MAXRES - 1);
     NEFseqrecords = 1;
     if (modelsKeepResidues_) return;
-    ModelRecord& m = MODELS[0];
-    if (m.DIH.size() < static_cast<size_t>(nres_) + 2) m.DIH.resize(nres_ + 2);
-    m.DIH[nres_ + 1].present = false;
-    m.nres = nres_;
-    m.nchains = chainNumber_;
-    for (int r = nres_ + 1; r < static_cast<int>(SeqRes.size()) && !SeqRes[r].empty(); ++r) SeqRes[r].clear();
-    ModelAtomsChanged(0);
-    SetAminoCodes();
-    HaveSequence = nres_ > 0 ? 1 : HaveSequence;
+    EndSequence(nres_, chainNumber_);
 }
 
 // ------------------------------------------------------------ restraints ---
@@ -519,16 +486,13 @@ bool NefReader::continuesRestraint(const std::vector<std::string>& values, int& 
     }
     const bool hasId = restraintId(values, id);
     if (!hasId) id = ctpart_ + 1;
-    const bool same = hasId && previousRow_ && id == tmpId_;
-    tmpId_ = id;
-    previousRow_ = hasId;
     ++ctpart_;
-    return same;
+    return ids_.continues(hasId, id);
 }
 
 // A row that is refused leaves no trace: the next row starts a restraint.
-void NefReader::refuseRow() {
-    previousRow_ = false;
+void NefReader::refuseRow(bool keepRestraint) {
+    ids_.refuse(keepRestraint);
     --ctpart_;
 }
 
@@ -569,21 +533,14 @@ void NefReader::dihedralRow(const std::vector<std::string>& values, int line) {
     if (!continuesRestraint(values, id)) {
         AcoRecord& r = AppendDihedralRow(rowBlock(values, line, id), chain);
         takeFrame(r, id);
-        r.weight = 1.0f;
-        r.lower = r.upper = kUnsetBound;
-        AcoAlternative& a = r.alt(1);
-        a.number = id;
-        a.weight = 1.0f;
-        a.lower = a.upper = kUnsetBound;
-        a.angleName = "UNK";
+        StartDihedralRow(r, id);
         return;
     }
     AcoRecord& r = ACO[acocount];
     if (r.nalt >= MAXACOALT) {
         std::printf("      NEF scanner: dihedral restraint %d has %d alternatives, row refused, line %6d \n", id,
                     MAXACOALT, line);
-        refuseRow();
-        previousRow_ = true;   // its next rows are refused as well
+        refuseRow(true);   // its next rows are refused as well
         return;
     }
     AddDihedralAlternative(r, rowBlock(values, line, id), chain);
@@ -591,16 +548,9 @@ void NefReader::dihedralRow(const std::vector<std::string>& values, int line) {
 }
 
 void NefReader::holdRow(const std::vector<std::string>& values, int line) {
-    RowDesc& r = held_.emplace_back();
-    r.list = lista;
-    r.medium = Nmedia;
-    r.line = line;
-    r.framecode = framecode_;
-    r.framename = framename_;
+    RowDesc& r = held_.emplace_back(HeldRow(line, framecode_, framename_, tags_, values));
     r.origin = origin_;
     r.potentialType = potential_;
-    r.tags = tags_;
-    r.values = values;
 }
 
 // ---------------------------------------------------------- end of file ---
@@ -619,20 +569,14 @@ void NefReader::endOfFile() {
     if (sel_.dihedrals && newAcos) {
         parseACO(firstAco_, ifmt_);
         AcoTrue = 1;
-        if (ambiguousAcos_ > 0)
-            std::printf("    > NEF parser: %5d ACO read (%d ambiguous ACO descriptons) \n", acocount, ambiguousAcos_);
-        else
-            std::printf("    > NEF parser: %5d ACO read \n", acocount);
+        ReportRestraints("NEF", "ACO", acocount, ambiguousAcos_);
     }
     if (sel_.distances && newNoes) {
         parseNOE(firstNoe_, ifmt_);
         ConsTrue = 1;
         LibraryStepsForNoes(firstNoe_, LibRecords, ifmt_, "   > NEF parser: .. assigning library names ");
         if (!NOEmatched) WarnNotMatched("noe");
-        if (ambiguousNoes_ > 0)
-            std::printf("    > NEF parser: %5d NOE read (%d ambiguous NOE descriptons) \n", noecount, ambiguousNoes_);
-        else
-            std::printf("    > NEF parser: %5d NOE read \n", noecount);
+        ReportRestraints("NEF", "NOE", noecount, ambiguousNoes_);
         AssignRestraints(NOE, 1);
     }
     std::printf("\n");

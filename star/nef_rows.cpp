@@ -17,39 +17,13 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/restraint_builder.h"
+#include "star/row_fields.h"
 
 namespace quillon {
 
+using namespace rows;
+
 namespace {
-
-// Values this many or more out of range are unset angles and bounds.
-constexpr float kUnsetBound = 9999.1f;
-
-// ---------------------------------------------------------------- values ---
-
-bool IsNull(const std::string& v) { return v.empty() || v == "." || v == "?"; }
-
-// A value to interpret: not null, not an unassigned "@" reference.
-bool Usable(const std::string& v) { return !IsNull(v) && v.find('@') == std::string::npos; }
-
-// The number a value begins with; false when it begins with none.
-bool NumberOf(const std::string& v, float& out) {
-    if (!Usable(v)) return false;
-    char* end = nullptr;
-    const double d = std::strtod(v.c_str(), &end);
-    if (end == v.c_str()) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool IntegerOf(const std::string& v, int& out) {
-    if (!Usable(v)) return false;
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (end == v.c_str()) return false;
-    out = static_cast<int>(n);
-    return true;
-}
 
 // --------------------------------------------------------------- columns ---
 
@@ -74,23 +48,8 @@ struct Column {
     int atom = 0;
 };
 
-std::string ItemName(const std::string& tag) {
-    const size_t dot = tag.find('.');
-    std::string item = dot == std::string::npos ? tag : tag.substr(dot + 1);
-    for (char& c : item) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return item;
-}
-
-// "atom_name_2" -> 2 when the item is the prefix and one digit 1..4.
-int AtomNumberOf(const std::string& item, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (item.size() != n + 1 || item.compare(0, n, prefix) != 0) return 0;
-    const char d = item[n];
-    return d >= '1' && d <= '4' ? d - '0' : 0;
-}
-
 Column Classify(const std::string& tag) {
-    const std::string item = ItemName(tag);
+    const std::string item = LowerItem(tag);
     static const std::pair<const char*, ColumnKind> kWhole[] = {
         {"restraint_id", ColumnKind::RestraintId},
         {"weight", ColumnKind::Weight},
@@ -111,7 +70,7 @@ Column Classify(const std::string& tag) {
         {"comp_id_", ColumnKind::Residue},       {"atom_id_", ColumnKind::Atom},
     };
     for (const auto& p : kPerAtom)
-        if (int k = AtomNumberOf(item, p.first)) return {p.second, k};
+        if (int k = AtomOfItem(item, p.first)) return {p.second, k};
     return {};
 }
 
@@ -125,22 +84,6 @@ const Column& ColumnOf(const std::string& tag) {
 
 // ------------------------------------------------------- atoms of a row ---
 
-// One restrained atom as a row names it.
-struct RowAtom {
-    bool hasChain = false, hasResidue = false;
-    char chain = ' ';
-    int resNum = 0;
-    std::string resName, atomName;
-};
-
-// The bounds and values of one row; absent until a column gives them.
-struct RowValues {
-    bool hasWeight = false, hasTarget = false, hasUncertainty = false, hasLower = false, hasUpper = false;
-    float weight = 1.0f, target = 0, uncertainty = 0, lower = 0, upper = 0;
-    // The text of each value column read, by its kind.
-    std::array<const std::string*, static_cast<size_t>(ColumnKind::Upper) + 1> text{};
-};
-
 // Reads the atom and value columns of one row. Atom names are taken as the
 // file writes them; the chain is the first character of its code.
 void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, int* restraintId = nullptr) {
@@ -149,7 +92,6 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
         if (!Usable(value)) continue;
         const Column& c = ColumnOf(row.tag(i));
         RowAtom& a = atoms[c.atom];
-        v.text[static_cast<size_t>(c.kind)] = &value;
         switch (c.kind) {
             case ColumnKind::RestraintId:
                 if (restraintId) IntegerOf(value, *restraintId);
@@ -161,30 +103,14 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
             case ColumnKind::Sequence: a.hasResidue = IntegerOf(value, a.resNum); break;
             case ColumnKind::Residue: a.resName = value; break;
             case ColumnKind::Atom: a.atomName = value; break;
-            case ColumnKind::Weight: v.hasWeight = NumberOf(value, v.weight); break;
-            case ColumnKind::Target: v.hasTarget = NumberOf(value, v.target); break;
-            case ColumnKind::Uncertainty: v.hasUncertainty = NumberOf(value, v.uncertainty); break;
-            case ColumnKind::Lower: v.hasLower = NumberOf(value, v.lower); break;
-            case ColumnKind::Upper: v.hasUpper = NumberOf(value, v.upper); break;
+            case ColumnKind::Weight: v.take(ValueKind::Weight, value); break;
+            case ColumnKind::Target: v.take(ValueKind::Target, value); break;
+            case ColumnKind::Uncertainty: v.take(ValueKind::Uncertainty, value); break;
+            case ColumnKind::Lower: v.take(ValueKind::Lower, value); break;
+            case ColumnKind::Upper: v.take(ValueKind::Upper, value); break;
             case ColumnKind::Other: break;
         }
     }
-}
-
-// Fills an atom description from a row's atom: a restraint without a chain
-// takes the chain of its residue in the sequence.
-void Describe(AtomDesc& d, const RowAtom& a, const std::string& name) {
-    d.present = true;
-    d.resNum = d.resNumRead = a.resNum;
-    d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.hasChain ? a.chain : ' ') : 0;
-    char chain = a.chain;
-    if (!a.hasChain && d.resOrder > 0) chain = MODELS[0].DIH[d.resOrder].chain[0];
-    const char chainText[2] = {chain ? chain : ' ', '\0'};
-    d.chain = chainText;
-    d.resName = a.resName;
-    d.atomName = name;
-    d.atomName2 = name;
-    d.key = Formatted("%c%d%s%s", chain ? chain : ' ', a.resNum, a.resName.c_str(), a.atomName.c_str()).substr(0, 24);
 }
 
 // --------------------------------------------------------- NEF atom names ---
@@ -266,72 +192,25 @@ void DistanceAlternative(NoeRecord& r, int k) {
     a1.nefName = atoms[1].atomName;
     a2.nefName = atoms[2].atomName;
 
-    // An absent bound is no bound 0: no lower limit reads 0, no upper limit
-    // the target; an absent target is the mean of the bounds.
-    r.weight = v.hasWeight ? v.weight : 1.0f;
-    r.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
-    r.lower = v.hasLower ? v.lower : 0.0f;
-    r.upper = v.hasUpper ? v.upper : (v.hasTarget ? v.target : r.lower);
-    r.target = v.hasTarget ? v.target : (r.lower + r.upper) / 2.0f;
-    r.upperMinusTarget = r.upper - r.target;
-    r.targetMinusLower = r.target - r.lower;
-
+    TakeDistanceValues(r, v);
     r.annotation.clear();
-    auto note = [&](bool has, const char* label, ColumnKind kind) {
+    auto note = [&](bool has, const char* label, ValueKind kind) {
         if (has) r.annotation += label + v.text[static_cast<size_t>(kind)]->substr(0, 4);
     };
-    note(v.hasWeight, " wgt: ", ColumnKind::Weight);
-    note(v.hasUncertainty, " uncrt: ", ColumnKind::Uncertainty);
-    note(v.hasTarget, " tgt: ", ColumnKind::Target);
-    note(v.hasUpper, " up: ", ColumnKind::Upper);
-    note(v.hasLower, " lo: ", ColumnKind::Lower);
+    note(v.hasWeight, " wgt: ", ValueKind::Weight);
+    note(v.hasUncertainty, " uncrt: ", ValueKind::Uncertainty);
+    note(v.hasTarget, " tgt: ", ValueKind::Target);
+    note(v.hasUpper, " up: ", ValueKind::Upper);
+    note(v.hasLower, " lo: ", ValueKind::Lower);
 }
 
 }  // namespace
 
-void parseNOE(int first, int /*ifmt*/) {
-    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < NOE.size() && NOE[i].present; ++i) {
-        NoeRecord& r = NOE[i];
-        const int n = std::min({r.nalt, static_cast<int>(r.nef.size()), static_cast<int>(r.atom1.size()),
-                                static_cast<int>(r.atom2.size())});
-        for (int k = 0; k < n; ++k) DistanceAlternative(r, k);
-        if (IsThereAModel()) SetNoeOrden(r);
-    }
-    if (DEBUG != 0) std::printf(" .. getting out of parserNOE(): ");
-}
+void parseNOE(int first, int /*ifmt*/) { InterpretDistances(first, &NoeRecord::nef, DistanceAlternative); }
 
 // =============================================================== dihedrals ===
 
 namespace {
-
-float Wrapped(float angle) {
-    if (angle > 180.0f) return angle - 360.0f;
-    if (angle < -180.0f) return angle + 360.0f;
-    return angle;
-}
-
-// The values of one dihedral row: what the row leaves out follows from
-// what it gives (a target and half-width from the limits, across 180
-// where the interval crosses it; limits from a target and uncertainty).
-DihedralValues DihedralOfRow(const RowValues& v) {
-    DihedralValues d;
-    d.weight = v.hasWeight && v.weight != 0.0f ? v.weight : 1.0f;
-    d.target = v.hasTarget ? v.target : kUnsetBound;
-    d.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
-    d.lower = v.hasLower ? v.lower : kUnsetBound;
-    d.upper = v.hasUpper ? v.upper : kUnsetBound;
-    if (v.hasLower && v.hasUpper) {
-        const DihedralValues limits = DihedralFromLimits(v.lower, v.upper);
-        d.lower = limits.lower;
-        d.upper = limits.upper;
-        if (!v.hasTarget) d.target = limits.target;
-        if (!v.hasUncertainty) d.uncertainty = limits.uncertainty;
-    } else if (v.hasTarget) {
-        if (!v.hasLower) d.lower = Wrapped(v.target - d.uncertainty);
-        if (!v.hasUpper) d.upper = Wrapped(v.target + d.uncertainty);
-    }
-    return d;
-}
 
 void DihedralAlternative(AcoRecord& r, int k) {
     NefDesc& row = r.nef[k];
@@ -355,87 +234,14 @@ void DihedralAlternative(AcoRecord& r, int k) {
                     row.lineNumber);
     for (int g = 1; g <= 4; ++g) Describe(r.group(g)[k], atoms[g], names[g - 1]);
 
-    const DihedralValues d = DihedralOfRow(v);
-    alt.weight = d.weight;
-    alt.target = d.target;
-    alt.uncertainty = d.uncertainty;
-    alt.lower = d.lower;
-    alt.upper = d.upper;
-    alt.resNum = atoms[2].resNum;
-    alt.resName = atoms[2].resName;
-    if (k > 0) return;
-    r.weight = d.weight;
-    r.target = d.target;
-    r.uncertainty = d.uncertainty;
-    r.lower = d.lower;
-    r.upper = d.upper;
-    for (int g = 1; g <= 4; ++g) {
-        const AtomDesc& a = r.group(g)[0];
-        r.chains[g - 1] = a.chain;
-        r.resNums[g - 1] = r.resNumsRead[g - 1] = a.resNum;
-        r.resOrders[g - 1] = a.resOrder;
-        r.atomNames[g - 1] = a.atomName;
-    }
-    r.resOrder = r.group(2)[0].resOrder;
-}
-
-// The library's name of the angle of alternative k (1-based).
-void NameAngle(AcoRecord& r, int k) {
-    AcoAlternative& alt = r.alt(k);
-    const int dih = NamesToDih(alt.resName.c_str(), r.group(1)[k - 1].atomName.c_str(),
-                               r.group(2)[k - 1].atomName.c_str(), r.group(3)[k - 1].atomName.c_str(),
-                               r.group(4)[k - 1].atomName.c_str());
-    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) alt.angleName = DihLib[dih].angleName.c_str();
+    TakeDihedralValues(r, k, DihedralOfRow(v), atoms);
 }
 
 }  // namespace
 
-void parseACO(int first, int /*ifmt*/) {
-    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < ACO.size() && ACO[i].present; ++i) {
-        AcoRecord& r = ACO[i];
-        int n = std::min(r.nalt, static_cast<int>(r.nef.size()));
-        for (int g = 1; g <= 4; ++g) n = std::min(n, static_cast<int>(r.group(g).size()));
-        for (int k = 0; k < n; ++k) DihedralAlternative(r, k);
-        if (IsThereAModel()) {
-            SetAcoOrden(r);
-            if (r.resOrder > 0 && static_cast<size_t>(r.resOrder) < SeqRes.size() && !SeqRes[r.resOrder].empty())
-                for (int k = 1; k <= n; ++k) r.alt(k).resName = SeqRes[r.resOrder].c_str();
-        }
-        for (int k = 1; k <= n; ++k) NameAngle(r, k);
-        r.resName = r.alt(1).resName;
-        r.angleName = r.alt(1).angleName;
-    }
-}
+void parseACO(int first, int /*ifmt*/) { InterpretDihedrals(first, &AcoRecord::nef, DihedralAlternative); }
 
 // ==================================================================== RDC ===
-
-namespace {
-
-void FillBlock(NefDesc& block, const RowDesc& row) {
-    InitNEF(block);
-    const std::vector<std::string>& tags = *row.tags;
-    const size_t n = std::min(tags.size(), row.values.size());
-    block.assignTags(tags);
-    block.tags.resize(n);
-    block.values.assign(row.values.begin(), row.values.begin() + static_cast<long>(n));
-    block.ntags = static_cast<int>(n);
-    block.lineNumber = row.line;
-    block.listId = row.list;
-    block.asRead = 1;
-}
-
-// A TagBlock view of a held row, to read its columns as a record's.
-TagBlock RowBlock(const RowDesc& row) {
-    TagBlock b;
-    b.assignTags(*row.tags);
-    b.values = row.values;
-    b.ntags = static_cast<int>(std::min(b.tags.size(), b.values.size()));
-    return b;
-}
-
-std::string AmideProton(const std::string& name) { return name == "HN" ? "H" : name; }
-
-}  // namespace
 
 void parseRDC(const std::vector<RowDesc>& rows, int ifmt) {
     const int before = sanicount;
@@ -447,33 +253,10 @@ void parseRDC(const std::vector<RowDesc>& rows, int ifmt) {
         medium = row.medium;
         const std::string name1 = AmideProton(ProgramNameOfNef(atoms[1].resName, atoms[1].atomName));
         const std::string name2 = AmideProton(ProgramNameOfNef(atoms[2].resName, atoms[2].atomName));
-        if (name1 == name2 && atoms[1].resNum == atoms[2].resNum) {
-            std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
-            std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
-                        atoms[1].resName.c_str(), atoms[1].resNum, name2.c_str(), atoms[2].resName.c_str(),
-                        atoms[2].resNum, v.target, v.uncertainty, row.line);
-            continue;
-        }
-        std::vector<AtomDesc> side1(1), side2(1);
-        InitDesc(side1[0]);
-        InitDesc(side2[0]);
-        Describe(side1[0], atoms[1], name1);
-        Describe(side2[0], atoms[2], name2);
-        RdcRecord& r = AppendRdcRestraint(std::move(side1), std::move(side2), sanicount + 1, row.medium,
-                                          v.hasTarget ? v.target : 0.0f, v.hasUncertainty ? v.uncertainty : 0.0f);
-        r.weight = v.hasWeight && v.weight != 0.0f ? v.weight : 1.0f;
-        r.listNumber = row.list;
-        r.listName = row.framename;
-        r.category = row.framecode;
-        r.origin = row.origin;
-        r.potentialType = row.potentialType;
+        RdcRecord* made = AppendRowRdc(row, atoms, name1, name2, v);
+        if (!made) continue;
+        RdcRecord& r = *made;
         FillBlock(r.nef[0], row);
-        if (DEBUG == -1)
-            std::printf(" Parse RDC (): %5d Cons is -> %3d %3s  %5s %3d %3s  %5s %7.3f %7.3f %5.2f %d\n", r.number,
-                        r.atom1[0].resNum, r.atom1[0].resName.c_str(), r.atom1[0].atomName.c_str(), r.atom2[0].resNum,
-                        r.atom2[0].resName.c_str(), r.atom2[0].atomName.c_str(), r.value, r.error, r.weight, r.medium);
-        ResolveInModel1(r);
-        SetRdcOrden(r);
         if (!RdcMatchSequence(r))
             std::printf("    *warn* RDC  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", r.atom1[0].resNum,
                         r.atom1[0].resName.c_str(), r.atom1[0].atomName.c_str(), r.atom2[0].resNum,
@@ -527,17 +310,6 @@ std::shared_ptr<const CsColumnTags> SlotsOf(const std::vector<std::string>& tags
         slots->block[0].push_back(c >= 0 ? kShiftColumns[c].starTag : "");
     }
     return slots;
-}
-
-// The isotope of the usual NMR nuclei of an element.
-int IsotopeOfElement(char element) {
-    switch (std::toupper(static_cast<unsigned char>(element))) {
-        case 'H': return 1;
-        case 'C': return 13;
-        case 'N': return 15;
-        case 'P': return 31;
-        default: return 0;
-    }
 }
 
 void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
@@ -595,12 +367,7 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/) {
             slotsFor = row.tags;
             slots = SlotsOf(*row.tags);
         }
-        CSRecord& s = AppendShiftRecord();
-        s.listName = row.framename;
-        s.category = row.framecode;
-        s.listNumber = row.list;
-        s.columnTags = slots;
-        FillBlock(s.nef[0], row);
+        CSRecord& s = AppendRowShift(row, slots);
         const std::vector<std::string>& tags = *row.tags;
         for (size_t i = 0; i < tags.size() && i < row.values.size(); ++i) {
             const std::string& value = row.values[i];

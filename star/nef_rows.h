@@ -12,23 +12,13 @@
 #include <vector>
 
 #include "core/records.h"
+#include "star/row_fields.h"
 
 namespace quillon {
 
 // Naming conventions a NEF file's atom names are compared under: XPLOR/CNS
 // (the default), CYANA (pseudo-atoms such as QB), ROSETTA ("1HB" names).
 enum NefNaming { NEF_NAMES_XPLOR = 6, NEF_NAMES_CYANA = 3, NEF_NAMES_ROSETTA = 2005 };
-
-// One held loop row of a chemical-shift or RDC frame, kept until the frame
-// ends; the tags are the loop's, shared by all its rows.
-struct RowDesc {
-    int list = 0;      // number of the frame's list (lista)
-    int medium = 0;    // alignment medium of an RDC frame
-    int line = 0;      // line of the row in the file
-    std::string framecode, framename, origin, potentialType;   // the frame's code, list name, values
-    std::shared_ptr<const std::vector<std::string>> tags;
-    std::vector<std::string> values;
-};
 
 // Interprets the columns of every distance record from NOE[first] to the
 // end record: atoms (names in the program's convention), bounds, weight.

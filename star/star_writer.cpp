@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/star_names.h"
+#include "star/row_fields.h"
 
 namespace quillon {
 
@@ -29,8 +30,6 @@ const LoopLayout kDistanceLoop{"         %s\n", "        ", DistanceValueForm};
 const LoopLayout kTorsionLoop{"         %s\n", "", TorsionValueForm};
 
 bool HasRows(const std::vector<NefDesc>& blocks) { return !blocks.empty() && blocks[0].ntags > 0; }
-
-bool StarSequenceRead() { return seqstar.size() > 1 && seqstar[1].row.ntags > 0; }
 
 std::vector<const NefDesc*> Pointers(const std::vector<NefDesc>& rows) {
     std::vector<const NefDesc*> pointers;
@@ -86,7 +85,7 @@ void WriteConstraintFrames(std::FILE* out, const std::vector<Record>& list, cons
 }  // namespace
 
 std::string StarEntityFrameName() {
-    if (!StarSequenceRead() || Trimmed(seqstar[1].frameCode).empty()) return kMadeEntityFrame;
+    if (!rows::StarSequenceHeld() || Trimmed(seqstar[1].frameCode).empty()) return kMadeEntityFrame;
     return StarFrameName("", seqstar[1].frameCode);
 }
 
@@ -115,7 +114,7 @@ void WriteNmrStarText(std::FILE* out, const StarTextRequest& request) {
 
 void write_seq_star(std::FILE* out) {
     std::vector<NefDesc> rows;
-    if (StarSequenceRead()) {
+    if (rows::StarSequenceHeld()) {
         for (size_t r = 1; r < seqstar.size(); ++r)
             if (seqstar[r].row.ntags > 0) rows.push_back(seqstar[r].row);
     } else {

@@ -122,10 +122,10 @@ TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
     }
 }
 
-TEST(ReadCommand, ReadersNotBuiltYetSaySo) {
+TEST(ReadCommand, AnNmrStarFileThatCannotBeOpenedIsNamed) {
     RunResult r = run("read star x.str\nfoo\n");
     EXPECT_EQ(r.status, 1);   // foo
-    EXPECT_TRUE(has(r, "Quillon> reading NMR-STAR files is not available yet in this version\n"));
+    EXPECT_NE(r.err.find("  > READER: cannot open the NMR-STAR file `x.str'"), std::string::npos);
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
 }
 

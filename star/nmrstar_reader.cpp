@@ -1,0 +1,638 @@
+#include "star/nmrstar_reader.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/atom_index.h"
+#include "core/formats.h"
+#include "core/libnames.h"
+#include "core/library.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/classify.h"
+#include "restraints/nef_blocks.h"
+#include "restraints/restraint_builder.h"
+#include "star/nef_rows.h"
+#include "star/nmrstar_rows.h"
+#include "star/row_fields.h"
+#include "star/star_scanner.h"
+
+namespace quillon {
+
+using namespace rows;
+
+namespace {
+
+const char* const kCaller = "scanNMRSTAR():";
+
+bool Contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
+
+bool ContainsNoCase(const std::string& text, const char* part) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(part) != std::string::npos;
+}
+
+enum class FrameKind { None, Sequence, Assembly, Shifts, Distances, Torsions, Coordinates, Rdcs, Peaks };
+
+// The kind a frame's category names, by the first substring found.
+FrameKind KindOf(std::string_view category) {
+    if (Contains(category, "spectral_peak_list")) return FrameKind::Peaks;
+    if (Contains(category, "assigned_chemical_shifts")) return FrameKind::Shifts;
+    if (Contains(category, "general_distance_constraints")) return FrameKind::Distances;
+    if (Contains(category, "conformer_family_coord_set")) return FrameKind::Coordinates;
+    if (Contains(category, "torsion_angle_constraints")) return FrameKind::Torsions;
+    if (Contains(category, "RDC_constraints") || Contains(category, "RDCs")) return FrameKind::Rdcs;
+    if (Contains(category, "entity")) return FrameKind::Sequence;
+    // The wwPDB's restraint files give the sequence in the assembly frame.
+    if (category == "assembly") return FrameKind::Assembly;
+    return FrameKind::None;
+}
+
+// The loop categories whose rows a section reads; other loops of its frame
+// are no part of it.
+bool OwnLoop(FrameKind kind, std::string_view category) {
+    auto is = [&](const char* name) {
+        return category.size() == std::strlen(name) && strncasecmp(category.data(), name, category.size()) == 0;
+    };
+    switch (kind) {
+        case FrameKind::Sequence: return is("_Entity_poly_seq");
+        case FrameKind::Assembly: return is("_Chem_comp_assembly");
+        case FrameKind::Shifts: return is("_Atom_chem_shift");
+        case FrameKind::Distances: return is("_Gen_dist_constraint");
+        case FrameKind::Torsions: return is("_Torsion_angle_constraint");
+        case FrameKind::Rdcs: return is("_RDC_constraint") || is("_RDC");
+        default: return false;
+    }
+}
+
+// The warning for a tag the keyword library does not know.
+void WarnTag(FrameKind kind, const std::string& tag, int line) {
+    switch (kind) {
+        case FrameKind::Sequence:
+        case FrameKind::Assembly:
+            std::printf("      NMR-STAR scanner: '%s' word not recognized in sequence saveframe ", tag.c_str());
+            std::printf(" line %6d \n", line);
+            break;
+        case FrameKind::Distances:
+            std::printf("      NMRSTAR scanner: '%s'  word not recognized in distance restraint, line %6d \n",
+                        tag.c_str(), line);
+            break;
+        case FrameKind::Torsions:
+            std::printf("      NMR-STAR scanner: '%s'  word not recognized in dihedral restraint, line %6d \n",
+                        tag.c_str(), line);
+            break;
+        case FrameKind::Shifts:
+            std::printf("      NMR-STAR scanner: '%s'  word not recognized in CSH %6d \n", tag.c_str(), line);
+            break;
+        case FrameKind::Rdcs:
+            std::printf("     ** NMR-STAR scanner: '%s'  word not recognized in RDC %6d \n", tag.c_str(), line);
+            break;
+        default: break;
+    }
+}
+
+// Whether a tag's item (the name after its category) is `item`, case ignored.
+bool ItemIs(const std::string& tag, const char* item) {
+    const size_t dot = tag.find('.');
+    return dot != std::string::npos && strcasecmp(tag.c_str() + dot + 1, item) == 0;
+}
+
+int NamingOfFile(const char* filename) {
+    const std::string name = filename ? filename : "";
+    int ifmt = NEF_NAMES_XPLOR;
+    if (Contains(name, "cya")) ifmt = NEF_NAMES_CYANA;
+    if (Contains(name, "ros")) ifmt = NEF_NAMES_ROSETTA;
+    if (Contains(name, "cns") || Contains(name, "xpl")) ifmt = NEF_NAMES_XPLOR;
+    return ifmt;
+}
+
+// The whole stream as text, read line by line; carriage returns become
+// blanks, so files with Windows line ends read as any other.
+bool ReadNmrStarText(std::FILE* in, std::string& text) {
+    std::vector<char> buffer(4097);
+    const int size = static_cast<int>(buffer.size()) - 1;
+    for (int n; (n = starlin(buffer.data(), size, in)) > 0;) {
+        text.append(buffer.data(), static_cast<size_t>(n));
+        if (n < size) text += '\n';
+    }
+    return !std::ferror(in);
+}
+
+// ---------------------------------------------------------------- reader ---
+
+class StarReader {
+public:
+    StarReader(const StarSelection& selection, int ifmt)
+        : sel_(selection), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1) {}
+
+    void run(std::string_view text);
+
+private:
+    void frameBegin(std::string_view name);
+    void item(const StarToken& tag, const StarToken& value);
+    void loopBegin(const std::vector<StarToken>& tags, int line);
+    void row(const std::vector<StarToken>& values, int line);
+    void frameEnd();
+    void endOfFile();
+
+    bool takes(FrameKind kind) const;
+    void openSection();
+    void beginSequence();
+
+    bool nextResidue(int line);
+    void sequenceRow(const std::vector<std::string>& values, int line);
+    void assemblyRow(const std::vector<std::string>& values, int line);
+    void distanceRow(const std::vector<std::string>& values, int line);
+    void torsionRow(const std::vector<std::string>& values, int line);
+    void holdRow(const std::vector<std::string>& values, int line);
+    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const;
+    // True when the row is another alternative of the restraint read last.
+    bool continuesRestraint(const std::vector<std::string>& values, int& id);
+    template <typename Record>
+    void takeFrame(Record& r, int id) const;
+    void guessNamingOfFrame();
+
+    StarSelection sel_;
+    int ifmt_;
+
+    FrameKind kind_ = FrameKind::None;
+    bool open_ = false;
+    std::string framecode_, framename_, list_;
+
+    bool ownLoop_ = false;
+    std::shared_ptr<const std::vector<std::string>> tags_;
+    int idColumn_ = -1;
+    std::vector<int> atomColumns_;
+
+    RowIds ids_;
+    int ctpart_ = 0;
+    const int firstNoe_, firstAco_;
+    int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
+    bool noesFull_ = false;
+
+    // The sequence: numbered from 1 in every call.
+    bool sequenceStarted_ = false;
+    bool sequenceFrame_ = false;   // the open frame gives residues
+    int resno_ = 0, chainNumber_ = 0;
+
+    std::vector<RowDesc> held_;
+};
+
+bool StarReader::takes(FrameKind kind) const {
+    switch (kind) {
+        // A sequence replaces only a sequence read from NMR-STAR, and never
+        // the residues of models held.
+        case FrameKind::Sequence:
+        case FrameKind::Assembly:
+            return sel_.sequence && !IsThereAModel() && (!HaveSequence || sequenceStarted_ || StarSequenceHeld());
+        case FrameKind::Shifts: return sel_.shifts;
+        case FrameKind::Distances: return sel_.distances;
+        case FrameKind::Torsions: return sel_.dihedrals;
+        case FrameKind::Rdcs: return sel_.rdcs;
+        case FrameKind::Peaks: return sel_.peaks;
+        default: return false;
+    }
+}
+
+void StarReader::run(std::string_view text) {
+    StarScanner scan(text);
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+        switch (e) {
+            case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
+            case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
+            case StarEvent::LoopBegin: loopBegin(scan.Tags(), scan.Line()); break;
+            case StarEvent::LoopRow: row(scan.Row(), scan.Line()); break;
+            case StarEvent::LoopEnd: ownLoop_ = false; break;
+            case StarEvent::FrameEnd: frameEnd(); break;
+            case StarEvent::Problem:
+                if (open_)
+                    std::printf("      NMR-STAR scanner: %s, line %6d \n", scan.Message().c_str(), scan.Line());
+                break;
+            default: break;
+        }
+    }
+    endOfFile();
+}
+
+void StarReader::frameBegin(std::string_view name) {
+    framename_ = std::string(name);
+    framecode_ = framename_;
+    kind_ = FrameKind::None;
+    open_ = ownLoop_ = false;
+}
+
+void StarReader::item(const StarToken& tag, const StarToken& value) {
+    if (Contains(tag.text, ".Sf_framecode")) {
+        framecode_ = std::string(value.text);
+    } else if (Contains(tag.text, ".Sf_category")) {
+        const FrameKind kind = KindOf(value.text);
+        if (kind == FrameKind::None) return;
+        kind_ = kind;
+        list_ = std::string(value.text);
+        if (takes(kind_)) openSection();
+    }
+}
+
+void StarReader::openSection() {
+    open_ = true;
+    ctpart_ = 0;
+    ids_.restart();
+    held_.clear();
+    switch (kind_) {
+        case FrameKind::Sequence: beginSequence(); break;
+        case FrameKind::Distances:
+            ++lista;
+            std::printf("\n --- Distance restraint extraction for %s --- \n", framename_.c_str());
+            break;
+        case FrameKind::Torsions:
+            ++lista;
+            std::printf("\n --- Dihedral restraints (ACO) data extraction for %s --- \n", framename_.c_str());
+            break;
+        case FrameKind::Shifts:
+            ++lista;
+            std::printf("\n --- Chemical Shift extraction --- ");
+            break;
+        case FrameKind::Peaks:
+            ++lista;
+            std::printf("\n --- Peak list data extraction --- \n");
+            break;
+        case FrameKind::Rdcs:
+            ++lista;
+            std::printf("\n --- RDC data extraction --- \n");
+            NextMedium();
+            break;
+        default: break;
+    }
+}
+
+// An assembly frame gives the sequence only when it holds an assembly loop.
+void StarReader::beginSequence() {
+    sequenceFrame_ = true;
+    std::printf("\n --- Sequence data extraction --- \n");
+    if (sequenceStarted_) return;
+    sequenceStarted_ = true;
+    resno_ = chainNumber_ = 0;
+    std::vector<SeqStarRecord>(1).swap(seqstar);
+    std::vector<SeqNefRecord>(1).swap(seqnef);
+    StartSequence();
+}
+
+void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
+    ownLoop_ = false;
+    if (!open_ || tags.empty() || !OwnLoop(kind_, StarCategory(tags[0].text))) return;
+    if (kind_ == FrameKind::Assembly && !sequenceFrame_) beginSequence();
+    if (CheckNcol(static_cast<int>(tags.size()), kCaller) != 0) {
+        std::printf("      NMR-STAR scanner: the rows of the loop at line %6d are passed over \n", line);
+        return;
+    }
+    auto names = std::make_shared<std::vector<std::string>>();
+    atomColumns_.clear();
+    for (size_t i = 0; i < tags.size(); ++i) {
+        names->emplace_back(tags[i].text);
+        if (!IsBMRBkeyword(names->back().c_str())) WarnTag(kind_, names->back(), tags[i].line);
+        if (ContainsNoCase(names->back(), "atom_name") || ContainsNoCase(names->back(), "atom_id_"))
+            atomColumns_.push_back(static_cast<int>(i));
+    }
+    idColumn_ = StarColumn(tags, "ID");
+    tags_ = std::move(names);
+    if (kind_ == FrameKind::Sequence) seqstar[0].row.ntags = static_cast<int>(tags.size());
+    ownLoop_ = true;
+}
+
+void StarReader::row(const std::vector<StarToken>& values, int line) {
+    if (!ownLoop_) return;
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const StarToken& v : values) {
+        if (v.text.size() >= static_cast<size_t>(MAXTAGLEN)) {
+            std::printf("      NMR-STAR scanner: a value of more than %d characters, row refused, line %6d \n",
+                        MAXTAGLEN - 1, line);
+            return;
+        }
+        texts.emplace_back(v.text);
+    }
+    if (DEBUG == -1) {
+        for (size_t i = 0; i < texts.size(); ++i) std::printf("\n       %s: %s", (*tags_)[i].c_str(), texts[i].c_str());
+        std::printf("\n");
+    }
+    switch (kind_) {
+        case FrameKind::Sequence: sequenceRow(texts, line); break;
+        case FrameKind::Assembly: assemblyRow(texts, line); break;
+        case FrameKind::Distances: distanceRow(texts, line); break;
+        case FrameKind::Torsions: torsionRow(texts, line); break;
+        case FrameKind::Shifts:
+        case FrameKind::Rdcs: holdRow(texts, line); break;
+        default: break;
+    }
+}
+
+void StarReader::frameEnd() {
+    if (!open_) {
+        kind_ = FrameKind::None;
+        return;
+    }
+    switch (kind_) {
+        case FrameKind::Sequence:
+        case FrameKind::Assembly:
+            if (!sequenceFrame_) break;
+            EndSequence(resno_, chainNumber_);
+            BuildNEFseqrecords();
+            std::printf("  %9d residues read \n", resno_);
+            std::printf(" --- End of frame for sequence data --- \n");
+            break;
+        case FrameKind::Distances:
+            guessNamingOfFrame();
+            std::printf(" %9d distance restr. read from '%s' %s\n", ctpart_, list_.c_str(), framename_.c_str());
+            std::printf(" --- End of frame for distance restraints --- \n");
+            break;
+        case FrameKind::Torsions:
+            std::printf(" %9d ACO read from '%s' %s\n", ctpart_, list_.c_str(), framename_.c_str());
+            std::printf(" --- End of frame for ACOs --- \n");
+            break;
+        case FrameKind::Shifts:
+            if (!held_.empty()) parse_starCSH(held_, ifmt_);
+            if (DEBUG == -1)
+                for (const RowDesc& r : held_) {
+                    for (const std::string& v : r.values) std::printf("%8s ", v.c_str());
+                    std::printf("\n");
+                }
+            std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
+            std::printf(" --- End of frame for Chemical shifts --- \n");
+            break;
+        case FrameKind::Peaks:
+            std::printf(" from %s '%s' \n", list_.c_str(), framename_.c_str());
+            std::printf(" *** Not worked right now *** \n");
+            std::printf(" --- End of frame for Peak List --- \n");
+            break;
+        case FrameKind::Rdcs:
+            if (!held_.empty()) parse_starRDC(held_, ifmt_);
+            std::printf(" %6d RDCs read from %s '%s' \n", static_cast<int>(held_.size()), list_.c_str(),
+                        framename_.c_str());
+            std::printf("     from %s '%s' \n", list_.c_str(), framename_.c_str());
+            std::printf(" --- End of frame for RDCs --- \n");
+            break;
+        default: break;
+    }
+    held_.clear();
+    open_ = ownLoop_ = sequenceFrame_ = false;
+    kind_ = FrameKind::None;
+}
+
+// -------------------------------------------------------------- sequence ---
+
+// Counts the residue of a row; false beyond the residues a sequence holds.
+bool StarReader::nextResidue(int line) {
+    if (resno_ + 1 >= MAXRES) {
+        if (resno_ + 1 == MAXRES)
+            std::printf("      NMR-STAR scanner: more than %d residues, the rest passed over, line %6d \n",
+                        MAXRES - 1, line);
+        resno_ = MAXRES;
+        return false;
+    }
+    ++resno_;
+    return true;
+}
+
+// An assembly row names the residue by its author chain and number, or by
+// its entity assembly and index; it keeps no NMR-STAR sequence row (the
+// entity frame written holds _Entity_poly_seq rows).
+void StarReader::assemblyRow(const std::vector<std::string>& values, int line) {
+    if (!nextResidue(line)) return;
+    const std::vector<std::string>& tags = *tags_;
+    auto value = [&](const char* item) -> const std::string* {
+        for (size_t i = 0; i < tags.size() && i < values.size(); ++i)
+            if (ItemIs(tags[i], item) && Usable(values[i]))
+                return &values[i];
+        return nullptr;
+    };
+    char chain = ' ';
+    if (const std::string* v = value("Auth_asym_ID")) chain = (*v)[0];
+    else if (const std::string* e = value("Entity_assembly_ID")) chain = ChainOfEntity(*e);
+    int number = 0;
+    if (const std::string* v = value("Auth_seq_ID")) IntegerOf(*v, number);
+    else if (const std::string* c = value("Comp_index_ID")) IntegerOf(*c, number);
+    std::string name;
+    if (const std::string* v = value("Comp_ID")) name = v->substr(0, 3);
+    else if (const std::string* a = value("Auth_comp_ID")) name = a->substr(0, 3);
+    AddSequenceResidue(resno_, number, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
+    ModelRecord& m = MODELS[0];
+    if (resno_ == 1) m.firstResNum = number;
+    m.lastResNum = number;
+}
+
+void StarReader::sequenceRow(const std::vector<std::string>& values, int line) {
+    if (!nextResidue(line)) return;
+    const std::vector<std::string>& tags = *tags_;
+    SeqStarRecord& s = seqstar.emplace_back();
+    s.frameCode = framecode_;
+    s.row = rowBlock(values, line, resno_);
+    char chain = ' ';
+    for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
+        const std::string& tag = tags[i];
+        const std::string& v = values[i];
+        if (Contains(tag, "_Entity_poly_seq.Entity_ID")) {
+            int entity = 0;
+            if (IntegerOf(v, entity)) s.entity = static_cast<int16_t>(entity);
+            if (!Contains(v, "AXI")) chain = ChainOfEntity(v);
+        } else if (Contains(tag, "_Entity_poly_seq.Num")) {
+            IntegerOf(v, s.number);
+        } else if (Contains(tag, "_Entity_poly_seq.Comp_index_ID")) {
+            IntegerOf(v, s.order);
+        } else if (Contains(tag, "_Entity_poly_seq.Mon_ID")) {
+            s.resName = v.substr(0, 3);
+        } else if (Contains(tag, "_Entity_poly_seq.Entry_ID")) {
+            s.entry = v;
+        }
+    }
+    s.chain = std::string(1, chain);
+    AddSequenceResidue(resno_, s.number, s.resName.c_str(), s.chain, chainNumber_);
+    ModelRecord& m = MODELS[0];
+    if (resno_ == 1) m.firstResNum = s.number;
+    m.lastResNum = s.number;
+}
+
+// ------------------------------------------------------------ restraints ---
+
+NefDesc StarReader::rowBlock(const std::vector<std::string>& values, int line, int number) const {
+    NefDesc b;
+    InitStar(b);
+    b.assignTags(*tags_);
+    b.values = values;
+    b.ntags = static_cast<int>(values.size());
+    b.lineNumber = line;
+    b.number = number;
+    b.listId = lista;
+    b.asRead = 1;
+    b.frameName = framename_;
+    b.frameCode = framecode_;
+    return b;
+}
+
+// A loop without an ID column makes each row a restraint of its own.
+bool StarReader::continuesRestraint(const std::vector<std::string>& values, int& id) {
+    const bool hasId = idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
+    if (!hasId) id = ctpart_ + 1;
+    return ids_.continues(hasId, id);
+}
+
+template <typename Record>
+void StarReader::takeFrame(Record& r, int id) const {
+    r.listName = framename_;
+    r.category = framecode_;
+    r.number = id;
+    r.listNumber = lista;
+}
+
+// The naming convention a distance frame's name tells.
+void StarReader::guessNamingOfFrame() {
+    if (ContainsNoCase(framename_, "cya") || ContainsNoCase(framename_, "dya")) ifmt_ = NEF_NAMES_CYANA;
+    if (ContainsNoCase(framename_, "cns") || ContainsNoCase(framename_, "xpl")) ifmt_ = NEF_NAMES_XPLOR;
+    if (ContainsNoCase(framename_, "ros")) ifmt_ = NEF_NAMES_ROSETTA;
+}
+
+void StarReader::distanceRow(const std::vector<std::string>& values, int line) {
+    for (int c : atomColumns_) {
+        if (Contains(values[c], "Q")) ifmt_ = NEF_NAMES_CYANA;
+        if (Contains(values[c], "1H")) ifmt_ = NEF_NAMES_ROSETTA;
+    }
+    int id = 0;
+    const NefDesc block = rowBlock(values, line, 0);
+    if (continuesRestraint(values, id) && !noesFull_) {
+        NoeRecord& r = NOE[noecount];
+        AddDistanceAlternative(r, block);
+        r.star.back() = block;
+        r.star.back().number = r.nef.back().number = id;
+        ++ambiguousNoes_;
+        ++ctpart_;
+    } else if (noecount + 1 >= MAXNOES) {
+        // The rest of the file's distance restraints are passed over; what
+        // was read is kept and made usable.
+        if (!noesFull_) std::printf(" \n\n ** Recompile increasing MAXNOES \n");
+        noesFull_ = true;
+        ids_.refuse(false);
+    } else {
+        NoeRecord& r = AppendDistanceRow(block);
+        r.star[0] = block;
+        r.star[0].number = r.nef[0].number = id;
+        takeFrame(r, id);
+        ++ctpart_;
+    }
+}
+
+void StarReader::torsionRow(const std::vector<std::string>& values, int line) {
+    const char* chain = CyanaDimer ? "A" : " ";
+    int id = 0;
+    NefDesc block = rowBlock(values, line, 0);
+    if (!continuesRestraint(values, id)) {
+        block.number = id;
+        AcoRecord& r = AppendDihedralRow(block, chain);
+        r.star[0] = block;
+        takeFrame(r, id);
+        StartDihedralRow(r, id);
+        ++ctpart_;
+        return;
+    }
+    AcoRecord& r = ACO[acocount];
+    if (r.nalt >= MAXACOALT) {
+        std::printf("      NMR-STAR scanner: torsion restraint %d has %d alternatives, row refused, line %6d \n", id,
+                    MAXACOALT, line);
+        return;
+    }
+    block.number = id;
+    AddDihedralAlternative(r, block, chain);
+    r.star.back() = block;
+    ++ambiguousAcos_;
+}
+
+void StarReader::holdRow(const std::vector<std::string>& values, int line) {
+    held_.push_back(HeldRow(line, framecode_, framename_, tags_, values));
+}
+
+// ---------------------------------------------------------- end of file ---
+
+void StarReader::endOfFile() {
+    std::printf("\n");
+    const bool newNoes = noecount >= firstNoe_, newAcos = acocount >= firstAco_;
+    if (newNoes || newAcos || sanicount >= 1) {
+        std::printf("    Summary\n");
+        LibRecords = NefAtomLibrary();
+    }
+    if (cshiftcount >= 1) std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
+    if (sel_.rdcs && sanicount >= 1) {
+        AssignSequenceNameToRDC();
+        CheckRdcLibraryNames(LibRecords, ifmt_, 1);
+        std::printf("    > NMR-STAR parser: %5d RDC read \n", sanicount);
+    }
+    if (sel_.dihedrals && newAcos) {
+        parse_starACO(firstAco_, ifmt_);
+        AcoTrue = 1;
+        ReportRestraints("NMR-STAR", "ACO", acocount, ambiguousAcos_);
+    }
+    if (sel_.distances && newNoes) {
+        parse_starNOE(firstNoe_, ifmt_);
+        ConsTrue = 1;
+        // The names are IUPAC names once interpreted.
+        LibraryStepsForNoes(firstNoe_, LibRecords, FMT_DISCOVER_NAMES,
+                            "   > NMR-PARSER parser: .. assigning library names ");
+        if (!NOEmatched) WarnNotMatched("noe");
+        ReportRestraints("NMR-STAR", "NOE", noecount, ambiguousNoes_);
+        BuildNEFnoerecords(NOE, firstNoe_);
+        AssignRestraints(NOE, 1);
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+StarSelection StarSelectionOf(const char* what) {
+    const std::string word = what ? what : "";
+    const bool all = Contains(word, "all");
+    const bool restraints = strncasecmp(word.c_str(), "cons", 4) == 0;
+    StarSelection s;
+    s.sequence = Contains(word, "seq") || all;
+    s.shifts = Contains(word, "shi") || all;
+    s.distances = Contains(word, "noe") || all || restraints;
+    s.dihedrals = Contains(word, "aco") || Contains(word, "dih") || all || restraints;
+    s.rdcs = Contains(word, "rdc") || all || restraints;
+    s.coordinates = Contains(word, "coo") || all;
+    s.peaks = Contains(word, "peak") || all;
+    return s;
+}
+
+int CheckNcol(int ncol, const char* caller) {
+    if (ncol <= MAXCOLS - 1) return 0;
+    std::printf("\n\n **ERR** in %s,  ncol > MAXCOLS [%d], increase MAXCOLS and recompile \n\n", caller, MAXCOLS);
+    return -1;
+}
+
+int starlin(char* buffer, int size, std::FILE* stream) {
+    if (size < 1) return 0;
+    int n = 0;
+    while (n < size) {
+        const int c = std::fgetc(stream);
+        if (c == EOF) return n;
+        if (c == '\n') {
+            buffer[n++] = ' ';
+            if (n < size) buffer[n] = '\0';
+            return n;
+        }
+        buffer[n++] = c == '\r' ? ' ' : static_cast<char>(c);
+    }
+    return n;
+}
+
+void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename) {
+    std::string text;
+    if (!ReadNmrStarText(stream, text))
+        std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
+    StarReader(StarSelectionOf(what), NamingOfFile(filename)).run(text);
+}
+
+}  // namespace quillon

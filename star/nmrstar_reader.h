@@ -1,0 +1,40 @@
+// Reader of NMR-STAR 3 files (BMRB entries, the wwPDB's restraint files and
+// the files this program writes): the sequence, chemical shifts and
+// distance, torsion and RDC restraints, each restraint and shift keeping
+// the row it was read from in its NMR-STAR block. Frames are known by their
+// ".Sf_category" value; only the rows of a frame's own loop are read.
+#pragma once
+#include <cstdio>
+
+namespace quillon {
+
+// What a selector word takes: "all" everything; "seq" the sequence;
+// "shi" shifts; "noe" distance restraints; "aco" or "dih" torsion
+// restraints; "rdc" RDCs; "cons" (a word beginning so) the three
+// restraint kinds; "coo" coordinate frames; "peak" peak lists (announced).
+struct StarSelection {
+    bool sequence = false, shifts = false, distances = false, dihedrals = false, rdcs = false,
+         coordinates = false, peaks = false;
+};
+StarSelection StarSelectionOf(const char* what);
+
+// Reads the stream to its end. Kinds the selector does not take keep their
+// records, counts and flags; the sequence is read while none is known or
+// the one held came from an NMR-STAR file, and numbered from 1 in every
+// call. `filename` guesses the naming convention of the atom names (CYANA
+// "cya", ROSETTA "ros", else XPLOR/CNS). The caller opens and closes the
+// stream.
+void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename);
+
+// The column guard of loop rows: 0 for at most 149 fields; more are
+// refused with a message naming the caller (-1).
+int CheckNcol(int ncol, const char* caller);
+
+// Reads characters until a line feed, the end of the stream or `size`
+// characters: a carriage return is stored as a blank, a line feed as a
+// blank followed by a terminator. Returns the number of characters stored
+// (that blank included); no terminator is added at the end of the stream or
+// when `size` characters were stored; 0 for a size below 1.
+int starlin(char* buffer, int size, std::FILE* stream);
+
+}  // namespace quillon

@@ -1,0 +1,351 @@
+#include "star/row_fields.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/atom_index.h"
+#include "core/libnames.h"
+#include "core/residues.h"
+#include "core/library.h"
+#include "core/nomenclature.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "star/nef_rows.h"
+
+namespace quillon {
+namespace rows {
+
+bool IsNull(const std::string& v) { return v.empty() || v == "." || v == "?"; }
+
+bool Usable(const std::string& v) { return !IsNull(v) && v.find('@') == std::string::npos; }
+
+bool NumberOf(const std::string& v, float& out) {
+    if (!Usable(v)) return false;
+    char* end = nullptr;
+    const double d = std::strtod(v.c_str(), &end);
+    if (end == v.c_str()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool IntegerOf(const std::string& v, int& out) {
+    if (!Usable(v)) return false;
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (end == v.c_str()) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+std::string LowerItem(const std::string& tag) {
+    const size_t dot = tag.find('.');
+    std::string item = dot == std::string::npos ? tag : tag.substr(dot + 1);
+    for (char& c : item) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return item;
+}
+
+int AtomOfItem(const std::string& item, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (item.size() != n + 1 || item.compare(0, n, prefix) != 0) return 0;
+    const char d = item[n];
+    return d >= '1' && d <= '4' ? d - '0' : 0;
+}
+
+bool RowValues::take(ValueKind kind, const std::string& value) {
+    float x = 0;
+    if (!NumberOf(value, x)) return false;
+    text[static_cast<size_t>(kind)] = &value;
+    switch (kind) {
+        case ValueKind::Weight: hasWeight = true, weight = x; break;
+        case ValueKind::Target: hasTarget = true, target = x; break;
+        case ValueKind::Uncertainty: hasUncertainty = true, uncertainty = x; break;
+        case ValueKind::Lower: hasLower = true, lower = x; break;
+        case ValueKind::Upper: hasUpper = true, upper = x; break;
+        case ValueKind::Count: break;
+    }
+    return true;
+}
+
+void Describe(AtomDesc& d, const RowAtom& a, const std::string& name) {
+    d.present = true;
+    d.resNum = d.resNumRead = a.resNum;
+    d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.hasChain ? a.chain : ' ') : 0;
+    char chain = a.chain;
+    if (!a.hasChain && d.resOrder > 0) chain = MODELS[0].DIH[d.resOrder].chain[0];
+    const char chainText[2] = {chain ? chain : ' ', '\0'};
+    d.chain = chainText;
+    d.resName = a.resName;
+    d.atomName = name;
+    d.atomName2 = name;
+    d.key = Formatted("%c%d%s%s", chain ? chain : ' ', a.resNum, a.resName.c_str(), a.atomName.c_str()).substr(0, 24);
+}
+
+void TakeDistanceValues(NoeRecord& r, const RowValues& v) {
+    r.weight = v.hasWeight ? v.weight : 1.0f;
+    r.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
+    r.lower = v.hasLower ? v.lower : 0.0f;
+    r.upper = v.hasUpper ? v.upper : (v.hasTarget ? v.target : r.lower);
+    r.target = v.hasTarget ? v.target : (r.lower + r.upper) / 2.0f;
+    r.upperMinusTarget = r.upper - r.target;
+    r.targetMinusLower = r.target - r.lower;
+}
+
+namespace {
+
+float Wrapped(float angle) {
+    if (angle > 180.0f) return angle - 360.0f;
+    if (angle < -180.0f) return angle + 360.0f;
+    return angle;
+}
+
+}  // namespace
+
+DihedralValues DihedralOfRow(const RowValues& v) {
+    DihedralValues d;
+    d.weight = v.hasWeight && v.weight != 0.0f ? v.weight : 1.0f;
+    d.target = v.hasTarget ? v.target : kUnsetBound;
+    d.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
+    d.lower = v.hasLower ? v.lower : kUnsetBound;
+    d.upper = v.hasUpper ? v.upper : kUnsetBound;
+    if (v.hasLower && v.hasUpper) {
+        const DihedralValues limits = DihedralFromLimits(v.lower, v.upper);
+        d.lower = limits.lower;
+        d.upper = limits.upper;
+        if (!v.hasTarget) d.target = limits.target;
+        if (!v.hasUncertainty) d.uncertainty = limits.uncertainty;
+    } else if (v.hasTarget) {
+        if (!v.hasLower) d.lower = Wrapped(v.target - d.uncertainty);
+        if (!v.hasUpper) d.upper = Wrapped(v.target + d.uncertainty);
+    }
+    return d;
+}
+
+void TakeDihedralValues(AcoRecord& r, int k, const DihedralValues& d, const std::array<RowAtom, 5>& atoms) {
+    AcoAlternative& alt = r.alt(k + 1);
+    alt.weight = d.weight;
+    alt.target = d.target;
+    alt.uncertainty = d.uncertainty;
+    alt.lower = d.lower;
+    alt.upper = d.upper;
+    alt.resNum = atoms[2].resNum;
+    alt.resName = atoms[2].resName;
+    if (k > 0) return;
+    r.weight = d.weight;
+    r.target = d.target;
+    r.uncertainty = d.uncertainty;
+    r.lower = d.lower;
+    r.upper = d.upper;
+    for (int g = 1; g <= 4; ++g) {
+        const AtomDesc& a = r.group(g)[0];
+        r.chains[g - 1] = a.chain;
+        r.resNums[g - 1] = r.resNumsRead[g - 1] = a.resNum;
+        r.resOrders[g - 1] = a.resOrder;
+        r.atomNames[g - 1] = a.atomName;
+    }
+    r.resOrder = r.group(2)[0].resOrder;
+}
+
+void NameAngle(AcoRecord& r, int k) {
+    AcoAlternative& alt = r.alt(k);
+    const int dih = NamesToDih(alt.resName.c_str(), r.group(1)[k - 1].atomName.c_str(),
+                               r.group(2)[k - 1].atomName.c_str(), r.group(3)[k - 1].atomName.c_str(),
+                               r.group(4)[k - 1].atomName.c_str());
+    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) alt.angleName = DihLib[dih].angleName.c_str();
+}
+
+void InterpretDistances(int first, std::vector<NefDesc> NoeRecord::*rows, void (*alternative)(NoeRecord&, int)) {
+    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < NOE.size() && NOE[i].present; ++i) {
+        NoeRecord& r = NOE[i];
+        const int n = std::min({r.nalt, static_cast<int>((r.*rows).size()), static_cast<int>(r.atom1.size()),
+                                static_cast<int>(r.atom2.size())});
+        for (int k = 0; k < n; ++k) alternative(r, k);
+        if (IsThereAModel()) SetNoeOrden(r);
+    }
+    if (DEBUG != 0) std::printf(" .. getting out of parserNOE(): ");
+}
+
+namespace {
+
+void FinishDihedral(AcoRecord& r, int alternatives) {
+    if (IsThereAModel()) {
+        SetAcoOrden(r);
+        if (r.resOrder > 0 && static_cast<size_t>(r.resOrder) < SeqRes.size() && !SeqRes[r.resOrder].empty())
+            for (int k = 1; k <= alternatives; ++k) r.alt(k).resName = SeqRes[r.resOrder].c_str();
+    }
+    for (int k = 1; k <= alternatives; ++k) NameAngle(r, k);
+    r.resName = r.alt(1).resName;
+    r.angleName = r.alt(1).angleName;
+}
+
+}  // namespace
+
+void InterpretDihedrals(int first, std::vector<NefDesc> AcoRecord::*rows, void (*alternative)(AcoRecord&, int)) {
+    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < ACO.size() && ACO[i].present; ++i) {
+        AcoRecord& r = ACO[i];
+        int n = std::min({r.nalt, static_cast<int>((r.*rows).size()), static_cast<int>(r.nef.size())});
+        for (int g = 1; g <= 4; ++g) n = std::min(n, static_cast<int>(r.group(g).size()));
+        for (int k = 0; k < n; ++k) alternative(r, k);
+        FinishDihedral(r, n);
+    }
+}
+
+void FillBlock(NefDesc& block, const RowDesc& row) {
+    InitNEF(block);
+    const std::vector<std::string>& tags = *row.tags;
+    const size_t n = std::min(tags.size(), row.values.size());
+    block.assignTags(tags);
+    block.tags.resize(n);
+    block.values.assign(row.values.begin(), row.values.begin() + static_cast<long>(n));
+    block.ntags = static_cast<int>(n);
+    block.lineNumber = row.line;
+    block.listId = row.list;
+    block.asRead = 1;
+}
+
+TagBlock RowBlock(const RowDesc& row) {
+    TagBlock b;
+    b.assignTags(*row.tags);
+    b.values = row.values;
+    b.ntags = static_cast<int>(std::min(b.tags.size(), b.values.size()));
+    return b;
+}
+
+CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots) {
+    CSRecord& s = AppendShiftRecord();
+    s.listName = row.framename;
+    s.category = row.framecode;
+    s.listNumber = row.list;
+    s.columnTags = std::move(slots);
+    FillBlock(s.nef[0], row);
+    return s;
+}
+
+int IsotopeOfElement(char element) {
+    switch (std::toupper(static_cast<unsigned char>(element))) {
+        case 'H': return 1;
+        case 'C': return 13;
+        case 'N': return 15;
+        case 'P': return 31;
+        default: return 0;
+    }
+}
+
+std::string AmideProton(const std::string& name) { return name == "HN" ? "H" : name; }
+
+RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms, const std::string& name1,
+                        const std::string& name2, const RowValues& v) {
+    if (name1 == name2 && atoms[1].resNum == atoms[2].resNum) {
+        std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
+        std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
+                    atoms[1].resName.c_str(), atoms[1].resNum, name2.c_str(), atoms[2].resName.c_str(),
+                    atoms[2].resNum, v.target, v.uncertainty, row.line);
+        return nullptr;
+    }
+    std::vector<AtomDesc> side1(1), side2(1);
+    InitDesc(side1[0]);
+    InitDesc(side2[0]);
+    Describe(side1[0], atoms[1], name1);
+    Describe(side2[0], atoms[2], name2);
+    RdcRecord& r = AppendRdcRestraint(std::move(side1), std::move(side2), sanicount + 1, row.medium,
+                                      v.hasTarget ? v.target : 0.0f, v.hasUncertainty ? v.uncertainty : 0.0f);
+    r.weight = v.hasWeight && v.weight != 0.0f ? v.weight : 1.0f;
+    r.listNumber = row.list;
+    r.listName = row.framename;
+    r.category = row.framecode;
+    r.origin = row.origin;
+    r.potentialType = row.potentialType;
+    if (DEBUG == -1)
+        std::printf(" Parse RDC (): %5d Cons is -> %3d %3s  %5s %3d %3s  %5s %7.3f %7.3f %5.2f %d\n", r.number,
+                    r.atom1[0].resNum, r.atom1[0].resName.c_str(), r.atom1[0].atomName.c_str(), r.atom2[0].resNum,
+                    r.atom2[0].resName.c_str(), r.atom2[0].atomName.c_str(), r.value, r.error, r.weight, r.medium);
+    ResolveInModel1(r);
+    SetRdcOrden(r);
+    return &r;
+}
+
+RowDesc HeldRow(int line, const std::string& framecode, const std::string& framename,
+                std::shared_ptr<const std::vector<std::string>> tags, const std::vector<std::string>& values) {
+    RowDesc r;
+    r.list = lista;
+    r.medium = Nmedia;
+    r.line = line;
+    r.framecode = framecode;
+    r.framename = framename;
+    r.tags = std::move(tags);
+    r.values = values;
+    return r;
+}
+
+void NextMedium() {
+    ++Nmedia;
+    if (Nmedia <= MAXMEDIA - 1) return;
+    std::printf(" ** warning ** Nmedia %2d greater than allocated %2d ", Nmedia, MAXMEDIA - 1);
+    std::printf(" Making Nmedia equal to %2d ", MAXMEDIA - 1);
+    Nmedia = MAXMEDIA - 1;
+}
+
+void StartDihedralRow(AcoRecord& r, int id) {
+    r.weight = 1.0f;
+    r.lower = r.upper = kUnsetBound;
+    AcoAlternative& a = r.alt(1);
+    a.number = id;
+    a.weight = 1.0f;
+    a.lower = a.upper = kUnsetBound;
+    a.angleName = "UNK";
+}
+
+void ReportRestraints(const char* parser, const char* kind, int count, int ambiguous) {
+    if (ambiguous > 0)
+        std::printf("    > %s parser: %5d %s read (%d ambiguous %s descriptons) \n", parser, count, kind, ambiguous, kind);
+    else
+        std::printf("    > %s parser: %5d %s read \n", parser, count, kind);
+}
+
+bool StarSequenceHeld() { return seqstar.size() > 1 && seqstar[1].row.ntags > 0; }
+
+void StartSequence() {
+    if (MODELS.empty()) MODELS.resize(1);   // a reader called before the lists are made
+    ModelRecord& m = MODELS[0];
+    m.DIH.assign(2, DihedralRecord());
+    m.nres = m.nchains = m.firstResNum = m.lastResNum = 0;
+    for (ChainRecord& c : m.chains) InitChains(c);
+}
+
+void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain,
+                        int& chainNumber) {
+    ModelRecord& m = MODELS[0];
+    if (m.DIH.size() < static_cast<size_t>(index) + 2) m.DIH.resize(std::max<size_t>(2 * m.DIH.size(), index + 2));
+    DihedralRecord& d = InitDihedrals(m.DIH[index]);
+    const bool newChain = index == 1 || m.DIH[index - 1].chain[0] != chain[0];
+    if (newChain && chainNumber < MAXCHAINS) ++chainNumber;
+    d.present = true;
+    d.resOrder = index;
+    d.resNum = d.resNumRead = resNum;
+    d.resName = resName;
+    d.chain = chain;
+    d.chainNumber = static_cast<uint16_t>(chainNumber);
+    if (static_cast<size_t>(index) < SeqRes.size()) SeqRes[index] = resName;
+    ChainRecord& c = m.chains[chainNumber];
+    c.chain = chain;
+    c.chainNumber = static_cast<uint16_t>(chainNumber);
+    ++c.nres;
+}
+
+void EndSequence(int residues, int chains) {
+    ModelRecord& m = MODELS[0];
+    if (m.DIH.size() < static_cast<size_t>(residues) + 2) m.DIH.resize(residues + 2);
+    m.DIH[residues + 1].present = false;
+    m.nres = residues;
+    m.nchains = chains;
+    for (int r = residues + 1; r < static_cast<int>(SeqRes.size()) && !SeqRes[r].empty(); ++r) SeqRes[r].clear();
+    ModelAtomsChanged(0);
+    SetAminoCodes();
+    HaveSequence = residues > 0 ? 1 : HaveSequence;
+}
+
+}  // namespace rows
+}  // namespace quillon

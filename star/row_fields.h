@@ -1,0 +1,173 @@
+// What the NEF and NMR-STAR row interpreters share: values read from loop
+// rows, the atoms and bounds a restraint row names, and how they become the
+// fields of atom descriptions and records. The two formats differ only in
+// which columns hold what.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "restraints/restraint_builder.h"
+
+namespace quillon {
+
+// One held loop row of a chemical-shift or RDC frame, kept until the frame
+// ends; the tags are the loop's, shared by all its rows.
+struct RowDesc {
+    int list = 0;      // number of the frame's list (lista)
+    int medium = 0;    // alignment medium of an RDC frame
+    int line = 0;      // line of the row in the file
+    std::string framecode, framename, origin, potentialType;   // the frame's code, list name, values
+    std::shared_ptr<const std::vector<std::string>> tags;
+    std::vector<std::string> values;
+};
+
+namespace rows {
+
+// Angles and bounds a dihedral row leaves unset.
+constexpr float kUnsetBound = 9999.1f;
+
+// STAR's null values: empty, "." (not applicable) and "?" (unknown).
+bool IsNull(const std::string& v);
+// A value to interpret: not null, not an unassigned NEF "@" reference.
+bool Usable(const std::string& v);
+// The number a usable value begins with; false when it begins with none.
+bool NumberOf(const std::string& v, float& out);
+bool IntegerOf(const std::string& v, int& out);
+
+// The item of a tag (the name after its category) in lower case.
+std::string LowerItem(const std::string& tag);
+// The atom 1..4 an item names after `prefix` ("atom_name_2" after
+// "atom_name_" is 2), 0 when it is no such item.
+int AtomOfItem(const std::string& item, const char* prefix);
+
+// What a value column of a restraint row holds.
+enum class ValueKind { Weight, Target, Uncertainty, Lower, Upper, Count };
+
+// One restrained atom as a row names it.
+struct RowAtom {
+    bool hasChain = false, hasResidue = false;
+    char chain = ' ';
+    int resNum = 0;
+    std::string resName, atomName;
+};
+
+// The bounds and values of one row; absent until a column gives them.
+struct RowValues {
+    bool hasWeight = false, hasTarget = false, hasUncertainty = false, hasLower = false, hasUpper = false;
+    float weight = 1.0f, target = 0, uncertainty = 0, lower = 0, upper = 0;
+    // The text of each value column read, by its kind.
+    std::array<const std::string*, static_cast<size_t>(ValueKind::Count)> text{};
+
+    // Takes a value column; false when it is no number.
+    bool take(ValueKind kind, const std::string& value);
+};
+
+// Fills an atom description from a row's atom: a restraint without a chain
+// takes the chain of its residue in the sequence.
+void Describe(AtomDesc& d, const RowAtom& a, const std::string& name);
+
+// The distance bounds of a row: an absent bound is no bound 0: no lower
+// limit reads 0, no upper limit the target; an absent target is the mean of
+// the bounds. Weight and uncertainty go to the record as well.
+void TakeDistanceValues(NoeRecord& r, const RowValues& v);
+
+// The values of one dihedral row: what the row leaves out follows from
+// what it gives (a target and half-width from the limits, across 180
+// where the interval crosses it; limits from a target and uncertainty).
+DihedralValues DihedralOfRow(const RowValues& v);
+
+// Stores the values of alternative k (0-based) of a dihedral restraint, and
+// for its first alternative those of the record and the record's copies of
+// its atoms.
+void TakeDihedralValues(AcoRecord& r, int k, const DihedralValues& d, const std::array<RowAtom, 5>& atoms);
+
+// The library's name of the angle of alternative k (1-based).
+void NameAngle(AcoRecord& r, int k);
+
+// Interprets alternative k (0-based) of every distance record from
+// NOE[first] to the end record, each holding its row in `rows`; then the
+// residue order of the record's atoms in the model held.
+void InterpretDistances(int first, std::vector<NefDesc> NoeRecord::*rows, void (*alternative)(NoeRecord&, int));
+// The same for the dihedral records from ACO[first]; then the sequence's
+// residue names and the library's angle names of each record.
+void InterpretDihedrals(int first, std::vector<NefDesc> AcoRecord::*rows, void (*alternative)(AcoRecord&, int));
+
+// A tag block holding a held row as read.
+void FillBlock(NefDesc& block, const RowDesc& row);
+// A TagBlock view of a held row, to read its columns as a record's.
+TagBlock RowBlock(const RowDesc& row);
+
+// The chemical shift of a held row, appended after the shifts held: its
+// list, the loop's column names `slots`, and the row as read in its NEF
+// block.
+CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots);
+
+// The isotope of the usual NMR nuclei of an element (0 for another).
+int IsotopeOfElement(char element);
+
+// The amide proton named as the program names it: HN is H.
+std::string AmideProton(const std::string& name);
+
+// The RDC record of a held row with the two atoms it names, appended after
+// the RDCs held, or none (nullptr) when both atoms are one atom: that row is
+// dropped with a warning.
+RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms, const std::string& name1,
+                        const std::string& name2, const RowValues& v);
+
+// ------------------------------------------------- frames read row by row ---
+
+// The restraint ids of consecutive rows: a row that repeats the id of the
+// row before is another alternative of its restraint; a row without an id
+// is a restraint of its own.
+class RowIds {
+public:
+    void restart() { previous_ = false; }
+    bool continues(bool hasId, int id) {
+        const bool same = hasId && previous_ && id == last_;
+        last_ = id;
+        previous_ = hasId;
+        return same;
+    }
+    // The next row starts a restraint (the row read last was refused), or
+    // continues the refused one (`keep`).
+    void refuse(bool keep) { previous_ = keep; }
+
+private:
+    int last_ = -999;
+    bool previous_ = false;
+};
+
+// A row of a shift or RDC frame held until the frame ends, in the list
+// being read (lista) and, for RDCs, the medium (Nmedia).
+RowDesc HeldRow(int line, const std::string& framecode, const std::string& framename,
+                std::shared_ptr<const std::vector<std::string>> tags, const std::vector<std::string>& values);
+
+// A new RDC frame is the next alignment medium, the last one at the most.
+void NextMedium();
+
+// The values of a dihedral restraint made from its first row before the
+// rows are interpreted: weight 1, bounds unset, angle not named.
+void StartDihedralRow(AcoRecord& r, int id);
+
+// The count line of a restraint kind ("NOE", "ACO") a parser read, with the
+// rows that were further alternatives.
+void ReportRestraints(const char* parser, const char* kind, int count, int ambiguous);
+
+// Whether the sequence held was read from an NMR-STAR file (its rows are
+// kept in seqstar).
+bool StarSequenceHeld();
+
+// The sequence of the working slot (model 0) as a sequence frame gives it:
+// emptied, one residue appended at a time (index 1..n, a change of chain
+// letter starting the next chain number), then closed with its count, its
+// one-letter codes and HaveSequence.
+void StartSequence();
+void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain,
+                        int& chainNumber);
+void EndSequence(int residues, int chains);
+
+}  // namespace rows
+}  // namespace quillon
