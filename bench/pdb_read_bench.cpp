@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,10 +20,9 @@
 #include "coords/pdb_reader.h"
 #include "core/library.h"
 #include "core/state.h"
+#include "reader_timing.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The header of the file, its models (MODEL .. ENDMDL) and what follows them.
 struct Parts {
@@ -77,41 +74,16 @@ std::string buildEnsemble(const std::string& source, int wanted) {
     return out + (p.tail.empty() ? "END\n" : p.tail);
 }
 
-double cpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-// Best wall time and best processor time of the calls, in seconds. On a
-// machine shared with other work the processor time is the steadier figure.
-struct Times {
-    double wall = 1e30, cpu = 1e30;
-
-    template <typename F>
-    void time(F f) {
-        auto t0 = Clock::now();
-        const double c0 = cpuSeconds();
-        f();
-        cpu = std::min(cpu, cpuSeconds() - c0);
-        wall = std::min(wall, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-};
-
 // What `read pdb` does, with the program's output sent to /dev/null.
 int readWithQuillon(const char* path) {
     quillon::ResetAllStateForTests();
-    std::fflush(stdout);
-    int saved = dup(1);
-    std::freopen("/dev/null", "w", stdout);
-    std::FILE* f = std::fopen(path, "r");
-    quillon::NoF_crd = path;
-    quillon::read_coords_pdb(f, "all");
-    std::fclose(f);
-    quillon::AfterCoordinateRead();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+    quillon_bench::Quietly([&] {
+        std::FILE* f = std::fopen(path, "r");
+        quillon::NoF_crd = path;
+        quillon::read_coords_pdb(f, "all");
+        std::fclose(f);
+        quillon::AfterCoordinateRead();
+    });
     return quillon::total_models;
 }
 
@@ -131,18 +103,12 @@ int main(int argc, char** argv) {
     if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 1;
     close(fd);
 
-    std::fflush(stdout);
-    int saved = dup(1);
-    std::freopen("/dev/null", "w", stdout);
-    quillon::LoadLibraries();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+    quillon_bench::Quietly([] { quillon::LoadLibraries(); });
 
     // The two readers take turns, so that both meet the same load.
     size_t gemmiAtoms = 0, gemmiModels = 0;
     int models = 0;
-    Times tGemmi, tQuillon;
+    quillon_bench::Times tGemmi, tQuillon;
     for (int run = 0; run < runs; ++run) {
         tGemmi.time([&] {
             gemmi::Structure st = gemmi::read_pdb_file(path);

@@ -104,7 +104,9 @@ ModelBuilder::Overflow ModelBuilder::assignChain(PDBRecord& a) {
 ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
     ModelRecord& m = *model_;
     const ResidueKey key = ResidueKeyOf(a);
-    if (!firstAtom_ && key == previous_) {
+    const bool joins = !firstAtom_ && key == previous_ && !forceResidue_;
+    forceResidue_ = false;
+    if (joins) {
         ++m.DIH[nres_].natoms;
         ++placeInResidue_;
     } else {

@@ -41,6 +41,10 @@ public:
     // keeps the current chain number.
     Overflow placeAtom();
 
+    // The next atom opens a residue even at the number and chain of the
+    // atom before (an insertion code that changes).
+    void openResidueAtNextAtom() { forceResidue_ = true; }
+
     // The atom stays; an atom not kept (a pseudo-atom, a lone pair) is
     // overwritten by the next one but its residue stays counted.
     void keepAtom();
@@ -67,7 +71,7 @@ private:
     int residuesOfLastModel_ = 0;   // the room a model of an ensemble needs
     ResidueKey previous_;
     char previousChain_ = ' ';
-    bool firstAtom_ = true, linked_ = false;
+    bool firstAtom_ = true, linked_ = false, forceResidue_ = false;
 
     Overflow assignChain(PDBRecord& atom);
     Overflow openOrJoinResidue(PDBRecord& atom);

@@ -10,6 +10,7 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "interpreter/read_driver.h"
+#include "star/mmcif_reader.h"
 #include "star/nef_writer.h"
 #include "star/star_writer.h"
 
@@ -54,7 +55,9 @@ const ParseForm kParseNef{"reading NEF files", parseNef, false};
 void parseStar(std::FILE* in, const char* what, const char* naming) { ReadStarStream(in, what, naming); }
 
 const ParseForm kParseNmrStar{"reading NMR-STAR files", parseStar, true};
-const ParseForm kParseCif{"reading mmCIF files", nullptr, true};
+void parseCif(std::FILE* in, const char* what, const char* naming) { scanCIF(in, what, naming); }
+
+const ParseForm kParseCif{"reading mmCIF files", parseCif, true};
 
 // A file that cannot be opened is passed over in silence.
 void parseFile(const ParseForm& form, const std::string& file, const std::string& what,

@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "star/mmcif_reader.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/line_input.h"
@@ -86,6 +87,16 @@ void readStarFile() {
     }
     NoF_crd = Option2;
     ReadStarStream(f.get(), Option3, "NMRSTAR");
+}
+
+// read mmCIF FILE [what]: every model of the file, appended to those held.
+void readMmcifFile() {
+    Option2 = LineWord(Cmnd, 3);
+    OwnedFile f = OpenAsking(Option2, "r");
+    if (!f) return;
+    NoF_crd = baseName(Option2);
+    scanCIF(f.get(), IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4).c_str(), "mmCIF");
+    SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records", nullptr);
 }
 
 // read shifts nef FILE, read sequence nef FILE: one kind of a NEF file.
@@ -166,7 +177,7 @@ void ReadCommand(int /*token*/) {
                 FormatNotAvailableYet("reading chemical-shift lists");
             break;
         case TOKEN_STAR: readStarFile(); break;
-        case TOKEN_MMCIF: FormatNotAvailableYet("reading mmCIF files"); break;
+        case TOKEN_MMCIF: readMmcifFile(); break;
         case TOKEN_NEF: readNefFile(); break;
         case TOKEN_ALIGN: readAlignment(); break;
         case TOKEN_BURIED: FormatNotAvailableYet("reading buried-residue lists"); break;

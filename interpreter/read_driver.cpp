@@ -22,6 +22,7 @@
 #include "interpreter/format_switch.h"
 #include "restraints/disman_reader.h"
 #include "star/nef_reader.h"
+#include "star/mmcif_reader.h"
 #include "star/nmrstar_reader.h"
 #include "structure/rdc_dmax.h"
 
@@ -374,7 +375,9 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
                 return;
             case TOKEN_MMCIF:
                 AppendToHistory(" cif ");
-                FormatNotAvailableYet("reading mmCIF files");
+                if (!locate_file(file.c_str())) return;
+                scanCIF(fpi, "all", "mmCIF");
+                closeInput();
                 return;
             case TOKEN_UNRECOGNISED:
                 if (refused(word)) return;

@@ -18,6 +18,7 @@
 #include "restraints/classify.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/restraint_builder.h"
+#include "star/mmcif_reader.h"
 #include "star/nef_rows.h"
 #include "star/nmrstar_rows.h"
 #include "star/row_fields.h"
@@ -68,6 +69,7 @@ bool OwnLoop(FrameKind kind, std::string_view category) {
         case FrameKind::Distances: return is("_Gen_dist_constraint");
         case FrameKind::Torsions: return is("_Torsion_angle_constraint");
         case FrameKind::Rdcs: return is("_RDC_constraint") || is("_RDC");
+        case FrameKind::Coordinates: return is("_Atom_site");
         default: return false;
     }
 }
@@ -94,6 +96,9 @@ void WarnTag(FrameKind kind, const std::string& tag, int line) {
         case FrameKind::Rdcs:
             std::printf("     ** NMR-STAR scanner: '%s'  word not recognized in RDC %6d \n", tag.c_str(), line);
             break;
+        case FrameKind::Coordinates:
+            std::printf("      NMR-STAR scanner: '%s'  word not recognized in Coords %6d \n", tag.c_str(), line);
+            break;
         default: break;
     }
 }
@@ -111,18 +116,6 @@ int NamingOfFile(const char* filename) {
     if (Contains(name, "ros")) ifmt = NEF_NAMES_ROSETTA;
     if (Contains(name, "cns") || Contains(name, "xpl")) ifmt = NEF_NAMES_XPLOR;
     return ifmt;
-}
-
-// The whole stream as text, read line by line; carriage returns become
-// blanks, so files with Windows line ends read as any other.
-bool ReadNmrStarText(std::FILE* in, std::string& text) {
-    std::vector<char> buffer(4097);
-    const int size = static_cast<int>(buffer.size()) - 1;
-    for (int n; (n = starlin(buffer.data(), size, in)) > 0;) {
-        text.append(buffer.data(), static_cast<size_t>(n));
-        if (n < size) text += '\n';
-    }
-    return !std::ferror(in);
 }
 
 // ---------------------------------------------------------------- reader ---
@@ -183,6 +176,7 @@ private:
     int resno_ = 0, chainNumber_ = 0;
 
     std::vector<RowDesc> held_;
+    std::unique_ptr<AtomSiteLoop> coordinates_;   // the atom-site rows of a conformer frame
 };
 
 bool StarReader::takes(FrameKind kind) const {
@@ -197,6 +191,7 @@ bool StarReader::takes(FrameKind kind) const {
         case FrameKind::Torsions: return sel_.dihedrals;
         case FrameKind::Rdcs: return sel_.rdcs;
         case FrameKind::Peaks: return sel_.peaks;
+        case FrameKind::Coordinates: return sel_.coordinates;
         default: return false;
     }
 }
@@ -263,6 +258,10 @@ void StarReader::openSection() {
             ++lista;
             std::printf("\n --- Peak list data extraction --- \n");
             break;
+        case FrameKind::Coordinates:
+            ++lista;
+            std::printf("\n --- Coordinate extraction --- \n");
+            break;
         case FrameKind::Rdcs:
             ++lista;
             std::printf("\n --- RDC data extraction --- \n");
@@ -301,6 +300,7 @@ void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
             atomColumns_.push_back(static_cast<int>(i));
     }
     idColumn_ = StarColumn(tags, "ID");
+    if (kind_ == FrameKind::Coordinates) coordinates_ = std::make_unique<AtomSiteLoop>(tags);
     tags_ = std::move(names);
     if (kind_ == FrameKind::Sequence) seqstar[0].row.ntags = static_cast<int>(tags.size());
     ownLoop_ = true;
@@ -308,6 +308,10 @@ void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
 
 void StarReader::row(const std::vector<StarToken>& values, int line) {
     if (!ownLoop_) return;
+    if (kind_ == FrameKind::Coordinates) {
+        coordinates_->addRow(values);
+        return;
+    }
     std::vector<std::string> texts;
     texts.reserve(values.size());
     for (const StarToken& v : values) {
@@ -365,6 +369,14 @@ void StarReader::frameEnd() {
                 }
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
             std::printf(" --- End of frame for Chemical shifts --- \n");
+            break;
+        case FrameKind::Coordinates:
+            // A frame without rows makes no model.
+            if (!coordinates_ || coordinates_->rows() == 0 || !parse_starCRD(*coordinates_))
+                std::printf("   %4d models, each has %2d chains, %4d residues, %7d atoms, %7d total atom records \n", 0,
+                            0, 0, 0, 0);
+            coordinates_.reset();
+            std::printf(" --- End of frame for Coordinates --- \n");
             break;
         case FrameKind::Peaks:
             std::printf(" from %s '%s' \n", list_.c_str(), framename_.c_str());
@@ -612,6 +624,16 @@ int CheckNcol(int ncol, const char* caller) {
     return -1;
 }
 
+bool ReadStarLines(std::FILE* in, std::string& text) {
+    std::vector<char> buffer(4097);
+    const int size = static_cast<int>(buffer.size()) - 1;
+    for (int n; (n = starlin(buffer.data(), size, in)) > 0;) {
+        text.append(buffer.data(), static_cast<size_t>(n));
+        if (n < size) text += '\n';
+    }
+    return !std::ferror(in);
+}
+
 int starlin(char* buffer, int size, std::FILE* stream) {
     if (size < 1) return 0;
     int n = 0;
@@ -630,7 +652,7 @@ int starlin(char* buffer, int size, std::FILE* stream) {
 
 void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename) {
     std::string text;
-    if (!ReadNmrStarText(stream, text))
+    if (!ReadStarLines(stream, text))
         std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
     StarReader(StarSelectionOf(what), NamingOfFile(filename)).run(text);
 }

@@ -5,6 +5,7 @@
 // ".Sf_category" value; only the rows of a frame's own loop are read.
 #pragma once
 #include <cstdio>
+#include <string>
 
 namespace quillon {
 
@@ -36,5 +37,10 @@ int CheckNcol(int ncol, const char* caller);
 // (that blank included); no terminator is added at the end of the stream or
 // when `size` characters were stored; 0 for a size below 1.
 int starlin(char* buffer, int size, std::FILE* stream);
+
+// The whole stream as text, read line by line with starlin: carriage
+// returns become blanks, so files with Windows line ends read as any other.
+// False after a read error (what was read is kept).
+bool ReadStarLines(std::FILE* in, std::string& text);
 
 }  // namespace quillon

@@ -116,13 +116,12 @@ TEST(NefStarCommands, ParseForms) {
                       "parse amber\n" + std::string(kRead1brv) + "parse cif x.cif\nquit\n",
                       {"pdb1brv.ent", "nef/Commented_Example_v1_1.nef"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(CountOf(r.out, "not available yet"), 2);
+    EXPECT_EQ(CountOf(r.out, "not available yet"), 1);
     // A NEF file that cannot be opened is passed over; one that can is read.
     EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
     EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));
     EXPECT_FALSE(has(r.out, "NMR-STAR parser"));   // x.str does not open
-    EXPECT_TRUE(has(r.out, "Quillon> reading mmCIF files is not available yet in this version\n"
-                           "Quillon>  QuillonMenu(): NEF sequence records already built"));
+    EXPECT_TRUE(has(r.out, "Quillon>  QuillonMenu(): NEF sequence records already built"));   // x.cif does not open
     EXPECT_FALSE(has(r.out, "not a valid command"));
 }
 

@@ -1,0 +1,407 @@
+#include "star/mmcif_reader.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "coords/foreign_coords.h"
+#include "coords/labels.h"
+#include "coords/model_builder.h"
+#include "coords/model_info.h"
+#include "coords/pdb_reader.h"
+#include "core/failure.h"
+#include "core/library.h"
+#include "core/residues.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "star/nmrstar_reader.h"
+
+namespace quillon {
+
+AtomSiteLoop::AtomSiteLoop(const std::vector<StarToken>& tags) {
+    for (const StarToken& t : tags) tags_.emplace_back(t.text);
+}
+
+void AtomSiteLoop::addRow(const std::vector<StarToken>& row) {
+    for (size_t c = 0; c < tags_.size(); ++c)
+        values_.push_back(c < row.size() && !row[c].IsNull() ? row[c].text : std::string_view());
+}
+
+namespace {
+
+// ------------------------------------------------------------- columns ---
+
+// The columns of the fields an atom-site row gives, each a list of columns
+// tried in turn (the first whose value is given wins).
+struct AtomSiteColumns {
+    std::vector<int> model, group, atom, residue, number, chain, alt, insertion, occupancy, b;
+    int xyz[3] = {-1, -1, -1};
+};
+
+bool IsItem(const std::string& tag, const char* item) {
+    const size_t dot = tag.find('.');
+    return dot != std::string::npos && strcasecmp(tag.c_str() + dot + 1, item) == 0;
+}
+
+// The columns named by the items, in the order of the items.
+std::vector<int> ColumnsOf(const std::vector<std::string>& tags, std::initializer_list<const char*> items) {
+    std::vector<int> columns;
+    for (const char* item : items)
+        for (size_t c = 0; c < tags.size(); ++c)
+            if (IsItem(tags[c], item)) columns.push_back(static_cast<int>(c));
+    return columns;
+}
+
+enum class Dialect { MmcifLabels, MmcifAuthors, NmrStar };
+
+AtomSiteColumns ColumnsFor(const std::vector<std::string>& tags, Dialect d) {
+    AtomSiteColumns c;
+    c.model = ColumnsOf(tags, {"pdbx_PDB_model_num", "Model_ID"});
+    c.group = ColumnsOf(tags, {"group_PDB"});
+    c.alt = ColumnsOf(tags, {"label_alt_id"});
+    c.insertion = ColumnsOf(tags, {"pdbx_PDB_ins_code"});
+    c.occupancy = ColumnsOf(tags, {"occupancy"});
+    c.b = ColumnsOf(tags, {"B_iso_or_equiv", "Uncertainty"});
+    const char* axes[3] = {"Cartn_x", "Cartn_y", "Cartn_z"};
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<int> col = ColumnsOf(tags, {axes[k]});
+        c.xyz[k] = col.empty() ? -1 : col[0];
+    }
+    switch (d) {
+        case Dialect::MmcifAuthors:
+            c.atom = ColumnsOf(tags, {"auth_atom_id", "label_atom_id"});
+            c.residue = ColumnsOf(tags, {"auth_comp_id", "label_comp_id"});
+            c.number = ColumnsOf(tags, {"auth_seq_id", "label_seq_id"});
+            c.chain = ColumnsOf(tags, {"auth_asym_id", "label_asym_id"});
+            break;
+        case Dialect::MmcifLabels:
+            c.atom = ColumnsOf(tags, {"label_atom_id"});
+            c.residue = ColumnsOf(tags, {"label_comp_id"});
+            c.number = ColumnsOf(tags, {"label_seq_id", "auth_seq_id"});
+            c.chain = ColumnsOf(tags, {"label_asym_id"});
+            break;
+        case Dialect::NmrStar:
+            c.atom = ColumnsOf(tags, {"PDB_atom_name", "Auth_atom_ID", "Atom_ID", "Label_atom_ID"});
+            c.residue = ColumnsOf(tags, {"PDB_residue_name", "Auth_comp_ID", "Comp_ID"});
+            c.number = ColumnsOf(tags, {"PDB_residue_no", "Auth_seq_ID", "Comp_index_ID", "Seq_ID"});
+            c.chain = ColumnsOf(tags, {"PDB_strand_ID", "Auth_asym_ID", "Label_asym_ID"});
+            break;
+    }
+    return c;
+}
+
+std::string_view First(const AtomSiteLoop& loop, size_t row, const std::vector<int>& columns) {
+    for (int c : columns)
+        if (!loop.value(row, c).empty()) return loop.value(row, c);
+    return {};
+}
+
+bool NumberIn(std::string_view v, double& out) {
+    if (v.empty()) return false;
+    const std::string text(v);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end != text.c_str();
+}
+
+// ------------------------------------------------------------- building ---
+
+// Chain ids of several characters (large entries) get a free letter each.
+class ChainLetters {
+public:
+    char of(std::string_view id) {
+        if (id.size() <= 1) return id.empty() ? 'A' : id[0];
+        auto found = long_.find(std::string(id));
+        if (found != long_.end()) return found->second;
+        const char* pool = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        char letter = '?';
+        for (const char* p = pool; *p; ++p)
+            if (!used_.count(*p)) {
+                letter = *p;
+                break;
+            }
+        used_.insert(letter);
+        long_[std::string(id)] = letter;
+        return letter;
+    }
+    void markUsed(std::string_view id) {
+        if (id.size() == 1) used_.insert(id[0]);
+    }
+    void noteMapping(const char* caller) const {
+        if (long_.empty()) return;
+        std::printf("\n %s chain ids of several characters are held as one letter:", caller);
+        for (const auto& [id, letter] : long_) std::printf(" %s=%c", id.c_str(), letter);
+        std::printf("\n");
+    }
+
+private:
+    std::map<std::string, char> long_;
+    std::set<char> used_;
+};
+
+// The models of one loop, appended after those held.
+class ModelsOfLoop {
+public:
+    ModelsOfLoop(const AtomSiteLoop& loop, Dialect dialect, const char* caller)
+        : loop_(loop), cols_(ColumnsFor(loop.tags(), dialect)), caller_(caller) {
+        TagBlock names;
+        names.assignTags(loop.tags());
+        sharedTags_ = names.tags;
+    }
+
+    // False when the loop made no model or a capacity was exceeded; the
+    // models held before are then given back.
+    bool build();
+    int models() const { return models_; }
+    int records() const { return records_; }
+
+private:
+    bool atom(size_t row);
+    void startModel(std::string_view number);
+    void endModel();
+
+    const AtomSiteLoop& loop_;
+    AtomSiteColumns cols_;
+    std::vector<const std::string*> sharedTags_;   // the loop's tag names, one copy for every atom
+    const char* caller_;
+    ModelBuilder builder_;
+    ChainLetters letters_;
+    bool open_ = false;
+    int models_ = 0, records_ = 0, slot_ = 0;
+    std::string modelId_ = "\x01";
+    // The residue of the row before: its key and the atoms given with an
+    // alternate location.
+    std::string residueKey_;
+    std::set<std::string> alternates_;
+    int lastNumber_ = 0;
+    std::string lastResidue_, lastChain_, lastInsertion_;
+};
+
+void ModelsOfLoop::startModel(std::string_view number) {
+    if (open_) endModel();
+    slot_ = total_models + 1;
+    total_models = key_model = slot_;
+    AverageModel = total_models + 1;
+    builder_.begin(slot_, static_cast<int>(loop_.rows()) / std::max(models_, 1) + 2);
+    ModelRecord& m = builder_.model();
+    m.family = NoF_crd;
+    m.modelNumber = number.empty() ? slot_ : std::atoi(std::string(number).c_str());
+    m.labelMode = LABELS_READ;
+    m.cif.reserve(m.PDB.capacity());
+    m.cif.resize(1);
+    m.atomLine2.resize(1);
+    open_ = true;
+    ++models_;
+    residueKey_.clear();
+    alternates_.clear();
+    lastChain_ = "\x01";
+}
+
+void ModelsOfLoop::endModel() {
+    builder_.end();
+    ModelRecord& m = builder_.model();
+    m.cif.resize(m.natoms + 2);
+    m.atomLine2.resize(m.natoms + 2);
+    check_label_pdb(LABELS_READ);
+    SetAtomProperties(key_model);
+    MolWeight(0);
+    open_ = false;
+}
+
+bool ModelsOfLoop::atom(size_t row) {
+    const std::string_view model = First(loop_, row, cols_.model);
+    if (!open_ || model != modelId_) {
+        if (total_models + 1 > TOPMODELS) {
+            std::printf("\n\n   ** Trying to read more models than allocated, currently %d\n", MAXMODELS);
+            return false;
+        }
+        modelId_ = std::string(model);
+        startModel(model);
+    }
+    const std::string atomName(First(loop_, row, cols_.atom));
+    const std::string residue(First(loop_, row, cols_.residue).substr(0, 4));
+    const std::string_view chainId = First(loop_, row, cols_.chain);
+    const std::string insertion(First(loop_, row, cols_.insertion));
+    const std::string_view numberText = First(loop_, row, cols_.number);
+    int number = lastNumber_;
+    double n = 0;
+    if (NumberIn(numberText, n)) {
+        number = static_cast<int>(n);
+    } else if (residue != lastResidue_ || chainId != lastChain_) {
+        number = lastNumber_ + 1;   // no number given: a residue of its own
+    }
+    const std::string key = std::string(chainId) + "|" + std::to_string(number) + "|" + insertion;
+    const bool newResidue = key != residueKey_;
+    if (newResidue) alternates_.clear();
+    // Of an atom given at several alternate locations the first is kept.
+    if (!First(loop_, row, cols_.alt).empty() && !alternates_.insert(atomName).second) {
+        std::printf(" mmCIF parser(): record with alternate data '%s %s %d'  discarding it \n", atomName.c_str(),
+                    residue.c_str(), number);
+        return true;
+    }
+    if (builder_.newAtom() != ModelBuilder::FITS) {
+        std::printf(" ** %s More atoms %6d than allowed %6d\n", caller_, builder_.atomIndex(), MAXATOMS);
+        return false;
+    }
+    PDBRecord& a = builder_.atom();
+    const std::string_view group = First(loop_, row, cols_.group);
+    a.recordName = group.empty() ? std::string("ATOM  ") : (std::string(group) + "      ").substr(0, 6);
+    // The PDB column form: a blank, then the name (a longer name is cut).
+    const std::string name = (" " + atomName + "     ").substr(0, 5);
+    a.atomName = name;
+    a.atomNameRead = name;
+    a.resName = residue;
+    a.chain = std::string(1, letters_.of(chainId));
+    a.segId = "    ";   // no segment: as a PDB file without one is read
+    a.resNum = a.resNumRead = number;
+    if (newResidue && insertion != lastInsertion_ && number == lastNumber_ && chainId == lastChain_)
+        builder_.openResidueAtNextAtom();
+    double xyz[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        if (cols_.xyz[k] >= 0) NumberIn(loop_.value(row, cols_.xyz[k]), xyz[k]);
+    SetAtomCoordinates(a, static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+    double occupancy = 1.0, b = 0.0;
+    NumberIn(First(loop_, row, cols_.occupancy), occupancy);
+    NumberIn(First(loop_, row, cols_.b), b);
+    a.occRead = a.occupancy = a.occKept = static_cast<float>(occupancy);
+    a.bRead = a.bFactor = a.bKept = static_cast<float>(b);
+    if (builder_.placeAtom() != ModelBuilder::FITS) {
+        std::printf(" ** %s More residues %4d than allowed %4d\n", caller_, builder_.residues(), MAXRES);
+        return false;
+    }
+    ModelRecord& m = builder_.model();
+    const int index = builder_.atomIndex();
+    if (m.cif.size() <= static_cast<size_t>(index)) m.cif.resize(index + 1);
+    CifDesc& block = m.cif[index];
+    InitCIF(block);
+    block.tags = sharedTags_;
+    std::string text;
+    for (size_t c = 0; c < loop_.tags().size(); ++c) {
+        const std::string_view v = loop_.value(row, static_cast<int>(c));
+        block.values.emplace_back(v.empty() ? std::string_view(".") : v);
+        if (text.size() < 99) (text += ' ') += v.empty() ? std::string_view(".") : v;
+    }
+    block.ntags = static_cast<int>(block.values.size());
+    if (m.atomLine2.size() <= static_cast<size_t>(index)) m.atomLine2.resize(index + 1);
+    m.atomLine2[index] = text.substr(0, 99);
+    builder_.keepAtom();
+    ++records_;
+    residueKey_ = key;
+    lastNumber_ = number;
+    lastResidue_ = residue;
+    lastChain_ = std::string(chainId);
+    lastInsertion_ = insertion;
+    return true;
+}
+
+bool ModelsOfLoop::build() {
+    ModelsBeforeRead before;
+    for (size_t r = 0; r < loop_.rows(); ++r) letters_.markUsed(First(loop_, r, cols_.chain));
+    for (size_t r = 0; r < loop_.rows(); ++r) {
+        if (atom(r)) continue;
+        before.restore();
+        MarkCommandFailed();
+        return false;
+    }
+    if (!open_) return false;
+    endModel();
+    letters_.noteMapping(caller_);
+    return true;
+}
+
+// The end of every read: the working slot, the sequence and the chain flags.
+void EndCoordinateRead(const char* caller, int models, int records, const char* lead) {
+    AfterCoordinateRead();
+    HaveSequence = 1;
+    const ModelRecord& last = MODELS[total_models];
+    std::printf("%s   %4d models, each has %2d chains, %4d residues, %7d atoms, %7d total atom records \n", lead, models,
+                last.nchains, last.nres, last.natoms, records);
+    Nchains = last.nchains;
+    numero_de_residuos = last.nres;
+    if (last.nchains == 1 || IsTrueDimer(1) < 0) {
+        Xmer = 0;
+        IsMonomer = 1;
+    } else {
+        Xmer = 1;
+        IsMonomer = 0;
+    }
+    if (IsCyclic(MODELS[1])) {
+        Cyclic = 1;
+        std::printf("     %s ** Cyclic peptide detected ** ", caller);
+    }
+    const std::string building = std::string("     ") + caller + " building NEF sequence records";
+    const std::string built = std::string("     ") + caller + " sequence records already built";
+    SequenceRowsAfterRead(building.c_str(), built.c_str());
+}
+
+// Whether one of the first 101 lines marks the text as mmCIF.
+bool LooksLikeMmcif(std::string_view text) {
+    size_t at = 0;
+    for (int line = 0; line < 101 && at < text.size(); ++line) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string l(text.substr(at, end - at));
+        if (l.find("data_") != std::string::npos) return true;
+        for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (l.find("_entry.id") != std::string::npos || l.find("_database_") != std::string::npos) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parseCIF(const AtomSiteLoop& loop, bool authorNames) {
+    ModelsOfLoop models(loop, authorNames ? Dialect::MmcifAuthors : Dialect::MmcifLabels, "parseCIF(),");
+    if (!models.build()) return false;
+    EndCoordinateRead("parseCIF(),", models.models(), models.records(), "\n");
+    return true;
+}
+
+bool parse_starCRD(const AtomSiteLoop& loop) {
+    ModelsOfLoop models(loop, Dialect::NmrStar, "parse_starCRD(),");
+    if (!models.build()) return false;
+    EndCoordinateRead("parse_starCRD(),", models.models(), models.records(), "");
+    return true;
+}
+
+int ciflin(char* buffer, int size, std::FILE* stream) { return starlin(buffer, size, stream); }
+
+void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
+    std::string text;
+    if (!ReadStarLines(stream, text))
+        std::printf("      mmCIF scanner: the file could not be read to its end; what was read is taken\n");
+    if (!LooksLikeMmcif(text)) {
+        std::printf("\n Quillon>  ** File looks like no mmCIF file, returning");
+        MarkCommandFailed();
+        return;
+    }
+    StarScanner scan(text);
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+        if (e != StarEvent::LoopBegin || strcasecmp(std::string(StarCategory(scan.Tags()[0].text)).c_str(),
+                                                    "_atom_site") != 0)
+            continue;
+        std::printf("\n ---- Coordinates data extraction mmCIF ---- ");
+        for (const StarToken& tag : scan.Tags()) {
+            const std::string word(tag.text);
+            if (!IsBMRBkeyword(word.c_str()))
+                std::printf("      mmCIF scanner: '%s'  word not recognized for ATOM rec line %6d \n", word.c_str(),
+                            tag.line);
+        }
+        AtomSiteLoop loop(scan.Tags());
+        while ((e = scan.Next()) == StarEvent::LoopRow) loop.addRow(scan.Row());
+        // Author names are read where the file gives them.
+        const bool authors = !ColumnsOf(loop.tags(), {"auth_atom_id"}).empty();
+        parseCIF(loop, authors);
+        return;
+    }
+    std::printf("\n Quillon>  ** No atom-site loop in the mmCIF file, nothing read");
+    MarkCommandFailed();
+}
+
+}  // namespace quillon
