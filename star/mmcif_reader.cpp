@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -101,12 +102,16 @@ std::string_view First(const AtomSiteLoop& loop, size_t row, const std::vector<i
     return {};
 }
 
+// A number a float holds (coordinates, occupancies, B factors, residue
+// numbers); false for any other value.
 bool NumberIn(std::string_view v, double& out) {
     if (v.empty()) return false;
     const std::string text(v);
     char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end != text.c_str();
+    const double d = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !(std::fabs(d) <= 1e9)) return false;
+    out = d;
+    return true;
 }
 
 // ------------------------------------------------------------- building ---
@@ -190,7 +195,9 @@ void ModelsOfLoop::startModel(std::string_view number) {
     builder_.begin(slot_, static_cast<int>(loop_.rows()) / std::max(models_, 1) + 2);
     ModelRecord& m = builder_.model();
     m.family = NoF_crd;
-    m.modelNumber = number.empty() ? slot_ : std::atoi(std::string(number).c_str());
+    double read = slot_;
+    NumberIn(number, read);
+    m.modelNumber = static_cast<int>(read);
     m.labelMode = LABELS_READ;
     m.cif.reserve(m.PDB.capacity());
     m.cif.resize(1);

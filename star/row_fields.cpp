@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +30,8 @@ bool NumberOf(const std::string& v, float& out) {
     if (!Usable(v)) return false;
     char* end = nullptr;
     const double d = std::strtod(v.c_str(), &end);
-    if (end == v.c_str()) return false;
+    // What a float cannot hold (inf, nan, 1e300) is no number here.
+    if (end == v.c_str() || !(std::fabs(d) <= FLT_MAX)) return false;
     out = static_cast<float>(d);
     return true;
 }
@@ -36,7 +40,7 @@ bool IntegerOf(const std::string& v, int& out) {
     if (!Usable(v)) return false;
     char* end = nullptr;
     const long n = std::strtol(v.c_str(), &end, 10);
-    if (end == v.c_str()) return false;
+    if (end == v.c_str() || n > INT_MAX || n < INT_MIN) return false;
     out = static_cast<int>(n);
     return true;
 }
