@@ -53,4 +53,45 @@ std::string Formatted(const char* fmt, ...) {
 
 std::string Excerpt(std::string_view text) { return std::string(text.substr(0, 80)); }
 
+bool DecodeUtf16(std::string& text) {
+    if (text.size() < 2) return false;
+    const unsigned char b0 = static_cast<unsigned char>(text[0]), b1 = static_cast<unsigned char>(text[1]);
+    const bool little = b0 == 0xFF && b1 == 0xFE, big = b0 == 0xFE && b1 == 0xFF;
+    if (!little && !big) return false;
+    std::string out;
+    out.reserve(text.size() / 2);
+    auto unit = [&](size_t i) -> unsigned {
+        const unsigned lo = static_cast<unsigned char>(text[i + (little ? 0 : 1)]);
+        const unsigned hi = static_cast<unsigned char>(text[i + (little ? 1 : 0)]);
+        return hi << 8 | lo;
+    };
+    for (size_t i = 2; i + 1 < text.size(); i += 2) {
+        unsigned c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < text.size()) {
+            const unsigned low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    text.swap(out);
+    return true;
+}
+
 }  // namespace quillon

@@ -37,6 +37,10 @@ bool ContainsNoCase(std::string_view text, std::string_view part);
 // a damaged line of megabytes does not flood the screen.
 std::string Excerpt(std::string_view text);
 
+// A text that begins with a UTF-16 byte-order mark (little- or big-endian)
+// becomes UTF-8 without the mark; false (the text unchanged) for any other.
+bool DecodeUtf16(std::string& text);
+
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -28,6 +28,7 @@
 #include "interpreter/options.h"
 #include "interpreter/read_driver.h"
 #include "interpreter/write_driver.h"
+#include "star/shift_list_reader.h"
 
 namespace quillon {
 
@@ -129,6 +130,28 @@ void writeAlignment() {
     CloseWritten(out);
 }
 
+// read shifts [nef|xeasy|asdp] FILE: a form word only when a file follows
+// it, so that a lone path (6px8_xeasy/..., 2l9r_casd/...) is always the file.
+void readShiftList() {
+    Option2 = LineWord(Cmnd, 3);
+    Option3 = LineWord(Cmnd, 4);
+    std::string hint;
+    std::string file = Option2;
+    if (!IsAbsent(Option3)) {
+        if (strncasecmp(Option2.c_str(), "nef", 3) == 0) return readNefKind(Option1, Option3, &NoF_shf);
+        file = Option3;
+        std::string word = Option2;
+        do_lower_case(word);
+        if (Contains(word, "xe")) hint = "xeasy";
+        else if (Contains(word, "as")) hint = "asdp";
+        else file = Option2;
+    }
+    OwnedFile f = OpenAsking(file, "r");
+    if (!f) return;
+    NoF_shf = file;
+    read_chemical_shift_bmrb(f.get(), hint);
+}
+
 }  // namespace
 
 void ReportSequenceRows() {
@@ -169,13 +192,7 @@ void ReadCommand(int /*token*/) {
             Option3 = LineWord(Cmnd, 4);
             reading(Option1, Option2, Option3);
             break;
-        case TOKEN_SHIFTS:
-            Option2 = LineWord(Cmnd, 3);
-            if (strncasecmp(Option2.c_str(), "nef", 3) == 0)
-                readNefKind(Option1, LineWord(Cmnd, 4), &NoF_shf);
-            else
-                FormatNotAvailableYet("reading chemical-shift lists");
-            break;
+        case TOKEN_SHIFTS: readShiftList(); break;
         case TOKEN_STAR: readStarFile(); break;
         case TOKEN_MMCIF: readMmcifFile(); break;
         case TOKEN_NEF: readNefFile(); break;

@@ -80,6 +80,8 @@ void ApplyExact(const std::string& name, std::initializer_list<NameRule> rules, 
         if (IsOneOf(name, r.names)) work = r.nef;
 }
 
+}  // namespace
+
 // The name before the residue rules: HN is H, cut at a blank or at an N
 // after H, the first "#" or "*" becomes "%" and ends the name.
 std::string BaseNefName(const std::string& name) {
@@ -109,6 +111,8 @@ void PseudoAtomName(std::string& work) {
         work = std::string("H") + work[1] + work[2] + "%";
     }
 }
+
+namespace {
 
 // Geminal protons of a real methylene pair: x/y when not assigned, the old
 // name 1 as 3 when assigned.

@@ -55,6 +55,13 @@ void BuildNEFseqrecords();
 // the description.
 std::string convertnoe2nef(AtomDesc& atom, int side);
 
+// The first NEF form of an atom name: HN is H, a name cut at a blank or at
+// the N of an "HN" suffix, "#" and "*" wildcards (and what follows) as "%".
+std::string BaseNefName(const std::string& name);
+
+// A CYANA pseudo-atom as a NEF group: QB -> HB%, QQD -> HD%, QG2 -> HG2%.
+void PseudoAtomName(std::string& work);
+
 // The chemical-shift ambiguity code of the atom (0 when the shift list has no
 // such atom), also stored in the description. Names match exactly; a name
 // with a wildcard matches every name that begins with the part before it.

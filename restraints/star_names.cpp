@@ -99,6 +99,67 @@ std::string convertnoestar2iupac(const AtomDesc& atom) {
 
 namespace {
 
+// The NEF names of NMR-STAR (often CYANA) atom names, by residue; a later
+// match replaces an earlier one, "*" stands for the NEF "%".
+const ResiduePseudoAtoms kNefNames[] = {
+    {"ALA", {{"MB", "HB*"}}},
+    {"ARG", {{"QH1", "HH1%"}, {"QH2", "HH2%"}, {"QH", "HH%"}, {"HB2", "HBx"}, {"HB3", "HBy"}, {"HG2", "HGx"},
+             {"HG3", "HGy"}, {"HD2", "HDx"}, {"HD3", "HDy"}}},
+    {"ASN", {{"QD", "HD2%"}, {"HB2", "HBx"}, {"HB3", "HBy"}}},
+    {"ASP", {{"HB2", "HBx"}, {"HB3", "HBy"}}},
+    {"CYS", {{"HB2", "HBx"}, {"HB3", "HBy"}}},
+    {"HIS", {{"HB2", "HBx"}, {"HB3", "HBy"}}},
+    {"GLU", {{"HB2", "HBx"}, {"HB3", "HBy"}, {"HG2", "HGx"}, {"HG3", "HGy"}}},
+    {"GLN", {{"QE", "HE2%"}, {"HB2", "HBx"}, {"HB3", "HBy"}, {"HG2", "HGx"}, {"HG3", "HGy"}}},
+    {"GLY", {{"HA2", "HAx"}, {"HA3", "HAy"}}},
+    {"ILE", {{"MG", "HG2%"}, {"MD", "HD1%"}, {"QG1", "HG1%"}, {"HG12", "HG1x"}, {"HG13", "HG1y"}}},
+    {"LEU", {{"MD1", "HD1*"}, {"MD2", "HD2*"}, {"HB2", "HBx"}, {"HB3", "HBy"}}},
+    {"LYS", {{"HB2", "HBx"}, {"HB3", "HBy"}, {"HG2", "HGx"}, {"HG3", "HGy"}, {"HD2", "HDx"}, {"HD3", "HDy"},
+             {"HE2", "HEx"}, {"HE3", "HEy"}}},
+    {"MET", {{"QB", "HB%"}, {"QG", "HG%"}, {"ME", "HE%"}, {"HB2", "HBx"}, {"HB3", "HBy"}, {"HG2", "HGx"},
+             {"HG3", "HGy"}}},
+    {"THR", {{"MG", "HG2%"}}},
+    {"VAL", {{"MG1", "HG1%"}, {"MG2", "HG2%"}}},
+    {"", {{"QA", "HA*"}, {"QB", "HB*"}, {"QG", "HG*"}, {"QD", "HD*"}, {"QE", "HE*"}, {"QZ", "HZ*"}}},
+};
+
+}  // namespace
+
+std::string convertnoestar2nef(const AtomDesc& atom) {
+    const std::string name = Trimmed(atom.atomName).substr(0, 5);
+    const std::string res = Trimmed(atom.resName);
+    std::string result = name;
+    for (const ResiduePseudoAtoms& row : kNefNames) {
+        if (res.find(row.residue) == std::string::npos) continue;
+        for (const PseudoAtom& a : row.atoms)
+            if (name.find(a.name) != std::string::npos) result = a.iupac;
+    }
+    return result.substr(0, 5);
+}
+
+std::string NefNameOfShiftAtom(const std::string& resName, const std::string& name) {
+    std::string work;
+    if (!name.empty() && name[0] == 'M') {
+        AtomDesc atom;
+        atom.resName = resName;
+        atom.atomName = name;
+        work = convertnoestar2nef(atom);
+    } else {
+        work = BaseNefName(name);
+        PseudoAtomName(work);
+    }
+    // Any other methyl or pseudo-atom name still names a group.
+    if (!work.empty() && (work[0] == 'M' || work[0] == 'Q')) {
+        PlainPseudoAtom(work);
+        work = work.substr(0, 4);
+    }
+    for (char& c : work)
+        if (c == '*') c = '%';
+    return work;
+}
+
+namespace {
+
 void fillStarTorsionRow(NefDesc& row, const DihedralRow& v) {
     row.add("_Torsion_angle_constraint.Index_ID", Formatted("%d", v.index));
     row.add("_Torsion_angle_constraint.ID", Formatted("%d", v.id));

@@ -12,6 +12,16 @@ namespace quillon {
 // residue and atom names and changes nothing.
 std::string convertnoestar2iupac(const AtomDesc& atom);
 
+// The NEF name, with "*" wildcards, of an atom named as in an NMR-STAR row:
+// CYANA methyls and pseudo-atoms (MB, MG1, QE ...) become their groups and
+// the geminal pairs x/y names. Reads the atom's residue and atom names.
+std::string convertnoestar2nef(const AtomDesc& atom);
+
+// The NEF form of an atom name of a chemical-shift list: HN is H, CYANA
+// methyls (MB, MD1, ME ...) and pseudo-atoms (QB, QQD, QG2) and wildcard
+// names (HD1*, HD#) become "%" groups. Other names stay as they are.
+std::string NefNameOfShiftAtom(const std::string& resName, const std::string& name);
+
 // Fills the NMR-STAR torsion row of every alternative of ACO[first] onwards.
 void BuildNMRStar_aco_rec(int first = 1);
 

@@ -7,6 +7,7 @@
 
 #include "core/library.h"
 #include "core/state.h"
+#include "star/shift_writer.h"
 
 namespace quillon {
 
@@ -113,8 +114,7 @@ void write_nef_header(std::FILE* out, const char* version) {
 void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& request) {
     write_nef_header(out, version);
     if (request.has(STAR_SEQUENCE)) write_seq_nef(out);
-    // The chemical-shift frames come here (cshiftcount >= 1), written by the
-    // shift-list writer as write_shifts(out, "nef").
+    if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, "nef");
     if (request.has(STAR_DISTANCES) && noecount >= 1) {
         if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
         write_constraints_nef(out, request.duplicatesOnly ? "duplicates" : "*");

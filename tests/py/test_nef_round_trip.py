@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """A NEF file read and written again, checked with gemmi: the CcpNmr file of
 the CASD entry 2L9R is read and written (a.nef); a fresh run of the program
-reads a.nef and writes b.nef. Every sequence, distance, dihedral and RDC loop
-of a.nef has the tags and rows of the original (numbers compared as numbers),
-every frame keeps its name, and b.nef is a.nef again apart from its creation
-date and uuid."""
+reads a.nef and writes b.nef. Every sequence, shift, distance, dihedral and
+RDC loop of a.nef has the tags and rows of the original (numbers compared as
+numbers), every frame keeps its name, and b.nef is a.nef again apart from its
+creation date and uuid."""
 import os
 import shutil
 import subprocess
@@ -21,6 +21,7 @@ binary, lib, data = sys.argv[1:4]
 ORIGINAL = os.path.join(data, "nef", "2l9r_docr.nef")
 LOOPS = {
     "nef_molecular_system": "_nef_sequence",
+    "nef_chemical_shift_list": "_nef_chemical_shift",
     "nef_distance_restraint_list": "_nef_distance_restraint",
     "nef_dihedral_restraint_list": "_nef_dihedral_restraint",
     "nef_rdc_restraint_list": "_nef_rdc_restraint",

@@ -1,0 +1,16 @@
+// The NEF rows of the chemical shifts: every shift gets its NEF atom name and
+// the six _nef_chemical_shift values the NEF writer prints. The names follow
+// the shifts themselves: the protons of a methyl, and an equivalent pair
+// with one shift, become one "%" group (the second row marked duplicate); a
+// pair with two shifts that is not stereospecifically assigned (ambiguity
+// code 0 or 2) gets x/y names, and so do the two methyls of LEU and VAL
+// unless NEFstyle is on.
+#pragma once
+
+namespace quillon {
+
+// Refills the rows of CS[first] onwards and then names the pairs of the
+// whole list anew. Rows kept as a NEF file gave them are left as they are.
+void BuildNEFshiftrecords(int first = 0);
+
+}  // namespace quillon

@@ -1,0 +1,68 @@
+// Chemical-shift lists into the shift list CS: the atom-shift loops of
+// NMR-STAR 2.1 and 3.x files, XEASY and CYANA .prot lists, ASDP lists, Sparky
+// resonance lists and plain column lists. Every form is read in the NMR-STAR 3
+// view: each column of a row carries an NMR-STAR tag (the file's own, or the
+// fixed tags of its form), and one table of tags fills the records. After a
+// list is read its ambiguity codes are completed, its NEF rows built, and the
+// NEF rows of the distance restraints held are made again with the shifts.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+enum class ShiftListForm { Star21, Star31, Star32, Sparky, Xeasy, Cyana, Plain, Asdp };
+
+// The blank- and tab-separated fields of a line of a list, up to a "#" that
+// begins a field (a comment).
+std::vector<std::string> ExtractFields(const std::string& line);
+
+// The residue order index of the residue of model 1 that carries the shift's
+// residue number; 0 when there is none.
+int FindResOrdenShift(const CSRecord& shift);
+
+// One read of a shift list: the rows of its first atom-shift loop, then the
+// steps after the list.
+class ShiftListRead {
+public:
+    // Prints the form's message; `columns` is the field count of the first
+    // data line of the lists without tags of their own.
+    ShiftListRead(ShiftListForm form, int columns);
+
+    // The tags of the loop's columns (the fixed tags of the form otherwise).
+    void SetTags(const std::vector<std::string>& tags);
+
+    // One data row; "." and "?" are values a list does not give.
+    void AddRow(const std::vector<std::string_view>& fields);
+
+    // Completes the list: dimer copies, residue matching, numbering offset,
+    // ambiguity codes, NEF rows; `loopsPassedOver` more atom-shift loops of
+    // the file were not read. Returns cshiftcount.
+    int Finish(int loopsPassedOver);
+
+private:
+    int FillRecord(CSRecord& s, const std::vector<std::string_view>& fields);
+    void Complete(CSRecord& s) const;
+    void MakeDimerCopies();
+    void MatchResidues() const;
+    void ReportOffset() const;
+
+    ShiftListForm form_;
+    int first_;                 // the slot of the first shift of this read
+    int unassigned_ = 0;        // rows without a shift value
+    int sparkyRow_ = 0;
+    int copies_ = 0;
+    std::vector<int> effects_;  // the effect of each column
+    std::shared_ptr<const CsColumnTags> tags_;
+};
+
+// Reads a list without tags of its own (Sparky, XEASY, CYANA, plain, ASDP)
+// from its text; `hint` "xeasy" or "asdp" names the form, else the columns
+// of the first data line tell it. Returns cshiftcount.
+int ReadShiftLines(const std::string& text, const std::string& hint);
+
+}  // namespace quillon

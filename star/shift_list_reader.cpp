@@ -1,0 +1,78 @@
+#include "star/shift_list_reader.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/shift_reader.h"
+#include "star/star_scanner.h"
+
+namespace quillon {
+
+namespace {
+
+bool IsShiftLoop(const std::vector<StarToken>& tags, ShiftListForm& form) {
+    if (tags.empty()) return false;
+    if (StarColumn(tags, "_Atom_shift_assign_ID") >= 0) {
+        form = ShiftListForm::Star21;
+        return true;
+    }
+    if (StarCategory(tags[0].text) != "_Atom_chem_shift") return false;
+    form = StartsWithNoCase(tags[0].text, "_Atom_chem_shift.Entity_assembly_ID") ? ShiftListForm::Star32
+                                                                                 : ShiftListForm::Star31;
+    return true;
+}
+
+// Reads the first atom-shift loop of a STAR text; false when it has none.
+bool ReadStarShifts(const std::string& text) {
+    StarScanner scan(text);
+    std::unique_ptr<ShiftListRead> read;
+    bool inShiftLoop = false;
+    int passedOver = 0;
+    std::vector<std::string_view> fields;
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+        if (e == StarEvent::LoopBegin) {
+            ShiftListForm form;
+            inShiftLoop = false;
+            if (!IsShiftLoop(scan.Tags(), form)) continue;
+            if (read) {
+                ++passedOver;
+                continue;
+            }
+            read = std::make_unique<ShiftListRead>(form, 0);
+            std::vector<std::string> tags;
+            for (const StarToken& t : scan.Tags()) tags.emplace_back(t.text);
+            read->SetTags(tags);
+            inShiftLoop = true;
+        } else if (e == StarEvent::LoopRow && inShiftLoop) {
+            fields.clear();
+            for (const StarToken& v : scan.Row()) fields.push_back(v.IsNull() ? std::string_view(".") : v.text);
+            read->AddRow(fields);
+        } else if (e == StarEvent::LoopEnd) {
+            inShiftLoop = false;
+        } else if (e == StarEvent::Problem && inShiftLoop) {
+            std::printf("\n  ** line %d: %s", scan.Line(), scan.Message().c_str());
+        }
+    }
+    if (!read) return false;
+    read->Finish(passedOver);
+    return true;
+}
+
+}  // namespace
+
+int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
+    std::string text;
+    if (!ReadStarText(stream, text)) {
+        std::printf("\n  ** the shift list could not be read to its end");
+        return cshiftcount;
+    }
+    DecodeUtf16(text);
+    if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+    if (!ReadStarShifts(text)) ReadShiftLines(text, hint);
+    return cshiftcount;
+}
+
+}  // namespace quillon

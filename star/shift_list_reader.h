@@ -1,0 +1,16 @@
+// The reader of chemical-shift list files: an NMR-STAR file (2.1 or 3.x)
+// gives its first atom-shift loop, read with the STAR scanner (quoted values,
+// comments); any other text is a list read line by line (Sparky, XEASY,
+// CYANA, plain, ASDP). A text in UTF-16 is read after conversion.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace quillon {
+
+// Appends the shifts of the stream to CS and completes the list; `hint`
+// "xeasy" or "asdp" names the form of a list without tags. The caller opens
+// and closes the stream. Returns cshiftcount.
+int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint);
+
+}  // namespace quillon
