@@ -1,6 +1,8 @@
 #include "restraints/shift_reader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +107,9 @@ bool LeadingInteger(std::string_view v, int& n) {
     size_t i = 0;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
     if (i >= v.size() || !std::isdigit(static_cast<unsigned char>(v[i]))) return false;
-    n = std::atoi(std::string(v).c_str());
+    // Numbers beyond an int are held at its limits.
+    const long long value = std::strtoll(std::string(v).c_str(), nullptr, 10);
+    n = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
     return true;
 }
 
@@ -301,7 +305,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 size_t letter = 0;
                 while (letter < text.size() && std::isdigit(static_cast<unsigned char>(text[letter]))) ++letter;
                 if (letter < text.size()) s.atomType = text.substr(letter, 1);
-                if (letter > 0) s.isotope = std::atoi(text.c_str());
+                if (letter > 0) LeadingInteger(text, s.isotope);
                 break;
             }
             case NAME_ONLY:
@@ -404,8 +408,9 @@ void ShiftListRead::ReportOffset() const {
         any = true;
     }
     if (!any) return;
-    const int offset = MODELS[1].DIH[1].resNum - lowest;
-    if (offset == 0) return;
+    const long long wide = static_cast<long long>(MODELS[1].DIH[1].resNum) - lowest;
+    if (wide == 0 || wide > INT_MAX || wide < INT_MIN) return;
+    const int offset = static_cast<int>(wide);
     std::printf("\n  ** Offset of %d in sequence numbering between shifts and coords", offset);
     std::printf("\n  ** Try fixing it with command: renu shift %d *", offset);
 }
