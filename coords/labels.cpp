@@ -310,7 +310,7 @@ void clean_pdb(int atom) {
     }
     if (residueIs(a, "TRP") && c[1] == 'H' && std::strchr("DEHZ", c[2])) digitToColumn4();
     static const std::pair<const char*, const char*> kTerminal[] = {
-        {" OT1", " O   "}, {" OT2", " OXT "}, {" HT1", "1H   "}, {"1HT ", "1H   "},
+        {" OT1", " O   "}, {" OT2", " OXT "}, {" HT1", " H   "}, {"1HT ", " H   "},
         {" HT2", "2H   "}, {"2HT ", "2H   "}, {" HT3", "3H   "}, {"3HT ", "3H   "}};
     for (const auto& t : kTerminal) {
         if (!n.is(t.first)) continue;

@@ -12,7 +12,10 @@
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_fix.h"
 #include "interpreter/cmd_help.h"
+#include "interpreter/cmd_homology.h"
+#include "interpreter/cmd_lists.h"
 #include "interpreter/cmd_missing.h"
+#include "interpreter/cmd_names.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/cmd_noes.h"
 #include "interpreter/cmd_quit.h"
@@ -99,19 +102,19 @@ const CommandEntry kCommands[] = {
     {TOKEN_DUMP, WriteCommand, "dump"},
     {TOKEN_PARSE, ParseCommand, "parse"},
     // restraint lists, shifts and names
-    {TOKEN_RDC, CommandNotAvailable, "rdc"},
-    {TOKEN_SHIFTS, CommandNotAvailable, "shifts"},
-    {TOKEN_HOMA, CommandNotAvailable, "homa"},
-    {TOKEN_GET, CommandNotAvailable, "get"},
-    {TOKEN_CAMBIA, CommandNotAvailable, "cambia"},
-    {TOKEN_ACO, CommandNotAvailable, "aco"},
-    {TOKEN_TO, CommandNotAvailable, "to"},
+    {TOKEN_RDC, RdcCommand, "rdc"},
+    {TOKEN_SHIFTS, ShiftsCommand, "shifts"},
+    {TOKEN_HOMA, HomaCommand, "homa"},
+    {TOKEN_GET, GetCommand, "get"},
+    {TOKEN_CAMBIA, CambiaCommand, "cambia"},
+    {TOKEN_ACO, AcoCommand, "aco"},
+    {TOKEN_TO, ToCommand, "to"},
     {TOKEN_FIX, FixCommand, "fix"},
-    {TOKEN_RENUMBER, CommandNotAvailable, "renumber"},
+    {TOKEN_RENUMBER, RenumberCommand, "renumber"},
     {TOKEN_REPRESENT, CommandNotAvailable, "represent"},
-    {TOKEN_ROTAMER, CommandNotAvailable, "rotamer"},
-    {TOKEN_SWAP, CommandNotAvailable, "swap"},
-    {TOKEN_SPLIT, CommandNotAvailable, "split"},
+    {TOKEN_ROTAMER, RotamerCommand, "rotamer"},
+    {TOKEN_SWAP, SwapCommand, "swap"},
+    {TOKEN_SPLIT, SplitCommand, "split"},
     // selection, core and domains
     {TOKEN_SELECT, CommandNotAvailable, "select"},
     {TOKEN_CORE, CommandNotAvailable, "core"},

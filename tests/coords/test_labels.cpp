@@ -89,7 +89,7 @@ TEST_F(Labels, OldPdbNamesAreAlreadyInTheProgramsForm) {
 TEST_F(Labels, XplorAndCharmmNames) {
     expectRenames(LABELS_READ,
                   {
-                      {"MET", 1, " HT1 ", "1H   "}, {"MET", 1, " HT2 ", "2H   "}, {"MET", 1, " HT3 ", "3H   "},
+                      {"MET", 1, " HT1 ", " H   "}, {"MET", 1, " HT2 ", "2H   "}, {"MET", 1, " HT3 ", "3H   "},
                       {"ALA", 2, " HN  ", " H   "}, {"ALA", 2, " HB1 ", "1HB  "}, {"ALA", 2, " HB2 ", "2HB  "},
                       {"GLY", 3, " HN  ", " H   "}, {"GLY", 3, " HA1 ", "1HA  "}, {"GLY", 3, " HA2 ", "2HA  "},
                       // ILE as CHARMM and XPLOR name it: CD and HD1-3
@@ -100,7 +100,7 @@ TEST_F(Labels, XplorAndCharmmNames) {
                       {"GLY", 9, " OT1 ", " O   "}, {"GLY", 9, " OT2 ", " OXT "},
                   },
                   "XPLOR/CHARMM");
-    EXPECT_EQ(MODELS[1].PDB[1].names[NOM_IUPAC].str(), "1H   ");
+    EXPECT_EQ(MODELS[1].PDB[1].names[NOM_IUPAC].str(), " H   ");
     EXPECT_EQ(MODELS[1].PDB[MODELS[1].natoms].names[NOM_IUPAC].str(), " OXT ");
 }
 
@@ -225,7 +225,7 @@ TEST_F(Labels, RealEnsembleModelNamesAreAllInTheProgramsForm) {
         return std::string("?");
     };
     // MET 1 has XPLOR terminal hydrogens, ALA 28 HB1-3, ILE 3 HD11-13, PHE 4 ring names.
-    EXPECT_EQ(nameOf(1, " HT1 "), "1H   ");
+    EXPECT_EQ(nameOf(1, " HT1 "), " H   ");
     EXPECT_EQ(nameOf(2, " H   "), " H   ");
     EXPECT_EQ(nameOf(28, " HB1 "), "1HB  ");
     EXPECT_EQ(nameOf(3, " HD11"), "1HD1 ");
@@ -246,4 +246,21 @@ TEST_F(Labels, AResidueBeyondTheTableLeavesTheModelAndFailsTheCommand) {
     EXPECT_NE(out.find("greater than MAXRES"), std::string::npos) << out;
     EXPECT_EQ(FailedCommands(), failed + 1);
     EXPECT_EQ(MODELS[1].PDB[1].atomName.str(), " HN  ");   // nothing renamed
+}
+
+// The label check runs before every name switch: a second pass over a real
+// file (XPLOR terminal names included) changes nothing.
+TEST_F(Labels, ASecondPassChangesNothing) {
+    for (const char* file : {"pdb1brv.ent", "6qeu_upload.pdb", "6qf8_model1.pdb"}) {
+        SCOPED_TRACE(file);
+        const std::vector<AtomLine> read = quillon_test::ReadFirstPdbModel(quillon_test::DataFile(file));
+        BuildModel(1, read);
+        key_model = 1;
+        check_label_pdb(LABELS_READ);
+        std::vector<std::string> once;
+        for (int i = 1; i <= MODELS[1].natoms; ++i) once.push_back(MODELS[1].PDB[i].atomName.str());
+        check_label_pdb(LABELS_READ);
+        ASSERT_EQ(MODELS[1].natoms, static_cast<int>(once.size()));
+        for (int i = 1; i <= MODELS[1].natoms; ++i) EXPECT_EQ(MODELS[1].PDB[i].atomName.str(), once[i - 1]) << i;
+    }
 }

@@ -1,0 +1,144 @@
+#include "interpreter/cmd_homology.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "coords/model_builder.h"
+#include "coords/model_info.h"
+#include "coords/pdb_reader.h"
+#include "core/owned_file.h"
+#include "core/failure.h"
+#include "core/selections.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "interpreter/format_switch.h"
+#include "interpreter/options.h"
+
+namespace quillon {
+
+namespace {
+
+// The values of the homology tool, kept from one homa (or get) to the next;
+// zero or less means "take the default".
+struct HomologyValues {
+    int distances = -100;
+    double longest = -100.0;
+    long seed = 0;
+    int columns = 4;
+    std::string residue1, residue2;
+};
+HomologyValues homology;
+
+const ResetHook forgetHomologyValues(ResetScope::FullReset, [] { homology = HomologyValues(); });
+
+bool beginsWithDigit(const std::string& w) { return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0])); }
+
+bool haveModelWithAtoms() {
+    return IsThereAModel() && static_cast<size_t>(key_model) < MODELS.size() && MODELS[key_model].natoms > 0;
+}
+
+// The radius of gyration that the centre-of-mass routine stores for model 1,
+// worked out (with its report) when no command has stored it yet.
+double radiusOfGyration() {
+    if (MODELS[1].radiusOfGyration <= 0) {
+        const ScopedKeyModel model1(1);
+        MolWeight(0);
+        CenterMass(CM_REPORT);
+    }
+    return MODELS[1].radiusOfGyration;
+}
+
+// The template is read as read pdb reads a file (every model, no question
+// that would take the next line of a script).
+void readTemplate(std::string name) {
+    OwnedFile f = OpenAsking(name, "r");
+    if (!f) return;
+    NoF_crd = name;
+    if (!read_coords_pdb(f.get(), "all")) return;
+    f.Close();
+    AfterCoordinateRead();
+}
+
+void applyDefaults() {
+    if (homology.distances <= 0) homology.distances = 75 * MODELS[1].nres;
+    if (homology.longest <= 0) homology.longest = 3.5 * radiusOfGyration();
+    if (homology.seed <= 0) homology.seed = -31415;
+    if (homology.columns != 4 && homology.columns != 6) homology.columns = 4;
+}
+
+}  // namespace
+
+void HomaCommand(int) {
+    std::string template_ = LineWord(Cmnd, 2), alignment = LineWord(Cmnd, 3);
+    NoteInHistory("%s", Cmnd.c_str());
+    HomolConstraints = 1;
+    if (!AskIfAbsent(template_, "  > Tarvik/HOMA: Name of template PDB coords: ")) return;
+    readTemplate(template_);
+    if (!AskIfAbsent(alignment, "  > Tarvik/HOMA: Name of alignment file: ")) return;
+    if (!haveModelWithAtoms()) {
+        std::printf("  > Tarvik/HOMA: First you MUST read a model with coordinates\n");
+        MarkCommandFailed();
+        return;
+    }
+    const std::string w4 = LineWord(Cmnd, 4);
+    if (beginsWithDigit(w4)) {
+        homology.distances = std::atoi(w4.c_str());
+        homology.longest = std::atof(LineWord(Cmnd, 5).c_str());
+        homology.seed = std::atol(LineWord(Cmnd, 6).c_str());
+        homology.residue1 = LineWord(Cmnd, 7);
+        homology.residue2 = LineWord(Cmnd, 8);
+        homology.columns = std::atoi(LineWord(Cmnd, 9).c_str());
+    } else {
+        homology.residue1 = w4;
+        homology.residue2 = LineWord(Cmnd, 5);
+        homology.columns = std::atoi(LineWord(Cmnd, 6).c_str());
+    }
+    applyDefaults();
+    std::printf("\n > HOMA: Number of distances  :  %6d  ", homology.distances);
+    std::printf("\n > HOMA: Longest distance     :  %6.1f", homology.longest);
+    std::printf("\n > HOMA: Seed for random      :  %6ld ", homology.seed);
+    std::printf("\n > HOMA: Alignment file cols. :  %6d \n", homology.columns);
+    FormatNotAvailableYet("deriving distance restraints from a template");
+}
+
+void GetCommand(int) {
+    const std::string w2 = LineWord(Cmnd, 2), w3 = LineWord(Cmnd, 3);
+    NoteInHistory("%s %s %s\n", LineWord(Cmnd, 1).c_str(), w2.c_str(), w3.c_str());
+    if (Contains(w2, "ran")) {
+        BestSupRes.clear();
+        std::printf("\n  %s ranges:  %s \n", w3.c_str(), GetResidueRanges(0, w3.c_str()).c_str());
+        return;
+    }
+    if (!haveModelWithAtoms()) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+        MarkCommandFailed();
+        return;
+    }
+    std::printf("\n > GET: %d distances up to %.1f, seed %ld\n", homology.distances, homology.longest, homology.seed);
+    FormatNotAvailableYet("deriving distance restraints from a template");
+}
+
+void CambiaCommand(int) {
+    NoteInHistory("%s", Cmnd.c_str());
+    FormatNotAvailableYet("renaming template atoms after an alignment");
+}
+
+void RotamerCommand(int) {
+    const std::string w2 = LineWord(Cmnd, 2);
+    NoteInHistory("%s", Cmnd.c_str());
+    const int model = IsAbsent(w2) || std::isalpha(static_cast<unsigned char>(w2[0])) ? 1 : std::atoi(w2.c_str());
+    if (!IsThereAModel()) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+        MarkCommandFailed();
+        return;
+    }
+    if (!ValidModelNumber(model, 1, total_models)) {
+        MarkCommandFailed();
+        return;
+    }
+    FormatNotAvailableYet("matching buried-residue rotamers");
+}
+
+}  // namespace quillon

@@ -1,0 +1,100 @@
+#include "interpreter/cmd_lists.h"
+
+#include <cstdio>
+#include <string>
+
+#include "coords/pdb_writer.h"
+#include "coords/screening.h"
+#include "core/failure.h"
+#include "core/owned_file.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/tokens.h"
+#include "core/words.h"
+#include "interpreter/options.h"
+#include "interpreter/write_driver.h"
+#include "restraints/restraint_switch.h"
+
+namespace quillon {
+
+namespace {
+
+// The words after the form word, as typed.
+std::string wordsAfter(int n) {
+    std::string rest;
+    for (int k = n;; ++k) {
+        const std::string w = LineWord(Cmnd, k);
+        if (IsAbsent(w)) break;
+        rest += (rest.empty() ? "" : " ") + w;
+    }
+    return rest;
+}
+
+// "KIND renumber ..." and "KIND restore ..." go on as "renumber KIND ...".
+bool reissueOnList(const char* renumberHead, const char* restoreHead) {
+    switch (GetToken(Option1)) {
+        case TOKEN_RENUMBER: ReissueCommand(std::string(renumberHead) + wordsAfter(3)); return true;
+        case TOKEN_RESTORE: ReissueCommand(std::string(restoreHead) + wordsAfter(3)); return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void RdcCommand(int) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    if (GetToken(Option1) == TOKEN_TO) return RdcTo(Option2.c_str());
+    reissueOnList("renumber rdc ", "restore rdc ");
+}
+
+void ShiftsCommand(int) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    reissueOnList("renum shifts ", "restore shifts ");
+}
+
+void AcoCommand(int) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    switch (GetToken(Option1)) {
+        case TOKEN_TO: AcoTo(Option2.c_str()); return;
+        case TOKEN_IAT:
+            for (size_t i = 1; i < ACO.size() && ACO[i].present; ++i) iatACO(ACO[i], 1);
+            return;
+        default: reissueOnList("renumber aco ", "restore aco ");
+    }
+}
+
+void SwapCommand(int) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    if (Contains(Option1, "ar")) SwapAromatics();
+}
+
+void SplitCommand(int) {
+    ReadOptions();
+    const std::string prefix = IsAbsent(Option1) ? "prot" : Option1;
+    NoteInHistory(" split %s", prefix.c_str());
+    if (!IsThereAModel()) {
+        std::printf("  > SPLIT: **nothing to split** returning \n");
+        std::printf("  > SPLIT: First you MUST read at least a model with coordinates\n");
+        return;
+    }
+    const int models = total_models;
+    for (int m = 1; m <= models; ++m) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
+    for (int m = 1; m <= models; ++m) {
+        const std::string name = Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m);
+        OwnedFile out = OpenOutput(name, OnExisting::Replace);
+        if (!out) {
+            std::printf("   Menu(): Something wrong, cannont open file, check permissions\n");
+            MarkCommandFailed();
+            return;
+        }
+        WriteRDCaxis(m, "xpl", out.get());
+        if (!CloseWritten(out)) return;
+    }
+}
+
+}  // namespace quillon

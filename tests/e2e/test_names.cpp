@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// Chain id and residue number of every ATOM line of a PDB text.
+std::vector<std::pair<char, int>> residuesOf(const std::string& pdb) {
+    std::vector<std::pair<char, int>> out;
+    std::istringstream in(pdb);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26) out.emplace_back(line[21], std::stoi(line.substr(22, 4)));
+    return out;
+}
+
+// The coordinate columns of every ATOM line.
+std::multiset<std::string> coordinatesOf(const std::string& pdb) {
+    std::multiset<std::string> out;
+    std::istringstream in(pdb);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 54) out.insert(line.substr(30, 24));
+    return out;
+}
+
+std::set<int> residueNumbers(const std::string& text) {
+    std::set<int> numbers;
+    for (const auto& r : residuesOf(text)) numbers.insert(r.second);
+    return numbers;
+}
+
+// The residue numbers of a CYANA upper-limit file (column 1).
+std::set<int> uplResidues(const std::string& upl) {
+    std::set<int> numbers;
+    std::istringstream in(upl);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        int a = 0, b = 0;
+        std::string r1, n1, r2;
+        if (words >> a >> r1 >> n1 >> b) {
+            numbers.insert(a);
+            numbers.insert(b);
+        }
+    }
+    return numbers;
+}
+
+const char* const kRead1brv = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+
+}  // namespace
+
+TEST(ToCommand, DyanaAndCyanaOnAMonomerBlankTheChains) {
+    RunResult r = run("read pdb pdb1brv.ent\nto dyana\nwrite coordinates pdb all dyana.pdb\n", {"pdb1brv.ent"});
+    ASSERT_FALSE(residuesOf(r.file("dyana.pdb")).empty()) << r.out;
+    for (const auto& res : residuesOf(r.file("dyana.pdb"))) ASSERT_EQ(res.first, ' ');
+    RunResult c = run("read pdb 1gya_2models.pdb\nto cyana\nwrite coordinates pdb all cyana.pdb\n", {"1gya_2models.pdb"});
+    ASSERT_FALSE(residuesOf(c.file("cyana.pdb")).empty()) << c.out;
+    for (const auto& res : residuesOf(c.file("cyana.pdb"))) ASSERT_EQ(res.first, ' ');
+}
+
+TEST(ToCommand, AnUnknownConventionIsNamed) {
+    RunResult r = run("read pdb pdb1brv.ent\nto foo\n", {"pdb1brv.ent"});
+    EXPECT_TRUE(has(r, "Quillon> [to foo] is not understood\n"
+                       " You will need to provide one of the following \n"
+                       "Quillon> keywords: iupac, pdb, xplor, diana, dyana\n"))
+        << r.out;
+}
+
+TEST(ToCommand, DimerSplitsTheCyanaNumbering) {
+    RunResult r = run("read pdb cyana_dimer_numbers.pdb\nto dimer\nwrite coordinates pdb all dimer.pdb\n",
+                      {"cyana_dimer_numbers.pdb"});
+    std::set<std::pair<char, int>> residues;
+    for (const auto& res : residuesOf(r.file("dimer.pdb"))) residues.insert(res);
+    EXPECT_EQ(residues, (std::set<std::pair<char, int>>{{'A', 1}, {'A', 150}, {'A', 200}, {'B', 1}, {'B', 50}}))
+        << r.out;
+}
+
+TEST(RenumberCommand, CoordinatesMoveAndRestoreBringsThemBack) {
+    RunResult r = run(std::string(kRead1brv) +
+                          "renumber coordinates 101\nwrite coordinates pdb all moved.pdb\nrestore\n"
+                          "write coordinates pdb all back.pdb\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_TRUE(has(r, " Renumberig '*' chains at    -70 \n")) << r.out;
+    const std::set<int> moved = residueNumbers(r.file("moved.pdb"));
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(*moved.begin(), 101);
+    EXPECT_EQ(*moved.rbegin(), 119);
+    const std::set<int> back = residueNumbers(r.file("back.pdb"));
+    EXPECT_EQ(*back.begin(), 171);
+    EXPECT_EQ(*back.rbegin(), 189);
+}
+
+TEST(RenumberCommand, NoesFormAndTypedLineAgree) {
+    const std::vector<std::string> files{"pdb1brv.ent", "1brv_noe.tbl"};
+    RunResult a = run(std::string(kRead1brv) + "noes renumber 101\nwrite upl cyana a.upl\n", files);
+    RunResult b = run(std::string(kRead1brv) + "renumber noes 101\nwrite upl cyana b.upl\n", files);
+    ASSERT_FALSE(a.file("a.upl").empty()) << a.out;
+    EXPECT_EQ(a.file("a.upl"), b.file("b.upl"));
+    const std::set<int> numbers = uplResidues(a.file("a.upl"));
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_GE(*numbers.begin(), 101);
+    EXPECT_LE(*numbers.rbegin(), 119);
+    EXPECT_FALSE(has(a, "not available yet"));
+}
+
+TEST(RenumberCommand, AChainOrShiftsNotHeldChangeNothing) {
+    RunResult r = run(std::string(kRead1brv) +
+                          "write upl cyana before.upl\nrenumber noes 1 B\nrenumber shifts 10\nwrite upl cyana after.upl\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_TRUE(has(r, "  ** renumber: model 1 has no chain B, nothing renumbered \n")) << r.out;
+    EXPECT_TRUE(has(r, "**NO chemical shifts present**")) << r.out;
+    EXPECT_EQ(r.file("before.upl"), r.file("after.upl"));
+}
+
+TEST(ListCommands, RenumberAndRestoreFormsGoOnAsTypedLines) {
+    RunResult a = run("read pdb pdb1brv.ent\nrdc renumber 5\naco restore\nshifts renumber 3\n", {"pdb1brv.ent"});
+    RunResult b = run("read pdb pdb1brv.ent\nrenumber rdc 5\nrestore aco\nrenum shifts 3\n", {"pdb1brv.ent"});
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_FALSE(has(a, "not available yet"));
+}
+
+TEST(SplitCommand, OneFileAndOneAxisFilePerModel) {
+    RunResult none = RunQuillon("split\n");
+    EXPECT_TRUE(has(none, "  > SPLIT: **nothing to split** returning \n"));
+    RunResult r = run("read pdb 6qf8_upload.pdb\nsplit\n", {"6qf8_upload.pdb"});
+    for (int m = 1; m <= 20; ++m) {
+        EXPECT_TRUE(r.exists("prot_" + std::to_string(m) + ".pdb")) << m;
+        EXPECT_TRUE(r.exists((m < 10 ? "Axis1_prot_0" : "Axis1_prot_") + std::to_string(m) + ".pdb")) << m;
+    }
+    // A model written alone reads back as that model of the ensemble.
+    RunResult whole = run("read pdb 6qf8_upload.pdb\nwrite coordinates pdb model20.pdb 20\n", {"6qf8_upload.pdb"});
+    RunResult back = run("read pdb " + r.dir + "/prot_20.pdb\nwrite coordinates pdb model20.pdb 1\n");
+    ASSERT_FALSE(whole.file("model20.pdb").empty()) << whole.out;
+    EXPECT_EQ(residuesOf(back.file("model20.pdb")), residuesOf(whole.file("model20.pdb")));
+    EXPECT_EQ(coordinatesOf(back.file("model20.pdb")), coordinatesOf(whole.file("model20.pdb")));
+}
+
+TEST(HomologyCommands, WordsDefaultsAndChecks) {
+    RunResult none = RunQuillon("homa nosuch.pdb x.aln\n");
+    EXPECT_TRUE(has(none, "  > Tarvik/HOMA: First you MUST read a model with coordinates\n")) << none.out;
+    RunResult r = run("read pdb 6qf8_2models.pdb\nhoma 6qf8_2models.pdb x.aln\nhoma 6qf8_2models.pdb x.aln 100 9.5 7\nget\n"
+                      "rotamer 99\n",
+                      {"6qf8_2models.pdb"});
+    EXPECT_TRUE(has(r, "\n > HOMA: Number of distances  :    5700  ")) << r.out;   // 75 x 76 residues
+    EXPECT_TRUE(has(r, "\n > HOMA: Seed for random      :  -31415 "));
+    EXPECT_TRUE(has(r, "\n > HOMA: Alignment file cols. :       4 \n"));
+    EXPECT_TRUE(has(r, "\n > HOMA: Number of distances  :     100  "));
+    EXPECT_TRUE(has(r, "\n > GET: 100 distances up to 9.5, seed 7\n"));
+    EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - "));
+    EXPECT_EQ(CountOf(r.out, "is not available yet in this version"), 3);
+}
