@@ -24,7 +24,7 @@ fi
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF \
       -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_pdb fuzz_xplor fuzz_cyana fuzz_shifts >/dev/null
+cmake --build "$build" -j "$jobs" --target fuzz_pdb fuzz_xplor fuzz_cyana fuzz_shifts fuzz_star fuzz_mmcif >/dev/null
 
 # The seeds of a target: the files of tests/data and of the shared data
 # folder whose names end in one of the suffixes, and its regression inputs.
@@ -43,12 +43,14 @@ seed() {
 
 status=0
 declare -A runs
-for target in pdb xplor cyana shifts; do
+for target in pdb xplor cyana shifts star mmcif; do
   case "$target" in
     pdb) seeds="$(seed pdb pdb ent)" ;;
     xplor) seeds="$(seed xplor tbl mr)" ;;
     cyana) seeds="$(seed cyana upl lol aco dip)" ;;
     shifts) seeds="$(seed shifts str prot nef)" ;;
+    star) seeds="$(seed star str)" ;;
+    mmcif) seeds="$(seed mmcif cif)" ;;
   esac
   corpus="$build/corpus/$target" findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
@@ -67,13 +69,15 @@ done
 # Line coverage: the corpus replayed by the targets built for coverage.
 cmake -S "$here" -B "$coverage" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TESTS=ON -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" >/dev/null
-cmake --build "$coverage" -j "$jobs" --target fuzz_replay_pdb fuzz_replay_xplor fuzz_replay_cyana fuzz_replay_shifts >/dev/null
-for target in pdb xplor cyana shifts; do
+cmake --build "$coverage" -j "$jobs" --target fuzz_replay_pdb fuzz_replay_xplor fuzz_replay_cyana fuzz_replay_shifts fuzz_replay_star fuzz_replay_mmcif >/dev/null
+for target in pdb xplor cyana shifts star mmcif; do
   case "$target" in
     pdb) sources="pdb_reader.cpp" ;;
     xplor) sources="xplor_reader.cpp|xplor_scanner.cpp" ;;
     cyana) sources="cyana_.*.cpp|disman_reader.cpp|jcoup_reader.cpp" ;;
     shifts) sources="shift_reader.cpp|shift_list_reader.cpp|nef_shift_rows.cpp|shift_ambiguity.cpp" ;;
+    star) sources="nmrstar_reader.cpp|nmrstar_rows.cpp|row_fields.cpp" ;;
+    mmcif) sources="mmcif_reader.cpp" ;;
   esac
   profiles="$coverage/profiles/$target"
   rm -rf "$profiles" && mkdir -p "$profiles"
