@@ -12,7 +12,9 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/nef_shift_rows.h"
 #include "restraints/restraint_builder.h"
+#include "restraints/shift_ambiguity.h"
 #include "restraints/star_names.h"
 #include "star/nef_rows.h"
 
@@ -444,6 +446,8 @@ void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/) {
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
+    CheckAmbiguities();
+    BuildNEFshiftrecords(0);
     std::printf("    %5d Chemical shifts read ", cshiftcount);
 }
 
