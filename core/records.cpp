@@ -8,10 +8,18 @@ namespace quillon {
 namespace {
 const std::string kEmpty;
 
-// Every tag name given to a block, kept once; the set only grows, with the
-// distinct names (a few hundred for the formats read), and its nodes never move.
+// Distinct tag names kept once: the formats read use a few hundred. Names
+// come from users' files and the set is never emptied (blocks that outlive
+// any reset point into it), so it stops growing at this bound.
+constexpr size_t kSharedTagNames = 4096;
+
+// The one copy of a tag name, null when the set is full and lacks it. The
+// set's nodes never move.
 const std::string* sharedTagName(const std::string& name) {
     static std::unordered_set<std::string> names;
+    auto found = names.find(name);
+    if (found != names.end()) return &*found;
+    if (names.size() >= kSharedTagNames) return nullptr;
     return &*names.insert(name).first;
 }
 
@@ -31,9 +39,26 @@ void clearSide(AtomDesc& d) {
     d.chain.clear();
     d.chainNumber = 1;
     d.resNum = d.resNumRead = d.spare = d.resOrder = 0;
-    d.iat.fill(0);
+    d.iat.clear();
 }
 }  // namespace
+
+// ------------------------------------------------------------ atom lists ---
+
+std::vector<int> AtomIndexList::atoms() const {
+    const int n = std::min<int>((*this)[0], static_cast<int>(v_.size()) - 1);
+    return n > 0 ? std::vector<int>(v_.begin() + 1, v_.begin() + 1 + n) : std::vector<int>();
+}
+
+void AtomIndexList::trim() {
+    const int n = std::max(0, (*this)[0]);
+    if (n == 0) {
+        clear();
+        return;
+    }
+    v_.resize(std::min<size_t>(v_.size(), n + 1));
+    v_.shrink_to_fit();
+}
 
 // ---------------------------------------------------------------- blocks ---
 
@@ -63,7 +88,7 @@ bool TagBlock::set(int i, const std::string& t, const std::string& v) {
         tags.resize(i + 1);
         values.resize(i + 1);
     }
-    tags[i] = sharedTagName(t.substr(0, MAXTAGLEN - 1));
+    tags[i] = keepTagName(t.substr(0, MAXTAGLEN - 1));
     values[i] = v.substr(0, MAXTAGLEN - 1);
     ntags = std::max(ntags, i + 1);
     return true;
@@ -73,14 +98,24 @@ bool TagBlock::add(const std::string& t, const std::string& v) { return set(ntag
 
 void TagBlock::assignTags(const std::vector<std::string>& names) {
     tags.clear();
+    ownTagNames_.clear();
     tags.reserve(names.size());
-    for (const auto& n : names) tags.push_back(sharedTagName(n));
+    for (const auto& n : names) tags.push_back(keepTagName(n));
 }
 
 void TagBlock::clearTags() {
     ntags = 0;
     tags.clear();
     values.clear();
+    ownTagNames_.clear();
+}
+
+const std::string* TagBlock::keepTagName(const std::string& name) {
+    if (const std::string* shared = sharedTagName(name)) return shared;
+    for (const auto& own : ownTagNames_)
+        if (*own == name) return own.get();
+    ownTagNames_.push_back(std::make_shared<const std::string>(name));
+    return ownTagNames_.back().get();
 }
 
 void InitNEF(NefDesc& b) {
@@ -188,11 +223,11 @@ void InitDesc(AtomDesc& d) {
     d.ambiguityCode = 0;
     d.resNum = d.resNumRead = d.spare = d.resOrder = 0;
     d.shift = 999.0f;
-    d.iat.fill(0);
+    d.iat.clear();
     d.firstOccurrence = 1;
 }
 
-NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1), star(1) { InitNoeRecord(*this); }
+NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1) { InitNoeRecord(*this); }
 
 void InitNoeRecord(NoeRecord& r) {
     r.present = false;
@@ -221,7 +256,7 @@ void InitNoeRecord(NoeRecord& r) {
     if (!r.atom2.empty()) clearSide(r.atom2[0]);
 }
 
-RdcRecord::RdcRecord() : atom1(1), atom2(1), nef(1), star(1) { InitRdcRecord(*this); }
+RdcRecord::RdcRecord() : atom1(1), atom2(1), nef(1) { InitRdcRecord(*this); }
 
 float RdcRecord::calc(int mediumIndex, int model) const {
     return (mediumIndex >= 0 && static_cast<size_t>(mediumIndex) < calc_.size()) ? calc_[mediumIndex][model] : 0.0f;
@@ -271,7 +306,7 @@ void InitRdcRecord(RdcRecord& r) {
     if (!r.atom2.empty()) clearSide(r.atom2[0]);
 }
 
-AcoRecord::AcoRecord() : atom1(1), atom2(1), atom3(1), atom4(1), nef(1), star(1) {
+AcoRecord::AcoRecord() : atom1(1), atom2(1), atom3(1), atom4(1), nef(1) {
     InitACO(*this);
     for (int k = 1; k <= 4; ++k) InitDesc(group(k)[0]);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,14 @@ struct TagBlock {
     // Takes a loop's column names as the block's tags (the values are set apart).
     void assignTags(const std::vector<std::string>& names);
     void clearTags();
+
+private:
+    // The shared copy of a tag name, or the block's own copy once the shared
+    // names are at their bound (tag names come from users' files).
+    const std::string* keepTagName(const std::string& name);
+
+    // Own copies, shared with the block's copies so that their tags stay valid.
+    std::vector<std::shared_ptr<const std::string>> ownTagNames_;
 };
 
 struct NefDesc : TagBlock {
@@ -177,6 +186,30 @@ struct ModelRecord {
 
 // ------------------------------------------------------------ restraints ---
 
+// The model atoms an atom group resolved to: [0] the count, [1..count] atom
+// indices (at most MAXDESCATOMS). Sized to what it holds: most groups are
+// one atom or a methyl, and large restraint lists hold hundreds of
+// thousands of groups. An index not held reads 0.
+class AtomIndexList {
+public:
+    AtomIndexList() = default;
+    AtomIndexList(std::initializer_list<int> values) : v_(values) {}
+    int operator[](int i) const { return i >= 0 && static_cast<size_t>(i) < v_.size() ? v_[i] : 0; }
+    // Slot i for writing, made when first written (i from 0 to MAXDESCATOMS).
+    int& operator[](int i) {
+        if (v_.size() <= static_cast<size_t>(i)) v_.resize(i + 1, 0);
+        return v_[i];
+    }
+    // The atom indices held, in order.
+    std::vector<int> atoms() const;
+    void clear() { std::vector<int>().swap(v_); }
+    // Keeps the count and its indices only (nothing at all for none).
+    void trim();
+
+private:
+    std::vector<int> v_;
+};
+
 struct AtomDesc {
     int atomSerial = 0;
     FixedStr<5> segName;
@@ -185,7 +218,7 @@ struct AtomDesc {
     int16_t ambiguityCode = 0;
     int resNum = 0, resNumRead = 0, spare = 0, resOrder = 0;
     float shift = 999.0f;
-    std::array<int, MAXDESCATOMS + 1> iat{};   // iat[0] count, iat[1..39] atom indices
+    AtomIndexList iat;   // iat[0] count, iat[1..count] atom indices
     FixedStr<5> resName;
     AtomName atomName, atomName2, nefName;
     std::array<AtomName, NOM_COUNT> nameColumns;
@@ -213,7 +246,10 @@ struct NoeRecord {
     std::string listName, category, origin, potentialType;
     uint8_t lastRes1 = 0, lastRes2 = 0;
     std::vector<AtomDesc> atom1, atom2;
-    std::vector<NefDesc> nef, star;    // one block per alternative
+    // One NEF block per alternative; NMR-STAR blocks only once rows are
+    // made for them (EnsureBlocks), so a list read from other formats does
+    // not hold an empty one per alternative.
+    std::vector<NefDesc> nef, star;
     float target = 0, lower = 0, upper = 0, upperMinusTarget = 0, targetMinusLower = 0,
           weight = 1.0f, uncertainty = 0, auxDistance = 0;
     PerModel<float> modelDistance{0.0f};

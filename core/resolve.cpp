@@ -111,8 +111,9 @@ bool libraryPattern(const AtomDesc& d, NamePattern& p) {
 
 // The atom list of one description, filled up to its capacity; matches
 // beyond it are reported once per description and not stored.
+template <typename Slots>
 struct AtomList {
-    int* slots;           // slots[0] the count, slots[1..capacity] indices
+    Slots& slots;   // slots[0] the count, slots[1..capacity] indices
     int capacity;
     bool store;
     int stored = 0, matched = 0;
@@ -141,7 +142,8 @@ void reportOverflow(const char* who, int serial, const char* chain, int resNum, 
 // ones whose chain and name match; each match leaves its chain number in the
 // description. With hnAlias the names H and HN of the amide proton stand for
 // each other.
-void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias, AtomList& list) {
+template <typename Slots>
+void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias, AtomList<Slots>& list) {
     const ModelRecord& m = MODELS[model];
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = m.PDB[i];
@@ -175,7 +177,7 @@ bool isFirstAmide(const AtomDesc& d) {
 void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
     const bool store = kind == Resolver::Rdc || d.firstOccurrence;
     const bool hnAlias = kind == Resolver::Rdc;
-    AtomList list{d.iat.data(), MAXDESCATOMS, store};
+    AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
     NamePattern byLibrary;
     const bool libraryFirst = d.libAssigned && libraryPattern(d, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
@@ -188,6 +190,7 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
     NamePattern second;
     if (list.matched == 0 && !libraryFirst && libraryPattern(d, second)) collect(model, d, second, true, hnAlias, list);
     list.close();
+    d.iat.trim();
     if (list.matched > MAXDESCATOMS && store)
         reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName,
                        list.matched, MAXDESCATOMS);
@@ -258,9 +261,10 @@ void iatACO(AcoRecord& r, int model) {
         p.length = static_cast<int>(std::strlen(p.text));
         p.firstFromAtom = true;
         p.namesAtom = p.length > 0;
-        AtomList list{d.iat.data(), MAXDESCATOMS, true};
+        AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, true};
         collect(model, d, p, true, false, list);
         list.close();
+        d.iat.trim();
         if (list.matched > MAXDESCATOMS)
             reportOverflow("iatACO", r.number, d.chain, d.resNum, d.atomName, list.matched, MAXDESCATOMS);
         if (DEBUG == -3) traceList("ACO", r.number, k, a, d);
@@ -287,7 +291,7 @@ void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
             if (DEBUG > 0)
                 std::printf("  iatExpectedAtoms(): pass %2d looking at: %s from [%3s %s %3d %s]", k, converted,
                             rec.resName.c_str(), rec.obsName[k].c_str(), rec.resNum, rec.chain.c_str());
-            AtomList found{rec.obsIat[k].data(), kPerName, true};
+            AtomList<std::array<int, kPerName + 1>> found{rec.obsIat[k], kPerName, true};
             collect(1, d, commonPattern(converted), false, false, found);
             found.close();
             if (found.matched > kPerName)

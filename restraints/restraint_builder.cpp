@@ -267,13 +267,10 @@ AtomDesc EmptyGroup(const char* chain) {
     return d;
 }
 
-// One more alternative's blocks: the NEF row as read, an empty NMR-STAR one.
+// One more alternative's block: the NEF row as read.
 template <typename Record>
 void AddRowBlocks(Record& r, NefDesc row) {
     r.nef.push_back(std::move(row));
-    NefDesc star;
-    InitStar(star);
-    r.star.push_back(std::move(star));
 }
 
 }  // namespace

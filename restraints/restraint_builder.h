@@ -25,13 +25,13 @@ AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char*
 // files that give no residue names; groups outside the sequence keep theirs.
 void TakeSequenceName(AtomDesc& group);
 
-// One NEF and one NMR-STAR block per alternative (at least one), initialised.
+// One NEF block per alternative (at least one), initialised; no NMR-STAR
+// block until a reader or a builder of NMR-STAR rows makes them.
 template <typename Record>
 void GiveBlocks(Record& r, int alternatives) {
     r.nef.assign(std::max(alternatives, 1), NefDesc());
-    r.star.assign(std::max(alternatives, 1), NefDesc());
     for (NefDesc& b : r.nef) InitNEF(b);
-    for (NefDesc& b : r.star) InitStar(b);
+    r.star.clear();
 }
 
 // ------------------------------------------------------------- distances ---

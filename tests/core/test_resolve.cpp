@@ -82,7 +82,7 @@ AtomDesc describe(const char* chain, int res, const char* resName, const char* n
     return d;
 }
 
-std::vector<int> listOf(const AtomDesc& d) { return std::vector<int>(d.iat.begin() + 1, d.iat.begin() + 1 + d.iat[0]); }
+std::vector<int> listOf(const AtomDesc& d) { return d.iat.atoms(); }
 
 std::vector<int> resolveNoe(const AtomDesc& d, int model = 1) {
     NoeRecord r;

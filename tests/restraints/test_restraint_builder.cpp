@@ -46,7 +46,6 @@ TEST_F(RestraintBuilderTest, AlternativesFollowTheGroupsAndHowTheyPair) {
         EXPECT_EQ(r.ngroups1, c.n1);
         EXPECT_EQ(r.ngroups2, c.n2);
         EXPECT_EQ(static_cast<int>(r.nef.size()), c.blocks);
-        EXPECT_EQ(static_cast<int>(r.star.size()), c.blocks);
         EXPECT_FALSE(NOE[held + 1].present);   // the end record follows the last restraint
     }
 }

@@ -260,7 +260,7 @@ TEST_F(RestraintSwitchTest, RealRestraintsKeepTheirAtomsUnderEveryNomenclature) 
     std::vector<std::vector<int>> asRead;
     int resolved = 0;
     for (const AtomDesc* d : groups()) {
-        asRead.emplace_back(d->iat.begin(), d->iat.begin() + d->iat[0] + 1);
+        asRead.push_back(d->iat.atoms());
         resolved += d->iat[0] > 0;
     }
     EXPECT_GT(resolved, static_cast<int>(asRead.size()) * 9 / 10);
@@ -273,7 +273,7 @@ TEST_F(RestraintSwitchTest, RealRestraintsKeepTheirAtomsUnderEveryNomenclature) 
         ASSERT_EQ(now.size(), asRead.size());
         int moved = 0;
         for (size_t k = 0; k < now.size(); ++k)
-            moved += std::vector<int>(now[k]->iat.begin(), now[k]->iat.begin() + now[k]->iat[0] + 1) != asRead[k];
+            moved += now[k]->iat.atoms() != asRead[k];
         EXPECT_EQ(moved, 0);
     }
     for (const AtomDesc* d : groups()) EXPECT_EQ(d->atomName.str(), d->atomName2.str());
