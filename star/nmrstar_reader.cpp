@@ -519,8 +519,9 @@ void StarReader::distanceRow(const std::vector<std::string>& values, int line) {
     if (continuesRestraint(values, id) && !noesFull_) {
         NoeRecord& r = NOE[noecount];
         AddDistanceAlternative(r, block);
-        r.star.back() = block;
-        r.star.back().number = r.nef.back().number = id;
+        NefDesc& star = StarBlock(r.star, r.nef.size() - 1);
+        star = block;
+        star.number = r.nef.back().number = id;
         ++ambiguousNoes_;
         ++ctpart_;
     } else if (noecount + 1 >= MAXNOES) {
@@ -531,8 +532,9 @@ void StarReader::distanceRow(const std::vector<std::string>& values, int line) {
         ids_.refuse(false);
     } else {
         NoeRecord& r = AppendDistanceRow(block);
-        r.star[0] = block;
-        r.star[0].number = r.nef[0].number = id;
+        NefDesc& star = StarBlock(r.star, 0);
+        star = block;
+        star.number = r.nef[0].number = id;
         takeFrame(r, id);
         ++ctpart_;
     }
@@ -545,7 +547,7 @@ void StarReader::torsionRow(const std::vector<std::string>& values, int line) {
     if (!continuesRestraint(values, id)) {
         block.number = id;
         AcoRecord& r = AppendDihedralRow(block, chain);
-        r.star[0] = block;
+        StarBlock(r.star, 0) = block;
         takeFrame(r, id);
         StartDihedralRow(r, id);
         ++ctpart_;
@@ -559,7 +561,7 @@ void StarReader::torsionRow(const std::vector<std::string>& values, int line) {
     }
     block.number = id;
     AddDihedralAlternative(r, block, chain);
-    r.star.back() = block;
+    StarBlock(r.star, r.nef.size() - 1) = block;
     ++ambiguousAcos_;
 }
 

@@ -198,7 +198,7 @@ std::string NameOfAtom(const StarAtoms& a, int k) {
 // ----------------------------------------------------------- distances ---
 
 void StarDistanceAlternative(NoeRecord& r, int k) {
-    const NefDesc& row = r.star[k];
+    const NefDesc& row = StarBlock(r.star, k);
     StarAtoms a;
     RowValues v;
     ReadStarRow(row, a, v);
@@ -233,7 +233,7 @@ void MarkNeighbours(AcoRecord& r, int k) {
     }
     if (!MarkNeighbourAtoms(names, res)) {
         std::printf("      NMR-STAR scanner: torsion %d: an atom name too long for its neighbour mark, line %d \n",
-                    r.number, r.star[k].lineNumber);
+                    r.number, StarBlock(r.star, k).lineNumber);
         return;
     }
     for (int g = 0; g < 4; ++g) {
@@ -244,8 +244,8 @@ void MarkNeighbours(AcoRecord& r, int k) {
 }
 
 void StarTorsionAlternative(AcoRecord& r, int k) {
-    const NefDesc& row = r.star[k];
-    r.nef[k].listId = r.star[k].listId = r.listNumber;
+    const NefDesc& row = StarBlock(r.star, k);
+    r.nef[k].listId = StarBlock(r.star, k).listId = r.listNumber;
     StarAtoms a;
     RowValues v;
     AcoAlternative& alt = r.alt(k + 1);
@@ -285,7 +285,7 @@ void parse_starRDC(const std::vector<RowDesc>& rowsHeld, int ifmt) {
         RdcRecord* made = AppendRowRdc(row, a.atoms, name1, name2, v);
         if (!made) continue;
         RdcRecord& r = *made;
-        FillBlock(r.star[0], row);
+        FillBlock(StarBlock(r.star, 0), row);
         if (!RdcMatchSequence(r))
             std::printf("     *** warn *** RDC %4d %-3s %-4s .. %4d %-3s %-4s *not* matched in seq. \n",
                         r.atom1[0].resNum, r.atom1[0].resName.c_str(), r.atom1[0].atomName.c_str(), r.atom2[0].resNum,
@@ -426,7 +426,7 @@ void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/) {
             slots = ShiftSlotsOf(*row.tags);
         }
         CSRecord& s = AppendRowShift(row, slots);
-        FillBlock(s.star[0], row);
+        FillBlock(StarBlock(s.star, 0), row);
         char authChain = ' ';
         const std::vector<std::string>& tags = *row.tags;
         for (size_t i = 0; i < tags.size() && i < row.values.size(); ++i) {

@@ -351,5 +351,13 @@ void EndSequence(int residues, int chains) {
     HaveSequence = residues > 0 ? 1 : HaveSequence;
 }
 
+NefDesc& StarBlock(std::vector<NefDesc>& star, size_t k) {
+    while (star.size() <= k) {
+        star.emplace_back();
+        InitStar(star.back());
+    }
+    return star[k];
+}
+
 }  // namespace rows
 }  // namespace quillon

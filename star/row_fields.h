@@ -97,6 +97,9 @@ void InterpretDihedrals(int first, std::vector<NefDesc> AcoRecord::*rows, void (
 
 // A tag block holding a held row as read.
 void FillBlock(NefDesc& block, const RowDesc& row);
+// A record's NMR-STAR block k, made (initialised) when the record has none
+// yet: records hold NMR-STAR blocks only once rows are read for them.
+NefDesc& StarBlock(std::vector<NefDesc>& star, size_t k);
 // A TagBlock view of a held row, to read its columns as a record's.
 TagBlock RowBlock(const RowDesc& row);
 
