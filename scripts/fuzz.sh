@@ -24,7 +24,7 @@ fi
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF \
       -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_pdb fuzz_xplor fuzz_cyana fuzz_shifts fuzz_star fuzz_mmcif >/dev/null
+cmake --build "$build" -j "$jobs" --target fuzz_pdb fuzz_xplor fuzz_cyana fuzz_shifts fuzz_star fuzz_mmcif fuzz_coords >/dev/null
 
 # The seeds of a target: the files of tests/data and of the shared data
 # folder whose names end in one of the suffixes, and its regression inputs.
@@ -43,7 +43,7 @@ seed() {
 
 status=0
 declare -A runs
-for target in pdb xplor cyana shifts star mmcif; do
+for target in pdb xplor cyana shifts star mmcif coords; do
   case "$target" in
     pdb) seeds="$(seed pdb pdb ent)" ;;
     xplor) seeds="$(seed xplor tbl mr)" ;;
@@ -51,6 +51,7 @@ for target in pdb xplor cyana shifts star mmcif; do
     shifts) seeds="$(seed shifts str prot nef)" ;;
     star) seeds="$(seed star str)" ;;
     mmcif) seeds="$(seed mmcif cif)" ;;
+    coords) seeds="$(seed coords crd arc dis seq fasta)" ;;
   esac
   corpus="$build/corpus/$target" findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
@@ -69,8 +70,8 @@ done
 # Line coverage: the corpus replayed by the targets built for coverage.
 cmake -S "$here" -B "$coverage" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TESTS=ON -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" >/dev/null
-cmake --build "$coverage" -j "$jobs" --target fuzz_replay_pdb fuzz_replay_xplor fuzz_replay_cyana fuzz_replay_shifts fuzz_replay_star fuzz_replay_mmcif >/dev/null
-for target in pdb xplor cyana shifts star mmcif; do
+cmake --build "$coverage" -j "$jobs" --target fuzz_replay_pdb fuzz_replay_xplor fuzz_replay_cyana fuzz_replay_shifts fuzz_replay_star fuzz_replay_mmcif fuzz_replay_coords >/dev/null
+for target in pdb xplor cyana shifts star mmcif coords; do
   case "$target" in
     pdb) sources="pdb_reader.cpp" ;;
     xplor) sources="xplor_reader.cpp|xplor_scanner.cpp" ;;
@@ -78,6 +79,7 @@ for target in pdb xplor cyana shifts star mmcif; do
     shifts) sources="shift_reader.cpp|shift_list_reader.cpp|nef_shift_rows.cpp|shift_ambiguity.cpp" ;;
     star) sources="nmrstar_reader.cpp|nmrstar_rows.cpp|row_fields.cpp" ;;
     mmcif) sources="mmcif_reader.cpp" ;;
+    coords) sources="charmm_reader.cpp|disman_reader.cpp|insight_reader.cpp|foreign_coords.cpp|sequence_reader.cpp" ;;
   esac
   profiles="$coverage/profiles/$target"
   rm -rf "$profiles" && mkdir -p "$profiles"
