@@ -81,6 +81,7 @@ bool foldPatches(std::vector<ParsedAtom>& atoms) {
 }
 
 void reportCapacity(BuildResult result, int count) {
+    if (result == BuildResult::Unwritable) return;
     if (result == BuildResult::TooManyAtoms)
         std::printf("  > CONGEN_rdr: *** More atoms (%d) than allowed (%d) \n", count, MAXATOMS);
     else

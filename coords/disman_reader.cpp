@@ -109,7 +109,7 @@ bool DismanReader::readModel(size_t headerLine, bool all) {
     if (built != BuildResult::Built) {
         if (built == BuildResult::TooManyAtoms)
             std::printf("  > DISSMAN_rdr: *** More atoms (%d) than allowed (%d) \n", exceeded, MAXATOMS);
-        else
+        else if (built == BuildResult::TooManyResidues)
             std::printf("  > DISSMAN_rdr: *** More residues (%d) than allowed (%d) \n", exceeded, MAXRES);
         before.restore();
         MarkCommandFailed();

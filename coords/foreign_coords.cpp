@@ -45,6 +45,12 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
     builder.begin(slot, static_cast<int>(atoms.size()));
     q_atoms = 0;
     for (const ParsedAtom& in : atoms) {
+        // A model is written back as PDB: its residue numbers must fit there.
+        if (in.resNum < -999 || in.resNum > 9999) {
+            std::printf("  > Residue number %d of atom %d does not fit a PDB file: the file is refused \n", in.resNum,
+                        in.serial);
+            return BuildResult::Unwritable;
+        }
         if (builder.newAtom() != ModelBuilder::FITS) {
             count = builder.atomIndex();
             return BuildResult::TooManyAtoms;

@@ -40,7 +40,8 @@ int Neighbour(const std::vector<ParsedAtom>& atoms, int i, int offset);
 void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms);
 
 // What stops a model from being built: the model is then refused.
-enum class BuildResult { Built, TooManyAtoms, TooManyResidues };
+// Unwritable: a residue number the PDB columns cannot hold (said here, once).
+enum class BuildResult { Built, TooManyAtoms, TooManyResidues, Unwritable };
 
 // Builds model `slot` from the atoms through the model builder (pseudo-atoms
 // kept as atoms and counted in q_atoms); on success the slot holds the

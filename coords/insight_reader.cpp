@@ -171,6 +171,7 @@ bool InsightReader::readFrames() {
             std::printf("%s >>> More residues (%d) than allowed (%d) \n", kTag, exceeded, MAXRES);
             return false;
         }
+        if (built == BuildResult::Unwritable) return false;
         MODELS[slot].modelNumber = frames_[f].number;
         MODELS[slot].energy = frames_[f].energy;
         if (alone)

@@ -22,9 +22,22 @@ if ! command -v clang++ >/dev/null 2>&1 || ! command -v llvm-cov >/dev/null 2>&1
 fi
 "$here/scripts/setup.sh" "$here/build" >/dev/null   # the packages the program builds with
 
+# Each target: the suffixes of its seed files, and the source files of its
+# reader whose line coverage is reported.
+targets=(pdb xplor cyana shifts star mmcif coords)
+declare -A suffixes=(
+  [pdb]="pdb ent" [xplor]="tbl mr" [cyana]="upl lol aco dip" [shifts]="str prot nef"
+  [star]="str" [mmcif]="cif" [coords]="crd arc dis seq fasta")
+declare -A sources=(
+  [pdb]="pdb_reader.cpp" [xplor]="xplor_reader.cpp|xplor_scanner.cpp"
+  [cyana]="cyana_.*.cpp|restraints/disman_reader.cpp|jcoup_reader.cpp"
+  [shifts]="shift_reader.cpp|shift_list_reader.cpp|nef_shift_rows.cpp|shift_ambiguity.cpp"
+  [star]="nmrstar_reader.cpp|nmrstar_rows.cpp|row_fields.cpp" [mmcif]="mmcif_reader.cpp"
+  [coords]="charmm_reader.cpp|coords/disman_reader.cpp|insight_reader.cpp|foreign_coords.cpp|sequence_reader.cpp")
+
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF \
       -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_pdb fuzz_xplor fuzz_cyana fuzz_shifts fuzz_star fuzz_mmcif fuzz_coords >/dev/null
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 # The seeds of a target: the files of tests/data and of the shared data
 # folder whose names end in one of the suffixes, and its regression inputs.
@@ -43,16 +56,9 @@ seed() {
 
 status=0
 declare -A runs
-for target in pdb xplor cyana shifts star mmcif coords; do
-  case "$target" in
-    pdb) seeds="$(seed pdb pdb ent)" ;;
-    xplor) seeds="$(seed xplor tbl mr)" ;;
-    cyana) seeds="$(seed cyana upl lol aco dip)" ;;
-    shifts) seeds="$(seed shifts str prot nef)" ;;
-    star) seeds="$(seed star str)" ;;
-    mmcif) seeds="$(seed mmcif cif)" ;;
-    coords) seeds="$(seed coords crd arc dis seq fasta)" ;;
-  esac
+for target in "${targets[@]}"; do
+  # shellcheck disable=SC2086  # the suffixes are words
+  seeds="$(seed "$target" ${suffixes[$target]})"
   corpus="$build/corpus/$target" findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
   log="$build/$target.log"
@@ -70,17 +76,8 @@ done
 # Line coverage: the corpus replayed by the targets built for coverage.
 cmake -S "$here" -B "$coverage" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TESTS=ON -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" >/dev/null
-cmake --build "$coverage" -j "$jobs" --target fuzz_replay_pdb fuzz_replay_xplor fuzz_replay_cyana fuzz_replay_shifts fuzz_replay_star fuzz_replay_mmcif fuzz_replay_coords >/dev/null
-for target in pdb xplor cyana shifts star mmcif coords; do
-  case "$target" in
-    pdb) sources="pdb_reader.cpp" ;;
-    xplor) sources="xplor_reader.cpp|xplor_scanner.cpp" ;;
-    cyana) sources="cyana_.*.cpp|disman_reader.cpp|jcoup_reader.cpp" ;;
-    shifts) sources="shift_reader.cpp|shift_list_reader.cpp|nef_shift_rows.cpp|shift_ambiguity.cpp" ;;
-    star) sources="nmrstar_reader.cpp|nmrstar_rows.cpp|row_fields.cpp" ;;
-    mmcif) sources="mmcif_reader.cpp" ;;
-    coords) sources="charmm_reader.cpp|disman_reader.cpp|insight_reader.cpp|foreign_coords.cpp|sequence_reader.cpp" ;;
-  esac
+cmake --build "$coverage" -j "$jobs" --target "${targets[@]/#/fuzz_replay_}" >/dev/null
+for target in "${targets[@]}"; do
   profiles="$coverage/profiles/$target"
   rm -rf "$profiles" && mkdir -p "$profiles"
   find "$build/corpus/$target" "$build/seeds/$target" -type f -print0 |
@@ -88,6 +85,6 @@ for target in pdb xplor cyana shifts star mmcif coords; do
   llvm-profdata merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
   echo "line coverage of the $target reader:"
   llvm-cov report "$coverage/fuzz/fuzz_replay_$target" -instr-profile="$profiles/merged.profdata" |
-    awk -v files="/($sources) " 'NR==1 || $0 ~ files {print "  " $0}'
+    awk -v files="/(${sources[$target]}) " 'NR==1 || $0 ~ files {print "  " $0}'
 done
 exit "$status"
