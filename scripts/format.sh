@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Formats the C++ sources with the tree's .clang-format.
+#
+#   scripts/format.sh [COMMIT]          format the files changed since COMMIT (default: every file)
+#   scripts/format.sh --check [COMMIT]  list the files that differ from the format; exit 1 if any
+#
+# Formatting never blocks a build: the test command does not run this.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+
+check=false
+if [ "${1:-}" = "--check" ]; then
+  check=true
+  shift
+fi
+if [ $# -gt 1 ] || [[ "${1:-}" == -* ]]; then
+  sed -n 's/^#   //p' "$0" >&2
+  exit 2
+fi
+since="${1:-}"
+if [ -n "$since" ] && ! git rev-parse --verify --quiet "$since^{commit}" >/dev/null; then
+  echo "format.sh: no commit '$since'" >&2
+  exit 2
+fi
+
+if ! command -v clang-format >/dev/null 2>&1; then
+  echo "Installing clang-format"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format >/dev/null
+fi
+
+# The C++ files of the tree, or those changed since the commit (new files too).
+cpp_files() {
+  if [ -z "$since" ]; then
+    git ls-files -- '*.cpp' '*.h'
+  else
+    { git diff --name-only --diff-filter=d "$since" -- '*.cpp' '*.h'
+      git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u
+  fi
+}
+
+files=()
+while IFS= read -r f; do files+=("$f"); done < <(cpp_files)
+[ ${#files[@]} -gt 0 ] || exit 0
+
+if ! $check; then
+  clang-format -i --style=file "${files[@]}"
+  exit 0
+fi
+status=0
+for f in "${files[@]}"; do
+  if ! clang-format --style=file "$f" | cmp -s - "$f"; then
+    echo "$f"
+    status=1
+  fi
+done
+exit $status
