@@ -81,6 +81,13 @@ void askCutoffs(const std::string& word3) {
 
 // ---------------------------------------------------------- line words ---
 
+// Word 4 of a coordinate write is the atom subset when it begins like one;
+// a word that names a file (it holds a '.' or a '/') is the file name, so
+// that "back.pdb 2" writes model 2 into back.pdb.
+bool isSubsetWord(const std::string& word) {
+    return StartsWithAnyNoCase(word, {"all", "bac", "hea", "sel", "ave"}) && word.find_first_of("./") == std::string::npos;
+}
+
 void takeWords(WriteRequest& w) {
     const std::string& line = w.line;
     w.object = LineWord(line, 2);
@@ -89,7 +96,7 @@ void takeWords(WriteRequest& w) {
         w.format = LineWord(line, 3);
         w.subset = LineWord(line, 4);
         w.subsetFromLine = true;
-        if (StartsWithAnyNoCase(w.subset, {"all", "bac", "hea", "sel", "ave"})) {
+        if (isSubsetWord(w.subset)) {
             w.file = LineWord(line, 5);
         } else {
             // A file name in the subset's place: every atom, and the model after it.

@@ -89,6 +89,20 @@ TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
     EXPECT_FALSE(r.exists("nine.pdb"));
 }
 
+TEST(WriteCommand, AFileNameThatBeginsLikeASubsetWordTakesTheModelAfterIt) {
+    for (const char* format : {"pdb", "congen", "RasMol"}) {
+        std::string script = std::string("read pdb ") + kPdb + "\nwrite coordinates " + format + " three.pdb 3\n";
+        const std::vector<std::string> names{"back.pdb", "all.pdb", "heavy.pdb", "sel.pdb", "average.pdb", "Allmodels.ent"};
+        for (const std::string& name : names) script += std::string("write coordinates ") + format + " " + name + " 3\n";
+        RunResult r = run(script, {kPdb});
+        const std::string three = r.file("three.pdb");
+        ASSERT_EQ(CountOf(three, "ATOM  "), 304) << format << r.out;
+        for (const std::string& name : names) EXPECT_EQ(r.file(name), three) << format << " " << name;
+        EXPECT_FALSE(r.exists("3")) << format;
+        EXPECT_EQ(r.status, 0) << format << r.out;
+    }
+}
+
 TEST(WriteCommand, RasMolLayoutLettersEachModelAndLeavesTheChainsAsRead) {
     RunResult r = run(std::string("read pdb ") + kPdb +
                           "\nwrite coordinates pdb all a.pdb\nwrite coordinates RasMol all ras.pdb\n"
