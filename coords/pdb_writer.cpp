@@ -494,6 +494,10 @@ void DumpModelHeader(std::FILE* out, const ModelRecord& model) {
     }
 }
 
+bool ModelHoldsAxes(int model) {
+    return model >= 0 && model < static_cast<int>(MODELS.size()) && MODELS[model].naxes > 0;
+}
+
 // The axes print under the names of the convention asked for; the names
 // stored in the model stay as they are.
 void WriteRDCaxis(int model, const char* format, std::FILE* out) {

@@ -13,5 +13,7 @@ void write_coords_pdb(std::FILE* out, int mode);
 void DumpHeader(std::FILE* out);
 void DumpModelHeader(std::FILE* out, const ModelRecord& model);
 void WriteRDCaxis(int model, const char* format, std::FILE* out);
+// Whether the model holds alignment tensor axes for WriteRDCaxis to write.
+bool ModelHoldsAxes(int model);
 
 }  // namespace quillon

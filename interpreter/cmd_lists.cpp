@@ -84,17 +84,9 @@ void SplitCommand(int) {
     }
     const int models = total_models;
     for (int m = 1; m <= models; ++m) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
-    for (int m = 1; m <= models; ++m) {
-        const std::string name = Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m);
-        OwnedFile out = OpenOutput(name, OnExisting::Replace);
-        if (!out) {
-            std::printf("   Menu(): Something wrong, cannont open file, check permissions\n");
-            MarkCommandFailed();
-            return;
-        }
-        WriteRDCaxis(m, "xpl", out.get());
-        if (!CloseWritten(out)) return;
-    }
+    WriteAxisFiles(
+        [&prefix](int m) { return Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m); },
+        "  > SPLIT:", "   Menu(): Something wrong, cannont open file, check permissions\n");
 }
 
 }  // namespace quillon

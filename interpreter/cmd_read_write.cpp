@@ -221,18 +221,10 @@ OwnedFile listingOutput(const std::string& word) {
     return IsAbsent(word) ? OwnedFile::Screen() : OpenOutput(word, OnExisting::Number);
 }
 
-// One file of alignment axes per model: Axis_NAME_01.pdb, ...
+// One file of alignment axes per model that holds them: Axis_NAME_01.pdb, ...
 void writeAxisFiles(const std::string& name) {
-    for (int m = 1; m <= total_models; ++m) {
-        char file[CMNDLEN + 32];
-        std::snprintf(file, sizeof file, m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m);
-        OwnedFile f = OpenOutput(file, OnExisting::Replace);
-        if (!f) {
-            std::printf("%s", kCannotOpen);
-            return;
-        }
-        WriteRDCaxis(m, "xpl", f.get());
-    }
+    WriteAxisFiles([&name](int m) { return Formatted(m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m); },
+                   "  > WRITER:", kCannotOpen);
 }
 
 // Every model as its atom lines were stored when read.

@@ -436,6 +436,32 @@ void dispatch(WriteRequest& w) {
 
 }  // namespace
 
+bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen) {
+    int without = 0;
+    for (int m = 1; m <= total_models; ++m) {
+        if (!ModelHoldsAxes(m)) {
+            ++without;
+            continue;
+        }
+        OwnedFile out = OpenOutput(fileName(m), OnExisting::Replace);
+        if (!out) {
+            std::printf("%s", cannotOpen);
+            MarkCommandFailed();
+            return false;
+        }
+        WriteRDCaxis(m, "xpl", out.get());
+        if (!CloseWritten(out)) {
+            MarkCommandFailed();
+            return false;
+        }
+    }
+    if (without == total_models)
+        std::printf("%s no model holds tensor axes: no Axis file written\n", tag);
+    else if (without > 0)
+        std::printf("%s %d of %d models hold no tensor axes: no Axis file for them\n", tag, without, total_models);
+    return true;
+}
+
 RdcWriter RdcWriterFor(int code) {
     if (code == FMT_NEF) return write_rdc_nef;
     FormatNotAvailableYet("writing RDC restraints");

@@ -5,6 +5,7 @@
 // ("write exclude rmsd|energy|all").
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace quillon {
@@ -17,6 +18,12 @@ extern const char* const kOutputFilePrompt;
 // and so replaced, only when its writer is about to run: an unknown format,
 // nothing to write or an "exit" answer leaves an existing file untouched.
 void writing(const std::string& line);
+
+// One file of alignment tensor axes for each model that holds axes, named
+// by `fileName` from the model number. Models without axes get no file; one
+// line after `tag` says how many there are. False, after `cannotOpen` and
+// with the command marked as failed, when a file could not be written.
+bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen);
 
 // The RDC writer of a format code (so far the NEF form); null, after the
 // line that the form is not available yet, while it is not built.

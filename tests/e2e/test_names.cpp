@@ -125,20 +125,40 @@ TEST(ListCommands, RenumberAndRestoreFormsGoOnAsTypedLines) {
     EXPECT_FALSE(has(a, "not available yet"));
 }
 
-TEST(SplitCommand, OneFileAndOneAxisFilePerModel) {
+TEST(SplitCommand, OneFilePerModelAndAnAxisFilePerModelWithAxes) {
     RunResult none = RunQuillon("split\n");
     EXPECT_TRUE(has(none, "  > SPLIT: **nothing to split** returning \n"));
     RunResult r = run("read pdb 6qf8_upload.pdb\nsplit\n", {"6qf8_upload.pdb"});
     for (int m = 1; m <= 20; ++m) {
         EXPECT_TRUE(r.exists("prot_" + std::to_string(m) + ".pdb")) << m;
-        EXPECT_TRUE(r.exists((m < 10 ? "Axis1_prot_0" : "Axis1_prot_") + std::to_string(m) + ".pdb")) << m;
+        EXPECT_FALSE(r.exists((m < 10 ? "Axis1_prot_0" : "Axis1_prot_") + std::to_string(m) + ".pdb")) << m;
     }
+    EXPECT_EQ(CountOf(r.out, "  > SPLIT: no model holds tensor axes: no Axis file written\n"), 1) << r.out;
+    EXPECT_EQ(r.status, 0);
     // A model written alone reads back as that model of the ensemble.
     RunResult whole = run("read pdb 6qf8_upload.pdb\nwrite coordinates pdb model20.pdb 20\n", {"6qf8_upload.pdb"});
     RunResult back = run("read pdb " + r.dir + "/prot_20.pdb\nwrite coordinates pdb model20.pdb 1\n");
     ASSERT_FALSE(whole.file("model20.pdb").empty()) << whole.out;
     EXPECT_EQ(residuesOf(back.file("model20.pdb")), residuesOf(whole.file("model20.pdb")));
     EXPECT_EQ(coordinatesOf(back.file("model20.pdb")), coordinatesOf(whole.file("model20.pdb")));
+}
+
+// Model 1 of the fixture holds one tensor's axes, model 2 none; the prefix
+// begins like a subset word of the coordinate write.
+TEST(SplitCommand, AxesOfTheModelsThatHoldThem) {
+    RunResult r = run("read pdb axes_2models.pdb\nsplit back\nwrite axes tensor\n", {"write/axes_2models.pdb"});
+    EXPECT_EQ(CountOf(r.file("back_1.pdb"), "ATOM  "), 56) << r.out;
+    EXPECT_EQ(CountOf(r.file("back_2.pdb"), "ATOM  "), 56);
+    EXPECT_FALSE(r.exists("1"));
+    for (const char* name : {"Axis1_back_01.pdb", "Axis_tensor_01.pdb"})
+        EXPECT_EQ(r.file(name), "ATOM   9900  X   ANI   900      11.000  10.000  10.000  1.00  0.00\n"
+                                "ATOM   9901  Y   ANI   900      10.000  11.000  10.000  1.00  0.00\n"
+                                "ATOM   9902  Z   ANI   900      10.000  10.000  11.000  1.00  0.00\n"
+                                "ATOM   9903  OO  ANI   900      10.000  10.000  10.000  1.00  0.00\nEND\n")
+            << name;
+    for (const char* name : {"Axis1_back_02.pdb", "Axis_tensor_02.pdb"}) EXPECT_FALSE(r.exists(name)) << name;
+    EXPECT_TRUE(has(r, "  > SPLIT: 1 of 2 models hold no tensor axes: no Axis file for them\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: 1 of 2 models hold no tensor axes: no Axis file for them\n"));
 }
 
 TEST(HomologyCommands, WordsDefaultsAndChecks) {
