@@ -127,7 +127,9 @@ void residueSpecificNames(Label& n, const PDBRecord& a, int mode) {
         n.renameInTurn({{" HEE ", " HE21"}, {" HEZ ", " HE22"}, {" HDE ", " HD21"}, {" HDZ ", " HD22"}});
     if (histidine(a)) {
         n.renameInTurn({{" HD4 ", " HD2 "}});
-        if (mode != LABELS_READ) n.renameInTurn({{" HE2 ", " HE1 "}});
+        // DISMAN numbers the ring from CG: its HE2 and HE3 are HE1 and HE2.
+        // In any other convention HE2 is the NE2 proton and keeps its name.
+        if (mode == LABELS_DISMAN) n.renameInTurn({{" HE2 ", " HE1 "}, {" HE3 ", " HE2 "}});
         n.renameInTurn({{" CG5 ", " CG  "}, {" CD4 ", " CD2 "}, {" NE3 ", " NE2 "}, {" CE2 ", " CE1 "}});
     }
     if (residueIs(a, "ILE")) {
@@ -178,6 +180,26 @@ void digitFirst(Label& n) {
     }
 }
 
+// Ring, carboxyl and hydroxyl protons keep their number last, as the old
+// PDB names them: "1HD " of a ring becomes " HD1", THR "1HG " becomes " HG1".
+void numberLastProtons(Label& n, const PDBRecord& a) {
+    char* c = n.c;
+    auto digitToColumn4 = [c]() {
+        c[3] = c[0];
+        c[0] = ' ';
+    };
+    if (residueIs(a, "PHE") || residueIs(a, "TYR") || residueIs(a, "ASP") || residueIs(a, "GLU") || histidine(a)) {
+        if (n.is("1HE") || n.is("2HE") || n.is("1HD") || n.is("2HD")) digitToColumn4();
+    }
+    if (residueIs(a, "THR")) {
+        if (n.is("1HG "))
+            std::memcpy(c, " HG1", 4);
+        else if (n.is("2HG "))
+            std::memcpy(c, " HG2", 4);
+    }
+    if (residueIs(a, "TRP") && c[1] == 'H' && std::strchr("DEHZ", c[2])) digitToColumn4();
+}
+
 // Rules of one atom; false when a numbering rule finished it early.
 bool normaliseAtom(Label& n, const PDBRecord& a, int mode, Counters& counters) {
     if (n.c[0] == ' ' && std::isdigit(static_cast<unsigned char>(n.c[1])) && n.c[2] == 'H') {
@@ -189,6 +211,9 @@ bool normaliseAtom(Label& n, const PDBRecord& a, int mode, Counters& counters) {
     if (mode == LABELS_COUNT && numberRepeatedName(n, a, counters)) return false;
     residueSpecificNames(n, a, mode);
     digitFirst(n);
+    // Relabelled for writing or counted, these protons keep the form a read
+    // gives them, so that no pass renames them again.
+    if (mode >= LABELS_WRITE) numberLastProtons(n, a);
     return true;
 }
 
@@ -291,24 +316,11 @@ void clean_pdb(int atom) {
     PDBRecord& a = m.PDB[atom];
     Label n(a.atomName);
     char* c = n.c;
-    auto digitToColumn4 = [c]() {
-        c[3] = c[0];
-        c[0] = ' ';
-    };
-    if (residueIs(a, "PHE") || residueIs(a, "TYR") || residueIs(a, "ASP") || residueIs(a, "GLU") || histidine(a)) {
-        if (n.is("1HE") || n.is("2HE") || n.is("1HD") || n.is("2HD")) digitToColumn4();
-    }
+    numberLastProtons(n, a);
     if (residueIs(a, "ILE")) {
         if (n.is(" CD") || (c[1] == 'H' && c[2] == 'D')) c[3] = '1';
     }
     if (residueIs(a, "SER") && c[1] == 'H' && c[2] == 'G') std::memcpy(c, " HG ", 4);
-    if (residueIs(a, "THR")) {
-        if (n.is("1HG "))
-            std::memcpy(c, " HG1", 4);
-        else if (n.is("2HG "))
-            std::memcpy(c, " HG2", 4);
-    }
-    if (residueIs(a, "TRP") && c[1] == 'H' && std::strchr("DEHZ", c[2])) digitToColumn4();
     static const std::pair<const char*, const char*> kTerminal[] = {
         {" OT1", " O   "}, {" OT2", " OXT "}, {" HT1", " H   "}, {"1HT ", " H   "},
         {" HT2", "2H   "}, {"2HT ", "2H   "}, {" HT3", "3H   "}, {"3HT ", "3H   "}};

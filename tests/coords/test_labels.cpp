@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/residue_library.h"
@@ -107,13 +111,14 @@ TEST_F(Labels, XplorAndCharmmNames) {
 TEST_F(Labels, ModesDifferOnIleHisAndDismanRings) {
     // ILE HD1: the methyl's digit stays in a read, the branch digit is dropped before writing
     expectRenames(LABELS_READ, {{"ILE", 1, " HD1 ", "1HD1 "}, {"HIS", 2, " HE2 ", " HE2 "}}, "read");
-    expectRenames(LABELS_WRITE, {{"ILE", 1, " HD1 ", "1HD  "}, {"ILE", 1, "2HD1 ", "2HD  "}, {"HIS", 2, " HE2 ", "1HE  "}},
+    expectRenames(LABELS_WRITE, {{"ILE", 1, " HD1 ", "1HD  "}, {"ILE", 1, "2HD1 ", "2HD  "}, {"HIS", 2, " HE2 ", " HE2 "}},
                   "write");
     // DISMAN ring numbering is read in mode 1 only
     expectRenames(LABELS_DISMAN,
                   {{"TRP", 1, " CD9 ", " CD2 "}, {"TRP", 1, " CD2 ", " CD1 "}, {"TRP", 1, " HZ7 ", "2HZ  "},
                    {"TYR", 2, " HZ4 ", " HZ  "}, {"TYR", 2, " CE5 ", " CE2 "}, {"TYR", 2, " HD6 ", "2HD  "},
-                   {"THR", 3, " HG2 ", "1HG2 "}, {"HIS", 4, " HE2 ", "1HE  "}, {"HIS", 4, " NE3 ", " NE2 "}},
+                   {"THR", 3, " HG2 ", "1HG2 "}, {"HIS", 4, " HE2 ", "1HE  "}, {"HIS", 4, " HE3 ", "2HE  "},
+                   {"HIS", 4, " NE3 ", " NE2 "}},
                   "DISMAN");
     expectRenames(LABELS_READ, {{"TRP", 1, " CD9 ", " CD9 "}, {"TYR", 2, " CE5 ", " CE5 "}, {"HIS", 3, " NE3 ", " NE2 "}},
                   "read of DISMAN names");
@@ -262,5 +267,72 @@ TEST_F(Labels, ASecondPassChangesNothing) {
         check_label_pdb(LABELS_READ);
         ASSERT_EQ(MODELS[1].natoms, static_cast<int>(once.size()));
         for (int i = 1; i <= MODELS[1].natoms; ++i) EXPECT_EQ(MODELS[1].PDB[i].atomName.str(), once[i - 1]) << i;
+    }
+}
+
+namespace {
+
+std::vector<std::string> namesOfModel1() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= MODELS[1].natoms; ++i) names.push_back(MODELS[1].PDB[i].atomName.str());
+    return names;
+}
+
+std::vector<std::string> namesAfterPass(int mode) {
+    testing::internal::CaptureStdout();
+    check_label_pdb(mode);
+    testing::internal::GetCapturedStdout();
+    return namesOfModel1();
+}
+
+// The old PDB names (public nomenclature table) of THR and HIS protons that
+// carry their number last there: HG1, HD1, HD2, HE1, HE2.
+std::set<std::string> numberLastPdbNames() {
+    std::ifstream in(quillon_test::DataFile("../lib_data/nomenclature.tsv"));
+    std::set<std::string> names;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+        // residue, kind, IUPAC, IUPAC_alt, PDB_v2
+        if (cells.size() < 5 || cells[1] != "H" || (cells[0] != "THR" && cells[0] != "HIS")) continue;
+        const std::string& v2 = cells[4];
+        if (v2.size() == 3 && std::isdigit(static_cast<unsigned char>(v2[2]))) names.insert(cells[0] + " " + v2);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Relabelling for a write or counting names leaves THR HG1 and the HIS ring
+// protons as a read names them (the old PDB names), keeps both HIS HE1 and
+// HE2, and a second pass changes nothing; a read of a model relabelled for
+// writing gives back the names read.
+TEST_F(Labels, EveryModeKeepsTheHydroxylAndRingProtonsOfARead) {
+    const std::set<std::string> pdbNames = numberLastPdbNames();
+    ASSERT_EQ(pdbNames, (std::set<std::string>{"THR HG1", "HIS HD1", "HIS HD2", "HIS HE1", "HIS HE2"}));
+    for (const char* file : {"pdb1brv.ent", "6qeu_upload.pdb", "6qf8_model1.pdb", "2hm9.pdb"}) {
+        SCOPED_TRACE(file);
+        BuildModel(1, quillon_test::ReadFirstPdbModel(quillon_test::DataFile(file)));
+        key_model = 1;
+        const std::vector<std::string> read = namesAfterPass(LABELS_READ);
+        int kept = 0;
+        for (int mode : {LABELS_WRITE, LABELS_COUNT}) {
+            const std::vector<std::string> once = namesAfterPass(mode);
+            EXPECT_EQ(namesAfterPass(mode), once) << "second pass of mode " << mode;
+            for (int i = 1; i <= MODELS[1].natoms; ++i) {
+                const std::string name = MODELS[1].PDB[i].resName.str() + " " + Trimmed(read[i - 1]);
+                if (!pdbNames.count(name)) continue;
+                EXPECT_EQ(once[i - 1], read[i - 1]) << "mode " << mode << ": " << name;
+                ++kept;
+            }
+        }
+        BuildModel(1, quillon_test::ReadFirstPdbModel(quillon_test::DataFile(file)));
+        namesAfterPass(LABELS_READ);
+        namesAfterPass(LABELS_WRITE);
+        EXPECT_EQ(namesAfterPass(LABELS_READ), read) << "read after a relabelling for writing";
+        EXPECT_GT(kept, 0);
     }
 }

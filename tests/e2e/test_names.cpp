@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,6 +64,75 @@ TEST(ToCommand, DyanaAndCyanaOnAMonomerBlankTheChains) {
     RunResult c = run("read pdb 1gya_2models.pdb\nto cyana\nwrite coordinates pdb all cyana.pdb\n", {"1gya_2models.pdb"});
     ASSERT_FALSE(residuesOf(c.file("cyana.pdb")).empty()) << c.out;
     for (const auto& res : residuesOf(c.file("cyana.pdb"))) ASSERT_EQ(res.first, ' ');
+}
+
+namespace {
+
+// "residue name" and residue number of the THR and HIS protons of a PDB
+// text, in file order.
+std::vector<std::pair<std::string, int>> threonineAndHistidineProtons(const std::string& pdb) {
+    std::vector<std::pair<std::string, int>> out;
+    std::istringstream in(pdb);
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 4, "ATOM") != 0 || line.size() < 27) continue;
+        const std::string res = line.substr(17, 3);
+        std::istringstream name(line.substr(12, 4));
+        std::string trimmed;
+        name >> trimmed;
+        if ((res == "THR" || res == "HIS") && trimmed.find('H') != std::string::npos)
+            out.emplace_back(res + " " + trimmed, std::stoi(line.substr(22, 4)));
+    }
+    return out;
+}
+
+// The names that a column of the public nomenclature table gives THR HG1
+// and the HIS ring protons.
+std::set<std::string> ringAndHydroxylNames(const std::string& column) {
+    std::ifstream in(DataFile("../lib_data/nomenclature.tsv"));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> header;
+    std::stringstream hs(line);
+    for (std::string cell; std::getline(hs, cell, '\t');) header.push_back(cell);
+    std::set<std::string> names;
+    while (std::getline(in, line)) {
+        std::map<std::string, std::string> row;
+        std::stringstream ss(line);
+        size_t k = 0;
+        for (std::string cell; std::getline(ss, cell, '\t') && k < header.size(); ++k) row[header[k]] = cell;
+        const std::string iupac = row["residue"] + " " + row["IUPAC"];
+        for (const char* n : {"THR HG1", "HIS HD1", "HIS HD2", "HIS HE1", "HIS HE2"})
+            if (iupac == n) names.insert(row["residue"] + " " + row[column]);
+    }
+    return names;
+}
+
+}  // namespace
+
+// A relabelling for a CONGEN write between two switches to one convention
+// changes none of the THR hydroxyl or HIS ring protons (HE1 and HE2 stay
+// apart), and each has the name the public table gives in that convention.
+TEST(ToCommand, WritingForCongenBetweenSwitchesKeepsThreonineAndHistidineProtons) {
+    const std::set<std::string> charmm = ringAndHydroxylNames("CHARMM");
+    ASSERT_EQ(charmm.size(), 5u);
+    for (const auto& c : std::vector<std::pair<std::string, std::string>>{
+             {"iupac", "IUPAC"}, {"pdb", "PDB_v2"}, {"xplor", "XPLOR"}, {"cyana", "CYANA"}}) {
+        SCOPED_TRACE(c.first);
+        RunResult r = run("read pdb 6qeu_2models.pdb\nto " + c.first + "\nwrite coordinates pdb all a.pdb\n"
+                          "write coordinates congen all congen.pdb\nto " + c.first + "\nwrite coordinates pdb all b.pdb\n",
+                          {"6qeu_2models.pdb"});
+        const auto before = threonineAndHistidineProtons(r.file("a.pdb"));
+        ASSERT_FALSE(before.empty()) << r.out;
+        EXPECT_EQ(threonineAndHistidineProtons(r.file("b.pdb")), before);
+        const std::set<std::string> wanted = ringAndHydroxylNames(c.second);
+        for (const auto& [file, names] : {std::make_pair("a.pdb", wanted), std::make_pair("congen.pdb", charmm)}) {
+            std::set<std::string> found;
+            for (const auto& atom : threonineAndHistidineProtons(r.file(file)))
+                if (names.count(atom.first)) found.insert(atom.first);
+            EXPECT_EQ(found, names) << file;
+            EXPECT_EQ(CountOf(r.file(file), " HE2 HIS"), 6) << file;   // three HIS in each of two models
+        }
+    }
 }
 
 TEST(ToCommand, AnUnknownConventionIsNamed) {
