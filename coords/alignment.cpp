@@ -173,8 +173,24 @@ void renumberLaterStart(AlignmentRecord& first, AlignmentRecord& later, const st
 
 // -------------------------------------------------------------- the pairs ---
 
+// The atom of residue `resNum` of model b that pairs with atom x of model a:
+// the one of the same chain and name, and for a name that occurs more than
+// once in the residue, of the same order of occurrence; 0 when there is none.
+int counterpartInResidue(const AlignmentRecord& ra, int resNum, int x, int b) {
+    const PDBRecord& atom = MODELS[ra.model].PDB[x];
+    auto sameAtom = [&atom](const PDBRecord& y) { return y.chain == atom.chain && y.atomName == atom.atomName; };
+    int occurrence = 0;
+    for (int i : AtomsOfResidue(ra.model, resNum)) {
+        if (i == x) break;
+        occurrence += sameAtom(MODELS[ra.model].PDB[i]);
+    }
+    for (int j : AtomsOfResidue(b, resNum))
+        if (sameAtom(MODELS[b].PDB[j]) && occurrence-- == 0) return j;
+    return 0;
+}
+
 // Residue p of model a with residue p of model b: every heavy atom of a
-// with the atom of b of the same name.
+// with the atom of b of the same chain and name.
 void pairHeavyAtoms(AlignmentRecord& ra, AlignmentRecord& rb) {
     bool warned = false;
     const int shortest = std::min(ra.length, rb.length);
@@ -182,8 +198,7 @@ void pairHeavyAtoms(AlignmentRecord& ra, AlignmentRecord& rb) {
         for (int i : AtomsOfResidue(ra.model, p)) {
             const PDBRecord& x = MODELS[ra.model].PDB[i];
             if (x.atomType.str().find("hea") == std::string::npos) continue;
-            for (int j : AtomsOfResidue(rb.model, p)) {
-                if (!(MODELS[rb.model].PDB[j].atomName == x.atomName)) continue;
+            if (const int j = counterpartInResidue(ra, p, i, rb.model)) {
                 if (ra.pairs[p].size() >= kMaxPairs) {
                     if (!warned)
                         std::printf("  > SmithWaterman(): ** more than %d atom pairs in residue %d: the rest "

@@ -130,18 +130,25 @@ void SeleAligned(const char* ranges, int a, int b, const char* word) {
     auto fits = [word](const PDBRecord& x) {
         return std::strstr(x.atomType.c_str(), word) != nullptr || std::strstr(x.atomClass.c_str(), word) != nullptr;
     };
-    // The first atom of model b that fits, by chain, residue number and name.
-    std::unordered_map<std::string, int> inB;
+    // The atoms of model b that fit, by chain, residue number and name, in
+    // model order: a name that occurs twice in a residue pairs by order of
+    // occurrence, so that both models select as many atoms of each name.
+    struct Queue {
+        std::vector<int> atoms;
+        size_t next = 0;
+    };
+    std::unordered_map<std::string, Queue> inB;
     auto key = [](const PDBRecord& x) { return x.chain.str() + std::to_string(x.resNum) + ":" + x.atomName.str(); };
     for (int k = 1; k <= mb.natoms; ++k) {
         const PDBRecord& y = mb.PDB[k];
-        if (fits(y) && is_allowed('*', y.resNum, b) == 0) inB.emplace(key(y), k);
+        if (fits(y) && is_allowed('*', y.resNum, b) == 0) inB[key(y)].atoms.push_back(k);
     }
     for (int i = 1; i <= ma.natoms; ++i) {
         PDBRecord& x = ma.PDB[i];
         if (!fits(x)) continue;
         const auto found = inB.find(key(x));
-        if (found != inB.end()) x.selected = mb.PDB[found->second].selected = 1;
+        if (found == inB.end() || found->second.next >= found->second.atoms.size()) continue;
+        x.selected = mb.PDB[found->second.atoms[found->second.next++]].selected = 1;
     }
     std::printf(" SeleAligned %s ( %s ): %s\n", word, ranges, GetResidueRanges(0, "sele").c_str());
 }

@@ -27,7 +27,8 @@ void SeleDomainCore(int domain, const char* what, char verbose);
 
 // The atoms of models a and b that share residue number and name, whose type
 // or class holds `word` ("backbone", "heavy" ...) and whose residues lie in
-// `ranges`; atoms are matched within their chain.
+// `ranges`; atoms are matched within their chain, and a name that occurs
+// more than once in a residue by order of occurrence.
 void SeleAligned(const char* ranges, int a, int b, const char* word);
 
 // 1 when a domain other than `domain`, among those the core analysis found,

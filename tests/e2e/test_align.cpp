@@ -57,13 +57,14 @@ TEST(AlignFiles, LongSequencesAndCrowdedResiduesAreCutWithOneWarning) {
     EXPECT_EQ(CountOf(r.out, "more than 10000 letters in a sequence"), 1);
     EXPECT_EQ(CountOf(r.out, "\n  A "), 10000);
 
-    // Four CA atoms in residue 3 of both models pair sixteen ways.
+    // Nine CA atoms in residue 3 (ILE) of both models pair in order: with the
+    // seven other heavy atoms, sixteen pairs.
     std::ifstream in(DataFile("6qf8_model1.pdb"));
     std::string line, text;
     while (std::getline(in, line)) {
         text += line + "\n";
         if (line.compare(0, 4, "ATOM") == 0 && line.substr(22, 4) == "   3" && line.substr(12, 4) == " CA ")
-            for (int k = 0; k < 3; ++k) text += line + "\n";
+            for (int k = 0; k < 8; ++k) text += line + "\n";
     }
     RunResult crowded = RunQuillon("read pdb dup.pdb\nread pdb dup.pdb\nalign 1 2\nquit\n", withFile("dup.pdb", text));
     EXPECT_EQ(CountOf(crowded.out, "more than 15 atom pairs in residue 3: the rest are left out"), 1);

@@ -9,6 +9,11 @@ numpy with the models read by gemmi.
 2. Model 1 of 6qf8 and a copy of it without its first five residues: the
    copy aligns from residue 6, and every residue number written after the
    command is the one read.
+3. Two models of 6qf8 whose residue 3 holds three more CA atoms, each moved
+   on along x: a name that occurs more than once in a residue pairs by order
+   of occurrence, so the first Rmsd line is the numpy one over the 303 atom
+   pairs (each model centred on its N, CA, C atoms, the copies included),
+   and two copies of one model give 0.
 
 Usage: test_align_models.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -55,6 +60,37 @@ def rotation_only_rmsd(reference, moved):
     return len(keys), float(np.sqrt(((p @ r - q) ** 2).sum(axis=1).mean()))
 
 
+def with_copies_of_ca3(lines):
+    """PDB lines of one model with three more CA atoms in residue 3, the k-th
+    copy moved k/2 A along x."""
+    out = []
+    for line in lines:
+        out.append(line)
+        if line.startswith("ATOM") and line[22:26] == "   3" and line[12:16] == " CA ":
+            for k in (1, 2, 3):
+                out.append(line[:30] + "%8.3f" % (float(line[30:38]) + 0.5 * k) + line[38:])
+    return out
+
+
+def centred_by_occurrence(lines):
+    """N, CA, C, O of residues 1-75 keyed by residue, name and order of
+    occurrence, less the mass-weighted centre of the N, CA and C atoms."""
+    atoms, seen = {}, {}
+    for line in lines:
+        if not line.startswith("ATOM") or not 1 <= int(line[22:26]) <= 75:
+            continue
+        name = line[12:16].strip()
+        if name not in ("N", "CA", "C", "O"):
+            continue
+        key = (int(line[22:26]), name)
+        seen[key] = seen.get(key, 0) + 1
+        atoms[key + (seen[key],)] = np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])
+    backbone = [k for k in atoms if k[1] != "O"]
+    weights = np.array([MASS[k[1][0]] for k in backbone])
+    centre = (weights[:, None] * np.array([atoms[k] for k in backbone])).sum(axis=0) / weights.sum()
+    return {k: v - centre for k, v in atoms.items()}
+
+
 def residue_numbers(path):
     return [[r.seqid.num for ch in m for r in ch] for m in gemmi.read_structure(path)]
 
@@ -92,6 +128,28 @@ def main():
         assert re.search(r" +A:6\.\.A:70  Rmsd: +\S+ \( *260 atoms\)\n", out), out[-3000:]
         after = residue_numbers(os.path.join(work, "both.pdb"))
         assert after == before, (after, before)
+
+        models, model = [], None
+        for line in open(os.path.join(data, "6qf8_upload.pdb")):
+            if line.startswith("MODEL"):
+                model = []
+            elif line.startswith("ENDMDL") and model is not None:
+                models.append(with_copies_of_ca3(model))
+                model = None
+                if len(models) == 2:
+                    break
+            elif model is not None and line.startswith("ATOM"):
+                model.append(line.rstrip("\n"))
+        for i, lines in enumerate(models):
+            with open(os.path.join(work, "copies%d.pdb" % (i + 1)), "w") as f:
+                f.write("\n".join(lines) + "\nEND\n")
+        count, expected = rotation_only_rmsd(centred_by_occurrence(models[0]), centred_by_occurrence(models[1]))
+        assert count == 303, count
+        for second, rmsd in (("copies2.pdb", expected), ("copies1.pdb", 0.0)):
+            out = run(binary, lib, work, "read pdb copies1.pdb\nread pdb %s\nalign 1 2\nquit\n" % second)
+            first = re.search(r" +A:1\.\.A:75  Rmsd: +(\S+) \( *(\d+) atoms\)\n", out)
+            assert first, out[-3000:]
+            assert int(first.group(2)) == count and abs(float(first.group(1)) - rmsd) <= 0.001, (first.groups(), rmsd)
     finally:
         shutil.rmtree(work)
 
