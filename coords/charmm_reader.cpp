@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coords/foreign_coords.h"
+#include "coords/model_builder.h"
 #include "coords/labels.h"
 #include "core/capacities.h"
 #include "core/columns.h"
@@ -38,7 +39,7 @@ bool parseAtom(const std::string& line, ParsedAtom& a) {
     a.serial = LeadingInt(w[0]);
     a.resNum = LeadingInt(w[1]);
     a.resName = std::string(w[2].substr(0, 3));
-    for (int k = 0; k < 3; ++k) a.xyz[k] = static_cast<float>(LeadingDouble(w[4 + k]));
+    for (int k = 0; k < 3; ++k) a.xyz[k] = LeadingDouble(w[4 + k]);
     a.name = paddedColumns(line, 16, 20);
     a.segId = paddedColumns(line, 52, 55);
     const unsigned char s0 = static_cast<unsigned char>(a.segId[0]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "coords/foreign_coords.h"
+#include "coords/model_builder.h"
 #include "coords/labels.h"
 #include "core/capacities.h"
 #include "core/columns.h"
@@ -48,7 +49,7 @@ bool parseAtom(const std::string& line, ParsedAtom& a) {
     a.serial = LeadingInt(Columns(line, 1, 5));
     a.resNum = LeadingInt(w[0]);
     a.resName = std::string(w[1].substr(0, 3));
-    for (int k = 0; k < 3; ++k) a.xyz[k] = static_cast<float>(LeadingDouble(w[2 + k]));
+    for (int k = 0; k < 3; ++k) a.xyz[k] = LeadingDouble(w[2 + k]);
     a.name = std::string(Columns(line, 6, 10));
     a.name.resize(5, ' ');
     return true;

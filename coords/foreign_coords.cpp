@@ -44,11 +44,19 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
     ModelBuilder builder;
     builder.begin(slot, static_cast<int>(atoms.size()));
     q_atoms = 0;
+    int place = 0;   // of the atom in the model: not every format numbers its atoms
     for (const ParsedAtom& in : atoms) {
-        // A model is written back as PDB: its residue numbers must fit there.
+        ++place;
+        // A model is written back as PDB: its residue numbers and coordinates must fit there.
         if (in.resNum < -999 || in.resNum > 9999) {
             std::printf("  > Residue number %d of atom %d does not fit a PDB file: the file is refused \n", in.resNum,
-                        in.serial);
+                        place);
+            return BuildResult::Unwritable;
+        }
+        if (!CoordinateFitsPdbColumns(in.xyz[0]) || !CoordinateFitsPdbColumns(in.xyz[1]) ||
+            !CoordinateFitsPdbColumns(in.xyz[2])) {
+            std::printf("  > Coordinates (%g, %g, %g) of atom %d do not fit a PDB file: the file is refused \n",
+                        in.xyz[0], in.xyz[1], in.xyz[2], place);
             return BuildResult::Unwritable;
         }
         if (builder.newAtom() != ModelBuilder::FITS) {
@@ -64,7 +72,8 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
         a.chain = std::string(1, in.chain);
         a.segId = in.segId.c_str();
         a.resNum = a.resNumRead = in.resNum;
-        SetAtomCoordinates(a, in.xyz[0], in.xyz[1], in.xyz[2]);
+        SetAtomCoordinates(a, static_cast<float>(in.xyz[0]), static_cast<float>(in.xyz[1]),
+                           static_cast<float>(in.xyz[2]));
         if (builder.placeAtom() != ModelBuilder::FITS) {
             count = builder.residues();
             return BuildResult::TooManyResidues;
@@ -94,31 +103,6 @@ void DescribeReadModel(int labelMode, bool alone) {
     CenterMass(2);
     info_res(key_model);
     std::printf("  > ===================================================================== \n");
-}
-
-ModelsBeforeRead::ModelsBeforeRead()
-    : totalModels_(total_models), keyModel_(key_model), averageModel_(AverageModel), nchains_(Nchains),
-      currChain_(CurrChain), residues_(numero_de_residuos), max_(MAX), qAtoms_(q_atoms), normalAtoms_(normal_atoms),
-      storedChains_(StoredChains), seqRes_(SeqRes) {
-    if (static_cast<size_t>(total_models) + 1 < MODELS.size())
-        slotsAbove_.assign(MODELS.begin() + total_models + 1, MODELS.end());
-}
-
-void ModelsBeforeRead::restore() {
-    total_models = totalModels_;
-    key_model = keyModel_;
-    AverageModel = averageModel_;
-    Nchains = nchains_;
-    CurrChain = currChain_;
-    numero_de_residuos = residues_;
-    MAX = max_;
-    q_atoms = qAtoms_;
-    normal_atoms = normalAtoms_;
-    StoredChains = storedChains_;
-    SeqRes = seqRes_;
-    MODELS.resize(totalModels_ + 1);
-    MODELS.insert(MODELS.end(), slotsAbove_.begin(), slotsAbove_.end());
-    for (size_t s = totalModels_ + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
 }
 
 }  // namespace quillon

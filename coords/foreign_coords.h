@@ -2,8 +2,8 @@
 // cards, DISMAN files, INSIGHT/DISCOVER archives) share: the atoms of a
 // model as parsed, the neighbour lookups of their terminal groups, the model
 // built from them through the model builder, the description that follows
-// every model, and a read that refuses a file leaving the models in memory
-// as they were.
+// every model. A read that refuses a file gives the models back through
+// ModelsBeforeRead (coords/model_builder.h).
 #pragma once
 #include <string>
 #include <utility>
@@ -21,7 +21,7 @@ struct ParsedAtom {
     int resNum = 0;
     char chain = 'A';
     std::string segId;
-    float xyz[3] = {0, 0, 0};
+    double xyz[3] = {0, 0, 0};   // as read: checked against the PDB columns before use
 };
 
 // Whether an atom name is a DISMAN pseudo-atom ("Q" in its second column).
@@ -40,7 +40,8 @@ int Neighbour(const std::vector<ParsedAtom>& atoms, int i, int offset);
 void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms);
 
 // What stops a model from being built: the model is then refused.
-// Unwritable: a residue number the PDB columns cannot hold (said here, once).
+// Unwritable: a residue number or a coordinate the PDB columns cannot hold
+// (said here, once).
 enum class BuildResult { Built, TooManyAtoms, TooManyResidues, Unwritable };
 
 // Builds model `slot` from the atoms through the model builder (pseudo-atoms
@@ -54,20 +55,5 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
 // centre of mass moved to the origin, residues), else the weight and centre
 // silently.
 void DescribeReadModel(int labelMode, bool alone);
-
-// The models in memory as a read found them; a refused read gives them back.
-class ModelsBeforeRead {
-public:
-    ModelsBeforeRead();
-    void restore();
-    int totalModels() const { return totalModels_; }
-
-private:
-    int totalModels_, keyModel_, averageModel_, nchains_, currChain_, residues_, max_;
-    int qAtoms_, normalAtoms_;
-    std::string storedChains_;
-    std::vector<ModelRecord> slotsAbove_;   // the slots past the last model (average, spare)
-    std::vector<FixedStr<6>> seqRes_;
-};
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "coords/model_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/atom_index.h"
@@ -15,6 +16,8 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
     const float xyz[3] = {x, y, z};
     for (int k = 0; k < 3; ++k) atom.xyz[k] = atom.xyzRead[k] = atom.xyzWork[k] = xyz[k];
 }
+
+bool CoordinateFitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
 
 void ModelBuilder::begin(int slot, int atomsExpected) {
     const size_t slots = std::max({MODELS.size(), static_cast<size_t>(AverageModel) + 2, static_cast<size_t>(slot) + 2});
@@ -146,6 +149,52 @@ void ModelBuilder::end() {
     MAX = index_;
     InitModel(m);
     ModelAtomsChanged(slot_);
+}
+
+ModelsBeforeRead::ModelsBeforeRead()
+    : totalModels_(total_models), keyModel_(key_model), averageModel_(AverageModel), modelo_(modelo),
+      nchains_(Nchains), currChain_(CurrChain), residues_(numero_de_residuos), max_(MAX), qAtoms_(q_atoms),
+      normalAtoms_(normal_atoms), lonePairs_(lone_pairs), cristal_(cristal), cyanaOffset_(CyanaOffset),
+      disulfideBonds_(disulfide_bonds), xmer_(Xmer), isMonomer_(IsMonomer), cyanaDimer_(CyanaDimer),
+      cyanaFmt_(CyanaFmt), writeSSinfo_(WriteSSinfo), workingResidues_(MODELS.empty() ? 0 : MODELS[0].nres),
+      workingFirstResNum_(MODELS.empty() ? 0 : MODELS[0].firstResNum),
+      workingChains_(MODELS.empty() ? 0 : MODELS[0].nchains), storedChains_(StoredChains), seqRes_(SeqRes),
+      header_(HeaderPdb), disulfides_(infodisu) {
+    if (static_cast<size_t>(total_models) + 1 < MODELS.size())
+        slotsAbove_.assign(MODELS.begin() + total_models + 1, MODELS.end());
+}
+
+void ModelsBeforeRead::restore() {
+    total_models = totalModels_;
+    key_model = keyModel_;
+    AverageModel = averageModel_;
+    modelo = modelo_;
+    Nchains = nchains_;
+    CurrChain = currChain_;
+    numero_de_residuos = residues_;
+    MAX = max_;
+    q_atoms = qAtoms_;
+    normal_atoms = normalAtoms_;
+    lone_pairs = lonePairs_;
+    cristal = cristal_;
+    CyanaOffset = cyanaOffset_;
+    disulfide_bonds = disulfideBonds_;
+    Xmer = xmer_;
+    IsMonomer = isMonomer_;
+    CyanaDimer = cyanaDimer_;
+    CyanaFmt = cyanaFmt_;
+    WriteSSinfo = writeSSinfo_;
+    StoredChains = storedChains_;
+    SeqRes = seqRes_;
+    HeaderPdb = header_;
+    infodisu = disulfides_;
+    MODELS.resize(totalModels_ + 1);
+    MODELS.insert(MODELS.end(), slotsAbove_.begin(), slotsAbove_.end());
+    for (size_t s = totalModels_ + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
+    if (MODELS.empty()) return;
+    MODELS[0].nres = workingResidues_;
+    MODELS[0].firstResNum = workingFirstResNum_;
+    MODELS[0].nchains = workingChains_;
 }
 
 void AfterCoordinateRead() {

@@ -7,14 +7,22 @@
 // Residues follow the rule of ResidueKey (core/residues.h): a change of
 // residue number or of chain starts a new one.
 #pragma once
+#include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "core/residues.h"
+#include "core/state.h"
 
 namespace quillon {
 
 // The coordinates as read: current, as-read and working sets alike.
 void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z);
+
+// Whether a coordinate fits the columns of a PDB file (8.3f): finite and
+// within -999.999..9999.999, so that a model read can be written and read
+// back. A reader refuses a file with one that does not.
+bool CoordinateFitsPdbColumns(double v);
 
 class ModelBuilder {
 public:
@@ -75,6 +83,28 @@ private:
 
     Overflow assignChain(PDBRecord& atom);
     Overflow openOrJoinResidue(PDBRecord& atom);
+};
+
+// The models in memory and what a coordinate read changes beside them (the
+// chain and residue counts, the dimer flags, the PDB header, the working
+// slot's counts), as a read found them; a refused read gives them back, so
+// a file refused halfway leaves the session as it was.
+class ModelsBeforeRead {
+public:
+    ModelsBeforeRead();
+    void restore();
+    int totalModels() const { return totalModels_; }
+
+private:
+    int totalModels_, keyModel_, averageModel_, modelo_, nchains_, currChain_, residues_, max_;
+    int qAtoms_, normalAtoms_, lonePairs_, cristal_, cyanaOffset_, disulfideBonds_;
+    unsigned char xmer_, isMonomer_, cyanaDimer_, cyanaFmt_, writeSSinfo_;
+    int workingResidues_, workingFirstResNum_, workingChains_;   // of slot 0, which a PDB read updates
+    std::string storedChains_;
+    std::vector<ModelRecord> slotsAbove_;   // the slots past the last model (average, spare)
+    std::vector<FixedStr<6>> seqRes_;
+    std::vector<std::string> header_;
+    std::vector<DisulfidePair> disulfides_;
 };
 
 // What follows every coordinate read: the per-model tables sized to the

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -125,17 +124,13 @@ private:
 
 using Coordinates = std::array<float, 3>;
 
-// A coordinate the columns of a PDB file can hold again (8.3f): a file
-// read is one the program can write and read back.
-bool coordinateFits(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
-
 // The three coordinate fields of an ATOM/HETATM line; false when one is not
 // a number or does not fit its columns.
 bool readCoordinates(std::string_view line, Coordinates& xyz) {
     double v[3];
     const bool readable = FieldDouble(Columns(line, 31, 38), v[0]) && FieldDouble(Columns(line, 39, 46), v[1]) &&
-                          FieldDouble(Columns(line, 47, 54), v[2]) && coordinateFits(v[0]) &&
-                          coordinateFits(v[1]) && coordinateFits(v[2]);
+                          FieldDouble(Columns(line, 47, 54), v[2]) && CoordinateFitsPdbColumns(v[0]) &&
+                          CoordinateFitsPdbColumns(v[1]) && CoordinateFitsPdbColumns(v[2]);
     for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(v[k]) : 0.0f;
     return readable;
 }
@@ -215,11 +210,6 @@ void keepAtomText(std::vector<std::string>& lines, size_t index, const char* tex
     else lines[index].assign(text, length);
 }
 
-[[noreturn]] void endProgram() {
-    std::fflush(stdout);
-    std::exit(-1);
-}
-
 // What one model of the file takes of the tables, counted in the first
 // pass as the second stores it: a file too large for them is refused before
 // anything of it is kept, and the session goes on as it was.
@@ -293,6 +283,14 @@ bool ModelTables::overflows() const {
     return atomsOver_ || residuesOver_ || chainsOver_;
 }
 
+// A file too large for the tables is not read; the command fails.
+bool refuseTooLarge() {
+    std::printf("  > %s ** File `%s' not read: too large for the tables; the models in memory stay as they were\n",
+                kTag, NoF_crd.c_str());
+    MarkCommandFailed();
+    return false;
+}
+
 // What the first pass learns of the file.
 struct Scan {
     int models = 0;
@@ -324,12 +322,13 @@ private:
     bool seekModel(LineCursor& cursor, int n);
     bool readModel(LineCursor& cursor);
     void startModel(int atomLinesExpected);
-    [[noreturn]] void capacityExit(ModelBuilder::Overflow o);
+    bool overflowed(ModelBuilder::Overflow o);
+    bool refuseOverflow(ModelsBeforeRead& before);
     void modelRecord(std::string_view line);
     void energyFromText(std::string_view line);
     void remarkLine(std::string_view line);
     void energyFromRemark(std::string_view line);
-    void atomLine(std::string_view line);
+    bool atomLine(std::string_view line);
     bool linkerResidue(std::string_view resName);
     void axisPoint(std::string_view line);
     void endModel();
@@ -357,6 +356,7 @@ private:
 
     // Per model.
     ModelBuilder builder_;
+    ModelBuilder::Overflow overflow_ = ModelBuilder::FITS;   // the table the model outgrew
     int modelFirstResNum_ = 0;
     bool remarksWarned_ = false;
     int remarkCount_ = 0;
@@ -434,13 +434,7 @@ bool PdbReader::scan(Scan& s) {
         MarkCommandFailed();
         return false;
     }
-    if (tables.overflows()) {
-        std::printf("  > %s ** File `%s' not read: too large for the tables; the models in memory stay as they "
-                    "were\n",
-                    kTag, NoF_crd.c_str());
-        MarkCommandFailed();
-        return false;
-    }
+    if (tables.overflows()) return refuseTooLarge();
     if (s.models < 1) s.models = 1;
     if (s.models > 1) std::printf("\n");
     if (askUser_) std::printf("  > %s After scanning there is(are) %d model(s) \n", kTag, s.models);
@@ -564,27 +558,33 @@ void PdbReader::startModel(int atomLinesExpected) {
     q_atoms = lone_pairs = normal_atoms = 0;
 }
 
-// A model larger than the program holds ends it, after the capacity's message.
-// The first pass refuses a file too large for the tables (ModelTables); the
-// second can only meet a table's end in a CYANA dimer whose linker shifts
-// its residue numbers and chains past what the first pass counted.
-void PdbReader::capacityExit(ModelBuilder::Overflow o) {
-    if (o == ModelBuilder::TOO_MANY_ATOMS) {
-        std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, builder_.atomIndex(), MAXATOMS);
-        std::printf("%s %s  Please, increase MAXATOMS and recompile\n", kPrompt, kTag);
-        std::printf("%s %s  Exiting immediately!\n", kPrompt, kTag);
-    } else if (o == ModelBuilder::TOO_MANY_RESIDUES) {
-        std::printf("%s %s More residues %4d than allowed %4d\n", kPrompt, kTag, builder_.residues(), MAXRES);
-        std::printf("%s %s Please, increase MAXRES and recompile \n", kPrompt, kTag);
-        std::printf("%s %s ** Exiting immediately! **\n", kPrompt, kTag);
-    } else {
-        std::printf(" *** -- More chains %2d than allowed %2d\n", CurrChain, MAXCHAINS);
-        std::printf(" *** -- Make MAXCHAINS higher and recompile ");
-    }
-    endProgram();
+// Notes a table the model outgrew; true when one. The first pass refuses a
+// file too large for the tables (ModelTables); the second can still meet a
+// table's end in a CYANA dimer, whose linker renames the chain after it and
+// shifts its residue numbers past what the first pass counted.
+bool PdbReader::overflowed(ModelBuilder::Overflow o) {
+    if (overflow_ == ModelBuilder::FITS) overflow_ = o;
+    return o != ModelBuilder::FITS;
 }
 
-// Reads one model up to its END or ENDMDL record; false when no slot is left.
+// The capacity's message; the read is undone and the file refused.
+bool PdbReader::refuseOverflow(ModelsBeforeRead& before) {
+    if (overflow_ == ModelBuilder::TOO_MANY_ATOMS) {
+        std::printf("%s %s  More atoms %6d than allowed %6d\n", kPrompt, kTag, builder_.atomIndex(), MAXATOMS);
+        std::printf("%s %s  Please, increase MAXATOMS and recompile\n", kPrompt, kTag);
+    } else if (overflow_ == ModelBuilder::TOO_MANY_RESIDUES) {
+        std::printf("%s %s More residues %4d than allowed %4d\n", kPrompt, kTag, builder_.residues(), MAXRES);
+        std::printf("%s %s Please, increase MAXRES and recompile \n", kPrompt, kTag);
+    } else {
+        std::printf(" *** -- More chains %2d than allowed %2d\n", CurrChain, MAXCHAINS);
+        std::printf(" *** -- Make MAXCHAINS higher and recompile \n");
+    }
+    before.restore();
+    return refuseTooLarge();
+}
+
+// Reads one model up to its END or ENDMDL record; false when no slot is
+// left or the model outgrew a table (overflow_).
 bool PdbReader::readModel(LineCursor& cursor) {
     if (total_models + 1 > TOPMODELS) {
         std::printf("\n\n   ** Trying to read more models than allocated, currently %d\n", MAXMODELS);
@@ -604,7 +604,7 @@ bool PdbReader::readModel(LineCursor& cursor) {
         if (isBlankLine(line) || !keywords_.known(line)) continue;
         if (line[0] < 'A' || line[0] > 'Z') break;
         if (isAtomRecord(line)) {
-            atomLine(line);
+            if (!atomLine(line)) return false;
             continue;
         }
         if (StartsWithNoCase(line, "END")) break;
@@ -715,7 +715,7 @@ bool PdbReader::linkerResidue(std::string_view resName) {
             linkerMark1_ = linkerMark2_ = false;
             IsMonomer = 0;
             CyanaDimer = CyanaFmt = Xmer = 1;
-            if (builder_.openLinkedChain() != ModelBuilder::FITS) capacityExit(ModelBuilder::TOO_MANY_CHAINS);
+            overflowed(builder_.openLinkedChain());
         }
         return true;
     }
@@ -748,7 +748,8 @@ void PdbReader::axisPoint(std::string_view line) {
     axis.points[which][2] = static_cast<float>(LeadingDouble(Columns(line, 47, 54)));
 }
 
-void PdbReader::atomLine(std::string_view line) {
+// False when the model outgrew a table.
+bool PdbReader::atomLine(std::string_view line) {
     // Every ATOM/HETATM line the scan saw comes here in the same order.
     const Coordinates xyz = coordinates_[atomLinesRead_++];
     char altLoc = columnChar(line, 17);
@@ -759,19 +760,19 @@ void PdbReader::atomLine(std::string_view line) {
         line = alt;
     } else if (altLoc == 'B') {
         std::printf("\n %s record with alternate data '%-26.26s', discarding it", kTag, std::string(line).c_str());
-        return;
+        return true;
     } else if (altLoc != ' ') {
         std::printf("\n  ** %s strange char in line '%s'", kTag, Excerpt(line).c_str());
     }
 
     FixedStr<5> resName;
     paddedColumns(line, 18, 20, resName);
-    if (linkerResidue(resName.c_str())) return;
+    if (linkerResidue(resName.c_str())) return overflow_ == ModelBuilder::FITS;
     if (resName == "ORI") {
         axisPoint(line);
-        return;
+        return true;
     }
-    if (ModelBuilder::Overflow o = builder_.newAtom(); o != ModelBuilder::FITS) capacityExit(o);
+    if (overflowed(builder_.newAtom())) return false;
     PDBRecord& atom = builder_.atom();
     atom.recordName.assign(line.data(), std::min<size_t>(line.size(), 6));
 
@@ -798,7 +799,7 @@ void PdbReader::atomLine(std::string_view line) {
             if (Nchains < static_cast<int>(std::strlen(ChaIDs))) atom.chain = std::string(1, ChaIDs[Nchains]);
         }
     }
-    if (ModelBuilder::Overflow o = builder_.placeAtom(); o != ModelBuilder::FITS) capacityExit(o);
+    if (overflowed(builder_.placeAtom())) return false;
 
     char text[85];
     const size_t kept = std::min<size_t>(line.size(), 81);
@@ -829,6 +830,7 @@ void PdbReader::atomLine(std::string_view line) {
         ++regularAtoms_;
     }
     ++recordsRead_;
+    return true;
 }
 
 // The model is closed; its counts are also the working slot's.
@@ -955,6 +957,7 @@ bool PdbReader::readFile() {
     Scan s;
     if (!scan(s)) return false;
     if (!chooseModels(s)) return false;
+    ModelsBeforeRead before;
     commitHeader(s);
     maxAtomLines_ = s.maxAtomLines;
     coordinates_ = std::move(s.coordinates);
@@ -966,7 +969,9 @@ bool PdbReader::readFile() {
     MODELS.reserve(AverageModel + toRead + 2);
     for (int k = 1; k <= toRead; ++k) {
         if (k > 1 && cursor.atEnd()) break;
-        if (!readModel(cursor)) return true;
+        const bool modelRead = readModel(cursor);
+        if (overflow_ != ModelBuilder::FITS) return refuseOverflow(before);
+        if (!modelRead) return true;
         bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
         if (lastOfChoice) printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "coords/disman_reader.h"
 #include "coords/insight_reader.h"
 #include "coords/pdb_reader.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
@@ -88,6 +90,22 @@ protected:
             std::snprintf(line, sizeof line, "%5d%-5.5s%5d %-4s%10.3f%10.3f%10.3f\n", i,
                           (shifted ? " " + name : name).c_str(),
                           a.resNum, a.resName.c_str(), a.xyzRead[0], a.xyzRead[1], a.xyzRead[2]);
+            text += line;
+        }
+        return text;
+    }
+
+    // Model `m` as a CHARMM card.
+    static std::string charmmCard(int m) {
+        const ModelRecord& model = MODELS[m];
+        std::string text = "* model\n*\n" + std::to_string(model.natoms) + "\n";
+        char line[160];
+        for (int i = 1; i <= model.natoms; ++i) {
+            const PDBRecord& a = model.PDB[i];
+            std::string name = pdbName(model, i);
+            name.erase(0, name.find_first_not_of(' '));
+            std::snprintf(line, sizeof line, "%5d%5d %-4s %-4s%10.5f%10.5f%10.5f A    %-4d%10.5f\n", i, a.resNum,
+                          a.resName.c_str(), name.c_str(), a.xyzRead[0], a.xyzRead[1], a.xyzRead[2], a.resNum, 0.0);
             text += line;
         }
         return text;
@@ -224,6 +242,58 @@ TEST_F(ForeignCoordsTest, InsightArchivesRefusedLeaveTheModelsAsTheyWere) {
     EXPECT_EQ(total_models, held);
     EXPECT_EQ(static_cast<int>(MODELS.size()) >= held + 2, true);
     expectSameAtoms(1, 1);
+}
+
+// A coordinate that a PDB file cannot hold (not finite, or outside
+// -999.999..9999.999) refuses the file in every format, the models left as
+// they were; the bounds themselves are read.
+TEST_F(ForeignCoordsTest, CoordinatesBeyondThePdbColumnsRefuseTheFile) {
+    readPdbModels();
+    // Each format with the text it writes for y = 123.25, which each case replaces.
+    struct Format {
+        bool (*reader)(std::FILE*);
+        std::string (*text)();
+        const char* placeholder;
+    } formats[] = {
+        {read_coords_congen, [] { return charmmCard(1); }, " 123.25000"},
+        {read_coords_disman, [] { return dismanModel(1); }, "   123.250"},
+        {read_coords_insight, [] { return "!BIOSYM archive 3\nPBC=OFF\n" + insightFrame(1, -1.0f, 1); },
+         "  123.250000000"},
+    };
+    struct Case {
+        const char* y;
+        bool fits;
+    } cases[] = {{"1e400", false},  {"-1e400", false},   {"1e7", false},     {"10000.5", false},
+                 {"-1000.5", false}, {"9999.999", true}, {"-999.999", true}};
+    PDBRecord& atom = MODELS[1].PDB[5];
+    const float kept = atom.xyzRead[1];
+    for (const Format& f : formats) {
+        atom.xyzRead[1] = 123.25f;
+        const std::string text = f.text();
+        atom.xyzRead[1] = kept;
+        const size_t at = text.find(f.placeholder);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+        const int width = static_cast<int>(std::strlen(f.placeholder));
+        for (const Case& c : cases) {
+            char y[32];
+            std::snprintf(y, sizeof y, "%*s", width, c.y);
+            const std::string file = text.substr(0, at) + y + text.substr(at + width);
+            const int held = total_models, failed = FailedCommands();
+            const size_t slots = MODELS.size();
+            StartCommand();
+            const std::string out = read(f.reader, file);
+            if (c.fits) {
+                ASSERT_EQ(total_models, held + 1) << c.y << out;
+                EXPECT_NEAR(MODELS[total_models].PDB[5].xyzRead[1], std::atof(c.y), 0.001);
+                continue;
+            }
+            EXPECT_TRUE(has(out, " of atom 5 do not fit a PDB file: the file is refused \n")) << c.y << out;
+            EXPECT_EQ(total_models, held) << c.y;
+            EXPECT_EQ(AverageModel, held + 1);
+            EXPECT_EQ(MODELS.size(), slots);
+            EXPECT_EQ(FailedCommands(), failed + 1);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "coords/pdb_reader.h"
+#include "core/failure.h"
 #include "core/library.h"
 #include "core/state.h"
 #include "support/e2e.h"
@@ -247,6 +248,41 @@ TEST_F(PdbReaderTest, FilesTooLargeForTheTablesAreRefusedAndTheSessionGoesOn) {
     EXPECT_FALSE(has(out, "not read")) << out.substr(0, 2000);
     EXPECT_EQ(total_models, 49);
     EXPECT_EQ(MODELS[49].natoms, MAXATOMS);
+}
+
+// The linker of a CYANA dimer renames the chain after it, so a residue met
+// again right after the linker is a new one: the first pass counts 10,001
+// residues, the models hold one more. The file is refused all the same and
+// whatever the read had begun is undone.
+TEST_F(PdbReaderTest, ADimerThatOutgrowsTheResiduesAfterItsLinkerIsRefused) {
+    readData("pdb1brv.ent");
+    const std::vector<std::string> header = HeaderPdb;
+    const size_t slots = MODELS.size();
+    const int residues = numero_de_residuos, workingResidues = MODELS[0].nres;
+    const std::string chains = StoredChains;
+    const int failed = FailedCommands();
+    std::string text = "HEADER    TOO LONG A DIMER\nSSBOND   1 CYS A    1    CYS A    2\n";
+    for (int r = 1; r < MAXRES - 1; ++r) text += AtomLine(r, " CA ", "ALA", 'A', r, 1, 2, 3);
+    text += AtomLine(1, " CA ", "ALA", 'Z', 1, 1, 2, 3) + AtomLine(2, " C  ", "PL ", 'Z', 2, 0, 0, 0) +
+            AtomLine(3, " C  ", "LP ", 'Z', 3, 0, 0, 0) + AtomLine(4, " CA ", "ALA", 'Z', 1, 1, 2, 3) +
+            AtomLine(5, " CA ", "GLY", 'Z', 2, 1, 2, 3);
+    std::string out = read("MODEL        1\n" + text + "ENDMDL\n");
+    EXPECT_TRUE(has(out, "ReadCoordsPdb(): More residues 10002 than allowed 10001\n")) << out.substr(out.size() - 2000);
+    EXPECT_TRUE(has(out, "** File `test.pdb' not read: too large for the tables; the models in memory stay as "
+                         "they were\n"));
+    EXPECT_EQ(FailedCommands(), failed + 1);
+    EXPECT_EQ(total_models, 48);
+    EXPECT_EQ(AverageModel, 49);
+    EXPECT_EQ(key_model, 48);
+    EXPECT_EQ(MODELS.size(), slots);
+    EXPECT_EQ(MODELS[48].natoms, 262);
+    EXPECT_EQ(MODELS[0].nres, workingResidues);
+    EXPECT_EQ(numero_de_residuos, residues);
+    EXPECT_EQ(StoredChains, chains);
+    EXPECT_EQ(CyanaDimer, 0);
+    EXPECT_EQ(CyanaFmt, 0);
+    EXPECT_EQ(HeaderPdb, header);
+    EXPECT_EQ(infodisu[1].res1, 173);
 }
 
 TEST_F(PdbReaderTest, AFileWithoutModelRecordsIsOneModel) {
