@@ -108,6 +108,42 @@ void readNefKind(const std::string& what, std::string file, std::string* fileRec
     ReadNefStream(f.get(), what, "any");
 }
 
+// A NEF file by its name (suffix .nef) or by its text: a STAR data block
+// whose first tag is a NEF one.
+bool isNefFile(const std::string& name) {
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".nef") == 0) return true;
+    OwnedFile f = OpenInput(name);
+    if (!f) return false;
+    char buf[512];
+    bool inDataBlock = false;
+    while (std::fgets(buf, sizeof buf, f.get())) {
+        const std::string line = Trimmed(buf);
+        if (line.empty() || line[0] == '#') continue;
+        if (!inDataBlock) {
+            if (!StartsWith(line, "data_")) return false;
+            inDataBlock = true;
+        } else if (line[0] == '_') {
+            return StartsWith(line, "_nef_");
+        }
+    }
+    return false;
+}
+
+// read sequence [nef] FILE: word 3 is the NEF form word when it reads "nef"
+// and names no file; a file is read as NEF when its name or text says so,
+// else by the sequence reader.
+void readSequence() {
+    Option3 = LineWord(Cmnd, 3);
+    if (Contains(Option3, "nef") && !WordNamesAFile(Option3)) {
+        Option5 = LineWord(Cmnd, 4);
+        readNefKind(Option1, Option5, nullptr);
+    } else if (!IsAbsent(Option3) && isNefFile(Option3)) {
+        readNefKind(Option1, Option3, nullptr);
+    } else {
+        reading(Option1, Option2, Option3);
+    }
+}
+
 // read align WORD FILE: a pairwise alignment in PIR layout.
 void readAlignment() {
     std::string name = LineWord(Cmnd, 4);
@@ -171,15 +207,7 @@ void ReadCommand(int /*token*/) {
         case TOKEN_LOL:
         case TOKEN_CONSTRAINTS: readThroughDriver(); break;
         case TOKEN_PDB: readPdbFile(); break;
-        case TOKEN_SEQUENCE:
-            Option3 = LineWord(Cmnd, 3);
-            if (Option3.find("nef") != std::string::npos) {
-                Option5 = LineWord(Cmnd, 4);
-                readNefKind(Option1, Option5, nullptr);
-            } else {
-                reading(Option1, Option2, Option3);
-            }
-            break;
+        case TOKEN_SEQUENCE: readSequence(); break;
         case TOKEN_RDC:
         case TOKEN_ACO:
             Option2 = LineWord(Cmnd, 3);

@@ -39,6 +39,8 @@ void ReadOptions() {
     for (size_t k = 0; k < 5; ++k) *options[k] = k + 1 < words.size() ? words[k + 1] : kAbsentWord;
 }
 
+bool WordNamesAFile(const std::string& word) { return word.find_first_of("./") != std::string::npos; }
+
 void NoteInHistory(const char* fmt, ...) {
     if (count_history < 1 || count_history >= static_cast<int>(history.size())) return;
     char text[CMNDLEN];

@@ -18,6 +18,9 @@ void InitializeCommand();
 std::string LineWord(const std::string& line, int n);
 // Fills Option1 to Option5 from words 2 to 6 of Cmnd, "unknown" for absent ones.
 void ReadOptions();
+// Whether a word of the line names a file (it holds a '.' or a '/') rather
+// than being a form word that merely begins or reads like one.
+bool WordNamesAFile(const std::string& word);
 
 // Writes the log text of the current command into its slot of `history`
 // (printf format). The log has MAXHISTORY slots; later lines are not logged.

@@ -82,10 +82,10 @@ void askCutoffs(const std::string& word3) {
 // ---------------------------------------------------------- line words ---
 
 // Word 4 of a coordinate write is the atom subset when it begins like one;
-// a word that names a file (it holds a '.' or a '/') is the file name, so
-// that "back.pdb 2" writes model 2 into back.pdb.
+// a word that names a file is the file name, so that "back.pdb 2" writes
+// model 2 into back.pdb.
 bool isSubsetWord(const std::string& word) {
-    return StartsWithAnyNoCase(word, {"all", "bac", "hea", "sel", "ave"}) && word.find_first_of("./") == std::string::npos;
+    return StartsWithAnyNoCase(word, {"all", "bac", "hea", "sel", "ave"}) && !WordNamesAFile(word);
 }
 
 void takeWords(WriteRequest& w) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "support/e2e.h"
 
@@ -72,4 +73,34 @@ TEST(SequenceFiles, AFileWithoutResiduesLeavesTheSequenceUnknown) {
     EXPECT_TRUE(has(r, "  > SEQ_rdr: 0 residues have been read. Returning to menu \n")) << r.out;
     EXPECT_TRUE(has(r, "First you *HAVE TO* read a sequence file"));
     EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 2 of the script\n")) << r.out;
+}
+
+// The NEF reader takes a sequence file by the form word "nef", the suffix
+// .nef or a NEF text; a path that merely holds the letters "nef" goes to the
+// sequence reader.
+TEST(SequenceFiles, NefByFormWordSuffixOrTextNotByLettersInThePath) {
+    const std::string nef = ReadFile(DataFile("nef/2l9r_docr.nef")), seq = ReadFile(DataFile("1brv.seq"));
+    RunOptions options;
+    options.prepare = [&](const std::string& dir) {
+        ::mkdir((dir + "/benefit").c_str(), 0755);
+        std::ofstream(dir + "/benefit/seq.txt") << seq;
+        std::ofstream(dir + "/docr.nef") << nef;
+        std::ofstream(dir + "/molecule.txt") << nef;
+    };
+    struct Case {
+        const char* script;
+        const char* seen;
+    } cases[] = {
+        {"read sequence nef docr.nef\n", "         69 residues read \n"},
+        {"read sequence docr.nef\n", "         69 residues read \n"},
+        {"read sequence molecule.txt\n", "         69 residues read \n"},
+        {"read sequence benefit/seq.txt\n158\n", "\n  > SEQ_rdr: 32 residues have been read. Returning to menu \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = RunQuillon(std::string(c.script) + "quit\n", options);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r, c.seen)) << r.out;
+        EXPECT_FALSE(has(r, "Output file name") || has(r, "file name ?")) << r.out;
+    }
 }
