@@ -324,6 +324,7 @@ private:
     void startModel(int atomLinesExpected);
     bool overflowed(ModelBuilder::Overflow o);
     bool refuseOverflow(ModelsBeforeRead& before);
+    bool refuseNoSlot(ModelsBeforeRead& before);
     void modelRecord(std::string_view line);
     void energyFromText(std::string_view line);
     void remarkLine(std::string_view line);
@@ -581,6 +582,17 @@ bool PdbReader::refuseOverflow(ModelsBeforeRead& before) {
     }
     before.restore();
     return refuseTooLarge();
+}
+
+// The models held and those of the file together are more than the program
+// holds: the models read so far are given back and the file refused.
+bool PdbReader::refuseNoSlot(ModelsBeforeRead& before) {
+    before.restore();
+    std::printf("\n  > %s ** File `%s' not read: more models than the program holds; the models in memory stay as "
+                "they were\n",
+                kTag, NoF_crd.c_str());
+    MarkCommandFailed();
+    return false;
 }
 
 // Reads one model up to its END or ENDMDL record; false when no slot is
@@ -969,9 +981,7 @@ bool PdbReader::readFile() {
     MODELS.reserve(AverageModel + toRead + 2);
     for (int k = 1; k <= toRead; ++k) {
         if (k > 1 && cursor.atEnd()) break;
-        const bool modelRead = readModel(cursor);
-        if (overflow_ != ModelBuilder::FITS) return refuseOverflow(before);
-        if (!modelRead) return true;
+        if (!readModel(cursor)) return overflow_ != ModelBuilder::FITS ? refuseOverflow(before) : refuseNoSlot(before);
         bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
         if (lastOfChoice) printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();

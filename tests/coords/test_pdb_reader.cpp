@@ -285,6 +285,28 @@ TEST_F(PdbReaderTest, ADimerThatOutgrowsTheResiduesAfterItsLinkerIsRefused) {
     EXPECT_EQ(infodisu[1].res1, 173);
 }
 
+// Models appended past the slots the program holds: the file is refused
+// whole, not cut at the last slot.
+TEST_F(PdbReaderTest, ModelsBeyondTheLastSlotRefuseTheFile) {
+    readData("pdb1brv.ent");
+    TOPMODELS = 50;
+    const size_t slots = MODELS.size();
+    const int failed = FailedCommands();
+    std::string out = readData("1l2y_3models.pdb");
+    EXPECT_TRUE(has(out, "** Trying to read more models than allocated")) << out;
+    EXPECT_TRUE(has(out, "** File `test.pdb' not read: more models than the program holds; the models in memory "
+                         "stay as they were\n"));
+    EXPECT_EQ(FailedCommands(), failed + 1);
+    EXPECT_EQ(total_models, 48);
+    EXPECT_EQ(AverageModel, 49);
+    EXPECT_EQ(MODELS.size(), slots);
+    EXPECT_EQ(MODELS[48].natoms, 262);
+
+    out = read("MODEL        1\n" + smallModel() + "ENDMDL\nMODEL        2\n" + smallModel() + "ENDMDL\n");
+    EXPECT_FALSE(has(out, "not read")) << out;
+    EXPECT_EQ(total_models, 50);
+}
+
 TEST_F(PdbReaderTest, AFileWithoutModelRecordsIsOneModel) {
     std::string text = "HEADER    CYANA structure (energy 12.5)\nREMARK OVERALL = 99.0\n" + smallModel() + "END\n";
     std::string out = read(text);
