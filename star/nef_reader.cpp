@@ -15,27 +15,14 @@
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
-#include "restraints/classify.h"
-#include "restraints/restraint_builder.h"
 #include "star/nef_rows.h"
-#include "star/row_fields.h"
-#include "star/star_scanner.h"
+#include "star/star_frame_reader.h"
 
 namespace quillon {
 
 using namespace rows;
 
 namespace {
-
-bool Contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
-
-bool BeginsNoCase(const char* word, const char* prefix) { return strncasecmp(word, prefix, 2) == 0; }
-
-bool BeginsWithAny(const char* word, std::initializer_list<const char*> prefixes) {
-    for (const char* p : prefixes)
-        if (BeginsNoCase(word, p)) return true;
-    return false;
-}
 
 // ---------------------------------------------------------------- frames ---
 
@@ -83,81 +70,51 @@ const char* KindName(FrameKind kind) {
     }
 }
 
-int NamingOf(const char* convention) {
-    const std::string word = convention ? convention : "";
-    int ifmt = NEF_NAMES_XPLOR;
-    if (Contains(word, "cya")) ifmt = NEF_NAMES_CYANA;
-    if (Contains(word, "ros")) ifmt = NEF_NAMES_ROSETTA;
-    if (Contains(word, "cns") || Contains(word, "xpl")) ifmt = NEF_NAMES_XPLOR;
-    return ifmt;
-}
-
 // ---------------------------------------------------------------- reader ---
 
-class NefReader {
-public:
-    NefReader(const NefSelection& selection, int ifmt)
-        : sel_(selection), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1) {}
+const StarFrameReader::Words kNefWords = {"NEF scanner", "NEF", "dihedral",
+                                          "   > NEF parser: .. assigning library names ", true};
 
-    void run(std::string_view text);
+class NefReader : public StarFrameReader {
+public:
+    NefReader(const NefSelection& selection, int ifmt) : StarFrameReader(kNefWords, ifmt), sel_(selection) {}
 
 private:
-    // Events of the scanner.
-    void frameBegin(std::string_view name);
-    void item(const StarToken& tag, const StarToken& value);
-    void loopBegin(const std::vector<StarToken>& tags, int line);
-    void row(const std::vector<StarToken>& values, int line);
-    void frameEnd();
-    void endOfFile();
+    void frameBegin(std::string_view name) override;
+    void item(const StarToken& tag, const StarToken& value) override;
+    void loopBegin(const std::vector<StarToken>& tags, int line) override;
+    void row(const std::vector<StarToken>& values, int line) override;
+    void frameEnd() override;
+    void endOfFile() override;
+
+    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const override;
+    bool restraintId(const std::vector<std::string>& values, int& id) const override;
+    void takeFrameValues(std::string& origin, std::string& potentialType) const override;
+    void interpretDistances(int first) override { parseNOE(first, ifmt_); }
+    void interpretDihedrals(int first) override { parseACO(first, ifmt_); }
 
     bool takes(FrameKind kind) const;
     void openSection();
-    bool rowFits(const std::vector<StarToken>& values, int line);
+    bool columnsFit(const std::vector<StarToken>& values, int line);
     void noteTags(const std::vector<StarToken>& tags, int line);
 
-    // Sections.
     void sequenceRow(const std::vector<std::string>& values, int line);
     void closeSequence();
-    void distanceRow(const std::vector<std::string>& values, int line);
-    void dihedralRow(const std::vector<std::string>& values, int line);
-    void holdRow(const std::vector<std::string>& values, int line);
-    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const;
-    bool restraintId(const std::vector<std::string>& values, int& id) const;
-    // True when the row is another alternative of the restraint read last.
-    bool continuesRestraint(const std::vector<std::string>& values, int& id);
-    void refuseRow(bool keepRestraint = false);
-    template <typename Record>
-    void takeFrame(Record& r, int id) const;
 
     NefSelection sel_;
-    int ifmt_;
 
     // The current frame.
     FrameKind kind_ = FrameKind::None;
-    bool open_ = false;
-    std::string framecode_, framename_, origin_, potential_, listText_;
+    std::string origin_, potential_, listText_;
 
-    // The current loop, when it is the open section's own.
-    bool ownLoop_ = false;
-    std::shared_ptr<const std::vector<std::string>> tags_;
-    int idColumn_ = -1;
-    std::vector<int> atomColumns_, residueColumns_, chainColumns_;
+    // Columns of the current loop whose values have a length limit.
+    std::vector<int> residueColumns_, chainColumns_;
     bool chainCutNoted_ = false;
-
-    // Restraint frames.
-    RowIds ids_;
-    int ctpart_ = 0;
-    const int firstNoe_, firstAco_;
-    int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
-    bool noesFull_ = false;
 
     // The sequence frame.
     int nres_ = 0;
     int chainNumber_ = 0;
     bool modelsKeepResidues_ = false;
-
-    // Shift and RDC rows, held until their frame ends.
-    std::vector<RowDesc> held_;
 };
 
 bool NefReader::takes(FrameKind kind) const {
@@ -169,25 +126,6 @@ bool NefReader::takes(FrameKind kind) const {
         case FrameKind::Rdcs: return sel_.rdcs;
         default: return false;   // spectra and peak links are passed over
     }
-}
-
-void NefReader::run(std::string_view text) {
-    StarScanner scan(text);
-    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
-        switch (e) {
-            case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
-            case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
-            case StarEvent::LoopBegin: loopBegin(scan.Tags(), scan.Line()); break;
-            case StarEvent::LoopRow: row(scan.Row(), scan.Line()); break;
-            case StarEvent::LoopEnd: ownLoop_ = false; break;
-            case StarEvent::FrameEnd: frameEnd(); break;
-            case StarEvent::Problem:
-                if (open_) std::printf("      NEF scanner: %s, line %6d \n", scan.Message().c_str(), scan.Line());
-                break;
-            default: break;
-        }
-    }
-    endOfFile();
 }
 
 // The frame's name is its frame code, which the records keep as their
@@ -224,11 +162,8 @@ void NefReader::item(const StarToken& tag, const StarToken& value) {
 
 void NefReader::openSection() {
     if (open_) return;
-    open_ = true;
-    ctpart_ = 0;
-    ids_.restart();
+    startSection();
     chainCutNoted_ = false;
-    held_.clear();
     switch (kind_) {
         case FrameKind::Sequence:
             std::printf("\n ---- Sequence data extraction ---- ");
@@ -297,14 +232,13 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
         return;
     }
     noteTags(tags, line);
-    auto names = std::make_shared<std::vector<std::string>>();
+    holdTags(tags);
     atomColumns_.clear();
     residueColumns_.clear();
     chainColumns_.clear();
     idColumn_ = -1;
     int indexColumn = -1;
     for (size_t i = 0; i < tags.size(); ++i) {
-        names->emplace_back(tags[i].text);
         const int c = static_cast<int>(i);
         const std::string_view tag = tags[i].text;
         const std::string_view item = tag.substr(std::min(tag.size(), StarCategory(tag).size() + 1));
@@ -316,19 +250,12 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     }
     // Some Xplor-NIH versions number restraints in restraint_index.
     if (idColumn_ < 0) idColumn_ = indexColumn;
-    tags_ = std::move(names);
     if (kind_ == FrameKind::Sequence) seqnef[0].row.ntags = static_cast<int>(tags.size());
     ownLoop_ = true;
 }
 
-// A row whose values exceed the fields that hold them is refused whole.
-bool NefReader::rowFits(const std::vector<StarToken>& values, int line) {
-    for (const StarToken& v : values) {
-        if (v.text.size() < static_cast<size_t>(MAXTAGLEN)) continue;
-        std::printf("      NEF scanner: a value of more than %d characters, row refused, line %6d \n", MAXTAGLEN - 1,
-                    line);
-        return false;
-    }
+// A row whose names exceed the fields that hold them is refused whole.
+bool NefReader::columnsFit(const std::vector<StarToken>& values, int line) {
     auto tooLong = [&](const std::vector<int>& columns, size_t most, const char* what) {
         for (int c : columns) {
             if (values[c].IsNull() || values[c].text.size() <= most) continue;
@@ -355,10 +282,9 @@ bool NefReader::rowFits(const std::vector<StarToken>& values, int line) {
 }
 
 void NefReader::row(const std::vector<StarToken>& values, int line) {
-    if (!ownLoop_ || !rowFits(values, line)) return;
     std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (const StarToken& v : values) texts.emplace_back(v.text);
+    if (!ownLoop_ || !rowTexts(values, line, texts) || !columnsFit(values, line)) return;
+    if (kind_ == FrameKind::Distances || kind_ == FrameKind::Dihedrals) traceRow(texts);
     switch (kind_) {
         case FrameKind::Sequence: sequenceRow(texts, line); break;
         case FrameKind::Distances: distanceRow(texts, line); break;
@@ -382,11 +308,7 @@ void NefReader::frameEnd() {
             break;
         case FrameKind::Shifts:
             if (!held_.empty()) parseCSH(held_, ifmt_);
-            if (DEBUG == -1)
-                for (const RowDesc& r : held_) {
-                    for (const std::string& v : r.values) std::printf("%8s ", v.c_str());
-                    std::printf("\n");
-                }
+            traceHeldRows();
             std::printf(" ---- End of frame for ChemicalShifts --- \n");
             break;
         case FrameKind::Distances:
@@ -403,8 +325,7 @@ void NefReader::frameEnd() {
             break;
         default: break;
     }
-    held_.clear();
-    open_ = ownLoop_ = false;
+    closeSection();
     kind_ = FrameKind::None;
 }
 
@@ -456,14 +377,7 @@ void NefReader::closeSequence() {
 NefDesc NefReader::rowBlock(const std::vector<std::string>& values, int line, int number) const {
     NefDesc b;
     InitNEF(b);
-    b.assignTags(*tags_);
-    b.values = values;
-    b.ntags = static_cast<int>(values.size());
-    b.lineNumber = line;
-    b.number = number;
-    b.listId = lista;
-    b.asRead = 1;
-    return b;
+    return fillRowBlock(b, values, line, number);
 }
 
 // The id of a restraint row; false when the loop gives none (each row is
@@ -478,108 +392,15 @@ bool NefReader::restraintId(const std::vector<std::string>& values, int& id) con
     return true;
 }
 
-bool NefReader::continuesRestraint(const std::vector<std::string>& values, int& id) {
-    const std::vector<std::string>& tags = *tags_;
-    if (DEBUG == -1) {
-        for (size_t i = 0; i < tags.size(); ++i) std::printf("\n       %s: %s", tags[i].c_str(), values[i].c_str());
-        std::printf("\n");
-    }
-    const bool hasId = restraintId(values, id);
-    if (!hasId) id = ctpart_ + 1;
-    ++ctpart_;
-    return ids_.continues(hasId, id);
-}
-
-// A row that is refused leaves no trace: the next row starts a restraint.
-void NefReader::refuseRow(bool keepRestraint) {
-    ids_.refuse(keepRestraint);
-    --ctpart_;
-}
-
-// The new record's number and the frame it was read in.
-template <typename Record>
-void NefReader::takeFrame(Record& r, int id) const {
-    r.listName = framename_;
-    r.category = framecode_;
-    r.number = id;
-    r.listNumber = lista;
-    r.origin = origin_;
-    r.potentialType = potential_;
-}
-
-void NefReader::distanceRow(const std::vector<std::string>& values, int line) {
-    for (int c : atomColumns_) {
-        if (Contains(values[c], "Q")) ifmt_ = NEF_NAMES_CYANA;
-        if (Contains(values[c], "1H")) ifmt_ = NEF_NAMES_ROSETTA;
-    }
-    int id = 0;
-    if (continuesRestraint(values, id) && !noesFull_) {
-        AddDistanceAlternative(NOE[noecount], rowBlock(values, line, id));
-        ++ambiguousNoes_;
-    } else if (noecount + 1 >= MAXNOES) {
-        // The rest of the file's distance restraints are passed over; what
-        // was read is kept and made usable.
-        if (!noesFull_) std::printf(" \n\n ** Recompile increasing MAXNOES \n");
-        noesFull_ = true;
-        refuseRow();
-    } else {
-        takeFrame(AppendDistanceRow(rowBlock(values, line, id)), id);
-    }
-}
-
-void NefReader::dihedralRow(const std::vector<std::string>& values, int line) {
-    const char* chain = CyanaDimer ? "A" : " ";
-    int id = 0;
-    if (!continuesRestraint(values, id)) {
-        AcoRecord& r = AppendDihedralRow(rowBlock(values, line, id), chain);
-        takeFrame(r, id);
-        StartDihedralRow(r, id);
-        return;
-    }
-    AcoRecord& r = ACO[acocount];
-    if (r.nalt >= MAXACOALT) {
-        std::printf("      NEF scanner: dihedral restraint %d has %d alternatives, row refused, line %6d \n", id,
-                    MAXACOALT, line);
-        refuseRow(true);   // its next rows are refused as well
-        return;
-    }
-    AddDihedralAlternative(r, rowBlock(values, line, id), chain);
-    ++ambiguousAcos_;
-}
-
-void NefReader::holdRow(const std::vector<std::string>& values, int line) {
-    RowDesc& r = held_.emplace_back(HeldRow(line, framecode_, framename_, tags_, values));
-    r.origin = origin_;
-    r.potentialType = potential_;
+void NefReader::takeFrameValues(std::string& origin, std::string& potentialType) const {
+    origin = origin_;
+    potentialType = potential_;
 }
 
 // ---------------------------------------------------------- end of file ---
 
 void NefReader::endOfFile() {
-    std::printf("\n");
-    const bool newNoes = noecount >= firstNoe_, newAcos = acocount >= firstAco_;
-    if (!newNoes && !newAcos && sanicount <= 0) return;
-    std::printf("    Summary\n");
-    LibRecords = NefAtomLibrary();
-    if (sel_.rdcs && sanicount >= 1) {
-        AssignSequenceNameToRDC();
-        CheckRdcLibraryNames(LibRecords, ifmt_, 1);
-        std::printf("    > NEF parser: %5d RDC read \n", sanicount);
-    }
-    if (sel_.dihedrals && newAcos) {
-        parseACO(firstAco_, ifmt_);
-        AcoTrue = 1;
-        ReportRestraints("NEF", "ACO", acocount, ambiguousAcos_);
-    }
-    if (sel_.distances && newNoes) {
-        parseNOE(firstNoe_, ifmt_);
-        ConsTrue = 1;
-        LibraryStepsForNoes(firstNoe_, LibRecords, ifmt_, "   > NEF parser: .. assigning library names ");
-        if (!NOEmatched) WarnNotMatched("noe");
-        ReportRestraints("NEF", "NOE", noecount, ambiguousNoes_);
-        AssignRestraints(NOE, 1);
-    }
-    std::printf("\n");
+    if (beginSummary()) summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 
 }  // namespace
@@ -589,12 +410,12 @@ NefSelection SelectionOf(const char* what) {
     const std::string word = w;
     const bool all = word == "all";
     NefSelection s;
-    s.spectra = BeginsWithAny(w, {"pe", "al"});
+    s.spectra = StartsWithAnyNoCase(w, {"pe", "al"});
     s.sequence = Contains(word, "seq") || all;
     s.shifts = Contains(word, "shi") || all;
-    s.distances = BeginsWithAny(w, {"no", "co", "al"});
-    s.rdcs = Contains(word, "rdc") || BeginsWithAny(w, {"co", "al"});
-    s.dihedrals = BeginsWithAny(w, {"ac", "co", "al"});
+    s.distances = StartsWithAnyNoCase(w, {"no", "co", "al"});
+    s.rdcs = Contains(word, "rdc") || StartsWithAnyNoCase(w, {"co", "al"});
+    s.dihedrals = StartsWithAnyNoCase(w, {"ac", "co", "al"});
     return s;
 }
 
@@ -602,7 +423,7 @@ void scanNef(std::FILE* stream, const char* what, const char* convention) {
     std::string text;
     if (!ReadStarText(stream, text))
         std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
-    NefReader(SelectionOf(what), NamingOf(convention)).run(text);
+    NefReader(SelectionOf(what), NamingOfWord(convention)).run(text);
 }
 
 }  // namespace quillon

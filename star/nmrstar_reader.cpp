@@ -15,14 +15,11 @@
 #include "core/library.h"
 #include "core/state.h"
 #include "core/text.h"
-#include "restraints/classify.h"
 #include "restraints/nef_blocks.h"
-#include "restraints/restraint_builder.h"
 #include "star/mmcif_reader.h"
 #include "star/nef_rows.h"
 #include "star/nmrstar_rows.h"
-#include "star/row_fields.h"
-#include "star/star_scanner.h"
+#include "star/star_frame_reader.h"
 
 namespace quillon {
 
@@ -31,14 +28,6 @@ using namespace rows;
 namespace {
 
 const char* const kCaller = "scanNMRSTAR():";
-
-bool Contains(std::string_view text, const char* part) { return text.find(part) != std::string_view::npos; }
-
-bool ContainsNoCase(const std::string& text, const char* part) {
-    std::string lower = text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(part) != std::string::npos;
-}
 
 enum class FrameKind { None, Sequence, Assembly, Shifts, Distances, Torsions, Coordinates, Rdcs, Peaks };
 
@@ -109,31 +98,35 @@ bool ItemIs(const std::string& tag, const char* item) {
     return dot != std::string::npos && strcasecmp(tag.c_str() + dot + 1, item) == 0;
 }
 
-int NamingOfFile(const char* filename) {
-    const std::string name = filename ? filename : "";
-    int ifmt = NEF_NAMES_XPLOR;
-    if (Contains(name, "cya")) ifmt = NEF_NAMES_CYANA;
-    if (Contains(name, "ros")) ifmt = NEF_NAMES_ROSETTA;
-    if (Contains(name, "cns") || Contains(name, "xpl")) ifmt = NEF_NAMES_XPLOR;
-    return ifmt;
-}
-
 // ---------------------------------------------------------------- reader ---
 
-class StarReader {
-public:
-    StarReader(const StarSelection& selection, int ifmt)
-        : sel_(selection), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1) {}
+const StarFrameReader::Words kStarWords = {"NMR-STAR scanner", "NMR-STAR", "torsion",
+                                           "   > NMR-PARSER parser: .. assigning library names ", false};
 
-    void run(std::string_view text);
+class StarReader : public StarFrameReader {
+public:
+    StarReader(const StarSelection& selection, int ifmt) : StarFrameReader(kStarWords, ifmt), sel_(selection) {}
 
 private:
-    void frameBegin(std::string_view name);
-    void item(const StarToken& tag, const StarToken& value);
-    void loopBegin(const std::vector<StarToken>& tags, int line);
-    void row(const std::vector<StarToken>& values, int line);
-    void frameEnd();
-    void endOfFile();
+    void frameBegin(std::string_view name) override;
+    void item(const StarToken& tag, const StarToken& value) override;
+    void loopBegin(const std::vector<StarToken>& tags, int line) override;
+    void row(const std::vector<StarToken>& values, int line) override;
+    void frameEnd() override;
+    void endOfFile() override;
+
+    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const override;
+    bool restraintId(const std::vector<std::string>& values, int& id) const override {
+        return idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
+    }
+    // Records keep their rows in NMR-STAR blocks as well.
+    void keepRowBlock(NoeRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
+    void keepRowBlock(AcoRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
+    void interpretDistances(int first) override { parse_starNOE(first, ifmt_); }
+    void interpretDihedrals(int first) override { parse_starACO(first, ifmt_); }
+    // The names are IUPAC names once interpreted.
+    int libraryNaming() const override { return FMT_DISCOVER_NAMES; }
+    void distancesNamed(int first) override { BuildNEFnoerecords(NOE, first); }
 
     bool takes(FrameKind kind) const;
     void openSection();
@@ -142,40 +135,18 @@ private:
     bool nextResidue(int line);
     void sequenceRow(const std::vector<std::string>& values, int line);
     void assemblyRow(const std::vector<std::string>& values, int line);
-    void distanceRow(const std::vector<std::string>& values, int line);
-    void torsionRow(const std::vector<std::string>& values, int line);
-    void holdRow(const std::vector<std::string>& values, int line);
-    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const;
-    // True when the row is another alternative of the restraint read last.
-    bool continuesRestraint(const std::vector<std::string>& values, int& id);
-    template <typename Record>
-    void takeFrame(Record& r, int id) const;
     void guessNamingOfFrame();
 
     StarSelection sel_;
-    int ifmt_;
 
     FrameKind kind_ = FrameKind::None;
-    bool open_ = false;
-    std::string framecode_, framename_, list_;
-
-    bool ownLoop_ = false;
-    std::shared_ptr<const std::vector<std::string>> tags_;
-    int idColumn_ = -1;
-    std::vector<int> atomColumns_;
-
-    RowIds ids_;
-    int ctpart_ = 0;
-    const int firstNoe_, firstAco_;
-    int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
-    bool noesFull_ = false;
+    std::string list_;
 
     // The sequence: numbered from 1 in every call.
     bool sequenceStarted_ = false;
     bool sequenceFrame_ = false;   // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
 
-    std::vector<RowDesc> held_;
     std::unique_ptr<AtomSiteLoop> coordinates_;   // the atom-site rows of a conformer frame
 };
 
@@ -194,26 +165,6 @@ bool StarReader::takes(FrameKind kind) const {
         case FrameKind::Coordinates: return sel_.coordinates;
         default: return false;
     }
-}
-
-void StarReader::run(std::string_view text) {
-    StarScanner scan(text);
-    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
-        switch (e) {
-            case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
-            case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
-            case StarEvent::LoopBegin: loopBegin(scan.Tags(), scan.Line()); break;
-            case StarEvent::LoopRow: row(scan.Row(), scan.Line()); break;
-            case StarEvent::LoopEnd: ownLoop_ = false; break;
-            case StarEvent::FrameEnd: frameEnd(); break;
-            case StarEvent::Problem:
-                if (open_)
-                    std::printf("      NMR-STAR scanner: %s, line %6d \n", scan.Message().c_str(), scan.Line());
-                break;
-            default: break;
-        }
-    }
-    endOfFile();
 }
 
 void StarReader::frameBegin(std::string_view name) {
@@ -236,10 +187,7 @@ void StarReader::item(const StarToken& tag, const StarToken& value) {
 }
 
 void StarReader::openSection() {
-    open_ = true;
-    ctpart_ = 0;
-    ids_.restart();
-    held_.clear();
+    startSection();
     switch (kind_) {
         case FrameKind::Sequence: beginSequence(); break;
         case FrameKind::Distances:
@@ -291,17 +239,16 @@ void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
         std::printf("      NMR-STAR scanner: the rows of the loop at line %6d are passed over \n", line);
         return;
     }
-    auto names = std::make_shared<std::vector<std::string>>();
+    holdTags(tags);
     atomColumns_.clear();
     for (size_t i = 0; i < tags.size(); ++i) {
-        names->emplace_back(tags[i].text);
-        if (!IsBMRBkeyword(names->back().c_str())) WarnTag(kind_, names->back(), tags[i].line);
-        if (ContainsNoCase(names->back(), "atom_name") || ContainsNoCase(names->back(), "atom_id_"))
+        const std::string& name = (*tags_)[i];
+        if (!IsBMRBkeyword(name.c_str())) WarnTag(kind_, name, tags[i].line);
+        if (ContainsNoCase(name, "atom_name") || ContainsNoCase(name, "atom_id_"))
             atomColumns_.push_back(static_cast<int>(i));
     }
     idColumn_ = StarColumn(tags, "ID");
     if (kind_ == FrameKind::Coordinates) coordinates_ = std::make_unique<AtomSiteLoop>(tags);
-    tags_ = std::move(names);
     if (kind_ == FrameKind::Sequence) seqstar[0].row.ntags = static_cast<int>(tags.size());
     ownLoop_ = true;
 }
@@ -313,24 +260,13 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
         return;
     }
     std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (const StarToken& v : values) {
-        if (v.text.size() >= static_cast<size_t>(MAXTAGLEN)) {
-            std::printf("      NMR-STAR scanner: a value of more than %d characters, row refused, line %6d \n",
-                        MAXTAGLEN - 1, line);
-            return;
-        }
-        texts.emplace_back(v.text);
-    }
-    if (DEBUG == -1) {
-        for (size_t i = 0; i < texts.size(); ++i) std::printf("\n       %s: %s", (*tags_)[i].c_str(), texts[i].c_str());
-        std::printf("\n");
-    }
+    if (!rowTexts(values, line, texts)) return;
+    traceRow(texts);
     switch (kind_) {
         case FrameKind::Sequence: sequenceRow(texts, line); break;
         case FrameKind::Assembly: assemblyRow(texts, line); break;
         case FrameKind::Distances: distanceRow(texts, line); break;
-        case FrameKind::Torsions: torsionRow(texts, line); break;
+        case FrameKind::Torsions: dihedralRow(texts, line); break;
         case FrameKind::Shifts:
         case FrameKind::Rdcs: holdRow(texts, line); break;
         default: break;
@@ -362,11 +298,7 @@ void StarReader::frameEnd() {
             break;
         case FrameKind::Shifts:
             if (!held_.empty()) parse_starCSH(held_, ifmt_);
-            if (DEBUG == -1)
-                for (const RowDesc& r : held_) {
-                    for (const std::string& v : r.values) std::printf("%8s ", v.c_str());
-                    std::printf("\n");
-                }
+            traceHeldRows();
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
             std::printf(" --- End of frame for Chemical shifts --- \n");
             break;
@@ -392,8 +324,8 @@ void StarReader::frameEnd() {
             break;
         default: break;
     }
-    held_.clear();
-    open_ = ownLoop_ = sequenceFrame_ = false;
+    closeSection();
+    sequenceFrame_ = false;
     kind_ = FrameKind::None;
 }
 
@@ -475,31 +407,10 @@ void StarReader::sequenceRow(const std::vector<std::string>& values, int line) {
 NefDesc StarReader::rowBlock(const std::vector<std::string>& values, int line, int number) const {
     NefDesc b;
     InitStar(b);
-    b.assignTags(*tags_);
-    b.values = values;
-    b.ntags = static_cast<int>(values.size());
-    b.lineNumber = line;
-    b.number = number;
-    b.listId = lista;
-    b.asRead = 1;
+    fillRowBlock(b, values, line, number);
     b.frameName = framename_;
     b.frameCode = framecode_;
     return b;
-}
-
-// A loop without an ID column makes each row a restraint of its own.
-bool StarReader::continuesRestraint(const std::vector<std::string>& values, int& id) {
-    const bool hasId = idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
-    if (!hasId) id = ctpart_ + 1;
-    return ids_.continues(hasId, id);
-}
-
-template <typename Record>
-void StarReader::takeFrame(Record& r, int id) const {
-    r.listName = framename_;
-    r.category = framecode_;
-    r.number = id;
-    r.listNumber = lista;
 }
 
 // The naming convention a distance frame's name tells.
@@ -509,98 +420,12 @@ void StarReader::guessNamingOfFrame() {
     if (ContainsNoCase(framename_, "ros")) ifmt_ = NEF_NAMES_ROSETTA;
 }
 
-void StarReader::distanceRow(const std::vector<std::string>& values, int line) {
-    for (int c : atomColumns_) {
-        if (Contains(values[c], "Q")) ifmt_ = NEF_NAMES_CYANA;
-        if (Contains(values[c], "1H")) ifmt_ = NEF_NAMES_ROSETTA;
-    }
-    int id = 0;
-    const NefDesc block = rowBlock(values, line, 0);
-    if (continuesRestraint(values, id) && !noesFull_) {
-        NoeRecord& r = NOE[noecount];
-        AddDistanceAlternative(r, block);
-        NefDesc& star = StarBlock(r.star, r.nef.size() - 1);
-        star = block;
-        star.number = r.nef.back().number = id;
-        ++ambiguousNoes_;
-        ++ctpart_;
-    } else if (noecount + 1 >= MAXNOES) {
-        // The rest of the file's distance restraints are passed over; what
-        // was read is kept and made usable.
-        if (!noesFull_) std::printf(" \n\n ** Recompile increasing MAXNOES \n");
-        noesFull_ = true;
-        ids_.refuse(false);
-    } else {
-        NoeRecord& r = AppendDistanceRow(block);
-        NefDesc& star = StarBlock(r.star, 0);
-        star = block;
-        star.number = r.nef[0].number = id;
-        takeFrame(r, id);
-        ++ctpart_;
-    }
-}
-
-void StarReader::torsionRow(const std::vector<std::string>& values, int line) {
-    const char* chain = CyanaDimer ? "A" : " ";
-    int id = 0;
-    NefDesc block = rowBlock(values, line, 0);
-    if (!continuesRestraint(values, id)) {
-        block.number = id;
-        AcoRecord& r = AppendDihedralRow(block, chain);
-        StarBlock(r.star, 0) = block;
-        takeFrame(r, id);
-        StartDihedralRow(r, id);
-        ++ctpart_;
-        return;
-    }
-    AcoRecord& r = ACO[acocount];
-    if (r.nalt >= MAXACOALT) {
-        std::printf("      NMR-STAR scanner: torsion restraint %d has %d alternatives, row refused, line %6d \n", id,
-                    MAXACOALT, line);
-        return;
-    }
-    block.number = id;
-    AddDihedralAlternative(r, block, chain);
-    StarBlock(r.star, r.nef.size() - 1) = block;
-    ++ambiguousAcos_;
-}
-
-void StarReader::holdRow(const std::vector<std::string>& values, int line) {
-    held_.push_back(HeldRow(line, framecode_, framename_, tags_, values));
-}
-
 // ---------------------------------------------------------- end of file ---
 
 void StarReader::endOfFile() {
-    std::printf("\n");
-    const bool newNoes = noecount >= firstNoe_, newAcos = acocount >= firstAco_;
-    if (newNoes || newAcos || sanicount >= 1) {
-        std::printf("    Summary\n");
-        LibRecords = NefAtomLibrary();
-    }
+    beginSummary();
     if (cshiftcount >= 1) std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
-    if (sel_.rdcs && sanicount >= 1) {
-        AssignSequenceNameToRDC();
-        CheckRdcLibraryNames(LibRecords, ifmt_, 1);
-        std::printf("    > NMR-STAR parser: %5d RDC read \n", sanicount);
-    }
-    if (sel_.dihedrals && newAcos) {
-        parse_starACO(firstAco_, ifmt_);
-        AcoTrue = 1;
-        ReportRestraints("NMR-STAR", "ACO", acocount, ambiguousAcos_);
-    }
-    if (sel_.distances && newNoes) {
-        parse_starNOE(firstNoe_, ifmt_);
-        ConsTrue = 1;
-        // The names are IUPAC names once interpreted.
-        LibraryStepsForNoes(firstNoe_, LibRecords, FMT_DISCOVER_NAMES,
-                            "   > NMR-PARSER parser: .. assigning library names ");
-        if (!NOEmatched) WarnNotMatched("noe");
-        ReportRestraints("NMR-STAR", "NOE", noecount, ambiguousNoes_);
-        BuildNEFnoerecords(NOE, firstNoe_);
-        AssignRestraints(NOE, 1);
-    }
-    std::printf("\n");
+    summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 
 }  // namespace
@@ -656,7 +481,7 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename) {
     std::string text;
     if (!ReadStarLines(stream, text))
         std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
-    StarReader(StarSelectionOf(what), NamingOfFile(filename)).run(text);
+    StarReader(StarSelectionOf(what), NamingOfWord(filename)).run(text);
 }
 
 }  // namespace quillon

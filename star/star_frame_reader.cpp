@@ -1,0 +1,210 @@
+#include "star/star_frame_reader.h"
+
+#include <cstdio>
+
+#include "core/libnames.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "restraints/classify.h"
+#include "restraints/restraint_builder.h"
+#include "star/nef_rows.h"
+
+namespace quillon {
+
+using namespace rows;
+
+int NamingOfWord(const char* word) {
+    const std::string w = word ? word : "";
+    int ifmt = NEF_NAMES_XPLOR;
+    if (Contains(w, "cya")) ifmt = NEF_NAMES_CYANA;
+    if (Contains(w, "ros")) ifmt = NEF_NAMES_ROSETTA;
+    if (Contains(w, "cns") || Contains(w, "xpl")) ifmt = NEF_NAMES_XPLOR;
+    return ifmt;
+}
+
+StarFrameReader::StarFrameReader(const Words& words, int ifmt)
+    : words_(words), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1) {}
+
+void StarFrameReader::run(std::string_view text) {
+    StarScanner scan(text);
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+        switch (e) {
+            case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
+            case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
+            case StarEvent::LoopBegin: loopBegin(scan.Tags(), scan.Line()); break;
+            case StarEvent::LoopRow: row(scan.Row(), scan.Line()); break;
+            case StarEvent::LoopEnd: ownLoop_ = false; break;
+            case StarEvent::FrameEnd: frameEnd(); break;
+            case StarEvent::Problem:
+                if (open_)
+                    std::printf("      %s: %s, line %6d \n", words_.scanner, scan.Message().c_str(), scan.Line());
+                break;
+            default: break;
+        }
+    }
+    endOfFile();
+}
+
+void StarFrameReader::startSection() {
+    open_ = true;
+    ctpart_ = 0;
+    ids_.restart();
+    held_.clear();
+}
+
+void StarFrameReader::closeSection() {
+    held_.clear();
+    open_ = ownLoop_ = false;
+}
+
+void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    names->reserve(tags.size());
+    for (const StarToken& tag : tags) names->emplace_back(tag.text);
+    tags_ = std::move(names);
+}
+
+bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string>& texts) const {
+    for (const StarToken& v : values) {
+        if (v.text.size() < static_cast<size_t>(MAXTAGLEN)) continue;
+        std::printf("      %s: a value of more than %d characters, row refused, line %6d \n", words_.scanner,
+                    MAXTAGLEN - 1, line);
+        return false;
+    }
+    texts.clear();
+    texts.reserve(values.size());
+    for (const StarToken& v : values) texts.emplace_back(v.text);
+    return true;
+}
+
+NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line,
+                                       int number) const {
+    b.assignTags(*tags_);
+    b.values = values;
+    b.ntags = static_cast<int>(values.size());
+    b.lineNumber = line;
+    b.number = number;
+    b.listId = lista;
+    b.asRead = 1;
+    return b;
+}
+
+bool StarFrameReader::continuesRestraint(const std::vector<std::string>& values, int& id) {
+    const bool hasId = restraintId(values, id);
+    if (!hasId) id = ctpart_ + 1;
+    return ids_.continues(hasId, id);
+}
+
+// The new record's number and the frame it was read in.
+template <typename Record>
+void StarFrameReader::takeFrame(Record& r, int id) const {
+    r.listName = framename_;
+    r.category = framecode_;
+    r.number = id;
+    r.listNumber = lista;
+    takeFrameValues(r.origin, r.potentialType);
+}
+
+void StarFrameReader::distanceRow(const std::vector<std::string>& values, int line) {
+    // Pseudo-atoms (Q...) and ROSETTA names (1H...) tell the naming.
+    for (int c : atomColumns_) {
+        if (Contains(values[c], "Q")) ifmt_ = NEF_NAMES_CYANA;
+        if (Contains(values[c], "1H")) ifmt_ = NEF_NAMES_ROSETTA;
+    }
+    int id = 0;
+    if (continuesRestraint(values, id) && !noesFull_) {
+        NoeRecord& r = NOE[noecount];
+        AddDistanceAlternative(r, rowBlock(values, line, id));
+        keepRowBlock(r, r.nef.size() - 1);
+        ++ambiguousNoes_;
+    } else if (noecount + 1 >= MAXNOES) {
+        // The rest of the file's distance restraints are passed over; what
+        // was read is kept and made usable.
+        if (!noesFull_) std::printf(" \n\n ** Recompile increasing MAXNOES \n");
+        noesFull_ = true;
+        ids_.refuse(false);   // the next row starts a restraint
+        return;
+    } else {
+        NoeRecord& r = AppendDistanceRow(rowBlock(values, line, id));
+        keepRowBlock(r, 0);
+        takeFrame(r, id);
+    }
+    ++ctpart_;
+}
+
+void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int line) {
+    const char* chain = CyanaDimer ? "A" : " ";
+    int id = 0;
+    if (!continuesRestraint(values, id)) {
+        AcoRecord& r = AppendDihedralRow(rowBlock(values, line, id), chain);
+        keepRowBlock(r, 0);
+        takeFrame(r, id);
+        StartDihedralRow(r, id);
+        ++ctpart_;
+        return;
+    }
+    AcoRecord& r = ACO[acocount];
+    if (r.nalt >= MAXACOALT) {
+        // Its next rows are refused as well.
+        std::printf("      %s: %s restraint %d has %d alternatives, row refused, line %6d \n", words_.scanner,
+                    words_.dihedral, id, MAXACOALT, line);
+        return;
+    }
+    AddDihedralAlternative(r, rowBlock(values, line, id), chain);
+    keepRowBlock(r, r.nef.size() - 1);
+    ++ambiguousAcos_;
+    if (words_.countsDihedralAlternatives) ++ctpart_;
+}
+
+void StarFrameReader::holdRow(const std::vector<std::string>& values, int line) {
+    RowDesc& r = held_.emplace_back(HeldRow(line, framecode_, framename_, tags_, values));
+    takeFrameValues(r.origin, r.potentialType);
+}
+
+void StarFrameReader::traceRow(const std::vector<std::string>& texts) const {
+    if (DEBUG != -1) return;
+    for (size_t i = 0; i < texts.size(); ++i) std::printf("\n       %s: %s", (*tags_)[i].c_str(), texts[i].c_str());
+    std::printf("\n");
+}
+
+void StarFrameReader::traceHeldRows() const {
+    if (DEBUG != -1) return;
+    for (const RowDesc& r : held_) {
+        for (const std::string& v : r.values) std::printf("%8s ", v.c_str());
+        std::printf("\n");
+    }
+}
+
+bool StarFrameReader::beginSummary() const {
+    std::printf("\n");
+    const bool newNoes = noecount >= firstNoe_, newAcos = acocount >= firstAco_;
+    if (!newNoes && !newAcos && sanicount <= 0) return false;
+    std::printf("    Summary\n");
+    LibRecords = NefAtomLibrary();
+    return true;
+}
+
+void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distances) {
+    if (rdcs && sanicount >= 1) {
+        AssignSequenceNameToRDC();
+        CheckRdcLibraryNames(LibRecords, ifmt_, 1);
+        std::printf("    > %s parser: %5d RDC read \n", words_.parser, sanicount);
+    }
+    if (dihedrals && acocount >= firstAco_) {
+        interpretDihedrals(firstAco_);
+        AcoTrue = 1;
+        ReportRestraints(words_.parser, "ACO", acocount, ambiguousAcos_);
+    }
+    if (distances && noecount >= firstNoe_) {
+        interpretDistances(firstNoe_);
+        ConsTrue = 1;
+        LibraryStepsForNoes(firstNoe_, LibRecords, libraryNaming(), words_.library);
+        if (!NOEmatched) WarnNotMatched("noe");
+        ReportRestraints(words_.parser, "NOE", noecount, ambiguousNoes_);
+        distancesNamed(firstNoe_);
+        AssignRestraints(NOE, 1);
+    }
+    std::printf("\n");
+}
+
+}  // namespace quillon

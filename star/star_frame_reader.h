@@ -1,0 +1,117 @@
+// The walk the NEF and NMR-STAR readers share: the scanner's events handed to
+// the reader, the frame and loop being read, restraint rows made records with
+// their alternatives, shift and RDC rows held until their frame ends, and the
+// summary of what a file added. A reader says which frames and loops it
+// reads, how a row keeps its block and how its rows are interpreted.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+#include "star/row_fields.h"
+#include "star/star_scanner.h"
+
+namespace quillon {
+
+// The naming convention a word (a naming word or a file name) tells for the
+// atom names: CYANA when it holds "cya", ROSETTA "ros", else XPLOR/CNS.
+int NamingOfWord(const char* word);
+
+class StarFrameReader {
+public:
+    virtual ~StarFrameReader() = default;
+    void run(std::string_view text);
+
+    // The words of a reader's messages.
+    struct Words {
+        const char* scanner;    // "NEF scanner"
+        const char* parser;     // "NEF", as in "> NEF parser"
+        const char* dihedral;   // what the format calls a dihedral restraint
+        const char* library;    // the note of the library step of distance restraints
+        // NMR-STAR frames count their torsion restraints, NEF frames every
+        // dihedral row read.
+        bool countsDihedralAlternatives;
+    };
+
+protected:
+    StarFrameReader(const Words& words, int ifmt);
+
+    // Events of the scanner.
+    virtual void frameBegin(std::string_view name) = 0;
+    virtual void item(const StarToken& tag, const StarToken& value) = 0;
+    virtual void loopBegin(const std::vector<StarToken>& tags, int line) = 0;
+    virtual void row(const std::vector<StarToken>& values, int line) = 0;
+    virtual void frameEnd() = 0;
+    virtual void endOfFile() = 0;
+
+    // The block that keeps a restraint row as read.
+    virtual NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const = 0;
+    // The id of a restraint row; false when the loop gives none (each row is
+    // then a restraint of its own).
+    virtual bool restraintId(const std::vector<std::string>& values, int& id) const = 0;
+    // A reader keeping a second copy of row block k of a record keeps it here.
+    virtual void keepRowBlock(NoeRecord&, size_t) {}
+    virtual void keepRowBlock(AcoRecord&, size_t) {}
+    // Values of the frame that its records and held rows take.
+    virtual void takeFrameValues(std::string& /*origin*/, std::string& /*potentialType*/) const {}
+    // How the restraints read are interpreted once the file is read.
+    virtual void interpretDistances(int first) = 0;
+    virtual void interpretDihedrals(int first) = 0;
+    virtual int libraryNaming() const { return ifmt_; }
+    virtual void distancesNamed(int /*first*/) {}
+
+    // A section (the rows of a frame the reader takes) opens and closes.
+    void startSection();
+    void closeSection();
+    // The loop's tag names, shared by the blocks of its rows.
+    void holdTags(const std::vector<StarToken>& tags);
+    // The texts of a row; false (the row refused) when a value exceeds the
+    // fields that hold them.
+    bool rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string>& texts) const;
+    // The fields every row block holds.
+    NefDesc& fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line, int number) const;
+
+    void distanceRow(const std::vector<std::string>& values, int line);
+    void dihedralRow(const std::vector<std::string>& values, int line);
+    void holdRow(const std::vector<std::string>& values, int line);
+    // A row, or the rows held, printed when debugging.
+    void traceRow(const std::vector<std::string>& texts) const;
+    void traceHeldRows() const;
+
+    // The summary of what the file added: false when it added no restraint.
+    bool beginSummary() const;
+    void summarizeRestraints(bool rdcs, bool dihedrals, bool distances);
+
+    const Words words_;
+    int ifmt_;
+
+    // The current frame.
+    bool open_ = false;
+    std::string framecode_, framename_;
+
+    // The current loop, when it is the open section's own.
+    bool ownLoop_ = false;
+    std::shared_ptr<const std::vector<std::string>> tags_;
+    int idColumn_ = -1;
+    std::vector<int> atomColumns_;
+
+    // Restraint frames.
+    rows::RowIds ids_;
+    int ctpart_ = 0;   // the restraint rows the frame gave
+    const int firstNoe_, firstAco_;
+    int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
+    bool noesFull_ = false;
+
+    // Shift and RDC rows, held until their frame ends.
+    std::vector<RowDesc> held_;
+
+private:
+    // True when the row is another alternative of the restraint read last.
+    bool continuesRestraint(const std::vector<std::string>& values, int& id);
+    template <typename Record>
+    void takeFrame(Record& r, int id) const;
+};
+
+}  // namespace quillon
