@@ -34,10 +34,6 @@ namespace {
 const char* const kDefaultReport = "rmsd.quillon";
 const char* const kBestReport = "rmsd_best.quillon";
 
-void replaceHistoryLine(const std::string& text) {
-    if (count_history >= 0 && static_cast<size_t>(count_history) < history.size()) history[count_history] = text;
-}
-
 // Word n (from 1) of the command, empty when absent.
 std::string wordOf(const std::vector<std::string>& words, size_t n) {
     return n >= 1 && n <= words.size() ? words[n - 1] : std::string();
@@ -245,7 +241,7 @@ bool coordinatesMode(const std::vector<std::string>& words, bool report) {
     std::string w = wordOf(words, 3);
     if (w.empty() && !ask("  > RMSD : backbone, backO, backCB, heavy, all ?_ :  ", w, false)) return false;
     m.atomClass = normalisedClass(w);
-    replaceHistoryLine("rmsd coords " + m.atomClass);
+    ReplaceHistoryLine("rmsd coords " + m.atomClass);
     if (!SELECTED) selectEveryModel();
     SELECTED = 0;
     std::string ranges = wordOf(words, 4);
@@ -330,7 +326,7 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
 bool dihedralMode(std::string dihedralClass) {
     if (StartsWith(dihedralClass, "al")) dihedralClass = "all up to chi1";
     else if (StartsWith(dihedralClass, "ba")) dihedralClass = "backbone";
-    replaceHistoryLine("rmsd_dihedrals " + dihedralClass);
+    ReplaceHistoryLine("rmsd_dihedrals " + dihedralClass);
     OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::ReplaceNoLink);
     if (!scratch) {
         const int error = errno;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/capacities.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr float kUndefinedAngle = 999.0f;
 const char* const kScratchFile = "DELETE.ME";
-
-// The command-log line of the current command.
-void NoteHistoryLine(const std::string& text) {
-    if (count_history >= 1 && count_history < static_cast<int>(history.size())) history[count_history] = text;
-}
 
 // ------------------------------------------------------------ the screen ---
 
@@ -272,11 +268,11 @@ void removeByMarks(bool bad, const std::string& criterion) {
 std::string deleteByCriterion(std::string& word, const std::string& criterion) {
     const bool bad = StartsWithNoCase(word, "ba");
     if (StartsWithNoCase(criterion, "ra"))
-        NoteHistoryLine("delete bad ramachandran models ");
+        ReplaceHistoryLine("delete bad ramachandran models ");
     else if (StartsWithNoCase(criterion, "ch"))
-        NoteHistoryLine("delete bad chiral models ");
+        ReplaceHistoryLine("delete bad chiral models ");
     else
-        NoteHistoryLine(bad ? "delete bad models " : "delete good models ");
+        ReplaceHistoryLine(bad ? "delete bad models " : "delete good models ");
 
     if (StartsWithNoCase(criterion, "de"))
         removeByDetU(bad);
@@ -304,7 +300,7 @@ void wrongSelection(int n, int m) {
 
 void deleteRange(int n, int m) {
     if (m < 1) m = n;
-    NoteHistoryLine(Formatted("delete model from %d to %d", n, m));
+    ReplaceHistoryLine(Formatted("delete model from %d to %d", n, m));
     if (n < 1 || n > m || m > total_models) {
         wrongSelection(n, m);
         return;

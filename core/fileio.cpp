@@ -48,6 +48,11 @@ void AppendToHistory(const std::string& text) {
     if (h.size() > static_cast<size_t>(CMNDLEN - 1)) h.resize(CMNDLEN - 1);
 }
 
+void ReplaceHistoryLine(const std::string& text) {
+    if (count_history < 0 || static_cast<size_t>(count_history) >= history.size()) return;
+    history[count_history] = text;
+}
+
 int locate_file(const char* name) {
     std::string given = name ? name : "";
     if (!given.empty() && strcasecmp(given.c_str(), "unknown") != 0) {

@@ -45,5 +45,8 @@ void StripLeadingBlanks(std::string& text);
 
 // Appends text to the current command-history line.
 void AppendToHistory(const std::string& text);
+// Replaces the current command-history line by text. The log has MAXHISTORY
+// slots; later lines are not logged.
+void ReplaceHistoryLine(const std::string& text);
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/capacities.h"
+#include "core/fileio.h"
 #include "core/state.h"
 #include "core/words.h"
 
@@ -42,13 +43,12 @@ void ReadOptions() {
 bool WordNamesAFile(const std::string& word) { return word.find_first_of("./") != std::string::npos; }
 
 void NoteInHistory(const char* fmt, ...) {
-    if (count_history < 1 || count_history >= static_cast<int>(history.size())) return;
     char text[CMNDLEN];
     va_list args;
     va_start(args, fmt);
     std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    history[count_history] = text;
+    ReplaceHistoryLine(text);
 }
 
 void ReissueCommand(const std::string& line) {

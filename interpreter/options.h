@@ -22,8 +22,7 @@ void ReadOptions();
 // than being a form word that merely begins or reads like one.
 bool WordNamesAFile(const std::string& word);
 
-// Writes the log text of the current command into its slot of `history`
-// (printf format). The log has MAXHISTORY slots; later lines are not logged.
+// ReplaceHistoryLine with a printf format.
 void NoteInHistory(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Replaces Cmnd by a command line of the handler's own, dispatched as if it
