@@ -66,14 +66,13 @@ std::string BuildEnsemble(const std::string& source, int wanted) {
 }
 
 // What `read mmCIF` does, with the program's output sent to /dev/null.
-int ReadWithQuillon(const char* path) {
+void ReadWithQuillon(const char* path) {
     quillon_bench::Quietly([&] {
         std::FILE* f = std::fopen(path, "r");
         quillon::NoF_crd = path;
         quillon::scanCIF(f, "all", "mmCIF");
         std::fclose(f);
     });
-    return quillon::total_models;
 }
 
 }  // namespace
@@ -86,41 +85,24 @@ int main(int argc, char** argv) {
     const int wanted = argc > 2 ? std::atoi(argv[2]) : 100;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
 
-    // gemmi knows the format by the extension.
-    char path[] = "/tmp/quillon-bench-XXXXXX.cif";
-    int fd = mkstemps(path, 4);
     const std::string text = BuildEnsemble(argv[1], wanted);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 1;
-    close(fd);
+    const std::string path = quillon_bench::WriteTemporaryFile(text, ".cif");
+    if (path.empty()) return 1;
 
     quillon_bench::Quietly([] { quillon::LoadLibraries(); });
 
     // The two readers take turns, so that both meet the same load.
-    size_t gemmiAtoms = 0, gemmiModels = 0;
-    int models = 0;
+    quillon_bench::Held byGemmi;
     quillon_bench::Times tGemmi, tQuillon;
     for (int run = 0; run < runs; ++run) {
-        tGemmi.time([&] {
-            gemmi::Structure st = gemmi::read_structure_file(path);
-            gemmiModels = st.models.size();
-            gemmiAtoms = 0;
-            for (const gemmi::Model& m : st.models)
-                for (const gemmi::Chain& c : m.chains)
-                    for (const gemmi::Residue& r : c.residues) gemmiAtoms += r.atoms.size();
-        });
+        tGemmi.time([&] { byGemmi = quillon_bench::HeldBy(gemmi::read_structure_file(path)); });
         quillon::ResetAllStateForTests();
-        tQuillon.time([&] { models = ReadWithQuillon(path); });
+        tQuillon.time([&] { ReadWithQuillon(path.c_str()); });
     }
-    size_t atoms = 0;
-    for (int m = 1; m <= models; ++m) atoms += quillon::MODELS[m].natoms;
 
     std::printf("ensemble: %s repeated to %d models, %.1f MB\n", argv[1], wanted, text.size() / 1e6);
-    std::printf("gemmi   read_structure_file: %8.3f s wall %8.3f s cpu  (%zu models, %zu atoms)\n", tGemmi.wall,
-                tGemmi.cpu, gemmiModels, gemmiAtoms);
-    std::printf("quillon read mmCIF         : %8.3f s wall %8.3f s cpu  (%d models, %zu atoms)\n", tQuillon.wall,
-                tQuillon.cpu, models, atoms);
-    std::printf("ratio quillon/gemmi        : %8.2f wall %8.2f cpu  (best of %d runs each)\n",
-                tQuillon.wall / tGemmi.wall, tQuillon.cpu / tGemmi.cpu, runs);
-    unlink(path);
-    return atoms == gemmiAtoms && static_cast<size_t>(models) == gemmiModels ? 0 : 2;
+    const int status = quillon_bench::ReportAgainstGemmi("read_structure_file", "read mmCIF", tGemmi, tQuillon, byGemmi,
+                                                         quillon_bench::HeldModels(), runs);
+    unlink(path.c_str());
+    return status;
 }

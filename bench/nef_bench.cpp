@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,11 +19,10 @@
 #include "core/library.h"
 #include "core/state.h"
 #include "interpreter/cmd_read_write.h"
-#include "quiet.h"
+#include "reader_timing.h"
+#include "repeat_models.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,15 +63,6 @@ std::string enlarged(const std::string& text, int copies, int& restraints) {
     return out + "      stop_\n   save_\n";
 }
 
-void forgetEverything() {
-    using namespace quillon;
-    NOE.assign(2, NoeRecord());
-    ACO.assign(2, AcoRecord());
-    RDC.assign(2, RdcRecord());
-    CS.assign(1, CSRecord());
-    noecount = acocount = sanicount = cshiftcount = Nmedia = 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,46 +75,29 @@ int main(int argc, char** argv) {
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     int restraints = 0;
     const std::string big = enlarged(readAll(argv[1]), copies, restraints);
-    char path[] = "/tmp/nef_bench-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0 || write(fd, big.data(), big.size()) != static_cast<ssize_t>(big.size())) {
-        std::fprintf(stderr, "cannot write the enlarged file\n");
-        return 1;
-    }
-    close(fd);
-    Interactive = 0;
-    {
-        Quiet q;
-        InitialiseLists();
-        LoadLibraries();
-    }
-    const std::string written = std::string(path) + ".out";
-    std::vector<double> readMs, writeMs;
-    int held = 0;
-    for (int run = 0; run < runs; ++run) {
-        forgetEverything();
-        Clock::time_point t0, t1, t2;
-        {
-            Quiet q;
-            Cmnd = std::string("read nef ") + path;
-            t0 = Clock::now();
+    const std::string path = quillon_bench::WriteTemporaryFile(big);
+    if (path.empty()) return 1;
+    StartQuietly();
+    const std::string written = path + ".out";
+    const quillon_bench::ReadWriteMs ms = quillon_bench::TimeReadThenWrite(
+        runs,
+        [&] {
+            ForgetRestraints();
+            unlink(written.c_str());
+        },
+        [&] {
+            Cmnd = "read nef " + path;
             ReadCommand(100);
-            t1 = Clock::now();
+        },
+        [&] {
             Cmnd = "write nef " + written;
             WriteCommand(101);
-            t2 = Clock::now();
-        }
-        held = noecount;
-        readMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        writeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        unlink(written.c_str());
-    }
-    unlink(path);
-    std::sort(readMs.begin(), readMs.end());
-    std::sort(writeMs.begin(), writeMs.end());
+        });
+    const int held = noecount;
+    unlink(written.c_str());
+    unlink(path.c_str());
     std::printf("%d distance restraints in the file (%zu bytes), %d held after the read; median of %d runs: read nef "
                 "%.0f ms (%.1f us per restraint), write nef %.0f ms\n",
-                restraints, big.size(), held, runs, readMs[runs / 2], 1000.0 * readMs[runs / 2] / std::max(held, 1),
-                writeMs[runs / 2]);
+                restraints, big.size(), held, runs, ms.read, 1000.0 * ms.read / std::max(held, 1), ms.write);
     return 0;
 }

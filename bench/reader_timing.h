@@ -1,12 +1,20 @@
-// What the benchmarks of a reader against gemmi share: the best wall and
-// processor times of repeated calls, and calls whose output is silenced.
+// What the benchmarks of a reader share: the best wall and processor times
+// of repeated calls, calls whose output is silenced, the medians of runs,
+// and for a reader timed against gemmi the file both read and the report.
 #pragma once
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "quiet.h"
 
 namespace quillon_bench {
 
@@ -34,13 +42,99 @@ struct Times {
 // Runs f with standard output sent to /dev/null.
 template <typename F>
 void Quietly(F f) {
-    std::fflush(stdout);
-    int saved = dup(1);
-    if (!std::freopen("/dev/null", "w", stdout)) return;
+    Quiet q;
     f();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+}
+
+inline double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The median of the times of the runs.
+inline double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The medians, in milliseconds, of a read and the write that follows it.
+struct ReadWriteMs {
+    double read = 0, write = 0;
+};
+
+// Runs `runs` times: `prepare` untimed, then `read` and `write` timed one
+// after the other, with standard output silenced.
+template <typename Prepare, typename Read, typename Write>
+ReadWriteMs TimeReadThenWrite(int runs, Prepare prepare, Read read, Write write) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> readMs, writeMs;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        Clock::time_point t0, t1, t2;
+        {
+            Quiet q;
+            t0 = Clock::now();
+            read();
+            t1 = Clock::now();
+            write();
+            t2 = Clock::now();
+        }
+        readMs.push_back(Milliseconds(t1 - t0));
+        writeMs.push_back(Milliseconds(t2 - t1));
+    }
+    return {Median(readMs), Median(writeMs)};
+}
+
+// A new temporary file holding the text, its name ending in `suffix` (gemmi
+// knows a format by the extension); empty after a line when it could not
+// be written.
+inline std::string WriteTemporaryFile(const std::string& text, const char* suffix = "") {
+    std::string path = std::string("/tmp/quillon-bench-XXXXXX") + suffix;
+    const int fd = mkstemps(&path[0], static_cast<int>(std::strlen(suffix)));
+    const bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    if (written) return path;
+    std::fprintf(stderr, "cannot write the file to read\n");
+    if (fd >= 0) unlink(path.c_str());
+    return std::string();
+}
+
+// What a reader made of the file.
+struct Held {
+    size_t models = 0, atoms = 0;
+};
+
+// The models and atoms of a gemmi structure.
+template <typename Structure>
+Held HeldBy(const Structure& st) {
+    Held h;
+    h.models = st.models.size();
+    for (const auto& m : st.models)
+        for (const auto& c : m.chains)
+            for (const auto& r : c.residues) h.atoms += r.atoms.size();
+    return h;
+}
+
+// The models and atoms the program holds.
+inline Held HeldModels() {
+    Held h;
+    h.models = static_cast<size_t>(quillon::total_models);
+    for (int m = 1; m <= quillon::total_models; ++m) h.atoms += quillon::MODELS[m].natoms;
+    return h;
+}
+
+// The lines of a comparison against gemmi; the exit status: 0 when both
+// hold the same models and atoms, else 2.
+inline int ReportAgainstGemmi(const std::string& gemmiCall, const std::string& command, const Times& gemmi,
+                              const Times& quillon, const Held& byGemmi, const Held& byQuillon, int runs) {
+    const std::string g = "gemmi   " + gemmiCall, q = "quillon " + command, ratio = "ratio quillon/gemmi";
+    const int width = static_cast<int>(std::max({g.size(), q.size(), ratio.size()}));
+    std::printf("%-*s: %8.3f s wall %8.3f s cpu  (%zu models, %zu atoms)\n", width, g.c_str(), gemmi.wall, gemmi.cpu,
+                byGemmi.models, byGemmi.atoms);
+    std::printf("%-*s: %8.3f s wall %8.3f s cpu  (%zu models, %zu atoms)\n", width, q.c_str(), quillon.wall,
+                quillon.cpu, byQuillon.models, byQuillon.atoms);
+    std::printf("%-*s: %8.2f wall %8.2f cpu  (best of %d runs each)\n", width, ratio.c_str(),
+                quillon.wall / gemmi.wall, quillon.cpu / gemmi.cpu, runs);
+    return byGemmi.models == byQuillon.models && byGemmi.atoms == byQuillon.atoms ? 0 : 2;
 }
 
 }  // namespace quillon_bench
