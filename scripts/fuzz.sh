@@ -22,18 +22,16 @@ if ! command -v clang++ >/dev/null 2>&1 || ! command -v llvm-cov >/dev/null 2>&1
 fi
 "$here/scripts/setup.sh" "$here/build" >/dev/null   # the packages the program builds with
 
-# Each target: the suffixes of its seed files, and the source files of its
-# reader whose line coverage is reported.
-targets=(pdb xplor cyana shifts star mmcif coords)
-declare -A suffixes=(
-  [pdb]="pdb ent" [xplor]="tbl mr" [cyana]="upl lol aco dip" [shifts]="str prot nef"
-  [star]="str" [mmcif]="cif" [coords]="crd arc dis seq fasta")
-declare -A sources=(
-  [pdb]="pdb_reader.cpp" [xplor]="xplor_reader.cpp|xplor_scanner.cpp"
-  [cyana]="cyana_.*.cpp|restraints/disman_reader.cpp|jcoup_reader.cpp"
-  [shifts]="shift_reader.cpp|shift_list_reader.cpp|nef_shift_rows.cpp|shift_ambiguity.cpp"
-  [star]="nmrstar_reader.cpp|nmrstar_rows.cpp|row_fields.cpp" [mmcif]="mmcif_reader.cpp"
-  [coords]="charmm_reader.cpp|coords/disman_reader.cpp|insight_reader.cpp|foreign_coords.cpp|sequence_reader.cpp")
+# Each target of fuzz/targets.txt: the suffixes of its seed files, and the
+# source files of its reader whose line coverage is reported.
+targets=()
+declare -A suffixes sources
+while read -r target suffix_list source_list; do
+  [[ -z "$target" || "$target" == \#* ]] && continue
+  targets+=("$target")
+  suffixes[$target]="${suffix_list//,/ }"
+  sources[$target]="${source_list//,/|}"
+done <"$here/fuzz/targets.txt"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF \
       -DCMAKE_CXX_COMPILER=clang++ >/dev/null
