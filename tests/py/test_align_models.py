@@ -18,23 +18,13 @@ numpy with the models read by gemmi.
 Usage: test_align_models.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
 
-MASS = {"N": 14.0067, "C": 12.0107}
-
-
-def run(binary, lib, work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          errors="replace", timeout=600)
-    assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-2000:]
-    return done.stdout
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import CENTRE_ATOMS, fitted_rmsd, run_batch as run, scratch, weighted_centre  # noqa: E402
 
 
 def atoms_of(model, names, residues):
@@ -43,21 +33,14 @@ def atoms_of(model, names, residues):
 
 
 def centred(model, residues):
-    backbone = atoms_of(model, ("N", "CA", "C"), residues)
-    weights = np.array([MASS[k[1][0]] for k in backbone])
-    xyz = np.array(list(backbone.values()))
-    centre = (weights[:, None] * xyz).sum(axis=0) / weights.sum()
+    backbone = atoms_of(model, CENTRE_ATOMS, residues)
+    centre = weighted_centre(backbone, list(backbone))
     return {k: v - centre for k, v in atoms_of(model, ("N", "CA", "C", "O"), residues).items()}
 
 
 def rotation_only_rmsd(reference, moved):
     keys = sorted(reference)
-    q = np.array([reference[k] for k in keys])
-    p = np.array([moved[k] for k in keys])
-    u, _, vt = np.linalg.svd(p.T @ q)
-    d = np.sign(np.linalg.det(u @ vt))
-    r = u @ np.diag([1.0, 1.0, d]) @ vt
-    return len(keys), float(np.sqrt(((p @ r - q) ** 2).sum(axis=1).mean()))
+    return len(keys), fitted_rmsd(reference, moved, keys)
 
 
 def with_copies_of_ca3(lines):
@@ -85,9 +68,7 @@ def centred_by_occurrence(lines):
         key = (int(line[22:26]), name)
         seen[key] = seen.get(key, 0) + 1
         atoms[key + (seen[key],)] = np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])
-    backbone = [k for k in atoms if k[1] != "O"]
-    weights = np.array([MASS[k[1][0]] for k in backbone])
-    centre = (weights[:, None] * np.array([atoms[k] for k in backbone])).sum(axis=0) / weights.sum()
+    centre = weighted_centre(atoms, [k for k in atoms if k[1] != "O"], name=lambda k: k[1])
     return {k: v - centre for k, v in atoms.items()}
 
 
@@ -97,9 +78,7 @@ def residue_numbers(path):
 
 def main():
     binary, lib, data = sys.argv[1:4]
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(os.path.join(data, "6qf8_upload.pdb"), work)
+    with scratch(data, "6qf8_upload.pdb", "6qf8_model1.pdb") as work:
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nalign 1 2\nquit\n")
         seq = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG"
         assert "\n     After Alignment:\n   Orig ->   %s\n Target ->   %s\n" % (seq[1:], seq[1:]) in out, out[-3000:]
@@ -113,7 +92,6 @@ def main():
         assert int(first.group(2)) == count == 300, (first.group(2), count)
         assert abs(float(first.group(1)) - expected) <= 0.001, (first.group(1), expected)
 
-        shutil.copy(os.path.join(data, "6qf8_model1.pdb"), work)
         short = gemmi.read_structure(os.path.join(data, "6qf8_model1.pdb"))
         for chain in short[0]:
             for i in range(len(chain) - 1, -1, -1):
@@ -150,8 +128,6 @@ def main():
             first = re.search(r" +A:1\.\.A:75  Rmsd: +(\S+) \( *(\d+) atoms\)\n", out)
             assert first, out[-3000:]
             assert int(first.group(2)) == count and abs(float(first.group(1)) - rmsd) <= 0.001, (first.groups(), rmsd)
-    finally:
-        shutil.rmtree(work)
 
 
 main()

@@ -5,21 +5,13 @@ XPLOR name that the public nomenclature table gives for its IUPAC name, and
 after to iupac the file written is the file written before the switches."""
 import csv
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib_data", "nomenclature.tsv")
-
-
-def run(work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          timeout=300)
-    assert done.returncode == 0, (done.returncode, done.stdout[-2000:], done.stderr[-2000:])
-    return done.stdout
 
 
 def atoms(path):
@@ -48,11 +40,10 @@ def xplor_names():
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(os.path.join(data, "pdb1brv.ent"), work)
-        run(work, "read pdb pdb1brv.ent\nwrite coordinates pdb all before.pdb\nto xplor\n"
-                  "write coordinates pdb all xplor.pdb\nto iupac\nwrite coordinates pdb all after.pdb\nquit\n")
+    with scratch(data, "pdb1brv.ent") as work:
+        run_batch(binary, lib, work, "read pdb pdb1brv.ent\nwrite coordinates pdb all before.pdb\nto xplor\n"
+                                     "write coordinates pdb all xplor.pdb\nto iupac\nwrite coordinates pdb all after.pdb\n"
+                                     "quit\n")
         before, xplor = atoms(os.path.join(work, "before.pdb")), atoms(os.path.join(work, "xplor.pdb"))
         assert len({a[0] for a in before}) == 48 and len(before) == len(xplor), (len(before), len(xplor))
         table = xplor_names()
@@ -65,8 +56,6 @@ def main():
             changed += written[3] != iupac[3]
         assert changed > 0
         assert open(os.path.join(work, "before.pdb")).read() == open(os.path.join(work, "after.pdb")).read()
-    finally:
-        shutil.rmtree(work)
 
 
 if __name__ == "__main__":

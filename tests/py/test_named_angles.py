@@ -13,27 +13,13 @@ Usage: test_named_angles.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import math
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
 
-
-def run(binary, lib, work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          errors="replace", timeout=600)
-    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
-    return done.stdout
-
-
-def fresh(data):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    shutil.copy(os.path.join(data, "6qf8_upload.pdb"), work)
-    return work
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_batch as run, scratch  # noqa: E402
 
 
 def measured_lines(text, tag):
@@ -41,8 +27,7 @@ def measured_lines(text, tag):
 
 
 def check_phi(binary, lib, data, structure):
-    work = fresh(data)
-    try:
+    with scratch(data, "6qf8_upload.pdb") as work:
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nevaluate phi 3\nevaluate phi 3\nquit\n")
         lines = re.findall(r"^   MDL  3 \[\S* +(\d+) +C +\]  \[\S* +(\d+) +N +\].*DIH: *(\S+)$", out, re.M)
         assert len(lines) == 150, len(lines)
@@ -60,8 +45,6 @@ def check_phi(binary, lib, data, structure):
         for name in ("Selected_Measurements", "Selected_Measurements001"):
             written = measured_lines(open(os.path.join(work, name)).read(), "DIH:")
             assert written == terminal[:75], name
-    finally:
-        shutil.rmtree(work)
 
 
 def check_angles(binary, lib, data, structure):
@@ -72,8 +55,7 @@ def check_angles(binary, lib, data, structure):
             u, v = n - ca, c - ca
             angles.append(math.degrees(math.acos(u.dot(v) / np.linalg.norm(u) / np.linalg.norm(v))))
     angles = np.array(angles)
-    work = fresh(data)
-    try:
+    with scratch(data, "6qf8_upload.pdb") as work:
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nevaluate angle * # n # ca # c\nquit\n")
         m = re.search(r"Number of angles: (\d+) \(SUMM: (\S+), AVGE: (\S+)\) \[Lwst: (\S+), Hghst: (\S+)\]", out)
         assert m, out[-2000:]
@@ -86,8 +68,6 @@ def check_angles(binary, lib, data, structure):
         assert measured_lines(written, "ANGLE:") == measured_lines(out, "ANGLE:")
         assert len(measured_lines(written, "ANGLE:")) == 1520
         assert m.group(0) in written
-    finally:
-        shutil.rmtree(work)
 
 
 def main():

@@ -24,28 +24,16 @@ Usage: test_rmsd_analysis.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import math
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import CENTRE_ATOMS, rms, rotation, run_batch as run, scratch, weighted_centre  # noqa: E402
 from reference_model_info import dihedral  # noqa: E402
 
-MASS = {"N": 14.0067, "C": 12.0107}
-CENTRE_ATOMS = ("N", "CA", "C")
 AVERAGED = ("N", "CA", "C", "O")
-
-
-def run(binary, lib, work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          errors="replace", timeout=600)
-    assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-2000:]
-    return done.stdout
 
 
 def atoms_of(model, heavy_only=False):
@@ -59,34 +47,14 @@ def heavy(atoms):
     return {k: v for k, v in atoms.items() if not k[1].startswith("H")}
 
 
-def centre_of(atoms, residues):
-    keys = [k for k in atoms if k[1] in CENTRE_ATOMS and k[0] in residues]
-    weights = np.array([MASS[k[1][0]] for k in keys])
-    xyz = np.array([atoms[k] for k in keys])
-    return (weights[:, None] * xyz).sum(axis=0) / weights.sum()
-
-
 def centred(atoms, residues):
-    c = centre_of(atoms, residues)
+    c = weighted_centre(atoms, backbone_keys(atoms, residues))
     return {k: v - c for k, v in atoms.items()}
-
-
-def rotation(reference, moved, keys):
-    """The rotation that takes the moved atoms of `keys` onto the reference."""
-    p = np.array([moved[k] for k in keys])
-    q = np.array([reference[k] for k in keys])
-    u, _, vt = np.linalg.svd(p.T @ q)
-    d = np.sign(np.linalg.det(u @ vt))
-    return u @ np.diag([1.0, 1.0, d]) @ vt
 
 
 def fitted(reference, moved, keys):
     r = rotation(reference, moved, keys)
     return {k: v @ r for k, v in moved.items()}
-
-
-def rms(reference, moved, keys):
-    return float(np.sqrt(np.mean([((moved[k] - reference[k]) ** 2).sum() for k in keys])))
 
 
 def backbone_keys(atoms, residues):
@@ -230,16 +198,12 @@ def main():
     binary, lib, data = sys.argv[1:4]
     models = [atoms_of(m) for m in gemmi.read_structure(os.path.join(data, "6qf8_upload.pdb"))]
     assert len(models) == 20
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(os.path.join(data, "6qf8_upload.pdb"), work)
+    with scratch(data, "6qf8_upload.pdb") as work:
         check_average_reference(binary, lib, work, models)
         check_model_reference(binary, lib, work, models)
         check_dihedral_rmsd(binary, lib, work, models)
         check_average_model(binary, lib, work, models)
         check_per_residue(binary, lib, work, models)
-    finally:
-        shutil.rmtree(work)
 
 
 main()

@@ -11,15 +11,16 @@ import collections
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 
 try:
     import gemmi
 except ImportError:
     print("python3-gemmi not installed: skipped")
     sys.exit(77)
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 shared = os.environ.get("QUILLON_SHARED_DATA", "")
@@ -54,11 +55,7 @@ METHYLENES = {
 
 
 def run(work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          timeout=300)
-    assert done.returncode == 0, (done.returncode, done.stdout[-2000:], done.stderr[-2000:])
-    return done.stdout
+    return run_batch(binary, lib, work, script, timeout=300)
 
 
 def shared_path(name):
@@ -179,15 +176,12 @@ def check_distance_frame(work):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+    with scratch(data) as work:
         check_counts(work)
         check_6qeu(work)
         check_6qf8(work)
         check_6px8(work)
         check_distance_frame(work)
-    finally:
-        shutil.rmtree(work)
 
 
 if __name__ == "__main__":

@@ -12,25 +12,17 @@ gemmi.
 Usage: test_superposition.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import CENTRE_ATOMS, rms, run_batch as run, scratch, weighted_centre  # noqa: E402
+from batch_support import fitted_rmsd as fit_rmsd  # noqa: E402
+
 TOLERANCE = 0.001
-MASS = {"N": 14.0067, "C": 12.0107}
-BACKBONE = ("N", "CA", "C")
-
-
-def run(binary, lib, work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          errors="replace", timeout=600)
-    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
-    return done.stdout
+BACKBONE = CENTRE_ATOMS
 
 
 def backbone(model):
@@ -41,26 +33,20 @@ def backbone(model):
 
 def centred(atoms):
     keys = sorted(atoms)
-    weights = np.array([MASS[k[2][0]] for k in keys])
-    xyz = np.array([atoms[k] for k in keys])
-    centre = (weights[:, None] * xyz).sum(axis=0) / weights.sum()
+    centre = weighted_centre(atoms, keys)
     return {k: atoms[k] - centre for k in keys}
 
 
+def shared_keys(reference, moved):
+    return [k for k in moved if k in reference]
+
+
 def fitted_rmsd(reference, moved):
-    keys = [k for k in moved if k in reference]
-    p = np.array([moved[k] for k in keys])
-    q = np.array([reference[k] for k in keys])
-    u, _, vt = np.linalg.svd(p.T @ q)
-    d = np.sign(np.linalg.det(u @ vt))
-    rotation = u @ np.diag([1.0, 1.0, d]) @ vt
-    return float(np.sqrt(((p @ rotation - q) ** 2).sum(axis=1).mean()))
+    return fit_rmsd(reference, moved, shared_keys(reference, moved))
 
 
 def plain_rmsd(reference, moved):
-    keys = [k for k in moved if k in reference]
-    diff = np.array([moved[k] - reference[k] for k in keys])
-    return float(np.sqrt((diff ** 2).sum(axis=1).mean()))
+    return rms(reference, moved, shared_keys(reference, moved))
 
 
 def printed_rmsds(out):
@@ -73,9 +59,7 @@ def main():
     structure = gemmi.read_structure(os.path.join(data, "6qf8_upload.pdb"))
     models = [centred(backbone(m)) for m in structure]
     assert len(models) == 20
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(os.path.join(data, "6qf8_upload.pdb"), work)
+    with scratch(data, "6qf8_upload.pdb") as work:
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nfitt 1 backbone\nquit\n")
         assert "Fitting `backbone' atoms to model 1" in out, out[-2000:]
         rmsds = printed_rmsds(out)
@@ -104,8 +88,6 @@ def main():
             reflected = {k: v * np.array([-1.0, 1.0, 1.0]) for k, v in models[m - 21].items()}
             expected = plain_rmsd(models[0], centred(reflected))
             assert abs(float(printed[str(m)]) - expected) <= TOLERANCE, (m, printed[str(m)], expected)
-    finally:
-        shutil.rmtree(work)
 
 
 main()

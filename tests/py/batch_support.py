@@ -1,0 +1,66 @@
+"""What the Python checks share: the program run in batch mode in a scratch
+folder holding copies of data files, and the superposition the program
+makes (each model moved by the mass-weighted centre of its N, CA and C
+atoms, the rotation alone fitted by SVD)."""
+import contextlib
+import os
+import shutil
+import subprocess
+import tempfile
+
+import numpy as np
+
+# The masses of the atoms a model is centred on.
+MASS = {"N": 14.0067, "C": 12.0107}
+CENTRE_ATOMS = ("N", "CA", "C")
+
+
+def run_batch(binary, lib, work, script, timeout=600):
+    """The output of `quillon -s` running the script in `work`; the run must
+    end with status 0."""
+    env = dict(os.environ, OrvelPATH=lib)
+    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
+                          errors="replace", timeout=timeout)
+    assert done.returncode == 0, (done.returncode, done.stdout[-3000:], done.stderr[-2000:])
+    return done.stdout
+
+
+@contextlib.contextmanager
+def scratch(data, *names):
+    """A fresh folder holding copies of the named files of `data`, removed
+    after use."""
+    work = tempfile.mkdtemp(prefix="quillon-py-")
+    try:
+        for name in names:
+            shutil.copy(os.path.join(data, name), work)
+        yield work
+    finally:
+        shutil.rmtree(work)
+
+
+def weighted_centre(atoms, keys, name=lambda k: k[-1]):
+    """The mass-weighted centre of the atoms of `keys`; `name` gives the atom
+    name of a key (by default its last part)."""
+    weights = np.array([MASS[name(k)[0]] for k in keys])
+    xyz = np.array([atoms[k] for k in keys])
+    return (weights[:, None] * xyz).sum(axis=0) / weights.sum()
+
+
+def rotation(reference, moved, keys):
+    """The rotation (no reflection) that takes the moved atoms of `keys`
+    best onto the reference; positions are row vectors (p @ rotation)."""
+    p = np.array([moved[k] for k in keys])
+    q = np.array([reference[k] for k in keys])
+    u, _, vt = np.linalg.svd(p.T @ q)
+    d = np.sign(np.linalg.det(u @ vt))
+    return u @ np.diag([1.0, 1.0, d]) @ vt
+
+
+def rms(reference, moved, keys):
+    return float(np.sqrt(np.mean([((moved[k] - reference[k]) ** 2).sum() for k in keys])))
+
+
+def fitted_rmsd(reference, moved, keys):
+    """The RMSD of the atoms of `keys` after the best rotation."""
+    r = rotation(reference, moved, keys)
+    return rms(reference, {k: moved[k] @ r for k in keys}, keys)
