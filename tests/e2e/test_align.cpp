@@ -12,13 +12,6 @@ using namespace quillon_test;
 
 namespace {
 
-RunOptions withFile(const std::string& name, const std::string& text, const std::vector<std::string>& data = {}) {
-    RunOptions options;
-    for (const std::string& f : data) options.inputs.push_back(DataFile(f));
-    options.prepare = [name, text](const std::string& dir) { std::ofstream(dir + "/" + name) << text; };
-    return options;
-}
-
 const char* const kPir =
     ">P1;template\n"
     "structureX:tmpl:1:A:5:A::::\n"
@@ -30,7 +23,7 @@ const char* const kPir =
 }  // namespace
 
 TEST(AlignFiles, PirAlignmentIsListedAndWrittenInFourColumns) {
-    RunResult r = RunQuillon("read align pir model.ali\nwrite align x out.aln\nquit\n", withFile("model.ali", kPir));
+    RunResult r = RunQuillon("read align pir model.ali\nwrite align x out.aln\nquit\n", WithText("model.ali", kPir));
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string columns =
         "  M    1       M    1\n"
@@ -44,7 +37,7 @@ TEST(AlignFiles, PirAlignmentIsListedAndWrittenInFourColumns) {
 
 TEST(AlignFiles, NothingHeldIsNothingWritten) {
     RunResult r = RunQuillon("read align pir empty.ali\nwrite align x out.aln\nquit\n",
-                             withFile("empty.ali", ">P1;x\nstructureX:x\n*\n"));
+                             WithText("empty.ali", ">P1;x\nstructureX:x\n*\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "no aligned sequence in the file"));
     EXPECT_TRUE(has(r, "no alignment held"));
@@ -53,7 +46,7 @@ TEST(AlignFiles, NothingHeldIsNothingWritten) {
 
 TEST(AlignFiles, LongSequencesAndCrowdedResiduesAreCutWithOneWarning) {
     const std::string pir = "structure:long\n" + std::string(10005, 'A') + "*\nsequence:short\nAAA*\n";
-    RunResult r = RunQuillon("read align pir long.ali\nquit\n", withFile("long.ali", pir));
+    RunResult r = RunQuillon("read align pir long.ali\nquit\n", WithText("long.ali", pir));
     EXPECT_EQ(CountOf(r.out, "more than 10000 letters in a sequence"), 1);
     EXPECT_EQ(CountOf(r.out, "\n  A "), 10000);
 
@@ -66,7 +59,7 @@ TEST(AlignFiles, LongSequencesAndCrowdedResiduesAreCutWithOneWarning) {
         if (line.compare(0, 4, "ATOM") == 0 && line.substr(22, 4) == "   3" && line.substr(12, 4) == " CA ")
             for (int k = 0; k < 8; ++k) text += line + "\n";
     }
-    RunResult crowded = RunQuillon("read pdb dup.pdb\nread pdb dup.pdb\nalign 1 2\nquit\n", withFile("dup.pdb", text));
+    RunResult crowded = RunQuillon("read pdb dup.pdb\nread pdb dup.pdb\nalign 1 2\nquit\n", WithText("dup.pdb", text));
     EXPECT_EQ(CountOf(crowded.out, "more than 15 atom pairs in residue 3: the rest are left out"), 1);
 }
 

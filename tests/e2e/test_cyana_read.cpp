@@ -72,25 +72,12 @@ TEST(CyanaRead, LimitsAndDihedralsOf1brvAreWrittenBackAsRead) {
     EXPECT_EQ(rowsOf(r.file("out.aco"), 3, 2), angles);
 }
 
-namespace {
-
-std::string tempFile(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f) {
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-    }
-    return path;
-}
-
-}  // namespace
-
 TEST(CyanaRead, CouplingsRdcsAndDismanLimitsGoThroughTheReadCommand) {
     RunOptions options;
-    options.inputs = {tempFile("j.txt", "# J\n3 ALA HN HA 7.2 1.0\n3 ALA HN HB2 6.0 1.0\n"),
-                      tempFile("r.tab", "# RDC\n 173 CYS HN 173 CYS N -6.47 1.00 1.00 1\n"),
-                      tempFile("empty.lol", "# nothing\n"), kLibData + "1brv.upl", DataFile("cyana/1brv.lol")};
+    options.texts = {{"j.txt", "# J\n3 ALA HN HA 7.2 1.0\n3 ALA HN HB2 6.0 1.0\n"},
+                     {"r.tab", "# RDC\n 173 CYS HN 173 CYS N -6.47 1.00 1.00 1\n"},
+                     {"empty.lol", "# nothing\n"}};
+    options.inputs = {kLibData + "1brv.upl", DataFile("cyana/1brv.lol")};
     RunResult r = run("read jcoup dyana j.txt\nread pdb pdb1brv.ent\nread rdc cyana r.tab\n"
                       "read upl disman 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\nquit\n",
                       {"pdb1brv.ent"}, options);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <string>
 
 #include "support/e2e.h"
@@ -89,14 +86,11 @@ TEST(CommandLoop, AMixedScriptOfTwoThousandLinesRunsThrough) {
 }
 
 TEST(CommandLoop, EndingRemovesTheScratchFilesButKeepsErrorReports) {
-    char tmpl[] = "/tmp/quillon-scratch-XXXXXX";
-    const std::string src = ::mkdtemp(tmpl);
     const char* scratch[] = {"DELETE.ME", "tmpHistFileQuillon", "RandomDistances"};
     const char* reports[] = {"ErrorsInNoes", "ErrorsInNoes001", "ErrorsInRdcs"};
     RunOptions o;
-    for (const char* name : scratch) o.inputs.push_back(src + "/" + name);
-    for (const char* name : reports) o.inputs.push_back(src + "/" + name);
-    for (const std::string& path : o.inputs) std::ofstream(path) << "x\n";
+    for (const char* name : scratch) o.texts[name] = "x\n";
+    for (const char* name : reports) o.texts[name] = "x\n";
 
     for (const char* script : {"quit\n", "EXIT\n", "exi now\n", ""}) {
         RunResult r = runScript(script, o);

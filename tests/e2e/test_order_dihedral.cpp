@@ -3,9 +3,6 @@
 // gemmi and numpy by tests/py/test_order_parameters.py.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,16 +10,6 @@
 #include "support/e2e.h"
 
 using namespace quillon_test;
-
-namespace {
-
-RunResult runWithoutPlots(const std::string& script, const std::string& pdb) {
-    RunOptions options;
-    options.env["PATH"] = "/nonexistent";   // no plot: nothing here depends on gnuplot
-    return run(script, {pdb}, options);
-}
-
-}  // namespace
 
 TEST(OrderCommand, AsksForTheCutoffAndMarksTheWellOrderedResidues) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\norder\nexit\nsee ranges\norder\n0.9\nsee daop\nquit\n",
@@ -41,13 +28,8 @@ TEST(OrderCommand, TwoIdenticalModelsAreOrderedEverywhere) {
     // Model 1 of the ubiquitin ensemble, then the same atoms as model 2.
     const std::string model = ReadFile(DataFile("6qf8_model1.pdb"));
     const std::string body = model.substr(0, model.find("END\n", model.find("ENDMDL")));
-    char dir[] = "/tmp/quillon-twice-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    const std::string twice = std::string(dir) + "/twice.pdb";
-    std::ofstream(twice) << body << "MODEL        2\n" << body.substr(body.find('\n') + 1) << "END\n";
-    RunOptions options;
-    options.inputs.push_back(twice);
-    options.env["PATH"] = "/nonexistent";
+    RunOptions options = WithoutPlots();
+    options.texts["twice.pdb"] = body + "MODEL        2\n" + body.substr(body.find('\n') + 1) + "END\n";
     RunResult r = RunQuillon("read pdb twice.pdb\nsee all\norder 0.9\nquit\n", options);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "  > Models in memory:  twice.pdb"), 2);
@@ -67,8 +49,6 @@ TEST(OrderCommand, TwoIdenticalModelsAreOrderedEverywhere) {
     EXPECT_EQ(rows, 76);
     EXPECT_GT(values, 300);
     EXPECT_TRUE(has(r, "\n   Ranges: 1\n     from:  A    2   to    A   75\n\n"));
-    ::unlink(twice.c_str());
-    ::rmdir(dir);
 }
 
 TEST(OrderCommand, SetDaoMarksWithoutTheListing) {

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "support/e2e.h"
@@ -19,15 +18,6 @@ bool isLink(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
-
-RunOptions withFiles(const std::vector<std::string>& data, std::function<void(const std::string&)> prepare = {}) {
-    RunOptions options;
-    for (const std::string& f : data) options.inputs.push_back(DataFile(f));
-    options.prepare = std::move(prepare);
-    return options;
-}
-
-void keepFile(const std::string& dir) { std::ofstream(dir + "/F") << "kept\n"; }
 
 }  // namespace
 
@@ -46,24 +36,22 @@ TEST(OutputFiles, NothingToWriteOrExitLeavesTheFileAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const std::string read = c.withData ? "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n" : "";
-        RunResult r = RunQuillon(read + c.script + "quit\n",
-                                 withFiles(c.withData ? std::vector<std::string>{"pdb1brv.ent", "1brv_noe.tbl"}
-                                                      : std::vector<std::string>{},
-                                           keepFile));
+        RunResult r = run(read + c.script + "quit\n",
+                          c.withData ? std::vector<std::string>{"pdb1brv.ent", "1brv_noe.tbl"} : std::vector<std::string>{},
+                          WithText("F", "kept\n"));
         EXPECT_EQ(r.file("F"), "kept\n") << r.out;
         EXPECT_EQ(r.status, 1);   // a write that did not happen counts as failed
     }
 }
 
 TEST(OutputFiles, ScratchAndReportFilesAreNeverWrittenThroughALink) {
-    auto links = [](const std::string& dir) {
-        std::ofstream(dir + "/victim") << "kept\n";
+    RunOptions links = WithText("victim", "kept\n");
+    links.prepare = [](const std::string& dir) {
         ::symlink((dir + "/victim").c_str(), (dir + "/DELETE.ME").c_str());
         ::symlink((dir + "/nowhere").c_str(), (dir + "/viol.txt").c_str());
     };
-    RunResult r = RunQuillon(
-        "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\ncheck\nsee violation noe viol.txt\nquit\n",
-        withFiles({"pdb1brv.ent", "1brv_noe.tbl"}, links));
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\ncheck\nsee violation noe viol.txt\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl"}, links);
     EXPECT_EQ(r.file("victim"), "kept\n");
     EXPECT_TRUE(has(r.out, "`DELETE.ME' is a symbolic link: the scratch file is never written through one")) << r.out;
     EXPECT_EQ(r.status, 1);
@@ -75,9 +63,8 @@ TEST(OutputFiles, ScratchAndReportFilesAreNeverWrittenThroughALink) {
 
 TEST(OutputFiles, ADeviceIsWrittenAsItIsNeverNumbered) {
     ASSERT_NE(::access("/dev/null001", F_OK), 0) << "left by an earlier run";
-    RunResult r = RunQuillon("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nsee violation noe /dev/null\n"
-                             "quit\n",
-                             withFiles({"pdb1brv.ent", "1brv_noe.tbl"}));
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nsee violation noe /dev/null\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl"});
     EXPECT_FALSE(has(r.out, "Can't open file"));
     EXPECT_NE(::access("/dev/null001", F_OK), 0);
 }
@@ -85,11 +72,11 @@ TEST(OutputFiles, ADeviceIsWrittenAsItIsNeverNumbered) {
 // A file-size limit stands for a full disk: the write says it failed and
 // leaves no partial file to be taken for the whole.
 TEST(OutputFiles, AFailedWriteIsReportedAndItsPartialFileRemoved) {
-    RunOptions options = withFiles({"pdb1brv.ent", "1brv_noe.tbl"});
+    RunOptions options;
     options.fileSizeLimit = 8192;
-    RunResult r = RunQuillon("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite upl cyana out.upl\n"
-                             "see violation noe viol.txt\nquit\n",
-                             options);
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite upl cyana out.upl\n"
+                      "see violation noe viol.txt\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl"}, options);
     EXPECT_TRUE(has(r.out, "  ** Writing `out.upl' failed: File too large; what was written is removed\n")) << r.out;
     EXPECT_TRUE(has(r.out, "  ** Writing `viol.txt' failed: File too large; what was written is removed\n"));
     EXPECT_FALSE(r.exists("out.upl"));

@@ -173,23 +173,16 @@ TEST(ReadCommand, RestraintsAfterTheModelsGoThroughTheSwitch) {
 // refused archive leaves the session going; a CHARMM card and a DISMAN
 // file read as models that the next commands see.
 TEST(ReadCommand, OtherCoordinateFormatsThroughTheDriver) {
-    const std::string dir = ::testing::TempDir();
-    {
-        std::ofstream arc(dir + "nomarker.arc");
-        for (int i = 0; i < 40001; ++i) arc << "comment\n";
-        std::ofstream crd(dir + "two.crd");
-        crd << "* two residues\n*\n    4\n"
-            << "    1    1 ALA  N      0.00000   0.00000   0.00000 A    1      0.00000\n"
-            << "    2    1 ALA  CA     1.45800   0.00000   0.00000 A    1      0.00000\n"
-            << "    3    2 GLY  N      2.00000   1.00000   0.00000 A    2      0.00000\n"
-            << "    4    2 GLY  CA     3.00000   1.00000   0.00000 A    2      0.00000\n";
-        std::ofstream dis(dir + "one.dis");
-        dis << "NUMBER OF RESIDUES 2 NUMBER OF ATOMS 2\n"
-            << "    1 N      5 SER     0.000     0.000     0.000\n"
-            << "    2 N      6 THR     2.000     1.000     0.000\n";
-    }
     RunOptions o;
-    o.inputs = {dir + "nomarker.arc", dir + "two.crd", dir + "one.dis"};
+    for (int i = 0; i < 40001; ++i) o.texts["nomarker.arc"] += "comment\n";
+    o.texts["two.crd"] = "* two residues\n*\n    4\n"
+                         "    1    1 ALA  N      0.00000   0.00000   0.00000 A    1      0.00000\n"
+                         "    2    1 ALA  CA     1.45800   0.00000   0.00000 A    1      0.00000\n"
+                         "    3    2 GLY  N      2.00000   1.00000   0.00000 A    2      0.00000\n"
+                         "    4    2 GLY  CA     3.00000   1.00000   0.00000 A    2      0.00000\n";
+    o.texts["one.dis"] = "NUMBER OF RESIDUES 2 NUMBER OF ATOMS 2\n"
+                         "    1 N      5 SER     0.000     0.000     0.000\n"
+                         "    2 N      6 THR     2.000     1.000     0.000\n";
     RunResult r = RunQuillon("read coordinates insight nomarker.arc\nread coordinates charmm two.crd\n"
                              "read coordinates disman one.dis\nsee sequence\nquit\n",
                              o);

@@ -9,16 +9,6 @@
 
 using namespace quillon_test;
 
-namespace {
-
-RunResult runWithoutPlots(const std::string& script, const std::string& pdb) {
-    RunOptions options;
-    options.env["PATH"] = "/nonexistent";   // the order parameters plot nothing here
-    return run(script, {pdb}, options);
-}
-
-}  // namespace
-
 TEST(RmsdCommand, BestAfterOrderWritesTheBackboneAndHeavyBlocksOfTheWellOrderedRanges) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\norder 0.9\nrmsd best\nquit\n", "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);

@@ -91,9 +91,7 @@ TEST(TypicalRun, AvbdEnsembleWithAriaRestraints) {
 }
 
 TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
-    RunOptions noGnuplot;
-    noGnuplot.env["PATH"] = "/nonexistent";
-    RunResult r = run(typicalRun("pdb1brv.ent", "1brv_noe.tbl"), {"pdb1brv.ent", "1brv_noe.tbl"}, noGnuplot);
+    RunResult r = run(typicalRun("pdb1brv.ent", "1brv_noe.tbl"), {"pdb1brv.ent", "1brv_noe.tbl"}, WithoutPlots());
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r.out, "  > ANALYZE_cns: gnuplot could not be run: the plot 1brv_noe.tbl_ConsPerRes.png was not drawn\n"));
     EXPECT_TRUE(has(r.file("1brv_noe.tbl_USEFUL_DATA"), "# TOTAL NUMBER OF RESTRAINTS  (CHECKING):  261.0 \n"));
@@ -119,14 +117,8 @@ TEST(TypicalRun, RestraintFileNamesReachThePlotAsTheyStand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
-        char tmpl[] = "/tmp/quillon-quote-XXXXXX";
-        const std::filesystem::path source = std::filesystem::path(::mkdtemp(tmpl)) / name;
-        std::filesystem::copy_file(DataFile("1brv_noe.tbl"), source);
-        RunOptions options;
-        options.inputs = {DataFile("pdb1brv.ent"), source.string()};
-        RunResult r =
-            RunQuillon("read pdb pdb1brv.ent\nread constraints xplor\n" + name + "\nnoe analysis\nno\nquit\n", options);
-        std::filesystem::remove_all(source.parent_path());
+        RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor\n" + name + "\nnoe analysis\nno\nquit\n",
+                          {"pdb1brv.ent"}, WithText(name, ReadFile(DataFile("1brv_noe.tbl"))));
         EXPECT_EQ(r.status, 0);
         const std::string script = r.file("ConsScript");
         EXPECT_TRUE(has(script, c.plotOut)) << script;

@@ -49,6 +49,7 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options) {
     char tmpl[] = "/tmp/quillon-e2e-XXXXXX";
     r.dir = ::mkdtemp(tmpl);
     for (const std::string& f : options.inputs) copyInto(f, r.dir);
+    for (const auto& [name, text] : options.texts) std::ofstream(r.dir + "/" + name, std::ios::binary) << text;
     if (options.prepare) options.prepare(r.dir);
     const std::string inPath = r.dir + "/.stdin", outPath = r.dir + "/.stdout", errPath = r.dir + "/.stderr";
     std::ofstream(inPath, std::ios::binary) << script;
@@ -88,6 +89,22 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options) {
 RunResult run(const std::string& script, const std::vector<std::string>& files, RunOptions options) {
     for (const std::string& f : files) options.inputs.push_back(DataFile(f));
     return RunQuillon(script, options);
+}
+
+RunOptions WithText(const std::string& name, const std::string& text) {
+    RunOptions options;
+    options.texts[name] = text;
+    return options;
+}
+
+RunOptions WithoutPlots() {
+    RunOptions options;
+    options.env["PATH"] = "/nonexistent";
+    return options;
+}
+
+RunResult runWithoutPlots(const std::string& script, const std::string& file) {
+    return run(script, {file}, WithoutPlots());
 }
 
 RunResult runOn(const std::string& file, const std::string& commands) {

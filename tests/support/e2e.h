@@ -18,6 +18,7 @@ struct RunResult {
 
 struct RunOptions {
     std::vector<std::string> inputs;                  // files copied into the directory (basename kept)
+    std::map<std::string, std::string> texts;         // files written into the directory: name -> contents
     std::map<std::string, std::string> env;           // extra environment; value "" with unset=true removes
     std::vector<std::string> unsetEnv;                // variables removed from the environment
     std::vector<std::string> args{"-s"};
@@ -33,6 +34,12 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options = RunO
 // into its directory beside those of `options`.
 RunResult run(const std::string& script, const std::vector<std::string>& files = {},
               RunOptions options = RunOptions());
+// Options whose directory holds one file written from `text`.
+RunOptions WithText(const std::string& name, const std::string& text);
+// Options under which gnuplot is not found, so that nothing is plotted.
+RunOptions WithoutPlots();
+// `run` with the one data file under WithoutPlots.
+RunResult runWithoutPlots(const std::string& script, const std::string& file);
 // `read pdb FILE` (a file of tests/data), the commands, then quit.
 RunResult runOn(const std::string& file, const std::string& commands);
 // Whether the program printed `text` on its standard output.
