@@ -10,19 +10,12 @@ namespace {
 
 const char* kRead1brv = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
 
-RunOptions with(std::vector<std::string> files) {
-    RunOptions o;
-    for (const std::string& f : files) o.inputs.push_back(f.find('/') == std::string::npos ? DataFile(f) : f);
-    return o;
-}
-
 }  // namespace
 
 // The first lines of a typical run: read the models, the XPLOR restraints,
 // write CYANA upper limits.
 TEST(XplorConversion, TypicalRunWritesCyanaUpperLimits) {
-    RunResult r = RunQuillon(std::string(kRead1brv) + "write upl cyana out.upl\nquit\n",
-                             with({"pdb1brv.ent", "1brv_noe.tbl"}));
+    RunResult r = run(std::string(kRead1brv) + "write upl cyana out.upl\nquit\n", {"pdb1brv.ent", "1brv_noe.tbl"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("   261 TOTAL constraints read \n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" > write_constraints_dyana():    261 Final NOEs (    0 ambiguous) written \n"),
@@ -41,16 +34,16 @@ TEST(XplorConversion, TypicalRunWritesCyanaUpperLimits) {
 // the CYANA lists of the original and of the re-read file are equal, and so
 // are the XPLOR files written from both.
 TEST(XplorConversion, WrittenXplorReadsBackToTheSameRestraints) {
-    RunResult first = RunQuillon(std::string(kRead1brv) +
-                                     "write upl xplor out.tbl\n\n\nwrite upl cyana a.upl\nquit\n",
-                                 with({"pdb1brv.ent", "1brv_noe.tbl"}));
+    RunResult first = run(std::string(kRead1brv) + "write upl xplor out.tbl\n\n\nwrite upl cyana a.upl\nquit\n",
+                          {"pdb1brv.ent", "1brv_noe.tbl"});
     ASSERT_EQ(first.status, 0);
     ASSERT_TRUE(first.exists("out.tbl"));
-    std::string tbl = first.dir + "/out.tbl";
-    RunResult again = RunQuillon(
+    RunOptions written;
+    written.inputs = {first.dir + "/out.tbl"};
+    RunResult again = run(
         "read pdb pdb1brv.ent\nread constraints xplor out.tbl\nwrite upl xplor out2.tbl\n\n\nwrite upl cyana b.upl\n"
         "quit\n",
-        with({"pdb1brv.ent", tbl}));
+        {"pdb1brv.ent"}, written);
     EXPECT_NE(again.out.find("   261 TOTAL constraints read \n"), std::string::npos) << again.out;
     EXPECT_EQ(first.file("a.upl"), again.file("b.upl"));
     EXPECT_EQ(first.file("out.tbl"), again.file("out2.tbl"));
@@ -59,9 +52,8 @@ TEST(XplorConversion, WrittenXplorReadsBackToTheSameRestraints) {
 // 6qeu.mr: hydrogen bonds, "not resid" disulfides, phi/psi restraints and
 // ARIA ambiguous restraints, each file of it counted.
 TEST(XplorConversion, ConcatenatedCnsFilesOf6qeu) {
-    RunResult r = RunQuillon("read pdb 6qeu_2models.pdb\nread constraints xplor 6qeu.mr\nwrite upl cyana out.upl\n"
-                             "quit\n",
-                             with({"6qeu_2models.pdb", "6qeu.mr"}));
+    RunResult r = run("read pdb 6qeu_2models.pdb\nread constraints xplor 6qeu.mr\nwrite upl cyana out.upl\nquit\n",
+                      {"6qeu_2models.pdb", "6qeu.mr"});
     EXPECT_NE(r.out.find("     129 ACO (dihedral) constraints read \n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    1646 NOE-distance constraints"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  1775 TOTAL constraints read \n"), std::string::npos) << r.out;
