@@ -45,6 +45,9 @@ while IFS= read -r f; do files+=("$f"); done < <(cpp_files)
 [ ${#files[@]} -gt 0 ] || exit 0
 
 if ! $check; then
+  # A second pass settles the lines around trailing comments that the first
+  # one wrapped, so that what is applied once passes the check.
+  clang-format -i --style=file "${files[@]}"
   clang-format -i --style=file "${files[@]}"
   exit 0
 fi
