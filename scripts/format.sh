@@ -30,12 +30,14 @@ if ! command -v clang-format >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format >/dev/null
 fi
 
-# The C++ files of the tree, or those changed since the commit (new files too).
+# The C++ files of the tree, or those changed since the commit (new files
+# too). A branch is compared from where it left the commit, so that what
+# others changed there since is not taken for one's own.
 cpp_files() {
   if [ -z "$since" ]; then
     git ls-files -- '*.cpp' '*.h'
   else
-    { git diff --name-only --diff-filter=d "$since" -- '*.cpp' '*.h'
+    { git diff --name-only --diff-filter=d "$(git merge-base "$since" HEAD)" -- '*.cpp' '*.h'
       git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u
   fi
 }
