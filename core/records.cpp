@@ -1,26 +1,81 @@
 #include "core/records.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace quillon {
+
+// A list of column names: its parent's names and one more. Lists are found
+// again through their parent, so that blocks with the same columns share
+// one list; a list lives while a block or a longer list holds it.
+struct TagNames {
+    std::shared_ptr<const TagNames> parent;
+    std::string last;
+    std::vector<const std::string*> names;   // the parent's names, then &last
+    mutable std::vector<std::weak_ptr<const TagNames>> longer;
+};
 
 namespace {
 const std::string kEmpty;
 
-// Distinct tag names kept once: the formats read use a few hundred. Names
-// come from users' files and the set is never emptied (blocks that outlive
-// any reset point into it), so it stops growing at this bound.
-constexpr size_t kSharedTagNames = 4096;
+// ------------------------------------------------------------ tag names ---
 
-// The one copy of a tag name, null when the set is full and lacks it. The
-// set's nodes never move.
-const std::string* sharedTagName(const std::string& name) {
-    static std::unordered_set<std::string> names;
-    auto found = names.find(name);
-    if (found != names.end()) return &*found;
-    if (names.size() >= kSharedTagNames) return nullptr;
-    return &*names.insert(name).first;
+// Names come from users' files: a list remembers at most this many longer
+// lists, and makes any other one afresh for each block.
+constexpr size_t kLongerLists = 64;
+
+const std::shared_ptr<const TagNames>& RootTagNames() {
+    static const std::shared_ptr<const TagNames> root = std::make_shared<TagNames>();
+    return root;
+}
+
+std::shared_ptr<const TagNames> ExtendedTagNames(const std::shared_ptr<const TagNames>& list,
+                                                 const std::string& name) {
+    auto& longer = list->longer;
+    for (size_t k = 0; k < longer.size();) {
+        std::shared_ptr<const TagNames> held = longer[k].lock();
+        if (!held) {
+            longer.erase(longer.begin() + static_cast<long>(k));
+            continue;
+        }
+        if (held->last == name) return held;
+        ++k;
+    }
+    // Allocated apart from its count, so that a remembered list that is gone
+    // leaves no more than the count behind.
+    std::shared_ptr<TagNames> made(new TagNames);
+    made->parent = list;
+    made->last = name;
+    made->names.reserve(list->names.size() + 1);
+    made->names = list->names;
+    made->names.push_back(&made->last);
+    if (longer.size() < kLongerLists) longer.push_back(made);
+    return made;
+}
+
+// ---------------------------------------------------------- packed values ---
+
+struct PackedValue {
+    size_t start, length;
+};
+
+constexpr unsigned char kLongValue = 255;
+
+PackedValue PackedValueAt(const std::string& packed, size_t at) {
+    const unsigned char mark = static_cast<unsigned char>(packed[at]);
+    if (mark != kLongValue) return {at + 1, mark};
+    uint32_t length = 0;
+    for (int b = 0; b < 4; ++b) length |= static_cast<uint32_t>(static_cast<unsigned char>(packed[at + 1 + b])) << (8 * b);
+    return {at + 5, length};
+}
+
+void AppendPacked(std::string& packed, const char* text, size_t length) {
+    if (length < kLongValue) {
+        packed += static_cast<char>(length);
+    } else {
+        packed += static_cast<char>(kLongValue);
+        for (int b = 0; b < 4; ++b) packed += static_cast<char>((length >> (8 * b)) & 0xff);
+    }
+    packed.append(text, length);
 }
 
 void clearNames(AtomDesc& d) {
@@ -62,60 +117,108 @@ void AtomIndexList::trim() {
 
 // ---------------------------------------------------------------- blocks ---
 
+std::vector<std::string> TagBlock::values() const {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < packed_.size();) {
+        const PackedValue v = PackedValueAt(packed_, at);
+        out.emplace_back(packed_, v.start, v.length);
+        at = v.start + v.length;
+    }
+    return out;
+}
+
+int TagBlock::valueCount() const {
+    int n = 0;
+    for (size_t at = 0; at < packed_.size(); ++n) {
+        const PackedValue v = PackedValueAt(packed_, at);
+        at = v.start + v.length;
+    }
+    return n;
+}
+
 const std::string& TagBlock::tag(int i) const {
-    return (i >= 0 && static_cast<size_t>(i) < tags.size() && tags[i]) ? *tags[i] : kEmpty;
+    return (tags_ && i >= 0 && static_cast<size_t>(i) < tags_->names.size()) ? *tags_->names[i] : kEmpty;
 }
 
-const std::string& TagBlock::value(int i) const {
-    return (i >= 0 && static_cast<size_t>(i) < values.size()) ? values[i] : kEmpty;
+size_t TagBlock::offsetOf(int i) const {
+    if (i < 0) return packed_.size();
+    size_t at = 0;
+    for (; i > 0 && at < packed_.size(); --i) {
+        const PackedValue v = PackedValueAt(packed_, at);
+        at = v.start + v.length;
+    }
+    return at;
 }
 
-const std::string& TagBlock::valueOf(const std::string& t) const {
+std::string TagBlock::value(int i) const {
+    const size_t at = offsetOf(i);
+    if (at >= packed_.size()) return std::string();
+    const PackedValue v = PackedValueAt(packed_, at);
+    return std::string(packed_, v.start, v.length);
+}
+
+std::string TagBlock::valueOf(const std::string& t) const {
     for (int i = 0; i < ntags; ++i)
         if (tag(i) == t) return value(i);
-    return kEmpty;
+    return std::string();
 }
 
 bool TagBlock::set(int i, const std::string& t, const std::string& v) {
     if (i < 0 || i >= MAXCOLS) return false;
-    if (tags.size() <= static_cast<size_t>(i)) {
-        // Rows are built a column at a time and kept by the thousand: they
-        // grow by a few columns, not to twice their size (at most MAXCOLS).
-        if (tags.capacity() <= static_cast<size_t>(i)) {
-            tags.reserve(i + 4);
-            values.reserve(i + 4);
-        }
-        tags.resize(i + 1);
-        values.resize(i + 1);
+    const std::string name = t.substr(0, MAXTAGLEN - 1);
+    const size_t held = tags_ ? tags_->names.size() : 0;
+    if (static_cast<size_t>(i) == held) {
+        tags_ = ExtendedTagNames(tags_ ? tags_ : RootTagNames(), name);
+    } else if (static_cast<size_t>(i) > held || *tags_->names[i] != name) {
+        std::vector<std::string> names(std::max(held, static_cast<size_t>(i) + 1));
+        for (size_t k = 0; k < held; ++k) names[k] = *tags_->names[k];
+        names[i] = name;
+        assignTags(names);
     }
-    tags[i] = keepTagName(t.substr(0, MAXTAGLEN - 1));
-    values[i] = v.substr(0, MAXTAGLEN - 1);
+    setValue(i, v.substr(0, MAXTAGLEN - 1));
     ntags = std::max(ntags, i + 1);
     return true;
 }
 
 bool TagBlock::add(const std::string& t, const std::string& v) { return set(ntags, t, v); }
 
-void TagBlock::assignTags(const std::vector<std::string>& names) {
-    tags.clear();
-    ownTagNames_.clear();
-    tags.reserve(names.size());
-    for (const auto& n : names) tags.push_back(keepTagName(n));
+void TagBlock::setValue(int i, const std::string& v) {
+    if (i < 0) return;
+    size_t at = 0;
+    for (; i > 0; --i) {
+        if (at >= packed_.size()) AppendPacked(packed_, "", 0);
+        const PackedValue held = PackedValueAt(packed_, at);
+        at = held.start + held.length;
+    }
+    if (at >= packed_.size()) {
+        AppendPacked(packed_, v.data(), v.size());
+        return;
+    }
+    const PackedValue held = PackedValueAt(packed_, at);
+    std::string entry;
+    AppendPacked(entry, v.data(), v.size());
+    packed_.replace(at, held.start + held.length - at, entry);
 }
+
+void TagBlock::assignTags(const std::vector<std::string>& names, size_t count) {
+    std::shared_ptr<const TagNames> list = RootTagNames();
+    count = std::min(count, names.size());
+    for (size_t k = 0; k < count; ++k) list = ExtendedTagNames(list, names[k]);
+    tags_ = count > 0 ? list : nullptr;
+}
+
+void TagBlock::assignValues(const std::vector<std::string>& vals, size_t count) {
+    packed_.clear();
+    count = std::min(count, vals.size());
+    for (size_t k = 0; k < count; ++k) AppendPacked(packed_, vals[k].data(), vals[k].size());
+}
+
+void TagBlock::appendValue(const char* text, size_t length) { AppendPacked(packed_, text, length); }
 
 void TagBlock::clearTags() {
     ntags = 0;
-    tags.clear();
-    values.clear();
-    ownTagNames_.clear();
-}
-
-const std::string* TagBlock::keepTagName(const std::string& name) {
-    if (const std::string* shared = sharedTagName(name)) return shared;
-    for (const auto& own : ownTagNames_)
-        if (*own == name) return own.get();
-    ownTagNames_.push_back(std::make_shared<const std::string>(name));
-    return ownTagNames_.back().get();
+    tags_.reset();
+    packed_.clear();
 }
 
 void InitNEF(NefDesc& b) {

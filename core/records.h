@@ -103,33 +103,50 @@ struct RdcAxis {
     float points[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // origin, X, Y, Z
 };
 
-// A tag/value block: NEF and NMR-STAR rows, mmCIF categories.
-struct TagBlock {
-    int ntags = 0;
-    // Tag names repeat in every row of a loop: a row points to the one
-    // shared copy of each name, so that large restraint lists stay small.
-    std::vector<const std::string*> tags;
-    std::vector<std::string> values;
+// The column names of tag blocks, shared by every block with the same names.
+struct TagNames;
 
+// A tag/value block: NEF and NMR-STAR rows, mmCIF categories. Large
+// restraint lists hold hundreds of thousands of rows, so a row keeps its
+// values packed in one string and points to one shared list of its column
+// names.
+class TagBlock {
+public:
+    int ntags = 0;
+
+    // Tag and value i (0-based), "" when the block holds none there.
     const std::string& tag(int i) const;
-    const std::string& value(int i) const;
+    std::string value(int i) const;
+    // Every value held, in order.
+    std::vector<std::string> values() const;
+    int valueCount() const;
     // The value of the named tag, "" when the block lacks it.
-    const std::string& valueOf(const std::string& tag) const;
+    std::string valueOf(const std::string& tag) const;
     // Stores tag and value at index i (0-based); false beyond MAXCOLS.
     bool set(int i, const std::string& tag, const std::string& value);
     // Appends a tag/value pair; false when the block is full.
     bool add(const std::string& tag, const std::string& value);
-    // Takes a loop's column names as the block's tags (the values are set apart).
-    void assignTags(const std::vector<std::string>& names);
+    // Replaces value i, keeping its tag.
+    void setValue(int i, const std::string& value);
+    // Takes the first `count` of a loop's column names as the block's tags
+    // (the values are set apart).
+    void assignTags(const std::vector<std::string>& names, size_t count = static_cast<size_t>(-1));
+    // Takes the tags of another block.
+    void shareTags(const TagBlock& other) { tags_ = other.tags_; }
+    // Takes the first `count` of these values, as they stand, in place of
+    // those held.
+    void assignValues(const std::vector<std::string>& values, size_t count = static_cast<size_t>(-1));
+    void appendValue(const char* text, size_t length);
     void clearTags();
 
 private:
-    // The shared copy of a tag name, or the block's own copy once the shared
-    // names are at their bound (tag names come from users' files).
-    const std::string* keepTagName(const std::string& name);
+    std::shared_ptr<const TagNames> tags_;
+    // Each value: its length in one byte (255: in the four bytes that
+    // follow), then its characters.
+    std::string packed_;
 
-    // Own copies, shared with the block's copies so that their tags stay valid.
-    std::vector<std::shared_ptr<const std::string>> ownTagNames_;
+    // The offset of value i in packed_, packed_.size() when not held.
+    size_t offsetOf(int i) const;
 };
 
 struct NefDesc : TagBlock {

@@ -17,7 +17,7 @@ int BlockCount(const NoeRecord& r) { return std::min<int>(r.nalt, static_cast<in
 bool RowsAsRead(const NoeRecord& r) { return !r.nef.empty() && r.nef[0].asRead; }
 
 void SetValue(NefDesc& b, int i, int number) {
-    if (i < b.ntags) b.values[i] = std::to_string(number);
+    if (i < b.ntags) b.setValue(i, std::to_string(number));
 }
 
 void MarkDuplicate(NefDesc& later, std::string remark) {

@@ -233,7 +233,7 @@ void FillFirstRow(CSRecord& s, const Naming& n) {
 
 void SetName(CSRecord& s, const std::string& name) {
     s.nefAtomName = name.substr(0, 5);
-    if (s.nef[0].ntags > kAtomNameTag) s.nef[0].values[kAtomNameTag] = s.nefAtomName.str();
+    if (s.nef[0].ntags > kAtomNameTag) s.nef[0].setValue(kAtomNameTag, s.nefAtomName.str());
 }
 
 std::string KeyText(const CSRecord& s) {

@@ -105,10 +105,10 @@ void assignAtom(const NoeRecord& r, AtomDesc& atom, NefDesc& row, int side, cons
 void UpdateNEFname(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc& row, const char* side) {
     const std::string tag = std::string("_nef_distance_restraint.atom_name_") + side;
     // A row as a NEF file wrote it keeps its names.
-    const int n = r.nef.empty() || row.asRead ? 0 : std::min(r.nef[0].ntags, static_cast<int>(row.values.size()));
+    const int n = r.nef.empty() || row.asRead ? 0 : std::min(r.nef[0].ntags, row.valueCount());
     for (int i = 0; i < n; ++i) {
         if (row.tag(i) != tag) continue;
-        row.values[i] = shift.atomName.str();
+        row.setValue(i, shift.atomName.str());
         if (DEBUG == -1)
             std::printf("\n   UpdateNEFname(): %5d atom %s [%3s %3d %4s] %4s shift found, nef updated", r.number, side,
                         atom.resName.c_str(), atom.resNum, atom.nefName.c_str(), shift.atomName.c_str());

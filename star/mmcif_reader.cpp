@@ -154,9 +154,7 @@ class ModelsOfLoop {
 public:
     ModelsOfLoop(const AtomSiteLoop& loop, Dialect dialect, const char* caller)
         : loop_(loop), cols_(ColumnsFor(loop.tags(), dialect)), caller_(caller) {
-        TagBlock names;
-        names.assignTags(loop.tags());
-        sharedTags_ = names.tags;
+        names_.assignTags(loop.tags());
     }
 
     // False when the loop made no model or a capacity was exceeded; the
@@ -172,7 +170,7 @@ private:
 
     const AtomSiteLoop& loop_;
     AtomSiteColumns cols_;
-    std::vector<const std::string*> sharedTags_;   // the loop's tag names, one copy for every atom
+    TagBlock names_;   // the loop's tag names, one copy for every atom
     const char* caller_;
     ModelBuilder builder_;
     ChainLetters letters_;
@@ -286,14 +284,15 @@ bool ModelsOfLoop::atom(size_t row) {
     if (m.cif.size() <= static_cast<size_t>(index)) m.cif.resize(index + 1);
     CifDesc& block = m.cif[index];
     InitCIF(block);
-    block.tags = sharedTags_;
+    block.shareTags(names_);
     std::string text;
     for (size_t c = 0; c < loop_.tags().size(); ++c) {
         const std::string_view v = loop_.value(row, static_cast<int>(c));
-        block.values.emplace_back(v.empty() ? std::string_view(".") : v);
+        const std::string_view kept = v.empty() ? std::string_view(".") : v;
+        block.appendValue(kept.data(), kept.size());
         if (text.size() < 99) (text += ' ') += v.empty() ? std::string_view(".") : v;
     }
-    block.ntags = static_cast<int>(block.values.size());
+    block.ntags = static_cast<int>(loop_.tags().size());
     if (m.atomLine2.size() <= static_cast<size_t>(index)) m.atomLine2.resize(index + 1);
     m.atomLine2[index] = text.substr(0, 99);
     builder_.keepAtom();

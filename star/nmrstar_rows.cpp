@@ -211,7 +211,7 @@ void StarDistanceAlternative(NoeRecord& r, int k) {
     TakeDistanceValues(r, v);
     r.annotation.clear();
     auto note = [&](bool has, const char* label, ValueKind kind) {
-        if (has) r.annotation += label + v.text[static_cast<size_t>(kind)]->substr(0, 5);
+        if (has) r.annotation += label + v.text[static_cast<size_t>(kind)].substr(0, 5);
     };
     note(v.hasWeight, " weight: ", ValueKind::Weight);
     note(v.hasUncertainty, " uncertainty: ", ValueKind::Uncertainty);

@@ -62,7 +62,7 @@ int AtomOfItem(const std::string& item, const char* prefix) {
 bool RowValues::take(ValueKind kind, const std::string& value) {
     float x = 0;
     if (!NumberOf(value, x)) return false;
-    text[static_cast<size_t>(kind)] = &value;
+    text[static_cast<size_t>(kind)] = value;
     switch (kind) {
         case ValueKind::Weight: hasWeight = true, weight = x; break;
         case ValueKind::Target: hasTarget = true, target = x; break;
@@ -201,9 +201,8 @@ void FillBlock(NefDesc& block, const RowDesc& row) {
     InitNEF(block);
     const std::vector<std::string>& tags = *row.tags;
     const size_t n = std::min(tags.size(), row.values.size());
-    block.assignTags(tags);
-    block.tags.resize(n);
-    block.values.assign(row.values.begin(), row.values.begin() + static_cast<long>(n));
+    block.assignTags(tags, n);
+    block.assignValues(row.values, n);
     block.ntags = static_cast<int>(n);
     block.lineNumber = row.line;
     block.listId = row.list;
@@ -213,8 +212,8 @@ void FillBlock(NefDesc& block, const RowDesc& row) {
 TagBlock RowBlock(const RowDesc& row) {
     TagBlock b;
     b.assignTags(*row.tags);
-    b.values = row.values;
-    b.ntags = static_cast<int>(std::min(b.tags.size(), b.values.size()));
+    b.assignValues(row.values);
+    b.ntags = static_cast<int>(std::min(row.tags->size(), row.values.size()));
     return b;
 }
 

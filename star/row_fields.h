@@ -59,7 +59,7 @@ struct RowValues {
     bool hasWeight = false, hasTarget = false, hasUncertainty = false, hasLower = false, hasUpper = false;
     float weight = 1.0f, target = 0, uncertainty = 0, lower = 0, upper = 0;
     // The text of each value column read, by its kind.
-    std::array<const std::string*, static_cast<size_t>(ValueKind::Count)> text{};
+    std::array<std::string, static_cast<size_t>(ValueKind::Count)> text;
 
     // Takes a value column; false when it is no number.
     bool take(ValueKind kind, const std::string& value);

@@ -80,7 +80,7 @@ bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line, s
 NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line,
                                        int number) const {
     b.assignTags(*tags_);
-    b.values = values;
+    b.assignValues(values);
     b.ntags = static_cast<int>(values.size());
     b.lineNumber = line;
     b.number = number;

@@ -1,6 +1,6 @@
-// Tag/value blocks share one copy of each tag name. Tag names come from
-// users' files: past the bound of shared names a block keeps its own copies,
-// and a copy of the block keeps them valid after the block is gone.
+// Tag/value blocks share one list of tag names with the blocks of the same
+// columns, and keep their values packed. Tag names come from users' files:
+// a copy of a block keeps its names valid after the block is gone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,5 +28,40 @@ TEST(TagBlocks, ManyDistinctTagNamesAreAllKeptExactly) {
     NefDesc a, b;
     a.add("_loop.x", "1");
     b.add("_loop.x", "2");
-    EXPECT_EQ(a.tags[0], b.tags[0]);
+    EXPECT_EQ(&a.tag(0), &b.tag(0));
+}
+
+TEST(TagBlocks, ValuesOfAnyLengthAreKeptAndReplacedInPlace) {
+    const std::string withNul("a\0b", 3);
+    const std::string longest(254, 'x'), longer(255, 'y'), longest2(70000, 'z');
+    TagBlock b;
+    b.assignTags({"_t.a", "_t.b", "_t.c", "_t.d", "_t.e"});
+    b.assignValues({"", withNul, longest, longer, longest2});
+    b.ntags = 5;
+    EXPECT_EQ(b.values(), (std::vector<std::string>{"", withNul, longest, longer, longest2}));
+    EXPECT_EQ(b.valueOf("_t.d"), longer);
+    b.setValue(1, "one");
+    b.setValue(3, "");
+    EXPECT_EQ(b.values(), (std::vector<std::string>{"", "one", longest, "", longest2}));
+    EXPECT_EQ(b.value(5), "");
+    EXPECT_EQ(b.valueCount(), 5);
+
+    // A tag set past those held leaves empty columns between.
+    TagBlock gaps;
+    ASSERT_TRUE(gaps.set(2, "_t.c", "3"));
+    EXPECT_EQ(gaps.ntags, 3);
+    EXPECT_EQ(gaps.values(), (std::vector<std::string>{"", "", "3"}));
+    EXPECT_EQ(gaps.tag(0), "");
+    EXPECT_EQ(gaps.tag(2), "_t.c");
+    // Renaming a column keeps the others, and rows of other columns keep theirs.
+    TagBlock first;
+    first.add("_t.a", "1");
+    first.add("_t.b", "2");
+    TagBlock second = first;
+    ASSERT_TRUE(second.set(0, "_t.z", "9"));
+    EXPECT_EQ(second.tag(0), "_t.z");
+    EXPECT_EQ(second.tag(1), "_t.b");
+    EXPECT_EQ(first.tag(0), "_t.a");
+    EXPECT_EQ(second.values(), (std::vector<std::string>{"9", "2"}));
+    EXPECT_FALSE(second.set(MAXCOLS, "_t.x", "1"));
 }

@@ -40,13 +40,12 @@ NoeRecord& AddNoe(std::vector<NoeRecord>& list, int& count, const AtomDesc& a1, 
     return r;
 }
 
-const std::string& Value(const NefDesc& row, const std::string& tagEnd) {
+std::string Value(const NefDesc& row, const std::string& tagEnd) {
     for (int i = 0; i < row.ntags; ++i)
         if (row.tag(i).size() >= tagEnd.size() &&
             row.tag(i).compare(row.tag(i).size() - tagEnd.size(), tagEnd.size(), tagEnd) == 0)
-            return row.values[i];
-    static const std::string none = "<no such tag>";
-    return none;
+            return row.value(i);
+    return "<no such tag>";
 }
 
 }  // namespace

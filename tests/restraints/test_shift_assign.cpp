@@ -87,11 +87,10 @@ protected:
     }
 };
 
-const std::string& RowValue(const NefDesc& row, const std::string& tag) {
-    static const std::string none;
+std::string RowValue(const NefDesc& row, const std::string& tag) {
     for (int i = 0; i < row.ntags; ++i)
-        if (row.tag(i) == tag) return row.values[i];
-    return none;
+        if (row.tag(i) == tag) return row.value(i);
+    return "";
 }
 
 struct AtomCase {

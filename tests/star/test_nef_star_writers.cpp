@@ -135,7 +135,7 @@ TEST_F(NefStarWriters, WritingChangesNoRecordAndNoLaterText) {
     ACO[1].origin.clear();
     ACO[1].potentialType.clear();
     std::vector<std::vector<std::string>> rowsBefore;
-    for (int i = 1; i <= noecount; ++i) rowsBefore.push_back(NOE[i].nef[0].values);
+    for (int i = 1; i <= noecount; ++i) rowsBefore.push_back(NOE[i].nef[0].values());
 
     const std::string nef = WholeNef(), star = WholeStar();
     Written([](std::FILE* f) { write_aco_nef(f); });
@@ -147,7 +147,7 @@ TEST_F(NefStarWriters, WritingChangesNoRecordAndNoLaterText) {
     EXPECT_TRUE(NOE[1].potentialType.empty());
     EXPECT_TRUE(ACO[1].origin.empty());
     EXPECT_TRUE(ACO[1].potentialType.empty());
-    for (int i = 1; i <= noecount; ++i) EXPECT_EQ(NOE[i].nef[0].values, rowsBefore[i - 1]);
+    for (int i = 1; i <= noecount; ++i) EXPECT_EQ(NOE[i].nef[0].values(), rowsBefore[i - 1]);
     // The frame values the records lack are filled in the text only.
     EXPECT_NE(nef.find("    _nef_distance_restraint_list.potential_type    undefined\n"
                        "    _nef_distance_restraint_list.restraint_origin  .\n"),
