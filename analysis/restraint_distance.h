@@ -8,13 +8,13 @@
 namespace quillon {
 
 // Values that stand for no distance.
-constexpr float kNoAtomPair = 99.99f;   // no pair of atoms resolved in the model
-constexpr float kBadMethod = 88.88f;    // the method word names no method
+constexpr float kNoAtomPair = 99.99f;  // no pair of atoms resolved in the model
+constexpr float kBadMethod = 88.88f;   // the method word names no method
 
 enum class DistMethod {
-    Centre,    // "cen": arithmetic mean of the pair distances
-    Average,   // "ave": r^-6 average, (sum d^-6 / n)^(-1/6)
-    Sum,       // "sum": r^-6 sum, (sum d^-6)^(-1/6)
+    Centre,   // "cen": arithmetic mean of the pair distances
+    Average,  // "ave": r^-6 average, (sum d^-6 / n)^(-1/6)
+    Sum,      // "sum": r^-6 sum, (sum d^-6)^(-1/6)
     Invalid
 };
 
@@ -23,7 +23,7 @@ DistMethod DistMethodOf(const std::string& word);
 
 struct RestraintDistance {
     float value = kNoAtomPair;
-    int pairs = 0;             // atom pairs measured; 0: the value is a marker, no distance
+    int pairs = 0;  // atom pairs measured; 0: the value is a marker, no distance
     bool measured() const { return pairs > 0; }
 };
 

@@ -53,8 +53,12 @@ struct ResidueTallies {
     std::vector<double> inter, sequential, medium, longRange, interChain;
 
     explicit ResidueTallies(int nres)
-        : intra(nres + 1, 0), inter(nres + 1, 0), sequential(nres + 1, 0), medium(nres + 1, 0),
-          longRange(nres + 1, 0), interChain(nres + 1, 0) {}
+        : intra(nres + 1, 0),
+          inter(nres + 1, 0),
+          sequential(nres + 1, 0),
+          medium(nres + 1, 0),
+          longRange(nres + 1, 0),
+          interChain(nres + 1, 0) {}
 
     std::vector<double>& ofClass(int c) {
         return c == kSequentialClass ? sequential : c == kMediumClass ? medium : longRange;
@@ -130,8 +134,10 @@ void countRestraint(const NoeRecord& r, int nres, SummaryCounts& counts, Residue
     if (isHbond(x, y)) {
         ++counts.hbTotal;
         if (s == 1) ++counts.hbSequential;
-        else if (s >= 2 && s <= 4) ++counts.hbMedium;
-        else if (s >= 5) ++counts.hbLong;
+        else if (s >= 2 && s <= 4)
+            ++counts.hbMedium;
+        else if (s >= 5)
+            ++counts.hbLong;
         return;
     }
     if (sameNoCase(x, "SG") && sameNoCase(y, "SG")) {
@@ -168,9 +174,9 @@ int rdcKind(const std::string& x, const std::string& y) {
         const char* x;
         const char* y;
         int kind;
-    } rules[] = {{"HN", "N", kHnN},  {"HA", "CA", kCaHa}, {"CA", "HA", kCaHa}, {"CA", "CB", kCaCb},
-                 {"CB", "CA", kCaCb}, {"HN", "C", kHnC},  {"CA", "C", kCaC},   {"C", "CA", kCaC},
-                 {"C", "HN", kHnC},  {"C", "N", kNC},     {"N", "HN", kHnN},   {"N", "C", kNC}};
+    } rules[] = {{"HN", "N", kHnN},   {"HA", "CA", kCaHa}, {"CA", "HA", kCaHa}, {"CA", "CB", kCaCb},
+                 {"CB", "CA", kCaCb}, {"HN", "C", kHnC},   {"CA", "C", kCaC},   {"C", "CA", kCaC},
+                 {"C", "HN", kHnC},   {"C", "N", kNC},     {"N", "HN", kHnN},   {"N", "C", kNC}};
     for (const auto& rule : rules)
         if (Contains(x, rule.x) && Contains(y, rule.y)) return rule.kind;
     return kRdcOther;

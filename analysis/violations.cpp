@@ -65,8 +65,10 @@ void countViolation(ModelViolations& R, const RestraintViolations& mr, float v, 
     if (v <= 0) return;
     const double dv = v;
     if (dv >= 0.1 && dv <= 0.2) ++R.nBin0102;
-    else if (dv > 0.2 && v <= 0.5f) ++R.nBin0205;
-    else if (v > 0.5f) ++R.nBinOver05;
+    else if (dv > 0.2 && v <= 0.5f)
+        ++R.nBin0205;
+    else if (v > 0.5f)
+        ++R.nBinOver05;
     if (v >= cutoff) ++R.nAboveCutoff;
     ++R.nViol;
     R.sumViol += v;
@@ -139,7 +141,8 @@ std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& r
     for (int m = 1; m <= run.models; ++m) {
         const float v = run.violation(row, m);
         if (v == kNotMeasured) line += "   n/a";
-        else append(line, " %5.2f", v);
+        else
+            append(line, " %5.2f", v);
     }
     char tail[48];
     std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", mr.violatedModels, mr.smallest, mr.largest);
@@ -209,19 +212,19 @@ void writeCountRows(std::FILE* out, const ViolationResults& run, float cutoff) {
 
 void writeSummaryTable(std::FILE* out, const ViolationResults& run) {
     static const char* const numLabels[kRangeClasses] = {"\n    Num  Intra Viol :", "\n    Num  Inter Viol :",
-                                                    "\n    Num  Seque Viol :", "\n    Num Medium Viol :",
-                                                    "\n    Num   Long Viol :"};
+                                                         "\n    Num  Seque Viol :", "\n    Num Medium Viol :",
+                                                         "\n    Num   Long Viol :"};
     static const char* const maxLabels[kRangeClasses] = {"\n    Max  Intra Viol :", "\n    Max  Inter Viol :",
-                                                    "\n    Max  Seque Viol :", "\n    Max Medium Viol :",
-                                                    "\n    Max   Long Viol :"};
+                                                         "\n    Max  Seque Viol :", "\n    Max Medium Viol :",
+                                                         "\n    Max   Long Viol :"};
     static const char* const avgLabels[kRangeClasses] = {"\n    Avge Intra Viol :", "\n    Avge Inter Viol :",
-                                                    "\n    Avge Seque Viol :", "\n    Avge Mediu Viol :",
-                                                    "\n    Avge  Long Viol :"};
+                                                         "\n    Avge Seque Viol :", "\n    Avge Mediu Viol :",
+                                                         "\n    Avge  Long Viol :"};
     // The RMS rows come in their own order: inter-chain first.
     static const int rmsOrder[kRangeClasses] = {kInter, kIntra, kSequential, kMedium, kLong};
     static const char* const rmsLabels[kRangeClasses] = {"\n   RMS   Inter      :", "\n   RMS   Intra      :",
-                                                    "\n   RMS   Sequential :", "\n   RMS Medium range :",
-                                                    "\n   RMS  Long range  :"};
+                                                         "\n   RMS   Sequential :", "\n   RMS Medium range :",
+                                                         "\n   RMS  Long range  :"};
     using R = ModelViolations;
     std::fprintf(out, "\n        ----  Summary Of Residual Distance Constraint Violations ---- ");
     std::fprintf(out, "\n                     ");

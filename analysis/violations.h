@@ -29,22 +29,22 @@ struct ModelViolations {
 
 // One active restraint measured in every model.
 struct RestraintViolations {
-    int index = 0;                          // record in the list
+    int index = 0;  // record in the list
     bool inClass[kRangeClasses] = {};
-    int notMeasured = 0;                    // models in which it could not be measured
+    int notMeasured = 0;  // models in which it could not be measured
     int violatedModels = 0;
     float smallest = 9999.0f, largest = 0;  // violations of the violated models
 };
 
 struct ViolationResults {
     int models = 0;
-    std::vector<ModelViolations> perModel;         // slot m for model m
-    std::vector<RestraintViolations> restraints;   // the active restraints in list order
+    std::vector<ModelViolations> perModel;        // slot m for model m
+    std::vector<RestraintViolations> restraints;  // the active restraints in list order
     // Restraint row x model: the distance as stored in the restraint, and
     // the violation (kNotMeasured where it could not be measured).
     std::vector<float> distances, violations;
     int classRestraints[kRangeClasses] = {};
-    bool complete = false;                         // every active restraint was measured
+    bool complete = false;  // every active restraint was measured
 
     float distance(size_t row, int model) const { return distances[row * models + (model - 1)]; }
     float violation(size_t row, int model) const { return violations[row * models + (model - 1)]; }

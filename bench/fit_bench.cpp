@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     }
     std::sort(seconds.begin(), seconds.end());
     std::printf("%d models (%d read, %d atoms each)\n", total_models, modelsRead, MODELS[1].natoms);
-    std::printf("fitt 1 heavy, median of %d runs: %.3f s (fastest %.3f s)\n", runs, seconds[runs / 2],
-                seconds.front());
+    std::printf("fitt 1 heavy, median of %d runs: %.3f s (fastest %.3f s)\n", runs, seconds[runs / 2], seconds.front());
     return 0;
 }

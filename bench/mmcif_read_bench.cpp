@@ -27,7 +27,9 @@
 
 namespace {
 
-bool IsAtomRow(const std::string& line) { return line.compare(0, 5, "ATOM ") == 0 || line.compare(0, 7, "HETATM ") == 0; }
+bool IsAtomRow(const std::string& line) {
+    return line.compare(0, 5, "ATOM ") == 0 || line.compare(0, 7, "HETATM ") == 0;
+}
 
 // The last field of an atom row is its model number (pdbx_PDB_model_num).
 std::string WithModel(const std::string& row, int model) {

@@ -132,8 +132,8 @@ inline int ReportAgainstGemmi(const std::string& gemmiCall, const std::string& c
                 byGemmi.models, byGemmi.atoms);
     std::printf("%-*s: %8.3f s wall %8.3f s cpu  (%zu models, %zu atoms)\n", width, q.c_str(), quillon.wall,
                 quillon.cpu, byQuillon.models, byQuillon.atoms);
-    std::printf("%-*s: %8.2f wall %8.2f cpu  (best of %d runs each)\n", width, ratio.c_str(),
-                quillon.wall / gemmi.wall, quillon.cpu / gemmi.cpu, runs);
+    std::printf("%-*s: %8.2f wall %8.2f cpu  (best of %d runs each)\n", width, ratio.c_str(), quillon.wall / gemmi.wall,
+                quillon.cpu / gemmi.cpu, runs);
     return byGemmi.models == byQuillon.models && byGemmi.atoms == byQuillon.atoms ? 0 : 2;
 }
 

@@ -92,8 +92,7 @@ std::string RepeatModels(const std::string& path, int models) {
             if (line.rfind("_atom_site.pdbx_PDB_model_num", 0) == 0) modelColumn = tagCount;
             ++tagCount;
         }
-        if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
-            atoms.push_back(line);
+        if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) atoms.push_back(line);
         else
             (atoms.empty() ? head : tail).push_back(line);
     }
@@ -135,8 +134,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     int runs = 5, models = 0;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--models") && i + 1 < argc)
             models = std::atoi(argv[++i]);
         else

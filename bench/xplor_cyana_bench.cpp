@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             write_constraints_dyana(out, "noes");
             std::fclose(out);
         });
-    std::printf("%d distance restraints; median of %d runs: read %.1f ms, write CYANA %.1f ms\n", noecount, runs, ms.read,
-                ms.write);
+    std::printf("%d distance restraints; median of %d runs: read %.1f ms, write CYANA %.1f ms\n", noecount, runs,
+                ms.read, ms.write);
     return 0;
 }

@@ -25,7 +25,7 @@ namespace {
 double peakMegabytes() {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;   // kilobytes on Linux
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace

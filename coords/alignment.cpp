@@ -64,7 +64,7 @@ struct AtomPair {
 struct AlignmentRecord {
     int model = 0, length = 0;
     std::vector<int> resNum, newResNum;
-    std::string letters;                 // the aligned letter or a blank
+    std::string letters;  // the aligned letter or a blank
     std::vector<std::vector<AtomPair>> pairs;
 
     AlignmentRecord(int m, const std::string& alignedLetters) : model(m), letters(alignedLetters) {
@@ -153,8 +153,8 @@ void seeConsensus(const AlignmentRecord& r) {
 // The positions of the record that starts first that lie before the other
 // record's start lose their new number and letter; the other model, and the
 // models read from its file, are numbered on from d + 1.
-void renumberLaterStart(AlignmentRecord& first, AlignmentRecord& later, const std::string& laterSequence,
-                        int start, int d) {
+void renumberLaterStart(AlignmentRecord& first, AlignmentRecord& later, const std::string& laterSequence, int start,
+                        int d) {
     for (int p = 1; p <= first.length; ++p) {
         if (first.resNum[p] < start - 1) {
             first.newResNum[p] = 0;
@@ -202,7 +202,8 @@ void pairHeavyAtoms(AlignmentRecord& ra, AlignmentRecord& rb) {
                 if (ra.pairs[p].size() >= kMaxPairs) {
                     if (!warned)
                         std::printf("  > SmithWaterman(): ** more than %d atom pairs in residue %d: the rest "
-                                    "are left out\n", kMaxPairs, p);
+                                    "are left out\n",
+                                    kMaxPairs, p);
                     warned = true;
                     continue;
                 }
@@ -325,7 +326,7 @@ LocalAlignment AlignLocally(const std::string& a, const std::string& b, float ga
             const AlignStep step = ChooseStep(diag, up, left);
             const float value = step == AlignStep::Diagonal ? diag : step == AlignStep::Up ? up : left;
             const int cell = i * width + j;
-            if (value < 0) continue;   // H 0, pointing to itself
+            if (value < 0) continue;  // H 0, pointing to itself
             H[cell] = value;
             fromI[cell] = step == AlignStep::Left ? i : i - 1;
             fromJ[cell] = step == AlignStep::Up ? j : j - 1;
@@ -367,8 +368,7 @@ void SmithWaterman(int a, int b, bool quiet, float gapPenalty) {
     const int count = static_cast<int>(al.alignedA.size());
     AlignmentRecord ra(a, al.lettersA), rb(b, al.lettersB);
     if (!quiet) printAlignment(seqA, seqB, al);
-    if (al.startB < al.startA)
-        renumberLaterStart(ra, rb, seqB, al.startA, al.startA - al.startB);
+    if (al.startB < al.startA) renumberLaterStart(ra, rb, seqB, al.startA, al.startA - al.startB);
     else if (al.startA < al.startB)
         renumberLaterStart(rb, ra, seqA, al.startB, al.startB - al.startA);
     if (DEBUG > 0 && !quiet) printDebug(ra, rb, seqA, seqB, al);
@@ -387,8 +387,8 @@ bool ReadAlignmentPir(std::FILE* in) {
     while (std::fgets(buf, sizeof buf, in)) {
         line = buf;
         while (line.back() != '\n' && std::fgets(buf, sizeof buf, in)) line += buf;
-        if (line.empty() || line[0] == '>' || line[0] == ' ' || line[0] == '\n' || line[0] == '\r' ||
-            line[0] == '*' || (line.size() > 1 && line[1] == ';'))
+        if (line.empty() || line[0] == '>' || line[0] == ' ' || line[0] == '\n' || line[0] == '\r' || line[0] == '*' ||
+            (line.size() > 1 && line[1] == ';'))
             continue;
         if (line.compare(0, 3, "str") == 0) {
             sequence = 0;
@@ -405,7 +405,8 @@ bool ReadAlignmentPir(std::FILE* in) {
             if (next[sequence] >= kMaxPirLetters) {
                 if (!warned)
                     std::printf("  > ReadAlignmentPir(): ** more than %d letters in a sequence: the rest is left "
-                                "out\n", kMaxPirLetters);
+                                "out\n",
+                                kMaxPirLetters);
                 warned = true;
                 break;
             }

@@ -30,7 +30,7 @@ AlignStep ChooseStep(float diag, float up, float left);
 struct LocalAlignment {
     int startA = 0, startB = 0;
     std::string alignedA, alignedB;
-    std::string lettersA, lettersB;   // per sequence position: the aligned letter or a blank
+    std::string lettersA, lettersB;  // per sequence position: the aligned letter or a blank
 };
 LocalAlignment AlignLocally(const std::string& a, const std::string& b, float gapPenalty);
 

@@ -22,9 +22,12 @@ const ResetHook forgetSelectedMisses(ResetScope::StartUpOnly, [] { selectedMisse
 
 const char* classOfWord(const char* word) {
     switch (word ? word[0] : '\0') {
-        case 'a': case 'A': return "all";
-        case 'h': case 'H': return "heavy";
-        case 't': case 'T': return "trace";
+        case 'a':
+        case 'A': return "all";
+        case 'h':
+        case 'H': return "heavy";
+        case 't':
+        case 'T': return "trace";
         default: return "backbone";
     }
 }

@@ -48,7 +48,7 @@ bool parseAtom(const std::string& line, ParsedAtom& a) {
 }
 
 const std::vector<std::pair<const char*, const char*>> kTerminalNames = {
-    {" HT1", "1H  "}, {" HT2", "2H  "}, {" HT3", "3H  "}, {" NT ", " N  "},
+    {" HT1", "1H  "},   {" HT2", "2H  "},   {" HT3", "3H  "}, {" NT ", " N  "},
     {" OCT1", " O   "}, {" OCT2", " OXT "}, {" OT1", " O  "}, {" OT2", " OXT"},
 };
 
@@ -122,8 +122,7 @@ bool read_coords_congen(std::FILE* in) {
         std::printf("%s ** Check file, number of atoms and records don't agree\n", kTag);
         return refused();
     }
-    std::printf("%s %4d records read, %4d atoms and %3d atoms Q DISMAN type \n\n", kTag, count, count - pseudo,
-                pseudo);
+    std::printf("%s %4d records read, %4d atoms and %3d atoms Q DISMAN type \n\n", kTag, count, count - pseudo, pseudo);
 
     total_models = key_model = slot;
     AverageModel = total_models + 1;

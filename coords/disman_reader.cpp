@@ -66,7 +66,7 @@ private:
 
     std::FILE* in_;
     std::vector<std::string> lines_;
-    std::vector<size_t> headers_;   // line indices of the model headers
+    std::vector<size_t> headers_;  // line indices of the model headers
 };
 
 bool DismanReader::countModels() {
@@ -80,8 +80,8 @@ bool DismanReader::countModels() {
     }
     const int models = static_cast<int>(headers_.size());
     if (models > 0 && MoreModelsThanAllowed(models)) {
-        std::printf("\n More models -%d- than allowed -%d-.\n You should set TOPMODELS to a greater value. \n\n", models,
-                    TOPMODELS);
+        std::printf("\n More models -%d- than allowed -%d-.\n You should set TOPMODELS to a greater value. \n\n",
+                    models, TOPMODELS);
         MarkCommandFailed();
         return false;
     }
@@ -137,9 +137,9 @@ bool DismanReader::run() {
     } else {
         std::printf("%s There are %d models\n", kTag, models);
         std::string answer;
-        if (!ReadAnswer(("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ")
-                            .c_str(),
-                        answer) ||
+        if (!ReadAnswer(
+                ("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ").c_str(),
+                answer) ||
             answer.compare(0, 1, "e") == 0)
             return false;
         if (answer.compare(0, 2, "al") == 0) {

@@ -44,7 +44,7 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
     ModelBuilder builder;
     builder.begin(slot, static_cast<int>(atoms.size()));
     q_atoms = 0;
-    int place = 0;   // of the atom in the model: not every format numbers its atoms
+    int place = 0;  // of the atom in the model: not every format numbers its atoms
     for (const ParsedAtom& in : atoms) {
         ++place;
         // A model is written back as PDB: its residue numbers and coordinates must fit there.

@@ -16,12 +16,12 @@ namespace quillon {
 // An atom line as a reader parsed it.
 struct ParsedAtom {
     int serial = 0;
-    std::string name;      // five columns, as models store names (" CA  ", "1H   ")
-    std::string resName;   // three characters
+    std::string name;     // five columns, as models store names (" CA  ", "1H   ")
+    std::string resName;  // three characters
     int resNum = 0;
     char chain = 'A';
     std::string segId;
-    double xyz[3] = {0, 0, 0};   // as read: checked against the PDB columns before use
+    double xyz[3] = {0, 0, 0};  // as read: checked against the PDB columns before use
 };
 
 // Whether an atom name is a DISMAN pseudo-atom ("Q" in its second column).

@@ -119,7 +119,7 @@ bool InsightReader::foldTerminalGroups(std::vector<ParsedAtom>& atoms) {
     const int n = static_cast<int>(atoms.size());
     for (int i = 0; i < n; ++i) {
         ParsedAtom& a = atoms[i];
-        const bool nter = a.resName == "NTE", cter = a.resName == "CTE";   // NTER, CTER in columns 52-55
+        const bool nter = a.resName == "NTE", cter = a.resName == "CTE";  // NTER, CTER in columns 52-55
         const bool oh = i >= n - 4 && a.resName.compare(0, 2, "OH") == 0;
         if (!nter && !cter && !oh) continue;
         const int j = Neighbour(atoms, i, nter ? 3 : -3);
@@ -198,7 +198,7 @@ bool InsightReader::run() {
     }
     std::printf("\n");
     if (total_models == before.totalModels()) {
-        MarkCommandFailed();   // no frame started
+        MarkCommandFailed();  // no frame started
         return false;
     }
     HaveSequence = 1;

@@ -50,12 +50,12 @@ enum Group { G_HA, G_HB, G_HG, G_METHYL_HG, G_HD, G_LEU_HD2, G_HE, G_HZ, G_HH1, 
 const char* const kGroupNames[G_COUNT] = {"HA", "HB", "HG", "methyl HG", "HD", "LEU HD2", "HE", "HZ", "HH1", "HH2"};
 
 struct CountingRow {
-    const char* residues;   // three-letter names separated by blanks; HIS stands for every HI..
-    const char* name;       // compared over its own length
+    const char* residues;  // three-letter names separated by blanks; HIS stands for every HI..
+    const char* name;      // compared over its own length
     const char* format;
     Group group;
-    int less;               // the digit is the counter less this
-    bool ends;              // no later rule for this atom
+    int less;   // the digit is the counter less this
+    bool ends;  // no later rule for this atom
 };
 
 const CountingRow kCountingRows[] = {
@@ -106,8 +106,9 @@ bool numberRepeatedName(Label& label, const PDBRecord& a, Counters& counters) {
         if (digit > 9) {
             // One column holds the digit: the rest of the group keeps its names.
             if (!counters.warned[row.group])
-                std::printf("  > CHK_pdb: *WARNING* more than nine %s atoms in residue %s %d, the others keep their names\n",
-                            kGroupNames[row.group], a.resName.c_str(), a.resNum);
+                std::printf(
+                    "  > CHK_pdb: *WARNING* more than nine %s atoms in residue %s %d, the others keep their names\n",
+                    kGroupNames[row.group], a.resName.c_str(), a.resNum);
             counters.warned[row.group] = true;
             continue;
         }
@@ -133,30 +134,63 @@ void residueSpecificNames(Label& n, const PDBRecord& a, int mode) {
         n.renameInTurn({{" CG5 ", " CG  "}, {" CD4 ", " CD2 "}, {" NE3 ", " NE2 "}, {" CE2 ", " CE1 "}});
     }
     if (residueIs(a, "ILE")) {
-        n.renameInTurn({{" HG1 ", " HG11"}, {" HG2 ", " HG12"}, {" HG3 ", " HG21"}, {" HG4 ", " HG22"},
-                        {" HG5 ", " HG23"}, {" HD1 ", " HD11"}});
+        n.renameInTurn({{" HG1 ", " HG11"},
+                        {" HG2 ", " HG12"},
+                        {" HG3 ", " HG21"},
+                        {" HG4 ", " HG22"},
+                        {" HG5 ", " HG23"},
+                        {" HD1 ", " HD11"}});
         if (mode >= LABELS_WRITE)
-            n.renameInTurn({{" HD11", " HD1 "}, {"1HD1 ", " HD1 "}, {" HD12", " HD2 "}, {"2HD1 ", " HD2 "},
-                            {" HD13", " HD3 "}, {"3HD1 ", " HD3 "}});
+            n.renameInTurn({{" HD11", " HD1 "},
+                            {"1HD1 ", " HD1 "},
+                            {" HD12", " HD2 "},
+                            {"2HD1 ", " HD2 "},
+                            {" HD13", " HD3 "},
+                            {"3HD1 ", " HD3 "}});
     }
     if (residueIs(a, "LEU"))
-        n.renameInTurn({{" HD1 ", " HD11"}, {" HD2 ", " HD12"}, {" HD3 ", " HD13"}, {" HD4 ", " HD21"},
-                        {" HD5 ", " HD22"}, {" HD6 ", " HD23"}});
+        n.renameInTurn({{" HD1 ", " HD11"},
+                        {" HD2 ", " HD12"},
+                        {" HD3 ", " HD13"},
+                        {" HD4 ", " HD21"},
+                        {" HD5 ", " HD22"},
+                        {" HD6 ", " HD23"}});
     if (mode == LABELS_DISMAN) {
         if (residueIs(a, "THR")) n.renameInTurn({{" HG2 ", " HG21"}, {" HG3 ", " HG22"}, {" HG4 ", " HG23"}});
         if (residueIs(a, "TYR") || residueIs(a, "PHE"))
-            n.renameInTurn({{" HZ4 ", " HZ  "}, {" HD2 ", " HD1 "}, {" HE3 ", " HE1 "}, {" HE5 ", " HE2 "},
-                            {" HD6 ", " HD2 "}, {" CG1 ", " CG  "}, {" CZ4 ", " CZ  "}, {" CD2 ", " CD1 "},
-                            {" CD6 ", " CD2 "}, {" CE5 ", " CE2 "}, {" CE3 ", " CE1 "}});
+            n.renameInTurn({{" HZ4 ", " HZ  "},
+                            {" HD2 ", " HD1 "},
+                            {" HE3 ", " HE1 "},
+                            {" HE5 ", " HE2 "},
+                            {" HD6 ", " HD2 "},
+                            {" CG1 ", " CG  "},
+                            {" CZ4 ", " CZ  "},
+                            {" CD2 ", " CD1 "},
+                            {" CD6 ", " CD2 "},
+                            {" CE5 ", " CE2 "},
+                            {" CE3 ", " CE1 "}});
         if (residueIs(a, "TRP"))
-            n.renameInTurn({{" CD2 ", " CD1 "}, {" CG3 ", " CG  "}, {" CE4 ", " CE3 "}, {" CD9 ", " CD2 "},
-                            {" CE8 ", " CE2 "}, {" CZ5 ", " CZ3 "}, {" CZ7 ", " CZ2 "}, {" CH6 ", " CH2 "},
-                            {" HE4 ", " HE3 "}, {" HZ5 ", " HZ3 "}, {" HH6 ", " HH2 "}, {" HZ7 ", " HZ2 "},
+            n.renameInTurn({{" CD2 ", " CD1 "},
+                            {" CG3 ", " CG  "},
+                            {" CE4 ", " CE3 "},
+                            {" CD9 ", " CD2 "},
+                            {" CE8 ", " CE2 "},
+                            {" CZ5 ", " CZ3 "},
+                            {" CZ7 ", " CZ2 "},
+                            {" CH6 ", " CH2 "},
+                            {" HE4 ", " HE3 "},
+                            {" HZ5 ", " HZ3 "},
+                            {" HH6 ", " HH2 "},
+                            {" HZ7 ", " HZ2 "},
                             {" HD2 ", " HD1 "}});
     }
     if (residueIs(a, "VAL"))
-        n.renameInTurn({{" HG1 ", " HG11"}, {" HG2 ", " HG12"}, {" HG3 ", " HG13"}, {" HG4 ", " HG21"},
-                        {" HG5 ", " HG22"}, {" HG6 ", " HG23"}});
+        n.renameInTurn({{" HG1 ", " HG11"},
+                        {" HG2 ", " HG12"},
+                        {" HG3 ", " HG13"},
+                        {" HG4 ", " HG21"},
+                        {" HG5 ", " HG22"},
+                        {" HG6 ", " HG23"}});
 }
 
 // Hydrogens carry their number first: " HB2 " -> "2HB  ", " HD21" -> "1HD2 ".
@@ -192,8 +226,7 @@ void numberLastProtons(Label& n, const PDBRecord& a) {
         if (n.is("1HE") || n.is("2HE") || n.is("1HD") || n.is("2HD")) digitToColumn4();
     }
     if (residueIs(a, "THR")) {
-        if (n.is("1HG "))
-            std::memcpy(c, " HG1", 4);
+        if (n.is("1HG ")) std::memcpy(c, " HG1", 4);
         else if (n.is("2HG "))
             std::memcpy(c, " HG2", 4);
     }
@@ -224,10 +257,10 @@ bool keepsItsNames(const PDBRecord& a) { return IsNucleic(a.resName.c_str()) || 
 
 void tooManyResidues(const ModelRecord& m, int atom, int count) {
     const PDBRecord& a = m.PDB[atom];
-    std::printf("\n  > ** Error in %s **  Residue number in PDB file (%5d) greater than MAXRES (%5d) ", kTag, a.resIndex,
-                MAXRES);
-    std::printf("\n  > ** Error in %s **  atom no. (%5d) out of (%5d) resnum (%5d) contres (%5d) ", kTag, atom, m.natoms,
-                a.resNum, count);
+    std::printf("\n  > ** Error in %s **  Residue number in PDB file (%5d) greater than MAXRES (%5d) ", kTag,
+                a.resIndex, MAXRES);
+    std::printf("\n  > ** Error in %s **  atom no. (%5d) out of (%5d) resnum (%5d) contres (%5d) ", kTag, atom,
+                m.natoms, a.resNum, count);
     std::printf("\n  > ** Error in %s **  please increase MAXRES in general.h and recompile\n", kTag);
     std::fflush(stdout);
     MarkCommandFailed();
@@ -290,7 +323,8 @@ void check_label_pdb(int mode) {
         PDBRecord& a = m.PDB[i];
         if (i == 1 || ResidueKeyOf(a) != ResidueKeyOf(m.PDB[i - 1])) counters.reset();
         if (DEBUG == -10)
-            std::fprintf(stderr, "\n  CheckLabel(): from %s %3d %-4s to ", a.resName.c_str(), a.resNum, a.atomName.c_str());
+            std::fprintf(stderr, "\n  CheckLabel(): from %s %3d %-4s to ", a.resName.c_str(), a.resNum,
+                         a.atomName.c_str());
         // The library lookup is a walk over every record: once per residue.
         if (i == 1 || !SameBytes(a.resName, m.PDB[i - 1].resName)) keep = keepsItsNames(a);
         if (keep) continue;
@@ -321,9 +355,10 @@ void clean_pdb(int atom) {
         if (n.is(" CD") || (c[1] == 'H' && c[2] == 'D')) c[3] = '1';
     }
     if (residueIs(a, "SER") && c[1] == 'H' && c[2] == 'G') std::memcpy(c, " HG ", 4);
-    static const std::pair<const char*, const char*> kTerminal[] = {
-        {" OT1", " O   "}, {" OT2", " OXT "}, {" HT1", " H   "}, {"1HT ", " H   "},
-        {" HT2", "2H   "}, {"2HT ", "2H   "}, {" HT3", "3H   "}, {"3HT ", "3H   "}};
+    static const std::pair<const char*, const char*> kTerminal[] = {{" OT1", " O   "}, {" OT2", " OXT "},
+                                                                    {" HT1", " H   "}, {"1HT ", " H   "},
+                                                                    {" HT2", "2H   "}, {"2HT ", "2H   "},
+                                                                    {" HT3", "3H   "}, {"3HT ", "3H   "}};
     for (const auto& t : kTerminal) {
         if (!n.is(t.first)) continue;
         n.set(t.second);

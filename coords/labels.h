@@ -5,10 +5,10 @@
 namespace quillon {
 
 // Modes of check_label_pdb.
-constexpr int LABELS_READ = 0;      // PDB, CONGEN/CHARMM and INSIGHT readers
-constexpr int LABELS_DISMAN = 1;    // DISMAN reader: ring and methyl numbering
-constexpr int LABELS_WRITE = 2;     // before writing models
-constexpr int LABELS_COUNT = 10;    // "fix label": numbers repeated hydrogen names
+constexpr int LABELS_READ = 0;    // PDB, CONGEN/CHARMM and INSIGHT readers
+constexpr int LABELS_DISMAN = 1;  // DISMAN reader: ring and methyl numbering
+constexpr int LABELS_WRITE = 2;   // before writing models
+constexpr int LABELS_COUNT = 10;  // "fix label": numbers repeated hydrogen names
 
 // Renames the atoms of key_model in place, refreshes SeqRes and the residue
 // names. When the residues it counts disagree with the model's residue count

@@ -20,7 +20,8 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
 bool CoordinateFitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
 
 void ModelBuilder::begin(int slot, int atomsExpected) {
-    const size_t slots = std::max({MODELS.size(), static_cast<size_t>(AverageModel) + 2, static_cast<size_t>(slot) + 2});
+    const size_t slots = std::max(
+        {MODELS.size(), static_cast<size_t>(AverageModel) + 2, static_cast<size_t>(slot) + 2});
     MODELS.resize(slots);
     slot_ = slot;
     ModelRecord& m = MODELS[slot];
@@ -47,7 +48,8 @@ ModelBuilder::Overflow ModelBuilder::newAtom() {
     if (index_ > MAXATOMS) return TOO_MANY_ATOMS;
     ModelRecord& m = *model_;
     if (m.PDB.size() <= static_cast<size_t>(index_)) m.PDB.emplace_back();
-    else InitPDBRecord(m.PDB[index_] = PDBRecord());
+    else
+        InitPDBRecord(m.PDB[index_] = PDBRecord());
     PDBRecord& a = m.PDB[index_];
     a.present = true;
     a.serial = a.serial2 = index_;
@@ -152,14 +154,32 @@ void ModelBuilder::end() {
 }
 
 ModelsBeforeRead::ModelsBeforeRead()
-    : totalModels_(total_models), keyModel_(key_model), averageModel_(AverageModel), modelo_(modelo),
-      nchains_(Nchains), currChain_(CurrChain), residues_(numero_de_residuos), max_(MAX), qAtoms_(q_atoms),
-      normalAtoms_(normal_atoms), lonePairs_(lone_pairs), cristal_(cristal), cyanaOffset_(CyanaOffset),
-      disulfideBonds_(disulfide_bonds), xmer_(Xmer), isMonomer_(IsMonomer), cyanaDimer_(CyanaDimer),
-      cyanaFmt_(CyanaFmt), writeSSinfo_(WriteSSinfo), workingResidues_(MODELS.empty() ? 0 : MODELS[0].nres),
+    : totalModels_(total_models),
+      keyModel_(key_model),
+      averageModel_(AverageModel),
+      modelo_(modelo),
+      nchains_(Nchains),
+      currChain_(CurrChain),
+      residues_(numero_de_residuos),
+      max_(MAX),
+      qAtoms_(q_atoms),
+      normalAtoms_(normal_atoms),
+      lonePairs_(lone_pairs),
+      cristal_(cristal),
+      cyanaOffset_(CyanaOffset),
+      disulfideBonds_(disulfide_bonds),
+      xmer_(Xmer),
+      isMonomer_(IsMonomer),
+      cyanaDimer_(CyanaDimer),
+      cyanaFmt_(CyanaFmt),
+      writeSSinfo_(WriteSSinfo),
+      workingResidues_(MODELS.empty() ? 0 : MODELS[0].nres),
       workingFirstResNum_(MODELS.empty() ? 0 : MODELS[0].firstResNum),
-      workingChains_(MODELS.empty() ? 0 : MODELS[0].nchains), storedChains_(StoredChains), seqRes_(SeqRes),
-      header_(HeaderPdb), disulfides_(infodisu) {
+      workingChains_(MODELS.empty() ? 0 : MODELS[0].nchains),
+      storedChains_(StoredChains),
+      seqRes_(SeqRes),
+      header_(HeaderPdb),
+      disulfides_(infodisu) {
     if (static_cast<size_t>(total_models) + 1 < MODELS.size())
         slotsAbove_.assign(MODELS.begin() + total_models + 1, MODELS.end());
 }

@@ -76,7 +76,7 @@ private:
     ModelRecord* model_ = nullptr;
     int slot_ = 0;
     int index_ = 1, nres_ = 0, placeInResidue_ = 0;
-    int residuesOfLastModel_ = 0;   // the room a model of an ensemble needs
+    int residuesOfLastModel_ = 0;  // the room a model of an ensemble needs
     ResidueKey previous_;
     char previousChain_ = ' ';
     bool firstAtom_ = true, linked_ = false, forceResidue_ = false;
@@ -99,9 +99,9 @@ private:
     int totalModels_, keyModel_, averageModel_, modelo_, nchains_, currChain_, residues_, max_;
     int qAtoms_, normalAtoms_, lonePairs_, cristal_, cyanaOffset_, disulfideBonds_;
     unsigned char xmer_, isMonomer_, cyanaDimer_, cyanaFmt_, writeSSinfo_;
-    int workingResidues_, workingFirstResNum_, workingChains_;   // of slot 0, which a PDB read updates
+    int workingResidues_, workingFirstResNum_, workingChains_;  // of slot 0, which a PDB read updates
     std::string storedChains_;
-    std::vector<ModelRecord> slotsAbove_;   // the slots past the last model (average, spare)
+    std::vector<ModelRecord> slotsAbove_;  // the slots past the last model (average, spare)
     std::vector<FixedStr<6>> seqRes_;
     std::vector<std::string> header_;
     std::vector<DisulfidePair> disulfides_;

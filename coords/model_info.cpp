@@ -17,15 +17,14 @@ namespace {
 
 // Atomic masses (g/mol).
 namespace mass {
-constexpr float H = 1.0079f, C = 12.0107f, N = 14.0067f, O = 15.9994f, F = 18.998f, Mg = 24.305f,
-                P = 30.97376f, S = 32.065f, Ca = 40.078f, Fe = 55.845f, Ni = 58.693f, Cu = 63.456f,
-                Zn = 65.38f, Se = 78.96f, Ag = 107.8682f, Cd = 112.411f, Pt = 195.084f;
+constexpr float H = 1.0079f, C = 12.0107f, N = 14.0067f, O = 15.9994f, F = 18.998f, Mg = 24.305f, P = 30.97376f,
+                S = 32.065f, Ca = 40.078f, Fe = 55.845f, Ni = 58.693f, Cu = 63.456f, Zn = 65.38f, Se = 78.96f,
+                Ag = 107.8682f, Cd = 112.411f, Pt = 195.084f;
 }
 
 // Residue types the residue count and the composition know, in listing order.
-const char* const kResidueTypes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY",
-                                     "HIS", "ILE", "LEU", "LYS", "MET", "PHE", "PRO", "SER",
-                                     "THR", "TYR", "TRP", "VAL", "ORN", "MSE", "ASH"};
+const char* const kResidueTypes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU", "LYS",
+                                     "MET", "PHE", "PRO", "SER", "THR", "TYR", "TRP", "VAL", "ORN", "MSE", "ASH"};
 constexpr int kNumTypes = sizeof kResidueTypes / sizeof kResidueTypes[0];
 
 // What the census and the masses test of one atom. The record and residue
@@ -33,9 +32,9 @@ constexpr int kNumTypes = sizeof kResidueTypes / sizeof kResidueTypes[0];
 // a run and handed on.
 struct Atom {
     const char* name;
-    char c;             // second column: the element letter
+    char c;  // second column: the element letter
     bool atom, hetatm, mse;
-    bool primed;        // the name holds an apostrophe (sugar and nucleic-acid names)
+    bool primed;  // the name holds an apostrophe (sugar and nucleic-acid names)
 
     Atom(const PDBRecord& a, bool atomRecord, bool hetatmRecord, bool selenomethionine)
         : name(a.atomName.c_str()),
@@ -74,22 +73,38 @@ Element censusOf(const Atom& a) {
 bool massOf(const Atom& a, float& m) {
     const bool any = a.atom || a.hetatm;
     if (a.metalName({" NI"})) m = mass::Ni;
-    else if (a.c == 'N' && (any || a.mse)) m = mass::N;
-    else if ((a.c == 'H' && any) || (a.primed && ContainsAny(a.name, {"'H", "H5''", "H2''"}))) m = mass::H;
-    else if (a.metalName({"CA"})) m = mass::Ca;
-    else if (a.metalName({"CD"})) m = mass::Cd;
-    else if (a.metalName({"CU"})) m = mass::Cu;
-    else if (a.c == 'C' && (any || a.mse)) m = mass::C;
-    else if (a.c == 'O' && (any || a.mse)) m = mass::O;
-    else if (a.hetatm && std::strstr(a.name, "SE")) m = mass::Se;
-    else if (a.c == 'S' && a.atom) m = mass::S;
-    else if (a.metalName({"PT"})) m = mass::Pt;
-    else if (a.c == 'P' && any) m = mass::P;
-    else if (a.metalName({"MG"})) m = mass::Mg;
-    else if (a.metalName({"AG"})) m = mass::Ag;
-    else if (std::strstr(a.name, "FE")) m = mass::Fe;
-    else if (a.c == 'F' && a.hetatm) m = mass::F;
-    else if (a.metalName({"ZN"})) m = mass::Zn;
+    else if (a.c == 'N' && (any || a.mse))
+        m = mass::N;
+    else if ((a.c == 'H' && any) || (a.primed && ContainsAny(a.name, {"'H", "H5''", "H2''"})))
+        m = mass::H;
+    else if (a.metalName({"CA"}))
+        m = mass::Ca;
+    else if (a.metalName({"CD"}))
+        m = mass::Cd;
+    else if (a.metalName({"CU"}))
+        m = mass::Cu;
+    else if (a.c == 'C' && (any || a.mse))
+        m = mass::C;
+    else if (a.c == 'O' && (any || a.mse))
+        m = mass::O;
+    else if (a.hetatm && std::strstr(a.name, "SE"))
+        m = mass::Se;
+    else if (a.c == 'S' && a.atom)
+        m = mass::S;
+    else if (a.metalName({"PT"}))
+        m = mass::Pt;
+    else if (a.c == 'P' && any)
+        m = mass::P;
+    else if (a.metalName({"MG"}))
+        m = mass::Mg;
+    else if (a.metalName({"AG"}))
+        m = mass::Ag;
+    else if (std::strstr(a.name, "FE"))
+        m = mass::Fe;
+    else if (a.c == 'F' && a.hetatm)
+        m = mass::F;
+    else if (a.metalName({"ZN"}))
+        m = mass::Zn;
     else {
         m = 0.0f;
         return a.c == 'Q';
@@ -128,7 +143,8 @@ int MolWeight(int print) {
             atomRecord = Contains(rec.recordName.c_str(), "ATOM");
             hetatmRecord = Contains(rec.recordName.c_str(), "HETAT");
         }
-        if (i == 1 || !SameBytes(rec.resName, m.PDB[i - 1].resName)) selenomethionine = Contains(rec.resName.c_str(), "MSE");
+        if (i == 1 || !SameBytes(rec.resName, m.PDB[i - 1].resName))
+            selenomethionine = Contains(rec.resName.c_str(), "MSE");
         const Atom a(rec, atomRecord, hetatmRecord, selenomethionine);
         ++counts[censusOf(a)];
         float w = 0.0f;

@@ -11,9 +11,9 @@ namespace quillon {
 int MolWeight(int print);
 
 // Modes of CenterMass.
-constexpr int CM_REPORT = 1;            // compute, store and print; the model stays
-constexpr int CM_SELECTED = 995;        // centre of the selected atoms; move, silent
-constexpr int CM_RANGES_BACKBONE = 999; // centre of the backbone in the residue ranges; move, silent
+constexpr int CM_REPORT = 1;             // compute, store and print; the model stays
+constexpr int CM_SELECTED = 995;         // centre of the selected atoms; move, silent
+constexpr int CM_RANGES_BACKBONE = 999;  // centre of the backbone in the residue ranges; move, silent
 
 // Mass-weighted centre and radius of gyration of key_model, stored in the
 // model. Mode 1 leaves the model where it is; every other mode moves it so

@@ -72,8 +72,8 @@ void listCoordinates(const std::string& w3) {
             std::printf("\n   SHOW(): [Mod.%4d] %6s %4d[%4d] %4s %3s %1s %3d %8.3f %8.3f %8.3f %5.2f %6.2f - %-3d "
                         "%-10s %-10s",
                         model.modelNumber, a.recordName.c_str(), a.serial, a.serial2, a.atomName.c_str(),
-                        a.resName.c_str(), a.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2], a.occRead,
-                        a.bRead, model.modelNumber, a.atomType.c_str(), a.atomClass.c_str());
+                        a.resName.c_str(), a.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2], a.occRead, a.bRead,
+                        model.modelNumber, a.atomType.c_str(), a.atomClass.c_str());
             // The core-domain, order-parameter and expanded-core marks, by their range keys cor, dao, exp.
             std::printf(" (%c,%c,%c)", yesNo(a.inDomain), yesNo(a.inDaop), yesNo(a.inCoreSelection));
             std::printf(" %7.3f %7.3f", a.u2, a.u2Crit);
@@ -159,7 +159,8 @@ void listQuality(bool bad, const std::string& w3) {
         case Quality::Models:
             for (int m : models)
                 if ((MODELS[m].badModel != 0) == bad)
-                    std::printf(bad ? "\n   SHOW: Model %3d is a *BAD* model" : "\n   SHOW: Model %3d is a *GOOD* model",
+                    std::printf(bad ? "\n   SHOW: Model %3d is a *BAD* model"
+                                    : "\n   SHOW: Model %3d is a *GOOD* model",
                                 m);
             break;
         case Quality::Residues:
@@ -234,8 +235,7 @@ void recomputeAngles(const std::vector<int>& models, int first, int last, bool s
 // One angle of every residue where it is defined: omega, phi, psi and chi1
 // from the screen, chi2 to chi5 recomputed.
 void listOneAngle(int k, const std::string& w3) {
-    if (k <= 3)
-        check_planar_sc("show");
+    if (k <= 3) check_planar_sc("show");
     else
         recomputeAngles(modelsHeld(), k, k, false);
     const char* label = k == 3 ? "CHI" : kAngleNames[k];
@@ -257,8 +257,7 @@ void listAllAngles(const std::string& w3) {
         std::printf("\n   SHOW(): Mod %3d [%s %s%4d]", m, r.chain.c_str(), r.resName.c_str(), r.resNum);
         for (int k = 0; k < 8; ++k) {
             const float value = angleField(r, k);
-            if (defined(value))
-                std::printf("  %s: %7.2f", kAngleNames[k], value);
+            if (defined(value)) std::printf("  %s: %7.2f", kAngleNames[k], value);
             else if (k < 3)
                 std::printf("  %s:        ", kAngleNames[k]);
         }

@@ -42,9 +42,7 @@ bool isBlankLine(std::string_view line) {
 }
 
 // Column c (1-based) of a line, a blank past its end.
-char columnChar(std::string_view line, int c) {
-    return static_cast<size_t>(c) <= line.size() ? line[c - 1] : ' ';
-}
+char columnChar(std::string_view line, int c) { return static_cast<size_t>(c) <= line.size() ? line[c - 1] : ' '; }
 
 // Columns first..last, blank-filled past the end of the line.
 template <size_t N>
@@ -207,7 +205,8 @@ void putNumber5(char* text, int column, int value) {
 void keepAtomText(std::vector<std::string>& lines, size_t index, const char* text, size_t length) {
     if (lines.size() < index) lines.resize(index);
     if (lines.size() == index) lines.emplace_back(text, length);
-    else lines[index].assign(text, length);
+    else
+        lines[index].assign(text, length);
 }
 
 // What one model of the file takes of the tables, counted in the first
@@ -221,7 +220,7 @@ public:
         FixedStr<5> resName;
         paddedColumns(line, 18, 20, resName);
         if (linker(resName.c_str()) || resName == "ORI") return;
-        if (atoms_ >= MAXATOMS) atomsOver_ = true;   // one more after the table is full
+        if (atoms_ >= MAXATOMS) atomsOver_ = true;  // one more after the table is full
         const char id = chainOf(line, segmentOf(line))[0];
         if (first_ || (!linkerMet_ && chainIds_.find(id) == std::string::npos)) {
             chainIds_ += id;
@@ -297,9 +296,9 @@ struct Scan {
     int errors = 0;
     int blankLines = 0;
     int maxAtomLines = 0;
-    std::vector<Coordinates> coordinates;   // of every ATOM/HETATM line, in file order
+    std::vector<Coordinates> coordinates;  // of every ATOM/HETATM line, in file order
     std::vector<std::string> header;
-    std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);   // 1-based, as infodisu
+    std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);  // 1-based, as infodisu
     bool hasSSBOND = false, disulfidesWarned = false;
 };
 
@@ -307,8 +306,7 @@ enum class Mode { All, One, Range };
 
 class PdbReader {
 public:
-    PdbReader(std::FILE* in, const char* choice)
-        : in_(in), askUser_(!(choice && StartsWithNoCase(choice, "al"))) {}
+    PdbReader(std::FILE* in, const char* choice) : in_(in), askUser_(!(choice && StartsWithNoCase(choice, "al"))) {}
     bool run();
     bool readFile();
 
@@ -357,7 +355,7 @@ private:
 
     // Per model.
     ModelBuilder builder_;
-    ModelBuilder::Overflow overflow_ = ModelBuilder::FITS;   // the table the model outgrew
+    ModelBuilder::Overflow overflow_ = ModelBuilder::FITS;  // the table the model outgrew
     int modelFirstResNum_ = 0;
     bool remarksWarned_ = false;
     int remarkCount_ = 0;
@@ -422,8 +420,8 @@ bool PdbReader::scan(Scan& s) {
     if (s.blankLines > 0)
         std::printf("  > %s ** Note: %d blank line(s) skipped in file `%s'\n", kTag, s.blankLines, NoF_crd.c_str());
     if (s.errors > 0) {
-        std::printf("  > %s ** File `%s' not read: %d line(s) in error; the models in memory stay as they were\n",
-                    kTag, NoF_crd.c_str(), s.errors);
+        std::printf("  > %s ** File `%s' not read: %d line(s) in error; the models in memory stay as they were\n", kTag,
+                    NoF_crd.c_str(), s.errors);
         MarkCommandFailed();
         return false;
     }
@@ -765,7 +763,7 @@ bool PdbReader::atomLine(std::string_view line) {
     // Every ATOM/HETATM line the scan saw comes here in the same order.
     const Coordinates xyz = coordinates_[atomLinesRead_++];
     char altLoc = columnChar(line, 17);
-    std::string alt;   // the line with its alternate location blanked, when it has one
+    std::string alt;  // the line with its alternate location blanked, when it has one
     if (altLoc == 'A') {
         alt.assign(line);
         alt[16] = ' ';
@@ -825,8 +823,8 @@ bool PdbReader::atomLine(std::string_view line) {
     atom.occRead = atom.occupancy = atom.occKept = static_cast<float>(LeadingDouble(Columns(line, 55, 60)));
     atom.bRead = static_cast<float>(LeadingDouble(Columns(line, 61, 67)));
     // Columns 61-66 read alike unless column 67 carries on the number.
-    atom.bFactor = atom.bKept =
-        columnChar(line, 67) == ' ' ? atom.bRead : static_cast<float>(LeadingDouble(Columns(line, 61, 66)));
+    atom.bFactor = atom.bKept = columnChar(line, 67) == ' ' ? atom.bRead
+                                                            : static_cast<float>(LeadingDouble(Columns(line, 61, 66)));
 
     // DISMAN pseudo-atoms and lone pairs are counted and dropped: the next
     // atom takes their place.
@@ -900,8 +898,7 @@ void PdbReader::closeSingleOrRange() {
         IsMonomer = 1;
     }
     if (builder_.linked()) printCyanaDimer();
-    if (Xmer || builder_.linked())
-        std::printf("  > %s  *** x-mer, %d [%d] chains \n", kTag, Nchains, CurrChain);
+    if (Xmer || builder_.linked()) std::printf("  > %s  *** x-mer, %d [%d] chains \n", kTag, Nchains, CurrChain);
     else
         std::printf("  > %s  *** monomer, %d [%d] chains *** \n", kTag, Nchains, CurrChain);
 }
@@ -936,8 +933,8 @@ void warnIfSequenceDiffers(int held) {
     if (held < 1 || total_models <= held || static_cast<size_t>(held + 1) >= MODELS.size()) return;
     const ModelRecord& kept = MODELS[1];
     const ModelRecord& added = MODELS[held + 1];
-    const int common = std::min({kept.nres, added.nres, static_cast<int>(kept.DIH.size()) - 1,
-                                 static_cast<int>(added.DIH.size()) - 1});
+    const int common = std::min(
+        {kept.nres, added.nres, static_cast<int>(kept.DIH.size()) - 1, static_cast<int>(added.DIH.size()) - 1});
     int r = 1;
     while (r <= common && std::strcmp(kept.DIH[r].resName.c_str(), added.DIH[r].resName.c_str()) == 0 &&
            kept.DIH[r].resNum == added.DIH[r].resNum)
@@ -983,7 +980,8 @@ bool PdbReader::readFile() {
         if (k > 1 && cursor.atEnd()) break;
         if (!readModel(cursor)) return overflow_ != ModelBuilder::FITS ? refuseOverflow(before) : refuseNoSlot(before);
         bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
-        if (lastOfChoice) printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
+        if (lastOfChoice)
+            printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();
         if (lastOfChoice) {
             closeSingleOrRange();
@@ -1022,8 +1020,8 @@ int IsTrueDimer(int model) {
             if (trace)
                 std::printf("\n  > ReadCoordsPdb - IsTrueDimer() - detecting dimer: comparing  %2d  %s %3d %3s with "
                             "%2d  %s %3d %3s -- %2d",
-                            model, ra.chain.c_str(), ra.resNum, ra.resName.c_str(), model, rb.chain.c_str(),
-                            rb.resNum, rb.resName.c_str(), k);
+                            model, ra.chain.c_str(), ra.resNum, ra.resName.c_str(), model, rb.chain.c_str(), rb.resNum,
+                            rb.resName.c_str(), k);
             if (ra.resName != rb.resName) return finish(-1);
             ++k;
             ++a;

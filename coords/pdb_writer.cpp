@@ -107,8 +107,7 @@ private:
     };
 
     int front(const ModelRecord& m, Group& group, int lo) {
-        while (group.cursor < group.end &&
-               (atoms_[group.cursor].atom < lo || m.PDB[atoms_[group.cursor].atom].written))
+        while (group.cursor < group.end && (atoms_[group.cursor].atom < lo || m.PDB[atoms_[group.cursor].atom].written))
             ++group.cursor;
         return group.cursor < group.end ? atoms_[group.cursor].atom : 0;
     }
@@ -142,7 +141,7 @@ private:
     bool rasmol_;
     ModelRecord& m_;
     FixedStr<2> currentChain_;
-    std::vector<int> rank_;   // by atom: the first rule that takes it, -1 for none
+    std::vector<int> rank_;  // by atom: the first rule that takes it, -1 for none
     RankedAtoms byRule_, metals_, inOrder_;
     std::vector<std::string> metalLines_;
     PrintedAtom last_;
@@ -175,8 +174,8 @@ void ModelWriter::titleBlock() {
         std::fputs(bar, out_);
     } else {
         std::fprintf(out_, "REMARK   Quillon --  \n");
-        std::fprintf(out_, "REMARK   Quillon --   PDB COORDINATES FOR %s, MODEL/S %d  %s  \n", name.c_str(),
-                     key_model, name.c_str());
+        std::fprintf(out_, "REMARK   Quillon --   PDB COORDINATES FOR %s, MODEL/S %d  %s  \n", name.c_str(), key_model,
+                     name.c_str());
         std::fprintf(out_, "REMARK   Quillon --  \n");
     }
     temporalcount = 0;
@@ -318,10 +317,9 @@ void ModelWriter::collectMetal(int j) {
     PDBRecord& a = m_.PDB[j];
     a.written = 1;
     char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
-    metalLines_.push_back(Formatted("%-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ",
-                                    a.atomName.c_str(), resName, a.chain.c_str(), a.resNum + 200, a.xyz[0],
-                                    a.xyz[1], a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(),
-                                    a.element.c_str()));
+    metalLines_.push_back(Formatted("%-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ", a.atomName.c_str(),
+                                    resName, a.chain.c_str(), a.resNum + 200, a.xyz[0], a.xyz[1], a.xyz[2], a.occupancy,
+                                    a.bFactor, a.segId.c_str(), a.element.c_str()));
 }
 
 // The rules that take an atom for a slot, in the order they are tried: the

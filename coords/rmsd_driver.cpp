@@ -52,8 +52,8 @@ bool beginsWithDigit(const std::string& w) { return !w.empty() && std::isdigit(s
 
 // What one coordinate-based call measures.
 struct Measure {
-    std::string atomClass;   // "backbone", "backO", "backCB", "heavy", "all" or "selected"
-    std::string reference;   // "average..." or a model number as text
+    std::string atomClass;  // "backbone", "backO", "backCB", "heavy", "all" or "selected"
+    std::string reference;  // "average..." or a model number as text
     bool selectedMode = false;
     bool twoPasses = false;  // best: backbone, then heavy atoms
     bool familyHeader = false;
@@ -73,7 +73,7 @@ std::string normalisedClass(const std::string& word) {
 int resolveReference(const Measure& m) {
     if (StartsWithNoCase(m.reference, "av")) {
         const bool built = StartsWithNoCase(m.atomClass, "se") ? do_average_selected("selected")
-                                                                : do_average_coords(m.atomClass.c_str()) != 0;
+                                                               : do_average_coords(m.atomClass.c_str()) != 0;
         if (!built) return -1;
         return AverageModel;
     }
@@ -183,19 +183,20 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
     for (int k : models) {
         storeInTable(words, k, rmsd[k]);
         if (!report) continue;
-        out.both(lineStart + ranges +
-                 Formatted(rmsd[k] == s.smallest ? "for model %2d is: %.3f (*)\n" : "for model %2d is: %.3f\n", k,
-                           rmsd[k]));
+        out.both(
+            lineStart + ranges +
+            Formatted(rmsd[k] == s.smallest ? "for model %2d is: %.3f (*)\n" : "for model %2d is: %.3f\n", k, rmsd[k]));
     }
     if (!report) {
         std::printf("    [RMSD: %.2f to %.2f]", s.smallest, s.largest);
         return true;
     }
-    const std::string head =
-        Formatted(" >\n > Kabsch RMSD statistics for %d structures: \n", static_cast<int>(models.size())) +
-        (reference == AverageModel ? std::string(" > Mean RMSD using as refer. str. `average' for res.")
-                                   : Formatted(" > Mean RMSD using reference struct. %d for res.", reference)) +
-        rangeText(false);
+    const std::string head = Formatted(" >\n > Kabsch RMSD statistics for %d structures: \n",
+                                       static_cast<int>(models.size())) +
+                             (reference == AverageModel
+                                  ? std::string(" > Mean RMSD using as refer. str. `average' for res.")
+                                  : Formatted(" > Mean RMSD using reference struct. %d for res.", reference)) +
+                             rangeText(false);
     std::printf("\n%s is: %.3f, StdDev: %.3f\n", head.c_str(), s.mean, s.sd);
     std::printf(" > Range of RMSD values to reference struct. is %.3f to %.3f\n", s.smallest, s.largest);
     if (out.report) {
@@ -278,8 +279,10 @@ bool bestMode(const std::vector<std::string>& words, bool report) {
         m.reportName = kBestReport;
     } else {
         if (StartsWith(w3, "ba")) m.atomClass = "backbone";
-        else if (StartsWith(w3, "he")) m.atomClass = "heavy";
-        else if (StartsWith(w3, "al")) m.atomClass = "all";
+        else if (StartsWith(w3, "he"))
+            m.atomClass = "heavy";
+        else if (StartsWith(w3, "al"))
+            m.atomClass = "all";
         else {
             std::printf("  > RMSD : Not a valid option for best, assuming backbone");
             m.atomClass = "backbone";
@@ -293,8 +296,8 @@ bool bestMode(const std::vector<std::string>& words, bool report) {
 // angles computed; false when no average could be built.
 bool dihedralReference(std::FILE* scratch, int entryModel) {
     std::string answer;
-    if (!ask(Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ", total_models).c_str(),
-             answer, false))
+    if (!ask(Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ", total_models).c_str(), answer,
+             false))
         return false;
     do_lower_case(answer);
     if (StartsWith(answer, "ave")) {
@@ -325,7 +328,8 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
 
 bool dihedralMode(std::string dihedralClass) {
     if (StartsWith(dihedralClass, "al")) dihedralClass = "all up to chi1";
-    else if (StartsWith(dihedralClass, "ba")) dihedralClass = "backbone";
+    else if (StartsWith(dihedralClass, "ba"))
+        dihedralClass = "backbone";
     ReplaceHistoryLine("rmsd_dihedrals " + dihedralClass);
     OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::ReplaceNoLink);
     if (!scratch) {

@@ -233,18 +233,16 @@ void removeByEnergy(bool bad) {
     if (!settleCutoff(ENERGY_CUTOFF, "  > DELETE_MDL: Energy cutoff : ?_ ")) return;
     std::printf("  > DELETE_MDL: Using ENERGY_CUTOFF of %.3f\n", ENERGY_CUTOFF);
     const float cutoff = ENERGY_CUTOFF;
-    removeFromLast([bad, cutoff](const ModelRecord& model) {
-        return bad ? model.energy > cutoff : model.energy < cutoff;
-    });
+    removeFromLast(
+        [bad, cutoff](const ModelRecord& model) { return bad ? model.energy > cutoff : model.energy < cutoff; });
 }
 
 void removeByRmsd(bool bad) {
     if (!settleCutoff(RMSD_MODEL_CUTOFF, "  > DELETE_MDL: Rmsd  cutoff : ?_ ")) return;
     std::printf("  > DELETE_MDL: Using RMSD_MODEL_CUTOFF of %.2f\n", RMSD_MODEL_CUTOFF);
     const float cutoff = RMSD_MODEL_CUTOFF;
-    removeFromLast([bad, cutoff](const ModelRecord& model) {
-        return bad ? model.modelRmsd > cutoff : model.modelRmsd <= cutoff;
-    });
+    removeFromLast(
+        [bad, cutoff](const ModelRecord& model) { return bad ? model.modelRmsd > cutoff : model.modelRmsd <= cutoff; });
 }
 
 // The marks of the screen: the bad-model mark, or the Ramachandran or
@@ -267,15 +265,13 @@ void removeByMarks(bool bad, const std::string& criterion) {
 
 std::string deleteByCriterion(std::string& word, const std::string& criterion) {
     const bool bad = StartsWithNoCase(word, "ba");
-    if (StartsWithNoCase(criterion, "ra"))
-        ReplaceHistoryLine("delete bad ramachandran models ");
+    if (StartsWithNoCase(criterion, "ra")) ReplaceHistoryLine("delete bad ramachandran models ");
     else if (StartsWithNoCase(criterion, "ch"))
         ReplaceHistoryLine("delete bad chiral models ");
     else
         ReplaceHistoryLine(bad ? "delete bad models " : "delete good models ");
 
-    if (StartsWithNoCase(criterion, "de"))
-        removeByDetU(bad);
+    if (StartsWithNoCase(criterion, "de")) removeByDetU(bad);
     else if (StartsWithNoCase(criterion, "en"))
         removeByEnergy(bad);
     else if (StartsWithNoCase(criterion, "rm"))

@@ -126,7 +126,8 @@ bool SequenceReader::readLines() {
         for (char& c : line)
             if (c == '\t' || c == '\r') c = ' ';
         if (oneLetterMode_) oneLetterLine(line);
-        else threeLetterLine(line);
+        else
+            threeLetterLine(line);
     }
     return !full_;
 }

@@ -68,7 +68,9 @@ struct Vec3 {
     float x, y, z;
 };
 
-Vec3 minus(const PDBRecord& a, const PDBRecord& b) { return {a.xyz[0] - b.xyz[0], a.xyz[1] - b.xyz[1], a.xyz[2] - b.xyz[2]}; }
+Vec3 minus(const PDBRecord& a, const PDBRecord& b) {
+    return {a.xyz[0] - b.xyz[0], a.xyz[1] - b.xyz[1], a.xyz[2] - b.xyz[2]};
+}
 Vec3 crossOf(const Vec3& u, const Vec3& v) {
     return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
 }
@@ -102,7 +104,7 @@ template <typename Group>
 struct Gathering {
     Group group;
     int f = 0, h = 0;
-    int firstAtom = 0;   // first atom stored for the open group
+    int firstAtom = 0;  // first atom stored for the open group
 
     void reset() {
         group = Group();
@@ -150,10 +152,10 @@ enum class IncompleteArgs { NumberName, NameNumberAtom, NumberNameAtom };
 enum class ErrorArgs { SerialNameResidue, SerialResidue, Serial };
 
 struct TextsOfVectors {
-    const char* v;      // X - S
-    const char* u;      // P - X
-    const char* a1;     // A1 - X
-    const char* a2;     // A2 - X
+    const char* v;   // X - S
+    const char* u;   // P - X
+    const char* a1;  // A1 - X
+    const char* a2;  // A2 - X
     const char* dot1;
     const char* dot2;
 };
@@ -162,17 +164,17 @@ struct TextsOfVectors {
 struct TripleKind {
     const char* heading;
     bool (*takesPart)(const PDBRecord&);
-    const char* pair;          // name class of the pair, see inNameClass
-    char notFourth;            // a pair atom's fourth column is not this ('\0': any)
+    const char* pair;  // name class of the pair, see inNameClass
+    char notFourth;    // a pair atom's fourth column is not this ('\0': any)
     std::vector<RoleName> roles;
-    int column;                // the name column that carries the choice
-    char positive, negative;   // its digit for a positive and a negative product
-    bool methylCarbons;        // the methyl protons follow the carbons
-    bool zeroPairIsError;      // both products 0: the error line, not silence
+    int column;               // the name column that carries the choice
+    char positive, negative;  // its digit for a positive and a negative product
+    bool methylCarbons;       // the methyl protons follow the carbons
+    bool zeroPairIsError;     // both products 0: the error line, not silence
     const char* thirdAtom;
     const char* incomplete;
     IncompleteArgs incompleteArgs;
-    const char* badCoordinates;   // null: no test
+    const char* badCoordinates;  // null: no test
     const char* sameSign;
     const char* error;
     ErrorArgs errorArgs;
@@ -202,9 +204,9 @@ bool roleOf(const TripleKind& kind, const PDBRecord& a, Role& role) {
 
 void warnIncomplete(const char* text, IncompleteArgs args, const PDBRecord& a, int atom) {
     switch (args) {
-    case IncompleteArgs::NumberName: warn_out(text, a.resNum, a.resName.c_str()); break;
-    case IncompleteArgs::NameNumberAtom: warn_out(text, a.resName.c_str(), a.resNum, atom); break;
-    case IncompleteArgs::NumberNameAtom: warn_out(text, a.resNum, a.resName.c_str(), atom); break;
+        case IncompleteArgs::NumberName: warn_out(text, a.resNum, a.resName.c_str()); break;
+        case IncompleteArgs::NameNumberAtom: warn_out(text, a.resName.c_str(), a.resNum, atom); break;
+        case IncompleteArgs::NumberNameAtom: warn_out(text, a.resNum, a.resName.c_str(), atom); break;
     }
 }
 
@@ -215,8 +217,8 @@ std::vector<TripleGroup> gatherTriples(const TripleKind& kind, ModelRecord& m) {
     walkAtoms(m, kind.takesPart, [&](int i, PDBRecord& a) {
         const int k = static_cast<int>(groups.size());
         Role role = ROLE_P;
-        const bool pairAtom =
-            inNameClass(a.atomName, kind.pair) && (!kind.notFourth || a.atomName[3] != kind.notFourth);
+        const bool pairAtom = inNameClass(a.atomName, kind.pair) &&
+                              (!kind.notFourth || a.atomName[3] != kind.notFourth);
         const bool testAtom = !pairAtom && roleOf(kind, a, role);
         bool stored = false;
         if (pairAtom && state.h == 2) {
@@ -257,8 +259,7 @@ void decideTriples(const TripleKind& kind, ModelRecord& m, std::vector<TripleGro
     for (size_t k = 0; k < groups.size(); ++k) {
         TripleGroup& g = groups[k];
         const PDBRecord &a1 = m.PDB[g.a1], &a2 = m.PDB[g.a2], &p = m.PDB[g.p], &x = m.PDB[g.x], &s = m.PDB[g.s];
-        if (kind.badCoordinates &&
-            (atOrigin(a1) || atOrigin(a2) || atOrigin(p) || atOrigin(x) || atOrigin(s))) {
+        if (kind.badCoordinates && (atOrigin(a1) || atOrigin(a2) || atOrigin(p) || atOrigin(x) || atOrigin(s))) {
             warn_out(kind.badCoordinates, static_cast<int>(k));
             continue;
         }
@@ -281,11 +282,11 @@ void decideTriples(const TripleKind& kind, ModelRecord& m, std::vector<TripleGro
 
 void warnError(const TripleKind& kind, const PDBRecord& a, const TripleGroup& g) {
     switch (kind.errorArgs) {
-    case ErrorArgs::SerialNameResidue:
-        warn_out(kind.error, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum, g.d1, g.d2);
-        break;
-    case ErrorArgs::SerialResidue: warn_out(kind.error, a.serial, a.resName.c_str(), a.resNum, g.d1, g.d2); break;
-    case ErrorArgs::Serial: warn_out(kind.error, a.serial, g.d1, g.d2); break;
+        case ErrorArgs::SerialNameResidue:
+            warn_out(kind.error, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum, g.d1, g.d2);
+            break;
+        case ErrorArgs::SerialResidue: warn_out(kind.error, a.serial, a.resName.c_str(), a.resNum, g.d1, g.d2); break;
+        case ErrorArgs::Serial: warn_out(kind.error, a.serial, g.d1, g.d2); break;
     }
 }
 
@@ -347,136 +348,245 @@ bool arginine(const PDBRecord& a) { return residueIn(a, "ARG"); }
 
 const char* const kComplete = " All atoms for residue %d (%s) found, iteration %d";
 const char* const kCompleteNoBlank = "All atoms for residue %d (%s) found, iteration %d";
-const TextsOfVectors kBetaVectors = {"vgb = (%.3f,  %.3f, %.3f)",   "vba = (%.3f,  %.3f, %.3f)",
+const TextsOfVectors kBetaVectors = {"vgb = (%.3f,  %.3f, %.3f)",  "vba = (%.3f,  %.3f, %.3f)",
                                      "vbhb1 = (%.3f, %.3f, %.3f)", "vbhb2 = (%.3f, %.3f, %.3f)",
                                      "dotprod1[%d] = %.3f",        "dotprod2[%d] = %.3f"};
 
-const TripleKind kBeta = {
-    " General case of Two Beta Protons (HB's)", anyBetaResidue, "?HB", '\0',
-    {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " CG ", 4, nullptr}},
-    0, '2', '3', false, false,
-    "Third HB atom found, residue %d (%s) ignored",
-    "Wrong # of atoms found, HBs ignored, residue %d (%s)", IncompleteArgs::NumberName,
-    "Bad HB1, HB2, CA, CB or CG Atom coordinates, index %d",
-    "same signs of dot prods, residue %d with 2 HB's",
-    "error in HB of atom [%5d %4s %3s %3d], dot1=%.2f, dot2=%.2f", ErrorArgs::SerialNameResidue,
-    false, kComplete, kBetaVectors, "Assign correct names to the HB atoms", "Freeing memory", {}};
+const TripleKind kBeta = {" General case of Two Beta Protons (HB's)",
+                          anyBetaResidue,
+                          "?HB",
+                          '\0',
+                          {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " CG ", 4, nullptr}},
+                          0,
+                          '2',
+                          '3',
+                          false,
+                          false,
+                          "Third HB atom found, residue %d (%s) ignored",
+                          "Wrong # of atoms found, HBs ignored, residue %d (%s)",
+                          IncompleteArgs::NumberName,
+                          "Bad HB1, HB2, CA, CB or CG Atom coordinates, index %d",
+                          "same signs of dot prods, residue %d with 2 HB's",
+                          "error in HB of atom [%5d %4s %3s %3d], dot1=%.2f, dot2=%.2f",
+                          ErrorArgs::SerialNameResidue,
+                          false,
+                          kComplete,
+                          kBetaVectors,
+                          "Assign correct names to the HB atoms",
+                          "Freeing memory",
+                          {}};
 
 // Isoleucine's HG pair sits on CG1; its methyl protons (fourth column 2)
 // are not part of it. Methionine closes the test with SD.
-const TripleKind kGamma = {
-    " General case of Two Gamma Protons (HG's)", gammaResidue, "?HG", '2',
-    {{ROLE_P, " CB ", 4, nullptr}, {ROLE_X, " CG ", 4, nullptr}, {ROLE_X, " CG1", 4, "ILE"},
-     {ROLE_S, " SD ", 4, "MET"}, {ROLE_S, " CD1", 4, "PRO LYS ARG GLN GLU ILE"},
-     {ROLE_S, " CD ", 4, "PRO LYS ARG GLN GLU ILE"}},
-    0, '2', '3', false, false,
-    "Third HG atom found, residue %d (%s) ignored",
-    "Wrong # of atoms found, HGs ignored for (%s %d -- %d)", IncompleteArgs::NameNumberAtom,
-    "Bad HG1, HG2, CB, CG or CD Atom coordinates, index %d",
-    "same signs of dot prods, residue %3d with 2 HG's",
-    "error in HG of atom %6d [%s %3d], dot1=%.2f, dot2=%.2f", ErrorArgs::SerialResidue,
-    false, kComplete,
-    {"  vgb = (%.3f,  %.3f, %.3f)", "  vba = (%.3f,  %.3f, %.3f)", "vbhg1 = (%.3f, %.3f, %.3f)",
-     "vbhg2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
-    "Assign correct names to the HG atoms", "Freeing memory",
-    {"Freeing cb  ", "Freeing cg  ", "Freeing cd  ", "Freeing hg1 ", "Freeing hg2 ", "Freeing dotp", "Freeing idx "}};
+const TripleKind kGamma = {" General case of Two Gamma Protons (HG's)",
+                           gammaResidue,
+                           "?HG",
+                           '2',
+                           {{ROLE_P, " CB ", 4, nullptr},
+                            {ROLE_X, " CG ", 4, nullptr},
+                            {ROLE_X, " CG1", 4, "ILE"},
+                            {ROLE_S, " SD ", 4, "MET"},
+                            {ROLE_S, " CD1", 4, "PRO LYS ARG GLN GLU ILE"},
+                            {ROLE_S, " CD ", 4, "PRO LYS ARG GLN GLU ILE"}},
+                           0,
+                           '2',
+                           '3',
+                           false,
+                           false,
+                           "Third HG atom found, residue %d (%s) ignored",
+                           "Wrong # of atoms found, HGs ignored for (%s %d -- %d)",
+                           IncompleteArgs::NameNumberAtom,
+                           "Bad HG1, HG2, CB, CG or CD Atom coordinates, index %d",
+                           "same signs of dot prods, residue %3d with 2 HG's",
+                           "error in HG of atom %6d [%s %3d], dot1=%.2f, dot2=%.2f",
+                           ErrorArgs::SerialResidue,
+                           false,
+                           kComplete,
+                           {"  vgb = (%.3f,  %.3f, %.3f)", "  vba = (%.3f,  %.3f, %.3f)", "vbhg1 = (%.3f, %.3f, %.3f)",
+                            "vbhg2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
+                           "Assign correct names to the HG atoms",
+                           "Freeing memory",
+                           {"Freeing cb  ", "Freeing cg  ", "Freeing cd  ", "Freeing hg1 ", "Freeing hg2 ",
+                            "Freeing dotp", "Freeing idx "}};
 
-const TripleKind kDelta = {
-    " General case of Two Delta Protons (HD's)", deltaResidue, "?HD", '\0',
-    {{ROLE_P, " CG ", 4, nullptr}, {ROLE_X, " CD ", 4, nullptr}, {ROLE_S, " N  ", 4, "PRO"},
-     {ROLE_S, " NE ", 4, "ARG"}, {ROLE_S, " CE ", 4, "LYS"}},
-    0, '2', '3', false, false,
-    "Third HD atom found, residue %d (%s) ignored",
-    "Wrong # of atoms found, HDs ignored, residue %d (%s)", IncompleteArgs::NumberName,
-    "Bad HD1, HD2, CD, CG or CE Atom coordinates, index %d",
-    "same signs of dot prods, residue %d with 2 HD's",
-    "error in HD of atom %6d, dot1=%.2f, dot2=%.2f", ErrorArgs::Serial,
-    false, kComplete,
-    {"vgb = (%.3f,  %.3f, %.3f)", "vba = (%.3f,  %.3f, %.3f)", "vbhd1 = (%.3f, %.3f, %.3f)",
-     "vbhd2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
-    "Assign correct names to the HD atoms", "Freeing memory", {}};
+const TripleKind kDelta = {" General case of Two Delta Protons (HD's)",
+                           deltaResidue,
+                           "?HD",
+                           '\0',
+                           {{ROLE_P, " CG ", 4, nullptr},
+                            {ROLE_X, " CD ", 4, nullptr},
+                            {ROLE_S, " N  ", 4, "PRO"},
+                            {ROLE_S, " NE ", 4, "ARG"},
+                            {ROLE_S, " CE ", 4, "LYS"}},
+                           0,
+                           '2',
+                           '3',
+                           false,
+                           false,
+                           "Third HD atom found, residue %d (%s) ignored",
+                           "Wrong # of atoms found, HDs ignored, residue %d (%s)",
+                           IncompleteArgs::NumberName,
+                           "Bad HD1, HD2, CD, CG or CE Atom coordinates, index %d",
+                           "same signs of dot prods, residue %d with 2 HD's",
+                           "error in HD of atom %6d, dot1=%.2f, dot2=%.2f",
+                           ErrorArgs::Serial,
+                           false,
+                           kComplete,
+                           {"vgb = (%.3f,  %.3f, %.3f)", "vba = (%.3f,  %.3f, %.3f)", "vbhd1 = (%.3f, %.3f, %.3f)",
+                            "vbhd2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
+                           "Assign correct names to the HD atoms",
+                           "Freeing memory",
+                           {}};
 
-const TripleKind kEpsilon = {
-    " General case of Two Epsilon Protons (HE's)", lysine, "?HE", '\0',
-    {{ROLE_P, " CD ", 4, nullptr}, {ROLE_X, " CE ", 4, nullptr}, {ROLE_S, " NZ ", 4, nullptr}},
-    0, '2', '3', false, false,
-    "Third HE atom found, residue %d (%s) ignored",
-    "Wrong # of atoms found, HEs ignored, residue %d (%s)", IncompleteArgs::NumberName,
-    "Bad HE1, HE2, CD, CE or NZ Atom coordinates, index %d",
-    "same signs of dot prods, residue %d with 2 HB's",
-    "error in HE of atom %6d, dot1=%.2f, dot2=%.2f", ErrorArgs::Serial,
-    false, kComplete, kBetaVectors, "Assign correct names to the HE atoms", "Freeing memory", {}};
+const TripleKind kEpsilon = {" General case of Two Epsilon Protons (HE's)",
+                             lysine,
+                             "?HE",
+                             '\0',
+                             {{ROLE_P, " CD ", 4, nullptr}, {ROLE_X, " CE ", 4, nullptr}, {ROLE_S, " NZ ", 4, nullptr}},
+                             0,
+                             '2',
+                             '3',
+                             false,
+                             false,
+                             "Third HE atom found, residue %d (%s) ignored",
+                             "Wrong # of atoms found, HEs ignored, residue %d (%s)",
+                             IncompleteArgs::NumberName,
+                             "Bad HE1, HE2, CD, CE or NZ Atom coordinates, index %d",
+                             "same signs of dot prods, residue %d with 2 HB's",
+                             "error in HE of atom %6d, dot1=%.2f, dot2=%.2f",
+                             ErrorArgs::Serial,
+                             false,
+                             kComplete,
+                             kBetaVectors,
+                             "Assign correct names to the HE atoms",
+                             "Freeing memory",
+                             {}};
 
-const TripleKind kCysteine = {
-    " Two Beta Protons (HB's) of Cystine", cysteine, "?HB", '\0',
-    {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " SG", 3, nullptr}},
-    0, '2', '3', false, false,
-    "Third HB atom found, residue %d (%s) ignored",
-    "wrong # of atoms found, HBs ignored, residue %d (%s)", IncompleteArgs::NumberName,
-    "Bad HB1, HB2, CA, CB or SG Atom coordinates, index %d",
-    "same signs of dot prods, residue %d with 2 HB's",
-    "error in HB of atom %6d, dot1=%.2f, dot2=%.2f", ErrorArgs::Serial,
-    false, kComplete,
-    {"vgb = (%.3f, %.3f, %.3f)", "vba = (%.3f,  %.3f, %.3f)", "vbhb1 = (%.3f,  %.3f,  %.3f)",
-     "vbhb2 = (%.3f, %.3f,  %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
-    "Assign correct names to the HB atoms", "Freeing memory", {}};
+const TripleKind kCysteine = {" Two Beta Protons (HB's) of Cystine",
+                              cysteine,
+                              "?HB",
+                              '\0',
+                              {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " SG", 3, nullptr}},
+                              0,
+                              '2',
+                              '3',
+                              false,
+                              false,
+                              "Third HB atom found, residue %d (%s) ignored",
+                              "wrong # of atoms found, HBs ignored, residue %d (%s)",
+                              IncompleteArgs::NumberName,
+                              "Bad HB1, HB2, CA, CB or SG Atom coordinates, index %d",
+                              "same signs of dot prods, residue %d with 2 HB's",
+                              "error in HB of atom %6d, dot1=%.2f, dot2=%.2f",
+                              ErrorArgs::Serial,
+                              false,
+                              kComplete,
+                              {"vgb = (%.3f, %.3f, %.3f)", "vba = (%.3f,  %.3f, %.3f)", "vbhb1 = (%.3f,  %.3f,  %.3f)",
+                               "vbhb2 = (%.3f, %.3f,  %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
+                              "Assign correct names to the HB atoms",
+                              "Freeing memory",
+                              {}};
 
-const TripleKind kSerine = {
-    " Two Beta Protons (HB's) of Serine", serine, "?HB", '\0',
-    {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " OG", 3, nullptr}},
-    0, '2', '3', false, false,
-    "Third HB atom found, residue %d (%s) ignored",
-    "wrong # of atoms found, HBs ignored, residue %d (%s)", IncompleteArgs::NumberName,
-    "Bad HB1, HB2, CA, CB or OG Atom coordinates, index %d",
-    "same signs of dot prods, residue %d with 2 HB's",
-    "error in HB of atom %6d, dot1=%.2f, dot2=%.2f", ErrorArgs::Serial,
-    false, kComplete,
-    {"vgb = (%.3f,  %.3f, %.3f)", "vba = (%.3f,  %.3f, %.3f)", "vbhb1 = (%.3f, %.3f, %.3f)",
-     "vbhb2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] - %.3f"},
-    "Assign correct names to the HB atoms", "Freeing memory", {}};
+const TripleKind kSerine = {" Two Beta Protons (HB's) of Serine",
+                            serine,
+                            "?HB",
+                            '\0',
+                            {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " OG", 3, nullptr}},
+                            0,
+                            '2',
+                            '3',
+                            false,
+                            false,
+                            "Third HB atom found, residue %d (%s) ignored",
+                            "wrong # of atoms found, HBs ignored, residue %d (%s)",
+                            IncompleteArgs::NumberName,
+                            "Bad HB1, HB2, CA, CB or OG Atom coordinates, index %d",
+                            "same signs of dot prods, residue %d with 2 HB's",
+                            "error in HB of atom %6d, dot1=%.2f, dot2=%.2f",
+                            ErrorArgs::Serial,
+                            false,
+                            kComplete,
+                            {"vgb = (%.3f,  %.3f, %.3f)", "vba = (%.3f,  %.3f, %.3f)", "vbhb1 = (%.3f, %.3f, %.3f)",
+                             "vbhb2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] - %.3f"},
+                            "Assign correct names to the HB atoms",
+                            "Freeing memory",
+                            {}};
 
 // Glycine names the other way round: the positive product takes "3".
-const TripleKind kGlycine = {
-    " The Glycine Protons (2 HA's)", glycine, "?HA", '\0',
-    {{ROLE_P, " C ", 3, nullptr}, {ROLE_X, " CA ", 4, nullptr}, {ROLE_S, " N ", 3, nullptr}},
-    0, '3', '2', false, true,
-    "Third HA atom found, residue %d (%s) ignored",
-    "Atoms missing from residue %3d (%s), iteration %d", IncompleteArgs::NumberNameAtom,
-    nullptr,
-    "same signs of dot prods, residue %d GLY with 2 HA's",
-    "error in HA of atom %6d of GLY, dot1=%.2f, dot2=%.2f", ErrorArgs::Serial,
-    true, kCompleteNoBlank,
-    {"vna = (%.3f, %.3f, %.3f)", "vac = (%.3f, %.3f, %.3f}", "vaha1 = (%.3f, %.3f, %.3f)",
-     "vaha2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
-    "Assign correct names to the HA atoms", "Freeing memory", {}};
+const TripleKind kGlycine = {" The Glycine Protons (2 HA's)",
+                             glycine,
+                             "?HA",
+                             '\0',
+                             {{ROLE_P, " C ", 3, nullptr}, {ROLE_X, " CA ", 4, nullptr}, {ROLE_S, " N ", 3, nullptr}},
+                             0,
+                             '3',
+                             '2',
+                             false,
+                             true,
+                             "Third HA atom found, residue %d (%s) ignored",
+                             "Atoms missing from residue %3d (%s), iteration %d",
+                             IncompleteArgs::NumberNameAtom,
+                             nullptr,
+                             "same signs of dot prods, residue %d GLY with 2 HA's",
+                             "error in HA of atom %6d of GLY, dot1=%.2f, dot2=%.2f",
+                             ErrorArgs::Serial,
+                             true,
+                             kCompleteNoBlank,
+                             {"vna = (%.3f, %.3f, %.3f)", "vac = (%.3f, %.3f, %.3f}", "vaha1 = (%.3f, %.3f, %.3f)",
+                              "vaha2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] = %.3f", "dotprod2[%d] = %.3f"},
+                             "Assign correct names to the HA atoms",
+                             "Freeing memory",
+                             {}};
 
-const TripleKind kLeucine = {
-    " The Leucine Carbons (2 CD's)", leucine, " CD", '\0',
-    {{ROLE_P, " CB ", 4, nullptr}, {ROLE_X, " CG ", 4, nullptr}, {ROLE_S, " HG ", 4, nullptr}},
-    3, '1', '2', true, true,
-    "Third CD atom found, residue %d (%s) ignored",
-    "Atoms missing from residue %3d (%s), iteration %d", IncompleteArgs::NumberNameAtom,
-    nullptr,
-    "same signs of dot prods, residue %d LEU with 2 CD's",
-    "error in CD atom %6d, dot1=%5.2f, dot2=%5.2f", ErrorArgs::Serial,
-    false, kCompleteNoBlank,
-    {"vhgg = (%.3f, %.3f, %.3f)", "vgb = (%.3f, %.3f, %.3f)", "vgd1 = (%.3f, %.3f, %.3f)",
-     "vgd2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] =  %.3f", "dotprod2[%d] =  %.3f"},
-    "Assign correct names to the CD atoms", "Freeing  memory", {}};
+const TripleKind kLeucine = {" The Leucine Carbons (2 CD's)",
+                             leucine,
+                             " CD",
+                             '\0',
+                             {{ROLE_P, " CB ", 4, nullptr}, {ROLE_X, " CG ", 4, nullptr}, {ROLE_S, " HG ", 4, nullptr}},
+                             3,
+                             '1',
+                             '2',
+                             true,
+                             true,
+                             "Third CD atom found, residue %d (%s) ignored",
+                             "Atoms missing from residue %3d (%s), iteration %d",
+                             IncompleteArgs::NumberNameAtom,
+                             nullptr,
+                             "same signs of dot prods, residue %d LEU with 2 CD's",
+                             "error in CD atom %6d, dot1=%5.2f, dot2=%5.2f",
+                             ErrorArgs::Serial,
+                             false,
+                             kCompleteNoBlank,
+                             {"vhgg = (%.3f, %.3f, %.3f)", "vgb = (%.3f, %.3f, %.3f)", "vgd1 = (%.3f, %.3f, %.3f)",
+                              "vgd2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] =  %.3f", "dotprod2[%d] =  %.3f"},
+                             "Assign correct names to the CD atoms",
+                             "Freeing  memory",
+                             {}};
 
-const TripleKind kValine = {
-    " The Valine Carbons (2 CG's)", valine, " CG", '\0',
-    {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " HB ", 4, nullptr}},
-    3, '1', '2', true, true,
-    "Third CG atom found, residue %d (%s) ignored",
-    "Atoms missing from residue %3d (%s), iteration %d", IncompleteArgs::NumberNameAtom,
-    nullptr,
-    "same signs of dot prods, residue %d VAL with 2 CD's",
-    "error in CG atom %6d, dot1=%5.2f, dot2=%5.2f", ErrorArgs::Serial,
-    false, kCompleteNoBlank,
-    {"vhgg = (%.3f, %.3f, %.3f)", "vgb = (%.3f, %.3f, %.3f)", "vcg1 = (%.3f, %.3f, %.3f)",
-     "vcg2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] =  %.3f", "dotprod2[%d] =  %.3f"},
-    "Assign correct names to the CG atoms", "Freeing  memory", {}};
+const TripleKind kValine = {" The Valine Carbons (2 CG's)",
+                            valine,
+                            " CG",
+                            '\0',
+                            {{ROLE_P, " CA ", 4, nullptr}, {ROLE_X, " CB ", 4, nullptr}, {ROLE_S, " HB ", 4, nullptr}},
+                            3,
+                            '1',
+                            '2',
+                            true,
+                            true,
+                            "Third CG atom found, residue %d (%s) ignored",
+                            "Atoms missing from residue %3d (%s), iteration %d",
+                            IncompleteArgs::NumberNameAtom,
+                            nullptr,
+                            "same signs of dot prods, residue %d VAL with 2 CD's",
+                            "error in CG atom %6d, dot1=%5.2f, dot2=%5.2f",
+                            ErrorArgs::Serial,
+                            false,
+                            kCompleteNoBlank,
+                            {"vhgg = (%.3f, %.3f, %.3f)", "vgb = (%.3f, %.3f, %.3f)", "vcg1 = (%.3f, %.3f, %.3f)",
+                             "vcg2 = (%.3f, %.3f, %.3f)", "dotprod1[%d] =  %.3f", "dotprod2[%d] =  %.3f"},
+                            "Assign correct names to the CG atoms",
+                            "Freeing  memory",
+                            {}};
 
 // ------------------------------------ pairs decided by their distances ---
 
@@ -485,8 +595,8 @@ const TripleKind kValine = {
 struct DistanceKind {
     const char* heading;
     bool (*takesPart)(const PDBRecord&);
-    const char* pair;     // name class, see inNameClass
-    char fourth;          // a proton's fourth column must be this ('\0': any)
+    const char* pair;  // name class, see inNameClass
+    char fourth;       // a proton's fourth column must be this ('\0': any)
     const char* reference;
     const char* incomplete;
     const char* badCoordinates;
@@ -575,26 +685,49 @@ void runDistance(const DistanceKind& kind, int model) {
     for (const char* text : kind.freeingMore) debug_out("%s", text);
 }
 
-const DistanceKind kAsparagine = {
-    " ASN side chain amides ", asparagine, "?HD", '\0', " OD1",
-    "Wrong # of atoms found, HBs ignored, residue %d (%s)", "Bad HD21, HD22 or OD1 coordinates, index %d",
-    "Assign correct names to the HD atoms", "error in HD's of atom %6d, dot1=%.2f, dot2=%.2f", {}};
+const DistanceKind kAsparagine = {" ASN side chain amides ",
+                                  asparagine,
+                                  "?HD",
+                                  '\0',
+                                  " OD1",
+                                  "Wrong # of atoms found, HBs ignored, residue %d (%s)",
+                                  "Bad HD21, HD22 or OD1 coordinates, index %d",
+                                  "Assign correct names to the HD atoms",
+                                  "error in HD's of atom %6d, dot1=%.2f, dot2=%.2f",
+                                  {}};
 
-const DistanceKind kGlutamine = {
-    " GLN side chain amides ", glutamine, "?HE", '\0', " OE1",
-    "Wrong # of atoms found, HEs ignored, residue %d (%s)", "Bad HE21, HE22 or OE1 coordinates, index %d",
-    "Assign correct names to the HB atoms", "error in HE's of atom %6d, dot1=%.2f, dot2=%.2f",
-    {"Freeing oe1 ", "Freeing he1 ", "Freeing he2 ", "Freeing d1  ", "Freeing d2  "}};
+const DistanceKind kGlutamine = {" GLN side chain amides ",
+                                 glutamine,
+                                 "?HE",
+                                 '\0',
+                                 " OE1",
+                                 "Wrong # of atoms found, HEs ignored, residue %d (%s)",
+                                 "Bad HE21, HE22 or OE1 coordinates, index %d",
+                                 "Assign correct names to the HB atoms",
+                                 "error in HE's of atom %6d, dot1=%.2f, dot2=%.2f",
+                                 {"Freeing oe1 ", "Freeing he1 ", "Freeing he2 ", "Freeing d1  ", "Freeing d2  "}};
 
-const DistanceKind kArginine1 = {
-    " ARG side chain amides, HH1's ", arginine, "?HH", '1', " NH2",
-    "Wrong # of atoms found, HH1s ignored, residue %d (%s)", "Bad HH11, HH12 or NH2 coordinates index %d",
-    "Assign correct names to the HH1 atoms", "error in HH1's of atom %6d, dot1=%.2f, dot2=%.2f", {}};
+const DistanceKind kArginine1 = {" ARG side chain amides, HH1's ",
+                                 arginine,
+                                 "?HH",
+                                 '1',
+                                 " NH2",
+                                 "Wrong # of atoms found, HH1s ignored, residue %d (%s)",
+                                 "Bad HH11, HH12 or NH2 coordinates index %d",
+                                 "Assign correct names to the HH1 atoms",
+                                 "error in HH1's of atom %6d, dot1=%.2f, dot2=%.2f",
+                                 {}};
 
-const DistanceKind kArginine2 = {
-    " ARG side chain amides, HH2's ", arginine, "?HH", '2', " NH1",
-    "Wrong # of atoms found, HEs ignored, residue %d (%s)", "Bad HH21, HH22 or NH1 coordinates index %d",
-    "Assign correct names to the HH1 atoms", "error in HH1's of atom %6d, dot1=%.2f, dot2=%.2f", {}};
+const DistanceKind kArginine2 = {" ARG side chain amides, HH2's ",
+                                 arginine,
+                                 "?HH",
+                                 '2',
+                                 " NH1",
+                                 "Wrong # of atoms found, HEs ignored, residue %d (%s)",
+                                 "Bad HH21, HH22 or NH1 coordinates index %d",
+                                 "Assign correct names to the HH1 atoms",
+                                 "error in HH1's of atom %6d, dot1=%.2f, dot2=%.2f",
+                                 {}};
 
 // ----------------------------------------------------------- ring flips ---
 
@@ -604,11 +737,12 @@ void fillRingAtom(PheTyrRing& ring, const PDBRecord& a, int i) {
         int columns;
         int PheTyrRing::*field;
     };
-    static const Slot kSlots[] = {
-        {" CA ", 4, &PheTyrRing::ca},   {" CB ", 4, &PheTyrRing::cb},   {" CG ", 4, &PheTyrRing::cg},
-        {" CD1 ", 5, &PheTyrRing::cd1}, {" CD2 ", 5, &PheTyrRing::cd2}, {" CE1 ", 5, &PheTyrRing::ce1},
-        {" CE2 ", 5, &PheTyrRing::ce2}, {" HD1 ", 5, &PheTyrRing::hd1}, {" HD2 ", 5, &PheTyrRing::hd2},
-        {" HE1 ", 5, &PheTyrRing::he1}, {" HE2 ", 5, &PheTyrRing::he2}};
+    static const Slot kSlots[] = {{" CA ", 4, &PheTyrRing::ca},   {" CB ", 4, &PheTyrRing::cb},
+                                  {" CG ", 4, &PheTyrRing::cg},   {" CD1 ", 5, &PheTyrRing::cd1},
+                                  {" CD2 ", 5, &PheTyrRing::cd2}, {" CE1 ", 5, &PheTyrRing::ce1},
+                                  {" CE2 ", 5, &PheTyrRing::ce2}, {" HD1 ", 5, &PheTyrRing::hd1},
+                                  {" HD2 ", 5, &PheTyrRing::hd2}, {" HE1 ", 5, &PheTyrRing::he1},
+                                  {" HE2 ", 5, &PheTyrRing::he2}};
     for (const Slot& s : kSlots) {
         if (!sameColumns(a.atomName, s.name, s.columns)) continue;
         ring.*s.field = i;
@@ -640,8 +774,8 @@ bool completeRing(const PheTyrRing& r) {
 bool flipRing(PheTyrRing& r) {
     key_model = r.model;
     if (!completeRing(r)) {
-        warn_out("ring of %s %s %d in model %d lacks atoms, not flipped", r.resName.c_str(), r.chain.c_str(),
-                 r.resNum, r.model);
+        warn_out("ring of %s %s %d in model %d lacks atoms, not flipped", r.resName.c_str(), r.chain.c_str(), r.resNum,
+                 r.model);
         return false;
     }
     if (!measureChi2(r)) return false;
@@ -658,7 +792,8 @@ bool flipRing(PheTyrRing& r) {
     }
     measureChi2(r);
     if (DEBUG == -1)
-        std::printf("  [chi2/3: %8.3f %8.3f] -- %4d %4d %s\n", r.chi2cd1, r.chi2cd2, r.cd1, r.cd2, flip ? "flipped" : "");
+        std::printf("  [chi2/3: %8.3f %8.3f] -- %4d %4d %s\n", r.chi2cd1, r.chi2cd2, r.cd1, r.cd2,
+                    flip ? "flipped" : "");
     return flip;
 }
 
@@ -686,27 +821,28 @@ using GroupRoutine = void (*)(int);
 
 // The routines of `fix stereo all`, in order; FixStereoAll runs all but the
 // last two (arginine).
-const GroupRoutine kEveryGroup[] = {do_c_leu,     do_c_val,     do_beta_protons, do_gamma_protons, do_delta_protons,
-                                    do_epsilon_protons, do_glycines, do_cystines, do_serines, do_asn_sc,
-                                    do_gln_sc,    do_arg_sc1,   do_arg_sc2};
+const GroupRoutine kEveryGroup[] = {do_c_leu,         do_c_val,           do_beta_protons, do_gamma_protons,
+                                    do_delta_protons, do_epsilon_protons, do_glycines,     do_cystines,
+                                    do_serines,       do_asn_sc,          do_gln_sc,       do_arg_sc1,
+                                    do_arg_sc2};
 constexpr size_t kArginineRoutines = 2;
 
 }  // namespace
 
 void FixStereoSelection(int model, int token) {
     switch (token) {
-    case TOKEN_BETA: do_beta_protons(model); break;
-    case TOKEN_GAMMA: do_gamma_protons(model); break;
-    case TOKEN_DELTA: do_delta_protons(model); break;
-    case TOKEN_EPSILON: do_epsilon_protons(model); break;
-    case TOKEN_CARBON:
-        do_c_leu(model);
-        do_c_val(model);
-        break;
-    case TOKEN_ALL:
-        for (GroupRoutine routine : kEveryGroup) routine(model);
-        break;
-    default: break;
+        case TOKEN_BETA: do_beta_protons(model); break;
+        case TOKEN_GAMMA: do_gamma_protons(model); break;
+        case TOKEN_DELTA: do_delta_protons(model); break;
+        case TOKEN_EPSILON: do_epsilon_protons(model); break;
+        case TOKEN_CARBON:
+            do_c_leu(model);
+            do_c_val(model);
+            break;
+        case TOKEN_ALL:
+            for (GroupRoutine routine : kEveryGroup) routine(model);
+            break;
+        default: break;
     }
 }
 
@@ -740,8 +876,7 @@ void FlipMethylProtons(int model, int carbon) {
         PDBRecord& a = m.PDB[i];
         if (a.chain[0] != ref.chain[0] || a.resName != ref.resName) continue;
         const AtomName old = a.atomName;
-        if (std::strstr(a.atomName.c_str(), one))
-            a.atomName[3] = two[2];
+        if (std::strstr(a.atomName.c_str(), one)) a.atomName[3] = two[2];
         else if (std::strstr(a.atomName.c_str(), two))
             a.atomName[3] = one[2];
         else

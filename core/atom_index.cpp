@@ -45,7 +45,7 @@ struct Grouping {
 
 struct ModelIndex {
     bool built = false;
-    uint64_t generation = 0;     // generation of the slot it was built for
+    uint64_t generation = 0;  // generation of the slot it was built for
     int natoms = -1, nres = -1;
     Grouping atomsByNumber, atomsByOrder, residuesByNumber;
 };
@@ -57,7 +57,9 @@ uint64_t changeCounter = 0;
 bool slotExists(int model) { return model >= 0 && static_cast<size_t>(model) < MODELS.size(); }
 
 int atomsHeld(const ModelRecord& m) { return std::max(0, std::min<int>(m.natoms, static_cast<int>(m.PDB.size()) - 1)); }
-int residuesHeld(const ModelRecord& m) { return std::max(0, std::min<int>(m.nres, static_cast<int>(m.DIH.size()) - 1)); }
+int residuesHeld(const ModelRecord& m) {
+    return std::max(0, std::min<int>(m.nres, static_cast<int>(m.DIH.size()) - 1));
+}
 
 ModelIndex& indexOf(int model) {
     if (indexes.size() <= static_cast<size_t>(model)) indexes.resize(model + 1);

@@ -27,7 +27,7 @@ double parseNumber(std::string_view text, size_t pos, size_t& end) {
     const char* const start = p;
     bool negative = false;
     if (p < last && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    uint64_t mantissa = 0;   // wraps harmlessly past 19 digits: those take strtod
+    uint64_t mantissa = 0;  // wraps harmlessly past 19 digits: those take strtod
     const char* digitsFrom = p;
     for (; p < last && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
     int digits = static_cast<int>(p - digitsFrom), scale = 0;

@@ -5,12 +5,12 @@
 // LAPACK (Fortran calling convention: every argument by address, the length
 // of each character argument passed after the others).
 extern "C" {
-void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau,
-             double* work, const int* lwork, int* info, size_t uploLength);
+void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau, double* work,
+             const int* lwork, int* info, size_t uploLength);
 void dorgtr_(const char* uplo, const int* n, double* a, const int* lda, const double* tau, double* work,
              const int* lwork, int* info, size_t uploLength);
-void dsteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work,
-             int* info, size_t compzLength);
+void dsteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
+             size_t compzLength);
 }
 
 namespace quillon {

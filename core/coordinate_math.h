@@ -42,15 +42,15 @@ double BondAngle(const Vec3& a, const Vec3& vertex, const Vec3& c);
 struct Dihedral {
     enum class Fault {
         None,
-        NoPlane,          // three atoms on one line: |u| |v| is 0
-        CosineAboveOne,   // rounding gave |u.v| / (|u| |v|) above 1
-        Sentinel,         // b1.v is exactly 999, a value the callers reserve
+        NoPlane,         // three atoms on one line: |u| |v| is 0
+        CosineAboveOne,  // rounding gave |u.v| / (|u| |v|) above 1
+        Sentinel,        // b1.v is exactly 999, a value the callers reserve
     };
     double radians = 0;
     Fault fault = Fault::None;
-    double dot = 0;           // u.v
-    double normProduct = 0;   // |u| |v|
-    double cosine = 0;        // dot / normProduct
+    double dot = 0;          // u.v
+    double normProduct = 0;  // |u| |v|
+    double cosine = 0;       // dot / normProduct
 };
 Dihedral DihedralAngle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
 
@@ -127,14 +127,14 @@ Matrix3 TransposeTimesSelf(const Matrix3& r);
 // from the eigenvectors of R^T R (LAPACK dsytrd, dorgtr, dsteqr).
 struct LeastSquaresRotation {
     enum class Outcome {
-        Rotation,     // U is a proper rotation
-        Degenerate,   // the matched atoms do not span three dimensions (or none)
-        Reflection,   // the best orthogonal fit is a mirror image (det U < 0)
+        Rotation,    // U is a proper rotation
+        Degenerate,  // the matched atoms do not span three dimensions (or none)
+        Reflection,  // the best orthogonal fit is a mirror image (det U < 0)
     };
     Outcome outcome = Outcome::Degenerate;
-    Matrix3 rotation{};                 // U, set unless Degenerate
-    std::array<double, 3> eigenvalues{};   // of R^T R, ascending
-    std::array<int, 3> lapackInfo{};    // INFO of the three LAPACK calls
+    Matrix3 rotation{};                   // U, set unless Degenerate
+    std::array<double, 3> eigenvalues{};  // of R^T R, ascending
+    std::array<int, 3> lapackInfo{};      // INFO of the three LAPACK calls
 };
 LeastSquaresRotation OptimalRotation(const Matrix3& correlation);
 

@@ -36,8 +36,7 @@ bool nameTaken(const std::string& name) {
 // A device or a FIFO is written as it is, never numbered.
 bool isSpecialFile(const std::string& name) {
     struct stat st;
-    return ::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
-           !S_ISDIR(st.st_mode);
+    return ::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 }  // namespace
 
@@ -77,8 +76,7 @@ int locate_file(const char* name) {
     }
     fpi = std::fopen(entrada.c_str(), "r");
     if (!fpi) {
-        std::printf("\n  > locate_file(): *Error* opening input file %s: %s\n", entrada.c_str(),
-                    std::strerror(errno));
+        std::printf("\n  > locate_file(): *Error* opening input file %s: %s\n", entrada.c_str(), std::strerror(errno));
         MarkCommandFailed();
         return 0;
     }

@@ -13,29 +13,41 @@ template <std::size_t N>
 class FixedStr {
 public:
     FixedStr() { buf_.fill('\0'); }
-    FixedStr(const char* s) { assign(s); }                   // NOLINT: implicit by design
-    FixedStr(const std::string& s) { assign(s.c_str()); }    // NOLINT
+    FixedStr(const char* s) { assign(s); }                 // NOLINT: implicit by design
+    FixedStr(const std::string& s) { assign(s.c_str()); }  // NOLINT
 
     // Bounded copy: at most N-1 characters, always terminated.
     void assign(const char* s) {
         buf_.fill('\0');
         if (!s) return;
         std::size_t n = 0;
-        while (n < N - 1 && s[n]) { buf_[n] = s[n]; ++n; }
+        while (n < N - 1 && s[n]) {
+            buf_[n] = s[n];
+            ++n;
+        }
     }
     void assign(const char* s, std::size_t len) {
         buf_.fill('\0');
         if (!s) return;
         std::size_t n = 0;
-        while (n < N - 1 && n < len && s[n]) { buf_[n] = s[n]; ++n; }
+        while (n < N - 1 && n < len && s[n]) {
+            buf_[n] = s[n];
+            ++n;
+        }
     }
-    FixedStr& operator=(const char* s) { assign(s); return *this; }
-    FixedStr& operator=(const std::string& s) { assign(s.c_str()); return *this; }
+    FixedStr& operator=(const char* s) {
+        assign(s);
+        return *this;
+    }
+    FixedStr& operator=(const std::string& s) {
+        assign(s.c_str());
+        return *this;
+    }
 
     void clear() { buf_.fill('\0'); }
     const char* c_str() const { return buf_.data(); }
     char* data() { return buf_.data(); }
-    operator const char*() const { return buf_.data(); }    // NOLINT: printf-friendly
+    operator const char*() const { return buf_.data(); }  // NOLINT: printf-friendly
     std::string str() const { return std::string(buf_.data()); }
     std::size_t size() const { return std::strlen(buf_.data()); }
     bool empty() const { return buf_[0] == '\0'; }

@@ -77,13 +77,13 @@ enum class WordMatch { Token, Prefix, PrefixAnyCase, Exact };
 
 // A word that picks its row for some uses.
 struct FormatWord {
-    unsigned uses = 0;           // FormatUse bits
+    unsigned uses = 0;  // FormatUse bits
     WordMatch match = WordMatch::Token;
-    int token = 0;               // Token: the token of the word
-    const char* text = "";       // the other matches: the text compared
-    const char* note = "";       // what the history line gets
-    int code = 0;                // the code the word gives, when not the row's
-    const char* unfit = nullptr; // a word that does not fit the use: its error number
+    int token = 0;                // Token: the token of the word
+    const char* text = "";        // the other matches: the text compared
+    const char* note = "";        // what the history line gets
+    int code = 0;                 // the code the word gives, when not the row's
+    const char* unfit = nullptr;  // a word that does not fit the use: its error number
 };
 
 // How the switch stores and reports the count a reader returns.
@@ -107,14 +107,14 @@ struct LibraryFields {
 
 struct Format {
     int code = 0;
-    const char* name = "";          // in "reading NAME files is not available yet"
+    const char* name = "";  // in "reading NAME files is not available yet"
     std::vector<FormatWord> words;
-    bool switchReads = false;       // the sides of the code that the switch reaches
+    bool switchReads = false;  // the sides of the code that the switch reaches
     bool switchWrites = false;
     const char* announcement = nullptr;  // printed before the switch reads
     const char* countMessage = nullptr;  // printf format taking the count
     CountRule count = CountRule::Nothing;
-    int namingCode = 0;             // the code its names are recorded under, 0: its own
+    int namingCode = 0;  // the code its names are recorded under, 0: its own
     LibraryFields library;
 };
 

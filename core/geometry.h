@@ -12,9 +12,9 @@ constexpr float kBadAtomNumber = -111.1f;
 constexpr float kBadDihedral = -6.2831855f;
 
 // Measures on atoms i, j, ... (1-based) of model key_model, current coordinates.
-float distance(int i, int j);                       // Angstrom
-float angulo(int i, int j, int k);                  // angle i-j-k at j, radians
-float dihang(int i, int j, int k, int l);           // radians, -pi..pi
+float distance(int i, int j);              // Angstrom
+float angulo(int i, int j, int k);         // angle i-j-k at j, radians
+float dihang(int i, int j, int k, int l);  // radians, -pi..pi
 // out = r(j) - r(i) in the given model; zero on failure.
 void Vector(int model, int i, int j, double out[3]);
 float AngleVect(const double a[3], const double b[3]);

@@ -47,7 +47,7 @@ GnuplotRun RunGnuplot(const std::string& script) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     char program[] = "gnuplot";
     char* argv[] = {program, const_cast<char*>(script.c_str()), nullptr};
-    std::fflush(nullptr);   // gnuplot's messages come after ours
+    std::fflush(nullptr);  // gnuplot's messages come after ours
     pid_t child = 0;
     const int error = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -13,8 +13,8 @@ namespace quillon {
 bool GnuplotQuoted(const std::string& name, std::string& quoted);
 
 struct GnuplotRun {
-    bool started = false;   // false: gnuplot could not be run (not installed)
-    int status = -1;        // exit status when it ran to its end, -1 otherwise
+    bool started = false;  // false: gnuplot could not be run (not installed)
+    int status = -1;       // exit status when it ran to its end, -1 otherwise
     bool succeeded() const { return started && status == 0; }
 };
 

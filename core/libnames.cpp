@@ -67,8 +67,7 @@ private:
         any_.clear();
         for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
             const std::string res = bareUpper(Lib[i].resName);
-            if (res == "ANY")
-                any_.push_back(static_cast<int>(i));
+            if (res == "ANY") any_.push_back(static_cast<int>(i));
             else
                 byResidue_[res].push_back(static_cast<int>(i));
         }
@@ -150,13 +149,15 @@ bool checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>&
         const AtomDesc& d = groups[g];
         if (!sequenceHasResidue(d.resOrder)) {
             r.active = 0;
-            r.annotation = side == 1 ? " --  atom1 do not match residue number" : " -- atom2 do not match residue number";
+            r.annotation = side == 1 ? " --  atom1 do not match residue number"
+                                     : " -- atom2 do not match residue number";
             NOEmatched = 0;
             flushBoth();
             return false;
         }
         if (findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields)) continue;
-        r.annotation = std::string(side == 1 ? " -- atom1 name not found in Lib " : " -- atom2 name not found in Lib ") +
+        r.annotation = std::string(side == 1 ? " -- atom1 name not found in Lib "
+                                             : " -- atom2 name not found in Lib ") +
                        d.atomName2.c_str();
         if (std::FILE* f = errors.get()) {
             std::fprintf(f, " CheckNOELibraryNames(): *** Error in Atom%d name in NOE", side);
@@ -189,9 +190,7 @@ const char* workingResidueName(int order) {
     return m.DIH[order].resName.c_str();
 }
 
-const char* sequenceResidueName(int order) {
-    return sequenceHasResidue(order) ? SeqRes[order].c_str() : nullptr;
-}
+const char* sequenceResidueName(int order) { return sequenceHasResidue(order) ? SeqRes[order].c_str() : nullptr; }
 
 void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameOf)(int)) {
     const int n = GroupsHeld(groups, declared);
@@ -331,13 +330,17 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
                 }
                 if (!found1)
                     reportRdcNameError(errors.get(),
-                                       " ChecRdckLibraryNames(): *** Error in Atom1 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
-                                       " CheckRdcLibraryNames(): *** Error in Atom1 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
+                                       " ChecRdckLibraryNames(): *** Error in Atom1 name in RDC #%4d  Atom: '%-4s'  "
+                                       "Res: %3s  ResNo: %3d \n",
+                                       " CheckRdcLibraryNames(): *** Error in Atom1 name in RDC #%4d  Atom: '%-4s'  "
+                                       "Res: %3s  ResNo: %3d \n",
                                        r, a);
                 if (!found2)
                     reportRdcNameError(errors.get(),
-                                       " CheckRdcLibraryNames(): *** Error in Atom2 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
-                                       " CheckRdcLibraryNames(): *** Error in Atom2 name in RDC #%4d  Atom: '%-4s'  Res: %3s  ResNo: %3d \n",
+                                       " CheckRdcLibraryNames(): *** Error in Atom2 name in RDC #%4d  Atom: '%-4s'  "
+                                       "Res: %3s  ResNo: %3d \n",
+                                       " CheckRdcLibraryNames(): *** Error in Atom2 name in RDC #%4d  Atom: '%-4s'  "
+                                       "Res: %3s  ResNo: %3d \n",
                                        r, b);
                 flushBoth();
             }
@@ -586,8 +589,8 @@ void SeeLibraryData(const char* residue, const char* kind) {
         if (!everyKind && strncasecmp(r.keyword.c_str(), kind, 3) != 0) return;
         std::printf(" -> %4d Res.: %5s %3s   %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s %-6s\n", r.number,
                     r.keyword.c_str(), r.resName.c_str(), r.disman.c_str(), r.diana.c_str(), r.dyana.c_str(),
-                    r.cyana.c_str(), r.congen.c_str(), r.xplor.c_str(), r.pdb.c_str(), r.ecepp.c_str(),
-                    r.iupac.c_str(), r.rosetta.c_str());
+                    r.cyana.c_str(), r.congen.c_str(), r.xplor.c_str(), r.pdb.c_str(), r.ecepp.c_str(), r.iupac.c_str(),
+                    r.rosetta.c_str());
     });
 }
 

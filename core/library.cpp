@@ -205,7 +205,8 @@ short GetResidueNames(std::FILE* in) {
         if (NUMaminos + 1 >= MAXAMINO) {
             std::fprintf(stderr, "\n **ERROR**  number of defined amino residues greater than allowed (currently %d)",
                          MAXAMINO);
-            std::fprintf(stderr, "\n **ERROR**  Please, increase MAXAMINO and recompile (or delete some unused from Aminos.Lib");
+            std::fprintf(
+                stderr, "\n **ERROR**  Please, increase MAXAMINO and recompile (or delete some unused from Aminos.Lib");
             std::fprintf(stderr, "\n  bye, bye now");
             std::fflush(stdout);
             std::exit(-1);
@@ -256,8 +257,7 @@ void GetKnownDistances(std::FILE* in) {
         r.textAbove = above;
         r.textBelow = below;
         char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
-        if (kind == 'I')
-            r.intra = 1;
+        if (kind == 'I') r.intra = 1;
         else if (kind == 'S')
             r.sequential = 1;
         else

@@ -10,16 +10,16 @@
 
 namespace quillon {
 
-extern std::vector<LibRecord> Lib;              // 1..MaxLib, then the end record
-extern std::vector<DihLibRecord> DihLib;        // 1..DihLibRecords, then the end record
+extern std::vector<LibRecord> Lib;        // 1..MaxLib, then the end record
+extern std::vector<DihLibRecord> DihLib;  // 1..DihLibRecords, then the end record
 extern int MaxLib, DihLibRecords;
 // Changes whenever the atom-name library is (re)loaded or forgotten, so that
 // tables derived from it know when to rebuild.
 extern int LibraryGeneration;
-extern std::vector<FixedStr<7>> PDBkeywords;    // 1-based
-extern std::vector<std::string> BMRBkeywords;   // 1-based
+extern std::vector<FixedStr<7>> PDBkeywords;   // 1-based
+extern std::vector<std::string> BMRBkeywords;  // 1-based
 extern int PDBrecords, BMRBrecords;
-extern std::vector<FixedStr<5>> thr_letter;     // 1-based residue names
+extern std::vector<FixedStr<5>> thr_letter;  // 1-based residue names
 extern std::vector<FixedStr<2>> one_letter;
 extern std::vector<FixedStr<40>> all_letter;
 extern short NUMaminos;

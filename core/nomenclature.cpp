@@ -44,14 +44,13 @@ std::string residueKey(const char* name) {
     return k;
 }
 
-
 // Tables derived from GenCons.Lib, rebuilt when the library changes, so that
 // per-atom and per-restraint lookups do not walk the library.
 struct LibraryTables {
     int generation = -1;
-    std::unordered_map<std::string, bool> residueKnown; // IsResidueName by residue name, as asked
-    std::unordered_map<std::string, int> atomByIupac;   // residue key + '|' + prepared IUPAC name
-    std::unordered_map<std::string, int> anyByIupac;    // records of residue ANY, by prepared name
+    std::unordered_map<std::string, bool> residueKnown;  // IsResidueName by residue name, as asked
+    std::unordered_map<std::string, int> atomByIupac;    // residue key + '|' + prepared IUPAC name
+    std::unordered_map<std::string, int> anyByIupac;     // records of residue ANY, by prepared name
 };
 
 LibraryTables& libraryTables() {
@@ -63,8 +62,9 @@ LibraryTables& libraryTables() {
         const LibRecord& rec = Lib[r];
         if (rec.keyword != "ATOM") continue;
         const std::string name = PrepareAtom(rec.iupac);
-        if (rec.resName.startsWithNoCase("ANY")) t.anyByIupac.emplace(name, r);   // the first record wins
-        else t.atomByIupac.emplace(residueKey(rec.resName) + '|' + name, r);
+        if (rec.resName.startsWithNoCase("ANY")) t.anyByIupac.emplace(name, r);  // the first record wins
+        else
+            t.atomByIupac.emplace(residueKey(rec.resName) + '|' + name, r);
     }
     return t;
 }
@@ -78,7 +78,7 @@ bool IsLibraryResidue(const char* name) {
     auto it = known.find(name);
     if (it != known.end()) return it->second;
     const bool answer = IsResidueName(name) != 0;
-    libraryTables().residueKnown[name] = answer;   // the call may have loaded the library
+    libraryTables().residueKnown[name] = answer;  // the call may have loaded the library
     return answer;
 }
 
@@ -104,8 +104,8 @@ void shiftLeftWhenFull(AtomName& n) {
 }
 
 void fillColumns(PDBRecord& a, const LibRecord& rec) {
-    static const Nomenclature order[] = {NOM_ECEPP, NOM_DIANA, NOM_DYANA, NOM_CYANA, NOM_CONGEN,
-                                         NOM_XPLOR, NOM_DISMAN, NOM_ROSETTA, NOM_PDB, NOM_IUPAC};
+    static const Nomenclature order[] = {NOM_ECEPP, NOM_DIANA,  NOM_DYANA,   NOM_CYANA, NOM_CONGEN,
+                                         NOM_XPLOR, NOM_DISMAN, NOM_ROSETTA, NOM_PDB,   NOM_IUPAC};
     for (Nomenclature nom : order) a.names[nom] = PrepareAtom(rec.name(nom));
     AtomName& x = a.names[NOM_XPLOR];
     shiftLeftWhenFull(x);
@@ -278,8 +278,10 @@ void AssignPDBNames(ModelRecord& model, int /*unused*/) {
         if (!IsLibraryResidue(a.resName)) continue;
         std::string work = a.resName.str();
         if (work.compare(0, 2, "HI") == 0) work = "HIS";
-        else if (work.compare(0, 3, "ASH") == 0) work = "ASP";
-        else if (work.compare(0, 3, "HYP") == 0) work = "PRO";
+        else if (work.compare(0, 3, "ASH") == 0)
+            work = "ASP";
+        else if (work.compare(0, 3, "HYP") == 0)
+            work = "PRO";
         const int r = libraryRecordFor(work.c_str(), columns5(a.atomName));
         if (DEBUG > 4) traceLibraryWalk(a, r);
         if (r == 0) continue;
@@ -341,7 +343,8 @@ void FromDianaToIUPAC(char* result, char* name, const char* resName) {
         }
     } else if (name[0] == 'H') {
         if (name[1] == 'N' && !nucleotide && !NoStandard) std::memcpy(out, " H   ", 5);
-        else protonForm(out, name, len, res, nucleotide, odd);
+        else
+            protonForm(out, name, len, res, nucleotide, odd);
     } else {
         generalForm(out, name);
     }
@@ -458,8 +461,8 @@ int NamesToDih(const char* resName, const char* at1, const char* at2, const char
         return true;
     });
     if (r) return r;
-    std::fprintf(stderr, "    NamesToDih(): Oops [%-3s %-4s %-4s %-4s %-4s] no dihedral found, aplying UNKN \n", resName,
-                 at1, at2, at3, at4);
+    std::fprintf(stderr, "    NamesToDih(): Oops [%-3s %-4s %-4s %-4s %-4s] no dihedral found, aplying UNKN \n",
+                 resName, at1, at2, at3, at4);
     return DihLibRecords;
 }
 

@@ -45,9 +45,9 @@ private:
 
 // What opening an output file does with a name that exists.
 enum class OnExisting {
-    Replace,  // the file is replaced
-    Append,   // written after what it holds
-    Number,   // the first free name of name, name001 ... name100 is taken (safeopen)
+    Replace,        // the file is replaced
+    Append,         // written after what it holds
+    Number,         // the first free name of name, name001 ... name100 is taken (safeopen)
     ReplaceNoLink,  // replaced, but never through a symbolic link (nothing open: errno ELOOP)
 };
 

@@ -27,7 +27,8 @@ bool PauseListing(const char* prompt) {
 }
 
 Pager::Pager(std::FILE* out, int pageLength, bool pauseInBatch, const char* prompt)
-    : pauses_(out == stdout && (Interactive || pauseInBatch)), pageLength_(pageLength > 0 ? pageLength : 1),
+    : pauses_(out == stdout && (Interactive || pauseInBatch)),
+      pageLength_(pageLength > 0 ? pageLength : 1),
       prompt_(prompt) {}
 
 bool Pager::LinePrinted() {

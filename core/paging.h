@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-extern const char* const kPagePrompt;   // "\n   -- Type <return> or 'q' or 'e' <return> to quit -- "
+extern const char* const kPagePrompt;  // "\n   -- Type <return> or 'q' or 'e' <return> to quit -- "
 
 // Page length of a screen listing: Rows less `reserved` lines when the
 // program runs interactively and knows the terminal height; `fallback`

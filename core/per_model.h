@@ -9,16 +9,17 @@ template <typename T>
 class PerModel {
 public:
     explicit PerModel(T unset = T()) : unset_(unset) {}
-    T operator[](int i) const {
-        return (i >= 0 && static_cast<size_t>(i) < v_.size()) ? v_[i] : unset_;
-    }
+    T operator[](int i) const { return (i >= 0 && static_cast<size_t>(i) < v_.size()) ? v_[i] : unset_; }
     T& at(int i) {
         if (static_cast<size_t>(i) >= v_.size()) v_.resize(i + 1, unset_);
         return v_[i];
     }
     void set(int i, T value) { at(i) = value; }
     void reset() { v_.clear(); }
-    void reset(T unset) { v_.clear(); unset_ = unset; }
+    void reset(T unset) {
+        v_.clear();
+        unset_ = unset;
+    }
     T unset() const { return unset_; }
 
 private:

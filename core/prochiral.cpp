@@ -13,8 +13,7 @@ struct MethyleneGroup {
 
 const MethyleneGroup kMethylenes[] = {
     {"HA", {"GLY"}},
-    {"HB", {"ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "HIS", "LEU", "LYS", "MET", "PHE", "PRO",
-            "SER", "TRP", "TYR"}},
+    {"HB", {"ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "HIS", "LEU", "LYS", "MET", "PHE", "PRO", "SER", "TRP", "TYR"}},
     {"HG", {"ARG", "GLN", "GLU", "LYS", "MET", "PRO"}},
     {"HD", {"ARG", "LYS", "PRO"}},
     {"HE", {"LYS"}},

@@ -19,7 +19,7 @@ AnswerReader answerReader = nullptr;
 // The question's lines before its last one go out as they are; the last is
 // the editor's prompt, which it redraws as the answer is edited.
 bool readEditedAnswer(const std::string& prompt, std::string& answer) {
-    const size_t lastLine = prompt.rfind('\n') + 1;   // 0 when there is no newline
+    const size_t lastLine = prompt.rfind('\n') + 1;  // 0 when there is no newline
     std::fwrite(prompt.data(), 1, lastLine, stdout);
     std::string line;
     if (!answerReader(prompt.substr(lastLine), line)) {

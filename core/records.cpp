@@ -10,7 +10,7 @@ namespace quillon {
 struct TagNames {
     std::shared_ptr<const TagNames> parent;
     std::string last;
-    std::vector<const std::string*> names;   // the parent's names, then &last
+    std::vector<const std::string*> names;  // the parent's names, then &last
     mutable std::vector<std::weak_ptr<const TagNames>> longer;
 };
 
@@ -28,8 +28,7 @@ const std::shared_ptr<const TagNames>& RootTagNames() {
     return root;
 }
 
-std::shared_ptr<const TagNames> ExtendedTagNames(const std::shared_ptr<const TagNames>& list,
-                                                 const std::string& name) {
+std::shared_ptr<const TagNames> ExtendedTagNames(const std::shared_ptr<const TagNames>& list, const std::string& name) {
     auto& longer = list->longer;
     for (size_t k = 0; k < longer.size();) {
         std::shared_ptr<const TagNames> held = longer[k].lock();
@@ -64,7 +63,8 @@ PackedValue PackedValueAt(const std::string& packed, size_t at) {
     const unsigned char mark = static_cast<unsigned char>(packed[at]);
     if (mark != kLongValue) return {at + 1, mark};
     uint32_t length = 0;
-    for (int b = 0; b < 4; ++b) length |= static_cast<uint32_t>(static_cast<unsigned char>(packed[at + 1 + b])) << (8 * b);
+    for (int b = 0; b < 4; ++b)
+        length |= static_cast<uint32_t>(static_cast<unsigned char>(packed[at + 1 + b])) << (8 * b);
     return {at + 5, length};
 }
 
@@ -433,9 +433,7 @@ std::vector<AtomDesc>& AcoRecord::group(int k) {
     }
 }
 
-const std::vector<AtomDesc>& AcoRecord::group(int k) const {
-    return const_cast<AcoRecord*>(this)->group(k);
-}
+const std::vector<AtomDesc>& AcoRecord::group(int k) const { return const_cast<AcoRecord*>(this)->group(k); }
 
 void InitACO(AcoRecord& r) {
     r.present = false;

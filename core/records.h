@@ -174,10 +174,10 @@ struct ModelRecord {
     float energy = 9999.0f, energyRst = 0, energyHb = 0, modelRmsd = 9999.0f;
     std::vector<float> rmsdTableBb, rmsdTableSc;
     float radiusOfGyration = 0;
-    uint8_t skipOnWrite = 0, badDetU = 0, badOmega = 0, badChirality = 0, badScChirality = 0,
-            badRama = 0, badModel = 0, cis = 0;
-    int modelNumber = 9999, serial = 0, serialRead = 0, nres = 0, firstResNum = 0, lastResNum = 0,
-        natoms = 0, labelMode = 0;
+    uint8_t skipOnWrite = 0, badDetU = 0, badOmega = 0, badChirality = 0, badScChirality = 0, badRama = 0, badModel = 0,
+            cis = 0;
+    int modelNumber = 9999, serial = 0, serialRead = 0, nres = 0, firstResNum = 0, lastResNum = 0, natoms = 0,
+        labelMode = 0;
     float center[3] = {0, 0, 0};
     double gyration[6] = {0, 0, 0, 0, 0, 0};
     std::vector<std::string> resLine;
@@ -190,9 +190,9 @@ struct ModelRecord {
     float meanAbsXyz[3] = {0, 0, 0};
     // REMARK lines in order, then the end marker "STOP".
     std::vector<std::string> remarks{"STOP"};
-    std::string sequence = " ";              // a blank, then one code per residue
-    std::vector<FixedStr<5>> resNames3;      // row i: name of residue i
-    std::vector<std::vector<float>> dsm;     // residue distance matrix, empty when not allocated
+    std::string sequence = " ";           // a blank, then one code per residue
+    std::vector<FixedStr<5>> resNames3;   // row i: name of residue i
+    std::vector<std::vector<float>> dsm;  // residue distance matrix, empty when not allocated
     std::array<RdcAxis, MAXAXES> axes;
 
     // The atom text of atom i, growing the table when needed.
@@ -235,7 +235,7 @@ struct AtomDesc {
     int16_t ambiguityCode = 0;
     int resNum = 0, resNumRead = 0, spare = 0, resOrder = 0;
     float shift = 999.0f;
-    AtomIndexList iat;   // iat[0] count, iat[1..count] atom indices
+    AtomIndexList iat;  // iat[0] count, iat[1..count] atom indices
     FixedStr<5> resName;
     AtomName atomName, atomName2, nefName;
     std::array<AtomName, NOM_COUNT> nameColumns;
@@ -267,8 +267,8 @@ struct NoeRecord {
     // made for them (EnsureBlocks), so a list read from other formats does
     // not hold an empty one per alternative.
     std::vector<NefDesc> nef, star;
-    float target = 0, lower = 0, upper = 0, upperMinusTarget = 0, targetMinusLower = 0,
-          weight = 1.0f, uncertainty = 0, auxDistance = 0;
+    float target = 0, lower = 0, upper = 0, upperMinusTarget = 0, targetMinusLower = 0, weight = 1.0f, uncertainty = 0,
+          auxDistance = 0;
     PerModel<float> modelDistance{0.0f};
     std::string annotation, savedAnnotation;
     int field32 = 0;
@@ -286,8 +286,7 @@ struct AcoAlternative {
     FixedStr<5> resName;
     FixedStr<6> angleName;
     int resNum = 0, spare = 0;
-    float weight = 0, lower = -999.9f, upper = -999.9f, spareF = 0, target = -999.9f,
-          uncertainty = 0;
+    float weight = 0, lower = -999.9f, upper = -999.9f, spareF = 0, target = -999.9f, uncertainty = 0;
 };
 
 struct AcoRecord {
@@ -313,7 +312,7 @@ struct AcoRecord {
     // Alternative i (1-based), created with its defaults when first used.
     AcoAlternative& alt(int i);
     const AcoAlternative& alt(int i) const;
-    std::vector<AtomDesc>& group(int k);   // k = 1..4
+    std::vector<AtomDesc>& group(int k);  // k = 1..4
     const std::vector<AtomDesc>& group(int k) const;
     void clearAlternatives() { alts_.clear(); }
 
@@ -359,8 +358,8 @@ struct CSRecord {
     bool present = false;
     uint8_t flag = 0;
     std::shared_ptr<const CsColumnTags> columnTags;
-    int shiftNumber = -1111, resNum = -1111, resNumRead = -1111, resOrder = -1111,
-        authResNum = -1111, entityNumber = -1111, listNumber = 1;
+    int shiftNumber = -1111, resNum = -1111, resNumRead = -1111, resOrder = -1111, authResNum = -1111,
+        entityNumber = -1111, listNumber = 1;
     FixedStr<5> entity, assemblyAtom, entityAssembly;
     FixedStr<2> chain;
     FixedStr<5> resName, authResName;
@@ -388,7 +387,7 @@ struct JcoupRecord {
     FixedStr<5> resName;
     AtomName atom1, atom2;
     float value = 0, value2 = 0;
-    uint16_t use = 0;   // 121 ('y') when the coupling type was recognised / written
+    uint16_t use = 0;  // 121 ('y') when the coupling type was recognised / written
 };
 
 struct NoeAtRecord {
@@ -437,8 +436,8 @@ struct LibRecord {
     bool present = false;
     FixedStr<5> keyword;
     FixedStr<5> resName;
-    FixedStr<6> ecepp, diana, spare, dyana, dyanaAlias, cyana, cyanaAlias, congen, xplor,
-        xplorAlias, disman, rosetta, pdb, iupac;
+    FixedStr<6> ecepp, diana, spare, dyana, dyanaAlias, cyana, cyanaAlias, congen, xplor, xplorAlias, disman, rosetta,
+        pdb, iupac;
     int number = 0;
 
     // The name of this atom in a convention.

@@ -53,9 +53,9 @@ const char* ThreeToOne(const char* name) {
 }
 
 const char* OneToThree(const char* code) {
-    static const char* const kNames[26] = {"ALA", "ASX", "CYS", "ASP", "GLU", "PHE", "GLY", "HIS", "ILE",
-                                           nullptr, "LYS", "LEU", "MET", "ASN", nullptr, "PRO", "GLN", "ARG",
-                                           "SER", "THR", nullptr, "VAL", "TRP", nullptr, "TYR", "GLX"};
+    static const char* const kNames[26] = {"ALA",   "ASX", "CYS",   "ASP", "GLU", "PHE",   "GLY", "HIS", "ILE",
+                                           nullptr, "LYS", "LEU",   "MET", "ASN", nullptr, "PRO", "GLN", "ARG",
+                                           "SER",   "THR", nullptr, "VAL", "TRP", nullptr, "TYR", "GLX"};
     if (code && code[0] >= 'A' && code[0] <= 'Z' && code[1] == '\0' && kNames[code[0] - 'A'])
         return kNames[code[0] - 'A'];
     // A sequence with an odd letter is still worth reading: report it and go on.
@@ -95,7 +95,8 @@ void assignCodes(DihedralRecord& r, AminoMatch match) {
         return;
     }
     if (match.by == AminoMatch::ONE) r.resName = thr_letter[k].c_str();
-    else r.oneLetter = one_letter[k].c_str();
+    else
+        r.oneLetter = one_letter[k].c_str();
     r.threeLetter = thr_letter[k].c_str();
     if (match.by != AminoMatch::FULL) r.fullName = all_letter[k].c_str();
 }
@@ -155,10 +156,10 @@ ResidueFacts residueFactsOf(const PDBRecord& a) {
 
 // The facts about one atom that the class and type rules test.
 struct AtomFacts {
-    char name4[5];      // first four columns of the name, blank padded
-    const char* name;   // the whole stored name, for the substring tests
-    char c;             // second column: the element letter
-    bool primed;        // the name holds an apostrophe (sugar and nucleic-acid names)
+    char name4[5];     // first four columns of the name, blank padded
+    const char* name;  // the whole stored name, for the substring tests
+    char c;            // second column: the element letter
+    bool primed;       // the name holds an apostrophe (sugar and nucleic-acid names)
     bool het, atom, hetatm, mse, ace, amino;
 };
 
@@ -194,15 +195,15 @@ const char* classOf(const AtomFacts& f) {
         cls = "backboneO";
     }
     if (!cls) {
-        if (f.c == 'H')
-            cls = "         ";
+        if (f.c == 'H') cls = "         ";
         else if (f.het && !f.mse)
             cls = f.amino ? "sidechain" : "         ";
         else
             cls = "sidechain";
     }
     // Phosphates and sugar atoms make up the backbone of a nucleic acid.
-    if (f.atom && f.c != 'H' && (f.primed || std::strchr(f.name, 'P')) && ContainsAny(f.name, {" P ", "' ", "OP1", "OP2"}))
+    if (f.atom && f.c != 'H' && (f.primed || std::strchr(f.name, 'P')) &&
+        ContainsAny(f.name, {" P ", "' ", "OP1", "OP2"}))
         cls = "backbone";
     return cls;
 }
@@ -407,7 +408,7 @@ int IsCyclic(const ModelRecord& model) {
     int cyclic = 0;
     if (firstN && lastC) {
         d = distance(firstN, lastC);
-        cyclic = d >= 0.0f && d < 1.4f;   // a failed measure (-111.1) is no bond
+        cyclic = d >= 0.0f && d < 1.4f;  // a failed measure (-111.1) is no bond
     } else {
         firstN = lastC = 0;
     }

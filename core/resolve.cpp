@@ -56,9 +56,9 @@ bool modelHasAtoms(int model) {
 // A converted name and how it is compared with the atoms' names.
 struct NamePattern {
     char text[6] = {0, 0, 0, 0, 0, 0};
-    int length = 0;            // characters compared
+    int length = 0;              // characters compared
     bool firstFromAtom = false;  // the first character is not compared
-    bool namesAtom = false;    // false: the name matches no atom
+    bool namesAtom = false;      // false: the name matches no atom
 
     bool matches(const char* atomName) const {
         if (!namesAtom) return false;
@@ -113,7 +113,7 @@ bool libraryPattern(const AtomDesc& d, NamePattern& p) {
 // beyond it are reported once per description and not stored.
 template <typename Slots>
 struct AtomList {
-    Slots& slots;   // slots[0] the count, slots[1..capacity] indices
+    Slots& slots;  // slots[0] the count, slots[1..capacity] indices
     int capacity;
     bool store;
     int stored = 0, matched = 0;
@@ -150,7 +150,8 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
         if (anyChain ? !chainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) continue;
         if (hnAlias) {
             if (std::strncmp(p.text, " H  ", 4) == 0 && a.atomName.startsWithNoCase(" HN ")) p.text[2] = 'N';
-            else if (std::strncmp(p.text, " HN ", 4) == 0 && a.atomName.startsWithNoCase(" H  ")) p.text[2] = ' ';
+            else if (std::strncmp(p.text, " HN ", 4) == 0 && a.atomName.startsWithNoCase(" H  "))
+                p.text[2] = ' ';
         }
         if (!p.matches(a.atomName)) continue;
         d.chainNumber = a.chainNumber;
@@ -192,8 +193,8 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
     list.close();
     d.iat.trim();
     if (list.matched > MAXDESCATOMS && store)
-        reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName,
-                       list.matched, MAXDESCATOMS);
+        reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName, list.matched,
+                       MAXDESCATOMS);
 }
 
 void traceList(const char* kind, int serial, int side, int index, const AtomDesc& d) {
@@ -279,7 +280,7 @@ void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
     constexpr int kPerName = 6;
     for (size_t n = 1; n < list.size() && list[n].present; ++n) {
         NoeAtRecord& rec = list[n];
-        AtomDesc d;   // the residue, chain and name of one observable atom
+        AtomDesc d;  // the residue, chain and name of one observable atom
         d.resNum = rec.resNum;
         d.chain = rec.chain;
         d.resName = rec.resName;
@@ -405,7 +406,7 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     const PDBRecord& a = model.PDB[atom];
 
     // Chain and the start of the residue part.
-    std::string digits = spec;   // the atom specification, its chain letter and ':' read as blanks
+    std::string digits = spec;  // the atom specification, its chain letter and ':' read as blanks
     size_t residuePart = 0;
     const size_t colon = spec.find(':');
     if (colon != std::string::npos) {
@@ -450,8 +451,7 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
                 break;
             }
     const char own = a.atomName[0];
-    if ((n[0] == ' ' && (n[1] == 'H' || n[1] == 'h') && (n[2] == '*' || n[3] == '*')) || lead == '*')
-        n[0] = own;
+    if ((n[0] == ' ' && (n[1] == 'H' || n[1] == 'h') && (n[2] == '*' || n[3] == '*')) || lead == '*') n[0] = own;
     else if ((lead == '#' || lead == '%') && isDigit(own))
         n[0] = own;
     s.atomName = n;

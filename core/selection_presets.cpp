@@ -79,10 +79,14 @@ void SeleCore(int domain, const char* what, char verbose) {
             const bool twoBackbone = a.resIndex >= 0 && a.resIndex <= m.nres && expanded[a.resIndex] >= 2;
             const bool ofDomain = domain == 0 || a.domain == domain;
             if (named(what, "dao")) a.selected = a.inDaop;
-            else if (named(what, "cor")) a.selected = twoBackbone;
-            else if (named(what, "exp")) a.selected = ofDomain && a.inCoreSelection && twoBackbone;
-            else if (named(what, "wel")) a.selected = ofDomain && a.inExpanded && twoBackbone;
-            else if (named(what, "all")) a.selected = 1;
+            else if (named(what, "cor"))
+                a.selected = twoBackbone;
+            else if (named(what, "exp"))
+                a.selected = ofDomain && a.inCoreSelection && twoBackbone;
+            else if (named(what, "wel"))
+                a.selected = ofDomain && a.inExpanded && twoBackbone;
+            else if (named(what, "all"))
+                a.selected = 1;
             counted += a.selected;
         }
     });

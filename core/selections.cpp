@@ -19,9 +19,7 @@ struct ParsedRange {
     int first = 0, last = 0;
 };
 
-bool startsWithLetter(const std::string& s) {
-    return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0]));
-}
+bool startsWithLetter(const std::string& s) { return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0])); }
 
 std::string upperLetter(char c) {
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
@@ -183,9 +181,7 @@ private:
 };
 
 // The atom's name with blanks standing for the columns it does not fill.
-char nameColumn(const AtomName& name, size_t i) {
-    return i < name.size() ? name[i] : ' ';
-}
+char nameColumn(const AtomName& name, size_t i) { return i < name.size() ? name[i] : ' '; }
 
 bool nameMatchesPattern(const AtomName& name, const std::string& pattern) {
     size_t length = pattern.find('*');
@@ -268,8 +264,7 @@ int SelectRRnew(const char* text) {
         size_t dots = item.find("..");
         std::string unusedChain;
         readEnd(item.substr(0, dots), r.chain, r.first);
-        if (dots == std::string::npos)
-            r.last = r.first;
+        if (dots == std::string::npos) r.last = r.first;
         else
             readEnd(item.substr(dots + 2), unusedChain, r.last);
         ranges.push_back(r);
@@ -283,10 +278,12 @@ std::string AddWhiteSpace(const char* name) {
     for (const char* word : {"hea", "sid", "hyd", "bac"})
         if (strncasecmp(name, word, 3) == 0) return name;
     switch (std::toupper(static_cast<unsigned char>(name[0]))) {
-        case 'N': case 'C': case 'O': case 'H': case 'S':
-            return std::string(" ") + name;
-        default:
-            return name;
+        case 'N':
+        case 'C':
+        case 'O':
+        case 'H':
+        case 'S': return std::string(" ") + name;
+        default: return name;
     }
 }
 
@@ -309,7 +306,8 @@ int SelectAtom(int model, int atom, const char* list) {
             int to = std::atoi(text.c_str() + start + dash + 1);
             return atom >= from && atom <= to ? 1 : 0;
         }
-        std::string pattern = (!entry.empty() && (entry[0] == ' ' || std::isdigit(static_cast<unsigned char>(entry[0]))))
+        std::string pattern = (!entry.empty() &&
+                               (entry[0] == ' ' || std::isdigit(static_cast<unsigned char>(entry[0]))))
                                   ? entry
                                   : AddWhiteSpace(entry.c_str());
         if (!last || entry.compare(0, 4, "back") != 0) pattern += ' ';

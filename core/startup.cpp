@@ -28,15 +28,14 @@ void refuseWithoutOrvelPath() {
 }
 
 void printUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: quillon [-s | -S]\n"
-                 "  (no option)  an interactive session at the prompt \"Quillon> \"\n"
-                 "  -s, -S       batch mode: the commands are read from standard input,\n"
-                 "               as in  quillon -s < script.txt ; the exit status is 1 when a\n"
-                 "               command of the script failed, 0 otherwise\n"
-                 "  -h, --help   this text\n"
-                 "The environment variable OrvelPATH names the folder of the library files\n"
-                 "(lib/ of the distribution), where the help file Orvel_QUILLON.hlp is too.\n");
+    std::fprintf(out, "usage: quillon [-s | -S]\n"
+                      "  (no option)  an interactive session at the prompt \"Quillon> \"\n"
+                      "  -s, -S       batch mode: the commands are read from standard input,\n"
+                      "               as in  quillon -s < script.txt ; the exit status is 1 when a\n"
+                      "               command of the script failed, 0 otherwise\n"
+                      "  -h, --help   this text\n"
+                      "The environment variable OrvelPATH names the folder of the library files\n"
+                      "(lib/ of the distribution), where the help file Orvel_QUILLON.hlp is too.\n");
 }
 
 bool isModeOption(const std::string& arg) {

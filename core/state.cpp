@@ -69,8 +69,8 @@ int MoreModelsThanAllowed(int count) { return count > TOPMODELS ? 1 : 0; }
 void AllocateModels(int first, int end) {
     int maxAtoms = 1, maxRes = 1;
     if (total_models < 1) {
-        maxAtoms = 1;   // atoms 0 and 1
-        maxRes = 1;     // residues 0..2
+        maxAtoms = 1;  // atoms 0 and 1
+        maxRes = 1;    // residues 0..2
     } else {
         for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
             maxAtoms = std::max(maxAtoms, MODELS[m].natoms);
@@ -128,12 +128,10 @@ void copyRemarks(const ModelRecord& src, ModelRecord& dst) {
     for (const std::string& r : src.remarks) {
         if (r.compare(0, 4, "STOP") == 0) break;
         if (copied == MAXREMARKMODRECS - 1) {
-            std::printf("\n .. ** do_copy_model(): Remark capacity exhausted for model, %d!!! \n",
-                        src.modelNumber);
+            std::printf("\n .. ** do_copy_model(): Remark capacity exhausted for model, %d!!! \n", src.modelNumber);
             std::printf("    ** Although program will continue working fine (I hope) it is advisable");
             std::printf("    ** to take Action:  Please, increase MAXREMARKMODRECS and recompile ** ");
-            std::printf("    ** Anyway!, Taking only first %d REMARK records and continuing ** \n\n",
-                        MAXREMARKMODRECS);
+            std::printf("    ** Anyway!, Taking only first %d REMARK records and continuing ** \n\n", MAXREMARKMODRECS);
             break;
         }
         dst.remarks.push_back(r);
@@ -146,7 +144,7 @@ void copyRemarks(const ModelRecord& src, ModelRecord& dst) {
 // residue and atom chain numbers, its atom keys and the atoms' spare field,
 // its second atom text table, its distance matrix and its mmCIF block.
 struct OwnParts {
-    std::vector<PDBRecord> atoms;   // record 0 stays whole, as the readers left it
+    std::vector<PDBRecord> atoms;  // record 0 stays whole, as the readers left it
     std::vector<DihedralRecord> residues;
     std::array<ChainRecord, MAXCHAINS + 1> chains;
     std::vector<std::string> atomLine2;
@@ -187,8 +185,7 @@ void giveBackOwnParts(ModelRecord& d, OwnParts&& own) {
 
 void do_copy_model(int source, int destination) {
     if (DEBUG > 0)
-        std::printf("  > QuillonUtil - do_copy_model(): Copying from model %4d to model %4d\n", source,
-                    destination);
+        std::printf("  > QuillonUtil - do_copy_model(): Copying from model %4d to model %4d\n", source, destination);
     if (source < 0 || destination < 0 || static_cast<size_t>(std::max(source, destination)) >= MODELS.size()) {
         std::printf("\n\n NULL pointer in MODELS in do_copy_model for model %4d", destination);
         return;
@@ -212,7 +209,7 @@ namespace {
 template <typename T>
 void recreateList(std::vector<T>& list) {
     std::vector<T>().swap(list);
-    list.resize(2);          // record 0 and the end record
+    list.resize(2);  // record 0 and the end record
     list[1].present = false;
 }
 
@@ -231,7 +228,7 @@ void InitialiseLists() {
     recreateList(NOE);
     recreateList(RDC);
     recreateList(ACO);
-    std::vector<CSRecord>(1).swap(CS);   // records 0..count-1, then the end record
+    std::vector<CSRecord>(1).swap(CS);  // records 0..count-1, then the end record
     std::vector<ModelRecord>(2).swap(MODELS);
     AverageModel = 1;
     total_models = 0;
@@ -358,8 +355,7 @@ void resetEverything(int n) {
 void haz_ceros(int n) {
     temporalcount = 0;
     std::printf("\n  ** Initializing with %d ", n);
-    if (n <= TOPMODELS)
-        resetModelSlot(n);
+    if (n <= TOPMODELS) resetModelSlot(n);
     else
         resetEverything(n);
     ModelAtomsChanged(n <= TOPMODELS ? n : -1);

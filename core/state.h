@@ -20,9 +20,9 @@ extern int MAX;
 extern int temporalcount;
 extern int FirstResidue, LastResidue;
 extern unsigned char Cyclic, Xmer, CyanaDimer, Supramol;
-extern unsigned char CyanaFmt, XplorFmt;        // CYANA linker layout met; coordinates read as XPLOR
-extern std::string StoredChains;               // a blank, then the chain ids of the model being read
-extern std::vector<std::string> HeaderPdb;     // header lines, the list ended by "STOP"
+extern unsigned char CyanaFmt, XplorFmt;    // CYANA linker layout met; coordinates read as XPLOR
+extern std::string StoredChains;            // a blank, then the chain ids of the model being read
+extern std::vector<std::string> HeaderPdb;  // header lines, the list ended by "STOP"
 
 // ---- restraints, shifts, couplings
 extern std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
@@ -42,8 +42,8 @@ extern unsigned char HaveSequence, NEFseqrecords;
 extern std::vector<SeqNefRecord> seqnef;
 extern std::vector<SeqStarRecord> seqstar;
 extern unsigned char RDCmatched, NOEmatched;
-extern int CodeCons;                        // naming code of the restraints last read
-extern unsigned char HomolConstraints;       // the restraints being read come from a homology template
+extern int CodeCons;                    // naming code of the restraints last read
+extern unsigned char HomolConstraints;  // the restraints being read come from a homology template
 
 // ---- residue ranges and selections
 extern std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
@@ -62,7 +62,7 @@ struct ModelRange {
 };
 struct ModelRangeTable {
     int count = 0;
-    std::vector<ModelRange> range{ModelRange()};   // 1-based
+    std::vector<ModelRange> range{ModelRange()};  // 1-based
 };
 extern ModelRangeTable MODELRANGES;
 
@@ -83,13 +83,13 @@ extern int tmpRet;
 // selected models (11) or the current one (0); the atom subsets.
 extern int flagall;
 extern unsigned char BACKBONE, HEAVY;
-extern std::vector<FixedStr<6>> SeqRes;        // three-letter sequence by residue order
-extern std::string SeqResOne;                  // one-letter sequence read from a sequence file, 1-based
+extern std::vector<FixedStr<6>> SeqRes;  // three-letter sequence by residue order
+extern std::string SeqResOne;            // one-letter sequence read from a sequence file, 1-based
 extern unsigned char GLY_HA12;
 
 // ---- file names
 extern std::string NamFile, entrada, NoF_crd, NoF_shf, NoF_seq, NoF_rdc, NoF_rst, NoF_aco, output_name;
-extern std::FILE* fpi;            // the stream that locate_file opened
+extern std::FILE* fpi;  // the stream that locate_file opened
 // Creation date ("%F_%T") and uuid (seconds since the epoch) of the NEF and
 // NMR-STAR text being written, taken once per write or see command.
 extern std::string nf_time, nf_uuid;
@@ -106,9 +106,9 @@ extern double sscutoff;
 extern long gapw;
 extern float ENERGY_CUTOFF, RMSD_MODEL_CUTOFF;
 extern float CutUpl, CutAco;
-extern int flag_chiral;           // raised by 99 when the geometry screen asks for a deletion
+extern int flag_chiral;  // raised by 99 when the geometry screen asks for a deletion
 extern int Rows, Cols;
-extern int Nelts;                 // shown by the vars listing; nothing sets it
+extern int Nelts;  // shown by the vars listing; nothing sets it
 extern const char ChaIDs[];
 
 // ---- interpreter buffers (the command line, its words, the command log)

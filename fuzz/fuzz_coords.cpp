@@ -7,10 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quillon_fuzz;
     StartOnce();
     const std::string input = InputFile(data, size, "input.crd");
-    std::vector<std::string> commands = {"read coordinates insight " + input,
-                                         "read coordinates charmm " + input,
-                                         "read coordinates disman " + input,
-                                         "read sequence " + input};
+    std::vector<std::string> commands = {"read coordinates insight " + input, "read coordinates charmm " + input,
+                                         "read coordinates disman " + input, "read sequence " + input};
     commands.insert(commands.end(), kNextSteps.begin(), kNextSteps.end());
     RunSession(commands, "1\n");
     return 0;

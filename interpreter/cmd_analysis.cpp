@@ -55,7 +55,7 @@ namespace {
 
 struct ModelChoice {
     int first = 0, last = 0;
-    bool every = false;   // the word all: one table per model, unpaged
+    bool every = false;  // the word all: one table per model, unpaged
 };
 
 // The models of the table; false when the command ends.
@@ -115,8 +115,7 @@ void DihedralCommand(int /*token*/) {
             if (!phi_psi_chi(out.get(), choice.every ? 999 : 1)) break;
         }
     }
-    if (!out.Close())
-        std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
+    if (!out.Close()) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
 }
 
 }  // namespace quillon

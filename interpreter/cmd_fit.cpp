@@ -71,7 +71,8 @@ void rmsdTable() {
         std::printf(" %3d", i);
         for (int j = 1; j <= total_models; ++j) {
             if (i == j) std::printf("      ");
-            else std::printf("%6.2f", i < j ? MODELS[i].rmsdTableBb[j] : MODELS[i].rmsdTableSc[j]);
+            else
+                std::printf("%6.2f", i < j ? MODELS[i].rmsdTableBb[j] : MODELS[i].rmsdTableSc[j]);
         }
         std::printf("\n");
     }
@@ -83,7 +84,8 @@ void fitEveryModel() {
     int reference = 1;
     if (!IsAbsent(Option1)) {
         if (Option1[0] == 'a' || Option1[0] == 'A') reference = AverageModel;
-        else reference = std::min(std::max(std::atoi(Option1.c_str()), 1), total_models + 1);
+        else
+            reference = std::min(std::max(std::atoi(Option1.c_str()), 1), total_models + 1);
     }
     const std::string atomClass = IsAbsent(Option2) ? "backbone" : Option2;
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
@@ -101,8 +103,10 @@ void FitCommand(int /*token*/) {
     const ScopedKeyModel keep;
     centreEveryModel();
     if (Option1.find("zqv") != std::string::npos) fitOnePair();
-    else if (strncasecmp(Option1.c_str(), "ta", 2) == 0) rmsdTable();
-    else fitEveryModel();
+    else if (strncasecmp(Option1.c_str(), "ta", 2) == 0)
+        rmsdTable();
+    else
+        fitEveryModel();
 }
 
 void RmsdCommand(int /*token*/) {

@@ -62,12 +62,12 @@ void FixCommand(int) {
     }
     const std::string which = IsAbsent(Option2) ? "ALL" : Option2;
     switch (GetToken(what)) {
-    case TOKEN_STEREO: fixStereo(which); break;
-    case TOKEN_LABEL: fixLabels(which); break;
-    default:
-        std::printf("%s**WARNING** You should provide either label or stereo", kPrompt);
-        std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());
-        break;
+        case TOKEN_STEREO: fixStereo(which); break;
+        case TOKEN_LABEL: fixLabels(which); break;
+        default:
+            std::printf("%s**WARNING** You should provide either label or stereo", kPrompt);
+            std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());
+            break;
     }
 }
 

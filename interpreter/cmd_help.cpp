@@ -31,7 +31,7 @@ struct HelpNode {
     long offset = 0;
 };
 
-std::string helpFileName;     // empty until the file is found
+std::string helpFileName;  // empty until the file is found
 HelpNode helpIndex;
 
 std::string asKeyword(const std::string& word) {

@@ -84,9 +84,9 @@ void SplitCommand(int) {
     }
     const int models = total_models;
     for (int m = 1; m <= models; ++m) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
-    WriteAxisFiles(
-        [&prefix](int m) { return Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m); },
-        "  > SPLIT:", "   Menu(): Something wrong, cannont open file, check permissions\n");
+    WriteAxisFiles([&prefix](
+                       int m) { return Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m); },
+                   "  > SPLIT:", "   Menu(): Something wrong, cannont open file, check permissions\n");
 }
 
 }  // namespace quillon

@@ -140,20 +140,41 @@ void ToCommand(int) {
     NoteInHistory(" To %s  ", word.c_str());
     checkLabels();
     switch (GetToken(word)) {
-        case TOKEN_IUPAC: prepareNames(); ToIUPAC(); break;
-        case TOKEN_PDB: prepareNames(); ToPDB(); break;
+        case TOKEN_IUPAC:
+            prepareNames();
+            ToIUPAC();
+            break;
+        case TOKEN_PDB:
+            prepareNames();
+            ToPDB();
+            break;
         case TOKEN_XPLOR:
-        case TOKEN_CNS: prepareNames(); ToXPLOR(); break;
-        case TOKEN_CONGEN: prepareNames(); ToCONGEN(); break;
-        case TOKEN_ROSETTA: prepareNames(); ToROSETTA(); break;
+        case TOKEN_CNS:
+            prepareNames();
+            ToXPLOR();
+            break;
+        case TOKEN_CONGEN:
+            prepareNames();
+            ToCONGEN();
+            break;
+        case TOKEN_ROSETTA:
+            prepareNames();
+            ToROSETTA();
+            break;
         case TOKEN_DIANA:
         case TOKEN_DYANA:
             prepareNames();
             ToDYANA();
             forEveryModel([](ModelRecord& m) { blankChains(m, false); });
             break;
-        case TOKEN_CYANA: prepareNames(); toCyana(); break;
-        case TOKEN_CYANADI: prepareNames(); toCyanaDimer(Option2); break;
+        case TOKEN_CYANA:
+            prepareNames();
+            toCyana();
+            break;
+        case TOKEN_CYANADI:
+            prepareNames();
+            toCyanaDimer(Option2);
+            break;
         case TOKEN_DIMER:
         case TOKEN_XMER: toDimer(); break;
         default:

@@ -22,7 +22,8 @@ bool isNef(const std::string& word2) { return Contains(word2, "nef"); }
 
 void writeText(std::FILE* out, bool nef, const char* nefVersion, const StarTextRequest& request) {
     if (nef) WriteNefText(out, nefVersion, request);
-    else WriteNmrStarText(out, request);
+    else
+        WriteNmrStarText(out, request);
 }
 
 // The kinds whose key the kinds word of "see nef|star" contains.
@@ -43,9 +44,9 @@ using StarReader = void (*)(std::FILE* in, const char* what, const char* convent
 
 // A file form of parse; its reader stays null until that reader is built.
 struct ParseForm {
-    const char* reading;       // what the not-available line names
+    const char* reading;  // what the not-available line names
     StarReader read;
-    bool namesCoordinates;     // the file word becomes the coordinate-file name
+    bool namesCoordinates;  // the file word becomes the coordinate-file name
 };
 
 // As "read nef" reads: the RDCs read get their dipolar constants.
@@ -60,8 +61,7 @@ void parseCif(std::FILE* in, const char* what, const char* naming) { scanCIF(in,
 const ParseForm kParseCif{"reading mmCIF files", parseCif, true};
 
 // A file that cannot be opened is passed over in silence.
-void parseFile(const ParseForm& form, const std::string& file, const std::string& what,
-               const std::string& convention) {
+void parseFile(const ParseForm& form, const std::string& file, const std::string& what, const std::string& convention) {
     if (!form.read) {
         FormatNotAvailableYet(form.reading);
         return;

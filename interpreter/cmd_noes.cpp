@@ -38,7 +38,8 @@ void notAvailable(const std::string& what) {
 // (6) when the word says so, else the code of the restraints as read.
 void conventionFromWord(const std::string& word) {
     if (StartsWithNoCase(word, "cy")) CodeCons = 3;
-    else if (StartsWithNoCase(word, "cn") || StartsWithNoCase(word, "xp")) CodeCons = 6;
+    else if (StartsWithNoCase(word, "cn") || StartsWithNoCase(word, "xp"))
+        CodeCons = 6;
 }
 
 void resolveAtoms() {

@@ -179,8 +179,10 @@ void readShiftList() {
         std::string word = Option2;
         do_lower_case(word);
         if (Contains(word, "xe")) hint = "xeasy";
-        else if (Contains(word, "as")) hint = "asdp";
-        else file = Option2;
+        else if (Contains(word, "as"))
+            hint = "asdp";
+        else
+            file = Option2;
     }
     OwnedFile f = OpenAsking(file, "r");
     if (!f) return;
@@ -312,7 +314,8 @@ void writeRestraintListing(int token) {
     OwnedFile out = listingOutput(empty ? kAbsentWord : LineWord(Cmnd, 4));
     if (!out) return;
     if (selector == "*") PrintNoeRemoved(list, "*", out.get());
-    else PrintNoeRecords(list, out.get(), selector.c_str());
+    else
+        PrintNoeRecords(list, out.get(), selector.c_str());
 }
 
 // "write rdc FORMAT [FILE]": the RDCs in the form the format word names, to
@@ -340,7 +343,8 @@ void writeResidueRmsd() {
         FormatNotAvailableYet("writing RMSD tables");
         return;
     }
-    const bool referenceNamed = StartsWithNoCase(w3, "ave") || (!w3.empty() && std::isdigit(static_cast<unsigned char>(w3[0])));
+    const bool referenceNamed = StartsWithNoCase(w3, "ave") ||
+                                (!w3.empty() && std::isdigit(static_cast<unsigned char>(w3[0])));
     const std::string reference = referenceNamed ? w3 : "average";
     const std::string name = LineWord(Cmnd, referenceNamed ? 4 : 3);
     RmsdByResidueAfterBestFit(reference, IsAbsent(name) ? "" : name);
@@ -378,11 +382,16 @@ void WriteCommand(int /*token*/) {
     Option2 = LineWord(Cmnd, 3);
     if (Option1 == "rp" || ContainsAny(Option1, {"nn", "n15", "cn", "c13"}))
         FormatNotAvailableYet("writing simulated NOESY peak lists");
-    else if (ContainsAny(Option1, {"peak", "pli"})) FormatNotAvailableYet("writing peak lists");
-    else if (ContainsAny(Option1, {"nef", "sta"})) WriteNefOrStarFile(Option1, Option2);
-    else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax")) writeAxisFiles(Option2);
-    else if (StartsWithNoCase(Option1, "da")) FormatNotAvailableYet("fitting the RDC alignment tensor");
-    else writeByToken();
+    else if (ContainsAny(Option1, {"peak", "pli"}))
+        FormatNotAvailableYet("writing peak lists");
+    else if (ContainsAny(Option1, {"nef", "sta"}))
+        WriteNefOrStarFile(Option1, Option2);
+    else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax"))
+        writeAxisFiles(Option2);
+    else if (StartsWithNoCase(Option1, "da"))
+        FormatNotAvailableYet("fitting the RDC alignment tensor");
+    else
+        writeByToken();
 }
 
 void CoordinatesCommand(int /*token*/) {

@@ -24,7 +24,6 @@ namespace {
 constexpr int kRestoreAllTokens[] = {TOKEN_UNRECOGNISED, TOKEN_WORD, TOKEN_LETTER_ENDED};
 constexpr int kClearedLines = 59;
 
-
 bool haveModel() {
     if (IsThereAModel()) return true;
     std::printf("Quillon> First you MUST read a model with coordinates\n");
@@ -129,7 +128,8 @@ void restoreByToken(const std::string& w2, const std::string& w3) {
     switch (token) {
         case TOKEN_RDC: restoreRdcNumbers(); break;
         case TOKEN_SHIFTS:
-            if (!ShiftListLoaded()) std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
+            if (!ShiftListLoaded())
+                std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
             restoreShiftNumbers();
             break;
         case TOKEN_ACO: restoreDihedralNumbers(); break;

@@ -47,9 +47,7 @@ bool isModeWord(const std::string& word) {
 
 // The violation view takes its method and kind words by their first three
 // letters, case ignored.
-bool isMethodWord(const std::string& word) {
-    return StartsWithAnyNoCase(word, {"sum", "ave", "cen"});
-}
+bool isMethodWord(const std::string& word) { return StartsWithAnyNoCase(word, {"sum", "ave", "cen"}); }
 std::string violationKind(const std::string& word) {
     if (StartsWithNoCase(word, "noe")) return "noe";
     if (StartsWithNoCase(word, "aco")) return "aco";
@@ -351,8 +349,7 @@ void showRdc(const std::string& w3, const std::string& w4) {
         std::printf("\n  ** First read some RDC or SANI constraints ** \n");
         return;
     }
-    if (StartsWith(w3, "rem"))
-        PrintRdcRemoved("*", stdout);
+    if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
     else if (StartsWith(w3, "ia"))
         PrintRdcIATdata(stdout);
     else
@@ -383,8 +380,7 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
         std::printf("\n *Warning* there are no expected noes to show \n");
         return;
     }
-    if (StartsWith(w3, "ia"))
-        PrintNoeIATdata(ExpNOE, stdout);
+    if (StartsWith(w3, "ia")) PrintNoeIATdata(ExpNOE, stdout);
     else if (Contains(w3, "resi"))
         PrintNoeRes(ExpNOE, stdout, w4.c_str(), w5.empty() ? "all" : w5.c_str());
     else if (Contains(w3, "atom"))
@@ -403,10 +399,10 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
     const ViolationWords words = ReadViolationWords(w3, w4, w5);
     const std::string& kind = words.kind;
     if (ConsTrue && (kind == "noe" || kind == "cons" || kind.empty())) {
-        if (words.file.empty())
-            std::printf("\n  Writing Residual Violations greater than %.2f to screen \n", CutUpl);
+        if (words.file.empty()) std::printf("\n  Writing Residual Violations greater than %.2f to screen \n", CutUpl);
         else
-            std::printf("\n  Writing Residual Violations greater than %.2f to file: `%s'\n", CutUpl, words.file.c_str());
+            std::printf("\n  Writing Residual Violations greater than %.2f to file: `%s'\n", CutUpl,
+                        words.file.c_str());
         std::string mode = words.mode;
         SeeResidualViol(NOE, words.file, mode, CutUpl);
     }
@@ -420,8 +416,7 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
 // RMSD of every residue to a reference (the average unless a model is
 // named) once the models are superposed over their well-ordered backbone.
 void showRmsd(const std::string& w2, const std::string& w3) {
-    if (StartsWith(w3, "di"))
-        ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
+    if (StartsWith(w3, "di")) ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
     else if (StartsWith(w3, "table"))
         notAvailable("rmsd table");
     else
@@ -475,8 +470,7 @@ void showModelViews(const std::string& w2, const std::string& w3) {
     if (StartsWith(w2, "a")) return showModelsInMemory();
     const int n = chooseModel(w2, w3);
     if (n < 1) return;
-    if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go"))
-        ShowModel(Cmnd);
+    if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go")) ShowModel(Cmnd);
     else
         SetModelProperties(n);
 }
@@ -531,8 +525,7 @@ ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, 
     } else if (!violationKind(v.kind).empty()) {
         v.kind = violationKind(v.kind);
     } else if (!v.kind.empty()) {
-        if (beginsWithDigit(v.kind))
-            CutUpl = static_cast<float>(std::atof(v.kind.c_str()));
+        if (beginsWithDigit(v.kind)) CutUpl = static_cast<float>(std::atof(v.kind.c_str()));
         else
             v.file = v.kind;
         v.kind.clear();

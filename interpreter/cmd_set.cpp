@@ -18,7 +18,7 @@ namespace quillon {
 
 namespace {
 
-constexpr int kMaxMedium = 39;     // RDC media 1..39 fit the 40 per-medium slots
+constexpr int kMaxMedium = 39;  // RDC media 1..39 fit the 40 per-medium slots
 
 bool saysYes(const std::string& value) { return StartsWithNoCase(value, "ye") || StartsWithNoCase(value, "on"); }
 bool saysNo(const std::string& value) { return StartsWithNoCase(value, "no") || StartsWithNoCase(value, "off"); }
@@ -40,8 +40,7 @@ void notAvailable(const std::string& word) {
 }
 
 void setSwitch(unsigned char& flag, const std::string& value) {
-    if (saysNo(value))
-        flag = 0;
+    if (saysNo(value)) flag = 0;
     else if (saysYes(value))
         flag = 1;
 }
@@ -83,8 +82,7 @@ void bFactorsFromMarks(Mark first, Mark second) {
 void setBFactorsFromMarks(const std::string& word1, const std::string& word2) {
     const Mark a = markNamedBy(word1), b = markNamedBy(word2);
     auto pair = [&](Mark x, Mark y) { return (a == x && b == y) || (a == y && b == x); };
-    if (pair(Mark::OrderParameter, Mark::WellDefined))
-        bFactorsFromMarks(Mark::WellDefined, Mark::OrderParameter);
+    if (pair(Mark::OrderParameter, Mark::WellDefined)) bFactorsFromMarks(Mark::WellDefined, Mark::OrderParameter);
     else if (pair(Mark::WellDefined, Mark::Core))
         bFactorsFromMarks(Mark::WellDefined, Mark::Core);
     else if (pair(Mark::OrderParameter, Mark::Core))
@@ -102,8 +100,7 @@ double settingNumber(const char* setting, const std::string& value) {
     const double number = std::atof(value.c_str());
     char* end = nullptr;
     std::strtod(value.c_str(), &end);
-    if (IsAbsent(value))
-        std::printf("Quillon> *WARN* set %s: no value given, it counts as %g\n", setting, number);
+    if (IsAbsent(value)) std::printf("Quillon> *WARN* set %s: no value given, it counts as %g\n", setting, number);
     else if (end == value.c_str() || *end != '\0')
         std::printf("Quillon> *WARN* set %s: `%s' is no number, it counts as %g\n", setting, value.c_str(), number);
     return number;
@@ -143,21 +140,15 @@ bool setByToken(const std::string& word, const std::string& value) {
             DEBUG = static_cast<int>(settingNumber("debug", value));
             std::printf(" > DEBUG: level now : %d \n", DEBUG);
             return true;
-        case TOKEN_GRID:
-            WantGrid = saysYes(value) || StartsWithNoCase(value, "tr");
-            return true;
+        case TOKEN_GRID: WantGrid = saysYes(value) || StartsWithNoCase(value, "tr"); return true;
         case TOKEN_OFFSET:
             CyanaOffset = value.empty() ? AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200)
                                         : static_cast<int>(settingNumber("offset", value));
             CyanaDimer = 1;
             std::printf("Quillon> applying CyanaOffset of %d \n", CyanaOffset);
             return true;
-        case TOKEN_TITLE:
-            TitleExpl = saysYes(value);
-            return true;
-        case TOKEN_FULL:
-            FullInfo = saysYes(value);
-            return true;
+        case TOKEN_TITLE: TitleExpl = saysYes(value); return true;
+        case TOKEN_FULL: FullInfo = saysYes(value); return true;
         case TOKEN_VERBOSEYN:
             if (StartsWithNoCase(value, "of")) {
                 VERBOSE = 0;
@@ -167,8 +158,7 @@ bool setByToken(const std::string& word, const std::string& value) {
                 std::printf(" > verbose turned on ");
             }
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -200,11 +190,11 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
     } else if (Contains(word, "supra")) {
         Supramol = Contains(v1, "off") ? 0 : 1;
     } else if (Contains(word, "exp")) {
-        notAvailable(word);     // expands the well-defined core
+        notAvailable(word);  // expands the well-defined core
     } else if (Contains(word, "dao")) {
         markOrderedResidues(v1);
     } else if (Contains(word, "core")) {
-        notAvailable(word);     // runs the well-defined-core analysis
+        notAvailable(word);  // runs the well-defined-core analysis
     } else if (Contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
     } else if (Contains(word, "target") || Contains(word, "onto")) {
@@ -237,8 +227,7 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
     } else if (StartsWithNoCase(word, "seq")) {
         setSwitch(WriteSequence, v1);
     } else if (StartsWithNoCase(word, "Head")) {
-        if (saysNo(v1))
-            WriteHeader = WriteModelHeader = 0;
+        if (saysNo(v1)) WriteHeader = WriteModelHeader = 0;
         else if (StartsWithNoCase(v1, "model"))
             WriteModelHeader = 1;
         else
@@ -248,7 +237,7 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
     } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
         CutAco = static_cast<float>(settingNumber("cutaco", v1));
     } else if (StartsWithNoCase(word, "pr")) {
-        notAvailable(word);     // recomputes the atom properties of every model
+        notAvailable(word);  // recomputes the atom properties of every model
     } else if (StartsWithNoCase(word, "vd")) {
         vdw = static_cast<float>(settingNumber("vdw", v1));
     } else if (StartsWithNoCase(word, "en")) {

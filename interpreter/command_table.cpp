@@ -136,7 +136,8 @@ const CommandEntry* FindCommand(int token) {
 void CommandNotAvailable(int token) {
     const CommandEntry* entry = FindCommand(token);
     NoteInHistory(" %s (not available)", entry ? entry->topic : "");
-    std::printf("Quillon> the `%s' command is not available yet in this version\n", entry ? entry->topic : Cmnd.c_str());
+    std::printf("Quillon> the `%s' command is not available yet in this version\n",
+                entry ? entry->topic : Cmnd.c_str());
 }
 
 }  // namespace quillon

@@ -17,7 +17,7 @@ using CommandHandler = void (*)(int token);
 struct CommandEntry {
     int token;
     CommandHandler handler;
-    const char* topic;      // help topic, also the command's name in messages
+    const char* topic;  // help topic, also the command's name in messages
 };
 
 // The entry of a command token; null when the token is no command.

@@ -53,7 +53,8 @@ bool atomWords(const std::string& line, int first, size_t count, std::vector<std
     for (const std::string& w : words) {
         if (IsAbsent(w)) {
             std::printf("  > EVALUATE: ** Warning: %zu words are needed, a model and a residue and an atom for each"
-                        " atom \n", count);
+                        " atom \n",
+                        count);
             MarkCommandFailed();
             return false;
         }
@@ -80,8 +81,7 @@ void dihedral(const std::vector<std::string>& w, std::FILE* out) {
 
 void angle(const std::vector<std::string>& w, std::FILE* out) {
     banner(out, "\n  > ANY_ANG: Printing Selected ANGLES for molecule\n");
-    any_angle(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(), out,
-              1);
+    any_angle(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(), out, 1);
 }
 
 // The model word of the backbone items: every model for none, "*" or

@@ -133,11 +133,8 @@ void readRow(const Format& row, const FormatCall& call) {
             kount_jcoup = n;
             std::printf(row.countMessage, n);
             break;
-        case CountRule::Silent:
-            kount_dist = n;
-            break;
-        case CountRule::Nothing:
-            break;
+        case CountRule::Silent: kount_dist = n; break;
+        case CountRule::Nothing: break;
     }
 }
 

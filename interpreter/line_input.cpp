@@ -44,7 +44,7 @@ void CatchInterrupts() {
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;   // a command waiting for a key goes on waiting
+    action.sa_flags = SA_RESTART;  // a command waiting for a key goes on waiting
     sigaction(SIGINT, &action, nullptr);
 }
 

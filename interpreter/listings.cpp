@@ -74,7 +74,7 @@ std::string bounds(const NoeRecord& r, bool shown) {
 struct AngleColumn {
     const char* name;
     float DihedralRecord::*field;
-    bool alwaysShown;   // written also when undefined in the full listing
+    bool alwaysShown;  // written also when undefined in the full listing
 };
 
 const AngleColumn kAngleColumns[] = {
@@ -105,8 +105,8 @@ void computeDihedrals() {
 }
 
 void printResidueAngles(std::FILE* out, const ModelRecord& model, const DihedralRecord& d, int column) {
-    const std::string label = Formatted("   Mod %3d [%s %s%4d]", model.modelNumber, d.resName.c_str(),
-                                        d.chain.c_str(), d.resNum);
+    const std::string label = Formatted("   Mod %3d [%s %s%4d]", model.modelNumber, d.resName.c_str(), d.chain.c_str(),
+                                        d.resNum);
     const bool single = column >= 0;
     bool first = true;
     for (int c = 0; c < 8; ++c) {
@@ -129,7 +129,8 @@ void printResidueAngles(std::FILE* out, const ModelRecord& model, const Dihedral
 // A value of the dihedral record: " %6.1f", blanks when undefined.
 void recordAngle(std::FILE* out, float value) {
     if (value == kUndefinedAngle) std::fprintf(out, "       ");
-    else std::fprintf(out, " %6.1f", value);
+    else
+        std::fprintf(out, " %6.1f", value);
 }
 
 // ------------------------------------------------------ resolved atoms ---
@@ -213,8 +214,8 @@ bool printRestraintLines(std::FILE* out, const NoeRecord& r, int shown, Pager& p
     for (int k = 0; k < std::max(r.nalt, 1); ++k) {
         std::fprintf(out, " %5d %5d-> %s - %s%s\t #%s [%2d %5d %5d] [%-20s] (%s) \n", shown, r.number,
                      side(groupOf(r.atom1, k)).c_str(), side(groupOf(r.atom2, k)).c_str(),
-                     bounds(r, !ambiguous || k == 0).c_str(), r.annotation.c_str(), r.nalt, 0, 0,
-                     r.rangeClass.c_str(), r.bbCode.c_str());
+                     bounds(r, !ambiguous || k == 0).c_str(), r.annotation.c_str(), r.nalt, 0, 0, r.rangeClass.c_str(),
+                     r.bbCode.c_str());
         if (!pager.LinePrinted()) return false;
     }
     return true;
@@ -262,7 +263,8 @@ void PrintDihRecords(std::FILE* out) {
             for (float v : {d.phi, d.psi, d.omega, d.chi1, d.chi2, d.chi3, d.chi4, d.chi5, d.planO, d.planH, d.chiral})
                 recordAngle(out, v);
             if (d.scChiral == kUndefinedAngle) std::fprintf(out, "       ");
-            else std::fprintf(out, " %7.2f", d.scChiral);
+            else
+                std::fprintf(out, " %7.2f", d.scChiral);
             std::fprintf(out, "\n");
         }
     }
@@ -338,11 +340,11 @@ void PrintACORecords(std::FILE* out, const char* pattern) {
             const AcoAlternative& alt = r.alt(k);
             const AtomDesc& second = groupOf(r.atom2, k - 1);
             if (!p.all() && filter.matches(alt, second) == p.negated) continue;
-            std::fprintf(out, "%5d-> [%-4s %s %3d] %-5s {%-4s %-4s %-4s %-4s} %6.1f %6.1f   weight: %6.1f\n",
-                         r.number, alt.resName.c_str(), second.chain.c_str(), alt.resNum, alt.angleName.c_str(),
+            std::fprintf(out, "%5d-> [%-4s %s %3d] %-5s {%-4s %-4s %-4s %-4s} %6.1f %6.1f   weight: %6.1f\n", r.number,
+                         alt.resName.c_str(), second.chain.c_str(), alt.resNum, alt.angleName.c_str(),
                          groupOf(r.atom1, k - 1).atomName.c_str(), second.atomName.c_str(),
-                         groupOf(r.atom3, k - 1).atomName.c_str(), groupOf(r.atom4, k - 1).atomName.c_str(),
-                         alt.lower, alt.upper, alt.weight);
+                         groupOf(r.atom3, k - 1).atomName.c_str(), groupOf(r.atom4, k - 1).atomName.c_str(), alt.lower,
+                         alt.upper, alt.weight);
             if (!pager.LinePrinted()) return;
         }
     }
@@ -403,9 +405,9 @@ void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, st
         if (r.active || !(p.all() || ContainsNoCase(r.annotation, p.text))) return true;
         const AtomDesc& a = groupOf(r.atom1, 0);
         const AtomDesc& b = groupOf(r.atom2, 0);
-        std::fprintf(out, " %5d-> %3s%2s %3d %-4s - %3s %2s %3d %-4s %5.2f %5.2f \t #%s\n", r.number,
-                     a.resName.c_str(), a.chain.c_str(), a.resNum, a.atomName.c_str(), b.resName.c_str(),
-                     b.chain.c_str(), b.resNum, b.atomName.c_str(), r.lower, r.upper, r.annotation.c_str());
+        std::fprintf(out, " %5d-> %3s%2s %3d %-4s - %3s %2s %3d %-4s %5.2f %5.2f \t #%s\n", r.number, a.resName.c_str(),
+                     a.chain.c_str(), a.resNum, a.atomName.c_str(), b.resName.c_str(), b.chain.c_str(), b.resNum,
+                     b.atomName.c_str(), r.lower, r.upper, r.annotation.c_str());
         ++shown;
         return pager.LinePrinted();
     });

@@ -4,8 +4,8 @@
 namespace quillon {
 
 // The history files, in the current directory.
-extern const char* const kHistFile;      // ".history_Quillon", written at exit
-extern const char* const kTmpHistFile;   // "tmpHistFileQuillon", written by `history`
+extern const char* const kHistFile;     // ".history_Quillon", written at exit
+extern const char* const kTmpHistFile;  // "tmpHistFileQuillon", written by `history`
 
 // Reads and runs commands until exit or quit (or the end of input, which ends
 // the session as quit does); returns the exit status.

@@ -120,9 +120,7 @@ Step coordinatesPath(std::string& format, const std::string& file) {
             std::fflush(stdout);
             XplorFmt = 0;
             return readPdbCoordinates(file);
-        case FMT_XPLOR:
-            XplorFmt = 1;
-            return readPdbCoordinates(file);
+        case FMT_XPLOR: XplorFmt = 1; return readPdbCoordinates(file);
         case FMT_DISMAN_UPL:
             std::printf(" reading DISMAN file\n");
             std::fflush(stdout);
@@ -150,8 +148,9 @@ int unfitFormat(const char* error) {
 // The format code of distance restraints and RDCs; 0 when the command ends,
 // -1 when the format word was asked again.
 int restraintCode(int kindToken, std::string& format) {
-    const FormatUse use =
-        kindToken == TOKEN_LOL ? READ_LOWER_BOUNDS : kindToken == TOKEN_RDC ? READ_RDCS : READ_DISTANCES;
+    const FormatUse use = kindToken == TOKEN_LOL   ? READ_LOWER_BOUNDS
+                          : kindToken == TOKEN_RDC ? READ_RDCS
+                                                   : READ_DISTANCES;
     FormatChoice choice;
     switch (pickFormat(use, format, choice)) {
         case Pick::Exit: return 0;
@@ -324,7 +323,8 @@ void sequencePath(const std::string& file) {
     if (MODELS.size() < 2) MODELS.resize(2);
     if (MODELS[1].natoms == 0) MODELS[1].nres = residues;
     if (residues > 0) HaveSequence = 1;
-    else MarkCommandFailed();
+    else
+        MarkCommandFailed();
     closeInput();
     SetAminoCodes();
 }

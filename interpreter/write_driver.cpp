@@ -248,8 +248,10 @@ void writeDihedralRestraints(WriteRequest& w) {
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     if (code == ACO_NEF) write_aco_nef(out.get());
-    else if (code == ACO_STAR) write_aco_star(out.get());
-    else write_aco(out.get(), code);
+    else if (code == ACO_STAR)
+        write_aco_star(out.get());
+    else
+        write_aco(out.get(), code);
 }
 
 // ------------------------------------------------------------- sequence ---
@@ -272,15 +274,16 @@ void writeSequence() {
 void setSubsetFlags(const std::string& subset) {
     BACKBONE = HEAVY = SELECTED = 0;
     if (StartsWithNoCase(subset, "bac")) BACKBONE = 1;
-    else if (StartsWithNoCase(subset, "hea")) HEAVY = 1;
-    else if (StartsWithNoCase(subset, "sel")) SELECTED = 1;
+    else if (StartsWithNoCase(subset, "hea"))
+        HEAVY = 1;
+    else if (StartsWithNoCase(subset, "sel"))
+        SELECTED = 1;
 }
 
 // The model word of the line when the subset came with it, else asked.
 bool modelWord(WriteRequest& w) {
     if (w.subsetFromLine) {
-        if (IsAbsent(w.model))
-            w.model = StartsWithNoCase(w.subset, "ave") ? "average" : "all";
+        if (IsAbsent(w.model)) w.model = StartsWithNoCase(w.subset, "ave") ? "average" : "all";
         return true;
     }
     std::string answer;
@@ -298,7 +301,7 @@ bool chooseModels(WriteRequest& w) {
         // The average is built afresh: over the selection for the subset
         // "selected", else over the backbone.
         const bool built = StartsWithNoCase(w.subset, "sel") ? do_average_selected("selected")
-                                                              : do_average_coords("backbone") != 0;
+                                                             : do_average_coords("backbone") != 0;
         if (built) key_model = AverageModel;
         return built;
     }
@@ -426,12 +429,18 @@ void writeCoordinates(WriteRequest& w) {
 void dispatch(WriteRequest& w) {
     const std::string& o = w.object;
     if (StartsWith(o, "Re")) writeResidueFile(w.file);
-    else if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"})) writeDistanceRestraints(w);
-    else if (StartsWithAnyNoCase(o, {"rdc", "san"})) writeRdcs(w);
-    else if (o.find("shi") != std::string::npos) FormatNotAvailableYet("writing chemical shifts");
-    else if (StartsWithNoCase(o, "aco")) writeDihedralRestraints(w);
-    else if (StartsWith(o, "se")) writeSequence();
-    else if (StartsWith(o, "coo")) writeCoordinates(w);
+    else if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"}))
+        writeDistanceRestraints(w);
+    else if (StartsWithAnyNoCase(o, {"rdc", "san"}))
+        writeRdcs(w);
+    else if (o.find("shi") != std::string::npos)
+        FormatNotAvailableYet("writing chemical shifts");
+    else if (StartsWithNoCase(o, "aco"))
+        writeDihedralRestraints(w);
+    else if (StartsWith(o, "se"))
+        writeSequence();
+    else if (StartsWith(o, "coo"))
+        writeCoordinates(w);
 }
 
 }  // namespace
@@ -455,8 +464,7 @@ bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char*
             return false;
         }
     }
-    if (without == total_models)
-        std::printf("%s no model holds tensor axes: no Axis file written\n", tag);
+    if (without == total_models) std::printf("%s no model holds tensor axes: no Axis file written\n", tag);
     else if (without > 0)
         std::printf("%s %d of %d models hold no tensor axes: no Axis file for them\n", tag, without, total_models);
     return true;

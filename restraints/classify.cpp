@@ -145,11 +145,16 @@ void AssignRestraints(std::vector<NoeRecord>& list, int first) {
         if (!hasFirstGroups(r)) continue;
         std::string cls;
         if (!SameChain(r)) cls = "inter chain";
-        else if (IsIntra(r)) cls = geminalNames(r.atom1[0], r.atom2[0]) ? "intra geminal" : "intra residue";
-        else if (IsSequential(r)) cls = "sequential";
-        else if (IsMediumRange(r)) cls = "medium range";
-        else if (IsLongRange(r)) cls = "long range";
-        else cls = "ambiguous";
+        else if (IsIntra(r))
+            cls = geminalNames(r.atom1[0], r.atom2[0]) ? "intra geminal" : "intra residue";
+        else if (IsSequential(r))
+            cls = "sequential";
+        else if (IsMediumRange(r))
+            cls = "medium range";
+        else if (IsLongRange(r))
+            cls = "long range";
+        else
+            cls = "ambiguous";
         r.hbond = IsHbond(r) ? 1 : 0;
         if (r.hbond) cls += " hbond";
         r.rangeClass = cls;

@@ -143,7 +143,9 @@ bool IsOldGlycineHA1(const AtomDesc& g) {
 
 bool RenameOldGlycine(AtomDesc& g, bool say) {
     if (!Contains(g.resName.c_str(), "GLY")) return false;
-    const char* to = Contains(g.atomName.c_str(), "HA2") ? "HA3" : Contains(g.atomName.c_str(), "HA1") ? "HA2" : nullptr;
+    const char* to = Contains(g.atomName.c_str(), "HA2")   ? "HA3"
+                     : Contains(g.atomName.c_str(), "HA1") ? "HA2"
+                                                           : nullptr;
     if (!to) return false;
     if (say) std::printf(" %-3s %-4s to %s \n", g.resName.c_str(), g.atomName.c_str(), to);
     g.atomName = to;
@@ -221,7 +223,7 @@ AcoRecord& AppendFamilyDihedral(const FamilyDihedral& d) {
     a.resNum = residue;
     a.resName = resName.c_str();
     a.angleName = static_cast<size_t>(dih) < DihLib.size() && DihLib[dih].present ? DihLib[dih].angleName.c_str()
-                                                                                 : d.angle.c_str();
+                                                                                  : d.angle.c_str();
     r.resName = a.resName;
     r.angleName = a.angleName;
     DihedralValues v = DihedralFromLimits(d.lower, d.upper);

@@ -22,8 +22,6 @@ int CyanaResidue(const AtomDesc& d) {
     return d.resNum + (chain > 1 ? (chain - 1) * CyanaOffset : 0);
 }
 
-int CyanaResidueShift(const char* angleName) {
-    return strcasecmp(Trimmed(angleName).c_str(), "OMEGA") == 0 ? 1 : 0;
-}
+int CyanaResidueShift(const char* angleName) { return strcasecmp(Trimmed(angleName).c_str(), "OMEGA") == 0 ? 1 : 0; }
 
 }  // namespace quillon

@@ -127,7 +127,8 @@ void UplReader::distanceLine(const std::vector<std::string>& f) {
     if (!groupsOf(f, a, b)) return;
     if (DEBUG > 1) std::printf(" read_constraints_dyana(): is a NOE loading ... ");
     if (upper > 0) newRestraint(a, b, upper, f);
-    else alternative(a, b, upper);
+    else
+        alternative(a, b, upper);
     if (DEBUG > 1) std::printf(" read_constraints_dyana(): NOE loaded \n");
 }
 
@@ -161,8 +162,8 @@ void UplReader::newRestraint(AtomDesc a, AtomDesc b, float upper, const std::vec
 void UplReader::alternative(AtomDesc a, AtomDesc b, float upper) {
     if (dropping_) return;
     if (extended_ == 0) {
-        std::printf("  > CNSTR_rdr: ** line %d: alternative (bound %.2f) before any restraint, passed over\n",
-                    lineNo_, upper);
+        std::printf("  > CNSTR_rdr: ** line %d: alternative (bound %.2f) before any restraint, passed over\n", lineNo_,
+                    upper);
         return;
     }
     NoeRecord& r = NOE[extended_];

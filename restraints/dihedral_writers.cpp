@@ -33,7 +33,8 @@ std::string unmarkedName(const AtomDesc& d, int position, bool upper = false) {
     std::string name = d.atomName.str();
     for (size_t i = 0; i < name.size() && i < 4; ++i) {
         if (name[i] == mark) name[i] = ' ';
-        else if (upper) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        else if (upper)
+            name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
     }
     return Trimmed(name);
 }
@@ -127,14 +128,16 @@ void writeRestraints(bool everyAlternative, Check check, Line line, LeftOut& lef
 
 void writeCongen(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s]\n!\n", kVersionText, kBuildDateText);
-    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k);
-        std::fprintf(out, " CONS DIHE %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s ",
-                     d[0].chain.c_str(), d[0].resNum, d.written(0), d[1].chain.c_str(), d[1].resNum,
-                     d.written(1), d[2].chain.c_str(), d[2].resNum, d.written(2), d[3].chain.c_str(),
-                     d[3].resNum, d.written(3));
-        std::fprintf(out, " FORCE 100.0 MIN %8.2f MAX %8.2f\n", a.lower, a.upper);
-    }, leftOut);
+    writeRestraints(
+        true, needBounds,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k);
+            std::fprintf(out, " CONS DIHE %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s :  %2s %3d %-4s ",
+                         d[0].chain.c_str(), d[0].resNum, d.written(0), d[1].chain.c_str(), d[1].resNum, d.written(1),
+                         d[2].chain.c_str(), d[2].resNum, d.written(2), d[3].chain.c_str(), d[3].resNum, d.written(3));
+            std::fprintf(out, " FORCE 100.0 MIN %8.2f MAX %8.2f\n", a.lower, a.upper);
+        },
+        leftOut);
 }
 
 // ---------------------------------------------------- DISMAN and CYANA ---
@@ -157,13 +160,16 @@ void cyanaResidue(const AcoRecord& r, const AcoAlternative& a, int k, int& numbe
 void writeCyana(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "#--\n#--  Torsion Angle Constraints\n#--  ACO file produced by Quillon [%s %s]\n#--\n",
                  kVersionText, kBuildDateText);
-    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        int number = 0;
-        std::string name;
-        cyanaResidue(r, a, k, number, name);
-        std::fprintf(out, " %3d %-6s%-6s%7.1f %7.1f %4.2f\n", number, name.c_str(), a.angleName.c_str(), a.lower,
-                     a.upper, DihedralWeight(r, a));
-    }, leftOut);
+    writeRestraints(
+        true, needBounds,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            int number = 0;
+            std::string name;
+            cyanaResidue(r, a, k, number, name);
+            std::fprintf(out, " %3d %-6s%-6s%7.1f %7.1f %4.2f\n", number, name.c_str(), a.angleName.c_str(), a.lower,
+                         a.upper, DihedralWeight(r, a));
+        },
+        leftOut);
 }
 
 // ------------------------------------------------------------- IMPACT ---
@@ -171,15 +177,18 @@ void writeCyana(std::FILE* out, LeftOut& leftOut) {
 // Each atom with its own residue number: the C of a phi restraint lies in
 // the residue before.
 void writeImpact(std::FILE* out, LeftOut& leftOut) {
-    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k);
-        std::fprintf(out,
-                     "  assign (resid %3d and name %-4s)  (resid %3d and name %-4s)  (resid %3d and name %-4s)"
-                     "  (resid %3d and name %-4s)",
-                     d[0].resNum, d.written(0), d[1].resNum, d.written(1), d[2].resNum, d.written(2), d[3].resNum,
-                     d.written(3));
-        std::fprintf(out, "   1  %8.2f %8.2f  2\n", a.lower, a.upper);
-    }, leftOut);
+    writeRestraints(
+        true, needBounds,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k);
+            std::fprintf(out,
+                         "  assign (resid %3d and name %-4s)  (resid %3d and name %-4s)  (resid %3d and name %-4s)"
+                         "  (resid %3d and name %-4s)",
+                         d[0].resNum, d.written(0), d[1].resNum, d.written(1), d[2].resNum, d.written(2), d[3].resNum,
+                         d.written(3));
+            std::fprintf(out, "   1  %8.2f %8.2f  2\n", a.lower, a.upper);
+        },
+        leftOut);
 }
 
 // ------------------------------------------------------ XPLOR, CHARMM ---
@@ -193,23 +202,29 @@ std::string selectionOf(const FourAtoms& d, int i, bool withSegid) {
 void writeXplor(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s] \n!\n", kVersionText, kBuildDateText);
     const bool segid = !IsMonomer || Nchains > 1;
-    writeRestraints(true, needTarget, [out, segid](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k);
-        std::fprintf(out, "   assign %s   %s\n          %s   %s", selectionOf(d, 0, segid).c_str(),
-                     selectionOf(d, 1, segid).c_str(), selectionOf(d, 2, segid).c_str(),
-                     selectionOf(d, 3, segid).c_str());
-        std::fprintf(out, "   %2.1f  %8.3f %8.3f   2 \n", DihedralWeight(r, a), a.target, halfWidth(r, a));
-    }, leftOut);
+    writeRestraints(
+        true, needTarget,
+        [out, segid](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k);
+            std::fprintf(out, "   assign %s   %s\n          %s   %s", selectionOf(d, 0, segid).c_str(),
+                         selectionOf(d, 1, segid).c_str(), selectionOf(d, 2, segid).c_str(),
+                         selectionOf(d, 3, segid).c_str());
+            std::fprintf(out, "   %2.1f  %8.3f %8.3f   2 \n", DihedralWeight(r, a), a.target, halfWidth(r, a));
+        },
+        leftOut);
 }
 
 void writeCharmm(std::FILE* out, LeftOut& leftOut) {
-    writeRestraints(true, needBounds, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k);
-        std::fprintf(out, "  assign %s\n         %s\n         %s\n         %s ", selectionOf(d, 0, false).c_str(),
-                     selectionOf(d, 1, false).c_str(), selectionOf(d, 2, false).c_str(),
-                     selectionOf(d, 3, false).c_str());
-        std::fprintf(out, "  1 %8.3f %8.3f 2\n", a.lower, a.upper);
-    }, leftOut);
+    writeRestraints(
+        true, needBounds,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k);
+            std::fprintf(out, "  assign %s\n         %s\n         %s\n         %s ", selectionOf(d, 0, false).c_str(),
+                         selectionOf(d, 1, false).c_str(), selectionOf(d, 2, false).c_str(),
+                         selectionOf(d, 3, false).c_str());
+            std::fprintf(out, "  1 %8.3f %8.3f 2\n", a.lower, a.upper);
+        },
+        leftOut);
 }
 
 // -------------------------------------------------------------- ECEPP ---
@@ -231,24 +246,29 @@ Skip eceppWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
 
 void writeEcepp(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon\n!\n");
-    writeRestraints(false, eceppWritable, [out](const AcoRecord& r, const AcoAlternative& a, int) {
-        // ECEPP counts the N-terminal cap as residue 1: one above ours.
-        std::fprintf(out, "DIHEDRAL %4d %9d  %8.3f  %8.3f  1000.0 \n", a.resNum + 1, eceppAngleType(a), a.target,
-                     halfWidth(r, a));
-    }, leftOut);
+    writeRestraints(
+        false, eceppWritable,
+        [out](const AcoRecord& r, const AcoAlternative& a, int) {
+            // ECEPP counts the N-terminal cap as residue 1: one above ours.
+            std::fprintf(out, "DIHEDRAL %4d %9d  %8.3f  %8.3f  1000.0 \n", a.resNum + 1, eceppAngleType(a), a.target,
+                         halfWidth(r, a));
+        },
+        leftOut);
 }
 
 // ------------------------------------------------------------ ROSETTA ---
 
 void writeRosetta(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "\n# Dihedral angle --ACO--  file produced by Quillon\n");
-    writeRestraints(false, needTarget, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k, true);
-        std::fprintf(out,
-                     "Dihedral  %-3s %4d  %-3s %4d   %-3s %4d   %-3s %4d  CIRCULARHARMONIC  %8.5f %8.5f \n",
-                     d.written(0), d[0].resNum, d.written(1), d[1].resNum, d.written(2), d[2].resNum, d.written(3),
-                     d[3].resNum, a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
-    }, leftOut);
+    writeRestraints(
+        false, needTarget,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k, true);
+            std::fprintf(out, "Dihedral  %-3s %4d  %-3s %4d   %-3s %4d   %-3s %4d  CIRCULARHARMONIC  %8.5f %8.5f \n",
+                         d.written(0), d[0].resNum, d.written(1), d[1].resNum, d.written(2), d[2].resNum, d.written(3),
+                         d[3].resNum, a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
+        },
+        leftOut);
 }
 
 // ----------------------------------------------------------- DISCOVER ---
@@ -262,14 +282,17 @@ std::string discoverAtom(const FourAtoms& d, int i, const AcoAlternative& a) {
 
 void writeDiscover(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "\n#NMR_dihedral              -- file produced by Quillon\n");
-    writeRestraints(true, needTarget, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k, true);
-        // Radians to five decimals, as in the ROSETTA form: two would move a
-        // bound by up to 0.3 degrees.
-        std::fprintf(out, "%s      %s     %s    %s   %8.5f %8.5f \n", discoverAtom(d, 0, a).c_str(),
-                     discoverAtom(d, 1, a).c_str(), discoverAtom(d, 2, a).c_str(), discoverAtom(d, 3, a).c_str(),
-                     a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
-    }, leftOut);
+    writeRestraints(
+        true, needTarget,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k, true);
+            // Radians to five decimals, as in the ROSETTA form: two would move a
+            // bound by up to 0.3 degrees.
+            std::fprintf(out, "%s      %s     %s    %s   %8.5f %8.5f \n", discoverAtom(d, 0, a).c_str(),
+                         discoverAtom(d, 1, a).c_str(), discoverAtom(d, 2, a).c_str(), discoverAtom(d, 3, a).c_str(),
+                         a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
+        },
+        leftOut);
 }
 
 // ---------------------------------------------------- GROMACS, AMBER ---
@@ -289,14 +312,17 @@ Skip gromacsWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
 void writeGromacs(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "[ dihedral_restraints ]\n");
     resolveInModel1();
-    writeRestraints(true, gromacsWritable, [out](const AcoRecord& r, const AcoAlternative& a, int k) {
-        const FourAtoms d(r, k);
-        std::fprintf(out, "%6d %6d %6d %6d  1  %10.2f %10.2f 1      # %3d %-3s %3d %-3s %3d %-3s %3d %-3s \n",
-                     FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]), FirstResolvedAtom(d[2]),
-                     FirstResolvedAtom(d[3]), a.target, halfWidth(r, a), d[0].resNum, d[0].atomName.c_str(),
-                     d[1].resNum, d[1].atomName.c_str(), d[2].resNum, d[2].atomName.c_str(), d[3].resNum,
-                     d[3].atomName.c_str());
-    }, leftOut);
+    writeRestraints(
+        true, gromacsWritable,
+        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+            const FourAtoms d(r, k);
+            std::fprintf(out, "%6d %6d %6d %6d  1  %10.2f %10.2f 1      # %3d %-3s %3d %-3s %3d %-3s %3d %-3s \n",
+                         FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]), FirstResolvedAtom(d[2]),
+                         FirstResolvedAtom(d[3]), a.target, halfWidth(r, a), d[0].resNum, d[0].atomName.c_str(),
+                         d[1].resNum, d[1].atomName.c_str(), d[2].resNum, d[2].atomName.c_str(), d[3].resNum,
+                         d[3].atomName.c_str());
+        },
+        leftOut);
 }
 
 // AMBER takes the restraint's own bounds, from its first alternative's atoms.
@@ -309,23 +335,25 @@ void writeAmber(std::FILE* out, LeftOut& leftOut) {
     resolveInModel1();
     std::fprintf(out, "# ACO, diherdral restraint, converted by Quillon [%s %s] \n", kVersionText, kBuildDateText);
     bool first = true;
-    writeRestraints(false, amberWritable, [out, &first](const AcoRecord& r, const AcoAlternative& a, int) {
-        const FourAtoms d(r, 0);
-        std::fprintf(out, "\n#   %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %7.1f %7.1f %s",
-                     d[0].chain.c_str(), d[0].resNum, d[0].atomName.c_str(), d[1].chain.c_str(),
-                     d[1].resNum, d[1].atomName.c_str(), d[2].chain.c_str(), d[2].resNum,
-                     d[2].atomName.c_str(), d[3].chain.c_str(), d[3].resNum, d[3].atomName.c_str(),
-                     r.lower, r.upper, a.angleName.c_str());
-        // A range across 180 degrees (170 to -170) runs on past 180.
-        const float upper = r.lower > r.upper ? r.upper + 360.0f : r.upper;
-        std::fprintf(out, "\n &rst   iat=%6d,%6d,%6d,%6d,", FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]),
-                     FirstResolvedAtom(d[2]), FirstResolvedAtom(d[3]));
-        std::fprintf(out, "\n        r1 = %7.1f, r2 = %7.1f, r3 = %7.1f, r4 = %7.1f,", r.lower - 1.0f, r.lower, upper,
-                     upper + 1.0f);
-        // The force constants, given once, hold for the namelists after.
-        std::fprintf(out, first ? "\n        rk2 =   2.0, rk3 =   2.0,\n /\n" : "\n /\n");
-        first = false;
-    }, leftOut);
+    writeRestraints(
+        false, amberWritable,
+        [out, &first](const AcoRecord& r, const AcoAlternative& a, int) {
+            const FourAtoms d(r, 0);
+            std::fprintf(out, "\n#   %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %s %3d %-4s| %7.1f %7.1f %s",
+                         d[0].chain.c_str(), d[0].resNum, d[0].atomName.c_str(), d[1].chain.c_str(), d[1].resNum,
+                         d[1].atomName.c_str(), d[2].chain.c_str(), d[2].resNum, d[2].atomName.c_str(),
+                         d[3].chain.c_str(), d[3].resNum, d[3].atomName.c_str(), r.lower, r.upper, a.angleName.c_str());
+            // A range across 180 degrees (170 to -170) runs on past 180.
+            const float upper = r.lower > r.upper ? r.upper + 360.0f : r.upper;
+            std::fprintf(out, "\n &rst   iat=%6d,%6d,%6d,%6d,", FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]),
+                         FirstResolvedAtom(d[2]), FirstResolvedAtom(d[3]));
+            std::fprintf(out, "\n        r1 = %7.1f, r2 = %7.1f, r3 = %7.1f, r4 = %7.1f,", r.lower - 1.0f, r.lower,
+                         upper, upper + 1.0f);
+            // The force constants, given once, hold for the namelists after.
+            std::fprintf(out, first ? "\n        rk2 =   2.0, rk3 =   2.0,\n /\n" : "\n /\n");
+            first = false;
+        },
+        leftOut);
 }
 
 // ------------------------------------------------------------ dispatch ---

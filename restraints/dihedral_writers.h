@@ -11,12 +11,12 @@ namespace quillon {
 enum AcoFormatCode : int {
     ACO_CONGEN = 1,
     ACO_DISMAN = 2,
-    ACO_CYANA = 3,     // also DYANA and DIANA
+    ACO_CYANA = 3,  // also DYANA and DIANA
     ACO_IMPACT = 4,
-    ACO_XPLOR_5 = 5,   // the same form as 6
-    ACO_XPLOR = 6,     // also CNS
+    ACO_XPLOR_5 = 5,  // the same form as 6
+    ACO_XPLOR = 6,    // also CNS
     ACO_CHARMM = 7,
-    ACO_ECEPP = 8,     // appended by the ECEPP distance writer
+    ACO_ECEPP = 8,  // appended by the ECEPP distance writer
     ACO_ROSETTA = 9,
     ACO_DISCOVER = 10,
     ACO_NEF = 2016,

@@ -30,8 +30,8 @@ public:
         const AtomName& n = d.nameColumns[nom_];
         if (!HasNoName(n.c_str())) return n.c_str();
         if (warned_.insert(d.atomName.str()).second)
-            std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_,
-                        d.atomName.c_str(), d.resName.c_str(), d.atomName.c_str());
+            std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_, d.atomName.c_str(),
+                        d.resName.c_str(), d.atomName.c_str());
         return d.atomName.c_str();
     }
 
@@ -41,9 +41,7 @@ private:
     std::set<std::string> warned_;
 };
 
-std::vector<NoeRecord>& chooseList(const char* kind) {
-    return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE;
-}
+std::vector<NoeRecord>& chooseList(const char* kind) { return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE; }
 
 template <typename Visit>
 void forEachRecord(std::vector<NoeRecord>& list, Visit visit) {
@@ -53,8 +51,9 @@ void forEachRecord(std::vector<NoeRecord>& list, Visit visit) {
 // ------------------------------------------------------------- CYANA ---
 
 void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) {
-    std::fprintf(out, lower ? "#\n# LOL file -- produced by Quillon [%s %s] \n#\n"
-                            : "#\n# UPL file -- produced by Quillon [%s %s] \n#\n",
+    std::fprintf(out,
+                 lower ? "#\n# LOL file -- produced by Quillon [%s %s] \n#\n"
+                       : "#\n# UPL file -- produced by Quillon [%s %s] \n#\n",
                  kVersionText, kBuildDateText);
     NameSource cyana(NOM_CYANA, "CYANA");
     int written = 0, ambiguous = 0;
@@ -71,7 +70,8 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
                          CyanaResidue(a), a.resName.c_str(), cyana(a), CyanaResidue(b), b.resName.c_str(), cyana(b),
                          bound);
             if (bound > 0) std::fprintf(out, "   #%s\n", r.annotation.c_str());
-            else std::fprintf(out, "\n");
+            else
+                std::fprintf(out, "\n");
         }
         ++written;
     });
@@ -100,7 +100,8 @@ void writeByResidue(std::FILE* out, const char* residueForm, const char* lineFor
 }
 
 void writeDiana(std::FILE* out, bool lower) {
-    std::fprintf(out, lower ? "#\n# LOL file -- produced by Quillon \n#\n" : "#\n# UPL file -- produced by Quillon \n#\n");
+    std::fprintf(out,
+                 lower ? "#\n# LOL file -- produced by Quillon \n#\n" : "#\n# UPL file -- produced by Quillon \n#\n");
     writeByResidue(out, "%3d %3s\n", "         %-5s%4d %3s  %-5s%6.1f   #%s\n", lower);
 }
 
@@ -140,7 +141,8 @@ bool AskXplorRelaxation(XplorRelaxation& rx) {
             // zero; "0.05" is a relaxation of 0.05 per cent.
             double v = relaxationAnswer(answer);
             if (v == 0.0 && answer.compare(0, 3, "0.0") == 0) rx.zero = true;
-            else rx.lower = static_cast<float>(v / 100.0);
+            else
+                rx.lower = static_cast<float>(v / 100.0);
         }
     }
     return true;
@@ -156,8 +158,10 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
         if (!r.active) return;
         float t = r.target, l = r.lower, u = r.upper;
         if (rx.vdw) l = 1.8f;
-        else if (rx.zero) l = 0.0f;
-        else if (rx.lower != 0.0f) l = (1.0f - rx.lower) * l;
+        else if (rx.zero)
+            l = 0.0f;
+        else if (rx.lower != 0.0f)
+            l = (1.0f - rx.lower) * l;
         if (std::fabs(rx.upper) >= 0.0001f) {
             t *= 1.0f + rx.upper;
             u *= 1.0f + rx.upper;
@@ -171,11 +175,10 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
             std::string sa = XplorSelection(a, xplor(a), segid), sb = XplorSelection(b, xplor(b), segid);
             if (firstPair) {
                 std::fprintf(out, " assign %s  %s", sa.c_str(), sb.c_str());
-                if (segid)
-                    std::fprintf(out, " %6.3f %6.3f %6.3f   !%s\n", t, t - l, u - t, comment);
+                if (segid) std::fprintf(out, " %6.3f %6.3f %6.3f   !%s\n", t, t - l, u - t, comment);
                 else
-                    std::fprintf(out, " %6.3f %6.3f %6.3f   !%s [%d, idx: %4d %4d]\n", t, t - l, u - t, comment,
-                                 r.nalt, FirstResolvedAtom(a), FirstResolvedAtom(b));
+                    std::fprintf(out, " %6.3f %6.3f %6.3f   !%s [%d, idx: %4d %4d]\n", t, t - l, u - t, comment, r.nalt,
+                                 FirstResolvedAtom(a), FirstResolvedAtom(b));
             } else if (segid || r.combination != 1) {
                 std::fprintf(out, "     or %s  %s \n", sa.c_str(), sb.c_str());
             } else {

@@ -22,9 +22,9 @@ struct CouplingType {
 
 // The couplings typed by their two atom names, names compared exactly.
 constexpr CouplingType kTypes[] = {
-    {"HN", "HA", "j1", "jhn-ha "},  {"HA", "HN", "j1", "jhn-ha "},  {"HA", "HB2", "j2", "jha-hb2"},
-    {"HA", "HB3", "j3", "jha-hb3"}, {"N", "HB2", "j4", "jn-hb2 "},  {"N", "HB3", "j5", "jn-hb3 "},
-    {"N", "HA", "j6", "jha-n "},    {"HA", "N", "j6", "jha-n  "},   {"HB2", "C'", "j9", "jhb2-c "},
+    {"HN", "HA", "j1", "jhn-ha "},   {"HA", "HN", "j1", "jhn-ha "}, {"HA", "HB2", "j2", "jha-hb2"},
+    {"HA", "HB3", "j3", "jha-hb3"},  {"N", "HB2", "j4", "jn-hb2 "}, {"N", "HB3", "j5", "jn-hb3 "},
+    {"N", "HA", "j6", "jha-n "},     {"HA", "N", "j6", "jha-n  "},  {"HB2", "C'", "j9", "jhb2-c "},
     {"HB3", "C'", "j10", "jhb3-c "},
 };
 
@@ -58,8 +58,7 @@ int read_jcoup_diana(std::FILE* in) {
         if (f.size() < 5 || !IntField(f[0], resNum) || !RealField(f[4], value) ||
             (f.size() > 5 && !RealField(f[5], value2)) || f[2].size() > AtomName::capacity() ||
             f[3].size() > AtomName::capacity()) {
-            std::printf("  > CNSTR_rdr: ** line %d gives no residue, two atoms and a coupling: passed over\n",
-                        lineNo);
+            std::printf("  > CNSTR_rdr: ** line %d gives no residue, two atoms and a coupling: passed over\n", lineNo);
             continue;
         }
         JcoupRecord& j = AppendRecord(JCOUP, jcoupcount + read);

@@ -137,7 +137,6 @@ void NucleicName(const std::string& name, std::string& work) {
     ApplyExact(name, {{{"H2'"}, "H2x"}, {{"H2''"}, "H2y"}, {{"H5'"}, "H5x"}, {{"H5''"}, "H5y"}}, work);
 }
 
-
 // Methyls of LEU (group "D") and VAL (group "G"): x/y unless assigned.
 void MethylPairName(const std::string& name, char g, bool unassigned, std::string& work) {
     const std::string C1 = std::string("C") + g + "1", C2 = std::string("C") + g + "2";
@@ -179,10 +178,10 @@ void ResidueRowName(const std::string& res, const std::string& name, bool unassi
     }
     if (Contains(res, "GLY")) ApplyExact(name, {{{"QA", "HA"}, "HA%"}}, work);
     if (Contains(res, "ILE")) {
-        ApplyExact(name,
-                   {{{"MG"}, "HG2%"}, {{"MD"}, "HD1%"}, {{"QG"}, "HG1%"}, {{"HG"}, "HG%"}, {{"HD"}, "HD%"},
-                    {{"HG1"}, "HG1%"}},
-                   work);
+        ApplyExact(
+            name,
+            {{{"MG"}, "HG2%"}, {{"MD"}, "HD1%"}, {{"QG"}, "HG1%"}, {{"HG"}, "HG%"}, {{"HD"}, "HD%"}, {{"HG1"}, "HG1%"}},
+            work);
         if (Contains(name, "HD1")) work = "HD1%";
         if (Contains(name, "HG2")) work = "HG2%";
         if (unassigned) ApplyExact(name, {{{"HG12"}, "HG1x"}, {{"HG13"}, "HG1y"}, {{"HG11"}, "HG1y"}}, work);
@@ -200,8 +199,7 @@ void ResidueRowName(const std::string& res, const std::string& name, bool unassi
                     {{"QZ", "HZ"}, "HZ%"}},
                    work);
     if (Contains(res, "MET"))
-        ApplyExact(name, {{{"ME"}, "HE%"}, {{"QB", "HB"}, "HB%"}, {{"QG", "HG"}, "HG%"}, {{"QE", "HE"}, "HE%"}},
-                   work);
+        ApplyExact(name, {{{"ME"}, "HE%"}, {{"QB", "HB"}, "HB%"}, {{"QG", "HG"}, "HG%"}, {{"QE", "HE"}, "HE%"}}, work);
     if (ContainsAny(res, {"PHE", "TYR"}))
         ApplyExact(name, {{{"QB", "HB"}, "HB%"}, {{"QD", "HD"}, "HD%"}, {{"QE", "HE"}, "HE%"}}, work);
     if (Contains(res, "PRO"))
@@ -215,8 +213,8 @@ void ResidueRowName(const std::string& res, const std::string& name, bool unassi
 
 // ---------------------------------------------------------- row writing ---
 
-void AddAtomColumns(NefDesc& row, const char* prefix, int n, const std::string& chain, int resNum,
-                    const char* resName, const std::string& atomName) {
+void AddAtomColumns(NefDesc& row, const char* prefix, int n, const std::string& chain, int resNum, const char* resName,
+                    const std::string& atomName) {
     row.add(Formatted("%s.chain_code_%d", prefix, n), chain);
     row.add(Formatted("%s.sequence_code_%d", prefix, n), Formatted("%d", resNum));
     row.add(Formatted("%s.residue_name_%d", prefix, n), resName);
@@ -226,9 +224,9 @@ void AddAtomColumns(NefDesc& row, const char* prefix, int n, const std::string& 
 void DebugNoeAtoms(const NoeRecord& r, const AtomDesc& a1, const std::string& nef1, const AtomDesc& a2,
                    const std::string& nef2) {
     if (DEBUG == -3)
-        std::printf("\n %5d  -->   %3s %3d %-4s %d to %4s   --   %3s %3d %-4s %d to %4s", r.number,
-                    a1.resName.c_str(), a1.resNum, a1.atomName.c_str(), a1.ambiguityCode, nef1.c_str(),
-                    a2.resName.c_str(), a2.resNum, a2.atomName.c_str(), a2.ambiguityCode, nef2.c_str());
+        std::printf("\n %5d  -->   %3s %3d %-4s %d to %4s   --   %3s %3d %-4s %d to %4s", r.number, a1.resName.c_str(),
+                    a1.resNum, a1.atomName.c_str(), a1.ambiguityCode, nef1.c_str(), a2.resName.c_str(), a2.resNum,
+                    a2.atomName.c_str(), a2.ambiguityCode, nef2.c_str());
     if (DEBUG > 3 || DEBUG == -5) {
         std::printf("\n           NOE %4d atom1 %s %3s %3d [%4s] to: [%4s]  --   atom2 %s %3s %3d [%4s] to: [%4s]",
                     r.number, a1.chain.c_str(), a1.resName.c_str(), a1.resNum, a1.atomName.c_str(), nef1.c_str(),

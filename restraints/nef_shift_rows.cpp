@@ -190,8 +190,10 @@ Naming FirstName(const CSRecord& s) {
     Naming n;
     n.name = NefNameOfShiftAtom(res, Trimmed(s.atomName));
     if (IsNucleic(res.c_str())) {
-        static const std::pair<const char*, const char*> kRibose[] = {
-            {"H5x", "H5'"}, {"H5y", "H5''"}, {"H2x", "H2'"}, {"H2y", "H2''"}};
+        static const std::pair<const char*, const char*> kRibose[] = {{"H5x", "H5'"},
+                                                                      {"H5y", "H5''"},
+                                                                      {"H2x", "H2'"},
+                                                                      {"H2y", "H2''"}};
         for (const auto& r : kRibose)
             if (n.name == r.first) n.name = r.second;
     }
@@ -217,8 +219,8 @@ void FillFirstRow(CSRecord& s, const Naming& n) {
     s.chain = s.chain.str().substr(0, 1);
     s.nefAtomName = n.name.substr(0, 5);
     s.nefNameSettled = n.settled ? 1 : 0;
-    const std::string values[] = {s.chain.str(),     Formatted("%d", s.resNum),
-                                  s.resName.str(),   s.nefAtomName.str(),
+    const std::string values[] = {s.chain.str(),       Formatted("%d", s.resNum),
+                                  s.resName.str(),     s.nefAtomName.str(),
                                   NumberText(s.value), s.error < 0 ? std::string(".") : NumberText(s.error)};
     for (int t = 0; t < 6; ++t) row.add(kShiftTags[t], values[t]);
     if (s.listName.empty()) {
@@ -285,8 +287,8 @@ void PairWithinResidues() {
                 if (DEBUG == -1)
                     std::printf("\n   BuildNEFshiftrecords(): Will check shifts for:  %-4s %4d %-5s %d %8.3f --  %-4s "
                                 "%4d %-5s %d %8.3f",
-                                na.c_str(), a.resNum, a.resName.c_str(), a.ambiguityCode, a.value, nb.c_str(),
-                                b.resNum, b.resName.c_str(), b.ambiguityCode, b.value);
+                                na.c_str(), a.resNum, a.resName.c_str(), a.ambiguityCode, a.value, nb.c_str(), b.resNum,
+                                b.resName.c_str(), b.ambiguityCode, b.value);
                 if (a.value == b.value && !(kind == ShiftPair::MethylPair && b.nef[0].duplicate)) {
                     const std::string group = GroupName(kind, na);
                     SetName(a, group);
@@ -340,10 +342,11 @@ void RemoveCSduplicates() {
                 if (na != nb && kind == ShiftPair::None) continue;
                 const std::string group = na == nb ? na : GroupName(kind, before);
                 if (DEBUG == -1)
-                    std::printf("\n   RemoveCSduplicates(): %3s %s %3d %-4s  Duplicate: %3s %s %3d %-4s  Renamed: %-4s, "
-                                "shifts: %8.3f %8.3f",
-                                a.resName.c_str(), a.chain.c_str(), a.resNum, na.c_str(), b.resName.c_str(),
-                                b.chain.c_str(), b.resNum, nb.c_str(), group.c_str(), a.value, b.value);
+                    std::printf(
+                        "\n   RemoveCSduplicates(): %3s %s %3d %-4s  Duplicate: %3s %s %3d %-4s  Renamed: %-4s, "
+                        "shifts: %8.3f %8.3f",
+                        a.resName.c_str(), a.chain.c_str(), a.resNum, na.c_str(), b.resName.c_str(), b.chain.c_str(),
+                        b.resNum, nb.c_str(), group.c_str(), a.value, b.value);
                 SetName(a, group);
                 SetName(b, group);
                 b.nef[0].duplicate = 1;

@@ -54,8 +54,7 @@ void takeNameAsRead(AtomDesc& d) {
 }
 
 void renameGroup(AtomDesc& d, const Target& t) {
-    if (t.kind == Target::AsRead)
-        takeNameAsRead(d);
+    if (t.kind == Target::AsRead) takeNameAsRead(d);
     else
         takeLibraryName(d, t.column);
 }
@@ -138,7 +137,8 @@ void renumberedRdc(RdcRecord& r) {
 void splitRdcSecondAtom(AtomDesc& d) {
     if (d.resNum < CyanaOffset && isBlankChain(d.chain)) d.chain = "A";
     if (d.resNumRead > CyanaOffset) toSecondChain(d);
-    else d.resNum = d.resNumRead;
+    else
+        d.resNum = d.resNumRead;
 }
 
 // ----------------------------------------------------- dihedral restraints ---

@@ -16,37 +16,26 @@ namespace quillon {
 namespace {
 
 struct PairGroup {
-    const char* residues;   // three-letter codes, blank-separated
-    const char* base;       // the name without its member mark
+    const char* residues;  // three-letter codes, blank-separated
+    const char* base;      // the name without its member mark
     ShiftPair kind;
-    const char* members;    // the marks the two members carry
+    const char* members;  // the marks the two members carry
 };
 
 // Methylene pairs come from the prochiral table (core/prochiral); ILE HG12
 // and HG13 are the one methylene pair with a longer name.
 const PairGroup kPairGroups[] = {
-    {"ILE", "HG1", ShiftPair::Geminal, "23xy"},
-    {"ASN", "HD2", ShiftPair::Amide, "12xy"},
-    {"GLN", "HE2", ShiftPair::Amide, "12xy"},
-    {"ARG", "HH1", ShiftPair::Amide, "12xy"},
-    {"ARG", "HH2", ShiftPair::Amide, "12xy"},
-    {"ALA", "HB", ShiftPair::Methyl, "123"},
-    {"ILE", "HG2", ShiftPair::Methyl, "123"},
-    {"ILE", "HD1", ShiftPair::Methyl, "123"},
-    {"LEU", "HD1", ShiftPair::Methyl, "123"},
-    {"LEU", "HD2", ShiftPair::Methyl, "123"},
-    {"MET", "HE", ShiftPair::Methyl, "123"},
-    {"THR", "HG2", ShiftPair::Methyl, "123"},
-    {"VAL", "HG1", ShiftPair::Methyl, "123"},
-    {"VAL", "HG2", ShiftPair::Methyl, "123"},
-    {"LYS", "HZ", ShiftPair::Methyl, "123"},
-    {"LEU", "CD", ShiftPair::MethylPair, "12xy"},
-    {"LEU", "HD", ShiftPair::MethylPair, "12xy"},
-    {"VAL", "CG", ShiftPair::MethylPair, "12xy"},
-    {"VAL", "HG", ShiftPair::MethylPair, "12xy"},
-    {"PHE TYR", "CD", ShiftPair::Ring, "12"},
-    {"PHE TYR", "CE", ShiftPair::Ring, "12"},
-    {"PHE TYR", "HD", ShiftPair::Ring, "12"},
+    {"ILE", "HG1", ShiftPair::Geminal, "23xy"},   {"ASN", "HD2", ShiftPair::Amide, "12xy"},
+    {"GLN", "HE2", ShiftPair::Amide, "12xy"},     {"ARG", "HH1", ShiftPair::Amide, "12xy"},
+    {"ARG", "HH2", ShiftPair::Amide, "12xy"},     {"ALA", "HB", ShiftPair::Methyl, "123"},
+    {"ILE", "HG2", ShiftPair::Methyl, "123"},     {"ILE", "HD1", ShiftPair::Methyl, "123"},
+    {"LEU", "HD1", ShiftPair::Methyl, "123"},     {"LEU", "HD2", ShiftPair::Methyl, "123"},
+    {"MET", "HE", ShiftPair::Methyl, "123"},      {"THR", "HG2", ShiftPair::Methyl, "123"},
+    {"VAL", "HG1", ShiftPair::Methyl, "123"},     {"VAL", "HG2", ShiftPair::Methyl, "123"},
+    {"LYS", "HZ", ShiftPair::Methyl, "123"},      {"LEU", "CD", ShiftPair::MethylPair, "12xy"},
+    {"LEU", "HD", ShiftPair::MethylPair, "12xy"}, {"VAL", "CG", ShiftPair::MethylPair, "12xy"},
+    {"VAL", "HG", ShiftPair::MethylPair, "12xy"}, {"PHE TYR", "CD", ShiftPair::Ring, "12"},
+    {"PHE TYR", "CE", ShiftPair::Ring, "12"},     {"PHE TYR", "HD", ShiftPair::Ring, "12"},
     {"PHE TYR", "HE", ShiftPair::Ring, "12"},
 };
 

@@ -20,7 +20,6 @@ void AssignCStoNoes();
 
 // The NEF atom name of one side ("1" or "2") of a restraint row, and of the
 // atom description, becomes the shift's atom name.
-void UpdateNEFname(const NoeRecord& restraint, AtomDesc& atom, const CSRecord& shift, NefDesc& row,
-                   const char* side);
+void UpdateNEFname(const NoeRecord& restraint, AtomDesc& atom, const CSRecord& shift, NefDesc& row, const char* side);
 
 }  // namespace quillon

@@ -54,8 +54,8 @@ enum Effect {
 };
 
 struct TagRow {
-    const char* tag;      // NMR-STAR 3
-    const char* tag21;    // NMR-STAR 2.1, also accepted; "" when none
+    const char* tag;    // NMR-STAR 3
+    const char* tag21;  // NMR-STAR 2.1, also accepted; "" when none
     Effect effect;
 };
 
@@ -89,8 +89,9 @@ const std::vector<const char*> kFormColumns[] = {
     /* XEASY  */ {"Val", "Val_err", "Atom_ID", "Seq_ID"},
     /* CYANA  */ {"Val", "Val_err", "Atom_ID", "Seq_ID", "Entity_ID", "Comp_index_ID", "Assigned_chem_shift_list_ID"},
     /* plain  */ {"Comp_ID", "Seq_ID", "Atom_ID", "Val", "Val_err", "Ambiguity_code"},
-    /* ASDP   */ {"Seq_ID", "Comp_ID", "Atom_ID", "Atom_type", "Val", "Val_err", "Ambiguity_code", "Entity_ID",
-                  "Comp_index_ID", "Assigned_chem_shift_list_ID"},
+    /* ASDP   */
+    {"Seq_ID", "Comp_ID", "Atom_ID", "Atom_type", "Val", "Val_err", "Ambiguity_code", "Entity_ID", "Comp_index_ID",
+     "Assigned_chem_shift_list_ID"},
 };
 
 // The chain letter of an entity number: 1 A ... 26 Z, then 27 to 35 the
@@ -192,8 +193,10 @@ ShiftListRead::ShiftListRead(ShiftListForm form, int columns) : form_(form), fir
         case ShiftListForm::Cyana:
         case ShiftListForm::Plain:
         case ShiftListForm::Asdp: {
-            const int k = form == ShiftListForm::Xeasy ? 0 : form == ShiftListForm::Cyana ? 1
-                          : form == ShiftListForm::Plain ? 2 : 3;
+            const int k = form == ShiftListForm::Xeasy   ? 0
+                          : form == ShiftListForm::Cyana ? 1
+                          : form == ShiftListForm::Plain ? 2
+                                                         : 3;
             for (const char* t : kFormColumns[k]) tags.push_back(std::string("_Atom_chem_shift.") + t);
             SetTags(tags);
             break;
@@ -426,9 +429,11 @@ int ShiftListRead::Finish(int loopsPassedOver) {
         }
     ReportOffset();
     std::printf("\n    %7d Chemical shifts read \n", read);
-    if (unassigned_ > 0) std::printf("    %7d rows without a shift value (unassigned atoms) passed over \n", unassigned_);
+    if (unassigned_ > 0)
+        std::printf("    %7d rows without a shift value (unassigned atoms) passed over \n", unassigned_);
     if (loopsPassedOver > 0)
-        std::printf("    %7d more atom-shift loops in the file passed over: only the first is read \n", loopsPassedOver);
+        std::printf("    %7d more atom-shift loops in the file passed over: only the first is read \n",
+                    loopsPassedOver);
     if (Xmer) {
         std::printf("    %7d Chemical shifts faked for dimer \n", copies_);
         std::printf("    %7d Total CS shifts \n", cshiftcount);
@@ -496,10 +501,14 @@ int ReadShiftLines(const std::string& text, const std::string& hint) {
         size_t at = 0;
         if (FirstDataLine(lines, at)) columns = static_cast<int>(ExtractFields(lines[at]).size());
         if (Contains(hint, "xea")) form = ShiftListForm::Xeasy;
-        else if (Contains(hint, "asd")) form = ShiftListForm::Asdp;
-        else if (columns <= 5) form = ShiftListForm::Cyana;
-        else if (columns <= 7) form = ShiftListForm::Plain;
-        else form = ShiftListForm::Asdp;
+        else if (Contains(hint, "asd"))
+            form = ShiftListForm::Asdp;
+        else if (columns <= 5)
+            form = ShiftListForm::Cyana;
+        else if (columns <= 7)
+            form = ShiftListForm::Plain;
+        else
+            form = ShiftListForm::Asdp;
     }
     ShiftListRead read(form, columns);
     for (size_t i = data; i < lines.size(); ++i) {

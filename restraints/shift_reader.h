@@ -52,8 +52,8 @@ private:
     void ReportOffset() const;
 
     ShiftListForm form_;
-    int first_;                 // the slot of the first shift of this read
-    int unassigned_ = 0;        // rows without a shift value
+    int first_;           // the slot of the first shift of this read
+    int unassigned_ = 0;  // rows without a shift value
     int sparkyRow_ = 0;
     int copies_ = 0;
     std::vector<int> effects_;  // the effect of each column

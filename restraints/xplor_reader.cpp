@@ -193,7 +193,7 @@ size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& s
             st.parts.back().push_back(std::move(sel));
             continue;
         }
-        if (t.kind == XplorToken::Close) {   // a stray ")"
+        if (t.kind == XplorToken::Close) {  // a stray ")"
             ++i;
             continue;
         }
@@ -250,9 +250,8 @@ void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, floa
                         "%.2f %.2f, around line %5d \n"
                       : "  ** Warning, _IGNORING_ same atom alternative [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  "
                         "%.2f %.2f, around line %5d \n",
-                a.name.c_str(), residueNameOf(a.chain, a.resNum).c_str(), a.resNum, a.segName.c_str(),
-                b.name.c_str(), residueNameOf(b.chain, b.resNum).c_str(), b.resNum, b.segName.c_str(), lower,
-                upper, line);
+                a.name.c_str(), residueNameOf(a.chain, a.resNum).c_str(), a.resNum, a.segName.c_str(), b.name.c_str(),
+                residueNameOf(b.chain, b.resNum).c_str(), b.resNum, b.segName.c_str(), lower, upper, line);
 }
 
 class XplorReader {
@@ -295,18 +294,13 @@ void XplorReader::process(const Statement& st) {
         return;
     }
     switch (nsel) {
-        case 0:
-            return;
+        case 0: return;
         case 1:
             std::fprintf(stderr, "  >ReadConsXplor(): **WARNING** only one atom description");
             std::fprintf(stderr, " near line %6d  **WARNING** \n", st.line);
             return;
-        case 2:
-            storeDistance(st);
-            return;
-        case 3:
-            std::printf("  -- Angle constraint ?? \n");
-            return;
+        case 2: storeDistance(st); return;
+        case 3: std::printf("  -- Angle constraint ?? \n"); return;
         case 4:
             if (st.numbers.size() == 2) {
                 ++newJcoup_;
@@ -316,14 +310,9 @@ void XplorReader::process(const Statement& st) {
                 passOver("dihedral without its three or four numbers", st.line);
             }
             return;
-        case 5:
-            ++shiftcount;
-            return;
-        case 6:
-            storeRdc(st);
-            return;
-        default:
-            passOver("more than six selections", st.line);
+        case 5: ++shiftcount; return;
+        case 6: storeRdc(st); return;
+        default: passOver("more than six selections", st.line);
     }
 }
 
@@ -364,7 +353,8 @@ void XplorReader::storeDistance(const Statement& st) {
         std::vector<XplorGroup> kept;
         for (const XplorGroup& g : many)
             if (!g.sameAtom(single)) kept.push_back(g);
-            else if (many.size() > 1) sameAtomWarning(single, g, lower, upper, st.line, false);
+            else if (many.size() > 1)
+                sameAtomWarning(single, g, lower, upper, st.line, false);
         if (kept.empty()) {
             sameAtomWarning(side1[0][0], side2[0][0], lower, upper, st.line, true);
             return;
@@ -418,9 +408,11 @@ DihedralValues dihedralBounds(float weight, float angle, float range) {
     v.lower = v.target - v.uncertainty;
     v.upper = v.target + v.uncertainty;
     if (v.lower > 180.0f) v.lower -= 360.0f;
-    else if (v.lower < -180.0f) v.lower += 360.0f;
+    else if (v.lower < -180.0f)
+        v.lower += 360.0f;
     if (v.upper > 180.0f) v.upper -= 360.0f;
-    else if (v.upper < -180.0f) v.upper += 360.0f;
+    else if (v.upper < -180.0f)
+        v.upper += 360.0f;
     if (v.target > 180.0f) v.target -= 360.0f;
     return v;
 }
@@ -435,7 +427,7 @@ void XplorReader::storeDihedral(const Statement& st) {
             return;
         }
         atoms[k] = groups[0];
-        if (atoms[k].chain == ' ') {   // dihedral atoms without a segment belong to chain A
+        if (atoms[k].chain == ' ') {  // dihedral atoms without a segment belong to chain A
             atoms[k].chain = 'A';
         }
     }
@@ -450,7 +442,8 @@ void XplorReader::storeDihedral(const Statement& st) {
         return;
     }
     std::array<AtomDesc, 4> groups;
-    for (int k = 0; k < 4; ++k) groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), res[k], names[k].c_str());
+    for (int k = 0; k < 4; ++k)
+        groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), res[k], names[k].c_str());
     AcoRecord& r = AppendDihedralRestraint(groups);
     if (IsThereAModel()) {
         SetAcoOrden(r);
@@ -484,7 +477,8 @@ const ResetHook forgetMedium(ResetScope::FullReset, [] {
 });
 
 void XplorReader::storeRdc(const Statement& st) {
-    if (st.parts.size() > 1) std::printf("  **WARNING** 'or' after an RDC restraint around line %d, passed over\n", st.line);
+    if (st.parts.size() > 1)
+        std::printf("  **WARNING** 'or' after an RDC restraint around line %d, passed over\n", st.line);
     std::vector<XplorGroup> s1, s2;
     if (!scan(st.parts[0][4], s1, st.line) || !scan(st.parts[0][5], s2, st.line)) return;
 
@@ -501,8 +495,8 @@ void XplorReader::storeRdc(const Statement& st) {
     }
     const float value = st.numbers.size() > 0 ? static_cast<float>(st.numbers[0]) : 0.0f;
     const float error = st.numbers.size() > 1 ? static_cast<float>(st.numbers[1]) : 0.0f;
-    RdcRecord& r =
-        AppendRdcRestraint(groupsOf(s1), groupsOf(s2), sanicount + 1 - recordsBeforeMedium, Nmedia, value, error);
+    RdcRecord& r = AppendRdcRestraint(groupsOf(s1), groupsOf(s2), sanicount + 1 - recordsBeforeMedium, Nmedia, value,
+                                      error);
     r.rdcCode = (std::string(s1[0].name.c_str()).substr(0, 2) + std::string(s2[0].name.c_str()).substr(0, 2));
     OrderGroups(r, NAMES_FROM_SEQUENCE);
     ResolveInModel1(r);
@@ -572,7 +566,7 @@ void XplorReader::processTokens(const std::vector<XplorToken>& toks) {
             i = takeStatement(toks, i, st);
             process(st);
         } else if (t.kind == XplorToken::Open) {
-            Selection skipped;   // a selection outside any restraint
+            Selection skipped;  // a selection outside any restraint
             takeSelection(toks, i, skipped);
         } else {
             if (isOr(t)) std::printf("  **WARNING** 'or' without a restraint around line %d, passed over\n", t.line);

@@ -38,8 +38,7 @@ void TokenizeXplor(const std::string& text, int line, std::vector<XplorToken>& o
                 if (static_cast<unsigned char>(text[i]) > ' ') t.text += text[i];
             if (i < n) ++i;
         } else {
-            while (i < n && static_cast<unsigned char>(text[i]) > ' ' && text[i] != '(' && text[i] != ')' &&
-                   text[i] != '"')
+            while (i<n&& static_cast<unsigned char>(text[i])> ' ' && text[i] != '(' && text[i] != ')' && text[i] != '"')
                 t.text += text[i++];
         }
         out.push_back(std::move(t));
@@ -117,9 +116,9 @@ enum class Field { Segid, Resid, Name, Resname };
 
 struct Literal {
     Field field = Field::Name;
-    std::string value;       // upper case
-    int lo = 0, hi = 0;      // residue range (lo == hi for one residue)
-    bool anyResidue = false; // resid given as a wildcard
+    std::string value;        // upper case
+    int lo = 0, hi = 0;       // residue range (lo == hi for one residue)
+    bool anyResidue = false;  // resid given as a wildcard
     bool negated = false;
 };
 
@@ -227,7 +226,8 @@ private:
         if (f == Field::Resid && !residue(lit)) return false;
         if (f == Field::Name && lit.value.size() > AtomName::capacity())
             return fail("atom name '" + Excerpt(lit.value) + "' longer than five characters");
-        if (f == Field::Segid && lit.value.size() > 4) return fail("segment name '" + Excerpt(lit.value) + "' too long");
+        if (f == Field::Segid && lit.value.size() > 4)
+            return fail("segment name '" + Excerpt(lit.value) + "' too long");
         out.assign(1, Conjunction{lit});
         return true;
     }
@@ -275,7 +275,8 @@ private:
         if (isKeyword(t, "all") || isKeyword(t, "known")) {
             // all atoms: one empty term; negated, no term at all.
             if (neg) out.clear();
-            else out.assign(1, Conjunction{});
+            else
+                out.assign(1, Conjunction{});
             return true;
         }
         return fail("selection word '" + Excerpt(t.text) + "' not understood");
@@ -284,8 +285,7 @@ private:
     // atom <segid> <resid> <name>: the three keywords at once.
     bool atomTriple(bool neg, Disjunction& out) {
         Disjunction seg, res, nam;
-        if (!literal(Field::Segid, neg, seg) || !literal(Field::Resid, neg, res) ||
-            !literal(Field::Name, neg, nam))
+        if (!literal(Field::Segid, neg, seg) || !literal(Field::Resid, neg, res) || !literal(Field::Name, neg, nam))
             return false;
         out = seg;
         return combine(neg, out, res) && combine(neg, out, nam);
@@ -315,16 +315,12 @@ bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
             hit = std::toupper(static_cast<unsigned char>(a.chain)) == c;
             break;
         }
-        case Field::Resid:
-            hit = lit.anyResidue || (a.resNum >= lit.lo && a.resNum <= lit.hi);
-            break;
+        case Field::Resid: hit = lit.anyResidue || (a.resNum >= lit.lo && a.resNum <= lit.hi); break;
         case Field::Name:
             for (const std::string& n : a.names)
                 if (globMatch(lit.value.c_str(), n.c_str())) hit = true;
             break;
-        case Field::Resname:
-            hit = globMatch(lit.value.c_str(), a.resName.c_str());
-            break;
+        case Field::Resname: hit = globMatch(lit.value.c_str(), a.resName.c_str()); break;
     }
     return hit != lit.negated;
 }
@@ -381,7 +377,7 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
                 if (seen++ && l.lo != resNum) clash = true;
                 resNum = l.lo;
             }
-        if (clash) return true;   // e.g. resid 5 and resid 6: no atom
+        if (clash) return true;  // e.g. resid 5 and resid 6: no atom
         // A residue with no atom name named means all its atoms.
         groups.push_back(makeGroup(seg, ' ', resNum, name.empty() ? "*" : name));
         return true;
@@ -478,8 +474,8 @@ bool ScanSelectionXplor(const std::vector<XplorToken>& selection, SelectionUnive
     return true;
 }
 
-bool ScanSelectionXplor(const std::string& selection, SelectionUniverse& universe,
-                        std::vector<XplorGroup>& groups, std::string& why) {
+bool ScanSelectionXplor(const std::string& selection, SelectionUniverse& universe, std::vector<XplorGroup>& groups,
+                        std::string& why) {
     std::vector<XplorToken> toks;
     TokenizeXplor(selection, 0, toks);
     return ScanSelectionXplor(toks, universe, groups, why);

@@ -23,14 +23,12 @@ void TokenizeXplor(const std::string& text, int line, std::vector<XplorToken>& o
 
 // One atom group named by a selection.
 struct XplorGroup {
-    FixedStr<5> segName;   // upper case; empty when the selection names no segment
-    char chain = ' ';      // first letter of the segment; blank: any chain
+    FixedStr<5> segName;  // upper case; empty when the selection names no segment
+    char chain = ' ';     // first letter of the segment; blank: any chain
     int resNum = 0;
-    AtomName name;         // upper case, wildcards kept
+    AtomName name;  // upper case, wildcards kept
 
-    bool sameAtom(const XplorGroup& o) const {
-        return resNum == o.resNum && chain == o.chain && name == o.name;
-    }
+    bool sameAtom(const XplorGroup& o) const { return resNum == o.resNum && chain == o.chain && name == o.name; }
 };
 
 // The atoms that a selection with "not", a residue range or no residue
@@ -42,7 +40,7 @@ public:
         char chain = ' ';
         int resNum = 0;
         std::string resName;
-        std::vector<std::string> names;   // the name in the forms a restraint may use
+        std::vector<std::string> names;  // the name in the forms a restraint may use
     };
     const std::vector<Atom>& atoms();
 
@@ -58,8 +56,8 @@ private:
 // not there.
 bool ScanSelectionXplor(const std::vector<XplorToken>& selection, SelectionUniverse& universe,
                         std::vector<XplorGroup>& groups, std::string& why);
-bool ScanSelectionXplor(const std::string& selection, SelectionUniverse& universe,
-                        std::vector<XplorGroup>& groups, std::string& why);
+bool ScanSelectionXplor(const std::string& selection, SelectionUniverse& universe, std::vector<XplorGroup>& groups,
+                        std::string& why);
 
 // The residue number given by the first resid keyword, -1 when there is none
 // (the origin residue that tells the alignment media of SANI restraints apart).

@@ -170,7 +170,7 @@ private:
 
     const AtomSiteLoop& loop_;
     AtomSiteColumns cols_;
-    TagBlock names_;   // the loop's tag names, one copy for every atom
+    TagBlock names_;  // the loop's tag names, one copy for every atom
     const char* caller_;
     ModelBuilder builder_;
     ChainLetters letters_;
@@ -238,7 +238,7 @@ bool ModelsOfLoop::atom(size_t row) {
     if (NumberIn(numberText, n)) {
         number = static_cast<int>(n);
     } else if (residue != lastResidue_ || chainId != lastChain_) {
-        number = lastNumber_ + 1;   // no number given: a residue of its own
+        number = lastNumber_ + 1;  // no number given: a residue of its own
     }
     const std::string key = std::string(chainId) + "|" + std::to_string(number) + "|" + insertion;
     const bool newResidue = key != residueKey_;
@@ -262,7 +262,7 @@ bool ModelsOfLoop::atom(size_t row) {
     a.atomNameRead = name;
     a.resName = residue;
     a.chain = std::string(1, letters_.of(chainId));
-    a.segId = "    ";   // no segment: as a PDB file without one is read
+    a.segId = "    ";  // no segment: as a PDB file without one is read
     a.resNum = a.resNumRead = number;
     if (newResidue && insertion != lastInsertion_ && number == lastNumber_ && chainId == lastChain_)
         builder_.openResidueAtNextAtom();
@@ -325,8 +325,8 @@ void EndCoordinateRead(const char* caller, int models, int records, const char* 
     AfterCoordinateRead();
     HaveSequence = 1;
     const ModelRecord& last = MODELS[total_models];
-    std::printf("%s   %4d models, each has %2d chains, %4d residues, %7d atoms, %7d total atom records \n", lead, models,
-                last.nchains, last.nres, last.natoms, records);
+    std::printf("%s   %4d models, each has %2d chains, %4d residues, %7d atoms, %7d total atom records \n", lead,
+                models, last.nchains, last.nres, last.natoms, records);
     Nchains = last.nchains;
     numero_de_residuos = last.nres;
     if (last.nchains == 1 || IsTrueDimer(1) < 0) {
@@ -389,8 +389,8 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
     }
     StarScanner scan(text);
     for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
-        if (e != StarEvent::LoopBegin || strcasecmp(std::string(StarCategory(scan.Tags()[0].text)).c_str(),
-                                                    "_atom_site") != 0)
+        if (e != StarEvent::LoopBegin ||
+            strcasecmp(std::string(StarCategory(scan.Tags()[0].text)).c_str(), "_atom_site") != 0)
             continue;
         std::printf("\n ---- Coordinates data extraction mmCIF ---- ");
         for (const StarToken& tag : scan.Tags()) {

@@ -42,9 +42,13 @@ FrameKind KindOf(std::string_view category) {
 
 // The categories a frame name begins with; the rest of the name, after the
 // category and "_", names the list.
-const char* const kFrameCategories[] = {"nef_chemical_shift_list", "nef_distance_restraint_list",
-                                        "nef_dihedral_restraint_list", "nef_rdc_restraint_list",
-                                        "nef_peak_restraint_links", "nef_nmr_spectrum", "nef_nmr_meta"};
+const char* const kFrameCategories[] = {"nef_chemical_shift_list",
+                                        "nef_distance_restraint_list",
+                                        "nef_dihedral_restraint_list",
+                                        "nef_rdc_restraint_list",
+                                        "nef_peak_restraint_links",
+                                        "nef_nmr_spectrum",
+                                        "nef_nmr_meta"};
 
 // The loop category whose rows a section reads; loops of other categories
 // in its frame are no part of it.
@@ -124,7 +128,7 @@ bool NefReader::takes(FrameKind kind) const {
         case FrameKind::Distances: return sel_.distances;
         case FrameKind::Dihedrals: return sel_.dihedrals;
         case FrameKind::Rdcs: return sel_.rdcs;
-        default: return false;   // spectra and peak links are passed over
+        default: return false;  // spectra and peak links are passed over
     }
 }
 
@@ -173,7 +177,8 @@ void NefReader::openSection() {
             // NEF file describes the restraints, not the coordinates.
             modelsKeepResidues_ = IsThereAModel() != 0;
             if (modelsKeepResidues_) {
-                std::printf("\n      NEF scanner: the models held keep their residues; the rows are kept for NEF output");
+                std::printf(
+                    "\n      NEF scanner: the models held keep their residues; the rows are kept for NEF output");
             } else {
                 StartSequence();
             }
@@ -206,13 +211,13 @@ void NefReader::noteTags(const std::vector<StarToken>& tags, int line) {
         const std::string word(tag.text);
         if (IsBMRBkeyword(word.c_str())) continue;
         if (kind_ == FrameKind::Sequence)
-            std::printf("      NEF scanner:  '%s'  word not recognized in sequence saveframe,  line %6d \n", word.c_str(),
-                        tag.line);
+            std::printf("      NEF scanner:  '%s'  word not recognized in sequence saveframe,  line %6d \n",
+                        word.c_str(), tag.line);
         else if (kind_ == FrameKind::Rdcs)
             std::printf("     NEF scanner: '%s'  word not recognized in RDC, line %d \n", word.c_str(), tag.line);
         else
-            std::printf("      NEF scanner: '%s'  word not recognized in %s, line %6d \n", word.c_str(), KindName(kind_),
-                        line);
+            std::printf("      NEF scanner: '%s'  word not recognized in %s, line %6d \n", word.c_str(),
+                        KindName(kind_), line);
     }
 }
 
@@ -221,7 +226,8 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     if (!takes(kind_)) return;
     openSection();
     const std::string_view category = StarCategory(tags[0].text);
-    if (category.size() != std::strlen(OwnLoop(kind_)) || strncasecmp(category.data(), OwnLoop(kind_), category.size())) {
+    if (category.size() != std::strlen(OwnLoop(kind_)) ||
+        strncasecmp(category.data(), OwnLoop(kind_), category.size())) {
         std::printf("      NEF scanner: loop '%.*s' of %s frame '%s' passed over, line %6d \n",
                     static_cast<int>(category.size()), category.data(), KindName(kind_), framename_.c_str(), line);
         return;

@@ -64,10 +64,10 @@ Column Classify(const std::string& tag) {
     for (const auto& w : kWhole)
         if (item == w.first) return {w.second, 0};
     static const std::pair<const char*, ColumnKind> kPerAtom[] = {
-        {"chain_code_", ColumnKind::Chain},      {"sequence_code_", ColumnKind::Sequence},
-        {"residue_name_", ColumnKind::Residue},  {"atom_name_", ColumnKind::Atom},
+        {"chain_code_", ColumnKind::Chain},       {"sequence_code_", ColumnKind::Sequence},
+        {"residue_name_", ColumnKind::Residue},   {"atom_name_", ColumnKind::Atom},
         {"assembly_atom_id_", ColumnKind::Chain}, {"seq_id_", ColumnKind::Sequence},
-        {"comp_id_", ColumnKind::Residue},       {"atom_id_", ColumnKind::Atom},
+        {"comp_id_", ColumnKind::Residue},        {"atom_id_", ColumnKind::Atom},
     };
     for (const auto& p : kPerAtom)
         if (int k = AtomOfItem(item, p.first)) return {p.second, k};
@@ -130,9 +130,9 @@ bool OneOf(const std::string& s, std::initializer_list<const char*> names) {
 // Whether the two members of the pair named by `stem` (the name before its
 // x or y) are numbered 1 and 2 rather than 2 and 3.
 bool PairFromOne(const std::string& resName, const std::string& stem, bool methyls) {
-    if (methyls && OneOf(stem, {"HD", "HG"})) return true;                  // LEU HD1/HD2, VAL HG1/HG2
+    if (methyls && OneOf(stem, {"HD", "HG"})) return true;  // LEU HD1/HD2, VAL HG1/HG2
     if (OneOf(stem, {"CD", "CG", "CE", "OD", "OE", "NH", "HD2", "HE2", "HH1", "HH2", "H2", "H5"})) return true;
-    return OneOf(resName, {"PHE", "TYR"}) && OneOf(stem, {"HD", "HE"});   // aromatic ring protons
+    return OneOf(resName, {"PHE", "TYR"}) && OneOf(stem, {"HD", "HE"});  // aromatic ring protons
 }
 
 }  // namespace

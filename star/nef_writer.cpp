@@ -46,8 +46,7 @@ void PrintRestraintFrameHead(std::FILE* out, const char* category, const std::st
 }
 
 // The rows of alternatives 0..n-1 of a record that have tags.
-void AddRows(const std::vector<NefDesc>& blocks, int n, RowFilter wanted,
-             std::vector<const NefDesc*>& rows) {
+void AddRows(const std::vector<NefDesc>& blocks, int n, RowFilter wanted, std::vector<const NefDesc*>& rows) {
     const int count = std::min<int>(n, static_cast<int>(blocks.size()));
     for (int k = 0; k < count; ++k)
         if (blocks[k].ntags > 0 && wanted(blocks[k])) rows.push_back(&blocks[k]);
@@ -58,8 +57,8 @@ bool AnyRow(const NefDesc&) { return true; }
 // The distance or dihedral frames of a list, after the line that counts its
 // list names and frame codes; `addRows` gives the rows of a record.
 template <typename Record, typename AddRecordRows>
-void WriteRestraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category,
-                          const char* countLine, const LoopLayout& layout, AddRecordRows addRows) {
+void WriteRestraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category, const char* countLine,
+                          const LoopLayout& layout, AddRecordRows addRows) {
     int names = 0, codes = 0;
     CountFrameChanges(list, names, codes);
     std::printf(countLine, names, codes);

@@ -144,10 +144,10 @@ private:
 
     // The sequence: numbered from 1 in every call.
     bool sequenceStarted_ = false;
-    bool sequenceFrame_ = false;   // the open frame gives residues
+    bool sequenceFrame_ = false;  // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
 
-    std::unique_ptr<AtomSiteLoop> coordinates_;   // the atom-site rows of a conformer frame
+    std::unique_ptr<AtomSiteLoop> coordinates_;  // the atom-site rows of a conformer frame
 };
 
 bool StarReader::takes(FrameKind kind) const {
@@ -335,8 +335,8 @@ void StarReader::frameEnd() {
 bool StarReader::nextResidue(int line) {
     if (resno_ + 1 >= MAXRES) {
         if (resno_ + 1 == MAXRES)
-            std::printf("      NMR-STAR scanner: more than %d residues, the rest passed over, line %6d \n",
-                        MAXRES - 1, line);
+            std::printf("      NMR-STAR scanner: more than %d residues, the rest passed over, line %6d \n", MAXRES - 1,
+                        line);
         resno_ = MAXRES;
         return false;
     }
@@ -352,19 +352,21 @@ void StarReader::assemblyRow(const std::vector<std::string>& values, int line) {
     const std::vector<std::string>& tags = *tags_;
     auto value = [&](const char* item) -> const std::string* {
         for (size_t i = 0; i < tags.size() && i < values.size(); ++i)
-            if (ItemIs(tags[i], item) && Usable(values[i]))
-                return &values[i];
+            if (ItemIs(tags[i], item) && Usable(values[i])) return &values[i];
         return nullptr;
     };
     char chain = ' ';
     if (const std::string* v = value("Auth_asym_ID")) chain = (*v)[0];
-    else if (const std::string* e = value("Entity_assembly_ID")) chain = ChainOfEntity(*e);
+    else if (const std::string* e = value("Entity_assembly_ID"))
+        chain = ChainOfEntity(*e);
     int number = 0;
     if (const std::string* v = value("Auth_seq_ID")) IntegerOf(*v, number);
-    else if (const std::string* c = value("Comp_index_ID")) IntegerOf(*c, number);
+    else if (const std::string* c = value("Comp_index_ID"))
+        IntegerOf(*c, number);
     std::string name;
     if (const std::string* v = value("Comp_ID")) name = v->substr(0, 3);
-    else if (const std::string* a = value("Auth_comp_ID")) name = a->substr(0, 3);
+    else if (const std::string* a = value("Auth_comp_ID"))
+        name = a->substr(0, 3);
     AddSequenceResidue(resno_, number, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
     ModelRecord& m = MODELS[0];
     if (resno_ == 1) m.firstResNum = number;

@@ -14,8 +14,8 @@ namespace quillon {
 // restraints; "rdc" RDCs; "cons" (a word beginning so) the three
 // restraint kinds; "coo" coordinate frames; "peak" peak lists (announced).
 struct StarSelection {
-    bool sequence = false, shifts = false, distances = false, dihedrals = false, rdcs = false,
-         coordinates = false, peaks = false;
+    bool sequence = false, shifts = false, distances = false, dihedrals = false, rdcs = false, coordinates = false,
+         peaks = false;
 };
 StarSelection StarSelectionOf(const char* what);
 

@@ -39,9 +39,9 @@ enum class StarKind { Other, Id, Chain, EntityChain, Sequence, Residue, Atom, Va
 // columns (2).
 struct StarColumn {
     StarKind kind = StarKind::Other;
-    int atom = 0;           // 1..4 for the atom columns
+    int atom = 0;  // 1..4 for the atom columns
     int rank = 0;
-    bool convert = false;   // an atom name to convert from NEF and CYANA names
+    bool convert = false;  // an atom name to convert from NEF and CYANA names
     ValueKind value = ValueKind::Count;
 };
 
@@ -126,7 +126,8 @@ struct StarAtoms {
 // A chain given as a number (PDB_strand_ID "1", Entity_assembly_ID) is
 // the letter of that number.
 char ChainLetter(const std::string& value, bool byNumber) {
-    if (byNumber || std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (byNumber ||
+        std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return ChainOfEntity(value);
     return value[0];
 }
@@ -305,8 +306,20 @@ void parse_starRDC(const std::vector<RowDesc>& rowsHeld, int ifmt) {
 namespace {
 
 enum class ShiftField {
-    Id, Value, Error, EntityAssembly, ResName, AuthResName, ResNum, AuthResNum, Chain, AuthChain, Atom, AtomType,
-    Ambiguity, Isotope,
+    Id,
+    Value,
+    Error,
+    EntityAssembly,
+    ResName,
+    AuthResName,
+    ResNum,
+    AuthResNum,
+    Chain,
+    AuthChain,
+    Atom,
+    AtomType,
+    Ambiguity,
+    Isotope,
 };
 
 // An atom-shift column: its field, and the names of its column in the

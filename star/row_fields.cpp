@@ -244,8 +244,8 @@ RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms,
     if (name1 == name2 && atoms[1].resNum == atoms[2].resNum) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
         std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
-                    atoms[1].resName.c_str(), atoms[1].resNum, name2.c_str(), atoms[2].resName.c_str(),
-                    atoms[2].resNum, v.target, v.uncertainty, row.line);
+                    atoms[1].resName.c_str(), atoms[1].resNum, name2.c_str(), atoms[2].resName.c_str(), atoms[2].resNum,
+                    v.target, v.uncertainty, row.line);
         return nullptr;
     }
     std::vector<AtomDesc> side1(1), side2(1);
@@ -303,7 +303,8 @@ void StartDihedralRow(AcoRecord& r, int id) {
 
 void ReportRestraints(const char* parser, const char* kind, int count, int ambiguous) {
     if (ambiguous > 0)
-        std::printf("    > %s parser: %5d %s read (%d ambiguous %s descriptons) \n", parser, count, kind, ambiguous, kind);
+        std::printf("    > %s parser: %5d %s read (%d ambiguous %s descriptons) \n", parser, count, kind, ambiguous,
+                    kind);
     else
         std::printf("    > %s parser: %5d %s read \n", parser, count, kind);
 }
@@ -311,15 +312,14 @@ void ReportRestraints(const char* parser, const char* kind, int count, int ambig
 bool StarSequenceHeld() { return seqstar.size() > 1 && seqstar[1].row.ntags > 0; }
 
 void StartSequence() {
-    if (MODELS.empty()) MODELS.resize(1);   // a reader called before the lists are made
+    if (MODELS.empty()) MODELS.resize(1);  // a reader called before the lists are made
     ModelRecord& m = MODELS[0];
     m.DIH.assign(2, DihedralRecord());
     m.nres = m.nchains = m.firstResNum = m.lastResNum = 0;
     for (ChainRecord& c : m.chains) InitChains(c);
 }
 
-void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain,
-                        int& chainNumber) {
+void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain, int& chainNumber) {
     ModelRecord& m = MODELS[0];
     if (m.DIH.size() < static_cast<size_t>(index) + 2) m.DIH.resize(std::max<size_t>(2 * m.DIH.size(), index + 2));
     DihedralRecord& d = InitDihedrals(m.DIH[index]);

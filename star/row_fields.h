@@ -16,10 +16,10 @@ namespace quillon {
 // One held loop row of a chemical-shift or RDC frame, kept until the frame
 // ends; the tags are the loop's, shared by all its rows.
 struct RowDesc {
-    int list = 0;      // number of the frame's list (lista)
-    int medium = 0;    // alignment medium of an RDC frame
-    int line = 0;      // line of the row in the file
-    std::string framecode, framename, origin, potentialType;   // the frame's code, list name, values
+    int list = 0;                                             // number of the frame's list (lista)
+    int medium = 0;                                           // alignment medium of an RDC frame
+    int line = 0;                                             // line of the row in the file
+    std::string framecode, framename, origin, potentialType;  // the frame's code, list name, values
     std::shared_ptr<const std::vector<std::string>> tags;
     std::vector<std::string> values;
 };
@@ -168,8 +168,7 @@ bool StarSequenceHeld();
 // letter starting the next chain number), then closed with its count, its
 // one-letter codes and HaveSequence.
 void StartSequence();
-void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain,
-                        int& chainNumber);
+void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain, int& chainNumber);
 void EndSequence(int residues, int chains);
 
 }  // namespace rows

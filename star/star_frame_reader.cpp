@@ -77,8 +77,7 @@ bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line, s
     return true;
 }
 
-NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line,
-                                       int number) const {
+NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line, int number) const {
     b.assignTags(*tags_);
     b.assignValues(values);
     b.ntags = static_cast<int>(values.size());
@@ -122,7 +121,7 @@ void StarFrameReader::distanceRow(const std::vector<std::string>& values, int li
         // was read is kept and made usable.
         if (!noesFull_) std::printf(" \n\n ** Recompile increasing MAXNOES \n");
         noesFull_ = true;
-        ids_.refuse(false);   // the next row starts a restraint
+        ids_.refuse(false);  // the next row starts a restraint
         return;
     } else {
         NoeRecord& r = AppendDistanceRow(rowBlock(values, line, id));

@@ -26,10 +26,10 @@ public:
 
     // The words of a reader's messages.
     struct Words {
-        const char* scanner;    // "NEF scanner"
-        const char* parser;     // "NEF", as in "> NEF parser"
-        const char* dihedral;   // what the format calls a dihedral restraint
-        const char* library;    // the note of the library step of distance restraints
+        const char* scanner;   // "NEF scanner"
+        const char* parser;    // "NEF", as in "> NEF parser"
+        const char* dihedral;  // what the format calls a dihedral restraint
+        const char* library;   // the note of the library step of distance restraints
         // NMR-STAR frames count their torsion restraints, NEF frames every
         // dihedral row read.
         bool countsDihedralAlternatives;
@@ -99,7 +99,7 @@ protected:
 
     // Restraint frames.
     rows::RowIds ids_;
-    int ctpart_ = 0;   // the restraint rows the frame gave
+    int ctpart_ = 0;  // the restraint rows the frame gave
     const int firstNoe_, firstAco_;
     int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
     bool noesFull_ = false;

@@ -13,8 +13,9 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsReservedWord(const std::string& text) {
-    return StartsWithNoCase(text, "data_") || StartsWithNoCase(text, "save_") || strcasecmp(text.c_str(), "loop_") == 0 ||
-           strcasecmp(text.c_str(), "stop_") == 0 || strcasecmp(text.c_str(), "global_") == 0;
+    return StartsWithNoCase(text, "data_") || StartsWithNoCase(text, "save_") ||
+           strcasecmp(text.c_str(), "loop_") == 0 || strcasecmp(text.c_str(), "stop_") == 0 ||
+           strcasecmp(text.c_str(), "global_") == 0;
 }
 
 bool NeedsQuotes(const std::string& text) {

@@ -51,8 +51,7 @@ void ForEachFrame(const std::vector<Record>& list, const std::string& nefCategor
     while (first < list.size() && list[first].present) {
         size_t last = first;
         const std::string text = ListFrameText(list[first], nefCategory);
-        while (last + 1 < list.size() && list[last + 1].present &&
-               ListFrameText(list[last + 1], nefCategory) == text)
+        while (last + 1 < list.size() && list[last + 1].present && ListFrameText(list[last + 1], nefCategory) == text)
             ++last;
         frame(first, last, text);
         first = last + 1;

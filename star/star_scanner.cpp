@@ -46,8 +46,8 @@ StarScanner::StarScanner(std::string_view text)
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) {
         begin_ += 3;  // a UTF-8 byte-order mark is no part of the first token
         pos_ = begin_;
-    } else if (text.size() >= 2 && (std::memcmp(text.data(), "\xFF\xFE", 2) == 0 ||
-                                    std::memcmp(text.data(), "\xFE\xFF", 2) == 0)) {
+    } else if (text.size() >= 2 &&
+               (std::memcmp(text.data(), "\xFF\xFE", 2) == 0 || std::memcmp(text.data(), "\xFE\xFF", 2) == 0)) {
         // Scanning UTF-16 byte by byte would give nothing but noise.
         lexFault_ = "the text is UTF-16 (it begins with a byte-order mark): convert it to plain text first";
         lexFaultLine_ = 1;
@@ -147,31 +147,28 @@ StarScanner::Token StarScanner::Lex() {
     t.word.line = lexLine_;
     t.kind = Kind::Value;
     switch (Lower(text[0])) {
-    case '_':
-        t.kind = Kind::Tag;
-        break;
-    case 'd':
-        if (StartsNoCase(text, "data_")) {
-            t.kind = Kind::Block;
-            t.word.text = text.substr(5);
-        }
-        break;
-    case 's':
-        if (StartsNoCase(text, "save_")) {
-            t.kind = Kind::Save;
-            t.word.text = text.substr(5);
-        } else if (SameNoCase(text, "stop_")) {
-            t.kind = Kind::Stop;
-        }
-        break;
-    case 'l':
-        if (SameNoCase(text, "loop_")) t.kind = Kind::Loop;
-        break;
-    case 'g':
-        if (SameNoCase(text, "global_")) t.kind = Kind::Global;
-        break;
-    default:
-        break;
+        case '_': t.kind = Kind::Tag; break;
+        case 'd':
+            if (StartsNoCase(text, "data_")) {
+                t.kind = Kind::Block;
+                t.word.text = text.substr(5);
+            }
+            break;
+        case 's':
+            if (StartsNoCase(text, "save_")) {
+                t.kind = Kind::Save;
+                t.word.text = text.substr(5);
+            } else if (SameNoCase(text, "stop_")) {
+                t.kind = Kind::Stop;
+            }
+            break;
+        case 'l':
+            if (SameNoCase(text, "loop_")) t.kind = Kind::Loop;
+            break;
+        case 'g':
+            if (SameNoCase(text, "global_")) t.kind = Kind::Global;
+            break;
+        default: break;
     }
     return t;
 }
@@ -238,83 +235,81 @@ StarEvent StarScanner::CloseLoop(const Token& t) {
 StarEvent StarScanner::NextInLoop(const Token& t, bool& done) {
     done = true;
     switch (mode_) {
-    case Mode::LoopTags:
-        if (t.kind == Kind::Tag) {
-            loopTags_.push_back(t.word);
+        case Mode::LoopTags:
+            if (t.kind == Kind::Tag) {
+                loopTags_.push_back(t.word);
+                done = false;
+                return StarEvent::End;
+            }
+            PutBack(t);
+            if (loopTags_.empty()) {
+                mode_ = Mode::SkipLoopValues;
+                return Fault("loop_ has no tags", loopLine_);
+            }
+            mode_ = Mode::LoopValues;
+            return Emit(StarEvent::LoopBegin, loopLine_);
+        case Mode::LoopValues:
+            if (t.kind != Kind::Value) return CloseLoop(t);
+            if (row_.empty()) rowLine_ = t.word.line;
+            row_.push_back(t.word);
+            if (row_.size() < loopTags_.size()) {
+                done = false;
+                return StarEvent::End;
+            }
+            return Emit(StarEvent::LoopRow, rowLine_);
+        default:  // values of a loop without tags belong to nothing
             done = false;
+            if (t.kind != Kind::Value) {
+                if (t.kind != Kind::Stop) PutBack(t);
+                mode_ = Mode::Items;
+            }
             return StarEvent::End;
-        }
-        PutBack(t);
-        if (loopTags_.empty()) {
-            mode_ = Mode::SkipLoopValues;
-            return Fault("loop_ has no tags", loopLine_);
-        }
-        mode_ = Mode::LoopValues;
-        return Emit(StarEvent::LoopBegin, loopLine_);
-    case Mode::LoopValues:
-        if (t.kind != Kind::Value) return CloseLoop(t);
-        if (row_.empty()) rowLine_ = t.word.line;
-        row_.push_back(t.word);
-        if (row_.size() < loopTags_.size()) {
-            done = false;
-            return StarEvent::End;
-        }
-        return Emit(StarEvent::LoopRow, rowLine_);
-    default:  // values of a loop without tags belong to nothing
-        done = false;
-        if (t.kind != Kind::Value) {
-            if (t.kind != Kind::Stop) PutBack(t);
-            mode_ = Mode::Items;
-        }
-        return StarEvent::End;
     }
 }
 
 StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
     done = true;
     switch (t.kind) {
-    case Kind::Tag: {
-        const Token value = Take();
-        if (value.kind != Kind::Value) {
-            PutBack(value);
-            return Fault("tag " + Excerpt(t.word.text) + " has no value", t.word.line);
+        case Kind::Tag: {
+            const Token value = Take();
+            if (value.kind != Kind::Value) {
+                PutBack(value);
+                return Fault("tag " + Excerpt(t.word.text) + " has no value", t.word.line);
+            }
+            tag_ = t.word;
+            value_ = value.word;
+            return Emit(StarEvent::Item, t.word.line);
         }
-        tag_ = t.word;
-        value_ = value.word;
-        return Emit(StarEvent::Item, t.word.line);
-    }
-    case Kind::Value:
-        return Fault("value '" + Excerpt(t.word.text) + "' has no tag", t.word.line);
-    case Kind::Block:
-        if (inFrame_) return LeaveOpenFrame(t);
-        name_ = t.word.text;
-        return Emit(StarEvent::BlockBegin, t.word.line);
-    case Kind::Save:
-        if (!t.word.text.empty()) {
+        case Kind::Value: return Fault("value '" + Excerpt(t.word.text) + "' has no tag", t.word.line);
+        case Kind::Block:
             if (inFrame_) return LeaveOpenFrame(t);
-            inFrame_ = true;
-            frame_ = name_ = t.word.text;
-            return Emit(StarEvent::FrameBegin, t.word.line);
-        }
-        if (!inFrame_) return Fault("save_ closes no save frame", t.word.line);
-        inFrame_ = false;
-        name_ = frame_;
-        frame_ = {};
-        return Emit(StarEvent::FrameEnd, t.word.line);
-    case Kind::Loop:
-        mode_ = Mode::LoopTags;
-        loopTags_.clear();
-        loopLine_ = t.word.line;
-        done = false;
-        return StarEvent::End;
-    case Kind::Stop:
-        return Fault("stop_ outside a loop", t.word.line);
-    case Kind::Global:
-        return Fault("global_ blocks are not read; their items count as items of the block", t.word.line);
-    case Kind::End:
-        if (inFrame_) return LeaveOpenFrame(t);
-        ended_ = true;
-        return Emit(StarEvent::End, t.word.line);
+            name_ = t.word.text;
+            return Emit(StarEvent::BlockBegin, t.word.line);
+        case Kind::Save:
+            if (!t.word.text.empty()) {
+                if (inFrame_) return LeaveOpenFrame(t);
+                inFrame_ = true;
+                frame_ = name_ = t.word.text;
+                return Emit(StarEvent::FrameBegin, t.word.line);
+            }
+            if (!inFrame_) return Fault("save_ closes no save frame", t.word.line);
+            inFrame_ = false;
+            name_ = frame_;
+            frame_ = {};
+            return Emit(StarEvent::FrameEnd, t.word.line);
+        case Kind::Loop:
+            mode_ = Mode::LoopTags;
+            loopTags_.clear();
+            loopLine_ = t.word.line;
+            done = false;
+            return StarEvent::End;
+        case Kind::Stop: return Fault("stop_ outside a loop", t.word.line);
+        case Kind::Global:
+            return Fault("global_ blocks are not read; their items count as items of the block", t.word.line);
+        case Kind::End:
+            if (inFrame_) return LeaveOpenFrame(t);
+            ended_ = true;
+            return Emit(StarEvent::End, t.word.line);
     }
     return Emit(StarEvent::End, t.word.line);
 }

@@ -30,8 +30,8 @@ struct StarToken {
     // Without its quotes; a text field without its ';' lines (from the
     // character after the opening ';' to the line end before the closing one).
     std::string_view text;
-    int line = 0;            // line (from 1) where the token begins
-    bool quoted = false;     // in quotes or a text field: '.' and '?' are then plain text
+    int line = 0;         // line (from 1) where the token begins
+    bool quoted = false;  // in quotes or a text field: '.' and '?' are then plain text
 
     // STAR's unquoted null markers: "." (not applicable) and "?" (unknown).
     bool IsNull() const { return !quoted && (text == "." || text == "?"); }
@@ -74,7 +74,7 @@ private:
     enum class Kind { Tag, Value, Block, Save, Loop, Stop, Global, End };
     struct Token {
         Kind kind = Kind::End;
-        StarToken word;       // the value, the tag, or the name of data_/save_
+        StarToken word;  // the value, the tag, or the name of data_/save_
     };
     enum class Mode { Items, LoopTags, LoopValues, LoopClosing, SkipLoopValues };
 
@@ -97,12 +97,12 @@ private:
     const char* pos_;
     const char* end_;
     int lexLine_ = 1;
-    std::string lexFault_;           // a fault met while lexing, not yet reported
+    std::string lexFault_;  // a fault met while lexing, not yet reported
     int lexFaultLine_ = 0;
 
-    Token pending_;                  // one token read again after a look-ahead
+    Token pending_;  // one token read again after a look-ahead
     bool havePending_ = false;
-    bool frameFaultGiven_ = false;   // the open frame's problem is out, its end comes next
+    bool frameFaultGiven_ = false;  // the open frame's problem is out, its end comes next
 
     Mode mode_ = Mode::Items;
     std::string_view frame_;

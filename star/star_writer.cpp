@@ -60,7 +60,6 @@ void AddTorsionRows(const AcoRecord& r, std::vector<NefDesc>& rows) {
         if (source[k].ntags > 0) rows.push_back(stored ? source[k] : NMRStarTorsionRow(source[k]));
 }
 
-
 // The restraint frames of a list, one per run of records of one list name
 // (`nefCategory`: the NEF category of the kind); `head` is the printf form of the frame's first lines, taking the frame
 // name twice; `addRows` gives the rows of a record.

@@ -64,7 +64,8 @@ bool askIntervals(DihedralIntervals& iv, int nres) {
         iv.count = count;
         for (int i = 1; i <= count; ++i) {
             char prompt[96];
-            std::snprintf(prompt, sizeof prompt, "  > RMSD_dihdrl: ranges for interval [%d] blank space separated ?_: ", i);
+            std::snprintf(prompt, sizeof prompt,
+                          "  > RMSD_dihdrl: ranges for interval [%d] blank space separated ?_: ", i);
             if (!ReadAnswer(prompt, answer)) return false;
             std::sscanf(answer.c_str(), "%d %d", &iv.from[i], &iv.to[i]);
         }
@@ -145,7 +146,7 @@ float rmsd_dihedrals(const char* dihedralClass) {
     }
     const int nres = MODELS[key_model].nres;
     DihedralIntervals& iv = intervals;
-    if (!askIntervals(iv, nres)) {   // the input ended: the whole chain
+    if (!askIntervals(iv, nres)) {  // the input ended: the whole chain
         iv.count = 1;
         iv.from[1] = 1;
         iv.to[1] = nres;
@@ -160,8 +161,8 @@ float rmsd_dihedrals(const char* dihedralClass) {
     }
     std::vector<AngleField> angles{&DihedralRecord::omega, &DihedralRecord::phi, &DihedralRecord::psi};
     if (std::strncmp(dihedralClass, "ba", 2) != 0)
-        angles.insert(angles.end(), {&DihedralRecord::chi1, &DihedralRecord::planO, &DihedralRecord::planH,
-                                     &DihedralRecord::chiral});
+        angles.insert(angles.end(),
+                      {&DihedralRecord::chi1, &DihedralRecord::planO, &DihedralRecord::planH, &DihedralRecord::chiral});
     Deviation dev;
     for (int i = 1; i <= iv.count; ++i)
         for (int m = 1; m <= lastModel(); ++m)
@@ -192,8 +193,7 @@ void ShowRmsdDih(const char* mode) {
             bool model1Defines;
             const std::vector<double> values = valuesOf(r, f, model1Defines);
             const double spread = fromModel1 ? rmsFromModel1(values, model1Defines) : spreadAboutMean(values);
-            if (spread < 0)
-                std::printf("         ");
+            if (spread < 0) std::printf("         ");
             else
                 std::printf("%8.4f ", spread);
         }

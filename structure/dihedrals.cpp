@@ -55,7 +55,7 @@ struct Slot {
     int offset = 0;
     std::vector<Pattern> names;
     int atom = 0;
-    bool fixed = false;   // filled by the ring closure of a cyclic peptide
+    bool fixed = false;  // filled by the ring closure of a cyclic peptide
 
     bool matches(const char* atomName) const {
         for (const Pattern& p : names)
@@ -128,48 +128,58 @@ std::vector<Slot> slotsOf(Angle angle, const ResidueKind& res) {
         return s;
     };
     switch (angle) {
-    case Angle::Phi:
-        return {slot(-1, {first3(" C ")}), slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" C ")})};
-    case Angle::Psi:
-        return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")})};
-    case Angle::Omega:
-        return {slot(0, {first3(" CA")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")}), slot(1, {first3(" CA")})};
-    case Angle::Omeg2:
-        return {slot(0, {first3(" O ")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")}), slot(1, {first3(" CA")})};
-    case Angle::ChiX:
-        return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}), slot(0, {whole(" CG2")})};
-    case Angle::ChiY:
-        return {slot(0, {first3(" C ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}), slot(0, {whole(" CG2")})};
-    case Angle::Chi1:
-        return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}), slot(0, gammaAtom(res, first3(" CG")))};
-    case Angle::Chi2:
-        return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}),
-                slot(0, {res.is({"ILE"}) ? whole(" CG1") : whole(" CG ")}), slot(0, chi2Atom4(res))};
-    case Angle::OldChi2:
-        return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}), slot(0, gammaAtom(res, whole(" CG "))), slot(0, oldChi2Atom4(res))};
-    case Angle::Chi3: {
-        std::vector<Pattern> last;
-        if (res.is({"MET", "LYS"})) last.push_back(whole(" CE "));
-        else if (res.is({"GLN", "GLU"})) last.push_back(whole(" OE1"));
-        else if (res.is({"ARG"})) last.push_back(whole(" NE "));
-        return {slot(0, {whole(" CB ")}), slot(0, {whole(" CG ")}),
-                slot(0, {res.is({"MET"}) ? whole(" SD ") : whole(" CD ")}), slot(0, last)};
-    }
-    case Angle::Chi4: {
-        std::vector<Pattern> third, last;
-        if (res.is({"LYS"})) {
-            third.push_back(whole(" CE "));
-            last.push_back(whole(" NZ "));
-        } else if (res.is({"ARG"})) {
-            third.push_back(whole(" NE "));
-            last.push_back(whole(" CZ "));
+        case Angle::Phi:
+            return {slot(-1, {first3(" C ")}), slot(0, {first3(" N ")}), slot(0, {first3(" CA")}),
+                    slot(0, {first3(" C ")})};
+        case Angle::Psi:
+            return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" C ")}),
+                    slot(1, {first3(" N ")})};
+        case Angle::Omega:
+            return {slot(0, {first3(" CA")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")}),
+                    slot(1, {first3(" CA")})};
+        case Angle::Omeg2:
+            return {slot(0, {first3(" O ")}), slot(0, {first3(" C ")}), slot(1, {first3(" N ")}),
+                    slot(1, {first3(" CA")})};
+        case Angle::ChiX:
+            return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}),
+                    slot(0, {whole(" CG2")})};
+        case Angle::ChiY:
+            return {slot(0, {first3(" C ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}),
+                    slot(0, {whole(" CG2")})};
+        case Angle::Chi1:
+            return {slot(0, {first3(" N ")}), slot(0, {first3(" CA")}), slot(0, {first3(" CB")}),
+                    slot(0, gammaAtom(res, first3(" CG")))};
+        case Angle::Chi2:
+            return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}),
+                    slot(0, {res.is({"ILE"}) ? whole(" CG1") : whole(" CG ")}), slot(0, chi2Atom4(res))};
+        case Angle::OldChi2:
+            return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}), slot(0, gammaAtom(res, whole(" CG "))),
+                    slot(0, oldChi2Atom4(res))};
+        case Angle::Chi3: {
+            std::vector<Pattern> last;
+            if (res.is({"MET", "LYS"})) last.push_back(whole(" CE "));
+            else if (res.is({"GLN", "GLU"}))
+                last.push_back(whole(" OE1"));
+            else if (res.is({"ARG"}))
+                last.push_back(whole(" NE "));
+            return {slot(0, {whole(" CB ")}), slot(0, {whole(" CG ")}),
+                    slot(0, {res.is({"MET"}) ? whole(" SD ") : whole(" CD ")}), slot(0, last)};
         }
-        return {slot(0, {whole(" CG ")}), slot(0, {whole(" CD ")}), slot(0, third), slot(0, last)};
-    }
-    case Angle::Chi5:
-        return {slot(0, {whole(" CD ")}), slot(0, {whole(" NE ")}), slot(0, {whole(" CZ ")}), slot(0, {whole(" NH1")})};
-    case Angle::None:
-        break;
+        case Angle::Chi4: {
+            std::vector<Pattern> third, last;
+            if (res.is({"LYS"})) {
+                third.push_back(whole(" CE "));
+                last.push_back(whole(" NZ "));
+            } else if (res.is({"ARG"})) {
+                third.push_back(whole(" NE "));
+                last.push_back(whole(" CZ "));
+            }
+            return {slot(0, {whole(" CG ")}), slot(0, {whole(" CD ")}), slot(0, third), slot(0, last)};
+        }
+        case Angle::Chi5:
+            return {slot(0, {whole(" CD ")}), slot(0, {whole(" NE ")}), slot(0, {whole(" CZ ")}),
+                    slot(0, {whole(" NH1")})};
+        case Angle::None: break;
     }
     return {};
 }
@@ -195,7 +205,7 @@ int firstInResidue(const ModelRecord& m, int n, int r, const char* chain, const 
 struct ChainRule {
     int offset = 0;
     bool active = false;
-    int carrier = 0;   // the atom whose chain is carried; 0: none
+    int carrier = 0;  // the atom whose chain is carried; 0: none
     bool refuses(const ModelRecord& m, const PDBRecord& a, int atOffset) const {
         return active && atOffset == offset && (!carrier || a.chain != m.PDB[carrier].chain);
     }
@@ -234,8 +244,7 @@ bool closeRing(const ModelRecord& m, int n, int residue, Angle angle, std::vecto
 }
 
 void neighbourChainRule(const ModelRecord& m, int n, int residue, Angle angle, ChainRule& rule) {
-    if (angle == Angle::Phi)
-        rule.offset = 0;
+    if (angle == Angle::Phi) rule.offset = 0;
     else if (angle == Angle::Psi || angle == Angle::Omega || angle == Angle::Omeg2)
         rule.offset = 1;
     else
@@ -297,16 +306,17 @@ void StoreDihedralsByName(int model) {
         const char* name;
         float DihedralRecord::*field;
     };
-    static const Named kAngles[] = {{"PHI", &DihedralRecord::phi},   {"PSI", &DihedralRecord::psi},
+    static const Named kAngles[] = {{"PHI", &DihedralRecord::phi},     {"PSI", &DihedralRecord::psi},
                                     {"OMEGA", &DihedralRecord::omega}, {"CHI1", &DihedralRecord::chi1},
-                                    {"CHI2", &DihedralRecord::chi2}, {"CHI3", &DihedralRecord::chi3},
-                                    {"CHI4", &DihedralRecord::chi4}, {"CHI5", &DihedralRecord::chi5}};
+                                    {"CHI2", &DihedralRecord::chi2},   {"CHI3", &DihedralRecord::chi3},
+                                    {"CHI4", &DihedralRecord::chi4},   {"CHI5", &DihedralRecord::chi5}};
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[model];
     for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
         DihedralRecord& res = m.DIH[r];
         if (!res.present) continue;
-        for (const Named& a : kAngles) res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
+        for (const Named& a : kAngles)
+            res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
     }
 }
 
@@ -423,8 +433,7 @@ void computeAtom(ModelRecord& m, int i, int n, int record) {
 
 void appendValue(std::string& text, float v) {
     char buf[16];
-    if (v == 999.0f)
-        text += "        ";
+    if (v == 999.0f) text += "        ";
     else {
         std::snprintf(buf, sizeof buf, "%8.2f", v);
         text += buf;
@@ -459,7 +468,6 @@ void writeTable(std::FILE* out, const ModelRecord& m, int mode) {
     std::fprintf(out, "%s", ruleLine().c_str());
     for (size_t r = 1; r < tableRows.size(); ++r) std::fprintf(out, "\n %s", tableRows[r].c_str());
 }
-
 
 void listTable(const ModelRecord& m, int mode) {
     std::printf("%s", std::string(mode == 999 ? 3 : 50, '\n').c_str());

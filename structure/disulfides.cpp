@@ -30,11 +30,11 @@ void FindSSbridges() {
             for (size_t b = a + 1; b < sulfurs.size(); ++b) {
                 const int i = sulfurs[a], k = sulfurs[b];
                 const float d = distance(i, k);
-                if (d < 0 || d > sscutoff) continue;   // a failed measure is negative
+                if (d < 0 || d > sscutoff) continue;  // a failed measure is negative
                 const PDBRecord &p = model.PDB[i], &q = model.PDB[k];
                 std::printf("  >   Model %3d %4s%2s %4d %2s- %4s%2s %4d %2s  distance %6.3f\n", m, p.resName.c_str(),
-                            p.chain.c_str(), p.resNum, p.atomName.c_str(), q.resName.c_str(), q.chain.c_str(),
-                            q.resNum, q.atomName.c_str(), d);
+                            p.chain.c_str(), p.resNum, p.atomName.c_str(), q.resName.c_str(), q.chain.c_str(), q.resNum,
+                            q.atomName.c_str(), d);
             }
         }
     }

@@ -72,8 +72,7 @@ int SetModelProperties(int m) {
     std::printf("   SetModelProperties(): MODEL Serial Number: %3d [orig: %3d], Model No.: %3d\n", model.serial,
                 model.serialRead, model.modelNumber);
     std::printf("   SetModelProperties(): MODEL rmsd: %.2f \n", model.modelRmsd);
-    std::printf("   SetModelProperties(): Number of residues: %4d, Number of atoms: %6d \n", model.nres,
-                model.natoms);
+    std::printf("   SetModelProperties(): Number of residues: %4d, Number of atoms: %6d \n", model.nres, model.natoms);
     printSequence(model.sequence);
     std::printf("  > SetModelProperties: MDL CHA RES  SERNUM RESNUM #atoms   PHI     PSI     OMEGA\n");
     for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {

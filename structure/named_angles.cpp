@@ -110,8 +110,8 @@ const char* libraryLabel(const char* a1, const char* a2, const char* a3) {
         const char* label;
     } kLabels[] = {
         {{"h", "n", "ca"}, "             h*n*ct     "},   {{"n", "ca", "ha"}, "             n*ct*hc    "},
-        {{"n", "ca", "cb"}, "             n*ct*ct    "},   {{"n", "ca", "c"}, "             n*ct*c     "},
-        {{"ca", "cb", "hb"}, "             ct*ct*hc   "},  {{"ca", "c", "n"}, "             ct*c*n     "},
+        {{"n", "ca", "cb"}, "             n*ct*ct    "},  {{"n", "ca", "c"}, "             n*ct*c     "},
+        {{"ca", "cb", "hb"}, "             ct*ct*hc   "}, {{"ca", "c", "n"}, "             ct*c*n     "},
         {{"c", "n", "h"}, "             c*n*h      "},
     };
     for (const auto& l : kLabels)
@@ -155,12 +155,13 @@ void any_angle(const char* models, const char* res1, const char* atom1, const ch
     const float average = sum / static_cast<float>(count);
     char summary[160];
     std::snprintf(summary, sizeof summary,
-                  "\n  Number of angles: %d (SUMM: %.3f, AVGE: %.3f) [Lwst: %.3f, Hghst: %.3f] \n", count, sum,
-                  average, lowest, highest);
+                  "\n  Number of angles: %d (SUMM: %.3f, AVGE: %.3f) [Lwst: %.3f, Hghst: %.3f] \n", count, sum, average,
+                  lowest, highest);
     std::fputs(summary, stdout);
     if (!out) return;
     if (list) std::fputs(summary, out);
-    else if (const char* label = libraryLabel(atom1, atom2, atom3)) std::fprintf(out, "%s%10.1f\n", label, average);
+    else if (const char* label = libraryLabel(atom1, atom2, atom3))
+        std::fprintf(out, "%s%10.1f\n", label, average);
 }
 
 void any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
@@ -205,8 +206,8 @@ bool sameChainId(const char* a, const char* b) {
 
 }  // namespace
 
-float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1,
-                           const char* name2, const char* name3, const char* name4, const char* chain) {
+float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1, const char* name2,
+                           const char* name3, const char* name4, const char* chain) {
     const std::array<std::string, 4> search = {searchName(name1), searchName(name2), searchName(name3),
                                                searchName(name4)};
     const std::array<int, 4> residue = {res1, res2, res3, res4};

@@ -26,7 +26,7 @@ void any_dihedral(const char* models, const char* res1, const char* atom1, const
 // and names (a neighbour mark "-" or "+" is dropped; "HT1" is "1H"; names are
 // compared over four columns, a longer one cut to three letters), all in one
 // chain; 999.0 when one is missing.
-float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1,
-                           const char* name2, const char* name3, const char* name4, const char* chain);
+float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1, const char* name2,
+                           const char* name3, const char* name4, const char* chain);
 
 }  // namespace quillon

@@ -21,9 +21,10 @@ namespace {
 const char* const kTableName = "Order_phi_psi";
 const char* const kScriptName = "OrderScript";
 
-float DihedralRecord::* const kOrderFields[kOrderAngles] = {
-    &DihedralRecord::phi,  &DihedralRecord::psi,  &DihedralRecord::chi1, &DihedralRecord::chi2,
-    &DihedralRecord::chi3, &DihedralRecord::chi4, &DihedralRecord::chi5};
+float DihedralRecord::*const kOrderFields[kOrderAngles] = {&DihedralRecord::phi,  &DihedralRecord::psi,
+                                                           &DihedralRecord::chi1, &DihedralRecord::chi2,
+                                                           &DihedralRecord::chi3, &DihedralRecord::chi4,
+                                                           &DihedralRecord::chi5};
 enum { kPhi = 0, kPsi = 1, kChi1 = 2 };
 
 const DihedralRecord* residueOf(int model, int k) {
@@ -287,8 +288,7 @@ bool calc_order_parameters(char print, float cutoff) {
     writeRows(out, order, cutoff);
     std::fprintf(table.get(), "\n");
     if (out.screen) std::printf("\n");
-    if (!table.Close())
-        std::printf("  > ORDER_param: ** `%s' could not be written whole\n", kTableName);
+    if (!table.Close()) std::printf("  > ORDER_param: ** `%s' could not be written whole\n", kTableName);
 
     SetWellOrderedRanges(order, cutoff);
     printRanges();

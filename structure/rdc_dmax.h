@@ -7,9 +7,9 @@ namespace quillon {
 enum RdcBond { RDC_UNKNOWN = -1, RDC_HN_N = 0, RDC_HN_C, RDC_C_N, RDC_HA_CA, RDC_C_CA, RDC_CA_CB, RDC_N_CA };
 
 struct RdcBondType {
-    const char* label;   // "HN-N", "HN-C'" ...
-    double dmax;         // Hz, signed
-    double weight;       // |Dmax(HN-N)| / |Dmax| of the type
+    const char* label;  // "HN-N", "HN-C'" ...
+    double dmax;        // Hz, signed
+    double weight;      // |Dmax(HN-N)| / |Dmax| of the type
 };
 
 // The bond type of a coupling between atoms named a and b, either order.

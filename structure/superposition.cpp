@@ -125,7 +125,8 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
             std::printf("  >> optimal_rotate(): no `%s' atom pairs for model %d, avoiding \n", word, moved);
         else
             std::printf("  >> optimal_rotate(): the %zu `%s' atom pairs of model %d lie on a line or in a plane, "
-                        "avoiding \n", pairs.size(), word, moved);
+                        "avoiding \n",
+                        pairs.size(), word, moved);
         std::fflush(stdout);
         return;
     }

@@ -39,9 +39,7 @@ protected:
         scratch = std::make_unique<quillon_test::ScratchDir>("summary");
         dir = scratch->path();
     }
-    void TearDown() override {
-        scratch.reset();
-    }
+    void TearDown() override { scratch.reset(); }
 
     static NoeRecord& add(int r1, const char* x, int r2, const char* y, const char* chain2 = "A") {
         NoeRecord& r = AppendRecord(NOE, noecount);
@@ -70,14 +68,14 @@ protected:
 };
 
 TEST_F(SummaryTest, ClassesHydrogenBondsDisulfidesAndBackboneSplit) {
-    add(3, "HA", 3, "HN");     // intra, backbone-backbone
-    add(3, "HA2", 4, "HN");    // sequential, backbone-side chain
-    add(3, "o", 7, "hn");      // medium-range hydrogen bond only
-    add(2, "sg", 9, "SG");     // disulfide
-    add(2, "ha", 5, "HB2");    // medium, lower-case ha is no backbone atom
-    add(1, "HB1", 10, "HG2");  // long range: the chain is not cyclic
-    add(10, "HB1", 1, "HG2");  // long range the other way round as well
-    add(4, "HN", 4, "HA", "B");   // inter-chain
+    add(3, "HA", 3, "HN");       // intra, backbone-backbone
+    add(3, "HA2", 4, "HN");      // sequential, backbone-side chain
+    add(3, "o", 7, "hn");        // medium-range hydrogen bond only
+    add(2, "sg", 9, "SG");       // disulfide
+    add(2, "ha", 5, "HB2");      // medium, lower-case ha is no backbone atom
+    add(1, "HB1", 10, "HG2");    // long range: the chain is not cyclic
+    add(10, "HB1", 1, "HG2");    // long range the other way round as well
+    add(4, "HN", 4, "HA", "B");  // inter-chain
     add(5, "HA", 6, "HN").active = 0;
     const std::string out = summary(1);
     EXPECT_TRUE(has(out, "\n -------------- SUMMARY OF RESTRAINTS  --------------- \n"
@@ -124,7 +122,7 @@ TEST_F(SummaryTest, DihedralAndRdcCountsWithoutDistanceRestraints) {
         AcoRecord& a = AppendRecord(ACO, acocount);
         ++acocount;
         a.present = true;
-        a.number = 7 * i;   // numbers need not follow the positions
+        a.number = 7 * i;  // numbers need not follow the positions
         a.nalt = i == 1 ? 3 : 1;
         for (int k = 1; k <= a.nalt; ++k) a.alt(k).angleName = i == 1 ? angles[k - 1] : "CHI21";
     }
@@ -198,7 +196,7 @@ TEST_F(SummaryTest, FullFormWritesDataFileBoundsAndPlotScript) {
               "unset key\n"
               "plot 'my'.\"'\".'noe.tbl_USEFUL_DATA' using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n");
     EXPECT_EQ(NOE[4].bbCode, "b");
-    EXPECT_EQ(NOE[3].bbCode, "");   // inactive: not coded
+    EXPECT_EQ(NOE[3].bbCode, "");  // inactive: not coded
     EXPECT_EQ(NOE[1].bbCode, "a");
 }
 

@@ -93,7 +93,7 @@ TEST_F(ViolationsTest, ComputeGivesDistancesViolationsAndTallies) {
     const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
     ASSERT_TRUE(run.complete);
     ASSERT_EQ(run.models, 2);
-    ASSERT_EQ(run.restraints.size(), 4u);   // the inactive one is left out
+    ASSERT_EQ(run.restraints.size(), 4u);  // the inactive one is left out
     const struct {
         int index, violatedModels, notMeasured;
         float d1, d2, v1, v2, smallest, largest;
@@ -124,7 +124,7 @@ TEST_F(ViolationsTest, ComputeGivesDistancesViolationsAndTallies) {
     const ModelViolations& m2 = run.perModel[2];
     EXPECT_EQ(m1.nViol, 3);
     EXPECT_EQ(m2.nViol, 2);
-    EXPECT_EQ(m1.nAboveCutoff, 3);   // a violation equal to the cut-off counts
+    EXPECT_EQ(m1.nAboveCutoff, 3);  // a violation equal to the cut-off counts
     EXPECT_EQ(m2.nAboveCutoff, 0);
     EXPECT_EQ(m1.nBin0102 * 100 + m1.nBin0205 * 10 + m1.nBinOver05, 21);
     EXPECT_EQ(m2.nBin0102 * 100 + m2.nBin0205 * 10 + m2.nBinOver05, 100);
@@ -136,7 +136,7 @@ TEST_F(ViolationsTest, ComputeGivesDistancesViolationsAndTallies) {
     EXPECT_NEAR(m1.rmsViol, std::sqrt(0.875 / 3), 1e-12);
     EXPECT_DOUBLE_EQ(m1.classMax[kMedium], 0.5);
     EXPECT_EQ(m1.classViol[kLong], 1);
-    EXPECT_EQ(m1.classMeasured[kLong], 1);   // the restraint to the missing atom is not measured
+    EXPECT_EQ(m1.classMeasured[kLong], 1);  // the restraint to the missing atom is not measured
     EXPECT_DOUBLE_EQ(m2.classSum[kSequential], 0.125);
     EXPECT_FLOAT_EQ(MODELS[1].energyRst, 0.0625f + 0.25f + 0.5625f);
 }
@@ -180,7 +180,7 @@ TEST_F(ViolationsTest, SummaryTableCountsPerModelAndClass) {
     EXPECT_TRUE(has(t, "\n        Total       :      3      2         2.50"));
     EXPECT_TRUE(has(t, "\n    Num  Seque Viol :      1      1         1.00"));
     EXPECT_TRUE(has(t, "\n    Num   Long Viol :      1      1         1.00"));
-    EXPECT_FALSE(has(t, "Intra Viol"));   // the only intra restraint is inactive
+    EXPECT_FALSE(has(t, "Intra Viol"));  // the only intra restraint is inactive
     EXPECT_TRUE(has(t, "\n         Max. viol. :  0.750  0.125        0.750"));
     EXPECT_TRUE(has(t, "\n    Max Medium Viol :  0.500  0.000        0.500"));
     // Model 1: 0.25, 0.5, 0.75; model 2: 0.125, 0.0625.

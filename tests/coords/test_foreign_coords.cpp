@@ -88,8 +88,8 @@ protected:
             const std::string name = pdbName(model, i);
             const bool shifted = name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0]));
             std::snprintf(line, sizeof line, "%5d%-5.5s%5d %-4s%10.3f%10.3f%10.3f\n", i,
-                          (shifted ? " " + name : name).c_str(),
-                          a.resNum, a.resName.c_str(), a.xyzRead[0], a.xyzRead[1], a.xyzRead[2]);
+                          (shifted ? " " + name : name).c_str(), a.resNum, a.resName.c_str(), a.xyzRead[0],
+                          a.xyzRead[1], a.xyzRead[2]);
             text += line;
         }
         return text;
@@ -135,7 +135,8 @@ bool has(const std::string& out, const std::string& text) { return out.find(text
 TEST_F(ForeignCoordsTest, CharmmCardWrittenByMDAnalysisReadsAsTheFirstModel) {
     quillon_test::ScratchDir dir("charmm");
     const std::string script = "import warnings; warnings.simplefilter('ignore'); import MDAnalysis as mda; "
-                               "mda.Universe('" + DataFile("pdb1brv.ent") + "').atoms.write('m1.crd')";
+                               "mda.Universe('" +
+                               DataFile("pdb1brv.ent") + "').atoms.write('m1.crd')";
     if (std::system(("/usr/bin/python3 -c \"" + script + "\" > /dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "MDAnalysis (python3-mdanalysis) is not installed";
     readPdbModels();
@@ -200,7 +201,7 @@ TEST_F(ForeignCoordsTest, DismanModelsByTheAnswer) {
     EXPECT_TRUE(has(out, "  > DISMAN_rdr: There are 3 models\n")) << out;
     EXPECT_TRUE(has(out, "  > DISMAN_rdr:  262 records read,  262 atoms and   0 atoms Q DISMAN type \n"));
     ASSERT_EQ(total_models, held + 1);
-    expectSameAtoms(2, held + 1, false);   // DISMAN names follow their own numbering
+    expectSameAtoms(2, held + 1, false);  // DISMAN names follow their own numbering
     EXPECT_EQ(MODELS[held + 1].nres, 19);
 
     out = read(read_coords_disman, file, "all\n");
@@ -213,7 +214,8 @@ TEST_F(ForeignCoordsTest, DismanModelsByTheAnswer) {
 TEST_F(ForeignCoordsTest, InsightFramesWithTheirEnergiesAndMarkers) {
     readPdbModels();
     const int held = total_models;
-    const std::string archive = "!BIOSYM archive 3\nPBC=OFF\n" + insightFrame(1, -1234.5f, 7) + insightFrame(2, -987.25f, 9);
+    const std::string archive = "!BIOSYM archive 3\nPBC=OFF\n" + insightFrame(1, -1234.5f, 7) +
+                                insightFrame(2, -987.25f, 9);
     const std::string out = read(read_coords_insight, archive);
     EXPECT_TRUE(has(out, "  > INSIGHT_rdr: There are 2 models in file `test.crd' \n")) << out;
     ASSERT_EQ(total_models, held + 2);
@@ -263,7 +265,7 @@ TEST_F(ForeignCoordsTest, CoordinatesBeyondThePdbColumnsRefuseTheFile) {
     struct Case {
         const char* y;
         bool fits;
-    } cases[] = {{"1e400", false},  {"-1e400", false},   {"1e7", false},     {"10000.5", false},
+    } cases[] = {{"1e400", false},   {"-1e400", false},  {"1e7", false},    {"10000.5", false},
                  {"-1000.5", false}, {"9999.999", true}, {"-999.999", true}};
     PDBRecord& atom = MODELS[1].PDB[5];
     const float kept = atom.xyzRead[1];

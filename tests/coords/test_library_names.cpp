@@ -23,15 +23,14 @@ using namespace quillon;
 namespace {
 
 struct Convention {
-    const char* column;   // column of the table
+    const char* column;  // column of the table
     Nomenclature nom;
 };
 
 // The table's conventions that have a name column in the atom records.
 const Convention kConventions[] = {
-    {"IUPAC", NOM_IUPAC}, {"PDB_v2", NOM_PDB},   {"XPLOR", NOM_XPLOR},   {"CYANA", NOM_CYANA},
-    {"DYANA", NOM_DYANA}, {"DIANA", NOM_DIANA},  {"DISMAN", NOM_DISMAN}, {"ROSETTA", NOM_ROSETTA},
-    {"ECEPP", NOM_ECEPP},
+    {"IUPAC", NOM_IUPAC}, {"PDB_v2", NOM_PDB},    {"XPLOR", NOM_XPLOR},     {"CYANA", NOM_CYANA}, {"DYANA", NOM_DYANA},
+    {"DIANA", NOM_DIANA}, {"DISMAN", NOM_DISMAN}, {"ROSETTA", NOM_ROSETTA}, {"ECEPP", NOM_ECEPP},
 };
 
 using Row = std::map<std::string, std::string>;
@@ -151,7 +150,7 @@ TEST_F(LibraryNamesTest, EveryStandardAtomOfRealFilesGetsItsNames) {
                 ++checked;
                 for (const Convention& c : kConventions) {
                     const std::string cell = row->at(c.column);
-                    if (cell.empty() || cell.back() == '?') continue;   // no name, or an uncertain one
+                    if (cell.empty() || cell.back() == '?') continue;  // no name, or an uncertain one
                     if (HasNoName(a.names[c.nom])) ++failures[what + " has no " + c.column + " name"];
                 }
             }

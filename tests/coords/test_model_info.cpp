@@ -65,16 +65,16 @@ TEST_F(ModelInfo, CentresOfSelectedAtomsAndOfTheBackboneInTheRanges) {
 TEST_F(ModelInfo, ElementCensusAndMassesOfOddAtoms) {
     BuildModel(1, {{"ATOM", " N   ", "ALA", "A", 1},
                    {"ATOM", " CA  ", "ALA", "A", 1},
-                   {"ATOM", " X1  ", "ALA", "A", 1},   // no rule gives it a mass
+                   {"ATOM", " X1  ", "ALA", "A", 1},  // no rule gives it a mass
                    {"HETATM", " ZN  ", "ZN", "A", 2},
-                   {"HETATM", " C1  ", "LIG", "A", 3},   // a ligand carbon: funny, weighed as carbon
-                   {"HETATM", " CA  ", "MSE", "A", 4},   // selenomethionine's CA is a carbon, not calcium
+                   {"HETATM", " C1  ", "LIG", "A", 3},  // a ligand carbon: funny, weighed as carbon
+                   {"HETATM", " CA  ", "MSE", "A", 4},  // selenomethionine's CA is a carbon, not calcium
                    {"HETATM", " SE  ", "MSE", "A", 4},
                    {"HETATM", " CA  ", "CA", "A", 5},
                    {"ATOM", " QB  ", "ALA", "A", 6}});
     key_model = 1;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(MolWeight(1), 1);   // no hydrogen
+    EXPECT_EQ(MolWeight(1), 1);  // no hydrogen
     const std::string out = testing::internal::GetCapturedStdout();
     const float expected[] = {14.0067f, 12.0107f, 0.0f, 65.38f, 12.0107f, 12.0107f, 78.96f, 40.078f, 0.0f};
     for (int i = 1; i <= 9; ++i) EXPECT_FLOAT_EQ(MODELS[1].PDB[i].mass, expected[i - 1]) << i;
@@ -128,12 +128,13 @@ TEST_F(ModelInfo, ResidueListingGroupsTheSequenceAndCountsResidueTypes) {
     SetAtomProperties(1);
     testing::internal::GetCapturedStderr();
     disulfide_bonds = 12;
-    infodisu.resize(13);   // pairs 1..12
+    infodisu.resize(13);  // pairs 1..12
     for (int k = 1; k <= 12; ++k) infodisu[k].res1 = k, infodisu[k].res2 = k + 49;
     testing::internal::CaptureStdout();
     EXPECT_EQ(info_res(1), 1);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("\n  > INFO_res:  GHCUAGHCUA GHCUAGHCUA GHCUAGHCUA GHCUAGHCUA GHCUAGHCUA \n  > INFO_res:  GHCUA"),
+    EXPECT_NE(out.find(
+                  "\n  > INFO_res:  GHCUAGHCUA GHCUAGHCUA GHCUAGHCUA GHCUAGHCUA GHCUAGHCUA \n  > INFO_res:  GHCUA"),
               std::string::npos);
     EXPECT_NE(out.find("\n  > INFO_res:  \n  > INFO_res:  GLY  HID  CYS  HOH  ALA  GLY  HID  CYS  HOH  ALA  GLY  HID  "
                        "\n  > INFO_res:  CYS  "),
@@ -148,7 +149,6 @@ TEST_F(ModelInfo, ResidueListingGroupsTheSequenceAndCountsResidueTypes) {
     WriteSequence = 0;
     testing::internal::CaptureStdout();
     info_res(1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n  > INFO_res:  24 ALA    24 CYS    24 GLY    24 HIS  \n"
-              "  > INFO_res: DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  > INFO_res:  24 ALA    24 CYS    24 GLY    24 HIS  \n"
+                                                      "  > INFO_res: DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n");
 }

@@ -39,7 +39,7 @@ TEST_F(ModelShow, CoordinatesPauseEveryFortyLinesInBatchMode) {
                   std::string::npos);
         std::string rest;
         std::getline(std::cin, rest);
-        EXPECT_EQ(rest, "left over");   // one answer line per pause, no more
+        EXPECT_EQ(rest, "left over");  // one answer line per pause, no more
     }
     {
         quillon_test::Keyboard keys("q\n");

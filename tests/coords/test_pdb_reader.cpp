@@ -57,7 +57,8 @@ bool has(const std::string& out, const std::string& text) { return out.find(text
 // Two residues of one chain: the smallest real-looking model.
 std::string smallModel(char chain = 'A', int first = 1) {
     return AtomLine(1, " N  ", "ALA", chain, first, 1, 2, 3) + AtomLine(2, " CA ", "ALA", chain, first, 2, 2, 3) +
-           AtomLine(3, " N  ", "GLY", chain, first + 1, 3, 2, 3) + AtomLine(4, " CA ", "GLY", chain, first + 1, 4, 2, 3);
+           AtomLine(3, " N  ", "GLY", chain, first + 1, 3, 2, 3) +
+           AtomLine(4, " CA ", "GLY", chain, first + 1, 4, 2, 3);
 }
 
 }  // namespace
@@ -364,8 +365,8 @@ TEST_F(PdbReaderTest, ModelRemarksStopAtFortyAndAxesAtFour) {
     EXPECT_EQ(CountOf(out, "More alignment media than allocated (4)"), 1);
     EXPECT_EQ(m.axes[3].names[0], " A0 ");
     EXPECT_FLOAT_EQ(m.axes[3].points[0][0], 3.0f);
-    EXPECT_FLOAT_EQ(m.axes[4].points[1][0], 5.0f);   // the fifth axis's AX lands on the fourth
-    EXPECT_EQ(m.natoms, 4);                          // axis points are not atoms
+    EXPECT_FLOAT_EQ(m.axes[4].points[1][0], 5.0f);  // the fifth axis's AX lands on the fourth
+    EXPECT_EQ(m.natoms, 4);                         // axis points are not atoms
 }
 
 TEST_F(PdbReaderTest, AlternateLocationsAndDroppedAtoms) {
@@ -397,8 +398,8 @@ TEST_F(PdbReaderTest, AlternateLocationsAndDroppedAtoms) {
 
 TEST_F(PdbReaderTest, AtomNamesWrittenFromColumn13MoveRight) {
     struct Case {
-        const char* columns;   // columns 13-16 as written
-        const char* name;      // the five columns kept
+        const char* columns;  // columns 13-16 as written
+        const char* name;     // the five columns kept
     } cases[] = {
         {" CA ", " CA  "}, {"HD21", " HD21"}, {"1HB ", "1HB  "}, {"ZN  ", "ZN   "},
         {"C1' ", "C1'  "}, {"H5''", "H5'' "}, {"CA  ", " CA  "},
@@ -407,7 +408,7 @@ TEST_F(PdbReaderTest, AtomNamesWrittenFromColumn13MoveRight) {
     int serial = 0;
     for (const Case& c : cases) {
         ++serial;
-        text += AtomLine(serial, c.columns, "LIG", 'A', 1, serial, 0, 0);   // a residue the labels leave alone
+        text += AtomLine(serial, c.columns, "LIG", 'A', 1, serial, 0, 0);  // a residue the labels leave alone
     }
     read(text);
     for (int i = 1; i <= serial; ++i) {
@@ -417,11 +418,11 @@ TEST_F(PdbReaderTest, AtomNamesWrittenFromColumn13MoveRight) {
 }
 
 TEST_F(PdbReaderTest, ChainsFromChainIdsAndSegmentIds) {
-    std::string text = AtomLine(1, " N  ", "ALA", ' ', 1, 0, 0, 0) +              // blank chain: A
-                       AtomLine(2, " N  ", "GLY", ' ', 2, 0, 0, 0, "B   ") +      // XPLOR segid B
-                       AtomLine(3, " N  ", "SER", 'A', 3, 0, 0, 0, "C") +         // one-letter segid wins
-                       AtomLine(4, " N  ", "THR", 'A', 4, 0, 0, 0, "PROT") +      // a long segid does not
-                       AtomLine(5, " N  ", "VAL", 'B', 5, 0, 0, 0);               // B again: latest number
+    std::string text = AtomLine(1, " N  ", "ALA", ' ', 1, 0, 0, 0) +          // blank chain: A
+                       AtomLine(2, " N  ", "GLY", ' ', 2, 0, 0, 0, "B   ") +  // XPLOR segid B
+                       AtomLine(3, " N  ", "SER", 'A', 3, 0, 0, 0, "C") +     // one-letter segid wins
+                       AtomLine(4, " N  ", "THR", 'A', 4, 0, 0, 0, "PROT") +  // a long segid does not
+                       AtomLine(5, " N  ", "VAL", 'B', 5, 0, 0, 0);           // B again: latest number
     XplorFmt = 1;
     std::string out = read(text);
     const ModelRecord& m = MODELS[1];
@@ -483,7 +484,7 @@ TEST_F(PdbReaderTest, HomodimersAndHeterodimers) {
     EXPECT_EQ(IsMonomer, 1);
 
     ResetAllStateForTests();
-    EXPECT_EQ(IsTrueDimer(1), 0);   // no model at all
+    EXPECT_EQ(IsTrueDimer(1), 0);  // no model at all
 }
 
 TEST_F(PdbReaderTest, CyanaDimerWithLinker) {

@@ -101,7 +101,7 @@ TEST_F(PdbWriter, NucleicResidueKeepsItsOrderAndNamesAsRead) {
                             {"ATOM", " P   ", " DA", "A", 1},
                             {"ATOM", " N9  ", " DA", "A", 1},
                             {"ATOM", "1H2' ", " DA", "A", 1}});
-    MODELS[1].PDB[4].atomName = "2H2' ";   // renamed after reading: the name as read is printed
+    MODELS[1].PDB[4].atomName = "2H2' ";  // renamed after reading: the name as read is printed
     EXPECT_EQ(writtenNames(writeModel(1)), (std::vector<std::string>{" C4'", " P  ", " N9 ", "1H2'"}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(PdbWriter, ChainChangeWritesTerBetweenChainsAndAtTheEnd) {
                             {"ATOM", " CA  ", "GLY", "A", 1},
                             {"ATOM", " N   ", "GLY", "B", 1},
                             {"ATOM", " CA  ", "GLY", "B", 1}});
-    MODELS[1].PDB[3].resNum = MODELS[1].PDB[4].resNum = 2;   // chain B numbered on, as the reader leaves it
+    MODELS[1].PDB[3].resNum = MODELS[1].PDB[4].resNum = 2;  // chain B numbered on, as the reader leaves it
     MODELS[1].DIH[2].resNum = 2;
     const std::string out = writeModel(1);
     const auto ter = linesStarting(out, "TER");
@@ -131,7 +131,7 @@ TEST_F(PdbWriter, RasMolLayoutLettersChainsByModelAndLeavesTheModelAsRead) {
     EXPECT_TRUE(linesStarting(out, "MODEL").empty());
     EXPECT_TRUE(linesStarting(out, "ENDMDL").empty());
     const auto ter = linesStarting(out, "TER");
-    ASSERT_EQ(ter.size(), 2u);   // the letter differs from atom 1's chain at the start, and the closing one
+    ASSERT_EQ(ter.size(), 2u);  // the letter differs from atom 1's chain at the start, and the closing one
     for (const std::string& l : linesStarting(out, "ATOM")) EXPECT_EQ(l[21], 'B') << l;
     EXPECT_EQ(MODELS[2].PDB[1].chain.str(), "A");
     temporalcount = 0;
@@ -179,7 +179,8 @@ TEST_F(PdbWriter, TitleAndSequenceOnlyWithTheFirstModelOfAnAllModelFile) {
     flagall = 1;
     const std::string first = writeModel(1, 7);
     EXPECT_EQ(first.compare(0, 8, "REMARK  "), 0);
-    EXPECT_NE(first.find("REMARK   Quillon --  PDB COORDINATES FOR ENS.PDB, 2 MODEL/S  ENS.PDB  \n"), std::string::npos);
+    EXPECT_NE(first.find("REMARK   Quillon --  PDB COORDINATES FOR ENS.PDB, 2 MODEL/S  ENS.PDB  \n"),
+              std::string::npos);
     const auto seqres = linesStarting(first, "SEQRES");
     ASSERT_EQ(seqres.size(), 3u);
     EXPECT_EQ(seqres[0].substr(0, 20), "SEQRES   1 A   27  A");
@@ -218,7 +219,8 @@ TEST_F(PdbWriter, EnergyLineOnlyForModelsWithAnEnergy) {
     MODELS[1].energyRst = 4.25f;
     MODELS[1].modelNumber = 7;
     const std::string out = writeModel(1);
-    EXPECT_NE(out.find("MODEL        1\nREMARK own line\nREMARK MDL/CONF     7  E:   -123.500 Erst:   4.250 Ehb:   0.000\n"),
+    EXPECT_NE(out.find(
+                  "MODEL        1\nREMARK own line\nREMARK MDL/CONF     7  E:   -123.500 Erst:   4.250 Ehb:   0.000\n"),
               std::string::npos)
         << out;
 }

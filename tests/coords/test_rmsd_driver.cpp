@@ -31,12 +31,12 @@ protected:
 // ALA 1 (N, CA, C, O, CB, HA) and GLY 2 (N, CA, C): a backbone off any
 // plane, with `shift` added to the x of the side-chain CB.
 std::vector<AtomLine> peptide(float shift = 0) {
-    return {{"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f}, {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
-            {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},  {"ATOM", " O   ", "ALA", "A", 1, 3.0f, -1.0f, 1.9f},
-            {"ATOM", " CB  ", "ALA", "A", 1, 1.9f + shift, 2.5f, 0.9f},
-            {"ATOM", " HA  ", "ALA", "A", 1, 2.9f, 1.9f, -0.5f},
-            {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},  {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},
-            {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
+    return {
+        {"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f},        {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
+        {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},         {"ATOM", " O   ", "ALA", "A", 1, 3.0f, -1.0f, 1.9f},
+        {"ATOM", " CB  ", "ALA", "A", 1, 1.9f + shift, 2.5f, 0.9f}, {"ATOM", " HA  ", "ALA", "A", 1, 2.9f, 1.9f, -0.5f},
+        {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},         {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},
+        {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
 }
 
 // Classes, types and masses as the label routine and the census give them.
@@ -63,7 +63,7 @@ const PDBRecord& atomOf(int model, int k) { return MODELS[model].PDB[k]; }
 
 TEST_F(RmsdDriver, AverageOfEqualModelsIsTheReferenceAndAMissingAtomIsNamed) {
     std::vector<AtomLine> lacking = peptide();
-    lacking.erase(lacking.begin() + 4);   // model 3 has no CB
+    lacking.erase(lacking.begin() + 4);  // model 3 has no CB
     buildEnsemble({peptide(), peptide(), lacking});
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
@@ -135,7 +135,7 @@ TEST_F(RmsdDriver, StatisticsLeaveOutModelsWithoutAtomPairsAndTheReference) {
     EXPECT_TRUE(quillon_test::has(report, "*[1..2],for model  1 is: 0.000 (*)\n")) << report;
     EXPECT_TRUE(quillon_test::has(report, "for model  3 is: -9999.000\n")) << report;
     EXPECT_TRUE(quillon_test::has(out, "for model  3 is: -9999.000\n"));
-    EXPECT_FLOAT_EQ(MODELS[1].rmsdTableSc[1], 0.0f);   // "heavy" with reference 1: slot 1
+    EXPECT_FLOAT_EQ(MODELS[1].rmsdTableSc[1], 0.0f);  // "heavy" with reference 1: slot 1
     EXPECT_FLOAT_EQ(MODELS[2].rmsdTableSc[1], second);
 
     testing::internal::CaptureStdout();

@@ -41,9 +41,12 @@ struct Centre {
 // side of the positive product.
 std::vector<AtomLine> glycine(int resNum, const char* positiveName, const char* negativeName) {
     const Centre c{3.0f * resNum, 2, 2};
-    return {c.s(" N   ", "GLY", resNum),           c.x_(" CA  ", "GLY", resNum),
-            c.positive(positiveName, "GLY", resNum), c.negative(negativeName, "GLY", resNum),
-            c.p(" C   ", "GLY", resNum),           c.atom(" O   ", "GLY", resNum, 2, 2, 2)};
+    return {c.s(" N   ", "GLY", resNum),
+            c.x_(" CA  ", "GLY", resNum),
+            c.positive(positiveName, "GLY", resNum),
+            c.negative(negativeName, "GLY", resNum),
+            c.p(" C   ", "GLY", resNum),
+            c.atom(" O   ", "GLY", resNum, 2, 2, 2)};
 }
 
 std::string capture(void (*routine)(int), int model) {
@@ -57,12 +60,17 @@ const char* const kWarn = "Quillon>  **WARNING**: ";
 }  // namespace
 
 TEST_F(StereoNames, MethylProtonsFollowTheirCarbonsOnce) {
-    BuildModel(1, {{"ATOM", " CA  ", "VAL", "A", 4, 1, 1, 1},  {"ATOM", " CB  ", "VAL", "A", 4, 2, 1, 1},
-                   {"ATOM", " CG1 ", "VAL", "A", 4, 3, 1, 1},  {"ATOM", "1HG1 ", "VAL", "A", 4, 4, 1, 1},
-                   {"ATOM", "2HG1 ", "VAL", "A", 4, 5, 1, 1},  {"ATOM", "3HG1 ", "VAL", "A", 4, 6, 1, 1},
-                   {"ATOM", " CG2 ", "VAL", "A", 4, 7, 1, 1},  {"ATOM", "1HG2 ", "VAL", "A", 4, 8, 1, 1},
-                   {"ATOM", "2HG2 ", "VAL", "A", 4, 9, 1, 1},  {"ATOM", "3HG2 ", "VAL", "A", 4, 10, 1, 1},
-                   {"ATOM", "1HG1 ", "VAL", "A", 5, 11, 1, 1}});   // the next residue keeps its names
+    BuildModel(1, {{"ATOM", " CA  ", "VAL", "A", 4, 1, 1, 1},
+                   {"ATOM", " CB  ", "VAL", "A", 4, 2, 1, 1},
+                   {"ATOM", " CG1 ", "VAL", "A", 4, 3, 1, 1},
+                   {"ATOM", "1HG1 ", "VAL", "A", 4, 4, 1, 1},
+                   {"ATOM", "2HG1 ", "VAL", "A", 4, 5, 1, 1},
+                   {"ATOM", "3HG1 ", "VAL", "A", 4, 6, 1, 1},
+                   {"ATOM", " CG2 ", "VAL", "A", 4, 7, 1, 1},
+                   {"ATOM", "1HG2 ", "VAL", "A", 4, 8, 1, 1},
+                   {"ATOM", "2HG2 ", "VAL", "A", 4, 9, 1, 1},
+                   {"ATOM", "3HG2 ", "VAL", "A", 4, 10, 1, 1},
+                   {"ATOM", "1HG1 ", "VAL", "A", 5, 11, 1, 1}});  // the next residue keeps its names
     FlipMethylProtons(1, 3);
     EXPECT_EQ(AtomNames(1), (std::vector<std::string>{" CA  ", " CB  ", " CG1 ", "1HG2 ", "2HG2 ", "3HG2 ", " CG2 ",
                                                       "1HG1 ", "2HG1 ", "3HG1 ", "1HG1 "}));
@@ -74,13 +82,19 @@ TEST_F(StereoNames, AmideProtonNearerTheOxygenIsNumberedTwo) {
         const char* nearName;
         const char* farName;
         bool nearFirst;
-    } cases[] = {{"1HD2 ", "2HD2 ", true}, {"2HD2 ", "1HD2 ", false}, {"1HD2 ", "1HD2 ", true}, {"2HD2 ", "1HD2 ", true}};
+    } cases[] = {{"1HD2 ", "2HD2 ", true},
+                 {"2HD2 ", "1HD2 ", false},
+                 {"1HD2 ", "1HD2 ", true},
+                 {"2HD2 ", "1HD2 ", true}};
     for (const auto& c : cases) {
         const AtomLine nearer{"ATOM", c.nearName, "ASN", "A", 7, 5, 5, 7.5f};
         const AtomLine farther{"ATOM", c.farName, "ASN", "A", 7, 5, 5, 8.1f};
-        BuildModel(1, {{"ATOM", " CG  ", "ASN", "A", 7, 5, 4, 5}, {"ATOM", " OD1 ", "ASN", "A", 7, 5, 5, 5},
-                       {"ATOM", " ND2 ", "ASN", "A", 7, 5, 4, 7}, c.nearFirst ? nearer : farther,
-                       c.nearFirst ? farther : nearer,        {"ATOM", " N   ", "GLY", "A", 8, 9, 9, 9}});
+        BuildModel(1, {{"ATOM", " CG  ", "ASN", "A", 7, 5, 4, 5},
+                       {"ATOM", " OD1 ", "ASN", "A", 7, 5, 5, 5},
+                       {"ATOM", " ND2 ", "ASN", "A", 7, 5, 4, 7},
+                       c.nearFirst ? nearer : farther,
+                       c.nearFirst ? farther : nearer,
+                       {"ATOM", " N   ", "GLY", "A", 8, 9, 9, 9}});
         capture(do_asn_sc, 1);
         const int nearAt = c.nearFirst ? 4 : 5, farAt = c.nearFirst ? 5 : 4;
         EXPECT_EQ(MODELS[1].PDB[nearAt].atomName, "2HD2 ") << c.nearName << c.farName;
@@ -89,10 +103,14 @@ TEST_F(StereoNames, AmideProtonNearerTheOxygenIsNumberedTwo) {
 }
 
 TEST_F(StereoNames, AsparagineWithoutItsOxygenIsReportedAndTheNextOneDecided) {
-    BuildModel(1, {{"ATOM", " ND2 ", "ASN", "A", 1, 1, 1, 1}, {"ATOM", "2HD2 ", "ASN", "A", 1, 1, 1, 2.5f},
-                   {"ATOM", "1HD2 ", "ASN", "A", 1, 1, 1, 3.1f}, {"ATOM", " OD1 ", "ASN", "A", 2, 5, 5, 5},
-                   {"ATOM", "2HD2 ", "ASN", "A", 2, 5, 5, 8.1f}, {"ATOM", "1HD2 ", "ASN", "A", 2, 5, 5, 7.5f},
-                   {"ATOM", " C   ", "ASN", "A", 2, 6, 6, 6},   {"ATOM", " O   ", "ASN", "A", 2, 7, 7, 7}});
+    BuildModel(1, {{"ATOM", " ND2 ", "ASN", "A", 1, 1, 1, 1},
+                   {"ATOM", "2HD2 ", "ASN", "A", 1, 1, 1, 2.5f},
+                   {"ATOM", "1HD2 ", "ASN", "A", 1, 1, 1, 3.1f},
+                   {"ATOM", " OD1 ", "ASN", "A", 2, 5, 5, 5},
+                   {"ATOM", "2HD2 ", "ASN", "A", 2, 5, 5, 8.1f},
+                   {"ATOM", "1HD2 ", "ASN", "A", 2, 5, 5, 7.5f},
+                   {"ATOM", " C   ", "ASN", "A", 2, 6, 6, 6},
+                   {"ATOM", " O   ", "ASN", "A", 2, 7, 7, 7}});
     const std::string out = capture(do_asn_sc, 1);
     EXPECT_EQ(out, std::string(kWarn) + "Wrong # of atoms found, HBs ignored, residue 1 (ASN)\n");
     EXPECT_EQ(AtomNames(1)[1], "2HD2 ");
@@ -101,8 +119,10 @@ TEST_F(StereoNames, AsparagineWithoutItsOxygenIsReportedAndTheNextOneDecided) {
 }
 
 TEST_F(StereoNames, EqualDistancesLeaveTheNames) {
-    BuildModel(1, {{"ATOM", " OD1 ", "ASN", "A", 2, 5, 5, 5}, {"ATOM", "2HD2 ", "ASN", "A", 2, 5, 5, 8},
-                   {"ATOM", "1HD2 ", "ASN", "A", 2, 5, 8, 5},  {"ATOM", " C   ", "ASN", "A", 2, 6, 6, 6},
+    BuildModel(1, {{"ATOM", " OD1 ", "ASN", "A", 2, 5, 5, 5},
+                   {"ATOM", "2HD2 ", "ASN", "A", 2, 5, 5, 8},
+                   {"ATOM", "1HD2 ", "ASN", "A", 2, 5, 8, 5},
+                   {"ATOM", " C   ", "ASN", "A", 2, 6, 6, 6},
                    {"ATOM", " O   ", "ASN", "A", 2, 7, 7, 7}});
     const std::string out = capture(do_asn_sc, 1);
     EXPECT_EQ(out, std::string(kWarn) + "error in HD's of atom      2, dot1=3.00, dot2=3.00\n");
@@ -110,14 +130,18 @@ TEST_F(StereoNames, EqualDistancesLeaveTheNames) {
 }
 
 TEST_F(StereoNames, ArginineHydrogenPairsAreDecidedApart) {
-    BuildModel(1, {{"ATOM", " NH1 ", "ARG", "A", 3, 1, 1, 1},  {"ATOM", "1HH1 ", "ARG", "A", 3, 4, 4, 1},
-                   {"ATOM", "2HH1 ", "ARG", "A", 3, 4, 1, 1},  {"ATOM", " NH2 ", "ARG", "A", 3, 4, 4, 4},
-                   {"ATOM", "1HH2 ", "ARG", "A", 3, 2, 1, 1},  {"ATOM", "2HH2 ", "ARG", "A", 3, 1, 1, 3},
-                   {"ATOM", " C   ", "ARG", "A", 3, 9, 9, 9},  {"ATOM", " O   ", "ARG", "A", 3, 9, 9, 8}});
-    capture(do_arg_sc1, 1);   // 1HH1 is the nearer to NH2
+    BuildModel(1, {{"ATOM", " NH1 ", "ARG", "A", 3, 1, 1, 1},
+                   {"ATOM", "1HH1 ", "ARG", "A", 3, 4, 4, 1},
+                   {"ATOM", "2HH1 ", "ARG", "A", 3, 4, 1, 1},
+                   {"ATOM", " NH2 ", "ARG", "A", 3, 4, 4, 4},
+                   {"ATOM", "1HH2 ", "ARG", "A", 3, 2, 1, 1},
+                   {"ATOM", "2HH2 ", "ARG", "A", 3, 1, 1, 3},
+                   {"ATOM", " C   ", "ARG", "A", 3, 9, 9, 9},
+                   {"ATOM", " O   ", "ARG", "A", 3, 9, 9, 8}});
+    capture(do_arg_sc1, 1);  // 1HH1 is the nearer to NH2
     EXPECT_EQ(AtomNames(1)[1], "2HH1 ");
     EXPECT_EQ(AtomNames(1)[2], "1HH1 ");
-    capture(do_arg_sc2, 1);   // 1HH2 is the nearer to NH1
+    capture(do_arg_sc2, 1);  // 1HH2 is the nearer to NH1
     EXPECT_EQ(AtomNames(1)[4], "2HH2 ");
     EXPECT_EQ(AtomNames(1)[5], "1HH2 ");
 }
@@ -133,7 +157,7 @@ TEST_F(StereoNames, MethylenePairsTakeTheDigitOfTheirProduct) {
         const char *positiveAfter, *negativeAfter;
     } cases[] = {
         {do_beta_protons, "LYS", " CA  ", " CB  ", " CG  ", "3HB  ", "2HB  ", "2HB  ", "3HB  "},
-        {do_beta_protons, "PHE", " CA  ", " CB  ", " CG  ", " HB2 ", " HB3 ", "2HB  ", "3HB  "},   // wrapped first
+        {do_beta_protons, "PHE", " CA  ", " CB  ", " CG  ", " HB2 ", " HB3 ", "2HB  ", "3HB  "},  // wrapped first
         {do_gamma_protons, "MET", " CB  ", " CG  ", " SD  ", "3HG  ", "2HG  ", "2HG  ", "3HG  "},
         {do_gamma_protons, "ILE", " CB  ", " CG1 ", " CD1 ", "3HG1 ", "2HG1 ", "2HG1 ", "3HG1 "},
         {do_delta_protons, "PRO", " CG  ", " CD  ", " N   ", "3HD  ", "2HD  ", "2HD  ", "3HD  "},
@@ -197,16 +221,16 @@ TEST_F(StereoNames, MethylCarbonsNeedTheirGammaProton) {
     const Centre a{2, 2, 2}, b{9, 9, 9};
     BuildModel(1, {a.p(" CB  ", "LEU", 1), a.x_(" CG  ", "LEU", 1), a.positive(" CD2 ", "LEU", 1),
                    a.atom("1HD2 ", "LEU", 1, -2, -2, 2), a.negative(" CD1 ", "LEU", 1),
-                   a.atom("1HD1 ", "LEU", 1, -2, 2, -2), a.atom(" C   ", "LEU", 1, 3, 3, 3),
-                   b.p(" CB  ", "LEU", 2), b.x_(" CG  ", "LEU", 2), b.s(" HG  ", "LEU", 2),
-                   b.positive(" CD2 ", "LEU", 2), b.atom("1HD2 ", "LEU", 2, -2, -2, 2),
-                   b.negative(" CD1 ", "LEU", 2), b.atom("1HD1 ", "LEU", 2, -2, 2, -2), b.atom(" C   ", "LEU", 2, 3, 3, 3),
+                   a.atom("1HD1 ", "LEU", 1, -2, 2, -2), a.atom(" C   ", "LEU", 1, 3, 3, 3), b.p(" CB  ", "LEU", 2),
+                   b.x_(" CG  ", "LEU", 2), b.s(" HG  ", "LEU", 2), b.positive(" CD2 ", "LEU", 2),
+                   b.atom("1HD2 ", "LEU", 2, -2, -2, 2), b.negative(" CD1 ", "LEU", 2),
+                   b.atom("1HD1 ", "LEU", 2, -2, 2, -2), b.atom(" C   ", "LEU", 2, 3, 3, 3),
                    b.atom(" O   ", "LEU", 2, 4, 4, 4), b.atom(" N   ", "ALA", 3, 5, 5, 5)});
     const std::string out = capture(do_c_leu, 1);
     EXPECT_EQ(out, std::string(kWarn) + "Atoms missing from residue   1 (LEU), iteration 7\n");
-    EXPECT_EQ(AtomNames(1), (std::vector<std::string>{" CB  ", " CG  ", " CD2 ", "1HD2 ", " CD1 ", "1HD1 ", " C   ",
-                                                      " CB  ", " CG  ", " HG  ", " CD1 ", "1HD1 ", " CD2 ", "1HD2 ",
-                                                      " C   ", " O   ", " N   "}));
+    EXPECT_EQ(AtomNames(1),
+              (std::vector<std::string>{" CB  ", " CG  ", " CD2 ", "1HD2 ", " CD1 ", "1HD1 ", " C   ", " CB  ", " CG  ",
+                                        " HG  ", " CD1 ", "1HD1 ", " CD2 ", "1HD2 ", " C   ", " O   ", " N   "}));
 }
 
 TEST_F(StereoNames, ValineCarbonsOfOneNameDoNotMoveTheProtons) {
@@ -275,15 +299,18 @@ TEST_F(StereoNames, FixStereoAllStopsAtAModelWithoutHydrogens) {
     FixStereoAll();
     EXPECT_EQ(AtomNames(0)[2], "2HA  ");
     total_models = 0;
-    FixStereoAll();   // the working copy alone
+    FixStereoAll();  // the working copy alone
     EXPECT_EQ(AtomNames(0)[2], "3HA  ");
     EXPECT_EQ(AtomNames(1)[2], "2HA  ");
 }
 
 TEST_F(StereoNames, ArginineRunsOnlyFromTheAllSelection) {
-    BuildModel(1, {{"ATOM", " NH1 ", "ARG", "A", 3, 1, 1, 1},  {"ATOM", "1HH1 ", "ARG", "A", 3, 4, 4, 1},
-                   {"ATOM", "2HH1 ", "ARG", "A", 3, 4, 1, 1},  {"ATOM", " NH2 ", "ARG", "A", 3, 4, 4, 4},
-                   {"ATOM", " C   ", "ARG", "A", 3, 9, 9, 9},  {"ATOM", " O   ", "ARG", "A", 3, 9, 9, 8}});
+    BuildModel(1, {{"ATOM", " NH1 ", "ARG", "A", 3, 1, 1, 1},
+                   {"ATOM", "1HH1 ", "ARG", "A", 3, 4, 4, 1},
+                   {"ATOM", "2HH1 ", "ARG", "A", 3, 4, 1, 1},
+                   {"ATOM", " NH2 ", "ARG", "A", 3, 4, 4, 4},
+                   {"ATOM", " C   ", "ARG", "A", 3, 9, 9, 9},
+                   {"ATOM", " O   ", "ARG", "A", 3, 9, 9, 8}});
     FixStereoAll();
     EXPECT_EQ(AtomNames(1)[1], "1HH1 ");
     FixStereoSelection(1, TOKEN_CARBON);
@@ -293,7 +320,8 @@ TEST_F(StereoNames, ArginineRunsOnlyFromTheAllSelection) {
 }
 
 TEST_F(StereoNames, OneRingEntryPerPhenylalanineAndModel) {
-    const std::vector<AtomLine> phe = {{"ATOM", " CA  ", "PHE", "A", 4, 1, 1, 1}, {"ATOM", " CD1 ", "PHE", "A", 4, 2, 2, 2},
+    const std::vector<AtomLine> phe = {{"ATOM", " CA  ", "PHE", "A", 4, 1, 1, 1},
+                                       {"ATOM", " CD1 ", "PHE", "A", 4, 2, 2, 2},
                                        {"ATOM", " N   ", "GLY", "A", 5, 3, 3, 3}};
     for (int m = 1; m <= 20; ++m) BuildModel(m, phe);
     const std::vector<PheTyrRing> rings = GatherPheTyrRings();

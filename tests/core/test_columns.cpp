@@ -14,8 +14,8 @@ TEST(Columns, CutsAtTheLineEnd) {
     EXPECT_EQ(Columns(line, 1, 6), "ATOM  ");
     EXPECT_EQ(Columns(line, 13, 16), " N  ");
     EXPECT_EQ(Columns(line, 47, 54), "   2.614");
-    EXPECT_EQ(Columns(line, 50, 60), "2.614");      // past the end: cut
-    EXPECT_EQ(Columns(line, 55, 60), "");           // wholly past the end
+    EXPECT_EQ(Columns(line, 50, 60), "2.614");  // past the end: cut
+    EXPECT_EQ(Columns(line, 55, 60), "");       // wholly past the end
     EXPECT_EQ(Columns(line, 5, 4), "");
 }
 
@@ -25,8 +25,19 @@ TEST(Columns, LeadingIntBehavesAsAtoi) {
 }
 
 TEST(Columns, LeadingDoubleBehavesAsAtofOnPlainNumbers) {
-    const char* cases[] = {"  27.340", " -24.430", "2.614xyz", "1e3", "-1.5E-2", "  .5", "5.", "", " - ",
-                           "abc", "12345678901234567890.5", "3.14159265358979323846", "1e400"};
+    const char* cases[] = {"  27.340",
+                           " -24.430",
+                           "2.614xyz",
+                           "1e3",
+                           "-1.5E-2",
+                           "  .5",
+                           "5.",
+                           "",
+                           " - ",
+                           "abc",
+                           "12345678901234567890.5",
+                           "3.14159265358979323846",
+                           "1e400"};
     for (const char* c : cases) EXPECT_DOUBLE_EQ(LeadingDouble(c), std::atof(c)) << "'" << c << "'";
 }
 
@@ -56,9 +67,15 @@ TEST(Columns, FieldDoubleRefusesWhatIsNotOneNumber) {
         const char* field;
         bool ok;
         double value;
-    } cases[] = {{"  27.340", true, 27.34}, {" -0.001 ", true, -0.001}, {"1.0e2", true, 100.0},
-                 {"        ", false, 0},    {"", false, 0},              {" 12.3x  ", false, 0},
-                 {"  -     ", false, 0},    {"1.2.3", false, 0},         {" 1 2", false, 0},
+    } cases[] = {{"  27.340", true, 27.34},
+                 {" -0.001 ", true, -0.001},
+                 {"1.0e2", true, 100.0},
+                 {"        ", false, 0},
+                 {"", false, 0},
+                 {" 12.3x  ", false, 0},
+                 {"  -     ", false, 0},
+                 {"1.2.3", false, 0},
+                 {" 1 2", false, 0},
                  {"  nan   ", false, 0}};
     for (const Case& c : cases) {
         double v = -1;

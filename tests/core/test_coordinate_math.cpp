@@ -29,8 +29,14 @@ std::vector<Vec3> firstModelAtoms(const std::string& path, std::vector<double>* 
         atoms.push_back(PointOf(c));
         if (masses) {
             const std::string element = line.size() >= 78 ? line.substr(76, 2) : "";
-            const char e = element.find_first_not_of(' ') == std::string::npos ? '?' : element[element.find_first_not_of(' ')];
-            masses->push_back(e == 'H' ? 1.0079 : e == 'C' ? 12.0107 : e == 'N' ? 14.0067 : e == 'O' ? 15.9994 : 32.065);
+            const char e = element.find_first_not_of(' ') == std::string::npos
+                               ? '?'
+                               : element[element.find_first_not_of(' ')];
+            masses->push_back(e == 'H'   ? 1.0079
+                              : e == 'C' ? 12.0107
+                              : e == 'N' ? 14.0067
+                              : e == 'O' ? 15.9994
+                                         : 32.065);
         }
     }
     return atoms;
@@ -122,7 +128,7 @@ TEST(CoordinateMath, DihedralSignsAndDegenerateGeometry) {
     EXPECT_NEAR(DihedralAngle({1, 0, 0}, b, c, {0, 1, 1}).radians, -M_PI / 2, 1e-9);
     EXPECT_NEAR(DihedralAngle({1, 0, 0}, b, c, {0, 1, -1}).radians, M_PI / 2, 1e-9);
 
-    const Dihedral line = DihedralAngle(b, c, {0, 2, 0}, a);   // three atoms on one line
+    const Dihedral line = DihedralAngle(b, c, {0, 2, 0}, a);  // three atoms on one line
     EXPECT_EQ(line.fault, Dihedral::Fault::NoPlane);
     EXPECT_EQ(line.normProduct, 0.0);
 }
@@ -131,13 +137,13 @@ TEST(CoordinateMath, AveragesWithCoincidentAtomsAndEmptySets) {
     PairDistanceSums s;
     EXPECT_EQ(s.mean(), 0.0);
     s.add(2.0);
-    s.add(0.0);   // two groups on one atom: an infinite d^-6
+    s.add(0.0);  // two groups on one atom: an infinite d^-6
     EXPECT_EQ(s.pairs, 2);
     EXPECT_DOUBLE_EQ(s.mean(), 1.0);
     EXPECT_EQ(s.inverse6Average(), 0.0);
     EXPECT_EQ(s.inverse6Sum(), 0.0);
 
-    PairDistanceSums methyl;   // three protons at 3, 4 and 5 A
+    PairDistanceSums methyl;  // three protons at 3, 4 and 5 A
     for (double d : {3.0, 4.0, 5.0}) methyl.add(d);
     const double sum = std::pow(std::pow(3.0, -6) + std::pow(4.0, -6) + std::pow(5.0, -6), -1.0 / 6);
     EXPECT_NEAR(methyl.inverse6Sum(), sum, 1e-12);
@@ -173,11 +179,8 @@ TEST(Angles, CircularMeanAndOrderParameterOfHandCases) {
         std::initializer_list<double> angles;
         double mean, order;
     } cases[] = {
-        {{0, 90}, 45, 0.70710678},
-        {{-170, 170}, 180, 0.98480775},
-        {{10, 10, 10}, 10, 1},
-        {{-60, -60}, -60, 1},
-        {{0, 120, 240}, -1, 0},   // spread evenly: no mean to speak of
+        {{0, 90}, 45, 0.70710678}, {{-170, 170}, 180, 0.98480775}, {{10, 10, 10}, 10, 1},
+        {{-60, -60}, -60, 1},      {{0, 120, 240}, -1, 0},  // spread evenly: no mean to speak of
     };
     for (const auto& c : cases) {
         CircularSum sum;

@@ -52,7 +52,7 @@ TEST_F(FileIoTest, SafeopenTakesTheFirstFreeNumberedName) {
         std::snprintf(n, sizeof n, "rep%03d", i);
         touch(n);
     }
-    f = safeopen("rep", "w", 3);   // every name taken: the last one is replaced
+    f = safeopen("rep", "w", 3);  // every name taken: the last one is replaced
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(SafeopenChosenName(), "rep100");
@@ -70,12 +70,12 @@ TEST(CopyTest, ColumnRanges) {
         int first, last;
         const char* want;
     } cases[] = {
-        {"ALA A      Alanine", 11, 40, "Alanine"},   // past the end of the text
+        {"ALA A      Alanine", 11, 40, "Alanine"},  // past the end of the text
         {"abcdefghijklmnopqrst", 11, 40, "lmnopqrst"},
-        {"abcdef", 4, 2, ""},                        // first above last
-        {"abc", 5, 8, ""},                           // first beyond the end
-        {"ab\ncd", 0, 4, "ab"},                      // stops before a newline
-        {"a\nb", 0, 1, "a\n"},                       // a one-character field keeps its newline
+        {"abcdef", 4, 2, ""},    // first above last
+        {"abc", 5, 8, ""},       // first beyond the end
+        {"ab\ncd", 0, 4, "ab"},  // stops before a newline
+        {"a\nb", 0, 1, "a\n"},   // a one-character field keeps its newline
     };
     for (const Case& c : cases) {
         char out[64];
@@ -89,7 +89,7 @@ TEST(GetLineTest, LimitsAndEndOfFile) {
     char buf[5];
     EXPECT_EQ(GetLine(buf, 4, f), 4);
     EXPECT_STREQ(buf, "abcd");
-    EXPECT_EQ(GetLine(buf, 4, f), 4);   // the same line goes on
+    EXPECT_EQ(GetLine(buf, 4, f), 4);  // the same line goes on
     EXPECT_STREQ(buf, "efgh");
     EXPECT_EQ(GetLine(buf, 4, f), 1);
     EXPECT_STREQ(buf, "\n");
@@ -148,14 +148,14 @@ TEST_F(FileIoTest, OwnedFileNamesClosesAndReportsLostWrites) {
         std::fputs("a line\n", out.get());
         EXPECT_TRUE(out.Close());
         EXPECT_FALSE(out);
-        EXPECT_TRUE(out.Close());   // closing twice is harmless
+        EXPECT_TRUE(out.Close());  // closing twice is harmless
     }
     std::ifstream in("list001");
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "a line");
 
-    if (::access("/dev/full", W_OK) == 0) {   // a device that is always full
+    if (::access("/dev/full", W_OK) == 0) {  // a device that is always full
         OwnedFile full = OpenOutput("/dev/full", OnExisting::Append);
         ASSERT_TRUE(full);
         std::fputs("lost\n", full.get());
@@ -167,5 +167,5 @@ TEST_F(FileIoTest, OwnedFileNamesClosesAndReportsLostWrites) {
         OwnedFile screen = OwnedFile::Screen();
         EXPECT_TRUE(screen.IsScreen());
     }
-    EXPECT_NE(std::fputs("", stdout), EOF);   // still open
+    EXPECT_NE(std::fputs("", stdout), EOF);  // still open
 }

@@ -13,14 +13,14 @@ namespace {
 struct ReadCase {
     FormatUse use;
     int token;
-    int code;          // 0: the word is refused for the use
+    int code;  // 0: the word is refused for the use
     const char* note;
 };
 
 struct WriteCase {
     FormatUse use;
     const char* word;
-    int code;          // 0: no format
+    int code;  // 0: no format
     const char* note;
 };
 
@@ -229,9 +229,9 @@ TEST(FormatTable, NomenclatureWords) {
         Nomenclature column;
         bool rdc;
     } cases[] = {
-        {TOKEN_XPLOR, NOM_XPLOR, true},   {TOKEN_CNS, NOM_XPLOR, false},     {TOKEN_DIANA, NOM_DIANA, true},
-        {TOKEN_DYANA, NOM_DYANA, true},   {TOKEN_CYANA, NOM_CYANA, true},    {TOKEN_CONGEN, NOM_CONGEN, true},
-        {TOKEN_DISMAN, NOM_DISMAN, true}, {TOKEN_ECEPP, NOM_ECEPP, true},    {TOKEN_ROSETTA, NOM_ROSETTA, false},
+        {TOKEN_XPLOR, NOM_XPLOR, true},   {TOKEN_CNS, NOM_XPLOR, false},  {TOKEN_DIANA, NOM_DIANA, true},
+        {TOKEN_DYANA, NOM_DYANA, true},   {TOKEN_CYANA, NOM_CYANA, true}, {TOKEN_CONGEN, NOM_CONGEN, true},
+        {TOKEN_DISMAN, NOM_DISMAN, true}, {TOKEN_ECEPP, NOM_ECEPP, true}, {TOKEN_ROSETTA, NOM_ROSETTA, false},
         {TOKEN_PDB, NOM_PDB, true},       {TOKEN_IUPAC, NOM_IUPAC, true},
     };
     for (const auto& c : cases) {
@@ -241,5 +241,6 @@ TEST(FormatTable, NomenclatureWords) {
         EXPECT_EQ(NomenclatureOfWord(c.token, true, column), c.rdc) << c.token;
     }
     Nomenclature column = NOM_COUNT;
-    for (int token : {TOKEN_RESTORE, TOKEN_DIMER, TOKEN_AMBER, TOKEN_NEF}) EXPECT_FALSE(NomenclatureOfWord(token, false, column));
+    for (int token : {TOKEN_RESTORE, TOKEN_DIMER, TOKEN_AMBER, TOKEN_NEF})
+        EXPECT_FALSE(NomenclatureOfWord(token, false, column));
 }

@@ -57,12 +57,12 @@ TEST_F(GeometryTest, MeasuresAgreeWithAnIndependentComputation) {
 TEST_F(GeometryTest, DihedralOfPlanarAndCollinearAtoms) {
     place({{1, 1, 0}, {0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {-1, 2, 0}, {0, 2, 0}});
     float value;
-    EXPECT_EQ(quiet(value, [] { return dihang(1, 2, 3, 4); }), "");   // cis
+    EXPECT_EQ(quiet(value, [] { return dihang(1, 2, 3, 4); }), "");  // cis
     EXPECT_NEAR(value, -1.4142e-5, 1e-8);
     EXPECT_LT(value, 0.0f);
-    quiet(value, [] { return dihang(1, 2, 3, 5); });                    // trans
+    quiet(value, [] { return dihang(1, 2, 3, 5); });  // trans
     EXPECT_NEAR(value, -(M_PI - 1.4142e-5), 1e-6);
-    const std::string out = quiet(value, [] { return dihang(2, 3, 6, 4); });   // 2, 3, 6 on one line
+    const std::string out = quiet(value, [] { return dihang(2, 3, 6, 4); });  // 2, 3, 6 on one line
     EXPECT_EQ(out, "  > DIHANG: ** some error in dihedral calculation, d is 0.000000 \n");
     EXPECT_FLOAT_EQ(value, kBadDihedral);
 }
@@ -85,7 +85,7 @@ TEST_F(GeometryTest, AtomNumbersOutsideTheModelAreRefused) {
               "  > DIHANG: ** Error in atom numbers, 1 2 3 4, Maximum allowed 3\n");
     EXPECT_FLOAT_EQ(value, kBadDihedral);
 
-    key_model = 2;   // no such model
+    key_model = 2;  // no such model
     EXPECT_EQ(quiet(value, [] { return distance(1, 2); }), "  > DISTANCE: ** No molecule read ** ");
     EXPECT_FLOAT_EQ(value, 0.0f);
     EXPECT_EQ(quiet(value, [] { return angulo(1, 2, 3); }), "  > ANGLES: ** No molecule read ** ");
@@ -108,7 +108,7 @@ TEST_F(GeometryTest, Ran1ReproducesItsSequence) {
         int64_t seed = start;
         for (float expected : fromOne) EXPECT_FLOAT_EQ(ran1(&seed), expected) << "seed " << start;
     }
-    int64_t seed = -5;   // a negative seed restarts from its negation
+    int64_t seed = -5;  // a negative seed restarts from its negation
     const float fromFive[] = {0.1728605479001999f, 0.6804094314575195f, 0.9170782566070557f};
     for (float expected : fromFive) EXPECT_FLOAT_EQ(ran1(&seed), expected);
     EXPECT_GT(seed, 0);
@@ -125,11 +125,11 @@ TEST_F(GeometryTest, R250ReproducesItsSequenceAndWraps) {
     const uint32_t first[] = {0xbc7cb1ceu, 0x3e5db5c4u, 0xacd0b8b7u, 0xbdfe4e01u};
     for (uint32_t w : first) EXPECT_EQ(r250(), w);
     for (int i = 4; i < 249; ++i) r250();
-    EXPECT_EQ(r250(), 0xdc81f367u);   // word 249, then the index is back at 0
+    EXPECT_EQ(r250(), 0xdc81f367u);  // word 249, then the index is back at 0
     EXPECT_EQ(r250(), 0x400041a4u);
 
     r250_init(1);
-    EXPECT_DOUBLE_EQ(dr250(), 1.4725553763436876);   // words above 2^31 give values above 1
+    EXPECT_DOUBLE_EQ(dr250(), 1.4725553763436876);  // words above 2^31 give values above 1
 }
 
 TEST_F(GeometryTest, RotationPrintsItsMatrixAndTurnsEveryModel) {
@@ -138,11 +138,10 @@ TEST_F(GeometryTest, RotationPrintsItsMatrixAndTurnsEveryModel) {
     testing::internal::CaptureStdout();
     RotateAngle(0, 0.0, 90.0, 0.0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
-              "  > Applying rotation matrix:"
-              "             0.000000000  0.000000000 -1.000000000 \n"
-              "            -0.000000000  1.000000000  0.000000000 \n"
-              "             1.000000000 -0.000000000  0.000000000 \n");
+    EXPECT_EQ(out, "  > Applying rotation matrix:"
+                   "             0.000000000  0.000000000 -1.000000000 \n"
+                   "            -0.000000000  1.000000000  0.000000000 \n"
+                   "             1.000000000 -0.000000000  0.000000000 \n");
     for (int m = 1; m <= 2; ++m) {
         const PDBRecord& a = MODELS[m].PDB[1];
         EXPECT_NEAR(a.xyz[0], 0.0f, 1e-6);
@@ -180,6 +179,7 @@ TEST_F(GeometryTest, CoordinateColumnsKeepTheirWidth) {
                    {"ATOM", " CB  ", "ALA", "A", 1, -1234.5f, 0, 0}});
     MODELS[1].lineOfAtom(1) = "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00           C";
     UpdateAtomCoord(MODELS[1]);
-    EXPECT_EQ(MODELS[1].lineOfAtom(1), "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
+    EXPECT_EQ(MODELS[1].lineOfAtom(1),
+              "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
     EXPECT_EQ(MODELS[1].lineOfAtom(2).substr(30, 24), "-1234.50   0.000   0.000");
 }

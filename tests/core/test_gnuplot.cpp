@@ -33,12 +33,8 @@ TEST(GnuplotQuoting, QuotesStandApartControlCharactersRefused) {
         const char* name;
         const char* quoted;
     } cases[] = {
-        {"plain.tbl", "'plain.tbl'"},
-        {"", "''"},
-        {"it's'", "'it'.\"'\".'s'.\"'\""},
-        {"a''b", "'a'.\"'\".\"'\".'b'"},
-        {"'x", "\"'\".'x'"},
-        {"a\"b`c\\d $(x)", "'a\"b`c\\d $(x)'"},
+        {"plain.tbl", "'plain.tbl'"},    {"", "''"},          {"it's'", "'it'.\"'\".'s'.\"'\""},
+        {"a''b", "'a'.\"'\".\"'\".'b'"}, {"'x", "\"'\".'x'"}, {"a\"b`c\\d $(x)", "'a\"b`c\\d $(x)'"},
     };
     std::string q;
     for (const Case& c : cases) {

@@ -94,26 +94,26 @@ TEST_F(LibNamesTest, FormatCodesCompareTheirNomenclatureColumns) {
         const char* res;
         const char* atom;
         bool noeCheck, noeAssign, rdcCheck, rdcAssign;
-        const char* iupac;   // IUPAC name the distance assignment gives
+        const char* iupac;  // IUPAC name the distance assignment gives
     } rows[] = {
-        {1, "TST", "Cg", true, true, true, true, "Iu"},       // CONGEN
+        {1, "TST", "Cg", true, true, true, true, "Iu"},  // CONGEN
         {1, "TST", "Ds", false, false, false, false, ""},
-        {2, "TST", "Ds", true, true, true, true, "Iu"},       // DISMAN
-        {3, "TST", "Dy", true, true, true, true, "Iu"},       // DYANA
-        {3, "TST", "Da", true, true, true, true, "Iu"},       // DYANA alias
+        {2, "TST", "Ds", true, true, true, true, "Iu"},  // DISMAN
+        {3, "TST", "Dy", true, true, true, true, "Iu"},  // DYANA
+        {3, "TST", "Da", true, true, true, true, "Iu"},  // DYANA alias
         {3, "TST", "Xp", false, false, false, false, ""},
-        {3, "tst", "dY", true, true, true, true, "Iu"},       // case ignored
+        {3, "tst", "dY", true, true, true, true, "Iu"},  // case ignored
         {31, "TST", "Dy", true, false, true, false, ""},
-        {300, "TST", "Da", true, true, true, true, "Iu"},     // DIANA
-        {300, "TST", "Qq", true, true, true, true, "S2"},     // CYANA
-        {300, "TST", "Zz", true, true, true, true, "S1"},     // CYANA alias
-        {300, "TST", "Yy", true, true, true, true, "S1"},     // record 3 (CYANA) before record 4 (DIANA)
+        {300, "TST", "Da", true, true, true, true, "Iu"},  // DIANA
+        {300, "TST", "Qq", true, true, true, true, "S2"},  // CYANA
+        {300, "TST", "Zz", true, true, true, true, "S1"},  // CYANA alias
+        {300, "TST", "Yy", true, true, true, true, "S1"},  // record 3 (CYANA) before record 4 (DIANA)
         {301, "TST", "Dy", true, false, true, false, ""},
         {302, "TST", "Dy", false, false, true, false, ""},
-        {6, "TST", "Xp", true, true, true, true, "Iu"},       // XPLOR
-        {6, "TST", "Xa", true, true, false, false, "Iu"},     // XPLOR alias: distance restraints only
-        {6, "TST", "H", true, true, true, true, "H"},         // H looked up as HN
-        {6, "TST", "h    ", true, true, true, true, "H"},     // as the resolution leaves it
+        {6, "TST", "Xp", true, true, true, true, "Iu"},    // XPLOR
+        {6, "TST", "Xa", true, true, false, false, "Iu"},  // XPLOR alias: distance restraints only
+        {6, "TST", "H", true, true, true, true, "H"},      // H looked up as HN
+        {6, "TST", "h    ", true, true, true, true, "H"},  // as the resolution leaves it
         {3, "TST", "H", false, false, false, false, ""},
         {2016, "TST", "Xa", true, true, false, false, "Iu"},
         {2016, "TST", "Xp", true, true, true, false, "Iu"},
@@ -125,7 +125,7 @@ TEST_F(LibNamesTest, FormatCodesCompareTheirNomenclatureColumns) {
         {4, "TST", "Dy", false, false, false, false, ""},     // a code without columns
         {3, "DA", "H8", true, true, false, false, "H8"},      // DA read as A in distance restraints only
         {3, "RU", "H8", false, false, false, false, ""},
-        {3, "ALA", "OXT", true, true, true, true, "OXT"},     // residue ANY
+        {3, "ALA", "OXT", true, true, true, true, "OXT"},  // residue ANY
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.code) + " " + row.res + " " + row.atom);
@@ -141,7 +141,7 @@ TEST_F(LibNamesTest, FormatCodesCompareTheirNomenclatureColumns) {
         AssignNoeLibraryNames(noe, MaxLib, row.code, "NMR");
         EXPECT_EQ(noe.atom1[0].libAssigned, row.noeAssign ? 1 : 0);
         EXPECT_EQ(noe.atom1[0].nameColumns[NOM_IUPAC], row.iupac);
-        EXPECT_EQ(noe.atom1[0].resName, row.res);   // the shortening is for the lookup only
+        EXPECT_EQ(noe.atom1[0].resName, row.res);  // the shortening is for the lookup only
 
         testing::internal::CaptureStdout();
         addRdc(g, g);
@@ -183,7 +183,7 @@ TEST_F(LibNamesTest, UnknownNamesGoToNumberedErrorFiles) {
     EXPECT_EQ(file("ErrorsInNoes"), line);
     EXPECT_EQ(ErrorsInNoes, 1);
     EXPECT_EQ(NOE[2].annotation, " -- atom2 name not found in Lib Bad");
-    EXPECT_EQ(NOE[2].active, 1);       // a name error leaves the restraint in use
+    EXPECT_EQ(NOE[2].active, 1);  // a name error leaves the restraint in use
     EXPECT_EQ(NOE[1].annotation, "");
     EXPECT_EQ(NOEmatched, 1);
 
@@ -197,7 +197,7 @@ TEST_F(LibNamesTest, UnknownNamesGoToNumberedErrorFiles) {
 
     // Only the restraints from the first new one are checked.
     CheckNoeLibraryNames(NOE, 3, MaxLib, 3);
-    CheckNoeLibraryNames(NOE, 2, MaxLib, 300);   // "Bad" is no DIANA/CYANA name either
+    CheckNoeLibraryNames(NOE, 2, MaxLib, 300);  // "Bad" is no DIANA/CYANA name either
     EXPECT_TRUE(exists("ErrorsInNoes002"));
     EXPECT_FALSE(exists("ErrorsInNoes003"));
 }
@@ -218,20 +218,20 @@ TEST_F(LibNamesTest, RestraintsOutsideTheSequenceAreSetAside) {
     EXPECT_EQ(NOE[1].annotation, " --  atom1 do not match residue number");
     EXPECT_EQ(NOE[2].annotation, " -- atom2 do not match residue number");
     EXPECT_EQ(NOEmatched, 0);
-    EXPECT_FALSE(exists("ErrorsInNoes"));   // side 2 of restraint 1 was not examined
+    EXPECT_FALSE(exists("ErrorsInNoes"));  // side 2 of restraint 1 was not examined
 
     NOE[1].annotation.clear();
     AssignNoeLibraryNames(NOE[1], MaxLib, 3, "NMR");
     EXPECT_EQ(NOE[1].annotation, " ** atom1 _NOT_ matched in sequence or coords ** ");
     AssignNoeLibraryNames(NOE[2], MaxLib, 3, "NMR");
-    EXPECT_EQ(NOE[2].annotation, " -- atom2 do not match residue number ** atom2 _NOT_ matched in sequence or coords** ");
+    EXPECT_EQ(NOE[2].annotation,
+              " -- atom2 do not match residue number ** atom2 _NOT_ matched in sequence or coords** ");
     EXPECT_EQ(NOE[2].atom1[0].libAssigned, 0);
 
     testing::internal::CaptureStdout();
     WarnNotMatched("noe");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n  ** WARNING ** _NOT_ all the constraints matched sequence\n"
-              "  ** WARNING ** type 'see noe remo'  to see not matched\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  ** WARNING ** _NOT_ all the constraints matched sequence\n"
+                                                      "  ** WARNING ** type 'see noe remo'  to see not matched\n");
 }
 
 TEST_F(LibNamesTest, RdcNameErrorsMakeTheRdcInactive) {
@@ -270,7 +270,7 @@ TEST_F(LibNamesTest, SequenceNamesReachEveryGroup) {
     sequence({"TST", "ALA", "HIS"});
     LastResidue = 12;
     addNoe({"XXX", 1, 10, "Dy"}, {"XXX", 3, 12, "N"});
-    AssignSequenceNameToNOE();                 // one restraint: nothing happens
+    AssignSequenceNameToNOE();  // one restraint: nothing happens
     EXPECT_EQ(NOE[1].atom1[0].resName, "XXX");
 
     NoeRecord& two = addNoe({"XXX", 2, 11, "N"}, {"XXX", 3, 12, "N"});
@@ -283,7 +283,7 @@ TEST_F(LibNamesTest, SequenceNamesReachEveryGroup) {
     EXPECT_EQ(NOE[1].atom2[0].resName, "HIS");
     EXPECT_EQ(NOE[2].atom2[1].resName, "TST");
     EXPECT_EQ(NOE[1].lastRes2, 1);
-    EXPECT_EQ(NOE[2].lastRes2, 0);             // its last group is residue 10
+    EXPECT_EQ(NOE[2].lastRes2, 0);  // its last group is residue 10
 
     addRdc({"XXX", 2, 11, "N"}, {"XXX", 2, 11, "HN"});
     addRdc({"XXX", 3, 12, "N"}, {"XXX", 3, 12, "HN"});
@@ -298,12 +298,12 @@ TEST_F(LibNamesTest, LibraryStepsAfterARead) {
     MODELS[0].DIH.resize(3);
     MODELS[0].DIH[1].resName = "TST";
     sequence({"TST"});
-    addNoe({"TST", 1, 7, "Bad"}, {"TST", 1, 7, "Dy"});   // kept from an earlier read
+    addNoe({"TST", 1, 7, "Bad"}, {"TST", 1, 7, "Dy"});  // kept from an earlier read
     addNoe({"TST", 1, 7, "Xp"}, {"TST", 1, 7, "H"});
     LibraryStepsForNoes(2, MaxLib, 6, nullptr);
     EXPECT_FALSE(exists("ErrorsInNoes"));
     EXPECT_EQ(NOE[2].atom2[0].nameColumns[NOM_DYANA], "HN");
-    EXPECT_EQ(NOE[1].atom2[0].nameColumns[NOM_XPLOR], "");     // "Dy" is no XPLOR name
+    EXPECT_EQ(NOE[1].atom2[0].nameColumns[NOM_XPLOR], "");  // "Dy" is no XPLOR name
     EXPECT_EQ(AlreadyAssignedNoes, 1);
 }
 
@@ -314,7 +314,7 @@ namespace {
 struct ModelAtom {
     const char* res;
     int num;
-    const char* pdbName;   // the PDB name column; also the current name
+    const char* pdbName;  // the PDB name column; also the current name
 };
 
 void buildModel(int slot, int modelNumber, const std::vector<ModelAtom>& atoms) {
@@ -361,7 +361,7 @@ std::string missingLine(int model, const char* res, int num, int order, const ch
 }  // namespace
 
 TEST_F(LibNamesTest, CompleteResiduesLackNothing) {
-    std::vector<ModelAtom> atoms = ala(1, {"H"});   // the first residue may lack its amide H
+    std::vector<ModelAtom> atoms = ala(1, {"H"});  // the first residue may lack its amide H
     for (const ModelAtom& a : ala(2)) atoms.push_back(a);
     for (const char* n : {"N", "H", "HD1", "HE2"}) atoms.push_back({"HIS", 3, n});
     atoms.push_back({"CYS", 4, "N"});
@@ -374,19 +374,19 @@ TEST_F(LibNamesTest, CompleteResiduesLackNothing) {
 }
 
 TEST_F(LibNamesTest, MissingAtomsAreListedByResidue) {
-    std::vector<ModelAtom> atoms = ala(6, {"HA"});   // HA has two library records: one line
+    std::vector<ModelAtom> atoms = ala(6, {"HA"});  // HA has two library records: one line
     for (const ModelAtom& a : ala(2, {"CB", "HB1"})) atoms.push_back(a);
-    for (const char* n : {"H", "HD1"}) atoms.push_back({"HIS", 3, n});   // lacks N; HE2 may be absent
+    for (const char* n : {"H", "HD1"}) atoms.push_back({"HIS", 3, n});  // lacks N; HE2 may be absent
     for (const ModelAtom& a : ala(9, {"HA", "CB"})) atoms.push_back(a);
-    atoms.push_back({"ALA", 9, "OXT"});                                  // a C-terminal residue
+    atoms.push_back({"ALA", 9, "OXT"});  // a C-terminal residue
     buildModel(1, 5, atoms);
     buildModel(2, 6, ala(1, {"O"}));
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckPDBNames(MaxLib, "all"), 5);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\n Searching Model   1\n" + missingLine(5, "ALA", 2, 2, "CB") + missingLine(5, "ALA", 2, 2, "HB1") +
-                  missingLine(5, "HIS", 3, 3, "N") + missingLine(5, "ALA", 6, 1, "HA") +
-                  "\n Searching Model   2\n" + missingLine(6, "ALA", 1, 1, "O"));
+                  missingLine(5, "HIS", 3, 3, "N") + missingLine(5, "ALA", 6, 1, "HA") + "\n Searching Model   2\n" +
+                  missingLine(6, "ALA", 1, 1, "O"));
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckPDBNames(MaxLib, "2"), 1);
@@ -399,8 +399,9 @@ TEST_F(LibNamesTest, LibraryListingOfOneResidue) {
     testing::internal::CaptureStdout();
     SeeLibraryData("his", "ATOM");
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(quillon_test::CountOf(out, " -> "), 6);   // two header lines and four records
-    EXPECT_NE(out.find(" ->   19 Res.:  ATOM HIS   HD1    HD1    HD1    HD1    HD1    HD1    HD1    HD1    HD1    HD1   \n"),
+    EXPECT_EQ(quillon_test::CountOf(out, " -> "), 6);  // two header lines and four records
+    EXPECT_NE(out.find(
+                  " ->   19 Res.:  ATOM HIS   HD1    HD1    HD1    HD1    HD1    HD1    HD1    HD1    HD1    HD1   \n"),
               std::string::npos);
     testing::internal::CaptureStdout();
     SeeDihedralLibraryData("HIS");

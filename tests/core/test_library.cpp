@@ -34,10 +34,10 @@ TEST_F(LibraryTest, GenConsWordsSplitAtTheAliasSign) {
     EXPECT_NE(out.find("meaningless record in Lib `ROTAMER 7 ALA nothing'"), std::string::npos);
     EXPECT_EQ(DihLibRecords, 2);
 
-    const LibRecord& ha = Lib[2];       // "HA" fills the five DYANA/CYANA fields
+    const LibRecord& ha = Lib[2];  // "HA" fills the five DYANA/CYANA fields
     for (const auto* f : {&ha.dyana, &ha.cyana, &ha.diana, &ha.dyanaAlias, &ha.cyanaAlias}) EXPECT_EQ(*f, "HA");
 
-    const LibRecord& hb = Lib[3];       // "HB2=QB": name before, DIANA and aliases after
+    const LibRecord& hb = Lib[3];  // "HB2=QB": name before, DIANA and aliases after
     EXPECT_EQ(hb.dyana, "HB2");
     EXPECT_EQ(hb.cyana, "HB2");
     EXPECT_EQ(hb.diana, "QB");
@@ -51,7 +51,7 @@ TEST_F(LibraryTest, GenConsWordsSplitAtTheAliasSign) {
 
     EXPECT_EQ(Lib[4].keyword, "atom");  // case of the record word does not matter
     EXPECT_EQ(Lib[5].keyword, "nmr");
-    EXPECT_FALSE(Lib[6].present);       // end record
+    EXPECT_FALSE(Lib[6].present);  // end record
     EXPECT_EQ(DihLib[1].angleName, "PHI");
     EXPECT_EQ(DihLib[1].atoms[0], "C-");
     EXPECT_EQ(DihLib[2].resName, "ANY");
@@ -66,7 +66,7 @@ TEST_F(LibraryTest, SecondReadKeepsTheTables) {
 }
 
 TEST_F(LibraryTest, KeywordsMatchAsCaseSensitivePrefixes) {
-    EXPECT_EQ(IsPDBkeyword("HETATM"), 0);   // nothing loaded yet
+    EXPECT_EQ(IsPDBkeyword("HETATM"), 0);  // nothing loaded yet
     std::FILE* f = OpenMiniLib("PDBKeywords");
     testing::internal::CaptureStdout();
     PDBrecords = GetPDBkeywords(f);
@@ -86,7 +86,7 @@ TEST_F(LibraryTest, ResidueNamesTakeTheFullNameFromColumns12To41) {
     EXPECT_EQ(thr_letter[1], "ALA");
     EXPECT_EQ(one_letter[2], "R");
     EXPECT_EQ(all_letter[2], "Arginine");
-    EXPECT_EQ(thr_letter[3], "DA ");   // a two-letter name is completed with a blank
+    EXPECT_EQ(thr_letter[3], "DA ");  // a two-letter name is completed with a blank
 }
 
 TEST_F(LibraryTest, KnownDistancesReadTheClassFromItsFirstLetter) {

@@ -49,16 +49,14 @@ TEST_F(NamesTest, RestraintNamesTakeTheColumnForm) {
         const char* expected;
         int noStandard;
     } cases[] = {
-        {"HN", "ALA", " H   ", 0},   {"HN", "DA", " HN", 1},  {"QB", "ALA", " HB* ", 0},
-        {"QQD", "LEU", " HD* ", 0},  {"QG2", "VAL", " HG2*", 0},  {"HB2", "LYS", "2HB  ", 0},
-        {"hb2", "LYS", "2HB  ", 0},  {"HD21", "ASN", "1HD2 ", 0}, {"HD1", "PHE", " HD1 ", 0},
-        {"HD1", "HIS", " HD1 ", 0},  {"HD1", "HIE", " HD1 ", 0},  {"HZ", "PHE", " HZ  ", 0},
-        {"HG1", "THR", " HG1 ", 0},  {"HG1", "SER", " HG  ", 0},  {"H", "ALA", " H   ", 0},
-        {"H1", "ALA", "1H   ", 0},   {"HA", "GLY", " HA  ", 0},   {"CA", "ALA", " CA  ", 0},
-        {"HB#", "ALA", " HB# ", 0},  {"HD2#", "LEU", " HD2#", 0}, {"HB*", "LYS", " HB* ", 0},
-        {"OD1", "ASN", " OD1 ", 0},  {"H5''", "DA", " H5''", 1},  {"C1'", "DA", " C1'", 1},
-        {"CA", "LIG", " CA", 1},     {"HN", "LIG", " HN", 1},     {"H1", "PPA", " H1", 1},
-        {"HD2", "ASP", " HD2 ", 0},  {"HG1", "CYS", " HG  ", 0},
+        {"HN", "ALA", " H   ", 0},  {"HN", "DA", " HN", 1},     {"QB", "ALA", " HB* ", 0},  {"QQD", "LEU", " HD* ", 0},
+        {"QG2", "VAL", " HG2*", 0}, {"HB2", "LYS", "2HB  ", 0}, {"hb2", "LYS", "2HB  ", 0}, {"HD21", "ASN", "1HD2 ", 0},
+        {"HD1", "PHE", " HD1 ", 0}, {"HD1", "HIS", " HD1 ", 0}, {"HD1", "HIE", " HD1 ", 0}, {"HZ", "PHE", " HZ  ", 0},
+        {"HG1", "THR", " HG1 ", 0}, {"HG1", "SER", " HG  ", 0}, {"H", "ALA", " H   ", 0},   {"H1", "ALA", "1H   ", 0},
+        {"HA", "GLY", " HA  ", 0},  {"CA", "ALA", " CA  ", 0},  {"HB#", "ALA", " HB# ", 0}, {"HD2#", "LEU", " HD2#", 0},
+        {"HB*", "LYS", " HB* ", 0}, {"OD1", "ASN", " OD1 ", 0}, {"H5''", "DA", " H5''", 1}, {"C1'", "DA", " C1'", 1},
+        {"CA", "LIG", " CA", 1},    {"HN", "LIG", " HN", 1},    {"H1", "PPA", " H1", 1},    {"HD2", "ASP", " HD2 ", 0},
+        {"HG1", "CYS", " HG  ", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(convert(c.name, c.res), c.expected) << c.name << " of " << c.res;
@@ -70,7 +68,7 @@ TEST_F(NamesTest, ConversionPadsAndUpperCasesTheRestraintNameInPlace) {
     char name[6] = {'h', 'd', '2', 'x', '\0', '\0'};
     char out[6];
     FromDianaToIUPAC(out, name, "ASN");
-    EXPECT_STREQ(name, "HD2x");   // letters after the first digit keep their case
+    EXPECT_STREQ(name, "HD2x");  // letters after the first digit keep their case
 
     char padded[6] = {'q', 'b', ' ', 'z', 'z', '\0'};
     FromDianaToIUPAC(out, padded, "ALA");
@@ -81,9 +79,8 @@ TEST_F(NamesTest, ConversionPadsAndUpperCasesTheRestraintNameInPlace) {
 // A proton name of five characters fits no rule: it is reported once (once
 // more after a full reset) and names no atom; the session goes on.
 TEST_F(NamesTest, FiveCharacterProtonNameIsReportedNotFatal) {
-    const std::string report =
-        "\n Ummm .. something wrong in any_distance called "
-        "\n from SeeNoes or SeeResidualViol with res ASN atom 1 HD21X \n";
+    const std::string report = "\n Ummm .. something wrong in any_distance called "
+                               "\n from SeeNoes or SeeResidualViol with res ASN atom 1 HD21X \n";
     testing::internal::CaptureStderr();
     EXPECT_EQ(convert("HD21X", "ASN"), "");
     EXPECT_EQ(convert("HD21X", "ASN"), "");
@@ -103,8 +100,8 @@ TEST_F(NamesTest, LibraryNamesTakeTheColumnForm) {
     struct Case {
         const char* name;
         const char* expected;
-    } cases[] = {{"CA", " CA  "}, {"HB2", " HB2 "}, {"HD21", " HD21"}, {"1HB", "1HB  "},
-                 {"1HD2", "1HD2 "}, {"", "     "}, {"OXTAB", " OXTA"}};
+    } cases[] = {{"CA", " CA  "},   {"HB2", " HB2 "}, {"HD21", " HD21"}, {"1HB", "1HB  "},
+                 {"1HD2", "1HD2 "}, {"", "     "},    {"OXTAB", " OXTA"}};
     for (const Case& c : cases) EXPECT_STREQ(PrepareAtom(c.name), c.expected) << c.name;
 }
 
@@ -114,12 +111,24 @@ TEST_F(NamesTest, HydrogenNamesOfAtomRecordsGoDigitFirst) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {"LYS", "HB2  ", "2HB  "}, {"LYS", " HB2 ", "2HB  "}, {"TYR", " HD1 ", " HD1 "}, {"VAL", "HG21 ", "1HG2 "},
-        {"THR", " HG1 ", " HG1 "}, {"LYS", " HZ1 ", " HZ1 "}, {"PHE", " HD1 ", " HD1 "}, {"LYS", " HD2 ", "2HD  "},
-        {"ASN", " HD21", "1HD2 "}, {"ILE", " HG12", "2HG1 "}, {"HIE", " HE2 ", " HE2 "}, {"ALA", " CA  ", " CA  "},
+        {"LYS", "HB2  ", "2HB  "},
+        {"LYS", " HB2 ", "2HB  "},
+        {"TYR", " HD1 ", " HD1 "},
+        {"VAL", "HG21 ", "1HG2 "},
+        {"THR", " HG1 ", " HG1 "},
+        {"LYS", " HZ1 ", " HZ1 "},
+        {"PHE", " HD1 ", " HD1 "},
+        {"LYS", " HD2 ", "2HD  "},
+        {"ASN", " HD21", "1HD2 "},
+        {"ILE", " HG12", "2HG1 "},
+        {"HIE", " HE2 ", " HE2 "},
+        {"ALA", " CA  ", " CA  "},
         // kept as the label check keeps them: the carboxyl proton of ASP,
         // and every atom of a residue the library does not know
-        {"ASP", " HD2 ", " HD2 "}, {"ASP", " HB2 ", "2HB  "}, {"TRR", " H171", " H171"}, {"TRR", "H17  ", "H17  "},
+        {"ASP", " HD2 ", " HD2 "},
+        {"ASP", " HB2 ", "2HB  "},
+        {"TRR", " H171", " H171"},
+        {"TRR", "H17  ", "H17  "},
     };
     for (const Case& c : cases) {
         PDBRecord a;
@@ -144,14 +153,14 @@ TEST_F(NamesTest, LibraryColumnsAreFilledAndSwitched) {
     const auto& a = MODELS[1].PDB;
     EXPECT_EQ(a[ala].names[NOM_XPLOR], " HB2 ");
     EXPECT_EQ(a[ala].names[NOM_PDB], "2HB  ");
-    EXPECT_EQ(a[his].names[NOM_IUPAC], " HD1 ");   // HIE read as HIS
-    EXPECT_EQ(a[asn].names[NOM_XPLOR], "HD21 ");   // four characters shift left
+    EXPECT_EQ(a[his].names[NOM_IUPAC], " HD1 ");  // HIE read as HIS
+    EXPECT_EQ(a[asn].names[NOM_XPLOR], "HD21 ");  // four characters shift left
     EXPECT_EQ(a[asn].names[NOM_CYANA], "HD21 ");
     EXPECT_EQ(a[asn].names[NOM_DIANA], " HD21");
     EXPECT_EQ(a[lys].names[NOM_XPLOR], " HB1 ");
     EXPECT_EQ(a[lys].names[NOM_DIANA], " HB2 ");
     EXPECT_EQ(a[lys].names[NOM_CONGEN], " HB1 ");
-    EXPECT_EQ(a[amide].names[NOM_XPLOR], " HN  ");   // from residue ANY
+    EXPECT_EQ(a[amide].names[NOM_XPLOR], " HN  ");  // from residue ANY
     EXPECT_TRUE(a[lig].names[NOM_PDB].empty());
     EXPECT_TRUE(a[odd].names[NOM_PDB].empty());
 
@@ -205,7 +214,7 @@ TEST_F(NamesTest, StoredLinesFollowNamesAndChains) {
 TEST_F(NamesTest, DihedralsByNameAndByAtoms) {
     EXPECT_EQ(DihToNames("ALA", "psi"), 2);
     EXPECT_EQ(NamesToDih("ala", "c-", "N", "CA", "C"), 1);
-    EXPECT_EQ(DihToNames("GLY", "UNKN"), 3);   // residue ANY
+    EXPECT_EQ(DihToNames("GLY", "UNKN"), 3);  // residue ANY
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(NamesToDih("ALA", "N", "CA", "CB", "OG"), DihLibRecords);
@@ -217,7 +226,7 @@ TEST_F(NamesTest, DihedralsByNameAndByAtoms) {
 
 TEST_F(NamesTest, CopyAtomNamesTakesTheTenConventions) {
     AtomDesc d;
-    CopyAtomNames(d, Lib[9]);   // LYS HB3
+    CopyAtomNames(d, Lib[9]);  // LYS HB3
     EXPECT_EQ(d.nameColumns[NOM_DYANA], "HB3");
     EXPECT_EQ(d.nameColumns[NOM_DIANA], "HB2");
     EXPECT_EQ(d.nameColumns[NOM_XPLOR], "HB1");

@@ -36,7 +36,7 @@ TEST_F(PagingTest, PageLengthComesFromTheTerminalWhenThereIsOne) {
     Rows = 45;
     EXPECT_EQ(ScreenPageLength(5, 40), 40);
     EXPECT_EQ(ScreenPageLength(4, 40), 41);
-    Rows = 4;                       // too small to leave a line: the fixed page
+    Rows = 4;  // too small to leave a line: the fixed page
     EXPECT_EQ(ScreenPageLength(4, 40), 40);
     Rows = 0;
     EXPECT_EQ(ScreenPageLength(4, 31), 31);
@@ -80,7 +80,7 @@ TEST_F(PagingTest, FilesAndBatchRunsAreNotPaged) {
     EXPECT_EQ(list(batch, 10), 10);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find(kPagePrompt), std::string::npos);
 
-    Keyboard keys("\nq\n");               // listings that pause in batch mode read the script
+    Keyboard keys("\nq\n");  // listings that pause in batch mode read the script
     testing::internal::CaptureStdout();
     Pager batchPausing(stdout, 2, true);
     EXPECT_EQ(list(batchPausing, 10), 4);

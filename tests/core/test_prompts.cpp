@@ -27,7 +27,7 @@ TEST_F(PromptsTest, AnEmptyAnswerOrTheEndOfInputTakesTheDefault) {
     EXPECT_EQ(AskInt("offset (def. 200) ?_ : ", 200), 150);
     EXPECT_EQ(AskInt("offset (def. 200) ?_ : ", 200), 200);
     EXPECT_DOUBLE_EQ(AskReal("cut-off ?_ : ", 0.3), 2.5);
-    EXPECT_DOUBLE_EQ(AskReal("cut-off ?_ : ", 0.3), 0.3);          // input has ended
+    EXPECT_DOUBLE_EQ(AskReal("cut-off ?_ : ", 0.3), 0.3);  // input has ended
     EXPECT_EQ(AskWithDefault("format ?_ : ", "pdb"), "pdb");
 }
 
@@ -35,12 +35,12 @@ TEST_F(PromptsTest, AMissingWordIsAskedForAndExitGivesUp) {
     Keyboard keys("model.pdb\nexit\n");
     std::string given = "given.pdb";
     EXPECT_TRUE(AskIfAbsent(given, "file ?_ : "));
-    EXPECT_EQ(given, "given.pdb");                                  // present: not asked
+    EXPECT_EQ(given, "given.pdb");  // present: not asked
     std::string word = "unknown";
     EXPECT_TRUE(AskIfAbsent(word, "file ?_ : "));
     EXPECT_EQ(word, "model.pdb");
     word = "unknown";
-    EXPECT_FALSE(AskIfAbsent(word, "file ?_ : "));                  // "exit"
-    EXPECT_FALSE(AskIfAbsent(word, "file ?_ : "));                  // end of input
+    EXPECT_FALSE(AskIfAbsent(word, "file ?_ : "));  // "exit"
+    EXPECT_FALSE(AskIfAbsent(word, "file ?_ : "));  // end of input
     EXPECT_EQ(word, "unknown");
 }

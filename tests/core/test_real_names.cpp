@@ -52,7 +52,8 @@ protected:
 // Models named in IUPAC style; old PDB names (1HB/2HB for HB2/HB3) are not
 // renumbered by the label check and so have no IUPAC-column entry.
 TEST_F(RealNames, EveryAtomOfRealModelsFindsItsLibraryEntry) {
-    for (const std::string& file : {std::string(QUILLON_TEST_DATA) + "/6qf8_model1.pdb", kLibData + "pdb1brv_model1.pdb"}) {
+    for (const std::string& file :
+         {std::string(QUILLON_TEST_DATA) + "/6qf8_model1.pdb", kLibData + "pdb1brv_model1.pdb"}) {
         readModel(file);
         AssignPDBNames(MODELS[1], 0);
         const ModelRecord& m = MODELS[1];
@@ -61,8 +62,8 @@ TEST_F(RealNames, EveryAtomOfRealModelsFindsItsLibraryEntry) {
             const PDBRecord& a = m.PDB[i];
             if (!IsResidueName(a.resName)) continue;
             ++checked;
-            EXPECT_EQ(a.names[NOM_IUPAC], a.atomName) << file << ": " << a.resName.c_str() << a.resNum << " ["
-                                                      << a.atomName.c_str() << "]";
+            EXPECT_EQ(a.names[NOM_IUPAC], a.atomName)
+                << file << ": " << a.resName.c_str() << a.resNum << " [" << a.atomName.c_str() << "]";
             for (int nom = 0; nom < NOM_COUNT; ++nom)
                 EXPECT_FALSE(a.names[nom].empty()) << file << ": " << a.resName.c_str() << a.resNum << " ["
                                                    << a.atomName.c_str() << "] convention " << nom;
@@ -124,7 +125,7 @@ TEST_F(RealNames, DihedralsOfTheShippedLibrary) {
     const DihLibRecord& chi1 = DihLib[DihToNames("VAL", "CHI1")];
     EXPECT_EQ(chi1.atoms[3], "CG1");
     EXPECT_EQ(DihLib[NamesToDih("LYS", "C-", "N", "CA", "C")].angleName, "PHI");
-    EXPECT_EQ(DihLib[NamesToDih("VAL", "CG1", "CB", "CA", "N")].angleName, "CHI1");   // read backwards
+    EXPECT_EQ(DihLib[NamesToDih("VAL", "CG1", "CB", "CA", "N")].angleName, "CHI1");  // read backwards
     testing::internal::CaptureStderr();
     EXPECT_EQ(DihLib[DihToNames("LYS", "CHI9")].angleName, "UNKN");
     testing::internal::GetCapturedStderr();

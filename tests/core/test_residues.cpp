@@ -33,16 +33,16 @@ TEST_F(Residues, ThreeToOneWarnsOnlyForLibraryResiduesMissingFromTheTable) {
         bool warns;
     };
     const Case cases[] = {
-        {"TRP", "W", false}, {"MSE", "M", false}, {"HID", "H", false},
-        {"DA", "U", false},    // a nucleotide
-        {"HOH", "U", false},   // unknown to the atom library
-        {"ORN", "U", true},    // the atom library knows it, the residue table does not
+        {"TRP", "W", false}, {"MSE", "M", false}, {"HID", "H", false}, {"DA", "U", false},  // a nucleotide
+        {"HOH", "U", false},  // unknown to the atom library
+        {"ORN", "U", true},   // the atom library knows it, the residue table does not
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_STREQ(ThreeToOne(c.name), c.code) << c.name;
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.find("Residue _UNKNOWN_ in sequence: '" + std::string(c.name) + "'") != std::string::npos, c.warns)
+        EXPECT_EQ(err.find("Residue _UNKNOWN_ in sequence: '" + std::string(c.name) + "'") != std::string::npos,
+                  c.warns)
             << c.name << ": " << err;
     }
     Supramol = 1;
@@ -86,10 +86,10 @@ TEST_F(Residues, SetAminoCodesMatchesNamesCodesAndFullNames) {
     const DihedralRecord* r = &MODELS[1].DIH[0];
     EXPECT_EQ(r[1].oneLetter, "A");
     EXPECT_EQ(r[1].fullName, "Alanine");
-    EXPECT_EQ(r[2].oneLetter, "W");   // names compare without case
+    EXPECT_EQ(r[2].oneLetter, "W");  // names compare without case
     EXPECT_EQ(r[2].threeLetter, "TRP");
     EXPECT_EQ(r[2].resName, "trp");
-    EXPECT_EQ(r[3].resName, "LYS");   // a one-letter name becomes the three-letter name
+    EXPECT_EQ(r[3].resName, "LYS");  // a one-letter name becomes the three-letter name
     EXPECT_EQ(r[3].threeLetter, "LYS");
     EXPECT_EQ(r[3].fullName, "Lysine");
     EXPECT_EQ(r[4].oneLetter, "U");
@@ -168,7 +168,7 @@ TEST_F(Residues, SetAtomPropertiesClassesTypesAndElements) {
 
 TEST_F(Residues, SetAtomPropertiesAveragesAbsoluteWorkingCoordinates) {
     BuildModel(1, {{"ATOM", " N   ", "ALA", "A", 1, -2, 4, 0}, {"ATOM", " CA  ", "ALA", "A", 1, 4, -6, 1}});
-    MODELS[1].PDB[2].xyzWork[2] = -3;   // the working copy counts, not the current coordinates
+    MODELS[1].PDB[2].xyzWork[2] = -3;  // the working copy counts, not the current coordinates
     SetAtomProperties(1);
     EXPECT_FLOAT_EQ(MODELS[1].meanAbsXyz[0], 3.0f);
     EXPECT_FLOAT_EQ(MODELS[1].meanAbsXyz[1], 5.0f);
@@ -179,9 +179,12 @@ namespace {
 
 // Two chains of two residues, numbered as read 5, 6 and 5, 6 again.
 void buildTwoChainModel(int slot) {
-    BuildModel(slot, {{"ATOM", " N   ", "ALA", "A", 5}, {"ATOM", " CA  ", "ALA", "A", 5},
-                      {"ATOM", " N   ", "GLY", "A", 6}, {"ATOM", " N   ", "SER", "B", 5},
-                      {"ATOM", " CA  ", "SER", "B", 5}, {"ATOM", " N   ", "LYS", "B", 6}});
+    BuildModel(slot, {{"ATOM", " N   ", "ALA", "A", 5},
+                      {"ATOM", " CA  ", "ALA", "A", 5},
+                      {"ATOM", " N   ", "GLY", "A", 6},
+                      {"ATOM", " N   ", "SER", "B", 5},
+                      {"ATOM", " CA  ", "SER", "B", 5},
+                      {"ATOM", " N   ", "LYS", "B", 6}});
 }
 
 std::vector<int> atomNumbers(int slot) {
@@ -204,7 +207,8 @@ TEST_F(Residues, RenumberingATwoChainModelAndRestoringIt) {
     IsMonomer = 0;
     testing::internal::CaptureStdout();
     EXPECT_EQ(resetResidueNumbers("all", 101), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  > Resetting residue numbers to 101 from model 1 to model 2 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "  > Resetting residue numbers to 101 from model 1 to model 2 \n");
     for (int m = 1; m <= 2; ++m) {
         // atoms of each chain start again; residue records count on
         EXPECT_EQ(atomNumbers(m), (std::vector<int>{101, 101, 102, 101, 101, 102}));
@@ -234,7 +238,7 @@ TEST_F(Residues, RenumberingAMonomerCountsThroughChainsAndRangesSelectModels) {
     resetResidueNumbers("2", 1);
     resetResidueNumbers("*", -3);
     EXPECT_EQ(atomNumbers(1), (std::vector<int>{-3, -3, -2, -1, -1, 0}));
-    resetResidueNumbers("2--2", 7);   // runs of '-' separate like one
+    resetResidueNumbers("2--2", 7);  // runs of '-' separate like one
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(atomNumbers(2), (std::vector<int>{7, 7, 8, 9, 9, 10}));
     EXPECT_EQ(atomNumbers(1), (std::vector<int>{-3, -3, -2, -1, -1, 0}));
@@ -256,7 +260,7 @@ TEST_F(Residues, BadModelRangesChangeNothing) {
         {false, "3", "  ** Bad range 3 3, models go from 1 to 2 \n"},
         {false, "0-2", "  ** Bad range 0 2, models go from 1 to 2 \n"},
         {false, "x", "  ** Bad range 0 0, models go from 1 to 2 \n"},
-        {true, "*", "  ** Bad range 0 0, models go from 1 to 2 \n"},   // only "all" means every model here
+        {true, "*", "  ** Bad range 0 0, models go from 1 to 2 \n"},  // only "all" means every model here
         {true, "1-5", "  ** Bad range 1 5, models go from 1 to 2 \n"},
     };
     for (const Case& c : cases) {
@@ -316,7 +320,8 @@ TEST_F(Residues, ModelListingPausesEvery23ResiduesInBatchMode) {
     EXPECT_EQ(quillon_test::CountOf(out, kPause), 2);
     EXPECT_EQ(quillon_test::CountOf(out, "  > SetModelProperties:  1   A  GLY "), 50);
     EXPECT_NE(out.find("   SetModelProperties(): MODEL number: 1, Family: gly50.pdb \n"), std::string::npos);
-    EXPECT_NE(out.find("   SetModelProperties(): Number of residues:   50, Number of atoms:     50 \n"), std::string::npos);
+    EXPECT_NE(out.find("   SetModelProperties(): Number of residues:   50, Number of atoms:     50 \n"),
+              std::string::npos);
     EXPECT_NE(out.find("   SetModelProperties(): Sequence GGGGGGGGGG GGGGGGGGGG GGGGGGGGGG GGGGGGGGGG GGGGGGGGGG "
                        "\n   SetModelProperties(): Sequence \n"),
               std::string::npos);
@@ -337,7 +342,7 @@ TEST_F(Residues, ModelListingPausesEvery23ResiduesInBatchMode) {
     std::remove("DELETE.ME");
 
     {
-        quillon_test::Keyboard keys("");   // end of input ends the listing
+        quillon_test::Keyboard keys("");  // end of input ends the listing
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         SetModelProperties(1);

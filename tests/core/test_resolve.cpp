@@ -33,9 +33,11 @@ protected:
         GetLibraryData(f);
         std::fclose(f);
 
-        add(one, "A", 1, "ALA", {" N   ", "1H   ", "2H   ", "3H   ", " CA  ", " HA  ", " CB  ", "1HB  ", "2HB  ", "3HB  ", " C   "});
+        add(one, "A", 1, "ALA",
+            {" N   ", "1H   ", "2H   ", "3H   ", " CA  ", " HA  ", " CB  ", "1HB  ", "2HB  ", "3HB  ", " C   "});
         add(one, "A", 2, "LYS", {" N   ", " H   ", " CA  ", " CB  ", "2HB  ", "3HB  ", " C   "});
-        add(one, "A", 3, "VAL", {" N   ", " H   ", " CA  ", "1HG1 ", "2HG1 ", "3HG1 ", "1HG2 ", "2HG2 ", "3HG2 ", " C   "});
+        add(one, "A", 3, "VAL",
+            {" N   ", " H   ", " CA  ", "1HG1 ", "2HG1 ", "3HG1 ", "1HG2 ", "2HG2 ", "3HG2 ", " C   "});
         std::vector<std::string> carbons;
         for (int i = 1; i <= 45; ++i) {
             char n[8];
@@ -59,7 +61,8 @@ protected:
              const std::vector<std::string>& names) {
         for (const std::string& n : names) {
             model.push_back({"ATOM", n, resName, chain, res});
-            if (&model == &one) at[std::string(chain) + std::to_string(res) + " " + trimmed(n)] = static_cast<int>(model.size());
+            if (&model == &one)
+                at[std::string(chain) + std::to_string(res) + " " + trimmed(n)] = static_cast<int>(model.size());
         }
     }
     std::vector<int> idx(std::initializer_list<const char*> keys) {
@@ -115,22 +118,22 @@ TEST_F(ResolveTest, DistanceRestraintAtoms) {
         {describe("A", 3, "VAL", "QQG"), idx({"A3 1HG1", "A3 2HG1", "A3 3HG1", "A3 1HG2", "A3 2HG2", "A3 3HG2"})},
         {describe("A", 3, "VAL", "QG2"), idx({"A3 1HG2", "A3 2HG2", "A3 3HG2"})},
         {describe("A", 3, "VAL", "HG2*"), idx({"A3 1HG2", "A3 2HG2", "A3 3HG2"})},
-        {describe("A", 1, "ALA", "HN", 1), idx({"A1 1H"})},                 // N-terminal amide
+        {describe("A", 1, "ALA", "HN", 1), idx({"A1 1H"})},  // N-terminal amide
         {describe("A", 1, "ALA", "QB", 1), idx({"A1 1HB", "A1 2HB", "A1 3HB"})},
         {describe("A", 2, "LYS", "HN", 2), idx({"A2 H"})},
         {describe("A", 2, "LYS", "CA"), idx({"A2 CA"})},
-        {describe("A", 2, "LYS", "3HB"), idx({"A2 3HB"})},                 // column form taken as it is
+        {describe("A", 2, "LYS", "3HB"), idx({"A2 3HB"})},  // column form taken as it is
         {describe("*", 2, "LYS", "HB*"), idx({"A2 2HB", "A2 3HB", "B2 2HB", "B2 3HB"})},
         {describe(" ", 2, "LYS", "CA"), idx({"A2 CA", "B2 CA"})},
         {describe("", 2, "LYS", "CA"), idx({"A2 CA", "B2 CA"})},
         {describe("B", 2, "LYS", "HB*"), idx({"B2 2HB", "B2 3HB"})},
         {describe("C", 2, "LYS", "CA"), {}},
         {describe("A", 4, "LYS", "CA"), {}},
-        {describe("A", 2, "LYS", "HB1"), {}},   // no library name known yet
+        {describe("A", 2, "LYS", "HB1"), {}},  // no library name known yet
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolveNoe(c.desc), c.expected) << c.desc.chain.c_str() << " " << c.desc.resNum << " "
-                                                   << c.desc.atomName.c_str();
+        EXPECT_EQ(resolveNoe(c.desc), c.expected)
+            << c.desc.chain.c_str() << " " << c.desc.resNum << " " << c.desc.atomName.c_str();
 }
 
 TEST_F(ResolveTest, ResolutionLeavesTheChainNumberOfTheLastMatch) {
@@ -147,7 +150,7 @@ TEST_F(ResolveTest, LibraryNameIsTheSecondAttempt) {
     AtomDesc d = describe("A", 2, "LYS", "HB1");
     d.nameColumns[NOM_IUPAC] = "3HB";
     EXPECT_EQ(resolveNoe(d), idx({"A2 3HB"}));
-    d.atomName = "HB2";   // found as stored: the library name is not used
+    d.atomName = "HB2";  // found as stored: the library name is not used
     EXPECT_EQ(resolveNoe(d), idx({"A2 2HB"}));
     d.atomName = "HB1";
     d.nameColumns[NOM_IUPAC] = "xx";
@@ -155,7 +158,7 @@ TEST_F(ResolveTest, LibraryNameIsTheSecondAttempt) {
 }
 
 TEST_F(ResolveTest, AmideAliasHoldsForRdcsOnly) {
-    const std::vector<int> hn{2};   // model 2: " N  ", " HN ", " CA "
+    const std::vector<int> hn{2};  // model 2: " N  ", " HN ", " CA "
     EXPECT_EQ(resolveRdc(describe("A", 2, "LYS", "H"), 2), hn);
     EXPECT_EQ(resolveRdc(describe("A", 2, "LYS", "HN"), 2), hn);
     EXPECT_EQ(resolveRdc(describe("A", 2, "LYS", "HN"), 1), idx({"A2 H"}));
@@ -182,7 +185,7 @@ TEST_F(ResolveTest, RepeatedAlternativeGetsNoAtomsButItsChain) {
     EXPECT_EQ(r.atom1[1].iat[0], 0);
     EXPECT_EQ(r.atom1[1].chainNumber, 2);
 
-    RdcRecord rdc;   // the RDC resolver does not honour the flag
+    RdcRecord rdc;  // the RDC resolver does not honour the flag
     rdc.atom1[0] = r.atom1[1];
     iatRdc(rdc, 1);
     EXPECT_EQ(listOf(rdc.atom1[0]), idx({"B2 CA"}));
@@ -310,7 +313,7 @@ TEST_F(ResolveTest, IndexFollowsRenumbering) {
     EXPECT_EQ(resolveNoe(describe("A", 2, "LYS", "CA")), std::vector<int>{});
     EXPECT_EQ(resolveNoe(describe("A", 20, "LYS", "CA")), idx({"A2 CA"}));
 
-    do_copy_model(1, 0);   // copying reports the change of slot 0 itself
+    do_copy_model(1, 0);  // copying reports the change of slot 0 itself
     EXPECT_EQ(resolveNoe(describe("A", 20, "LYS", "CA"), 0), idx({"A2 CA"}));
 }
 
@@ -335,7 +338,7 @@ TEST_F(ResolveTest, ResidueOrderFromModelOne) {
     aco.atom3[0] = describe("B", 2, "LYS", "CA");
     aco.atom4[0] = describe("A", 3, "VAL", "N");
     SetAcoOrden(aco);
-    EXPECT_EQ(aco.atom1[0].resOrder, 0);   // any-chain marks match nothing here
+    EXPECT_EQ(aco.atom1[0].resOrder, 0);  // any-chain marks match nothing here
     EXPECT_EQ(aco.atom2[0].resOrder, 5);
     EXPECT_EQ(aco.resOrders[3], 3);
     EXPECT_EQ(aco.chains[1], "B");
@@ -360,11 +363,10 @@ TEST_F(ResolveTest, AtomSpecificationsOfTheEvaluations) {
         const char* name;
         int length;
     } cases[] = {
-        {1, "A:12", "CA", "A", 12, " CA ", 4}, {1, "B7", "N", "B", 7, " N  ", 4},
-        {1, "*", "HB*", "A", 2, "2HB*", 3},    {1, "#", "1HD2", "A", 2, "1HD2", 4},
-        {0, "#", "CA", "A", 2, " CA ", 4},     {0, "i1", "N", "A", 3, " N  ", 4},
-        {1, ":5", "CA", " ", 5, " CA ", 4},    {1, "17", "#", "A", 17, "2   ", 4},
-        {1, "17", "*", "A", 17, "2   ", 4},    {1, "17", "C*", "A", 17, " C* ", 2},
+        {1, "A:12", "CA", "A", 12, " CA ", 4}, {1, "B7", "N", "B", 7, " N  ", 4},  {1, "*", "HB*", "A", 2, "2HB*", 3},
+        {1, "#", "1HD2", "A", 2, "1HD2", 4},   {0, "#", "CA", "A", 2, " CA ", 4},  {0, "i1", "N", "A", 3, " N  ", 4},
+        {1, ":5", "CA", " ", 5, " CA ", 4},    {1, "17", "#", "A", 17, "2   ", 4}, {1, "17", "*", "A", 17, "2   ", 4},
+        {1, "17", "C*", "A", 17, " C* ", 2},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ProcessAnyAtom(c.first, c.res, c.atom, hb, m), 1) << c.res << " " << c.atom;
@@ -392,7 +394,7 @@ TEST_F(ResolveTest, AtomSpecificationsOfTheEvaluations) {
 TEST_F(ResolveTest, ResidueRanges) {
     FirstResidue = 1;
     LastResidue = 9;
-    EXPECT_EQ(is_allowed('A', 3, 1), 0);   // no range yet: one covering the model
+    EXPECT_EQ(is_allowed('A', 3, 1), 0);  // no range yet: one covering the model
     EXPECT_EQ(ResRanges, 1);
     EXPECT_EQ(MODELS[1].nbbRanges, 1);
     EXPECT_EQ(is_allowed('B', 10, 1), -1);
@@ -409,7 +411,8 @@ TEST_F(ResolveTest, ResidueRanges) {
 
 TEST_F(ResolveTest, CounterpartsInAnotherModel) {
     // Model 4 holds model 1's first two residues, LYS 2 in another order.
-    BuildModel(4, {{"ATOM", " CA  ", "ALA", "A", 1}, {"ATOM", " CB  ", "LYS", "A", 2}, {"ATOM", " CA  ", "LYS", "A", 2}});
+    BuildModel(4,
+               {{"ATOM", " CA  ", "ALA", "A", 1}, {"ATOM", " CB  ", "LYS", "A", 2}, {"ATOM", " CA  ", "LYS", "A", 2}});
     const int ca = at["A2 CA"];
     EXPECT_EQ(FindSameAtom(4, 1, ca), 3);
     EXPECT_EQ(FindSameAtom(1, 1, ca), ca);
@@ -423,10 +426,11 @@ TEST_F(ResolveTest, CounterpartsInAnotherModel) {
     MODELS[1].PDB[ca].selected = 1;
     EXPECT_EQ(FindSameSelectedAtom(4, 1, ca, "rms"), 3);
     EXPECT_EQ(FindSameTraceAtom(4, 1, ca, "rms"), 3);
-    MODELS[4].PDB[3].written = 1;   // already paired
+    MODELS[4].PDB[3].written = 1;  // already paired
     testing::internal::CaptureStderr();
     EXPECT_EQ(FindSameSelectedAtom(4, 1, ca, "rms"), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              " >Rmsd calcs  FindSameSelectedAtom(): *Oops* atom -- mdl: 1,  LYS2  ,  CA    _NOT_ found in Model   4\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        " >Rmsd calcs  FindSameSelectedAtom(): *Oops* atom -- mdl: 1,  LYS2  ,  CA    _NOT_ found in Model   4\n");
     EXPECT_EQ(FindSameTraceAtom(4, 1, ca, "opt"), 3);
 }

@@ -98,7 +98,8 @@ TEST_F(SelectionPresetsTest, CoreByExpandedMarkNeedsTwoBackboneAtomsAResidue) {
     for (int m = 1; m <= total_models; ++m)
         for (int i = 1; i <= MODELS[m].natoms; ++i) {
             const PDBRecord& a = MODELS[m].PDB[i];
-            const bool want = a.resNum > 40 || expected.count(std::to_string(a.resNum) + " " + trimmed(a.atomName.str()));
+            const bool want = a.resNum > 40 ||
+                              expected.count(std::to_string(a.resNum) + " " + trimmed(a.atomName.str()));
             EXPECT_EQ(a.selected, want ? 1 : 0) << m << " " << a.resNum << a.atomName.str();
         }
     EXPECT_EQ(SelcAtoms, " in core ");

@@ -101,7 +101,7 @@ TEST_F(SelectionTest, ResidueRangeTexts) {
         {"3-20,25,30-67", "*3-20;*25-25;*30-67;"},
         {"A*,B*", "A1-50;B1-50;"},
         {"*,", "*1-50;"},
-        {"A*", ""},          // no comma: the whole-chain form does not apply
+        {"A*", ""},  // no comma: the whole-chain form does not apply
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -130,7 +130,7 @@ TEST_F(SelectionTest, MoreThanMaxRangesIsRefusedAndTheProgramGoesOn) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" ** SelectResidueRanges(): ResRanges 201 greater than MAXRANGES 200\n"), std::string::npos);
     EXPECT_NE(out.find(" ** SelectResidueRanges(): increase MAXRANGES and recompile "), std::string::npos);
-    EXPECT_EQ(rangesText(), "*4-8;*12-12;");          // the selection in force stays
+    EXPECT_EQ(rangesText(), "*4-8;*12-12;");  // the selection in force stays
     EXPECT_EQ(MODELS[1].nbbRanges, 2);
 
     EXPECT_EQ(SelectResidueRanges(listOfRanges(MAXRANGES).c_str()), MAXRANGES);
@@ -225,18 +225,12 @@ TEST_F(SelectionTest, AtomListsMatchNamesClassesTypesAndNumbers) {
                 {"A", 1, " HA  ", "hydrogen", " "}});
     struct Case {
         const char* list;
-        const char* accepted;   // one letter per atom 1..10
+        const char* accepted;  // one letter per atom 1..10
     } cases[] = {
-        {"CA,N,C,O", "1111000000"},
-        {"HB*", "0000011000"},
-        {"bb", "1110000000"},
-        {"heavy", "1111100010"},
-        {"hydrogen", "0000011101"},
-        {"*", "1111111111"},
-        {"3-6", "0011110000"},
-        {"N,3-4,CA", "1011000000"},   // a number range ends the list
-        {"c?", "0110100000"},
-        {"1HB", "0000000100"},
+        {"CA,N,C,O", "1111000000"}, {"HB*", "0000011000"},      {"bb", "1110000000"},
+        {"heavy", "1111100010"},    {"hydrogen", "0000011101"}, {"*", "1111111111"},
+        {"3-6", "0011110000"},      {"N,3-4,CA", "1011000000"},  // a number range ends the list
+        {"c?", "0110100000"},       {"1HB", "0000000100"},
     };
     for (const Case& c : cases) {
         std::string got;
@@ -280,7 +274,6 @@ TEST_F(SelectionTest, ValidModelNumberAcceptsTheAverageSlot) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(ValidModelNumber(12, 1, 10), 0);
     EXPECT_EQ(ValidModelNumber(0, 1, 10), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "  > SELECT_mdl: ** Model should be between 1 - 10 \n"
-              "  > SELECT_mdl: ** Model should be between 1 - 10 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  > SELECT_mdl: ** Model should be between 1 - 10 \n"
+                                                      "  > SELECT_mdl: ** Model should be between 1 - 10 \n");
 }

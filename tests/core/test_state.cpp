@@ -21,15 +21,21 @@ protected:
 // ---- a global's value moved away from its start, and compared with it
 
 template <typename T>
-std::enable_if_t<std::is_arithmetic_v<T>> moveAway(T& v) { v = static_cast<T>(v + 1); }
+std::enable_if_t<std::is_arithmetic_v<T>> moveAway(T& v) {
+    v = static_cast<T>(v + 1);
+}
 void moveAway(std::FILE*& f) { f = stdout; }
 void moveAway(std::string& s) { s += "x"; }
 void moveAway(ResidueRange& r) { r.first += 1; }
 void moveAway(ModelRangeTable& t) { t.count += 1; }
 template <typename T>
-void moveAway(std::vector<T>& v) { v.emplace_back(); }
+void moveAway(std::vector<T>& v) {
+    v.emplace_back();
+}
 template <typename T, size_t N>
-void moveAway(std::array<T, N>& a) { moveAway(a[N - 1]); }
+void moveAway(std::array<T, N>& a) {
+    moveAway(a[N - 1]);
+}
 
 template <typename T, typename = void>
 struct Comparable : std::false_type {};
@@ -44,11 +50,14 @@ bool same(const ModelRangeTable& a, const ModelRangeTable& b) {
     return a.count == b.count && a.range.size() == b.range.size();
 }
 template <typename T>
-bool same(const T& a, const T& b) { return a == b; }
+bool same(const T& a, const T& b) {
+    return a == b;
+}
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {
     if constexpr (Comparable<T>::value) return a == b;
-    else return a.size() == b.size();   // lists of records: their length tells a change here
+    else
+        return a.size() == b.size();  // lists of records: their length tells a change here
 }
 template <size_t N>
 bool same(const std::array<ResidueRange, N>& a, const std::array<ResidueRange, N>& b) {
@@ -82,13 +91,16 @@ template <typename T>
 std::string asText(const T& v) {
     std::ostringstream out;
     if constexpr (std::is_same_v<T, unsigned char>) out << static_cast<int>(v);
-    else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) out << v;
-    else out << "(table)";
+    else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
+        out << v;
+    else
+        out << "(table)";
     return out.str();
 }
 std::map<std::string, std::pair<std::string, OnFullReset>> startList() {
     std::map<std::string, std::pair<std::string, OnFullReset>> rows;
-#define QUILLON_START_ROW(name, start, onFullReset) rows[#name] = {asText(decltype(name) start), OnFullReset::onFullReset};
+#define QUILLON_START_ROW(name, start, onFullReset) \
+    rows[#name] = {asText(decltype(name) start), OnFullReset::onFullReset};
     QUILLON_START_VALUES(QUILLON_START_ROW)
 #undef QUILLON_START_ROW
     return rows;
@@ -166,22 +178,70 @@ TEST_F(StateTest, StartValuesOfTheDocumentedGlobals) {
         const char* start;
         OnFullReset reset;
     } documented[] = {
-        {"total_models", "0", R}, {"AverageModel", "1", R}, {"key_model", "0", R}, {"modelo", "0", K},
-        {"numero_de_residuos", "0", R}, {"Nchains", "1", R}, {"CurrChain", "1", K}, {"noecount", "0", R},
-        {"countnoexpected", "0", R}, {"closecount", "0", R}, {"acocount", "0", R}, {"sanicount", "0", R},
-        {"Nmedia", "0", R}, {"cshiftcount", "0", K}, {"jcoupcount", "0", K}, {"kount_jcoup", "0", R},
-        {"kount_dist", "0", R}, {"ConsTrue", "0", R}, {"SaniTrue", "0", R}, {"AcoTrue", "0", R},
-        {"HaveSequence", "0", R}, {"ResRanges", "0", R}, {"ScResRanges", "0", R}, {"disulfide_bonds", "0", R},
-        {"normal_atoms", "0", R}, {"q_atoms", "0", R}, {"cristal", "0", R}, {"option", "0", R}, {"Leer", "0", R},
-        {"Escribir", "0", R}, {"allowed_d", "0", R}, {"allowed_j", "0", R}, {"MAX", "0", R},
-        {"temporalcount", "0", R}, {"NamFile", "", R}, {"entrada", "", R}, {"NoF_crd", "", R},
-        {"NoF_shf", "", R}, {"NoF_seq", "", R}, {"NoF_rdc", "", R}, {"NoF_rst", "", R}, {"output_name", "", R},
-        {"Interactive", "1", K}, {"DEBUG", "0", K}, {"VERBOSE", "0", K}, {"WriteHeader", "1", K},
-        {"WriteModelHeader", "1", K}, {"WriteSequence", "1", K}, {"CyanaOffset", "200", K}, {"IsMonomer", "1", K},
-        {"NEFstyle", "0", K}, {"RDCmatched", "1", K}, {"NOEmatched", "1", K}, {"TitleExpl", "1", K},
-        {"FullInfo", "1", K}, {"OntoModel", "1", K}, {"vdw", "1.8", K}, {"sscutoff", "3", K}, {"gapw", "3", K},
-        {"ENERGY_CUTOFF", "9999", K}, {"RMSD_MODEL_CUTOFF", "9999", K}, {"TOPMODELS", "6001", K},
-        {"CutUpl", "0.3", K}, {"CutAco", "5", K},
+        {"total_models", "0", R},
+        {"AverageModel", "1", R},
+        {"key_model", "0", R},
+        {"modelo", "0", K},
+        {"numero_de_residuos", "0", R},
+        {"Nchains", "1", R},
+        {"CurrChain", "1", K},
+        {"noecount", "0", R},
+        {"countnoexpected", "0", R},
+        {"closecount", "0", R},
+        {"acocount", "0", R},
+        {"sanicount", "0", R},
+        {"Nmedia", "0", R},
+        {"cshiftcount", "0", K},
+        {"jcoupcount", "0", K},
+        {"kount_jcoup", "0", R},
+        {"kount_dist", "0", R},
+        {"ConsTrue", "0", R},
+        {"SaniTrue", "0", R},
+        {"AcoTrue", "0", R},
+        {"HaveSequence", "0", R},
+        {"ResRanges", "0", R},
+        {"ScResRanges", "0", R},
+        {"disulfide_bonds", "0", R},
+        {"normal_atoms", "0", R},
+        {"q_atoms", "0", R},
+        {"cristal", "0", R},
+        {"option", "0", R},
+        {"Leer", "0", R},
+        {"Escribir", "0", R},
+        {"allowed_d", "0", R},
+        {"allowed_j", "0", R},
+        {"MAX", "0", R},
+        {"temporalcount", "0", R},
+        {"NamFile", "", R},
+        {"entrada", "", R},
+        {"NoF_crd", "", R},
+        {"NoF_shf", "", R},
+        {"NoF_seq", "", R},
+        {"NoF_rdc", "", R},
+        {"NoF_rst", "", R},
+        {"output_name", "", R},
+        {"Interactive", "1", K},
+        {"DEBUG", "0", K},
+        {"VERBOSE", "0", K},
+        {"WriteHeader", "1", K},
+        {"WriteModelHeader", "1", K},
+        {"WriteSequence", "1", K},
+        {"CyanaOffset", "200", K},
+        {"IsMonomer", "1", K},
+        {"NEFstyle", "0", K},
+        {"RDCmatched", "1", K},
+        {"NOEmatched", "1", K},
+        {"TitleExpl", "1", K},
+        {"FullInfo", "1", K},
+        {"OntoModel", "1", K},
+        {"vdw", "1.8", K},
+        {"sscutoff", "3", K},
+        {"gapw", "3", K},
+        {"ENERGY_CUTOFF", "9999", K},
+        {"RMSD_MODEL_CUTOFF", "9999", K},
+        {"TOPMODELS", "6001", K},
+        {"CutUpl", "0.3", K},
+        {"CutAco", "5", K},
     };
     const auto list = startList();
     for (const auto& d : documented) {
@@ -238,7 +298,7 @@ TEST_F(StateTest, FullResetKeepsShiftsAndSettings) {
     EXPECT_EQ(MODELS.size(), 2u);
     EXPECT_EQ(NOE.size(), 2u);
     EXPECT_FALSE(NOE[1].present);
-    EXPECT_EQ(ExpNOE.size(), 2u);   // the expected and contact lists get their record 0 too
+    EXPECT_EQ(ExpNOE.size(), 2u);  // the expected and contact lists get their record 0 too
 }
 
 TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
@@ -263,7 +323,7 @@ TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
 TEST_F(StateTest, ResetBoundaryIsTopModels) {
     loadSomething();
     testing::internal::CaptureStdout();
-    haz_ceros(6001);   // a slot number: nothing else changes
+    haz_ceros(6001);  // a slot number: nothing else changes
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(noecount, 1);
     testing::internal::CaptureStdout();
@@ -304,7 +364,7 @@ TEST_F(StateTest, CopyModelCopiesAtomsResiduesAndRemarks) {
     EXPECT_FLOAT_EQ(dst.PDB[3].xyzWork[2], 3.5f);
     EXPECT_FLOAT_EQ(dst.DIH[2].phi, -60.0f);
     EXPECT_FLOAT_EQ(dst.DIH[1].phi, 999.0f);
-    EXPECT_EQ(dst.remarks.size(), 40u);          // 39 lines and the end marker
+    EXPECT_EQ(dst.remarks.size(), 40u);  // 39 lines and the end marker
     EXPECT_EQ(dst.remarks.back(), "STOP");
     EXPECT_NE(out.find("increase MAXREMARKMODRECS"), std::string::npos);
 
@@ -326,7 +386,7 @@ TEST_F(StateTest, CopyModelTakesTheWholeRecordButTheDestinationsOwnParts) {
     src.PDB[2].atomKey = 11;
     src.DIH[1].chainNumber = 2;
     src.atomLine2.assign(3, "from the source");
-    AllocateModels(0, 1);   // room in slot 0 for the model
+    AllocateModels(0, 1);  // room in slot 0 for the model
     ModelRecord& dst = MODELS[0];
     dst.PDB[2].atomKey = 5;
     dst.dsm.assign(2, std::vector<float>(2, 1.0f));

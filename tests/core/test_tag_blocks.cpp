@@ -18,7 +18,7 @@ TEST(TagBlocks, ManyDistinctTagNamesAreAllKeptExactly) {
     }
     std::vector<NefDesc> copies;
     for (const NefDesc& row : rows) copies.push_back(row);
-    rows.clear();   // the copies outlive the rows they were made from
+    rows.clear();  // the copies outlive the rows they were made from
     for (size_t r = 0; r < copies.size(); ++r) {
         EXPECT_EQ(copies[r].tag(0), "_loop.x");
         EXPECT_EQ(copies[r].tag(1), "_loop.y" + std::to_string(r));

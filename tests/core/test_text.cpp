@@ -16,14 +16,9 @@ struct WordCase {
 // matches, case is ignored on both sides, and an empty part always fits.
 TEST(TextTest, WordTestsIgnoreCaseAndNeverReadPastTheWord) {
     const WordCase cases[] = {
-        {"SUM", "sum", true, true},
-        {"su", "sum", false, false},
-        {"", "ye", false, false},
-        {"verbose", "", true, true},
-        {"Offset", "OFF", true, true},
-        {"xNOEs", "noe", false, true},
-        {"noe", "NOEs", false, false},
-        {"a.NEFstyle", "nefs", false, true},
+        {"SUM", "sum", true, true},    {"su", "sum", false, false},         {"", "ye", false, false},
+        {"verbose", "", true, true},   {"Offset", "OFF", true, true},       {"xNOEs", "noe", false, true},
+        {"noe", "NOEs", false, false}, {"a.NEFstyle", "nefs", false, true},
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.part);

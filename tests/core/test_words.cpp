@@ -30,8 +30,7 @@ protected:
     }
     void TearDown() override {
         ClearLibrariesForTests();
-        if (hadPath_)
-            ::setenv("OrvelPATH", savedPath_.c_str(), 1);
+        if (hadPath_) ::setenv("OrvelPATH", savedPath_.c_str(), 1);
         else
             ::unsetenv("OrvelPATH");
     }
@@ -49,31 +48,94 @@ struct TokenCase {
 TEST_F(WordsTest, GetTokenFollowsTheWordTableInOrder) {
     const TokenCase cases[] = {
         // "rea" comes first and needs three letters, any case
-        {"READ", 100}, {"Rea", 100}, {"reading", 100}, {"rea x.pdb", 100}, {"re", 61},
+        {"READ", 100},
+        {"Rea", 100},
+        {"reading", 100},
+        {"rea x.pdb", 100},
+        {"re", 61},
         // empty and absent words
-        {"", 999}, {"unknown", 999}, {"UNK", 999},
+        {"", 999},
+        {"unknown", 999},
+        {"UNK", 999},
         // the first matching entry wins; a shorter word than the entry's letters never matches
-        {"delta", 8002}, {"delete", 29}, {"del", 29}, {"dimer", 315}, {"dimen", 1}, {"dime", 1},
-        {"allmodels", 59}, {"all", 591}, {"checklib", 316}, {"checkl", 316}, {"check", 44},
-        {"cyanadimer", 553}, {"cyana", 551}, {"statistics", 2019}, {"rot", 61}, {"rotat", 78},
-        {"rotam", 643}, {"verb", 998}, {"vers", 1}, {"versi", 1}, {"expect", 993}, {"expa", 9971},
+        {"delta", 8002},
+        {"delete", 29},
+        {"del", 29},
+        {"dimer", 315},
+        {"dimen", 1},
+        {"dime", 1},
+        {"allmodels", 59},
+        {"all", 591},
+        {"checklib", 316},
+        {"checkl", 316},
+        {"check", 44},
+        {"cyanadimer", 553},
+        {"cyana", 551},
+        {"statistics", 2019},
+        {"rot", 61},
+        {"rotat", 78},
+        {"rotam", 643},
+        {"verb", 998},
+        {"vers", 1},
+        {"versi", 1},
+        {"expect", 993},
+        {"expa", 9971},
         // "charmm" is tested before "chain"; the chain synonyms are unchanged
-        {"charmm", 50}, {"CHARMM", 50}, {"char", 50}, {"cha", 17}, {"chan", 17}, {"change", 17},
-        {"chain", 17}, {"cambia", 301},
+        {"charmm", 50},
+        {"CHARMM", 50},
+        {"char", 50},
+        {"cha", 17},
+        {"chan", 17},
+        {"change", 17},
+        {"chain", 17},
+        {"cambia", 301},
         // whole-word entry
-        {"rosetta2", 641}, {"ROSETTA2", 641}, {"rosetta", 642}, {"rosetta3", 642},
+        {"rosetta2", 641},
+        {"ROSETTA2", 641},
+        {"rosetta", 642},
+        {"rosetta3", 642},
         // exit and quit from three letters
-        {"exit", 0}, {"exi", 0}, {"quit", 0}, {"QUIT", 0}, {"quitting", 0}, {"qu", 61}, {"ex", 61},
+        {"exit", 0},
+        {"exi", 0},
+        {"quit", 0},
+        {"QUIT", 0},
+        {"quitting", 0},
+        {"qu", 61},
+        {"ex", 61},
         // two and one letter entries
-        {"to", 309}, {"tox", 309}, {"t", 61}, {"?", 21}, {"*", 302},
+        {"to", 309},
+        {"tox", 309},
+        {"t", 61},
+        {"?", 21},
+        {"*", 302},
         // synonyms
-        {"see", 18}, {"print", 18}, {"core", 997}, {"kernwell", 997}, {"homa", 107}, {"tarvi", 107},
-        {"homol", 107}, {"sani", 69}, {"dipolar", 69}, {"x-plor", 63}, {"mmCIF", 2018}, {"cif", 2018},
+        {"see", 18},
+        {"print", 18},
+        {"core", 997},
+        {"kernwell", 997},
+        {"homa", 107},
+        {"tarvi", 107},
+        {"homol", 107},
+        {"sani", 69},
+        {"dipolar", 69},
+        {"x-plor", 63},
+        {"mmCIF", 2018},
+        {"cif", 2018},
         // atom and residue names, numbers, words
-        {"CA", 304}, {"ca", 304}, {"ALA", 305}, {"alanine", 305}, {"HID", 305}, {"12", 60},
-        {"3x", 60}, {"zz", 61},
+        {"CA", 304},
+        {"ca", 304},
+        {"ALA", 305},
+        {"alanine", 305},
+        {"HID", 305},
+        {"12", 60},
+        {"3x", 60},
+        {"zz", 61},
         // neither letter nor digit first
-        {"#x", 611}, {"-x", 611}, {"#", 47}, {"# 1", 47}, {"-5", 47},
+        {"#x", 611},
+        {"-x", 611},
+        {"#", 47},
+        {"# 1", 47},
+        {"-5", 47},
     };
     for (const TokenCase& c : cases) EXPECT_EQ(GetToken(c.word), c.token) << "word `" << c.word << "'";
 }
@@ -91,10 +153,10 @@ TEST_F(WordsTest, ClassifiersReadTheLibraryColumns) {
     EXPECT_EQ(IsAtomName("ca"), 1);
     EXPECT_EQ(IsAtomName("1HB"), 1);
     EXPECT_EQ(IsAtomName("CAX"), 0);
-    EXPECT_EQ(IsAtomName("HB2"), 0);     // a DYANA name, not a PDB one
+    EXPECT_EQ(IsAtomName("HB2"), 0);  // a DYANA name, not a PDB one
 
     EXPECT_EQ(IsDyanaName("HB2"), 1);
-    EXPECT_EQ(IsDyanaName("qb"), 1);     // the second DIANA form
+    EXPECT_EQ(IsDyanaName("qb"), 1);  // the second DIANA form
     EXPECT_EQ(IsDyanaName("1HB"), 0);
 }
 
@@ -125,8 +187,8 @@ TEST_F(WordsTest, TheShippedLibraryNamesAtomsAndResidues) {
     ClearLibrariesForTests();
     ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);
     testing::internal::CaptureStdout();
-    const TokenCase cases[] = {{"CA", 304}, {"2hb", 304}, {"ALA", 305}, {"HID", 305}, {"TRP", 305},
-                               {"to", 309}, {"charmm", 50}, {"zz", 61}};
+    const TokenCase cases[] = {{"CA", 304},  {"2hb", 304}, {"ALA", 305},   {"HID", 305},
+                               {"TRP", 305}, {"to", 309},  {"charmm", 50}, {"zz", 61}};
     for (const TokenCase& c : cases) EXPECT_EQ(GetToken(c.word), c.token) << "word `" << c.word << "'";
     testing::internal::GetCapturedStdout();
 }

@@ -12,25 +12,23 @@ using namespace quillon_test;
 
 namespace {
 
-const char* const kPir =
-    ">P1;template\n"
-    "structureX:tmpl:1:A:5:A::::\n"
-    "MKVLA*\n"
-    ">P1;target\n"
-    "sequence:target:::::::0.00: 0.00\n"
-    "MK-LA*\n";
+const char* const kPir = ">P1;template\n"
+                         "structureX:tmpl:1:A:5:A::::\n"
+                         "MKVLA*\n"
+                         ">P1;target\n"
+                         "sequence:target:::::::0.00: 0.00\n"
+                         "MK-LA*\n";
 
 }  // namespace
 
 TEST(AlignFiles, PirAlignmentIsListedAndWrittenInFourColumns) {
     RunResult r = RunQuillon("read align pir model.ali\nwrite align x out.aln\nquit\n", WithText("model.ali", kPir));
     EXPECT_EQ(r.status, 0) << r.out;
-    const std::string columns =
-        "  M    1       M    1\n"
-        "  K    2       K    2\n"
-        "  V    3       *    *\n"
-        "  L    4       L    3\n"
-        "  A    5       A    4\n";
+    const std::string columns = "  M    1       M    1\n"
+                                "  K    2       K    2\n"
+                                "  V    3       *    *\n"
+                                "  L    4       L    3\n"
+                                "  A    5       A    4\n";
     EXPECT_TRUE(has(r, columns)) << r.out;
     EXPECT_EQ(r.file("out.aln"), columns);
 }

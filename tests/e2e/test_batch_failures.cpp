@@ -24,20 +24,21 @@ const char* const kEnd = "\nQuillon>  *END* of program detected, BYE! ...\n";
 }  // namespace
 
 TEST(BatchFailures, EveryLineRunsAndTheEndCountsTheFailures) {
-    RunResult r = runWithFiles("read pdb nothere.pdb\n"                // 1: no such file
-                      "read coordinates pdb 1l2y_3models.pdb\n"
-                      "9\n"                                   // 3: no model 9
-                      "bogus\n"                               // 4: no command
-                      "# a comment line\n"
-                      "read pdb 1l2y_3models.pdb\n"
-                      "write coordinates pdb all out.pdb\n"
-                      "quit\n");
+    RunResult r = runWithFiles("read pdb nothere.pdb\n"  // 1: no such file
+                               "read coordinates pdb 1l2y_3models.pdb\n"
+                               "9\n"      // 3: no model 9
+                               "bogus\n"  // 4: no command
+                               "# a comment line\n"
+                               "read pdb 1l2y_3models.pdb\n"
+                               "write coordinates pdb all out.pdb\n"
+                               "quit\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(" ** -> efopen(): can't open file nothere.pdb: No such file or directory\n"), std::string::npos);
-    EXPECT_EQ(r.err.find("efopen(): Name for input file"), std::string::npos);   // not asked again
+    EXPECT_NE(r.err.find(" ** -> efopen(): can't open file nothere.pdb: No such file or directory\n"),
+              std::string::npos);
+    EXPECT_EQ(r.err.find("efopen(): Name for input file"), std::string::npos);  // not asked again
     EXPECT_TRUE(has(r, "  > batch mode: the answer `9' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n" + std::string(kEnd)));
-    EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);   // the lines after the failures ran
+    EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);  // the lines after the failures ran
 
     // The first failing line counts the answer lines before it.
     r = runWithFiles("read coordinates pdb 1l2y_3models.pdb\n2\nread pdb nothere.pdb\n");
@@ -55,9 +56,9 @@ TEST(BatchFailures, ScriptsWithoutFailuresAndCommentLinesEndWithZero) {
 TEST(BatchFailures, AnOutputThatCannotBeOpenedEndsItsCommandOnly) {
     RunResult r = runWithFiles("see noes ia nodir/F\nread pdb 1l2y_3models.pdb\nwrite allmo nodir/G\nquit\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r, "no distance restraint read: nothing written"));   // nothing to list: nothing opened
+    EXPECT_TRUE(has(r, "no distance restraint read: nothing written"));  // nothing to list: nothing opened
     EXPECT_NE(r.err.find("can't open file nodir/G"), std::string::npos);
-    EXPECT_EQ(r.err.find("can't open file read pdb"), std::string::npos);   // the next line is no file name
+    EXPECT_EQ(r.err.find("can't open file read pdb"), std::string::npos);  // the next line is no file name
     EXPECT_TRUE(has(r, "*** SUMMARY ***"));
     EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));
 }
@@ -82,12 +83,12 @@ TEST(BatchFailures, ArgumentsOtherThanTheModesGetTheUsage) {
 
 TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
     RunResult r = runWithFiles("read pdb 1l2y_3models.pdb\n"
-                      "read pdb /dev/null\n"
-                      "read pdb /\n"
-                      "read coordinates pdb /dev/null\n"
-                      "read constraints xplor /\n"
-                      "read constraints xplor 1l2y_3models.pdb\n"
-                      "write coordinates pdb all out.pdb\n");
+                               "read pdb /dev/null\n"
+                               "read pdb /\n"
+                               "read coordinates pdb /dev/null\n"
+                               "read constraints xplor /\n"
+                               "read constraints xplor 1l2y_3models.pdb\n"
+                               "write coordinates pdb all out.pdb\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(CountOf(r.out, "not read: it holds no ATOM or HETATM record; the models in memory stay as they were\n"),
               2);
@@ -109,8 +110,8 @@ TEST(BatchFailures, SettingsThatAreNoNumbersAreNamed) {
 
 TEST(BatchFailures, AnotherSequenceIsAppendedWithOneWarning) {
     RunResult r = runWithFiles("read pdb pdb1brv.ent\nread pdb 1l2y_3models.pdb\nread pdb pdb1brv.ent\n"
-                      "write coordinates pdb all out.pdb\n",
-                      {kPdb, "pdb1brv.ent"});
+                               "write coordinates pdb all out.pdb\n",
+                               {kPdb, "pdb1brv.ent"});
     EXPECT_TRUE(has(r, "  > ReadCoordsPdb(): ** Warning: the sequence of `1l2y_3models.pdb' differs from the one in "
                        "memory at residue 1 (held: VAL 171, read: ASN 1); its models are appended\n"));
     EXPECT_EQ(CountOf(r.out, "differs from the one in memory"), 1);

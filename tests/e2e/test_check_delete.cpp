@@ -56,8 +56,10 @@ TEST(CheckCommand, ListsBadModelsAndBridges) {
     // still found, and it leaves both models good.
     r = runOn("6qeu_2models.pdb", "check\n");
     EXPECT_TRUE(has(r, "  > CheckGeometry__cstrns: *** Model  1( 1), residue `LYS'   23 is CIS, omega=   -6.733"));
-    EXPECT_TRUE(has(r, "  > CheckGeometry__models: --- Bad model/s are ..  \n  > CheckGeometry__models: --- Good model/s are .. \n" +
-                           std::string(51, ' ') + "   1   2\n"));
+    EXPECT_TRUE(has(
+        r,
+        "  > CheckGeometry__models: --- Bad model/s are ..  \n  > CheckGeometry__models: --- Good model/s are .. \n" +
+            std::string(51, ' ') + "   1   2\n"));
     EXPECT_EQ(CountOf(r.out, "  >   Model   1  CYS A "), 6);
     EXPECT_TRUE(has(r, "  >   Model   1  CYS A    8  SG  -  CYS A   38  SG    distance  2.151\n"));
 }
@@ -78,7 +80,7 @@ TEST(DeleteCommand, RangesToTheLastModelAndWrongRanges) {
     EXPECT_EQ(CountOf(r.out, "  > Models in memory:  "), 1);
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{4}));
 
-    r = runOn(kEnsemble, "delete 4\n" + showEveryModel(3));   // the last model alone
+    r = runOn(kEnsemble, "delete 4\n" + showEveryModel(3));  // the last model alone
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{4, 5, 6}));
 
     r = runOn(kEnsemble, "delete 3 2\nsee all\n");
@@ -103,7 +105,8 @@ TEST(DeleteCommand, BadAndGoodModelsOfTheScreen) {
 
     r = runOn(kEnsemble, "check\ndelete good\n" + showEveryModel(2));
     // The last slot is reset on its way out.
-    EXPECT_TRUE(has(r, "  > DELETE_MDL: ... Removing good models .. \n     \n       4\n  ** Initializing with 4 \n   1\n"));
+    EXPECT_TRUE(
+        has(r, "  > DELETE_MDL: ... Removing good models .. \n     \n       4\n  ** Initializing with 4 \n   1\n"));
     EXPECT_EQ(modelNumbers(r), (std::vector<int>{5, 6}));
 
     // Energies never read count as 9999: above any cut-off.
@@ -128,5 +131,5 @@ TEST(CheckCommand, AModelTooLargeForTheAngleTableEndsTheCommandOnly) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > PHI_PSI_CHI_eval: * Error in phi "));
     EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
-    EXPECT_EQ(CountOf(r.file("out.pdb"), " C   UNK A   1"), 10002);   // the model is still held
+    EXPECT_EQ(CountOf(r.file("out.pdb"), " C   UNK A   1"), 10002);  // the model is still held
 }

@@ -81,7 +81,7 @@ TEST(CyanaRead, CouplingsRdcsAndDismanLimitsGoThroughTheReadCommand) {
     RunResult r = run("read jcoup dyana j.txt\nread pdb pdb1brv.ent\nread rdc cyana r.tab\n"
                       "read upl disman 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\nquit\n",
                       {"pdb1brv.ent"}, options);
-    EXPECT_EQ(r.status, 1);   // the empty lower-limit file
+    EXPECT_EQ(r.status, 1);  // the empty lower-limit file
     EXPECT_TRUE(has(r, "  > CNSTR_rdr: Reading JCOUP file in DYANA format ...\n"));
     EXPECT_TRUE(has(r, "       2 JCOUP constraints in DYANA format read \n"));
     EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n"));

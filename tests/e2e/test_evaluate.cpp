@@ -18,8 +18,8 @@ TEST(Evaluate, MissingAtomWordsAreAskedForAndTheMeasuresGoToTheFile) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nevaluate angle\n2 # n # ca # c\nevaluate psi 2\nquit\n", {kEnsemble});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r, "  > MAIN: Atom ID's ?_: "));
-    EXPECT_TRUE(has(r, "\n  Number of angles: 20 ("));   // the 20 residues of model 2
-    EXPECT_EQ(CountOf(r.out, "\n   MDL  2 "), 19);          // psi of residues 1 to 19
+    EXPECT_TRUE(has(r, "\n  Number of angles: 20 ("));  // the 20 residues of model 2
+    EXPECT_EQ(CountOf(r.out, "\n   MDL  2 "), 19);      // psi of residues 1 to 19
     EXPECT_EQ(CountOf(r.file("Selected_Measurements"), "  MDL  2 "), 20);
     EXPECT_EQ(CountOf(r.file("Selected_Measurements001"), " MDL  2 "), 19);
 }

@@ -45,13 +45,13 @@ TEST(Help, TopicsAreFoundByWordsAndUniquePrefixes) {
         {"help", kHelpText},
         {"?", kHelpText},
         {"HELP help", kHelpText},
-        {"help se", kAmbiguous},                                              // SEE, SEEK and SET
-        {"help see", " see what: lists records held in memory.\n"},          // exact beats SEEK
-        {"help print", " see what: lists records held in memory.\n"},        // a second name of the topic
+        {"help se", kAmbiguous},                                       // SEE, SEEK and SET
+        {"help see", " see what: lists records held in memory.\n"},    // exact beats SEEK
+        {"help print", " see what: lists records held in memory.\n"},  // a second name of the topic
         {"help SEE noes", " see noes [pattern]: lists the distance restraints.\n"},
         {"help see NO", " see noes [pattern]: lists the distance restraints.\n"},
         {"help rea pdb", " read pdb file: reads the models of a PDB file.\n"},
-        {"help read", kNoHelp},                                               // only leads to READ PDB
+        {"help read", kNoHelp},  // only leads to READ PDB
         {"help xx", kNoHelp},
         {"author", " author: the Quillon developers.\n"},
     };
@@ -89,11 +89,11 @@ TEST(Help, WithoutAHelpFileTheSessionGoesOn) {
     RunOptions o;
     o.libDir = DataFile("minilib");
     RunResult r = RunQuillon("help\nhelp see\nfoo\n", o);
-    EXPECT_EQ(r.status, 1);   // foo
+    EXPECT_EQ(r.status, 1);  // foo
     const std::string missing = "*** Unable to find Orvel_QUILLON.hlp help file!  \n"
                                 "*** OrvelPATH is __not__ set, or is set __wrong__\n"
                                 "*** Please set OrvelPATH to the place where library files reside\n\n";
-    EXPECT_EQ(CountOf(r.out, missing), 2);      // looked for again at each request
+    EXPECT_EQ(CountOf(r.out, missing), 2);  // looked for again at each request
     EXPECT_NE(r.out.find("Quillon>`foo' not a valid command"), std::string::npos);
 }
 
@@ -173,7 +173,7 @@ TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
         EXPECT_LT(noes.find(offered), planned) << offered;
     for (const char* later : {"noes clear", "noes keep|delete", "noes compl"})
         EXPECT_GT(noes.find(later), planned) << later;
-    EXPECT_EQ(answers[1].find("asks"), std::string::npos) << answers[1];   // no model question
+    EXPECT_EQ(answers[1].find("asks"), std::string::npos) << answers[1];  // no model question
     EXPECT_NE(answers[1].find("every model held in PDB form"), std::string::npos);
     EXPECT_NE(answers[2].find("for\n                              residues by number: see noes resi R1 R2"),
               std::string::npos)

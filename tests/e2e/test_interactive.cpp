@@ -64,7 +64,8 @@ public:
                 consumed_ = at + text.size();
                 return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             struct pollfd p = {master_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -132,7 +133,7 @@ TEST(InteractiveMode, EndOfInputAtThePromptEndsAsQuitDoes) {
     tty.type("zz\n");
     ASSERT_TRUE(tty.waitFor("Quillon>`zz' not a valid command")) << tty.screen();
     ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
-    tty.type("\x04");   // end of input at an empty line
+    tty.type("\x04");  // end of input at an empty line
     ASSERT_TRUE(tty.waitFor("*END* of program detected, BYE! ...")) << tty.screen();
     EXPECT_EQ(tty.exitStatus(), 0);
     EXPECT_NE(tty.savedHistory().find("zz"), std::string::npos);
@@ -141,7 +142,7 @@ TEST(InteractiveMode, EndOfInputAtThePromptEndsAsQuitDoes) {
 TEST(InteractiveMode, HelpPagesByTheTerminalHeight) {
     const std::string dir = scratchDir();
     std::ofstream(dir + "/Orvel_QUILLON.hlp") << ReadFile(DataFile("help/Orvel_QUILLON.hlp"));
-    TerminalSession tty(dir, 8);    // pages of 8 - 4 lines
+    TerminalSession tty(dir, 8);  // pages of 8 - 4 lines
     ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
     tty.type("help paged\n");
     ASSERT_TRUE(tty.waitFor(" line 04")) << tty.screen();
@@ -161,11 +162,11 @@ TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
         TerminalSession tty(dir, 8);
         ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
         tty.type("abc");
-        tty.type("\x03");   // the line is dropped, the session goes on
+        tty.type("\x03");  // the line is dropped, the session goes on
         ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
         tty.type("help paged\n");
         ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
-        tty.type("\x03");   // during a command: it finishes
+        tty.type("\x03");  // during a command: it finishes
         ASSERT_TRUE(tty.waitFor("Interrupt: the command finishes first; a second Ctrl-C ends the program"))
             << tty.screen();
         tty.type("q\n");
@@ -181,7 +182,7 @@ TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
     ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
     tty.type("\x03");
     ASSERT_TRUE(tty.waitFor("a second Ctrl-C ends the program")) << tty.screen();
-    tty.type("\x03");   // the second one ends the program
+    tty.type("\x03");  // the second one ends the program
     EXPECT_EQ(tty.exitStatus(), 128 + SIGINT);
 }
 
@@ -191,7 +192,7 @@ TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {
     ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
     tty.type("write\n");
     ASSERT_TRUE(tty.waitFor("Output file name ?:_  ")) << tty.screen();
-    tty.type("ab\x1b[Dc\n");   // Left-arrow: c goes between a and b
+    tty.type("ab\x1b[Dc\n");  // Left-arrow: c goes between a and b
     ASSERT_TRUE(tty.waitFor("Coords, constraints, aco or sequence file? :_  ")) << tty.screen();
     tty.type("Re\n");
     ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
@@ -199,5 +200,5 @@ TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {
     ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
     EXPECT_EQ(tty.exitStatus(), 0);
     EXPECT_TRUE(std::ifstream(dir + "/acb").good());
-    EXPECT_EQ(tty.savedHistory().find("acb"), std::string::npos);   // answers stay out of the history
+    EXPECT_EQ(tty.savedHistory().find("acb"), std::string::npos);  // answers stay out of the history
 }

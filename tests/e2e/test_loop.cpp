@@ -16,8 +16,12 @@ RunResult runScript(const std::string& script, RunOptions options = RunOptions()
     return RunQuillon(script, options);
 }
 
-std::string notValid(const std::string& line) { return "Quillon>`" + line + "' not a valid command, try `help command'\n"; }
-std::string unknown(const std::string& line) { return "\nQuillon>  `" + line + "' *Unknown* command, try `help command'\n"; }
+std::string notValid(const std::string& line) {
+    return "Quillon>`" + line + "' not a valid command, try `help command'\n";
+}
+std::string unknown(const std::string& line) {
+    return "\nQuillon>  `" + line + "' *Unknown* command, try `help command'\n";
+}
 
 // What the loop prints after its menu line.
 std::string afterMenuLine(const RunResult& r) {
@@ -52,10 +56,11 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
 
 TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
     RunResult r = runScript("cen x.pdb\nchange\nrotate x 10\nfoo\n");
-    EXPECT_EQ(r.status, 1);   // foo
+    EXPECT_EQ(r.status, 1);  // foo
     for (const char* name : {"center", "chain", "rotate"})
         EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
-                  std::string::npos) << name;
+                  std::string::npos)
+            << name;
     EXPECT_NE(r.out.find(notValid("foo")), std::string::npos);
 }
 
@@ -68,9 +73,10 @@ TEST(CommandLoop, LongLinesAreCutTo511Characters) {
 }
 
 TEST(CommandLoop, AMixedScriptOfTwoThousandLinesRunsThrough) {
-    const char* lines[] = {"foo", "CA", "#x", "", "   ", "unknown", "qu", "12 3", "statistics", "see noes",
-                           "rea x.pdb", "set gap 3", "change A", "to iupac", "help read", "-5", "*", "?",
-                           "xplor", "\t# comment", "zz top", "rot 90", "write", "select 1-3"};
+    const char* lines[] = {"foo",      "CA",          "#x",         "",         "   ",       "unknown",
+                           "qu",       "12 3",        "statistics", "see noes", "rea x.pdb", "set gap 3",
+                           "change A", "to iupac",    "help read",  "-5",       "*",         "?",
+                           "xplor",    "\t# comment", "zz top",     "rot 90",   "write",     "select 1-3"};
     std::string script;
     unsigned seed = 12345;
     for (int i = 0; i < 2000; ++i) {

@@ -14,8 +14,8 @@ TEST(MissingCommand, ListsTheAtomsOfModelOneByDefault) {
     EXPECT_TRUE(has(r, "\n Searching Model   1\n  *Missing Atom*  ->  Model   1 Chain A Res ASN   1[  1] Atom   HA\n"));
     EXPECT_TRUE(has(r, "  *Missing Atom*  ->  Model   1 Chain A Res LEU   2[  2] Atom    H\n"));
     EXPECT_TRUE(has(r, "  *Missing Atom*  ->  Model   1 Chain A Res TRP   6[  6] Atom  HD1\n"));
-    EXPECT_EQ(CountOf(r.out, "TRP   6[  6] Atom  HD1\n"), 1);      // one line although two library records name it
-    EXPECT_EQ(CountOf(r.out, "Res SER  20"), 0);      // the C-terminal residue holds OXT
+    EXPECT_EQ(CountOf(r.out, "TRP   6[  6] Atom  HD1\n"), 1);  // one line although two library records name it
+    EXPECT_EQ(CountOf(r.out, "Res SER  20"), 0);               // the C-terminal residue holds OXT
     EXPECT_EQ(CountOf(r.out, "Res ASN   1[  1] Atom    H\n"), 0);
 }
 

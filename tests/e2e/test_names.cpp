@@ -18,7 +18,8 @@ std::vector<std::pair<char, int>> residuesOf(const std::string& pdb) {
     std::vector<std::pair<char, int>> out;
     std::istringstream in(pdb);
     for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26) out.emplace_back(line[21], std::stoi(line.substr(22, 4)));
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26)
+            out.emplace_back(line[21], std::stoi(line.substr(22, 4)));
     return out;
 }
 
@@ -61,7 +62,8 @@ TEST(ToCommand, DyanaAndCyanaOnAMonomerBlankTheChains) {
     RunResult r = run("read pdb pdb1brv.ent\nto dyana\nwrite coordinates pdb all dyana.pdb\n", {"pdb1brv.ent"});
     ASSERT_FALSE(residuesOf(r.file("dyana.pdb")).empty()) << r.out;
     for (const auto& res : residuesOf(r.file("dyana.pdb"))) ASSERT_EQ(res.first, ' ');
-    RunResult c = run("read pdb 1gya_2models.pdb\nto cyana\nwrite coordinates pdb all cyana.pdb\n", {"1gya_2models.pdb"});
+    RunResult c = run("read pdb 1gya_2models.pdb\nto cyana\nwrite coordinates pdb all cyana.pdb\n",
+                      {"1gya_2models.pdb"});
     ASSERT_FALSE(residuesOf(c.file("cyana.pdb")).empty()) << c.out;
     for (const auto& res : residuesOf(c.file("cyana.pdb"))) ASSERT_EQ(res.first, ' ');
 }
@@ -118,8 +120,10 @@ TEST(ToCommand, WritingForCongenBetweenSwitchesKeepsThreonineAndHistidineProtons
     for (const auto& c : std::vector<std::pair<std::string, std::string>>{
              {"iupac", "IUPAC"}, {"pdb", "PDB_v2"}, {"xplor", "XPLOR"}, {"cyana", "CYANA"}}) {
         SCOPED_TRACE(c.first);
-        RunResult r = run("read pdb 6qeu_2models.pdb\nto " + c.first + "\nwrite coordinates pdb all a.pdb\n"
-                          "write coordinates congen all congen.pdb\nto " + c.first + "\nwrite coordinates pdb all b.pdb\n",
+        RunResult r = run("read pdb 6qeu_2models.pdb\nto " + c.first +
+                              "\nwrite coordinates pdb all a.pdb\n"
+                              "write coordinates congen all congen.pdb\nto " +
+                              c.first + "\nwrite coordinates pdb all b.pdb\n",
                           {"6qeu_2models.pdb"});
         const auto before = threonineAndHistidineProtons(r.file("a.pdb"));
         ASSERT_FALSE(before.empty()) << r.out;
@@ -130,7 +134,7 @@ TEST(ToCommand, WritingForCongenBetweenSwitchesKeepsThreonineAndHistidineProtons
             for (const auto& atom : threonineAndHistidineProtons(r.file(file)))
                 if (names.count(atom.first)) found.insert(atom.first);
             EXPECT_EQ(found, names) << file;
-            EXPECT_EQ(CountOf(r.file(file), " HE2 HIS"), 6) << file;   // three HIS in each of two models
+            EXPECT_EQ(CountOf(r.file(file), " HE2 HIS"), 6) << file;  // three HIS in each of two models
         }
     }
 }
@@ -181,9 +185,10 @@ TEST(RenumberCommand, NoesFormAndTypedLineAgree) {
 }
 
 TEST(RenumberCommand, AChainOrShiftsNotHeldChangeNothing) {
-    RunResult r = run(std::string(kRead1brv) +
-                          "write upl cyana before.upl\nrenumber noes 1 B\nrenumber shifts 10\nwrite upl cyana after.upl\n",
-                      {"pdb1brv.ent", "1brv_noe.tbl"});
+    RunResult r = run(
+        std::string(kRead1brv) +
+            "write upl cyana before.upl\nrenumber noes 1 B\nrenumber shifts 10\nwrite upl cyana after.upl\n",
+        {"pdb1brv.ent", "1brv_noe.tbl"});
     EXPECT_TRUE(has(r, "  ** renumber: model 1 has no chain B, nothing renumbered \n")) << r.out;
     EXPECT_TRUE(has(r, "**NO chemical shifts present**")) << r.out;
     EXPECT_EQ(r.file("before.upl"), r.file("after.upl"));
@@ -235,10 +240,11 @@ TEST(SplitCommand, AxesOfTheModelsThatHoldThem) {
 TEST(HomologyCommands, WordsDefaultsAndChecks) {
     RunResult none = RunQuillon("homa nosuch.pdb x.aln\n");
     EXPECT_TRUE(has(none, "  > Tarvik/HOMA: First you MUST read a model with coordinates\n")) << none.out;
-    RunResult r = run("read pdb 6qf8_2models.pdb\nhoma 6qf8_2models.pdb x.aln\nhoma 6qf8_2models.pdb x.aln 100 9.5 7\nget\n"
-                      "rotamer 99\n",
-                      {"6qf8_2models.pdb"});
-    EXPECT_TRUE(has(r, "\n > HOMA: Number of distances  :    5700  ")) << r.out;   // 75 x 76 residues
+    RunResult r = run(
+        "read pdb 6qf8_2models.pdb\nhoma 6qf8_2models.pdb x.aln\nhoma 6qf8_2models.pdb x.aln 100 9.5 7\nget\n"
+        "rotamer 99\n",
+        {"6qf8_2models.pdb"});
+    EXPECT_TRUE(has(r, "\n > HOMA: Number of distances  :    5700  ")) << r.out;  // 75 x 76 residues
     EXPECT_TRUE(has(r, "\n > HOMA: Seed for random      :  -31415 "));
     EXPECT_TRUE(has(r, "\n > HOMA: Alignment file cols. :       4 \n"));
     EXPECT_TRUE(has(r, "\n > HOMA: Number of distances  :     100  "));

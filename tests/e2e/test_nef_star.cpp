@@ -45,8 +45,8 @@ TEST(NefStarCommands, SeeShowsTheKindsAsked) {
 }
 
 TEST(NefStarCommands, DuplicatesViewShowsOnlyTheRepeatedRows) {
-    RunResult r = run(std::string(kRead1brv) +
-                          "read constraints xplor repeat.tbl\nsee nef noe du\n" + kMark + "see nef noe\n" + kMark + "quit\n",
+    RunResult r = run(std::string(kRead1brv) + "read constraints xplor repeat.tbl\nsee nef noe du\n" + kMark +
+                          "see nef noe\n" + kMark + "quit\n",
                       {"pdb1brv.ent", "nef/repeat.tbl"});
     const std::string duplicates = between(r.out, "** Showing only duplicates ** ", kMarkLine);
     const std::string kept = between(r.out.substr(r.out.find(kMarkLine)), kMarkLine, kMarkLine);
@@ -65,9 +65,10 @@ TEST(NefStarCommands, DuplicatesViewShowsOnlyTheRepeatedRows) {
 TEST(NefStarCommands, EveryListReadIsAFrame) {
     RunResult r = run(std::string(kRead1brv) +
                           "read constraints xplor 1brv_noe.tbl\nread constraints xplor HBonds.tbl\n"
-                          "read constraints xplor one.tbl\n" + kMark + "see noes nef\n" + kMark +
-                          "write nef out.nef\nwrite star out.str\nwrite upl nef upl.nef\n" + kMark +
-                          "see noes nef\n" + kMark + "quit\n",
+                          "read constraints xplor one.tbl\n" +
+                          kMark + "see noes nef\n" + kMark +
+                          "write nef out.nef\nwrite star out.str\nwrite upl nef upl.nef\n" + kMark + "see noes nef\n" +
+                          kMark + "quit\n",
                       {"pdb1brv.ent", "1brv_noe.tbl", "nef/HBonds.tbl", "nef/one.tbl"});
     EXPECT_EQ(r.status, 0);
     const std::string nef = r.file("out.nef");
@@ -78,8 +79,10 @@ TEST(NefStarCommands, EveryListReadIsAFrame) {
     }
     EXPECT_EQ(CountOf(nef, "_nef_distance_restraint_list.restraint_origin  noe\n"), 2);
     EXPECT_EQ(CountOf(nef, "_nef_distance_restraint_list.restraint_origin  hbond\n"), 1);
-    EXPECT_TRUE(has(nef, "         1       1       .       A       176     CYS     O       A       180     LEU     H "));
-    EXPECT_TRUE(has(nef, "         1       1       .       A       175     THR     HA      A       178     GLY     H "));
+    EXPECT_TRUE(
+        has(nef, "         1       1       .       A       176     CYS     O       A       180     LEU     H "));
+    EXPECT_TRUE(
+        has(nef, "         1       1       .       A       175     THR     HA      A       178     GLY     H "));
     const std::string star = r.file("out.str");
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_hbonds.tbl\n"), 1);
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_one.tbl\n"), 1);
@@ -107,21 +110,23 @@ TEST(NefStarCommands, RdcListsAreFramesOfTheirOwn) {
     EXPECT_EQ(CountOf(rdc, "save_nef_rdc_restraint_list_rdc1.tbl_1\n"), 1);
     EXPECT_EQ(CountOf(rdc, "save_nef_rdc_restraint_list_rdc2.tbl_2\n"), 1);
     EXPECT_EQ(CountOf(rdc, "\n        stop_\nsave_\n"), 2);
-    EXPECT_TRUE(has(rdc, "\n       2     2     .     A   181   ALA     N     A   181   ALA     H   1.0   11.500    0.200\n"));
+    EXPECT_TRUE(
+        has(rdc, "\n       2     2     .     A   181   ALA     N     A   181   ALA     H   1.0   11.500    0.200\n"));
     EXPECT_TRUE(has(r.file("all.nef"), rdc));
 }
 
 TEST(NefStarCommands, ParseForms) {
     RunResult r = run("parse xyz f\nparse nef x.nef\nparse nef Commented_Example_v1_1.nef noe\nparse star x.str\n"
-                      "parse amber\n" + std::string(kRead1brv) + "parse cif x.cif\nquit\n",
+                      "parse amber\n" +
+                          std::string(kRead1brv) + "parse cif x.cif\nquit\n",
                       {"pdb1brv.ent", "nef/Commented_Example_v1_1.nef"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "not available yet"), 1);
     // A NEF file that cannot be opened is passed over; one that can is read.
     EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
     EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));
-    EXPECT_FALSE(has(r.out, "NMR-STAR parser"));   // x.str does not open
-    EXPECT_TRUE(has(r.out, "Quillon>  QuillonMenu(): NEF sequence records already built"));   // x.cif does not open
+    EXPECT_FALSE(has(r.out, "NMR-STAR parser"));                                             // x.str does not open
+    EXPECT_TRUE(has(r.out, "Quillon>  QuillonMenu(): NEF sequence records already built"));  // x.cif does not open
     EXPECT_FALSE(has(r.out, "not a valid command"));
 }
 

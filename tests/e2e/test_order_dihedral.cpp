@@ -13,10 +13,10 @@ using namespace quillon_test;
 
 TEST(OrderCommand, AsksForTheCutoffAndMarksTheWellOrderedResidues) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\norder\nexit\nsee ranges\norder\n0.9\nsee daop\nquit\n",
-                      "6qf8_upload.pdb");
+                                  "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "  > ORDER_param: Order parameter cutoff ?:_  "), 2);
-    EXPECT_TRUE(has(r, " -- Ranges in RNG structure, total  0\n"));   // exit ran nothing
+    EXPECT_TRUE(has(r, " -- Ranges in RNG structure, total  0\n"));  // exit ran nothing
     EXPECT_EQ(CountOf(r.out, "\n   Ranges: 1\n     from:  A    2   to    A   71\n\n"), 1);
     EXPECT_TRUE(has(r, "      DAOP   core residues: A:2..A:71 \n"));
     EXPECT_TRUE(has(r, "\n   RES  ID DIH  S(phi)  S(psi)  S(chi1) S(chi2) S(chi3) S(chi4) S(chi5)  0.90     1.6 \n"));
@@ -55,13 +55,14 @@ TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\nset dao\nsee daop\nquit\n", "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(has(r, "S(phi)"));
-    EXPECT_NE(r.file("Order_phi_psi").find("  1.80     1.6 "), std::string::npos);   // the sum test
+    EXPECT_NE(r.file("Order_phi_psi").find("  1.80     1.6 "), std::string::npos);  // the sum test
     EXPECT_TRUE(has(r, "      DAOP   core residues: A:2..A:71 \n"));
 }
 
 TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
-    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nx\nx\nx\nsee vars\nquit\n",
-                      "6qf8_upload.pdb");
+    RunResult r = runWithoutPlots(
+        "read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nx\nx\nx\nsee vars\nquit\n",
+        "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "  > PHI_PSI_CHI_eval: Name for output file ?:_  "));
     EXPECT_EQ(CountOf(r.file("all.txt"), "PHI PSI CHI for molecule"), 20);
@@ -73,7 +74,8 @@ TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
 }
 
 TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
-    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral\n99\ndihedral\n2\nexit\nsee vars\nquit\n", "6qf8_upload.pdb");
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral\n99\ndihedral\n2\nexit\nsee vars\nquit\n",
+                                  "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "  > PHI_PSI_CHI_eval: What model do you want ?_ :  "), 2);
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
@@ -84,8 +86,9 @@ TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
 TEST(SeeRmsdDih, OneModelShowsNoSpreadAndBlanksForMissingAngles) {
     RunResult r = runWithoutPlots("read pdb 6qf8_model1.pdb\nsee rmsd dih\nsee std dih\nquit\n", "6qf8_model1.pdb");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(CountOf(r.out, " RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n"
-                             " ----------   -------- -------- --------- -------- ------- ---------- ------- ------- \n"),
+    EXPECT_EQ(CountOf(r.out,
+                      " RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n"
+                      " ----------   -------- -------- --------- -------- ------- ---------- ------- ------- \n"),
               2);
     EXPECT_EQ(CountOf(r.out, " GLY  A  10     0.0000   0.0000   0.0000 " + std::string(45, ' ') + "\n"), 2);
     EXPECT_EQ(CountOf(r.out, " MET  A   1" + std::string(14, ' ') + "0.0000   0.0000   0.0000   0.0000   0.0000" +

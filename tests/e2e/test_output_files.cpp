@@ -37,10 +37,11 @@ TEST(OutputFiles, NothingToWriteOrExitLeavesTheFileAsItWas) {
         SCOPED_TRACE(c.script);
         const std::string read = c.withData ? "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n" : "";
         RunResult r = run(read + c.script + "quit\n",
-                          c.withData ? std::vector<std::string>{"pdb1brv.ent", "1brv_noe.tbl"} : std::vector<std::string>{},
+                          c.withData ? std::vector<std::string>{"pdb1brv.ent", "1brv_noe.tbl"}
+                                     : std::vector<std::string>{},
                           WithText("F", "kept\n"));
         EXPECT_EQ(r.file("F"), "kept\n") << r.out;
-        EXPECT_EQ(r.status, 1);   // a write that did not happen counts as failed
+        EXPECT_EQ(r.status, 1);  // a write that did not happen counts as failed
     }
 }
 
@@ -50,8 +51,9 @@ TEST(OutputFiles, ScratchAndReportFilesAreNeverWrittenThroughALink) {
         ::symlink((dir + "/victim").c_str(), (dir + "/DELETE.ME").c_str());
         ::symlink((dir + "/nowhere").c_str(), (dir + "/viol.txt").c_str());
     };
-    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\ncheck\nsee violation noe viol.txt\nquit\n",
-                      {"pdb1brv.ent", "1brv_noe.tbl"}, links);
+    RunResult r = run(
+        "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\ncheck\nsee violation noe viol.txt\nquit\n",
+        {"pdb1brv.ent", "1brv_noe.tbl"}, links);
     EXPECT_EQ(r.file("victim"), "kept\n");
     EXPECT_TRUE(has(r.out, "`DELETE.ME' is a symbolic link: the scratch file is never written through one")) << r.out;
     EXPECT_EQ(r.status, 1);

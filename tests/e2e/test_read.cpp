@@ -69,10 +69,10 @@ TEST(ReadCommand, CoordinatesThroughTheDriverAskWhichModels) {
 
 TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
     RunResult r = run("read xyz\nexit\nfoo\nquit\n");
-    EXPECT_EQ(r.status, 1);   // foo
+    EXPECT_EQ(r.status, 1);  // foo
     EXPECT_TRUE(has(r, "  > READER: *Read Option* `unknown' *NOT* available \n"));
     EXPECT_TRUE(has(r, "  > READER: Coords, constraints, aco or sequence file? :_ "));
-    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));   // the session went on
+    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));  // the session went on
 
     // An answer that is no kind ends the command of a script.
     r = run("read\nxyz\n\nexit\nquit\n");
@@ -81,13 +81,13 @@ TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
                        "  > batch mode: the answer `xyz' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 2 of the script\n"));
 
-    r = run("read\n");   // end of input at the question
+    r = run("read\n");  // end of input at the question
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(ReadCommand, RestraintsNeedASequenceFirst) {
     RunResult r = run("read constraints xplor 1l2y_3models.pdb\nquit\n", {"1l2y_3models.pdb"});
-    EXPECT_EQ(r.status, 1);   // the file is refused
+    EXPECT_EQ(r.status, 1);  // the file is refused
     EXPECT_TRUE(has(r, "\n  > reading_all(): * First you *HAVE TO* read a sequence file "));
     EXPECT_EQ(r.out.find("readwrite  called"), std::string::npos);
 
@@ -124,7 +124,7 @@ TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
 
 TEST(ReadCommand, AnNmrStarFileThatCannotBeOpenedIsNamed) {
     RunResult r = run("read star x.str\nfoo\n");
-    EXPECT_EQ(r.status, 1);   // foo
+    EXPECT_EQ(r.status, 1);  // foo
     EXPECT_NE(r.err.find("  > READER: cannot open the NMR-STAR file `x.str'"), std::string::npos);
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
 }
@@ -192,5 +192,5 @@ TEST(ReadCommand, OtherCoordinateFormatsThroughTheDriver) {
     EXPECT_TRUE(has(r, "  > CGEN_rdr:    4 records read,    4 atoms and   0 atoms Q DISMAN type \n"));
     EXPECT_TRUE(has(r, " reading DISMAN file\n"));
     EXPECT_TRUE(has(r, "  > DISMAN_rdr:    2 records read,    2 atoms and   0 atoms Q DISMAN type \n"));
-    EXPECT_TRUE(has(r, "  SER   THR \n")) << r.out;   // the sequence of the last model read
+    EXPECT_TRUE(has(r, "  SER   THR \n")) << r.out;  // the sequence of the last model read
 }

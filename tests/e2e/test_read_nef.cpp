@@ -41,9 +41,9 @@ TEST(ReadNef, EveryExampleFileOfTheNefProject) {
     struct Case {
         const char* file;
         int residues;
-        std::vector<int> shifts;   // the running count after each shift frame
+        std::vector<int> shifts;  // the running count after each shift frame
         int distances, dihedrals;
-        std::vector<int> rdcs;     // the running count after each RDC frame
+        std::vector<int> rdcs;  // the running count after each RDC frame
     } cases[] = {
         {"XPLOR_test1.nef", 58, {}, 735, 161, {147, 299}},
         {"CCPN_XPLOR_test1.nef", 58, {}, 735, 161, {147, 299}},
@@ -145,8 +145,9 @@ TEST(ReadNef, DihedralLimitsGiveTargetAndRangeInXplorOutput) {
     RunResult r = run("read nef 2l9r_docr.nef\nwrite aco xplor d.tbl\nquit\n", {"nef/2l9r_docr.nef"});
     EXPECT_EQ(r.status, 0);
     const std::string tbl = r.file("d.tbl");
-    EXPECT_NE(tbl.find("   assign (resid  12 and name C   )   (resid  13 and name N   )\n"
-                       "          (resid  13 and name CA  )   (resid  13 and name C   )   1.0   -60.000   20.000   2 \n"),
+    EXPECT_NE(tbl.find(
+                  "   assign (resid  12 and name C   )   (resid  13 and name N   )\n"
+                  "          (resid  13 and name CA  )   (resid  13 and name C   )   1.0   -60.000   20.000   2 \n"),
               std::string::npos)
         << tbl.substr(0, 600);
     EXPECT_EQ(CountOf(tbl, "assign"), 140);

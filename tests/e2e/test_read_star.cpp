@@ -81,7 +81,7 @@ TEST(ReadStar, RestraintFileOfTheArchive) {
     EXPECT_TRUE(has(r, "     73 RDCs read for alignment media  2\n"));
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:    73 RDC read \n"));
     EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
-    EXPECT_EQ(CountOf(r.out, " *** Not worked right now *** "), 3);   // the peak lists
+    EXPECT_EQ(CountOf(r.out, " *** Not worked right now *** "), 3);  // the peak lists
 }
 
 TEST(ReadStar, EntriesOfTheDataBankGiveTheirSequenceAndShifts) {

@@ -44,7 +44,7 @@ TEST(RestraintCommands, WhatIsMissingIsSaid) {
     RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes keep intra\n quit\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "Quillon> First you *MUST* read sequence data\n"));
-    EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);   // noe analysis: nothing without restraints
+    EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: nothing without restraints
     EXPECT_TRUE(has(r, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
                        "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
     EXPECT_TRUE(has(r, "Quillon> the `noes keep' command is not available yet in this version\n"));

@@ -33,8 +33,11 @@ TEST(RmsdCommand, AskedWordsAndAReferenceOutOfRange) {
           "  > RMSD_coords : Reference structure (1-3) or (average) ?_  ",
           "  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : "})
         EXPECT_TRUE(has(r, prompt)) << prompt;
-    EXPECT_TRUE(has(r, "  > RMSD_coords: Reference model should be in (1-3) \n  > RMSD_coords: Taking as reference model 1 \n"));
-    EXPECT_TRUE(has(r.file("rmsd.quillon"), " > Kabsch RMSD of heavy atoms in res. *[1..20],for model  1 is: 0.000 (*)\n"))
+    EXPECT_TRUE(
+        has(r,
+            "  > RMSD_coords: Reference model should be in (1-3) \n  > RMSD_coords: Taking as reference model 1 \n"));
+    EXPECT_TRUE(
+        has(r.file("rmsd.quillon"), " > Kabsch RMSD of heavy atoms in res. *[1..20],for model  1 is: 0.000 (*)\n"))
         << r.file("rmsd.quillon");
 }
 
@@ -57,14 +60,16 @@ TEST(RmsdCommand, FailuresEndTheCommandOnly) {
     EXPECT_TRUE(has(none, "  > RMSD: ** First read some models with coordinates **\n"));
     EXPECT_FALSE(none.exists("out.txt"));
 
-    RunResult unopened = run("read pdb 1l2y_3models.pdb\nrmsd coords backbone 1-20 1 no/such/dir/out.txt\nwhich\nquit\n",
-                             {"1l2y_3models.pdb"});
+    RunResult unopened = run(
+        "read pdb 1l2y_3models.pdb\nrmsd coords backbone 1-20 1 no/such/dir/out.txt\nwhich\nquit\n",
+        {"1l2y_3models.pdb"});
     EXPECT_EQ(unopened.status, 1);
     EXPECT_FALSE(has(unopened, "Kabsch RMSD of"));
     EXPECT_TRUE(has(unopened, "Quillon> "));
 
     RunResult noTarget = run("read pdb 1l2y_3models.pdb\nset target 0\nwrite coordinates pdb average avg.pdb\n"
-                             "average heavy\nquit\n", {"1l2y_3models.pdb"});
+                             "average heavy\nquit\n",
+                             {"1l2y_3models.pdb"});
     EXPECT_EQ(noTarget.status, 1);
     EXPECT_EQ(CountOf(noTarget.out, "  > do_average_coords(): no model 0 to average onto (1-3): nothing built\n"), 2);
     EXPECT_FALSE(noTarget.exists("avg.pdb"));

@@ -107,13 +107,13 @@ TEST(SeeCommand, ModelPropertiesInRangeAndBeyond) {
                        "Quillon> ** Working last model (2) instead \n"
                        "   SetModelProperties(): MODEL number: 2,"));
     EXPECT_EQ(CountOf(r.out, "  --  SetModelProperties: press <return>"), 6);
-    EXPECT_FALSE(has(r, "not a valid command"));   // every answer line was taken by a pause
+    EXPECT_FALSE(has(r, "not a valid command"));  // every answer line was taken by a pause
 
     // The slot after the last model is the average one; one further is refused.
     r = run("read pdb 1l2y_3models.pdb\nsee model 4\nsee model 5\nsee\nquit\n", {"1l2y_3models.pdb"});
     EXPECT_EQ(CountOf(r.out, "** Wanted Num."), 1);
     EXPECT_TRUE(has(r, "** Wanted Num. (5) greater than Num. of models (3)"));
-    EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 1, Family: 1l2y_3models.pdb \n"));   // see alone
+    EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 1, Family: 1l2y_3models.pdb \n"));  // see alone
 
     r = run("see model 2\nsee\nsee bad models\nquit\n");
     EXPECT_EQ(r.status, 0);
@@ -122,11 +122,14 @@ TEST(SeeCommand, ModelPropertiesInRangeAndBeyond) {
 }
 
 TEST(SeeCommand, ModelsInMemoryAndFrames) {
-    RunResult r = run("read pdb 1l2y_3models.pdb\nsee all\nsee paf\nsee vars\nsee omega\nsee ranges\nsee sequence\nquit\n", {"1l2y_3models.pdb"});
+    RunResult r = run(
+        "read pdb 1l2y_3models.pdb\nsee all\nsee paf\nsee vars\nsee omega\nsee ranges\nsee sequence\nquit\n",
+        {"1l2y_3models.pdb"});
     EXPECT_TRUE(has(r, "  > Models in memory:  1l2y_3models.pdb Serial:   2, Orig:   2 atoms:    304, residues:    20, "
                        "starting:    1, ending:   20 \n"));
     EXPECT_EQ(CountOf(r.out, " Models:  1l2y_3models.pdb     "), 3);
-    EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:    3\n    Show Vars -> Average model:             4\n"));
+    EXPECT_TRUE(
+        has(r, "    Show Vars -> Total models on memory:    3\n    Show Vars -> Average model:             4\n"));
     EXPECT_TRUE(has(r, "\n Dihedrals for model:   3[Mdl_no:   3] \n   Mod   3 [ASN A   1]  OMEGA  179.37\n"));
     EXPECT_TRUE(has(r, " -- Ranges stored in model structure\n    In main menu ...  Model  1 --  0 []\n"));
     EXPECT_TRUE(has(r, " -- Ranges in RNG structure, total  0\n BestSupres: \n -- Side Chain Ranges"));
@@ -134,8 +137,9 @@ TEST(SeeCommand, ModelsInMemoryAndFrames) {
 }
 
 TEST(SeeCommand, GoodAndBadListsAfterTheScreen) {
-    RunResult r = run("read pdb 1l2y_models4to7.pdb\nsee bad models\nsee good models\nsee bad rama\nsee bad foo\nquit\n",
-                      {"1l2y_models4to7.pdb"});
+    RunResult r = run(
+        "read pdb 1l2y_models4to7.pdb\nsee bad models\nsee good models\nsee bad rama\nsee bad foo\nquit\n",
+        {"1l2y_models4to7.pdb"});
     EXPECT_TRUE(has(r, "\n   SHOW: Model   2 is a *BAD* model\n   SHOW: Model   3 is a *BAD* model\n"));
     EXPECT_TRUE(has(r, "\n   SHOW: Model   1 is a *GOOD* model\n   SHOW: Model   4 is a *GOOD* model\n"));
     EXPECT_TRUE(has(r, "\n   SHOW: Model   2 residue    2 (LEU) has *bad* ramachandran PHI   72.95 PSI  -34.83\n"));

@@ -25,7 +25,7 @@ TEST(StartUp, EndsWhenALibraryFileIsMissing) {
     for (const char* f : {"GenCons.Lib", "PDBKeywords", "BMRBKeywords", "Distances.Lib"})
         std::ofstream(lib + "/" + f) << ReadFile(DataFile(std::string("minilib/") + f));
     RunOptions o;
-    o.libDir = lib + "/";    // a trailing separator is accepted
+    o.libDir = lib + "/";  // a trailing separator is accepted
     RunResult r = RunQuillon("", o);
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("    5 library records loaded"), std::string::npos);

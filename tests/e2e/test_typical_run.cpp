@@ -17,8 +17,8 @@ using namespace quillon_test;
 namespace {
 
 std::string typicalRun(const std::string& pdb, const std::string& restraints, const std::string& answer = "no") {
-    return "read pdb " + pdb + "\nread constraints xplor " + restraints +
-           "\nwrite upl cyana out.upl\nnoe analysis\n" + answer + "\nsee violation noe viol.txt\nquit\n";
+    return "read pdb " + pdb + "\nread constraints xplor " + restraints + "\nwrite upl cyana out.upl\nnoe analysis\n" +
+           answer + "\nsee violation noe viol.txt\nquit\n";
 }
 
 bool gnuplotInstalled() { return std::system("command -v gnuplot > /dev/null 2>&1") == 0; }
@@ -29,13 +29,16 @@ std::string consScript(const std::string& base, int first, int last) {
     return "set xrange [" + std::to_string(first) + ":" + std::to_string(last) +
            "]\n"
            "set term png truecolor enhanced\n"
-           "set out '" + base + "_ConsPerRes.png'\n"
+           "set out '" +
+           base +
+           "_ConsPerRes.png'\n"
            "set title 'Inter-residue distance constraints per residue'\n"
            "set ylabel '# Inter-residue distance constraints'\n"
            "set xlabel 'Residue Number' center\n"
            "set grid\n"
            "unset key\n"
-           "plot '" + base + "_USEFUL_DATA' using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n";
+           "plot '" +
+           base + "_USEFUL_DATA' using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n";
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ TEST(TypicalRun, BrvEnsembleWithItsXplorRestraints) {
     EXPECT_EQ(r.status, 0);
     const std::string upl = r.file("out.upl");
     EXPECT_TRUE(has(upl, "# UPL file -- produced by Quillon"));
-    EXPECT_EQ(CountOf(upl, "\n1"), 261);   // one line per restraint, residues 171..189
+    EXPECT_EQ(CountOf(upl, "\n1"), 261);  // one line per restraint, residues 171..189
     EXPECT_TRUE(has(r.out, "\n -------------- SUMMARY OF RESTRAINTS  --------------- \n"
                            " TOTAL NUMBER OF NOE RESTRAINTS            :   261\n"));
     EXPECT_TRUE(has(r.out, "\n RES     NUM   INTRA  INTER    SEQ     MED    LONG   INTERCHAIN\n"
@@ -93,7 +96,8 @@ TEST(TypicalRun, AvbdEnsembleWithAriaRestraints) {
 TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
     RunResult r = run(typicalRun("pdb1brv.ent", "1brv_noe.tbl"), {"pdb1brv.ent", "1brv_noe.tbl"}, WithoutPlots());
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(has(r.out, "  > ANALYZE_cns: gnuplot could not be run: the plot 1brv_noe.tbl_ConsPerRes.png was not drawn\n"));
+    EXPECT_TRUE(
+        has(r.out, "  > ANALYZE_cns: gnuplot could not be run: the plot 1brv_noe.tbl_ConsPerRes.png was not drawn\n"));
     EXPECT_TRUE(has(r.file("1brv_noe.tbl_USEFUL_DATA"), "# TOTAL NUMBER OF RESTRAINTS  (CHECKING):  261.0 \n"));
     EXPECT_EQ(r.file("ConsScript"), consScript("1brv_noe.tbl", 171, 189));
     EXPECT_FALSE(r.exists("1brv_noe.tbl_ConsPerRes.png"));
@@ -106,7 +110,7 @@ TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
 TEST(TypicalRun, RestraintFileNamesReachThePlotAsTheyStand) {
     struct Case {
         const char* name;
-        const char* plotOut;   // the script's output line
+        const char* plotOut;  // the script's output line
     } cases[] = {
         {"a''b", "set out 'a'.\"'\".\"'\".'b_ConsPerRes.png'\n"},
         {"a'b", "set out 'a'.\"'\".'b_ConsPerRes.png'\n"},
@@ -124,8 +128,8 @@ TEST(TypicalRun, RestraintFileNamesReachThePlotAsTheyStand) {
         EXPECT_TRUE(has(script, c.plotOut)) << script;
         std::set<std::string> made;
         for (const auto& entry : std::filesystem::directory_iterator(r.dir)) made.insert(entry.path().filename());
-        std::set<std::string> expected = {".stdin", ".stdout", ".stderr", "pdb1brv.ent", name, "ConsScript",
-                                          name + "_USEFUL_DATA"};
+        std::set<std::string> expected = {
+            ".stdin", ".stdout", ".stderr", "pdb1brv.ent", name, "ConsScript", name + "_USEFUL_DATA"};
         if (gnuplotInstalled()) expected.insert(name + "_ConsPerRes.png");
         for (const std::string& f : made) {
             if (f.rfind(".history", 0) == 0) continue;

@@ -24,7 +24,8 @@ TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
                       "write expected congen out.upl\n",
                       {"write/out.upl"});
     EXPECT_TRUE(has(r, "Quillon> 7 commands failed, the first at line 1 of the script\n"));
-    EXPECT_TRUE(has(r, "  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: 0, write upl cyana out.upl\n"));
+    EXPECT_TRUE(
+        has(r, "  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: 0, write upl cyana out.upl\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n"));
     EXPECT_EQ(CountOf(r.out, "NO constraint file read"), 2);
@@ -39,8 +40,9 @@ TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
 }
 
 TEST(WriteCommand, WrongCoordinateFormatWordsWriteNothing) {
-    RunResult r = run(std::string("read pdb ") + kPdb + "\nwrite coo foo all x.pdb\nwrite coo xyz all y.pdb\nwrite coo pdb all\nexit\n"
-                      "dump\nz.pdb\ncoo\nall\nall\nbar\n",
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nwrite coo foo all x.pdb\nwrite coo xyz all y.pdb\nwrite coo pdb all\nexit\n"
+                          "dump\nz.pdb\ncoo\nall\nall\nbar\n",
                       {kPdb});
     EXPECT_EQ(CountOf(r.out, kBuddy), 2);
     EXPECT_TRUE(has(r, "  > COORD_writer: *NOT YET* developed .. \n"));
@@ -57,7 +59,7 @@ TEST(WriteCommand, AnAmbiguousObjectAnswerEndsTheCommandOfAScript) {
     EXPECT_EQ(CountOf(r.out, " Ambiguous, it can be coord or constr. Type again ** \n"), 1);
     EXPECT_TRUE(has(r, "  > WRITER: ** co (unknown) Ambiguous, it can be coord or constr. Type again ** \n"
                        "  > batch mode: the answer `co' is refused, the command ends\n"));
-    EXPECT_TRUE(has(r, kBuddy));   // the session went on with the next line
+    EXPECT_TRUE(has(r, kBuddy));  // the session went on with the next line
     EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 3 of the script\n"));
     EXPECT_FALSE(r.exists("out.pdb"));
     // Input that ends in the middle of the questions ends the command quietly.
@@ -72,14 +74,14 @@ TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
                           "write coordinates pdb nine.pdb 9\n"
                           "write coordinates pdb all again.pdb\n",
                       {kPdb});
-    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 4 of the script\n"));   // nine.pdb
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 4 of the script\n"));  // nine.pdb
     const std::string all = r.file("all.pdb");
     EXPECT_EQ(CountOf(all, "\nMODEL "), 3);
     EXPECT_EQ(CountOf(all, "ENDMDL\n"), 3);
     EXPECT_EQ(CountOf(all, "REMARK   Quillon --  PDB COORDINATES FOR 1L2Y_3MODELS.PDB, 3 MODEL/S"), 1);
     EXPECT_EQ(CountOf(all, "SEQRES   1 A   20  ASN LEU TYR ILE GLN TRP LEU LYS ASP GLY GLY PRO SER "), 1);
     EXPECT_EQ(all.substr(all.size() - 18), "ENDMDL\nMASTER\nEND\n");
-    EXPECT_EQ(r.file("again.pdb"), all);   // writing changes nothing in memory
+    EXPECT_EQ(r.file("again.pdb"), all);  // writing changes nothing in memory
 
     const std::string three = r.file("three.pdb");
     EXPECT_EQ(CountOf(three, "\nMODEL "), 1);
@@ -92,8 +94,10 @@ TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
 TEST(WriteCommand, AFileNameThatBeginsLikeASubsetWordTakesTheModelAfterIt) {
     for (const char* format : {"pdb", "congen", "RasMol"}) {
         std::string script = std::string("read pdb ") + kPdb + "\nwrite coordinates " + format + " three.pdb 3\n";
-        const std::vector<std::string> names{"back.pdb", "all.pdb", "heavy.pdb", "sel.pdb", "average.pdb", "Allmodels.ent"};
-        for (const std::string& name : names) script += std::string("write coordinates ") + format + " " + name + " 3\n";
+        const std::vector<std::string> names{"back.pdb", "all.pdb",     "heavy.pdb",
+                                             "sel.pdb",  "average.pdb", "Allmodels.ent"};
+        for (const std::string& name : names)
+            script += std::string("write coordinates ") + format + " " + name + " 3\n";
         RunResult r = run(script, {kPdb});
         const std::string three = r.file("three.pdb");
         ASSERT_EQ(CountOf(three, "ATOM  "), 304) << format << r.out;
@@ -135,14 +139,15 @@ TEST(WriteCommand, ExclusionAsksOnlyForItsCutoff) {
     EXPECT_EQ(CountOf(r.out, "  > WRITER: Rmsd Cutoff ?_ : "), 2);
     EXPECT_EQ(CountOf(r.out, "  > WRITER: Energy Cutoff ?_ : "), 2);
     EXPECT_FALSE(has(r, "Output file name"));
-    EXPECT_EQ(CountOf(r.out, "not a valid command"), 0);   // every answer was taken by its question
+    EXPECT_EQ(CountOf(r.out, "not a valid command"), 0);  // every answer was taken by its question
 }
 
 TEST(WriteCommand, ListingsAndFormsNotBuiltYet) {
-    RunResult r = run(std::string("read pdb ") + kPdb +
-                          "\nwrite allmo all.txt\nwrite noes remove\nwrite expect !hb\nwrite constraints dupl out\n"
-                          "write nef x.nef\nwrite phi\nphi.txt\nwrite chi1 phi.txt\ncoordinates to cyana\nwrite shifts\n",
-                      {kPdb});
+    RunResult r = run(
+        std::string("read pdb ") + kPdb +
+            "\nwrite allmo all.txt\nwrite noes remove\nwrite expect !hb\nwrite constraints dupl out\n"
+            "write nef x.nef\nwrite phi\nphi.txt\nwrite chi1 phi.txt\ncoordinates to cyana\nwrite shifts\n",
+        {kPdb});
     EXPECT_EQ(CountOf(r.file("all.txt"), "MODEL        "), 3);
     EXPECT_EQ(r.file("all.txt").substr(r.file("all.txt").size() - 12), "\nENDMDL\nEND\n");
     EXPECT_TRUE(has(r, "\n  ** PrintNoeRemoved(): First read a constraint file \n"));
@@ -179,9 +184,8 @@ TEST(WriteCommand, ResidueFileSequenceAndDihedralRestraints) {
 TEST(WriteCommand, DihedralRestraintsInTheFormatAskedFor) {
     const std::vector<std::string> files = {"pdb1brv.ent", "1brv_dih.tbl", "write/out.upl"};
     const std::string read = "read pdb pdb1brv.ent\nread constraints xplor 1brv_dih.tbl\n";
-    RunResult r = run(read +
-                          "write aco foo out.upl\nwrite aco dis out.upl\nwrite aco nef aco.nef\n"
-                          "write aco star aco.str\nwrite aco\nout.upl\nexit\n",
+    RunResult r = run(read + "write aco foo out.upl\nwrite aco dis out.upl\nwrite aco nef aco.nef\n"
+                             "write aco star aco.str\nwrite aco\nout.upl\nexit\n",
                       files);
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"));

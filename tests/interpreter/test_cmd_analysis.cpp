@@ -21,8 +21,8 @@ class DihedralCommandInProcess : public quillon_test::ResidueLibraryTest {};
 
 TEST_F(DihedralCommandInProcess, TheCurrentModelIsTheSameAfterwards) {
     quillon_test::ScratchDir dir("dihedral");
-    const std::vector<quillon_test::AtomLine> atoms =
-        quillon_test::ReadFirstPdbModel(quillon_test::DataFile("6qf8_model1.pdb"));
+    const std::vector<quillon_test::AtomLine> atoms = quillon_test::ReadFirstPdbModel(
+        quillon_test::DataFile("6qf8_model1.pdb"));
     for (int m = 1; m <= 3; ++m) quillon_test::BuildModel(m, atoms);
     for (const char* line : {"dihedral 1", "dihedral all"}) {
         key_model = 2;

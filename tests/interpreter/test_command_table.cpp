@@ -17,34 +17,38 @@ namespace {
 class CommandTableTest : public quillon_test::MiniLibTest {};
 
 struct CommandCase {
-    const char* typed;     // the command word cut to its fewest letters
-    const char* command;   // the command it reaches
+    const char* typed;    // the command word cut to its fewest letters
+    const char* command;  // the command it reaches
 };
 
 }  // namespace
 
 TEST_F(CommandTableTest, EveryCommandWordReachesItsCommand) {
     const CommandCase cases[] = {
-        {"exi", "quit"}, {"qui", "quit"}, {"vers", "version"}, {"dim", "version"}, {"cen", "center"},
-        {"deb", "debug"}, {"cong", "congen"}, {"rese", "reset"}, {"rest", "restore"}, {"ali", "align"},
-        {"cop", "copy"}, {"sho", "show"}, {"cle", "clear"}, {"eva", "evaluate"}, {"set", "set"},
-        {"tra", "translate"}, {"det", "detranslate"}, {"cha", "chain"}, {"ide", "chain"},
-        {"change", "chain"}, {"see", "see"}, {"pri", "see"}, {"ene", "energy"}, {"cla", "class"},
-        {"hel", "help"}, {"?", "help"}, {"ave", "average"}, {"whi", "which"}, {"wha", "what"},
-        {"mis", "missing"}, {"fit", "fitt"}, {"del", "delete"}, {"rem", "delete"}, {"rms", "rmsd"},
-        {"std", "rmsd"}, {"ana", "analysis"}, {"kab", "kabsch"}, {"ord", "order"}, {"his", "history"},
-        {"ram", "ramachandran"}, {"inf", "info"}, {"hyd", "hbond"}, {"hbo", "hbond"},
-        {"cont", "contacts"}, {"clo", "close"}, {"rel", "relax"}, {"cho", "choose"}, {"hyp", "hyper"},
-        {"chec", "check"}, {"chir", "check"}, {"ini", "initial"}, {"mov", "move"}, {"men", "menu"},
-        {"dih", "dihedral"}, {"rdc", "rdc"}, {"dip", "rdc"}, {"san", "rdc"}, {"dist", "distances"},
-        {"aut", "author"}, {"rand", "random"}, {"rotat", "rotate"}, {"shi", "shifts"}, {"sca", "scale"},
-        {"rea", "read"}, {"coo", "coordinates"}, {"noe", "noes"}, {"homa", "homa"}, {"tarv", "homa"},
-        {"homo", "homa"}, {"wri", "write"}, {"sim", "simulate"}, {"get", "get"}, {"cam", "cambia"},
-        {"sel", "select"}, {"aco", "aco"}, {"ang", "aco"}, {"to", "to"}, {"fix", "fix"},
-        {"ren", "renumber"}, {"rep", "represent"}, {"rotam", "rotamer"}, {"phi", "phi"},
-        {"par", "parse"}, {"swa", "swap"}, {"expe", "expect"}, {"cor", "core"}, {"ker", "core"},
-        {"verb", "verboseyn"}, {"loa", "load"}, {"lis", "list"}, {"spl", "split"},
-        {"cons", "constraints"}, {"sav", "save"}, {"dump", "dump"}, {"expa", "expand"}, {"kw2", "expand"},
+        {"exi", "quit"},        {"qui", "quit"},       {"vers", "version"}, {"dim", "version"},
+        {"cen", "center"},      {"deb", "debug"},      {"cong", "congen"},  {"rese", "reset"},
+        {"rest", "restore"},    {"ali", "align"},      {"cop", "copy"},     {"sho", "show"},
+        {"cle", "clear"},       {"eva", "evaluate"},   {"set", "set"},      {"tra", "translate"},
+        {"det", "detranslate"}, {"cha", "chain"},      {"ide", "chain"},    {"change", "chain"},
+        {"see", "see"},         {"pri", "see"},        {"ene", "energy"},   {"cla", "class"},
+        {"hel", "help"},        {"?", "help"},         {"ave", "average"},  {"whi", "which"},
+        {"wha", "what"},        {"mis", "missing"},    {"fit", "fitt"},     {"del", "delete"},
+        {"rem", "delete"},      {"rms", "rmsd"},       {"std", "rmsd"},     {"ana", "analysis"},
+        {"kab", "kabsch"},      {"ord", "order"},      {"his", "history"},  {"ram", "ramachandran"},
+        {"inf", "info"},        {"hyd", "hbond"},      {"hbo", "hbond"},    {"cont", "contacts"},
+        {"clo", "close"},       {"rel", "relax"},      {"cho", "choose"},   {"hyp", "hyper"},
+        {"chec", "check"},      {"chir", "check"},     {"ini", "initial"},  {"mov", "move"},
+        {"men", "menu"},        {"dih", "dihedral"},   {"rdc", "rdc"},      {"dip", "rdc"},
+        {"san", "rdc"},         {"dist", "distances"}, {"aut", "author"},   {"rand", "random"},
+        {"rotat", "rotate"},    {"shi", "shifts"},     {"sca", "scale"},    {"rea", "read"},
+        {"coo", "coordinates"}, {"noe", "noes"},       {"homa", "homa"},    {"tarv", "homa"},
+        {"homo", "homa"},       {"wri", "write"},      {"sim", "simulate"}, {"get", "get"},
+        {"cam", "cambia"},      {"sel", "select"},     {"aco", "aco"},      {"ang", "aco"},
+        {"to", "to"},           {"fix", "fix"},        {"ren", "renumber"}, {"rep", "represent"},
+        {"rotam", "rotamer"},   {"phi", "phi"},        {"par", "parse"},    {"swa", "swap"},
+        {"expe", "expect"},     {"cor", "core"},       {"ker", "core"},     {"verb", "verboseyn"},
+        {"loa", "load"},        {"lis", "list"},       {"spl", "split"},    {"cons", "constraints"},
+        {"sav", "save"},        {"dump", "dump"},      {"expa", "expand"},  {"kw2", "expand"},
     };
     std::set<int> reached;
     for (const CommandCase& c : cases) {
@@ -82,7 +86,7 @@ TEST_F(CommandTableTest, TheCommandLogStopsAtItsLastSlot) {
     count_history = 1;
     NoteInHistory(" Debug  %d", 2);
     EXPECT_EQ(history[1], " Debug  2");
-    count_history = MAXHISTORY;     // beyond the log: not written, no fault
+    count_history = MAXHISTORY;  // beyond the log: not written, no fault
     NoteInHistory(" Exit %s", "quit");
     EXPECT_EQ(history.size(), static_cast<size_t>(MAXHISTORY));
 }

@@ -30,10 +30,10 @@ protected:
 // A valine whose methyl carbons (with their protons) carry each other's
 // names: CG1 stands where the geometry puts CG2.
 std::vector<AtomLine> exchangedValine() {
-    return {{"ATOM", " CA  ", "VAL", "A", 1, 6, 6, 6},  {"ATOM", " CB  ", "VAL", "A", 1, 5, 5, 5},
-            {"ATOM", " HB  ", "VAL", "A", 1, 6, 4, 4},  {"ATOM", " CG2 ", "VAL", "A", 1, 4, 4, 6},
-            {"ATOM", "1HG2 ", "VAL", "A", 1, 3, 4, 7},  {"ATOM", " CG1 ", "VAL", "A", 1, 4, 6, 4},
-            {"ATOM", "1HG1 ", "VAL", "A", 1, 3, 7, 4},  {"ATOM", " C   ", "VAL", "A", 1, 7, 7, 7},
+    return {{"ATOM", " CA  ", "VAL", "A", 1, 6, 6, 6}, {"ATOM", " CB  ", "VAL", "A", 1, 5, 5, 5},
+            {"ATOM", " HB  ", "VAL", "A", 1, 6, 4, 4}, {"ATOM", " CG2 ", "VAL", "A", 1, 4, 4, 6},
+            {"ATOM", "1HG2 ", "VAL", "A", 1, 3, 4, 7}, {"ATOM", " CG1 ", "VAL", "A", 1, 4, 6, 4},
+            {"ATOM", "1HG1 ", "VAL", "A", 1, 3, 7, 4}, {"ATOM", " C   ", "VAL", "A", 1, 7, 7, 7},
             {"ATOM", " O   ", "VAL", "A", 1, 8, 8, 8}};
 }
 
@@ -50,22 +50,25 @@ TEST_F(FixCommandTest, StereoNamesTheModelsButNotTheWorkingCopy) {
     for (int m : {0, 1, 2}) BuildModel(m, exchangedValine());
     MODELS[2].serial = 7;
     const std::string out = run("fix stereo carbon");
-    EXPECT_EQ(out, "\nQuillon>  --> Fixing StereoNames of model   1\n\nQuillon>  --> Fixing StereoNames of model   7\n");
-    const std::vector<std::string> fixed = {" CA  ", " CB  ", " HB  ", " CG1 ", "1HG1 ", " CG2 ", "1HG2 ", " C   ", " O   "};
+    EXPECT_EQ(out,
+              "\nQuillon>  --> Fixing StereoNames of model   1\n\nQuillon>  --> Fixing StereoNames of model   7\n");
+    const std::vector<std::string> fixed = {" CA  ", " CB  ", " HB  ", " CG1 ", "1HG1 ",
+                                            " CG2 ", "1HG2 ", " C   ", " O   "};
     EXPECT_EQ(AtomNames(1), fixed);
     EXPECT_EQ(AtomNames(2), fixed);
     EXPECT_EQ(AtomNames(0)[3], " CG2 ");
-    EXPECT_EQ(MODELS[1].lineOfAtom(4).substr(12, 5), " CG1 ");   // the stored line text follows
+    EXPECT_EQ(MODELS[1].lineOfAtom(4).substr(12, 5), " CG1 ");  // the stored line text follows
 
     BuildModel(1, exchangedValine());
-    run("fix stereo beta");   // another group: the valine keeps its names
+    run("fix stereo beta");  // another group: the valine keeps its names
     EXPECT_EQ(AtomNames(1)[3], " CG2 ");
-    run("fix stereo");        // all groups
+    run("fix stereo");  // all groups
     EXPECT_EQ(AtomNames(1)[3], " CG1 ");
 }
 
 TEST_F(FixCommandTest, LabelNumbersRepeatedNamesOnlyInTheEceppForm) {
-    BuildModel(1, {{"ATOM", " CA  ", "LYS", "A", 1, 1, 1, 1}, {"ATOM", " HB  ", "LYS", "A", 1, 2, 2, 2},
+    BuildModel(1, {{"ATOM", " CA  ", "LYS", "A", 1, 1, 1, 1},
+                   {"ATOM", " HB  ", "LYS", "A", 1, 2, 2, 2},
                    {"ATOM", " HB  ", "LYS", "A", 1, 3, 3, 3}});
     std::string out = run("fix label");
     EXPECT_EQ(out, "\nQuillon>  --> Fixing ALL   ECEPP AtomNames (ATOM LABELS) of model   1\n");

@@ -86,7 +86,7 @@ TEST_F(Listings, DistanceRestraintsByPattern) {
 
     EXPECT_EQ(lines(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "amb"); })).size(), 2u);
     const std::string notHb = listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "!hb"); });
-    EXPECT_EQ(lines(notHb).size(), 2u);   // restraint 2: its first alternative has no HB
+    EXPECT_EQ(lines(notHb).size(), 2u);  // restraint 2: its first alternative has no HB
     EXPECT_EQ(CountOf(notHb, "HB2"), 0);
     EXPECT_EQ(lines(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "LEU"); })).size(), 2u);
     EXPECT_EQ(listed([](std::FILE* f) { PrintNoeRecords(NOE, f, "nothing"); }), "");
@@ -156,8 +156,11 @@ TEST_F(Listings, RestraintsOfOneResidueAndAtom) {
     addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f, "two");
     testing::internal::CaptureStdout();
     const std::string byNumber = listed([](std::FILE* f) { PrintNoeRes(NOE, f, "9", "any"); });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n Looking for resi '9' and 'any' atom name in NOE structure \n");
-    EXPECT_EQ(byNumber, "     2-> GLY A   5 HA2  - LYS A   9 HZ    1.80  4.00 \t # two [ 2.90  1.10  1.10] Code: sequential     \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n Looking for resi '9' and 'any' atom name in NOE structure \n");
+    EXPECT_EQ(
+        byNumber,
+        "     2-> GLY A   5 HA2  - LYS A   9 HZ    1.80  4.00 \t # two [ 2.90  1.10  1.10] Code: sequential     \n");
     testing::internal::CaptureStdout();
     EXPECT_EQ(CountOf(listed([](std::FILE* f) { PrintNoeRes(NOE, f, "se", "hb"); }), "->"), 1);
     EXPECT_EQ(listed([](std::FILE* f) { PrintNoeRes(NOE, f, "se", "hz"); }), "");
@@ -229,12 +232,12 @@ TEST_F(Listings, DihedralsOfEveryResidueByAngleWord) {
     const auto phiLines = lines(phiOnly);
     ASSERT_GT(phiLines.size(), 3u);
     EXPECT_EQ(phiLines[1], " Dihedrals for model:   1[Mdl_no:   1] ");
-    EXPECT_EQ(phiLines[2], "   Mod   1 [MET A   1]  PHI        ");   // no residue before the first
+    EXPECT_EQ(phiLines[2], "   Mod   1 [MET A   1]  PHI        ");  // no residue before the first
     EXPECT_EQ(phiLines[3], std::string("   Mod   1 [GLN A   2]") + std::string(expected).substr(0, 13));
     EXPECT_EQ(CountOf(phiOnly, "PSI"), 0);
 
     const std::string chi4 = listed([](std::FILE* f) { PrintDihedrals("chi4", f); });
-    EXPECT_EQ(CountOf(chi4, "CHI4"), 76);   // every residue, also those without one
+    EXPECT_EQ(CountOf(chi4, "CHI4"), 76);  // every residue, also those without one
     EXPECT_EQ(CountOf(chi4, "CHI3"), 0);
     // The full listing shows the side-chain angles that residues have.
     const std::string all = listed([](std::FILE* f) { PrintDihedrals("dihedral", f); });

@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         ResetAllStateForTests();
         for (int m = 1; m <= 2; ++m)
-            BuildModel(m, {{"ATOM", " N   ", "ALA", "A", 1, 1, 2, 3}, {"ATOM", " CA  ", "ALA", "A", 1, 4, 5, 6},
+            BuildModel(m, {{"ATOM", " N   ", "ALA", "A", 1, 1, 2, 3},
+                           {"ATOM", " CA  ", "ALA", "A", 1, 4, 5, 6},
                            {"ATOM", " HA  ", "ALA", "A", 1, 7, 8, 9}});
         // A restraint renamed, renumbered and removed since it was read.
         NoeRecord& r = AppendRecord(NOE, noecount);

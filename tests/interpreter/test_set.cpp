@@ -87,7 +87,7 @@ TEST_F(SetTest, SettingWordsAreTestedInOrder) {
 TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
     EXPECT_EQ(set("set debug 2"), " > DEBUG: level now : 2 \n");
     EXPECT_EQ(DEBUG, 2);
-    set("set debug 0");             // word traces would join the messages below
+    set("set debug 0");  // word traces would join the messages below
     EXPECT_EQ(set("set verbose"), " > verbose turned on ");
     EXPECT_EQ(VERBOSE, 1);
     EXPECT_EQ(set("set verbose off"), " > verbose turned off ");
@@ -109,7 +109,7 @@ TEST_F(SetTest, OffsetAsksAndAnEmptyAnswerKeepsTheShownDefault) {
         EXPECT_EQ(CyanaOffset, 150);
         EXPECT_EQ(CyanaDimer, 1);
     }
-    for (const char* answer : {"\n", ""}) {       // an empty answer, and the end of input
+    for (const char* answer : {"\n", ""}) {  // an empty answer, and the end of input
         Keyboard keys(answer);
         set("set offset");
         EXPECT_EQ(CyanaOffset, 200);
@@ -122,15 +122,15 @@ TEST_F(SetTest, CutoffsAskWhenTheValueIsMissing) {
     Keyboard keys("-250\n");
     EXPECT_EQ(set("set energy"), "Quillon> Cutoff for energy ?_ :");
     EXPECT_EQ(ENERGY_CUTOFF, -250.0f);
-    set("set rmsd");                    // input ended: the cut-off stays
+    set("set rmsd");  // input ended: the cut-off stays
     EXPECT_EQ(RMSD_MODEL_CUTOFF, 9999.0f);
 }
 
 TEST_F(SetTest, RdcMediaOnlyWithinTheRestraintsAndMedia) {
     RDC.assign(10, RdcRecord());
     sanicount = 8;
-    for (const char* line : {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set media 40 1-3",
-                             "set media 0 1,3"}) {
+    for (const char* line :
+         {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set media 40 1-3", "set media 0 1,3"}) {
         EXPECT_NE(set(line).find("**error**"), std::string::npos) << line;
         for (int i = 1; i <= 8; ++i) EXPECT_EQ(RDC[i].medium, 1) << line;
     }
@@ -159,13 +159,13 @@ TEST_F(SetTest, BFactorsFromTwoMarks) {
     // atom 1 core+dao, atom 2 core only, hydrogens 3 and 4 with marks
     const char* marks[4] = {"110", "100", "011", "000"};
     buildModel(marks);
-    set("set bf co da");            // first mark core, second order parameter
+    set("set bf co da");  // first mark core, second order parameter
     EXPECT_EQ(atom(1).bFactor, 10.0f);
     EXPECT_EQ(atom(2).bFactor, 50.0f);
     EXPECT_EQ(atom(3).bFactor, 99.99f);
     EXPECT_EQ(atom(3).occupancy, 0.0f);
     EXPECT_EQ(atom(1).occupancy, 0.5f);
-    set("set bf dao well");         // first well-defined, second order parameter
+    set("set bf dao well");  // first well-defined, second order parameter
     EXPECT_EQ(atom(1).bRead, 25.0f);
     EXPECT_EQ(atom(2).bRead, 75.0f);
     set("set bf xx yy");

@@ -100,7 +100,7 @@ TEST_F(CyanaModelsTest, DimerUpperLimitsTakeChainBAboveTheOffset) {
     EXPECT_EQ(n, 509);
     EXPECT_EQ(quillon_test::CountOf(out, "  ** Warning, _IGNORING_ same atom constraint, for 'QB' 'GLN'  43"), 5);
     EXPECT_EQ(quillon_test::CountOf(out, "_IGNORING_ same atom constraint,"), 17);
-    const AtomDesc& b = NOE[1].atom2[0];   // " 30  ILE   QD1    168  VAL    HB    4.65   #peak 30001"
+    const AtomDesc& b = NOE[1].atom2[0];  // " 30  ILE   QD1    168  VAL    HB    4.65   #peak 30001"
     EXPECT_EQ(b.chain, "B");
     EXPECT_EQ(b.resNum, 68);
     EXPECT_EQ(b.resNumRead, 168);

@@ -103,7 +103,7 @@ TEST_F(CyanaReadersTest, DianaLayoutAndAlternatives) {
                       "         HA     5 ALA  HA     0.0\n"),
               1);
     const NoeRecord& r = NOE[1];
-    ASSERT_EQ(r.nalt, 3);   // the pair repeated last but one stays, a same-atom pair does not
+    ASSERT_EQ(r.nalt, 3);  // the pair repeated last but one stays, a same-atom pair does not
     EXPECT_EQ(r.ngroups1, 3);
     EXPECT_TRUE(has("  > CNSTR_rdr:     1 NOE read (1 ambiguous) \n"));
     EXPECT_EQ(groupText(r.atom1[1]) + " " + groupText(r.atom2[1]), "A5HA A15HB3");

@@ -96,10 +96,9 @@ void buildModel() {
 TEST_F(DihedralWritersTest, CyanaFamilyLineColumns) {
     quillon_test::AppendDihedralRestraint(phi(12), "PHI", -160.0f, -60.0f, 1.0f);
     const Written cyana = write(ACO_CYANA);
-    EXPECT_EQ(cyana.file,
-              "#--\n#--  Torsion Angle Constraints\n"
-              "#--  ACO file produced by Quillon [5.23.08 6000 models Thu Jul 13 17:35:26 UTC 2023]\n#--\n"
-              "  12 ALA   PHI    -160.0   -60.0 1.00\n");
+    EXPECT_EQ(cyana.file, "#--\n#--  Torsion Angle Constraints\n"
+                          "#--  ACO file produced by Quillon [5.23.08 6000 models Thu Jul 13 17:35:26 UTC 2023]\n#--\n"
+                          "  12 ALA   PHI    -160.0   -60.0 1.00\n");
     EXPECT_EQ(write(ACO_DISMAN).file, cyana.file);
 }
 
@@ -128,10 +127,9 @@ TEST_F(DihedralWritersTest, EceppTypesAndResidueNumbers) {
     quillon_test::AppendDihedralRestraint(psi(12), "psi", 120.0f, 160.0f);
     quillon_test::AppendDihedralRestraint(chi1(12), "CHI1", -100.0f, -20.0f);
     const Written w = write(ACO_ECEPP);
-    EXPECT_EQ(w.file,
-              "!\n! ACO file produced by Quillon\n!\n"
-              "DIHEDRAL   13         1  -110.000    50.000  1000.0 \n"
-              "DIHEDRAL   13         2   140.000    20.000  1000.0 \n");
+    EXPECT_EQ(w.file, "!\n! ACO file produced by Quillon\n!\n"
+                      "DIHEDRAL   13         1  -110.000    50.000  1000.0 \n"
+                      "DIHEDRAL   13         2   140.000    20.000  1000.0 \n");
     EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints on angles other than PHI and PSI left out\n");
 }
 
@@ -159,9 +157,12 @@ TEST_F(DihedralWritersTest, MarkedNamesAreWrittenWithoutTheirMark) {
         std::vector<std::string> expected;
     } cases[] = {
         {ACO_CONGEN,
-         {" CONS DIHE  A  11 C    :   A  12 N    :   A  12 CA   :   A  12 C     FORCE 100.0 MIN  -160.00 MAX   -60.00\n",
-          " CONS DIHE  A  13 C    :   A  14 N    :   A  14 CA   :   A  14 C     FORCE 100.0 MIN  -160.00 MAX   -60.00\n",
-          " CONS DIHE  A  12 N    :   A  12 CA   :   A  12 C    :   A  13 N     FORCE 100.0 MIN   120.00 MAX   160.00\n"}},
+         {" CONS DIHE  A  11 C    :   A  12 N    :   A  12 CA   :   A  12 C     FORCE 100.0 MIN  -160.00 MAX   "
+          "-60.00\n",
+          " CONS DIHE  A  13 C    :   A  14 N    :   A  14 CA   :   A  14 C     FORCE 100.0 MIN  -160.00 MAX   "
+          "-60.00\n",
+          " CONS DIHE  A  12 N    :   A  12 CA   :   A  12 C    :   A  13 N     FORCE 100.0 MIN   120.00 MAX   "
+          "160.00\n"}},
         {ACO_XPLOR,
          {"   assign (resid  11 and name C   )   (resid  12 and name N   )\n",
           "          (resid  12 and name CA  )   (resid  12 and name C   )   1.0  -110.000   50.000   2 \n",
@@ -230,7 +231,7 @@ TEST_F(DihedralWritersTest, AmberRangesAcross180AndForceConstantsOnce) {
 TEST_F(DihedralWritersTest, GromacsNumbersTheAtomsOfModel1) {
     buildModel();
     quillon_test::AppendDihedralRestraint(phi(12), "PHI", -160.0f, -60.0f);
-    quillon_test::AppendDihedralRestraint(psi(13), "PSI", 120.0f, 160.0f);   // N of residue 14 is not there
+    quillon_test::AppendDihedralRestraint(psi(13), "PSI", 120.0f, 160.0f);  // N of residue 14 is not there
     const Written w = write(ACO_GROMACS);
     EXPECT_EQ(w.file,
               "[ dihedral_restraints ]\n"
@@ -252,7 +253,7 @@ TEST_F(DihedralWritersTest, AtomNumbersNeedAModel) {
 }
 
 TEST_F(DihedralWritersTest, UnsetBoundsAreLeftOut) {
-    quillon::AppendDihedralRestraint(phi(12));   // bounds as InitACO leaves them
+    quillon::AppendDihedralRestraint(phi(12));  // bounds as InitACO leaves them
     quillon_test::AppendDihedralRestraint(chi1(12), "CHI1", -100.0f, -20.0f);
     const struct {
         int code, headerLines, lines;

@@ -23,7 +23,7 @@ struct G {
     int res;
     const char* resName;
     const char* name;
-    const char* cyana;   // "" or "xx" for none from the library
+    const char* cyana;  // "" or "xx" for none from the library
     int chainNumber = 1;
     const char* chain = "A";
 };
@@ -121,7 +121,7 @@ TEST_F(DistanceWritersTest, CyanaNumbersLaterChainsInUpperAndLowerLimits) {
 
 TEST_F(DistanceWritersTest, MissingLibraryNameWritesTheCurrentNameAndWarnsOnce) {
     add({{5, "LEU", "QQD", ""}}, {{9, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);
-    add({{5, "LEU", "QQD", "xx"}}, {{10, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);   // the library's no-name mark
+    add({{5, "LEU", "QQD", "xx"}}, {{10, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);  // the library's no-name mark
     testing::internal::CaptureStdout();
     std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
     std::string out = testing::internal::GetCapturedStdout();
@@ -154,15 +154,13 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
     struct Case {
         const char* answers;
         const char* numbers;
-        bool named = false;   // the answer is named as no number
+        bool named = false;  // the answer is named as no number
     } cases[] = {
-        {"20\n\n", "  4.200  2.400  1.800"},      // target and upper bound times 1.2
-        {"abc\n\n", "  3.500  1.700  1.500", true},   // an answer that is no number counts as 0
-        {"\nvdw\n", "  3.500  1.700  1.500"},
-        {"\n0.0\n", "  3.500  3.500  1.500"},
-        {"\n0.05\n", "  3.500  1.701  1.500"},    // 0.05 per cent, not zero
-        {"\n10\n", "  3.500  1.880  1.500"},
-        {"read pdb x.pdb\n\n", "  3.500  1.700  1.500", true},
+        {"20\n\n", "  4.200  2.400  1.800"},         // target and upper bound times 1.2
+        {"abc\n\n", "  3.500  1.700  1.500", true},  // an answer that is no number counts as 0
+        {"\nvdw\n", "  3.500  1.700  1.500"},       {"\n0.0\n", "  3.500  3.500  1.500"},
+        {"\n0.05\n", "  3.500  1.701  1.500"},  // 0.05 per cent, not zero
+        {"\n10\n", "  3.500  1.880  1.500"},        {"read pdb x.pdb\n\n", "  3.500  1.700  1.500", true},
     };
     for (const Case& c : cases) {
         answers(c.answers);
@@ -171,8 +169,8 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("is not a number, taken as 0") != std::string::npos, c.named) << c.answers << out;
         EXPECT_EQ(tbl.substr(0, tbl.find('!')), std::string(" assign (segid  A and resid  12 and name HA  )  "
-                                                             "(segid  B and resid  15 and name HB2 )") +
-                                                     c.numbers + "   ")
+                                                            "(segid  B and resid  15 and name HB2 )") +
+                                                    c.numbers + "   ")
             << c.answers;
     }
 }
@@ -193,14 +191,12 @@ TEST_F(DistanceWritersTest, DianaAndDismanSkipAmbiguousRestraintsAndGroupByResid
     add({{6, "ALA", "HA", "HA"}}, {{9, "GLY", "HN", "H"}}, 2.0f, 3.0f, 4.0f).active = 0;
     add({{5, "LEU", "HN", "H"}}, {{7, "GLY", "HN", "H"}}, 2.5f, 3.0f, 4.5f);
     std::string upl = written(write_constraints_diana);
-    EXPECT_EQ(upl,
-              "#\n# UPL file -- produced by Quillon \n#\n"
-              "  5 LEU\n"
-              "         HA      9 GLY  HN      4.0   # tgt:  3.00  lo:  2.00  up:  4.00\n"
-              "         HN      7 GLY  HN      4.5   # tgt:  3.00  lo:  2.50  up:  4.50\n");
+    EXPECT_EQ(upl, "#\n# UPL file -- produced by Quillon \n#\n"
+                   "  5 LEU\n"
+                   "         HA      9 GLY  HN      4.0   # tgt:  3.00  lo:  2.00  up:  4.00\n"
+                   "         HN      7 GLY  HN      4.5   # tgt:  3.00  lo:  2.50  up:  4.50\n");
     std::string lol = written([](std::FILE* f) { write_constraints_disman(f, true); });
-    EXPECT_EQ(lol,
-              " 5 LEU \n"
-              "        HA       9 GLY  HN      2.0   # tgt:  3.00  lo:  2.00  up:  4.00\n"
-              "        HN       7 GLY  HN      2.5   # tgt:  3.00  lo:  2.50  up:  4.50\n");
+    EXPECT_EQ(lol, " 5 LEU \n"
+                   "        HA       9 GLY  HN      2.0   # tgt:  3.00  lo:  2.00  up:  4.00\n"
+                   "        HN       7 GLY  HN      2.5   # tgt:  3.00  lo:  2.50  up:  4.50\n");
 }

@@ -27,8 +27,8 @@ void AddShift(const char* chain, int resNum, const char* resName, const char* na
     quillon_test::AddShift(chain, resNum, resName, name, 1.0f, code);
 }
 
-NoeRecord& AddNoe(std::vector<NoeRecord>& list, int& count, const AtomDesc& a1, const AtomDesc& a2,
-                  float lower, float upper, float target = 0) {
+NoeRecord& AddNoe(std::vector<NoeRecord>& list, int& count, const AtomDesc& a1, const AtomDesc& a2, float lower,
+                  float upper, float target = 0) {
     NoeRecord& r = AppendRecord(list, count);
     r.present = true;
     r.number = ++count;
@@ -54,7 +54,7 @@ TEST_F(NefBlocksTest, NefAtomNames) {
     struct Case {
         const char* res;
         const char* name;
-        int code;   // -1: the shift list does not hold the atom
+        int code;  // -1: the shift list does not hold the atom
         const char* want;
     } cases[] = {
         {"ALA", "HN", -1, "H"},
@@ -71,7 +71,8 @@ TEST_F(NefBlocksTest, NefAtomNames) {
         {"LEU", "CD1", 2, "CDx"},
         {"THR", "HG1", 0, "HG1"},
         {"THR", "HG1", 1, "HG1"},
-        {"ALA", "HB1", 0, "HB1"},         // a methyl proton, never a geminal HBy
+        {"ALA", "HB1", 0, "HB1"},  // a methyl proton, never a
+                                   // geminal HBy
         {"ALA", "HB1", 1, "HB1"},
         {"ILE", "HD1", 0, "HD1%"},
         {"PHE", "HD1", 0, "HD1"},
@@ -81,7 +82,7 @@ TEST_F(NefBlocksTest, NefAtomNames) {
         {"GLY", "HA2", 0, "HAx"},
         {"SER", "HB3", 4, "HB3"},
         {"GLU", "HG2", 0, "HGx"},
-        {"CYSS", "QB", -1, "HB%"},        // residues are matched by their code
+        {"CYSS", "QB", -1, "HB%"},  // residues are matched by their code
         {"ASN", "HD21", 0, "HD2x"},
         {"ASN", "HD21", 1, "HD21"},
         {"GLN", "HE22", 0, "HE2y"},
@@ -97,7 +98,7 @@ TEST_F(NefBlocksTest, NefAtomNames) {
         ++resNum;
         if (c.code >= 0) AddShift("A", resNum, c.res, c.name, c.code);
     }
-    AddShift("A", 999, "ALA", "CA", 1);   // a shift list is loaded for every case
+    AddShift("A", 999, "ALA", "CA", 1);  // a shift list is loaded for every case
     resNum = 0;
     for (const Case& c : cases) {
         AtomDesc a = Atom(" ", ++resNum, c.res, c.name);
@@ -117,14 +118,11 @@ TEST_F(NefBlocksTest, AmbiguityCodeComparesWholeNames) {
         const char* name;
         int want;
     } cases[] = {
-        {"A", 5, "SER", "HN", 0},     // H is not HA
-        {"A", 5, "SER", "HB2", 3},
-        {" ", 5, "SER", "HB2", 3},    // a blank chain is chain A
-        {"A", 5, "SER", "HB#", 3},    // a wildcard covers its stem
-        {"A", 5, "SER", "HB", 0},
-        {"A", 6, "LEU", "HD11", 1},   // so does a wildcard in the shift list
-        {"B", 5, "SER", "HB2", 0},
-        {"A", 5, "ALA", "HB2", 0},
+        {"A", 5, "SER", "HN", 0},                               // H is not HA
+        {"A", 5, "SER", "HB2", 3}, {" ", 5, "SER", "HB2", 3},   // a blank chain is chain A
+        {"A", 5, "SER", "HB#", 3},                              // a wildcard covers its stem
+        {"A", 5, "SER", "HB", 0},  {"A", 6, "LEU", "HD11", 1},  // so does a wildcard in the shift list
+        {"B", 5, "SER", "HB2", 0}, {"A", 5, "ALA", "HB2", 0},
     };
     for (const Case& c : cases) {
         AtomDesc a = Atom(c.chain, c.resNum, c.res, c.name);
@@ -144,12 +142,24 @@ TEST_F(NefBlocksTest, DistanceRowsFollowTheRestraint) {
     EXPECT_FLOAT_EQ(r.target, 3.4f);
     const NefDesc& row = r.nef[0];
     ASSERT_EQ(row.ntags, 16);
-    const char* tags[] = {"index", "restraint_id", "restraint_combination_id", "chain_code_1", "sequence_code_1",
-                          "residue_name_1", "atom_name_1", "chain_code_2", "sequence_code_2", "residue_name_2",
-                          "atom_name_2", "weight", "target_value", "target_value_uncertainty", "lower_limit",
+    const char* tags[] = {"index",
+                          "restraint_id",
+                          "restraint_combination_id",
+                          "chain_code_1",
+                          "sequence_code_1",
+                          "residue_name_1",
+                          "atom_name_1",
+                          "chain_code_2",
+                          "sequence_code_2",
+                          "residue_name_2",
+                          "atom_name_2",
+                          "weight",
+                          "target_value",
+                          "target_value_uncertainty",
+                          "lower_limit",
                           "upper_limit"};
-    const char* values[] = {"1", "1", ".", "A", "3", "ALA", "H", "A", "7", "SER", "HB%", "1.0",
-                            "3.400", ".", "1.800", "5.000"};
+    const char* values[] = {"1", "1",   ".",   "A",   "3",     "ALA", "H",     "A",
+                            "7", "SER", "HB%", "1.0", "3.400", ".",   "1.800", "5.000"};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(row.tag(i), std::string("_nef_distance_restraint.") + tags[i]);
         EXPECT_EQ(row.value(i), values[i]) << tags[i];
@@ -184,7 +194,7 @@ TEST_F(NefBlocksTest, EveryAlternativeHasItsRow) {
     r.nalt = 3;
     r.ngroups2 = 3;
     r.atom2 = {Atom("A", 9, "LEU", "HD1#"), Atom("A", 9, "LEU", "HD2#"), Atom("A", 12, "VAL", "HG1#")};
-    r.nef.resize(1);   // the builder gives every alternative its block
+    r.nef.resize(1);  // the builder gives every alternative its block
     testing::internal::CaptureStdout();
     BuildNEFnoerecords(NOE);
     testing::internal::GetCapturedStdout();
@@ -206,8 +216,8 @@ TEST_F(NefBlocksTest, EveryAlternativeHasItsRow) {
 TEST_F(NefBlocksTest, RepeatedRowsAreMarkedAndRowsNumberedPerList) {
     NamFile = "a.tbl";
     AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "HN"), 1.8f, 5.0f);
-    AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "H"), 1.8f, 5.0f);    // same atoms
-    AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "HN"), 1.8f, 4.0f);   // other bounds
+    AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "H"), 1.8f, 5.0f);   // same atoms
+    AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "HN"), 1.8f, 4.0f);  // other bounds
     NoeRecord& amb = AddNoe(NOE, noecount, Atom("A", 4, "GLY", "HA2"), Atom("A", 8, "LYS", "HN"), 1.8f, 5.0f);
     amb.nalt = amb.ngroups1 = 2;
     amb.atom1 = {Atom("A", 4, "GLY", "HA2"), Atom("A", 4, "GLY", "HA2")};
@@ -216,7 +226,7 @@ TEST_F(NefBlocksTest, RepeatedRowsAreMarkedAndRowsNumberedPerList) {
     std::string out = testing::internal::GetCapturedStdout();
     NamFile = "b.tbl";
     int first = noecount + 1;
-    AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "HN"), 1.8f, 5.0f);   // another list
+    AddNoe(NOE, noecount, Atom("A", 3, "ALA", "HA"), Atom("A", 5, "SER", "HN"), 1.8f, 5.0f);  // another list
     testing::internal::CaptureStdout();
     BuildNEFnoerecords(NOE, first);
     testing::internal::GetCapturedStdout();
@@ -271,7 +281,7 @@ TEST_F(NefBlocksTest, DihedralRows) {
     r.alt(2).weight = 2.5f;
     r.alt(2).lower = 40.0f;
     r.alt(2).upper = 80.0f;
-    r.alt(2).angleName = "PHI";   // target left unset
+    r.alt(2).angleName = "PHI";  // target left unset
     BuildNEFacorecords();
 
     ASSERT_GE(r.nef.size(), 2u);
@@ -331,7 +341,7 @@ TEST_F(NefBlocksTest, RdcRowsAreNumberedPerMedium) {
 
 TEST_F(NefBlocksTest, SequenceLinkingPerChain) {
     struct Case {
-        const char* chains;   // one chain letter per residue
+        const char* chains;  // one chain letter per residue
         std::vector<const char*> linking;
     } cases[] = {
         {"AAAAA", {"start", "middle", "middle", "middle", "end"}},

@@ -58,7 +58,7 @@ TEST(NefSequenceRowsTest, TwoChainPdbFileGivesStartAndEndPerChain) {
     ClearLibrariesForTests();
 
     std::vector<Residue> want = ResiduesOfFirstModel(path);
-    ASSERT_EQ(want.size(), 114u);   // chain A, 105 residues; chain B, 9 sugars
+    ASSERT_EQ(want.size(), 114u);  // chain A, 105 residues; chain B, 9 sugars
     ASSERT_EQ(seqnef.size(), want.size() + 1);
     int starts = 0, ends = 0;
     for (size_t i = 0; i < want.size(); ++i) {

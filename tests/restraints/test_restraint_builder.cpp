@@ -46,7 +46,7 @@ TEST_F(RestraintBuilderTest, AlternativesFollowTheGroupsAndHowTheyPair) {
         EXPECT_EQ(r.ngroups1, c.n1);
         EXPECT_EQ(r.ngroups2, c.n2);
         EXPECT_EQ(static_cast<int>(r.nef.size()), c.blocks);
-        EXPECT_FALSE(NOE[held + 1].present);   // the end record follows the last restraint
+        EXPECT_FALSE(NOE[held + 1].present);  // the end record follows the last restraint
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(RestraintBuilderTest, DihedralCopiesItsAtomsIntoTheRecordAndItsAlternativ
     EXPECT_EQ(acocount, 1);
     EXPECT_EQ(r.number, 1);
     EXPECT_EQ(r.alt(1).number, 1);
-    EXPECT_EQ(r.alt(1).resNum, 5);   // the residue of atom 2
+    EXPECT_EQ(r.alt(1).resNum, 5);  // the residue of atom 2
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(r.resNums[k], atoms[k].resNum);
         EXPECT_EQ(r.atomNames[k], atoms[k].atomName);
@@ -91,7 +91,7 @@ TEST_F(RestraintBuilderTest, CloseOfAReadSetsTheFlagsAndBuildsRowsFromTheFirstNe
     CloseDistanceRead(0, true);
     CloseDihedralRead(0, true);
     CloseRdcRead(1, true);
-    EXPECT_EQ(ConsTrue, 0);   // nothing held: the flags go down
+    EXPECT_EQ(ConsTrue, 0);  // nothing held: the flags go down
     EXPECT_EQ(AcoTrue, 0);
     EXPECT_EQ(SaniTrue, 0);
 
@@ -103,7 +103,7 @@ TEST_F(RestraintBuilderTest, CloseOfAReadSetsTheFlagsAndBuildsRowsFromTheFirstNe
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(ConsTrue, 1);
     EXPECT_GT(NOE[1].nef[0].ntags, 0);
-    EXPECT_EQ(NOE[2].nef[0].ntags, 0);   // rows not wanted
+    EXPECT_EQ(NOE[2].nef[0].ntags, 0);  // rows not wanted
 }
 
 TEST_F(RestraintBuilderTest, DihedralTargetAndHalfWidthFromItsLimits) {
@@ -126,16 +126,18 @@ TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
         std::array<int, 4> res;
         std::array<const char*, 4> marked;
     } cases[] = {
-        {{4, 5, 5, 5}, {"C-", "N", "CA", "C"}},     // phi
-        {{5, 5, 5, 6}, {"N", "CA", "C", "N+"}},     // psi
-        {{5, 5, 6, 6}, {"CA", "C", "N+", "CA+"}},   // omega
-        {{5, 5, 5, 5}, {"CA", "CB", "CG", "CD"}},   // a side-chain angle
+        {{4, 5, 5, 5}, {"C-", "N", "CA", "C"}},    // phi
+        {{5, 5, 5, 6}, {"N", "CA", "C", "N+"}},    // psi
+        {{5, 5, 6, 6}, {"CA", "C", "N+", "CA+"}},  // omega
+        {{5, 5, 5, 5}, {"CA", "CB", "CG", "CD"}},  // a side-chain angle
     };
     for (const Case& c : cases) {
         std::array<std::string, 4> names = {"CA", "CB", "CG", "CD"};
         if (c.res[0] != c.res[1]) names = {"C", "N", "CA", "C"};
-        else if (c.res[3] != c.res[0] && c.res[2] == c.res[0]) names = {"N", "CA", "C", "N"};
-        else if (c.res[2] != c.res[0]) names = {"CA", "C", "N", "CA"};
+        else if (c.res[3] != c.res[0] && c.res[2] == c.res[0])
+            names = {"N", "CA", "C", "N"};
+        else if (c.res[2] != c.res[0])
+            names = {"CA", "C", "N", "CA"};
         ASSERT_TRUE(MarkNeighbourAtoms(names, c.res));
         for (int k = 0; k < 4; ++k) EXPECT_EQ(names[k], c.marked[k]);
     }
@@ -143,5 +145,5 @@ TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
     EXPECT_TRUE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
     long_names = {"C", "N", "CA", "HD211"};
     EXPECT_FALSE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
-    EXPECT_EQ(long_names[0], "C");   // unchanged when a mark does not fit
+    EXPECT_EQ(long_names[0], "C");  // unchanged when a mark does not fit
 }

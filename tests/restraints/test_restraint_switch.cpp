@@ -181,7 +181,8 @@ TEST_F(RestraintSwitchTest, NamesFromTheLibraryColumnsFindTheSameAtom) {
     std::vector<AtomLine> atoms;
     for (const char* name : {" N   ", " CA  ", " CB  ", "2HB  ", "3HB  ", " CG  "})
         atoms.push_back({"ATOM", name, "LEU", "A", 1, 0, 0, 0});
-    for (const char* name : {" N   ", " H   ", " CA  ", " HA  "}) atoms.push_back({"ATOM", name, "LEU", "A", 2, 0, 0, 0});
+    for (const char* name : {" N   ", " H   ", " CA  ", " HA  "})
+        atoms.push_back({"ATOM", name, "LEU", "A", 2, 0, 0, 0});
     BuildModel(1, atoms);
     sequenceFromModel();
     addNoe(atom("A", 1, "LEU", "HB1"), atom("A", 2, "LEU", "HN"));
@@ -198,8 +199,8 @@ TEST_F(RestraintSwitchTest, NamesFromTheLibraryColumnsFindTheSameAtom) {
         const char* amide;
     };
     const Case cases[] = {
-        {"cyana", "HB3", "HN"}, {"dyana", "HB3", "HN"}, {"diana", "HB3", "HN"}, {"pdb", "2HB", "H"},
-        {"iupac", "HB3", "H"},  {"disman", "HB2", "H"}, {"congen", "HB1", "HN"}, {"ros", "2HB", "H"},
+        {"cyana", "HB3", "HN"}, {"dyana", "HB3", "HN"},   {"diana", "HB3", "HN"},  {"pdb", "2HB", "H"},
+        {"iupac", "HB3", "H"},  {"disman", "HB2", "H"},   {"congen", "HB1", "HN"}, {"ros", "2HB", "H"},
         {"cns", "HB1", "HN"},   {"ecepp", "HB1", "HN"},  // ECEPP names no proton: the name stays
         {"xplor", "HB1", "HN"}, {"restore", "HB1", "HN"},
     };
@@ -265,15 +266,14 @@ TEST_F(RestraintSwitchTest, RealRestraintsKeepTheirAtomsUnderEveryNomenclature) 
     }
     EXPECT_GT(resolved, static_cast<int>(asRead.size()) * 9 / 10);
 
-    for (const char* word : {"cyana", "dyana", "diana", "xplor", "cns", "congen", "disman", "ecepp", "ros", "pdb",
-                             "iupac", "restore"}) {
+    for (const char* word :
+         {"cyana", "dyana", "diana", "xplor", "cns", "congen", "disman", "ecepp", "ros", "pdb", "iupac", "restore"}) {
         SCOPED_TRACE(word);
         captured([&] { NoeTo(NOE, word); });
         std::vector<const AtomDesc*> now = groups();
         ASSERT_EQ(now.size(), asRead.size());
         int moved = 0;
-        for (size_t k = 0; k < now.size(); ++k)
-            moved += now[k]->iat.atoms() != asRead[k];
+        for (size_t k = 0; k < now.size(); ++k) moved += now[k]->iat.atoms() != asRead[k];
         EXPECT_EQ(moved, 0);
     }
     for (const AtomDesc* d : groups()) EXPECT_EQ(d->atomName.str(), d->atomName2.str());

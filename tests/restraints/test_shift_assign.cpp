@@ -97,7 +97,7 @@ struct AtomCase {
     const char* what;
     const char* resName;
     const char* nefName;
-    std::vector<Shift> shifts;   // shifts of the atom's residue
+    std::vector<Shift> shifts;  // shifts of the atom's residue
     bool nefStyle;
     float shift;
     const char* nefAfter;
@@ -106,11 +106,30 @@ struct AtomCase {
 
 TEST_F(ShiftAssignTest, EachAtomTakesItsShiftAndName) {
     const std::vector<AtomCase> cases = {
-        {"numbered proton meets a group shift", "LYS", "HB2", {{"HA", 4.1f, 1}, {"HB%", 1.8f, 1}}, false, 1.8f, "HB%", 1},
-        {"group meets a stereo pair: first partner", "LYS", "HB%", {{"HBx", 1.7f, 2}, {"HBy", 1.9f, 2}}, false, 1.7f,
-         "HB%", 2},
-        {"group meets a stereo pair in NEF style", "LYS", "HB%", {{"HBx", 1.7f, 2}, {"HBy", 1.9f, 2}}, true, 1.7f,
-         "HBx", 2},
+        {"numbered proton meets a group shift",
+         "LYS",
+         "HB2",
+         {{"HA", 4.1f, 1}, {"HB%", 1.8f, 1}},
+         false,
+         1.8f,
+         "HB%",
+         1},
+        {"group meets a stereo pair: first partner",
+         "LYS",
+         "HB%",
+         {{"HBx", 1.7f, 2}, {"HBy", 1.9f, 2}},
+         false,
+         1.7f,
+         "HB%",
+         2},
+        {"group meets a stereo pair in NEF style",
+         "LYS",
+         "HB%",
+         {{"HBx", 1.7f, 2}, {"HBy", 1.9f, 2}},
+         true,
+         1.7f,
+         "HBx",
+         2},
         {"group meets a numbered proton", "LYS", "HB%", {{"HB2", 1.6f, 1}}, false, 1.6f, "HB%", 1},
         {"group meets a proton numbered 3", "LYS", "HB%", {{"HA", 4.1f, 1}, {"HB3", 1.5f, 1}}, false, 1.5f, "HB%", 0},
         {"the same name", "LYS", "HA", {{"HB%", 1.8f, 1}, {"HA", 4.1f, 1}}, false, 4.1f, "HA", 0},
@@ -151,7 +170,7 @@ TEST_F(ShiftAssignTest, AtomsWithoutShiftsAreReportedOncePerResidueOxygensNever)
     buildRows();
     const std::string out = run();
     EXPECT_FLOAT_EQ(NOE[1].atom1[0].shift, kShiftNotFound);
-    EXPECT_FLOAT_EQ(NOE[2].atom2[0].shift, kShiftNotFound);   // oxygen without shifts: no report
+    EXPECT_FLOAT_EQ(NOE[2].atom2[0].shift, kShiftNotFound);  // oxygen without shifts: no report
     EXPECT_EQ(MissingResShift, "    5  LYS ");
     EXPECT_NE(out.find("\n   Missing residues in shifts:     5  LYS \n"), std::string::npos);
     EXPECT_EQ(CountOf(out, "missing shift in NOE    3 for at1: A   9 ALA"), 1);
@@ -183,7 +202,7 @@ TEST_F(ShiftAssignTest, NamesJoinedByTheShiftListMakeRepeatedRows) {
     EXPECT_EQ(NOE[1].nef[1].duplicate, 1);
     EXPECT_EQ(NOE[1].nef[1].kept, 0);
     EXPECT_EQ(CountOf(out, "\n DupAmbig,"), 1);
-    EXPECT_EQ(NOE[2].nef[0].duplicate, 0);   // one alternative against two: not compared
+    EXPECT_EQ(NOE[2].nef[0].duplicate, 0);  // one alternative against two: not compared
 }
 
 }  // namespace

@@ -25,27 +25,17 @@ TEST(StarNamesTest, IupacNamesOfStarRestraintAtoms) {
         const char* name;
         const char* want;
     } cases[] = {
-        {"ALA", "HN", "H"},
-        {"SER", "HB1", "HB3"},
-        {"GLY", "HA1", "HA3"},
-        {"LYS", "HG1", "HG3"},
-        {"THR", "HG1", "HG1"},
-        {"HIS", "HD1", "HD1"},
-        {"ALA", "HB1", "HB1"},     // a methyl proton keeps its name
-        {"ILE", "HD1", "HD1"},
-        {"LEU", "QQD", "HD*"},
-        {"VAL", "QQG", "HG*"},
-        {"LEU", "QD1", "HD1*"},
-        {"LEU", "MD2", "HD2*"},
-        {"ILE", "QG2", "HG2*"},
-        {"ILE", "MD", "HD1*"},
-        {"ILE", "HG11", "HG13"},
-        {"ARG", "QH1", "HH1*"},
-        {"ARG", "QH", "HH*"},
-        {"GLN", "QE", "HE2*"},
-        {"ala", "QB", "HB*"},      // not in the table: the plain Q reading
-        {"LEU", "HD1#", "HD1*"},
-        {"ASN", "HD2%", "HD2*"},
+        {"ALA", "HN", "H"},      {"SER", "HB1", "HB3"},
+        {"GLY", "HA1", "HA3"},   {"LYS", "HG1", "HG3"},
+        {"THR", "HG1", "HG1"},   {"HIS", "HD1", "HD1"},
+        {"ALA", "HB1", "HB1"},  // a methyl proton keeps its name
+        {"ILE", "HD1", "HD1"},   {"LEU", "QQD", "HD*"},
+        {"VAL", "QQG", "HG*"},   {"LEU", "QD1", "HD1*"},
+        {"LEU", "MD2", "HD2*"},  {"ILE", "QG2", "HG2*"},
+        {"ILE", "MD", "HD1*"},   {"ILE", "HG11", "HG13"},
+        {"ARG", "QH1", "HH1*"},  {"ARG", "QH", "HH*"},
+        {"GLN", "QE", "HE2*"},   {"ala", "QB", "HB*"},  // not in the table: the plain Q reading
+        {"LEU", "HD1#", "HD1*"}, {"ASN", "HD2%", "HD2*"},
         {"PHE", "CA", "CA"},
     };
     for (const Case& c : cases) {
@@ -90,7 +80,7 @@ TEST(StarNamesTest, TorsionRowsNumberEveryAlternative) {
             EXPECT_EQ(row.value(19), "N");
             EXPECT_EQ(row.tag(20), "_Torsion_angle_constraint.Angle_lower_bound_val");
             EXPECT_EQ(row.value(20), "-80.000");
-            EXPECT_EQ(row.value(22), ".");   // no target was read
+            EXPECT_EQ(row.value(22), ".");  // no target was read
             EXPECT_EQ(row.value(24), "1.00");
         }
     }

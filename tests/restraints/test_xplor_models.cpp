@@ -65,8 +65,7 @@ TEST_F(XplorModelsTest, File6qeuKeepsEveryAriaPair) {
     int found = 0;
     for (int i = 1; i <= noecount; ++i) {
         NoeRecord& r = NOE[i];
-        if (r.nalt != 4 || r.atom1[0].resNum != 45 || r.atom2[0].resNum != 46 || r.atom2[0].atomName != "HE2")
-            continue;
+        if (r.nalt != 4 || r.atom1[0].resNum != 45 || r.atom2[0].resNum != 46 || r.atom2[0].atomName != "HE2") continue;
         ++found;
         EXPECT_EQ(RestraintPairs(r).size(), 4u);
         for (int k = 0; k < 4; ++k) {

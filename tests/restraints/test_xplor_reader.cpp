@@ -59,7 +59,7 @@ TEST_F(XplorReaderTest, OneDistanceRestraint) {
     EXPECT_EQ(r.nalt, 1);
     EXPECT_EQ(r.combination, 0);
     EXPECT_EQ(r.ambiguous, 0);
-    EXPECT_EQ(pairsOf(r), "5HA-12HN");   // H is read as HN
+    EXPECT_EQ(pairsOf(r), "5HA-12HN");  // H is read as HN
     EXPECT_STREQ(r.atom1[0].resName.c_str(), "LEU");
     EXPECT_EQ(r.annotation, " tgt:  3.00  lo:  1.80  up:  3.60");
     EXPECT_FALSE(NOE[2].present);
@@ -78,8 +78,8 @@ TEST_F(XplorReaderTest, AlternativesKeepEveryPair) {
          "  or (resid 5 and name HB2) (resid 12 and name HN)\n",
          "5HA-12HN|5HB2-12HN", 0, 2, 1},
         // Names joined by "or" inside a selection: every pair, one description.
-        {"assign (resid 5 and (name HB1 or name HB2)) (resid 12 and name HN) 4.0 2.2 1.0\n", "5HB1-12HN|5HB2-12HN",
-         1, 2, 1},
+        {"assign (resid 5 and (name HB1 or name HB2)) (resid 12 and name HN) 4.0 2.2 1.0\n", "5HB1-12HN|5HB2-12HN", 1,
+         2, 1},
         {"assign (resid 5 and (name HB1 or name HB2 or name HB3)) (resid 12 and name HN) 4.0 2.2 1.0\n",
          "5HB1-12HN|5HB2-12HN|5HB3-12HN", 1, 3, 1},
         // The same inside an "or" alternative keeps all its names.
@@ -114,21 +114,20 @@ TEST_F(XplorReaderTest, AlternativesKeepEveryPair) {
 // "end", blank lines and "or" lines inside a selection, CRLF ends, brace
 // comments over several lines, "#" lines, XPLOR blocks around the statements.
 TEST_F(XplorReaderTest, RealLayoutsKeepTheirStatements) {
-    const char* text =
-        "set echo=false end\r\n"
-        "{ a header comment\r\n"
-        "  over two lines with an assign (resid 1 and name HA) (resid 2 and name HA) 3 1 1 }\r\n"
-        "# Restraints file 1: noe.tbl\r\n"
-        "noe\r\n"
-        "  class all\r\n"
-        "assign (resid 5 and name HA) ! the end of the first selection\r\n"
-        "\r\n"
-        "       (resid 12 and name HN) 3.0 1.2 0.6\r\n"
-        "assign (resid 5 and (name HB1\r\n"
-        "   or name HB2)) (resid 9 and name HN) 4.0 2.2 1.0\r\n"
-        "assign (resid 6 and name HA)\r\n"
-        "       (resid 7 and name HN) { a comment } 2.5 0.7 0.5\r\n"
-        "end\r\n";
+    const char* text = "set echo=false end\r\n"
+                       "{ a header comment\r\n"
+                       "  over two lines with an assign (resid 1 and name HA) (resid 2 and name HA) 3 1 1 }\r\n"
+                       "# Restraints file 1: noe.tbl\r\n"
+                       "noe\r\n"
+                       "  class all\r\n"
+                       "assign (resid 5 and name HA) ! the end of the first selection\r\n"
+                       "\r\n"
+                       "       (resid 12 and name HN) 3.0 1.2 0.6\r\n"
+                       "assign (resid 5 and (name HB1\r\n"
+                       "   or name HB2)) (resid 9 and name HN) 4.0 2.2 1.0\r\n"
+                       "assign (resid 6 and name HA)\r\n"
+                       "       (resid 7 and name HN) { a comment } 2.5 0.7 0.5\r\n"
+                       "end\r\n";
     EXPECT_EQ(readText(text), 3);
     ASSERT_EQ(noecount, 3);
     EXPECT_EQ(pairsOf(NOE[1]), "5HA-12HN");
@@ -142,7 +141,7 @@ TEST_F(XplorReaderTest, DihedralsAndCouplings) {
     const char* text =
         "assign (resid 4 and name C) (resid 5 and name N) (resid 5 and name CA) (resid 5 and name C)\n"
         "       5.0 -60.0 20.0 2\n"
-        "class hbond\n"   // an XPLOR keyword after the numbers ends the statement
+        "class hbond\n"  // an XPLOR keyword after the numbers ends the statement
         "assign (resid 5 and name n) (resid 5 and name ca) (resid 5 and name c) (resid 6 and name n) 1.0 170 20 2\n"
         "assign (resid 5 and name HN) (resid 5 and name N) (resid 5 and name CA) (resid 5 and name HA) 7.0 1.0\n";
     EXPECT_EQ(readText(text), 3);
@@ -157,7 +156,7 @@ TEST_F(XplorReaderTest, DihedralsAndCouplings) {
     EXPECT_STREQ(phi.alt(1).angleName.c_str(), "PHI");
     EXPECT_STREQ(phi.alt(1).resName.c_str(), "LEU");
     const AcoRecord& psi = ACO[2];
-    EXPECT_STREQ(psi.atomNames[3].c_str(), "N+");   // names are upper case whatever the file wrote
+    EXPECT_STREQ(psi.atomNames[3].c_str(), "N+");  // names are upper case whatever the file wrote
     EXPECT_STREQ(psi.alt(1).angleName.c_str(), "PSI");
     EXPECT_FLOAT_EQ(psi.lower, 150.0f);
     EXPECT_FLOAT_EQ(psi.upper, -170.0f);
@@ -168,9 +167,9 @@ TEST_F(XplorReaderTest, SaniRestraintsNumberedPerMedium) {
     std::string text;
     auto rdc = [&](int origin, int res) {
         text += "assign ( resid " + std::to_string(origin) + " and name OO ) ( resid " + std::to_string(origin) +
-                " and name Z ) ( resid " + std::to_string(origin) + " and name X ) ( resid " +
-                std::to_string(origin) + " and name Y ) ( resid " + std::to_string(res) + " and name N ) ( resid " +
-                std::to_string(res) + " and name HN ) -6.5 0.2\n";
+                " and name Z ) ( resid " + std::to_string(origin) + " and name X ) ( resid " + std::to_string(origin) +
+                " and name Y ) ( resid " + std::to_string(res) + " and name N ) ( resid " + std::to_string(res) +
+                " and name HN ) -6.5 0.2\n";
     };
     rdc(500, 2);
     rdc(500, 3);
@@ -197,11 +196,10 @@ TEST_F(XplorReaderTest, SaniRestraintsNumberedPerMedium) {
 }
 
 TEST_F(XplorReaderTest, StatementsItCannotUseAreReported) {
-    const char* text =
-        "assign (resid 5 and name HA) (resid 5 and name HA) 3.0 1.0 1.0\n"          // same atom
-        "assign (resid 5 and name HA) (resid 6 and attr x > 1) 3.0 1.0 1.0\n"      // unknown word
-        "assign (resid 5 and name HA) (resid 6 and name HA 3.0 1.0 1.0\n"          // missing )
-        "assign (resid 7 and name HA) (resid 8 and name HN) 3.0 1.0 1.0\n";
+    const char* text = "assign (resid 5 and name HA) (resid 5 and name HA) 3.0 1.0 1.0\n"     // same atom
+                       "assign (resid 5 and name HA) (resid 6 and attr x > 1) 3.0 1.0 1.0\n"  // unknown word
+                       "assign (resid 5 and name HA) (resid 6 and name HA 3.0 1.0 1.0\n"      // missing )
+                       "assign (resid 7 and name HA) (resid 8 and name HN) 3.0 1.0 1.0\n";
     testing::internal::CaptureStderr();
     EXPECT_EQ(readText(text), 1);
     testing::internal::GetCapturedStderr();
@@ -273,10 +271,10 @@ TEST_F(XplorReaderTest, ReadingStopsAtFilesOfOtherKinds) {
 
 namespace {
 
-const std::vector<std::string> kAbeta40 = {
-    "ASP", "ALA", "GLU", "PHE", "ARG", "HIS", "ASP", "SER", "GLY", "TYR", "GLU", "VAL", "HIS", "HIS",
-    "GLN", "LYS", "LEU", "VAL", "PHE", "PHE", "ALA", "GLU", "ASP", "VAL", "GLY", "SER", "ASN", "LYS",
-    "GLY", "ALA", "ILE", "ILE", "GLY", "LEU", "MET", "VAL", "GLY", "GLY", "VAL", "VAL", "PO4"};
+const std::vector<std::string> kAbeta40 = {"ASP", "ALA", "GLU", "PHE", "ARG", "HIS", "ASP", "SER", "GLY", "TYR", "GLU",
+                                           "VAL", "HIS", "HIS", "GLN", "LYS", "LEU", "VAL", "PHE", "PHE", "ALA", "GLU",
+                                           "ASP", "VAL", "GLY", "SER", "ASN", "LYS", "GLY", "ALA", "ILE", "ILE", "GLY",
+                                           "LEU", "MET", "VAL", "GLY", "GLY", "VAL", "VAL", "PO4"};
 
 // The residue names of model 1 of a PDB file, in order, and the first number.
 std::vector<std::string> pdbSequence(const std::string& name, int& first) {
@@ -311,7 +309,8 @@ TEST_F(XplorReaderTest, Files6oc9ReadWhole) {
         const char* file;
         int total;
         int* count;
-    } cases[] = {{"6oc9_noe_set1.tbl", 389, &noecount}, {"6oc9_dihedral.tbl", 440, &acocount},
+    } cases[] = {{"6oc9_noe_set1.tbl", 389, &noecount},
+                 {"6oc9_dihedral.tbl", 440, &acocount},
                  {"6oc9_rdc_sani.tbl", 190, &sanicount}};
     for (const Case& c : cases) {
         ResetAllStateForTests();
@@ -352,7 +351,7 @@ TEST_F(XplorReaderTest, File6qeuReadsEveryPart) {
     };
     int restraints = 0, ors = 0;
 
-    fresh();   // hydrogen bonds
+    fresh();  // hydrogen bonds
     readText(section("6qeu.mr", 1));
     AssignRestraints(NOE, 1);
     int hbonds = 0;
@@ -360,7 +359,7 @@ TEST_F(XplorReaderTest, File6qeuReadsEveryPart) {
     EXPECT_EQ(noecount, 26);
     EXPECT_EQ(hbonds, 26);
 
-    fresh();   // disulfides: SG against the SG of every other cysteine
+    fresh();  // disulfides: SG against the SG of every other cysteine
     readText(section("6qeu.mr", 2));
     ASSERT_EQ(noecount, 12);
     EXPECT_EQ(NOE[1].ngroups2, 11);
@@ -371,13 +370,13 @@ TEST_F(XplorReaderTest, File6qeuReadsEveryPart) {
     readText(section("6qeu.mr", 3));
     EXPECT_EQ(acocount, 129);
 
-    fresh();   // ARIA ambiguous
+    fresh();  // ARIA ambiguous
     readText(section("6qeu.mr", 4));
     alternatives(restraints, ors);
     EXPECT_EQ(restraints, 296);
     EXPECT_EQ(ors, 556);
 
-    fresh();   // ARIA unambiguous, with their stereo alternatives
+    fresh();  // ARIA unambiguous, with their stereo alternatives
     readText(section("6qeu.mr", 5));
     alternatives(restraints, ors);
     EXPECT_EQ(restraints, 1312);
@@ -403,9 +402,9 @@ TEST_F(XplorReaderTest, Files1brvReadWhole) {
 // Damaged files (cut statements, stray words, deep nesting, binary bytes)
 // are reported statement by statement and never end the program.
 TEST_F(XplorReaderTest, DamagedFilesNeverEndTheReading) {
-    const char* words[] = {"assign", "(", ")", "or", "resid", "5", "12", "name", "HA", "HB*", "not", "and",
-                           "segid", "\"", "\"  A\"", "!", "{", "}", "\n", "1.0", "-3.5", "class", "end", "#",
-                           "\r\n", "resid 3:1", "all", "\t", "\x01", "reside"};
+    const char* words[] = {"assign", "(",     ")",     "or", "resid",   "5",         "12",  "name", "HA",   "HB*",
+                           "not",    "and",   "segid", "\"", "\"  A\"", "!",         "{",   "}",    "\n",   "1.0",
+                           "-3.5",   "class", "end",   "#",  "\r\n",    "resid 3:1", "all", "\t",   "\x01", "reside"};
     std::mt19937 random(12345);
     std::uniform_int_distribution<size_t> pick(0, sizeof words / sizeof *words - 1);
     std::vector<std::string> texts = {std::string(5000, '(') + "resid 5 and name HA" + std::string(5000, ')'),

@@ -122,8 +122,14 @@ TEST_F(XplorScannerTest, NamesOfDigitsAloneAreMatched) {
 
 // The usual disulfide form names SG of every other cysteine of the chain.
 TEST_F(XplorScannerTest, NotResidExpandsOverTheModel) {
-    SetModel({{'A', 8, "CYS", " SG "}, {'A', 8, "CYS", " CA "}, {'A', 15, "CYS", " SG "}, {'A', 20, "ALA", " CA "},
-              {'A', 21, "CYS", " SG "}, {'B', 30, "CYS", " SG "}, {'A', 22, "LEU", "1HB "}, {'A', 22, "LEU", "2HB "}});
+    SetModel({{'A', 8, "CYS", " SG "},
+              {'A', 8, "CYS", " CA "},
+              {'A', 15, "CYS", " SG "},
+              {'A', 20, "ALA", " CA "},
+              {'A', 21, "CYS", " SG "},
+              {'B', 30, "CYS", " SG "},
+              {'A', 22, "LEU", "1HB "},
+              {'A', 22, "LEU", "2HB "}});
     SelectionUniverse model;
     std::vector<XplorGroup> groups;
     std::string why;
@@ -163,7 +169,7 @@ TEST_F(XplorScannerTest, RepeatsAreMarkedByPairInPairwiseRestraints) {
     CheckNewXpl(r);
     EXPECT_EQ(r.atom1[0].firstOccurrence + r.atom1[1].firstOccurrence, 2);
     EXPECT_EQ(r.atom2[1].firstOccurrence, 1);
-    EXPECT_EQ(r.atom1[2].firstOccurrence, 0);   // (HE1, HB2) again
+    EXPECT_EQ(r.atom1[2].firstOccurrence, 0);  // (HE1, HB2) again
     EXPECT_EQ(r.atom2[2].firstOccurrence, 0);
     // Every with every: a group repeats an earlier group of its side.
     NoeRecord m;

@@ -43,13 +43,12 @@ protected:
 
 // A molecular-system frame of one chain A: residues first.. named by names.
 inline std::string SequenceFrame(const std::vector<std::string>& names, int first = 1) {
-    std::string s =
-        "save_nef_molecular_system\n"
-        "   _nef_molecular_system.sf_category   nef_molecular_system\n"
-        "   _nef_molecular_system.sf_framecode  nef_molecular_system\n"
-        "   loop_\n"
-        "      _nef_sequence.index\n      _nef_sequence.chain_code\n      _nef_sequence.sequence_code\n"
-        "      _nef_sequence.residue_name\n      _nef_sequence.linking\n";
+    std::string s = "save_nef_molecular_system\n"
+                    "   _nef_molecular_system.sf_category   nef_molecular_system\n"
+                    "   _nef_molecular_system.sf_framecode  nef_molecular_system\n"
+                    "   loop_\n"
+                    "      _nef_sequence.index\n      _nef_sequence.chain_code\n      _nef_sequence.sequence_code\n"
+                    "      _nef_sequence.residue_name\n      _nef_sequence.linking\n";
     for (size_t i = 0; i < names.size(); ++i) {
         const char* linking = i == 0 ? "start" : i + 1 == names.size() ? "end" : "middle";
         s += "      " + std::to_string(i + 1) + " A " + std::to_string(first + static_cast<int>(i)) + " " + names[i] +

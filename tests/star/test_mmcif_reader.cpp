@@ -59,8 +59,8 @@ TEST_F(MmcifReaderTest, AlternateLocationsWatersAndRecordValues) {
     readCif(std::string(kHead) + Model(1));
     ASSERT_EQ(total_models, 1) << out;
     const ModelRecord& m = MODELS[1];
-    EXPECT_EQ(m.natoms, 5);   // one copy of the CB
-    EXPECT_EQ(m.nres, 3);     // the water is a residue of its own
+    EXPECT_EQ(m.natoms, 5);  // one copy of the CB
+    EXPECT_EQ(m.nres, 3);    // the water is a residue of its own
     EXPECT_TRUE(said(" mmCIF parser(): record with alternate data 'CB LEU 2'  discarding it \n"));
     const PDBRecord& cb = m.PDB[4];
     EXPECT_EQ(std::string(cb.atomName.c_str()), " CB  ");
@@ -70,11 +70,12 @@ TEST_F(MmcifReaderTest, AlternateLocationsWatersAndRecordValues) {
     const PDBRecord& water = m.PDB[5];
     EXPECT_EQ(std::string(water.recordName.c_str()), "HETATM");
     EXPECT_EQ(water.resNum, 101);
-    EXPECT_FLOAT_EQ(water.occupancy, 1.0f);   // "." occupancy
-    EXPECT_EQ(m.cif[5].ntags, 21);            // the row as read
-    EXPECT_EQ(MODELS[0].natoms, 5);           // the working slot copies model 1
+    EXPECT_FLOAT_EQ(water.occupancy, 1.0f);  // "." occupancy
+    EXPECT_EQ(m.cif[5].ntags, 21);           // the row as read
+    EXPECT_EQ(MODELS[0].natoms, 5);          // the working slot copies model 1
     EXPECT_EQ(NEFseqrecords, 1);
-    EXPECT_TRUE(said("      1 models, each has  1 chains,    3 residues,       5 atoms,       5 total atom records \n"));
+    EXPECT_TRUE(
+        said("      1 models, each has  1 chains,    3 residues,       5 atoms,       5 total atom records \n"));
 }
 
 // A second file appends its models; after the full reset a read is a first

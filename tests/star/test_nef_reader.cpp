@@ -32,8 +32,7 @@ std::string everyKind() {
            "      _nef_chemical_shift.residue_name\n      _nef_chemical_shift.atom_name\n"
            "      _nef_chemical_shift.value\n"
            "      A 2 LEU H 8.1\n      A 2 LEU N 120.2\n   stop_\nsave_\n" +
-           RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems),
-                          {"1 A 2 LEU H A 3 VAL H 1.8 4.0"}) +
+           RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems), {"1 A 2 LEU H A 3 VAL H 1.8 4.0"}) +
            RestraintFrame("dihedral", "a",
                           {"restraint_id", "chain_code_1", "sequence_code_1", "residue_name_1", "atom_name_1",
                            "chain_code_2", "sequence_code_2", "residue_name_2", "atom_name_2", "chain_code_3",
@@ -53,9 +52,9 @@ TEST_F(NefReader, SelectorWordsTakeTheirKinds) {
         const char* what;
         int residues, shifts, distances, dihedrals, rdcs;
     } cases[] = {
-        {"all", 8, 2, 1, 1, 2}, {"al", 0, 0, 1, 1, 2},     {"seq", 8, 0, 0, 0, 0}, {"shifts", 0, 2, 0, 0, 0},
-        {"noe", 0, 0, 1, 0, 0}, {"aco", 0, 0, 0, 1, 0},    {"rdc", 0, 0, 0, 0, 2}, {"cons", 0, 0, 1, 1, 2},
-        {"co", 0, 0, 1, 1, 2},  {"peaks", 0, 0, 0, 0, 0},  {"NOE", 0, 0, 1, 0, 0},
+        {"all", 8, 2, 1, 1, 2}, {"al", 0, 0, 1, 1, 2},    {"seq", 8, 0, 0, 0, 0}, {"shifts", 0, 2, 0, 0, 0},
+        {"noe", 0, 0, 1, 0, 0}, {"aco", 0, 0, 0, 1, 0},   {"rdc", 0, 0, 0, 0, 2}, {"cons", 0, 0, 1, 1, 2},
+        {"co", 0, 0, 1, 1, 2},  {"peaks", 0, 0, 0, 0, 0}, {"NOE", 0, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,13 +72,13 @@ TEST_F(NefReader, SelectorWordsTakeTheirKinds) {
 
 TEST_F(NefReader, KindsNotTakenKeepWhatIsHeld) {
     read(everyKind(), "all");
-    read(everyKind(), "shifts");   // the restraints read before stay
+    read(everyKind(), "shifts");  // the restraints read before stay
     EXPECT_EQ(noecount, 1);
     EXPECT_EQ(ConsTrue, 1);
     EXPECT_EQ(acocount, 1);
     EXPECT_EQ(sanicount, 2);
     EXPECT_EQ(cshiftcount, 4);
-    read(everyKind(), "noe");      // appended after the restraints held
+    read(everyKind(), "noe");  // appended after the restraints held
     EXPECT_EQ(noecount, 2);
     EXPECT_EQ(NOE[2].number, 1);
     EXPECT_FALSE(NOE[3].present);
@@ -90,13 +89,13 @@ TEST_F(NefReader, RestraintIdsGroupRows) {
     const std::vector<std::string> rows = {"A 1 MET HA A 2 LEU H 1.8 4.0", "A 1 MET HA A 3 VAL H 1.8 4.0",
                                            "A 2 LEU HA A 3 VAL H 1.8 4.0", "A 2 LEU HA A 4 ASN H 1.8 4.0"};
     struct Case {
-        const char* idColumn;   // nullptr: no id column
+        const char* idColumn;  // nullptr: no id column
         std::vector<std::string> ids;
-        std::vector<int> restraints;   // alternatives of each restraint, and its number after them
+        std::vector<int> restraints;  // alternatives of each restraint, and its number after them
     } cases[] = {
-        {"restraint_id", {"5", "5", "6", "5"}, {2, 5, 1, 6, 1, 5}},   // the same id later starts a new one
-        {"restraint_index", {"1", "1", "1", "2"}, {3, 1, 1, 2}},       // Xplor-NIH writes restraint_index
-        {nullptr, {}, {1, 1, 1, 2, 1, 3, 1, 4}},                        // no id: each row its own restraint
+        {"restraint_id", {"5", "5", "6", "5"}, {2, 5, 1, 6, 1, 5}},  // the same id later starts a new one
+        {"restraint_index", {"1", "1", "1", "2"}, {3, 1, 1, 2}},     // Xplor-NIH writes restraint_index
+        {nullptr, {}, {1, 1, 1, 2, 1, 3, 1, 4}},                     // no id: each row its own restraint
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.idColumn ? c.idColumn : "no id");
@@ -118,26 +117,27 @@ TEST_F(NefReader, RestraintIdsGroupRows) {
 }
 
 TEST_F(NefReader, RowsAndFramesAreKeptAsRead) {
-    read(SequenceFrame(kResidues) +
-         "save_nef_distance_restraint_list_my_list\n"
-         "   _nef_distance_restraint_list.sf_category nef_distance_restraint_list\n"
-         "   _nef_distance_restraint_list.potential_type .\n"
-         "   _nef_distance_restraint_list.restraint_origin noe\n"
-         "   loop_\n      _nef_distance_restraint.index\n      _nef_distance_restraint.restraint_id\n" +
-         [] {
-             std::string s;
-             for (const std::string& item : kPairItems) s += "      _nef_distance_restraint." + item + "\n";
-             return s;
-         }() +
-         "      _nef_distance_restraint.xplor_comment\n"
-         "      7 1 A 2 LEU H A 3 VAL H 1.8 4.00 'from peak 12'\n"
-         "      9 2 A 2 LEU H A 3 VAL H 1.8 4.00 .\n"   // a second restraint on the same pair
-         "   stop_\nsave_\n",
-         "noe");
+    read(
+        SequenceFrame(kResidues) +
+            "save_nef_distance_restraint_list_my_list\n"
+            "   _nef_distance_restraint_list.sf_category nef_distance_restraint_list\n"
+            "   _nef_distance_restraint_list.potential_type .\n"
+            "   _nef_distance_restraint_list.restraint_origin noe\n"
+            "   loop_\n      _nef_distance_restraint.index\n      _nef_distance_restraint.restraint_id\n" +
+            [] {
+                std::string s;
+                for (const std::string& item : kPairItems) s += "      _nef_distance_restraint." + item + "\n";
+                return s;
+            }() +
+            "      _nef_distance_restraint.xplor_comment\n"
+            "      7 1 A 2 LEU H A 3 VAL H 1.8 4.00 'from peak 12'\n"
+            "      9 2 A 2 LEU H A 3 VAL H 1.8 4.00 .\n"  // a second restraint on the same pair
+            "   stop_\nsave_\n",
+        "noe");
     ASSERT_EQ(noecount, 2) << out;
     const NoeRecord& r = NOE[1];
     EXPECT_EQ(r.listName, "my_list");
-    EXPECT_EQ(r.category, "nef_distance_restraint_list_my_list");   // the frame code
+    EXPECT_EQ(r.category, "nef_distance_restraint_list_my_list");  // the frame code
     EXPECT_EQ(r.origin, "noe");
     EXPECT_EQ(r.potentialType, "undefined");
     const NefDesc& row = r.nef[0];
@@ -145,7 +145,7 @@ TEST_F(NefReader, RowsAndFramesAreKeptAsRead) {
     EXPECT_EQ(row.tag(0), "_nef_distance_restraint.index");
     EXPECT_EQ(row.value(0), "7");
     EXPECT_EQ(row.value(11), "4.00");
-    EXPECT_EQ(row.value(12), "from peak 12");   // a quoted value is one value
+    EXPECT_EQ(row.value(12), "from peak 12");  // a quoted value is one value
     EXPECT_TRUE(row.asRead);
 
     // Repeated pairs and the numbering stay as the file has them.
@@ -166,24 +166,24 @@ TEST_F(NefReader, OnlyTheSectionsOwnLoopsAndQuotedValues) {
          "   loop_\n      _nef_run_history.run_number\n      _nef_run_history.script\n"
          "      1\n;\nrun with a ; and 'quotes'\nsave_\n;\n   stop_\n"
          "save_\n" +
-             SequenceFrame({"CYS", "ALA", "CYS"}).substr(0, SequenceFrame({"CYS", "ALA", "CYS"}).size() - 6) +
-             "   loop_\n      _nef_covalent_links.chain_code_1\n      _nef_covalent_links.sequence_code_1\n"
-             "      _nef_covalent_links.residue_name_1\n      _nef_covalent_links.atom_name_1\n"
-             "      _nef_covalent_links.chain_code_2\n      _nef_covalent_links.sequence_code_2\n"
-             "      _nef_covalent_links.residue_name_2\n      _nef_covalent_links.atom_name_2\n"
-             "      A 1 CYS SG A 3 CYS SG\n   stop_\nsave_\n" +
-             [] {   // CS-Rosetta writes its RDCs as a distance loop
-                 std::string f = RestraintFrame("rdc", "1", withFront({"restraint_id"}, kPairItems),
-                                                {"1 A 1 CYS H A 1 CYS N . ."});
-                 for (size_t at; (at = f.find("      _nef_rdc_restraint.")) != std::string::npos;)
-                     f.replace(at, 25, "      _nef_distance_restraint.");
-                 return f;
-             }());
-    EXPECT_EQ(MODELS[0].nres, 3) << out;   // the covalent link is no residue
-    EXPECT_EQ(sanicount, 0);                // a distance loop in an RDC frame gives no RDC
+         SequenceFrame({"CYS", "ALA", "CYS"}).substr(0, SequenceFrame({"CYS", "ALA", "CYS"}).size() - 6) +
+         "   loop_\n      _nef_covalent_links.chain_code_1\n      _nef_covalent_links.sequence_code_1\n"
+         "      _nef_covalent_links.residue_name_1\n      _nef_covalent_links.atom_name_1\n"
+         "      _nef_covalent_links.chain_code_2\n      _nef_covalent_links.sequence_code_2\n"
+         "      _nef_covalent_links.residue_name_2\n      _nef_covalent_links.atom_name_2\n"
+         "      A 1 CYS SG A 3 CYS SG\n   stop_\nsave_\n" +
+         [] {  // CS-Rosetta writes its RDCs as a distance loop
+             std::string f = RestraintFrame("rdc", "1", withFront({"restraint_id"}, kPairItems),
+                                            {"1 A 1 CYS H A 1 CYS N . ."});
+             for (size_t at; (at = f.find("      _nef_rdc_restraint.")) != std::string::npos;)
+                 f.replace(at, 25, "      _nef_distance_restraint.");
+             return f;
+         }());
+    EXPECT_EQ(MODELS[0].nres, 3) << out;  // the covalent link is no residue
+    EXPECT_EQ(sanicount, 0);              // a distance loop in an RDC frame gives no RDC
     EXPECT_TRUE(said("NEF scanner: loop '_nef_covalent_links' of sequence frame 'nef_molecular_system' passed over"));
     EXPECT_TRUE(said("NEF scanner: loop '_nef_distance_restraint' of RDC frame '1' passed over"));
-    EXPECT_EQ(Nmedia, 1);   // the frame still counts as a medium
+    EXPECT_EQ(Nmedia, 1);  // the frame still counts as a medium
 }
 
 TEST_F(NefReader, SequenceFrameFillsTheWorkingSlot) {
@@ -214,9 +214,9 @@ TEST_F(NefReader, SequenceFrameFillsTheWorkingSlot) {
 TEST_F(NefReader, LineEndsCommentsAndBadRows) {
     std::string text = SequenceFrame(kResidues) + "# a comment line\n" +
                        RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems),
-                                      {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",   // an atom name too long
+                                      {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",  // an atom name too long
                                        "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row",
-                                       "3 A 2 LEU H A 3 VAL H 1.8"});          // the loop ends inside the row
+                                       "3 A 2 LEU H A 3 VAL H 1.8"});  // the loop ends inside the row
     std::string crlf;
     for (char c : text) {
         if (c == '\n') crlf += '\r';
@@ -251,7 +251,7 @@ TEST_F(NefReader, DihedralFramesAppend) {
     EXPECT_EQ(ACO[4].listName, "two");
     EXPECT_EQ(ACO[4].number, 1);
     EXPECT_GT(ACO[4].listNumber, ACO[3].listNumber);
-    read(frame("three", 1), "aco");   // a file of one dihedral restraint
+    read(frame("three", 1), "aco");  // a file of one dihedral restraint
     EXPECT_EQ(acocount, 8);
 }
 

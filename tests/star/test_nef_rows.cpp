@@ -11,15 +11,15 @@ using namespace quillon_test;
 
 namespace {
 
-const std::vector<std::string> kDistanceItems = {
-    "index",        "restraint_id",    "chain_code_1", "sequence_code_1", "residue_name_1", "atom_name_1",
-    "chain_code_2", "sequence_code_2", "residue_name_2", "atom_name_2", "weight",         "target_value",
-    "lower_limit",  "upper_limit"};
+const std::vector<std::string> kDistanceItems = {"index",          "restraint_id", "chain_code_1", "sequence_code_1",
+                                                 "residue_name_1", "atom_name_1",  "chain_code_2", "sequence_code_2",
+                                                 "residue_name_2", "atom_name_2",  "weight",       "target_value",
+                                                 "lower_limit",    "upper_limit"};
 
-const std::vector<std::string> kDihedralAtoms = {
-    "chain_code_1", "sequence_code_1", "residue_name_1", "atom_name_1", "chain_code_2", "sequence_code_2",
-    "residue_name_2", "atom_name_2", "chain_code_3", "sequence_code_3", "residue_name_3", "atom_name_3",
-    "chain_code_4", "sequence_code_4", "residue_name_4", "atom_name_4"};
+const std::vector<std::string> kDihedralAtoms = {"chain_code_1", "sequence_code_1", "residue_name_1", "atom_name_1",
+                                                 "chain_code_2", "sequence_code_2", "residue_name_2", "atom_name_2",
+                                                 "chain_code_3", "sequence_code_3", "residue_name_3", "atom_name_3",
+                                                 "chain_code_4", "sequence_code_4", "residue_name_4", "atom_name_4"};
 
 std::vector<std::string> dihedralItems(std::vector<std::string> values) {
     std::vector<std::string> items = {"index", "restraint_id"};
@@ -56,22 +56,22 @@ using NefDistanceRows = NefTest;
 TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
     read(SequenceFrame(kResidues, 10) +
          RestraintFrame("distance", "d1", kDistanceItems,
-                        {"1 1 A 11 LEU HDx% A 17 HIS HBy 1 . 1.5 3.65",   // no target: the mean of the bounds
-                         "2 2 . 10 MET H . 11 LEU H 0.5 3.0 . 5.0",        // no chain, no lower limit
+                        {"1 1 A 11 LEU HDx% A 17 HIS HBy 1 . 1.5 3.65",     // no target: the mean of the bounds
+                         "2 2 . 10 MET H . 11 LEU H 0.5 3.0 . 5.0",         // no chain, no lower limit
                          "3 3 A 12 VAL HGy% A 14 GLN HE2x 1 2.5 1.8 ."}));  // no upper limit
     ASSERT_EQ(noecount, 3) << out;
     const NoeRecord& a = NOE[1];
     EXPECT_EQ(a.atom1[0].atomName.str(), "HD1*");
     EXPECT_EQ(a.atom1[0].nefName.str(), "HDx%");
     EXPECT_EQ(a.atom2[0].atomName.str(), "HB3");
-    EXPECT_EQ(a.atom2[0].resOrder, 8);   // the last residue of the sequence has its order index
+    EXPECT_EQ(a.atom2[0].resOrder, 8);  // the last residue of the sequence has its order index
     EXPECT_FLOAT_EQ(a.target, 2.575f);
     EXPECT_FLOAT_EQ(a.lower, 1.5f);
     EXPECT_FLOAT_EQ(a.upper, 3.65f);
     EXPECT_FLOAT_EQ(a.upperMinusTarget, 3.65f - 2.575f);
 
     const NoeRecord& b = NOE[2];
-    EXPECT_EQ(b.atom1[0].chain.str(), "A");   // "." is no chain: the residue's chain
+    EXPECT_EQ(b.atom1[0].chain.str(), "A");  // "." is no chain: the residue's chain
     EXPECT_EQ(b.atom1[0].resNum, 10);
     EXPECT_EQ(b.atom1[0].resOrder, 1);
     EXPECT_FLOAT_EQ(b.weight, 0.5f);
@@ -82,7 +82,7 @@ TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
     const NoeRecord& c = NOE[3];
     EXPECT_EQ(c.atom1[0].atomName.str(), "HG2*");
     EXPECT_EQ(c.atom2[0].atomName.str(), "HE21");
-    EXPECT_FLOAT_EQ(c.upper, 2.5f);   // no upper limit: the target
+    EXPECT_FLOAT_EQ(c.upper, 2.5f);  // no upper limit: the target
     EXPECT_FLOAT_EQ(c.lower, 1.8f);
 }
 
@@ -91,8 +91,8 @@ using NefDihedralRows = NefTest;
 TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
     read(SequenceFrame(kResidues, 1) +
          RestraintFrame("dihedral", "a1",
-                        dihedralItems({"weight", "target_value_uncertainty", "target_value", "lower_limit",
-                                       "upper_limit"}),
+                        dihedralItems(
+                            {"weight", "target_value_uncertainty", "target_value", "lower_limit", "upper_limit"}),
                         {
                             // phi of residue 5: the uncertainty column comes before the target's
                             "1 1 A 4 ASN C A 5 GLN N A 5 GLN CA A 5 GLN C . 15 -65 -80 -50",
@@ -111,7 +111,7 @@ TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
     EXPECT_EQ(phi.group(4)[0].atomName.str(), "C");
     EXPECT_EQ(phi.alt(1).angleName.str(), "PHI");
     EXPECT_EQ(phi.alt(1).resNum, 5);
-    EXPECT_FLOAT_EQ(phi.weight, 1.0f);   // weight "." is 1
+    EXPECT_FLOAT_EQ(phi.weight, 1.0f);  // weight "." is 1
     EXPECT_FLOAT_EQ(phi.target, -65.0f);
     EXPECT_FLOAT_EQ(phi.uncertainty, 15.0f);
     EXPECT_FLOAT_EQ(phi.lower, -80.0f);
@@ -133,7 +133,7 @@ TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
     const AcoRecord& chi2 = ACO[4];
     EXPECT_EQ(chi2.group(4)[0].atomName.str(), "CD1");
     EXPECT_EQ(chi2.alt(1).angleName.str(), "CHI2");
-    EXPECT_FLOAT_EQ(chi2.upper, -160.0f);   // 200 is -160
+    EXPECT_FLOAT_EQ(chi2.upper, -160.0f);  // 200 is -160
     EXPECT_FLOAT_EQ(chi2.target, 180.0f);
     EXPECT_FLOAT_EQ(chi2.uncertainty, 20.0f);
 
@@ -143,17 +143,17 @@ TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
 }
 
 TEST_F(NefDihedralRows, AlternativesShareTheirRestraint) {
-    read(SequenceFrame(kResidues, 1) +
-         RestraintFrame("dihedral", "a1", dihedralItems({"target_value", "target_value_uncertainty"}),
-                        {"1 7 A 1 MET C A 2 LEU N A 2 LEU CA A 2 LEU C -60 20",
-                         "2 7 A 2 LEU C A 3 VAL N A 3 VAL CA A 3 VAL C -70 10"}));
+    read(SequenceFrame(kResidues, 1) + RestraintFrame("dihedral", "a1",
+                                                      dihedralItems({"target_value", "target_value_uncertainty"}),
+                                                      {"1 7 A 1 MET C A 2 LEU N A 2 LEU CA A 2 LEU C -60 20",
+                                                       "2 7 A 2 LEU C A 3 VAL N A 3 VAL CA A 3 VAL C -70 10"}));
     ASSERT_EQ(acocount, 1) << out;
     const AcoRecord& r = ACO[1];
     EXPECT_EQ(r.number, 7);
     EXPECT_EQ(r.nalt, 2);
     EXPECT_EQ(r.alt(2).resNum, 3);
     EXPECT_FLOAT_EQ(r.alt(2).target, -70.0f);
-    EXPECT_FLOAT_EQ(r.alt(2).lower, -80.0f);   // limits from target and uncertainty
+    EXPECT_FLOAT_EQ(r.alt(2).lower, -80.0f);  // limits from target and uncertainty
     EXPECT_FLOAT_EQ(r.alt(2).upper, -60.0f);
     EXPECT_EQ(r.group(1)[1].atomName.str(), "C-");
     EXPECT_TRUE(said("ACO read (1 ambiguous ACO descriptons)"));
@@ -162,9 +162,18 @@ TEST_F(NefDihedralRows, AlternativesShareTheirRestraint) {
 using NefRdcRows = NefTest;
 
 TEST_F(NefRdcRows, AmideProtonSameAtomAndMedia) {
-    const std::vector<std::string> items = {"index", "restraint_id", "chain_code_1", "sequence_code_1",
-                                            "residue_name_1", "atom_name_1", "chain_code_2", "sequence_code_2",
-                                            "residue_name_2", "atom_name_2", "weight", "target_value",
+    const std::vector<std::string> items = {"index",
+                                            "restraint_id",
+                                            "chain_code_1",
+                                            "sequence_code_1",
+                                            "residue_name_1",
+                                            "atom_name_1",
+                                            "chain_code_2",
+                                            "sequence_code_2",
+                                            "residue_name_2",
+                                            "atom_name_2",
+                                            "weight",
+                                            "target_value",
                                             "target_value_uncertainty"};
     read(SequenceFrame(kResidues, 1) +
          RestraintFrame("rdc", "m1", items,
@@ -175,10 +184,10 @@ TEST_F(NefRdcRows, AmideProtonSameAtomAndMedia) {
     EXPECT_TRUE(said("  ** Warning RDC, _IGNORING_ same atom  constraint, for 'N' 'VAL'   3   'N' 'VAL'   3"));
     EXPECT_TRUE(said("    *warn* RDC   40 ALA H    --  40 ALA N     *not* matched in seq. \n"));
     const RdcRecord& a = RDC[1];
-    EXPECT_EQ(a.atom1[0].atomName.str(), "H");   // HN is H
+    EXPECT_EQ(a.atom1[0].atomName.str(), "H");  // HN is H
     EXPECT_FLOAT_EQ(a.value, 3.75f);
     EXPECT_FLOAT_EQ(a.error, 0.5f);
-    EXPECT_FLOAT_EQ(a.weight, 1.0f);   // weight 0 is 1
+    EXPECT_FLOAT_EQ(a.weight, 1.0f);  // weight 0 is 1
     EXPECT_EQ(a.medium, 1);
     EXPECT_EQ(a.number, 1);
     EXPECT_EQ(a.listName, "m1");
@@ -194,18 +203,17 @@ TEST_F(NefRdcRows, AmideProtonSameAtomAndMedia) {
 using NefShiftRows = NefTest;
 
 TEST_F(NefShiftRows, NullsEntitiesAndIsotopes) {
-    read(SequenceFrame(kResidues, 1) +
-         "save_nef_chemical_shift_list_1\n"
-         "   _nef_chemical_shift_list.sf_category nef_chemical_shift_list\n"
-         "   loop_\n"
-         "      _nef_chemical_shift.chain_code\n      _nef_chemical_shift.sequence_code\n"
-         "      _nef_chemical_shift.residue_name\n      _nef_chemical_shift.atom_name\n"
-         "      _nef_chemical_shift.value\n      _nef_chemical_shift.value_uncertainty\n"
-         "      A 2 leu HBX 1.70 .\n"
-         "      A . LEU HA 4.10 0.02\n"
-         "      B 3 VAL CGx 21.5 0.3\n"
-         "      @2 @12 . CA 48.2 0\n"
-         "   stop_\nsave_\n");
+    read(SequenceFrame(kResidues, 1) + "save_nef_chemical_shift_list_1\n"
+                                       "   _nef_chemical_shift_list.sf_category nef_chemical_shift_list\n"
+                                       "   loop_\n"
+                                       "      _nef_chemical_shift.chain_code\n      _nef_chemical_shift.sequence_code\n"
+                                       "      _nef_chemical_shift.residue_name\n      _nef_chemical_shift.atom_name\n"
+                                       "      _nef_chemical_shift.value\n      _nef_chemical_shift.value_uncertainty\n"
+                                       "      A 2 leu HBX 1.70 .\n"
+                                       "      A . LEU HA 4.10 0.02\n"
+                                       "      B 3 VAL CGx 21.5 0.3\n"
+                                       "      @2 @12 . CA 48.2 0\n"
+                                       "   stop_\nsave_\n");
     ASSERT_EQ(cshiftcount, 4) << out;
     const CSRecord& a = CS[0];
     EXPECT_EQ(a.resName.str(), "LEU");
@@ -215,10 +223,10 @@ TEST_F(NefShiftRows, NullsEntitiesAndIsotopes) {
     EXPECT_EQ(a.entityNumber, 1);
     EXPECT_EQ(a.shiftNumber, 1);
     EXPECT_EQ(CS[1].resNum, -1111);
-    EXPECT_EQ(CS[2].entityNumber, 2);   // another chain, another entity
+    EXPECT_EQ(CS[2].entityNumber, 2);  // another chain, another entity
     EXPECT_EQ(CS[2].isotope, 13);
-    EXPECT_EQ(CS[3].resNum, -1111);     // an unassigned "@" residue
-    EXPECT_EQ(CS[0].nef[0].value(3), "HBX");   // the row as read
+    EXPECT_EQ(CS[3].resNum, -1111);           // an unassigned "@" residue
+    EXPECT_EQ(CS[0].nef[0].value(3), "HBX");  // the row as read
     EXPECT_FALSE(CS[4].present);
     EXPECT_TRUE(said("          4 Chemical shifts read \n"));
 }

@@ -35,8 +35,12 @@ std::string Written(const std::function<void(std::FILE*)>& write) {
     return text;
 }
 
-std::string WholeNef() { return Written([](std::FILE* f) { WriteNefText(f, "1.1", StarTextRequest()); }); }
-std::string WholeStar() { return Written([](std::FILE* f) { WriteNmrStarText(f, StarTextRequest()); }); }
+std::string WholeNef() {
+    return Written([](std::FILE* f) { WriteNefText(f, "1.1", StarTextRequest()); });
+}
+std::string WholeStar() {
+    return Written([](std::FILE* f) { WriteNmrStarText(f, StarTextRequest()); });
+}
 
 class NefStarWriters : public ::testing::Test {
 protected:
@@ -63,10 +67,9 @@ protected:
     }
 
     static AcoRecord& addDihedral(int res, float lower, float upper) {
-        AcoRecord& r = AppendDihedralRestraint({RestraintAtom("A", res - 1, "ALA", "C"),
-                                                RestraintAtom("A", res, "ALA", "N"),
-                                                RestraintAtom("A", res, "ALA", "CA"),
-                                                RestraintAtom("A", res, "ALA", "C")});
+        AcoRecord& r = AppendDihedralRestraint(
+            {RestraintAtom("A", res - 1, "ALA", "C"), RestraintAtom("A", res, "ALA", "N"),
+             RestraintAtom("A", res, "ALA", "CA"), RestraintAtom("A", res, "ALA", "C")});
         SetDihedralValues(r, {1.0f, -999.9f, -999.9f, lower, upper});
         return r;
     }
@@ -181,7 +184,7 @@ TEST_F(NefStarWriters, NmrStarDistanceRowsFollowTheNefRows) {
                                               {RestraintAtom("A", 3, "GLY", "HN"), RestraintAtom("A", 6, "GLY", "HN")},
                                               1.8f, 4.0f, 4.0f);
         addDistance(7, "HN", 8, "HN", 3.0f);
-        addDistance(7, "HN", 8, "HN", 3.0f);   // a repeat: a duplicate row
+        addDistance(7, "HN", 8, "HN", 3.0f);  // a repeat: a duplicate row
     });
     const std::string star = Written([](std::FILE* f) { write_constraints_star(f, "*"); });
     EXPECT_NE(star.find("save_general_distance_constraints_amb.tbl\n"), std::string::npos);
@@ -223,7 +226,8 @@ TEST_F(NefStarWriters, EntryIdNamesTheEntityFrame) {
     std::string star = Written([](std::FILE* f) { WriteNmrStarText(f, StarTextRequest()); });
     EXPECT_NE(star.find("    _Entry.ID                     entity_1 \n"), std::string::npos);
     EXPECT_NE(star.find("save_entity_1 \n"), std::string::npos);
-    EXPECT_NE(star.find("\n    2   171     1   VAL \n    2   172     2   PRO \n    stop_\n"), std::string::npos) << star;
+    EXPECT_NE(star.find("\n    2   171     1   VAL \n    2   172     2   PRO \n    stop_\n"), std::string::npos)
+        << star;
 
     seqstar.resize(2);
     seqstar[1].frameCode = "my entity";

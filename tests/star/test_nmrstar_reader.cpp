@@ -35,8 +35,7 @@ protected:
         std::FILE* f = std::fopen(path.c_str(), "r");
         ASSERT_NE(f, nullptr) << path;
         testing::internal::CaptureStdout();
-        if (nef)
-            scanNef(f, "all", "cns");
+        if (nef) scanNef(f, "all", "cns");
         else
             scanNMRSTAR(f, "all", "NMRSTAR");
         out = testing::internal::GetCapturedStdout();
@@ -58,16 +57,24 @@ std::string Entity(int firstEntity = 1) {
     std::vector<std::string> rows;
     const char* names[] = {"MET", "LEU", "VAL", "LEU", "ASN", "ALA"};
     for (int i = 0; i < 6; ++i)
-        rows.push_back(std::to_string(firstEntity) + " " + std::to_string(i + 1) + " " + std::to_string(i + 1) +
-                       " " + names[i]);
+        rows.push_back(std::to_string(firstEntity) + " " + std::to_string(i + 1) + " " + std::to_string(i + 1) + " " +
+                       names[i]);
     return Frame("entity_1", "entity", "_Entity", "_Entity_poly_seq", {"Entity_ID", "Num", "Comp_index_ID", "Mon_ID"},
                  rows);
 }
 
-const std::vector<std::string> kDistanceItems = {
-    "ID",          "PDB_strand_ID_1", "PDB_residue_no_1", "PDB_residue_name_1", "Auth_atom_ID_1",
-    "PDB_strand_ID_2", "PDB_residue_no_2", "PDB_residue_name_2", "Auth_atom_ID_2", "Distance_lower_bound_val",
-    "Distance_upper_bound_val", "Weight"};
+const std::vector<std::string> kDistanceItems = {"ID",
+                                                 "PDB_strand_ID_1",
+                                                 "PDB_residue_no_1",
+                                                 "PDB_residue_name_1",
+                                                 "Auth_atom_ID_1",
+                                                 "PDB_strand_ID_2",
+                                                 "PDB_residue_no_2",
+                                                 "PDB_residue_name_2",
+                                                 "Auth_atom_ID_2",
+                                                 "Distance_lower_bound_val",
+                                                 "Distance_upper_bound_val",
+                                                 "Weight"};
 
 std::string Distances(const std::vector<std::string>& rows, const std::vector<std::string>& items = kDistanceItems) {
     return Frame("dist", "general_distance_constraints", "_Gen_dist_constraint_list", "_Gen_dist_constraint", items,
@@ -114,9 +121,10 @@ TEST_F(StarReaderTest, SelectorWordsTakeTheirKinds) {
         const char* what;
         int residues, shifts, distances, torsions, rdcs;
     } cases[] = {
-        {"all", 6, 2, 1, 1, 2},  {"seq", 6, 0, 0, 0, 0},  {"shifts", 0, 2, 0, 0, 0}, {"noe", 0, 0, 1, 0, 0},
-        {"aco", 0, 0, 0, 1, 0},  {"dihedrals", 0, 0, 0, 1, 0}, {"rdc", 0, 0, 0, 0, 2}, {"cons", 0, 0, 1, 1, 2},
-        {"coordinates", 0, 0, 0, 0, 0}, {"peaks", 0, 0, 0, 0, 0},
+        {"all", 6, 2, 1, 1, 2},   {"seq", 6, 0, 0, 0, 0},  {"shifts", 0, 2, 0, 0, 0},
+        {"noe", 0, 0, 1, 0, 0},   {"aco", 0, 0, 0, 1, 0},  {"dihedrals", 0, 0, 0, 1, 0},
+        {"rdc", 0, 0, 0, 0, 2},   {"cons", 0, 0, 1, 1, 2}, {"coordinates", 0, 0, 0, 0, 0},
+        {"peaks", 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,22 +152,22 @@ TEST_F(StarReaderTest, KindsNotTakenKeepTheirRecords) {
 
 TEST_F(StarReaderTest, RowEdgeCases) {
     readStar(Entity() +
-         Distances({"1 1 4 LEU HDx% 1 5 ASN HBy 1.8 5.0 .", "2 A 2 LEU HD1# A 3 VAL HN 1.8 4.0 2",
-                    "2 A 2 LEU QB A 3 VAL H 1.8 4.0 2"}) +
-         Torsions({"1 1 1 MET C 1 2 LEU N 1 2 LEU CA 1 2 LEU C -65 -55 .",
-                   "2 1 2 LEU N 1 2 LEU CA 1 2 LEU C 1 3 VAL N 170 -170 2"}) +
-         Rdcs({"1 1 2 LEU H 1 2 LEU H 4.5 0.5", "2 1 3 VAL H 1 3 VAL N 2.5 0.5"}));
+             Distances({"1 1 4 LEU HDx% 1 5 ASN HBy 1.8 5.0 .", "2 A 2 LEU HD1# A 3 VAL HN 1.8 4.0 2",
+                        "2 A 2 LEU QB A 3 VAL H 1.8 4.0 2"}) +
+             Torsions({"1 1 1 MET C 1 2 LEU N 1 2 LEU CA 1 2 LEU C -65 -55 .",
+                       "2 1 2 LEU N 1 2 LEU CA 1 2 LEU C 1 3 VAL N 170 -170 2"}) +
+             Rdcs({"1 1 2 LEU H 1 2 LEU H 4.5 0.5", "2 1 3 VAL H 1 3 VAL N 2.5 0.5"}));
     ASSERT_EQ(noecount, 2);
     const NoeRecord& first = NOE[1];
-    EXPECT_EQ(Atom(first.atom1[0]), "A:4:HD1*");   // HDx% of a leucine, PDB_strand_ID "1"
+    EXPECT_EQ(Atom(first.atom1[0]), "A:4:HD1*");  // HDx% of a leucine, PDB_strand_ID "1"
     EXPECT_EQ(Atom(first.atom2[0]), "A:5:HB3");
-    EXPECT_FLOAT_EQ(first.weight, 1.0f);           // weight "."
+    EXPECT_FLOAT_EQ(first.weight, 1.0f);  // weight "."
     EXPECT_FLOAT_EQ(first.upper, 5.0f);
-    const NoeRecord& second = NOE[2];               // two rows of one ID: alternatives
+    const NoeRecord& second = NOE[2];  // two rows of one ID: alternatives
     ASSERT_EQ(second.nalt, 2);
     EXPECT_EQ(Atom(second.atom1[0]), "A:2:HD1*");
     EXPECT_EQ(Atom(second.atom2[0]), "A:3:H");
-    EXPECT_EQ(Atom(second.atom1[1]), "A:2:HB*");   // CYANA pseudo-atom
+    EXPECT_EQ(Atom(second.atom1[1]), "A:2:HB*");  // CYANA pseudo-atom
     EXPECT_FLOAT_EQ(second.weight, 2.0f);
     EXPECT_TRUE(said("    > NMR-STAR parser:     2 NOE read (1 ambiguous NOE descriptons) \n")) << out;
 
@@ -173,11 +181,11 @@ TEST_F(StarReaderTest, RowEdgeCases) {
     EXPECT_FLOAT_EQ(ACO[2].uncertainty, 10.0f);
     EXPECT_EQ(std::string(ACO[2].atom4[0].atomName.c_str()), "N+");
 
-    EXPECT_EQ(sanicount, 1);   // the RDC between one atom and itself is dropped
+    EXPECT_EQ(sanicount, 1);  // the RDC between one atom and itself is dropped
     EXPECT_TRUE(said("  ** Warning RDC, _IGNORING_ same atom  constraint,"));
     EXPECT_EQ(RDC[1].atom1[0].resNum, 3);
     EXPECT_FLOAT_EQ(RDC[1].value, 2.5f);
-    EXPECT_EQ(RDC[1].star[0].ntags, 11);   // the row as read
+    EXPECT_EQ(RDC[1].star[0].ntags, 11);  // the row as read
 }
 
 // A loop without an ID column makes each row a restraint; a loop of more
@@ -192,7 +200,7 @@ TEST_F(StarReaderTest, LoopsWithoutIdsTooWideOrQuoted) {
         wideRow += " x";
     }
     readStar(Entity() + Distances({"A 2 LEU H A 3 VAL H 1.8 4.0 1", "A 2 LEU H A 4 LEU H 1.8 4.0 1"}, noId) +
-         Distances({wideRow}, wide) + Distances({"5 A 2 LEU 'H' A 6 ALA \"HB%\" 1.8 4.0 1"}));
+             Distances({wideRow}, wide) + Distances({"5 A 2 LEU 'H' A 6 ALA \"HB%\" 1.8 4.0 1"}));
     EXPECT_TRUE(said(" **ERR** in scanNMRSTAR():,  ncol > MAXCOLS [150], increase MAXCOLS and recompile "));
     ASSERT_EQ(noecount, 3);
     EXPECT_EQ(NOE[1].nalt, 1);
@@ -212,7 +220,7 @@ TEST_F(StarReaderTest, ShiftsAndASecondSequence) {
     EXPECT_EQ(CS[1].isotope, 13);
     EXPECT_EQ(CS[0].star[0].ntags, 8);
     readStar(Frame("entity_2", "entity", "_Entity", "_Entity_poly_seq", {"Entity_ID", "Num", "Mon_ID"},
-               {"1 1 GLY", "1 2 SER"}));
+                   {"1 1 GLY", "1 2 SER"}));
     EXPECT_EQ(MODELS[0].nres, 2);
     EXPECT_EQ(MODELS[0].DIH[1].resNum, 1);
     EXPECT_EQ(std::string(SeqRes[2].c_str()), "SER");
@@ -255,7 +263,7 @@ AtomKey KeyOf(const AtomDesc& d) { return {d.chain.c_str(), d.resNum, Upper(d.at
 // Distance restraints by list and id.
 std::map<std::pair<int, int>, Restraint> Distances() {
     std::map<std::pair<int, int>, Restraint> all;
-    std::map<int, int> listRank;   // the formats number their other frames apart
+    std::map<int, int> listRank;  // the formats number their other frames apart
     for (int i = 1; i <= noecount; ++i) {
         const int list = listRank.emplace(NOE[i].listNumber, static_cast<int>(listRank.size())).first->second;
         Restraint& r = all[{list, NOE[i].number}];

@@ -47,21 +47,23 @@ struct ListCase {
 
 const ListCase kLists[] = {
     {"Sparky (15N nucleus, no line end)",
-     "      Group   Atom  Nuc    Shift   SDev  Assignments\n\n        K12     HN  15N  121.300  0.100    3",
-     "", "(Sparky rl) being read", 'A', 12, "LYS", "HN", "N", 15, 121.3f, 0.1f, 0},
-    {"ASDP, 8 columns", "# ASDP\n  1  5 ALA  HA  H  4.230  0.020 1\n", "", "(list from ASDP) being read, cols: 8", 'A', 5,
-     "ALA", "HA", "H", 1, 4.23f, 0.02f, 1},
+     "      Group   Atom  Nuc    Shift   SDev  Assignments\n\n        K12     HN  15N  121.300  0.100    3", "",
+     "(Sparky rl) being read", 'A', 12, "LYS", "HN", "N", 15, 121.3f, 0.1f, 0},
+    {"ASDP, 8 columns", "# ASDP\n  1  5 ALA  HA  H  4.230  0.020 1\n", "", "(list from ASDP) being read, cols: 8", 'A',
+     5, "ALA", "HA", "H", 1, 4.23f, 0.02f, 1},
     {"plain list, 7 columns", "  1 GLY  7 CA  45.100  0.100 1\n", "", "(list) being read, cols: 7", 'A', 7, "GLY", "CA",
      "C", 13, 45.1f, 0.1f, 1},
     {"CYANA, 5 columns", "   1   4.230 0.020 HA     12\n", "", "(CYANA list) being read, cols: 5", 'A', 12, "", "HA",
      "H", 1, 4.23f, 0.02f, 0},
     {"XEASY, 999 is unassigned", "   1 999.000 0.000 HB2    12\n   2   4.230 0.020 HA     12\n", "xeasy",
      "(XEASY list) being read, cols: 5", 'A', 12, "", "HA", "H", 1, 4.23f, 0.02f, 0},
-    {"NMR-STAR 2.1", "data_x\nsave_s\n loop_\n  _Atom_shift_assign_ID\n  _Residue_author_seq_code\n  _Residue_seq_code\n"
+    {"NMR-STAR 2.1",
+     "data_x\nsave_s\n loop_\n  _Atom_shift_assign_ID\n  _Residue_author_seq_code\n  _Residue_seq_code\n"
      "  _Residue_label\n  _Atom_name\n  _Atom_type\n  _Chem_shift_value\n  _Chem_shift_value_error\n"
      "  _Chem_shift_ambiguity_code\n  1 13 3 THR HA H 4.135 0.035 1\n stop_\nsave_\n",
      "", "(NMR-STAR v2.1) being read", 'A', 13, "THR", "HA", "H", 1, 4.135f, 0.035f, 1},
-    {"NMR-STAR 3.2, quoted atom, author chain", "data_x\nloop_\n _Atom_chem_shift.Entity_assembly_ID\n"
+    {"NMR-STAR 3.2, quoted atom, author chain",
+     "data_x\nloop_\n _Atom_chem_shift.Entity_assembly_ID\n"
      " _Atom_chem_shift.Comp_index_ID\n _Atom_chem_shift.Comp_ID\n _Atom_chem_shift.Atom_ID  # name\n"
      " _Atom_chem_shift.Atom_type\n _Atom_chem_shift.Val\n _Atom_chem_shift.Val_err\n"
      " _Atom_chem_shift.Ambiguity_code\n _Atom_chem_shift.Auth_asym_ID\n"

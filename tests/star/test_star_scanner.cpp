@@ -33,19 +33,18 @@ bool IsNullValue(const std::string& text) {
 }  // namespace
 
 TEST(StarScannerTest, BlocksFramesItemsAndLoopsInOrderWithTheirLines) {
-    const std::string text =
-        "data_project\n"
-        "save_nef_molecular_system\n"
-        "   _nef_molecular_system.sf_category   nef_molecular_system\n"
-        "   loop_\n"
-        "      _nef_sequence.index\n"
-        "      _nef_sequence.chain_code\n"
-        "      _nef_sequence.residue_name\n"
-        "      1 A ALA\n"
-        "      2 A\n"
-        "        GLY\n"
-        "   stop_\n"
-        "save_\n";
+    const std::string text = "data_project\n"
+                             "save_nef_molecular_system\n"
+                             "   _nef_molecular_system.sf_category   nef_molecular_system\n"
+                             "   loop_\n"
+                             "      _nef_sequence.index\n"
+                             "      _nef_sequence.chain_code\n"
+                             "      _nef_sequence.residue_name\n"
+                             "      1 A ALA\n"
+                             "      2 A\n"
+                             "        GLY\n"
+                             "   stop_\n"
+                             "save_\n";
     EXPECT_EQ(ScanAll(text), (Events{
                                  "B\t1\tproject",
                                  "F\t2\tnef_molecular_system",
@@ -66,8 +65,7 @@ TEST(StarScannerTest, LoopsEndAtStopOrAtTheNextTagLoopFrameOrBlock) {
               (Events{"L\t1\t_a.x", "R\t1\t1", "E\t1", "L\t1\t_b.y", "R\t1\t2", "E\t1"}));
     EXPECT_EQ(ScanAll("save_f\nloop_\n_a.x\nstop_\nsave_\ndata_b\n"),
               (Events{"F\t1\tf", "L\t2\t_a.x", "E\t4", "f\t5\tf", "B\t6\tb"}));
-    EXPECT_EQ(ScanAll("save_f loop_ _a.x 1 save_\n"),
-              (Events{"F\t1\tf", "L\t1\t_a.x", "R\t1\t1", "E\t1", "f\t1\tf"}));
+    EXPECT_EQ(ScanAll("save_f loop_ _a.x 1 save_\n"), (Events{"F\t1\tf", "L\t1\t_a.x", "R\t1\t1", "E\t1", "f\t1\tf"}));
 }
 
 TEST(StarScannerTest, ValueForms) {
@@ -79,16 +77,16 @@ TEST(StarScannerTest, ValueForms) {
         {"plain", "plain", false},
         {"'two words'", "two words", true},
         {"\"it's\"", "it's", true},
-        {"'O5''", "O5'", true},            // a quote closes only before a blank
+        {"'O5''", "O5'", true},  // a quote closes only before a blank
         {"'a'b' ", "a'b", true},
         {"\"a \"b\"", "a \"b", true},
-        {"a'b", "a'b", false},             // a quote inside a bare value is text
+        {"a'b", "a'b", false},  // a quote inside a bare value is text
         {"''", "", true},
-        {"$entity_1", "$entity_1", false}, // NMR-STAR frame reference
+        {"$entity_1", "$entity_1", false},  // NMR-STAR frame reference
         {"1.5e-3", "1.5e-3", false},
-        {"val#1", "val#1", false},         // '#' only starts a comment at a token start
+        {"val#1", "val#1", false},  // '#' only starts a comment at a token start
         {"'#1'", "#1", true},
-        {"_x;y", "", false},               // a tag is never a value
+        {"_x;y", "", false},  // a tag is never a value
         {"x;y", "x;y", false},
         {"\n;line 1\nline 2\n;\n", "line 1\nline 2", true},
         {"\n;\n  indented\n;", "\n  indented", true},
@@ -97,8 +95,7 @@ TEST(StarScannerTest, ValueForms) {
         {"\n;'quoted' text\n;", "'quoted' text", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OnlyValue(std::string("_t.v ") + c.value), std::make_pair(std::string(c.text), c.quoted))
-            << c.value;
+        EXPECT_EQ(OnlyValue(std::string("_t.v ") + c.value), std::make_pair(std::string(c.text), c.quoted)) << c.value;
     }
 }
 
@@ -111,14 +108,13 @@ TEST(StarScannerTest, NullMarkersOnlyWhenBare) {
 }
 
 TEST(StarScannerTest, CommentsAndLineEnds) {
-    const std::string lf =
-        "# heading\n"
-        "loop_ # the loop\n"
-        "  _a.x   # a tag\n"
-        "  _a.y\n"
-        "  1 'one # two' # a comment between rows\n"
-        "  #2 x\n"
-        "  3 ' #'\n";
+    const std::string lf = "# heading\n"
+                           "loop_ # the loop\n"
+                           "  _a.x   # a tag\n"
+                           "  _a.y\n"
+                           "  1 'one # two' # a comment between rows\n"
+                           "  #2 x\n"
+                           "  3 ' #'\n";
     const Events expected{"L\t2\t_a.x\t_a.y", "R\t5\t1\t=one # two", "R\t7\t3\t= #", "E\t7"};
     EXPECT_EQ(ScanAll(lf), expected);
     std::string crlf;
@@ -139,7 +135,8 @@ TEST(StarScannerTest, ReservedWordsIgnoreCase) {
 
 TEST(StarScannerTest, TextWithoutDataBlockScans) {
     // Deposited shift lists often begin with their loop.
-    EXPECT_EQ(ScanAll("loop_\n_Atom_chem_shift.ID\n1\nstop_\n"), (Events{"L\t1\t_Atom_chem_shift.ID", "R\t3\t1", "E\t4"}));
+    EXPECT_EQ(ScanAll("loop_\n_Atom_chem_shift.ID\n1\nstop_\n"),
+              (Events{"L\t1\t_Atom_chem_shift.ID", "R\t3\t1", "E\t4"}));
     EXPECT_TRUE(ScanAll("").empty());
     EXPECT_TRUE(ScanAll("  \n# only a comment").empty());
 }
@@ -149,12 +146,12 @@ TEST(StarScannerTest, FaultsAreReportedWithTheirLineAndScanningGoesOn) {
         const char* text;
         Events events;
     } cases[] = {
-        {"_a.x 'open\n_a.y 2\n",
-         {"I\t1\t_a.x\t=open", "P\t1\tquote ' is not closed on its line", "I\t2\t_a.y\t2"}},
+        {"_a.x 'open\n_a.y 2\n", {"I\t1\t_a.x\t=open", "P\t1\tquote ' is not closed on its line", "I\t2\t_a.y\t2"}},
         {"loop_ _a.x _a.y\n1 \"b c\n2 3\n",
          {"L\t1\t_a.x\t_a.y", "P\t2\tquote \" is not closed on its line", "R\t2\t1\t=b c", "R\t3\t2\t3", "E\t3"}},
-        {"_a.x\n;never closed\n", {"I\t1\t_a.x\t=never closed\\n",
-                                   "P\t2\ttext field (a line beginning with ';') is not closed before the end of the text"}},
+        {"_a.x\n;never closed\n",
+         {"I\t1\t_a.x\t=never closed\\n",
+          "P\t2\ttext field (a line beginning with ';') is not closed before the end of the text"}},
         {"_a.x\n_a.y 1\n", {"P\t1\ttag _a.x has no value", "I\t2\t_a.y\t1"}},
         {"_a.x loop_ _b.y 1\n", {"P\t1\ttag _a.x has no value", "L\t1\t_b.y", "R\t1\t1", "E\t1"}},
         {"stray _a.x 1\n", {"P\t1\tvalue 'stray' has no tag", "I\t1\t_a.x\t1"}},
@@ -169,7 +166,8 @@ TEST(StarScannerTest, FaultsAreReportedWithTheirLineAndScanningGoesOn) {
          {"F\t1\ta", "L\t1\t_a.x", "R\t1\t1", "E\t2", "P\t2\tsave frame 'a' is not closed by save_", "f\t2\ta",
           "B\t2\tc"}},
         {"save_a\n_a.x 1\n", {"F\t1\ta", "I\t2\t_a.x\t1", "P\t2\tsave frame 'a' is not closed by save_", "f\t2\ta"}},
-        {"global_ _a.x 1\n", {"P\t1\tglobal_ blocks are not read; their items count as items of the block", "I\t1\t_a.x\t1"}},
+        {"global_ _a.x 1\n",
+         {"P\t1\tglobal_ blocks are not read; their items count as items of the block", "I\t1\t_a.x\t1"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ScanAll(c.text), c.events) << c.text;
 }
@@ -182,7 +180,9 @@ TEST(StarScannerTest, LongWordsAreCutInMessages) {
 }
 
 TEST(StarScannerTest, ByteOrderMarks) {
-    EXPECT_EQ(ScanAll("\xEF\xBB\xBF" "data_x\n"), (Events{"B\t1\tx"}));
+    EXPECT_EQ(ScanAll("\xEF\xBB\xBF"
+                      "data_x\n"),
+              (Events{"B\t1\tx"}));
     // UTF-16 text gives one problem, not a stream of noise.
     const char raw[] = "\xFF\xFE#\0 \0d\0a\0t\0a\0_\0x\0\n\0";
     const std::string utf16(raw, sizeof raw - 1);
@@ -207,15 +207,15 @@ TEST(StarScannerTest, FrameNameKnownInsideTheFrame) {
 // Bytes of any kind, also cut anywhere in a real construct, end in End and
 // every token lies inside the text (the sanitizer build checks the reads).
 TEST(StarScannerTest, ArbitraryBytesScanToTheEnd) {
-    const std::string pieces[] = {"data_", "save_", "save_x", "loop_", "stop_", "_a.b", "'", "\"", "\n;", ";",
-                                  "#",     "\n",    "\r",     " ",     "x",     ".",    "?", std::string(1, '\0'), "\xFF", "'q'"};
+    const std::string pieces[] = {"data_", "save_", "save_x", "loop_", "stop_", "_a.b", "'", "\"", "\n;",
+                                  ";",     "#",     "\n",     "\r",    " ",     "x",    ".", "?",  std::string(1, '\0'),
+                                  "\xFF",  "'q'"};
     std::mt19937 random(20240601);
     for (int run = 0; run < 3000; ++run) {
         std::string text;
         const int n = static_cast<int>(random() % 40);
         for (int i = 0; i < n; ++i) {
-            if (random() % 4 == 0)
-                text += static_cast<char>(random() % 256);
+            if (random() % 4 == 0) text += static_cast<char>(random() % 256);
             else
                 text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
         }
@@ -239,9 +239,18 @@ TEST(StarScannerTest, ColumnsByTagName) {
         const char* name;
         int column;
     } cases[] = {
-        {"Model_ID", 0},        {"model_id", 0},          {"CARTN_X", 1},   {"_atom_site.cartn_x", 1},
-        {"Residue_label", 2},   {"_Residue_label", 2},    {"b.c", 3},      {"_a.b.c", 3},
-        {"Cartn", -1},          {"_Atom_site.Cartn", -1}, {"", -1},         {"Cartn_y", -1},
+        {"Model_ID", 0},
+        {"model_id", 0},
+        {"CARTN_X", 1},
+        {"_atom_site.cartn_x", 1},
+        {"Residue_label", 2},
+        {"_Residue_label", 2},
+        {"b.c", 3},
+        {"_a.b.c", 3},
+        {"Cartn", -1},
+        {"_Atom_site.Cartn", -1},
+        {"", -1},
+        {"Cartn_y", -1},
         {"Atom_site.Model_ID", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(StarColumn(tags, c.name), c.column) << c.name;

@@ -92,7 +92,7 @@ TEST_F(DihedralRmsd, CasesOfTheCircularDeviation) {
              ref(1).phi = 0;
              res(1, 1).chi1 = res(1, 1).planO = res(1, 1).planH = res(1, 1).chiral = 30;
              ref(1).chi1 = ref(1).planO = ref(1).planH = ref(1).chiral = 0;
-             res(1, 1).chi2 = 90;   // never compared
+             res(1, 1).chi2 = 90;  // never compared
              ref(1).chi2 = 0;
          },
          std::sqrt((9.0 + 4 * 900.0) / 5)},
@@ -101,8 +101,8 @@ TEST_F(DihedralRmsd, CasesOfTheCircularDeviation) {
              ensemble(2, 2);
              res(1, 1).phi = res(2, 1).phi = 4;
              ref(1).phi = 0;
-             res(1, 1).psi = res(2, 1).psi = 50;   // reference psi undefined
-             res(1, 2).phi = 50;                   // model 2 phi undefined
+             res(1, 1).psi = res(2, 1).psi = 50;  // reference psi undefined
+             res(1, 2).phi = 50;                  // model 2 phi undefined
              res(2, 2).phi = -360.0f;
              ref(2).phi = 46;
          },
@@ -117,7 +117,7 @@ TEST_F(DihedralRmsd, CasesOfTheCircularDeviation) {
 TEST_F(DihedralRmsd, IntervalsAreAskedForCheckedAndKept) {
     ensemble(1, 4);
     for (int r = 1; r <= 4; ++r) {
-        res(1, r).phi = 10.0f * r;   // residue r deviates by 10 r
+        res(1, r).phi = 10.0f * r;  // residue r deviates by 10 r
         ref(r).phi = 0;
     }
     std::string screen;
@@ -138,13 +138,13 @@ TEST_F(DihedralRmsd, IntervalsAreAskedForCheckedAndKept) {
 }
 
 TEST_F(DihedralRmsd, NoModelOrNoAngleToCompare) {
-    ensemble(1, 1, 1);   // the only model is the reference's source
+    ensemble(1, 1, 1);  // the only model is the reference's source
     res(1, 1).phi = 5;
     ref(1).phi = 5;
     std::string screen;
     EXPECT_FLOAT_EQ(rmsd("ba", "1\n0 0\n", &screen), 9999.09f);
     EXPECT_NE(screen.find("  > RMSD_dhdrl: **** Error with total of models, check \n"), std::string::npos);
-    ensemble(2, 1);   // no angle defined anywhere
+    ensemble(2, 1);  // no angle defined anywhere
     EXPECT_FLOAT_EQ(rmsd("ba", "1\n0 0\n", &screen), 9999.09f);
     EXPECT_NE(screen.find("no angle is defined in both the models and the reference"), std::string::npos);
 }

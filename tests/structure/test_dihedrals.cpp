@@ -54,7 +54,7 @@ TEST_F(Dihedrals, ByNameAgreeWithNumpyOnARealModel) {
         }
     }
     EXPECT_GT(compared, 300);
-    EXPECT_EQ(key_model, 0);   // the caller's current model is back
+    EXPECT_EQ(key_model, 0);  // the caller's current model is back
 }
 
 TEST_F(Dihedrals, BackboneTableAgreesWithNumpyOnARealModel) {
@@ -91,15 +91,14 @@ TEST_F(Dihedrals, BackboneTableAgreesWithNumpyOnARealModel) {
     // The file lists MET 1 as CA, C, ..., N: its psi and chi1 are found all the same.
     EXPECT_NEAR(m.DIH[1].omega, ref.dihedral.at({1, "OMEGA"}), 0.01);
     EXPECT_NEAR(m.DIH[1].psi, ref.dihedral.at({1, "PSI"}), 0.01);
-    EXPECT_EQ(m.DIH[1].planH, 999.0f);    // no previous residue
+    EXPECT_EQ(m.DIH[1].planH, 999.0f);  // no previous residue
     EXPECT_NE(m.DIH[2].planH, 999.0f);
-    EXPECT_EQ(m.DIH[19].planH, 999.0f);   // PRO 19 has no amide hydrogen
+    EXPECT_EQ(m.DIH[19].planH, 999.0f);  // PRO 19 has no amide hydrogen
     char line[80];
     std::snprintf(line, sizeof line, " GLN  A   2%8.2f%8.2f%8.2f%8.2f", m.DIH[2].phi, m.DIH[2].psi, m.DIH[2].omega,
                   m.DIH[2].chi1);
     EXPECT_EQ(m.resLine[2], line);
-    std::snprintf(line, sizeof line, " MET  A   1        %8.2f%8.2f%8.2f", m.DIH[1].psi, m.DIH[1].omega,
-                  m.DIH[1].chi1);
+    std::snprintf(line, sizeof line, " MET  A   1        %8.2f%8.2f%8.2f", m.DIH[1].psi, m.DIH[1].omega, m.DIH[1].chi1);
     EXPECT_EQ(m.resLine[1], line);
 }
 
@@ -125,7 +124,7 @@ TEST_F(Dihedrals, TableIsWrittenAndListed) {
     EXPECT_EQ(quillon_test::CountOf(written, "\n  GLN  A   2"), 1);
     EXPECT_EQ(listed.find("\n\n\n\n  PHI PSI CHI for molecule: `6qf8_upload.pdb', model #1( 1) [E: 12.500]\n "), 0u);
     EXPECT_EQ(quillon_test::CountOf(listed, "\n  GLY  A  76"), 1);
-    EXPECT_EQ(quillon_test::CountOf(listed, "Hit return"), 0);   // mode 999 does not page
+    EXPECT_EQ(quillon_test::CountOf(listed, "Hit return"), 0);  // mode 999 does not page
 }
 
 TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQ) {
@@ -192,12 +191,12 @@ TEST_F(Dihedrals, NamesAndResiduesThatChooseTheAtoms) {
     loadUbiquitin(1);
     const float chi2 = DihedralResModel(1, 3, "CHI2", "ILE");
     ASSERT_NE(chi2, 999.0f);
-    EXPECT_EQ(DihedralResModel(1, 3, "chi1", "ILE"), 999.0f);         // names are upper case
-    EXPECT_EQ(DihedralResModel(1, 3, "CHI21", "ILE"), chi2);          // four characters decide
+    EXPECT_EQ(DihedralResModel(1, 3, "chi1", "ILE"), 999.0f);  // names are upper case
+    EXPECT_EQ(DihedralResModel(1, 3, "CHI21", "ILE"), chi2);   // four characters decide
     EXPECT_EQ(DihedralResModel(1, 2, "PHI2", "GLN"), DihedralResModel(1, 2, "PHI", "GLN"));
     EXPECT_EQ(DihedralResModel(1, 3, "CHI", "ILE"), 999.0f);
-    EXPECT_EQ(DihedralResModel(1, 10, "CHI1", "GLY"), 999.0f);        // no CB
-    EXPECT_EQ(DihedralResModel(1, 46, "CHI1", "ALA"), 999.0f);        // no CG
+    EXPECT_EQ(DihedralResModel(1, 10, "CHI1", "GLY"), 999.0f);  // no CB
+    EXPECT_EQ(DihedralResModel(1, 46, "CHI1", "ALA"), 999.0f);  // no CG
     EXPECT_NE(DihedralResModel(1, 1, "OMEG2", "MET"), 999.0f);
     EXPECT_EQ(DihedralResModel(1, 76, "OMEG2", "GLY"), 999.0f);
     EXPECT_EQ(DihedralResModel(1, 27, "CHI3", "LYS"), DihedralResModel(1, 27, "CHI3", "lys"));
@@ -214,7 +213,7 @@ TEST_F(Dihedrals, NamesAndResiduesThatChooseTheAtoms) {
     EXPECT_NE(DihedralResModel(1, 7, "CHI1", "THR"), DihedralResModel(1, 7, "CHIX", "THR"));
     EXPECT_NE(DihedralResModel(1, 7, "CHIY", "THR"), 999.0f);
     EXPECT_EQ(DihedralResModel(1, 99, "PHI", "ALA"), 999.0f);
-    EXPECT_EQ(DihedralResModel(5, 1, "PHI", "MET"), 999.0f);           // no such model
+    EXPECT_EQ(DihedralResModel(5, 1, "PHI", "MET"), 999.0f);  // no such model
 }
 
 TEST_F(Dihedrals, CyclicPeptidesCloseTheRing) {
@@ -240,7 +239,7 @@ TEST_F(Dihedrals, CyclicPeptidesCloseTheRing) {
     EXPECT_NE(closed, 999.0f);
     EXPECT_FLOAT_EQ(closed, DihedralResModel(3, 2, "PHI", "GLN"));
     EXPECT_NE(DihedralResModel(2, 3, "PSI", "PHE"), 999.0f);
-    EXPECT_NE(DihedralResModel(2, 3, "OMEGA", "PHE"), 999.0f);   // no bond-length test across the closure
+    EXPECT_NE(DihedralResModel(2, 3, "OMEGA", "PHE"), 999.0f);  // no bond-length test across the closure
     EXPECT_EQ(DihedralResModel(2, 3, "OMEG2", "PHE"), 999.0f);
 }
 

@@ -66,12 +66,12 @@ TEST_F(NamedAngles, RepeatedAtomsAreSkippedAndCallsAreIndependent) {
     buildPeptide();
     for (int call = 0; call < 2; ++call) {
         const Captured c = capture([](std::FILE* f) { any_angle("1", "2", "hb*", "2", "cb", "2", "hb*", f, 1); });
-        EXPECT_EQ(CountOf(c.screen, "  MDL  1 [A   2  HB"), 6) << c.screen;   // ordered pairs of three HB
+        EXPECT_EQ(CountOf(c.screen, "  MDL  1 [A   2  HB"), 6) << c.screen;  // ordered pairs of three HB
         EXPECT_NE(c.screen.find("Number of angles: 6 "), std::string::npos) << c.screen;
         EXPECT_EQ(CountOf(c.file, "ANGLE:"), 6);
     }
-    const Captured quadruples =
-        capture([](std::FILE* f) { any_dihedral("1", "2", "hb*", "2", "cb", "2", "ca", "2", "hb*", f); });
+    const Captured quadruples = capture(
+        [](std::FILE* f) { any_dihedral("1", "2", "hb*", "2", "cb", "2", "ca", "2", "hb*", f); });
     EXPECT_EQ(CountOf(quadruples.screen, "   MDL  1 "), 6);
     EXPECT_EQ(CountOf(quadruples.file, " MDL  1 "), 6);
 }

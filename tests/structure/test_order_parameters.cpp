@@ -87,10 +87,10 @@ TEST_F(OrderParameters, OrderOfTheStoredAnglesOverTheModels) {
     const float angles[4][2] = {{10, 10}, {0, 90}, {-170, 170}, {0, 180}};
     for (int k = 1; k <= 4; ++k)
         for (int m = 1; m <= 2; ++m) MODELS[m].DIH[k].phi = angles[k - 1][m - 1];
-    MODELS[1].DIH[1].psi = 30;   // undefined in model 2
+    MODELS[1].DIH[1].psi = 30;  // undefined in model 2
     MODELS[1].DIH[2].psi = MODELS[2].DIH[2].psi = 30;
     MODELS[1].DIH[3].psi = 30;
-    MODELS[2].DIH[3].psi = -360.0f;   // degenerate geometry is no angle
+    MODELS[2].DIH[3].psi = -360.0f;  // degenerate geometry is no angle
     const std::vector<ResidueOrder> s = OrderParametersOfStoredAngles();
     ASSERT_EQ(s.size(), 5u);
     EXPECT_NEAR(s[1][0], 1.0, 1e-6);
@@ -100,7 +100,7 @@ TEST_F(OrderParameters, OrderOfTheStoredAnglesOverTheModels) {
     EXPECT_EQ(s[1][1], U);
     EXPECT_NEAR(s[2][1], 1.0, 1e-6);
     EXPECT_EQ(s[3][1], U);
-    EXPECT_EQ(s[4][2], U);   // chi1 never defined
+    EXPECT_EQ(s[4][2], U);  // chi1 never defined
 }
 
 TEST_F(OrderParameters, WellOrderedRangesByCutoff) {
@@ -112,19 +112,42 @@ TEST_F(OrderParameters, WellOrderedRangesByCutoff) {
         const char* backbone;
         const char* best;
     } cases[] = {
-        {"a single well-ordered residue is dropped", chainA(5),
-         {{0.95f, 0.95f, U}, {0.95f, 0.95f, U}, {0.2f, 0.9f, U}, {0.95f, 0.95f, U}, {0.1f, 0.1f, U}}, 0.9f, "A:1-2 ",
+        {"a single well-ordered residue is dropped",
+         chainA(5),
+         {{0.95f, 0.95f, U}, {0.95f, 0.95f, U}, {0.2f, 0.9f, U}, {0.95f, 0.95f, U}, {0.1f, 0.1f, U}},
+         0.9f,
+         "A:1-2 ",
          "A:1..A:2"},
-        {"0.9 bounds each angle: S(psi) 0.88 fails", chainA(3),
-         {{0.95f, 0.88f, U}, {0.95f, 0.88f, U}, {0.95f, 0.88f, U}}, 0.9f, "", ""},
-        {"1.8 bounds the sum: 0.95 + 0.88 passes", chainA(3),
-         {{0.95f, 0.88f, U}, {0.95f, 0.88f, U}, {0.95f, 0.88f, U}}, 1.8f, "A:1-3 ", "A:1..A:3"},
-        {"a value equal to the cut-off passes", chainA(2), {{0.9f, 0.9f, U}, {0.9f, 0.9f, U}}, 0.9f, "A:1-2 ",
+        {"0.9 bounds each angle: S(psi) 0.88 fails",
+         chainA(3),
+         {{0.95f, 0.88f, U}, {0.95f, 0.88f, U}, {0.95f, 0.88f, U}},
+         0.9f,
+         "",
+         ""},
+        {"1.8 bounds the sum: 0.95 + 0.88 passes",
+         chainA(3),
+         {{0.95f, 0.88f, U}, {0.95f, 0.88f, U}, {0.95f, 0.88f, U}},
+         1.8f,
+         "A:1-3 ",
+         "A:1..A:3"},
+        {"a value equal to the cut-off passes",
+         chainA(2),
+         {{0.9f, 0.9f, U}, {0.9f, 0.9f, U}},
+         0.9f,
+         "A:1-2 ",
          "A:1..A:2"},
-        {"an undefined S(phi) counts as 0 under the sum test", chainA(3),
-         {{U, 1.0f, U}, {1.0f, 1.0f, U}, {1.0f, 1.0f, U}}, 1.8f, "A:2-3 ", "A:2..A:3"},
-        {"a chain boundary splits a range", {{"A", 1}, {"A", 2}, {"A", 3}, {"B", 4}, {"B", 5}},
-         {{1, 1, U}, {1, 1, U}, {1, 1, U}, {1, 1, U}, {1, 1, U}}, 0.9f, "A:1-3 B:4-5 ", "A:1..A:3,B:4..B:5"},
+        {"an undefined S(phi) counts as 0 under the sum test",
+         chainA(3),
+         {{U, 1.0f, U}, {1.0f, 1.0f, U}, {1.0f, 1.0f, U}},
+         1.8f,
+         "A:2-3 ",
+         "A:2..A:3"},
+        {"a chain boundary splits a range",
+         {{"A", 1}, {"A", 2}, {"A", 3}, {"B", 4}, {"B", 5}},
+         {{1, 1, U}, {1, 1, U}, {1, 1, U}, {1, 1, U}, {1, 1, U}},
+         0.9f,
+         "A:1-3 B:4-5 ",
+         "A:1..A:3,B:4..B:5"},
     };
     for (const auto& c : cases) {
         residues(2, c.residues);
@@ -153,7 +176,7 @@ TEST_F(OrderParameters, SideChainsWithoutChi1CountAsOrderedUpToACutoffOfOne) {
 TEST_F(OrderParameters, PastTwoHundredRangesTheRestIsStillDone) {
     std::vector<std::pair<const char*, int>> list = chainA(750);
     std::vector<std::array<float, 3>> rows;
-    for (int i = 0; i < 250; ++i) rows.insert(rows.end(), {{1, 1, U}, {1, 1, U}, {0, 0, U}});   // 250 runs of two
+    for (int i = 0; i < 250; ++i) rows.insert(rows.end(), {{1, 1, U}, {1, 1, U}, {0, 0, U}});  // 250 runs of two
     residues(2, list);
     testing::internal::CaptureStdout();
     SetWellOrderedRanges(given(rows), 0.9f);
@@ -171,11 +194,11 @@ TEST_F(OrderParameters, TableOnARealModelTwiceAndItsFiles) {
     quillon_test::ScratchDir dir("order");
     std::vector<AtomLine> atoms = quillon_test::ReadFirstPdbModel(quillon_test::DataFile("6qf8_model1.pdb"));
     for (AtomLine& a : atoms)
-        if (a.resNum >= 40) a.chain = " ";   // a blank chain from residue 40 on
+        if (a.resNum >= 40) a.chain = " ";  // a blank chain from residue 40 on
     quillon_test::BuildModel(1, atoms);
     quillon_test::BuildModel(2, atoms);
     NoF_crd = "ubi'quitin.pdb";
-    NoGnuplot noGnuplot;   // the analysis completes without it
+    NoGnuplot noGnuplot;  // the analysis completes without it
     testing::internal::CaptureStdout();
     ASSERT_TRUE(calc_order_parameters(0, 0.9f));
     const std::string screen = testing::internal::GetCapturedStdout();
@@ -186,7 +209,7 @@ TEST_F(OrderParameters, TableOnARealModelTwiceAndItsFiles) {
               std::string::npos);
     EXPECT_NE(table.find("\n   LYS  -  48   1.000   1.000   1.000   1.000   1.000   1.000              48       48 \n"),
               std::string::npos);
-    EXPECT_EQ(screen.find("S(phi)"), std::string::npos);   // no listing on the screen
+    EXPECT_EQ(screen.find("S(phi)"), std::string::npos);  // no listing on the screen
     // Residues 39 and 40 lose their psi and phi across the change of chain.
     EXPECT_NE(screen.find("\n   Ranges: 2\n     from:  A    2   to    A   38\n     from:      41   to        75\n\n"),
               std::string::npos);
@@ -204,20 +227,20 @@ TEST_F(OrderParameters, FilesThatCannotBeWritten) {
     NoGnuplot noGnuplot;
     BestSupRes = "A:5..A:9";
     ResRanges = 1;
-    ::mkdir("Order_phi_psi", 0755);   // the table cannot be created: nothing changes
+    ::mkdir("Order_phi_psi", 0755);  // the table cannot be created: nothing changes
     testing::internal::CaptureStdout();
     EXPECT_FALSE(calc_order_parameters(0, 0.9f));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot create `Order_phi_psi'"), std::string::npos);
     EXPECT_EQ(BestSupRes, "A:5..A:9");
     EXPECT_EQ(ResRanges, 1);
     ::rmdir("Order_phi_psi");
-    ::mkdir("OrderScript", 0755);   // the script cannot be created: the ranges stand, no plot
+    ::mkdir("OrderScript", 0755);  // the script cannot be created: the ranges stand, no plot
     NoF_crd = "ens.pdb";
     testing::internal::CaptureStdout();
     EXPECT_TRUE(calc_order_parameters(0, 0.9f));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot create `OrderScript'"), std::string::npos);
     EXPECT_EQ(BestSupRes, "A:2..A:75");
-    NoF_crd = "bad\nname.pdb";   // a name that could end the script's line is refused
+    NoF_crd = "bad\nname.pdb";  // a name that could end the script's line is refused
     testing::internal::CaptureStdout();
     EXPECT_TRUE(calc_order_parameters(0, 0.9f));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("control characters: no plot"), std::string::npos);
@@ -229,7 +252,7 @@ TEST_F(OrderParameters, MarksTheAtomsOfTheRangesInEveryModel) {
         for (int r = 1; r <= 4; ++r) atoms.push_back({"ATOM", " CA  ", "ALA", chain, r, 0, 0, 0});
     quillon_test::BuildModel(1, atoms);
     quillon_test::BuildModel(2, atoms);
-    MODELS[2].PDB[8].inDaop = 1;   // an old mark goes
+    MODELS[2].PDB[8].inDaop = 1;  // an old mark goes
     ResRanges = 1;
     RNG[1].first = 2;
     RNG[1].last = 3;

@@ -11,14 +11,26 @@ TEST(RdcDmax, BondTypesByAtomNames) {
     struct Case {
         const char* a;
         const char* b;
-        const char* label;   // "" when unrecognised
+        const char* label;  // "" when unrecognised
     } cases[] = {
-        {"N", "HN", "HN-N"},   {"H", "N", "HN-N"},    {"NE1", "HE1", "HN-N"}, {"C", "HN", "HN-C'"},
-        {"H", "C", "HN-C'"},   {"N", "C", "C'-N"},    {"CA", "N", "N-CA"},    {"CA", "HA", "HA-CA"},
-        {"HA2", "CA", "HA-CA"}, {"CB", "HB", "HA-CA"}, {"CA", "CB", "CA-CB"},  {"C", "CA", "C'-CA"},
+        {"N", "HN", "HN-N"},
+        {"H", "N", "HN-N"},
+        {"NE1", "HE1", "HN-N"},
+        {"C", "HN", "HN-C'"},
+        {"H", "C", "HN-C'"},
+        {"N", "C", "C'-N"},
+        {"CA", "N", "N-CA"},
+        {"CA", "HA", "HA-CA"},
+        {"HA2", "CA", "HA-CA"},
+        {"CB", "HB", "HA-CA"},
+        {"CA", "CB", "CA-CB"},
+        {"C", "CA", "C'-CA"},
         {"ca", "ha", "HA-CA"},
         // Two protons or two nitrogens are no bond of the table.
-        {"HA", "HB", ""},      {"H", "HN", ""},       {"N", "ND2", ""},       {"O", "C", ""},
+        {"HA", "HB", ""},
+        {"H", "HN", ""},
+        {"N", "ND2", ""},
+        {"O", "C", ""},
     };
     for (const Case& c : cases) {
         RdcBond bond = ClassifyRdcBond(c.a, c.b);

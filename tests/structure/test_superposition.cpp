@@ -29,10 +29,10 @@ protected:
 
 // Two residues of backbone with O and CB, off any line or plane.
 std::vector<AtomLine> peptide() {
-    return {{"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f},  {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
-            {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},   {"ATOM", " O   ", "ALA", "A", 1, 3.0f, -1.0f, 1.9f},
-            {"ATOM", " CB  ", "ALA", "A", 1, 1.9f, 2.5f, 0.9f},   {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},
-            {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},   {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
+    return {{"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f}, {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
+            {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},  {"ATOM", " O   ", "ALA", "A", 1, 3.0f, -1.0f, 1.9f},
+            {"ATOM", " CB  ", "ALA", "A", 1, 1.9f, 2.5f, 0.9f},  {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},
+            {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},  {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
 }
 
 // Classes as the label routine gives them: N, CA, C backbone, O backboneO,
@@ -79,9 +79,9 @@ TEST_F(Superposition, TurnedCopyComesBackOntoTheModel) {
     MODELS[2].badDetU = 1;
     ASSERT_GT(maxDeviation(1, 2), 1.0f);
     EXPECT_EQ(quietly([] { optimal_rotate(1, 2, "backbone"); }), "");
-    EXPECT_LT(maxDeviation(1, 2), 1e-4f);   // the O and CB, outside the class, are turned too
+    EXPECT_LT(maxDeviation(1, 2), 1e-4f);  // the O and CB, outside the class, are turned too
     EXPECT_EQ(MODELS[2].badDetU, 0);
-    EXPECT_FLOAT_EQ(MODELS[2].PDB[1].xyzRead[0], 0.3f * -1);   // as read, never touched
+    EXPECT_FLOAT_EQ(MODELS[2].PDB[1].xyzRead[0], 0.3f * -1);  // as read, never touched
     EXPECT_NEAR(rmsd_coords(1, 2, "all"), 0.0f, 1e-4f);
     EXPECT_EQ(tmpRet, 8);
 }
@@ -102,7 +102,7 @@ TEST_F(Superposition, ClassesChooseTheAtomsPaired) {
         EXPECT_EQ(rmsd_coords(1, 2, c.word), 0.0f);
         EXPECT_EQ(tmpRet, c.pairs);
     }
-    EXPECT_EQ(rmsd_coords(1, 2, "nothing"), kNoRmsd);   // a word of no class pairs nothing
+    EXPECT_EQ(rmsd_coords(1, 2, "nothing"), kNoRmsd);  // a word of no class pairs nothing
 }
 
 // Selected atoms pair in order, name by name and chain by chain, whatever
@@ -121,12 +121,12 @@ TEST_F(Superposition, SelectedAtomsPairInOrder) {
     BuildModel(2, moved);
     for (int m : {1, 2})
         for (int i = 1; i <= MODELS[m].natoms; ++i) MODELS[m].PDB[i].selected = 1;
-    MODELS[1].PDB[1].selected = 0;   // the reference's first CA is left out
+    MODELS[1].PDB[1].selected = 0;  // the reference's first CA is left out
     testing::internal::CaptureStderr();
     rmsd_coords(1, 2, "trace");
     EXPECT_EQ(tmpRet, 3);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(quillon_test::CountOf(err, "_NOT_ found"), 2) << err;   // the 4th and 5th CA of the moved model
+    EXPECT_EQ(quillon_test::CountOf(err, "_NOT_ found"), 2) << err;  // the 4th and 5th CA of the moved model
 
     MODELS[1].PDB[1].selected = 1;
     testing::internal::CaptureStderr();
@@ -144,8 +144,7 @@ TEST_F(Superposition, SelectedAtomsPairInOrder) {
 // no NaN, and so it does with no atom pair or no atoms at all.
 TEST_F(Superposition, DegenerateFitsLeaveTheModel) {
     std::vector<AtomLine> line;
-    for (int r = 1; r <= 4; ++r)
-        line.push_back({"ATOM", " CA  ", "ALA", "A", r, 1.0f * r, 2.0f * r, -1.0f * r});
+    for (int r = 1; r <= 4; ++r) line.push_back({"ATOM", " CA  ", "ALA", "A", r, 1.0f * r, 2.0f * r, -1.0f * r});
     line.push_back({"ATOM", " CB  ", "ALA", "A", 4, 3.0f, 0.0f, 1.0f});
     BuildModel(1, line);
     BuildModel(2, turnedAboutZ(line));
@@ -180,6 +179,5 @@ TEST_F(Superposition, FitCommandKeepsTheCurrentModel) {
     EXPECT_NE(out.find(" ... calling optimal rotate for  2 over  1  -- RMSD all     0.000\n"), std::string::npos)
         << out;
     EXPECT_EQ(key_model, 2);
-    EXPECT_NE(MODELS[2].lineOfAtom(1).find("   1.200   0.300  -0.400"), std::string::npos)
-        << MODELS[2].lineOfAtom(1);
+    EXPECT_NE(MODELS[2].lineOfAtom(1).find("   1.200   0.300  -0.400"), std::string::npos) << MODELS[2].lineOfAtom(1);
 }

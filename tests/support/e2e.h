@@ -9,22 +9,22 @@ namespace quillon_test {
 
 struct RunResult {
     std::string out, err;
-    int status = -1;         // exit status as a shell sees it
-    std::string dir;         // the working directory, kept for inspecting written files
+    int status = -1;  // exit status as a shell sees it
+    std::string dir;  // the working directory, kept for inspecting written files
 
-    std::string file(const std::string& name) const;   // contents of a written file ("" if absent)
+    std::string file(const std::string& name) const;  // contents of a written file ("" if absent)
     bool exists(const std::string& name) const;
 };
 
 struct RunOptions {
-    std::vector<std::string> inputs;                  // files copied into the directory (basename kept)
-    std::map<std::string, std::string> texts;         // files written into the directory: name -> contents
-    std::map<std::string, std::string> env;           // extra environment; value "" with unset=true removes
-    std::vector<std::string> unsetEnv;                // variables removed from the environment
+    std::vector<std::string> inputs;           // files copied into the directory (basename kept)
+    std::map<std::string, std::string> texts;  // files written into the directory: name -> contents
+    std::map<std::string, std::string> env;    // extra environment; value "" with unset=true removes
+    std::vector<std::string> unsetEnv;         // variables removed from the environment
     std::vector<std::string> args{"-s"};
-    std::string libDir;                               // OrvelPATH; the shipped lib/ by default
-    std::function<void(const std::string& dir)> prepare;   // run on the directory before the program
-    long fileSizeLimit = -1;                          // bytes a file may grow to (RLIMIT_FSIZE); -1: none
+    std::string libDir;                                   // OrvelPATH; the shipped lib/ by default
+    std::function<void(const std::string& dir)> prepare;  // run on the directory before the program
+    long fileSizeLimit = -1;                              // bytes a file may grow to (RLIMIT_FSIZE); -1: none
 };
 
 // Runs `quillon -s` with `script` on standard input.
@@ -32,8 +32,7 @@ RunResult RunQuillon(const std::string& script, const RunOptions& options = RunO
 
 // Runs `quillon -s` with `script`, the named files of tests/data copied
 // into its directory beside those of `options`.
-RunResult run(const std::string& script, const std::vector<std::string>& files = {},
-              RunOptions options = RunOptions());
+RunResult run(const std::string& script, const std::vector<std::string>& files = {}, RunOptions options = RunOptions());
 // Options whose directory holds one file written from `text`.
 RunOptions WithText(const std::string& name, const std::string& text);
 // Options under which gnuplot is not found, so that nothing is plotted.

@@ -13,8 +13,8 @@ namespace quillon_test {
 std::string AtomLine(int serial, const char* name, const char* res, char chain, int resNum, double x, double y,
                      double z, const char* tail, const char* record, char altLoc) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%-6s%5d %-4.4s%c%-3.3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %s", record,
-                  serial, name, altLoc, res, chain, resNum, x, y, z, 1.0, 0.0, tail);
+    std::snprintf(buf, sizeof buf, "%-6s%5d %-4.4s%c%-3.3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %s", record, serial,
+                  name, altLoc, res, chain, resNum, x, y, z, 1.0, 0.0, tail);
     return std::string(buf) + "\n";
 }
 

@@ -12,9 +12,9 @@ namespace quillon_test {
 
 struct ReferenceFigures {
     bool ok = false;
-    std::map<char, int> counts;                        // by element C H O N S
+    std::map<char, int> counts;  // by element C H O N S
     double weight = 0, rog = 0, centre[3] = {0, 0, 0};
-    std::map<std::pair<int, std::string>, double> dihedral;   // (residue number, angle) -> degrees
+    std::map<std::pair<int, std::string>, double> dihedral;  // (residue number, angle) -> degrees
 
     bool hasDihedral(int res, const std::string& angle) const { return dihedral.count({res, angle}) > 0; }
 };

@@ -22,8 +22,8 @@ inline quillon::AtomDesc RestraintAtom(const char* chain, int resNum, const char
 // pairwise when both sides hold as many groups, else every group against
 // every group.
 inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc> side1,
-                                                   std::vector<quillon::AtomDesc> side2, float lower,
-                                                   float target, float upper) {
+                                                   std::vector<quillon::AtomDesc> side2, float lower, float target,
+                                                   float upper) {
     using namespace quillon;
     const GroupPairing pairing = side1.size() == side2.size() ? PAIRWISE : EVERY_WITH_EVERY;
     return quillon::AppendDistanceRestraint(std::move(side1), std::move(side2), pairing,
@@ -55,8 +55,8 @@ inline quillon::AcoRecord& AppendDihedralRestraint(const std::array<quillon::Ato
 }
 
 // Appends a shift to CS (records from 0 on, then the end record).
-inline quillon::CSRecord& AddShift(const char* chain, int resNum, const char* resName, const char* name,
-                                   float value, int ambiguityCode) {
+inline quillon::CSRecord& AddShift(const char* chain, int resNum, const char* resName, const char* name, float value,
+                                   int ambiguityCode) {
     using namespace quillon;
     if (CS.size() < static_cast<size_t>(cshiftcount) + 2) CS.resize(cshiftcount + 2);
     CSRecord& s = CS[cshiftcount];

@@ -16,11 +16,11 @@ namespace quillon_test {
 inline void AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
         }
     }
 }
@@ -37,28 +37,27 @@ inline std::string DescribeEvent(const quillon::StarScanner& scan, quillon::Star
     std::string out(1, kKinds[static_cast<int>(e)]);
     out += '\t' + std::to_string(scan.Line());
     switch (e) {
-    case StarEvent::BlockBegin:
-    case StarEvent::FrameBegin:
-    case StarEvent::FrameEnd:
-        out += '\t';
-        AppendEscaped(out, scan.Name());
-        break;
-    case StarEvent::Item:
-        AppendWord(out, scan.Tag());
-        AppendWord(out, scan.Value());
-        break;
-    case StarEvent::LoopBegin:
-        for (const quillon::StarToken& tag : scan.Tags()) AppendWord(out, tag);
-        break;
-    case StarEvent::LoopRow:
-        for (const quillon::StarToken& value : scan.Row()) AppendWord(out, value);
-        break;
-    case StarEvent::Problem:
-        out += '\t';
-        AppendEscaped(out, scan.Message());
-        break;
-    default:
-        break;
+        case StarEvent::BlockBegin:
+        case StarEvent::FrameBegin:
+        case StarEvent::FrameEnd:
+            out += '\t';
+            AppendEscaped(out, scan.Name());
+            break;
+        case StarEvent::Item:
+            AppendWord(out, scan.Tag());
+            AppendWord(out, scan.Value());
+            break;
+        case StarEvent::LoopBegin:
+            for (const quillon::StarToken& tag : scan.Tags()) AppendWord(out, tag);
+            break;
+        case StarEvent::LoopRow:
+            for (const quillon::StarToken& value : scan.Row()) AppendWord(out, value);
+            break;
+        case StarEvent::Problem:
+            out += '\t';
+            AppendEscaped(out, scan.Message());
+            break;
+        default: break;
     }
     return out;
 }
@@ -67,8 +66,7 @@ inline std::string DescribeEvent(const quillon::StarScanner& scan, quillon::Star
 inline std::vector<std::string> ScanAll(std::string_view text) {
     quillon::StarScanner scan(text);
     std::vector<std::string> events;
-    for (quillon::StarEvent e; (e = scan.Next()) != quillon::StarEvent::End;)
-        events.push_back(DescribeEvent(scan, e));
+    for (quillon::StarEvent e; (e = scan.Next()) != quillon::StarEvent::End;) events.push_back(DescribeEvent(scan, e));
     return events;
 }
 

@@ -15,8 +15,8 @@
 namespace quillon_test {
 
 struct AtomLine {
-    std::string record;   // "ATOM" or "HETATM"
-    std::string name;     // five columns, as the reader stores them (" HB2 ", "1HD2 ")
+    std::string record;  // "ATOM" or "HETATM"
+    std::string name;    // five columns, as the reader stores them (" HB2 ", "1HD2 ")
     std::string res;
     std::string chain;
     int resNum;
@@ -67,8 +67,8 @@ inline std::vector<AtomLine> ReadFirstPdbModel(const std::string& path) {
         AtomLine a;
         a.record = atom ? "ATOM" : "HETATM";
         std::string name = line.substr(12, 5);
-        if (name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != 'Z' &&
-            name[2] != '\'' && name[3] != '\'')
+        if (name[0] != ' ' && !std::isdigit(static_cast<unsigned char>(name[0])) && name[0] != 'Z' && name[2] != '\'' &&
+            name[3] != '\'')
             name = " " + name.substr(0, 4);
         a.name = name;
         a.res = line.substr(17, 3);
@@ -89,8 +89,7 @@ inline std::vector<AtomLine> ExchangeRingLabels(std::vector<AtomLine> atoms, con
         if (a.res != res) continue;
         for (const char* pair : {"CD", "HD", "CE", "HE"}) {
             const std::string one = std::string(" ") + pair + "1 ", two = std::string(" ") + pair + "2 ";
-            if (a.name == one)
-                a.name = two;
+            if (a.name == one) a.name = two;
             else if (a.name == two)
                 a.name = one;
         }

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     }
     ResetAllStateForTests();
     LoadLibraries();
-    if (argc > 2 && std::strcmp(argv[2], "star") == 0)
-        scanNMRSTAR(in, "coo", "NMRSTAR");
+    if (argc > 2 && std::strcmp(argv[2], "star") == 0) scanNMRSTAR(in, "coo", "NMRSTAR");
     else
         scanCIF(in, "all", "mmCIF");
     std::fclose(in);
@@ -58,8 +57,8 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= MODELS[m].natoms; ++i) {
             const PDBRecord& a = MODELS[m].PDB[i];
             std::printf("@ %d %s %d %s %s %s %.3f %.3f %.3f\n", m, a.chain.c_str(), a.resNumRead,
-                        Trimmed(a.resName).c_str(), Trimmed(a.atomName).c_str(), NameOfRow(MODELS[m], i).c_str(), a.xyz[0],
-                        a.xyz[1], a.xyz[2]);
+                        Trimmed(a.resName).c_str(), Trimmed(a.atomName).c_str(), NameOfRow(MODELS[m], i).c_str(),
+                        a.xyz[0], a.xyz[1], a.xyz[2]);
         }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
