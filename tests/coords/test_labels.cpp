@@ -53,101 +53,62 @@ void expectRenames(int mode, const std::vector<Rename>& table, const std::string
 
 TEST_F(Labels, IupacNamesOfAPdbFileTakeTheDigitFirst) {
     expectRenames(LABELS_READ,
+                  // clang-format off
                   {
-                      {"MET", 1, " H1  ", " H   "},
-                      {"MET", 1, " H2  ", "2H   "},
-                      {"MET", 1, " H3  ", "3H   "},
-                      {"ALA", 2, " H   ", " H   "},
-                      {"ALA", 2, " HA  ", " HA  "},
-                      {"ALA", 2, " HB1 ", "1HB  "},
-                      {"ALA", 2, " HB2 ", "2HB  "},
-                      {"ALA", 2, " HB3 ", "3HB  "},
-                      {"GLY", 3, " HA2 ", "2HA  "},
-                      {"GLY", 3, " HA3 ", "3HA  "},
-                      {"SER", 4, " HB2 ", "2HB  "},
-                      {"SER", 4, " HB3 ", "3HB  "},
-                      {"SER", 4, " HG  ", " HG  "},
-                      {"ASN", 5, " ND2 ", " ND2 "},
-                      {"ASN", 5, " HD21", "1HD2 "},
-                      {"ASN", 5, " HD22", "2HD2 "},
-                      {"ILE", 6, " CD1 ", " CD1 "},
-                      {"ILE", 6, " HG12", "2HG1 "},
-                      {"ILE", 6, " HG21", "1HG2 "},
-                      {"ILE", 6, " HD11", "1HD1 "},
-                      {"ILE", 6, " HD13", "3HD1 "},
-                      {"LEU", 7, " HD11", "1HD1 "},
-                      {"LEU", 7, " HD23", "3HD2 "},
-                      {"THR", 8, " HG1 ", " HG1 "},
-                      {"THR", 8, " HG21", "1HG2 "},
+                      {"MET", 1, " H1  ", " H   "}, {"MET", 1, " H2  ", "2H   "}, {"MET", 1, " H3  ", "3H   "},
+                      {"ALA", 2, " H   ", " H   "}, {"ALA", 2, " HA  ", " HA  "}, {"ALA", 2, " HB1 ", "1HB  "},
+                      {"ALA", 2, " HB2 ", "2HB  "}, {"ALA", 2, " HB3 ", "3HB  "},
+                      {"GLY", 3, " HA2 ", "2HA  "}, {"GLY", 3, " HA3 ", "3HA  "},
+                      {"SER", 4, " HB2 ", "2HB  "}, {"SER", 4, " HB3 ", "3HB  "}, {"SER", 4, " HG  ", " HG  "},
+                      {"ASN", 5, " ND2 ", " ND2 "}, {"ASN", 5, " HD21", "1HD2 "}, {"ASN", 5, " HD22", "2HD2 "},
+                      {"ILE", 6, " CD1 ", " CD1 "}, {"ILE", 6, " HG12", "2HG1 "}, {"ILE", 6, " HG21", "1HG2 "},
+                      {"ILE", 6, " HD11", "1HD1 "}, {"ILE", 6, " HD13", "3HD1 "},
+                      {"LEU", 7, " HD11", "1HD1 "}, {"LEU", 7, " HD23", "3HD2 "},
+                      {"THR", 8, " HG1 ", " HG1 "}, {"THR", 8, " HG21", "1HG2 "},
                       // ring hydrogens keep their number last
-                      {"HIS", 9, " HD1 ", " HD1 "},
-                      {"HIS", 9, " HD2 ", " HD2 "},
-                      {"HIS", 9, " HE1 ", " HE1 "},
+                      {"HIS", 9, " HD1 ", " HD1 "}, {"HIS", 9, " HD2 ", " HD2 "}, {"HIS", 9, " HE1 ", " HE1 "},
                       {"HIS", 9, " HE2 ", " HE2 "},
-                      {"PHE", 10, " HD1 ", " HD1 "},
-                      {"PHE", 10, " HE2 ", " HE2 "},
-                      {"PHE", 10, " HZ  ", " HZ  "},
+                      {"PHE", 10, " HD1 ", " HD1 "}, {"PHE", 10, " HE2 ", " HE2 "}, {"PHE", 10, " HZ  ", " HZ  "},
                       {"TYR", 11, " HH  ", " HH  "},
-                      {"TRP", 12, " HE1 ", " HE1 "},
-                      {"TRP", 12, " HE3 ", " HE3 "},
-                      {"TRP", 12, " HZ2 ", " HZ2 "},
-                      {"TRP", 12, " HH2 ", " HH2 "},
-                      {"TRP", 12, " HD1 ", " HD1 "},
-                      {"LYS", 13, " HZ1 ", "1HZ  "},
-                      {"GLU", 14, " HE2 ", " HE2 "},
-                      {"ASP", 15, " HD2 ", " HD2 "},
-                      {"ARG", 16, " HH11", "1HH1 "},
-                      {"GLN", 17, " HE21", "1HE2 "},
+                      {"TRP", 12, " HE1 ", " HE1 "}, {"TRP", 12, " HE3 ", " HE3 "}, {"TRP", 12, " HZ2 ", " HZ2 "},
+                      {"TRP", 12, " HH2 ", " HH2 "}, {"TRP", 12, " HD1 ", " HD1 "},
+                      {"LYS", 13, " HZ1 ", "1HZ  "}, {"GLU", 14, " HE2 ", " HE2 "}, {"ASP", 15, " HD2 ", " HD2 "},
+                      {"ARG", 16, " HH11", "1HH1 "}, {"GLN", 17, " HE21", "1HE2 "},
                   },
+                  // clang-format on
                   "IUPAC");
     EXPECT_EQ(MODELS[1].PDB[2].atomNameRead.str(), "2H   ");  // the name as read follows
 }
 
 TEST_F(Labels, OldPdbNamesAreAlreadyInTheProgramsForm) {
     expectRenames(LABELS_READ,
+                  // clang-format off
                   {
-                      {"ALA", 1, "1HB  ", "1HB  "},
-                      {"ALA", 1, "3HB  ", "3HB  "},
-                      {"GLY", 2, "1HA  ", "1HA  "},
-                      {"ASN", 3, "2HD2 ", "2HD2 "},
-                      {"ILE", 4, "1HD1 ", "1HD1 "},
-                      {"ILE", 4, "2HG1 ", "2HG1 "},
-                      {"LEU", 5, "2HD1 ", "2HD1 "},
-                      {"THR", 6, "1HG2 ", "1HG2 "},
-                      {"VAL", 7, "3HG2 ", "3HG2 "},
-                      {"HIS", 8, "1HD  ", " HD1 "},
-                      {"PHE", 9, "2HE  ", " HE2 "},
-                      {"TRP", 10, "3HE  ", " HE3 "},
-                      {"TRP", 10, "2HH  ", " HH2 "},
-                      {"THR", 11, "1HG  ", " HG1 "},
+                      {"ALA", 1, "1HB  ", "1HB  "}, {"ALA", 1, "3HB  ", "3HB  "}, {"GLY", 2, "1HA  ", "1HA  "},
+                      {"ASN", 3, "2HD2 ", "2HD2 "}, {"ILE", 4, "1HD1 ", "1HD1 "}, {"ILE", 4, "2HG1 ", "2HG1 "},
+                      {"LEU", 5, "2HD1 ", "2HD1 "}, {"THR", 6, "1HG2 ", "1HG2 "}, {"VAL", 7, "3HG2 ", "3HG2 "},
+                      {"HIS", 8, "1HD  ", " HD1 "}, {"PHE", 9, "2HE  ", " HE2 "}, {"TRP", 10, "3HE  ", " HE3 "},
+                      {"TRP", 10, "2HH  ", " HH2 "}, {"THR", 11, "1HG  ", " HG1 "},
                   },
+                  // clang-format on
                   "old PDB");
 }
 
 TEST_F(Labels, XplorAndCharmmNames) {
     expectRenames(LABELS_READ,
+                  // clang-format off
                   {
-                      {"MET", 1, " HT1 ", " H   "},
-                      {"MET", 1, " HT2 ", "2H   "},
-                      {"MET", 1, " HT3 ", "3H   "},
-                      {"ALA", 2, " HN  ", " H   "},
-                      {"ALA", 2, " HB1 ", "1HB  "},
-                      {"ALA", 2, " HB2 ", "2HB  "},
-                      {"GLY", 3, " HN  ", " H   "},
-                      {"GLY", 3, " HA1 ", "1HA  "},
-                      {"GLY", 3, " HA2 ", "2HA  "},
+                      {"MET", 1, " HT1 ", " H   "}, {"MET", 1, " HT2 ", "2H   "}, {"MET", 1, " HT3 ", "3H   "},
+                      {"ALA", 2, " HN  ", " H   "}, {"ALA", 2, " HB1 ", "1HB  "}, {"ALA", 2, " HB2 ", "2HB  "},
+                      {"GLY", 3, " HN  ", " H   "}, {"GLY", 3, " HA1 ", "1HA  "}, {"GLY", 3, " HA2 ", "2HA  "},
                       // ILE as CHARMM and XPLOR name it: CD and HD1-3
-                      {"ILE", 4, " CD  ", " CD1 "},
-                      {"ILE", 4, " HD1 ", "1HD1 "},
-                      {"ILE", 4, " HD2 ", "2HD1 "},
+                      {"ILE", 4, " CD  ", " CD1 "}, {"ILE", 4, " HD1 ", "1HD1 "}, {"ILE", 4, " HD2 ", "2HD1 "},
                       {"ILE", 4, " HD3 ", "3HD1 "},
-                      {"SER", 5, " HG1 ", " HG  "},
-                      {"LEU", 6, " HD11", "1HD1 "},
-                      {"VAL", 7, " HG23", "3HG2 "},
+                      {"SER", 5, " HG1 ", " HG  "}, {"LEU", 6, " HD11", "1HD1 "}, {"VAL", 7, " HG23", "3HG2 "},
                       {"LYS", 8, " HZ3 ", "3HZ  "},
-                      {"GLY", 9, " OT1 ", " O   "},
-                      {"GLY", 9, " OT2 ", " OXT "},
+                      {"GLY", 9, " OT1 ", " O   "}, {"GLY", 9, " OT2 ", " OXT "},
                   },
+                  // clang-format on
                   "XPLOR/CHARMM");
     EXPECT_EQ(MODELS[1].PDB[1].names[NOM_IUPAC].str(), " H   ");
     EXPECT_EQ(MODELS[1].PDB[MODELS[1].natoms].names[NOM_IUPAC].str(), " OXT ");
@@ -180,23 +141,17 @@ TEST_F(Labels, ModesDifferOnIleHisAndDismanRings) {
 
 TEST_F(Labels, CountingModeNumbersRepeatedNamesPerResidue) {
     expectRenames(LABELS_COUNT,
+                  // clang-format off
                   {
-                      {"GLY", 1, " HA  ", "2HA  "},
-                      {"GLY", 1, " HA  ", "3HA  "},
-                      {"ALA", 2, " HB  ", "1HB  "},
-                      {"ALA", 2, " HB  ", "2HB  "},
-                      {"ALA", 2, " HB  ", "3HB  "},
-                      {"ALA", 3, " HB  ", "1HB  "},  // counters start again in the next residue
-                      {"LYS", 4, " HB  ", "2HB  "},
-                      {"LYS", 4, " HB  ", "3HB  "},
-                      {"LYS", 4, " HZ  ", "1HZ  "},
+                      {"GLY", 1, " HA  ", "2HA  "}, {"GLY", 1, " HA  ", "3HA  "},
+                      {"ALA", 2, " HB  ", "1HB  "}, {"ALA", 2, " HB  ", "2HB  "}, {"ALA", 2, " HB  ", "3HB  "},
+                      {"ALA", 3, " HB  ", "1HB  "},   // counters start again in the next residue
+                      {"LYS", 4, " HB  ", "2HB  "}, {"LYS", 4, " HB  ", "3HB  "}, {"LYS", 4, " HZ  ", "1HZ  "},
                       {"LYS", 4, " HZ  ", "2HZ  "},
-                      {"LEU", 5, "1HD1 ", "1HD1 "},
-                      {"LEU", 5, "1HD1 ", "2HD1 "},
-                      {"LEU", 5, "1HD1 ", "3HD1 "},
-                      {"ARG", 6, "1HH  ", "1HH1 "},
-                      {"ARG", 6, "1HH  ", "2HH1 "},
+                      {"LEU", 5, "1HD1 ", "1HD1 "}, {"LEU", 5, "1HD1 ", "2HD1 "}, {"LEU", 5, "1HD1 ", "3HD1 "},
+                      {"ARG", 6, "1HH  ", "1HH1 "}, {"ARG", 6, "1HH  ", "2HH1 "},
                   },
+                  // clang-format on
                   "counting");
     // A finished numbering does not reach the name as read.
     EXPECT_EQ(MODELS[1].PDB[12].atomNameRead.str(), "1HD1 ");
