@@ -39,7 +39,7 @@ bool parseAtom(const std::string& line, ParsedAtom& a) {
     a.serial = LeadingInt(w[0]);
     a.resNum = LeadingInt(w[1]);
     a.resName = std::string(w[2].substr(0, 3));
-    for (int k = 0; k < 3; ++k) a.xyz[k] = LeadingDouble(w[4 + k]);
+    for (int k = 0; k < 3; ++k) a.xyz.read(k, w[4 + k]);
     a.name = paddedColumns(line, 16, 20);
     a.segId = paddedColumns(line, 52, 55);
     const unsigned char s0 = static_cast<unsigned char>(a.segId[0]);

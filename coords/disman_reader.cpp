@@ -49,7 +49,7 @@ bool parseAtom(const std::string& line, ParsedAtom& a) {
     a.serial = LeadingInt(Columns(line, 1, 5));
     a.resNum = LeadingInt(w[0]);
     a.resName = std::string(w[1].substr(0, 3));
-    for (int k = 0; k < 3; ++k) a.xyz[k] = LeadingDouble(w[2 + k]);
+    for (int k = 0; k < 3; ++k) a.xyz.read(k, w[2 + k]);
     a.name = std::string(Columns(line, 6, 10));
     a.name.resize(5, ' ');
     return true;
@@ -62,6 +62,10 @@ public:
 
 private:
     bool countModels();
+    // The headers of the models to read (the one model, or those the
+    // answer names) and whether they are all of them; false when the read
+    // ends here.
+    bool chooseModels(std::vector<size_t>& chosen, bool& all);
     bool readModel(size_t headerLine, bool all);
 
     std::FILE* in_;
@@ -91,7 +95,7 @@ bool DismanReader::countModels() {
 }
 
 // Reads the model whose header is line `headerLine` into the next slot;
-// false when it is refused.
+// false when it is refused (the caller gives the models back).
 bool DismanReader::readModel(size_t headerLine, bool all) {
     const Header h = headerOf(lines_[headerLine]);
     numero_de_residuos = h.residues;
@@ -101,7 +105,6 @@ bool DismanReader::readModel(size_t headerLine, bool all) {
         ParsedAtom a;
         if (parseAtom(lines_[i], a)) atoms.push_back(std::move(a));
     }
-    ModelsBeforeRead before;
     const int slot = total_models + 1;
     total_models = key_model = slot;
     AverageModel = total_models + 1;
@@ -112,8 +115,6 @@ bool DismanReader::readModel(size_t headerLine, bool all) {
             std::printf("  > DISSMAN_rdr: *** More atoms (%d) than allowed (%d) \n", exceeded, MAXATOMS);
         else if (built == BuildResult::TooManyResidues)
             std::printf("  > DISSMAN_rdr: *** More residues (%d) than allowed (%d) \n", exceeded, MAXRES);
-        before.restore();
-        MarkCommandFailed();
         return false;
     }
     MODELS[slot].modelNumber = slot;
@@ -124,42 +125,55 @@ bool DismanReader::readModel(size_t headerLine, bool all) {
     return true;
 }
 
-bool DismanReader::run() {
-    if (!countModels()) return false;
+bool DismanReader::chooseModels(std::vector<size_t>& chosen, bool& all) {
     const int models = static_cast<int>(headers_.size());
+    all = false;
     if (models <= 1) {
         if (models == 0 || headers_[0] >= kHeaderWithin) {
             std::printf("%s *** Something wrong ...\n", kTag);
             MarkCommandFailed();
             return false;
         }
-        if (!readModel(headers_[0], false)) return false;
-    } else {
-        std::printf("%s There are %d models\n", kTag, models);
-        std::string answer;
-        if (!ReadAnswer(
-                ("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ").c_str(),
-                answer) ||
-            answer.compare(0, 1, "e") == 0)
-            return false;
-        if (answer.compare(0, 2, "al") == 0) {
-            if (total_models == 0) std::printf("%s I'm reading! file `%s' model %3d", kTag, NoF_crd.c_str(), 0);
-            int read = 0;
-            for (size_t h : headers_) {
-                if (!readModel(h, true)) break;
-                ++read;
-            }
-            std::printf("\n");
-            if (read == 0) return false;
-        } else {
-            const int n = LeadingInt(answer);
-            if (n < 1 || n > models) {
-                std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
-                MarkCommandFailed();
-                return false;
-            }
-            if (!readModel(headers_[n - 1], false)) return false;
-        }
+        chosen = headers_;
+        return true;
+    }
+    std::printf("%s There are %d models\n", kTag, models);
+    std::string answer;
+    if (!ReadAnswer(
+            ("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ").c_str(),
+            answer) ||
+        answer.compare(0, 1, "e") == 0)
+        return false;
+    if (answer.compare(0, 2, "al") == 0) {
+        all = true;
+        chosen = headers_;
+        return true;
+    }
+    const int n = LeadingInt(answer);
+    if (n < 1 || n > models) {
+        std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
+        MarkCommandFailed();
+        return false;
+    }
+    chosen.assign(1, headers_[n - 1]);
+    return true;
+}
+
+bool DismanReader::run() {
+    std::vector<size_t> chosen;
+    bool all = false;
+    if (!countModels() || !chooseModels(chosen, all)) return false;
+    // A model refused refuses the file: those read before it go too.
+    ModelsBeforeRead before;
+    if (all && total_models == 0) std::printf("%s I'm reading! file `%s' model %3d", kTag, NoF_crd.c_str(), 0);
+    bool read = true;
+    for (size_t h : chosen)
+        if (!(read = readModel(h, all))) break;
+    if (all) std::printf("\n");
+    if (!read) {
+        before.restore();
+        MarkCommandFailed();
+        return false;
     }
     HaveSequence = 1;
     return true;

@@ -53,12 +53,7 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
                         place);
             return BuildResult::Unwritable;
         }
-        if (!CoordinateFitsPdbColumns(in.xyz[0]) || !CoordinateFitsPdbColumns(in.xyz[1]) ||
-            !CoordinateFitsPdbColumns(in.xyz[2])) {
-            std::printf("  > Coordinates (%g, %g, %g) of atom %d do not fit a PDB file: the file is refused \n",
-                        in.xyz[0], in.xyz[1], in.xyz[2], place);
-            return BuildResult::Unwritable;
-        }
+        if (!in.xyz.acceptedFor(place)) return BuildResult::Unwritable;
         if (builder.newAtom() != ModelBuilder::FITS) {
             count = builder.atomIndex();
             return BuildResult::TooManyAtoms;

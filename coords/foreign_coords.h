@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "coords/model_builder.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -21,7 +22,7 @@ struct ParsedAtom {
     int resNum = 0;
     char chain = 'A';
     std::string segId;
-    double xyz[3] = {0, 0, 0};  // as read: checked against the PDB columns before use
+    AtomCoordinates xyz;  // as read: checked before the model takes them
 };
 
 // Whether an atom name is a DISMAN pseudo-atom ("Q" in its second column).
@@ -40,8 +41,8 @@ int Neighbour(const std::vector<ParsedAtom>& atoms, int i, int offset);
 void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms);
 
 // What stops a model from being built: the model is then refused.
-// Unwritable: a residue number or a coordinate the PDB columns cannot hold
-// (said here, once).
+// Unwritable: a residue number or a coordinate the PDB columns cannot hold,
+// or a coordinate that is not a number (said here, once).
 enum class BuildResult { Built, TooManyAtoms, TooManyResidues, Unwritable };
 
 // Builds model `slot` from the atoms through the model builder (pseudo-atoms

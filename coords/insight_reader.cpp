@@ -54,7 +54,7 @@ const std::vector<std::pair<const char*, const char*>> kTerminalNames = {
 bool parseAtom(const std::string& line, ParsedAtom& a) {
     std::string_view w[4];
     if (SplitWords(line, w, 4) < 4) return false;
-    for (int k = 0; k < 3; ++k) a.xyz[k] = LeadingDouble(w[1 + k]);
+    for (int k = 0; k < 3; ++k) a.xyz.read(k, w[1 + k]);
     std::string name(Columns(line, 1, 4));
     name.resize(4, ' ');
     a.name = " " + name;

@@ -6,8 +6,10 @@
 
 #include "core/atom_index.h"
 #include "core/capacities.h"
+#include "core/columns.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/nef_blocks.h"
 
 namespace quillon {
@@ -18,6 +20,32 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
 }
 
 bool CoordinateFitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
+
+void AtomCoordinates::read(int k, std::string_view text) {
+    if (FieldDouble(text, xyz_[k])) return;
+    xyz_[k] = 0.0;
+    if (unreadable_) return;
+    unreadable_ = true;
+    unreadableText_ = Excerpt(text);
+}
+
+bool AtomCoordinates::usable() const {
+    return !unreadable_ && CoordinateFitsPdbColumns(xyz_[0]) && CoordinateFitsPdbColumns(xyz_[1]) &&
+           CoordinateFitsPdbColumns(xyz_[2]);
+}
+
+bool AtomCoordinates::acceptedFor(int place) const {
+    if (usable()) return true;
+    if (unreadable_ && unreadableText_.find_first_not_of(" \t") == std::string::npos)
+        std::printf("  > Unreadable coordinates of atom %d (none given): the file is refused \n", place);
+    else if (unreadable_)
+        std::printf("  > Unreadable coordinates of atom %d ('%s'): the file is refused \n", place,
+                    unreadableText_.c_str());
+    else
+        std::printf("  > Coordinates (%g, %g, %g) of atom %d do not fit a PDB file: the file is refused \n", xyz_[0],
+                    xyz_[1], xyz_[2], place);
+    return false;
+}
 
 void ModelBuilder::begin(int slot, int atomsExpected) {
     const size_t slots = std::max(
@@ -162,6 +190,8 @@ ModelsBeforeRead::ModelsBeforeRead()
       currChain_(CurrChain),
       residues_(numero_de_residuos),
       max_(MAX),
+      firstResidue_(FirstResidue),
+      lastResidue_(LastResidue),
       qAtoms_(q_atoms),
       normalAtoms_(normal_atoms),
       lonePairs_(lone_pairs),
@@ -193,6 +223,8 @@ void ModelsBeforeRead::restore() {
     CurrChain = currChain_;
     numero_de_residuos = residues_;
     MAX = max_;
+    FirstResidue = firstResidue_;
+    LastResidue = lastResidue_;
     q_atoms = qAtoms_;
     normal_atoms = normalAtoms_;
     lone_pairs = lonePairs_;

@@ -8,6 +8,7 @@
 // residue number or of chain starts a new one.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -23,6 +24,30 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z);
 // within -999.999..9999.999, so that a model read can be written and read
 // back. A reader refuses a file with one that does not.
 bool CoordinateFitsPdbColumns(double v);
+
+// The three coordinates of an atom from the texts of its file, each parsed
+// once and whole: one number between blanks, so not `abc`, `1.2.3`, `inf`,
+// `nan` nor an empty field (a model holding such an atom at 0 would be
+// silently wrong). Every coordinate reader takes its coordinates through it.
+class AtomCoordinates {
+public:
+    // Parses the text of axis k (0, 1, 2: x, y, z).
+    void read(int k, std::string_view text);
+
+    // Whether every text was a number that fits the PDB columns.
+    bool usable() const;
+
+    // The same for atom `place` (from 1) of the model being read; when not,
+    // says why the file is refused.
+    bool acceptedFor(int place) const;
+
+    double operator[](int k) const { return xyz_[k]; }
+
+private:
+    double xyz_[3] = {0, 0, 0};
+    bool unreadable_ = false;
+    std::string unreadableText_;  // the first text that was not a number
+};
 
 class ModelBuilder {
 public:
@@ -86,9 +111,10 @@ private:
 };
 
 // The models in memory and what a coordinate read changes beside them (the
-// chain and residue counts, the dimer flags, the PDB header, the working
-// slot's counts), as a read found them; a refused read gives them back, so
-// a file refused halfway leaves the session as it was.
+// chain and residue counts, the first and last residue numbers, the dimer
+// flags, the PDB header, the working slot's counts), as a read found them;
+// a refused read gives them back, so a file refused halfway leaves the
+// session as it was.
 class ModelsBeforeRead {
 public:
     ModelsBeforeRead();
@@ -97,6 +123,7 @@ public:
 
 private:
     int totalModels_, keyModel_, averageModel_, modelo_, nchains_, currChain_, residues_, max_;
+    int firstResidue_, lastResidue_;
     int qAtoms_, normalAtoms_, lonePairs_, cristal_, cyanaOffset_, disulfideBonds_;
     unsigned char xmer_, isMonomer_, cyanaDimer_, cyanaFmt_, writeSSinfo_;
     int workingResidues_, workingFirstResNum_, workingChains_;  // of slot 0, which a PDB read updates

@@ -125,11 +125,10 @@ using Coordinates = std::array<float, 3>;
 // The three coordinate fields of an ATOM/HETATM line; false when one is not
 // a number or does not fit its columns.
 bool readCoordinates(std::string_view line, Coordinates& xyz) {
-    double v[3];
-    const bool readable = FieldDouble(Columns(line, 31, 38), v[0]) && FieldDouble(Columns(line, 39, 46), v[1]) &&
-                          FieldDouble(Columns(line, 47, 54), v[2]) && CoordinateFitsPdbColumns(v[0]) &&
-                          CoordinateFitsPdbColumns(v[1]) && CoordinateFitsPdbColumns(v[2]);
-    for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(v[k]) : 0.0f;
+    AtomCoordinates parsed;
+    for (int k = 0; k < 3; ++k) parsed.read(k, Columns(line, 31 + 8 * k, 38 + 8 * k));
+    const bool readable = parsed.usable();
+    for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(parsed[k]) : 0.0f;
     return readable;
 }
 

@@ -102,7 +102,7 @@ std::string_view First(const AtomSiteLoop& loop, size_t row, const std::vector<i
     return {};
 }
 
-// A number a float holds (coordinates, occupancies, B factors, residue
+// A number a float holds (occupancies, B factors, residue and model
 // numbers); false for any other value.
 bool NumberIn(std::string_view v, double& out) {
     if (v.empty()) return false;
@@ -157,8 +157,9 @@ public:
         names_.assignTags(loop.tags());
     }
 
-    // False when the loop made no model or a capacity was exceeded; the
-    // models held before are then given back.
+    // False when the loop made no model, a capacity was exceeded or an
+    // atom's coordinates were refused; the models held before are then
+    // given back.
     bool build();
     int models() const { return models_; }
     int records() const { return records_; }
@@ -249,6 +250,10 @@ bool ModelsOfLoop::atom(size_t row) {
                     residue.c_str(), number);
         return true;
     }
+    // Coordinates unknown ('?', '.') or absent would put the atom at the origin: the file is refused.
+    AtomCoordinates xyz;
+    for (int k = 0; k < 3; ++k) xyz.read(k, cols_.xyz[k] >= 0 ? loop_.value(row, cols_.xyz[k]) : std::string_view());
+    if (!xyz.acceptedFor(builder_.atomIndex())) return false;
     if (builder_.newAtom() != ModelBuilder::FITS) {
         std::printf(" ** %s More atoms %6d than allowed %6d\n", caller_, builder_.atomIndex(), MAXATOMS);
         return false;
@@ -266,9 +271,6 @@ bool ModelsOfLoop::atom(size_t row) {
     a.resNum = a.resNumRead = number;
     if (newResidue && insertion != lastInsertion_ && number == lastNumber_ && chainId == lastChain_)
         builder_.openResidueAtNextAtom();
-    double xyz[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k)
-        if (cols_.xyz[k] >= 0) NumberIn(loop_.value(row, cols_.xyz[k]), xyz[k]);
     SetAtomCoordinates(a, static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
     double occupancy = 1.0, b = 0.0;
     NumberIn(First(loop_, row, cols_.occupancy), occupancy);

@@ -33,8 +33,9 @@ private:
 // Builds the models of an mmCIF atom-site loop (`authorNames`: the author
 // columns name atoms, residues and chains where they are given) and ends
 // the read: summary line, chain flags, working slot, sequence and its NEF
-// rows. False (models as they were) when the loop gives no atom or a model
-// exceeds a capacity.
+// rows. False (models as they were) when the loop gives no atom, a model
+// exceeds a capacity or an atom's coordinates are not numbers that a PDB
+// file holds ('?' and '.' included).
 bool parseCIF(const AtomSiteLoop& loop, bool authorNames);
 
 // The same for the _Atom_site loop of an NMR-STAR conformer-family frame.
