@@ -98,8 +98,34 @@ struct Counters {
     }
 };
 
+// The atoms of one residue of a model, first to last.
+struct ResidueAtoms {
+    const ModelRecord* model = nullptr;
+    int first = 0, last = 0;
+};
+
+ResidueAtoms residueFrom(const ModelRecord& m, int first, int n) {
+    int last = first;
+    while (last < n && ResidueKeyOf(m.PDB[last + 1]) == ResidueKeyOf(m.PDB[first])) ++last;
+    return {&m, first, last};
+}
+
+// Whether a name is already another atom's own: held in the residue by that
+// one atom alone. Such a name is an ordinary one, and numbering an atom into
+// it would leave two atoms of one name; a name several atoms hold is itself
+// a repeated name about to be numbered.
+bool ownNameOfAnotherAtom(const ResidueAtoms& r, int atom, const char* name) {
+    int holders = 0, other = 0;
+    for (int j = r.first; j <= r.last; ++j) {
+        if (!Label(r.model->PDB[j].atomName).is(name)) continue;
+        ++holders;
+        if (j != atom) other = j;
+    }
+    return other != 0 && holders == 1;
+}
+
 // Numbers identical names of one residue in turn; true when the atom is done.
-bool numberRepeatedName(Label& label, const PDBRecord& a, Counters& counters) {
+bool numberRepeatedName(Label& label, const PDBRecord& a, int atom, const ResidueAtoms& residue, Counters& counters) {
     for (const CountingRow& row : kCountingRows) {
         if (!label.is(row.name) || !rowNames(row, a)) continue;
         int digit = counters.value[row.group] - row.less;
@@ -112,9 +138,10 @@ bool numberRepeatedName(Label& label, const PDBRecord& a, Counters& counters) {
             counters.warned[row.group] = true;
             continue;
         }
-        ++counters.value[row.group];
         char renamed[16];
         std::snprintf(renamed, sizeof renamed, row.format, digit);
+        if (ownNameOfAnotherAtom(residue, atom, renamed)) continue;
+        ++counters.value[row.group];
         label.set(renamed);
         if (row.ends) return true;
     }
@@ -140,7 +167,9 @@ void residueSpecificNames(Label& n, const PDBRecord& a, int mode) {
                         {" HG4 ", " HG22"},
                         {" HG5 ", " HG23"},
                         {" HD1 ", " HD11"}});
-        if (mode >= LABELS_WRITE)
+        // CHARMM's HD1-HD3 of CD, for writing only: a count keeps the names a
+        // read gives, as it does for the names it numbers.
+        if (mode == LABELS_WRITE)
             n.renameInTurn({{" HD11", " HD1 "},
                             {"1HD1 ", " HD1 "},
                             {" HD12", " HD2 "},
@@ -234,14 +263,14 @@ void numberLastProtons(Label& n, const PDBRecord& a) {
 }
 
 // Rules of one atom; false when a numbering rule finished it early.
-bool normaliseAtom(Label& n, const PDBRecord& a, int mode, Counters& counters) {
+bool normaliseAtom(Label& n, const PDBRecord& a, int atom, const ResidueAtoms& residue, int mode, Counters& counters) {
     if (n.c[0] == ' ' && std::isdigit(static_cast<unsigned char>(n.c[1])) && n.c[2] == 'H') {
         std::memmove(n.c, n.c + 1, 4);
         n.c[4] = ' ';
     }
     if (n.is(" HN")) n.set(" H   ");
     if (a.resIndex == 1 && (n.is(" H1 ") || n.is("1H "))) n.set(" H   ");
-    if (mode == LABELS_COUNT && numberRepeatedName(n, a, counters)) return false;
+    if (mode == LABELS_COUNT && numberRepeatedName(n, a, atom, residue, counters)) return false;
     residueSpecificNames(n, a, mode);
     digitFirst(n);
     // Relabelled for writing or counted, these protons keep the form a read
@@ -308,7 +337,9 @@ bool refreshResidues(ModelRecord& m, int n) {
 
 }  // namespace
 
-void check_label_pdb(int mode) {
+namespace {
+
+void checkLabels(int mode, bool namesAsReadFollow) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[key_model];
     MAX = m.natoms + 1;
@@ -318,10 +349,14 @@ void check_label_pdb(int mode) {
     if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): I'm here ... \n");
 
     Counters counters;
+    ResidueAtoms residue;
     bool keep = false;
     for (int i = 1; i <= n; ++i) {
         PDBRecord& a = m.PDB[i];
-        if (i == 1 || ResidueKeyOf(a) != ResidueKeyOf(m.PDB[i - 1])) counters.reset();
+        if (i == 1 || ResidueKeyOf(a) != ResidueKeyOf(m.PDB[i - 1])) {
+            counters.reset();
+            residue = residueFrom(m, i, n);
+        }
         if (DEBUG == -10)
             std::fprintf(stderr, "\n  CheckLabel(): from %s %3d %-4s to ", a.resName.c_str(), a.resNum,
                          a.atomName.c_str());
@@ -329,10 +364,10 @@ void check_label_pdb(int mode) {
         if (i == 1 || !SameBytes(a.resName, m.PDB[i - 1].resName)) keep = keepsItsNames(a);
         if (keep) continue;
         Label label(a.atomName);
-        bool finished = normaliseAtom(label, a, mode, counters);
+        bool finished = normaliseAtom(label, a, i, residue, mode, counters);
         a.atomName = label.c;
         if (!finished) continue;
-        a.atomNameRead = label.c;
+        if (namesAsReadFollow) a.atomNameRead = label.c;
         if (DEBUG == -10) std::fprintf(stderr, " %-4s ", label.c);
     }
     if (DEBUG == -10) std::fprintf(stderr, "\n");
@@ -342,6 +377,12 @@ void check_label_pdb(int mode) {
         for (int i = 1; i <= n; ++i) clean_pdb(i);
     }
 }
+
+}  // namespace
+
+void check_label_pdb(int mode) { checkLabels(mode, true); }
+
+void RecheckCurrentLabels(int mode) { checkLabels(mode, false); }
 
 void clean_pdb(int atom) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
@@ -355,7 +396,10 @@ void clean_pdb(int atom) {
         if (n.is(" CD") || (c[1] == 'H' && c[2] == 'D')) c[3] = '1';
     }
     if (residueIs(a, "SER") && c[1] == 'H' && c[2] == 'G') std::memcpy(c, " HG ", 4);
+    // The C-terminal oxygens of XPLOR/CHARMM (OT1, OT2) and of the IUPAC 1998
+    // recommendations (O', O'') are the models' O and OXT.
     static const std::pair<const char*, const char*> kTerminal[] = {{" OT1", " O   "}, {" OT2", " OXT "},
+                                                                    {" O' ", " O   "}, {" O''", " OXT "},
                                                                     {" HT1", " H   "}, {"1HT ", " H   "},
                                                                     {" HT2", "2H   "}, {"2HT ", "2H   "},
                                                                     {" HT3", "3H   "}, {"3HT ", "3H   "}};

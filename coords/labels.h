@@ -18,8 +18,14 @@ constexpr int LABELS_COUNT = 10;  // "fix label": numbers repeated hydrogen name
 // after the table's message, and the command is marked as failed.
 void check_label_pdb(int mode);
 
+// The label check of a model whose current names may be in another
+// convention (before a name switch): the names as read stay as they are, so
+// that they can still be restored and stand in for names a convention lacks.
+void RecheckCurrentLabels(int mode);
+
 // Renames the terminal atoms and a few residue-specific forms of one atom of
-// key_model (ring hydrogens, ILE CD, SER HG, THR HG1/HG2, TRP, OT1/OT2, HT1-3).
+// key_model (ring hydrogens, ILE CD, SER HG, THR HG1/HG2, TRP, OT1/OT2 and
+// O'/O'' to O/OXT, HT1-3).
 void clean_pdb(int atom);
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include <string>
 #include <strings.h>
 #include <unordered_map>
+#include <vector>
 
 #include "core/library.h"
 #include "core/messages.h"
@@ -85,15 +86,32 @@ bool IsLibraryResidue(const char* name) {
 namespace {
 
 // First ATOM record of the library for a residue (work copy) and a name in
-// the column form, in library order; 0 when there is none.
-int libraryRecordFor(const char* residue, const std::string& name) {
+// the column form, in library order; 0 when there is none. A terminal atom
+// takes the record of residue ANY (the terminal names) before its
+// residue's own.
+int libraryRecordFor(const char* residue, const std::string& name, bool terminal = false) {
     const LibraryTables& t = libraryTables();
+    auto b = t.anyByIupac.find(name);
+    if (terminal && b != t.anyByIupac.end()) return b->second;
     int best = 0;
     auto a = t.atomByIupac.find(residueKey(residue) + '|' + name);
     if (a != t.atomByIupac.end()) best = a->second;
-    auto b = t.anyByIupac.find(name);
     if (b != t.anyByIupac.end() && (best == 0 || b->second < best)) best = b->second;
     return best;
+}
+
+// Residue order indices of the model whose carboxyl group holds a second
+// oxygen, OXT: their O is the first terminal oxygen (OT1 in XPLOR and
+// CHARMM), not the carbonyl O of a residue inside the chain.
+std::vector<bool> carboxylTermini(const ModelRecord& model) {
+    std::vector<bool> terminal;
+    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+        const PDBRecord& a = model.PDB[i];
+        if (a.resIndex < 0 || columns5(a.atomName) != " OXT ") continue;
+        if (terminal.size() <= static_cast<size_t>(a.resIndex)) terminal.resize(a.resIndex + 1, false);
+        terminal[a.resIndex] = true;
+    }
+    return terminal;
 }
 
 // A name of five columns whose fifth is not blank moves one column left.
@@ -273,6 +291,7 @@ const char* PrepareAtom(const char* libName) {
 }
 
 void AssignPDBNames(ModelRecord& model, int /*unused*/) {
+    const std::vector<bool> terminal = carboxylTermini(model);
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
         PDBRecord& a = model.PDB[i];
         if (!IsLibraryResidue(a.resName)) continue;
@@ -282,7 +301,10 @@ void AssignPDBNames(ModelRecord& model, int /*unused*/) {
             work = "ASP";
         else if (work.compare(0, 3, "HYP") == 0)
             work = "PRO";
-        const int r = libraryRecordFor(work.c_str(), columns5(a.atomName));
+        const std::string name = columns5(a.atomName);
+        const bool terminalOxygen = name == " O   " && a.resIndex >= 0 &&
+                                    static_cast<size_t>(a.resIndex) < terminal.size() && terminal[a.resIndex];
+        const int r = libraryRecordFor(work.c_str(), name, terminalOxygen);
         if (DEBUG > 4) traceLibraryWalk(a, r);
         if (r == 0) continue;
         fillColumns(a, Lib[r]);

@@ -40,12 +40,12 @@ void forEveryResidue(ModelRecord& model, Fn fn) {
 }
 
 // The label check of every model, with its own mode; a second pass changes
-// nothing.
+// nothing, and the names as read stay those of the read.
 void checkLabels() {
     const ScopedKeyModel keep;
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         key_model = m;
-        check_label_pdb(MODELS[m].labelMode);
+        RecheckCurrentLabels(MODELS[m].labelMode);
     }
 }
 

@@ -149,6 +149,7 @@ TEST_F(Labels, CountingModeNumbersRepeatedNamesPerResidue) {
                       {"LYS", 4, " HB  ", "2HB  "}, {"LYS", 4, " HB  ", "3HB  "}, {"LYS", 4, " HZ  ", "1HZ  "},
                       {"LYS", 4, " HZ  ", "2HZ  "},
                       {"LEU", 5, "1HD1 ", "1HD1 "}, {"LEU", 5, "1HD1 ", "2HD1 "}, {"LEU", 5, "1HD1 ", "3HD1 "},
+                      {"LEU", 5, "2HD1 ", "1HD2 "}, {"LEU", 5, "2HD1 ", "2HD2 "}, {"LEU", 5, "2HD1 ", "3HD2 "},
                       {"ARG", 6, "1HH  ", "1HH1 "}, {"ARG", 6, "1HH  ", "2HH1 "},
                   },
                   // clang-format on
@@ -351,5 +352,30 @@ TEST_F(Labels, EveryModeKeepsTheHydroxylAndRingProtonsOfARead) {
         namesAfterPass(LABELS_WRITE);
         EXPECT_EQ(namesAfterPass(LABELS_READ), read) << "read after a relabelling for writing";
         EXPECT_GT(kept, 0);
+    }
+}
+
+// Numbering is for names several atoms share: a residue's own names (LEU
+// 2HD1, VAL and ILE 2HG1 beside 1HD2 and 1HG2) stay, and no pass leaves two
+// atoms of a residue with one name.
+TEST_F(Labels, NoModeGivesTwoAtomsOfAResidueOneName) {
+    for (const char* file : {"pdb1brv.ent", "6qeu_upload.pdb", "6qf8_model1.pdb", "2hm9.pdb"}) {
+        const std::vector<AtomLine> read = quillon_test::ReadFirstPdbModel(quillon_test::DataFile(file));
+        for (int mode : {LABELS_READ, LABELS_WRITE, LABELS_COUNT}) {
+            SCOPED_TRACE(std::string(file) + ", mode " + std::to_string(mode));
+            BuildModel(1, read);
+            key_model = 1;
+            const std::vector<std::string> asRead = namesAfterPass(LABELS_READ);
+            const std::vector<std::string> names = namesAfterPass(mode);
+            std::set<std::string> seen;
+            for (int i = 1; i <= MODELS[1].natoms; ++i) {
+                const PDBRecord& a = MODELS[1].PDB[i];
+                const std::string key = a.chain.str() + std::to_string(a.resNum) + " " + a.resName.str() + " ";
+                EXPECT_TRUE(seen.insert(key + names[i - 1]).second) << key << "'" << names[i - 1] << "'";
+            }
+            if (mode == LABELS_COUNT) {
+                EXPECT_EQ(names, asRead) << "counting renames names no two atoms share";
+            }
+        }
     }
 }

@@ -252,3 +252,70 @@ TEST(HomologyCommands, WordsDefaultsAndChecks) {
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - "));
     EXPECT_EQ(CountOf(r.out, "is not available yet in this version"), 3);
 }
+
+namespace {
+
+// Residue number and name of every ATOM line of a PDB text, in file order.
+std::vector<std::string> atomNamesOf(const std::string& pdb) {
+    std::vector<std::string> out;
+    std::istringstream in(pdb);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26)
+            out.push_back(line.substr(22, 4) + line.substr(17, 3) + line.substr(12, 5));
+    return out;
+}
+
+// The oxygen names of one residue, in file order.
+std::vector<std::string> oxygensOf(const std::string& pdb, int residue) {
+    std::vector<std::string> out;
+    std::istringstream in(pdb);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26 && std::stoi(line.substr(22, 4)) == residue &&
+            line[13] == 'O')
+            out.push_back(line.substr(12, 4));
+    return out;
+}
+
+}  // namespace
+
+// Every switch the command offers, run twice and run there and back through
+// every other: a switch to the convention the models already hold changes
+// no name, a round trip gives back the names it started from, and restore
+// gives back the names of the read. The C-terminal oxygens are OT1/OT2 in
+// XPLOR and CHARMM names, O/OXT in the others, whether the file names them
+// O/OXT, O'/O'' (IUPAC 1998) or holds no OXT.
+TEST(ToCommand, SwitchesRepeatedOrThereAndBackGiveTheirNamesBack) {
+    const std::vector<std::string> conventions = {"iupac", "pdb", "xplor", "congen", "ros", "dyana", "cyana"};
+    const struct {
+        const char* file;
+        int lastResidue;
+        std::vector<std::string> named, xplorNamed;
+    } files[] = {
+        {"6qf8_model1.pdb", 76, {" O  ", " OXT"}, {" OT1", " OT2"}},
+        {"6qeu_upload.pdb", 82, {" O  ", " OXT"}, {" OT1", " OT2"}},
+        {"pdb1brv.ent", 189, {" O  ", " OE1", " OE2"}, {" O  ", " OE1", " OE2"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        std::string script = "read pdb " + std::string(f.file) + "\nwrite coordinates pdb read.pdb 1\n";
+        for (const std::string& a : conventions) {
+            script += "to " + a + "\nwrite coordinates pdb " + a + ".pdb 1\nto " + a + "\nwrite coordinates pdb " + a +
+                      "_" + a + ".pdb 1\n";
+            for (const std::string& b : conventions)
+                if (b != a) script += "to " + b + "\nto " + a + "\nwrite coordinates pdb " + a + "_" + b + ".pdb 1\n";
+        }
+        script += "restore names\nwrite coordinates pdb restored.pdb 1\n";
+        RunResult r = run(script, {f.file});
+        const std::vector<std::string> read = atomNamesOf(r.file("read.pdb"));
+        ASSERT_FALSE(read.empty()) << r.out;
+        EXPECT_EQ(atomNamesOf(r.file("restored.pdb")), read) << "restore names";
+        for (const std::string& a : conventions) {
+            const std::string once = r.file(a + ".pdb");
+            const bool charmmLike = a == "xplor" || a == "congen";
+            EXPECT_EQ(oxygensOf(once, f.lastResidue), charmmLike ? f.xplorNamed : f.named) << a;
+            for (const std::string& b : conventions)
+                EXPECT_EQ(atomNamesOf(r.file(a + "_" + b + ".pdb")), atomNamesOf(once))
+                    << a << " -> " << b << " -> " << a;
+        }
+    }
+}
