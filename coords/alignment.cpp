@@ -223,10 +223,11 @@ void centreBoth(int a, int b) {
     }
 }
 
-// Model b onto model a over the selected atoms, whose residues become the
-// ranges (the models centred on them again after a refinement pass).
+// Model b onto model a over the selected atoms, whose residues (those
+// model a holds) become the ranges (the models centred on them again after a
+// refinement pass).
 void fitAndReport(int a, int b, bool centre) {
-    const std::string ranges = GetResidueRanges(0, "sele");
+    const std::string ranges = GetResidueRangesOf(a, 0, "sele");
     SelectRRnew(ranges.c_str());
     if (centre) centreBoth(a, b);
     optimal_rotate(a, b, "sele");

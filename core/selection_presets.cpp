@@ -154,7 +154,7 @@ void SeleAligned(const char* ranges, int a, int b, const char* word) {
         if (found == inB.end() || found->second.next >= found->second.atoms.size()) continue;
         x.selected = mb.PDB[found->second.atoms[found->second.next++]].selected = 1;
     }
-    std::printf(" SeleAligned %s ( %s ): %s\n", word, ranges, GetResidueRanges(0, "sele").c_str());
+    std::printf(" SeleAligned %s ( %s ): %s\n", word, ranges, GetResidueRangesOf(a, 0, "sele").c_str());
 }
 
 int InOtherDomain(int domain, int chain, int resNum) {

@@ -327,12 +327,14 @@ void SeleReset() {
     SELECTED = 0;
 }
 
-const std::string& GetResidueRanges(int domain, const char* what) {
+const std::string& GetResidueRanges(int domain, const char* what) { return GetResidueRangesOf(1, domain, what); }
+
+const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
     RangeTextBuilder text(BestSupRes);
     if (domain == 0 && !Multidomain) domain = 1;
-    if (MODELS.size() < 2 || MODELS[1].natoms < 1) return BestSupRes;
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size() || MODELS[model].natoms < 1) return BestSupRes;
 
-    const ModelRecord& m = MODELS[1];
+    const ModelRecord& m = MODELS[model];
     const bool coreKind = Contains(what, "wel") || Contains(what, "exp") || Contains(what, "cor");
     const bool everyAtom = Contains(what, "all") || Contains(what, "*");
     int remembered = m.PDB[1].resIndex;

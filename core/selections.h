@@ -33,6 +33,8 @@ void SeleReset();
 // `what` ("sel", "cor", "exp", "wel", "dao"; "all" or "*" for every heavy
 // atom), as "A:4..A:6,A:9"; the text is also left in BestSupRes.
 const std::string& GetResidueRanges(int domain, const char* what);
+// The same of the atoms of another model.
+const std::string& GetResidueRangesOf(int model, int domain, const char* what);
 
 // 1 when low <= n <= high + 1 (the slot after the last model holds the
 // average); otherwise prints why and returns 0.

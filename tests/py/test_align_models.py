@@ -14,6 +14,11 @@ numpy with the models read by gemmi.
    of occurrence, so the first Rmsd line is the numpy one over the 303 atom
    pairs (each model centred on its N, CA, C atoms, the copies included),
    and two copies of one model give 0.
+4. Models 1 and 2 of 6qf8, the second without its first five residues, read
+   after two models of another protein (6qeu, 82 residues): the ranges
+   printed and fitted are those of the models aligned, so the first Rmsd
+   line is the numpy one over residues 6-70, and a model aligned with its own
+   shortened copy gives 0 on every line.
 
 Usage: test_align_models.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -70,6 +75,27 @@ def centred_by_occurrence(lines):
         atoms[key + (seen[key],)] = np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])
     centre = weighted_centre(atoms, [k for k in atoms if k[1] != "O"], name=lambda k: k[1])
     return {k: v - centre for k, v in atoms.items()}
+
+
+def without_first_residues(path, out, count=5):
+    """The model of `path` (its first model) without its first residues."""
+    structure = gemmi.read_structure(path)
+    while len(structure) > 1:
+        del structure[1]
+    for chain in structure[0]:
+        for i in range(len(chain) - 1, -1, -1):
+            if chain[i].seqid.num <= count:
+                del chain[i]
+    structure.write_pdb(out)
+
+
+def one_model(path, index, out):
+    structure = gemmi.read_structure(path)
+    keep = structure[index].clone()
+    while len(structure) > 0:
+        del structure[0]
+    structure.add_model(keep)
+    structure.write_pdb(out)
 
 
 def residue_numbers(path):
@@ -130,4 +156,25 @@ def main():
             assert int(first.group(2)) == count and abs(float(first.group(1)) - rmsd) <= 0.001, (first.groups(), rmsd)
 
 
+def models_after_another_protein(binary, lib, data):
+    with scratch(data, "6qf8_upload.pdb", "6qf8_model1.pdb", "6qeu_2models.pdb") as work:
+        one_model(os.path.join(work, "6qf8_upload.pdb"), 1, os.path.join(work, "second.pdb"))
+        without_first_residues(os.path.join(work, "second.pdb"), os.path.join(work, "second_short.pdb"))
+        without_first_residues(os.path.join(work, "6qf8_model1.pdb"), os.path.join(work, "first_short.pdb"))
+        models = gemmi.read_structure(os.path.join(work, "6qf8_upload.pdb"))
+        residues = set(range(6, 71))
+        count, expected = rotation_only_rmsd(centred(models[0], residues), centred(models[1], residues))
+        assert count == 260, count
+        for short, rmsd in (("second_short.pdb", expected), ("first_short.pdb", 0.0)):
+            out = run(binary, lib, work, "read pdb 6qeu_2models.pdb\nread pdb 6qf8_model1.pdb\nread pdb %s\n"
+                                         "align 3 4\nquit\n" % short)
+            assert " SeleAligned back ( 6-70 ): A:6..A:70\n" in out, out[-3000:]
+            lines = re.findall(r"\n +(\S*)  Rmsd: +(\S+) \( *(\d+) atoms\)", out)
+            assert len(lines) == 7 and lines[0][0] == "A:6..A:70", lines
+            assert int(lines[0][2]) == count and abs(float(lines[0][1]) - rmsd) <= 0.001, (lines[0], rmsd)
+            if rmsd == 0.0:
+                assert all(line[:2] == ("A:6..A:70", "0.0000") for line in lines), lines
+
+
 main()
+models_after_another_protein(*sys.argv[1:4])
