@@ -372,7 +372,9 @@ void checkLabels(int mode, bool namesAsReadFollow) {
     }
     if (DEBUG == -10) std::fprintf(stderr, "\n");
 
-    if (mode == LABELS_READ) {
+    // A DISMAN read ends with the names every other read gives: ring,
+    // carboxyl and hydroxyl protons number-last, as the library holds them.
+    if (mode == LABELS_READ || mode == LABELS_DISMAN) {
         if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): llamando a clean_pdb(): \n");
         for (int i = 1; i <= n; ++i) clean_pdb(i);
     }
@@ -382,7 +384,15 @@ void checkLabels(int mode, bool namesAsReadFollow) {
 
 void check_label_pdb(int mode) { checkLabels(mode, true); }
 
-void RecheckCurrentLabels(int mode) { checkLabels(mode, false); }
+void RecheckCurrentLabels(int mode) { checkLabels(mode == LABELS_DISMAN ? LABELS_READ : mode, false); }
+
+void RecheckLabelsOfEveryModel() {
+    const ScopedKeyModel keep;
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        key_model = m;
+        RecheckCurrentLabels(MODELS[m].labelMode);
+    }
+}
 
 void clean_pdb(int atom) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;

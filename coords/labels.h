@@ -13,15 +13,21 @@ constexpr int LABELS_COUNT = 10;  // "fix label": numbers repeated hydrogen name
 // Renames the atoms of key_model in place, refreshes SeqRes and the residue
 // names. When the residues it counts disagree with the model's residue count
 // it asks whether to go on (a line from standard input; "e..." or end of
-// input leaves the names alone). Mode 0 also runs clean_pdb on every atom.
+// input leaves the names alone). The modes of a read (0 and DISMAN's) also
+// run clean_pdb on every atom.
 // A model whose residues do not fit the residue table is left as it was,
 // after the table's message, and the command is marked as failed.
 void check_label_pdb(int mode);
 
-// The label check of a model whose current names may be in another
-// convention (before a name switch): the names as read stay as they are, so
-// that they can still be restored and stand in for names a convention lacks.
+// The label check of a model already read, whose current names may be in
+// another convention (before a name switch, after a restore): the names as
+// read stay as they are, so that they can still be restored and stand in for
+// names a convention lacks, and DISMAN's ring numbering, which only the names
+// of a DISMAN file carry, is not applied again (its CD2 is another atom's
+// name once read).
 void RecheckCurrentLabels(int mode);
+// RecheckCurrentLabels on models 1 to total_models, each with its own mode.
+void RecheckLabelsOfEveryModel();
 
 // Renames the terminal atoms and a few residue-specific forms of one atom of
 // key_model (ring hydrogens, ILE CD, SER HG, THR HG1/HG2, TRP, OT1/OT2 and

@@ -43,7 +43,9 @@ void fixLabels(const std::string& style) {
         std::printf("\n%s --> Fixing %-5s ECEPP AtomNames (ATOM LABELS) of model %3d", kPrompt, style.c_str(),
                     model.serial);
         key_model = m;
-        check_label_pdb(ecepp ? LABELS_COUNT : model.labelMode);
+        if (ecepp) check_label_pdb(LABELS_COUNT);
+        else
+            RecheckCurrentLabels(model.labelMode);
         UpdateAtomNames(model);
     });
     std::printf("\n");

@@ -39,16 +39,6 @@ void forEveryResidue(ModelRecord& model, Fn fn) {
     for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) fn(model.DIH[r]);
 }
 
-// The label check of every model, with its own mode; a second pass changes
-// nothing, and the names as read stay those of the read.
-void checkLabels() {
-    const ScopedKeyModel keep;
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
-        key_model = m;
-        RecheckCurrentLabels(MODELS[m].labelMode);
-    }
-}
-
 // Stereospecific names and ring flips from the coordinates, then the
 // library names of every atom.
 void prepareNames() {
@@ -138,7 +128,7 @@ void ToCommand(int) {
     std::string word = Option1;
     do_lower_case(word);
     NoteInHistory(" To %s  ", word.c_str());
-    checkLabels();
+    RecheckLabelsOfEveryModel();
     switch (GetToken(word)) {
         case TOKEN_IUPAC:
             prepareNames();

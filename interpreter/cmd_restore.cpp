@@ -45,16 +45,6 @@ void coordinatesAsRead() {
     });
 }
 
-// Labels of every model in the program's convention again, each with its
-// own check mode.
-void normaliseLabels() {
-    const ScopedKeyModel keep;
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
-        key_model = m;
-        check_label_pdb(MODELS[m].labelMode);
-    }
-}
-
 template <typename Fn>
 void forEveryNoe(Fn fn) {
     for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) fn(NOE[i]);
@@ -147,7 +137,7 @@ void restoreByText(const std::string& w2, const std::string& w3) {
         coordinatesAsRead();
         if (model) {
             forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
-            normaliseLabels();
+            RecheckLabelsOfEveryModel();
         }
     }
     if (StartsWithNoCase(w2, "occ") && haveModel())
@@ -156,7 +146,7 @@ void restoreByText(const std::string& w2, const std::string& w3) {
         forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
     if (StartsWithNoCase(w2, "nam") && haveModel()) {
         forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
-        normaliseLabels();
+        RecheckLabelsOfEveryModel();
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -119,17 +120,18 @@ TEST_F(Labels, ModesDifferOnIleHisAndDismanRings) {
     expectRenames(LABELS_READ, {{"ILE", 1, " HD1 ", "1HD1 "}, {"HIS", 2, " HE2 ", " HE2 "}}, "read");
     expectRenames(LABELS_WRITE,
                   {{"ILE", 1, " HD1 ", "1HD  "}, {"ILE", 1, "2HD1 ", "2HD  "}, {"HIS", 2, " HE2 ", " HE2 "}}, "write");
-    // DISMAN ring numbering is read in mode 1 only
+    // DISMAN ring numbering is read in mode 1 only, its ring protons then
+    // number-last as other reads give them
     expectRenames(LABELS_DISMAN,
                   {{"TRP", 1, " CD9 ", " CD2 "},
                    {"TRP", 1, " CD2 ", " CD1 "},
-                   {"TRP", 1, " HZ7 ", "2HZ  "},
+                   {"TRP", 1, " HZ7 ", " HZ2 "},
                    {"TYR", 2, " HZ4 ", " HZ  "},
                    {"TYR", 2, " CE5 ", " CE2 "},
-                   {"TYR", 2, " HD6 ", "2HD  "},
+                   {"TYR", 2, " HD6 ", " HD2 "},
                    {"THR", 3, " HG2 ", "1HG2 "},
-                   {"HIS", 4, " HE2 ", "1HE  "},
-                   {"HIS", 4, " HE3 ", "2HE  "},
+                   {"HIS", 4, " HE2 ", " HE1 "},
+                   {"HIS", 4, " HE3 ", " HE2 "},
                    {"HIS", 4, " NE3 ", " NE2 "}},
                   "DISMAN");
     expectRenames(LABELS_READ,
@@ -378,4 +380,57 @@ TEST_F(Labels, NoModeGivesTwoAtomsOfAResidueOneName) {
             }
         }
     }
+}
+
+namespace {
+
+// DISMAN's names of the ring atoms of PHE, TYR, TRP and HIS (the public
+// nomenclature table), by residue and IUPAC name; names the table marks as
+// uncertain are left out.
+std::map<std::string, std::string> dismanRingNames() {
+    std::ifstream in(quillon_test::DataFile("../lib_data/nomenclature.tsv"));
+    std::map<std::string, std::string> names;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+        // residue, kind, IUPAC, ... DISMAN (column 12)
+        if (cells.size() < 12 || cells[1] == "pseudo" || cells[2].compare(0, 2, "HB") == 0) continue;
+        if (cells[0] != "PHE" && cells[0] != "TYR" && cells[0] != "TRP" && cells[0] != "HIS") continue;
+        const std::string& disman = cells[11];
+        if (disman.empty() || disman == cells[2] || disman.find('?') != std::string::npos) continue;
+        names[cells[0] + " " + cells[2]] = disman;
+    }
+    return names;
+}
+
+}  // namespace
+
+// A DISMAN file names ring atoms round the ring (PHE CG1 CD2 ... CD6): its
+// read gives every atom the name the read of the PDB file gives, and a
+// recheck of the model (before a name switch, after a restore) does not
+// number the ring again, which would give CD2 the name of CD1.
+TEST_F(Labels, ADismanReadGivesTheNamesOfAPdbReadAndARecheckKeepsThem) {
+    const std::map<std::string, std::string> disman = dismanRingNames();
+    ASSERT_EQ(disman.at("PHE CD1"), "CD2");
+    const std::vector<AtomLine> read = quillon_test::ReadFirstPdbModel(quillon_test::DataFile("6qf8_model1.pdb"));
+    BuildModel(1, read);
+    key_model = 1;
+    const std::vector<std::string> pdb = namesAfterPass(LABELS_READ);
+
+    std::vector<AtomLine> dismanNamed = read;
+    int renamed = 0;
+    for (AtomLine& a : dismanNamed) {
+        const auto found = disman.find(a.res + " " + Trimmed(a.name));
+        if (found == disman.end()) continue;
+        a.name = " " + found->second + std::string(4 - found->second.size(), ' ');
+        ++renamed;
+    }
+    ASSERT_GT(renamed, 30);  // two PHE, a TYR and a HIS
+    BuildModel(1, dismanNamed);
+    EXPECT_EQ(namesAfterPass(LABELS_DISMAN), pdb);
+    RecheckCurrentLabels(LABELS_DISMAN);
+    EXPECT_EQ(namesOfModel1(), pdb);
 }
