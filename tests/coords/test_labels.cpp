@@ -305,18 +305,28 @@ std::vector<std::string> namesAfterPass(int mode) {
     return namesOfModel1();
 }
 
-// The old PDB names (public nomenclature table) of THR and HIS protons that
-// carry their number last there: HG1, HD1, HD2, HE1, HE2.
-std::set<std::string> numberLastPdbNames() {
+// The rows of the public nomenclature table, as cells: residue, kind,
+// IUPAC, IUPAC_alt, PDB_v2, XPLOR, XPLOR_alt, CHARMM, CYANA, DYANA, DIANA,
+// DISMAN ...
+std::vector<std::vector<std::string>> nomenclatureRows() {
     std::ifstream in(quillon_test::DataFile("../lib_data/nomenclature.tsv"));
-    std::set<std::string> names;
+    std::vector<std::vector<std::string>> rows;
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
         std::vector<std::string> cells;
         std::stringstream ss(line);
         for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
-        // residue, kind, IUPAC, IUPAC_alt, PDB_v2
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The old PDB names (public nomenclature table) of THR and HIS protons that
+// carry their number last there: HG1, HD1, HD2, HE1, HE2.
+std::set<std::string> numberLastPdbNames() {
+    std::set<std::string> names;
+    for (const std::vector<std::string>& cells : nomenclatureRows()) {
         if (cells.size() < 5 || cells[1] != "H" || (cells[0] != "THR" && cells[0] != "HIS")) continue;
         const std::string& v2 = cells[4];
         if (v2.size() == 3 && std::isdigit(static_cast<unsigned char>(v2[2]))) names.insert(cells[0] + " " + v2);
@@ -388,15 +398,8 @@ namespace {
 // nomenclature table), by residue and IUPAC name; names the table marks as
 // uncertain are left out.
 std::map<std::string, std::string> dismanRingNames() {
-    std::ifstream in(quillon_test::DataFile("../lib_data/nomenclature.tsv"));
     std::map<std::string, std::string> names;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
-        // residue, kind, IUPAC, ... DISMAN (column 12)
+    for (const std::vector<std::string>& cells : nomenclatureRows()) {
         if (cells.size() < 12 || cells[1] == "pseudo" || cells[2].compare(0, 2, "HB") == 0) continue;
         if (cells[0] != "PHE" && cells[0] != "TYR" && cells[0] != "TRP" && cells[0] != "HIS") continue;
         const std::string& disman = cells[11];
