@@ -134,6 +134,25 @@ private:
     std::vector<DisulfidePair> disulfides_;
 };
 
+// The name of the coordinate file (NoF_crd) during a read: the file's own,
+// which the reader's messages and the models read take; unless the read is
+// kept, the name held before comes back, so that a refused file is not
+// named as the source of the models held (in a PDB file written of them).
+class CoordinateFileName {
+public:
+    explicit CoordinateFileName(const std::string& file) : held_(NoF_crd) { NoF_crd = file; }
+    ~CoordinateFileName() {
+        if (!kept_) NoF_crd = held_;
+    }
+    CoordinateFileName(const CoordinateFileName&) = delete;
+    CoordinateFileName& operator=(const CoordinateFileName&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::string held_;
+    bool kept_ = false;
+};
+
 // What follows every coordinate read: the per-model tables sized to the
 // models held, the residue codes, model 1 copied into the working slot 0.
 void AfterCoordinateRead();

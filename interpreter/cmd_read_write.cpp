@@ -44,8 +44,10 @@ void readPdbFile() {
     std::string name = LineWord(Cmnd, 3);
     OwnedFile f = OpenAsking(name, "r");
     if (!f) return;
-    NoF_crd = NamFile = baseName(name);
+    NamFile = baseName(name);
+    CoordinateFileName named(NamFile);
     if (!read_coords_pdb(f.get(), "all")) return;
+    named.keep();
     f.Close();
     AfterCoordinateRead();
     SequenceRowsAfterRead("Quillon> QuillonMenu(): building NEF sequence records", nullptr);
@@ -95,8 +97,10 @@ void readMmcifFile() {
     Option2 = LineWord(Cmnd, 3);
     OwnedFile f = OpenAsking(Option2, "r");
     if (!f) return;
-    NoF_crd = baseName(Option2);
+    CoordinateFileName named(baseName(Option2));
+    const int held = total_models;
     scanCIF(f.get(), IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4).c_str(), "mmCIF");
+    if (total_models > held) named.keep();
     SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records", nullptr);
 }
 

@@ -71,11 +71,12 @@ void afterCoordinates() {
 // `saysBack`: the reader's debug line follows.
 Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), bool saysBack = false) {
     if (!locate_file(file.c_str())) return Step::Done;
-    NoF_crd = NamFile;
+    CoordinateFileName named(NamFile);
     if (!reader(fpi)) {
         closeInput();
         return Step::Done;
     }
+    named.keep();
     afterCoordinates();
     if (DEBUG > 0 && saysBack) std::printf("  > READER_drv: Going back to MAIN ... \n");
     return Step::Done;

@@ -130,10 +130,13 @@ TEST(ReadCommand, AnNmrStarFileThatCannotBeOpenedIsNamed) {
 }
 
 TEST(ReadCommand, AFileWithAnUnreadableLineIsRefusedAndTheSessionGoesOn) {
-    RunResult r = run("read pdb 1l2y_3models.pdb\nread pdb bad_coordinates.pdb\nfoo\nquit\n",
+    RunResult r = run("read pdb 1l2y_3models.pdb\nwrite coordinates pdb all a.pdb\nread pdb bad_coordinates.pdb\n"
+                      "write coordinates pdb all b.pdb\nfoo\nquit\n",
                       {"1l2y_3models.pdb", "bad_coordinates.pdb"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 2 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 3 of the script\n"));
+    EXPECT_TRUE(has(r.file("a.pdb"), "1L2Y_3MODELS.PDB"));
+    EXPECT_EQ(r.file("b.pdb"), r.file("a.pdb"));  // the models and the name of their file as they were
     EXPECT_TRUE(has(r, "--> **Error** Unreadable coordinates in PDB line #  10 in file `bad_coordinates.pdb'"));
     EXPECT_TRUE(has(r, "not read: 1 line(s) in error; the models in memory stay as they were"));
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));

@@ -1,10 +1,10 @@
 // A coordinate file with an atom whose coordinates are not numbers, or lie
 // beyond what the PDB columns hold, is refused whole in batch mode: the
-// command fails, and the models held before are written back unchanged.
+// command fails, and the models held before are written back unchanged,
+// named by the file they came from.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include "support/e2e.h"
@@ -12,16 +12,6 @@
 using namespace quillon_test;
 
 namespace {
-
-// The MODEL, ATOM and HETATM lines of a written PDB file.
-std::string modelLines(const std::string& pdb) {
-    std::istringstream in(pdb);
-    std::string kept;
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 5, "MODEL") == 0 || line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0)
-            kept += line + "\n";
-    return kept;
-}
 
 // `text` with `from` (which must occur once) replaced by `to`, right-aligned
 // in the same width.
@@ -54,16 +44,17 @@ void expectRefused(const std::string& read, const std::string& name, const std::
                                    o);
     if (*c.message == '\0') {
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_NE(modelLines(r.file("after.pdb")), modelLines(r.file("before.pdb")));
+        EXPECT_NE(r.file("after.pdb"), r.file("before.pdb"));
         return;
     }
     const std::string said = " of atom " + std::to_string(atom) + c.message + ": the file is refused \n";
     EXPECT_TRUE(has(r, said)) << said << r.out;
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line ")) << r.out;
-    const std::string before = modelLines(r.file("before.pdb"));
-    EXPECT_FALSE(before.empty());
-    EXPECT_EQ(modelLines(r.file("after.pdb")), before);
+    // The models, and the name of the file they came from, as they were.
+    const std::string before = r.file("before.pdb");
+    EXPECT_TRUE(has(before, "ATOM "));
+    EXPECT_EQ(r.file("after.pdb"), before);
 }
 
 const BadText kNotNumbers[] = {
