@@ -67,24 +67,19 @@ int MoreModelsThanAllowed(int count) { return count > TOPMODELS ? 1 : 0; }
 // ----------------------------------------------------------- model slots ---
 
 void AllocateModels(int first, int end) {
-    int maxAtoms = 1, maxRes = 1;
-    if (total_models < 1) {
-        maxAtoms = 1;  // atoms 0 and 1
-        maxRes = 1;    // residues 0..2
-    } else {
-        for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
-            maxAtoms = std::max(maxAtoms, MODELS[m].natoms);
-            maxRes = std::max(maxRes, MODELS[m].nres);
-        }
-    }
     if (MODELS.size() < static_cast<size_t>(end)) MODELS.resize(end);
     for (int s = first; s < end; ++s) {
         ModelRecord& m = MODELS[s];
-        m.rmsdTableBb.assign(AverageModel + 2, 9999.0f);
-        m.rmsdTableSc.assign(AverageModel + 2, 9999.0f);
-        if (m.PDB.size() < static_cast<size_t>(maxAtoms) + 1) m.PDB.resize(maxAtoms + 1);
-        if (m.DIH.size() < static_cast<size_t>(maxRes) + 2) m.DIH.resize(maxRes + 2);
-        m.DIH[maxRes + 1].present = false;
+        // The RMSD tables grow as values are stored (9999 where none is).
+        std::vector<float>().swap(m.rmsdTableBb);
+        std::vector<float>().swap(m.rmsdTableSc);
+        // Each slot holds its own atoms and residues, record 0 and the end
+        // record: models of one ensemble may differ in size, and padding every
+        // slot to the largest model costs models x largest atoms.
+        const int atoms = std::max(m.natoms, 1), residues = std::max(m.nres, 1);
+        if (m.PDB.size() < static_cast<size_t>(atoms) + 1) m.PDB.resize(atoms + 1);
+        if (m.DIH.size() < static_cast<size_t>(residues) + 2) m.DIH.resize(residues + 2);
+        m.DIH[residues + 1].present = false;
     }
 }
 
@@ -257,8 +252,8 @@ void resetModelSlot(int n) {
     m.energyRst = 0;
     m.energyHb = 0;
     m.modelRmsd = 9999.0f;
-    m.rmsdTableBb.assign(AverageModel + 2, 9999.0f);
-    m.rmsdTableSc.assign(AverageModel + 2, 9999.0f);
+    std::vector<float>().swap(m.rmsdTableBb);
+    std::vector<float>().swap(m.rmsdTableSc);
     m.skipOnWrite = m.badDetU = 0;
     m.badOmega = m.badChirality = m.badScChirality = 0;
     m.badModel = m.cis = 0;

@@ -138,7 +138,7 @@ int IsThereConstraints();
 int IsThereSequence();
 int MoreModelsThanAllowed(int count);
 
-// Gives the model slots first..end-1 their arrays, sized to the largest model held.
+// Gives the model slots first..end-1 their arrays, each sized to the model it holds.
 void AllocateModels(int first, int end);
 void FreePDBModels(std::vector<ModelRecord>& models, int slot);
 void FreeDIHModels(std::vector<ModelRecord>& models, int slot);

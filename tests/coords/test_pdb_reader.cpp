@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "core/failure.h"
 #include "core/library.h"
@@ -158,6 +160,27 @@ TEST_F(PdbReaderTest, ModelsAreAppendedAfterThoseHeld) {
     EXPECT_EQ(MODELS[4].natoms, 262);
     EXPECT_EQ(MODELS[4].serial, 4);
     EXPECT_EQ(MODELS[4].modelNumber, 1);
+}
+
+// Models of one file may differ in size: every slot holds its own atoms and
+// residues (and the end record), not room for the largest model.
+TEST_F(PdbReaderTest, EachModelSlotHoldsOnlyItsOwnAtomsAndResidues) {
+    const std::string brv = quillon_test::ReadFile(DataFile("pdb1brv.ent"));
+    const size_t first = brv.find("MODEL "), end = brv.find("ENDMDL", first);
+    std::string text = brv.substr(first, brv.find('\n', end) + 1 - first);
+    for (int m = 2; m <= 300; ++m) text += "MODEL     " + std::to_string(m) + "\n" + smallModel() + "ENDMDL\n";
+    read(text);
+    AfterCoordinateRead();  // as the read command does
+    ASSERT_EQ(total_models, 300);
+    EXPECT_EQ(MODELS[1].natoms, 262);
+    for (int m = 0; m <= AverageModel + 1; ++m) {
+        const ModelRecord& model = MODELS[m];
+        EXPECT_LE(model.PDB.size(), static_cast<size_t>(std::max(model.natoms, 1) + 1)) << m;
+        EXPECT_LE(model.DIH.size(), static_cast<size_t>(std::max(model.nres, 1) + 2)) << m;
+        if (m >= 1 && m <= total_models) {
+            EXPECT_FALSE(model.DIH[model.nres + 1].present) << m;
+        }
+    }
 }
 
 TEST_F(PdbReaderTest, BlankLinesAndUnknownRecordsAreSkipped) {

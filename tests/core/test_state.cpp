@@ -340,8 +340,8 @@ TEST_F(StateTest, CopyModelTakesTheWholeRecordButTheDestinationsOwnParts) {
     src.PDB[2].atomKey = 11;
     src.DIH[1].chainNumber = 2;
     src.atomLine2.assign(3, "from the source");
-    AllocateModels(0, 1);  // room in slot 0 for the model
     ModelRecord& dst = MODELS[0];
+    dst.PDB.resize(src.PDB.size());  // slot 0 with atoms of its own
     dst.PDB[2].atomKey = 5;
     dst.dsm.assign(2, std::vector<float>(2, 1.0f));
     do_copy_model(1, 0);

@@ -1,0 +1,46 @@
+// An ensemble whose models differ in size (made from five models of
+// pdb1brv.ent: one whole, one without its last three residues, one without
+// its first two, one without the protons of its even residues, one of 30
+// atoms) through the commands that walk several models at once. The
+// sanitizer build checks every index into the atom and residue tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const std::vector<int> kAtomsPerModel = {262, 210, 232, 208, 30};
+
+std::vector<int> atomsPerModel(const std::string& pdb) {
+    std::vector<int> counts;
+    size_t at = 0;
+    while ((at = pdb.find('\n', at)) != std::string::npos) {
+        ++at;
+        if (pdb.compare(at, 6, "MODEL ") == 0) counts.push_back(0);
+        if (pdb.compare(at, 5, "ATOM ") == 0 && !counts.empty()) ++counts.back();
+    }
+    return counts;
+}
+
+}  // namespace
+
+TEST(UnequalModels, CrossModelCommandsKeepEachModelWhole) {
+    const std::string script =
+        "read pdb 1brv_unequal.pdb\nread constraints xplor 1brv_noe.tbl\nread aco xplor 1brv_dih.tbl\n"
+        "missing all\ncheck\nsee violation noe viol.txt\nfitt 1 heavy\nfitt table\n"
+        "rmsd coords backbone 171-189 1 rmsd1.txt\nrmsd coords heavy 171-180 average rmsd2.txt\nsee rmsd\n"
+        "order 0.9\nrmsd best\naverage backbone\nwrite coordinates pdb average ave.pdb\nalign 1 5\nalign 3 2\n"
+        "fix stereo\nto xplor\nto iupac\nwrite coordinates pdb all out.pdb\nsplit\nquit\n";
+    RunResult r = run(script, {"1brv_unequal.pdb", "1brv_noe.tbl", "1brv_dih.tbl"}, WithoutPlots());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.file("viol.txt").find("Final --global-- Summary for 5 models, 261 NOEs/model"), std::string::npos);
+    EXPECT_EQ(atomsPerModel("\n" + r.file("out.pdb")), kAtomsPerModel);
+    for (size_t m = 0; m < kAtomsPerModel.size(); ++m)
+        EXPECT_EQ(CountOf(r.file("prot_" + std::to_string(m + 1) + ".pdb"), "\nATOM "), kAtomsPerModel[m]) << m + 1;
+    EXPECT_EQ(CountOf("\n" + r.file("ave.pdb"), "\nATOM "), kAtomsPerModel[0]);
+}
