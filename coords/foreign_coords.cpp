@@ -59,7 +59,7 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
             return BuildResult::TooManyAtoms;
         }
         PDBRecord& a = builder.atom();
-        a.recordName = "ATOM";
+        a.recordName = "ATOM  ";  // the six columns of a PDB record name
         a.serial = in.serial;
         a.atomName = in.name.c_str();
         a.atomNameRead = in.name.c_str();

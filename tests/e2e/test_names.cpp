@@ -319,3 +319,52 @@ TEST(ToCommand, SwitchesRepeatedOrThereAndBackGiveTheirNamesBack) {
         }
     }
 }
+
+// A DISMAN file (phenylalanine 4 of 6qf8, its ring numbered round the ring as
+// DISMAN names it) read, written, switched to XPLOR twice and written again:
+// PDB records, the ring atoms under their names in each convention, CD1 and
+// CD2 apart.
+TEST(ToCommand, ADismanModelConvertsLikeAPdbRead) {
+    const std::string dis = "NUMBER OF RESIDUES 1 NUMBER OF ATOMS 20\n"
+                            "    1 N       1 PHE     -1.089    45.422    -2.942\n"
+                            "    2 CA      1 PHE     -0.191    46.302    -2.155\n"
+                            "    3 C       1 PHE      0.670    45.479    -1.239\n"
+                            "    4 O       1 PHE      0.150    44.663    -0.504\n"
+                            "    5 CB      1 PHE     -1.041    47.338    -1.276\n"
+                            "    6 CG1     1 PHE     -1.858    48.238    -2.128\n"
+                            "    7 CD2     1 PHE     -1.308    48.909    -3.204\n"
+                            "    8 CD6     1 PHE     -3.217    48.470    -1.781\n"
+                            "    9 CE3     1 PHE     -2.086    49.772    -3.983\n"
+                            "   10 CE5     1 PHE     -4.014    49.279    -2.567\n"
+                            "   11 CZ4     1 PHE     -3.476    49.956    -3.676\n"
+                            "   12 H       1 PHE     -1.810    44.985    -2.470\n"
+                            "   13 HA      1 PHE      0.491    46.832    -2.798\n"
+                            "   14 HB2     1 PHE     -0.372    47.972    -0.691\n"
+                            "   15 HB1     1 PHE     -1.733    46.857    -0.577\n"
+                            "   16 HD2     1 PHE     -0.262    48.649    -3.487\n"
+                            "   17 HD6     1 PHE     -3.648    47.928    -0.964\n"
+                            "   18 HE3     1 PHE     -1.597    50.405    -4.713\n"
+                            "   19 HE5     1 PHE     -5.084    49.304    -2.382\n"
+                            "   20 HZ4     1 PHE     -4.063    50.644    -4.248\n";
+    RunResult r = RunQuillon("read coordinates disman phe.dis\nwrite coordinates pdb read.pdb\nto xplor\nto xplor\n"
+                             "write coordinates pdb xplor.pdb\nquit\n",
+                             WithText("phe.dis", dis));
+    EXPECT_FALSE(has(r, "not in lib")) << r.out;
+    const std::vector<std::string> ring = {" CG ", " CD1", " CD2", " CE1", " CE2", " CZ ",
+                                           " HD1", " HD2", " HE1", " HE2", " HZ "};
+    for (const char* file : {"read.pdb", "xplor.pdb"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> names;
+        std::istringstream in(r.file(file));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("ATOM") != std::string::npos) {
+                EXPECT_EQ(line.compare(0, 6, "ATOM  "), 0) << line;
+                names.push_back(line.substr(12, 4));
+            }
+        ASSERT_EQ(names.size(), 20u) << r.out;
+        EXPECT_EQ(std::vector<std::string>(names.begin() + 5, names.begin() + 11),
+                  std::vector<std::string>(ring.begin(), ring.begin() + 6));
+        EXPECT_EQ(std::vector<std::string>(names.begin() + 15, names.end()),
+                  std::vector<std::string>(ring.begin() + 6, ring.end()));
+    }
+}
