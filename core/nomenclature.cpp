@@ -100,18 +100,21 @@ int libraryRecordFor(const char* residue, const std::string& name, bool terminal
     return best;
 }
 
-// Residue order indices of the model whose carboxyl group holds a second
-// oxygen, OXT: their O is the first terminal oxygen (OT1 in XPLOR and
-// CHARMM), not the carbonyl O of a residue inside the chain.
-std::vector<bool> carboxylTermini(const ModelRecord& model) {
-    std::vector<bool> terminal;
+// Residue order indices of the model's residues that hold an atom of the
+// name.
+std::vector<bool> residuesHolding(const ModelRecord& model, const char* name) {
+    std::vector<bool> holding;
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
         const PDBRecord& a = model.PDB[i];
-        if (a.resIndex < 0 || columns5(a.atomName) != " OXT ") continue;
-        if (terminal.size() <= static_cast<size_t>(a.resIndex)) terminal.resize(a.resIndex + 1, false);
-        terminal[a.resIndex] = true;
+        if (a.resIndex < 0 || columns5(a.atomName) != name) continue;
+        if (holding.size() <= static_cast<size_t>(a.resIndex)) holding.resize(a.resIndex + 1, false);
+        holding[a.resIndex] = true;
     }
-    return terminal;
+    return holding;
+}
+
+bool holds(const std::vector<bool>& residues, const PDBRecord& a) {
+    return a.resIndex >= 0 && static_cast<size_t>(a.resIndex) < residues.size() && residues[a.resIndex];
 }
 
 // A name of five columns whose fifth is not blank moves one column left.
@@ -290,8 +293,27 @@ const char* PrepareAtom(const char* libName) {
     return tmpAt.c_str();
 }
 
+namespace {
+
+// The amide H of an N-terminal NH3+ group (a read names H1 of the first
+// residue H) is the group's first proton where a convention names the three
+// alike: HT1 in XPLOR and CHARMM, 1H in the old PDB names and ROSETTA.
+void nameAsFirstAminoProton(PDBRecord& a) {
+    const LibraryTables& t = libraryTables();
+    const auto first = t.anyByIupac.find("1H   ");
+    if (first == t.anyByIupac.end()) return;
+    PDBRecord terminal;
+    fillColumns(terminal, Lib[first->second]);
+    for (Nomenclature nom : {NOM_XPLOR, NOM_CONGEN, NOM_PDB, NOM_ROSETTA}) a.names[nom] = terminal.names[nom];
+}
+
+}  // namespace
+
 void AssignPDBNames(ModelRecord& model, int /*unused*/) {
-    const std::vector<bool> terminal = carboxylTermini(model);
+    // A residue with OXT ends the chain: its O is the first terminal oxygen
+    // (OT1 in XPLOR and CHARMM), not the carbonyl O of a residue inside it.
+    const std::vector<bool> carboxylTermini = residuesHolding(model, " OXT ");
+    const std::vector<bool> aminoTermini = residuesHolding(model, "2H   ");
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
         PDBRecord& a = model.PDB[i];
         if (!IsLibraryResidue(a.resName)) continue;
@@ -302,12 +324,11 @@ void AssignPDBNames(ModelRecord& model, int /*unused*/) {
         else if (work.compare(0, 3, "HYP") == 0)
             work = "PRO";
         const std::string name = columns5(a.atomName);
-        const bool terminalOxygen = name == " O   " && a.resIndex >= 0 &&
-                                    static_cast<size_t>(a.resIndex) < terminal.size() && terminal[a.resIndex];
-        const int r = libraryRecordFor(work.c_str(), name, terminalOxygen);
+        const int r = libraryRecordFor(work.c_str(), name, name == " O   " && holds(carboxylTermini, a));
         if (DEBUG > 4) traceLibraryWalk(a, r);
         if (r == 0) continue;
         fillColumns(a, Lib[r]);
+        if (name == " H   " && holds(aminoTermini, a)) nameAsFirstAminoProton(a);
         if (DEBUG > 4) std::printf(" ----> Break");
     }
 }

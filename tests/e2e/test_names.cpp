@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -265,14 +266,25 @@ std::vector<std::string> atomNamesOf(const std::string& pdb) {
     return out;
 }
 
-// The oxygen names of one residue, in file order.
-std::vector<std::string> oxygensOf(const std::string& pdb, int residue) {
+// The names of one residue's atoms of an element (the first letter of the
+// name), in file order.
+std::vector<std::string> namesOf(const std::string& pdb, int residue, char element) {
     std::vector<std::string> out;
     std::istringstream in(pdb);
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26 && std::stoi(line.substr(22, 4)) == residue &&
-            line[13] == 'O')
-            out.push_back(line.substr(12, 4));
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 4, "ATOM") != 0 || line.size() < 27 || std::stoi(line.substr(22, 4)) != residue) continue;
+        const std::string name = line.substr(12, 4);
+        if (name[name.find_first_not_of(" 0123456789")] == element) out.push_back(name);
+    }
+    return out;
+}
+
+// The protons bound to N of a residue: H and the terminal H1-H3 in any
+// convention.
+std::vector<std::string> aminoProtonsOf(const std::string& pdb, int residue) {
+    std::vector<std::string> out;
+    for (const std::string& name : namesOf(pdb, residue, 'H'))
+        if (name.find_first_not_of(" 0123456789HNT") == std::string::npos) out.push_back(name);
     return out;
 }
 
@@ -283,17 +295,20 @@ std::vector<std::string> oxygensOf(const std::string& pdb, int residue) {
 // no name, a round trip gives back the names it started from, and restore
 // gives back the names of the read. The C-terminal oxygens are OT1/OT2 in
 // XPLOR and CHARMM names, O/OXT in the others, whether the file names them
-// O/OXT, O'/O'' (IUPAC 1998) or holds no OXT.
+// O/OXT, O'/O'' (IUPAC 1998) or holds no OXT; the N-terminal protons are
+// HT1-HT3 in XPLOR and CHARMM names, 1H-3H in the old PDB and ROSETTA names.
 TEST(ToCommand, SwitchesRepeatedOrThereAndBackGiveTheirNamesBack) {
     const std::vector<std::string> conventions = {"iupac", "pdb", "xplor", "congen", "ros", "dyana", "cyana"};
+    const std::vector<std::string> ht = {" HT1", " HT2", " HT3"}, numbered = {"1H  ", "2H  ", "3H  "};
     const struct {
         const char* file;
-        int lastResidue;
+        int firstResidue, lastResidue;
         std::vector<std::string> named, xplorNamed;
+        bool aminoTerminus;
     } files[] = {
-        {"6qf8_model1.pdb", 76, {" O  ", " OXT"}, {" OT1", " OT2"}},
-        {"6qeu_upload.pdb", 82, {" O  ", " OXT"}, {" OT1", " OT2"}},
-        {"pdb1brv.ent", 189, {" O  ", " OE1", " OE2"}, {" O  ", " OE1", " OE2"}},
+        {"6qf8_model1.pdb", 1, 76, {" O  ", " OXT"}, {" OT1", " OT2"}, true},
+        {"6qeu_upload.pdb", 1, 82, {" O  ", " OXT"}, {" OT1", " OT2"}, true},
+        {"pdb1brv.ent", 171, 189, {" O  ", " OE1", " OE2"}, {" O  ", " OE1", " OE2"}, false},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.file);
@@ -312,7 +327,15 @@ TEST(ToCommand, SwitchesRepeatedOrThereAndBackGiveTheirNamesBack) {
         for (const std::string& a : conventions) {
             const std::string once = r.file(a + ".pdb");
             const bool charmmLike = a == "xplor" || a == "congen";
-            EXPECT_EQ(oxygensOf(once, f.lastResidue), charmmLike ? f.xplorNamed : f.named) << a;
+            EXPECT_EQ(namesOf(once, f.lastResidue, 'O'), charmmLike ? f.xplorNamed : f.named) << a;
+            std::vector<std::string> amino = aminoProtonsOf(once, f.firstResidue);
+            std::sort(amino.begin(), amino.end());
+            const bool numberedLike = a == "pdb" || a == "ros";
+            if (!f.aminoTerminus) {
+                EXPECT_EQ(amino.size(), 1u) << a;
+            } else if (charmmLike || numberedLike) {
+                EXPECT_EQ(amino, charmmLike ? ht : numbered) << a;
+            }
             for (const std::string& b : conventions)
                 EXPECT_EQ(atomNamesOf(r.file(a + "_" + b + ".pdb")), atomNamesOf(once))
                     << a << " -> " << b << " -> " << a;
