@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/state.h"
+#include "support/scratch_dir.h"
 
 using namespace quillon;
 
@@ -18,13 +20,14 @@ class FileIoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetAllStateForTests();
-        char tmpl[] = "/tmp/quillon-io-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
+        scratch_ = std::make_unique<quillon_test::TempDir>("io");
+        dir_ = scratch_->path();
         ::getcwd(old_, sizeof old_);
         ASSERT_EQ(::chdir(dir_.c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(::chdir(old_), 0); }
     static void touch(const std::string& name) { std::ofstream(name) << "x"; }
+    std::unique_ptr<quillon_test::TempDir> scratch_;
     std::string dir_;
     char old_[4096];
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ protected:
         ASSERT_NE(f, nullptr);
         GetLibraryData(f);
         std::fclose(f);
-        char tmpl[] = "/tmp/quillon-libnames-XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
+        scratch_ = std::make_unique<quillon_test::TempDir>("libnames");
+        dir_ = scratch_->path();
         ASSERT_NE(::getcwd(cwd_, sizeof cwd_), nullptr);
         ASSERT_EQ(::chdir(dir_.c_str()), 0);
     }
@@ -50,6 +51,7 @@ protected:
     std::string file(const std::string& name) const { return ReadFile(dir_ + "/" + name); }
     bool exists(const std::string& name) const { return ::access((dir_ + "/" + name).c_str(), F_OK) == 0; }
 
+    std::unique_ptr<quillon_test::TempDir> scratch_;
     std::string dir_;
     char cwd_[4096] = "";
 };

@@ -16,8 +16,7 @@ namespace {
 
 // A library directory holding the small library and the test help file.
 std::string libraryWithHelp() {
-    char tmpl[] = "/tmp/quillon-helplib-XXXXXX";
-    std::string dir = ::mkdtemp(tmpl);
+    const std::string& dir = DirUntilExit("helplib");
     for (const char* f : {"GenCons.Lib", "PDBKeywords", "BMRBKeywords", "Distances.Lib", "Aminos.Lib"})
         std::ofstream(dir + "/" + f) << ReadFile(DataFile(std::string("minilib/") + f));
     std::ofstream(dir + "/Orvel_QUILLON.hlp") << ReadFile(DataFile("help/Orvel_QUILLON.hlp"));

@@ -93,10 +93,7 @@ private:
     size_t consumed_ = 0;
 };
 
-std::string scratchDir() {
-    char tmpl[] = "/tmp/quillon-tty-XXXXXX";
-    return ::mkdtemp(tmpl);
-}
+std::string scratchDir() { return DirUntilExit("tty"); }
 
 }  // namespace
 

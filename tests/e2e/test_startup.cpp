@@ -20,8 +20,8 @@ TEST(StartUp, RefusesToRunWithoutOrvelPath) {
 }
 
 TEST(StartUp, EndsWhenALibraryFileIsMissing) {
-    char tmpl[] = "/tmp/quillon-lib-XXXXXX";
-    std::string lib = ::mkdtemp(tmpl);
+    TempDir libDir("lib");
+    const std::string& lib = libDir.path();
     for (const char* f : {"GenCons.Lib", "PDBKeywords", "BMRBKeywords", "Distances.Lib"})
         std::ofstream(lib + "/" + f) << ReadFile(DataFile(std::string("minilib/") + f));
     RunOptions o;

@@ -46,8 +46,8 @@ void copyInto(const std::string& src, const std::string& dir) {
 
 RunResult RunQuillon(const std::string& script, const RunOptions& options) {
     RunResult r;
-    char tmpl[] = "/tmp/quillon-e2e-XXXXXX";
-    r.dir = ::mkdtemp(tmpl);
+    r.owner = std::make_shared<TempDir>("e2e");
+    r.dir = r.owner->path();
     for (const std::string& f : options.inputs) copyInto(f, r.dir);
     for (const auto& [name, text] : options.texts) std::ofstream(r.dir + "/" + name, std::ios::binary) << text;
     if (options.prepare) options.prepare(r.dir);

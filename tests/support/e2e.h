@@ -2,15 +2,19 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 namespace quillon_test {
 
 struct RunResult {
     std::string out, err;
-    int status = -1;  // exit status as a shell sees it
-    std::string dir;  // the working directory, kept for inspecting written files
+    int status = -1;                 // exit status as a shell sees it
+    std::string dir;                 // the working directory, kept for inspecting written files
+    std::shared_ptr<TempDir> owner;  // removes the directory with the last copy of the result
 
     std::string file(const std::string& name) const;  // contents of a written file ("" if absent)
     bool exists(const std::string& name) const;
