@@ -392,11 +392,23 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
     return 0;
 }
 
+// The reader keeps a four-character name written from column 13 one column
+// right (" H171"), five columns in all; a PDB line has four name columns and
+// the alternate location after them, so such a name goes back to column 13.
+AtomName inNameColumns(AtomName n) {
+    auto letter = [&n](int c) { return n[c] != ' ' && n[c] != '\0'; };
+    if (n[0] == ' ' && letter(1) && letter(2) && letter(3) && letter(4)) {
+        const char t[6] = {n[1], n[2], n[3], n[4], ' ', '\0'};
+        n = t;
+    }
+    return n;
+}
+
 PrintedAtom ModelWriter::printed(int j, bool asRead) const {
     const PDBRecord& a = m_.PDB[j];
     PrintedAtom p;
     p.record = a.recordName;
-    p.name = asRead ? a.atomNameRead : a.atomName;
+    p.name = inNameColumns(asRead ? a.atomNameRead : a.atomName);
     p.resName = a.resName;
     p.chain = a.chain;
     if (rasmol_ && !(a.chain == " ")) {

@@ -91,6 +91,39 @@ TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
     EXPECT_FALSE(r.exists("nine.pdb"));
 }
 
+namespace {
+
+// Residue name, atom name (columns 13-16, trimmed) and alternate location
+// (column 17) of every atom line of a PDB text.
+std::vector<std::string> atomNameColumns(const std::string& pdb, const std::string& resName) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    for (size_t end; (end = pdb.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = pdb.substr(at, end - at);
+        if ((line.rfind("ATOM  ", 0) != 0 && line.rfind("HETATM", 0) != 0) || line.substr(17, 3) != resName) continue;
+        std::string name = line.substr(12, 4);
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name.substr(name.find_first_not_of(' ')) + "|" + line.substr(16, 1));
+    }
+    return names;
+}
+
+}  // namespace
+
+// A four-character ligand atom name (2hm9's TRR: H171, H172 ...) is written
+// in the four name columns, as deposited, and the alternate location stays
+// blank; the written file reads back to the same lines.
+TEST(WriteCommand, FourCharacterAtomNamesKeepTheirColumns) {
+    RunResult r = run("read pdb 2hm9.pdb\nwrite coordinates pdb all out.pdb\nquit\n", {"2hm9.pdb"});
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> deposited = atomNameColumns(ReadFile(DataFile("2hm9.pdb")), "TRR");
+    ASSERT_EQ(deposited.size(), 40u);
+    EXPECT_EQ(atomNameColumns(r.file("out.pdb"), "TRR"), deposited);
+    RunResult again = run("read pdb out.pdb\nwrite coordinates pdb all again.pdb\nquit\n", {},
+                          WithText("out.pdb", r.file("out.pdb")));
+    EXPECT_EQ(atomNameColumns(again.file("again.pdb"), "TRR"), deposited);
+}
+
 TEST(WriteCommand, AFileNameThatBeginsLikeASubsetWordTakesTheModelAfterIt) {
     for (const char* format : {"pdb", "congen", "RasMol"}) {
         std::string script = std::string("read pdb ") + kPdb + "\nwrite coordinates " + format + " three.pdb 3\n";
