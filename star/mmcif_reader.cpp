@@ -316,7 +316,11 @@ bool ModelsOfLoop::build() {
         MarkCommandFailed();
         return false;
     }
-    if (!open_) return false;
+    if (!open_) {
+        std::printf("\n Quillon>  ** The atom-site loop of the mmCIF file holds no atom, nothing read");
+        MarkCommandFailed();
+        return false;
+    }
     endModel();
     letters_.noteMapping(caller_);
     return true;

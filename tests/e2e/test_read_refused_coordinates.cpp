@@ -99,3 +99,12 @@ TEST(RefusedCoordinates, MmcifAtomSitesWithCoordinatesThatAreNotNumbersOrBeyondT
     for (const BadText& c : kNotNumbers) expectRefused("read mmCIF", "bad.cif", replaced(cif, "6.847", c.text), c, 5);
     for (const BadText& c : cases) expectRefused("read mmCIF", "bad.cif", replaced(cif, "6.847", c.text), c, 5);
 }
+
+// An atom-site loop without rows reads nothing, and says so.
+TEST(RefusedCoordinates, AnMmcifAtomSiteLoopWithoutAtomsIsAFailedRead) {
+    const std::string cif = ReadFile(DataFile("1l2y_two_residues.cif"));
+    const std::string header = cif.substr(0, cif.find("\nATOM ") + 1);
+    RunResult r = run("read mmCIF empty.cif\nquit\n", {}, WithText("empty.cif", header + "#\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "** The atom-site loop of the mmCIF file holds no atom, nothing read"));
+}
