@@ -1,9 +1,11 @@
 #include "restraints/shift_ambiguity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -138,6 +140,36 @@ void PrintReport(const int (&count)[NCOUNTERS], bool empty) {
 
 }  // namespace
 
+namespace {
+
+// For each shift of a residue, the later shifts of the residue whose atom
+// names can make a pair with its own: names equal but for their last
+// character, or two groups (ending in '%') equal but for the character
+// before it. No other two names pair, so only these are tried, in list order.
+std::vector<std::vector<size_t>> pairCandidates(const std::vector<size_t>& shifts) {
+    std::vector<std::string> names(shifts.size());
+    std::map<std::string, std::vector<size_t>> byKey;
+    for (size_t k = 0; k < shifts.size(); ++k) {
+        const std::string& name = names[k] = CS[shifts[k]].atomName.str();
+        if (name.size() >= 2) byKey["=" + name.substr(0, name.size() - 1)].push_back(k);
+        if (name.size() >= 3 && name.back() == '%') byKey["%" + name.substr(0, name.size() - 2)].push_back(k);
+    }
+    std::vector<std::vector<size_t>> later(shifts.size());
+    for (const auto& entry : byKey) {
+        const std::vector<size_t>& members = entry.second;
+        for (size_t x = 0; x < members.size(); ++x)
+            for (size_t y = x + 1; y < members.size(); ++y)
+                if (names[members[x]] != names[members[y]]) later[members[x]].push_back(members[y]);
+    }
+    for (std::vector<size_t>& list : later) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return later;
+}
+
+}  // namespace
+
 void CheckAmbiguities() {
     std::printf("\n   .... CheckAmbiguities() entered");
     int count[NCOUNTERS] = {};
@@ -149,10 +181,11 @@ void CheckAmbiguities() {
         residues[{CS[n].chain.str(), CS[n].resNum, CS[n].resName.str()}].push_back(n);
     for (const auto& entry : residues) {
         const std::vector<size_t>& shifts = entry.second;
+        const std::vector<std::vector<size_t>> candidates = pairCandidates(shifts);
         for (size_t i = 0; i < shifts.size(); ++i) {
             CSRecord& a = CS[shifts[i]];
             const int c = a.ambiguityCode;
-            for (size_t j = i + 1; j < shifts.size(); ++j) {
+            for (size_t j : candidates[i]) {
                 CSRecord& b = CS[shifts[j]];
                 const ShiftPair kind = ShiftPairOf(a.resName.str(), a.atomName.str(), b.atomName.str());
                 if (kind != ShiftPair::Geminal && kind != ShiftPair::Amide && kind != ShiftPair::Ring) continue;
