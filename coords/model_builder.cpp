@@ -19,7 +19,11 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
     for (int k = 0; k < 3; ++k) atom.xyz[k] = atom.xyzRead[k] = atom.xyzWork[k] = xyz[k];
 }
 
-bool CoordinateFitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
+namespace {
+
+bool fitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
+
+}  // namespace
 
 void AtomCoordinates::read(int k, std::string_view text) {
     if (FieldDouble(text, xyz_[k])) return;
@@ -30,8 +34,7 @@ void AtomCoordinates::read(int k, std::string_view text) {
 }
 
 bool AtomCoordinates::usable() const {
-    return !unreadable_ && CoordinateFitsPdbColumns(xyz_[0]) && CoordinateFitsPdbColumns(xyz_[1]) &&
-           CoordinateFitsPdbColumns(xyz_[2]);
+    return !unreadable_ && fitsPdbColumns(xyz_[0]) && fitsPdbColumns(xyz_[1]) && fitsPdbColumns(xyz_[2]);
 }
 
 bool AtomCoordinates::acceptedFor(int place) const {

@@ -20,15 +20,12 @@ namespace quillon {
 // The coordinates as read: current, as-read and working sets alike.
 void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z);
 
-// Whether a coordinate fits the columns of a PDB file (8.3f): finite and
-// within -999.999..9999.999, so that a model read can be written and read
-// back. A reader refuses a file with one that does not.
-bool CoordinateFitsPdbColumns(double v);
-
 // The three coordinates of an atom from the texts of its file, each parsed
 // once and whole: one number between blanks, so not `abc`, `1.2.3`, `inf`,
 // `nan` nor an empty field (a model holding such an atom at 0 would be
-// silently wrong). Every coordinate reader takes its coordinates through it.
+// silently wrong), within the columns of a PDB file (8.3f: -999.999 to
+// 9999.999), so that a model read can be written and read back. Every
+// coordinate reader takes its coordinates through it.
 class AtomCoordinates {
 public:
     // Parses the text of axis k (0, 1, 2: x, y, z).

@@ -43,9 +43,11 @@ void fixLabels(const std::string& style) {
         std::printf("\n%s --> Fixing %-5s ECEPP AtomNames (ATOM LABELS) of model %3d", kPrompt, style.c_str(),
                     model.serial);
         key_model = m;
-        if (ecepp) check_label_pdb(LABELS_COUNT);
-        else
+        if (ecepp) {
+            check_label_pdb(LABELS_COUNT);
+        } else {
             RecheckCurrentLabels(model.labelMode);
+        }
         UpdateAtomNames(model);
     });
     std::printf("\n");
