@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "core/fileio.h"
 #include "core/state.h"
@@ -104,13 +105,24 @@ void print_version() {
     std::printf("\n  ** For more info type `help command' or `menu', you will get some help about use and commands ");
 }
 
-std::FILE* libfopen(const char* name, const char* mode) {
-    if (std::strcmp(mode, "r") != 0) std::fprintf(stderr, " Mode not allowed for Library file/s \n");
+namespace {
+
+// The path of a library file in the OrvelPATH directory; "" when OrvelPATH
+// is unset.
+std::string libraryPath(const char* name) {
     const char* dir = std::getenv("OrvelPATH");
-    if (!dir) return nullptr;
+    if (!dir) return "";
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
+    return path + name;
+}
+
+}  // namespace
+
+std::FILE* libfopen(const char* name, const char* mode) {
+    if (std::strcmp(mode, "r") != 0) std::fprintf(stderr, " Mode not allowed for Library file/s \n");
+    const std::string path = libraryPath(name);
+    if (path.empty()) return nullptr;
     if (DEBUG > 0) std::printf(" > util-libfopen():[2] Trying to open '%s'\n", path.c_str());
     std::FILE* f = std::fopen(path.c_str(), mode);
     if (!f) {
@@ -124,6 +136,32 @@ std::FILE* libfopen(const char* name, const char* mode) {
         std::exit(-1);
     }
     return f;
+}
+
+bool ReadObservableAtoms(std::vector<ObservableLine>& lines) {
+    const std::string path = libraryPath("Observable.nmr");
+    OwnedFile in = path.empty() ? OwnedFile() : OpenInput(path);
+    if (!in) {
+        std::printf(" > AssignExpected(): Unable to open Library data file: Observable.nmr \n");
+        std::printf(" > AssignExpected(): OrvelPATH is _UNSET_ or set wrong or file is missing \n\n");
+        return false;
+    }
+    lines.clear();
+    std::string text;
+    while (ReadWholeLine(in.get(), text)) {
+        StripLeadingBlanks(text);
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        ObservableLine line;
+        if (!(words >> line.residueType)) continue;
+        for (std::string name; words >> name;) line.names.push_back(name);
+        lines.push_back(std::move(line));
+    }
+    if (std::ferror(in.get())) {
+        std::printf(" > AssignExpected(): Unable to read Library data file: Observable.nmr \n");
+        return false;
+    }
+    return true;
 }
 
 int GetLibraryData(std::FILE* in) {

@@ -37,6 +37,18 @@ void Copyright_Notice(const char* prefix);
 // unset; ends the program when the file cannot be opened.
 std::FILE* libfopen(const char* name, const char* mode);
 
+// One line of Observable.nmr: a residue type and the observable atoms (DIANA
+// and CYANA names, pseudo-atoms such as QB) of every residue whose name
+// contains the type.
+struct ObservableLine {
+    std::string residueType;
+    std::vector<std::string> names;
+};
+// Reads Observable.nmr from the OrvelPATH directory, read by the commands
+// that need it rather than at start-up: a file that cannot be read (after a
+// message) gives false and ends only that command.
+bool ReadObservableAtoms(std::vector<ObservableLine>& lines);
+
 int GetLibraryData(std::FILE* in);
 // Opens GenCons.Lib itself, reads it and closes it.
 int GetLibraryData();

@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include "core/state.h"
+#include "core/text.h"
+#include "interpreter/cmd_expect.h"
 #include "interpreter/evaluate_driver.h"
 #include "interpreter/options.h"
 
@@ -15,7 +17,7 @@ namespace {
 // The evaluations of their own that this version does not offer yet.
 bool notBuiltYet(const std::string& word) {
     if (word.find("net") != std::string::npos) return true;
-    for (const char* w : {"pack", "dar", "proc", "rama", "kab", "hbo", "expe", "homa", "gyr", "ine"})
+    for (const char* w : {"pack", "dar", "proc", "rama", "kab", "hbo", "homa", "gyr", "ine"})
         if (strncasecmp(word.c_str(), w, std::char_traits<char>::length(w)) == 0) return true;
     return false;
 }
@@ -29,6 +31,7 @@ void EvaluateCommand(int /*token*/) {
         std::printf("Quillon> the `evaluate %s' command is not available yet in this version\n", Option1.c_str());
         return;
     }
+    if (StartsWithNoCase(Option1, "expe")) return EvaluateExpected();
     std::printf("Quillon> evalting %60s\n", Cmnd.c_str());
     DriverEvaluate(Cmnd);
 }

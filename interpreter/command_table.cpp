@@ -9,6 +9,7 @@
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
 #include "interpreter/cmd_evaluate.h"
+#include "interpreter/cmd_expect.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_fix.h"
 #include "interpreter/cmd_help.h"
@@ -87,7 +88,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_LIST, SeeCommand, "list"},
     // evaluate and expected NOEs
     {TOKEN_EVALUATE, EvaluateCommand, "evaluate"},
-    {TOKEN_EXPECT, CommandNotAvailable, "expect"},
+    {TOKEN_EXPECT, ExpectCommand, "expect"},
     // settings and help
     {TOKEN_SET, SetCommand, "set"},
     {TOKEN_HELP, HelpCommand, "help"},

@@ -169,6 +169,10 @@ void writeDistanceRestraints(WriteRequest& w) {
                     w.line.c_str());
         return;
     }
+    if (StartsWithNoCase(w.object, "exp") && (countnoexpected < 1 || ExpNOE.size() < 2 || !ExpNOE[1].present)) {
+        std::printf("\n *Warning* there are no expected noes to show \n");
+        return;
+    }
     AppendToHistory(" constraints");
     if (!askWord(w.format,
                  "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : "))

@@ -15,17 +15,22 @@ const char* const kBuddy = "  > COORD_writer: * ---- Wrong typing BUDDY !! -----
 }  // namespace
 
 TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
+    const std::string expected = std::string("read pdb ") + kPdb + "\nevaluate expect\n";
     RunResult r = run("write upl cyana out.upl\n"
-                      "write expected foo out.upl\n"
-                      "write expected dis out.upl\n"
-                      "write lol cyana\nout.upl\n"
-                      "write upl cyana\nexit\n"
-                      "save coo foo all out.upl\n"
-                      "write expected congen out.upl\n",
-                      {"write/out.upl"});
-    EXPECT_TRUE(has(r, "Quillon> 7 commands failed, the first at line 1 of the script\n"));
+                      "write expected cyana out.upl\n" +
+                          expected +
+                          "write expected foo out.upl\n"
+                          "write expected dis out.upl\n"
+                          "write lol cyana\nout.upl\n"
+                          "write upl cyana\nexit\n"
+                          "save coo foo all out.upl\n"
+                          "write expected congen out.upl\n",
+                      {"write/out.upl", kPdb});
+    EXPECT_TRUE(has(r, "Quillon> 8 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(
         has(r, "  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: 0, write upl cyana out.upl\n"));
+    // Before any expected NOE is built there is nothing to write.
+    EXPECT_EQ(CountOf(r.out, "\n *Warning* there are no expected noes to show \n"), 1);
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n"));
     EXPECT_EQ(CountOf(r.out, "NO constraint file read"), 2);
@@ -34,7 +39,7 @@ TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
     EXPECT_TRUE(has(r, "Quillon>  *END* of program detected"));
     EXPECT_EQ(r.file("out.upl"), "keep me\n");
     // A writer that runs replaces the file.
-    RunResult written = run("write expected cyana out.upl\n", {"write/out.upl"});
+    RunResult written = run(expected + "write expected cyana out.upl\n", {"write/out.upl", kPdb});
     EXPECT_TRUE(has(written, "  > writing(): calling readwrite() with 'expected cyana out.upl'\n"));
     EXPECT_EQ(written.file("out.upl").compare(0, 19, "#\n# UPL file -- pro"), 0);
 }

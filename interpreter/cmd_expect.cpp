@@ -1,0 +1,108 @@
+#include "interpreter/cmd_expect.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "analysis/expected_noes.h"
+#include "analysis/noe_completeness.h"
+#include "core/failure.h"
+#include "core/libnames.h"
+#include "core/library.h"
+#include "core/resolve.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/tokens.h"
+#include "core/words.h"
+#include "interpreter/options.h"
+#include "restraints/nef_blocks.h"
+#include "restraints/shift_index.h"
+
+namespace quillon {
+
+namespace {
+
+// The cut-off word of evaluate expect: one not above 0 or not below 20.01
+// becomes 4.0 (FindExpectedNoes narrows it further).
+float cutoffOfWord(const std::string& word) {
+    const float value = static_cast<float>(std::atof(word.c_str()));
+    return value > 0 && value < 20.01f ? value : 4.0f;
+}
+
+// The averaging word: one that names none of the three becomes "sum".
+std::string methodOfWord(const std::string& word) { return ContainsAny(word, {"sum", "cen", "ave"}) ? word : "sum"; }
+
+void notAvailable(const std::string& what) {
+    std::printf("Quillon> the `expect %s' command is not available yet in this version\n", what.c_str());
+}
+
+void matchAgainstRestraints(const std::string& word) {
+    if (MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"})) < 0) MarkCommandFailed();
+}
+
+}  // namespace
+
+bool BuildObservableAtoms(bool fromShifts) {
+    if (!IsThereAModel()) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+        MarkCommandFailed();
+        return false;
+    }
+    std::vector<ObservableLine> lines;
+    if (!fromShifts && !ReadObservableAtoms(lines)) {
+        MarkCommandFailed();
+        return false;
+    }
+    PrepareObservableTable();
+    if (fromShifts) AssignExpectedNoeAtomsShift();
+    else
+        AssignExpectedNoeAtoms(lines);
+    iatExpectedAtoms(NoeAt, 1);
+    return true;
+}
+
+void NameExpectedNoes() {
+    NOEmatched = 1;
+    CheckNoeLibraryNames(ExpNOE, 1, MaxLib, 3);
+    for (int i = 1; i <= countnoexpected; ++i) AssignNoeLibraryNames(ExpNOE[i], MaxLib, 3, "NMR");
+    if (!NOEmatched) WarnNotMatched("noe");
+}
+
+void EvaluateExpected() {
+    const bool fromShifts = GetToken(Option2) == TOKEN_SHIFTS;
+    if (fromShifts && !ShiftListLoaded()) {
+        std::printf("  **Warning**  *first read* a chemical shifts  \n");
+        std::printf("  **Warning**  *NO* chemical shifts read, returning \n");
+        MarkCommandFailed();
+        return;
+    }
+    if (!BuildObservableAtoms(fromShifts)) return;
+    const std::string& cutoffWord = fromShifts ? Option3 : Option2;
+    const std::string& methodWord = fromShifts ? Option4 : Option3;
+    const float used = FindExpectedNoes(methodOfWord(methodWord), cutoffOfWord(cutoffWord));
+    std::printf("\n  ExpectedNoes(): created a set of %5d expected NOEs with CutOff %.1f\n", countnoexpected, used);
+    NameExpectedNoes();
+    BuildNEFnoerecords(ExpNOE);
+    std::printf("  ~~Expected peaks from shifts done\n");
+}
+
+void ExpectCommand(int /*token*/) {
+    ReadOptions();
+    NoteInHistory(" %s", Cmnd.c_str());
+    switch (GetToken(Option1)) {
+        case TOKEN_COMPL:
+        case TOKEN_MATCHED: matchAgainstRestraints(Option2); break;
+        case TOKEN_KEEP:
+        case TOKEN_REMOVE:
+        case TOKEN_ANALYSIS:
+        case TOKEN_CLEAR:
+        case TOKEN_MODIFY:
+        case TOKEN_VIOLATION:
+        case TOKEN_CHECKLIB:
+        case TOKEN_ASSIGN:
+        case TOKEN_IAT: notAvailable(Option1); break;
+        default: break;
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const char* const kPdb = "1l2y_3models.pdb";
+const char* const kMissing = "\n  ** missing NOE or expected NOE, please provide  \n";
+
+}  // namespace
+
+// What is missing ends the command, counted as failed, and the next line runs.
+TEST(ExpectedNoes, FormsAndTheirRefusals) {
+    RunResult r = run(std::string("evaluate expect\n") + "read pdb " + kPdb +
+                          "\nevaluate expect shift 4.0\nexpect compl\nevaluate expect 25\nexpect matched show\n"
+                          "expect keep intra\nexpect foo\nsee expect\n",
+                      {kPdb});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
+    EXPECT_TRUE(has(r, "  **Warning**  *first read* a chemical shifts  \n"
+                       "  **Warning**  *NO* chemical shifts read, returning \n"));
+    EXPECT_EQ(CountOf(r.out, kMissing), 2);
+    EXPECT_TRUE(has(r, " expected NOEs with CutOff 4.0\n"));
+    EXPECT_TRUE(has(r, "Quillon> the `expect keep' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, " **expected "));
+}
+
+TEST(ExpectedNoes, AMissingObservableLibraryEndsOnlyTheCommand) {
+    RunOptions o;
+    o.libDir = DataFile("minilib");  // no Observable.nmr there
+    RunResult r = run(std::string("read pdb ") + kPdb + "\nevaluate expect\nsee expect\n", {kPdb}, o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, " > AssignExpected(): Unable to open Library data file: Observable.nmr \n"
+                       " > AssignExpected(): OrvelPATH is _UNSET_ or set wrong or file is missing \n"));
+    EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
+    EXPECT_TRUE(has(r, "Quillon>  *END* of program detected"));
+}
