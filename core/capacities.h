@@ -15,6 +15,7 @@ constexpr int MAXREMARKRECS = 9900;
 constexpr int MAXHEADERSLOTS = 9901;
 constexpr int MAXAMINO = 150;
 constexpr int MAXNOES = 60000;
+constexpr int MAXJCOUP = 50005;  // J couplings the program is sized for (shown by version)
 constexpr int MAXPEAKS = 60000;
 constexpr int MAXCOLS = 150;
 constexpr int MAXHHBONDS = 70006;

@@ -261,6 +261,16 @@ void RotateAngle(int model, double a, double b, double c) {
     });
 }
 
+void TransformFromRead(int model, const double rotation[3][3], const double shift[3]) {
+    forModels(model, [&](ModelRecord&, PDBRecord& atom) {
+        double v[3];
+        for (int r = 0; r < 3; ++r)
+            v[r] = rotation[r][0] * atom.xyzRead[0] + rotation[r][1] * atom.xyzRead[1] +
+                   rotation[r][2] * atom.xyzRead[2] + shift[r];
+        setCurrentAndWork(atom, v);
+    });
+}
+
 namespace {
 // Eight columns for a coordinate: three decimals when they fit, fewer for
 // values too large for them, so that a line never runs past column 54.
@@ -282,6 +292,12 @@ void UpdateAtomCoord(ModelRecord& model) {
         if (line.size() < 54) line.resize(54, ' ');
         line.replace(30, 24, text);
     }
+}
+
+void UpdateAtomCoordOf(int model) {
+    const int first = model == 0 ? 1 : model, last = model == 0 ? total_models : model;
+    for (int m = std::max(first, 1); m <= last && static_cast<size_t>(m) < MODELS.size(); ++m)
+        UpdateAtomCoord(MODELS[m]);
 }
 
 }  // namespace quillon

@@ -44,7 +44,12 @@ void translate(int mode, float dx, float dy, float dz);
 void MoveMol(int model, float dx, float dy, float dz);
 // Rotates one model (0: every model) by three angles in degrees and prints the matrix.
 void RotateAngle(int model, double a, double b, double c);
+// Gives one model (0: every model) the current and working coordinates
+// rotation x (coordinates as read) + shift.
+void TransformFromRead(int model, const double rotation[3][3], const double shift[3]);
 // Writes the current coordinates into columns 31-54 of the stored atom lines.
 void UpdateAtomCoord(ModelRecord& model);
+// UpdateAtomCoord of one model slot (0: models 1 to total_models).
+void UpdateAtomCoordOf(int model);
 
 }  // namespace quillon

@@ -30,10 +30,6 @@ void centreEveryModel() {
     }
 }
 
-void updateLineTexts(int model) {
-    if (model >= 1 && static_cast<size_t>(model) < MODELS.size()) UpdateAtomCoord(MODELS[model]);
-}
-
 void fitAndReport(int reference, int moved, const char* atomClass) {
     std::printf(" ... calling optimal rotate for %2d over %2d", moved, reference);
     optimal_rotate(reference, moved, atomClass);
@@ -44,7 +40,7 @@ void fitAndReport(int reference, int moved, const char* atomClass) {
 void fitOnePair() {
     const int moved = std::atoi(Option2.c_str()), reference = std::atoi(Option3.c_str());
     fitAndReport(reference, moved, IsAbsent(Option4) ? "backbone" : Option4.c_str());
-    updateLineTexts(moved);
+    if (moved >= 1) UpdateAtomCoordOf(moved);
 }
 
 void storeRmsd(std::vector<float>& table, int column, float value) {
@@ -90,7 +86,7 @@ void fitEveryModel() {
     const std::string atomClass = IsAbsent(Option2) ? "backbone" : Option2;
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
     for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str());
-    for (int m = 1; m <= total_models; ++m) updateLineTexts(m);
+    UpdateAtomCoordOf(0);
 }
 
 }  // namespace
@@ -112,7 +108,7 @@ void FitCommand(int /*token*/) {
 void RmsdCommand(int /*token*/) {
     NoteInHistory("%s", Cmnd.c_str());
     CalcRmsdDriver(Cmnd, true);
-    for (int m = 1; m <= total_models; ++m) updateLineTexts(m);
+    UpdateAtomCoordOf(0);
 }
 
 void AverageCommand(int /*token*/) {

@@ -136,10 +136,7 @@ void setNumberOfMedia(const std::string& value) {
 
 bool setByToken(const std::string& word, const std::string& value) {
     switch (GetToken(word)) {
-        case TOKEN_DEBUG:
-            DEBUG = static_cast<int>(settingNumber("debug", value));
-            std::printf(" > DEBUG: level now : %d \n", DEBUG);
-            return true;
+        case TOKEN_DEBUG: SetDebugLevel(value); return true;
         case TOKEN_GRID: WantGrid = saysYes(value) || StartsWithNoCase(value, "tr"); return true;
         case TOKEN_OFFSET:
             CyanaOffset = value.empty() ? AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200)
@@ -253,6 +250,11 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
 }
 
 }  // namespace
+
+void SetDebugLevel(const std::string& value) {
+    DEBUG = static_cast<int>(settingNumber("debug", value));
+    std::printf(" > DEBUG: level now : %d \n", DEBUG);
+}
 
 void SetCommand(int) {
     // Absent words are empty here, not "unknown".

@@ -1,9 +1,13 @@
 // set: changes a setting for the rest of the run, or rewrites occupancies,
 // B factors and segment ids of every model for the PDB output.
 #pragma once
+#include <string>
 
 namespace quillon {
 
 void SetCommand(int token);
+
+// The trace level DEBUG from a setting's value, as set debug and debug give it.
+void SetDebugLevel(const std::string& value);
 
 }  // namespace quillon

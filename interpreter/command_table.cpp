@@ -16,6 +16,7 @@
 #include "interpreter/cmd_homology.h"
 #include "interpreter/cmd_lists.h"
 #include "interpreter/cmd_missing.h"
+#include "interpreter/cmd_models.h"
 #include "interpreter/cmd_names.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/cmd_noes.h"
@@ -35,32 +36,32 @@ const CommandEntry kCommands[] = {
     // session
     {TOKEN_QUIT, ExitCommand, "quit"},
     // model and coordinate commands
-    {TOKEN_VERSION, CommandNotAvailable, "version"},
-    {TOKEN_CENTER, CommandNotAvailable, "center"},
-    {TOKEN_DEBUG, CommandNotAvailable, "debug"},
+    {TOKEN_VERSION, VersionCommand, "version"},
+    {TOKEN_CENTER, CenterCommand, "center"},
+    {TOKEN_DEBUG, DebugCommand, "debug"},
     {TOKEN_ALIGN, AlignCommand, "align"},
-    {TOKEN_COPY, CommandNotAvailable, "copy"},
-    {TOKEN_TRANSLATE, CommandNotAvailable, "translate"},
-    {TOKEN_DETRANSLATE, CommandNotAvailable, "detranslate"},
-    {TOKEN_CHAIN, CommandNotAvailable, "chain"},
-    {TOKEN_ENERGY, CommandNotAvailable, "energy"},
+    {TOKEN_COPY, CopyCommand, "copy"},
+    {TOKEN_TRANSLATE, TranslateCommand, "translate"},
+    {TOKEN_DETRANSLATE, DetranslateCommand, "detranslate"},
+    {TOKEN_CHAIN, ChainCommand, "chain"},
+    {TOKEN_ENERGY, EnergyCommand, "energy"},
     {TOKEN_CLASS, CommandNotAvailable, "class"},
     {TOKEN_AVERAGE, AverageCommand, "average"},
-    {TOKEN_WHICH, CommandNotAvailable, "which"},
-    {TOKEN_WHAT, CommandNotAvailable, "what"},
+    {TOKEN_WHICH, WhichCommand, "which"},
+    {TOKEN_WHAT, WhichCommand, "what"},
     {TOKEN_MISSING, MissingCommand, "missing"},
     {TOKEN_FITT, FitCommand, "fitt"},
     {TOKEN_DELETE, DeleteCommand, "delete"},
     {TOKEN_RMSD, RmsdCommand, "rmsd"},
-    {TOKEN_HISTORY, CommandNotAvailable, "history"},
-    {TOKEN_INFO, CommandNotAvailable, "info"},
-    {TOKEN_CHOOSE, CommandNotAvailable, "choose"},
+    {TOKEN_HISTORY, HistoryCommand, "history"},
+    {TOKEN_INFO, InfoCommand, "info"},
+    {TOKEN_CHOOSE, ChooseCommand, "choose"},
     {TOKEN_CHECK, CheckCommand, "check"},
-    {TOKEN_INITIAL, CommandNotAvailable, "initial"},
-    {TOKEN_MOVE, CommandNotAvailable, "move"},
+    {TOKEN_INITIAL, InitialCommand, "initial"},
+    {TOKEN_MOVE, MoveCommand, "move"},
     {TOKEN_AUTHOR, AuthorCommand, "author"},
-    {TOKEN_RANDOM, CommandNotAvailable, "random"},
-    {TOKEN_ROTATE, CommandNotAvailable, "rotate"},
+    {TOKEN_RANDOM, RandomCommand, "random"},
+    {TOKEN_ROTATE, RotateCommand, "rotate"},
     // analysis commands
     {TOKEN_CONGEN, CommandNotAvailable, "congen"},
     {TOKEN_ANALYSIS, AnalysisCommand, "analysis"},

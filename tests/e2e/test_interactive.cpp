@@ -199,3 +199,26 @@ TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {
     EXPECT_TRUE(std::ifstream(dir + "/acb").good());
     EXPECT_EQ(tty.savedHistory().find("acb"), std::string::npos);  // answers stay out of the history
 }
+
+TEST(InteractiveMode, HistoryListsTheLinesTypedAtThePrompt) {
+    const std::string dir = scratchDir();
+    TerminalSession tty(dir);
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("which\n");
+    ASSERT_TRUE(tty.waitFor("model is being worked out")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("debug\n");
+    ASSERT_TRUE(tty.waitFor(" > DEBUG: level ?_: ")) << tty.screen();
+    tty.type("0\n");  // an answer, not a command line
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("history\n");
+    ASSERT_TRUE(tty.waitFor("------- Historic of commands ------ ")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("     History[   1]:  which")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("     History[   2]:  debug")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("     History[   3]:  history")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("quit\n");
+    ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
+    EXPECT_EQ(tty.exitStatus(), 0);
+    EXPECT_EQ(tty.screen().find("History[   4]"), std::string::npos) << tty.screen();
+}

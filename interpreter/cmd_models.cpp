@@ -1,0 +1,541 @@
+#include "interpreter/cmd_models.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "coords/model_info.h"
+#include "core/atom_index.h"
+#include "core/capacities.h"
+#include "core/columns.h"
+#include "core/failure.h"
+#include "core/fileio.h"
+#include "core/geometry.h"
+#include "core/library.h"
+#include "core/messages.h"
+#include "core/nomenclature.h"
+#include "core/owned_file.h"
+#include "core/prompts.h"
+#include "core/selections.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/tokens.h"
+#include "core/words.h"
+#include "interpreter/cmd_set.h"
+#include "interpreter/line_input.h"
+#include "interpreter/menu.h"
+#include "interpreter/options.h"
+
+namespace quillon {
+
+namespace {
+
+// A word that is a whole integer, and its value.
+bool wholeNumber(const std::string& word, int& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < -2147483647L || v > 2147483647L) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool slotExists(int model) { return model >= 0 && static_cast<size_t>(model) < MODELS.size(); }
+
+bool holdsAtoms(int model) { return slotExists(model) && MODELS[model].natoms > 0; }
+
+// A model of the ensemble (1 to total_models); otherwise the line of the
+// model selection.
+bool heldModel(int model) {
+    if (model >= 1 && model <= total_models) return true;
+    std::printf("  > SELECT_mdl: ** Model should be between 1 - %d \n", total_models);
+    return false;
+}
+
+// ---------------------------------------------------------------- version
+
+void printSetLine(const char* text) { std::printf("\n%s%s", kPrompt, text); }
+
+}  // namespace
+
+void VersionCommand(int) {
+    NoteInHistory(" Version ");
+    Copyright_Notice(kPrompt);
+    print_version();
+    printSetLine("   ====================> CURRENT SETS <=======================");
+    printSetLine(Formatted("   -- Version %s %s --", kVersionText, kBuildDateText).c_str());
+    printSetLine("   -----------------------------------------------------------");
+    printSetLine("   ");
+    printSetLine(Formatted("          Max. Number of models       : %6d", TOPMODELS - 1).c_str());
+    printSetLine(Formatted("          Max. number of residues/mod : %6d", MAXRES).c_str());
+    printSetLine(Formatted("          Max. number of atoms/model  : %6d", MAXATOMS).c_str());
+    printSetLine(Formatted("          Max. Number of noes/model   : %6d", MAXNOES).c_str());
+    printSetLine(Formatted("          Max. Number of JCOUP        : %6d", MAXJCOUP).c_str());
+    printSetLine("   ");
+    printSetLine("   ===========================================================");
+    std::printf("\n%s\n", kPrompt);
+    Option1.clear();
+}
+
+void DebugCommand(int) {
+    ReadOptions();
+    std::string level = Option1;
+    if (IsAbsent(level) && !ReadAnswer(" > DEBUG: level ?_: ", level)) {
+        MarkCommandFailed();
+        return;
+    }
+    SetDebugLevel(level);
+    NoteInHistory(" Debug  %d ", DEBUG);
+}
+
+void WhichCommand(int) {
+    std::printf("\n  > WHAT_mdl: ** %d models are in memory, %d model is being worked out\n", total_models, key_model);
+}
+
+void EnergyCommand(int) {
+    NoteInHistory(" Energy");
+    for (int m = 1; m <= total_models && slotExists(m); ++m) {
+        const ModelRecord& r = MODELS[m];
+        std::printf("  > ENERGY: For model %2d(%2d) E: %.3f  Erst: %.3f Ehb: %.3f \n", m, r.modelNumber, r.energy,
+                    r.energyRst, r.energyHb);
+    }
+}
+
+// ------------------------------------------------------- the current model
+
+namespace {
+
+// The model that choose and info work on: word 2 (model 1 when it is the
+// only one), the average slot for the word average, else the answer to the
+// prompt; 0, after the line of the model selection, when that names no model.
+int askedModel(const char* prompt) {
+    std::string word = total_models == 1 ? "1" : Option1;
+    int model = 0;
+    if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
+    if (!wholeNumber(word, model)) {
+        if (!ReadAnswer(prompt, word)) return 0;
+        if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
+        model = LeadingInt(word);
+    }
+    return ValidModelNumber(model, 1, total_models) ? model : 0;
+}
+
+void describeModel(int model) {
+    std::printf("\n  > =============================== INFO ================================ \n");
+    MolWeight(1);
+    CenterMass(CM_REPORT);
+    if (info_res(model) < 1) std::printf(" *** Error Getting info *** ");
+    std::printf("  > ===================================================================== \n\n");
+}
+
+}  // namespace
+
+void InfoCommand(int) {
+    ReadOptions();
+    if (total_models < 1) {
+        std::printf("  > INFO_model: **NO MODELS** in memory ... going back ... ");
+        std::printf("\n  > INFO_model: **First you *MUST* read some model ... \n ");
+        MarkCommandFailed();
+        return;
+    }
+    const int model = askedModel("  > WHAT_mdl: What model do you want ?_ :  ");
+    if (model == 0) {
+        MarkCommandFailed();
+        return;
+    }
+    if (!holdsAtoms(model)) {
+        std::printf("  > INFO_mol: ** No molecule read ** ");
+        MarkCommandFailed();
+    } else {
+        const ScopedKeyModel described(model);
+        describeModel(model);
+    }
+    key_model = 1;
+}
+
+void ChooseCommand(int) {
+    ReadOptions();
+    const int model = askedModel("  > SELECT_mdl: What model do you want ?_ :  ");
+    if (model == 0) {
+        MarkCommandFailed();
+        return;
+    }
+    key_model = model;
+    std::printf("\n  > WHAT_mdl: of %d models in memory, the %d is being worked out\n", total_models, key_model);
+    NoteInHistory("select model %d", key_model);
+}
+
+void CenterCommand(int) {
+    NoteInHistory(" Center (get center masses) ");
+    if (total_models < 1 || !holdsAtoms(key_model)) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+        MarkCommandFailed();
+        return;
+    }
+    CenterMass(CM_REPORT);
+}
+
+// -------------------------------------------------- copies and resets
+
+namespace {
+
+// Both numbers name models (the slot after the last one as well) and model
+// a holds atoms to copy.
+bool copyablePair(int a, int b) {
+    return ValidModelNumber(a, 1, total_models) && ValidModelNumber(b, 1, total_models) && holdsAtoms(a);
+}
+
+// A model past the last one: the ensemble grows by it and the average slot
+// moves on behind it, so that the next average leaves the copy alone.
+bool makeRoomFor(int model) {
+    if (MoreModelsThanAllowed(model)) {
+        std::printf("  > COPY_mdl: *** No room for model %d: at most %d models are held\n", model, TOPMODELS);
+        return false;
+    }
+    if (MODELS.size() < static_cast<size_t>(model) + 3) MODELS.resize(model + 3);
+    MODELS[model + 1] = ModelRecord();
+    total_models = model;
+    AverageModel = model + 1;
+    return true;
+}
+
+// Model b becomes model a: every field, atom, residue and header line. The
+// copy is written out as model b.
+bool copyModel(int a, int b) {
+    if (a == b) return true;
+    const bool grows = b > total_models;
+    if (grows && !makeRoomFor(b)) return false;
+    MODELS[b] = MODELS[a];
+    MODELS[b].serial = b;
+    if (grows) {
+        AllocateModels(b, b + 2);
+        ModelAtomsChanged(b + 1);
+    }
+    ModelAtomsChanged(b);
+    return true;
+}
+
+// copy and move: words 2 and 3 name models a and b (a missing number is 0,
+// which no model has), and model b becomes a copy of model a.
+bool copyOnLine(const char* tag, int& a, int& b) {
+    ReadOptions();
+    if (!wholeNumber(Option1, a)) a = 0;
+    if (!wholeNumber(Option2, b)) b = 0;
+    if (!copyablePair(a, b)) {
+        std::printf("  > %s: *** Check model # %d or %d in copy %d %d\n", tag, a, b, a, b);
+        MarkCommandFailed();
+        return false;
+    }
+    if (copyModel(a, b)) return true;
+    MarkCommandFailed();
+    return false;
+}
+
+}  // namespace
+
+void CopyCommand(int) {
+    int a = 0, b = 0;
+    if (copyOnLine("COPY_mdl", a, b)) NoteInHistory(" Copy  %d  %d", a, b);
+}
+
+void MoveCommand(int) {
+    int a = 0, b = 0;
+    if (!copyOnLine("MOVE_mdl", a, b)) return;
+    NoteInHistory(" Move  %d  %d", a, b);
+    // Model a alone leaves its place: deleting the range a..b would take
+    // the copy (and the models between) with it.
+    if (a != b) ReissueCommand(Formatted("delete  %d %d", a, a));
+}
+
+void InitialCommand(int) {
+    ReadOptions();
+    int model = 0;
+    const bool one = !IsAbsent(Option1) && !StartsWithNoCase(Option1, "a") && wholeNumber(Option1, model) &&
+                     model >= 1 && model <= AverageModel;
+    if (one) {
+        haz_ceros(model);
+        NoteInHistory(" Iniatlize model `%d' ", model);
+    } else {
+        haz_ceros(99999);
+        NoteInHistory(" Initialize all ");
+    }
+    std::printf("  > INIT: ... Initialization DONE ");
+}
+
+void ChainCommand(int) {
+    ReadOptions();
+    std::string id = Option1;
+    if (!AskIfAbsent(id, "  > CHANGE_ID: New ID for chain ?_ ")) {
+        MarkCommandFailed();
+        return;
+    }
+    const char c = StartsWithNoCase(id, "bla") ? ' ' : id[0];
+    const FixedStr<2> chain(std::string(1, c));
+    for (int m = 0; m <= AverageModel && slotExists(m); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) model.PDB[i].chain = chain;
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) model.DIH[r].chain = chain;
+        for (int k = 1; k <= model.nchains && k <= MAXCHAINS; ++k) model.chains[k].chain = chain;
+        UpdateAtomChaid(model);
+    }
+    NoteInHistory(" Chain %s ", id.c_str());
+}
+
+// -------------------------------------------------------------- history
+
+void HistoryCommand(int) {
+    OwnedFile made = OpenOutput(kTmpHistFile, OnExisting::ReplaceNoLink);
+    const bool written = made && made.Close() && WriteLineHistory(kTmpHistFile) == 0;
+    OwnedFile in = written ? OpenInput(kTmpHistFile) : OwnedFile();
+    if (!in) {
+        std::printf("\n\n   ** No hist. written\n");
+        MarkCommandFailed();
+        return;
+    }
+    std::printf("\n     ------- Historic of commands ------ ");
+    std::string line;
+    for (int n = 1; ReadWholeLine(in.get(), line); ++n) std::printf("\n     History[%4d]:  %s", n, line.c_str());
+    std::printf("\n\n");
+}
+
+// ---------------------------------------------------------- rigid moves
+
+void TranslateCommand(int) {
+    ReadOptions();
+    const float v[3] = {static_cast<float>(LeadingDouble(Option1)), static_cast<float>(LeadingDouble(Option2)),
+                        static_cast<float>(LeadingDouble(Option3))};
+    const bool vector = !IsAbsent(Option1) && !IsAbsent(Option2) && !IsAbsent(Option3) && v[0] != 0.0f &&
+                        v[1] != 0.0f && v[2] != 0.0f;
+    if (vector) {
+        translate(0, v[0], v[1], v[2]);
+    } else {
+        // Each model's own centre of mass, computed for the move: a centre
+        // stored earlier may be stale, or was never stored for an ensemble.
+        NoteInHistory(" Translate to center of masses ");
+        const ScopedKeyModel keep;
+        for (key_model = 1; key_model <= total_models; ++key_model) CenterMass(0);
+    }
+    UpdateAtomCoordOf(0);
+}
+
+void DetranslateCommand(int) {
+    translate(1, 0.0f, 0.0f, 0.0f);
+    UpdateAtomCoordOf(0);
+    NoteInHistory(" DeTranslate from center of masses ");
+}
+
+void RandomCommand(int) {
+    ReadOptions();
+    std::string form = Option1;
+    do_lower_case(form);
+    if (!Contains(form, "mode")) return;
+    int seed = -31415;
+    if (!IsAbsent(Option2)) seed = LeadingInt(Option2);
+    r250_init(seed);
+    for (int m = 1; m <= total_models; ++m) {
+        // One fresh number per use, in this order.
+        const double a = 50.0 * dr250(), b = 20.0 * dr250(), c = 30.0 * dr250();
+        RotateAngle(m, a, b, c);
+        const float dx = static_cast<int>(10.0 * dr250());
+        const float dy = static_cast<int>(20.0 * dr250());
+        const float dz = static_cast<int>(5.0 * dr250());
+        MoveMol(m, dx, dy, dz);
+    }
+    UpdateAtomCoordOf(0);
+}
+
+// --------------------------------------------------------------- rotate
+
+namespace {
+
+struct RigidMove {
+    double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double shift[3] = {0, 0, 0};
+};
+
+// Rows of a Dali file: a line that holds "matrix" gives, in its columns
+// 32-83, the three rotation elements of a row and its translation element.
+bool daliRow(const std::string& line, double row[4]) {
+    if (!Contains(line, "matrix")) return false;
+    const std::string part = copy(line, 31, 82);
+    return std::sscanf(part.c_str(), "%lf %lf %lf %lf", &row[0], &row[1], &row[2], &row[3]) == 4;
+}
+
+// Rows of a TM file: the row number, the translation element, then the
+// three rotation elements. Other lines of the file (titles, the column
+// names) do not read so.
+bool tmRow(const std::string& line, double row[4]) {
+    int number = 0;
+    double t = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %c", &number, &t, &row[0], &row[1], &row[2], &rest) != 5)
+        return false;
+    row[3] = t;
+    return true;
+}
+
+// The first three rows of a rotation-translation file; false when it holds fewer.
+bool readTransformRows(std::FILE* in, bool tm, RigidMove& move) {
+    std::string line;
+    int rows = 0;
+    while (rows < 3 && ReadWholeLine(in, line)) {
+        double row[4];
+        if (!(tm ? tmRow(line, row) : daliRow(line, row))) continue;
+        for (int c = 0; c < 3; ++c) move.rotation[rows][c] = row[c];
+        move.shift[rows] = row[3];
+        ++rows;
+    }
+    return rows == 3;
+}
+
+// The three rows of a plain rotation matrix: its first three lines.
+bool readMatrixRows(std::FILE* in, RigidMove& move) {
+    std::string line;
+    for (auto& row : move.rotation)
+        if (!ReadWholeLine(in, line) || std::sscanf(line.c_str(), "%lf %lf %lf", &row[0], &row[1], &row[2]) != 3)
+            return false;
+    return true;
+}
+
+void keepRotation(const RigidMove& move) { std::copy(&move.rotation[0][0], &move.rotation[0][0] + 9, &rot[0][0]); }
+
+void refuseMatrixFile(const std::string& name) {
+    std::printf("Quillon> **WARNING** `%s' holds no rotation matrix of three rows, no model moved\n", name.c_str());
+    MarkCommandFailed();
+}
+
+// rotate dali|TM FILE [MODEL]: one model (1 by default) by the rotation and
+// translation of a structure-alignment file, from its coordinates as read.
+void rotateByTransformFile(bool tm) {
+    const int model = IsAbsent(Option3) ? 1 : LeadingInt(Option3);
+    if (!heldModel(model)) {
+        MarkCommandFailed();
+        return;
+    }
+    std::string name = Option2;
+    OwnedFile in = OpenAsking(name, "r");
+    if (!in) return;
+    RigidMove move;
+    if (!readTransformRows(in.get(), tm, move)) {
+        refuseMatrixFile(name);
+        return;
+    }
+    keepRotation(move);
+    std::printf("Quillon> Applying Dali rotation-translation matrix \n");
+    for (int r = 0; r < 3; ++r)
+        std::printf("       %10.6f  %10.6f  %10.6f  %9.6f \n", move.rotation[r][0], move.rotation[r][1],
+                    move.rotation[r][2], move.shift[r]);
+    TransformFromRead(model, move.rotation, move.shift);
+    UpdateAtomCoordOf(model);
+}
+
+// rotate matrix FILE [MODEL|all]: by the 3x3 matrix of the file's first
+// three lines, from the coordinates as read.
+void rotateByMatrixFile() {
+    int model = 0;
+    if (!IsAbsent(Option3) && !StartsWithNoCase(Option3, "all")) {
+        model = LeadingInt(Option3);
+        if (model < 1 || model > total_models) {
+            std::printf("   ** Model not in range 1 - %d, using model 1 \n", total_models);
+            model = 1;
+        }
+    }
+    std::string name = Option2;
+    OwnedFile in = OpenAsking(name, "r");
+    if (!in) return;
+    RigidMove move;
+    if (!readMatrixRows(in.get(), move)) {
+        refuseMatrixFile(name);
+        return;
+    }
+    keepRotation(move);
+    std::printf("Quillon> Applying rotation matrix \n");
+    for (const auto& row : move.rotation) std::printf("       %10.6f  %10.6f  %10.6f \n", row[0], row[1], row[2]);
+    TransformFromRead(model, move.rotation, move.shift);
+    UpdateAtomCoordOf(model);
+}
+
+// The angles (RotateX/Y/Z) and the shift (MoveX/Y/Z) of a rotation file;
+// a later line replaces an earlier one, a line not there counts 0.
+struct AngleFile {
+    double angle[3] = {0, 0, 0};
+    double move[3] = {0, 0, 0};
+};
+
+void readAngleFile(std::FILE* in, AngleFile& file) {
+    const char* const rotations[] = {"RotateX", "RotateY", "RotateZ"};
+    const char* const moves[] = {"MoveX", "MoveY", "MoveZ"};
+    std::string line;
+    while (ReadWholeLine(in, line)) {
+        for (int k = 0; k < 3; ++k) {
+            if (StartsWith(line, rotations[k])) std::sscanf(line.c_str(), "%*s %lf", &file.angle[k]);
+            if (StartsWith(line, moves[k])) std::sscanf(line.c_str(), "%*s %lf", &file.move[k]);
+        }
+    }
+}
+
+// rotate fil FILE: every model by the file's angles negated, then by its shift.
+void rotateByAngleFile() {
+    OwnedFile in = OpenInput(Option2);
+    if (!in) {
+        std::printf(" '%s' File not found\n", Option2.c_str());
+        MarkCommandFailed();
+        return;
+    }
+    AngleFile file;
+    readAngleFile(in.get(), file);
+    std::printf("    Rotating models by: %6.1lf %6.1lf %6.1lf \n", file.angle[0], file.angle[1], file.angle[2]);
+    RotateAngle(0, -file.angle[0], -file.angle[1], -file.angle[2]);
+    if (file.move[0] != 0 || file.move[1] != 0 || file.move[2] != 0)
+        MoveMol(0, static_cast<float>(file.move[0]), static_cast<float>(file.move[1]),
+                static_cast<float>(file.move[2]));
+    UpdateAtomCoordOf(0);
+}
+
+void rotateEveryModel(double a, double b, double c) {
+    RotateAngle(0, a, b, c);
+    UpdateAtomCoordOf(0);
+}
+
+int axisOf(const std::string& word) {
+    if (word.size() < 1) return -1;
+    switch (word[0]) {
+        case 'x':
+        case 'X': return 0;
+        case 'y':
+        case 'Y': return 1;
+        case 'z':
+        case 'Z': return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+void RotateCommand(int) {
+    ReadOptions();
+    const std::string& form = Option1;
+    const int token = GetToken(form);
+    if (StartsWithNoCase(form, "dal") || StartsWithNoCase(form, "TM")) {
+        rotateByTransformFile(StartsWithNoCase(form, "TM"));
+    } else if (StartsWithNoCase(form, "fil")) {
+        rotateByAngleFile();
+    } else if (token == TOKEN_MATRIX) {
+        rotateByMatrixFile();
+    } else if (token == TOKEN_ACO) {
+        rotateEveryModel(LeadingDouble(Option2), LeadingDouble(Option3), LeadingDouble(Option4));
+    } else if (axisOf(form) >= 0) {
+        double angles[3] = {0, 0, 0};
+        angles[axisOf(form)] = LeadingDouble(Option2);
+        rotateEveryModel(angles[0], angles[1], angles[2]);
+    } else {
+        std::printf("Quillon> **WARNING** You should provide either angle or matrix");
+        std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());
+        MarkCommandFailed();
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,201 @@
+// The model and coordinate commands in batch mode: version, debug, which,
+// choose, info, center, copy, move, initial, chain, energy, history and the
+// rigid moves. The moved coordinates themselves are checked against numpy
+// by tests/py/test_model_moves.py.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const char* const kUbiquitin = "6qf8_upload.pdb";  // 20 models of 1231 atoms
+
+// The ATOM and HETATM lines of each model of a written PDB file, without
+// their serial numbers (columns 7-11).
+std::vector<std::vector<std::string>> atomLinesByModel(const std::string& text) {
+    std::vector<std::vector<std::string>> models;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("MODEL", 0) == 0) models.emplace_back();
+        if (line.rfind("ATOM", 0) != 0 && line.rfind("HETATM", 0) != 0) continue;
+        if (models.empty()) models.emplace_back();
+        models.back().push_back(line.substr(0, 6) + line.substr(11));
+    }
+    return models;
+}
+
+std::string whichLine(int models, int current) {
+    return "\n  > WHAT_mdl: ** " + std::to_string(models) + " models are in memory, " + std::to_string(current) +
+           " model is being worked out\n";
+}
+
+}  // namespace
+
+TEST(ModelCommands, VersionPrintsTheBannerAndTheLimits) {
+    RunResult r = run("version\ndim\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "\nQuillon>    ====================> CURRENT SETS <======================="), 2);
+    EXPECT_EQ(CountOf(r.out, "Quillon: protein NMR restraint conversion"), 3);  // start-up, then twice
+    for (const char* line : {"\nQuillon>    -- Version 5.23.08 6000 models Thu Jul 13 17:35:26 UTC 2023 --",
+                             "\nQuillon>           Max. Number of models       :   6000",
+                             "\nQuillon>           Max. number of residues/mod :  10001",
+                             "\nQuillon>           Max. number of atoms/model  : 100010",
+                             "\nQuillon>           Max. Number of noes/model   :  60000",
+                             "\nQuillon>           Max. Number of JCOUP        :  50005",
+                             "\nQuillon>    ===========================================================\nQuillon> \n"})
+        EXPECT_TRUE(has(r, line)) << line;
+}
+
+TEST(ModelCommands, DebugTakesItsLevelFromTheLineOrTheNextLine) {
+    RunResult r = run("debug 2\ndebug\n0\nset debug 1\ndebug\n");
+    EXPECT_TRUE(has(r, " > DEBUG: level now : 2 \n"));
+    EXPECT_TRUE(has(r, " > DEBUG: level ?_:  > DEBUG: level now : 0 \n"));
+    EXPECT_TRUE(has(r, " > DEBUG: level now : 1 \n"));
+    EXPECT_EQ(r.status, 1);  // the last question met the end of the script
+}
+
+TEST(ModelCommands, WhichChooseAndInfo) {
+    RunResult r = runOn(kUbiquitin, "which\nchoose 5\nwhich\ninfo 3\nwhich\nchoose\n7\nchoose 22\n");
+    EXPECT_TRUE(has(r, "\n  > WHAT_mdl: of 20 models in memory, the 5 is being worked out\n"));
+    EXPECT_TRUE(has(r, whichLine(20, 5)));
+    EXPECT_TRUE(has(r, "  > =============================== INFO ================================ \n"
+                       "  > INFO_mol: # atoms:     1231 ("));
+    EXPECT_TRUE(has(r, "  > INFO_mol: CenterMass() -- Working PDB model 3 in file"));
+    EXPECT_TRUE(has(r, whichLine(20, 1)));  // info leaves model 1 current
+    EXPECT_TRUE(has(r, "  > SELECT_mdl: What model do you want ?_ :  "));
+    EXPECT_TRUE(has(r, "\n  > WHAT_mdl: of 20 models in memory, the 7 is being worked out\n"));
+    EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
+    EXPECT_EQ(r.status, 1);  // choose 22
+
+    RunResult none = run("info\nwhich\n");
+    EXPECT_TRUE(has(none, "  > INFO_model: **NO MODELS** in memory ... going back ... "));
+    EXPECT_EQ(none.status, 1);
+}
+
+TEST(ModelCommands, CopyPastTheLastModelAddsAModelThatTheAverageLeavesAlone) {
+    RunResult r = runOn(kUbiquitin, "copy 2 21\nwhich\naverage heavy\nwrite coordinates pdb all out.pdb\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "** 21 models are in memory"));
+    const auto models = atomLinesByModel(r.file("out.pdb"));
+    ASSERT_EQ(models.size(), 21u);
+    EXPECT_EQ(models[20], models[1]);
+    EXPECT_NE(models[20], models[0]);
+    EXPECT_TRUE(has(r.file("out.pdb"), "MODEL       21\n"));
+}
+
+TEST(ModelCommands, CopyAndMoveRefuseModelsThatAreNotThere) {
+    const std::string before = run("read pdb 6qf8_upload.pdb\nwrite coordinates pdb all out.pdb\n", {kUbiquitin})
+                                   .file("out.pdb");
+    for (const char* line : {"copy 2 25", "copy 2", "move 0 3", "copy 22 2"}) {
+        RunResult r = runOn(kUbiquitin, std::string(line) + "\nwhich\nwrite coordinates pdb all out.pdb\n");
+        EXPECT_EQ(r.status, 1) << line;
+        EXPECT_TRUE(has(r, whichLine(20, 20))) << line;
+        EXPECT_EQ(r.file("out.pdb"), before) << line;
+    }
+    RunResult r = runOn(kUbiquitin, "copy 2 25\n");
+    EXPECT_TRUE(has(r, "*** Check model # 2 or 25 in copy 2 25\n"));
+}
+
+TEST(ModelCommands, MoveTakesTheModelToItsNewPlace) {
+    RunResult r = runOn(kUbiquitin, "write coordinates pdb all before.pdb\nmove 1 21\nwhich\n"
+                                    "write coordinates pdb all after.pdb\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > DELETE_MDL: *** Deleting  1 models from  1 to  1 \n"));
+    const auto before = atomLinesByModel(r.file("before.pdb")), after = atomLinesByModel(r.file("after.pdb"));
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_EQ(after[19], before[0]);
+    for (size_t m = 0; m < 19; ++m) EXPECT_EQ(after[m], before[m + 1]) << m;
+}
+
+TEST(ModelCommands, CenterPrintsTheCentreAndMovesNothing) {
+    RunResult r = runOn(kUbiquitin,
+                        "write coordinates pdb all before.pdb\ncenter\nwrite coordinates pdb all after.pdb\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(CountOf(r.out, "  > INFO_mol: Center of Masses: x_cm("), 1);
+    EXPECT_EQ(r.file("before.pdb"), r.file("after.pdb"));
+
+    RunResult none = run("center\n");
+    EXPECT_TRUE(has(none, "Quillon> First you MUST read a model with coordinates\n"));
+    EXPECT_EQ(none.status, 1);
+}
+
+TEST(ModelCommands, ChainGivesEveryAtomOneIdentifier) {
+    for (const char* word : {"blank", "BLA", "\nB"}) {
+        RunResult r = runOn(kUbiquitin, std::string("chain ") + word + "\nwrite coordinates pdb all out.pdb\n");
+        EXPECT_EQ(r.status, 0) << word;
+        const char expected = word[0] == '\n' ? 'B' : ' ';
+        const auto models = atomLinesByModel(r.file("out.pdb"));
+        ASSERT_EQ(models.size(), 20u) << word;
+        for (const auto& model : models)
+            for (const std::string& line : model) ASSERT_EQ(line[21 - 5], expected) << word << ": " << line;
+    }
+}
+
+TEST(ModelCommands, InitialForgetsEverythingOrOneModel) {
+    RunResult r = runOn(kUbiquitin, "initial\nwhich\n");
+    EXPECT_TRUE(has(r, "  > INIT: ... Initialization DONE "));
+    EXPECT_TRUE(has(r, "** 0 models are in memory"));
+
+    for (const char* word : {"all", "xyz", "99"}) {
+        r = runOn(kUbiquitin, std::string("initial ") + word + "\nwhich\n");
+        EXPECT_TRUE(has(r, "** 0 models are in memory")) << word;
+    }
+    r = runOn(kUbiquitin, "initial 3\nwhich\ninfo 3\n");
+    EXPECT_TRUE(has(r, "** 20 models are in memory"));
+    EXPECT_TRUE(has(r, "  > INFO_mol: ** No molecule read ** "));
+}
+
+TEST(ModelCommands, EnergyListsEveryModel) {
+    RunResult r = runOn(kUbiquitin, "energy\n");
+    EXPECT_EQ(CountOf(r.out, "  > ENERGY: For model "), 20);
+    EXPECT_TRUE(has(r, "  > ENERGY: For model 20(20) E: "));
+}
+
+TEST(ModelCommands, RandomMovesRepeatWithTheSameSeed) {
+    RunResult r = runOn(kUbiquitin, "random mode\nrandom MODE\nrandom mode 7\nrandom\n");
+    EXPECT_EQ(r.status, 0);
+    // The matrix printed for each model, in order: 20 per random mode.
+    std::vector<std::string> matrices;
+    const std::string title = "  > Applying rotation matrix:";
+    for (size_t at = r.out.find(title); at != std::string::npos; at = r.out.find(title, at + 1)) {
+        size_t end = at;
+        for (int row = 0; row < 3 && end != std::string::npos; ++row) end = r.out.find('\n', end + 1);
+        matrices.push_back(r.out.substr(at, end - at));
+    }
+    ASSERT_EQ(matrices.size(), 60u);  // random alone moves nothing
+    for (size_t m = 0; m < 20; ++m) {
+        EXPECT_EQ(matrices[m], matrices[20 + m]) << m;
+        EXPECT_NE(matrices[m], matrices[40 + m]) << m;
+    }
+    EXPECT_NE(matrices[0], matrices[1]);
+}
+
+TEST(ModelCommands, RotationFilesThatAreNotThereOrHoldNoMatrix) {
+    RunOptions o = WithText("bad.txt", "just words\n1 2\n");
+    o.inputs.push_back(DataFile(kUbiquitin));
+    RunResult r = RunQuillon("read pdb 6qf8_upload.pdb\nwrite coordinates pdb all before.pdb\n"
+                             "rotate fil none.txt\nrotate matrix bad.txt\nrotate dali bad.txt\nrotate tm none.txt\n"
+                             "rotate sideways\nwrite coordinates pdb all after.pdb\n",
+                             o);
+    EXPECT_TRUE(has(r, " 'none.txt' File not found\n"));
+    EXPECT_EQ(CountOf(r.out, "`bad.txt' holds no rotation matrix of three rows, no model moved"), 2);
+    EXPECT_TRUE(has(r, "Quillon> **WARNING** You should provide either angle or matrix keywords,\n"
+                       "         the command 'rotate sideways' was not understood \n"));
+    EXPECT_EQ(r.file("before.pdb"), r.file("after.pdb"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "5 commands failed")) << r.out.substr(r.out.size() - 500);
+}
+
+TEST(ModelCommands, HistoryInBatchModeListsNoScriptLine) {
+    RunResult r = run("which\nhistory\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "\n     ------- Historic of commands ------ \n\n"));
+    EXPECT_FALSE(has(r, "History["));
+}
