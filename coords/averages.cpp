@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coords/model_info.h"
+#include "core/atom_classes.h"
 #include "core/atom_index.h"
 #include "core/resolve.h"
 #include "core/state.h"
@@ -34,7 +35,7 @@ const char* classOfWord(const char* word) {
 
 bool inClass(const char* cls, const PDBRecord& a) {
     if (std::strcmp(cls, "backbone") == 0) return std::strstr(a.atomClass.c_str(), "backbone") != nullptr;
-    if (std::strcmp(cls, "heavy") == 0) return std::strncmp(a.atomType.c_str(), "hydr", 4) != 0;
+    if (std::strcmp(cls, "heavy") == 0) return NotHydrogenType(a);
     if (std::strcmp(cls, "trace") == 0) return std::strcmp(a.atomName.c_str(), " CA ") == 0;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/atom_classes.h"
 #include "core/resolve.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -18,7 +19,6 @@ bool named(const char* what, const char* key) { return what && std::strstr(what,
 
 int domainNumber(const PDBRecord& a) { return static_cast<int>(a.occRead); }
 
-bool isHeavy(const PDBRecord& a) { return a.atomType == "heavy"; }
 bool isBackbone(const PDBRecord& a) { return std::strstr(a.atomClass.c_str(), "back") != nullptr; }
 
 void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 = 1; }
@@ -75,7 +75,7 @@ void SeleCore(int domain, const char* what, char verbose) {
         const std::vector<char> expanded = residuesInExpandedCore(m);
         for (int i = 1; i <= m.natoms; ++i) {
             PDBRecord& a = m.PDB[i];
-            if (domainNumber(a) != domain || !isHeavy(a)) continue;
+            if (domainNumber(a) != domain || !HeavyTypeExactly(a)) continue;
             const bool twoBackbone = a.resIndex >= 0 && a.resIndex <= m.nres && expanded[a.resIndex] >= 2;
             const bool ofDomain = domain == 0 || a.domain == domain;
             if (named(what, "dao")) a.selected = a.inDaop;
@@ -102,7 +102,7 @@ void SeleDomainCore(int domain, const char* what, char verbose) {
         flagModel(m);
         for (int i = 1; i <= m.natoms; ++i) {
             PDBRecord& a = m.PDB[i];
-            if (!isHeavy(a)) continue;
+            if (!HeavyTypeExactly(a)) continue;
             if (Multidomain && InOtherDomain(domain, a.chainNumber, a.resNum)) continue;
             const bool ofDomain = domain != 0 && domainNumber(a) == domain;
             if (named(what, "dao")) {

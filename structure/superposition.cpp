@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/atom_classes.h"
 #include "core/coordinate_math.h"
 #include "core/resolve.h"
 #include "core/state.h"
@@ -36,7 +37,7 @@ bool takesPart(AtomClass c, const PDBRecord& a) {
         case AtomClass::Backbone: return backbone && !named(a, " O  ");
         case AtomClass::BackboneO: return backbone || named(a, " O  ");
         case AtomClass::BackboneCB: return backbone || named(a, " CB ");
-        case AtomClass::Heavy: return strncasecmp(a.atomType.c_str(), "he", 2) == 0;
+        case AtomClass::Heavy: return HeavyByTypePrefix(a);
         case AtomClass::All: return true;
         case AtomClass::Trace: return a.selected && named(a, " CA ");
         case AtomClass::Selected: return a.selected != 0;
