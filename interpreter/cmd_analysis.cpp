@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <strings.h>
 
 #include "analysis/summary.h"
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
@@ -15,8 +17,11 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "structure/dihedrals.h"
+#include "structure/hydrogen_bonds.h"
+#include "structure/kabsch_sander.h"
 #include "structure/order_parameters.h"
 
 namespace quillon {
@@ -53,31 +58,6 @@ void OrderCommand(int /*token*/) {
 
 namespace {
 
-struct ModelChoice {
-    int first = 0, last = 0;
-    bool every = false;  // the word all: one table per model, unpaged
-};
-
-// The models of the table; false when the command ends.
-bool chooseDihedralModels(ModelChoice& choice) {
-    std::string word = total_models == 1 ? "1" : Option1;
-    const int token = GetToken(word);
-    if (token == TOKEN_AVERAGE) {
-        FormatNotAvailableYet("averaging the models");
-        return false;
-    }
-    if (token != TOKEN_ALL && (IsAbsent(word) || token != TOKEN_NUMBER)) {
-        if (!ReadAnswer("  > PHI_PSI_CHI_eval: What model do you want ?_ :  ", word)) return false;
-        if (!word.empty() && (word[0] == 'a' || word[0] == 'A')) word = "all";
-    }
-    if (GetToken(word) == TOKEN_ALL) {
-        choice = {1, total_models, true};
-        return true;
-    }
-    choice.first = choice.last = std::atoi(word.c_str());
-    return ValidModelNumber(choice.first, 1, total_models) != 0;
-}
-
 void noMoleculeRead() { std::printf("  > PHI_PSI_CHI_prep: ** No molecule read or atoms > MAXATOMS "); }
 
 bool modelReadable(int m) {
@@ -88,6 +68,7 @@ bool modelsReadable(const ModelChoice& choice) {
     for (int m = choice.first; m <= choice.last; ++m) {
         if (!modelReadable(m)) {
             noMoleculeRead();
+            MarkCommandFailed();
             return false;
         }
     }
@@ -98,9 +79,12 @@ bool modelsReadable(const ModelChoice& choice) {
 
 void DihedralCommand(int /*token*/) {
     ReadOptions();
-    ModelChoice choice;
     if (total_models < 1) return noMoleculeRead();
-    if (!chooseDihedralModels(choice) || !modelsReadable(choice)) return;
+    ModelWords words;
+    words.prompt = "  > PHI_PSI_CHI_eval: What model do you want ?_ :  ";
+    words.oneModel = true;
+    const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
+    if (!choice || !modelsReadable(*choice)) return;
     std::string name;
     if (!ReadAnswer("  > PHI_PSI_CHI_eval: Name for output file ?:_  ", name) || name.empty() ||
         strcasecmp(name.c_str(), "exit") == 0)
@@ -110,12 +94,88 @@ void DihedralCommand(int /*token*/) {
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
     {
         const ScopedKeyModel keep;
-        for (int m = choice.first; m <= choice.last; ++m) {
+        for (int m = choice->first; m <= choice->last; ++m) {
             key_model = m;
-            if (!phi_psi_chi(out.get(), choice.every ? 999 : 1)) break;
+            if (!phi_psi_chi(out.get(), choice->every ? 999 : 1)) break;
         }
     }
     if (!out.Close()) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
+}
+
+// --------------------------------------------------------------- kabsch ---
+
+void KabschCommand(int /*token*/) {
+    ReadOptions();
+    if (!HaveModels("  > KABSCH_sander: ** No molecule read \n")) return;
+    ModelWords words;
+    words.prompt = "  > WHAT_mdl: What model do you want ?_ :  ";
+    const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
+    if (!choice) return;
+    const std::string selector = choice->every     ? std::string("all")
+                                 : choice->average ? std::string("average")
+                                                   : std::to_string(choice->first);
+    NoteInHistory(" Kabsch %s", selector.c_str());
+    kabsch_sander(selector);
+}
+
+// ---------------------------------------------------------------- hydro ---
+
+namespace {
+
+// A cut-off of the hydrogen-bond search: the answer, 0 (the default) when
+// empty or at the end of input; false on "exit".
+bool askCutoff(const char* prompt, float& value, std::string& typed) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer)) answer.clear();
+    do_lower_case(answer);
+    if (IsExitAnswer(answer)) {
+        MarkCommandFailed();
+        return false;
+    }
+    typed = answer;
+    value = static_cast<float>(std::atof(answer.c_str()));
+    return true;
+}
+
+float cutoffWord(const std::string& word, float absent) {
+    return IsAbsent(word) ? absent : static_cast<float>(std::atof(word.c_str()));
+}
+
+}  // namespace
+
+void HbondCommand(int /*token*/) {
+    ReadOptions();
+    if (!HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) return;
+    if (GetToken(Option1) == TOKEN_ALL) {
+        hydrogen_bonds("all", cutoffWord(Option2, 3.40f), cutoffWord(Option3, 120.0f));
+        return;
+    }
+    ModelWords words;
+    words.prompt = "  > CLOSE_cntcts: What model do you want ?_ :  ";
+    words.all = false;
+    const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
+    if (!choice) return;
+    const int model = choice->first;
+    if (MODELS[model].natoms < 1) {
+        std::printf("  > HYDROGEN_prep: ** No molecule read \n");
+        MarkCommandFailed();
+        return;
+    }
+    if (cristal == 1) {
+        std::printf("  > HYDRGN_bnd: Working model with *NO* hydrogens \n");
+        std::printf("  > HYDRGN_bnd: This is a crystal structure, I guess ... \n");
+    }
+    float distance = 0, angle = 0;
+    std::string typedDistance, typedAngle;
+    if (!askCutoff("  > HYDRGN_bnd: distance cutoff (donor - acceptor) [def. 3.50 Angs.] ?:_ ", distance,
+                   typedDistance))
+        return;
+    const char* anglePrompt = cristal == 1
+                                  ? "  > HYDRGN_bnd: angle cutoff (donor-accept-antecedant) [def. 60 deg.] ?:_ "
+                                  : "  > HYDRGN_bnd: angle cutoff (donor-hydrogen-accept) [def. 120 deg.] ?:_ ";
+    if (!askCutoff(anglePrompt, angle, typedAngle)) return;
+    NoteInHistory(" Hbond %d %s %s", model, typedDistance.c_str(), typedAngle.c_str());
+    hydrogen_bonds(std::to_string(model), distance, angle);
 }
 
 }  // namespace quillon

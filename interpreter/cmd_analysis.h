@@ -1,7 +1,9 @@
 // The analysis commands: `analysis` (also `statistics`), the restraint
 // summary with its data file and plot; `order`, the dihedral order
 // parameters and the well-ordered residues; `dihedral` (also `phi`), the
-// backbone geometry table of a model or of every model.
+// backbone geometry table of a model or of every model; `kabsch`, the
+// backbone hydrogen-bond energies; `hydro` (also `hbond`), the hydrogen-bond
+// search.
 #pragma once
 
 namespace quillon {
@@ -14,5 +16,7 @@ void RunRestraintAnalysis();
 
 void OrderCommand(int token);
 void DihedralCommand(int token);
+void KabschCommand(int token);
+void HbondCommand(int token);
 
 }  // namespace quillon

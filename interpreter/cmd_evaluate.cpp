@@ -1,14 +1,21 @@
 #include "interpreter/cmd_evaluate.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <strings.h>
 
+#include "core/failure.h"
+#include "core/prompts.h"
+#include "core/selections.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/cmd_expect.h"
 #include "interpreter/evaluate_driver.h"
+#include "interpreter/model_choice.h"
 #include "interpreter/options.h"
+#include "structure/hydrogen_bonds.h"
+#include "structure/kabsch_sander.h"
 
 namespace quillon {
 
@@ -17,9 +24,29 @@ namespace {
 // The evaluations of their own that this version does not offer yet.
 bool notBuiltYet(const std::string& word) {
     if (word.find("net") != std::string::npos) return true;
-    for (const char* w : {"pack", "dar", "proc", "rama", "kab", "hbo", "homa", "gyr", "ine"})
+    for (const char* w : {"dar", "proc", "rama", "homa", "gyr", "ine"})
         if (strncasecmp(word.c_str(), w, std::char_traits<char>::length(w)) == 0) return true;
     return false;
+}
+
+// The donors and acceptors without a hydrogen bond, in every model or in the
+// one the word numbers.
+void evaluatePacking(std::string word) {
+    if (!HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) return;
+    if (IsAbsent(word)) word = "all";
+    int first = 1, last = total_models;
+    if (strcasecmp(word.c_str(), "all") != 0) {
+        first = last = std::atoi(word.c_str());
+        if (!ValidModelNumber(first, 1, total_models) || first > total_models) {
+            MarkCommandFailed();
+            return;
+        }
+    }
+    ShowUnbondedDonorsAcceptors(first, last);
+}
+
+void evaluateKabsch() {
+    if (HaveModels("  > KABSCH_sander: ** No molecule read \n")) kabsch_sander("all");
 }
 
 }  // namespace
@@ -27,6 +54,8 @@ bool notBuiltYet(const std::string& word) {
 void EvaluateCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" %s", Cmnd.c_str());
+    if (Option1.find("net") == std::string::npos && StartsWithNoCase(Option1, "pack")) return evaluatePacking(Option2);
+    if (StartsWithNoCase(Option1, "kab") || StartsWithNoCase(Option1, "hbo")) return evaluateKabsch();
     if (notBuiltYet(Option1)) {
         std::printf("Quillon> the `evaluate %s' command is not available yet in this version\n", Option1.c_str());
         return;

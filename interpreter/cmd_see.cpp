@@ -28,9 +28,11 @@
 #include "core/words.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/listings.h"
+#include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
 #include "structure/dihedral_rmsd.h"
+#include "structure/hydrogen_bonds.h"
 #include "structure/model_properties.h"
 
 namespace quillon {
@@ -477,6 +479,10 @@ void showModelViews(const std::string& w2, const std::string& w3) {
 
 // ------------------------------------------------------ token views ---
 
+void showDonorsAcceptors() {
+    if (HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) ShowDonorAcceptorTable();
+}
+
 void showByToken(int token, const std::string& w2, const std::string& w3, const std::string& w4,
                  const std::string& w5) {
     switch (token) {
@@ -505,7 +511,7 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case TOKEN_CONSTRAINTS: showDistanceRestraints(w3, w4, w5); break;
         case TOKEN_SEQUENCE: showSequence(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3); break;
         case TOKEN_DONOR:
-        case TOKEN_ACCEPTOR: notAvailable("donor"); break;
+        case TOKEN_ACCEPTOR: showDonorsAcceptors(); break;
         case TOKEN_ACO: showDihedralRestraints(w3); break;
         case TOKEN_VIOLATION: showViolations(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3, w4, w5); break;
         case TOKEN_EXPECT: showExpected(w3, w4, w5); break;

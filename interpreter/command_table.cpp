@@ -65,10 +65,10 @@ const CommandEntry kCommands[] = {
     // analysis commands
     {TOKEN_CONGEN, CommandNotAvailable, "congen"},
     {TOKEN_ANALYSIS, AnalysisCommand, "analysis"},
-    {TOKEN_KABSCH, CommandNotAvailable, "kabsch"},
+    {TOKEN_KABSCH, KabschCommand, "kabsch"},
     {TOKEN_ORDER, OrderCommand, "order"},
     {TOKEN_RAMACHANDRAN, CommandNotAvailable, "ramachandran"},
-    {TOKEN_HBOND, CommandNotAvailable, "hbond"},
+    {TOKEN_HBOND, HbondCommand, "hbond"},
     {TOKEN_CONTACTS, CommandNotAvailable, "contacts"},
     {TOKEN_CLOSE, CommandNotAvailable, "close"},
     {TOKEN_RELAX, CommandNotAvailable, "relax"},

@@ -7,7 +7,7 @@ build="${1:-$here/build}"
 shift || true
 
 packages=(g++ cmake make liblapack-dev libblas-dev libreadline-dev libncurses-dev libgtest-dev
-          gnuplot-nox clang-format python3 python3-numpy python3-gemmi python3-mdanalysis)
+          gnuplot-nox clang-format python3 python3-numpy python3-gemmi python3-mdanalysis dssp)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -27,12 +27,12 @@ TEST(Evaluate, MissingAtomWordsAreAskedForAndTheMeasuresGoToTheFile) {
 TEST(Evaluate, RefusedItemsFailAndWriteNoFile) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nevaluate nonsense\n"
                       "evaluate dihedral 1 # n # ca # c # averyveryverylongname\n"
-                      "evaluate kabsch\nevaluate distance 1 1 n 2 n\nquit\n",
+                      "evaluate homa\nevaluate distance 1 1 n 2 n\nquit\n",
                       {kEnsemble});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `nonsense' NO such item to evaluate \n"));
     EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `averyveryverylongname' is too long, at most 11 characters \n"));
-    EXPECT_TRUE(has(r, "Quillon> the `evaluate kabsch' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> the `evaluate homa' command is not available yet in this version\n"));
     EXPECT_TRUE(has(r, "Quillon> evaluate distance is not available yet in this version\n"));
     EXPECT_FALSE(r.exists("Selected_Measurements"));
     RunResult none = run("evaluate phi\nquit\n");

@@ -76,7 +76,7 @@ TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
 TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral\n99\ndihedral\n2\nexit\nsee vars\nquit\n",
                                   "6qf8_upload.pdb");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);  // the refused model number
     EXPECT_EQ(CountOf(r.out, "  > PHI_PSI_CHI_eval: What model do you want ?_ :  "), 2);
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
     EXPECT_FALSE(has(r, "Calculating phi, psi and chi"));

@@ -1,0 +1,113 @@
+#include "interpreter/model_choice.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "coords/averages.h"
+#include "core/failure.h"
+#include "core/prompts.h"
+#include "core/selections.h"
+#include "core/state.h"
+#include "core/tokens.h"
+#include "core/words.h"
+
+namespace quillon {
+
+namespace {
+
+enum class Form { All, Average, Number, Other };
+
+Form formOf(const std::string& word, const ModelWords& allowed) {
+    if (word.empty()) return Form::Other;
+    const int token = GetToken(word);
+    if (allowed.average && token == TOKEN_AVERAGE) return Form::Average;
+    if (allowed.all && token == TOKEN_ALL) return Form::All;
+    if (std::isdigit(static_cast<unsigned char>(word[0]))) return Form::Number;
+    return Form::Other;
+}
+
+std::optional<ModelChoice> refused() {
+    MarkCommandFailed();
+    return std::nullopt;
+}
+
+std::optional<ModelChoice> average() {
+    for (int m = 1; m <= total_models; ++m) MODELS[m].selected = 1;
+    Option2 = "backbone";
+    if (!do_average_coords("backbone")) return refused();
+    ModelChoice c;
+    c.first = c.last = AverageModel;
+    c.average = true;
+    return c;
+}
+
+std::optional<ModelChoice> numbered(int first, int last) {
+    if (!ValidModelNumber(first, 1, total_models) || !ValidModelNumber(last, 1, total_models)) return refused();
+    ModelChoice c;
+    c.first = first;
+    c.last = last;
+    return c;
+}
+
+std::optional<ModelChoice> range(const std::string& text) {
+    std::istringstream words(text);
+    int first = 0, last = -1;
+    words >> first >> last;
+    if (last < 0) last = first;
+    if (first == 0) {
+        ModelChoice c;
+        c.first = 1;
+        c.last = total_models;
+        return c;
+    }
+    if (first > last) first = last;
+    return numbered(first, last);
+}
+
+std::optional<ModelChoice> judged(const std::string& word, const ModelWords& allowed) {
+    switch (formOf(word, allowed)) {
+        case Form::Average: return average();
+        case Form::All: {
+            ModelChoice c;
+            c.first = 1;
+            c.last = total_models;
+            c.every = true;
+            return c;
+        }
+        case Form::Number:
+            if (allowed.range) return range(word);
+            return numbered(std::atoi(word.c_str()), std::atoi(word.c_str()));
+        case Form::Other: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allowed) {
+    if (allowed.oneModel && total_models == 1) word = "1";
+    if (!IsAbsent(word)) {
+        if (auto chosen = judged(word, allowed)) return chosen;
+        if (formOf(word, allowed) != Form::Other) return std::nullopt;
+    }
+    std::string answer;
+    if (!ReadAnswer(allowed.prompt, answer) || IsExitAnswer(answer)) return refused();
+    const bool averageWord = allowed.average && GetToken(answer) == TOKEN_AVERAGE;
+    if (allowed.all && !averageWord && !answer.empty() && (answer[0] == 'a' || answer[0] == 'A')) answer = "all";
+    if (auto chosen = judged(answer, allowed)) return chosen;
+    if (formOf(answer, allowed) != Form::Other) return std::nullopt;
+    // Any other answer is read as a number, as a typed model number would be.
+    const int n = std::atoi(answer.c_str());
+    return numbered(n, n);
+}
+
+bool HaveModels(const char* missing) {
+    if (total_models >= 1) return true;
+    std::printf("%s", missing);
+    MarkCommandFailed();
+    return false;
+}
+
+}  // namespace quillon

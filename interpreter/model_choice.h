@@ -1,0 +1,38 @@
+// The model choice of the analysis commands: the word after the command (or
+// the answer to the command's own question when the word is missing or not
+// one the command takes) chooses every model, the average structure
+// (rebuilt first), one model by number, or a range of models.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+// The forms a command takes and the question it asks.
+struct ModelWords {
+    const char* prompt = "";
+    bool all = true;        // "all" (an answer beginning with a): models 1..total_models
+    bool average = true;    // "average": the average slot, built afresh over the backbone
+    bool oneModel = false;  // exactly one model loaded: that model, whatever the word
+    bool range = false;     // two numbers "first last" (see ChooseModels)
+};
+
+struct ModelChoice {
+    int first = 0, last = 0;
+    bool every = false;    // the word all
+    bool average = false;  // the average slot
+};
+
+// The models chosen; nothing, with the command marked as failed, for a
+// number outside 1..total_models + 1 (ValidModelNumber), the answer "exit",
+// the end of input at the question, or an average that could not be built.
+// In the range form the first number 0 chooses every model, a first number
+// above the last chooses the last model alone, and a missing last number
+// means the first.
+std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allowed);
+
+// True when models are loaded; else prints the command's line for a missing
+// model and marks the command as failed.
+bool HaveModels(const char* missing);
+
+}  // namespace quillon

@@ -1,0 +1,209 @@
+#include "structure/kabsch_sander.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+#include "core/atom_index.h"
+#include "core/coordinate_math.h"
+#include "core/failure.h"
+#include "core/gathered_coords.h"
+#include "core/neighbour_grid.h"
+#include "core/owned_file.h"
+#include "core/paging.h"
+#include "core/state.h"
+#include "structure/hydrogen_bonds.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr double kPairReach = 5.2;
+constexpr double kShortestCN = 1.4;
+constexpr float kAccepted = -0.5f;
+constexpr double kLongestPeptideBond = 2.5;  // a longer C-N means a chain break
+constexpr float kFactor = 332.0f;
+
+const char* nameOf(const PDBRecord& a) { return a.atomName.c_str(); }
+bool named3(const PDBRecord& a, const char* three) { return std::strncmp(nameOf(a), three, 3) == 0; }
+bool backboneN(const PDBRecord& a) { return named3(a, " N "); }
+bool backboneO(const PDBRecord& a) { return named3(a, " O "); }
+bool amideHydrogen(const PDBRecord& a) {
+    const char* n = nameOf(a);
+    return n[1] == 'H' && n[2] == ' ' && (n[0] == ' ' || n[0] == '1' || n[0] == '2' || n[0] == '3');
+}
+
+// The first atom of the residue with order index `order` on the chain that fits.
+template <class Fits>
+int firstOfResidueOrder(const ModelRecord& m, int model, int order, const FixedStr<2>& chain, Fits fits) {
+    for (int j : AtomsOfResidueOrder(model, order))
+        if (m.PDB[j].chain == chain && fits(m.PDB[j])) return j;
+    return 0;
+}
+
+// The first atom of atom a's residue (number and chain) that fits.
+template <class Fits>
+int firstOfResidue(const ModelRecord& m, int model, int a, Fits fits) {
+    for (int j : AtomsOfResidue(model, m.PDB[a].resNum))
+        if (j != a && m.PDB[j].chain == m.PDB[a].chain && fits(m.PDB[j])) return j;
+    return 0;
+}
+
+// The amide hydrogen of nitrogen n: the residue's own, else one placed 1.0 A
+// from N along the C=O direction of the residue before (O to C), when that
+// residue is bonded to it on the same chain. False when there is none.
+bool hydrogenOf(const ModelRecord& m, int model, int n, int& index, Vec3& h) {
+    index = firstOfResidue(m, model, n, amideHydrogen);
+    if (index) {
+        h = PointOf(m.PDB[index].xyz);
+        return true;
+    }
+    const PDBRecord& nitrogen = m.PDB[n];
+    if (nitrogen.resName == "PRO") return false;
+    const int c = firstOfResidueOrder(m, model, nitrogen.resIndex - 1, nitrogen.chain,
+                                      [](const PDBRecord& a) { return named3(a, " C "); });
+    const int o = firstOfResidueOrder(m, model, nitrogen.resIndex - 1, nitrogen.chain, backboneO);
+    if (!c || !o) return false;
+    const Vec3 pn = PointOf(nitrogen.xyz), pc = PointOf(m.PDB[c].xyz), po = PointOf(m.PDB[o].xyz);
+    if (Distance(pc, pn) > kLongestPeptideBond) return false;
+    const double co = Distance(pc, po);
+    if (co <= 0) return false;
+    h = pn + (pc - po) / co;
+    return true;
+}
+
+float distanceF(const Vec3& a, const Vec3& b) { return static_cast<float>(Distance(a, b)); }
+
+bool hasAtoms(int model) {
+    return model >= 1 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms >= 1 &&
+           MODELS[model].PDB.size() > static_cast<size_t>(MODELS[model].natoms);
+}
+
+// What a run tells once, however many models show it.
+struct RunWarnings {
+    bool loneOxygen = false, badDistance = false;
+
+    void show(const BackboneEnergies& e, int natoms) {
+        if (e.loneOxygen && !loneOxygen) {
+            loneOxygen = true;
+            std::printf("  > KABSCH_sander: ** something wrong with indices **\n");
+            std::printf("  > KABSCH_sander: nitrogen: %4d, hydrogen: %4d, HBND: %4d\n", e.nitrogenOfLoneOxygen,
+                        e.hydrogenOfLoneOxygen, static_cast<int>(e.bonds.size()) + 1);
+            std::printf("  > KABSCH_sander: carbon: %4d, oxygen: %4d, MAXATOM: %4d\n", 0, e.loneOxygen, natoms + 1);
+            std::printf("  > KABSCH_sander: ** pairs of an oxygen without its carbon are left out **\n");
+        }
+        if (e.badDistance && !badDistance) {
+            badDistance = true;
+            std::printf("  > KABSCH_sander: ** something wrong with the distances **\n");
+            std::printf("  > KABSCH_sander: ** pairs with a distance of 0 or less are left out **\n");
+        }
+    }
+};
+
+}  // namespace
+
+BackboneEnergies KabschSanderPairs(int model) {
+    BackboneEnergies result;
+    if (!hasAtoms(model)) return result;
+    const ModelRecord& m = MODELS[model];
+    std::vector<int> atoms;
+    for (int i = 1; i <= m.natoms; ++i)
+        if (backboneN(m.PDB[i]) || backboneO(m.PDB[i])) atoms.push_back(i);
+    const float charges = 0.42f * 0.20f;
+    const NeighbourGrid grid(GatherCoordinates(model, atoms), kPairReach);
+    for (const NearPair& pair : grid.PairsWithin(kPairReach)) {
+        const int i = atoms[pair.i], k = atoms[pair.j];
+        int n = i, o = k;
+        if (backboneO(m.PDB[i])) std::swap(n, o);
+        if (!backboneN(m.PDB[n]) || !backboneO(m.PDB[o]) || m.PDB[n].resNum == m.PDB[o].resNum) continue;
+        const Vec3 pn = PointOf(m.PDB[n].xyz), po = PointOf(m.PDB[o].xyz);
+        const float rON = distanceF(po, pn);
+        if (rON >= kPairReach) continue;
+        int hIndex = 0;
+        Vec3 ph;
+        if (!hydrogenOf(m, model, n, hIndex, ph)) continue;
+        const int c = firstOfResidue(m, model, o, [](const PDBRecord& a) { return named3(a, " C "); });
+        if (!c) {
+            if (!result.loneOxygen) {
+                result.loneOxygen = o;
+                result.nitrogenOfLoneOxygen = n;
+                result.hydrogenOfLoneOxygen = hIndex;
+            }
+            continue;
+        }
+        const Vec3 pc = PointOf(m.PDB[c].xyz);
+        const float rCN = distanceF(pc, pn), rCH = distanceF(pc, ph), rOH = distanceF(po, ph);
+        if (rON <= 0 || rCN <= 0 || rCH <= 0 || rOH <= 0) {
+            result.badDistance = true;
+            continue;
+        }
+        const float energy = static_cast<float>(static_cast<double>(charges) * kFactor *
+                                                (1.0 / rON + 1.0 / rCH - 1.0 / rOH - 1.0 / rCN));
+        if (energy < kAccepted && rCN > kShortestCN && m.PDB[n].resName != "PRO" && m.PDB[o].resName != "PRO")
+            result.bonds.push_back({i, k, energy, rON, rCN});
+    }
+    return result;
+}
+
+bool kabsch_sander(const std::string& selector) {
+    AssignDonorAcceptor();
+    const bool all = strncasecmp(selector.c_str(), "al", 2) == 0;
+    int first = 1, last = total_models;
+    if (!all) first = last = strncasecmp(selector.c_str(), "av", 2) == 0 ? AverageModel : std::atoi(selector.c_str());
+    for (int model = first; model <= last; ++model) {
+        if (!hasAtoms(model)) {
+            std::printf("  > KABSCH_sander: ** No molecule read \n");
+            MarkCommandFailed();
+            return false;
+        }
+    }
+    OwnedFile out = OpenOutput(NoF_crd + "_Kabsch_Sander", OnExisting::Replace);
+    if (!out) {
+        std::printf(" Something went wrong while opening output file \n");
+        MarkCommandFailed();
+        return false;
+    }
+    output_name = out.name();
+    std::fprintf(out.get(), "    #    ATOM 1           ATOM 2         E    dON   dCN \n");
+    std::fprintf(out.get(), " -------------------  ---------------  ----- ----- ----- \n");
+    if (!all) {
+        std::printf("  > KABSCH_sander:    #    ATOM 1            ATOM 2        E    dON   dCN \n");
+        std::printf("  > KABSCH_sander: -------------------  ---------------  ----- ----- ----- \n");
+    }
+    Pager pager(stdout, ScreenPageLength(5, 9999), false, "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
+    RunWarnings warnings;
+    for (int model = first; model <= last && !pager.Stopped(); ++model) {
+        ModelRecord& m = MODELS[model];
+        const BackboneEnergies e = KabschSanderPairs(model);
+        warnings.show(e, m.natoms);
+        int count = 0;
+        float total = 0;
+        for (const BackboneHydrogenBond& b : e.bonds) {
+            ++count;
+            total += b.energy;
+            const PDBRecord &i = m.PDB[b.first], &k = m.PDB[b.second];
+            const char* format = "%4d %3s %s %3d %5s  %3s %s %3d %5s %5.2f %5.2f %5.2f \n";
+            std::fprintf(out.get(), " ");
+            std::fprintf(out.get(), format, count, i.resName.c_str(), i.chain.c_str(), i.resNum, nameOf(i),
+                         k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k), b.energy, b.rON, b.rCN);
+            if (all) continue;
+            std::printf("  > KABSCH_sander: ");
+            std::printf(format, count, i.resName.c_str(), i.chain.c_str(), i.resNum, nameOf(i), k.resName.c_str(),
+                        k.chain.c_str(), k.resNum, nameOf(k), b.energy, b.rON, b.rCN);
+            if (!pager.LinePrinted()) break;
+        }
+        if (pager.Stopped()) break;
+        const float mean = total / static_cast<float>(count);
+        std::printf("  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %.2f for %4d hbonds; ET=%.2f Kcal\n",
+                    m.family.c_str(), m.modelNumber, mean, count, total);
+        std::fprintf(out.get(), " Model %3d, average EHbond: %.2f for %d hbonds; ET=%.2f Kcal\n", m.modelNumber, mean,
+                     count, total);
+        m.energyHb = total;
+    }
+    return CloseWritten(out);
+}
+
+}  // namespace quillon
