@@ -331,11 +331,9 @@ bool dihedralMode(std::string dihedralClass) {
     else if (StartsWith(dihedralClass, "ba"))
         dihedralClass = "backbone";
     ReplaceHistoryLine("rmsd_dihedrals " + dihedralClass);
-    OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::ReplaceNoLink);
+    OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::Scratch);
     if (!scratch) {
-        const int error = errno;
-        std::printf("  > RMSD_dih:  *NO* write permission in this directory \n");
-        std::printf("%s\n", std::strerror(error));
+        if (errno != ELOOP) std::printf("  > RMSD_dih:  *NO* write permission in this directory \n");
         return false;
     }
     if (!dihedralReference(scratch.get(), key_model)) return false;

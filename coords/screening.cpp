@@ -42,15 +42,9 @@ void clearScreenMarks() {
 // the table.
 bool computeDihedrals(bool silent) {
     std::printf("  > CheckGeometry__chiral: ... Model: %3d", total_models > 0 ? total_models + 1 : 1);
-    OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::ReplaceNoLink);
-    if (!scratch && errno == ELOOP) {
-        std::printf("\n> check_chiral_sc: `%s' is a symbolic link: the scratch file is never written through one\n",
-                    kScratchFile);
-        MarkCommandFailed();
-        return false;
-    }
+    OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::Scratch);
     if (!scratch) {
-        std::perror("\n> check_chiral_sc: *NO* write premission in this directory");
+        if (errno != ELOOP) std::perror("\n> check_chiral_sc: *NO* write premission in this directory");
         return false;
     }
     for (int m = 1; m <= total_models; ++m) {

@@ -16,11 +16,7 @@ namespace quillon {
 bool InputExhausted = false;
 
 namespace {
-std::string lastSafeName;
-const ResetHook restartInput(ResetScope::StartUpOnly, [] {
-    InputExhausted = false;
-    lastSafeName.clear();
-});
+const ResetHook restartInput(ResetScope::StartUpOnly, [] { InputExhausted = false; });
 
 bool IsDirectory(const std::string& name) {
     struct stat st;
@@ -94,39 +90,32 @@ std::FILE* efopen(std::string& name, const char* mode) {
         if (f) return f;
         std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(),
                      directory ? "it is a directory" : std::strerror(errno));
-        // A script's next line is a command, not another name.
-        if (!Interactive) {
-            MarkCommandFailed();
-            return nullptr;
-        }
-        std::fprintf(stderr, " efopen(): Name for input file :_ ");
-        if (!GetFromKeyBoard(name, CMNDLEN, stdin)) return nullptr;
-        if (name == "exit") return nullptr;
+        if (!AskAnotherName(name)) return nullptr;
     }
 }
 
-std::FILE* safeopen(const char* name, const char* mode, int length) {
-    if (length > 100) std::printf(" Long File Name ");
-    if (DEBUG > 0) std::printf(" > util: safeopen(): Copying name ");
+bool AskAnotherName(std::string& name) {
+    // A script's next line is a command, not another name.
+    if (!Interactive) {
+        MarkCommandFailed();
+        return false;
+    }
+    std::fprintf(stderr, " efopen(): Name for input file :_ ");
+    return GetFromKeyBoard(name, CMNDLEN, stdin) && name != "exit";
+}
+
+std::string FirstFreeName(const std::string& name) {
+    if (name.size() > 100) std::printf(" Long File Name ");
+    if (DEBUG > 0) std::printf(" > util: safeopen(): Checking file name `%s' \n", name.c_str());
     std::string tried = name;
-    if (DEBUG > 0) std::printf(" > util: safeopen(): Checking file name `%s' \n", tried.c_str());
-    const bool writing = std::strcmp(mode, "w") == 0;
-    if (writing && !isSpecialFile(tried)) {
-        for (int counter = 1; nameTaken(tried) && counter <= 100; ++counter) {
-            char digits[12];
-            std::snprintf(digits, sizeof digits, "%03d", counter);
-            tried = std::string(name) + digits;
-            if (DEBUG > 0) std::printf(" > util: safeopen(): .. Trying file name `%s'\n", tried.c_str());
-        }
+    if (isSpecialFile(tried)) return tried;
+    for (int counter = 1; nameTaken(tried) && counter <= 100; ++counter) {
+        char digits[12];
+        std::snprintf(digits, sizeof digits, "%03d", counter);
+        tried = name + digits;
+        if (DEBUG > 0) std::printf(" > util: safeopen(): .. Trying file name `%s'\n", tried.c_str());
     }
-    std::FILE* f = writing ? OpenNoLink(tried) : std::fopen(tried.c_str(), mode);
-    if (!f) {
-        std::printf("  > IOFunctions: safeopen(): *** Can't open file (check writing permissions)%s: %s\n",
-                    tried.c_str(), std::strerror(errno));
-        return nullptr;
-    }
-    lastSafeName = tried;
-    return f;
+    return tried;
 }
 
 std::FILE* OpenNoLink(const std::string& name) {
@@ -136,8 +125,6 @@ std::FILE* OpenNoLink(const std::string& name) {
     if (!f) ::close(fd);
     return f;
 }
-
-const std::string& SafeopenChosenName() { return lastSafeName; }
 
 int GetLine(char* buf, int n, std::FILE* in) {
     if (n < 1) {

@@ -16,17 +16,17 @@ int locate_file(const char* name);
 // the user answers "exit" or input ends; in batch mode null at once, the
 // command marked as failed, since the script's next line is no file name.
 std::FILE* efopen(std::string& name, const char* mode);
-// Opens an output file under the first free name among name, name001 ...
-// name100 (mode "w"; name100 is replaced when all exist); null, after a
-// message, when it cannot be opened. A symbolic link counts as an existing
-// name and is never written through; an existing name that is not a regular
-// file (a device, a FIFO) is written as it is.
-std::FILE* safeopen(const char* name, const char* mode, int length);
+// After a file could not be opened: in an interactive session asks for
+// another name into `name` (false on "exit" or at the end of input); in
+// batch mode marks the command as failed and gives false.
+bool AskAnotherName(std::string& name);
+// The first name among name, name001 ... name100 that nothing has (name100
+// when all are taken). A symbolic link, even a dangling one, takes its name;
+// an existing name that is not a regular file (a device, a FIFO) is kept.
+std::string FirstFreeName(const std::string& name);
 // Opens a file for writing (created or emptied), never through a symbolic
 // link: null with errno ELOOP when the name is one.
 std::FILE* OpenNoLink(const std::string& name);
-// The name safeopen chose last.
-const std::string& SafeopenChosenName();
 
 int GetLine(char* buf, int n, std::FILE* in);
 int GetLine(std::string& out, int n, std::FILE* in);

@@ -6,12 +6,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/state.h"
 
 namespace quillon {
+
+namespace {
+
+// The scratch files this run wrote.
+std::set<std::string> scratchWritten;
+const ResetHook forgetScratch(ResetScope::StartUpOnly, [] { scratchWritten.clear(); });
+
+}  // namespace
 
 OwnedFile::OwnedFile(std::FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
 
@@ -21,12 +32,27 @@ OwnedFile OwnedFile::Output(std::FILE* stream, std::string name, bool appended) 
     return f;
 }
 
+OwnedFile OwnedFile::Replacing(std::FILE* stream, std::string name, std::string written, std::string target,
+                               bool targetExisted) {
+    OwnedFile f(stream, std::move(name));
+    f.kind_ = Kind::Replacing;
+    f.written_ = std::move(written);
+    f.target_ = std::move(target);
+    f.targetExisted_ = targetExisted;
+    return f;
+}
+
 OwnedFile OwnedFile::Screen() { return OwnedFile(stdout); }
 
 OwnedFile::~OwnedFile() { Close(); }
 
 OwnedFile::OwnedFile(OwnedFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)), name_(std::move(other.name_)), kind_(other.kind_) {}
+    : stream_(std::exchange(other.stream_, nullptr)),
+      name_(std::move(other.name_)),
+      kind_(other.kind_),
+      written_(std::move(other.written_)),
+      target_(std::move(other.target_)),
+      targetExisted_(other.targetExisted_) {}
 
 OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
     if (this != &other) {
@@ -34,6 +60,9 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
         stream_ = std::exchange(other.stream_, nullptr);
         name_ = std::move(other.name_);
         kind_ = other.kind_;
+        written_ = std::move(other.written_);
+        target_ = std::move(other.target_);
+        targetExisted_ = other.targetExisted_;
     }
     return *this;
 }
@@ -42,45 +71,172 @@ bool OwnedFile::Close() {
     std::FILE* f = std::exchange(stream_, nullptr);
     if (!f) return true;
     bool written = std::fflush(f) == 0 && !std::ferror(f);
-    const int error = errno;
-    if (f != stdout && std::fclose(f) != 0) written = false;
+    int error = errno;
+    if (f != stdout && std::fclose(f) != 0) {
+        if (written) error = errno;
+        written = false;
+    }
+    if (written && kind_ == Kind::Replacing && std::rename(written_.c_str(), target_.c_str()) != 0) {
+        error = errno;
+        written = false;
+    }
     if (!written && kind_ != Kind::Plain) {
         errno = error;
         reportLostWrite();
+        errno = error;
     }
     return written;
 }
 
 // A file cut short (a full disk, a size limit) is not left to be taken for
-// the whole output; a device or a file appended to is left as it is.
+// the whole output; a device or a file appended to is left as it is, and a
+// file that was to be replaced keeps what it held.
 void OwnedFile::reportLostWrite() const {
     std::printf("  ** Writing `%s' failed: %s", name_.c_str(), std::strerror(errno));
+    const std::string& partial = kind_ == Kind::Replacing ? written_ : name_;
     struct stat st;
-    if (kind_ == Kind::Output && ::lstat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        std::remove(name_.c_str()) == 0)
+    if ((kind_ == Kind::Output || kind_ == Kind::Replacing) && ::lstat(partial.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode) && std::remove(partial.c_str()) == 0)
         std::printf("; what was written is removed");
+    if (kind_ == Kind::Replacing && targetExisted_) std::printf("; the file is as it was before");
     std::printf("\n");
     std::fflush(stdout);
     MarkCommandFailed();
 }
 
-OwnedFile OpenOutput(const std::string& name, OnExisting rule) {
-    switch (rule) {
-        case OnExisting::Replace: return OwnedFile::Output(std::fopen(name.c_str(), "w"), name, false);
-        case OnExisting::Append: return OwnedFile::Output(std::fopen(name.c_str(), "a"), name, true);
-        case OnExisting::Number: {
-            std::FILE* f = safeopen(name.c_str(), "w", static_cast<int>(name.size()));
-            return f ? OwnedFile::Output(f, SafeopenChosenName(), false) : OwnedFile();
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link); a relative link is read from the folder of the link. False (errno
+// set) when a link cannot be read or the chain does not end.
+bool followLinks(std::string& path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> text(4096);
+        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) == text.size()) {
+            errno = ENAMETOOLONG;
+            return false;
         }
-        case OnExisting::ReplaceNoLink: return OwnedFile::Output(OpenNoLink(name), name, false);
+        std::string link(text.data(), static_cast<size_t>(n));
+        path = link[0] == '/' ? link : folderOf(path) + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Creates a new file of a name of its own beside `target` (never an existing
+// file or a link); its name goes into `written`. Null (errno set) when the
+// folder takes no new file.
+std::FILE* createBeside(const std::string& target, std::string& written) {
+    static unsigned counter = 0;
+    const size_t slash = target.rfind('/');
+    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        written = folderOf(target) + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+                  ".part";
+        const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return nullptr;
+        std::FILE* f = ::fdopen(fd, "w");
+        if (!f) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(written.c_str());
+            errno = error;
+        }
+        return f;
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+// Opens the output that replaces `name`; followLinksToo false: a symbolic
+// link is refused (errno ELOOP).
+OwnedFile openReplacing(const std::string& name, bool followLinksToo) {
+    std::string target = name;
+    if (followLinksToo && !followLinks(target)) return OwnedFile();
+    struct stat st;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return OwnedFile();
+    }
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return OwnedFile();
+    }
+    if (exists && !S_ISREG(st.st_mode)) return OwnedFile::Output(std::fopen(target.c_str(), "w"), name, false);
+    // A file the user may not write is not replaced behind its back.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return OwnedFile();
+    std::string written;
+    std::FILE* f = createBeside(target, written);
+    if (!f) return OwnedFile();
+    if (exists) ::fchmod(::fileno(f), st.st_mode & 07777);
+    return OwnedFile::Replacing(f, name, written, target, exists);
+}
+
+OwnedFile openWithRule(const std::string& name, OnExisting rule) {
+    switch (rule) {
+        case OnExisting::Replace: return openReplacing(name, true);
+        case OnExisting::Append: return OwnedFile::Output(std::fopen(name.c_str(), "a"), name, true);
+        case OnExisting::Number: return openReplacing(name, false);
+        case OnExisting::Scratch: {
+            OwnedFile f = OwnedFile::Output(OpenNoLink(name), name, false);
+            if (f) scratchWritten.insert(name);
+            return f;
+        }
     }
     return OwnedFile();
 }
 
+}  // namespace
+
+OwnedFile OpenOutput(const std::string& name, OnExisting rule) {
+    if (rule == OnExisting::Number) return safeopen(name);
+    OwnedFile f = openWithRule(name, rule);
+    if (f) return f;
+    const int error = errno;
+    if (rule == OnExisting::Scratch && error == ELOOP)
+        std::printf("  ** `%s' is a symbolic link: the scratch file is never written through one\n", name.c_str());
+    else
+        std::printf("  ** Can't open file `%s' for writing: %s\n", name.c_str(), std::strerror(error));
+    MarkCommandFailed();
+    errno = error;
+    return f;
+}
+
+OwnedFile safeopen(const std::string& name) {
+    const std::string chosen = FirstFreeName(name);
+    OwnedFile f = openWithRule(chosen, OnExisting::Number);
+    if (f) return f;
+    const int error = errno;
+    std::printf("  > IOFunctions: safeopen(): *** Can't open file (check writing permissions)%s: %s\n", chosen.c_str(),
+                std::strerror(error));
+    MarkCommandFailed();
+    errno = error;
+    return f;
+}
+
 OwnedFile OpenAsking(std::string& name, const char* mode) {
-    std::FILE* f = efopen(name, mode);
-    if (mode[0] == 'w' || mode[0] == 'a') return OwnedFile::Output(f, name, mode[0] == 'a');
-    return OwnedFile(f, name);
+    if (mode[0] != 'w') {
+        std::FILE* f = efopen(name, mode);
+        if (mode[0] == 'a') return OwnedFile::Output(f, name, true);
+        return OwnedFile(f, name);
+    }
+    for (;;) {
+        OwnedFile f = openWithRule(name, OnExisting::Replace);
+        if (f) return f;
+        std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(), std::strerror(errno));
+        if (!AskAnotherName(name)) return f;
+    }
 }
 
 OwnedFile OpenInput(const std::string& name) { return OwnedFile(std::fopen(name.c_str(), "r"), name); }
@@ -91,5 +247,7 @@ bool CloseWritten(OwnedFile& out) {
     std::fprintf(stderr, " ** -> could not write file %s: %s\n", name.c_str(), std::strerror(errno));
     return false;
 }
+
+bool ScratchWritten(const std::string& name) { return scratchWritten.count(name) > 0; }
 
 }  // namespace quillon

@@ -2,7 +2,11 @@
 // each file once, when asked or when it goes out of scope; the screen
 // (standard output) is written through it too but is only flushed. Close()
 // tells whether every write reached the file, so a caller can say when an
-// output was lost and remove what was left of it (name() is the file's).
+// output was lost (name() is the file's).
+//
+// An output that replaces a file is written to a new file beside it and
+// renamed over it only when the whole write and its close succeeded: a
+// failed write (a full disk, a size limit) leaves the older file as it was.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -12,12 +16,17 @@ namespace quillon {
 class OwnedFile {
 public:
     OwnedFile() = default;
-    // Takes over a stream opened elsewhere (libfopen, efopen, safeopen);
-    // null: nothing open.
+    // Takes over a stream opened elsewhere (libfopen, efopen); null: nothing
+    // open.
     explicit OwnedFile(std::FILE* stream, std::string name = "");
-    // An output file: a close that finds a write lost says so and removes
-    // what was written, unless the file was opened to append.
+    // An output file written in place: a close that finds a write lost says
+    // so and removes what was written, unless the file was opened to append
+    // or is no regular file.
     static OwnedFile Output(std::FILE* stream, std::string name, bool appended);
+    // An output written to `written` (a new file), which a close renames to
+    // `target` when every write reached it and removes otherwise.
+    static OwnedFile Replacing(std::FILE* stream, std::string name, std::string written, std::string target,
+                               bool targetExisted);
     static OwnedFile Screen();
     ~OwnedFile();
     OwnedFile(OwnedFile&& other) noexcept;
@@ -35,28 +44,43 @@ public:
     bool Close();
 
 private:
-    enum class Kind { Plain, Output, Appended };
+    enum class Kind { Plain, Output, Appended, Replacing };
     void reportLostWrite() const;
 
     std::FILE* stream_ = nullptr;
     std::string name_;
     Kind kind_ = Kind::Plain;
+    std::string written_, target_;  // a replacing output: the new file and the file it replaces
+    bool targetExisted_ = false;
 };
 
 // What opening an output file does with a name that exists.
 enum class OnExisting {
-    Replace,        // the file is replaced
-    Append,         // written after what it holds
-    Number,         // the first free name of name, name001 ... name100 is taken (safeopen)
-    ReplaceNoLink,  // replaced, but never through a symbolic link (nothing open: errno ELOOP)
+    // The file is replaced (by a rename, once written); a symbolic link is
+    // written through: the file it names is replaced in its own folder. A
+    // device or a FIFO is written in place.
+    Replace,
+    Append,   // written after what it holds
+    Number,   // the first free name of name, name001 ... name100 is taken (safeopen)
+    Scratch,  // a scratch file of this run: replaced, never through a symbolic link (errno ELOOP)
 };
 
-// Opens an output file; nothing open when it cannot be opened (a numbered
-// file says why, the callers of the others say it their way).
+// Opens an output file. When it cannot be opened it says why, marks the
+// command as failed and gives nothing open.
 OwnedFile OpenOutput(const std::string& name, OnExisting rule);
-// Opens a file, asking for another name while it cannot be opened (efopen);
-// nothing open on "exit" or at the end of input. name becomes the one opened.
+// Opens an output file under the first free name among name, name001 ...
+// name100 (name100 is replaced when all exist); name() is the name taken. A
+// symbolic link counts as an existing name and is never written through; an
+// existing name that is not a regular file (a device, a FIFO) is written as
+// it is. Nothing open, after a message, when it cannot be opened.
+OwnedFile safeopen(const std::string& name);
+// Opens a file, asking for another name while it cannot be opened (efopen;
+// mode "w" replaces the file as OnExisting::Replace does); nothing open on
+// "exit" or at the end of input. name becomes the one opened.
 OwnedFile OpenAsking(std::string& name, const char* mode);
+// Whether this run wrote the scratch file `name` (OnExisting::Scratch), so
+// that the end of the run may remove it.
+bool ScratchWritten(const std::string& name);
 // Opens a file for reading; nothing open when it cannot be.
 OwnedFile OpenInput(const std::string& name);
 // Closes what a command wrote; when its text could not all be written, says

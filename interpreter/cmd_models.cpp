@@ -287,7 +287,7 @@ void ChainCommand(int) {
 // -------------------------------------------------------------- history
 
 void HistoryCommand(int) {
-    OwnedFile made = OpenOutput(kTmpHistFile, OnExisting::ReplaceNoLink);
+    OwnedFile made = OpenOutput(kTmpHistFile, OnExisting::Scratch);
     const bool written = made && made.Close() && WriteLineHistory(kTmpHistFile) == 0;
     OwnedFile in = written ? OpenInput(kTmpHistFile) : OwnedFile();
     if (!in) {

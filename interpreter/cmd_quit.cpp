@@ -1,9 +1,9 @@
 #include "interpreter/cmd_quit.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "core/failure.h"
+#include "core/owned_file.h"
 #include "core/state.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
@@ -12,16 +12,17 @@ namespace quillon {
 
 namespace {
 
-void removeIfPresent(const char* name) {
-    if (::access(name, F_OK) == 0) std::remove(name);
+// A file of that name that this run did not write is the user's.
+void removeIfWritten(const char* name) {
+    if (ScratchWritten(name)) std::remove(name);
 }
 
 }  // namespace
 
 void RemoveScratchFiles() {
-    removeIfPresent("DELETE.ME");
-    if (DEBUG <= 0) removeIfPresent("RandomDistances");
-    removeIfPresent(kTmpHistFile);
+    removeIfWritten("DELETE.ME");
+    if (DEBUG <= 0) removeIfWritten("RandomDistances");
+    removeIfWritten(kTmpHistFile);
 }
 
 void ExitCommand(int) {

@@ -1,6 +1,8 @@
 #include "interpreter/menu.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/capacities.h"
 #include "core/failure.h"
@@ -104,6 +106,16 @@ namespace {
 // Answers typed at the terminal are edited as commands are, but they stay
 // out of the command history.
 bool editAnswer(const std::string& prompt, std::string& answer) { return ReadEditedLine(prompt.c_str(), answer); }
+// Whether some of what the program printed never reached its standard
+// output (a full disk, a size limit): the session then ends with status 1.
+bool outputLost() {
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return false;
+    std::fprintf(stderr, "Quillon: ** the program's output could not all be written%s%s\n", flushed ? "" : ": ",
+                 flushed ? "" : std::strerror(errno));
+    return true;
+}
+
 }  // namespace
 
 int menu() {
@@ -123,8 +135,7 @@ int menu() {
         if (Interactive && GetToken(Cmnd) == TOKEN_QUIT) saveLineHistory();
         DispatchCommand();
     }
-    std::fflush(stdout);
-    return sessionStatus;
+    return outputLost() ? 1 : sessionStatus;
 }
 
 }  // namespace quillon

@@ -62,9 +62,9 @@ bool pageEndsAfter(int r) { return r % ScreenPageLength(r <= Rows ? 10 : 2, 23) 
 int SetModelProperties(int m) {
     if (m < 0 || m > total_models || static_cast<size_t>(m) >= MODELS.size()) return 0;
     key_model = m;
-    std::string scratch = "DELETE.ME";
-    if (OwnedFile out = OpenAsking(scratch, "w"))
-        if (!phi_psi_chi(out.get(), 0)) return 0;
+    OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::Scratch);
+    if (!scratch || !phi_psi_chi(scratch.get(), 0)) return 0;
+    scratch.Close();
     for (int k = 1; k <= total_models; ++k) storeDihedrals(k);
 
     const ModelRecord& model = MODELS[m];

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
-#include <string>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/state.h"
@@ -32,6 +40,22 @@ protected:
     char old_[4096];
 };
 
+std::string contents(const std::string& name) {
+    std::ifstream in(name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::FILE* textStream(const char* text) {
     std::FILE* f = std::tmpfile();
     std::fputs(text, f);
@@ -44,10 +68,7 @@ std::FILE* textStream(const char* text) {
 TEST_F(FileIoTest, SafeopenTakesTheFirstFreeNumberedName) {
     touch("out.txt");
     touch("out.txt001");
-    std::FILE* f = safeopen("out.txt", "w", 7);
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    EXPECT_EQ(SafeopenChosenName(), "out.txt002");
+    EXPECT_EQ(safeopen("out.txt").name(), "out.txt002");
 
     touch("rep");
     for (int i = 1; i <= 100; ++i) {
@@ -55,16 +76,22 @@ TEST_F(FileIoTest, SafeopenTakesTheFirstFreeNumberedName) {
         std::snprintf(n, sizeof n, "rep%03d", i);
         touch(n);
     }
-    f = safeopen("rep", "w", 3);  // every name taken: the last one is replaced
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    EXPECT_EQ(SafeopenChosenName(), "rep100");
+    OwnedFile last = safeopen("rep");  // every name taken: the last one is replaced
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last.name(), "rep100");
+    std::fputs("new", last.get());
+    EXPECT_TRUE(last.Close());
+    EXPECT_EQ(contents("rep100"), "new");
 }
 
 TEST_F(FileIoTest, SafeopenReportsAnUnwritableNameAndGoesOn) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(safeopen("no/such/dir/x.txt", "w", 17), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Can't open file"), std::string::npos);
+    EXPECT_FALSE(safeopen("no/such/dir/x.txt"));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Can't open file (check writing permissions)no/such/dir/x.txt: No such file or directory"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(FailedCommands(), 1);
 }
 
 TEST(CopyTest, ColumnRanges) {
@@ -171,4 +198,37 @@ TEST_F(FileIoTest, OwnedFileNamesClosesAndReportsLostWrites) {
         EXPECT_TRUE(screen.IsScreen());
     }
     EXPECT_NE(std::fputs("", stdout), EOF);  // still open
+}
+
+// A replacing write goes to a new file that takes the old one's place (and
+// its permissions) only when closed whole; through a symbolic link the file
+// it names is replaced and the link stays.
+TEST_F(FileIoTest, AReplacingWriteTakesTheFilesPlaceOnlyWhenWhole) {
+    std::ofstream("old") << "kept";
+    ::chmod("old", 0640);
+    ::mkdir("real", 0755);
+    std::ofstream("real/data") << "kept";
+    ASSERT_EQ(::symlink("real/data", "link"), 0);
+    {
+        OwnedFile out = OpenOutput("old", OnExisting::Replace);
+        ASSERT_TRUE(out);
+        std::fputs("new", out.get());
+        std::fflush(out.get());
+        EXPECT_EQ(contents("old"), "kept");
+        EXPECT_TRUE(out.Close());
+    }
+    EXPECT_EQ(contents("old"), "new");
+    struct stat st;
+    ASSERT_EQ(::stat("old", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    {
+        OwnedFile out = OpenOutput("link", OnExisting::Replace);
+        ASSERT_TRUE(out);
+        std::fputs("through", out.get());
+    }
+    ASSERT_EQ(::lstat("link", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(contents("real/data"), "through");
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"link", "old", "real"}));
+    EXPECT_EQ(filesIn("real"), std::vector<std::string>{"data"});
 }

@@ -91,7 +91,9 @@ TEST(CommandLoop, AMixedScriptOfTwoThousandLinesRunsThrough) {
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err.substr(0, 2000);
 }
 
-TEST(CommandLoop, EndingRemovesTheScratchFilesButKeepsErrorReports) {
+// Only what this run wrote is removed: files of the scratch names that were
+// there before are the user's, as are the error reports.
+TEST(CommandLoop, EndingRemovesTheScratchFilesOfThisRunOnly) {
     const char* scratch[] = {"DELETE.ME", "tmpHistFileQuillon", "RandomDistances"};
     const char* reports[] = {"ErrorsInNoes", "ErrorsInNoes001", "ErrorsInRdcs"};
     RunOptions o;
@@ -102,10 +104,14 @@ TEST(CommandLoop, EndingRemovesTheScratchFilesButKeepsErrorReports) {
         RunResult r = runScript(script, o);
         EXPECT_EQ(r.status, 0) << script;
         EXPECT_NE(r.out.find(kEnd), std::string::npos) << script;
-        for (const char* name : scratch) EXPECT_FALSE(r.exists(name)) << name << " after `" << script << "'";
+        for (const char* name : scratch) EXPECT_EQ(r.file(name), "x\n") << name << " after `" << script << "'";
         for (const char* name : reports) EXPECT_TRUE(r.exists(name)) << name << " after `" << script << "'";
         EXPECT_FALSE(r.exists(".history_Quillon")) << "batch mode writes no history";
     }
+    RunResult r = run("read pdb pdb1brv.ent\nsee model 1\nquit\n", {"pdb1brv.ent"}, o);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(r.exists("DELETE.ME"));
+    EXPECT_EQ(r.file("RandomDistances"), "x\n");
 }
 
 TEST(CommandLoop, AnswersToPromptsAreTheNextLinesOfTheScript) {

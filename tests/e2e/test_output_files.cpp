@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -85,4 +87,80 @@ TEST(OutputFiles, AFailedWriteIsReportedAndItsPartialFileRemoved) {
     EXPECT_FALSE(r.exists("viol.txt"));
     EXPECT_TRUE(has(r.out, "2 commands failed, the first at line 3 of the script"));
     EXPECT_EQ(r.status, 1);
+}
+
+namespace {
+
+const char* const kRead1brv =
+    "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nread aco xplor 1brv_dih.tbl\n";
+const std::vector<std::string> k1brvFiles = {"pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl"};
+
+}  // namespace
+
+// A size limit stands for a full disk: every write that replaces a file
+// fails whole and the older file of that name stays byte for byte.
+TEST(OutputFiles, AFailedReplaceLeavesTheOlderFileAsItWas) {
+    const std::string older = "older contents\n";
+    for (const char* write : {"write upl cyana F\n", "write lol cyana F\n", "write constraints xplor F\n0\n0\n",
+                              "write coordinates pdb all F\n", "write allmo F\n", "write nef F\n", "write star F\n",
+                              "write aco xplor F\n"}) {
+        SCOPED_TRACE(write);
+        RunOptions options = WithText("F", older);
+        options.fileSizeLimit = 4096;
+        RunResult r = run(kRead1brv + std::string(write) + "quit\n", k1brvFiles, options);
+        EXPECT_TRUE(has(r.out, "  ** Writing `F' failed: File too large; what was written is removed; the file is as "
+                               "it was before\n"))
+            << r.out;
+        EXPECT_EQ(r.file("F"), older);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A write through a symbolic link replaces the file the link names, in its
+// own folder, and leaves the link as it was.
+TEST(OutputFiles, AWriteThroughALinkReplacesTheFileItNames) {
+    RunOptions options;
+    options.prepare = [](const std::string& dir) {
+        ::mkdir((dir + "/kept").c_str(), 0755);
+        std::ofstream(dir + "/kept/out.upl") << "older\n";
+        ::symlink("kept/out.upl", (dir + "/out.upl").c_str());
+    };
+    RunResult r = run(kRead1brv + std::string("write upl cyana out.upl\nquit\n"), k1brvFiles, options);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(isLink(r.dir + "/out.upl"));
+    EXPECT_TRUE(has(r.file("kept/out.upl"), "HA ")) << r.file("kept/out.upl").substr(0, 200);
+}
+
+// A report that cannot be created fails its command and says why.
+TEST(OutputFiles, AFileThatCannotBeCreatedFailsItsCommandAndSaysWhy) {
+    for (const char* write : {"see violation noe nodir/F\n", "write phi nodir/F\n", "write dihedral nodir/F\n",
+                              "write upl cyana nodir/F\n", "write constraints xplor nodir/F\n0\n0\n"}) {
+        SCOPED_TRACE(write);
+        RunResult r = run(kRead1brv + std::string(write) + "quit\n", k1brvFiles);
+        EXPECT_TRUE(has(r.out, "nodir/F") && has(r.out, ": No such file or directory\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "\nQuillon> 1 command failed, the first at line ")) << r.out;
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// The scratch file of `see model` is never written through a link.
+TEST(OutputFiles, TheScratchFileOfSeeModelIsNeverWrittenThroughALink) {
+    RunOptions links = WithText("victim", "kept\n");
+    links.prepare = [](const std::string& dir) { ::symlink((dir + "/victim").c_str(), (dir + "/DELETE.ME").c_str()); };
+    RunResult r = run("read pdb pdb1brv.ent\nsee model 2\nquit\n", {"pdb1brv.ent"}, links);
+    EXPECT_EQ(r.file("victim"), "kept\n");
+    EXPECT_TRUE(isLink(r.dir + "/DELETE.ME"));  // nor removed at the end: this run did not write it
+    EXPECT_TRUE(has(r.out, "`DELETE.ME' is a symbolic link: the scratch file is never written through one"));
+    EXPECT_EQ(r.status, 1);
+}
+
+// Output lost on the way to standard output makes the exit status 1, even
+// when every command succeeded.
+TEST(OutputFiles, LostStandardOutputEndsWithStatusOne) {
+    RunOptions options;
+    options.fileSizeLimit = 64;
+    RunResult r = run("quit\n", {}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "Quillon: ** the program's output could not all be written")) << r.err;
+    EXPECT_EQ(run("quit\n").status, 0);
 }
