@@ -71,6 +71,7 @@ int locate_file(const char* name) {
         return 0;
     }
     fpi = std::fopen(entrada.c_str(), "r");
+    if (fpi) SkipByteOrderMark(fpi);
     if (!fpi) {
         std::printf("\n  > locate_file(): *Error* opening input file %s: %s\n", entrada.c_str(), std::strerror(errno));
         MarkCommandFailed();
@@ -87,6 +88,7 @@ std::FILE* efopen(std::string& name, const char* mode) {
         // A directory opens for reading but reads as nothing.
         const bool directory = mode[0] == 'r' && IsDirectory(name);
         std::FILE* f = directory ? nullptr : std::fopen(name.c_str(), mode);
+        if (f && mode[0] == 'r') SkipByteOrderMark(f);
         if (f) return f;
         std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(),
                      directory ? "it is a directory" : std::strerror(errno));
@@ -124,6 +126,17 @@ std::FILE* OpenNoLink(const std::string& name) {
     std::FILE* f = ::fdopen(fd, "w");
     if (!f) ::close(fd);
     return f;
+}
+
+void SkipByteOrderMark(std::FILE* in) {
+    static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    int taken[3];
+    int n = 0;
+    while (n < 3 && (taken[n] = std::fgetc(in)) == kMark[n]) ++n;
+    if (n == 3) return;
+    // Not a mark: what was read goes back, last first.
+    if (taken[n] != EOF) std::ungetc(taken[n], in);
+    while (n > 0) std::ungetc(kMark[--n], in);
 }
 
 int GetLine(char* buf, int n, std::FILE* in) {

@@ -28,6 +28,10 @@ std::string FirstFreeName(const std::string& name);
 // link: null with errno ELOOP when the name is one.
 std::FILE* OpenNoLink(const std::string& name);
 
+// Passes over a UTF-8 byte-order mark at the start of an input file, which
+// is no part of its first line; every input file is opened through this.
+void SkipByteOrderMark(std::FILE* in);
+
 int GetLine(char* buf, int n, std::FILE* in);
 int GetLine(std::string& out, int n, std::FILE* in);
 int FlushLine(std::FILE* in);

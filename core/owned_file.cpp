@@ -239,7 +239,11 @@ OwnedFile OpenAsking(std::string& name, const char* mode) {
     }
 }
 
-OwnedFile OpenInput(const std::string& name) { return OwnedFile(std::fopen(name.c_str(), "r"), name); }
+OwnedFile OpenInput(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "r");
+    if (f) SkipByteOrderMark(f);
+    return OwnedFile(f, name);
+}
 
 bool CloseWritten(OwnedFile& out) {
     const std::string name = out.IsScreen() ? "(screen)" : out.name();

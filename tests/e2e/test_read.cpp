@@ -197,3 +197,29 @@ TEST(ReadCommand, OtherCoordinateFormatsThroughTheDriver) {
     EXPECT_TRUE(has(r, "  > DISMAN_rdr:    2 records read,    2 atoms and   0 atoms Q DISMAN type \n"));
     EXPECT_TRUE(has(r, "  SER   THR \n")) << r.out;  // the sequence of the last model read
 }
+
+// A UTF-8 byte-order mark before the first record is no part of it: a file
+// with one reads exactly as the same file without.
+TEST(ReadCommand, AByteOrderMarkIsNoPartOfTheFirstRecord) {
+    const std::string libData = std::string(QUILLON_TEST_DATA) + "/../lib_data/";
+    struct Case {
+        const char* script;
+        std::string file;
+    } cases[] = {
+        {"read pdb pdb1brv.ent\nread constraints xplor F\nquit\n", DataFile("1brv_noe.tbl")},
+        {"read pdb pdb1brv.ent\nread upl cyana F\nquit\n", libData + "1brv.upl"},
+        {"read pdb pdb1brv.ent\nread aco cyana F\nquit\n", libData + "1brv.aco"},
+        {"read sequence F\n\nquit\n", DataFile("1brv.seq")},
+        {"read pdb F\nquit\n", DataFile("1l2y_3models.pdb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string text = ReadFile(c.file);
+        RunOptions plain = WithText("F", text), marked = WithText("F", "\xEF\xBB\xBF" + text);
+        RunResult a = run(c.script, {"pdb1brv.ent"}, plain);
+        RunResult b = run(c.script, {"pdb1brv.ent"}, marked);
+        EXPECT_EQ(a.status, 0) << a.out;
+        EXPECT_EQ(b.status, 0);
+        EXPECT_EQ(a.out, b.out);
+    }
+}
