@@ -9,6 +9,7 @@
 
 #include "coords/model_info.h"
 #include "core/atom_index.h"
+#include "core/fileio.h"
 #include "core/residues.h"
 #include "core/selection_presets.h"
 #include "core/selections.h"
@@ -383,13 +384,13 @@ bool ReadAlignmentPir(std::FILE* in) {
     int sequence = -1;
     int next[2] = {0, 0}, counter[2] = {0, 0};
     bool warned = false;
-    char buf[4096];
     std::string line;
-    while (std::fgets(buf, sizeof buf, in)) {
-        line = buf;
-        while (line.back() != '\n' && std::fgets(buf, sizeof buf, in)) line += buf;
-        if (line.empty() || line[0] == '>' || line[0] == ' ' || line[0] == '\n' || line[0] == '\r' || line[0] == '*' ||
-            (line.size() > 1 && line[1] == ';'))
+    for (int number = 1; ReadWholeLine(in, line); ++number) {
+        if (std::any_of(line.begin(), line.end(), [](char c) { return c == '\0'; })) {
+            std::printf("  > ReadAlignmentPir(): ** line %d holds a NUL byte, no text: nothing kept\n", number);
+            return false;
+        }
+        if (line.empty() || line[0] == '>' || line[0] == ' ' || line[0] == '*' || (line.size() > 1 && line[1] == ';'))
             continue;
         if (line.compare(0, 3, "str") == 0) {
             sequence = 0;
@@ -401,7 +402,7 @@ bool ReadAlignmentPir(std::FILE* in) {
         }
         if (sequence < 0) continue;
         for (char c : line) {
-            if (c == '*' || c == '\n' || c == '\r') break;
+            if (c == '*') break;
             if (c == ' ' || c == '\t') continue;
             if (next[sequence] >= kMaxPirLetters) {
                 if (!warned)

@@ -6,6 +6,7 @@
 #include "coords/labels.h"
 #include "coords/model_builder.h"
 #include "coords/model_info.h"
+#include "core/columns.h"
 #include "core/atom_index.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -48,7 +49,7 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
     for (const ParsedAtom& in : atoms) {
         ++place;
         // A model is written back as PDB: its residue numbers and coordinates must fit there.
-        if (in.resNum < -999 || in.resNum > 9999) {
+        if (!FitsPdbResidueColumns(in.resNum)) {
             std::printf("  > Residue number %d of atom %d does not fit a PDB file: the file is refused \n", in.resNum,
                         place);
             return BuildResult::Unwritable;

@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/columns.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -47,7 +51,8 @@ private:
     bool readLines();
     void oneLetterLine(const std::string& line);
     void threeLetterLine(const std::string& line);
-    bool add(const char* name, char letter);
+    bool numberedLine(const std::string& line);
+    bool add(const char* name, char letter, long long number);
     bool restraintsTakeNames();
     void fillWorkingModel();
     void list() const;
@@ -55,19 +60,33 @@ private:
     std::FILE* in_;
     int lineNumber_ = 0, count_ = 0;
     bool oneLetterMode_ = false, full_ = false;
+    bool descriptionNext_ = false;  // the line after a PIR header is its description
+    long long nextNumber_ = 1;
+    std::vector<int> numbers_ = std::vector<int>(1);  // the residue numbers, from 1
 };
 
-int startingNumber() {
+// A PIR entry begins ">P1;" (two letters and a semicolon); FASTA's header
+// line is the only line before its sequence.
+bool isPirHeader(const std::string& line) { return line.size() >= 4 && line[0] == '>' && line[3] == ';'; }
+
+// The starting number answered (1 when none); false, after a message, for
+// an answer that is no number a PDB file can hold.
+bool startingNumber(long long& first) {
     std::string answer;
     const bool answered = ReadAnswer("  >READ_sequence: Starting residue number [def:1] ?_: ", answer);
-    const int first = answered && !answer.empty() ? std::atoi(answer.c_str()) : 1;
-    std::printf("  >READ_sequence: Starting at residue number %d\n", first);
-    return first;
+    first = 1;
+    if (answered && !Trimmed(answer).empty() && (!FieldInteger(answer, first) || !FitsPdbResidueColumns(first))) {
+        std::printf("  >READ_sequence: ** `%s' is no residue number (%lld to %lld): nothing read\n", answer.c_str(),
+                    kFirstPdbResidueNumber, kLastPdbResidueNumber);
+        return false;
+    }
+    std::printf("  >READ_sequence: Starting at residue number %lld\n", first);
+    return true;
 }
 
-// One more residue, unless the sequence is full (then false, after the
-// message).
-bool SequenceReader::add(const char* name, char letter) {
+// One more residue, numbered `number`, unless the sequence is full (then
+// false, after the message).
+bool SequenceReader::add(const char* name, char letter, long long number) {
     if (count_ >= kMaxSequence) {
         std::fprintf(stderr, " >READ_sequence: *** Better check sequence file, too many residues \n");
         full_ = true;
@@ -76,6 +95,8 @@ bool SequenceReader::add(const char* name, char letter) {
     ++count_;
     SeqRes[count_].assign(name, 3);
     SeqResOne[count_] = letter;
+    numbers_.push_back(static_cast<int>(number));
+    nextNumber_ = number + 1;
     return true;
 }
 
@@ -87,7 +108,7 @@ void SequenceReader::oneLetterLine(const std::string& line) {
             std::printf("\n *warn* problem around line %3d with residue '%c' \n", lineNumber_, c);
             continue;
         }
-        if (!add(thr_letter[k].c_str(), c)) return;
+        if (!add(thr_letter[k].c_str(), c, nextNumber_)) return;
     }
 }
 
@@ -107,8 +128,33 @@ void SequenceReader::threeLetterLine(const std::string& line) {
             std::printf("\n *warn* problem around line %3d with residue '%s' \n", lineNumber_, name);
             continue;
         }
-        if (!add(name, one_letter[k].c_str()[0])) return;
+        if (!add(name, one_letter[k].c_str()[0], nextNumber_)) return;
     }
+}
+
+// A line of a CYANA sequence file that numbers its residue: a residue name
+// and its number, nothing else. True when the line was one.
+bool SequenceReader::numberedLine(const std::string& line) {
+    std::string_view words[3];
+    long long number = 0;
+    if (SplitWords(line, words, 3) != 2 || !FieldInteger(words[1], number)) return false;
+    std::string_view name = words[0];
+    if (name.size() == 4 && isCharge(name[3])) name.remove_suffix(1);
+    if (name.size() != 3 || !isLetter(name[0])) return false;
+    const std::string text(name);
+    if (!FitsPdbResidueColumns(number)) {
+        std::printf("  >READ_sequence: ** residue number %lld at line %d is beyond %lld to %lld: nothing read\n",
+                    number, lineNumber_, kFirstPdbResidueNumber, kLastPdbResidueNumber);
+        full_ = true;
+        return true;
+    }
+    const int k = tableIndexOfName(text.c_str());
+    if (k == 0) {
+        std::printf("\n *warn* problem around line %3d with residue '%s' \n", lineNumber_, text.c_str());
+        return true;
+    }
+    add(text.c_str(), one_letter[k].c_str()[0], number);
+    return true;
 }
 
 bool SequenceReader::readLines() {
@@ -119,14 +165,21 @@ bool SequenceReader::readLines() {
             return false;
         }
         if (DEBUG > 1) std::printf("   ** READ_SEQ.debug: ** %s\n", line.c_str());
+        if (descriptionNext_) {
+            descriptionNext_ = false;
+            continue;
+        }
         if (!line.empty() && (line[0] == '>' || line[0] == ';')) {
             oneLetterMode_ = true;
+            descriptionNext_ = isPirHeader(line);
             continue;
         }
         for (char& c : line)
             if (c == '\t' || c == '\r') c = ' ';
+        const std::string text = Trimmed(line);
+        if (!text.empty() && text[0] == '#') continue;  // a comment of a CYANA sequence file
         if (oneLetterMode_) oneLetterLine(line);
-        else
+        else if (!numberedLine(line))
             threeLetterLine(line);
     }
     return !full_;
@@ -167,7 +220,7 @@ void SequenceReader::fillWorkingModel() {
         r.oneLetter.assign(&SeqResOne[i], 1);
         r.chain = "A";
         r.resOrder = i;
-        r.resNum = r.resNumRead = m.firstResNum + i - 1;
+        r.resNum = r.resNumRead = numbers_[i];
     }
     InitDihedrals(m.DIH[count_ + 1] = DihedralRecord());
     SetAminoCodes();
@@ -183,6 +236,7 @@ void SequenceReader::list() const {
 }
 
 int SequenceReader::run() {
+    if (!startingNumber(nextNumber_)) return 0;
     if (MODELS.empty()) MODELS.resize(1);
     ModelRecord& m = MODELS[0];
     if (m.PDB.size() < 2) m.PDB.resize(2);
@@ -190,8 +244,9 @@ int SequenceReader::run() {
     for (int i = 1; i <= kSentinel; ++i) SeqRes[i] = "   ";
     SeqResOne.assign(kSentinel + 1, ' ');
 
-    m.firstResNum = startingNumber();
+    m.firstResNum = static_cast<int>(nextNumber_);
     if (!readLines()) return 0;
+    if (count_ > 0) m.firstResNum = numbers_[1];
     if (noecount > 0 && !restraintsTakeNames()) return 0;
     fillWorkingModel();
     list();

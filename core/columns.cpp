@@ -95,6 +95,24 @@ bool FieldDouble(std::string_view field, double& value) {
     return true;
 }
 
+bool FieldInteger(std::string_view field, long long& value) {
+    size_t i = 0;
+    while (i < field.size() && isBlank(field[i])) ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    const size_t digits = i;
+    unsigned long long magnitude = 0;
+    for (; i < field.size() && isDigit(field[i]); ++i) {
+        if (magnitude > (9223372036854775807ULL - static_cast<unsigned>(field[i] - '0')) / 10) return false;
+        magnitude = magnitude * 10 + static_cast<unsigned>(field[i] - '0');
+    }
+    if (i == digits) return false;
+    for (; i < field.size(); ++i)
+        if (!isBlank(field[i])) return false;
+    value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    return true;
+}
+
 int SplitWords(std::string_view text, std::string_view* words, int n) {
     int count = 0;
     size_t i = 0;

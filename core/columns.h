@@ -30,6 +30,14 @@ bool LeadingNumber(std::string_view field, double& value);
 // else. False for an empty, blank or otherwise malformed field.
 bool FieldDouble(std::string_view field, double& value);
 
+// Strict conversion of a whole field to an integer: blanks around a sign and
+// digits and nothing else. False for anything else, or beyond a long long.
+bool FieldInteger(std::string_view field, long long& value);
+
+// Residue numbers the four residue-number columns of a PDB line hold.
+constexpr long long kFirstPdbResidueNumber = -999, kLastPdbResidueNumber = 9999;
+inline bool FitsPdbResidueColumns(long long n) { return n >= kFirstPdbResidueNumber && n <= kLastPdbResidueNumber; }
+
 // The words of a text separated by blanks, tabs or line ends; at most n.
 int SplitWords(std::string_view text, std::string_view* words, int n);
 

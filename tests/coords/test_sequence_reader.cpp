@@ -64,15 +64,18 @@ TEST_F(SequenceReaderTest, LayoutsOfThreeLetterNamesAndOneLetterCodes) {
     const Case cases[] = {
         {"ALA GLY SER\n", "\n", {"ALA 1", "GLY 2", "SER 3"}},
         {"ALA\nGLY\n\nSER\n", "5\n", {"ALA 5", "GLY 6", "SER 7"}},
-        // Residue numbers after the names stay unread; words of one or two
-        // letters are no names.
-        {"ALA   12\nGL Y\nSER 13\n", "\n", {"ALA 1", "SER 2"}},
-        // CYANA charged residues are the residues themselves.
-        {"ASP-  108\nARG+  109\nHIS+\nGLY\n", "\n", {"ASP 1", "ARG 2", "HIS 3", "GLY 4"}},
+        // A CYANA sequence file's numbers number its residues, gaps kept;
+        // words of one or two letters are no names; comment lines are none.
+        {"# dimer\nALA   12\nGL Y\nSER 13\n# second chain\nGLY 112\n", "\n", {"ALA 12", "SER 13", "GLY 112"}},
+        // CYANA charged residues are the residues themselves; a residue
+        // without a number follows the one before.
+        {"ASP-  108\nARG+  109\nHIS+\nGLY\n", "\n", {"ASP 108", "ARG 109", "HIS 110", "GLY 111"}},
         // The last name counts without a final line end.
         {"ALA\tGLY SER", "\n", {"ALA 1", "GLY 2", "SER 3"}},
         {">sp|P0CG48 ubiquitin\nMQIF\n\nVKT\n", "\n", {"MET 1", "GLN 2", "ILE 3", "PHE 4", "VAL 5", "LYS 6", "THR 7"}},
         {";PIR header\nAG S\n", "10\n", {"ALA 10", "GLY 11", "SER 12"}},
+        // Line 2 of a PIR entry describes it: no residues there.
+        {">P1;1FKJ\nFKBP12 - rapamycin complex\nGVQV\nE*\n", "\n", {"GLY 1", "VAL 2", "GLN 3", "VAL 4", "GLU 5"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read(c.text, c.start), static_cast<int>(c.residues.size())) << c.text << out;
@@ -105,6 +108,21 @@ TEST_F(SequenceReaderTest, ListsTwentyNamesALine) {
 TEST_F(SequenceReaderTest, NothingReadLeavesTheSequenceUnknown) {
     EXPECT_EQ(read("# no residue here\n12 13\n"), 0);
     EXPECT_EQ(HaveSequence, 0);
+}
+
+// Numbers that no PDB file holds (or no int) are refused before anything
+// changes.
+TEST_F(SequenceReaderTest, ResidueNumbersBeyondThePdbColumnsAreRefused) {
+    EXPECT_EQ(read("ALA GLY\n"), 2);
+    for (const char* start : {"2147483647\n", "-1000\n", "1e9\n", "x\n", "99999999999999999999\n"}) {
+        EXPECT_EQ(read("SER\n", start), 0) << start;
+        EXPECT_NE(out.find("is no residue number (-999 to 9999): nothing read"), std::string::npos) << out;
+        EXPECT_EQ(residues(), (std::vector<std::string>{"ALA 1", "GLY 2"}));
+    }
+    EXPECT_EQ(read("ALA 1\nGLY 2147483647\n"), 0);
+    EXPECT_NE(out.find("residue number 2147483647 at line 2 is beyond -999 to 9999: nothing read"), std::string::npos);
+    EXPECT_EQ(read("GLY\n", "9999\n"), 1);
+    EXPECT_EQ(residues(), std::vector<std::string>{"GLY 9999"});
 }
 
 TEST_F(SequenceReaderTest, StopsAtTenThousandResiduesHoweverFewLines) {

@@ -67,3 +67,11 @@ TEST(AlignCommand, ModelsThatAreNotHeldEndTheCommand) {
     EXPECT_EQ(CountOf(r.out, "  > SELECT_mdl: ** Model should be between 1 - 3 \n"), 2);
     EXPECT_FALSE(has(r, "Initial Sequences"));
 }
+
+TEST(AlignFiles, ALineWithANulByteRefusesTheFile) {
+    const std::string pir = std::string(kPir) + std::string("\0MKV*\n", 6);
+    RunResult r = RunQuillon("read align pir nul.ali\nwrite align x out.aln\nquit\n", WithText("nul.ali", pir));
+    EXPECT_TRUE(has(r, "  > ReadAlignmentPir(): ** line 7 holds a NUL byte, no text: nothing kept\n")) << r.out;
+    EXPECT_TRUE(has(r, "no alignment held"));
+    EXPECT_EQ(r.status, 1);
+}
