@@ -190,8 +190,9 @@ bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int,
     if (res[0] == res[1] - 1) marked[0] += "-";
     if (res[3] == res[2] + 1) marked[3] += "+";
     if (res[0] == res[1] && res[2] != res[0]) {
-        if (res[2] == res[0] + 1 && marked[2].back() != '+') marked[2] += "+";
-        if (res[3] == res[0] + 1 && marked[3].back() != '+') marked[3] += "+";
+        auto endsWithPlus = [&](int g) { return !marked[g].empty() && marked[g].back() == '+'; };
+        if (res[2] == res[0] + 1 && !endsWithPlus(2)) marked[2] += "+";
+        if (res[3] == res[0] + 1 && !endsWithPlus(3)) marked[3] += "+";
     }
     for (const std::string& n : marked)
         if (n.size() > AtomName::capacity()) return false;

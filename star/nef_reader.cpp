@@ -74,6 +74,19 @@ const char* KindName(FrameKind kind) {
     }
 }
 
+// What the row interpreters of each kind need of a loop's tags.
+StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
+    const std::vector<const char*> atom[] = {{"sequence_code_%"}, {"residue_name_%"}, {"atom_name_%"}};
+    switch (kind) {
+        case FrameKind::Sequence: return {0, {{"sequence_code"}, {"residue_name"}}};
+        case FrameKind::Shifts: return {0, {{"sequence_code"}, {"residue_name"}, {"atom_name"}, {"value"}}};
+        case FrameKind::Distances: return {2, {atom[0], atom[1], atom[2]}};
+        case FrameKind::Dihedrals: return {4, {atom[0], atom[1], atom[2]}};
+        case FrameKind::Rdcs: return {2, {atom[0], atom[1], atom[2], {"target_value"}}};
+        default: return {};
+    }
+}
+
 // ---------------------------------------------------------------- reader ---
 
 const StarFrameReader::Words kNefWords = {"NEF scanner", "NEF", "dihedral",
@@ -237,6 +250,7 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
                     static_cast<int>(tags.size()), MAXCOLS, line);
         return;
     }
+    if (!tagsServeRows(tags, NeedsOf(kind_), line)) return;
     noteTags(tags, line);
     holdTags(tags);
     atomColumns_.clear();

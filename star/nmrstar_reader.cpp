@@ -98,6 +98,23 @@ bool ItemIs(const std::string& tag, const char* item) {
     return dot != std::string::npos && strcasecmp(tag.c_str() + dot + 1, item) == 0;
 }
 
+// What the row interpreters of each kind need of a loop's tags: an atom is
+// named by any of its name columns and placed by any of its number columns.
+StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
+    const std::vector<const char*> name = {"Auth_atom_ID_%", "Atom_ID_%", "PDB_atom_name_%", "Atom_name_%"};
+    const std::vector<const char*> number = {"Auth_seq_ID_%", "Seq_ID_%", "Comp_index_ID_%", "PDB_residue_no_%",
+                                             "Sequence_code_%"};
+    switch (kind) {
+        case FrameKind::Sequence: return {0, {{"Mon_ID"}}};
+        case FrameKind::Assembly: return {0, {{"Comp_ID", "Auth_comp_ID"}}};
+        case FrameKind::Shifts: return {0, {{"Atom_ID", "Auth_atom_ID"}, {"Val"}}};
+        case FrameKind::Distances: return {2, {name, number}};
+        case FrameKind::Torsions: return {4, {name, number}};
+        case FrameKind::Rdcs: return {2, {name, number, {"RDC_val", "Val", "Target_value"}}};
+        default: return {};
+    }
+}
+
 // ---------------------------------------------------------------- reader ---
 
 const StarFrameReader::Words kStarWords = {"NMR-STAR scanner", "NMR-STAR", "torsion",
@@ -239,6 +256,7 @@ void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
         std::printf("      NMR-STAR scanner: the rows of the loop at line %6d are passed over \n", line);
         return;
     }
+    if (!tagsServeRows(tags, NeedsOf(kind_), line)) return;
     holdTags(tags);
     atomColumns_.clear();
     for (size_t i = 0; i < tags.size(); ++i) {

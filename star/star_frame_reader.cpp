@@ -1,7 +1,12 @@
 #include "star/star_frame_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <unordered_set>
 
+#include "core/failure.h"
 #include "core/libnames.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -31,18 +36,113 @@ void StarFrameReader::run(std::string_view text) {
         switch (e) {
             case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
-            case StarEvent::LoopBegin: loopBegin(scan.Tags(), scan.Line()); break;
-            case StarEvent::LoopRow: row(scan.Row(), scan.Line()); break;
-            case StarEvent::LoopEnd: ownLoop_ = false; break;
+            case StarEvent::LoopBegin:
+                pending_.clear();
+                loopRefused_ = false;
+                loopBegin(scan.Tags(), scan.Line());
+                break;
+            case StarEvent::LoopRow: holdLoopRow(scan); break;
+            case StarEvent::LoopEnd: endLoop(); break;
             case StarEvent::FrameEnd: frameEnd(); break;
             case StarEvent::Problem:
                 if (open_)
                     std::printf("      %s: %s, line %6d \n", words_.scanner, scan.Message().c_str(), scan.Line());
+                if (scan.ShortLoopEnd() > 0 && ownLoop_) refuseShortLoop(scan.ShortLoopEnd());
                 break;
             default: break;
         }
     }
     endOfFile();
+}
+
+void StarFrameReader::holdLoopRow(const StarScanner& scan) {
+    if (ownLoop_) pending_.push_back({scan.Row(), scan.Line()});
+}
+
+// One value too few or too many shifts every row after it: none is read.
+void StarFrameReader::refuseShortLoop(int endLine) {
+    loopRefused_ = true;
+    std::printf("      %s: loop '%.*s' of frame '%s' refused: its values are no multiple of its %d tags, the loop "
+                "ends at line %6d \n",
+                words_.scanner, static_cast<int>(StarCategory((*tags_)[0]).size()), (*tags_)[0].c_str(),
+                framecode_.c_str(), static_cast<int>(tags_->size()), endLine);
+    MarkCommandFailed();
+}
+
+void StarFrameReader::endLoop() {
+    if (ownLoop_ && !loopRefused_)
+        for (const PendingRow& r : pending_) row(r.values, r.line);
+    pending_.clear();
+    ownLoop_ = false;
+}
+
+namespace {
+
+// The atom an item names by its last character, after a "_" (1 to 4;
+// "atom_name_2" names atom 2); 0 for another item.
+int AtomOfIndexedItem(const std::string& item) {
+    const size_t n = item.size();
+    if (n < 3 || item[n - 2] != '_' || item[n - 1] < '1' || item[n - 1] > '4') return 0;
+    return item[n - 1] - '0';
+}
+
+std::string WithAtom(std::string name, int atom) {
+    const size_t at = name.find('%');
+    if (at != std::string::npos) name.replace(at, 1, std::to_string(atom));
+    return name;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+bool StarFrameReader::tagsServeRows(const std::vector<StarToken>& tags, const LoopNeeds& needs, int line) const {
+    const std::string_view category = StarCategory(tags[0].text);
+    auto refuse = [&](const std::string& tag, const char* what) {
+        std::printf("      %s: loop '%.*s' of frame '%s' refused: tag '%s' %s, line %6d \n", words_.scanner,
+                    static_cast<int>(category.size()), category.data(), framecode_.c_str(), tag.c_str(), what, line);
+        MarkCommandFailed();
+        return false;
+    };
+    std::vector<std::string> items;
+    std::unordered_set<std::string> seen;
+    for (const StarToken& tag : tags) {
+        items.push_back(LowerItem(std::string(tag.text)));
+        if (!seen.insert(items.back()).second) return refuse(std::string(tag.text), "is repeated");
+    }
+    // The columns of an atom come for every atom of the row or for none.
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (AtomOfIndexedItem(items[i]) == 0 || AtomOfIndexedItem(items[i]) > needs.atoms) continue;
+        const std::string tag(tags[i].text);
+        for (int k = 1; k <= needs.atoms; ++k) {
+            std::string sibling = tag;
+            sibling.back() = static_cast<char>('0' + k);
+            if (!seen.count(Lower(sibling.substr(tag.size() - items[i].size())))) return refuse(sibling, "is missing");
+        }
+    }
+    for (const std::vector<const char*>& anyOf : needs.items) {
+        const bool perAtom = std::strchr(anyOf[0], '%') != nullptr;
+        for (int k = perAtom ? 1 : 0; k <= (perAtom ? needs.atoms : 0); ++k) {
+            const bool given = std::any_of(anyOf.begin(), anyOf.end(),
+                                           [&](const char* name) { return seen.count(Lower(WithAtom(name, k))) > 0; });
+            if (!given) return refuse(std::string(category) + "." + WithAtom(anyOf[0], k), "is missing");
+        }
+    }
+    return true;
+}
+
+bool StarFrameReader::atomsNamed(const std::vector<std::string>& values, int line) const {
+    for (size_t k = 1; k < nameColumns_.size(); ++k) {
+        const std::vector<int>& columns = nameColumns_[k];
+        if (std::any_of(columns.begin(), columns.end(), [&](int c) { return !IsNull(values[c]); })) continue;
+        std::printf("      %s: atom %d of the row has no name, row refused, line %6d \n", words_.scanner,
+                    static_cast<int>(k), line);
+        return false;
+    }
+    return true;
 }
 
 void StarFrameReader::startSection() {
@@ -62,6 +162,16 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
     names->reserve(tags.size());
     for (const StarToken& tag : tags) names->emplace_back(tag.text);
     tags_ = std::move(names);
+    nameColumns_.assign(1, {});
+    for (size_t i = 0; i < tags_->size(); ++i) {
+        const std::string item = LowerItem((*tags_)[i]);
+        for (const char* prefix : {"atom_name_", "atom_id_", "auth_atom_id_", "pdb_atom_name_"}) {
+            const int k = AtomOfItem(item, prefix);
+            if (k == 0) continue;
+            if (nameColumns_.size() <= static_cast<size_t>(k)) nameColumns_.resize(k + 1);
+            nameColumns_[k].push_back(static_cast<int>(i));
+        }
+    }
 }
 
 bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string>& texts) const {
@@ -105,6 +215,7 @@ void StarFrameReader::takeFrame(Record& r, int id) const {
 }
 
 void StarFrameReader::distanceRow(const std::vector<std::string>& values, int line) {
+    if (!atomsNamed(values, line)) return;
     // Pseudo-atoms (Q...) and ROSETTA names (1H...) tell the naming.
     for (int c : atomColumns_) {
         if (Contains(values[c], "Q")) ifmt_ = NEF_NAMES_CYANA;
@@ -132,6 +243,7 @@ void StarFrameReader::distanceRow(const std::vector<std::string>& values, int li
 }
 
 void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int line) {
+    if (!atomsNamed(values, line)) return;
     const char* chain = CyanaDimer ? "A" : " ";
     int id = 0;
     if (!continuesRestraint(values, id)) {

@@ -35,6 +35,14 @@ public:
         bool countsDihedralAlternatives;
     };
 
+    // What the rows of a loop need of its tags: item names (after the
+    // category, case ignored), each a list of names any one of which will
+    // do; a "%" in a name stands for each atom number from 1 to `atoms`.
+    struct LoopNeeds {
+        int atoms = 0;
+        std::vector<std::vector<const char*>> items;
+    };
+
 protected:
     StarFrameReader(const Words& words, int ifmt);
 
@@ -65,6 +73,15 @@ protected:
     // A section (the rows of a frame the reader takes) opens and closes.
     void startSection();
     void closeSection();
+
+    // Whether the loop's tags serve its rows: every tag once, every item
+    // needed there, and an atom column given for one atom given for each.
+    // False, after naming the frame and the tag, and with the command marked
+    // as failed, when they do not: the loop's rows are then not read.
+    bool tagsServeRows(const std::vector<StarToken>& tags, const LoopNeeds& needs, int line) const;
+    // Whether every atom of a restraint row has a name; false (the row
+    // refused, after a message) when one has none.
+    bool atomsNamed(const std::vector<std::string>& values, int line) const;
     // The loop's tag names, shared by the blocks of its rows.
     void holdTags(const std::vector<StarToken>& tags);
     // The texts of a row; false (the row refused) when a value exceeds the
@@ -96,6 +113,8 @@ protected:
     std::shared_ptr<const std::vector<std::string>> tags_;
     int idColumn_ = -1;
     std::vector<int> atomColumns_;
+    // The columns that name atom k (1 to 4) of a restraint row.
+    std::vector<std::vector<int>> nameColumns_;
 
     // Restraint frames.
     rows::RowIds ids_;
@@ -110,6 +129,17 @@ protected:
 private:
     // True when the row is another alternative of the restraint read last.
     bool continuesRestraint(const std::vector<std::string>& values, int& id);
+    // The rows of the own loop are read once the loop ended whole; a loop
+    // whose values are no multiple of its tags is refused.
+    void holdLoopRow(const StarScanner& scan);
+    void refuseShortLoop(int endLine);
+    void endLoop();
+    struct PendingRow {
+        std::vector<StarToken> values;
+        int line;
+    };
+    std::vector<PendingRow> pending_;
+    bool loopRefused_ = false;
     template <typename Record>
     void takeFrame(Record& r, int id) const;
 };

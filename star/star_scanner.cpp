@@ -229,6 +229,7 @@ StarEvent StarScanner::CloseLoop(const Token& t) {
     const std::string message = "loop row has " + std::to_string(row_.size()) + " of its " +
                                 std::to_string(loopTags_.size()) + " values when the loop ends";
     row_.clear();
+    shortLoopEnd_ = t.word.line;
     return Fault(message, rowLine_);
 }
 
@@ -315,6 +316,7 @@ StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
 }
 
 StarEvent StarScanner::Next() {
+    shortLoopEnd_ = 0;
     if (ended_) return StarEvent::End;
     if (mode_ == Mode::LoopClosing) {
         mode_ = Mode::Items;

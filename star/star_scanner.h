@@ -67,6 +67,10 @@ public:
     const std::vector<StarToken>& Tags() const { return loopTags_; }
     const std::vector<StarToken>& Row() const { return row_; }
     const std::string& Message() const { return message_; }
+    // While the current event is the problem of a loop whose values are no
+    // multiple of its tags (a row left short), the line where the loop
+    // ended; 0 otherwise. Every row of such a loop may be shifted.
+    int ShortLoopEnd() const { return shortLoopEnd_; }
     // Name of the save frame open at the current event; empty outside frames.
     std::string_view FrameName() const { return frame_; }
 
@@ -115,6 +119,7 @@ private:
     std::vector<StarToken> loopTags_, row_;
     int loopLine_ = 0;
     int rowLine_ = 0;
+    int shortLoopEnd_ = 0;
     std::string message_;
 };
 

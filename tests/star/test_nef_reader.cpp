@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "core/failure.h"
 #include "core/state.h"
+#include "core/words.h"
 #include "restraints/nef_duplicates.h"
 #include "star/nef_fixture.h"
 #include "star/nef_rows.h"
@@ -217,6 +221,9 @@ TEST_F(NefReader, LineEndsCommentsAndBadRows) {
                                       {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",  // an atom name too long
                                        "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row",
                                        "3 A 2 LEU H A 3 VAL H 1.8"});  // the loop ends inside the row
+    text += RestraintFrame("distance", "e", withFront({"restraint_id"}, kPairItems),
+                           {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",  // an atom name too long
+                            "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row"});
     std::string crlf;
     for (char c : text) {
         if (c == '\n') crlf += '\r';
@@ -224,10 +231,91 @@ TEST_F(NefReader, LineEndsCommentsAndBadRows) {
     }
     read(crlf, "all");
     EXPECT_EQ(MODELS[0].nres, 8) << out;
-    ASSERT_EQ(noecount, 1);
+    ASSERT_EQ(noecount, 1);  // of the second list: the first one ends inside a row
     EXPECT_EQ(NOE[1].number, 2);
+    EXPECT_EQ(NOE[1].listName, "e");
     EXPECT_TRUE(said("NEF scanner: atom name 'HD1xyz' longer than 5 characters, row refused, line"));
     EXPECT_TRUE(said("NEF scanner: loop row has 10 of its 11 values when the loop ends")) << out;
+}
+
+// A loop whose values are no multiple of its tags, or whose tags lack one
+// the rows need or repeat one, is refused with its frame and its tag named:
+// every row after the fault would be read from shifted columns. The other
+// frames of the file are read.
+TEST_F(NefReader, MisalignedLoopsAreRefusedAndTheRestOfTheFileRead) {
+    const std::vector<std::string> rows = {"1 A 2 LEU H A 3 VAL H 1.8 4.0", "2 A 3 VAL H A 4 ASN H 1.8 5.0",
+                                           "3 A 4 ASN H A 5 GLN H 1.8 6.0"};
+    auto without = [](std::vector<std::string> words, const std::string& word) {
+        words.erase(std::find(words.begin(), words.end(), word));
+        return words;
+    };
+    auto rowsWithout = [&](size_t word) {
+        std::vector<std::string> cut;
+        for (const std::string& row : rows) {
+            std::vector<std::string> words = quillon::LineWords(row);
+            words.erase(words.begin() + static_cast<long>(word));
+            std::string text;
+            for (const std::string& w : words) text += w + " ";
+            cut.push_back(text);
+        }
+        return cut;
+    };
+    const std::vector<std::string> items = withFront({"restraint_id"}, kPairItems);
+    std::vector<std::string> repeated = items;
+    repeated.insert(repeated.begin() + 3, "residue_name_1");
+    std::vector<std::string> shortRow = rows;
+    shortRow[1] = "2 A 3 VAL H A 4 ASN H 1.8";
+    struct Case {
+        std::vector<std::string> items, rows;
+        const char* refusal;
+    } cases[] = {
+        {items, rows, nullptr},
+        {items, shortRow, "refused: its values are no multiple of its 11 tags, the loop ends at line"},
+        {without(items, "upper_limit"), rows, "refused: its values are no multiple of its 10 tags"},
+        {without(items, "atom_name_2"), rowsWithout(8),
+         "refused: tag '_nef_distance_restraint.atom_name_2' is missing"},
+        {without(items, "chain_code_2"), rowsWithout(5),
+         "refused: tag '_nef_distance_restraint.chain_code_2' is missing"},
+        {repeated, {}, "refused: tag '_nef_distance_restraint.residue_name_1' is repeated"},
+    };
+    const std::string dihedral = RestraintFrame("dihedral", "a",
+                                                {"restraint_id", "chain_code_1", "sequence_code_1", "residue_name_1",
+                                                 "atom_name_1", "chain_code_2", "sequence_code_2", "residue_name_2",
+                                                 "atom_name_2", "chain_code_3", "sequence_code_3", "residue_name_3",
+                                                 "atom_name_3", "chain_code_4", "sequence_code_4", "residue_name_4",
+                                                 "atom_name_4", "lower_limit", "upper_limit"},
+                                                {"1 A 1 MET C A 2 LEU N A 2 LEU CA A 2 LEU C -80 -40"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "whole");
+        SetUp();
+        read(SequenceFrame(kResidues) + RestraintFrame("distance", "d", c.items, c.rows) + dihedral);
+        EXPECT_EQ(noecount, c.refusal ? 0 : 3) << out;
+        EXPECT_EQ(acocount, 1);
+        EXPECT_EQ(FailedCommands(), c.refusal ? 1 : 0);
+        if (c.refusal) {
+            EXPECT_TRUE(said("NEF scanner: loop '_nef_distance_restraint' of frame 'nef_distance_restraint_list_d' " +
+                             std::string(c.refusal)))
+                << out;
+        }
+    }
+}
+
+// An atom without a name refuses its row: nothing is read of an empty name.
+TEST_F(NefReader, AnAtomWithoutANameRefusesItsRow) {
+    read(SequenceFrame(kResidues) +
+         RestraintFrame("dihedral", "a",
+                        {"restraint_id", "chain_code_1", "sequence_code_1", "residue_name_1", "atom_name_1",
+                         "chain_code_2", "sequence_code_2", "residue_name_2", "atom_name_2", "chain_code_3",
+                         "sequence_code_3", "residue_name_3", "atom_name_3", "chain_code_4", "sequence_code_4",
+                         "residue_name_4", "atom_name_4", "lower_limit", "upper_limit"},
+                        {"1 A 1 MET C A 1 MET N A 2 LEU . A 2 LEU C -80 -40",
+                         "2 A 1 MET C A 2 LEU N A 2 LEU CA A 2 LEU C -80 -40"}) +
+         RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems), {"1 A 2 LEU H A 3 VAL '' 1.8 4.0"}));
+    EXPECT_TRUE(said("NEF scanner: atom 3 of the row has no name, row refused, line")) << out;
+    EXPECT_TRUE(said("NEF scanner: atom 2 of the row has no name, row refused, line"));
+    ASSERT_EQ(acocount, 1);
+    EXPECT_EQ(ACO[1].number, 2);
+    EXPECT_EQ(noecount, 0);
 }
 
 TEST_F(NefReader, DihedralFramesAppend) {

@@ -81,11 +81,12 @@ std::string Distances(const std::vector<std::string>& rows, const std::vector<st
                  rows);
 }
 
-std::string Torsions(const std::vector<std::string>& rows) {
+std::string Torsions(const std::vector<std::string>& rows, const std::vector<std::string>& more = {}) {
     std::vector<std::string> items = {"ID"};
     for (int k = 1; k <= 4; ++k)
         for (const char* item : {"Entity_assembly_ID_", "Comp_index_ID_", "Comp_ID_", "Atom_ID_"})
             items.push_back(item + std::to_string(k));
+    items.insert(items.end(), more.begin(), more.end());
     for (const char* item : {"Angle_lower_bound_val", "Angle_upper_bound_val", "Weight"}) items.push_back(item);
     return Frame("tors", "torsion_angle_constraints", "_Torsion_angle_constraint_list", "_Torsion_angle_constraint",
                  items, rows);
@@ -206,6 +207,20 @@ TEST_F(StarReaderTest, LoopsWithoutIdsTooWideOrQuoted) {
     EXPECT_EQ(NOE[1].nalt, 1);
     EXPECT_EQ(NOE[2].nalt, 1);
     EXPECT_EQ(Atom(NOE[3].atom2[0]), "A:6:HB*");
+}
+
+// The author atom names of three of four atoms would shift the columns of
+// every row: the loop is refused, the rest of the file read.
+TEST_F(StarReaderTest, ALoopWithoutTheColumnOfOneAtomIsRefused) {
+    readStar(Entity() +
+             Torsions({"1 1 1 MET C 1 2 LEU N 1 2 LEU CA 1 2 LEU C -80 -40 1 C N C"},
+                      {"Auth_atom_ID_1", "Auth_atom_ID_2", "Auth_atom_ID_4"}) +
+             Distances({"1 A 2 LEU H A 3 VAL H 1.8 4.0 1"}));
+    EXPECT_TRUE(said("NMR-STAR scanner: loop '_Torsion_angle_constraint' of frame 'tors' refused: tag "
+                     "'_Torsion_angle_constraint.Auth_atom_ID_3' is missing, line"))
+        << out;
+    EXPECT_EQ(acocount, 0);
+    EXPECT_EQ(noecount, 1);
 }
 
 // Shifts take their chain from the entity assembly and their residue order
