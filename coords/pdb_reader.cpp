@@ -295,6 +295,8 @@ struct Scan {
     int errors = 0;
     int blankLines = 0;
     int maxAtomLines = 0;
+    int firstModelAtomLines = 0;  // of the first model an END or ENDMDL closed
+    bool lastModelClosed = false;
     std::vector<Coordinates> coordinates;  // of every ATOM/HETATM line, in file order
     std::vector<std::string> header;
     std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);  // 1-based, as infodisu
@@ -404,8 +406,13 @@ bool PdbReader::scan(Scan& s) {
             atomLines = 0;
         }
         if (StartsWith(line, "SSBOND")) scanDisulfide(line, s);
-        if (StartsWithNoCase(line, "END")) tables.endOfModel();
+        if (StartsWithNoCase(line, "END")) {
+            tables.endOfModel();
+            if (s.firstModelAtomLines == 0) s.firstModelAtomLines = atomLines;
+            s.lastModelClosed = true;
+        }
         if (isAtomRecord(line)) {
+            s.lastModelClosed = false;
             tables.atomLine(line);
             s.coordinates.emplace_back();
             if (!readCoordinates(line, s.coordinates.back())) {
@@ -418,6 +425,11 @@ bool PdbReader::scan(Scan& s) {
     }
     if (s.blankLines > 0)
         std::printf("  > %s ** Note: %d blank line(s) skipped in file `%s'\n", kTag, s.blankLines, NoF_crd.c_str());
+    // A file cut inside its last model (a copy that stopped short).
+    if (s.models > 1 && !s.lastModelClosed && atomLines < s.firstModelAtomLines)
+        std::printf("  > %s ** Warning: the last model of file `%s' is incomplete: %d atoms against %d in the first "
+                    "model, and no ENDMDL or END closes it\n",
+                    kTag, NoF_crd.c_str(), atomLines, s.firstModelAtomLines);
     if (s.errors > 0) {
         std::printf("  > %s ** File `%s' not read: %d line(s) in error; the models in memory stay as they were\n", kTag,
                     NoF_crd.c_str(), s.errors);

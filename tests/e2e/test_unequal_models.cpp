@@ -44,3 +44,22 @@ TEST(UnequalModels, CrossModelCommandsKeepEachModelWhole) {
         EXPECT_EQ(CountOf(r.file("prot_" + std::to_string(m + 1) + ".pdb"), "\nATOM "), kAtomsPerModel[m]) << m + 1;
     EXPECT_EQ(CountOf("\n" + r.file("ave.pdb"), "\nATOM "), kAtomsPerModel[0]);
 }
+
+// A copy of pdb1brv.ent that stops after 100 atoms of its last model, with
+// no ENDMDL or END: the read says that model is incomplete; one whose last
+// model is smaller but closed is a choice of the file, read without a word.
+TEST(UnequalModels, AFileCutInsideItsLastModelIsSaidToBe) {
+    const std::string pdb = ReadFile(DataFile("pdb1brv.ent"));
+    size_t at = pdb.rfind("\nMODEL ");
+    for (int atoms = 0; atoms < 100; ++atoms) at = pdb.find("\nATOM ", at + 1);
+    const std::string cut = pdb.substr(0, pdb.find('\n', at + 1) + 1);
+    RunResult r = run("read pdb cut.pdb\nquit\n", {}, WithText("cut.pdb", cut));
+    EXPECT_TRUE(has(r.out, "** Warning: the last model of file `cut.pdb' is incomplete: 100 atoms against 262 in the "
+                           "first model, and no ENDMDL or END closes it\n"))
+        << r.out;
+    EXPECT_EQ(r.status, 0);
+    RunResult closed = run("read pdb cut.pdb\nquit\n", {}, WithText("cut.pdb", cut + "ENDMDL\nEND\n"));
+    EXPECT_FALSE(has(closed.out, "is incomplete"));
+    RunResult whole = run("read pdb pdb1brv.ent\nquit\n", {"pdb1brv.ent"});
+    EXPECT_FALSE(has(whole.out, "is incomplete"));
+}
