@@ -1,13 +1,18 @@
 #include "interpreter/cmd_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <strings.h>
 
 #include "coords/labels.h"
 #include "coords/stereo_names.h"
 #include "core/atom_index.h"
+#include "core/columns.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/messages.h"
 #include "core/nomenclature.h"
@@ -186,65 +191,105 @@ bool chainTakesPart(const char* chain, const std::string& word) { return word ==
 
 // The offset that makes the first residue of the chain (every chain: "*")
 // of model 1 the number asked; false when model 1 has no such chain.
-bool offsetOfModel(int first, const std::string& chain, int& offset) {
+bool offsetOfModel(int first, const std::string& chain, long long& offset) {
     const ModelRecord& m = MODELS[1];
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
         const PDBRecord& a = m.PDB[i];
         if (chain != "*" && strcasecmp(a.chain.c_str(), chain.c_str()) != 0) continue;
-        offset = first - a.resNumRead;
+        offset = static_cast<long long>(first) - a.resNumRead;
         return true;
     }
     return false;
 }
 
-void renumberDescriptions(std::vector<AtomDesc>& side, int groups, const std::string& chain, int offset) {
+void descriptionNumbers(std::vector<AtomDesc>& side, int groups, const std::string& chain,
+                        const std::function<void(int, int&)>& number) {
     for (int g = 0; g < GroupsHeld(side, groups); ++g)
-        if (chainTakesPart(side[g].chain.c_str(), chain)) side[g].resNum = side[g].resNumRead + offset;
+        if (chainTakesPart(side[g].chain.c_str(), chain)) number(side[g].resNumRead, side[g].resNum);
 }
 
-void renumberNoes(const std::string& chain, int offset) {
-    for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) {
-        renumberDescriptions(NOE[i].atom1, NOE[i].ngroups1, chain, offset);
-        renumberDescriptions(NOE[i].atom2, NOE[i].ngroups2, chain, offset);
-    }
-    BuildNEFnoerecords(NOE, 1);
-}
-
-void renumberRdcs(const std::string& chain, int offset) {
-    for (size_t i = 1; i < RDC.size() && RDC[i].present && static_cast<int>(i) <= sanicount; ++i) {
-        renumberDescriptions(RDC[i].atom1, RDC[i].ngroups1, chain, offset);
-        renumberDescriptions(RDC[i].atom2, RDC[i].ngroups2, chain, offset);
-    }
-    BuildNEFrdcrecords(1);
-}
-
-void renumberDihedrals(const std::string& chain, int offset) {
-    for (size_t i = 1; i < ACO.size() && ACO[i].present && static_cast<int>(i) <= acocount; ++i) {
-        AcoRecord& r = ACO[i];
-        for (int k = 1; k <= 4; ++k) {
-            std::vector<AtomDesc>& group = r.group(k);
-            for (AtomDesc& d : group) {
-                if (!chainTakesPart(d.chain.c_str(), chain)) continue;
-                d.resNum = d.resNumRead + offset;
-                r.resNums[k - 1] = r.resNumsRead[k - 1] + offset;
+// Calls number(as read, current) for each residue number of the chain that
+// renumbering the records of `token` changes.
+void forEachNumber(int token, const std::string& chain, const std::function<void(int, int&)>& number) {
+    switch (token) {
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS:
+            for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) {
+                descriptionNumbers(NOE[i].atom1, NOE[i].ngroups1, chain, number);
+                descriptionNumbers(NOE[i].atom2, NOE[i].ngroups2, chain, number);
             }
-        }
+            break;
+        case TOKEN_RDC:
+            for (size_t i = 1; i < RDC.size() && RDC[i].present && static_cast<int>(i) <= sanicount; ++i) {
+                descriptionNumbers(RDC[i].atom1, RDC[i].ngroups1, chain, number);
+                descriptionNumbers(RDC[i].atom2, RDC[i].ngroups2, chain, number);
+            }
+            break;
+        case TOKEN_ACO:
+            for (size_t i = 1; i < ACO.size() && ACO[i].present && static_cast<int>(i) <= acocount; ++i) {
+                AcoRecord& r = ACO[i];
+                for (int k = 1; k <= 4; ++k) {
+                    bool inChain = false;
+                    for (AtomDesc& d : r.group(k)) {
+                        if (!chainTakesPart(d.chain.c_str(), chain)) continue;
+                        number(d.resNumRead, d.resNum);
+                        inChain = true;
+                    }
+                    if (inChain) number(r.resNumsRead[k - 1], r.resNums[k - 1]);
+                }
+            }
+            break;
+        case TOKEN_COORDINATES:
+            for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+                ModelRecord& model = MODELS[m];
+                forEveryAtom(model, [&](PDBRecord& a) {
+                    if (!chainTakesPart(a.chain.c_str(), chain)) return;
+                    number(a.resNumRead, a.resNum);
+                    if (a.resIndex > 0 && a.resIndex <= model.nres &&
+                        static_cast<size_t>(a.resIndex) < model.DIH.size())
+                        model.DIH[a.resIndex].resNum = a.resNum;
+                });
+            }
+            break;
+        default: break;
     }
-    BuildNEFacorecords(1);
 }
 
-void renumberCoordinates(const std::string& chain, int offset) {
-    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
-        ModelRecord& model = MODELS[m];
-        forEveryAtom(model, [&](PDBRecord& a) {
-            if (!chainTakesPart(a.chain.c_str(), chain)) return;
-            a.resNum = a.resNumRead + offset;
-            if (a.resIndex > 0 && a.resIndex <= model.nres && static_cast<size_t>(a.resIndex) < model.DIH.size())
-                model.DIH[a.resIndex].resNum = a.resNum;
-        });
+// The records built from the renumbered ones follow them.
+void afterRenumbering(int token) {
+    switch (token) {
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS: BuildNEFnoerecords(NOE, 1); break;
+        case TOKEN_RDC: BuildNEFrdcrecords(1); break;
+        case TOKEN_ACO: BuildNEFacorecords(1); break;
+        case TOKEN_COORDINATES:
+            ModelAtomsChanged(-1);
+            BuildNEFseqrecords();
+            break;
+        default: break;
     }
-    ModelAtomsChanged(-1);
-    BuildNEFseqrecords();
+}
+
+// Whether every number, moved by the offset, still fits the residue-number
+// columns of a PDB file (the program's own files are read back from them);
+// false after a message naming the first one that does not.
+bool numbersFit(const std::function<void(const std::function<void(int, int&)>&)>& each, long long offset) {
+    long long lowest = 0, highest = 0;
+    bool any = false;
+    each([&](int read, int&) {
+        lowest = any ? std::min<long long>(lowest, read) : read;
+        highest = any ? std::max<long long>(highest, read) : read;
+        any = true;
+    });
+    for (long long read : {lowest, highest}) {
+        if (!any || FitsPdbResidueColumns(read + offset)) continue;
+        std::printf("  ** renumber: residue %lld would be numbered %lld, beyond the PDB columns (%lld to %lld): "
+                    "nothing renumbered \n",
+                    read, read + offset, kFirstPdbResidueNumber, kLastPdbResidueNumber);
+        MarkCommandFailed();
+        return false;
+    }
+    return true;
 }
 
 // The residue of model 1 with the chain, name and number of a shift.
@@ -263,15 +308,31 @@ void renumberShifts(int first, const std::string& chain) {
         std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file: nothing renumbered \n");
         return;
     }
-    const int offset = first - CS[0].resNumRead;
+    const long long offset = static_cast<long long>(first) - CS[0].resNumRead;
+    auto each = [&](const std::function<void(int, int&)>& number) {
+        for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
+            if (chain == "*" || CS[i].chain.str() == chain) number(CS[i].resNumRead, CS[i].resNum);
+    };
+    if (!numbersFit(each, offset)) return;
     std::printf("\n resnum orig is: %2d  renum to %2d \n", CS[0].resNumRead, first);
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        CSRecord& s = CS[i];
-        if (chain != "*" && s.chain.str() != chain) continue;
-        s.resNum = s.resNumRead + offset;
-        s.resOrder = residueOfShift(s);
-    }
+    each([&](int read, int& n) { n = static_cast<int>(read + offset); });
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
+        if (chain == "*" || CS[i].chain.str() == chain) CS[i].resOrder = residueOfShift(CS[i]);
     BuildNEFshiftrecords(0);
+}
+
+// The first number of a renumbering: none given is 1; false, after a
+// message, for a word that is no number the PDB columns hold.
+bool firstNumber(const std::string& word, int& first) {
+    long long n = 1;
+    if (!IsAbsent(word) && (!FieldInteger(word, n) || !FitsPdbResidueColumns(n))) {
+        std::printf("  ** renumber: `%s' is no residue number (%lld to %lld): nothing renumbered \n", word.c_str(),
+                    kFirstPdbResidueNumber, kLastPdbResidueNumber);
+        MarkCommandFailed();
+        return false;
+    }
+    first = static_cast<int>(n);
+    return true;
 }
 
 }  // namespace
@@ -279,12 +340,13 @@ void renumberShifts(int first, const std::string& chain) {
 void RenumberCommand(int) {
     ReadOptions();
     const std::string what = Option1;
-    const int first = IsAbsent(Option2) ? 1 : std::atoi(Option2.c_str());
+    int first = 1;
+    if (!firstNumber(Option2, first)) return;
     const std::string chain = IsAbsent(Option3) ? "*" : Option3;
     NoteInHistory(" renum %s %d %s", what.c_str(), first, chain.c_str());
     const int token = GetToken(what);
     if (token == TOKEN_SHIFTS) return renumberShifts(first, chain);
-    int offset = 0;
+    long long offset = 0;
     if (!IsThereAModel()) {
         std::printf("%sFirst you MUST read a model with coordinates\n", kPrompt);
         return;
@@ -293,15 +355,17 @@ void RenumberCommand(int) {
         std::printf("  ** renumber: model 1 has no chain %s, nothing renumbered \n", chain.c_str());
         return;
     }
-    std::printf(" Renumberig '%s' chains at  %5d \n", chain.c_str(), offset);
-    switch (token) {
-        case TOKEN_NOES:
-        case TOKEN_CONSTRAINTS: renumberNoes(chain, offset); break;
-        case TOKEN_RDC: renumberRdcs(chain, offset); break;
-        case TOKEN_ACO: renumberDihedrals(chain, offset); break;
-        case TOKEN_COORDINATES: renumberCoordinates(chain, offset); break;
-        default: std::printf("    ***warning*** nothing to renumber ?? \n\n"); break;
+    const int kinds[] = {TOKEN_NOES, TOKEN_CONSTRAINTS, TOKEN_RDC, TOKEN_ACO, TOKEN_COORDINATES};
+    if (std::find(std::begin(kinds), std::end(kinds), token) == std::end(kinds)) {
+        std::printf(" Renumberig '%s' chains at  %5lld \n", chain.c_str(), offset);
+        std::printf("    ***warning*** nothing to renumber ?? \n\n");
+        return;
     }
+    auto each = [&](const std::function<void(int, int&)>& number) { forEachNumber(token, chain, number); };
+    if (!numbersFit(each, offset)) return;
+    std::printf(" Renumberig '%s' chains at  %5lld \n", chain.c_str(), offset);
+    each([&](int read, int& n) { n = static_cast<int>(read + offset); });
+    afterRenumbering(token);
 }
 
 }  // namespace quillon

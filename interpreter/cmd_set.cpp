@@ -1,10 +1,14 @@
 #include "interpreter/cmd_set.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
@@ -106,6 +110,28 @@ double settingNumber(const char* setting, const std::string& value) {
     return number;
 }
 
+// The number a setting is given, as the type the setting is kept in; false
+// (the setting left as it was, the command failed) for a number that type
+// cannot hold: not a number, infinite, or beyond its range.
+template <typename T>
+bool settingAs(const char* setting, const std::string& value, T& out) {
+    const double number = settingNumber(setting, value);
+    const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
+    const double highest = static_cast<double>(std::numeric_limits<T>::max());
+    // An integer takes what truncates to it: below max + 1 (exactly a power
+    // of two however wide the type).
+    const bool fits = std::is_integral<T>::value ? number >= lowest && number < highest + 1.0
+                                                 : number >= lowest && number <= highest;
+    if (std::isfinite(number) && fits) {
+        out = static_cast<T>(number);
+        return true;
+    }
+    std::printf("Quillon> *ERROR* set %s: `%s' is beyond what the setting holds: nothing set\n", setting,
+                value.c_str());
+    MarkCommandFailed();
+    return false;
+}
+
 void setRdcMedium(const std::string& medium, std::string range) {
     for (char& c : range)
         if (c == '-' || c == ',') c = ' ';
@@ -124,7 +150,8 @@ void setRdcMedium(const std::string& medium, std::string range) {
 }
 
 void setNumberOfMedia(const std::string& value) {
-    const int n = static_cast<int>(settingNumber("nmedia", value));
+    int n = 0;
+    if (!settingAs("nmedia", value, n)) return;
     if (n < 0 || n > kMaxMedium) {
         std::printf("\n **error** number of media %d out of bounds (0 to %d) ", n, kMaxMedium);
         return;
@@ -139,8 +166,9 @@ bool setByToken(const std::string& word, const std::string& value) {
         case TOKEN_DEBUG: SetDebugLevel(value); return true;
         case TOKEN_GRID: WantGrid = saysYes(value) || StartsWithNoCase(value, "tr"); return true;
         case TOKEN_OFFSET:
-            CyanaOffset = value.empty() ? AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200)
-                                        : static_cast<int>(settingNumber("offset", value));
+            if (value.empty()) CyanaOffset = AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200);
+            else if (!settingAs("offset", value, CyanaOffset))
+                return true;
             CyanaDimer = 1;
             std::printf("Quillon> applying CyanaOffset of %d \n", CyanaOffset);
             return true;
@@ -170,13 +198,17 @@ void markOrderedResidues(const std::string& value) {
 }
 
 float askCutoff(const char* setting, const std::string& value, const char* prompt, float current) {
-    if (!IsAbsent(value)) return static_cast<float>(settingNumber(setting, value));
+    float cutoff = current;
+    if (!IsAbsent(value)) {
+        settingAs(setting, value, cutoff);
+        return cutoff;
+    }
     return static_cast<float>(AskReal(prompt, current));
 }
 
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {
     if (Contains(word, "gap")) {
-        gapw = static_cast<long>(settingNumber("gap", v1));
+        settingAs("gap", v1, gapw);
     } else if (Contains(word, "nefs")) {
         NEFstyle = 1;
         std::printf("Quillon> NEFstyle is on ");
@@ -195,7 +227,7 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
     } else if (Contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
     } else if (Contains(word, "target") || Contains(word, "onto")) {
-        OntoModel = static_cast<int>(settingNumber(word.c_str(), v1));
+        settingAs(word.c_str(), v1, OntoModel);
     } else if (StartsWithNoCase(word, "rdc") || StartsWithNoCase(word, "me")) {
         setRdcMedium(v1, v2);
     } else if (StartsWithNoCase(word, "dis")) {
@@ -214,10 +246,12 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
 // The settings after those known by their command word.
 void applyModelSetting(const std::string& word, const std::string& v1) {
     if (StartsWithNoCase(word, "occ")) {
-        const float occ = StartsWithNoCase(v1, "def") ? 1.0f : static_cast<float>(settingNumber("occupancy", v1));
+        float occ = 1.0f;
+        if (!StartsWithNoCase(v1, "def") && !settingAs("occupancy", v1, occ)) return;
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
     } else if (StartsWithNoCase(word, "tem")) {
-        const float b = StartsWithNoCase(v1, "def") ? 0.0f : static_cast<float>(settingNumber("temp", v1));
+        float b = 0.0f;
+        if (!StartsWithNoCase(v1, "def") && !settingAs("temp", v1, b)) return;
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
     } else if (StartsWithNoCase(word, "ssi")) {
         setSwitch(WriteSSinfo, v1);
@@ -230,13 +264,13 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
         else
             WriteHeader = 1;
     } else if (StartsWithNoCase(word, "CutU") || StartsWithNoCase(word, "Cut_U")) {
-        CutUpl = static_cast<float>(settingNumber("cutupl", v1));
+        settingAs("cutupl", v1, CutUpl);
     } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
-        CutAco = static_cast<float>(settingNumber("cutaco", v1));
+        settingAs("cutaco", v1, CutAco);
     } else if (StartsWithNoCase(word, "pr")) {
         notAvailable(word);  // recomputes the atom properties of every model
     } else if (StartsWithNoCase(word, "vd")) {
-        vdw = static_cast<float>(settingNumber("vdw", v1));
+        settingAs("vdw", v1, vdw);
     } else if (StartsWithNoCase(word, "en")) {
         ENERGY_CUTOFF = askCutoff("energy", v1, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
     } else if (StartsWithNoCase(word, "rm")) {
@@ -252,8 +286,7 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
 }  // namespace
 
 void SetDebugLevel(const std::string& value) {
-    DEBUG = static_cast<int>(settingNumber("debug", value));
-    std::printf(" > DEBUG: level now : %d \n", DEBUG);
+    if (settingAs("debug", value, DEBUG)) std::printf(" > DEBUG: level now : %d \n", DEBUG);
 }
 
 void SetCommand(int) {

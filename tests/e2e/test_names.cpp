@@ -172,6 +172,31 @@ TEST(RenumberCommand, CoordinatesMoveAndRestoreBringsThemBack) {
     EXPECT_EQ(*back.rbegin(), 189);
 }
 
+// Residue numbers that the PDB columns cannot hold (the program could not
+// read its own file back) or that pass an int are refused, nothing changed.
+TEST(RenumberCommand, NumbersBeyondThePdbColumnsAreRefused) {
+    const std::vector<std::string> files{"pdb1brv.ent", "1brv_noe.tbl"};
+    RunResult r = run(std::string(kRead1brv) +
+                          "renumber coordinates 2147483647\nrenumber coordinates 99999999999999999999\n"
+                          "renumber coordinates 9990\nrenumber noes -1000\nwrite coordinates pdb all same.pdb\n"
+                          "renumber coordinates 9981\nwrite coordinates pdb all top.pdb\nread pdb top.pdb\n",
+                      files);
+    EXPECT_TRUE(has(r, "  ** renumber: `2147483647' is no residue number (-999 to 9999): nothing renumbered \n"))
+        << r.out;
+    EXPECT_TRUE(has(r, "`99999999999999999999' is no residue number"));
+    EXPECT_TRUE(has(r, "  ** renumber: residue 189 would be numbered 10008, beyond the PDB columns (-999 to 9999): "
+                       "nothing renumbered \n"));
+    EXPECT_TRUE(has(r, "`-1000' is no residue number"));
+    EXPECT_TRUE(has(r, "\nQuillon> 4 commands failed, the first at line 3 of the script\n"));
+    const std::set<int> same = residueNumbers(r.file("same.pdb"));
+    ASSERT_FALSE(same.empty());
+    EXPECT_EQ(*same.begin(), 171);
+    const std::set<int> top = residueNumbers(r.file("top.pdb"));
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(*top.rbegin(), 9999);
+    EXPECT_FALSE(has(r, "not read"));  // the file written reads back
+}
+
 TEST(RenumberCommand, NoesFormAndTypedLineAgree) {
     const std::vector<std::string> files{"pdb1brv.ent", "1brv_noe.tbl"};
     RunResult a = run(std::string(kRead1brv) + "noes renumber 101\nwrite upl cyana a.upl\n", files);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/failure.h"
 #include "core/library.h"
 #include "core/state.h"
 #include "interpreter/cmd_set.h"
@@ -99,6 +100,32 @@ TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
     EXPECT_EQ(set("set foo"), "Quillon> *WARN* set command with no effect ");
     EXPECT_EQ(set("set"), "Quillon> *WARN* set command with no effect ");
     EXPECT_EQ(set("set core"), "Quillon> `set core' is not available yet in this version\n");
+}
+
+// A number the setting's type cannot hold is refused and changes nothing;
+// text that is no number keeps counting as its leading number.
+TEST_F(SetTest, NumbersBeyondWhatASettingHoldsAreRefused) {
+    set("set debug 0");
+    set("set gap 3");
+    set("set vdw 2.0");
+    set("set onto 2");
+    for (const char* line : {"set debug nan", "set debug 2147483648", "set debug -2147483649", "set debug 1e308",
+                             "set gap inf", "set gap 1e30", "set onto -1e10", "set vdw 1e308", "set vdw -inf",
+                             "set nmedia 4294967297", "set offset 1e300", "set occupancy nan", "set temp 1e39"}) {
+        SCOPED_TRACE(line);
+        StartCommand();
+        const std::string said = set(line);
+        EXPECT_NE(said.find("is beyond what the setting holds: nothing set\n"), std::string::npos) << said;
+        EXPECT_EQ(DEBUG, 0);
+        EXPECT_EQ(gapw, 3);
+        EXPECT_EQ(vdw, 2.0f);
+        EXPECT_EQ(OntoModel, 2);
+        EXPECT_EQ(CyanaOffset, 200);
+    }
+    EXPECT_EQ(FailedCommands(), 13);
+    set("set debug 2147483647");
+    EXPECT_EQ(DEBUG, 2147483647);
+    set("set debug 0");
 }
 
 TEST_F(SetTest, OffsetAsksAndAnEmptyAnswerKeepsTheShownDefault) {
