@@ -164,11 +164,54 @@ double determinant(const Matrix3& u) {
 
 }  // namespace
 
+namespace {
+
+Vec3 asVec(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
+
+Vec3 times(const Matrix3& r, const Vec3& a) {
+    return {r[0][0] * a.x + r[0][1] * a.y + r[0][2] * a.z, r[1][0] * a.x + r[1][1] * a.y + r[1][2] * a.z,
+            r[2][0] * a.x + r[2][1] * a.y + r[2][2] * a.z};
+}
+
+Vec3 unit(const Vec3& v) { return v / std::sqrt(Dot(v, v)); }
+
+// U = sum of b_k a_k^T: the rotation that takes each a_k to b_k.
+Matrix3 frameToFrame(const Vec3 (&a)[3], const Vec3 (&b)[3]) {
+    Matrix3 u{};
+    for (int k = 0; k < 3; ++k) {
+        const double bk[3] = {b[k].x, b[k].y, b[k].z}, ak[3] = {a[k].x, a[k].y, a[k].z};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) u[i][j] += bk[i] * ak[j];
+    }
+    return u;
+}
+
+// The proper rotation from the eigenvectors of R^T R: a_2 and a_1 go where R
+// sends them (normalised), and the third axis of both frames is the cross
+// product of the other two, so that both frames are right-handed.
+bool properRotation(const Matrix3& r, const Eigen3& eigen, Matrix3& out) {
+    const double largest = eigen.values[2];
+    if (!(largest > 0) || !(eigen.values[1] > 1e-10 * largest)) return false;
+    Vec3 a[3], b[3];
+    a[1] = asVec(eigen.vectors[1]);
+    a[2] = asVec(eigen.vectors[2]);
+    a[0] = Cross(a[1], a[2]);
+    b[2] = unit(times(r, a[2]));
+    const Vec3 b1 = times(r, a[1]);
+    b[1] = unit(b1 - b[2] * Dot(b1, b[2]));
+    b[0] = Cross(b[1], b[2]);
+    out = frameToFrame(a, b);
+    return true;
+}
+
+}  // namespace
+
 LeastSquaresRotation OptimalRotation(const Matrix3& r) {
     const Eigen3 eigen = symmetricEigen(TransposeTimesSelf(r));
     LeastSquaresRotation result;
     result.eigenvalues = eigen.values;
     result.lapackInfo = eigen.info;
+    result.properDefined = properRotation(r, eigen, result.properRotation);
     // Atoms on a line or in a plane (or none) leave an eigenvalue at zero, up
     // to rounding, and the rotation about the missing axis undefined. R^T R
     // has no negative eigenvalue but by rounding, so this test also covers those.

@@ -132,7 +132,14 @@ struct LeastSquaresRotation {
         Reflection,  // the best orthogonal fit is a mirror image (det U < 0)
     };
     Outcome outcome = Outcome::Degenerate;
-    Matrix3 rotation{};                   // U, set unless Degenerate
+    Matrix3 rotation{};  // U, set unless Degenerate
+    // The best proper rotation, whatever the outcome: the eigenvectors of the
+    // two largest eigenvalues turned as U turns them, the third direction of
+    // each frame their cross product (Kabsch's sign correction). It equals U
+    // when the outcome is Rotation, and it is defined for atoms in a plane
+    // too, but not for atoms on a line (or none).
+    bool properDefined = false;
+    Matrix3 properRotation{};
     std::array<double, 3> eigenvalues{};  // of R^T R, ascending
     std::array<int, 3> lapackInfo{};      // INFO of the three LAPACK calls
 };

@@ -120,6 +120,59 @@ TEST(CoordinateMath, AgreesWithNumpyOnARealModel) {
     EXPECT_GT(checked, 3 * 1000);
 }
 
+// The proper rotation of the least-squares fit where the polar factor is a
+// mirror, is undefined for flat atoms, or is the answer itself.
+TEST(CoordinateMath, ProperRotationWhereThePolarFactorFails) {
+    // Four points of a tetrahedron-like set, the moved set turned by a
+    // quarter turn about z (x -> y) and, for the mirror, z negated as well.
+    const float reference[4][3] = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {-1, -1, -1}};
+    struct Case {
+        const char* what;
+        float sign;  // z of the moved set
+        float flat;  // 0: every point in the plane z = 0
+        float line;  // 0: every point on the x axis
+        LeastSquaresRotation::Outcome outcome;
+        bool proper;
+    };
+    const Case cases[] = {
+        {"rotation", 1, 1, 1, LeastSquaresRotation::Outcome::Rotation, true},
+        {"mirror", -1, 1, 1, LeastSquaresRotation::Outcome::Reflection, true},
+        {"plane", 1, 0, 1, LeastSquaresRotation::Outcome::Degenerate, true},
+        {"line", 1, 0, 0, LeastSquaresRotation::Outcome::Degenerate, false},
+    };
+    for (const Case& c : cases) {
+        float fixed[4][3], moved[4][3];
+        std::vector<CoordinatePair> pairs;
+        for (int i = 0; i < 4; ++i) {
+            fixed[i][0] = reference[i][0];
+            fixed[i][1] = reference[i][1] * c.line;
+            fixed[i][2] = reference[i][2] * c.flat * c.line;
+            moved[i][0] = -fixed[i][1];
+            moved[i][1] = fixed[i][0];
+            moved[i][2] = fixed[i][2] * c.sign;
+            pairs.push_back({fixed[i], moved[i]});
+        }
+        const LeastSquaresRotation fit = OptimalRotation(CorrelationMatrix(pairs));
+        EXPECT_EQ(fit.outcome, c.outcome) << c.what;
+        ASSERT_EQ(fit.properDefined, c.proper) << c.what;
+        if (!c.proper) continue;
+        const Matrix3& u = fit.properRotation;
+        const double det = u[0][0] * (u[1][1] * u[2][2] - u[2][1] * u[1][2]) -
+                           u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                           u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0]);
+        EXPECT_NEAR(det, 1.0, 1e-12) << c.what;
+        // A quarter turn back about z (y -> x); the mirror is checked
+        // against numpy through the Kernwell fit (tests/py).
+        if (c.sign < 0) continue;
+        const Matrix3 back = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(u[i][j], back[i][j], 1e-9) << c.what << " " << i << j;
+        if (c.outcome != LeastSquaresRotation::Outcome::Rotation) continue;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.rotation[i][j], u[i][j], 1e-12);
+    }
+}
+
 TEST(CoordinateMath, DihedralSignsAndDegenerateGeometry) {
     const Vec3 a{1, 1, 0}, b{0, 0, 0}, c{0, 1, 0};
     // cis, trans, and the sign of a quarter turn either way
