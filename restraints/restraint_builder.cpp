@@ -292,6 +292,39 @@ void AddDistanceAlternative(NoeRecord& r, NefDesc row) {
     AddRowBlocks(r, std::move(row));
 }
 
+namespace {
+
+bool SameGroup(const AtomDesc& a, const AtomDesc& b) {
+    return a.chain == b.chain && a.resNum == b.resNum && Trimmed(a.atomName) == Trimmed(b.atomName);
+}
+
+}  // namespace
+
+int MergeRepeatedAlternatives(NoeRecord& r) {
+    if (r.combination != PAIRWISE) return 0;
+    int n = std::min({r.nalt, static_cast<int>(r.atom1.size()), static_cast<int>(r.atom2.size())});
+    int merged = 0;
+    for (int k = 1; k < n;) {
+        bool repeated = false;
+        for (int j = 0; j < k && !repeated; ++j)
+            repeated = SameGroup(r.atom1[j], r.atom1[k]) && SameGroup(r.atom2[j], r.atom2[k]);
+        if (!repeated) {
+            ++k;
+            continue;
+        }
+        r.atom1.erase(r.atom1.begin() + k);
+        r.atom2.erase(r.atom2.begin() + k);
+        if (static_cast<size_t>(k) < r.nef.size()) r.nef.erase(r.nef.begin() + k);
+        --n;
+        ++merged;
+    }
+    r.nalt -= merged;
+    r.ngroups1 -= merged;
+    r.ngroups2 -= merged;
+    r.ambiguous = r.nalt > 1 ? 1 : 0;
+    return merged;
+}
+
 AcoRecord& AppendDihedralRow(NefDesc row, const char* chain) {
     const AtomDesc group = EmptyGroup(chain);
     AcoRecord& r = AppendDihedralRestraint({group, group, group, group});

@@ -144,6 +144,13 @@ CSRecord& AppendShiftRecord();
 // alternative of the record held last. The dihedral groups take `chain`.
 NoeRecord& AppendDistanceRow(NefDesc row);
 void AddDistanceAlternative(NoeRecord& r, NefDesc row);
+
+// Alternatives of a pairwise restraint that name the groups of an earlier
+// alternative again (an archive file writes a methyl group's row once per
+// proton, naming the group in each) are one alternative: the later ones go
+// with their NEF blocks. The NMR-STAR blocks stay as read. Returns how many
+// went.
+int MergeRepeatedAlternatives(NoeRecord& r);
 AcoRecord& AppendDihedralRow(NefDesc row, const char* chain);
 void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain);
 

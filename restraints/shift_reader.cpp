@@ -320,6 +320,13 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
     if (!haveValue) return kNoValue;
     // The residue number: the author's, else the sequence number, else (in
     // uploads that give nothing else) the residue index.
+    if (!TakeShiftResidueNumbers(s, auth, seq, compIndex))
+        std::printf("\n  **Error** in shifts, chemical shift with no residue number");
+    s.resOrder = compIndex != -1111 && form_ != ShiftListForm::Sparky ? compIndex : s.resNum;
+    return kFilled;
+}
+
+bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex) {
     if (auth != -1111) {
         s.resNum = s.authResNum = auth;
         s.resNumRead = seq != -1111 ? seq : auth;
@@ -328,10 +335,9 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
     } else if (compIndex != -1111) {
         s.resNum = s.resNumRead = s.authResNum = compIndex;
     } else {
-        std::printf("\n  **Error** in shifts, chemical shift with no residue number");
+        return false;
     }
-    s.resOrder = compIndex != -1111 && form_ != ShiftListForm::Sparky ? compIndex : s.resNum;
-    return kFilled;
+    return true;
 }
 
 void ShiftListRead::Complete(CSRecord& s) const {

@@ -25,6 +25,12 @@ std::vector<std::string> ExtractFields(const std::string& line);
 // residue number; 0 when there is none.
 int FindResOrdenShift(const CSRecord& shift);
 
+// The residue numbers of a shift from the numbers a row gives (-1111: not
+// given): the author's, else the sequence number, else the residue index.
+// The number as read keeps the sequence number beside an author's. False
+// when the row gives none.
+bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex);
+
 // One read of a shift list: the rows of its first atom-shift loop, then the
 // steps after the list.
 class ShiftListRead {

@@ -367,7 +367,7 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/) {
             slotsFor = row.tags;
             slots = SlotsOf(*row.tags);
         }
-        CSRecord& s = AppendRowShift(row, slots);
+        CSRecord& s = AppendRowShift(row, slots, &CSRecord::nef);
         const std::vector<std::string>& tags = *row.tags;
         for (size_t i = 0; i < tags.size() && i < row.values.size(); ++i) {
             const std::string& value = row.values[i];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/atom_index.h"
+#include "core/failure.h"
 #include "core/formats.h"
 #include "core/libnames.h"
 #include "core/library.h"
@@ -19,6 +20,7 @@
 #include "star/mmcif_reader.h"
 #include "star/nef_rows.h"
 #include "star/nmrstar_rows.h"
+#include "star/shift_list_reader.h"
 #include "star/star_frame_reader.h"
 
 namespace quillon {
@@ -448,6 +450,30 @@ void StarReader::endOfFile() {
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 
+// NMR-STAR 2.1 names its tags without a category ("_Saveframe_category",
+// "_Atom_shift_assign_ID"), NMR-STAR 3 as category.item.
+bool IsStar21Text(const std::string& text) {
+    StarScanner scan(text);
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+        if (e == StarEvent::Item) return scan.Tag().text.find('.') == std::string_view::npos;
+        if (e == StarEvent::LoopBegin && !scan.Tags().empty())
+            return scan.Tags()[0].text.find('.') == std::string_view::npos;
+    }
+    return false;
+}
+
+// Of an NMR-STAR 2.1 file the shifts are read, as read shifts reads them.
+void ReadStar21(const std::string& text, const StarSelection& selection) {
+    std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
+    const int before = cshiftcount;
+    if (selection.shifts && ReadStarShifts(text) && cshiftcount > before) {
+        std::printf("\n    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
+        return;
+    }
+    std::printf("      NMR-STAR scanner: nothing was read from this NMR-STAR 2.1 file \n");
+    MarkCommandFailed();
+}
+
 }  // namespace
 
 StarSelection StarSelectionOf(const char* what) {
@@ -501,6 +527,10 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename) {
     std::string text;
     if (!ReadStarLines(stream, text))
         std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
+    if (IsStar21Text(text)) {
+        ReadStar21(text, StarSelectionOf(what));
+        return;
+    }
     StarReader(StarSelectionOf(what), NamingOfWord(filename)).run(text);
 }
 

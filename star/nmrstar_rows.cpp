@@ -15,6 +15,7 @@
 #include "restraints/nef_shift_rows.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/shift_ambiguity.h"
+#include "restraints/shift_reader.h"
 #include "restraints/star_names.h"
 #include "star/nef_rows.h"
 
@@ -262,7 +263,11 @@ void StarTorsionAlternative(AcoRecord& r, int k) {
 
 }  // namespace
 
-void parse_starNOE(int first, int /*ifmt*/) { InterpretDistances(first, &NoeRecord::star, StarDistanceAlternative); }
+void parse_starNOE(int first, int /*ifmt*/) {
+    InterpretDistances(first, &NoeRecord::star, StarDistanceAlternative);
+    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < NOE.size() && NOE[i].present; ++i)
+        MergeRepeatedAlternatives(NOE[i]);
+}
 
 void parse_starACO(int first, int /*ifmt*/) {
     first = std::max(first, 1);
@@ -312,7 +317,8 @@ enum class ShiftField {
     EntityAssembly,
     ResName,
     AuthResName,
-    ResNum,
+    SeqNum,
+    CompIndex,
     AuthResNum,
     Chain,
     AuthChain,
@@ -339,8 +345,8 @@ const ShiftColumn kShiftColumns[] = {
     {"_Atom_chem_shift.Comp_ID", ShiftField::ResName, "_Atom_chem_shift.Comp_ID", "_Residue_label"},
     {"_Atom_chem_shift.Auth_comp_ID", ShiftField::AuthResName, "_Atom_chem_shift.Auth_comp_ID",
      "_Residue_author_label"},
-    {"_Atom_chem_shift.Seq_ID", ShiftField::ResNum, "_Atom_chem_shift.Seq_ID", "_Residue_seq_code"},
-    {"_Atom_chem_shift.Comp_index_ID", ShiftField::ResNum, "_Atom_chem_shift.Seq_ID", "_Residue_seq_code"},
+    {"_Atom_chem_shift.Seq_ID", ShiftField::SeqNum, "_Atom_chem_shift.Seq_ID", "_Residue_seq_code"},
+    {"_Atom_chem_shift.Comp_index_ID", ShiftField::CompIndex, "_Atom_chem_shift.Seq_ID", "_Residue_seq_code"},
     {"_Atom_chem_shift.Auth_seq_ID", ShiftField::AuthResNum, "_Atom_chem_shift.Auth_seq_ID",
      "_Residue_author_seq_code"},
     {"_nef_chemical_shift.chain_code", ShiftField::Chain, "", ""},
@@ -370,13 +376,20 @@ std::shared_ptr<const CsColumnTags> ShiftSlotsOf(const std::vector<std::string>&
     return slots;
 }
 
+// What a row gives beside the record's own fields: its author chain and
+// its residue numbers (-1111: not given).
+struct ShiftRowNumbers {
+    char authChain = ' ';
+    int auth = -1111, seq = -1111, compIndex = -1111;
+};
+
 // A residue number column: "." and "?" leave it unset.
-void TakeResidueNumber(const std::string& value, int& number, int& copy) {
+void TakeResidueNumber(const std::string& value, int& number) {
     int n = 0;
-    if (IntegerOf(value, n)) number = copy = n;
+    if (IntegerOf(value, n)) number = n;
 }
 
-void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value, char& authChain) {
+void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value, ShiftRowNumbers& row) {
     int n = 0;
     float x = 0;
     switch (field) {
@@ -394,17 +407,14 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
             break;
         case ShiftField::ResName: s.resName = value.substr(0, 3); break;
         case ShiftField::AuthResName: s.authResName = value.substr(0, 3); break;
-        case ShiftField::ResNum: TakeResidueNumber(value, s.resNum, s.resNumRead); break;
-        case ShiftField::AuthResNum: {
-            int copy = 0;
-            TakeResidueNumber(value, s.authResNum, copy);
-            break;
-        }
+        case ShiftField::SeqNum: TakeResidueNumber(value, row.seq); break;
+        case ShiftField::CompIndex: TakeResidueNumber(value, row.compIndex); break;
+        case ShiftField::AuthResNum: TakeResidueNumber(value, row.auth); break;
         case ShiftField::Chain:
             if (!IsNull(value)) s.chain = value.substr(0, 1);
             break;
         case ShiftField::AuthChain:
-            if (!IsNull(value)) authChain = value[0];
+            if (!IsNull(value)) row.authChain = value[0];
             break;
         case ShiftField::Atom: {
             std::string name;
@@ -438,18 +448,17 @@ void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/) {
             slotsFor = row.tags;
             slots = ShiftSlotsOf(*row.tags);
         }
-        CSRecord& s = AppendRowShift(row, slots);
-        FillBlock(StarBlock(s.star, 0), row);
-        char authChain = ' ';
+        CSRecord& s = AppendRowShift(row, slots, &CSRecord::star);
+        ShiftRowNumbers numbers;
         const std::vector<std::string>& tags = *row.tags;
         for (size_t i = 0; i < tags.size() && i < row.values.size(); ++i) {
             const std::string& value = row.values[i];
             // "?" and "|" mark values a list does not give.
             if (value.find_first_of("?|") != std::string::npos) continue;
-            if (const ShiftColumn* c = ShiftColumnOf(tags[i])) ReadStarShiftColumn(s, c->field, value, authChain);
+            if (const ShiftColumn* c = ShiftColumnOf(tags[i])) ReadStarShiftColumn(s, c->field, value, numbers);
         }
-        if (Trimmed(s.chain).empty() && authChain != ' ') s.chain = std::string(1, authChain);
-        if (s.authResNum == -1111) s.authResNum = s.resNum;
+        if (Trimmed(s.chain).empty() && numbers.authChain != ' ') s.chain = std::string(1, numbers.authChain);
+        TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex);
         const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0]) : 0;
         if (order > 0) s.resOrder = order;
         ++serial;

@@ -217,13 +217,14 @@ TagBlock RowBlock(const RowDesc& row) {
     return b;
 }
 
-CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots) {
+CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots,
+                         std::vector<NefDesc> CSRecord::*rows) {
     CSRecord& s = AppendShiftRecord();
     s.listName = row.framename;
     s.category = row.framecode;
     s.listNumber = row.list;
     s.columnTags = std::move(slots);
-    FillBlock(s.nef[0], row);
+    FillBlock(StarBlock(s.*rows, 0), row);
     return s;
 }
 

@@ -104,9 +104,11 @@ NefDesc& StarBlock(std::vector<NefDesc>& star, size_t k);
 TagBlock RowBlock(const RowDesc& row);
 
 // The chemical shift of a held row, appended after the shifts held: its
-// list, the loop's column names `slots`, and the row as read in its NEF
-// block.
-CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots);
+// list, the loop's column names `slots`, and the row as read in the block
+// of its own form (`rows`: the NEF or the NMR-STAR blocks); the other form's
+// block is made from the record when it is wanted.
+CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots,
+                         std::vector<NefDesc> CSRecord::*rows);
 
 // The isotope of the usual NMR nuclei of an element (0 for another).
 int IsotopeOfElement(char element);

@@ -25,7 +25,8 @@ bool IsShiftLoop(const std::vector<StarToken>& tags, ShiftListForm& form) {
     return true;
 }
 
-// Reads the first atom-shift loop of a STAR text; false when it has none.
+}  // namespace
+
 bool ReadStarShifts(const std::string& text) {
     StarScanner scan(text);
     std::unique_ptr<ShiftListRead> read;
@@ -60,8 +61,6 @@ bool ReadStarShifts(const std::string& text) {
     read->Finish(passedOver);
     return true;
 }
-
-}  // namespace
 
 int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
     std::string text;

@@ -13,4 +13,8 @@ namespace quillon {
 // and closes the stream. Returns cshiftcount.
 int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint);
 
+// Reads the first atom-shift loop of a STAR text (NMR-STAR 2.1 or 3.x) and
+// completes the list; false when the text has none.
+bool ReadStarShifts(const std::string& text);
+
 }  // namespace quillon

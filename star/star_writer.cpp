@@ -38,12 +38,14 @@ std::vector<const NefDesc*> Pointers(const std::vector<NefDesc>& rows) {
     return pointers;
 }
 
-// The rows of one distance restraint that the selection picks: the NMR-STAR
-// rows it was read with, else rows made from its NEF rows.
+// The rows of one distance restraint that the selection picks: every
+// NMR-STAR row it was read with (rows that named one group again are one
+// alternative of the record, but rows of the file), else rows made from its
+// NEF rows.
 void AddDistanceRows(const NoeRecord& r, RowFilter wanted, std::vector<NefDesc>& rows) {
     const bool stored = HasRows(r.star);
     const std::vector<NefDesc>& source = stored ? r.star : r.nef;
-    const int n = std::min<int>(r.nalt, static_cast<int>(source.size()));
+    const int n = stored ? static_cast<int>(source.size()) : std::min<int>(r.nalt, static_cast<int>(source.size()));
     std::vector<const NefDesc*> picked;
     for (int k = 0; k < n; ++k)
         if (source[k].ntags > 0 && wanted(source[k])) picked.push_back(&source[k]);

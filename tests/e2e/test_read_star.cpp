@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,4 +136,205 @@ TEST(ReadStar, ParseAndTheRestraintReader) {
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:   140 ACO read"));
     EXPECT_EQ(CountOf(r.out, "Chemical shifts read"), 0);
     EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
+}
+
+namespace {
+
+// Two shifts of an upload whose residue index (1, 2) is not the author's
+// number (10, 11), which the models use.
+const char* const kShiftsByAuthorNumber = R"(data_upload
+save_shifts
+   _Assigned_chem_shift_list.Sf_category   assigned_chemical_shifts
+   _Assigned_chem_shift_list.Sf_framecode  shifts
+   loop_
+      _Atom_chem_shift.ID
+      _Atom_chem_shift.Entity_assembly_ID
+      _Atom_chem_shift.Comp_index_ID
+      _Atom_chem_shift.Seq_ID
+      _Atom_chem_shift.Comp_ID
+      _Atom_chem_shift.Atom_ID
+      _Atom_chem_shift.Atom_type
+      _Atom_chem_shift.Val
+      _Atom_chem_shift.Val_err
+      _Atom_chem_shift.Ambiguity_code
+      _Atom_chem_shift.Auth_seq_ID
+      1  1  1  1  GLY  H   H  8.101  0.01  1  10
+      2  1  2  2  GLY  HA2 H  3.902  0.01  1  11
+   stop_
+save_
+)";
+
+}  // namespace
+
+// The shifts of read star sit on the residues that the file's author
+// numbers name, as those of read shifts do.
+TEST(ReadStar, ShiftsTakeTheAuthorsResidueNumbers) {
+    for (const char* reader : {"read star", "read shifts"}) {
+        SCOPED_TRACE(reader);
+        RunOptions options = WithText("s.str", kShiftsByAuthorNumber);
+        RunResult r = run(std::string("read pdb 1l2y_3models.pdb\n") + reader + " s.str\nsee shifts all\nquit\n",
+                          {"1l2y_3models.pdb"}, options);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(has(r, "A    10    GLY    H ")) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+        EXPECT_TRUE(has(r, "A    11    GLY    HA2 "));
+    }
+}
+
+// A shift list read from NMR-STAR is written to NEF in NEF form, and the
+// NEF file written reads back with every shift on its author number.
+TEST(ReadStar, ShiftsReadAreWrittenToNefInNefForm) {
+    RunOptions options = WithText("s.str", kShiftsByAuthorNumber);
+    RunResult first = run("read pdb 1l2y_3models.pdb\nread star s.str\nwrite nef out.nef\nquit\n", {"1l2y_3models.pdb"},
+                          options);
+    ASSERT_EQ(first.status, 0);
+    const std::string nef = first.file("out.nef");
+    EXPECT_FALSE(has(nef, "_Atom_chem_shift")) << nef;
+    const std::vector<Loop> shifts = LoopsOf(nef, "_nef_chemical_shift");
+    ASSERT_EQ(shifts.size(), 1u) << nef;
+    ASSERT_EQ(shifts[0].rows.size(), 2u);
+    EXPECT_EQ(shifts[0].rows[0][1], "10");
+    EXPECT_EQ(shifts[0].rows[1][1], "11");
+    RunOptions again;
+    again.inputs = {first.dir + "/out.nef"};
+    RunResult back = run("read nef out.nef\nsee shifts all\nquit\n", {}, again);
+    EXPECT_TRUE(has(back, "A    10    GLY    H ")) << back.out;
+    EXPECT_TRUE(has(back, "A    11    GLY    HA2 "));
+}
+
+namespace {
+
+// One restraint to the methyl of ILE 4 written as an archive file writes
+// it: a row per proton, the author column naming the group in each.
+const char* const kMethylRowsStar = R"(data_restraints
+save_dist
+   _Gen_dist_constraint_list.Sf_category   general_distance_constraints
+   _Gen_dist_constraint_list.Sf_framecode  dist
+   loop_
+      _Gen_dist_constraint.ID
+      _Gen_dist_constraint.Member_logic_code
+      _Gen_dist_constraint.Entity_assembly_ID_1
+      _Gen_dist_constraint.Comp_index_ID_1
+      _Gen_dist_constraint.Comp_ID_1
+      _Gen_dist_constraint.Atom_ID_1
+      _Gen_dist_constraint.Entity_assembly_ID_2
+      _Gen_dist_constraint.Comp_index_ID_2
+      _Gen_dist_constraint.Comp_ID_2
+      _Gen_dist_constraint.Atom_ID_2
+      _Gen_dist_constraint.Distance_lower_bound_val
+      _Gen_dist_constraint.Distance_upper_bound_val
+      _Gen_dist_constraint.Auth_asym_ID_1
+      _Gen_dist_constraint.Auth_seq_ID_1
+      _Gen_dist_constraint.Auth_comp_ID_1
+      _Gen_dist_constraint.Auth_atom_ID_1
+      _Gen_dist_constraint.Auth_asym_ID_2
+      _Gen_dist_constraint.Auth_seq_ID_2
+      _Gen_dist_constraint.Auth_comp_ID_2
+      _Gen_dist_constraint.Auth_atom_ID_2
+      1 OR 1 4 ILE HG21 1 6 TRP H 1.8 2.0 A 4 ILE HG2% A 6 TRP H
+      1 OR 1 4 ILE HG22 1 6 TRP H 1.8 2.0 A 4 ILE HG2% A 6 TRP H
+      1 OR 1 4 ILE HG23 1 6 TRP H 1.8 2.0 A 4 ILE HG2% A 6 TRP H
+   stop_
+save_
+)";
+
+const char* const kMethylRowNef = R"(data_restraints
+save_nef_distance_restraint_list_dist
+   _nef_distance_restraint_list.sf_category   nef_distance_restraint_list
+   _nef_distance_restraint_list.sf_framecode  nef_distance_restraint_list_dist
+   _nef_distance_restraint_list.potential_type  undefined
+   loop_
+      _nef_distance_restraint.index
+      _nef_distance_restraint.restraint_id
+      _nef_distance_restraint.chain_code_1
+      _nef_distance_restraint.sequence_code_1
+      _nef_distance_restraint.residue_name_1
+      _nef_distance_restraint.atom_name_1
+      _nef_distance_restraint.chain_code_2
+      _nef_distance_restraint.sequence_code_2
+      _nef_distance_restraint.residue_name_2
+      _nef_distance_restraint.atom_name_2
+      _nef_distance_restraint.lower_limit
+      _nef_distance_restraint.upper_limit
+      1 1 A 4 ILE HG2% A 6 TRP H 1.8 2.0
+   stop_
+save_
+)";
+
+// The violation lines of a report (those of one restraint, in every model).
+std::string ViolationLines(const std::string& report) {
+    std::string lines;
+    size_t at = 0;
+    while ((at = report.find("ILE A  4", at)) != std::string::npos) {
+        const size_t end = report.find('\n', at);
+        lines += report.substr(at, end - at) + "\n";
+        at = end;
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The rows of one alternative that name one methyl group are one
+// alternative: the methyl counts once in every mode, as in the NEF form;
+// the file written again keeps the rows it was read with.
+TEST(ReadStar, MethylRowsOfOneRestraintAreOneAlternative) {
+    std::map<std::string, std::string> reports;
+    for (const auto& form : {std::make_pair("d.str", kMethylRowsStar), std::make_pair("d.nef", kMethylRowNef)}) {
+        RunOptions options = WithText(form.first, form.second);
+        const std::string reader = std::string(form.first) == "d.str" ? "read star " : "read nef ";
+        RunResult r = run(
+            "read pdb 1l2y_3models.pdb\n" + reader + form.first +
+                "\nsee violation noe sum s.txt\nsee violation noe ave a.txt\nsee violation noe cen c.txt\n"
+                "write star out.str\nquit\n",
+            {"1l2y_3models.pdb"}, options);
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const char* mode : {"s", "a", "c"}) {
+            const std::string lines = ViolationLines(r.file(std::string(mode) + ".txt"));
+            EXPECT_FALSE(lines.empty()) << mode;
+            std::string& seen = reports[mode];
+            if (seen.empty()) seen = lines;
+            else
+                EXPECT_EQ(seen, lines) << mode;
+        }
+        if (reader == "read star ") EXPECT_EQ(LoopsOf(r.file("out.str"), "_Gen_dist_constraint")[0].rows.size(), 3u);
+    }
+}
+
+namespace {
+
+const char* const kStar21Shifts = R"(data_4020
+save_entry_information
+   _Saveframe_category      entry_information
+save_
+save_shifts
+   _Saveframe_category      assigned_chemical_shifts
+   loop_
+      _Atom_shift_assign_ID
+      _Residue_seq_code
+      _Residue_label
+      _Atom_name
+      _Atom_type
+      _Chem_shift_value
+      _Chem_shift_value_error
+      _Chem_shift_ambiguity_code
+        1  1 ASN H    H  8.32 0.005 1
+        2  1 ASN HA   H  4.69 0.005 1
+   stop_
+save_
+)";
+
+}  // namespace
+
+// Of an NMR-STAR 2.1 file read star reads the shifts, as read shifts does,
+// and says that it is such a file; a file that gives nothing to read fails.
+TEST(ReadStar, Star21FileGivesItsShifts) {
+    RunResult r = RunQuillon("read star s21.str\nquit\n", WithText("s21.str", kStar21Shifts));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "an NMR-STAR 2.1 file: only its chemical shifts are read")) << r.out;
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser:     2 Chemical shifts read \n"));
+    std::string noShifts = kStar21Shifts;
+    noShifts = noShifts.substr(0, noShifts.find("save_shifts"));
+    RunResult none = RunQuillon("read star s21.str\nquit\n", WithText("s21.str", noShifts));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none, "nothing was read from this NMR-STAR 2.1 file")) << none.out;
 }
