@@ -59,12 +59,25 @@ struct NamePattern {
     int length = 0;              // characters compared
     bool firstFromAtom = false;  // the first character is not compared
     bool namesAtom = false;      // false: the name matches no atom
+    bool wholeName = false;      // text is a bare name, compared with the atom's name without blanks
+    bool stem = false;           // a whole name that ended at a wildcard: the atom's name begins with it
 
     bool matches(const char* atomName) const {
         if (!namesAtom) return false;
+        if (wholeName) return matchesWholeName(atomName);
         for (int i = firstFromAtom ? 1 : 0; i < length; ++i)
             if (upper(text[i]) != upper(column(atomName, i))) return false;
         return true;
+    }
+
+private:
+    bool matchesWholeName(const char* atomName) const {
+        int i = 0;
+        while (atomName[i] == ' ') ++i;
+        int k = 0;
+        for (; k < length; ++k, ++i)
+            if (atomName[i] == '\0' || upper(atomName[i]) != upper(text[k])) return false;
+        return stem || atomName[i] == '\0' || atomName[i] == ' ';
     }
 };
 
@@ -83,6 +96,33 @@ NamePattern commonPattern(const char* converted) {
         }
     for (int i = 2; i < 5 && !p.firstFromAtom; ++i) p.firstFromAtom = p.text[i] == '\0' || isWildcard(p.text[i]);
     return p;
+}
+
+// A name of a residue that the atom library does not know (a ligand, a cap,
+// a beta-amino acid): no library rule tells what it stands for, so it names
+// the atom of exactly that name, or with a wildcard the atoms whose names
+// begin with what comes before it.
+NamePattern wholeNamePattern(const char* name) {
+    NamePattern p;
+    p.wholeName = true;
+    int n = 0;
+    while (n < 5 && name[n] == ' ') ++n;
+    for (; n < 5 && name[n] && name[n] != ' '; ++n) {
+        if (isWildcard(name[n])) {
+            p.stem = true;
+            break;
+        }
+        p.text[p.length++] = name[n];
+    }
+    p.namesAtom = p.length > 0;
+    return p;
+}
+
+// The residue name of the model's atoms of a residue number; "" when the
+// model has none.
+const char* modelResidueName(int model, int resNum) {
+    const IndexSpan atoms = AtomsOfResidue(model, resNum);
+    return atoms.empty() ? "" : MODELS[model].PDB[*atoms.begin()].resName.c_str();
 }
 
 // The converted form of a restraint name. A name that begins with a digit is
@@ -169,19 +209,51 @@ bool isFirstAmide(const AtomDesc& d) {
     return d.libAssigned && Trimmed(d.nameColumns[NOM_IUPAC]) == "H";
 }
 
-// One description of a distance restraint or RDC. The models hold their
-// names in the IUPAC column form, so a description the library has named is
-// looked up by its IUPAC library name first: a restraint switched to another
-// program's names (PDB 2HB for IUPAC HB3, DISMAN HB2 for HB3) still finds
-// the atoms it named as read. Then the name as stored, and for a description
-// without library names its IUPAC column as a last try.
-void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
-    const bool store = kind == Resolver::Rdc || d.firstOccurrence;
+// The proton an XPLOR/CHARMM name of an N-terminal NH3+ group names: '1',
+// '2' or '3' for HT1..HT3, '*' for the group (HT#, HT*, HT%); 0 for any
+// other name.
+char terminalProtonOf(const AtomName& name) {
+    const std::string n = Trimmed(name);
+    if (n.size() != 3 || (n[0] != 'H' && n[0] != 'h') || (n[1] != 'T' && n[1] != 't')) return 0;
+    if (n[2] >= '1' && n[2] <= '3') return n[2];
+    return isWildcard(n[2]) ? '*' : 0;
+}
+
+// The names a read gives the protons of an NH3+ group, whatever the file
+// called them (H1 or 1H is read as H, the amide H): H2 and H3 in either
+// column form.
+bool holdsAmmonium(int model, const AtomDesc& d) {
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const AtomName& n = MODELS[model].PDB[i].atomName;
+        if (n.startsWithNoCase("2H  ") || n.startsWithNoCase(" H2 ")) return true;
+    }
+    return false;
+}
+
+// HT1, HT2, HT3 and HT# of a residue that holds an NH3+ group: its
+// protons, however the models name them.
+template <typename Slots>
+void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>& list) {
+    static const char* const kNames[3][3] = {{" H   ", "1H   ", " H1  "},
+                                             {"2H   ", " H2  ", nullptr},
+                                             {"3H   ", " H3  ", nullptr}};
+    for (int k = 0; k < 3; ++k) {
+        if (which != '*' && which != '1' + k) continue;
+        for (const char* name : kNames[k])
+            if (name) collect(model, d, commonPattern(name), true, false, list);
+    }
+}
+
+// A description in a residue the library knows, looked up by its library
+// names and the rules of the naming conventions (see resolveDescription).
+template <typename Slots>
+void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, AtomList<Slots>& list) {
     const bool hnAlias = kind == Resolver::Rdc;
-    AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
     NamePattern byLibrary;
     const bool libraryFirst = d.libAssigned && libraryPattern(d, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
+    const char terminal = kind == Resolver::Noe ? terminalProtonOf(d.atomName) : 0;
+    if (list.matched == 0 && terminal && holdsAmmonium(model, d)) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
         char converted[6];
         convertName(converted, d.atomName.data(), d.resName);
@@ -190,6 +262,23 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
     }
     NamePattern second;
     if (list.matched == 0 && !libraryFirst && libraryPattern(d, second)) collect(model, d, second, true, hnAlias, list);
+}
+
+// One description of a distance restraint or RDC. The models hold their
+// names in the IUPAC column form, so a description the library has named is
+// looked up by its IUPAC library name first: a restraint switched to another
+// program's names (PDB 2HB for IUPAC HB3, DISMAN HB2 for HB3) still finds
+// the atoms it named as read. Then the name as stored, and for a description
+// without library names its IUPAC column as a last try. In a residue the
+// library does not know, a name is the atom's own name (wholeNamePattern).
+void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
+    const bool store = kind == Resolver::Rdc || d.firstOccurrence;
+    AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
+    if (!IsLibraryResidue(modelResidueName(model, d.resNum))) {
+        collect(model, d, wholeNamePattern(d.atomName), true, false, list);
+    } else {
+        collectInLibraryResidue(kind, model, d, list);
+    }
     list.close();
     d.iat.trim();
     if (list.matched > MAXDESCATOMS && store)

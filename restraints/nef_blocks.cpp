@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/fileio.h"
+#include "core/nomenclature.h"
 #include "core/prochiral.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -82,6 +83,20 @@ void ApplyExact(const std::string& name, std::initializer_list<NameRule> rules, 
 
 }  // namespace
 
+namespace {
+
+// The first "#" or "*" of a name becomes "%" and ends it.
+std::string WildcardAsNef(std::string name) {
+    size_t w = name.find_first_of("#*");
+    if (w != std::string::npos) {
+        name.resize(w);
+        name += '%';
+    }
+    return name;
+}
+
+}  // namespace
+
 // The name before the residue rules: HN is H, cut at a blank or at an N
 // after H, the first "#" or "*" becomes "%" and ends the name.
 std::string BaseNefName(const std::string& name) {
@@ -93,12 +108,7 @@ std::string BaseNefName(const std::string& name) {
             break;
         }
     }
-    size_t w = work.find_first_of("#*");
-    if (w != std::string::npos) {
-        work.resize(w);
-        work += '%';
-    }
-    return work;
+    return WildcardAsNef(work);
 }
 
 // QB -> HB%, QQD -> HD%, QG2 -> HG2%.
@@ -364,6 +374,9 @@ int16_t FindAmbiguity(AtomDesc& atom, int side) {
 std::string convertnoe2nef(AtomDesc& atom, int side) {
     const std::string name = Trimmed(atom.atomName).substr(0, 5);
     const std::string res = Trimmed(atom.resName);
+    // The NEF name rules are those of the residues the library knows; a
+    // name of any other residue is one its atoms hold, and stays.
+    if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str())) return WildcardAsNef(name);
     std::string work = BaseNefName(name);
 
     int16_t code = FindAmbiguity(atom, side);
