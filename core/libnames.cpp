@@ -307,7 +307,7 @@ void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCoun
 void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
     const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::RdcCheck);
     ErrorFile errors("ErrorsInRdcs");
-    for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
+    for (size_t i = 1; i < RDC.size() && RDC[i].present && i <= static_cast<size_t>(sanicount); ++i) {
         RdcRecord& r = RDC[i];
         const int n1 = GroupsHeld(r.atom1, r.ngroups1), n2 = GroupsHeld(r.atom2, r.ngroups2);
         bool outside = false;

@@ -489,4 +489,11 @@ T& AppendRecord(std::vector<T>& list, int count) {
     return list[count + 1];
 }
 
+// Calls fn on records 1..count of a 1-based list, those held, whatever
+// numbers they carry (a file may number its restraints from any value).
+template <typename T, typename Fn>
+void ForEachHeld(std::vector<T>& list, int count, Fn fn) {
+    for (size_t i = 1; i < list.size() && list[i].present && i <= static_cast<size_t>(count); ++i) fn(list[i]);
+}
+
 }  // namespace quillon

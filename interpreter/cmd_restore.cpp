@@ -80,11 +80,10 @@ void restoreNoes(const std::string& what) {
 }
 
 void restoreRdcNumbers() {
-    for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) {
-        RdcRecord& r = RDC[i];
+    ForEachHeld(RDC, sanicount, [](RdcRecord& r) {
         for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) r.atom1[g].resNum = r.atom1[g].resNumRead;
         for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) r.atom2[g].resNum = r.atom2[g].resNumRead;
-    }
+    });
 }
 
 void restoreShiftNumbers() {
@@ -92,12 +91,11 @@ void restoreShiftNumbers() {
 }
 
 void restoreDihedralNumbers() {
-    for (size_t i = 1; i < ACO.size() && ACO[i].present && ACO[i].number <= acocount; ++i) {
-        AcoRecord& r = ACO[i];
+    ForEachHeld(ACO, acocount, [](AcoRecord& r) {
         for (int k = 0; k < 4; ++k) r.resNums[k] = r.resNumsRead[k];
         for (int k = 1; k <= 4; ++k)
             for (AtomDesc& d : r.group(k)) d.resNum = d.resNumRead;
-    }
+    });
 }
 
 bool restoresEverything(const std::string& word, int token) {

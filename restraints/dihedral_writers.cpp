@@ -99,11 +99,10 @@ private:
     int count_[4] = {0, 0, 0, 0};
 };
 
-// The restraints written: from the first record to the end of the list or
-// the first whose number exceeds acocount.
+// The restraints written: every record held.
 template <typename Visit>
 void forEachRestraint(Visit visit) {
-    for (size_t i = 1; i < ACO.size() && ACO[i].present && ACO[i].number <= acocount; ++i) visit(ACO[i]);
+    ForEachHeld(ACO, acocount, visit);
 }
 
 // Writes each restraint as `line` gives it, for every alternative or only

@@ -20,8 +20,15 @@ void SetValue(NefDesc& b, int i, int number) {
     if (i < b.ntags) b.setValue(i, std::to_string(number));
 }
 
-void MarkDuplicate(NefDesc& later, std::string remark) {
-    later.kept = 0;
+// A repeated row is marked for the listings. One that names again the atoms
+// of an earlier alternative of its own restraint is also left out of the
+// files written: in NEF names it is that alternative (the three protons of a
+// methyl are one group); a repeated restraint is written, as it may be the
+// stricter.
+enum class Repeat { Alternative, Restraint };
+
+void MarkDuplicate(NefDesc& later, std::string remark, Repeat repeat) {
+    if (repeat == Repeat::Alternative) later.kept = 0;
     later.duplicate = 1;
     later.remark = std::move(remark);
 }
@@ -56,11 +63,12 @@ bool MarkRepeatedAlternatives(NoeRecord& r) {
             if (later.duplicate || later.key != r.nef[i].key) continue;
             if (later.bounds == r.nef[i].bounds) {
                 PrintPair("\n DupAmbig,   %4s(%4s) %15s  --  %4s(%4s) %15s  bounds: %10s -- %10s", later, r.nef[i]);
-                MarkDuplicate(later, " Duplicate, " + r.nef[i].value(0) + " ");
+                MarkDuplicate(later, " Duplicate, " + r.nef[i].value(0) + " ", Repeat::Alternative);
             } else {
                 PrintPair("\n SameAmbig,  %4s(%4s) %15s  --  %4s(%4s) %15s  diff bounds: %10s -- %10s", later,
                           r.nef[i]);
-                MarkDuplicate(later, " Ambiguous with same atoms diff bounds, " + r.nef[i].value(0) + " ");
+                MarkDuplicate(later, " Ambiguous with same atoms diff bounds, " + r.nef[i].value(0) + " ",
+                              Repeat::Alternative);
             }
             marked = true;
         }
@@ -99,10 +107,10 @@ bool MarkRepeatedRestraints(std::vector<NoeRecord>& list) {
             if (later.duplicate) continue;
             if (later.bounds == before.bounds) {
                 PrintPair("\n Duplicate,  %4s(%4s) %15s  --  %4s(%4s) %15s  bounds: %10s -- %10s", later, before);
-                MarkDuplicate(later, " Duplicate, " + before.value(0) + " ");
+                MarkDuplicate(later, " Duplicate, " + before.value(0) + " ", Repeat::Restraint);
             } else {
                 PrintPair("\n Same atoms, %4s(%4s) %15s  --  %4s(%4s) %15s  diff bounds %s -- %s", later, before);
-                MarkDuplicate(later, " Same atoms, diff bounds " + before.value(0) + " ");
+                MarkDuplicate(later, " Same atoms, diff bounds " + before.value(0) + " ", Repeat::Restraint);
             }
         }
         marked = true;

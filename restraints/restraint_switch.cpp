@@ -124,7 +124,7 @@ void renumberedNoes(std::vector<NoeRecord>& list) {
 
 template <typename Fn>
 void forEveryRdc(Fn fn) {
-    for (size_t i = 1; i < RDC.size() && RDC[i].present && RDC[i].number <= sanicount; ++i) fn(RDC[i]);
+    ForEachHeld(RDC, sanicount, fn);
 }
 
 void renumberedRdc(RdcRecord& r) {
@@ -145,7 +145,7 @@ void splitRdcSecondAtom(AtomDesc& d) {
 
 template <typename Fn>
 void forEveryAco(Fn fn) {
-    for (size_t i = 1; i < ACO.size() && ACO[i].present && ACO[i].number <= acocount; ++i) fn(ACO[i]);
+    ForEachHeld(ACO, acocount, fn);
 }
 
 // The description of atom k (1..4) of alternative a, or null.

@@ -214,6 +214,14 @@ void CopyColumn(const NefDesc& from, const std::string& nefTag, const std::strin
     to.add(starTag, value.empty() ? "." : value);
 }
 
+// The number of a restraint: its restraint_id, else (the Xplor-NIH form of
+// NEF) its restraint_index.
+void CopyRestraintNumber(const NefDesc& from, const char* nefCategory, const char* starCategory, NefDesc& to) {
+    std::string value = from.valueOf(Formatted("%s.restraint_id", nefCategory));
+    if (value.empty() || value == ".") value = from.valueOf(Formatted("%s.restraint_index", nefCategory));
+    to.add(Formatted("%s.ID", starCategory), value.empty() ? "." : value);
+}
+
 void CopyColumns(const NefDesc& from, const char* nefCategory, const char* starCategory,
                  std::initializer_list<TagSource> columns, NefDesc& to) {
     for (const TagSource& c : columns)
@@ -244,8 +252,9 @@ NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral) {
     const char* nef = "_nef_distance_restraint";
     const char* star = "_Gen_dist_constraint";
     NefDesc row;
-    CopyColumns(nefRow, nef, star,
-                {{"Index_ID", "index"}, {"ID", "restraint_id"}, {"Combination_ID", "restraint_combination_id"}}, row);
+    CopyColumns(nefRow, nef, star, {{"Index_ID", "index"}}, row);
+    CopyRestraintNumber(nefRow, nef, star, row);
+    CopyColumns(nefRow, nef, star, {{"Combination_ID", "restraint_combination_id"}}, row);
     row.add("_Gen_dist_constraint.Member_logic_code", oneOfSeveral ? "OR" : ".");
     for (int n = 1; n <= 2; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
     CopyColumns(nefRow, nef, star,
@@ -264,11 +273,9 @@ NefDesc NMRStarTorsionRow(const NefDesc& nefRow) {
     const char* nef = "_nef_dihedral_restraint";
     const char* star = "_Torsion_angle_constraint";
     NefDesc row;
-    CopyColumns(nefRow, nef, star,
-                {{"Index_ID", "index"},
-                 {"ID", "restraint_id"},
-                 {"Combination_ID", "restraint_combination_id"},
-                 {"Torsion_angle_name", "name"}},
+    CopyColumns(nefRow, nef, star, {{"Index_ID", "index"}}, row);
+    CopyRestraintNumber(nefRow, nef, star, row);
+    CopyColumns(nefRow, nef, star, {{"Combination_ID", "restraint_combination_id"}, {"Torsion_angle_name", "name"}},
                 row);
     for (int n = 1; n <= 4; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
     CopyColumns(nefRow, nef, star,

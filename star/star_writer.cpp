@@ -62,6 +62,17 @@ void AddTorsionRows(const AcoRecord& r, std::vector<NefDesc>& rows) {
         if (source[k].ntags > 0) rows.push_back(stored ? source[k] : NMRStarTorsionRow(source[k]));
 }
 
+// A row made from a NEF row that gave no index (a NEF file may leave it
+// out) takes its place in the loop as its Index_ID.
+void NumberRowsWithoutIndex(std::vector<NefDesc>& loop) {
+    for (size_t p = 0; p < loop.size(); ++p) {
+        NefDesc& row = loop[p];
+        for (int i = 0; i < row.ntags; ++i)
+            if (rows::LowerItem(row.tag(i)) == "index_id" && row.value(i) == ".")
+                row.setValue(i, std::to_string(p + 1));
+    }
+}
+
 // The restraint frames of a list, one per run of records of one list name
 // (`nefCategory`: the NEF category of the kind); `head` is the printf form of the frame's first lines, taking the frame
 // name twice; `addRows` gives the rows of a record.
@@ -73,6 +84,7 @@ void WriteConstraintFrames(std::FILE* out, const std::vector<Record>& list, cons
         std::vector<NefDesc> rows;
         for (size_t i = first; i <= last; ++i) addRows(list[i], rows);
         if (rows.empty()) return;
+        NumberRowsWithoutIndex(rows);
         const std::string name = book.Unique(StarFrameName(category, text));
         std::fprintf(out, head, name.c_str(), name.c_str());
         std::fprintf(out, "\n     loop_\n");

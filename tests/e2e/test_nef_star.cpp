@@ -44,6 +44,8 @@ TEST(NefStarCommands, SeeShowsTheKindsAsked) {
     EXPECT_TRUE(has(r.out, "    _Entry.Title                  . \nsave_ \n\n"));
 }
 
+// The duplicates view lists the repeated restraint; the whole view, as the
+// files written, holds it beside the restraint it repeats.
 TEST(NefStarCommands, DuplicatesViewShowsOnlyTheRepeatedRows) {
     RunResult r = run(std::string(kRead1brv) + "read constraints xplor repeat.tbl\nsee nef noe du\n" + kMark +
                           "see nef noe\n" + kMark + "quit\n",
@@ -55,7 +57,7 @@ TEST(NefStarCommands, DuplicatesViewShowsOnlyTheRepeatedRows) {
     const char* other = "HA      A       178     GLY     H ";
     EXPECT_EQ(CountOf(duplicates, repeated), 1);
     EXPECT_EQ(CountOf(duplicates, other), 0);
-    EXPECT_EQ(CountOf(kept, repeated), 1);
+    EXPECT_EQ(CountOf(kept, repeated), 2);
     EXPECT_EQ(CountOf(kept, other), 1);
     EXPECT_FALSE(has(kept, "Showing only duplicates"));
 }
@@ -134,4 +136,39 @@ TEST(NefStarCommands, AWriteThatIsLostSaysSo) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     RunResult r = run(std::string(kRead1brv) + "write nef /dev/full\nquit\n", {"pdb1brv.ent"});
     EXPECT_NE(r.err.find(" ** -> could not write file /dev/full: "), std::string::npos) << r.err;
+}
+
+// A NEF file that numbers its restraints in restraint_index alone (an
+// Xplor-NIH form) is written to NMR-STAR with every restraint's number, and
+// every row numbered in the loop.
+TEST(NefStarCommands, RestraintIndexNumbersTheRestraintsWritten) {
+    const char* nef = R"(data_x
+save_nef_distance_restraint_list_d
+   _nef_distance_restraint_list.sf_category   nef_distance_restraint_list
+   _nef_distance_restraint_list.sf_framecode  nef_distance_restraint_list_d
+   loop_
+      _nef_distance_restraint.restraint_index
+      _nef_distance_restraint.chain_code_1
+      _nef_distance_restraint.sequence_code_1
+      _nef_distance_restraint.residue_name_1
+      _nef_distance_restraint.atom_name_1
+      _nef_distance_restraint.chain_code_2
+      _nef_distance_restraint.sequence_code_2
+      _nef_distance_restraint.residue_name_2
+      _nef_distance_restraint.atom_name_2
+      _nef_distance_restraint.lower_limit
+      _nef_distance_restraint.upper_limit
+      1 A 175 THR HA A 176 CYS H 1.8 4.0
+      1 A 175 THR HA A 177 GLU H 1.8 4.0
+      2 A 177 GLU HA A 178 GLY H 1.8 3.5
+   stop_
+save_
+)";
+    RunResult r = run(std::string(kRead1brv) + "read nef d.nef\nwrite star out.str\nquit\n", {"pdb1brv.ent"},
+                      WithText("d.nef", nef));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string star = r.file("out.str");
+    EXPECT_TRUE(has(star, "         1       1       .       OR ")) << star;
+    EXPECT_TRUE(has(star, "         2       1       .       OR "));
+    EXPECT_TRUE(has(star, "         3       2       .       . "));
 }

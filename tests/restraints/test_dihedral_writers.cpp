@@ -267,12 +267,17 @@ TEST_F(DihedralWritersTest, UnsetBoundsAreLeftOut) {
     EXPECT_EQ(body(write(ACO_CYANA).file, 4), std::vector<std::string>{"  12 ALA   CHI1   -100.0   -20.0 1.00\n"});
 }
 
-TEST_F(DihedralWritersTest, WalkEndsAtARestraintNumberedBeyondTheCount) {
+// A file may number its restraints from any value (ids 3..125 for 123
+// restraints): every record held is written.
+TEST_F(DihedralWritersTest, RestraintsNumberedBeyondTheCountAreWritten) {
     quillon_test::AppendDihedralRestraint(phi(12), "PHI", -160.0f, -60.0f);
     quillon_test::AppendDihedralRestraint(psi(12), "PSI", 120.0f, 160.0f);
     quillon_test::AppendDihedralRestraint(chi1(12), "CHI1", -100.0f, -20.0f);
-    ACO[2].number = acocount + 1;
-    EXPECT_EQ(body(write(ACO_CYANA).file, 4), std::vector<std::string>{"  12 ALA   PHI    -160.0   -60.0 1.00\n"});
+    for (int i = 1; i <= 3; ++i) ACO[i].number = i + 2;
+    EXPECT_EQ(body(write(ACO_CYANA).file, 4), (std::vector<std::string>{"  12 ALA   PHI    -160.0   -60.0 1.00\n",
+                                                                        "  12 ALA   PSI     120.0   160.0 1.00\n",
+                                                                        "  12 ALA   CHI1   -100.0   -20.0 1.00\n"}));
+    EXPECT_EQ(body(write(ACO_XPLOR).file, 3).size(), 6u);  // two lines a restraint
 }
 
 TEST_F(DihedralWritersTest, UnknownCodeWritesNothing) {

@@ -231,20 +231,25 @@ TEST_F(NefBlocksTest, RepeatedRowsAreMarkedAndRowsNumberedPerList) {
     BuildNEFnoerecords(NOE, first);
     testing::internal::GetCapturedStdout();
 
+    // Repeated restraints are marked and still written (the other bounds may
+    // be the stricter); a repeated alternative of one restraint is not.
     EXPECT_EQ(NOE[2].nef[0].duplicate, 1);
-    EXPECT_EQ(NOE[2].nef[0].kept, 0);
+    EXPECT_EQ(NOE[2].nef[0].kept, 1);
     EXPECT_EQ(NOE[3].nef[0].duplicate, 1);
+    EXPECT_EQ(NOE[3].nef[0].kept, 1);
     EXPECT_EQ(NOE[4].nef[1].duplicate, 1);
+    EXPECT_EQ(NOE[4].nef[1].kept, 0);
     EXPECT_EQ(NOE[4].nef[0].duplicate, 0);
     EXPECT_EQ(CountOf(out, "\n Duplicate,  "), 1);
     EXPECT_EQ(CountOf(out, "\n Same atoms, "), 1);
     EXPECT_EQ(CountOf(out, "\n DupAmbig,   "), 1);
 
-    // Kept rows: restraint 1 and the first alternative of restraint 4 in a.tbl,
-    // numbered 1 and 2; b.tbl starts again at 1.
+    // Rows written: restraints 1 to 3 and the first alternative of restraint 4
+    // in a.tbl, numbered 1 to 4; b.tbl starts again at 1.
     EXPECT_EQ(Value(NOE[1].nef[0], ".index"), "1");
-    EXPECT_EQ(Value(NOE[4].nef[0], ".index"), "2");
-    EXPECT_EQ(Value(NOE[4].nef[0], ".restraint_id"), "2");
+    EXPECT_EQ(Value(NOE[3].nef[0], ".restraint_id"), "3");
+    EXPECT_EQ(Value(NOE[4].nef[0], ".index"), "4");
+    EXPECT_EQ(Value(NOE[4].nef[0], ".restraint_id"), "4");
     EXPECT_EQ(NOE[5].nef[0].duplicate, 0);
     EXPECT_EQ(Value(NOE[5].nef[0], ".index"), "1");
     EXPECT_EQ(Value(NOE[5].nef[0], ".restraint_id"), "1");

@@ -184,7 +184,7 @@ TEST_F(NefStarWriters, NmrStarDistanceRowsFollowTheNefRows) {
                                               {RestraintAtom("A", 3, "GLY", "HN"), RestraintAtom("A", 6, "GLY", "HN")},
                                               1.8f, 4.0f, 4.0f);
         addDistance(7, "HN", 8, "HN", 3.0f);
-        addDistance(7, "HN", 8, "HN", 3.0f);  // a repeat: a duplicate row
+        addDistance(7, "HN", 8, "HN", 3.0f);  // a repeat: marked, and written
     });
     const std::string star = Written([](std::FILE* f) { write_constraints_star(f, "*"); });
     EXPECT_NE(star.find("save_general_distance_constraints_amb.tbl\n"), std::string::npos);
@@ -194,7 +194,8 @@ TEST_F(NefStarWriters, NmrStarDistanceRowsFollowTheNefRows) {
         << star;
     EXPECT_NE(star.find("         2       1       .       OR      A       5 "), std::string::npos);
     EXPECT_NE(star.find("         3       2       .       .       A       7 "), std::string::npos);
-    EXPECT_EQ(CountOf(star, "       A       7 "), 1);
+    EXPECT_NE(star.find("         4       3       .       .       A       7 "), std::string::npos);
+    EXPECT_EQ(CountOf(star, "       A       7 "), 2);
     const std::string duplicates = Written([](std::FILE* f) { write_constraints_nef(f, "duplicates"); });
     EXPECT_EQ(CountOf(duplicates, "       A       7 "), 1);
     EXPECT_EQ(CountOf(duplicates, "       A       2 "), 0);
