@@ -17,6 +17,37 @@ namespace {
 
 int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXDESCATOMS); }
 
+// The atoms a restraint's groups hold between measures (those of model 1,
+// which listings and writers print), given back when a measure in any model
+// is done: measuring changes no restraint.
+class ResolutionKept {
+public:
+    explicit ResolutionKept(NoeRecord& r) : r_(r) {
+        for (const std::vector<AtomDesc>* side : {&r.atom1, &r.atom2})
+            for (const AtomDesc& d : *side) saved_.push_back({d.iat, d.chainNumber});
+    }
+    ~ResolutionKept() {
+        size_t k = 0;
+        for (std::vector<AtomDesc>* side : {&r_.atom1, &r_.atom2})
+            for (AtomDesc& d : *side) {
+                if (k >= saved_.size()) return;
+                d.iat = std::move(saved_[k].iat);
+                d.chainNumber = saved_[k].chainNumber;
+                ++k;
+            }
+    }
+    ResolutionKept(const ResolutionKept&) = delete;
+    ResolutionKept& operator=(const ResolutionKept&) = delete;
+
+private:
+    struct Saved {
+        AtomIndexList iat;
+        uint16_t chainNumber;
+    };
+    NoeRecord& r_;
+    std::vector<Saved> saved_;
+};
+
 }  // namespace
 
 DistMethod DistMethodOf(const std::string& word) {
@@ -33,6 +64,7 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
         result.value = kBadMethod;
         return result;
     }
+    ResolutionKept kept(r);
     iatNoe(r, model);
     ScopedKeyModel keep(model);
     PairDistanceSums sums;

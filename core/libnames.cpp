@@ -259,7 +259,6 @@ int LoadAtomLibrary(const char* openNote, const char* readNote, const char* clos
 
 void AssignSequenceNameToNOE() {
     if (DEBUG > 0) std::printf("  > util: AssignSequenceNameToNOE(): ... assigning names");
-    if (noecount <= 1) return;
     for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
         NoeRecord& r = NOE[i];
         if (DEBUG > 1 && !r.atom1.empty() && !r.atom2.empty()) {
@@ -279,7 +278,6 @@ void AssignSequenceNameToNOE() {
 
 void AssignSequenceNameToRDC() {
     if (DEBUG > 0) std::printf(" > util: AssignSequenceNameToRDC(): ... assigning names");
-    if (sanicount <= 1) return;
     for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i) {
         RdcRecord& r = RDC[i];
         if (DEBUG > 1 && !r.atom1.empty() && !r.atom2.empty()) {

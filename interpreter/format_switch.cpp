@@ -174,7 +174,7 @@ void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word,
     if (Leer) readRow(*row, call);
     if (Escribir) writeRow(*row, call);
     if (DEBUG > 0) std::fprintf(stderr, "\n");
-    if (Leer && noecount > 1) AssignRestraints(NOE, 1);
+    if (Leer && noecount >= 1) AssignRestraints(NOE, 1);
 }
 
 void FormatNotAvailableYet(const char* what) {

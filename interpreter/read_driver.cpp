@@ -205,17 +205,17 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
     const int naming = option = CodeCons = NamingCode(code);
     if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names \n");
     const char* assigning = "  > reading_all: .. assigning library names ";
-    if (noecount > 1) {
+    if (noecount >= 1) {
         // Only the restraints of this file are checked; all get their names.
         LibraryStepsForNoes(firstNoe, libCount, naming, assigning);
         if (!NOEmatched) WarnNotMatched("noe");
     }
-    if (sanicount > 1) {
+    if (sanicount >= 1) {
         LibraryStepsForRdcs(libCount, naming, assigning);
         if (!RDCmatched) WarnNotMatched("rdc");
     }
     resolveNewRestraints(firstNoe, firstRdc);
-    if (sanicount > 1) CalcRDC_DI(1);
+    if (sanicount >= 1) CalcRDC_DI(1);
 }
 
 Step restraintsPath(const std::string& word, std::string& format, const std::string& file) {

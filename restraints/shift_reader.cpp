@@ -447,7 +447,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
-    if (noecount >= 2) {
+    if (noecount >= 1) {
         BuildNEFnoerecords(NOE, 1);
         AssignCStoNoes();
     }

@@ -67,7 +67,8 @@ TEST_F(DistNoeTest, MethylAgainstOneProtonAveragesThreePairs) {
     EXPECT_NEAR(measure(r, "sum"), 2.900, 1e-3);
     EXPECT_NEAR(measure(r, "ave"), std::pow(s6 / 3, -1.0 / 6), 1e-4);
     EXPECT_NEAR(measure(r, "cen"), 4.0, 1e-5);
-    EXPECT_EQ(r.atom2[0].iat[0], 3);
+    // Measuring leaves the restraint's atoms as they were: none resolved here.
+    EXPECT_EQ(r.atom2[0].iat[0], 0);
 }
 
 TEST_F(DistNoeTest, MethodWordsByTheirFirstThreeLettersAnyCase) {

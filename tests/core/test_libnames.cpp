@@ -272,8 +272,8 @@ TEST_F(LibNamesTest, SequenceNamesReachEveryGroup) {
     sequence({"TST", "ALA", "HIS"});
     LastResidue = 12;
     addNoe({"XXX", 1, 10, "Dy"}, {"XXX", 3, 12, "N"});
-    AssignSequenceNameToNOE();  // one restraint: nothing happens
-    EXPECT_EQ(NOE[1].atom1[0].resName, "XXX");
+    AssignSequenceNameToNOE();  // one restraint gets its names as well
+    EXPECT_EQ(NOE[1].atom1[0].resName, "TST");
 
     NoeRecord& two = addNoe({"XXX", 2, 11, "N"}, {"XXX", 3, 12, "N"});
     two.atom2.push_back(two.atom2[0]);

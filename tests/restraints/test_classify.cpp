@@ -127,12 +127,14 @@ TEST_F(ClassifyTest, ContactCodes) {
     EXPECT_STREQ(NOE[2].bbCode.c_str(), "a");
     EXPECT_STREQ(NOE[3].bbCode.c_str(), "c");
     EXPECT_STREQ(NOE[4].bbCode.c_str(), "a");
-    // One restraint in every list is too few: nothing is coded.
+    // One restraint is coded too; no restraint at all is said.
     noecount = 1;
     NOE[1].bbCode.clear();
+    do_codes_for_constraints(NOE, 1);
+    EXPECT_STREQ(NOE[1].bbCode.c_str(), "b");
+    noecount = 0;
     testing::internal::CaptureStdout();
     do_codes_for_constraints(NOE, 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("no constraints (NOE, any) to do codes"), std::string::npos);
-    EXPECT_TRUE(NOE[1].bbCode.empty());
 }
