@@ -117,11 +117,15 @@ void TakeWorkingChain(int resNum, AtomDesc& group) {
     }
 }
 
+// A residue the working model holds under the file's number is taken as it
+// is (a dimer model may number its second chain as the file does); the
+// dimer numbering places only numbers the model does not hold.
 AtomDesc FamilyGroup(int resNum, const std::string& resWord, const std::string& atom) {
     AtomDesc g = RestraintGroup(' ', "", resNum, atom.c_str());
     g.resName = FamilyResidueName(resWord).c_str();
-    TakeWorkingChain(resNum, g);
-    if (DimerNumbering()) FixDimer(resNum, g);
+    if (workingResidue(resNum)) TakeWorkingChain(resNum, g);
+    else if (DimerNumbering())
+        FixDimer(resNum, g);
     return g;
 }
 
@@ -199,7 +203,7 @@ AcoRecord& AppendFamilyDihedral(const FamilyDihedral& d) {
     const int shift = CyanaResidueShift(d.angle.c_str());
     int residue = d.resNum - shift;
     char chain = ' ';
-    if (DimerNumbering()) {
+    if (DimerNumbering() && !workingResidue(residue)) {
         chain = residue > CyanaOffset ? 'B' : 'A';
         if (chain == 'B') residue -= CyanaOffset;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,4 +115,37 @@ TEST(CyanaRead, RestraintsOf2hm9OnItsSequence) {
     }
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(rowsOf(r.file("out.aco"), 3, 2), rowsOf(ReadFile(DataFile("cyana/2hm9.aco")), 3, 2));
+}
+
+// A homodimer model that numbers its second chain 201 on, as the CYANA
+// files do: a restraint to a residue the model holds under its number is
+// taken as it is, not moved to chain B and number n - 200.
+TEST(CyanaRead, DimerModelNumberedAsTheRestraints) {
+    std::string pdb;
+    int serial = 0;
+    for (const auto& res :
+         {std::make_pair('A', 1), std::make_pair('A', 2), std::make_pair('B', 201), std::make_pair('B', 202)}) {
+        const double x = res.first == 'A' ? 0.0 : 10.0, y = (res.second % 100) * 3.8;
+        const struct {
+            const char* name;
+            double dx, dy, dz;
+            char element;
+        } atoms[] = {{" N  ", 0, 0, 0, 'N'},       {" CA ", 1.4, 0, 0, 'C'},     {" C  ", 2, 1.4, 0, 'C'},
+                     {" O  ", 1.3, 2.4, 0, 'O'},   {" CB ", 2, -0.8, -1.2, 'C'}, {" H  ", -0.5, 0.8, 0, 'H'},
+                     {" HA ", 1.8, -0.5, 0.9, 'H'}};
+        for (const auto& a : atoms) {
+            char line[96];
+            std::snprintf(line, sizeof line, "ATOM  %5d %s ALA %c%4d    %8.3f%8.3f%8.3f  1.00  0.00           %c\n",
+                          ++serial, a.name, res.first, res.second, x + a.dx, y + a.dy, a.dz, a.element);
+            pdb += line;
+        }
+    }
+    pdb += "END\n";
+    RunOptions options = WithText("dimer.pdb", pdb);
+    options.texts["dimer.upl"] = "  1 ALA  HA    201 ALA  H      5.00\n201 ALA  HA    202 ALA  H      4.00\n";
+    RunResult r = RunQuillon("read pdb dimer.pdb\nread upl cyana dimer.upl\nsee noes iat\nquit\n", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(has(r, "*not* matched in seq")) << r.out;
+    EXPECT_TRUE(has(r, "(ALA B201 H) [20 \b]")) << r.out;
+    EXPECT_TRUE(has(r, "(ALA B201 HA) [21 \b]"));
 }
