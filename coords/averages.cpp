@@ -66,12 +66,15 @@ struct Sum {
     }
 };
 
-void finishAverage(int centreMode) {
+// The average model numbered and centred as the models it was made from: on
+// the centre of its atoms of the class when one is given.
+void finishAverage(int centreMode, const char* atomClass = nullptr) {
     ModelRecord& avg = MODELS[AverageModel];
     avg.modelNumber = avg.serial = AverageModel;
     ModelAtomsChanged(AverageModel);
     key_model = AverageModel;
     CenterMass(centreMode);
+    if (atomClass) CentreOnFittedAtoms(AverageModel, atomClass);
     key_model = 1;
 }
 
@@ -96,6 +99,7 @@ int do_average_coords(const char* classWord) {
         CenterMass(CM_RANGES_BACKBONE);
     }
     const int reference = OntoModel;
+    CentreOnFittedAtoms(reference, cls);
     std::printf("  > do_average_coords(): Calling optimal rotation for %s onto model %2d \n", cls, reference);
     for (int m = 1; m <= total_models; ++m)
         if (m != reference) optimal_rotate(reference, m, cls);
@@ -121,7 +125,7 @@ int do_average_coords(const char* classWord) {
         if (!sum.storeIn(avg.PDB[k])) reportNoModelHolds("do_average_coords", key);
     }
     if (misses > 0) std::fprintf(stderr, " *** do_average_coords(): Expect wrong values\n");
-    finishAverage(CM_RANGES_BACKBONE);
+    finishAverage(CM_RANGES_BACKBONE, cls);
     return 1;
 }
 

@@ -158,6 +158,7 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
         key_model = k;
         CenterMass(selected && MODELS[k].selected ? CM_SELECTED : CM_RANGES_BACKBONE);
     }
+    CentreOnFittedAtoms(reference, m.atomClass.c_str());
     if (out.report) {
         if (m.familyHeader && !secondPass)
             std::fprintf(out.report, " > \n > Kabsch RMSD data for family `%s' \n > \n", NoF_crd.c_str());

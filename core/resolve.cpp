@@ -621,10 +621,12 @@ int FindSameAtom(int target, int source, int atom) {
     if (target == source) return atom;
     const PDBRecord* s = atomAt(source, atom);
     int found = -1;
+    // By chain, residue number and name: models that number their residues
+    // alike pair the residues they share, whichever others one lacks.
     if (s && modelHasAtoms(target)) {
-        for (int i : AtomsOfResidueOrder(target, s->resIndex)) {
+        for (int i : AtomsOfResidue(target, s->resNum)) {
             const PDBRecord& a = MODELS[target].PDB[i];
-            if (a.chain == s->chain && a.resName == s->resName && SameAtomName(a.atomName, s->atomName)) {
+            if (a.chain == s->chain && SameAtomName(a.atomName, s->atomName)) {
                 found = i;
                 break;
             }

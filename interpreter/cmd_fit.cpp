@@ -85,6 +85,7 @@ void fitEveryModel() {
     }
     const std::string atomClass = IsAbsent(Option2) ? "backbone" : Option2;
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
+    CentreOnFittedAtoms(reference, atomClass.c_str());
     for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str());
     UpdateAtomCoordOf(0);
 }

@@ -1,5 +1,6 @@
 #include "structure/superposition.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -54,8 +55,9 @@ bool hasAtoms(int model) {
 // The atoms of the class in the residue ranges of model `moved`, each with
 // its counterpart in model `reference`, in the moved model's order; found
 // once per call, so that an atom without counterpart is reported once.
-std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word, const char* tag,
-                                      bool reportSelected) {
+// `masses` (when given) receives the mass of each pair's moved atom.
+std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word, const char* tag, bool reportSelected,
+                                      std::vector<double>* masses = nullptr) {
     const AtomClass c = classOfWord(word);
     std::unique_ptr<SelectedCounterparts> selection;
     if (c == AtomClass::Trace || c == AtomClass::Selected)
@@ -73,8 +75,51 @@ std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word
             continue;
         }
         pairs.push_back({ref.PDB[f].xyzWork, a.xyzWork});
+        if (masses) masses->push_back(a.mass);
     }
     return pairs;
+}
+
+// A shift smaller than this leaves a model where it is: the callers centre
+// every model on its backbone first, and a fit over that same backbone
+// finds its centres there, up to rounding.
+constexpr double kCentredWithin = 1e-4;
+
+bool atOrigin(const Vec3& c) {
+    return std::fabs(c.x) < kCentredWithin && std::fabs(c.y) < kCentredWithin && std::fabs(c.z) < kCentredWithin;
+}
+
+// The mass-weighted centres of the reference and of the moved atoms paired.
+struct PairCentres {
+    Vec3 reference, moved;
+};
+
+PairCentres centresOf(const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses) {
+    std::vector<Vec3> reference, moved;
+    for (const CoordinatePair& p : pairs) {
+        reference.push_back(PointOf(p.reference));
+        moved.push_back(PointOf(p.moved));
+    }
+    return {WeightedCentre(reference, masses), WeightedCentre(moved, masses)};
+}
+
+// R[i][j] = sum of (reference_i - its centre) (moved_j - its centre).
+Matrix3 correlationAbout(const std::vector<CoordinatePair>& pairs, const PairCentres& c) {
+    const double rc[3] = {c.reference.x, c.reference.y, c.reference.z};
+    const double mc[3] = {c.moved.x, c.moved.y, c.moved.z};
+    Matrix3 r{};
+    for (const CoordinatePair& p : pairs)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r[i][j] += (p.reference[i] - rc[i]) * (p.moved[j] - mc[j]);
+    return r;
+}
+
+void translateModel(ModelRecord& m, const Vec3& by) {
+    const float d[3] = {static_cast<float>(by.x), static_cast<float>(by.y), static_cast<float>(by.z)};
+    for (int k = 1; k <= m.natoms; ++k) {
+        PDBRecord& a = m.PDB[k];
+        for (int i = 0; i < 3; ++i) a.xyz[i] = a.xyzWork[i] = a.xyzWork[i] + d[i];
+    }
 }
 
 void printMatrix(const char* title, const Matrix3& m) {
@@ -107,8 +152,12 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
         if (!hasAtoms(reference)) std::printf(" No atoms for reference mod %2d\n", reference);
         return;
     }
-    const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true);
-    const Matrix3 r = CorrelationMatrix(pairs);
+    std::vector<double> masses;
+    const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true, &masses);
+    // The least-squares fit turns the paired atoms about their own centres.
+    const PairCentres centres = pairs.empty() ? PairCentres{} : centresOf(pairs, masses);
+    const bool centred = atOrigin(centres.reference) && atOrigin(centres.moved);
+    const Matrix3 r = centred ? CorrelationMatrix(pairs) : correlationAbout(pairs, centres);
     if (DEBUG >= 3) {
         printMatrix(" > R[i][j] matrix is: ", r);
         printMatrix(" > RTR[i][j] matrix is: ", TransposeTimesSelf(r));
@@ -143,7 +192,18 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
     }
     MODELS[moved].badDetU = 0;
     if (DEBUG >= 2) std::printf("  > optimal_rotate(): Copying model to temporary space\n");
+    if (!centred) translateModel(MODELS[moved], centres.moved * -1.0);
     rotateModel(MODELS[moved], fit.rotation);
+    if (!centred) translateModel(MODELS[moved], centres.reference);
+}
+
+void CentreOnFittedAtoms(int model, const char* atomClass) {
+    if (!hasAtoms(model)) return;
+    std::vector<double> masses;
+    const std::vector<CoordinatePair> own = pairAtoms(model, model, atomClass, "op", false, &masses);
+    if (own.empty()) return;
+    const Vec3 centre = centresOf(own, masses).moved;
+    if (!atOrigin(centre)) translateModel(MODELS[model], centre * -1.0);
 }
 
 float rmsd_coords(int reference, int compared, const char* atomClass) {

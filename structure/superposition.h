@@ -1,7 +1,8 @@
 // Least-squares superposition of one model onto another, and the
 // root-mean-square deviation of the matched atoms of two models, over a class
-// of atoms. Both read the working coordinates; callers centre the models
-// first (CenterMass), as the rotation is about the origin.
+// of atoms. Both read the working coordinates. A fit is the least-squares one
+// over the atoms it pairs: the moved model is turned about the centre of its
+// paired atoms and put on the centre of their counterparts.
 #pragma once
 
 namespace quillon {
@@ -19,6 +20,11 @@ constexpr float kNoRmsd = -9999.0f;
 // model is refused and marks the model (badDetU); a fit on atoms that do not
 // span three dimensions is refused with one line. Either way the model stays.
 void optimal_rotate(int reference, int moved, const char* atomClass);
+
+// Moves a model so that the mass-weighted centre of its atoms of the class
+// in the current residue ranges lies at the origin: the frame that the fits
+// onto a reference leave the models in.
+void CentreOnFittedAtoms(int model, const char* atomClass);
 
 // RMSD of the matched atoms of the class between the working coordinates of
 // two models, as they stand; tmpRet receives the number of atom pairs.

@@ -11,7 +11,7 @@ import tempfile
 import numpy as np
 
 # The masses of the atoms a model is centred on.
-MASS = {"N": 14.0067, "C": 12.0107}
+MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "H": 1.0079}
 CENTRE_ATOMS = ("N", "CA", "C")
 
 

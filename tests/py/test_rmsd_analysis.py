@@ -9,7 +9,9 @@ C atoms and fits rotations alone (SVD), as the program superposes.
    same way, each model fitted onto the average; every value, the mean and
    the standard deviation of the report to 0.001 A.
 2. `rmsd coords heavy 1-76 3 out3.txt`: every model against model 3 over the
-   heavy atoms, model 3 itself 0.000 and left out of the mean.
+   heavy atoms, the least-squares fit (both centred on the mass-weighted
+   centre of the heavy atoms they share), model 3 itself 0.000 and left out
+   of the mean.
 3. `rmsd backbone`: the RMS of the wrapped differences of omega, phi and psi
    of models 2-20 from model 1, to 0.001 degree.
 4. `average backbone`, `write coordinates pdb average avg.pdb`: the average
@@ -114,10 +116,11 @@ def check_model_reference(binary, lib, work, models):
     assert ",for model  3 is: 0.000 (*)\n" in report, report
     assert " > Mean RMSD using reference struct. 3 for res.[1..76], is: " in report, report
     everything = set(range(1, 77))
-    reference = heavy(centred(models[2], everything))
     for m, value in values.items():
-        moved = heavy(centred(models[m - 1], everything))
+        reference, moved = heavy(models[2]), heavy(models[m - 1])
         keys = [k for k in moved if k in reference]
+        reference = {k: reference[k] - weighted_centre(reference, keys) for k in keys}
+        moved = {k: moved[k] - weighted_centre(moved, keys) for k in keys}
         expected = rms(reference, fitted(reference, moved, keys), keys)
         assert abs(value - expected) <= 0.001, (m, value, expected)
     check_mean(values, mean, sd, 3)
