@@ -159,6 +159,7 @@ TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
         TerminalSession tty(dir, 8);
         ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
         tty.type("abc");
+        ASSERT_TRUE(tty.waitFor("abc")) << tty.screen();  // the line editor holds the line
         tty.type("\x03");  // the line is dropped, the session goes on
         ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
         tty.type("help paged\n");
