@@ -313,15 +313,16 @@ OwnedFile createFile(const std::string& name) {
 }
 
 // The bounds of every record, active or not, when the user asks for them.
-void offerBoundsFile(const std::vector<NoeRecord>& list, int count) {
-    std::string answer;
-    if (!ReadAnswer("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", answer) || answer.empty() ||
-        (answer[0] != 'y' && answer[0] != 'Y'))
-        return;
+// False when the answer ends the command.
+bool offerBoundsFile(const std::vector<NoeRecord>& list, int count) {
+    bool wanted = false;
+    if (!AskYesNo("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", false, wanted)) return false;
+    if (!wanted) return true;
     OwnedFile f = createFile(kBoundsFileName);
-    if (!f) return;
+    if (!f) return true;
     for (int i = 1; i <= count && static_cast<size_t>(i) < list.size() && list[i].present; ++i)
         std::fprintf(f.get(), "%5.2f  %5.2f\n", list[i].lower, list[i].upper);
+    return true;
 }
 
 // Writes ConsScript and runs gnuplot on it; the plot is named after the
@@ -337,7 +338,8 @@ void plotPerResidue(const std::string& dataFile, int nres) {
     if (!scriptFile) return;
     std::FILE* script = scriptFile.get();
     const ModelRecord& m = MODELS[0];
-    std::fprintf(script, "set xrange [%d:%d]\n", m.DIH[1].resNum, m.DIH[nres].resNum);
+    // Half a bar beyond the first and last residue, so that their bars are drawn whole.
+    std::fprintf(script, "set xrange [%.1f:%.1f]\n", m.DIH[1].resNum - 0.5, m.DIH[nres].resNum + 0.5);
     std::fprintf(script, "set term png truecolor enhanced\n");
     std::fprintf(script, "set out %s\n", quotedPlot.c_str());
     std::fprintf(script, "set title 'Inter-residue distance constraints per residue'\n");
@@ -403,8 +405,7 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: calling do_codes_for_cosntraints\n");
     do_codes_for_constraints(list, 1);
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: CONS.OUT file\n");
-    offerBoundsFile(list, count);
-    if (plotData) plotPerResidue(output_name, nres);
+    if (offerBoundsFile(list, count) && plotData) plotPerResidue(output_name, nres);
 }
 
 }  // namespace quillon

@@ -381,7 +381,7 @@ void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std:
 
     // The lines of the restraints violated above the cut-off go out as they
     // are measured, so that the screen pages while the analysis runs.
-    Pager pager(out, ScreenPageLength(4, 31) - 1, false, kViolPagePrompt);
+    Pager pager(out, ScreenPageLength(4, 31) - 1, kViolPagePrompt);
     const ViolationResults run = ComputeViolations(list, how, cutoff, [&](const ViolationResults& r, size_t row) {
         if (r.restraints[row].largest <= cutoff) return true;
         std::fputs(reportLine(list[r.restraints[row].index], row, r).c_str(), out);

@@ -330,6 +330,8 @@ bool refreshResidues(ModelRecord& m, int n) {
     std::printf("\n");
     std::printf("  > CHK_pdb: ** Number of residues don't agree !! \n");
     std::printf("  > CHK_pdb: ** in MODEL # is %3d in this routine CHECK_PDB # is %3d \n", m.nres, count);
+    // A pause: in batch mode the next line of the script is a command.
+    if (!Interactive) return true;
     std::string answer;
     if (!ReadAnswer("  > CHK_pdb: Hit return to resume or EXIT to exit ", answer)) return false;
     return answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) != 'e';

@@ -62,7 +62,7 @@ char yesNo(uint8_t mark) { return mark ? 'y' : 'n'; }
 void listCoordinates(const std::string& w3) {
     const int asked = std::atoi(w3.c_str());
     if (asked > total_models + 1) std::printf(" > ShowModel(): Model not in memory, using mod. 1 instead");
-    Pager pager(stdout, ScreenPageLength(2, 40), true,
+    Pager pager(stdout, ScreenPageLength(2, 40),
                 "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ");
     for (int m = 1; m <= total_models; ++m) {
         const ModelRecord& model = MODELS[m];

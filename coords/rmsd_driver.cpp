@@ -39,13 +39,18 @@ std::string wordOf(const std::vector<std::string>& words, size_t n) {
     return n >= 1 && n <= words.size() ? words[n - 1] : std::string();
 }
 
-// An answer to a question; at the end of input the question's default (an
-// empty answer) when it has one, else the command gives up.
-bool ask(const char* prompt, std::string& answer, bool hasDefault) {
-    answer.clear();
-    if (ReadAnswer(prompt, answer)) return true;
-    answer.clear();
-    return hasDefault;
+// Takes any answer, the empty one (the question's default) too.
+bool anyAnswer(std::string&) { return true; }
+
+// The word of the command line when present, else the answer to the
+// question; a word or answer `accepts` does not take ends the command as
+// failed (at a terminal an answer is asked again). False when the command
+// ends.
+bool wordOrAnswer(std::string& word, const char* prompt, const AnswerTest& accepts) {
+    if (word.empty()) return AskAccepted(prompt, word, accepts);
+    if (accepts(word)) return true;
+    MarkCommandFailed();
+    return false;
 }
 
 bool beginsWithDigit(const std::string& w) { return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0])); }
@@ -60,16 +65,22 @@ struct Measure {
     std::string reportName;
 };
 
-std::string normalisedClass(const std::string& word) {
+// The atom classes of a coordinate RMSD.
+bool isRmsdClass(std::string& word) {
     for (const char* five : {"backb", "backO", "backC"})
-        if (strncasecmp(word.c_str(), five, 5) == 0) return word;
+        if (strncasecmp(word.c_str(), five, 5) == 0) return true;
     for (const char* three : {"hea", "all"})
-        if (strncasecmp(word.c_str(), three, 3) == 0) return word;
-    return "all";
+        if (strncasecmp(word.c_str(), three, 3) == 0) return true;
+    std::printf("  > RMSD : `%s' is none of backbone, backO, backCB, heavy or all\n", word.c_str());
+    return false;
 }
 
+// A reference: a model, or the average (a word beginning "av"); empty is
+// model 1.
+bool isReference(std::string& word) { return word.empty() || StartsWithNoCase(word, "av") || ModelNamedBy(word) != 0; }
+
 // The reference slot: the average rebuilt over the class, or a model; -1
-// when no average could be built.
+// when there is none.
 int resolveReference(const Measure& m) {
     if (StartsWithNoCase(m.reference, "av")) {
         const bool built = StartsWithNoCase(m.atomClass, "se") ? do_average_selected("selected")
@@ -77,13 +88,8 @@ int resolveReference(const Measure& m) {
         if (!built) return -1;
         return AverageModel;
     }
-    const int n = m.reference.empty() ? 1 : std::atoi(m.reference.c_str());
-    if (n < 1 || n > total_models) {
-        std::printf("  > RMSD_coords: Reference model should be in (1-%d) \n", total_models);
-        std::printf("  > RMSD_coords: Taking as reference model 1 \n");
-        return 1;
-    }
-    return n;
+    const int n = m.reference.empty() ? 1 : ModelNamedBy(m.reference);
+    return n > 0 ? n : -1;
 }
 
 // The residue ranges as the per-model lines name them ("A[2..71],") and as
@@ -175,6 +181,13 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
         MODELS[k].modelRmsd = rmsd[k];
         models.push_back(k);
     }
+    const int measured = static_cast<int>(
+        std::count_if(models.begin(), models.end(), [&rmsd](int k) { return rmsd[k] >= 0; }));
+    if (measured == 0) {
+        std::printf("  > RMSD_coords: ** no %s atom in res. %s of the models: nothing measured\n", m.atomClass.c_str(),
+                    rangeText(false).c_str());
+        return false;
+    }
     const Statistics s = statisticsOf(rmsd, models, reference);
     const std::string lineStart = m.selectedMode
                                       ? Formatted(" > Kabsch RMSD of `%s' atoms in res. ", SelcAtoms.c_str())
@@ -184,16 +197,17 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
     for (int k : models) {
         storeInTable(words, k, rmsd[k]);
         if (!report) continue;
-        out.both(
-            lineStart + ranges +
-            Formatted(rmsd[k] == s.smallest ? "for model %2d is: %.3f (*)\n" : "for model %2d is: %.3f\n", k, rmsd[k]));
+        if (rmsd[k] < 0) out.both(lineStart + ranges + Formatted("for model %2d: not measured\n", k));
+        else
+            out.both(lineStart + ranges +
+                     Formatted(rmsd[k] == s.smallest ? "for model %2d is: %.3f (*)\n" : "for model %2d is: %.3f\n", k,
+                               rmsd[k]));
     }
     if (!report) {
         std::printf("    [RMSD: %.2f to %.2f]", s.smallest, s.largest);
         return true;
     }
-    const std::string head = Formatted(" >\n > Kabsch RMSD statistics for %d structures: \n",
-                                       static_cast<int>(models.size())) +
+    const std::string head = Formatted(" >\n > Kabsch RMSD statistics for %d structures: \n", measured) +
                              (reference == AverageModel
                                   ? std::string(" > Mean RMSD using as refer. str. `average' for res.")
                                   : Formatted(" > Mean RMSD using reference struct. %d for res.", reference)) +
@@ -212,12 +226,27 @@ void selectEveryModel() {
     for (int k = 1; k <= total_models; ++k) MODELS[k].selected = 1;
 }
 
+// True when the class has atoms in the residue ranges of the reference (of
+// model 1 for the average), so that there is something to measure; else
+// false after a line.
+bool somethingToMeasure(const Measure& m) {
+    int probe = 1;
+    if (!m.reference.empty() && !StartsWithNoCase(m.reference, "av")) probe = ModelNamedBy(m.reference);
+    if (probe < 1) return false;
+    if (rmsd_coords(probe, probe, m.atomClass.c_str()) >= 0) return true;
+    std::printf("  > RMSD_coords: ** no %s atom in res. %s of model %d: nothing measured\n", m.atomClass.c_str(),
+                rangeText(false).c_str(), probe);
+    return false;
+}
+
 // The coordinate-based modes once their words are settled.
 bool runCoordinateModes(Measure m, const std::vector<std::string>& words, bool report) {
+    if (!somethingToMeasure(m)) return false;
     OwnedFile file;
     if (report) {
         if (m.reportName.empty()) {
-            if (!ask("  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : ", m.reportName, true))
+            if (!AskAccepted("  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : ", m.reportName,
+                             anyAnswer))
                 return false;
             if (m.reportName.empty()) m.reportName = kDefaultReport;
         }
@@ -241,20 +270,19 @@ bool runCoordinateModes(Measure m, const std::vector<std::string>& words, bool r
 bool coordinatesMode(const std::vector<std::string>& words, bool report) {
     Measure m;
     std::string w = wordOf(words, 3);
-    if (w.empty() && !ask("  > RMSD : backbone, backO, backCB, heavy, all ?_ :  ", w, false)) return false;
-    m.atomClass = normalisedClass(w);
+    if (!wordOrAnswer(w, "  > RMSD : backbone, backO, backCB, heavy, all ?_ :  ", isRmsdClass)) return false;
+    m.atomClass = w;
     ReplaceHistoryLine("rmsd coords " + m.atomClass);
     if (!SELECTED) selectEveryModel();
     SELECTED = 0;
     std::string ranges = wordOf(words, 4);
-    if (ranges.empty() && !ask("  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", ranges, true)) return false;
+    if (!wordOrAnswer(ranges, "  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", anyAnswer)) return false;
     ResRanges = 0;
     SelectResidueRanges(ranges.c_str());
     m.reference = wordOf(words, 5);
-    if (m.reference.empty() &&
-        !ask(Formatted("  > RMSD_coords : Reference structure (1-%d) or (average) ?_  ", total_models).c_str(),
-             m.reference, true))
-        return false;
+    const std::string referencePrompt = Formatted("  > RMSD_coords : Reference structure (1-%d) or (average) ?_  ",
+                                                  total_models);
+    if (!wordOrAnswer(m.reference, referencePrompt.c_str(), isReference)) return false;
     m.reportName = wordOf(words, 6);
     return runCoordinateModes(m, words, report);
 }
@@ -285,8 +313,9 @@ bool bestMode(const std::vector<std::string>& words, bool report) {
         else if (StartsWith(w3, "al"))
             m.atomClass = "all";
         else {
-            std::printf("  > RMSD : Not a valid option for best, assuming backbone");
-            m.atomClass = "backbone";
+            std::printf("  > RMSD : `%s' is no option of best: backbone, heavy, all or a model\n", w3.c_str());
+            MarkCommandFailed();
+            return false;
         }
         m.reportName = wordOf(words, 4);
     }
@@ -297,10 +326,13 @@ bool bestMode(const std::vector<std::string>& words, bool report) {
 // angles computed; false when no average could be built.
 bool dihedralReference(std::FILE* scratch, int entryModel) {
     std::string answer;
-    if (!ask(Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ", total_models).c_str(), answer,
-             false))
-        return false;
-    do_lower_case(answer);
+    const std::string prompt = Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ",
+                                         total_models);
+    const AnswerTest averageOrModel = [](std::string& given) {
+        do_lower_case(given);
+        return StartsWith(given, "ave") || ModelNamedBy(given) != 0;
+    };
+    if (!AskAccepted(prompt.c_str(), answer, averageOrModel)) return false;
     if (StartsWith(answer, "ave")) {
         std::printf("  > RMSD_dih: ... Making average ... \n");
         if (!do_average_coords("backbone")) return false;
@@ -310,12 +342,7 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
         MODELS[AverageModel].modelNumber = AverageModel;
         return true;
     }
-    int n = std::atoi(answer.c_str());
-    if (n < 1 || n > total_models) {
-        std::printf("  > RMSD_dih: ** Reference should be between 1 and %d\n", total_models);
-        std::printf("  > RMSD_dih: Taking as reference model 1 \n");
-        n = 1;
-    }
+    const int n = ModelNamedBy(answer);
     if (AverageModel < total_models + 1) AverageModel = total_models + 1;
     AllocateModels(AverageModel, AverageModel + 1);
     do_copy_model(n, AverageModel);
@@ -349,6 +376,7 @@ bool dihedralMode(std::string dihedralClass) {
     const bool written = CloseWritten(scratch);
     std::printf("\n");
     const float value = rmsd_dihedrals(dihedralClass.c_str());
+    if (value == kNoDihedralRmsd) return false;
     std::printf("  > RMSD_dih: rmsd for %s dihedrals is %.3f for %d models\n", dihedralClass.c_str(), value,
                 total_models);
     key_model = afterReference;
@@ -359,16 +387,35 @@ bool dihedralMode(std::string dihedralClass) {
 
 namespace {
 
+// The dihedrals of a dihedral RMSD: backbone, or all (up to chi1); empty is all.
+bool isDihedralClass(std::string& word) {
+    if (word.empty() || StartsWith(word, "ba") || StartsWith(word, "al")) return true;
+    std::printf("  > RMSD_dih: `%s' is neither backbone nor all\n", word.c_str());
+    return false;
+}
+
+// The second word of rmsd: coordinates, dihedrals, or the class of a
+// dihedral RMSD; empty (the question's default) is a dihedral RMSD of all.
+bool isRmsdMode(std::string& word) {
+    for (const char* mode : {"co", "dih", "ba", "al"})
+        if (StartsWith(word, mode)) return true;
+    if (word.empty()) return true;
+    std::printf("  > RMSD : `%s' is none of coords, dihedrals, backbone, all, best or selected\n", word.c_str());
+    return false;
+}
+
 bool runDriver(const std::vector<std::string>& words, bool report) {
     std::string mode = wordOf(words, 2);
     if (StartsWith(mode, "be")) return bestMode(words, report);
     if (StartsWithNoCase(mode, "se")) return selectedMode(words, report);
-    if (mode.empty() && !ask("  > RMSD : Coordinates or dihedrals ?_ :  ", mode, true)) return false;
+    if (!wordOrAnswer(mode, "  > RMSD : Coordinates or dihedrals ?_ :  ", isRmsdMode)) return false;
     if (StartsWith(mode, "co")) return coordinatesMode(words, report);
     std::string dihedralClass = mode;
-    if (StartsWith(mode, "dih") &&
-        !ask("  > RMSD_dih: for backbone or all dihedrals (up to ch1) ?_ ", dihedralClass, true))
-        return false;
+    if (StartsWith(mode, "dih")) {
+        dihedralClass.clear();
+        if (!AskAccepted("  > RMSD_dih: for backbone or all dihedrals (up to ch1) ?_ ", dihedralClass, isDihedralClass))
+            return false;
+    }
     return dihedralMode(dihedralClass);
 }
 
@@ -393,6 +440,7 @@ bool RmsdByResidueAfterBestFit(const std::string& reference, const std::string& 
         MarkCommandFailed();
         return false;
     }
+    if (!StartsWithNoCase(reference, "ave") && !ModelNamedBy(reference)) return false;
     if (!calc_order_parameters(1, 0.9f)) {
         MarkCommandFailed();
         return false;

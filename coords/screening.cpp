@@ -197,11 +197,14 @@ void finishRemoval() {
 // A cut-off still at 9999.0 is asked for; false when no number is given.
 bool settleCutoff(float& cutoff, const char* prompt) {
     if (cutoff != 9999.0f) return true;
+    double value = 0;
     std::string answer;
-    if (!ReadAnswer(prompt, answer)) return false;
-    char* end = nullptr;
-    const double value = std::strtod(answer.c_str(), &end);
-    if (end == answer.c_str()) return false;
+    const AnswerTest isNumber = [&value](std::string& given) {
+        if (ParseNumber(given, value)) return true;
+        std::printf("  > DELETE_MDL: `%s' is no number\n", given.c_str());
+        return false;
+    };
+    if (!AskAccepted(prompt, answer, isNumber)) return false;
     cutoff = static_cast<float>(value);
     return true;
 }
@@ -288,11 +291,18 @@ void wrongSelection(int n, int m) {
     std::printf("%s", rule);
 }
 
+// Models n to m can be removed; else false after the lines that say why.
+bool deletable(int n, int m) {
+    if (n >= 1 && n <= m && m <= total_models) return true;
+    wrongSelection(n, m);
+    return false;
+}
+
 void deleteRange(int n, int m) {
     if (m < 1) m = n;
     ReplaceHistoryLine(Formatted("delete model from %d to %d", n, m));
-    if (n < 1 || n > m || m > total_models) {
-        wrongSelection(n, m);
+    if (!deletable(n, m)) {
+        MarkCommandFailed();
         return;
     }
     const int count = m - n + 1;
@@ -359,12 +369,22 @@ std::string delete_model(std::string& word, const std::string& criterion, const 
     int first = 0;
     char second[CMNDLEN] = "";
     const int got = std::sscanf(line.c_str(), "%*s %d %511s", &first, second);
+    if (got < 1 && !IsAbsent(word)) {
+        std::printf("  > DELETE_MDL: `%s' names no model\n", word.c_str());
+        MarkCommandFailed();
+        return "done";
+    }
     if (got < 1) {
-        if (!ReadAnswer("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", word)) return "done";
-        if (StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
         int last = 0;
-        first = 0;
-        std::sscanf(word.c_str(), "%d %d", &first, &last);
+        const AnswerTest modelsOrBad = [&first, &last](std::string& answer) {
+            if (StartsWithNoCase(answer, "ba")) return true;
+            first = last = 0;
+            std::sscanf(answer.c_str(), "%d %d", &first, &last);
+            return deletable(first, last < 1 ? first : last);
+        };
+        if (!AskAccepted("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", word, modelsOrBad))
+            return "done";
+        if (StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
         deleteRange(first, last);
         return "done";
     }

@@ -69,17 +69,19 @@ private:
 // line is the only line before its sequence.
 bool isPirHeader(const std::string& line) { return line.size() >= 4 && line[0] == '>' && line[3] == ';'; }
 
-// The starting number answered (1 when none); false, after a message, for
-// an answer that is no number a PDB file can hold.
+// The starting number answered (1 when none); false when the answer ends
+// the command: one that is no number a PDB file can hold is refused (asked
+// again at a terminal).
 bool startingNumber(long long& first) {
-    std::string answer;
-    const bool answered = ReadAnswer("  >READ_sequence: Starting residue number [def:1] ?_: ", answer);
-    first = 1;
-    if (answered && !Trimmed(answer).empty() && (!FieldInteger(answer, first) || !FitsPdbResidueColumns(first))) {
+    const AnswerTest isResidueNumber = [&first](std::string& answer) {
+        first = 1;
+        if (Trimmed(answer).empty() || (FieldInteger(answer, first) && FitsPdbResidueColumns(first))) return true;
         std::printf("  >READ_sequence: ** `%s' is no residue number (%lld to %lld): nothing read\n", answer.c_str(),
                     kFirstPdbResidueNumber, kLastPdbResidueNumber);
         return false;
-    }
+    };
+    std::string answer;
+    if (!AskAccepted("  >READ_sequence: Starting residue number [def:1] ?_: ", answer, isResidueNumber)) return false;
     std::printf("  >READ_sequence: Starting at residue number %lld\n", first);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -12,27 +13,44 @@ int failedCommands = 0;
 int firstFailedLine = 0;
 int inputLines = 0;
 bool currentFailed = false;
+// The last line of standard input, and how many lines had been read when the
+// command began: a later line is an answer the command read.
+std::string lastInputLine;
+int linesBeforeCommand = 0;
+std::string refusedAnswerLine;
+bool haveRefusedAnswerLine = false;
 
 const ResetHook forgetFailures(ResetScope::StartUpOnly, [] {
-    failedCommands = firstFailedLine = inputLines = 0;
-    currentFailed = false;
+    failedCommands = firstFailedLine = inputLines = linesBeforeCommand = 0;
+    currentFailed = haveRefusedAnswerLine = false;
+    lastInputLine.clear();
+    refusedAnswerLine.clear();
 });
+
+bool answerLineReadByCommand() { return inputLines > linesBeforeCommand; }
 
 }  // namespace
 
 void MarkCommandFailed() {
     if (currentFailed) return;
     currentFailed = true;
-    if (++failedCommands == 1) firstFailedLine = inputLines;
+    // The line the command was read from: the one read last when it began.
+    if (++failedCommands == 1) firstFailedLine = linesBeforeCommand;
 }
 
-void StartCommand() { currentFailed = false; }
+void StartCommand() {
+    currentFailed = false;
+    linesBeforeCommand = inputLines;
+}
 
 int FailedCommands() { return failedCommands; }
 
 int FirstFailedLine() { return firstFailedLine; }
 
-void CountInputLine() { ++inputLines; }
+void CountInputLine(const std::string& line) {
+    ++inputLines;
+    lastInputLine = line;
+}
 
 int InputLinesRead() { return inputLines; }
 
@@ -40,6 +58,17 @@ bool RefusalEndsCommand(const std::string& refused) {
     if (Interactive) return false;
     std::printf("  > batch mode: the answer `%s' is refused, the command ends\n", refused.c_str());
     MarkCommandFailed();
+    if (answerLineReadByCommand() && !refused.empty() && ContainsNoCase(lastInputLine, refused)) {
+        refusedAnswerLine = lastInputLine;
+        haveRefusedAnswerLine = true;
+    }
+    return true;
+}
+
+bool TakeRefusedAnswerLine(std::string& line) {
+    if (!haveRefusedAnswerLine) return false;
+    haveRefusedAnswerLine = false;
+    line = refusedAnswerLine;
     return true;
 }
 

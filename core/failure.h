@@ -15,12 +15,13 @@ namespace quillon {
 void MarkCommandFailed();
 void StartCommand();
 int FailedCommands();
-// The number of the line of standard input (command and answer lines alike)
-// last read when the first failure was marked; 0 when nothing failed.
+// The number of the line of standard input (command and answer lines alike
+// counted) that the first failed command was read from; 0 when nothing
+// failed.
 int FirstFailedLine();
 
 // Counts a line read from standard input.
-void CountInputLine();
+void CountInputLine(const std::string& line);
 int InputLinesRead();
 
 // In batch mode a question asked again after a refused answer would take the
@@ -29,6 +30,12 @@ int InputLinesRead();
 // the command marked as failed) when the command must end; false in an
 // interactive session, which asks again.
 bool RefusalEndsCommand(const std::string& refused);
+
+// A script that does not expect a question gives it its next command as the
+// answer. When the refused answer was a line of standard input read by the
+// command, the interpreter gets that line back here (true, once) and runs it
+// as the next command when it is one, so that the script loses no command.
+bool TakeRefusedAnswerLine(std::string& line);
 
 // The line that sums up the failures of a script, printed when there were
 // any; the exit status the program ends with: 1 for a script with a

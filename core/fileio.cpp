@@ -198,9 +198,9 @@ int GetFromKeyBoard(std::string& buf, int size, std::FILE* in) {
         InputExhausted = true;
         return 0;
     }
-    if (in == stdin) CountInputLine();
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     StripLeadingBlanks(answer);
+    if (in == stdin) CountInputLine(answer);
     buf = answer;
     if (DEBUG > 1) std::fprintf(stderr, "\n > GetFromKeyBoard(): KeyBoard reads .. `%s' \n", buf.c_str());
     return 1;

@@ -18,6 +18,7 @@ int ScreenPageLength(int reserved, int fallback) {
 }
 
 bool PauseListing(const char* prompt) {
+    if (!Interactive) return false;
     std::printf("%s", prompt);
     std::fflush(stdout);
     std::string answer;
@@ -26,10 +27,8 @@ bool PauseListing(const char* prompt) {
     return first == 'q' || first == 'e';
 }
 
-Pager::Pager(std::FILE* out, int pageLength, bool pauseInBatch, const char* prompt)
-    : pauses_(out == stdout && (Interactive || pauseInBatch)),
-      pageLength_(pageLength > 0 ? pageLength : 1),
-      prompt_(prompt) {}
+Pager::Pager(std::FILE* out, int pageLength, const char* prompt)
+    : pauses_(out == stdout && Interactive), pageLength_(pageLength > 0 ? pageLength : 1), prompt_(prompt) {}
 
 bool Pager::LinePrinted() {
     if (stopped_) return false;

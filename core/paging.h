@@ -1,7 +1,8 @@
 // The pause of paged listings on the screen: after each page the listing
 // prints a prompt and reads one answer line; an answer beginning with q or e
 // ends the listing, anything else shows the next page. The end of input also
-// ends the listing.
+// ends the listing. Only an interactive session pauses: in batch mode the
+// next lines of a script are commands, never answers to a page.
 #pragma once
 #include <cstdio>
 
@@ -15,14 +16,14 @@ extern const char* const kPagePrompt;  // "\n   -- Type <return> or 'q' or 'e' <
 int ScreenPageLength(int reserved, int fallback);
 
 // Prints the prompt and reads the answer; true when the listing should stop.
+// In batch mode it does nothing and returns false.
 bool PauseListing(const char* prompt = kPagePrompt);
 
 // Counts the lines a listing prints and pauses after each full page. Only
-// listings on standard output pause, and in batch mode only those made with
-// pauseInBatch (they then read the answer from the script).
+// listings on standard output pause.
 class Pager {
 public:
-    Pager(std::FILE* out, int pageLength, bool pauseInBatch = false, const char* prompt = kPagePrompt);
+    Pager(std::FILE* out, int pageLength, const char* prompt = kPagePrompt);
     // Call after each printed line (or record); false when the user asked to stop.
     bool LinePrinted();
     bool Stopped() const { return stopped_; }

@@ -1,9 +1,14 @@
 #include "core/prompts.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/state.h"
 
@@ -11,7 +16,7 @@ namespace quillon {
 
 const char* const kAbsentWord = "unknown";
 
-bool IsAbsent(const std::string& word) { return word.empty() || word.compare(0, 3, "unk") == 0; }
+bool IsAbsent(const std::string& word) { return word.empty() || strcasecmp(word.c_str(), kAbsentWord) == 0; }
 
 namespace {
 AnswerReader answerReader = nullptr;
@@ -47,19 +52,92 @@ std::string AskWithDefault(const char* prompt, const std::string& def) {
     return answer;
 }
 
-int AskInt(const char* prompt, int def) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty()) return def;
-    return std::atoi(answer.c_str());
+bool IsExitAnswer(const std::string& answer) { return strcasecmp(answer.c_str(), "exit") == 0; }
+
+bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& accepts) {
+    for (;;) {
+        std::string line;
+        // At the end of input the empty answer stands, or the command ends.
+        const bool read = ReadAnswer(prompt, line);
+        if (!read) line.clear();
+        if (read && IsExitAnswer(line)) return false;
+        const std::string typed = line;
+        if (accepts(line)) {
+            answer = line;
+            return true;
+        }
+        if (!read || RefusalEndsCommand(typed)) return false;
+    }
 }
 
-double AskReal(const char* prompt, double def) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty()) return def;
-    return std::atof(answer.c_str());
+namespace {
+
+// strtod/strtol leave `end` after the number; only blanks may follow.
+bool onlyBlanksFrom(const char* end) {
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == '\0';
 }
 
-bool IsExitAnswer(const std::string& answer) { return answer == "exit"; }
+void sayNoNumber(const std::string& answer) { std::printf("  > `%.80s' is no number\n", answer.c_str()); }
+
+}  // namespace
+
+bool ParseNumber(const std::string& word, double& value) {
+    const char* text = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || errno == ERANGE || !onlyBlanksFrom(end)) return false;
+    value = v;
+    return true;
+}
+
+bool ParseWholeNumber(const std::string& word, int& value) {
+    const char* text = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX || !onlyBlanksFrom(end)) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+namespace {
+
+template <typename Number, typename Parse>
+bool askNumberOf(const char* prompt, Number def, Number& value, Parse parse) {
+    std::string answer;
+    return AskAccepted(prompt, answer, [&](std::string& a) {
+        if (a.empty()) {
+            value = def;
+            return true;
+        }
+        if (parse(a, value)) return true;
+        sayNoNumber(a);
+        return false;
+    });
+}
+
+}  // namespace
+
+bool AskNumber(const char* prompt, double def, double& value) { return askNumberOf(prompt, def, value, ParseNumber); }
+
+bool AskWholeNumber(const char* prompt, int def, int& value) {
+    return askNumberOf(prompt, def, value, ParseWholeNumber);
+}
+
+bool AskYesNo(const char* prompt, bool def, bool& yes) {
+    std::string answer;
+    return AskAccepted(prompt, answer, [&](std::string& a) {
+        const char first = a.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[0])));
+        if (first == 'y' || first == 'n' || a.empty()) {
+            yes = a.empty() ? def : first == 'y';
+            return true;
+        }
+        std::printf("  > `%.80s' is neither yes nor no\n", a.c_str());
+        return false;
+    });
+}
 
 bool AskIfAbsent(std::string& word, const char* prompt) {
     if (!IsAbsent(word)) return true;

@@ -2,8 +2,13 @@
 // lines of standard input (the following lines of a script in batch mode).
 // At the end of input a question takes its shown default, and a question
 // without a default (a file name) gives its command up: nothing waits or
-// loops on a closed input.
+// loops on a closed input. An answer a question cannot take (text where a
+// number is asked for, a word it does not know) is asked again in an
+// interactive session; in batch mode it is refused and the command ends as
+// failed (RefusalEndsCommand), so that a script that did not expect the
+// question never runs on with a made-up value.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace quillon {
@@ -11,7 +16,8 @@ namespace quillon {
 // The text that marks an absent word of a command line.
 extern const char* const kAbsentWord;
 
-// True for an absent word: empty, or beginning with "unk" (as "unknown").
+// True for an absent word: empty, or the text "unknown" (any case) that
+// stands for a missing word of a command line. "unknown.pdb" is a word.
 bool IsAbsent(const std::string& word);
 
 // Prints the prompt and reads one answer line (newline and leading blanks
@@ -28,11 +34,29 @@ void InstallAnswerReader(AnswerReader reader);
 // Asks with a prompt that shows the default; an empty answer or the end of
 // input gives the default.
 std::string AskWithDefault(const char* prompt, const std::string& def);
-int AskInt(const char* prompt, int def);
-double AskReal(const char* prompt, double def);
 
-// True for the answer that cancels a command.
+// True for the answer that cancels a command ("exit", any case).
 bool IsExitAnswer(const std::string& answer);
+
+// Asks until `accepts` takes the answer, which it may rewrite (it prints why
+// it does not take one). False when the command ends: on "exit", on a
+// refused answer in batch mode, or at the end of input when an empty answer
+// is not taken either.
+using AnswerTest = std::function<bool(std::string& answer)>;
+bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& accepts);
+
+// Numeric questions: an empty answer (or the end of input) gives the
+// default; an answer that is no number is refused as above.
+bool AskNumber(const char* prompt, double def, double& value);
+bool AskWholeNumber(const char* prompt, int def, int& value);
+// A yes-or-no question: an answer beginning with y or n (any case); empty
+// gives the default.
+bool AskYesNo(const char* prompt, bool def, bool& yes);
+
+// The number a whole word gives (blanks around it allowed); false for text
+// that is not all a number.
+bool ParseNumber(const std::string& word, double& value);
+bool ParseWholeNumber(const std::string& word, int& value);
 
 // Asks for a word only when it is absent (empty or "unknown"); false when the
 // answer is "exit", empty, or input ended: the command then gives up.

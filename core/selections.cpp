@@ -7,6 +7,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/failure.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -360,6 +362,20 @@ const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
 int ValidModelNumber(int n, int low, int high) {
     if (n >= low && n <= high + 1) return 1;
     std::printf("  > SELECT_mdl: ** Model should be between 1 - %d \n", high);
+    return 0;
+}
+
+int ModelNamedBy(const std::string& word, bool averageToo) {
+    int n = 0;
+    const int last = averageToo ? AverageModel : total_models;
+    if (ParseWholeNumber(word, n) && n >= 1 && n <= last && n <= total_models + 1) return n;
+    if (total_models < 1) std::printf("  > `%s' names no model: no model is held\n", word.c_str());
+    else if (averageToo)
+        std::printf("  > `%s' names no model: models 1 to %d, and %d the average, are held\n", word.c_str(),
+                    total_models, total_models + 1);
+    else
+        std::printf("  > `%s' names no model: models 1 to %d are held\n", word.c_str(), total_models);
+    MarkCommandFailed();
     return 0;
 }
 

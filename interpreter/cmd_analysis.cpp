@@ -14,6 +14,7 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
@@ -46,9 +47,19 @@ void AnalysisCommand(int /*token*/) { RunRestraintAnalysis(); }
 void OrderCommand(int /*token*/) {
     ReadOptions();
     std::string word = Option1;
-    if (!AskIfAbsent(word, "  > ORDER_param: Order parameter cutoff ?:_  ")) return;
-    do_lower_case(word);
-    const float cutoff = static_cast<float>(std::atof(word.c_str()));
+    double value = 0;
+    const AnswerTest isCutoff = [&value](std::string& answer) {
+        if (ParseNumber(answer, value)) return true;
+        std::printf("  > ORDER_param: `%s' is no number\n", answer.c_str());
+        return false;
+    };
+    if (IsAbsent(word)) {
+        if (!AskAccepted("  > ORDER_param: Order parameter cutoff ?:_  ", word, isCutoff)) return;
+    } else if (!isCutoff(word)) {
+        MarkCommandFailed();
+        return;
+    }
+    const float cutoff = static_cast<float>(value);
     NoteInHistory(" Order %.2f cutoff", cutoff);
     std::fflush(stdout);
     if (calc_order_parameters(1, cutoff)) MarkWellOrderedAtoms();

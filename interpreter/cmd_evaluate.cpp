@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "interpreter/cmd_expect.h"
 #include "interpreter/evaluate_driver.h"
+#include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "structure/hydrogen_bonds.h"
@@ -57,7 +58,7 @@ void EvaluateCommand(int /*token*/) {
     if (Option1.find("net") == std::string::npos && StartsWithNoCase(Option1, "pack")) return evaluatePacking(Option2);
     if (StartsWithNoCase(Option1, "kab") || StartsWithNoCase(Option1, "hbo")) return evaluateKabsch();
     if (notBuiltYet(Option1)) {
-        std::printf("Quillon> the `evaluate %s' command is not available yet in this version\n", Option1.c_str());
+        FormatNotAvailableYet(("the `evaluate " + Option1 + "' command").c_str());
         return;
     }
     if (StartsWithNoCase(Option1, "expe")) return EvaluateExpected();

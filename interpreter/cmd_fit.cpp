@@ -13,7 +13,9 @@
 #include "core/failure.h"
 #include "core/geometry.h"
 #include "core/prompts.h"
+#include "core/selections.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "interpreter/options.h"
 #include "structure/superposition.h"
 
@@ -36,11 +38,25 @@ void fitAndReport(int reference, int moved, const char* atomClass) {
     std::printf("  -- RMSD %s  %8.3f\n", atomClass, rmsd_coords(reference, moved, atomClass));
 }
 
+// The atom class a word names ("backbone" when absent); empty, after a line
+// naming the word and with the command failed, for a word that names none.
+std::string atomClassOf(const std::string& word) {
+    if (IsAbsent(word)) return "backbone";
+    if (IsAtomClassWord(word.c_str())) return word;
+    std::printf("  > `%s' is no atom class: backbone, backO, backCB, heavy, all, trace or sele\n", word.c_str());
+    MarkCommandFailed();
+    return "";
+}
+
 // fitt zqv A B CLASS: model A onto model B.
 void fitOnePair() {
-    const int moved = std::atoi(Option2.c_str()), reference = std::atoi(Option3.c_str());
-    fitAndReport(reference, moved, IsAbsent(Option4) ? "backbone" : Option4.c_str());
-    if (moved >= 1) UpdateAtomCoordOf(moved);
+    const int moved = ModelNamedBy(Option2);
+    const int reference = moved ? ModelNamedBy(Option3) : 0;
+    const std::string atomClass = reference ? atomClassOf(Option4) : "";
+    if (atomClass.empty()) return;
+    centreEveryModel();
+    fitAndReport(reference, moved, atomClass.c_str());
+    UpdateAtomCoordOf(moved);
 }
 
 void storeRmsd(std::vector<float>& table, int column, float value) {
@@ -51,6 +67,7 @@ void storeRmsd(std::vector<float>& table, int column, float value) {
 // fitt table: backbone RMSDs above the diagonal, heavy-atom RMSDs below, of
 // the models as they stand after centring.
 void rmsdTable() {
+    centreEveryModel();
     for (int i = 1; i <= total_models; ++i)
         for (int j = i + 1; j <= total_models; ++j) {
             const float backbone = rmsd_coords(i, j, "backbone"), heavy = rmsd_coords(i, j, "heavy");
@@ -81,9 +98,11 @@ void fitEveryModel() {
     if (!IsAbsent(Option1)) {
         if (Option1[0] == 'a' || Option1[0] == 'A') reference = AverageModel;
         else
-            reference = std::min(std::max(std::atoi(Option1.c_str()), 1), total_models + 1);
+            reference = ModelNamedBy(Option1, true);
     }
-    const std::string atomClass = IsAbsent(Option2) ? "backbone" : Option2;
+    const std::string atomClass = reference ? atomClassOf(Option2) : "";
+    if (atomClass.empty()) return;
+    centreEveryModel();
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
     for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str());
@@ -98,7 +117,6 @@ void FitCommand(int /*token*/) {
     // The centring works model by model through key_model; the current
     // model is the same after the command as before.
     const ScopedKeyModel keep;
-    centreEveryModel();
     if (Option1.find("zqv") != std::string::npos) fitOnePair();
     else if (strncasecmp(Option1.c_str(), "ta", 2) == 0)
         rmsdTable();
@@ -112,6 +130,20 @@ void RmsdCommand(int /*token*/) {
     UpdateAtomCoordOf(0);
 }
 
+namespace {
+
+// The atoms an average is built over: backbone (also for an empty answer),
+// heavy, all or trace, or a shortening of one.
+bool isAverageClass(std::string& word) {
+    if (word.empty()) return true;
+    for (const char* atoms : {"backbone", "heavy", "all", "trace"})
+        if (StartsWithNoCase(atoms, word)) return true;
+    std::printf("  > `%s' is none of backbone, heavy or all\n", word.c_str());
+    return false;
+}
+
+}  // namespace
+
 void AverageCommand(int /*token*/) {
     ReadOptions();
     if (total_models < 1) {
@@ -120,7 +152,9 @@ void AverageCommand(int /*token*/) {
         return;
     }
     std::string atomClass = Option1;
-    if (IsAbsent(atomClass) && !ReadAnswer("Quillon> Backbone, heavy or all ?_: ", atomClass)) {
+    if (IsAbsent(atomClass)) {
+        if (!AskAccepted("Quillon> Backbone, heavy or all ?_: ", atomClass, isAverageClass)) return;
+    } else if (!isAverageClass(atomClass)) {
         MarkCommandFailed();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "coords/labels.h"
 #include "coords/stereo_names.h"
+#include "core/failure.h"
 #include "core/messages.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
@@ -71,6 +72,7 @@ void FixCommand(int) {
         default:
             std::printf("%s**WARNING** You should provide either label or stereo", kPrompt);
             std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());
+            MarkCommandFailed();
             break;
     }
 }

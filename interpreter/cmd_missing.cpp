@@ -1,6 +1,5 @@
 #include "interpreter/cmd_missing.h"
 
-#include <cstdlib>
 #include <string>
 #include <strings.h>
 
@@ -22,7 +21,7 @@ void MissingCommand(int /*token*/) {
     std::string models = Option1;
     if (IsAbsent(models) || strcasecmp(models.c_str(), kAbsentWord) == 0) models = "1";
     const bool everyModel = models[0] == 'a' || models[0] == 'A' || models[0] == '*';
-    if (!everyModel && !ValidModelNumber(std::atoi(models.c_str()), 1, total_models)) return;
+    if (!everyModel && !ModelNamedBy(models, true)) return;
 
     FixStereoAll();
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) AssignPDBNames(MODELS[m], 0);

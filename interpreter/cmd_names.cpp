@@ -16,6 +16,7 @@
 #include "core/fileio.h"
 #include "core/messages.h"
 #include "core/nomenclature.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -349,16 +350,19 @@ void RenumberCommand(int) {
     long long offset = 0;
     if (!IsThereAModel()) {
         std::printf("%sFirst you MUST read a model with coordinates\n", kPrompt);
+        MarkCommandFailed();
         return;
     }
     if (!offsetOfModel(first, chain, offset)) {
         std::printf("  ** renumber: model 1 has no chain %s, nothing renumbered \n", chain.c_str());
+        MarkCommandFailed();
         return;
     }
     const int kinds[] = {TOKEN_NOES, TOKEN_CONSTRAINTS, TOKEN_RDC, TOKEN_ACO, TOKEN_COORDINATES};
     if (std::find(std::begin(kinds), std::end(kinds), token) == std::end(kinds)) {
-        std::printf(" Renumberig '%s' chains at  %5lld \n", chain.c_str(), offset);
-        std::printf("    ***warning*** nothing to renumber ?? \n\n");
+        std::printf("  ** renumber: `%s' is none of coordinates, noes, rdc, aco or shifts, nothing renumbered \n",
+                    what.c_str());
+        MarkCommandFailed();
         return;
     }
     auto each = [&](const std::function<void(int, int&)>& number) { forEachNumber(token, chain, number); };

@@ -12,6 +12,7 @@
 #include "core/words.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_analysis.h"
+#include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
 #include "restraints/restraint_switch.h"
@@ -31,7 +32,7 @@ void notUnderstood() {
 
 void notAvailable(const std::string& what) {
     NoteInHistory(" Noes %s (not available)", what.c_str());
-    std::printf("Quillon> the `noes %s' command is not available yet in this version\n", what.c_str());
+    FormatNotAvailableYet(("the `noes " + what + "' command").c_str());
 }
 
 // The naming code of the library checks: CYANA names (3) or XPLOR/CNS names

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "coords/labels.h"
+#include "core/failure.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -149,15 +150,23 @@ void restoreByText(const std::string& w2, const std::string& w3) {
 }
 
 void renumberResidues(std::string w2, std::string w3) {
+    std::string answer;
     if (IsAbsent(w2)) {
-        std::string answer;
         if (!ReadAnswer("  > RESET_resnum: Which model?_ ", answer) || IsExitAnswer(answer)) return;
         w2 = LineWord(answer, 1);
-        if (IsAbsent(w2)) return;
     }
-    if (IsAbsent(w3)) w3 = std::to_string(MODELS[1].PDB.size() > 1 ? MODELS[1].PDB[1].resNumRead : 1);
-    NoteInHistory(" Reset  %s %s ", w2.c_str(), w3.c_str());
-    if (!resetResidueNumbers(w2.c_str(), std::atoi(w3.c_str()))) return;
+    int start = MODELS[1].PDB.size() > 1 ? MODELS[1].PDB[1].resNumRead : 1;
+    if (!IsAbsent(w3) && !ParseWholeNumber(w3, start)) {
+        std::printf("  > RESET_resnum: `%s' is no residue number\n", w3.c_str());
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" Reset  %s %s ", w2.c_str(), std::to_string(start).c_str());
+    if (!resetResidueNumbers(w2.c_str(), start)) {
+        // The models were asked for: in batch mode the answer is refused.
+        if (answer.empty() || !RefusalEndsCommand(answer)) MarkCommandFailed();
+        return;
+    }
     SetAminoCodes();
     const ScopedKeyModel keep;
     for (int m = 1; m <= total_models; ++m) {

@@ -28,6 +28,7 @@
 #include "core/words.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/listings.h"
+#include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
@@ -57,9 +58,7 @@ std::string violationKind(const std::string& word) {
     return "";
 }
 
-void notAvailable(const std::string& view) {
-    std::printf("Quillon> the `see %s' view is not available yet in this version\n", view.c_str());
-}
+void notAvailable(const std::string& view) { FormatNotAvailableYet(("the `see " + view + "' view").c_str()); }
 
 // The pager of the inline tables: pages of Rows - 4 lines on a terminal.
 Pager tablePager() { return Pager(stdout, ScreenPageLength(4, 100000)); }
@@ -290,17 +289,18 @@ bool isRemovalReason(const std::string& w3) {
     return StartsWith(w3, "nor");
 }
 
-// A listing to a file with no restraint to list leaves the file as it was.
-bool nothingToList(bool toFile) {
-    if (!toFile || noecount > 0) return false;
-    std::printf("   Menu(): no distance restraint read: nothing written\n");
+// A listing with no restraint to list fails, and leaves a file it would
+// have written as it was; `always` says so on the screen too.
+bool nothingToList(bool toFile, bool always = false) {
+    if ((!toFile && !always) || noecount > 0) return false;
+    std::printf("   Menu(): no distance restraint read: nothing %s\n", toFile ? "written" : "listed");
     MarkCommandFailed();
     return true;
 }
 
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
     if (StartsWith(w3, "ia")) {
-        if (nothingToList(!w4.empty())) return;
+        if (nothingToList(!w4.empty(), true)) return;
         std::string name = w4;
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
@@ -422,7 +422,7 @@ void showRmsd(const std::string& w2, const std::string& w3) {
     else if (StartsWith(w3, "table"))
         notAvailable("rmsd table");
     else
-        RmsdByResidueAfterBestFit(IsAbsent(w3) ? "all" : w3, "");
+        RmsdByResidueAfterBestFit(IsAbsent(w3) || w3 == "all" ? "average" : w3, "");
 }
 
 // ---------------------------------------------------------- model views ---
@@ -446,35 +446,40 @@ void showModelsInMemory() {
     }
 }
 
+// False, with the command failed, when there is no model to show.
+bool modelsHeld() {
+    if (total_models >= 1) return true;
+    std::printf("\n   *Warn* no models, read first some coordinates \n");
+    MarkCommandFailed();
+    return false;
+}
+
 // The model a model view shows; 0 when there is none to show.
 int chooseModel(const std::string& w2, std::string w3) {
-    if (total_models < 1) {
-        std::printf("\n   *Warn* no models, read first some coordinates \n");
+    if (!modelsHeld()) return 0;
+    std::string word = beginsWithDigit(w2) ? w2 : w3;
+    // Without a number (see, see model) the view is of model 1.
+    if (word == "all") word = "1";
+    // The average slot is the last one a number may name.
+    const AnswerTest namesModel = [](std::string& given) { return ModelNamedBy(given, true) != 0; };
+    if (IsAbsent(word)) {
+        if (!AskAccepted("  > MODEL_prop: What model do you like?:_ ", word, namesModel)) return 0;
+    } else if (!namesModel(word)) {
         return 0;
     }
-    std::string word = beginsWithDigit(w2) ? w2 : w3;
-    if (word.empty() || word == kAbsentWord) {
-        if (!ReadAnswer("  > MODEL_prop: What model do you like?:_ ", word) || IsExitAnswer(word)) return 0;
-    }
-    int n = std::atoi(word.c_str());
-    if (n < 2) n = 1;
-    // The average slot is the last one a number may name.
-    if (n > AverageModel || n >= static_cast<int>(MODELS.size())) {
-        std::printf("Quillon> ** Wanted Num. (%d) greater than Num. of models (%d)\n", n, AverageModel - 1);
-        std::printf("Quillon> ** Working last model (%d) instead \n", AverageModel - 1);
-        n = total_models;
-    }
-    return n;
+    return ModelNamedBy(word, true);
 }
 
 void showModelViews(const std::string& w2, const std::string& w3) {
     if (StartsWith(w2, "var")) return showVars();
     if (StartsWith(w2, "a")) return showModelsInMemory();
+    // The good and bad lists take their words themselves.
+    if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go")) {
+        if (modelsHeld()) ShowModel(Cmnd);
+        return;
+    }
     const int n = chooseModel(w2, w3);
-    if (n < 1) return;
-    if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go")) ShowModel(Cmnd);
-    else
-        SetModelProperties(n);
+    if (n >= 1) SetModelProperties(n);
 }
 
 // ------------------------------------------------------ token views ---

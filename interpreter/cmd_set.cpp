@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "structure/order_parameters.h"
 
@@ -39,9 +40,7 @@ void forEveryAtom(Fn fn) {
 void setBFactor(PDBRecord& a, float b) { a.bRead = a.bFactor = b; }
 void setOccupancy(PDBRecord& a, float occ) { a.occRead = a.occupancy = occ; }
 
-void notAvailable(const std::string& word) {
-    std::printf("Quillon> `set %s' is not available yet in this version\n", word.c_str());
-}
+void notAvailable(const std::string& word) { FormatNotAvailableYet(("`set " + word + "'").c_str()); }
 
 void setSwitch(unsigned char& flag, const std::string& value) {
     if (saysNo(value)) flag = 0;
@@ -132,18 +131,22 @@ bool settingAs(const char* setting, const std::string& value, T& out) {
     return false;
 }
 
-void setRdcMedium(const std::string& medium, std::string range) {
+void setRdcMedium(const std::string& medium, const std::string& given) {
+    std::string range = given;
     for (char& c : range)
         if (c == '-' || c == ',') c = ' ';
     int first = 0, last = 0;
     std::sscanf(range.c_str(), "%d %d", &first, &last);
     if (first < 1 || last < first || last > sanicount || static_cast<size_t>(last) >= RDC.size()) {
-        std::printf("\n **error** selected RDC range out of bounds ");
+        std::printf("\n **error** selected RDC range `%s' out of bounds (RDCs 1 to %d are held) ", given.c_str(),
+                    sanicount);
+        MarkCommandFailed();
         return;
     }
     const int value = std::atoi(medium.c_str());
     if (value < 1 || value > kMaxMedium) {
         std::printf("\n **error** RDC medium %d out of bounds (1 to %d) ", value, kMaxMedium);
+        MarkCommandFailed();
         return;
     }
     for (int i = first; i <= last; ++i) RDC[i].medium = value;
@@ -166,9 +169,12 @@ bool setByToken(const std::string& word, const std::string& value) {
         case TOKEN_DEBUG: SetDebugLevel(value); return true;
         case TOKEN_GRID: WantGrid = saysYes(value) || StartsWithNoCase(value, "tr"); return true;
         case TOKEN_OFFSET:
-            if (value.empty()) CyanaOffset = AskInt("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200);
-            else if (!settingAs("offset", value, CyanaOffset))
+            if (value.empty()) {
+                if (!AskWholeNumber("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200, CyanaOffset))
+                    return true;
+            } else if (!settingAs("offset", value, CyanaOffset)) {
                 return true;
+            }
             CyanaDimer = 1;
             std::printf("Quillon> applying CyanaOffset of %d \n", CyanaOffset);
             return true;
@@ -203,7 +209,8 @@ float askCutoff(const char* setting, const std::string& value, const char* promp
         settingAs(setting, value, cutoff);
         return cutoff;
     }
-    return static_cast<float>(AskReal(prompt, current));
+    double answer = current;
+    return AskNumber(prompt, current, answer) ? static_cast<float>(answer) : current;
 }
 
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {

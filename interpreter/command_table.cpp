@@ -25,6 +25,7 @@
 #include "interpreter/cmd_restore.h"
 #include "interpreter/cmd_see.h"
 #include "interpreter/cmd_set.h"
+#include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 
 namespace quillon {
@@ -138,8 +139,7 @@ const CommandEntry* FindCommand(int token) {
 void CommandNotAvailable(int token) {
     const CommandEntry* entry = FindCommand(token);
     NoteInHistory(" %s (not available)", entry ? entry->topic : "");
-    std::printf("Quillon> the `%s' command is not available yet in this version\n",
-                entry ? entry->topic : Cmnd.c_str());
+    FormatNotAvailableYet((std::string("the `") + (entry ? entry->topic : Cmnd.c_str()) + "' command").c_str());
 }
 
 }  // namespace quillon

@@ -8,8 +8,10 @@
 #include <strings.h>
 
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "core/selections.h"
 #include "core/state.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
@@ -36,36 +38,53 @@ Item itemOf(const std::string& word) {
     return Item::Unknown;
 }
 
-// Words first to first + count - 1 of a line (the command word is 1);
-// asks for a line of them when the last is missing. False when they are
-// not all there, or one is too long to be a residue or atom word.
-bool atomWords(const std::string& line, int first, size_t count, std::vector<std::string>& words) {
-    words.clear();
-    for (size_t k = 0; k < count; ++k) words.push_back(LineWord(line, first + static_cast<int>(k)));
-    if (IsAbsent(words.back())) {
-        std::string answer;
-        if (!ReadAnswer("  > MAIN: Atom ID's ?_: ", answer)) {
-            MarkCommandFailed();
-            return false;
-        }
-        for (size_t k = 0; k < count; ++k) words[k] = LineWord(answer, 1 + static_cast<int>(k));
-    }
+// The model word of an item: "*" or "all" (every model), or a model held
+// (the average slot too).
+bool namesModels(const std::string& word) {
+    return word == "*" || strcasecmp(word.c_str(), "all") == 0 || ModelNamedBy(word, true) != 0;
+}
+
+// The words of an item are all there, none is too long to be a residue or
+// atom word, and the first names models; else false after a line.
+bool itemWordsFit(const std::vector<std::string>& words) {
     for (const std::string& w : words) {
         if (IsAbsent(w)) {
             std::printf("  > EVALUATE: ** Warning: %zu words are needed, a model and a residue and an atom for each"
                         " atom \n",
-                        count);
-            MarkCommandFailed();
+                        words.size());
             return false;
         }
         if (w.size() > kLongestWord) {
             std::printf("  > EVALUATE: ** Warning: `%s' is too long, at most %zu characters \n", w.c_str(),
                         kLongestWord);
-            MarkCommandFailed();
             return false;
         }
     }
-    return true;
+    return namesModels(words.front());
+}
+
+// Words first to first + count - 1 of a line (the command word is 1);
+// asks for a line of them when the last is missing. False when they do not
+// fit (itemWordsFit), with the command failed.
+bool atomWords(const std::string& line, int first, size_t count, std::vector<std::string>& words) {
+    words.assign(count, std::string());
+    const auto fill = [&](const std::string& text, int from) {
+        for (size_t k = 0; k < count; ++k) words[k] = LineWord(text, from + static_cast<int>(k));
+    };
+    fill(line, first);
+    if (IsAbsent(words.back())) {
+        std::string answer;
+        const AnswerTest fits = [&](std::string& given) {
+            fill(given, 1);
+            return itemWordsFit(words);
+        };
+        if (AskAccepted("  > MAIN: Atom ID's ?_: ", answer, fits)) return true;
+        if (InputExhausted) MarkCommandFailed();
+        return false;
+    }
+    if (itemWordsFit(words)) return true;
+    MarkCommandFailed();
+    return false;
 }
 
 void banner(std::FILE* out, const char* text) {
@@ -90,14 +109,10 @@ void angle(const std::vector<std::string>& w, std::FILE* out) {
 std::string backboneModels(const std::string& word) {
     if (IsAbsent(word) || word == "*" || strcasecmp(word.c_str(), "all") == 0)
         return AverageModel < 1 ? std::to_string(total_models) : "*";
-    int n = std::atoi(word.c_str());
-    if (n > AverageModel) n = total_models;
-    if (n < 1) n = 1;
-    return std::to_string(n);
+    return word;
 }
 
-void backbone(Item item, const std::string& line, std::FILE* out) {
-    const std::string models = backboneModels(LineWord(line, 3));
+void backbone(Item item, const std::string& models, std::FILE* out) {
     // Each angle belongs to the residue of its first atom ("#"), the next
     // residue being "i1".
     static const std::array<const char*, 8> kOmega = {"#", "ca", "#", "c", "i1", "n", "i1", "ca"};
@@ -131,6 +146,9 @@ int DriverEvaluate(const std::string& line) {
     std::vector<std::string> words;
     if (item == Item::Dihedral && !atomWords(line, 3, 9, words)) return 0;
     if (item == Item::Angle && !atomWords(line, 3, 7, words)) return 0;
+    const bool backboneItem = item != Item::Dihedral && item != Item::Angle;
+    const std::string models = backboneItem ? backboneModels(LineWord(line, 3)) : "";
+    if (backboneItem && !namesModels(models)) return 0;
     OwnedFile out = OpenOutput(kMeasurementsFile, OnExisting::Number);
     if (!out) {
         MarkCommandFailed();
@@ -139,7 +157,7 @@ int DriverEvaluate(const std::string& line) {
     switch (item) {
         case Item::Dihedral: dihedral(words, out.get()); break;
         case Item::Angle: angle(words, out.get()); break;
-        default: backbone(item, line, out.get()); break;
+        default: backbone(item, models, out.get()); break;
     }
     if (!out.Close()) {
         std::printf("  > EVALUATE: **ERROR** `%s' could not be written in full\n", out.name().c_str());

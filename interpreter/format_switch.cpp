@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/failure.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "restraints/classify.h"
@@ -179,6 +180,7 @@ void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word,
 
 void FormatNotAvailableYet(const char* what) {
     std::printf("Quillon> %s is not available yet in this version\n", what);
+    MarkCommandFailed();
 }
 
 }  // namespace quillon

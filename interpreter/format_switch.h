@@ -47,7 +47,9 @@ bool FormatWriterReady(int code);
 void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format,
                const WriterAnswers& answers = WriterAnswers());
 
-// The line telling that a kind of file cannot be read or written yet.
+// The line telling that a kind of file cannot be read or written yet, or
+// that a command or one of its forms is not offered yet ("the `see X'
+// view"); a planned command is not a done one, so the command fails.
 void FormatNotAvailableYet(const char* what);
 
 }  // namespace quillon

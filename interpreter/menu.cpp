@@ -53,10 +53,23 @@ bool readInteractiveLine(bool firstLine) {
     return true;
 }
 
+// A refused answer that is a command of the script runs as its next line.
+bool takeRefusedCommand(std::string& line) {
+    if (!TakeRefusedAnswerLine(line) || !FindCommand(GetToken(line))) return false;
+    std::printf("  > batch mode: `%s' is a command of the script: it runs next\n", line.c_str());
+    return true;
+}
+
 bool readBatchLine() {
+    std::string refused;
+    const bool replay = takeRefusedCommand(refused);
     std::printf("\n%s", kPrompt);
     std::fflush(stdout);
     InitializeCommand();
+    if (replay) {
+        Cmnd = refused;
+        return true;
+    }
     // A script that simply ends is no error: end without the keyboard message.
     int c = std::fgetc(stdin);
     if (c == EOF) {

@@ -96,11 +96,15 @@ std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allo
     if (!ReadAnswer(allowed.prompt, answer) || IsExitAnswer(answer)) return refused();
     const bool averageWord = allowed.average && GetToken(answer) == TOKEN_AVERAGE;
     if (allowed.all && !averageWord && !answer.empty() && (answer[0] == 'a' || answer[0] == 'A')) answer = "all";
-    if (auto chosen = judged(answer, allowed)) return chosen;
-    if (formOf(answer, allowed) != Form::Other) return std::nullopt;
+    std::optional<ModelChoice> chosen = judged(answer, allowed);
     // Any other answer is read as a number, as a typed model number would be.
-    const int n = std::atoi(answer.c_str());
-    return numbered(n, n);
+    if (!chosen && formOf(answer, allowed) == Form::Other) {
+        const int n = std::atoi(answer.c_str());
+        chosen = numbered(n, n);
+    }
+    // A script's command taken as the answer runs as its next line.
+    if (!chosen) RefusalEndsCommand(answer);
+    return chosen;
 }
 
 bool HaveModels(const char* missing) {

@@ -26,6 +26,7 @@ struct ModelChoice {
 // The models chosen; nothing, with the command marked as failed, for a
 // number outside 1..total_models + 1 (ValidModelNumber), the answer "exit",
 // the end of input at the question, or an average that could not be built.
+// An answer refused in batch mode is handed back (RefusalEndsCommand).
 // In the range form the first number 0 chooses every model, a first number
 // above the last chooses the last model alone, and a missing last number
 // means the first.

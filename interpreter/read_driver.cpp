@@ -322,7 +322,7 @@ void sequencePath(const std::string& file) {
     key_model = 1;
     const int residues = reading_sequence(fpi);
     if (MODELS.size() < 2) MODELS.resize(2);
-    if (MODELS[1].natoms == 0) MODELS[1].nres = residues;
+    if (MODELS[1].natoms == 0 && residues > 0) MODELS[1].nres = residues;
     if (residues > 0) HaveSequence = 1;
     else
         MarkCommandFailed();

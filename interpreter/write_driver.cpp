@@ -72,11 +72,16 @@ bool askWord(std::string& word, const char* prompt) {
 // is a write like any other.
 bool isExclusion(const std::string& word2) { return StartsWithNoCase(word2, "ex") && !StartsWithNoCase(word2, "exp"); }
 
+// A cut-off asked for, the one held when the answer is empty; unchanged when
+// the command ends.
+void askCutoff(const char* prompt, float& cutoff) {
+    double value = 0;
+    if (AskNumber(prompt, cutoff, value)) cutoff = static_cast<float>(value);
+}
+
 void askCutoffs(const std::string& word3) {
-    if (StartsWithAnyNoCase(word3, {"rm", "a"}))
-        RMSD_MODEL_CUTOFF = static_cast<float>(AskReal("  > WRITER: Rmsd Cutoff ?_ : ", RMSD_MODEL_CUTOFF));
-    if (StartsWithAnyNoCase(word3, {"en", "a"}))
-        ENERGY_CUTOFF = static_cast<float>(AskReal("  > WRITER: Energy Cutoff ?_ : ", ENERGY_CUTOFF));
+    if (StartsWithAnyNoCase(word3, {"rm", "a"})) askCutoff("  > WRITER: Rmsd Cutoff ?_ : ", RMSD_MODEL_CUTOFF);
+    if (StartsWithAnyNoCase(word3, {"en", "a"})) askCutoff("  > WRITER: Energy Cutoff ?_ : ", ENERGY_CUTOFF);
 }
 
 // ---------------------------------------------------------- line words ---

@@ -107,43 +107,34 @@ void writeDiana(std::FILE* out, bool lower) {
 
 // -------------------------------------------------------------- XPLOR ---
 
-// A non-empty answer that is no number counts as 0, as an empty one does,
-// with a line naming it, so that a script line taken as an answer is seen.
-double relaxationAnswer(const std::string& answer) {
-    const char* text = answer.c_str();
-    char* end = nullptr;
-    std::strtod(text, &end);
-    while (end != text && (*end == ' ' || *end == '\t')) ++end;
-    if (!answer.empty() && (end == text || *end != '\0'))
-        std::printf("  > XPLOR_writer: ** `%.80s' is not a number, taken as %g\n", text, std::atof(text));
-    return std::atof(text);
+// The lower-bound question also takes "vdw" (every lower bound 1.8).
+bool lowerRelaxationAnswer(std::string& answer) {
+    double value = 0;
+    if (answer.empty() || StartsWithNoCase(answer, "vdw") || ParseNumber(answer, value)) return true;
+    std::printf("  > XPLOR_writer: ** `%.80s' is neither a number nor vdw\n", answer.c_str());
+    return false;
 }
-
-// "exit" (any case) to a question of the writer ends the command.
-bool isExit(const std::string& answer) { return strcasecmp(answer.c_str(), "exit") == 0; }
 
 }  // namespace
 
 bool AskXplorRelaxation(XplorRelaxation& rx) {
     rx = XplorRelaxation();
+    double upper = 0;
+    if (!AskNumber("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", 0, upper)) return false;
+    rx.upper = static_cast<float>(upper / 100.0);
     std::string answer;
-    if (ReadAnswer("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", answer)) {
-        if (isExit(answer)) return false;
-        rx.upper = static_cast<float>(relaxationAnswer(answer) / 100.0);
-    }
-    answer.clear();
-    if (ReadAnswer("  > XPLOR_writer: range for lower bound (low-range)?: ", answer) && !answer.empty()) {
-        if (isExit(answer)) return false;
-        if (StartsWithNoCase(answer, "vdw")) {
-            rx.vdw = true;
-        } else {
-            // Only an answer that is zero itself ("0.0") sets the bounds to
-            // zero; "0.05" is a relaxation of 0.05 per cent.
-            double v = relaxationAnswer(answer);
-            if (v == 0.0 && answer.compare(0, 3, "0.0") == 0) rx.zero = true;
-            else
-                rx.lower = static_cast<float>(v / 100.0);
-        }
+    if (!AskAccepted("  > XPLOR_writer: range for lower bound (low-range)?: ", answer, lowerRelaxationAnswer))
+        return false;
+    if (StartsWithNoCase(answer, "vdw")) {
+        rx.vdw = true;
+    } else if (!answer.empty()) {
+        // Only an answer that is zero itself ("0.0") sets the bounds to
+        // zero; "0.05" is a relaxation of 0.05 per cent.
+        double v = 0;
+        ParseNumber(answer, v);
+        if (v == 0.0 && answer.compare(0, 3, "0.0") == 0) rx.zero = true;
+        else
+            rx.lower = static_cast<float>(v / 100.0);
     }
     return true;
 }

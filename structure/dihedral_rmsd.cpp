@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
+#include "core/fileio.h"
 #include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
@@ -20,7 +21,6 @@ namespace quillon {
 
 namespace {
 
-constexpr float kNoRmsd = 9999.09f;
 constexpr int kMaxIntervals = 5;
 
 using AngleField = float DihedralRecord::*;
@@ -43,38 +43,56 @@ const DihedralRecord* residueOf(const ModelRecord& m, int r) {
 
 // ------------------------------------------------------ against a reference ---
 
-bool intervalsWithin(const DihedralIntervals& iv, int nres) {
-    for (int i = 1; i <= iv.count; ++i)
-        if (iv.from[i] < 1 || iv.from[i] > nres || iv.to[i] < 1 || iv.to[i] > nres) return false;
-    return true;
+// The whole chain as one interval.
+void wholeChain(DihedralIntervals& iv, int nres) {
+    iv.count = 1;
+    iv.from[1] = 1;
+    iv.to[1] = nres;
 }
 
-// Asks until the intervals lie within residues 1..nres; one interval of two
-// zeros is the whole chain. False when the input ends first.
+// Asks how many intervals and each one, as two residue positions within
+// 1..nres; with one interval, 0 as its start is the first residue and 0 (or
+// a position past the chain) as its end the last; an empty answer keeps the
+// interval of the last call. The end of input gives the whole chain. False when the command ends (exit, or a refused
+// answer in batch mode); an answer outside these is asked again at a terminal.
 bool askIntervals(DihedralIntervals& iv, int nres) {
+    int count = 0;
+    const AnswerTest countTest = [&count](std::string& answer) {
+        if (ParseWholeNumber(answer, count) && count >= 1 && count <= kMaxIntervals) return true;
+        std::printf("  > RMSD_dihdrl: Numb. of interv. too high,choose again 1-5\n");
+        return false;
+    };
     std::string answer;
-    for (;;) {
-        int count = 0;
-        for (;;) {
-            if (!ReadAnswer("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: ", answer)) return false;
-            count = std::atoi(answer.c_str());
-            if (count >= 1 && count <= kMaxIntervals) break;
-            std::printf("  > RMSD_dihdrl: Numb. of interv. too high,choose again 1-5\n");
-        }
-        iv.count = count;
-        for (int i = 1; i <= count; ++i) {
-            char prompt[96];
-            std::snprintf(prompt, sizeof prompt,
-                          "  > RMSD_dihdrl: ranges for interval [%d] blank space separated ?_: ", i);
-            if (!ReadAnswer(prompt, answer)) return false;
-            std::sscanf(answer.c_str(), "%d %d", &iv.from[i], &iv.to[i]);
-        }
-        if (count == 1) {
-            if (iv.from[1] == 0) iv.from[1] = 1;
-            if (iv.to[1] == 0 || iv.to[1] > nres) iv.to[1] = nres;
-        }
-        if (intervalsWithin(iv, nres)) return true;
+    if (!AskAccepted("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: ", answer, countTest)) {
+        if (!InputExhausted) return false;
+        wholeChain(iv, nres);
+        return true;
     }
+    iv.count = count;
+    for (int i = 1; i <= count; ++i) {
+        const AnswerTest rangeTest = [&](std::string& given) {
+            int from = iv.from[i], to = iv.to[i];
+            char extra = 0;
+            const bool two = given.empty() || std::sscanf(given.c_str(), "%d %d %c", &from, &to, &extra) == 2;
+            if (two && count == 1 && from == 0) from = 1;
+            if (two && count == 1 && (to == 0 || to > nres)) to = nres;
+            if (two && from >= 1 && from <= nres && to >= 1 && to <= nres) {
+                iv.from[i] = from;
+                iv.to[i] = to;
+                return true;
+            }
+            std::printf("  > RMSD_dihdrl: `%s' is no interval within residues 1 to %d\n", given.c_str(), nres);
+            return false;
+        };
+        const std::string prompt = "  > RMSD_dihdrl: ranges for interval [" + std::to_string(i) +
+                                   "] blank space separated ?_: ";
+        if (!AskAccepted(prompt.c_str(), answer, rangeTest)) {
+            if (!InputExhausted) return false;
+            wholeChain(iv, nres);
+            return true;
+        }
+    }
+    return true;
 }
 
 struct Deviation {
@@ -142,22 +160,18 @@ float rmsd_dihedrals(const char* dihedralClass) {
     if (AverageModel < 1 || static_cast<size_t>(AverageModel) >= MODELS.size() || key_model < 0 ||
         static_cast<size_t>(key_model) >= MODELS.size() || MODELS[key_model].nres < 1) {
         std::printf("  > RMSD_dhdrl: **** Error with total of models, check \n");
-        return kNoRmsd;
+        return kNoDihedralRmsd;
     }
     const int nres = MODELS[key_model].nres;
     DihedralIntervals& iv = intervals;
-    if (!askIntervals(iv, nres)) {  // the input ended: the whole chain
-        iv.count = 1;
-        iv.from[1] = 1;
-        iv.to[1] = nres;
-    }
+    if (!askIntervals(iv, nres)) return kNoDihedralRmsd;
 
     const ModelRecord& reference = MODELS[AverageModel];
     const bool copied = reference.modelNumber != AverageModel;
     const int compared = total_models - (copied ? 1 : 0);
     if (compared <= 0) {
         std::printf("  > RMSD_dhdrl: **** Error with total of models, check \n");
-        return kNoRmsd;
+        return kNoDihedralRmsd;
     }
     std::vector<AngleField> angles{&DihedralRecord::omega, &DihedralRecord::phi, &DihedralRecord::psi};
     if (std::strncmp(dihedralClass, "ba", 2) != 0)
@@ -170,7 +184,7 @@ float rmsd_dihedrals(const char* dihedralClass) {
                 compareModel(MODELS[m], reference, iv.from[i], iv.to[i], angles, dev);
     if (dev.count == 0) {
         std::printf("  > RMSD_dhdrl: ** no angle is defined in both the models and the reference \n");
-        return kNoRmsd;
+        return kNoDihedralRmsd;
     }
     return static_cast<float>(std::sqrt(dev.sum / dev.count));
 }

@@ -173,7 +173,7 @@ bool kabsch_sander(const std::string& selector) {
         std::printf("  > KABSCH_sander:    #    ATOM 1            ATOM 2        E    dON   dCN \n");
         std::printf("  > KABSCH_sander: -------------------  ---------------  ----- ----- ----- \n");
     }
-    Pager pager(stdout, ScreenPageLength(5, 9999), false, "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
+    Pager pager(stdout, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     RunWarnings warnings;
     for (int model = first; model <= last && !pager.Stopped(); ++model) {
         ModelRecord& m = MODELS[model];

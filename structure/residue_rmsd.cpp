@@ -90,7 +90,7 @@ void printTable(std::FILE* out) {
     std::fprintf(out, "\n  ~~~~~~~~~~  ");
     for (int m = 1; m <= total_models; ++m) std::fprintf(out, " ~~~~~~~~~~  ");
     std::fprintf(out, "\n");
-    Pager pager(out, ScreenPageLength(5, 9999), false, "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
+    Pager pager(out, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     for (int r = 1; r <= first.nres && static_cast<size_t>(r) < first.DIH.size(); ++r) {
         const DihedralRecord& res = first.DIH[r];
         std::fprintf(out, " [%3s %s %3d]", res.resName.c_str(), res.chain.c_str(), res.resNum);

@@ -30,6 +30,12 @@ AtomClass classOfWord(const char* word) {
     return AtomClass::None;
 }
 
+}  // namespace
+
+bool IsAtomClassWord(const char* word) { return classOfWord(word) != AtomClass::None; }
+
+namespace {
+
 bool named(const PDBRecord& a, const char* name) { return std::strncmp(a.atomName.c_str(), name, 4) == 0; }
 
 bool takesPart(AtomClass c, const PDBRecord& a) {

@@ -30,4 +30,7 @@ void CentreOnFittedAtoms(int model, const char* atomClass);
 // two models, as they stand; tmpRet receives the number of atom pairs.
 float rmsd_coords(int reference, int compared, const char* atomClass);
 
+// True when the word names one of the classes above.
+bool IsAtomClassWord(const char* word);
+
 }  // namespace quillon

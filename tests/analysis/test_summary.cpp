@@ -186,7 +186,7 @@ TEST_F(SummaryTest, FullFormWritesDataFileBoundsAndPlotScript) {
     // Every record's bounds, the inactive one too.
     EXPECT_EQ(file("CONS.OUT"), " 1.80   5.50\n 1.80   6.50\n 1.80  10.50\n 1.80   8.50\n");
     EXPECT_EQ(file("ConsScript"),
-              "set xrange [171:180]\n"
+              "set xrange [170.5:180.5]\n"
               "set term png truecolor enhanced\n"
               "set out 'my'.\"'\".'noe.tbl_ConsPerRes.png'\n"
               "set title 'Inter-residue distance constraints per residue'\n"

@@ -208,6 +208,7 @@ TEST_F(Labels, DisagreeingResidueCountsAskBeforeRenaming) {
         const char* answer;
         const char* name;
     } cases[] = {{"\n", "2HB  "}, {"EXIT\n", " HB2 "}, {"e\n", " HB2 "}, {"", " HB2 "}};
+    Interactive = 1;
     for (const auto& c : cases) {
         BuildModel(1, atoms);
         MODELS[1].nres = 1;
@@ -224,6 +225,15 @@ TEST_F(Labels, DisagreeingResidueCountsAskBeforeRenaming) {
         EXPECT_EQ(out, "  > CHK_pdb: ** res in count 2, greater than read 1\n" + question) << c.answer;
         EXPECT_EQ(MODELS[1].PDB[1].atomName.str(), c.name) << "answer `" << c.answer << "'";
     }
+    // In batch mode it does not wait: the script's next line is a command.
+    Interactive = 0;
+    BuildModel(1, atoms);
+    MODELS[1].nres = 1;
+    quillon_test::Keyboard keys("EXIT\n");
+    testing::internal::CaptureStdout();
+    check_label_pdb(LABELS_READ);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Hit return"), std::string::npos);
+    EXPECT_EQ(MODELS[1].PDB[1].atomName.str(), "2HB  ");
 }
 
 TEST_F(Labels, RealEnsembleModelNamesAreAllInTheProgramsForm) {

@@ -22,8 +22,8 @@ protected:
 
 }  // namespace
 
-TEST_F(ModelShow, CoordinatesPauseEveryFortyLinesInBatchMode) {
-    Interactive = 0;
+TEST_F(ModelShow, CoordinatesPauseEveryFortyLinesAtATerminalOnly) {
+    Interactive = 1;
     quillon_test::BuildSelectedAtoms(85);
     MODELS[1].PDB[85].selected = 0;
     const std::string prompt = "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ";
@@ -49,4 +49,11 @@ TEST_F(ModelShow, CoordinatesPauseEveryFortyLinesInBatchMode) {
         EXPECT_NE(out.find(" > ShowModel(): Model not in memory, using mod. 1 instead"), std::string::npos);
         EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod."), 40);
     }
+    Interactive = 0;
+    quillon_test::Keyboard keys("q\n");
+    testing::internal::CaptureStdout();
+    ShowModel("see coordinates");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quillon_test::CountOf(out, "\n   SHOW(): [Mod.   1]   ATOM "), 84);
+    EXPECT_EQ(quillon_test::CountOf(out, prompt), 0);
 }

@@ -116,7 +116,7 @@ TEST_F(RmsdDriver, NothingIsAveragedWithoutATargetOrASelection) {
 }
 
 // Without the report the driver prints the range alone and writes nothing;
-// a model without atoms shows its negative value on its line only.
+// a model without atoms is named as not measured and counts in no figure.
 TEST_F(RmsdDriver, StatisticsLeaveOutModelsWithoutAtomPairsAndTheReference) {
     quillon_test::ScratchDir dir("rmsd-driver");
     buildEnsemble({peptide(), peptide(0.5f), peptide(1.0f)});
@@ -133,14 +133,19 @@ TEST_F(RmsdDriver, StatisticsLeaveOutModelsWithoutAtomPairsAndTheReference) {
     std::snprintf(expected, sizeof expected, "is 0.000 to %.3f \n", second);
     EXPECT_TRUE(quillon_test::has(report, expected)) << report;
     EXPECT_TRUE(quillon_test::has(report, "*[1..2],for model  1 is: 0.000 (*)\n")) << report;
-    EXPECT_TRUE(quillon_test::has(report, "for model  3 is: -9999.000\n")) << report;
-    EXPECT_TRUE(quillon_test::has(out, "for model  3 is: -9999.000\n"));
+    EXPECT_TRUE(quillon_test::has(report, "for model  3: not measured\n")) << report;
+    EXPECT_TRUE(quillon_test::has(report, "statistics for 2 structures")) << report;
+    EXPECT_TRUE(quillon_test::has(out, "for model  3: not measured\n"));
     EXPECT_FLOAT_EQ(MODELS[1].rmsdTableSc[1], 0.0f);  // "heavy" with reference 1: slot 1
     EXPECT_FLOAT_EQ(MODELS[2].rmsdTableSc[1], second);
 
+    // No atom is selected: nothing to measure, nothing written.
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(CalcRmsdDriver("rmsd sele Rmsd.Sele.Out", false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Kabsch"), std::string::npos);
+    EXPECT_FALSE(CalcRmsdDriver("rmsd sele Rmsd.Sele.Out", false));
+    const std::string sele = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sele.find("Kabsch"), std::string::npos);
+    EXPECT_TRUE(quillon_test::has(sele, "  > RMSD_coords: ** no selected atom in res. [1..2], of model 1: nothing"))
+        << sele;
     EXPECT_FALSE(quillon_test::has(quillon_test::ReadFile(dir.path() + "/Rmsd.Sele.Out"), "RMSD"));
 }
 

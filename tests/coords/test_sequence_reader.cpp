@@ -111,8 +111,9 @@ TEST_F(SequenceReaderTest, NothingReadLeavesTheSequenceUnknown) {
 }
 
 // Numbers that no PDB file holds (or no int) are refused before anything
-// changes.
+// changes; in batch mode the refused answer ends the read.
 TEST_F(SequenceReaderTest, ResidueNumbersBeyondThePdbColumnsAreRefused) {
+    Interactive = 0;
     EXPECT_EQ(read("ALA GLY\n"), 2);
     for (const char* start : {"2147483647\n", "-1000\n", "1e9\n", "x\n", "99999999999999999999\n"}) {
         EXPECT_EQ(read("SER\n", start), 0) << start;

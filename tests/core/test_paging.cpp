@@ -5,6 +5,7 @@
 
 #include "core/fileio.h"
 #include "core/paging.h"
+#include "core/prompts.h"
 #include "core/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
@@ -78,11 +79,11 @@ TEST_F(PagingTest, FilesAndBatchRunsAreNotPaged) {
     testing::internal::CaptureStdout();
     Pager batch(stdout, 2);
     EXPECT_EQ(list(batch, 10), 10);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find(kPagePrompt), std::string::npos);
 
-    Keyboard keys("\nq\n");  // listings that pause in batch mode read the script
-    testing::internal::CaptureStdout();
-    Pager batchPausing(stdout, 2, true);
-    EXPECT_EQ(list(batchPausing, 10), 4);
-    testing::internal::GetCapturedStdout();
+    Keyboard keys("q\n");  // a pause asked for in batch mode reads no line of the script
+    EXPECT_FALSE(PauseListing());
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find(kPagePrompt), std::string::npos);
+    std::string line;
+    EXPECT_TRUE(ReadAnswer("", line));
+    EXPECT_EQ(line, "q");
 }

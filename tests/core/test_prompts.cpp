@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/failure.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "support/keyboard.h"
@@ -24,11 +25,61 @@ protected:
 
 TEST_F(PromptsTest, AnEmptyAnswerOrTheEndOfInputTakesTheDefault) {
     Keyboard keys("150\n\n  2.5\n");
-    EXPECT_EQ(AskInt("offset (def. 200) ?_ : ", 200), 150);
-    EXPECT_EQ(AskInt("offset (def. 200) ?_ : ", 200), 200);
-    EXPECT_DOUBLE_EQ(AskReal("cut-off ?_ : ", 0.3), 2.5);
-    EXPECT_DOUBLE_EQ(AskReal("cut-off ?_ : ", 0.3), 0.3);  // input has ended
+    int whole = 0;
+    double real = 0;
+    EXPECT_TRUE(AskWholeNumber("offset (def. 200) ?_ : ", 200, whole));
+    EXPECT_EQ(whole, 150);
+    EXPECT_TRUE(AskWholeNumber("offset (def. 200) ?_ : ", 200, whole));
+    EXPECT_EQ(whole, 200);
+    EXPECT_TRUE(AskNumber("cut-off ?_ : ", 0.3, real));
+    EXPECT_DOUBLE_EQ(real, 2.5);
+    EXPECT_TRUE(AskNumber("cut-off ?_ : ", 0.3, real));  // input has ended
+    EXPECT_DOUBLE_EQ(real, 0.3);
     EXPECT_EQ(AskWithDefault("format ?_ : ", "pdb"), "pdb");
+}
+
+TEST_F(PromptsTest, AnAnswerANumericQuestionCannotTakeIsAskedAgainOrEndsTheCommandInBatchMode) {
+    int whole = 0;
+    bool yes = false;
+    {
+        Keyboard keys("abc\n4.5\n7\nmaybe\nYes\n");  // at a terminal
+        EXPECT_TRUE(AskWholeNumber("n ?_ : ", 1, whole));
+        EXPECT_EQ(whole, 7);
+        EXPECT_TRUE(AskYesNo("file [default no] ?_ ", false, yes));
+        EXPECT_TRUE(yes);
+    }
+    Interactive = 0;
+    StartCommand();
+    {
+        Keyboard keys("write nef out.nef\nhelp\n\n");
+        EXPECT_FALSE(AskWholeNumber("n ?_ : ", 1, whole));
+        EXPECT_EQ(FailedCommands(), 1);
+        std::string line;
+        EXPECT_TRUE(TakeRefusedAnswerLine(line));  // handed back to be run as a command
+        EXPECT_EQ(line, "write nef out.nef");
+        EXPECT_FALSE(TakeRefusedAnswerLine(line));
+        StartCommand();
+        EXPECT_FALSE(AskYesNo("file [default no] ?_ ", false, yes));
+        EXPECT_EQ(FailedCommands(), 2);
+        EXPECT_TRUE(AskYesNo("file [default no] ?_ ", true, yes));
+        EXPECT_TRUE(yes);
+    }
+}
+
+TEST_F(PromptsTest, OnlyWholeNumbersAreNumbersAndOnlyUnknownIsAbsent) {
+    struct Case {
+        const char* text;
+        bool number, whole;
+    } cases[] = {{"12", true, true},    {" -3 ", true, true},  {"2.5", true, false}, {"1e3", true, false},
+                 {"abc", false, false}, {"12x", false, false}, {"", false, false},   {"99999999999", true, false}};
+    for (const Case& c : cases) {
+        double real = 0;
+        int whole = 0;
+        EXPECT_EQ(ParseNumber(c.text, real), c.number) << c.text;
+        EXPECT_EQ(ParseWholeNumber(c.text, whole), c.whole) << c.text;
+    }
+    for (const char* absent : {"", "unknown", "UNKNOWN"}) EXPECT_TRUE(IsAbsent(absent)) << absent;
+    for (const char* word : {"unkfile.upl", "unk", "unknown.pdb"}) EXPECT_FALSE(IsAbsent(word)) << word;
 }
 
 TEST_F(PromptsTest, AMissingWordIsAskedForAndExitGivesUp) {

@@ -306,7 +306,8 @@ const char* const kPause = "  --  SetModelProperties: press <return>, or 'q' (or
 
 }  // namespace
 
-TEST_F(Residues, ModelListingPausesEvery23ResiduesInBatchMode) {
+TEST_F(Residues, ModelListingPausesEvery23ResiduesAtATerminalOnly) {
+    Interactive = 1;
     buildGlycines(1, 50);
     SetAtomProperties(1);
     MODELS[1].family = "gly50.pdb";
@@ -352,4 +353,15 @@ TEST_F(Residues, ModelListingPausesEvery23ResiduesInBatchMode) {
     EXPECT_EQ(quillon_test::CountOf(out, "  > SetModelProperties:  1   A  GLY "), 23);
     std::remove("DELETE.ME");
     EXPECT_EQ(SetModelProperties(7), 0);
+
+    Interactive = 0;  // a script's next lines are commands: no pause reads them
+    {
+        quillon_test::Keyboard keys("q\n");
+        testing::internal::CaptureStdout();
+        SetModelProperties(1);
+        out = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(quillon_test::CountOf(out, "  > SetModelProperties:  1   A  GLY "), 50);
+    EXPECT_EQ(quillon_test::CountOf(out, kPause), 0);
+    std::remove("DELETE.ME");
 }

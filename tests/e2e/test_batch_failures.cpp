@@ -3,8 +3,11 @@
 // not what they claim are refused with one line.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "interpreter/command_table.h"
 #include "support/e2e.h"
 
 using namespace quillon_test;
@@ -17,6 +20,14 @@ const char* const kPdb = "1l2y_3models.pdb";
 // others are named.
 RunResult runWithFiles(const std::string& script, const std::vector<std::string>& files = {kPdb}) {
     return run(script, files);
+}
+
+// The first command of the table that is not available yet; empty once
+// every command is built.
+std::string firstPlannedCommand() {
+    for (const quillon::CommandEntry* e = quillon::CommandTableBegin(); e != quillon::CommandTableEnd(); ++e)
+        if (e->handler == quillon::CommandNotAvailable) return e->topic;
+    return "";
 }
 
 const char* const kEnd = "\nQuillon>  *END* of program detected, BYE! ...\n";
@@ -116,4 +127,76 @@ TEST(BatchFailures, AnotherSequenceIsAppendedWithOneWarning) {
                        "memory at residue 1 (held: VAL 171, read: ASN 1); its models are appended\n"));
     EXPECT_EQ(CountOf(r.out, "differs from the one in memory"), 1);
     EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 48 + 3 + 48);
+}
+
+// Each form, then a marker command on the next line: the marker runs (a
+// refused answer that is a command runs as one, a listing reads no line),
+// and the form ends with the status and the line it should.
+TEST(BatchFailures, ScriptsAreNeverMisread) {
+    const std::string models = "read pdb 6qf8_2models.pdb\n";
+    const std::string restraints = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+    const char* const marker = "see vars\n";
+    struct Case {
+        std::string setup;
+        const char* form;
+        bool fails;
+        const char* says;
+    } cases[] = {
+        // questions that get the script's next command as their answer
+        {restraints, "write constraints xplor out.tbl", true, "  > `see vars' is no number\n"},
+        {"", "read sequence 1brv.seq", true, "  >READ_sequence: ** `see vars' is no residue number (-999 to 9999)"},
+        {models, "order", true, "  > ORDER_param: `see vars' is no number\n"},
+        {models, "average", true, "  > `see vars' is none of backbone, heavy or all\n"},
+        {restraints, "analysis", true, "  > `see vars' is neither yes nor no\n"},
+        {models, "rmsd backbone\n1", true, "Numb. of interv. too high,choose again 1-5\n"},
+        {models, "delete", true, "  > DELETE_MDL: *** Wrong selection!, Play it again Sam! ***\n"},
+        {models, "reset", true, "  ** Bad range 0 0, models go from 1 to 2 \n"},
+        {models, "dihedral", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        // a name that begins like "unknown" is a name
+        {restraints, "write upl cyana unkout.upl", false, " > write_constraints_dyana(): "},
+        // listings that would pause at a terminal
+        {models, "see model 2", false, "  > SetModelProperties:  2   A  GLY     76 "},
+        {models, "dihedral 1\nphi.txt", false, "\n  GLY  A  76 "},
+        {"", "see library atom", false, " -> 1092 Res.:  ATOM ANY "},
+        // model numbers and words the command refuses
+        {models, "fitt 99", true, "  > `99' names no model: models 1 to 2, and 3 the average, are held\n"},
+        {models, "fitt 1 foo", true,
+         "  > `foo' is no atom class: backbone, backO, backCB, heavy, all, trace or sele\n"},
+        {models, "fitt zqv 1 9", true, "  > `9' names no model: models 1 to 2 are held\n"},
+        {models, "delete 99", true, "  > DELETE_MDL: *** when trying to delete from 99 to 99  ***\n"},
+        {models, "delete foo", true, "  > DELETE_MDL: `foo' names no model\n"},
+        {models, "see model 99", true, "  > `99' names no model: models 1 to 2, and 3 the average, are held\n"},
+        {models, "missing 99", true, "  > `99' names no model: models 1 to 2, and 3 the average, are held\n"},
+        {models, "evaluate angle 99 # n # ca # c", true, "  > `99' names no model: models 1 to 2, and 3 the average"},
+        {models, "evaluate phi 99", true, "  > `99' names no model: models 1 to 2, and 3 the average"},
+        {models, "write rmsd 99 F", true, "  > `99' names no model: models 1 to 2 are held\n"},
+        {models, "reset foo", true, "  ** Bad range 0 0, models go from 1 to 2 \n"},
+        {models, "reset 1 foo", true, "  > RESET_resnum: `foo' is no residue number\n"},
+        {models, "renumber foo 1", true, "  ** renumber: `foo' is none of coordinates, noes, rdc, aco or shifts"},
+        {models, "renumber coordinates x", true,
+         "  ** renumber: `x' is no residue number (-999 to 9999): nothing renumbered"},
+        {models, "fix foo", true, "**WARNING** You should provide either label or stereo"},
+        {models, "set rdc 40 1-2", true, " **error** selected RDC range `1-2' out of bounds (RDCs 1 to 0 are held) "},
+        {"", "see noes ia", true, "   Menu(): no distance restraint read: nothing listed\n"},
+        {models, "rmsd coords backbone 900-905 1", true, "  > RMSD_coords: ** no backbone atom in res. [900..905],"},
+        {models, "rmsd foo", true, "  > RMSD : `foo' is none of coords, dihedrals, backbone, all, best or selected\n"},
+    };
+    std::vector<Case> forms(std::begin(cases), std::end(cases));
+    // A planned command is not a done one.
+    const std::string planned = firstPlannedCommand();
+    const std::string plannedSays = "Quillon> the `" + planned + "' command is not available yet in this version\n";
+    if (!planned.empty()) forms.push_back({"", planned.c_str(), true, plannedSays.c_str()});
+    for (const Case& c : forms) {
+        const std::string script = c.setup + c.form + "\n" + marker;
+        RunResult r = runWithFiles(script, {"6qf8_2models.pdb", "pdb1brv.ent", "1brv_noe.tbl", "1brv.seq"});
+        EXPECT_TRUE(has(r, "    Show Vars -> Debug value:")) << c.form << "\n" << r.out;
+        EXPECT_EQ(r.status, c.fails ? 1 : 0) << c.form;
+        EXPECT_TRUE(has(r, c.says)) << c.form << "\n" << r.out;
+        if (c.fails) {
+            const int formLine = CountOf(c.setup, "\n") + 1;
+            EXPECT_TRUE(has(r, "command failed, the first at line " + std::to_string(formLine))) << c.form;
+        }
+        EXPECT_FALSE(has(r, "not a valid command")) << c.form;
+        EXPECT_EQ(r.exists("out.tbl"), false) << c.form;
+    }
 }

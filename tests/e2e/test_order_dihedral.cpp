@@ -60,16 +60,15 @@ TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
 }
 
 TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
-    RunResult r = runWithoutPlots(
-        "read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nx\nx\nx\nsee vars\nquit\n",
-        "6qf8_upload.pdb");
+    RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nsee vars\nquit\n",
+                                  "6qf8_upload.pdb");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "  > PHI_PSI_CHI_eval: Name for output file ?:_  "));
     EXPECT_EQ(CountOf(r.file("all.txt"), "PHI PSI CHI for molecule"), 20);
     EXPECT_EQ(CountOf(r.file("all.txt"), "\n  MET  A   1 "), 20);
-    // One model: listed a page of 22 residues at a time, each pause reading a line.
+    // One model: listed whole, without pauses that would read the script.
     EXPECT_EQ(CountOf(r.file("three.txt"), "PHI PSI CHI for molecule: `6qf8_upload.pdb', model #3 ( 3)"), 1);
-    EXPECT_EQ(CountOf(r.out, "\n  > ... Hit return when ready ... or 'q'+return to exit"), 3);
+    EXPECT_EQ(CountOf(r.out, "Hit return when ready"), 0);
     EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:   20\n"));
 }
 
@@ -79,6 +78,7 @@ TEST(DihedralCommand, ModelAskedForAndExitAtTheFileName) {
     EXPECT_EQ(r.status, 1);  // the refused model number
     EXPECT_EQ(CountOf(r.out, "  > PHI_PSI_CHI_eval: What model do you want ?_ :  "), 2);
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
     EXPECT_FALSE(has(r, "Calculating phi, psi and chi"));
     EXPECT_TRUE(has(r, "    Show Vars -> Total models on memory:   20\n"));
 }

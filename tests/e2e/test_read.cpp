@@ -79,7 +79,7 @@ TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > READER: *Read Option* `xyz' *NOT* available \n"
                        "  > batch mode: the answer `xyz' is refused, the command ends\n"));
-    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 2 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 1 of the script\n"));
 
     r = run("read\n");  // end of input at the question
     EXPECT_EQ(r.status, 0);

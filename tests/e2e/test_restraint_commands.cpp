@@ -42,7 +42,7 @@ TEST(RestraintCommands, AnalysisAndNoeAnalysisAgree) {
 
 TEST(RestraintCommands, WhatIsMissingIsSaid) {
     RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes keep intra\n quit\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 4 of the script\n"));  // noes keep
     EXPECT_TRUE(has(r, "Quillon> First you *MUST* read sequence data\n"));
     EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: nothing without restraints
     EXPECT_TRUE(has(r, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"

@@ -24,8 +24,8 @@ TEST(RmsdCommand, BestAfterOrderWritesTheBackboneAndHeavyBlocksOfTheWellOrderedR
 }
 
 TEST(RmsdCommand, AskedWordsAndAReferenceOutOfRange) {
-    // Empty ranges leave the whole chain.
-    RunResult r = run("read pdb 1l2y_3models.pdb\nrmsd\ncoords\nheavy\n\n7\n\nquit\n", {"1l2y_3models.pdb"});
+    // Empty ranges leave the whole chain; an empty reference is model 1.
+    RunResult r = run("read pdb 1l2y_3models.pdb\nrmsd\ncoords\nheavy\n\n\n\nquit\n", {"1l2y_3models.pdb"});
     EXPECT_EQ(r.status, 0);
     for (const char* prompt :
          {"  > RMSD : Coordinates or dihedrals ?_ :  ", "  > RMSD : backbone, backO, backCB, heavy, all ?_ :  ",
@@ -34,24 +34,26 @@ TEST(RmsdCommand, AskedWordsAndAReferenceOutOfRange) {
           "  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : "})
         EXPECT_TRUE(has(r, prompt)) << prompt;
     EXPECT_TRUE(
-        has(r,
-            "  > RMSD_coords: Reference model should be in (1-3) \n  > RMSD_coords: Taking as reference model 1 \n"));
-    EXPECT_TRUE(
         has(r.file("rmsd.quillon"), " > Kabsch RMSD of heavy atoms in res. *[1..20],for model  1 is: 0.000 (*)\n"))
         << r.file("rmsd.quillon");
+    // A reference that is not held is refused: nothing is measured or written.
+    r = run("read pdb 1l2y_3models.pdb\nrmsd\ncoords\nheavy\n\n7\nsee vars\n", {"1l2y_3models.pdb"});
+    EXPECT_TRUE(has(r, "  > `7' names no model: models 1 to 3 are held\n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
+    EXPECT_FALSE(r.exists("rmsd.quillon"));
+    EXPECT_TRUE(has(r, "Show Vars -> Total models on memory:    3\n"));
 }
 
-TEST(RmsdCommand, DihedralReferenceOutOfRangeTakesModelOne) {
+TEST(RmsdCommand, DihedralReferenceOutOfRangeIsRefused) {
     const std::string answers = "\n1\n0 0\nquit\n";
     RunResult first = run("read pdb 1l2y_3models.pdb\nrmsd backbone\n1" + answers, {"1l2y_3models.pdb"});
     RunResult wrong = run("read pdb 1l2y_3models.pdb\nrmsd backbone\n9" + answers, {"1l2y_3models.pdb"});
-    EXPECT_TRUE(has(wrong, "  > RMSD_dih: ** Reference should be between 1 and 3\n"));
     const std::string line = "  > RMSD_dih: rmsd for backbone dihedrals is ";
-    const size_t at = first.out.find(line);
-    ASSERT_NE(at, std::string::npos) << first.out;
-    const std::string result = first.out.substr(at, first.out.find('\n', at) - at);
-    EXPECT_TRUE(has(wrong, result)) << result;
-    EXPECT_TRUE(has(result, " for 3 models"));
+    EXPECT_EQ(first.status, 0);
+    EXPECT_TRUE(has(first, line + "23.390 for 3 models\n"));
+    EXPECT_TRUE(has(wrong, "  > `9' names no model: models 1 to 3 are held\n"));
+    EXPECT_FALSE(has(wrong, line));
+    EXPECT_EQ(wrong.status, 1);
 }
 
 TEST(RmsdCommand, FailuresEndTheCommandOnly) {

@@ -99,25 +99,22 @@ TEST(SeeCommand, RandomNumbersSeededWithTheirCount) {
 }
 
 TEST(SeeCommand, ModelPropertiesInRangeAndBeyond) {
-    // 76 residues: the listing stops every 23 residues and reads an answer.
-    RunResult r = run("read pdb 6qf8_2models.pdb\nsee model 2\n\n\n\nsee model 99\n\n\n\nquit\n", {"6qf8_2models.pdb"});
+    // 76 residues, listed whole: in batch mode a listing never pauses.
+    RunResult r = run("read pdb 6qf8_2models.pdb\nsee model 2\nquit\n", {"6qf8_2models.pdb"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 2, Family: 6qf8_2models.pdb \n"));
-    EXPECT_TRUE(has(r, "Quillon> ** Wanted Num. (99) greater than Num. of models (2)\n"
-                       "Quillon> ** Working last model (2) instead \n"
-                       "   SetModelProperties(): MODEL number: 2,"));
-    EXPECT_EQ(CountOf(r.out, "  --  SetModelProperties: press <return>"), 6);
-    EXPECT_FALSE(has(r, "not a valid command"));  // every answer line was taken by a pause
+    EXPECT_EQ(CountOf(r.out, "  > SetModelProperties:  2 "), 76);
+    EXPECT_FALSE(has(r, "press <return>"));
 
     // The slot after the last model is the average one; one further is refused.
     r = run("read pdb 1l2y_3models.pdb\nsee model 4\nsee model 5\nsee\nquit\n", {"1l2y_3models.pdb"});
-    EXPECT_EQ(CountOf(r.out, "** Wanted Num."), 1);
-    EXPECT_TRUE(has(r, "** Wanted Num. (5) greater than Num. of models (3)"));
+    EXPECT_TRUE(has(r, "  > `5' names no model: models 1 to 3, and 4 the average, are held\n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
     EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 1, Family: 1l2y_3models.pdb \n"));  // see alone
 
     r = run("see model 2\nsee\nsee bad models\nquit\n");
-    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(CountOf(r.out, "\n   *Warn* no models, read first some coordinates \n"), 3);
+    EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n"));
     EXPECT_FALSE(has(r, "SetModelProperties(): MODEL"));
 }
 

@@ -72,7 +72,7 @@ TEST(SequenceFiles, AFileWithoutResiduesLeavesTheSequenceUnknown) {
     RunResult r = run("read sequence 1brv_noe.tbl\n\nread constraints xplor 1brv_noe.tbl\nquit\n", {"1brv_noe.tbl"});
     EXPECT_TRUE(has(r, "  > SEQ_rdr: 0 residues have been read. Returning to menu \n")) << r.out;
     EXPECT_TRUE(has(r, "First you *HAVE TO* read a sequence file"));
-    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 2 of the script\n")) << r.out;
+    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n")) << r.out;
 }
 
 // The NEF reader takes a sequence file by the form word "nef", the suffix

@@ -26,8 +26,8 @@ bool gnuplotInstalled() { return std::system("command -v gnuplot > /dev/null 2>&
 int lines(const std::string& text) { return CountOf(text, "\n"); }
 
 std::string consScript(const std::string& base, int first, int last) {
-    return "set xrange [" + std::to_string(first) + ":" + std::to_string(last) +
-           "]\n"
+    return "set xrange [" + std::to_string(first - 1) + ".5:" + std::to_string(last) +
+           ".5]\n"
            "set term png truecolor enhanced\n"
            "set out '" +
            base +

@@ -65,7 +65,7 @@ TEST(WriteCommand, AnAmbiguousObjectAnswerEndsTheCommandOfAScript) {
     EXPECT_TRUE(has(r, "  > WRITER: ** co (unknown) Ambiguous, it can be coord or constr. Type again ** \n"
                        "  > batch mode: the answer `co' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, kBuddy));  // the session went on with the next line
-    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 3 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 1 of the script\n"));
     EXPECT_FALSE(r.exists("out.pdb"));
     // Input that ends in the middle of the questions ends the command quietly.
     RunResult ended = run("write\nout.pdb\n");

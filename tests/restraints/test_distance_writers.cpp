@@ -154,20 +154,19 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
     struct Case {
         const char* answers;
         const char* numbers;
-        bool named = false;  // the answer is named as no number
     } cases[] = {
-        {"20\n\n", "  4.200  2.400  1.800"},         // target and upper bound times 1.2
-        {"abc\n\n", "  3.500  1.700  1.500", true},  // an answer that is no number counts as 0
-        {"\nvdw\n", "  3.500  1.700  1.500"},       {"\n0.0\n", "  3.500  3.500  1.500"},
+        {"20\n\n", "  4.200  2.400  1.800"},  // target and upper bound times 1.2
+        {"\nvdw\n", "  3.500  1.700  1.500"},
+        {"\n0.0\n", "  3.500  3.500  1.500"},
         {"\n0.05\n", "  3.500  1.701  1.500"},  // 0.05 per cent, not zero
-        {"\n10\n", "  3.500  1.880  1.500"},        {"read pdb x.pdb\n\n", "  3.500  1.700  1.500", true},
+        {"\n10\n", "  3.500  1.880  1.500"},
+        {"abc\n\n\n", "  3.500  1.700  1.500"},  // at a terminal, text that is no number is asked again
     };
     for (const Case& c : cases) {
         answers(c.answers);
         testing::internal::CaptureStdout();
         std::string tbl = xplorWritten();
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("is not a number, taken as 0") != std::string::npos, c.named) << c.answers << out;
         EXPECT_EQ(tbl.substr(0, tbl.find('!')), std::string(" assign (segid  A and resid  12 and name HA  )  "
                                                             "(segid  B and resid  15 and name HB2 )") +
                                                     c.numbers + "   ")
@@ -175,13 +174,21 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
     }
 }
 
-TEST_F(DistanceWritersTest, XplorExitAnswerWritesNothing) {
+TEST_F(DistanceWritersTest, XplorExitAnswerOrAScriptLineThatIsNoNumberWritesNothing) {
     for (const char* text : {"exit\n", "\nEXIT\n"}) {
         answers(text);
         XplorRelaxation rx;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(AskXplorRelaxation(rx)) << text;
         testing::internal::GetCapturedStdout();
+    }
+    Interactive = 0;
+    for (const char* text : {"write nef out.nef\n", "\nread pdb x.pdb\n"}) {
+        answers(text);
+        XplorRelaxation rx;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(AskXplorRelaxation(rx)) << text;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("is refused, the command ends"), std::string::npos);
     }
 }
 

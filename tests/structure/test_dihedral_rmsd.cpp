@@ -129,12 +129,16 @@ TEST_F(DihedralRmsd, IntervalsAreAskedForCheckedAndKept) {
     EXPECT_NE(screen.find("  > RMSD_dihdrl: ranges for interval [1] blank space separated ?_: "), std::string::npos);
     // Bounds not given again keep their values.
     EXPECT_NEAR(rmsd("ba", "1\n\n"), std::sqrt((400.0 + 900.0) / 2), 1e-4);
-    // Two intervals; a pair of zeros is refused and the questions start again.
-    EXPECT_NEAR(rmsd("ba", "2\n0 0\n4 4\n2\n1 1\n4 4\n"), std::sqrt((100.0 + 1600.0) / 2), 1e-4);
+    // Two intervals; a pair of zeros, or one number, is asked again.
+    EXPECT_NEAR(rmsd("ba", "2\n0 0\n1 1\n4\n4 4\n"), std::sqrt((100.0 + 1600.0) / 2), 1e-4);
     // One interval of zeros (or past the last residue) is the whole chain.
     EXPECT_NEAR(rmsd("ba", "1\n0 99\n"), std::sqrt(3000.0 / 4), 1e-4);
     // When the input ends the whole chain is compared.
     EXPECT_NEAR(rmsd("ba", ""), std::sqrt(3000.0 / 4), 1e-4);
+    // In batch mode an answer that is no interval ends the command.
+    Interactive = 0;
+    EXPECT_EQ(rmsd("ba", "1\nsee vars\n"), kNoDihedralRmsd);
+    EXPECT_EQ(rmsd("ba", "six\n"), kNoDihedralRmsd);
 }
 
 TEST_F(DihedralRmsd, NoModelOrNoAngleToCompare) {

@@ -127,7 +127,8 @@ TEST_F(Dihedrals, TableIsWrittenAndListed) {
     EXPECT_EQ(quillon_test::CountOf(listed, "Hit return"), 0);  // mode 999 does not page
 }
 
-TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQ) {
+TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQAtATerminal) {
+    Interactive = 1;
     loadUbiquitin(1);
     std::FILE* out = std::tmpfile();
     std::string listed;
@@ -142,6 +143,18 @@ TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQ) {
     // pauses before rows 22 and 44: the second answer ends the listing
     EXPECT_EQ(quillon_test::CountOf(listed, "\n  GLU  A  24"), 1);
     EXPECT_EQ(quillon_test::CountOf(listed, "\n  ILE  A  44"), 0);
+
+    Interactive = 0;  // in batch mode the whole table, without a pause
+    {
+        quillon_test::Keyboard keys("q\n");
+        std::FILE* file = std::tmpfile();
+        testing::internal::CaptureStdout();
+        phi_psi_chi(file, 1);
+        listed = testing::internal::GetCapturedStdout();
+        std::fclose(file);
+    }
+    EXPECT_EQ(quillon_test::CountOf(listed, "Hit return"), 0);
+    EXPECT_EQ(quillon_test::CountOf(listed, "\n  ILE  A  44"), 1);
 
     BuildModel(2, {});
     key_model = 2;
