@@ -1,8 +1,11 @@
 #include "core/startup.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "core/library.h"
 #include "core/state.h"
@@ -11,8 +14,25 @@ namespace quillon {
 
 namespace {
 
-void refuseWithoutOrvelPath() {
+// The lib/ folder beside the folder of the program (its build folder in a
+// source tree, bin/ of an installation) when it holds the library files;
+// empty when there is none or the program's path is not known.
+std::string libraryBesideProgram(const char* argv0) {
+    char resolved[PATH_MAX];
+    if (!argv0 || !std::strchr(argv0, '/') || !realpath(argv0, resolved)) return "";
+    std::string folder = resolved;
+    folder.erase(folder.rfind('/'));
+    const size_t parent = folder.rfind('/');
+    if (parent == std::string::npos) return "";
+    const std::string lib = folder.substr(0, parent) + "/lib";
+    return access((lib + "/GenCons.Lib").c_str(), R_OK) == 0 ? lib : "";
+}
+
+void refuseWithoutOrvelPath(const char* argv0) {
     std::fflush(stdout);
+    const std::string lib = libraryBesideProgram(argv0);
+    std::fprintf(stderr, "quillon: OrvelPATH is not set: it must name the lib/ folder of the Quillon installation%s\n",
+                 lib.empty() ? "" : (", as in  export OrvelPATH=" + lib).c_str());
     const char* stars = "************************************************************************\n";
     std::fprintf(stderr, "\n");
     std::fprintf(stderr, "%s", stars);
@@ -67,7 +87,7 @@ void StartUp(int argc, char** argv) {
     readOptions(argc, argv);
     Copyright_Notice("");
     print_version();
-    if (!std::getenv("OrvelPATH")) refuseWithoutOrvelPath();
+    if (!std::getenv("OrvelPATH")) refuseWithoutOrvelPath(argc > 0 ? argv[0] : nullptr);
     DEBUG = 0;
     HeaderPdb.assign(1, "STOP");
     WriteHeader = 1;

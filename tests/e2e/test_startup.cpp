@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 
 #include "support/e2e.h"
@@ -15,6 +17,18 @@ TEST(StartUp, RefusesToRunWithoutOrvelPath) {
     RunResult r = RunQuillon("", o);
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("==== Using version: 5.23.08 6000 models"), std::string::npos);
+    // The first line of the complaint names the folder wanted, the lib/
+    // beside the build folder when the program is built in the source tree.
+    EXPECT_EQ(r.err.rfind("quillon: OrvelPATH is not set: it must name the lib/ folder of the Quillon installation", 0),
+              0u)
+        << r.err;
+    char resolved[PATH_MAX];
+    std::string beside = realpath(QUILLON_BINARY, resolved);
+    beside = beside.substr(0, beside.rfind('/')) + "/../lib";
+    const std::string lib = realpath(beside.c_str(), resolved) ? resolved : "";
+    if (!lib.empty() && lib == realpath(QUILLON_LIB_DIR, resolved)) {
+        EXPECT_NE(r.err.find(", as in  export OrvelPATH=" + lib + "\n"), std::string::npos) << r.err;
+    }
     EXPECT_NE(r.err.find("OrvelPATH variable is _UNSET_"), std::string::npos);
     EXPECT_NE(r.err.find("... Exiting now!"), std::string::npos);
 }

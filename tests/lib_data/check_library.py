@@ -937,7 +937,7 @@ def main():
     roots = [root for root in sys.argv[3:] if os.path.isdir(root)]
     for root in sys.argv[3:]:
         if root not in roots:
-            print("  skipped: the data folder %s is absent" % root)
+            print("skipped: ../shared/data absent")
     for root in roots:
         skipped, read = check_data(atoms, dihs, root)
         for name in PDB_FILES:

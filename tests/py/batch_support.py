@@ -6,9 +6,25 @@ import contextlib
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import numpy as np
+
+# The exit status CTest reads as "skipped".
+SKIPPED = 77
+
+
+def shared_data():
+    """The folder of real data files beside the checkout (QUILLON_SHARED_DATA,
+    found or given when the build is configured). Where it is absent the
+    check says so, in the one wording every check uses, and ends skipped."""
+    folder = os.environ.get("QUILLON_SHARED_DATA", "")
+    if not folder or not os.path.isdir(folder):
+        print("skipped: ../shared/data absent")
+        sys.exit(SKIPPED)
+    return folder
+
 
 # The masses of the atoms a model is centred on.
 MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "H": 1.0079}

@@ -17,6 +17,9 @@ import tempfile
 
 import gemmi
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import shared_data  # noqa: E402
+
 SKIPPED = 77
 FILES = ["6qf8_ubiquitin/6qf8.cif", "6qeu_avbd11/6qeu.cif", "2l9r_casd/2l9r.cif",
          "pdb_archive/1l2y.cif", "6px8_xeasy/6px8.cif"]
@@ -162,10 +165,10 @@ def check_star_frame(binary, lib, tool, pdb, pdb_lines):
 
 def main():
     binary, lib = sys.argv[1], sys.argv[2]
-    shared = os.environ.get("QUILLON_SHARED_DATA", "")
+    shared = shared_data()
     tool = os.environ.get("QUILLON_COORDS_DUMP", "")
-    if not shared or not os.path.isdir(shared) or not tool:
-        print("no shared data folder or dump tool: skipped")
+    if not tool:
+        print("no dump tool (QUILLON_COORDS_DUMP): skipped")
         return SKIPPED
     for rel in FILES:
         check_file(binary, lib, tool, os.path.join(shared, rel))

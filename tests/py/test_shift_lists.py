@@ -20,13 +20,10 @@ except ImportError:
     sys.exit(77)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import run_batch, scratch  # noqa: E402
+from batch_support import run_batch, scratch, shared_data  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
-shared = os.environ.get("QUILLON_SHARED_DATA", "")
-if not shared or not os.path.isdir(shared):
-    print("shared data folder absent: skipped")
-    sys.exit(77)
+shared = shared_data()
 
 # (form word, file, form message, shifts, rows without a value)
 LISTS = [

@@ -22,7 +22,9 @@ import tempfile
 
 import gemmi
 
-SKIPPED = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import shared_data  # noqa: E402
+
 
 
 def unquoted(raw):
@@ -161,10 +163,7 @@ def compare(name, dump, path, text):
 
 def main():
     dump = os.environ.get("QUILLON_STAR_DUMP", "")
-    shared = os.environ.get("QUILLON_SHARED_DATA", "")
-    if not shared or not os.path.isdir(shared):
-        print("shared data folder not found (QUILLON_SHARED_DATA=%r): skipped" % shared)
-        return SKIPPED
+    shared = shared_data()
     if not os.path.isfile(dump):
         print("the scanner's dump tool is missing: %r" % dump)
         return 1
