@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/shift_index.h"
@@ -32,9 +33,7 @@ float cutoffOfWord(const std::string& word) {
 // The averaging word: one that names none of the three becomes "sum".
 std::string methodOfWord(const std::string& word) { return ContainsAny(word, {"sum", "cen", "ave"}) ? word : "sum"; }
 
-void notAvailable(const std::string& what) {
-    std::printf("Quillon> the `expect %s' command is not available yet in this version\n", what.c_str());
-}
+void notAvailable(const std::string& what) { FormatNotAvailableYet(("the `expect " + what + "' command").c_str()); }
 
 void matchAgainstRestraints(const std::string& word) {
     if (MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"})) < 0) MarkCommandFailed();

@@ -83,8 +83,14 @@ void VersionCommand(int) {
 void DebugCommand(int) {
     ReadOptions();
     std::string level = Option1;
-    if (IsAbsent(level) && !ReadAnswer(" > DEBUG: level ?_: ", level)) {
-        MarkCommandFailed();
+    const AnswerTest isLevel = [](std::string& answer) {
+        int n = 0;
+        if (ParseWholeNumber(answer, n)) return true;
+        std::printf(" > DEBUG: `%s' is no level\n", answer.c_str());
+        return false;
+    };
+    if (IsAbsent(level) && !AskAccepted(" > DEBUG: level ?_: ", level, isLevel)) {
+        if (InputExhausted) MarkCommandFailed();
         return;
     }
     SetDebugLevel(level);
@@ -119,6 +125,11 @@ int askedModel(const char* prompt) {
         if (!ReadAnswer(prompt, word)) return 0;
         if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
         model = LeadingInt(word);
+        // A script's command taken as the answer runs as its next line.
+        if (!ValidModelNumber(model, 1, total_models)) {
+            RefusalEndsCommand(word);
+            return 0;
+        }
     }
     return ValidModelNumber(model, 1, total_models) ? model : 0;
 }

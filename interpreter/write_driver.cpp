@@ -138,8 +138,11 @@ bool askObject(WriteRequest& w) {
     return !isExitWord(w.object);
 }
 
+// A format word no writer takes; in batch mode an answer refused (a
+// script's command taken as the answer runs as its next line).
 void unknownFormat(const std::string& format) {
     std::printf("\n  > WRITER_constr: ** format `%s' unknown or not supported **\n", format.c_str());
+    RefusalEndsCommand(format);
 }
 
 // ------------------------------------------------- residue angle file ---
@@ -184,6 +187,7 @@ void writeDistanceRestraints(WriteRequest& w) {
         return;
     if (isDisAmbiguous(w.format)) {
         std::printf("\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
+        RefusalEndsCommand(w.format);
         return;
     }
     const FormatChoice choice = FormatOfWord(w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES, w.format);
@@ -242,6 +246,7 @@ void writeDihedralRestraints(WriteRequest& w) {
         return;
     if (isDisAmbiguous(w.format)) {
         std::printf("\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n");
+        RefusalEndsCommand(w.format);
         return;
     }
     // The dihedral writer's own numbering of the formats.
@@ -414,6 +419,7 @@ void writeCoordinates(WriteRequest& w) {
     if (!choice) {
         AppendToHistory(" is * wrong typing buddy * ");
         std::printf("  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n");
+        RefusalEndsCommand(w.format);
         return;
     }
     void (*writer)(std::FILE*) = nullptr;
