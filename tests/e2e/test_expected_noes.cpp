@@ -13,14 +13,15 @@ const char* const kMissing = "\n  ** missing NOE or expected NOE, please provide
 
 }  // namespace
 
-// What is missing ends the command, counted as failed, and the next line runs.
+// What is missing ends the command, counted as failed, and the next line runs;
+// a planned form fails too.
 TEST(ExpectedNoes, FormsAndTheirRefusals) {
     RunResult r = run(std::string("evaluate expect\n") + "read pdb " + kPdb +
                           "\nevaluate expect shift 4.0\nexpect compl\nevaluate expect 25\nexpect matched show\n"
                           "expect keep intra\nexpect foo\nsee expect\n",
                       {kPdb});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 5 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
     EXPECT_TRUE(has(r, "  **Warning**  *first read* a chemical shifts  \n"
                        "  **Warning**  *NO* chemical shifts read, returning \n"));
