@@ -275,6 +275,13 @@ int SelectRRnew(const char* text) {
     return installResidueRanges(ranges);
 }
 
+int SelectRangeList(const std::vector<ResidueRange>& list, const char* who) {
+    if (refuseTooManyRanges(who, list.size())) return -1;
+    std::vector<ParsedRange> ranges;
+    for (const ResidueRange& r : list) ranges.push_back({r.chain.str(), r.first, r.last});
+    return installResidueRanges(ranges);
+}
+
 std::string AddWhiteSpace(const char* name) {
     if (DEBUG == -1) std::printf(" > Atom: %s \n", name);
     for (const char* word : {"hea", "sid", "hyd", "bac"})

@@ -3,6 +3,9 @@
 // marks, and the residue-range text built back from marked atoms.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "core/records.h"
 
 namespace quillon {
 
@@ -17,6 +20,11 @@ int SelectResidueRanges(const char* text);
 
 // Parses the form GetResidueRanges writes, "A:4..A:6,A:9", as above.
 int SelectRRnew(const char* text);
+
+// Makes ranges built by a caller current, as the parsers do; -1 after the
+// MAXRANGES message (naming `who`), the ranges in force kept, when they are
+// more than MAXRANGES.
+int SelectRangeList(const std::vector<ResidueRange>& ranges, const char* who);
 
 // 1 when atom `atom` of model `model` matches the atom list ("CA,N,C,O",
 // "HB*", "bb", "heavy", "10-20" ...).

@@ -80,6 +80,8 @@ enum class OnFullReset { Restart, Keep };
     X(SelcAtoms,          (""),                  Keep)             \
     X(Ndomains,           (0),                   Keep)             \
     X(Multidomain,        (0),                   Keep)             \
+    X(CoreWellDefined,    (0),                   Restart)          \
+    X(CoreExpanded,       (0),                   Restart)          \
     X(FirsD,              {},                    Keep)             \
     X(LastD,              {},                    Keep)             \
     X(ChD,                {},                    Keep)             \

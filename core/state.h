@@ -52,6 +52,8 @@ extern unsigned char SELECTED;
 extern std::string BestSupRes, CoreRes, SelcAtoms;
 extern int Ndomains;
 extern unsigned char Multidomain;
+// The core expansion has found the well-defined core and the expanded core.
+extern unsigned char CoreWellDefined, CoreExpanded;
 extern std::array<int, 10> FirsD, LastD, ChD;
 
 // Model ranges of the select command: ranges 1..count of model numbers,

@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/prompts.h"
 #include "core/records.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -180,15 +181,7 @@ bool setByToken(const std::string& word, const std::string& value) {
             return true;
         case TOKEN_TITLE: TitleExpl = saysYes(value); return true;
         case TOKEN_FULL: FullInfo = saysYes(value); return true;
-        case TOKEN_VERBOSEYN:
-            if (StartsWithNoCase(value, "of")) {
-                VERBOSE = 0;
-                std::printf(" > verbose turned off ");
-            } else {
-                VERBOSE = 1;
-                std::printf(" > verbose turned on ");
-            }
-            return true;
+        case TOKEN_VERBOSEYN: SwitchVerbose(!StartsWithNoCase(value, "of")); return true;
         default: return false;
     }
 }
@@ -275,7 +268,7 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
     } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
         settingAs("cutaco", v1, CutAco);
     } else if (StartsWithNoCase(word, "pr")) {
-        notAvailable(word);  // recomputes the atom properties of every model
+        for (int m = 1; m <= total_models; ++m) SetAtomProperties(m);
     } else if (StartsWithNoCase(word, "vd")) {
         settingAs("vdw", v1, vdw);
     } else if (StartsWithNoCase(word, "en")) {
@@ -291,6 +284,11 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
 }
 
 }  // namespace
+
+void SwitchVerbose(bool on) {
+    VERBOSE = on ? 1 : 0;
+    std::printf(on ? " > verbose turned on " : " > verbose turned off ");
+}
 
 void SetDebugLevel(const std::string& value) {
     if (settingAs("debug", value, DEBUG)) std::printf(" > DEBUG: level now : %d \n", DEBUG);

@@ -9,5 +9,7 @@ void SetCommand(int token);
 
 // The trace level DEBUG from a setting's value, as set debug and debug give it.
 void SetDebugLevel(const std::string& value);
+// Verbose output on or off, as set verbose and verboseyn switch it.
+void SwitchVerbose(bool on);
 
 }  // namespace quillon

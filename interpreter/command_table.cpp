@@ -24,6 +24,7 @@
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/cmd_restore.h"
 #include "interpreter/cmd_see.h"
+#include "interpreter/cmd_select.h"
 #include "interpreter/cmd_set.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
@@ -119,9 +120,9 @@ const CommandEntry kCommands[] = {
     {TOKEN_SWAP, SwapCommand, "swap"},
     {TOKEN_SPLIT, SplitCommand, "split"},
     // selection, core and domains
-    {TOKEN_SELECT, CommandNotAvailable, "select"},
+    {TOKEN_SELECT, SelectCommand, "select"},
     {TOKEN_CORE, CommandNotAvailable, "core"},
-    {TOKEN_VERBOSEYN, CommandNotAvailable, "verboseyn"},
+    {TOKEN_VERBOSEYN, VerboseCommand, "verboseyn"},
     {TOKEN_EXPAND, CommandNotAvailable, "expand"},
 };
 

@@ -198,3 +198,30 @@ TEST_F(SetTest, BFactorsFromTwoMarks) {
     set("set bf xx yy");
     EXPECT_EQ(atom(1).bFactor, 75.0f);
 }
+
+TEST_F(SetTest, PropertiesFollowAnAtomRenamedInEveryModel) {
+    MODELS.assign(4, ModelRecord());
+    total_models = 2;
+    AverageModel = 3;
+    for (int m = 1; m <= 2; ++m) {
+        ModelRecord& model = MODELS[m];
+        model.natoms = model.nres = 1;
+        model.PDB.assign(2, PDBRecord());
+        PDBRecord& a = model.PDB[1];
+        a.present = true;
+        a.recordName = "ATOM";
+        a.resName = "ALA";
+        a.resNum = 5;
+        a.resIndex = 1;
+        a.atomName = " HA  ";  // renamed from CA, its properties still those of CA
+        a.atomClass = "backbone";
+        a.atomType = "heavy";
+    }
+    key_model = 2;
+    set("set proper");
+    for (int m = 1; m <= 2; ++m) {
+        EXPECT_EQ(MODELS[m].PDB[1].atomType, "hydrogen") << m;
+        EXPECT_NE(MODELS[m].PDB[1].atomClass, "backbone") << m;
+    }
+    EXPECT_EQ(key_model, 2);
+}

@@ -1,0 +1,438 @@
+#include "interpreter/cmd_select.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "coords/rmsd_driver.h"
+#include "core/failure.h"
+#include "core/records.h"
+#include "core/selection_presets.h"
+#include "core/selections.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/tokens.h"
+#include "core/words.h"
+#include "interpreter/cmd_set.h"
+#include "interpreter/options.h"
+
+namespace quillon {
+
+namespace {
+
+// Words 2 to 4 of the line, empty when absent.
+struct SelectWords {
+    std::string models, residues, atoms;
+};
+
+SelectWords selectWords() {
+    std::vector<std::string> words = LineWords(Cmnd);
+    words.resize(4);
+    return {words[1], words[2], words[3]};
+}
+
+template <typename Visit>
+void forEveryModel(Visit visit) {
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) visit(m, MODELS[m]);
+}
+
+void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 = 1; }
+
+bool inRange(const ResidueRange& r, char chain, int resNum) {
+    return resNum >= r.first && resNum <= r.last && (r.chain[0] == '*' || r.chain[0] == chain || chain == '*');
+}
+
+// ------------------------------------------------- what a refusal restores
+
+// The ranges a selection changes before it can still be refused; the marks
+// change only once every part of the line has been understood.
+class RangesInForce {
+public:
+    RangesInForce() : models_(MODELRANGES), residues_(RNG), count_(ResRanges) {
+        forEveryModel([&](int, ModelRecord& m) { perModel_.emplace_back(m.bbRanges, m.nbbRanges); });
+    }
+    void restore() const {
+        MODELRANGES = models_;
+        RNG = residues_;
+        ResRanges = count_;
+        size_t k = 0;
+        forEveryModel([&](int, ModelRecord& m) {
+            if (k >= perModel_.size()) return;
+            m.bbRanges = perModel_[k].first;
+            m.nbbRanges = perModel_[k].second;
+            ++k;
+        });
+    }
+
+private:
+    ModelRangeTable models_;
+    std::array<ResidueRange, MAXRANGES + 1> residues_;
+    int count_;
+    std::vector<std::pair<std::array<ResidueRange, MAXRANGES + 1>, int>> perModel_;
+};
+
+bool refuse(const RangesInForce& kept) {
+    kept.restore();
+    MarkCommandFailed();
+    return false;
+}
+
+// Every mark and every range cleared.
+void clearSelection() {
+    SeleReset();
+    MODELRANGES = ModelRangeTable();
+    ResRanges = 0;
+    forEveryModel([](int, ModelRecord& m) { m.nbbRanges = 0; });
+}
+
+// ------------------------------------------------------------- models
+
+const char* const kAnyModel = " -- MODEL SELECTION, Located model: %3d  --ANY-- \n";
+const char* const kNumberedModel = " -- MODEL SELECTION, Located model: %3d  --ANYNUM-- \n";
+
+// The models a range table names, in order, each once.
+std::vector<int> modelsOf(const ModelRangeTable& table) {
+    std::vector<int> models;
+    std::set<int> seen;
+    for (int k = 1; k <= table.count && static_cast<size_t>(k) < table.range.size(); ++k)
+        for (int m = std::max(table.range[k].first, 1); m <= std::min(table.range[k].last, total_models); ++m)
+            if (seen.insert(m).second) models.push_back(m);
+    return models;
+}
+
+// The model ranges of word 2; the models they name (none: refused).
+std::vector<int> chooseModels(const std::string& word) {
+    const int token = GetToken(word);
+    if (token == TOKEN_ASTERISK) {
+        MODELRANGES.count = 1;
+        MODELRANGES.range.assign(2, ModelRange());
+        MODELRANGES.range[1] = {FixedStr<2>("*"), 1, total_models};
+    } else if (token != TOKEN_NUMBER || SelectModelRanges(word.c_str()) < 1) {
+        std::printf("  > SelectModule: *no* model selection given. Option reads: `%s' \n", word.c_str());
+        return {};
+    }
+    const std::vector<int> models = modelsOf(MODELRANGES);
+    if (DEBUG > 0)
+        for (int m : models) std::printf(token == TOKEN_ASTERISK ? kAnyModel : kNumberedModel, m);
+    if (models.empty())
+        std::printf("  > SelectModule: *no* model selection given. Option reads: `%s' \n", word.c_str());
+    return models;
+}
+
+// ----------------------------------------------------------- residues
+
+bool lettersOnly(const std::string& word) {
+    if (word.empty()) return false;
+    for (char c : word)
+        if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// The residues named `name` in the chosen models, one range each (a residue
+// met in several models counts once).
+int selectResidueName(const std::string& name, const std::vector<int>& models, bool libraryName) {
+    if (DEBUG == 1 && !libraryName) std::printf(" -- RES. SELECTION: looking for %s in AllALLPHA \n", name.c_str());
+    std::vector<ResidueRange> ranges;
+    std::set<std::pair<char, int>> seen;
+    for (int m : models) {
+        const ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
+            const DihedralRecord& res = model.DIH[r];
+            if (!res.resName.equalsNoCase(name.c_str())) continue;
+            if (DEBUG == 1 && !libraryName)
+                std::printf(" -- RES. SELECT, Located mdl: %3d, chain: %s, Res: %3d, --ALLALPHA--\n", m,
+                            res.chain.c_str(), res.resNum);
+            if (DEBUG > 0 && libraryName)
+                std::printf(" -- RES. SELECT, Located mdl: %3d, chain: %s, Res: %3d, --RESIDUENAME--\n", m,
+                            res.chain.c_str(), res.resNum);
+            if (!seen.insert({res.chain[0], res.resNum}).second) continue;
+            ResidueRange range;
+            range.first = range.last = res.resNum;
+            range.chain = res.chain.empty() ? FixedStr<2>(" ") : res.chain;
+            ranges.push_back(range);
+        }
+    }
+    return SelectRangeList(ranges, libraryName ? "Quillon main menu" : "SelectResidueRanges");
+}
+
+// Every residue of model 1, from its first to its last number, any chain.
+int selectEveryResidue() {
+    ResidueRange all;
+    all.first = MODELS[1].firstResNum;
+    all.last = MODELS[1].lastResNum;
+    all.chain = "*";
+    return SelectRangeList({all}, "SelectResidueRanges");
+}
+
+// A range text: "A:4..A:30,A:40" as the program writes it, or the typed
+// form "A4-30,40-56" (a chain letter before a number, "A*" a whole chain).
+int selectRangeText(const std::string& text) {
+    if (Contains(text, ":") || Contains(text, "..")) return SelectRRnew(text.c_str());
+    return SelectResidueRanges(text.c_str());
+}
+
+int selectBest() {
+    std::printf(" --RES. SELECTION, ranges will be: %s  --BESTSUPER--\n", BestSupRes.c_str());
+    return BestSupRes.empty() ? 0 : SelectRRnew(BestSupRes.c_str());
+}
+
+// The residue ranges of word 3 (all residues when it is absent); false, after
+// a line, when it names none.
+bool chooseResidues(const std::string& word, const std::vector<int>& models) {
+    const int token = GetToken(word);
+    int ranges = 0;
+    if (word.empty() || token == TOKEN_ASTERISK) ranges = selectEveryResidue();
+    else if (token == TOKEN_BEST)
+        ranges = selectBest();
+    else if (token == TOKEN_NUMBER)
+        ranges = SelectResidueRanges(word.c_str());
+    else if (IsResidueName(word) || lettersOnly(word))
+        ranges = selectResidueName(word, models, IsResidueName(word) != 0);
+    else if (std::isalpha(static_cast<unsigned char>(word[0])))
+        ranges = selectRangeText(word);
+    if (ranges == 0) std::printf("  > SelectResidue: *no* residue selection given ");
+    return ranges > 0;
+}
+
+// ---------------------------------------------------------- the marks
+
+const char* residueTrace(const std::string& word) {
+    const int token = GetToken(word);
+    if (word.empty() || token == TOKEN_ASTERISK)
+        return DEBUG == 1 ? " -- RES. SELECT, Located mdl: %3d Res: %3d, --ANY-- \n" : nullptr;
+    if (token == TOKEN_NUMBER) return DEBUG > 0 ? " -- RES. SELECT, Located mdl: %3d Res: %3d, --ANYNUM--\n" : nullptr;
+    return nullptr;
+}
+
+void markResidues(int model, const std::string& word) {
+    ModelRecord& m = MODELS[model];
+    m.selectedFlag3 = 1;
+    const char* trace = residueTrace(word);
+    const bool alphanumeric = DEBUG > 0 && GetToken(word) == TOKEN_WORD && !lettersOnly(word);
+    const bool best = DEBUG == -10 && GetToken(word) == TOKEN_BEST;
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        DihedralRecord& res = m.DIH[r];
+        for (int k = 1; k <= ResRanges; ++k) {
+            if (!inRange(RNG[k], res.chain[0], res.resNum)) continue;
+            res.selected = 1;
+            if (trace) std::printf(trace, model, res.resNum);
+            if (alphanumeric)
+                std::printf(" -- RES. SELECT, Located mdl: %3d, Chain: %s, Res: %3d, --ALPHANUM--\n", model,
+                            res.chain.c_str(), res.resNum);
+            if (best)
+                std::printf(" -- RES. SELECT, Located mdl: %3d Res: %s %3d, --BESTSUPER--\n", model,
+                            res.resName.c_str(), res.resNum);
+            break;
+        }
+    }
+}
+
+void markAtoms(int model, const std::string& atoms) {
+    ModelRecord& m = MODELS[model];
+    m.atomsSelected = 1;
+    for (int k = 1; k <= ResRanges; ++k) {
+        if (DEBUG > 1)
+            std::printf(" -- ATOM SELECTION, Range  %2d RNG[%d-%d] Mdl(%d-%d) \n", k, RNG[k].first, RNG[k].last, model,
+                        model);
+        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
+            PDBRecord& a = m.PDB[i];
+            if (!inRange(RNG[k], a.chain[0], a.resNum) || !SelectAtom(model, i, atoms.c_str())) continue;
+            a.selected = 1;
+            if (DEBUG > 1)
+                std::printf(
+                    " -- ATOM SELECTION, range: %2d, Located model: %3d, Chain: %s, Res: %3d, Atom:  %4d [%-4s]\n", k,
+                    model, a.chain.c_str(), a.resNum, i, a.atomName.c_str());
+        }
+    }
+}
+
+// select MODELS [RESIDUES] [ATOMS].
+bool generalSelection(const SelectWords& w) {
+    if (GetToken(w.models) == TOKEN_RESET || GetToken(w.residues) == TOKEN_RESET || GetToken(w.atoms) == TOKEN_RESET) {
+        clearSelection();
+        return true;
+    }
+    const RangesInForce kept;
+    const std::vector<int> models = chooseModels(w.models);
+    if (models.empty() || !chooseResidues(w.residues, models)) return refuse(kept);
+    const std::string atoms = w.atoms.empty() ? "*" : AddWhiteSpace(w.atoms.c_str());
+    SelcAtoms = atoms;
+    if (DEBUG > 1) std::printf(" -- ATOM SELECTION, Ranges %3d \n", ResRanges);
+    SeleReset();
+    for (int m : models) {
+        MODELS[m].selected = 1;
+        markResidues(m, w.residues);
+        markAtoms(m, atoms);
+    }
+    SELECTED = 1;
+    return true;
+}
+
+// ------------------------------------------------------------ presets
+
+// Every model gets one residue range; the ranges in force are those of model 1.
+void oneRangePerModel(int (*first)(const ModelRecord&), int (*last)(const ModelRecord&), const char* chain) {
+    forEveryModel([&](int, ModelRecord& m) {
+        m.nbbRanges = 1;
+        m.bbRanges[1].first = first(m);
+        m.bbRanges[1].last = last(m);
+        m.bbRanges[1].chain = chain;
+    });
+    ResRanges = 1;
+    RNG[1] = MODELS[1].bbRanges[1];
+}
+
+// select alat [N] [ATOMS]: the N residues before the last one of each model,
+// by residue order (3 when N is absent or outside 1..5; the backbone atoms).
+bool lastResidues(const SelectWords& w) {
+    int n = std::atoi(w.residues.c_str());
+    if (n < 1 || n > 5) n = 3;
+    const std::string atoms = w.atoms.empty() ? "backbone" : w.atoms;
+    SeleReset();
+    forEveryModel([&](int model, ModelRecord& m) {
+        flagModel(m);
+        const int from = std::max(m.nres - n, 1), to = m.nres - 1;
+        if (to < from || static_cast<size_t>(to) >= m.DIH.size()) return;
+        m.nbbRanges = 1;
+        m.bbRanges[1].first = m.DIH[from].resNum;
+        m.bbRanges[1].last = m.DIH[to].resNum;
+        m.bbRanges[1].chain = m.DIH[to].chain;
+        for (int r = from; r <= to; ++r) m.DIH[r].selected = 1;
+        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
+            PDBRecord& a = m.PDB[i];
+            a.selected = a.resIndex >= from && a.resIndex <= to && SelectAtom(model, i, atoms.c_str());
+        }
+    });
+    ResRanges = 1;
+    RNG[1] = MODELS[1].bbRanges[1];
+    SELECTED = 1;
+    SelcAtoms = atoms;
+    return true;
+}
+
+// The RMSD of what a core preset selected, onto the average of the selection.
+void rmsdOfSelection() {
+    CalcRmsdDriver("rmsd sele Rmsd.Sele.Out", false);
+    std::printf("\n");
+}
+
+// select co|ex|we: the core of each domain by one of its marks (the last
+// domain's stays selected).
+bool coreOfDomains(const char* label, const char* domainLabel, const char* what, int singleDomain) {
+    if (!Multidomain) {
+        SeleReset();
+        SeleCore(singleDomain, what, 1);
+        rmsdOfSelection();
+    } else {
+        for (int d = 1; d <= Ndomains; ++d) {
+            SeleReset();
+            SeleCore(d, Formatted(domainLabel, d).c_str(), 1);
+            rmsdOfSelection();
+        }
+    }
+    SelcAtoms = label;
+    return true;
+}
+
+int firstResidue(const ModelRecord&) { return FirstResidue; }
+int lastResidue(const ModelRecord&) { return LastResidue; }
+
+// select da [CLASS] | de | ad: the dao-marked atoms (heavy, or backbone),
+// the core atoms the expansion left out, or the atoms it added.
+bool coreMarks(const SelectWords& w) {
+    const std::string& kind = w.models;
+    const bool backbone = (Contains(w.residues, "ba") || Contains(w.residues, "bb")) && !Contains(w.residues, "he");
+    const std::string cls = backbone ? "backbone" : "heavy";
+    SelcAtoms = StartsWithNoCase(kind, "da")   ? " daop "
+                : StartsWithNoCase(kind, "de") ? " deleted from core "
+                                               : " added to expanded core ";
+    oneRangePerModel(firstResidue, lastResidue, "*");
+    forEveryModel([&](int, ModelRecord& m) {
+        flagModel(m);
+        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
+            PDBRecord& a = m.PDB[i];
+            const bool heavy = a.atomType == "heavy";
+            if (StartsWithNoCase(kind, "da")) a.selected = a.inDaop && (a.atomType == cls || a.atomClass == cls);
+            else if (StartsWithNoCase(kind, "de"))
+                a.selected = heavy && a.inDomain && !a.inCoreSelection;
+            else
+                a.selected = heavy && a.inCoreSelection && !a.inDomain;
+        }
+    });
+    SELECTED = 1;
+    return true;
+}
+
+// select Bf VALUE: the atoms whose B factor as read is at most VALUE are
+// added to the selection.
+bool bFactorAtMost(const SelectWords& w) {
+    const float limit = static_cast<float>(std::atof(w.residues.c_str()));
+    SelcAtoms = "B factor <= " + w.residues;
+    oneRangePerModel(firstResidue, lastResidue, "*");
+    forEveryModel([&](int, ModelRecord& m) {
+        flagModel(m);
+        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
+            if (m.PDB[i].bRead <= limit) m.PDB[i].selected = 1;
+    });
+    SELECTED = 1;
+    return true;
+}
+
+bool preset(const SelectWords& w, bool& done) {
+    const std::string& p = w.models;
+    done = true;
+    if (StartsWithNoCase(p, "alat")) return lastResidues(w);
+    if (StartsWithNoCase(p, "dom")) {
+        SeleDomain(std::atoi(w.residues.c_str()), 1);
+        return true;
+    }
+    if (StartsWithNoCase(p, "co")) {
+        if (Ndomains >= 1) return coreOfDomains(" in core ", "core in domain %d", "core", 1);
+        std::printf("Quillon> *Error* no Kernwell core was yet found\n");
+        MarkCommandFailed();
+        return false;
+    }
+    if (StartsWithNoCase(p, "ex")) {
+        if (CoreExpanded) return coreOfDomains(" expanded core ", "expanded in domain %d", "expanded", 0);
+        std::printf("Quillon> *Error* no expansion of the Kernwell core was yet performed\n");
+        MarkCommandFailed();
+        return false;
+    }
+    if (StartsWithNoCase(p, "we")) {
+        if (CoreWellDefined) return coreOfDomains(" well defined ", "well defined in domain %d", "well defined", 0);
+        std::printf("Quillon> *Error* no well defined core was yet defined \n");
+        MarkCommandFailed();
+        return false;
+    }
+    if (StartsWithNoCase(p, "da") || StartsWithNoCase(p, "de") || StartsWithNoCase(p, "ad")) return coreMarks(w);
+    if (StartsWithNoCase(p, "Bf")) return bFactorAtMost(w);
+    done = false;
+    return false;
+}
+
+}  // namespace
+
+void SelectCommand(int) {
+    NoteInHistory("%s", Cmnd.c_str());
+    if (total_models < 1) {
+        std::printf("\n   *Warn* no models, read first some coordinates \n");
+        MarkCommandFailed();
+        return;
+    }
+    const SelectWords w = selectWords();
+    bool presetLine = false;
+    preset(w, presetLine);
+    if (!presetLine) generalSelection(w);
+}
+
+void VerboseCommand(int) {
+    ReadOptions();
+    SwitchVerbose(IsAbsent(Option1));
+    NoteInHistory(" Verbose %s", VERBOSE ? "on" : "off");
+}
+
+}  // namespace quillon
