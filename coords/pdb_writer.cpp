@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "coords/labels.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -532,6 +533,57 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out) {
                          res, 899 + j, ax.points[point][0], ax.points[point][1], ax.points[point][2], 1.00, 0.00);
         std::fprintf(out, "END\n");
     }
+}
+
+// ------------------------------------------------- whole coordinate files ---
+
+namespace {
+
+// The models to write: every one not skipped when flagall is 1, else the
+// current one.
+template <typename WriteOne>
+void forEachModel(bool skipMarked, WriteOne writeOne) {
+    if (flagall != 1) {
+        writeOne();
+        return;
+    }
+    for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
+        if (skipMarked && MODELS[i].skipOnWrite) continue;
+        key_model = i;
+        writeOne();
+    }
+}
+
+}  // namespace
+
+void WritePdbModels(std::FILE* out) {
+    temporalcount = 0;
+    DumpHeader(out);
+    if (flagall == 1) {
+        forEachModel(true, [out] {
+            temporalcount = 0;
+            std::fflush(stdout);
+            write_coords_pdb(out, 7);
+        });
+        std::printf("\n");
+    } else {
+        write_coords_pdb(out, 0);
+    }
+    std::fprintf(out, "MASTER\n");
+    std::fprintf(out, "END\n");
+}
+
+void WriteCongenModels(std::FILE* out) {
+    forEachModel(false, [out] {
+        check_label_pdb(LABELS_WRITE);
+        write_coords_pdb(out, 0);
+    });
+}
+
+void WriteRasMolModels(std::FILE* out) {
+    temporalcount = 0;
+    forEachModel(true, [out] { write_coords_pdb(out, 6); });
+    std::fprintf(out, "ENDMDL\n");
 }
 
 }  // namespace quillon

@@ -13,6 +13,15 @@ void write_coords_pdb(std::FILE* out, int mode);
 void DumpHeader(std::FILE* out);
 void DumpModelHeader(std::FILE* out, const ModelRecord& model);
 void WriteRDCaxis(int model, const char* format, std::FILE* out);
+
+// The files of "write coordinates": every model not marked to skip when
+// flagall is 1 (the write driver sets it and the marks), else model
+// key_model. PDB: one header, the models, then MASTER and END. CONGEN: the
+// models relabelled for CONGEN (their names change). RasMol: the RasMol
+// layout, closed by ENDMDL.
+void WritePdbModels(std::FILE* out);
+void WriteCongenModels(std::FILE* out);
+void WriteRasMolModels(std::FILE* out);
 // Whether the model holds alignment tensor axes for WriteRDCaxis to write.
 bool ModelHoldsAxes(int model);
 

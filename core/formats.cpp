@@ -15,13 +15,12 @@ constexpr unsigned kReadRestraints = READ_DISTANCES | READ_LOWER_BOUNDS | READ_R
 constexpr unsigned kReadAll = kReadRestraints | READ_DIHEDRALS;
 constexpr unsigned kWriteBounds = WRITE_DISTANCES | WRITE_LOWER_BOUNDS;
 
-FormatWord token(unsigned uses, int tok, const char* note, int code = 0) {
+FormatWord token(unsigned uses, int tok, const char* note) {
     FormatWord w;
     w.uses = uses;
     w.match = WordMatch::Token;
     w.token = tok;
     w.note = note;
-    w.code = code;
     return w;
 }
 
@@ -32,23 +31,22 @@ FormatWord unfit(unsigned uses, int tok, const char* note, const char* error) {
     return w;
 }
 
-FormatWord text(WordMatch match, unsigned uses, const char* begin, const char* note, int code = 0) {
+FormatWord text(WordMatch match, unsigned uses, const char* begin, const char* note) {
     FormatWord w;
     w.uses = uses;
     w.match = match;
     w.text = begin;
     w.note = note;
-    w.code = code;
     return w;
 }
 
 // The write words: distance formats compare their beginnings as typed, the
 // other kinds (and disman, discover) in any case.
-FormatWord prefix(unsigned uses, const char* begin, const char* note, int code = 0) {
-    return text(WordMatch::Prefix, uses, begin, note, code);
+FormatWord prefix(unsigned uses, const char* begin, const char* note) {
+    return text(WordMatch::Prefix, uses, begin, note);
 }
-FormatWord anyCase(unsigned uses, const char* begin, const char* note, int code = 0) {
-    return text(WordMatch::PrefixAnyCase, uses, begin, note, code);
+FormatWord anyCase(unsigned uses, const char* begin, const char* note) {
+    return text(WordMatch::PrefixAnyCase, uses, begin, note);
 }
 
 // ------------------------------------------------------- library fields ---
@@ -98,7 +96,7 @@ std::vector<Format> buildTable() {
                            {token(kReadRestraints, TOKEN_CONGEN, " congen "),
                             token(READ_COORDINATES, TOKEN_CONGEN, "congen charmm "),
                             prefix(kWriteBounds, "con", " congen"), anyCase(WRITE_DIHEDRALS, "con", " congen"),
-                            anyCase(WRITE_COORDINATES, "c", " pdb for congen")},
+                            anyCase(WRITE_RDCS, "con", " congen"), anyCase(WRITE_COORDINATES, "c", " pdb for congen")},
                            true, true, "  > CNSTR_rdr: Converting congen input file \n",
                            "\n  > CNSTR_rdr:  %4d constraints read \n", CountRule::Distances),
                   0, everyUse({&L::congen})),
@@ -118,7 +116,8 @@ std::vector<Format> buildTable() {
                            {unfit(READ_RDCS, TOKEN_DYANA, " dyana ", "9003"), prefix(WRITE_DISTANCES, "cya", " cyana"),
                             prefix(WRITE_DISTANCES, "dya", " dyana"), anyCase(WRITE_DIHEDRALS, "cya", " cyana"),
                             anyCase(WRITE_DIHEDRALS, "dya", " dyana"), anyCase(WRITE_DIHEDRALS, "dia", " diana"),
-                            anyCase(WRITE_RDCS, "cya", " cyana"), anyCase(WRITE_RDCS, "dia", " cyana")},
+                            anyCase(WRITE_RDCS, "cya", " cyana"), anyCase(WRITE_RDCS, "dya", " dyana"),
+                            anyCase(WRITE_RDCS, "dia", " cyana")},
                            true, true, "  > CNSTR_rdr:  Converting DYANA UPL input file \n", kCountA,
                            CountRule::Distances),
                   0, everyUse({&L::dyana, &L::dyanaAlias})),
@@ -130,7 +129,7 @@ std::vector<Format> buildTable() {
                   FMT_DYANA_UPL, checksOnly({&L::dyana, &L::dyanaAlias})),
         switched(FMT_IMPACT, "IMPACT",
                  {token(kReadRestraints, TOKEN_IMPACT, " impact "), prefix(kWriteBounds, "imp", " impact"),
-                  anyCase(WRITE_DIHEDRALS, "imp", " impact")},
+                  anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "imp", " impact")},
                  true, true, "  > CNSTR_rdr:  Converting impact input file \n", kCountA, CountRule::Distances),
         withNames(
             switched(FMT_DISCOVER, "DISCOVER",
@@ -138,8 +137,7 @@ std::vector<Format> buildTable() {
                       token(kReadAll, TOKEN_BIOSYM, " discover "), token(READ_COORDINATES, TOKEN_INSIGHT, "insight "),
                       token(READ_COORDINATES, TOKEN_DISCOVER, "insight "),
                       token(READ_COORDINATES, TOKEN_BIOSYM, "insight "), anyCase(kWriteBounds, "disc", " discover"),
-                      // The dihedral writer numbers DISCOVER 10.
-                      anyCase(WRITE_DIHEDRALS, "disc", " discover", 10)},
+                      anyCase(WRITE_DIHEDRALS, "disc", " discover")},
                      true, true, "  > CNSTR_rdr:  Converting discover input file \n", kCountA, CountRule::Distances),
             FMT_DISCOVER_NAMES),
         withNames(
@@ -153,7 +151,7 @@ std::vector<Format> buildTable() {
             0, xplorNames),
         switched(FMT_CHARMM, "CHARMM",
                  {token(READ_COORDINATES, TOKEN_CHARMM, "charmm "), prefix(kWriteBounds, "cha", " charmm"),
-                  anyCase(WRITE_DIHEDRALS, "cha", " charmm")},
+                  anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "cha", " charmm")},
                  false, true, nullptr, nullptr, CountRule::Nothing),
         // Code 8 is also the naming code of ECEPP distance restraints: its
         // names are ECEPP's.
@@ -172,8 +170,9 @@ std::vector<Format> buildTable() {
                  {token(READ_DIHEDRALS, TOKEN_XPLOR, " xplor "), token(READ_DIHEDRALS, TOKEN_CNS, " cns ")}, true,
                  false, nullptr, kTotal, CountRule::Distances),
         switched(FMT_ECEPP, "ECEPP",
-                 {token(READ_DIHEDRALS, TOKEN_ECEPP, " ecepp "), prefix(kWriteBounds, "ece", " ecepp")}, true, true,
-                 kEcepp, kCountA, CountRule::Distances),
+                 {token(READ_DIHEDRALS, TOKEN_ECEPP, " ecepp "), prefix(kWriteBounds, "ece", " ecepp"),
+                  anyCase(WRITE_RDCS, "ece", " ecepp")},
+                 true, true, kEcepp, kCountA, CountRule::Distances),
         switched(FMT_JCOUP_DYANA, "DYANA J-coupling", {}, true, false, nullptr,
                  "   %5d JCOUP constraints in DYANA format read \n", CountRule::Couplings),
         switched(FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", {}, true, false, nullptr, kTotal, CountRule::TotalPlusAngles),
@@ -204,18 +203,19 @@ std::vector<Format> buildTable() {
                            {token(READ_RDCS, TOKEN_DIANA, " diana "), token(READ_RDCS, TOKEN_CYANA, " diana ")}, true,
                            false, kCyanaRdc, kRdcCount, CountRule::Distances),
                   FMT_DYANA_UPL, LibraryFields{{}, dianaNames, {}, {}}),
-        withNames(switched(FMT_PALES_RDC, "PALES RDC", {token(READ_RDCS, TOKEN_PALES, " diana ")}, true, false,
-                           kCyanaRdc, kRdcCount, CountRule::Distances),
+        withNames(switched(FMT_PALES_RDC, "PALES RDC",
+                           {token(READ_RDCS, TOKEN_PALES, " diana "), anyCase(WRITE_RDCS, "pal", " pales")}, true,
+                           false, kCyanaRdc, kRdcCount, CountRule::Distances),
                   FMT_XPLOR),
         switched(FMT_AMMP, "AMMP", {prefix(kWriteBounds, "amm", " ammp")}, true, true, kEcepp, kCountA,
                  CountRule::Distances),
         // ROSETTA 2 files are written, never read: its reader stays unbuilt.
-        switched(FMT_ROSETTA2, "ROSETTA 2", {text(WordMatch::Exact, kWriteBounds, "rosetta2", " rosetta2")}, true, true,
-                 nullptr, kCountA, CountRule::Distances),
+        switched(FMT_ROSETTA2, "ROSETTA 2",
+                 {text(WordMatch::Exact, kWriteBounds | WRITE_RDCS, "rosetta2", " rosetta2")}, true, true, nullptr,
+                 kCountA, CountRule::Distances),
         withNames(switched(FMT_ROSETTA3, "ROSETTA 3",
                            {token(kReadAll, TOKEN_ROSETTA, " rosetta3 "), prefix(kWriteBounds, "ros", " rosetta3"),
-                            // The dihedral writer numbers ROSETTA 9.
-                            anyCase(WRITE_DIHEDRALS, "ros", " rosetta", 9)},
+                            anyCase(WRITE_DIHEDRALS, "ros", " rosetta"), anyCase(WRITE_RDCS, "ros", " rosetta")},
                            true, true, nullptr, kCountA, CountRule::Distances),
                   0, LibraryFields{{&L::rosetta}, {}, {&L::rosetta}, {}}),
         withNames(switched(FMT_NEF, "NEF",
@@ -231,7 +231,7 @@ std::vector<Format> buildTable() {
                  true, nullptr, nullptr, CountRule::Silent),
         switched(FMT_AMBER, "AMBER",
                  {token(kReadAll, TOKEN_AMBER, " amber "), prefix(kWriteBounds, "ambe", " amber"),
-                  anyCase(WRITE_DIHEDRALS, "amb", " amber")},
+                  anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "amb", " amber")},
                  true, true, nullptr, nullptr, CountRule::Nothing),
         switched(FMT_GROMACS, "GROMACS",
                  {token(READ_DISTANCES, TOKEN_GROMACS, " gromacs  diana "),
@@ -239,8 +239,10 @@ std::vector<Format> buildTable() {
                   token(READ_DIHEDRALS, TOKEN_GROMACS, " gromacs "), prefix(kWriteBounds, "gro", " gromacs"),
                   anyCase(WRITE_DIHEDRALS, "gro", " gromacs")},
                  true, true, "  > CNSTR_rdr:  Converting Gromacs input file \n", kCountA, CountRule::Distances),
-        withNames(switched(FMT_GROMACS_RDC, "GROMACS RDC", {token(READ_RDCS, TOKEN_GROMACS, " gromacs  diana ")}, true,
-                           false, "  > CNSTR_rdr:  Converting Gromacs RDC input file \n",
+        withNames(switched(FMT_GROMACS_RDC, "GROMACS RDC",
+                           {token(READ_RDCS, TOKEN_GROMACS, " gromacs  diana "),
+                            anyCase(WRITE_RDCS, "gro", " gromacs")},
+                           true, false, "  > CNSTR_rdr:  Converting Gromacs RDC input file \n",
                            "  > CNSTR_rdr:  %4d RDCs read \n", CountRule::Distances),
                   FMT_DYANA_UPL),
         byWordOnly(FMT_PDB, "PDB",

@@ -82,7 +82,6 @@ struct FormatWord {
     int token = 0;                // Token: the token of the word
     const char* text = "";        // the other matches: the text compared
     const char* note = "";        // what the history line gets
-    int code = 0;                 // the code the word gives, when not the row's
     const char* unfit = nullptr;  // a word that does not fit the use: its error number
 };
 
@@ -123,9 +122,8 @@ struct Format {
 struct FormatChoice {
     const Format* format = nullptr;
     const FormatWord* word = nullptr;
-    // The code the word gives: the row's, or the word's own numbering (the
-    // dihedral writer's codes).
-    int code() const { return word && word->code ? word->code : format ? format->code : 0; }
+    // The code of the row the word picks.
+    int code() const { return format ? format->code : 0; }
     explicit operator bool() const { return format != nullptr; }
 };
 

@@ -404,6 +404,7 @@ void InitRdcRecord(RdcRecord& r) {
     r.origin = ".";
     r.potentialType = "undefined";
     r.active = 1;
+    r.scaled = 0;
     r.clearPerModel();
     if (!r.atom1.empty()) clearSide(r.atom1[0]);
     if (!r.atom2.empty()) clearSide(r.atom2[0]);

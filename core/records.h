@@ -336,6 +336,9 @@ struct RdcRecord {
     FixedStr<6> rdcCode;
     std::string listName, category, origin, potentialType;
     uint8_t active = 1;
+    // Set once the value was rescaled to the N-H scale (scale_rdc): it is
+    // never scaled twice.
+    uint8_t scaled = 0;
 
     RdcRecord();
     // Back-calculated value and violation per medium and model.

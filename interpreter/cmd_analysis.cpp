@@ -20,10 +20,12 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
+#include "restraints/nef_blocks.h"
 #include "structure/dihedrals.h"
 #include "structure/hydrogen_bonds.h"
 #include "structure/kabsch_sander.h"
 #include "structure/order_parameters.h"
+#include "structure/rdc_dmax.h"
 
 namespace quillon {
 
@@ -187,6 +189,26 @@ void HbondCommand(int /*token*/) {
     if (!askCutoff(anglePrompt, angle, typedAngle)) return;
     NoteInHistory(" Hbond %d %s %s", model, typedDistance.c_str(), typedAngle.c_str());
     hydrogen_bonds(std::to_string(model), distance, angle);
+}
+
+// ---------------------------------------------------------------- scale ---
+
+// "scale rdc" or "scale sani": the couplings of other bond types on the N-H
+// scale, their NEF rows rebuilt with the new values.
+void ScaleCommand(int /*token*/) {
+    const std::string word = LineWord(Cmnd, 2);
+    if (!ContainsAny(word, {"rdc", "sani"})) {
+        std::printf("  > scale: `%s' is neither rdc nor sani: nothing scaled\n", word.c_str());
+        MarkCommandFailed();
+        return;
+    }
+    if (sanicount < 1) {
+        std::printf("  > scale: ** Warning: NO RDC file read: nothing scaled\n");
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" Scale %s", word.c_str());
+    if (scale_rdc() > 0) BuildNEFrdcrecords(1);
 }
 
 }  // namespace quillon

@@ -3,7 +3,8 @@
 // parameters and the well-ordered residues; `dihedral` (also `phi`), the
 // backbone geometry table of a model or of every model; `kabsch`, the
 // backbone hydrogen-bond energies; `hydro` (also `hbond`), the hydrogen-bond
-// search.
+// search; `scale rdc|sani`, the RDCs of other bond types rescaled to the N-H
+// scale.
 #pragma once
 
 namespace quillon {
@@ -18,5 +19,6 @@ void OrderCommand(int token);
 void DihedralCommand(int token);
 void KabschCommand(int token);
 void HbondCommand(int token);
+void ScaleCommand(int token);
 
 }  // namespace quillon

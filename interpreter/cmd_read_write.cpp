@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -322,20 +323,50 @@ void writeRestraintListing(int token) {
         PrintNoeRecords(list, out.get(), selector.c_str());
 }
 
-// "write rdc FORMAT [FILE]": the RDCs in the form the format word names, to
-// the terminal without FILE.
+// The medium word of "write rdc": a number, 0 (every medium) when absent.
+bool rdcMedium(const std::string& word, int& medium) {
+    medium = 0;
+    if (IsAbsent(word)) return true;
+    char* end = nullptr;
+    const long m = std::strtol(word.c_str(), &end, 10);
+    if (end == word.c_str() || *end != '\0' || m < 0) {
+        std::printf("  > WRITER_rdc: ** medium `%s' is no medium number: nothing written\n", word.c_str());
+        return false;
+    }
+    medium = static_cast<int>(m);
+    return true;
+}
+
+// "write rdc FORMAT [FILE] [MEDIUM]": the RDCs of MEDIUM (of every medium
+// without it) in the form the format word names, to the terminal without
+// FILE. The writer is looked up before anything is opened.
 void writeRdcByWord() {
-    const RdcWriter write = RdcWriterFor(FormatOfWord(WRITE_RDCS, LineWord(Cmnd, 3)).code());
-    if (!write) return;
+    const std::string format = LineWord(Cmnd, 3);
+    const FormatChoice choice = FormatOfWord(WRITE_RDCS, format);
+    if (!choice) {
+        std::fprintf(stderr, "      **error** Specified format '%s' *NOT* recognized \n", format.c_str());
+        MarkCommandFailed();
+        return;
+    }
     if (sanicount < 1) {
         std::printf("  > WRITER_rdc: ** Warning: NO RDC file read\n");
+        MarkCommandFailed();
+        return;
+    }
+    WriteArgs args;
+    const FormatWriter write = WriterFor(WRITE_RDCS, choice.code());
+    if (!write || !WriterReady(choice.code()) || !rdcMedium(LineWord(Cmnd, 5), args.medium)) {
+        MarkCommandFailed();
         return;
     }
     std::string name = LineWord(Cmnd, 4);
     OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
-    if (!out) return;
-    write(out.get());
-    CloseWritten(out);
+    if (!out) {
+        MarkCommandFailed();
+        return;
+    }
+    write(out.get(), args);
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 // write rmsd [average|MODEL] [FILE]: the RMSD of every residue after the

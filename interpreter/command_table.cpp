@@ -76,7 +76,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_RELAX, CommandNotAvailable, "relax"},
     {TOKEN_HYPER, CommandNotAvailable, "hyper"},
     {TOKEN_DIHEDRAL, DihedralCommand, "dihedral"},
-    {TOKEN_SCALE, CommandNotAvailable, "scale"},
+    {TOKEN_SCALE, ScaleCommand, "scale"},
     {TOKEN_PHI, DihedralCommand, "phi"},
     // restraint-list commands
     {TOKEN_RESET, ResetCommand, "reset"},

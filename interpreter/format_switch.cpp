@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "coords/pdb_writer.h"
 #include "core/failure.h"
 #include "core/state.h"
 #include "core/words.h"
@@ -10,9 +11,12 @@
 #include "restraints/cyana_aco_reader.h"
 #include "restraints/cyana_rdc_reader.h"
 #include "restraints/cyana_reader.h"
+#include "restraints/dihedral_writers.h"
 #include "restraints/disman_reader.h"
 #include "restraints/distance_writers.h"
 #include "restraints/jcoup_reader.h"
+#include "restraints/program_forms.h"
+#include "restraints/rdc_writers.h"
 #include "restraints/xplor_reader.h"
 #include "star/nef_reader.h"
 #include "star/nef_writer.h"
@@ -23,24 +27,35 @@ namespace quillon {
 
 namespace {
 
-using FormatReader = int (*)(const FormatCall&);
-using FormatWriter = void (*)(const FormatCall&);
-
-// The built reader and writer of a code; a code without an entry has none.
-struct FormatEntry {
+// What a reader of the table is given.
+struct ReadCall {
     int code;
-    FormatReader read;
-    FormatWriter write;
+    std::FILE* stream;
+    const char* word;    // what is read: "constraints", "upl", "rdc" ...
+    const char* format;  // the format word as typed
+};
+using FormatReader = int (*)(const ReadCall&);
+
+// One row of the table: the reader and the writers of a code, null where
+// there is none; whether the form has no place for RDCs (its RDC word
+// writes nothing), and whether it numbers atoms by their place in model 1.
+struct FormatBinding {
+    int code;
+    FormatReader readRestraints;
+    FormatWriter distances, lowerBounds, dihedrals, rdcs, coordinates;
+    bool holdsNoRdcs = false;
+    bool numbersModel1 = false;
 };
 
-// Adapters from the table's call to the readers and writers.
-int readXplor(const FormatCall& c) { return read_constraints_xplor(c.stream); }
-int readCyanaUpper(const FormatCall& c) { return read_constraints_dyana(c.stream); }
-int readDismanUpper(const FormatCall& c) { return read_upl_disman(c.stream, c.format, c.word); }
-int readLower(const FormatCall& c) { return read_lol_disman(c.stream, c.format, c.word); }
-int readCyanaAngles(const FormatCall& c) { return read_aco_dyana(c.stream); }
-int readRdcTable(const FormatCall& c) { return read_rdc_cyana(c.stream, option); }
-int readCouplings(const FormatCall& c) { return read_jcoup_diana(c.stream); }
+// ------------------------------------------------------------- readers ---
+
+int readXplor(const ReadCall& c) { return read_constraints_xplor(c.stream); }
+int readCyanaUpper(const ReadCall& c) { return read_constraints_dyana(c.stream); }
+int readDismanUpper(const ReadCall& c) { return read_upl_disman(c.stream, c.format, c.word); }
+int readLower(const ReadCall& c) { return read_lol_disman(c.stream, c.format, c.word); }
+int readCyanaAngles(const ReadCall& c) { return read_aco_dyana(c.stream); }
+int readRdcTable(const ReadCall& c) { return read_rdc_cyana(c.stream, c.code); }
+int readCouplings(const ReadCall& c) { return read_jcoup_diana(c.stream); }
 // The word of the read command chooses the kinds of a NEF or NMR-STAR file read.
 const char* kindsOfWord(const char* word) {
     switch (GetToken(word)) {
@@ -52,65 +67,154 @@ const char* kindsOfWord(const char* word) {
         default: return word;
     }
 }
-int readNef(const FormatCall& c) {
+int readNef(const ReadCall& c) {
     scanNef(c.stream, kindsOfWord(c.word), c.format);
     return noecount;
 }
-int readStar(const FormatCall& c) {
+int readStar(const ReadCall& c) {
     scanNMRSTAR(c.stream, kindsOfWord(c.word), c.format);
     return noecount;
 }
-void writeDismanUpper(const FormatCall& c) { write_constraints_disman(c.stream); }
-void writeDismanLower(const FormatCall& c) { write_constraints_disman(c.stream, true); }
-void writeDyana(const FormatCall& c) {
-    write_constraints_dyana(c.stream, c.word);
-    if (c.alsoLower) write_constraints_dyana_lol(c.stream);
-}
-void writeDyanaLower(const FormatCall& c) { write_constraints_dyana_lol(c.stream); }
-void writeXplor(const FormatCall& c) { write_constraints_xplor(c.stream, c.word, c.answers.xplor); }
-void writeDiana(const FormatCall& c) {
-    write_constraints_diana(c.stream);
-    if (c.alsoLower) write_constraints_diana_lol(c.stream);
-}
-void writeDianaLower(const FormatCall& c) { write_constraints_diana_lol(c.stream); }
-void writeNefDistances(const FormatCall& c) { write_constraints_nef(c.stream, "*"); }
-void writeStarDistances(const FormatCall& c) { write_constraints_star(c.stream, "*"); }
 
-const FormatEntry kEntries[] = {
-    {FMT_DISMAN_UPL, readDismanUpper, writeDismanUpper},
-    {FMT_DISMAN_LOL, readLower, writeDismanLower},
-    {FMT_DYANA_UPL, readDismanUpper, writeDyana},
-    {FMT_DYANA_LOL, readLower, writeDyanaLower},
-    {FMT_XPLOR, readXplor, writeXplor},
-    {FMT_XPLOR_ACO, readXplor, nullptr},
-    {FMT_XPLOR_HOMOLOGY, readXplor, nullptr},
-    {FMT_DYANA_ACO, readCyanaAngles, nullptr},
-    {FMT_JCOUP_DYANA, readCouplings, nullptr},
-    {FMT_DIANA_UPL, readCyanaUpper, writeDiana},
-    {FMT_DIANA_LOL, readLower, writeDianaLower},
-    {FMT_CYANA_RDC, readRdcTable, nullptr},
-    {FMT_PALES_RDC, readRdcTable, nullptr},
-    {FMT_NEF, readNef, writeNefDistances},
-    {FMT_STAR, readStar, writeStarDistances},
+// ------------------------------------------------------------- writers ---
+
+// Distances.
+void writeDismanUpper(std::FILE* out, const WriteArgs&) { write_constraints_disman(out); }
+void writeDismanLower(std::FILE* out, const WriteArgs&) { write_constraints_disman(out, true); }
+void writeDyana(std::FILE* out, const WriteArgs& a) { write_constraints_dyana(out, a.word); }
+void writeDyanaLower(std::FILE* out, const WriteArgs&) { write_constraints_dyana_lol(out); }
+void writeXplor(std::FILE* out, const WriteArgs& a) { write_constraints_xplor(out, a.word, a.answers.xplor); }
+void writeDiana(std::FILE* out, const WriteArgs&) { write_constraints_diana(out); }
+void writeDianaLower(std::FILE* out, const WriteArgs&) { write_constraints_diana_lol(out); }
+void writeNefDistances(std::FILE* out, const WriteArgs&) { write_constraints_nef(out, "*"); }
+
+// Dihedral restraints, in the dihedral writer's own numbering of the forms.
+template <int AcoCode>
+void writeAngles(std::FILE* out, const WriteArgs&) {
+    write_aco(out, AcoCode);
+}
+void writeNefAngles(std::FILE* out, const WriteArgs&) { write_aco_nef(out); }
+void writeStarAngles(std::FILE* out, const WriteArgs&) { write_aco_star(out); }
+
+// RDCs.
+template <void (*Form)(std::FILE*, int)>
+void writeRdcs(std::FILE* out, const WriteArgs& a) {
+    Form(out, a.medium);
+}
+// The NEF file holds every medium, each list a frame of its own.
+void writeNefRdcs(std::FILE* out, const WriteArgs&) { write_rdc_nef(out); }
+
+// Coordinates.
+void writePdb(std::FILE* out, const WriteArgs&) { WritePdbModels(out); }
+void writeCongenCoordinates(std::FILE* out, const WriteArgs&) { WriteCongenModels(out); }
+void writeRasMol(std::FILE* out, const WriteArgs&) { WriteRasMolModels(out); }
+
+// A row that reads restraints and writes some kinds.
+struct Row : FormatBinding {
+    Row(int rowCode, FormatReader read) : FormatBinding{rowCode, read, nullptr, nullptr, nullptr, nullptr, nullptr} {}
+    Row& bounds(FormatWriter upper, FormatWriter lower) {
+        distances = upper;
+        lowerBounds = lower;
+        return *this;
+    }
+    Row& angles(FormatWriter w) {
+        dihedrals = w;
+        return *this;
+    }
+    Row& couplings(FormatWriter w) {
+        rdcs = w;
+        return *this;
+    }
+    Row& models(FormatWriter w) {
+        coordinates = w;
+        return *this;
+    }
+    Row& noRdcs() {
+        holdsNoRdcs = true;
+        return *this;
+    }
+    Row& atomNumbers() {
+        numbersModel1 = true;
+        return *this;
+    }
 };
 
-const FormatEntry kNoEntry{0, nullptr, nullptr};
+const FormatBinding kBindings[] = {
+    Row(FMT_CONGEN, nullptr).angles(writeAngles<ACO_CONGEN>).models(writeCongenCoordinates).noRdcs(),
+    Row(FMT_DISMAN_UPL, readDismanUpper).bounds(writeDismanUpper, writeDismanLower).angles(writeAngles<ACO_DISMAN>),
+    Row(FMT_DISMAN_LOL, readLower),
+    Row(FMT_DYANA_UPL, readDismanUpper)
+        .bounds(writeDyana, nullptr)
+        .angles(writeAngles<ACO_CYANA>)
+        .couplings(writeRdcs<write_rdc_cyana>),
+    Row(FMT_DYANA_LOL, readLower).bounds(nullptr, writeDyanaLower),
+    Row(FMT_IMPACT, nullptr).angles(writeAngles<ACO_IMPACT>).noRdcs(),
+    Row(FMT_DISCOVER, nullptr).angles(writeAngles<ACO_DISCOVER>),
+    Row(FMT_XPLOR, readXplor)
+        .bounds(writeXplor, writeXplor)
+        .angles(writeAngles<ACO_XPLOR>)
+        .couplings(writeRdcs<write_rdc_xplor>),
+    Row(FMT_CHARMM, nullptr).angles(writeAngles<ACO_CHARMM>).noRdcs(),
+    Row(FMT_XPLOR_ACO, readXplor),
+    Row(FMT_XPLOR_HOMOLOGY, readXplor),
+    Row(FMT_DYANA_ACO, readCyanaAngles),
+    Row(FMT_ECEPP, nullptr).noRdcs(),
+    Row(FMT_JCOUP_DYANA, readCouplings),
+    Row(FMT_DIANA_UPL, readCyanaUpper).bounds(writeDiana, nullptr),
+    Row(FMT_DIANA_LOL, readLower).bounds(nullptr, writeDianaLower),
+    Row(FMT_CYANA_RDC, readRdcTable),
+    Row(FMT_PALES_RDC, readRdcTable).couplings(writeRdcs<write_rdc_pales>),
+    Row(FMT_AMMP, nullptr).atomNumbers(),
+    Row(FMT_ROSETTA2, nullptr).couplings(writeRdcs<write_rdc_rosetta2>),
+    Row(FMT_ROSETTA3, nullptr).angles(writeAngles<ACO_ROSETTA>).couplings(writeRdcs<write_rdc_rosetta>),
+    Row(FMT_NEF, readNef).bounds(writeNefDistances, writeNefDistances).angles(writeNefAngles).couplings(writeNefRdcs),
+    Row(FMT_STAR, readStar).angles(writeStarAngles),
+    Row(FMT_AMBER, nullptr).angles(writeAngles<ACO_AMBER>).couplings(writeRdcs<write_rdc_amber>).atomNumbers(),
+    Row(FMT_GROMACS, nullptr).angles(writeAngles<ACO_GROMACS>).atomNumbers(),
+    Row(FMT_GROMACS_RDC, nullptr).couplings(writeRdcs<write_rdc_gromacs>).atomNumbers(),
+    Row(FMT_PDB, nullptr).models(writePdb),
+    Row(FMT_RASMOL, nullptr).models(writeRasMol),
+};
 
-const FormatEntry& entryOf(int code) {
-    for (const FormatEntry& e : kEntries)
-        if (e.code == code) return e;
-    return kNoEntry;
+const FormatBinding kNoBinding{0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+const FormatBinding& bindingOf(int code) {
+    for (const FormatBinding& b : kBindings)
+        if (b.code == code) return b;
+    return kNoBinding;
 }
 
-// The row of a code that the switch holds: one with a read or write side.
+// The column of a write use.
+using Column = FormatWriter FormatBinding::*;
+Column columnOf(FormatUse use) {
+    switch (use) {
+        case WRITE_DISTANCES: return &FormatBinding::distances;
+        case WRITE_LOWER_BOUNDS: return &FormatBinding::lowerBounds;
+        case WRITE_DIHEDRALS: return &FormatBinding::dihedrals;
+        case WRITE_RDCS: return &FormatBinding::rdcs;
+        case WRITE_COORDINATES: return &FormatBinding::coordinates;
+        default: return nullptr;
+    }
+}
+
+// How the line of a writer not built yet names the files of a use.
+const char* filesOf(FormatUse use) {
+    switch (use) {
+        case WRITE_DIHEDRALS: return " dihedral files";
+        case WRITE_RDCS: return " RDC files";
+        default: return " files";
+    }
+}
+
+// The row of a code that the switch reads: one with a read or write side.
 const Format* switchRow(int code) {
     const Format* row = FindFormat(code);
     return row && (row->switchReads || row->switchWrites) ? row : nullptr;
 }
 
-void readRow(const Format& row, const FormatCall& call) {
+void readRow(const Format& row, const ReadCall& call) {
     if (!row.switchReads) return;
-    const FormatReader read = entryOf(row.code).read;
+    const FormatReader read = bindingOf(row.code).readRestraints;
     if (!read) {
         FormatNotAvailableYet((std::string("reading ") + row.name + " files").c_str());
         return;
@@ -139,43 +243,47 @@ void readRow(const Format& row, const FormatCall& call) {
     }
 }
 
-bool writerReady(const Format& row) {
-    if (entryOf(row.code).write) return true;
-    FormatNotAvailableYet((std::string("writing ") + row.name + " files").c_str());
-    return false;
-}
-
-void writeRow(const Format& row, const FormatCall& call) {
-    if (row.switchWrites && writerReady(row)) entryOf(row.code).write(call);
-}
-
 }  // namespace
 
 bool FormatCodeKnown(int code) { return switchRow(code) != nullptr; }
 
-bool FormatWriterReady(int code) {
-    const Format* row = switchRow(code);
-    return row && row->switchWrites && writerReady(*row);
+FormatWriter WriterFor(FormatUse use, int code) {
+    const FormatBinding& binding = bindingOf(code);
+    const Column column = columnOf(use);
+    if (column && binding.*column) return binding.*column;
+    const Format* row = FindFormat(code);
+    const std::string name = row ? row->name : std::to_string(code);
+    if (use == WRITE_RDCS && binding.holdsNoRdcs)
+        std::printf("  > WRITER: ** the %s form holds no RDCs: nothing written\n", name.c_str());
+    else if (use == WRITE_COORDINATES)
+        std::printf("  > COORD_writer: *NOT YET* developed .. \n");
+    else
+        FormatNotAvailableYet(("writing " + name + filesOf(use)).c_str());
+    return nullptr;
+}
+
+bool WriterReady(int code) {
+    const FormatBinding& binding = bindingOf(code);
+    if (!binding.numbersModel1) return true;
+    const Format* row = FindFormat(code);
+    return ModelNumberingReady(row ? row->name : "");
 }
 
 bool AskWriterQuestions(int code, WriterAnswers& answers) {
     return code != FMT_XPLOR || AskXplorRelaxation(answers.xplor);
 }
 
-void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format,
-               const WriterAnswers& answers) {
+void readwrite(int code, std::FILE* stream, const char* word, const char* format) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
-    const Format* row = switchRow(option);
+    const Format* row = switchRow(code);
     if (!row) {
         std::printf("  > CNSTR_rdr: We *never* should get here,  please report this!, Err 31416 \n");
         std::fflush(stdout);
         std::exit(-1);
     }
-    const FormatCall call{stream, uplFlag, alsoLower, word, format, answers};
-    if (Leer) readRow(*row, call);
-    if (Escribir) writeRow(*row, call);
+    readRow(*row, ReadCall{code, stream, word, format});
     if (DEBUG > 0) std::fprintf(stderr, "\n");
-    if (Leer && noecount >= 1) AssignRestraints(NOE, 1);
+    if (noecount >= 1) AssignRestraints(NOE, 1);
 }
 
 void FormatNotAvailableYet(const char* what) {

@@ -1,11 +1,12 @@
-// The switch `readwrite` that binds each restraint format code (the codes
-// and what is known of each format are in core/formats.h) to the reader and
-// the writer of its format.
+// The format switch: for each format code (the codes and what is known of
+// each format are in core/formats.h), the reader of its restraint files and
+// its writer of each kind of data (distances, lower bounds, dihedral
+// restraints, RDCs, coordinates), one row per code in format_switch.cpp.
 //
-// Wiring a reader or writer: give its code an entry in format_switch.cpp
-// with the function (an adapter taking FormatCall). A side that the format's
-// row names but no entry wires tells the user that the format is not
-// available yet in this version.
+// Wiring a reader or writer: put the function (an adapter taking the
+// table's arguments) in its column of the code's row. A side that the
+// format's words reach but no row wires tells the user that the format is
+// not available yet in this version.
 #pragma once
 #include <cstdio>
 
@@ -19,33 +20,38 @@ struct WriterAnswers {
     XplorRelaxation xplor;
 };
 
-// Asks the questions of the writer of the code, if it has any; false when
-// the user ends the command with "exit" (the file is then not opened).
+// Asks the questions of the distance writer of the code, if it has any;
+// false when the user ends the command with "exit" (the file is then not
+// opened).
 bool AskWriterQuestions(int code, WriterAnswers& answers);
 
-// What a reader or writer of the table is given.
-struct FormatCall {
-    std::FILE* stream;
-    int uplFlag;         // the write driver's upper-bounds flag
-    bool alsoLower;      // write the lower bounds after the upper ones
-    const char* word;    // what is read or written: "constraints", "upl", "rdc" ...
-    const char* format;  // the format word as typed
+// What a writer of the table is given besides its stream.
+struct WriteArgs {
+    const char* word = "";  // what is written: "upl", "constraints", "expect" ...
     WriterAnswers answers;
+    int medium = 0;  // the RDC medium written; 0: every medium
 };
+using FormatWriter = void (*)(std::FILE* out, const WriteArgs& args);
 
-// True when the switch holds a row for the code.
+// True when the switch holds a row for the code that reads or writes
+// restraints.
 bool FormatCodeKnown(int code);
 
-// True when the writer of the code is built; otherwise it prints that the
-// format cannot be written yet. The write driver asks before it opens (and
-// so empties) the output file.
-bool FormatWriterReady(int code);
+// The writer of a kind of data (a write use of core/formats.h) in the form
+// of the code. Null, after one line that says why (the form is not built
+// yet, or it holds no such data), when the table has none: the write
+// driver asks before it opens (and so empties) the output file.
+FormatWriter WriterFor(FormatUse use, int code);
 
-// Reads (with `Leer` set) and then writes (with `Escribir` set) the stream in
-// the format of `option`. The caller opens and closes the stream. A code the
-// switch does not hold is an internal fault: the program ends.
-void readwrite(std::FILE* stream, int uplFlag, bool alsoLower, const char* word, const char* format,
-               const WriterAnswers& answers = WriterAnswers());
+// False, after a warning, when the form of the code numbers the atoms by
+// their place in model 1 (AMBER, GROMACS, AMMP) and no model is held.
+bool WriterReady(int code);
+
+// Reads the stream with the reader of the code, prints the count and, when
+// distance restraints are held, classifies them. The caller opens and closes
+// the stream. A code the switch does not hold is an internal fault: the
+// program ends.
+void readwrite(int code, std::FILE* stream, const char* word, const char* format);
 
 // The line telling that a kind of file cannot be read or written yet, or
 // that a command or one of its forms is not offered yet ("the `see X'

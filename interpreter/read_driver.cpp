@@ -201,8 +201,7 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
     const int libCount = LoadAtomLibrary("  > reading_all(): .. Opening Library Data ..",
                                          "  > reading_all: .. Getting Library Data ..",
                                          "  > reading_all: .. Closing Library Data ..");
-    Leer = 0;
-    const int naming = option = CodeCons = NamingCode(code);
+    const int naming = CodeCons = NamingCode(code);
     if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names \n");
     const char* assigning = "  > reading_all: .. assigning library names ";
     if (noecount >= 1) {
@@ -225,7 +224,6 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     const int code = restraintCode(kindToken, format);
     if (code < 0) return Step::Again;
     if (code == 0) return Step::Done;
-    option = code;
     if (!locate_file(file.c_str())) return Step::Done;
     if (!HaveSequence) {
         std::printf("%s", kNeedSequence);
@@ -234,9 +232,8 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
         return Step::Done;
     }
     key_model = 0;
-    Leer = 1;
     const int firstNoe = noecount + 1, firstRdc = sanicount + 1, firstAco = acocount + 1;
-    readwrite(fpi, 1, true, word.c_str(), format.c_str());
+    readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
     // An XPLOR file may hold dihedral restraints only; a lower-limit file
     // changes the restraints held.
@@ -276,7 +273,6 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     const int code = dihedralCode(format);
     if (code < 0) return Step::Again;
     if (code == 0) return Step::Done;
-    option = code;
     if (!locate_file(file.c_str())) return Step::Done;
     if (!HaveSequence) {
         std::fprintf(stderr, "%s", kNeedSequence);
@@ -285,16 +281,14 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
         return Step::Done;
     }
     key_model = 0;
-    Leer = 1;
     const int firstAco = acocount + 1;
-    readwrite(fpi, 1, true, word.c_str(), format.c_str());
+    readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
     if (acocount < firstAco) warnNoRestraint();
     NoF_aco = NamFile;
     // Distance restraints read before still wait for their library names.
     if (ConsTrue && !AlreadyAssignedNoes) {
         if (Lib.empty() || MaxLib < 0) GetLibraryData();
-        Leer = 0;
         if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names after ACO \n");
     }
     return Step::Done;
@@ -302,11 +296,9 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
 
 Step couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
     AppendToHistory(" J Coupling ");
-    option = FMT_JCOUP_DYANA;
-    Leer = 1;
     if (!locate_file(file.c_str())) return Step::Done;
     key_model = 1;
-    readwrite(fpi, 1, true, word.c_str(), format.c_str());
+    readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
     closeInput();
     return Step::Done;
 }

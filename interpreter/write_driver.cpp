@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "coords/averages.h"
-#include "coords/labels.h"
 #include "coords/pdb_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
@@ -14,9 +13,6 @@
 #include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
-#include "restraints/dihedral_writers.h"
-#include "star/nef_writer.h"
-#include "star/star_writer.h"
 
 namespace quillon {
 
@@ -162,9 +158,47 @@ void writeResidueFile(const std::string& file) {
     }
 }
 
-// ---------------------------------------------------- distance restraints ---
+// ------------------------------------------------------- format choice ---
 
 bool isDisAmbiguous(const std::string& word) { return word == "d" || word == "di" || word == "dis"; }
+
+// The code of the format word of a restraint write, from the line or asked
+// with `prompt`; 0, after the line that says why, when the command ends:
+// "exit", a word that could be DISMAN or DISCOVER, or a word of no form.
+int pickWriterFormat(WriteRequest& w, FormatUse use, const char* prompt) {
+    if (!askWord(w.format, prompt)) return 0;
+    if (use != WRITE_RDCS && isDisAmbiguous(w.format)) {
+        std::printf(use == WRITE_DIHEDRALS
+                        ? "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"
+                        : "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
+        RefusalEndsCommand(w.format);
+        return 0;
+    }
+    const FormatChoice choice = FormatOfWord(use, w.format);
+    if (!choice) {
+        unknownFormat(w.format);
+        return 0;
+    }
+    AppendToHistory(choice.word->note);
+    return choice.code();
+}
+
+// The writer of the code for the use, once the form can be written now.
+FormatWriter readyWriter(FormatUse use, int code) {
+    const FormatWriter write = WriterFor(use, code);
+    return write && WriterReady(code) ? write : nullptr;
+}
+
+// A write of a kind whose writers ask nothing: the format picked, then the
+// file opened only when the writer is there and can run.
+void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt) {
+    const int code = pickWriterFormat(w, use, prompt);
+    if (!code) return;
+    if (const FormatWriter write = readyWriter(use, code))
+        if (OwnedFile out = openOutput(w.file)) write(out.get(), WriteArgs());
+}
+
+// ---------------------------------------------------- distance restraints ---
 
 void writeDistanceRestraints(WriteRequest& w) {
     w.upper = StartsWithAnyNoCase(w.object, {"con", "noe", "exp", "upl"});
@@ -182,33 +216,22 @@ void writeDistanceRestraints(WriteRequest& w) {
         return;
     }
     AppendToHistory(" constraints");
-    if (!askWord(w.format,
-                 "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : "))
-        return;
-    if (isDisAmbiguous(w.format)) {
-        std::printf("\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
-        RefusalEndsCommand(w.format);
-        return;
-    }
-    const FormatChoice choice = FormatOfWord(w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES, w.format);
-    if (!choice) {
-        unknownFormat(w.format);
-        return;
-    }
-    AppendToHistory(choice.word->note);
-    const int code = option = choice.code();
-    Escribir = 1;
-    Leer = 0;
-    if (!FormatWriterReady(code)) return;
+    const FormatUse use = w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES;
+    const int code = pickWriterFormat(
+        w, use, "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : ");
+    if (!code) return;
+    const FormatWriter write = readyWriter(use, code);
+    if (!write) return;
     if (DEBUG >= 0)
         std::printf("  > writing(): calling readwrite() with '%s %s %s'\n", w.object.c_str(), w.format.c_str(),
                     w.file.c_str());
     // Every answer is in before the file is opened: "exit" leaves it as it was.
-    WriterAnswers answers;
-    if (!AskWriterQuestions(code, answers)) return;
+    WriteArgs args;
+    args.word = w.object.c_str();
+    if (!AskWriterQuestions(code, args.answers)) return;
     OwnedFile out = openOutput(w.file);
     if (!out) return;
-    readwrite(out.get(), w.upper, w.lower, w.object.c_str(), w.format.c_str(), answers);
+    write(out.get(), args);
 }
 
 // ------------------------------------------------------------------ RDCs ---
@@ -219,17 +242,9 @@ void writeRdcs(WriteRequest& w) {
         return;
     }
     AppendToHistory(" rdc");
-    if (!askWord(w.format, "  > WRITER_constr: Output format [cyana|xplor|cns]? : ")) return;
-    if (const FormatChoice choice = FormatOfWord(WRITE_RDCS, w.format)) {
-        AppendToHistory(choice.word->note);
-        option = choice.code();
-        Escribir = 1;
-        const RdcWriter write = RdcWriterFor(choice.code());
-        if (!write) return;
-        if (OwnedFile out = openOutput(w.file)) write(out.get());
-        return;
-    }
-    unknownFormat(w.format);
+    writeInPickedFormat(
+        w, WRITE_RDCS,
+        "  > WRITER_constr: Output format [xplor|cns|cyana|pales|gromacs|rosetta|rosetta2|amber|nef]? : ");
 }
 
 // ------------------------------------------------------ dihedral restraints ---
@@ -240,32 +255,9 @@ void writeDihedralRestraints(WriteRequest& w) {
         return;
     }
     AppendToHistory(" aco ");
-    if (!askWord(w.format,
-                 "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | "
-                 "rosetta)? : "))
-        return;
-    if (isDisAmbiguous(w.format)) {
-        std::printf("\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n");
-        RefusalEndsCommand(w.format);
-        return;
-    }
-    // The dihedral writer's own numbering of the formats.
-    const FormatChoice choice = FormatOfWord(WRITE_DIHEDRALS, w.format);
-    if (!choice) {
-        unknownFormat(w.format);
-        return;
-    }
-    AppendToHistory(choice.word->note);
-    const int code = option = choice.code();
-    Escribir = 1;
-    if (code != ACO_NEF && code != ACO_STAR && !AcoWriterReady(code)) return;
-    OwnedFile out = openOutput(w.file);
-    if (!out) return;
-    if (code == ACO_NEF) write_aco_nef(out.get());
-    else if (code == ACO_STAR)
-        write_aco_star(out.get());
-    else
-        write_aco(out.get(), code);
+    writeInPickedFormat(
+        w, WRITE_DIHEDRALS,
+        "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | rosetta)? : ");
 }
 
 // ------------------------------------------------------------- sequence ---
@@ -349,51 +341,6 @@ void markModelsToSkip() {
     flagall = 1;
 }
 
-// The models to write: every one not skipped when flagall is 1, else the
-// current one.
-template <typename WriteOne>
-void forEachModel(bool skipMarked, WriteOne writeOne) {
-    if (flagall != 1) {
-        writeOne();
-        return;
-    }
-    for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
-        if (skipMarked && MODELS[i].skipOnWrite) continue;
-        key_model = i;
-        writeOne();
-    }
-}
-
-void writePdb(std::FILE* out) {
-    temporalcount = 0;
-    DumpHeader(out);
-    if (flagall == 1) {
-        forEachModel(true, [out] {
-            temporalcount = 0;
-            std::fflush(stdout);
-            write_coords_pdb(out, 7);
-        });
-        std::printf("\n");
-    } else {
-        write_coords_pdb(out, 0);
-    }
-    std::fprintf(out, "MASTER\n");
-    std::fprintf(out, "END\n");
-}
-
-void writeCongenNamedPdb(std::FILE* out) {
-    forEachModel(false, [out] {
-        check_label_pdb(LABELS_WRITE);
-        write_coords_pdb(out, 0);
-    });
-}
-
-void writeRasMol(std::FILE* out) {
-    temporalcount = 0;
-    forEachModel(true, [out] { write_coords_pdb(out, 6); });
-    std::fprintf(out, "ENDMDL\n");
-}
-
 void writeCoordinates(WriteRequest& w) {
     AppendToHistory(" coordinates ");
     if (!w.subsetFromLine) {
@@ -422,13 +369,8 @@ void writeCoordinates(WriteRequest& w) {
         RefusalEndsCommand(w.format);
         return;
     }
-    void (*writer)(std::FILE*) = nullptr;
-    switch (choice.code()) {
-        case FMT_PDB: writer = writePdb; break;
-        case FMT_CONGEN: writer = writeCongenNamedPdb; break;
-        case FMT_RASMOL: writer = writeRasMol; break;
-        default: std::printf("  > COORD_writer: *NOT YET* developed .. \n"); return;
-    }
+    const FormatWriter write = WriterFor(WRITE_COORDINATES, choice.code());
+    if (!write) return;
     if (!IsThereAModel()) {
         std::printf("  > WRITE_coords_pdb: ** No molecule read ** nothing written\n");
         return;
@@ -436,7 +378,7 @@ void writeCoordinates(WriteRequest& w) {
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     AppendToHistory(choice.word->note);
-    writer(out.get());
+    write(out.get(), WriteArgs());
 }
 
 // ------------------------------------------------------------- dispatch ---
@@ -483,12 +425,6 @@ bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char*
     else if (without > 0)
         std::printf("%s %d of %d models hold no tensor axes: no Axis file for them\n", tag, without, total_models);
     return true;
-}
-
-RdcWriter RdcWriterFor(int code) {
-    if (code == FMT_NEF) return write_rdc_nef;
-    FormatNotAvailableYet("writing RDC restraints");
-    return nullptr;
 }
 
 void writing(const std::string& line) {

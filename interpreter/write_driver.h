@@ -25,9 +25,4 @@ void writing(const std::string& line);
 // with the command marked as failed, when a file could not be written.
 bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen);
 
-// The RDC writer of a format code (so far the NEF form); null, after the
-// line that the form is not available yet, while it is not built.
-using RdcWriter = void (*)(std::FILE* out);
-RdcWriter RdcWriterFor(int code);
-
 }  // namespace quillon

@@ -9,9 +9,8 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
-#include "restraints/cyana_numbering.h"
 #include "restraints/nef_blocks.h"
-#include "restraints/xplor_selection.h"
+#include "restraints/program_forms.h"
 
 namespace quillon {
 
@@ -79,25 +78,18 @@ Skip needTarget(const AcoRecord& r, const AcoAlternative& a, int) {
     return IsUnsetAngle(a.target) || IsUnsetAngle(halfWidth(r, a)) ? Skip::Unset : Skip::None;
 }
 
-// The restraints left out of one write, by reason; each reason that occurred
-// gets one warning line at the end.
-class LeftOut {
-public:
-    void add(Skip why) { ++count_[static_cast<int>(why)]; }
-    void report() const {
-        static const char* const lines[] = {
-            nullptr,
-            "  > WRITER: *WARN* %d dihedral restraints with unset bounds left out\n",
-            "  > WRITER: *WARN* %d dihedral restraints with atoms not found in model 1 left out\n",
-            "  > WRITER: *WARN* %d dihedral restraints on angles other than PHI and PSI left out\n",
-        };
-        for (int why = 1; why < 4; ++why)
-            if (count_[why]) std::printf(lines[why], count_[why]);
+// The warning line of each reason a restraint is left out for.
+const char* reasonLine(Skip why) {
+    switch (why) {
+        case Skip::Unset: return "  > WRITER: *WARN* %d dihedral restraints with unset bounds left out\n";
+        case Skip::NotFound:
+            return "  > WRITER: *WARN* %d dihedral restraints with atoms not found in model 1 left out\n";
+        case Skip::OtherAngle:
+            return "  > WRITER: *WARN* %d dihedral restraints on angles other than PHI and PSI left out\n";
+        case Skip::None: break;
     }
-
-private:
-    int count_[4] = {0, 0, 0, 0};
-};
+    return nullptr;
+}
 
 // The restraints written: every record held.
 template <typename Visit>
@@ -115,7 +107,7 @@ void writeRestraints(bool everyAlternative, Check check, Line line, LeftOut& lef
         for (int k = 0; k < n; ++k) {
             const Skip why = check(r, r.alt(k + 1), k);
             if (why != Skip::None) {
-                leftOut.add(why);
+                leftOut.add(reasonLine(why));
                 return;
             }
         }
@@ -299,10 +291,6 @@ void writeDiscover(std::FILE* out, LeftOut& leftOut) {
 // The atom numbers of the GROMACS and AMBER forms are the atoms' places in
 // model 1: the atoms of every restraint written are resolved there first.
 // A restraint with an atom not found there cannot be written.
-void resolveInModel1() {
-    forEachRestraint([](AcoRecord& r) { iatACO(r, 1); });
-}
-
 Skip gromacsWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
     if (!FourAtoms(r, k).found()) return Skip::NotFound;
     return needTarget(r, a, k);
@@ -310,7 +298,7 @@ Skip gromacsWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
 
 void writeGromacs(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "[ dihedral_restraints ]\n");
-    resolveInModel1();
+    ResolveListInModel1(ACO);
     writeRestraints(
         true, gromacsWritable,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
@@ -331,7 +319,7 @@ Skip amberWritable(const AcoRecord& r, const AcoAlternative&, int) {
 }
 
 void writeAmber(std::FILE* out, LeftOut& leftOut) {
-    resolveInModel1();
+    ResolveListInModel1(ACO);
     std::fprintf(out, "# ACO, diherdral restraint, converted by Quillon [%s %s] \n", kVersionText, kBuildDateText);
     bool first = true;
     writeRestraints(
@@ -389,10 +377,8 @@ void writeForm(std::FILE* out, FormWriter writer) {
 }  // namespace
 
 bool AcoWriterReady(int code) {
-    if ((code != ACO_AMBER && code != ACO_GROMACS) || IsThereAModel()) return true;
-    std::printf("  > WRITER_cnstr: ** Warning: NO model read; the %s form numbers the atoms of model 1\n",
-                code == ACO_AMBER ? "AMBER" : "GROMACS");
-    return false;
+    if (code != ACO_AMBER && code != ACO_GROMACS) return true;
+    return ModelNumberingReady(code == ACO_AMBER ? "AMBER" : "GROMACS");
 }
 
 void write_aco(std::FILE* out, int code) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,33 +12,11 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
-#include "restraints/cyana_numbering.h"
-#include "restraints/xplor_selection.h"
+#include "restraints/program_forms.h"
 
 namespace quillon {
 
 namespace {
-
-// The name of a group in a target convention. Where the library gave none,
-// the current name is written, with one warning per name and write.
-class NameSource {
-public:
-    NameSource(Nomenclature nom, const char* label) : nom_(nom), label_(label) {}
-
-    const char* operator()(const AtomDesc& d) {
-        const AtomName& n = d.nameColumns[nom_];
-        if (!HasNoName(n.c_str())) return n.c_str();
-        if (warned_.insert(d.atomName.str()).second)
-            std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_, d.atomName.c_str(),
-                        d.resName.c_str(), d.atomName.c_str());
-        return d.atomName.c_str();
-    }
-
-private:
-    Nomenclature nom_;
-    const char* label_;
-    std::set<std::string> warned_;
-};
 
 std::vector<NoeRecord>& chooseList(const char* kind) { return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE; }
 

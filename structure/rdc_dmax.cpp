@@ -71,4 +71,55 @@ void CalcRDC_DI(int first) {
     }
 }
 
+namespace {
+
+struct Scaling {
+    RdcBond bond;
+    bool sameResidue;
+    double factor;
+    const char* message;  // printed with the factor
+};
+
+const Scaling kScalings[] = {
+    {RDC_C_N, true, 0.019030152, "\n escalando C-N: %.3f"},
+    {RDC_C_CA, true, -0.19838631, "\n escalando C-CA: %.3f"},
+    {RDC_HN_C, false, -0.34978914, "\n escalando H-C: %.3f"},
+    {RDC_C_N, false, 0.120837614, "\n escalando N-C: %.3f"},
+};
+
+const Scaling* scalingOf(const RdcRecord& r) {
+    if (r.atom1.empty() || r.atom2.empty()) return nullptr;
+    const AtomDesc& a = r.atom1[0];
+    const AtomDesc& b = r.atom2[0];
+    const RdcBond bond = ClassifyRdcBond(a.atomName.c_str(), b.atomName.c_str());
+    const bool same = a.resNum == b.resNum && a.chain == b.chain;
+    for (const Scaling& s : kScalings)
+        if (s.bond == bond && s.sameResidue == same) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+int scale_rdc() {
+    int scaled = 0, before = 0;
+    for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size() && RDC[i].present; ++i) {
+        RdcRecord& r = RDC[i];
+        const Scaling* s = scalingOf(r);
+        if (!s) continue;
+        if (r.scaled) {
+            ++before;
+            continue;
+        }
+        std::printf(s->message, s->factor);
+        r.value = static_cast<float>(r.value * s->factor);
+        r.scaled = 1;
+        ++scaled;
+    }
+    std::printf("\n");
+    std::printf("  > scale_rdc(): %d RDCs scaled to the N-H scale", scaled);
+    if (before) std::printf(", %d scaled before left as they are", before);
+    std::printf("\n");
+    return scaled;
+}
+
 }  // namespace quillon

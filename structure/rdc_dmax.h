@@ -20,4 +20,11 @@ const RdcBondType& RdcBondInfo(RdcBond bond);
 // its bond type; an unrecognised pair is reported and keeps its value.
 void CalcRDC_DI(int first = 1);
 
+// Rescales to the N-H scale the couplings of four bond types: C'-N and
+// C'-CA within a residue, HN-C' and N-C' across residues (C' the carbonyl
+// carbon); every other coupling, N-H among them, keeps its value. A coupling
+// is scaled once: a second call leaves the scaled ones as they are and says
+// so. Returns the number scaled by this call.
+int scale_rdc();
+
 }  // namespace quillon

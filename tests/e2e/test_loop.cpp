@@ -55,9 +55,9 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
 }
 
 TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
-    RunResult r = runScript("cong x.pdb\nhyp\nsca 10\nfoo\n");
+    RunResult r = runScript("cong x.pdb\nhyp\nfoo\n");
     EXPECT_EQ(r.status, 1);  // foo
-    for (const char* name : {"congen", "hyper", "scale"})
+    for (const char* name : {"congen", "hyper"})
         EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
                   std::string::npos)
             << name;

@@ -106,8 +106,10 @@ TEST(NefStarCommands, RdcListsAreFramesOfTheirOwn) {
                       {"pdb1brv.ent", "nef/rdc1.tbl", "nef/rdc2.tbl"});
     EXPECT_TRUE(has(r.out, "  > WRITER_rdc: ** Warning: NO RDC file read\n"));
     EXPECT_FALSE(r.exists("none.nef"));
-    EXPECT_TRUE(has(r.out, "Quillon> writing RDC restraints is not available yet in this version\n"));
-    EXPECT_FALSE(r.exists("rdc.tbl"));
+    // The CYANA table numbers the two lists as media 1 and 2.
+    const std::string cyana = r.file("rdc.tbl");
+    EXPECT_TRUE(has(cyana, "  176    CYS      N    176    CYS    HN      11.500     0.200   1.000  1\n")) << cyana;
+    EXPECT_TRUE(has(cyana, "  181    ALA      N    181    ALA    HN      11.500     0.200   1.000  2\n")) << cyana;
     const std::string rdc = r.file("rdc.nef");
     EXPECT_EQ(CountOf(rdc, "save_nef_rdc_restraint_list_rdc1.tbl_1\n"), 1);
     EXPECT_EQ(CountOf(rdc, "save_nef_rdc_restraint_list_rdc2.tbl_2\n"), 1);

@@ -1,0 +1,51 @@
+#include "restraints/program_forms.h"
+
+#include <algorithm>
+
+#include "core/nomenclature.h"
+#include "core/resolve.h"
+#include "core/state.h"
+
+namespace quillon {
+
+const char* NameSource::operator()(const AtomDesc& d) {
+    const AtomName& n = d.nameColumns[nom_];
+    if (!HasNoName(n.c_str())) return n.c_str();
+    if (warned_.insert(d.atomName.str()).second)
+        std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_, d.atomName.c_str(),
+                    d.resName.c_str(), d.atomName.c_str());
+    return d.atomName.c_str();
+}
+
+void LeftOut::add(const char* reason) {
+    auto found = std::find_if(counts_.begin(), counts_.end(), [reason](const auto& c) { return c.first == reason; });
+    if (found == counts_.end()) counts_.emplace_back(reason, 1);
+    else
+        ++found->second;
+}
+
+void LeftOut::report() const {
+    for (const auto& c : counts_) std::printf(c.first, c.second);
+}
+
+bool ModelNumberingReady(const char* form) {
+    if (IsThereAModel()) return true;
+    std::printf("  > WRITER_cnstr: ** Warning: NO model read; the %s form numbers the atoms of model 1\n", form);
+    return false;
+}
+
+namespace {
+
+template <typename Record, typename Resolve>
+void resolveEach(std::vector<Record>& list, Resolve resolve) {
+    if (!IsThereAModel()) return;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) resolve(list[i], 1);
+}
+
+}  // namespace
+
+void ResolveListInModel1(std::vector<NoeRecord>& list) { resolveEach(list, iatNoe); }
+void ResolveListInModel1(std::vector<AcoRecord>& list) { resolveEach(list, iatACO); }
+void ResolveListInModel1(std::vector<RdcRecord>& list) { resolveEach(list, iatRdc); }
+
+}  // namespace quillon

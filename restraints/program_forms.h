@@ -1,0 +1,56 @@
+// What the writers of other programs' restraint forms share: the names of
+// an atom group in a program's convention, the count of the restraints a
+// write leaves out, the atom numbers of model 1 that the AMBER, GROMACS and
+// AMMP forms print, the CYANA residue numbering and the XPLOR selection.
+// The distance, dihedral and RDC writers use it.
+#pragma once
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/records.h"
+#include "restraints/cyana_numbering.h"
+#include "restraints/xplor_selection.h"
+
+namespace quillon {
+
+// The name of a group in a target convention. Where the library gave none,
+// the current name is written, with one warning per name and write.
+class NameSource {
+public:
+    NameSource(Nomenclature nom, const char* label) : nom_(nom), label_(label) {}
+    const char* operator()(const AtomDesc& d);
+
+private:
+    Nomenclature nom_;
+    const char* label_;
+    std::set<std::string> warned_;
+};
+
+// The records one write leaves out, counted by reason; report() gives one
+// warning line per reason met, in the order first met. A reason is a printf
+// format taking the count ("  > WRITER: *WARN* %d RDCs ... left out\n").
+class LeftOut {
+public:
+    void add(const char* reason);
+    void report() const;
+
+private:
+    std::vector<std::pair<const char*, int>> counts_;
+};
+
+// False, after a warning naming the form, when no model is held: the form
+// numbers the atoms by their place in model 1. Asked before the output file
+// is opened, so that nothing is emptied for nothing.
+bool ModelNumberingReady(const char* form);
+
+// The atoms of every record held, resolved in model 1 (when a model is
+// held) for a form that prints their numbers there: whatever model an
+// analysis resolved them in last, the file is the same.
+void ResolveListInModel1(std::vector<NoeRecord>& list);
+void ResolveListInModel1(std::vector<AcoRecord>& list);
+void ResolveListInModel1(std::vector<RdcRecord>& list);
+
+}  // namespace quillon

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// Model 1 of the 2L9R ensemble and the two RDC lists (36 and 37 couplings)
+// of its NEF file.
+const char* const kRead2l9r = "read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef rdc\n";
+const std::vector<std::string> k2l9r = {"2l9r_model1.cif", "nef/2l9r_docr.nef"};
+
+// Two couplings of 1BRV residues in an XPLOR SANI table.
+const char* const kSani =
+    "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+    "       (resid 175 and name N) (resid 175 and name HN) -4.25 0.2\n"
+    "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+    "       (resid 176 and name N) (resid 176 and name HN) 11.5 0.2\n";
+
+}  // namespace
+
+// One tensor residue per medium; the file read back in a fresh run gives the
+// same couplings in the same media; a medium word writes that medium alone.
+TEST(RdcWriters, XplorFormReadsBackMediumByMedium) {
+    RunResult r = run(std::string(kRead2l9r) +
+                          "write rdc xplor out.tbl\nwrite rdc xplor m2.tbl 2\nwrite rdc cyana before.cya\nquit\n",
+                      k2l9r);
+    EXPECT_EQ(r.status, 0);
+    const std::string all = r.file("out.tbl");
+    EXPECT_EQ(CountOf(all, "assign (resid 900 and name OO)"), 36);
+    EXPECT_EQ(CountOf(all, "assign (resid 901 and name OO)"), 37);
+    EXPECT_EQ(CountOf(all, "(resid  11 and name HN  ) (resid  11 and name N   )    3.745    4.000 \n"), 1);
+    const std::string second = r.file("m2.tbl");
+    EXPECT_EQ(CountOf(second, "assign (resid 901 and name OO)"), 37);
+    EXPECT_EQ(CountOf(second, "assign"), 37);
+
+    RunResult back = run(
+        "read mmCIF 2l9r_model1.cif\nread constraints xplor out.tbl\nwrite rdc cyana after.cya\nquit\n",
+        {"2l9r_model1.cif"}, WithText("out.tbl", all));
+    EXPECT_TRUE(has(back, "      73 SANI-RDC constraints read \n"));
+    EXPECT_EQ(back.file("after.cya"), r.file("before.cya"));
+}
+
+// No writer changes a record: a CYANA table after the PALES and GROMACS
+// forms (which print bond-type factors) is the one before them.
+TEST(RdcWriters, AWriteLeavesTheRecordsAsTheyAre) {
+    RunResult r = run(std::string(kRead2l9r) +
+                          "write rdc cyana a.txt\nwrite rdc pales p.txt\nwrite rdc gromacs g.itp\nwrite rdc amber "
+                          "am.txt\nwrite rdc cyana b.txt\nquit\n",
+                      k2l9r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.file("a.txt").empty());
+    EXPECT_EQ(r.file("a.txt"), r.file("b.txt"));
+}
+
+// A word of no form, or of a form without RDCs, opens no file and fails
+// the script; so does a medium that is no number.
+TEST(RdcWriters, WordsOfNoFormWriteNothing) {
+    RunOptions keep = WithText("f.txt", "keep me\n");
+    RunResult r = run(std::string(kRead2l9r) +
+                          "write rdc xyz f.txt\nwrite rdc congen c.txt\nwrite rdc xplor x.tbl two\nquit\n",
+                      k2l9r, keep);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "      **error** Specified format 'xyz' *NOT* recognized \n"));
+    EXPECT_EQ(r.file("f.txt"), "keep me\n");
+    EXPECT_TRUE(has(r, "  > WRITER: ** the CONGEN form holds no RDCs: nothing written\n"));
+    EXPECT_FALSE(r.exists("c.txt"));
+    EXPECT_FALSE(r.exists("x.tbl"));
+    EXPECT_TRUE(has(r, "Quillon> 3 commands failed, the first at line 3 of the script\n"));
+}
+
+// The GROMACS and AMBER forms number atoms of model 1: without a model they
+// warn and write nothing; the other forms write.
+TEST(RdcWriters, AtomNumbersNeedAModel) {
+    RunResult r = run("read sequence 1brv.seq\n158\nread constraints xplor sani.tbl\nwrite rdc gromacs g.itp\n"
+                      "write\nam.txt\nrdc\namber\nwrite rdc cyana c.cya\nwrite rdc pales p.txt\nquit\n",
+                      {"1brv.seq"}, WithText("sani.tbl", kSani));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "** Warning: NO model read; the GROMACS RDC form numbers the atoms of model 1\n"));
+    EXPECT_TRUE(has(r, "** Warning: NO model read; the AMBER form numbers the atoms of model 1\n"));
+    EXPECT_FALSE(r.exists("g.itp"));
+    EXPECT_FALSE(r.exists("am.txt"));
+    EXPECT_TRUE(has(r.file("c.cya"), "  176    CYS      N    176    CYS    HN      11.500     0.200   1.000  1\n"));
+    // PALES takes the one-letter sequence read.
+    EXPECT_EQ(r.file("p.txt").compare(0, 51, "\nDATA SEQUENCE NHQDHNNFQT LPYVPCSTCE GNLACLSLCH IE\n"), 0);
+}
+
+// The angle side file of the AMBER form cannot be written: said, the main
+// file written all the same, the command failed.
+TEST(RdcWriters, AnAngleFileThatCannotBeWrittenFailsTheCommand) {
+    RunOptions options;
+    options.prepare = [](const std::string& dir) { ::mkdir((dir + "/AngleRestraintsForRDC.rst").c_str(), 0755); };
+    RunResult r = run(std::string(kRead2l9r) + "write rdc amber am.txt\nquit\n", k2l9r, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "\n ** Could not open file: AngleRestraintsForRDC.rst ** \n"));
+    EXPECT_TRUE(has(r.file("am.txt"), "   ndip=73,  num_datasets=2, dwt=73*0.5,\n  /\n"));
+}
+
+// scale rdc|sani: the C'-CA coupling of a residue on the N-H scale, the N-H
+// and N-CA couplings as they are, and a second scale changes nothing.
+TEST(ScaleCommand, RescalesOnceAndRefusesOtherWords) {
+    const std::string sani =
+        "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+        "       (resid 175 and name C) (resid 175 and name CA) 10.0 0.2\n"
+        "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+        "       (resid 176 and name N) (resid 176 and name HN) 10.0 0.2\n"
+        "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+        "       (resid 177 and name N) (resid 177 and name CA) 10.0 0.2\n";
+    RunResult r = run("scale sani\nread pdb pdb1brv.ent\nread constraints xplor sani.tbl\nscale xyz\n"
+                      "scale sani\nscale rdc\nwrite rdc cyana out.cya\nquit\n",
+                      {"pdb1brv.ent"}, WithText("sani.tbl", sani));
+    EXPECT_TRUE(has(r, "  > scale: ** Warning: NO RDC file read: nothing scaled\n"));
+    EXPECT_TRUE(has(r, "  > scale: `xyz' is neither rdc nor sani: nothing scaled\n"));
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "\n escalando C-CA: -0.198\n  > scale_rdc(): 1 RDCs scaled to the N-H scale\n"));
+    EXPECT_TRUE(has(r, "  > scale_rdc(): 0 RDCs scaled to the N-H scale, 1 scaled before left as they are\n"));
+    const std::string cya = r.file("out.cya");
+    EXPECT_TRUE(has(cya, "  175    THR      C    175    THR    CA      -1.984")) << cya;
+    EXPECT_TRUE(has(cya, "  176    CYS      N    176    CYS    HN      10.000")) << cya;
+    EXPECT_TRUE(has(cya, "  177    GLU      N    177    GLU    CA      10.000")) << cya;
+}
