@@ -1,5 +1,6 @@
 #include "restraints/nef_shift_rows.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -273,13 +274,18 @@ ResidueShifts ShiftsByResidue() {
     return residues;
 }
 
+// Only names that can pair are tried (a name changes only as its shift is
+// settled, so the names at the start choose the candidates).
 void PairWithinResidues() {
     for (const auto& entry : ShiftsByResidue()) {
         const std::vector<size_t>& shifts = entry.second;
+        std::vector<std::string> names;
+        for (size_t k : shifts) names.push_back(CS[k].nefAtomName.str());
+        const std::vector<std::vector<size_t>> candidates = PairCandidates(names);
         for (size_t i = 0; i < shifts.size(); ++i) {
             CSRecord& a = CS[shifts[i]];
-            for (size_t j = i + 1; j < shifts.size() && !a.nefNameSettled; ++j) {
-                CSRecord& b = CS[shifts[j]];
+            for (size_t n = 0; n < candidates[i].size() && !a.nefNameSettled; ++n) {
+                CSRecord& b = CS[shifts[candidates[i][n]]];
                 if (b.nefNameSettled) continue;
                 const std::string na = a.nefAtomName.str(), nb = b.nefAtomName.str();
                 const ShiftPair kind = ShiftPairOf(a.resName.str(), na, nb);
@@ -326,33 +332,43 @@ void RefreshKeys() {
 
 // Equivalent members with one shift become one group, the later one marked
 // duplicate; two rows of one name and one shift are one row.
+// Joins the shifts of one residue and one value, in list order: a second
+// row of one name is a duplicate, a pair of equivalent atoms becomes their
+// group.
+void removeDuplicatesOfOneValue(const std::vector<size_t>& shifts) {
+    for (size_t i = 0; i < shifts.size(); ++i) {
+        CSRecord& a = CS[shifts[i]];
+        // A methyl's three protons: the third pairs with the name the first
+        // had before it joined the second.
+        const std::string before = a.nefAtomName.str();
+        for (size_t j = i + 1; j < shifts.size(); ++j) {
+            CSRecord& b = CS[shifts[j]];
+            if (b.nef[0].duplicate || a.nefAtomName.str().size() < 3) continue;
+            const std::string na = a.nefAtomName.str(), nb = b.nefAtomName.str();
+            const ShiftPair kind = na == nb ? ShiftPair::None : ShiftPairOf(a.resName.str(), before, nb);
+            if (na != nb && kind == ShiftPair::None) continue;
+            const std::string group = na == nb ? na : GroupName(kind, before);
+            if (DEBUG == -1)
+                std::printf("\n   RemoveCSduplicates(): %3s %s %3d %-4s  Duplicate: %3s %s %3d %-4s  Renamed: %-4s, "
+                            "shifts: %8.3f %8.3f",
+                            a.resName.c_str(), a.chain.c_str(), a.resNum, na.c_str(), b.resName.c_str(),
+                            b.chain.c_str(), b.resNum, nb.c_str(), group.c_str(), a.value, b.value);
+            SetName(a, group);
+            SetName(b, group);
+            b.nef[0].duplicate = 1;
+            b.nef[0].kept = 0;
+        }
+    }
+}
+
+// Only shifts of one value join, so each residue's shifts are walked value
+// by value (a shift that is no number joins none).
 void RemoveCSduplicates() {
     for (const auto& entry : ShiftsByResidue()) {
-        const std::vector<size_t>& shifts = entry.second;
-        for (size_t i = 0; i < shifts.size(); ++i) {
-            CSRecord& a = CS[shifts[i]];
-            // A methyl's three protons: the third pairs with the name the
-            // first had before it joined the second.
-            const std::string before = a.nefAtomName.str();
-            for (size_t j = i + 1; j < shifts.size(); ++j) {
-                CSRecord& b = CS[shifts[j]];
-                if (b.nef[0].duplicate || a.nefAtomName.str().size() < 3 || a.value != b.value) continue;
-                const std::string na = a.nefAtomName.str(), nb = b.nefAtomName.str();
-                const ShiftPair kind = na == nb ? ShiftPair::None : ShiftPairOf(a.resName.str(), before, nb);
-                if (na != nb && kind == ShiftPair::None) continue;
-                const std::string group = na == nb ? na : GroupName(kind, before);
-                if (DEBUG == -1)
-                    std::printf(
-                        "\n   RemoveCSduplicates(): %3s %s %3d %-4s  Duplicate: %3s %s %3d %-4s  Renamed: %-4s, "
-                        "shifts: %8.3f %8.3f",
-                        a.resName.c_str(), a.chain.c_str(), a.resNum, na.c_str(), b.resName.c_str(), b.chain.c_str(),
-                        b.resNum, nb.c_str(), group.c_str(), a.value, b.value);
-                SetName(a, group);
-                SetName(b, group);
-                b.nef[0].duplicate = 1;
-                b.nef[0].kept = 0;
-            }
-        }
+        std::map<float, std::vector<size_t>> byValue;
+        for (size_t k : entry.second)
+            if (!std::isnan(CS[k].value)) byValue[CS[k].value].push_back(k);
+        for (const auto& same : byValue) removeDuplicatesOfOneValue(same.second);
     }
 }
 

@@ -257,6 +257,14 @@ CSRecord& AppendShiftRecord() {
     return CS[cshiftcount - 1];
 }
 
+void DropShiftsFrom(int first) {
+    if (first < 0 || first >= cshiftcount) return;
+    cshiftcount = first;
+    CS.resize(first + 1);
+    CS[first] = CSRecord();
+    ShiftTrue = cshiftcount > 0 ? 1 : 0;
+}
+
 // ------------------------------------------------- rows read one by one ---
 
 namespace {

@@ -135,6 +135,8 @@ int RdcMatchSequence(const RdcRecord& r);
 // Appends a chemical shift after those held (CS counts from record 0) and
 // counts it in cshiftcount; the record after it ends the list.
 CSRecord& AppendShiftRecord();
+// Drops the shifts from slot `first` on (a list refused whole).
+void DropShiftsFrom(int first);
 
 // ------------------------------------------------- rows read one by one ---
 

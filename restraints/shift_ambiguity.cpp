@@ -140,35 +140,29 @@ void PrintReport(const int (&count)[NCOUNTERS], bool empty) {
 
 }  // namespace
 
-namespace {
-
-// For each shift of a residue, the later shifts of the residue whose atom
-// names can make a pair with its own: names equal but for their last
-// character, or two groups (ending in '%') equal but for the character
-// before it. No other two names pair, so only these are tried, in list order.
-std::vector<std::vector<size_t>> pairCandidates(const std::vector<size_t>& shifts) {
-    std::vector<std::string> names(shifts.size());
-    std::map<std::string, std::vector<size_t>> byKey;
-    for (size_t k = 0; k < shifts.size(); ++k) {
-        const std::string& name = names[k] = CS[shifts[k]].atomName.str();
-        if (name.size() >= 2) byKey["=" + name.substr(0, name.size() - 1)].push_back(k);
-        if (name.size() >= 3 && name.back() == '%') byKey["%" + name.substr(0, name.size() - 2)].push_back(k);
+std::vector<std::vector<size_t>> PairCandidates(const std::vector<std::string>& names) {
+    // Per key (the part the names share), the atoms of each name in order.
+    std::map<std::string, std::map<std::string, std::vector<size_t>>> byKey;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        if (name.size() >= 2) byKey["=" + name.substr(0, name.size() - 1)][name].push_back(k);
+        if (name.size() >= 3 && name.back() == '%') byKey["%" + name.substr(0, name.size() - 2)][name].push_back(k);
     }
-    std::vector<std::vector<size_t>> later(shifts.size());
-    for (const auto& entry : byKey) {
-        const std::vector<size_t>& members = entry.second;
-        for (size_t x = 0; x < members.size(); ++x)
-            for (size_t y = x + 1; y < members.size(); ++y)
-                if (names[members[x]] != names[members[y]]) later[members[x]].push_back(members[y]);
-    }
+    std::vector<std::vector<size_t>> later(names.size());
+    for (const auto& key : byKey)
+        for (const auto& own : key.second)
+            for (size_t x : own.second)
+                for (const auto& other : key.second) {
+                    if (other.first == own.first) continue;
+                    const auto next = std::upper_bound(other.second.begin(), other.second.end(), x);
+                    if (next != other.second.end()) later[x].push_back(*next);
+                }
     for (std::vector<size_t>& list : later) {
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
     }
     return later;
 }
-
-}  // namespace
 
 void CheckAmbiguities() {
     std::printf("\n   .... CheckAmbiguities() entered");
@@ -181,7 +175,9 @@ void CheckAmbiguities() {
         residues[{CS[n].chain.str(), CS[n].resNum, CS[n].resName.str()}].push_back(n);
     for (const auto& entry : residues) {
         const std::vector<size_t>& shifts = entry.second;
-        const std::vector<std::vector<size_t>> candidates = pairCandidates(shifts);
+        std::vector<std::string> names;
+        for (size_t k : shifts) names.push_back(CS[k].atomName.str());
+        const std::vector<std::vector<size_t>> candidates = PairCandidates(names);
         for (size_t i = 0; i < shifts.size(); ++i) {
             CSRecord& a = CS[shifts[i]];
             const int c = a.ambiguityCode;

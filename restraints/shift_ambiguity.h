@@ -5,7 +5,9 @@
 // Names that merely look alike (TRP CZ2/CZ3, ILE CG1/CG2, HIS HD1/HD2, THR
 // HG1/HG2) are different atoms and never pair.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -22,6 +24,13 @@ enum class ShiftPair {
 // their member mark only (the last character, or the one before a closing
 // "%" in the methyl groups of LEU and VAL), which is a number or x/y.
 ShiftPair ShiftPairOf(const std::string& resName, const std::string& name1, const std::string& name2);
+
+// For each of the names (the atoms of one residue, in list order), the later
+// ones that can pair with it: names equal but for their last character, or
+// two groups (ending in '%') equal but for the character before it. Of the
+// later atoms of one name (a list that gives an atom twice) only the first
+// is given, so that a residue of many shifts costs no more than their count.
+std::vector<std::vector<size_t>> PairCandidates(const std::vector<std::string>& names);
 
 // Completes the ambiguity codes of the shift list CS: a methylene or NH2 pair
 // with two different shifts is not assigned stereospecifically (code 2),

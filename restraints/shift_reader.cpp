@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "core/atom_index.h"
+#include "core/failure.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -100,6 +101,8 @@ const char kChainLetters[] = " ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789";
 constexpr int kLastEntity = static_cast<int>(sizeof kChainLetters) - 2;
 
 enum RowResult { kFilled, kNoValue, kRefused };
+
+constexpr int kRowErrorsShown = 10;
 
 bool IsAbsent(std::string_view v) { return v.empty() || v[0] == '.' || v[0] == '?'; }
 
@@ -246,8 +249,10 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 s.entity = text.substr(0, 4);
                 if (IsAbsent(v) || !LeadingInteger(v, n)) break;
                 if (n < 0 || n > kLastEntity) {
-                    std::printf("\n  ** Entity %d of shift %d has no chain letter (at most %d entities): row skipped",
-                                n, s.shiftNumber, kLastEntity);
+                    if (saysRowError())
+                        std::printf(
+                            "\n  ** Entity %d of shift %d has no chain letter (at most %d entities): row skipped", n,
+                            s.shiftNumber, kLastEntity);
                     return kRefused;
                 }
                 s.entityNumber = n;
@@ -296,7 +301,8 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 const char code[2] = {text[0], '\0'};
                 const char* three = OneToThree(code);
                 if (std::strcmp(three, "UNK") == 0) {
-                    std::printf("\n  ** Sparky group %s: no residue of that code, row skipped", text.c_str());
+                    if (saysRowError())
+                        std::printf("\n  ** Sparky group %s: no residue of that code, row skipped", text.c_str());
                     return kRefused;
                 }
                 s.resName = three;
@@ -320,7 +326,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
     if (!haveValue) return kNoValue;
     // The residue number: the author's, else the sequence number, else (in
     // uploads that give nothing else) the residue index.
-    if (!TakeShiftResidueNumbers(s, auth, seq, compIndex))
+    if (!TakeShiftResidueNumbers(s, auth, seq, compIndex) && saysRowError())
         std::printf("\n  **Error** in shifts, chemical shift with no residue number");
     s.resOrder = compIndex != -1111 && form_ != ShiftListForm::Sparky ? compIndex : s.resNum;
     return kFilled;
@@ -357,8 +363,10 @@ void ShiftListRead::AddRow(const std::vector<std::string_view>& fields) {
     CSRecord s;
     s.columnTags = tags_;
     if (form_ == ShiftListForm::Sparky) s.shiftNumber = ++sparkyRow_;
+    ++rows_;
     const int filled = FillRecord(s, fields);
     if (filled == kNoValue) ++unassigned_;
+    if (filled == kRefused || (filled == kFilled && s.resNum == -1111)) ++errors_;
     if (filled != kFilled) return;
     Complete(s);
     CSRecord& kept = AppendShiftRecord();
@@ -424,7 +432,22 @@ void ShiftListRead::ReportOffset() const {
     std::printf("\n  ** Try fixing it with command: renu shift %d *", offset);
 }
 
+bool ShiftListRead::saysRowError() const { return errors_ < kRowErrorsShown; }
+
+bool ShiftListRead::refusedAsNoList() {
+    if (errors_ > kRowErrorsShown)
+        std::printf("\n    %7d rows in error, the first %d of them shown", errors_, kRowErrorsShown);
+    if (2 * errors_ <= rows_) return false;
+    std::printf("\n  ** %d of the %d rows are in error: no shift list, nothing read; the shifts held stay as they "
+                "were \n",
+                errors_, rows_);
+    DropShiftsFrom(first_);
+    MarkCommandFailed();
+    return true;
+}
+
 int ShiftListRead::Finish(int loopsPassedOver) {
+    if (refusedAsNoList()) return cshiftcount;
     const int read = cshiftcount - first_;
     if (Xmer) MakeDimerCopies();
     if (HaveSequence && Xmer) MatchResidues();

@@ -58,8 +58,16 @@ private:
     void ReportOffset() const;
 
     ShiftListForm form_;
+    // Whether the message of one more row in error is printed: the first
+    // few are, the rest only counted.
+    bool saysRowError() const;
+    // A list most of whose rows are in error is no shift list (a file of
+    // another kind read as one): its shifts are dropped. True when it was.
+    bool refusedAsNoList();
+
     int first_;           // the slot of the first shift of this read
     int unassigned_ = 0;  // rows without a shift value
+    int rows_ = 0, errors_ = 0;
     int sparkyRow_ = 0;
     int copies_ = 0;
     std::vector<int> effects_;  // the effect of each column

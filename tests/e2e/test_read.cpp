@@ -223,3 +223,15 @@ TEST(ReadCommand, AByteOrderMarkIsNoPartOfTheFirstRecord) {
         EXPECT_EQ(a.out, b.out);
     }
 }
+
+// A file of another kind read as a shift list gives a row in error for most
+// of its lines: it is refused, the first errors shown, the shifts held kept.
+TEST(ReadCommand, AShiftListOfMostlyErrorsIsRefused) {
+    RunResult r = run("read shifts xeasy pdb1brv.ent\nquit\n", {"pdb1brv.ent"});
+    EXPECT_TRUE(has(r.out, "rows are in error: no shift list, nothing read; the shifts held stay as they were"))
+        << r.out.substr(r.out.size() - 3000);
+    EXPECT_EQ(CountOf(r.out, "**Error** in shifts, chemical shift with no residue number"), 10);
+    EXPECT_TRUE(has(r.out, "rows in error, the first 10 of them shown"));
+    EXPECT_FALSE(has(r.out, "CheckAmbiguities() entered"));
+    EXPECT_EQ(r.status, 1);
+}

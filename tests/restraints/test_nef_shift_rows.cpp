@@ -176,4 +176,15 @@ TEST_F(NefShiftRowsTest, AmbiguityCodesOfRealPairs) {
     }
 }
 
+// The names a residue's atoms can pair with are found by the part the names
+// share: no other name is tried, and of an atom given twice only the first
+// later row is.
+TEST(PairCandidatesTest, OnlyNamesThatCanPairAndTheFirstOfEachName) {
+    using Later = std::vector<std::vector<size_t>>;
+    EXPECT_EQ(PairCandidates({"HB2", "HA", "HB3", "HG2%", "HG1%", "QB"}), (Later{{2}, {}, {}, {4}, {}, {}}));
+    // HB% pairs with HB2 and HB3 as its own name is unlike both.
+    EXPECT_EQ(PairCandidates({"HB%", "HB2", "HB3"}), (Later{{1, 2}, {2}, {}}));
+    EXPECT_EQ(PairCandidates({"HB2", "HB3", "HB2", "HB3", "HB3"}), (Later{{1}, {2}, {3}, {}, {}}));
+}
+
 }  // namespace
