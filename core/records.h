@@ -499,4 +499,14 @@ void ForEachHeld(std::vector<T>& list, int count, Fn fn) {
     for (size_t i = 1; i < list.size() && list[i].present && i <= static_cast<size_t>(count); ++i) fn(list[i]);
 }
 
+// Drops the records after `count` of a 1-based list (a read refused whole);
+// record count+1 becomes its end record.
+template <typename T>
+void TruncateRecords(std::vector<T>& list, int count) {
+    if (list.size() <= static_cast<size_t>(count) + 1) return;
+    list.resize(count + 2);
+    list[count + 1] = T();
+    list[count + 1].present = false;
+}
+
 }  // namespace quillon

@@ -12,15 +12,15 @@ namespace quillon {
 
 int read_aco_dyana(std::FILE* in) {
     const int first = acocount + 1;
+    RestraintsBeforeRead before;
     int lineNo = 0, echoed = 0;
     std::string raw;
     while (ReadWholeLine(in, raw)) {
         ++lineNo;
         if (raw.empty()) continue;
-        if (acocount + 2 > MAXNOES) {
-            std::printf("  > CNSTR_rdr: ** more dihedral restraints than allocated (%d), reading stops at line %d\n",
-                        MAXNOES, lineNo);
-            break;
+        if (!RestraintFits(acocount)) {
+            before.Refuse("  > CNSTR_rdr:", lineNo);
+            return 0;
         }
         if (echoed < 2) {
             std::printf("  > CNSTR_rdr: %s\n", raw.c_str());

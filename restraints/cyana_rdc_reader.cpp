@@ -47,6 +47,7 @@ private:
     int first_ = sanicount + 1;
     int base_ = sanicount == 0 ? 1 : cappedMedium(Nmedia + 1);
     int lineNo_ = 0;
+    RestraintsBeforeRead before_;
 
     void line(const std::vector<std::string>& f);
 };
@@ -58,10 +59,9 @@ int RdcTableReader::run(std::FILE* in) {
         ++lineNo_;
         const std::vector<std::string> words = Fields(raw);
         if (words.empty() || isHeaderOrComment(raw, words)) continue;
-        if (sanicount + 2 > MAXNOES) {
-            std::printf("  > CNSTR_rdr: ** more RDCs than allocated (%d), reading stops at line %d\n", MAXNOES,
-                        lineNo_);
-            break;
+        if (!RestraintFits(sanicount)) {
+            before_.Refuse("  > CNSTR_rdr:", lineNo_);
+            return 0;
         }
         const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
         if (f.size() < 7 || !IsResidueName(f[1]) || !IsResidueName(f[4])) continue;

@@ -42,6 +42,9 @@ private:
     int extended_ = 0;
     bool dropping_ = false;
 
+    RestraintsBeforeRead before_;
+
+    // Whether a list this file adds to is full: the file is then refused.
     bool atCapacity();
     void interpret(const std::string& line);
     void dihedralLine(const std::vector<std::string>& f);
@@ -53,12 +56,7 @@ private:
     void finish();
 };
 
-bool UplReader::atCapacity() {
-    if (noecount + acocount + 2 <= MAXNOES) return false;
-    std::fprintf(stderr, "\n ** more ACO+NOEs to read than allocated (in ReadConstraintsDisDya) , please realloc\n");
-    std::printf("  > CNSTR_rdr: ** reading stops at line %d, the restraints before it are kept\n", lineNo_);
-    return true;
-}
+bool UplReader::atCapacity() { return !RestraintFits(noecount) || !RestraintFits(acocount); }
 
 int UplReader::run(std::FILE* in) {
     if (DEBUG > 0) std::printf("\n read_constraints_dyana() entering routine \n");
@@ -71,7 +69,10 @@ int UplReader::run(std::FILE* in) {
         const std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
         if (DEBUG > 0) std::printf(" read_constraints_dyana(): line %5d contains [%s] \n", lineNo_, prepared.c_str());
         if (prepared.find_first_not_of(' ') == std::string::npos) continue;
-        if (atCapacity()) break;
+        if (atCapacity()) {
+            before_.Refuse("  > CNSTR_rdr:", lineNo_);
+            return 0;
+        }
         carried_.take(prepared);
         interpret(carried_.text());
     }

@@ -32,9 +32,10 @@ bool isComment(const std::string& raw) {
 
 // Reads the lines of a limit file through the DIANA layout and hands each
 // that gives its seven fields to `take`; a line whose residue numbers read
-// but whose bound does not is reported and passed over.
+// but whose bound does not is reported and passed over. False, the file
+// refused and the restraints as `before` holds them, when the list is full.
 template <typename Take>
-void readLimitLines(std::FILE* in, bool cutComments, Take take) {
+bool readLimitLines(std::FILE* in, bool cutComments, RestraintsBeforeRead& before, Take take) {
     CarriedLine carried;
     std::string raw;
     int lineNo = 0;
@@ -43,10 +44,9 @@ void readLimitLines(std::FILE* in, bool cutComments, Take take) {
         if (isComment(raw)) continue;
         std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
         if (prepared.find_first_not_of(' ') == std::string::npos) continue;
-        if (noecount + 2 > MAXNOES) {
-            std::printf("  > CNSTR_rdr: ** more restraints than allocated (%d), reading stops at line %d\n", MAXNOES,
-                        lineNo);
-            break;
+        if (!RestraintFits(noecount)) {
+            before.Refuse("  > CNSTR_rdr:", lineNo);
+            return false;
         }
         carried.take(prepared);
         std::string text = carried.text();
@@ -70,6 +70,7 @@ void readLimitLines(std::FILE* in, bool cutComments, Take take) {
         l.rest = b == std::string::npos ? "" : l.rest.substr(b);
         take(l, lineNo, carried.text());
     }
+    return true;
 }
 
 const char* originOfFile() { return ContainsNoCase(NamFile, "hbond") ? "hbond" : "noe"; }
@@ -132,7 +133,8 @@ const ResetHook forgetLowerLimits(ResetScope::FullReset, [] { lowerLimitsTaken =
 
 int read_upl_disman(std::FILE* in, const char*, const char*) {
     const int first = noecount + 1;
-    readLimitLines(in, false, [](LimitLine& l, int lineNo, const std::string& text) {
+    RestraintsBeforeRead before;
+    const bool read = readLimitLines(in, false, before, [](LimitLine& l, int lineNo, const std::string& text) {
         if (DEBUG == -1) std::printf(" read_cons_disdya(): %5d line is -> %s\n", lineNo, text.c_str());
         if (SameFamilyAtom(l.a, l.b)) {
             std::printf("  ** Warning, _IGNORING_ same atom constraint,");
@@ -146,6 +148,7 @@ int read_upl_disman(std::FILE* in, const char*, const char*) {
         OrderGroups(r, NAMES_AS_READ);
         ResolveInModel1(r);
     });
+    if (!read) return 0;
     CloseDistanceRead(first, noecount >= first);
     std::fflush(stdout);
     return noecount;
@@ -162,13 +165,15 @@ int read_lol_disman(std::FILE* in, const char*, const char*) {
     PairIndex held;
     for (int i = 1; i <= noecount; ++i) held.add(i);
     int firstChanged = noecount + 1;
-    readLimitLines(in, true, [&](LimitLine& l, int lineNo, const std::string& text) {
+    RestraintsBeforeRead before;
+    const bool read = readLimitLines(in, true, before, [&](LimitLine& l, int lineNo, const std::string& text) {
         if (GLY_HA12) {
             RenameOldGlycine(l.a, false);
             RenameOldGlycine(l.b, false);
         }
         if (int i = held.find(l.a, l.b)) {
             ++lowerLimitsTaken;
+            before.KeepDistance(i);
             mergeLower(NOE[i], l.bound);
             firstChanged = std::min(firstChanged, i);
             return;
@@ -191,6 +196,10 @@ int read_lol_disman(std::FILE* in, const char*, const char*) {
         held.add(noecount);
         ++lowerLimitsTaken;
     });
+    if (!read) {
+        lowerLimitsTaken = 0;
+        return 0;
+    }
     CloseDistanceRead(firstChanged, firstChanged <= noecount);
     std::fflush(stdout);
     return noecount;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/failure.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -255,6 +256,47 @@ CSRecord& AppendShiftRecord() {
     CS[cshiftcount + 1] = CSRecord();
     ++cshiftcount;
     return CS[cshiftcount - 1];
+}
+
+// ------------------------------------------------------------- capacity ---
+
+RestraintsBeforeRead::RestraintsBeforeRead()
+    : noes_(noecount),
+      acos_(acocount),
+      rdcs_(sanicount),
+      shifts_(cshiftcount),
+      lista_(lista),
+      media_(Nmedia),
+      consTrue_(ConsTrue),
+      acoTrue_(AcoTrue),
+      saniTrue_(SaniTrue) {}
+
+void RestraintsBeforeRead::KeepDistance(int index) {
+    if (index > noes_) return;
+    for (const auto& kept : changed_)
+        if (kept.first == index) return;
+    changed_.emplace_back(index, NOE[index]);
+}
+
+void RestraintsBeforeRead::Refuse(const char* tag, int line) {
+    std::printf("%s ** more restraints than the %d a list holds (MAXNOES), at line %d: the file is refused and the "
+                "restraints held stay as they were\n",
+                tag, MAXNOES - 1, line);
+    noecount = noes_;
+    acocount = acos_;
+    sanicount = rdcs_;
+    TruncateRecords(NOE, noes_);
+    TruncateRecords(ACO, acos_);
+    TruncateRecords(RDC, rdcs_);
+    for (auto& kept : changed_) NOE[kept.first] = std::move(kept.second);
+    changed_.clear();
+    DropShiftsFrom(shifts_);
+    lista = lista_;
+    Nmedia = media_;
+    ConsTrue = consTrue_;
+    AcoTrue = acoTrue_;
+    SaniTrue = saniTrue_;
+    MarkCommandFailed();
 }
 
 void DropShiftsFrom(int first) {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/capacities.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -155,6 +157,30 @@ void AddDistanceAlternative(NoeRecord& r, NefDesc row);
 int MergeRepeatedAlternatives(NoeRecord& r);
 AcoRecord& AppendDihedralRow(NefDesc row, const char* chain);
 void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain);
+
+// ------------------------------------------------------------- capacity ---
+
+// Whether one more restraint fits a list of `count` restraints: every
+// restraint list of every reader holds at most MAXNOES - 1.
+inline bool RestraintFits(int count) { return count + 1 < MAXNOES; }
+
+// The restraint and shift lists as a read found them: a read that reaches
+// the capacity is refused whole and leaves them so, as a coordinate file
+// too large for the tables leaves the models.
+class RestraintsBeforeRead {
+public:
+    RestraintsBeforeRead();
+    // Distance restraint `index`, held before the read, is about to change.
+    void KeepDistance(int index);
+    // Refuses the read at `line` of its file: the message after `tag`, the
+    // lists as they were, the command failed.
+    void Refuse(const char* tag, int line);
+
+private:
+    int noes_, acos_, rdcs_, shifts_, lista_, media_;
+    int consTrue_, acoTrue_, saniTrue_;
+    std::vector<std::pair<int, NoeRecord>> changed_;
+};
 
 // ------------------------------------------------------- close of a read ---
 

@@ -263,7 +263,10 @@ private:
     int newNoe_ = 0, newAco_ = 0, newRdc_ = 0, newJcoup_ = 0;
     int ambiguousDescriptions_ = 0;
     int passedOver_ = 0;
+    RestraintsBeforeRead before_;
+    int capacityLine_ = 0;  // of the statement a full list refused
 
+    bool listFull(size_t selections, const Statement& st);
     void processTokens(const std::vector<XplorToken>& toks);
     void process(const Statement& st);
     void storeDistance(const Statement& st);
@@ -286,8 +289,18 @@ bool XplorReader::scan(const Selection& sel, std::vector<XplorGroup>& groups, in
     return false;
 }
 
+// Whether the list a statement of that many selections adds to is full.
+bool XplorReader::listFull(size_t selections, const Statement& st) {
+    const bool full = (selections == 2 && !RestraintFits(noecount)) ||
+                      (selections == 4 && st.numbers.size() >= 3 && !RestraintFits(acocount)) ||
+                      (selections == 6 && !RestraintFits(sanicount));
+    if (full) capacityLine_ = st.line;
+    return full;
+}
+
 void XplorReader::process(const Statement& st) {
     size_t nsel = st.parts[0].size();
+    if (listFull(nsel, st)) return;
     std::string why;
     if (nsel > 0 && !NumbersUsable(st.numbers, why)) {
         passOver(why.c_str(), st.line);
@@ -533,7 +546,7 @@ int XplorReader::run(std::FILE* in) {
     XplorLexer lexer(in);
     std::vector<XplorToken> toks;
     bool more = true;
-    while (more) {
+    while (more && capacityLine_ == 0) {
         const size_t held = toks.size();
         more = lexer.nextLine(toks);
         size_t end = toks.size();
@@ -552,6 +565,10 @@ int XplorReader::run(std::FILE* in) {
         processTokens(toks);
         toks.swap(rest);
     }
+    if (capacityLine_ > 0) {
+        before_.Refuse("  >ReadConsXplor():", capacityLine_);
+        return 0;
+    }
     finish(noeBefore, acoBefore);
     std::fflush(stdout);
     return noecount + acocount + sanicount + jcoupcount;
@@ -561,6 +578,7 @@ void XplorReader::processTokens(const std::vector<XplorToken>& toks) {
     size_t i = 0;
     while (i < toks.size()) {
         const XplorToken& t = toks[i];
+        if (capacityLine_ > 0) return;
         if (isAssign(t)) {
             Statement st;
             i = takeStatement(toks, i, st);

@@ -309,8 +309,8 @@ void NefReader::row(const std::vector<StarToken>& values, int line) {
         case FrameKind::Sequence: sequenceRow(texts, line); break;
         case FrameKind::Distances: distanceRow(texts, line); break;
         case FrameKind::Dihedrals: dihedralRow(texts, line); break;
-        case FrameKind::Shifts:
-        case FrameKind::Rdcs: holdRow(texts, line); break;
+        case FrameKind::Shifts: holdRow(texts, line); break;
+        case FrameKind::Rdcs: holdRdcRow(texts, line); break;
         default: break;
     }
 }

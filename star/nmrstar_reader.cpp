@@ -287,8 +287,8 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
         case FrameKind::Assembly: assemblyRow(texts, line); break;
         case FrameKind::Distances: distanceRow(texts, line); break;
         case FrameKind::Torsions: dihedralRow(texts, line); break;
-        case FrameKind::Shifts:
-        case FrameKind::Rdcs: holdRow(texts, line); break;
+        case FrameKind::Shifts: holdRow(texts, line); break;
+        case FrameKind::Rdcs: holdRdcRow(texts, line); break;
         default: break;
     }
 }

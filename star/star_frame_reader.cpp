@@ -32,7 +32,7 @@ StarFrameReader::StarFrameReader(const Words& words, int ifmt)
 
 void StarFrameReader::run(std::string_view text) {
     StarScanner scan(text);
-    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+    for (StarEvent e; capacityLine_ == 0 && (e = scan.Next()) != StarEvent::End;) {
         switch (e) {
             case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
@@ -52,7 +52,15 @@ void StarFrameReader::run(std::string_view text) {
             default: break;
         }
     }
+    if (capacityLine_ > 0) {
+        before_.Refuse(("      " + std::string(words_.scanner) + ":").c_str(), capacityLine_);
+        return;
+    }
     endOfFile();
+}
+
+void StarFrameReader::refuseAtCapacity(int line) {
+    if (capacityLine_ == 0) capacityLine_ = line;
 }
 
 void StarFrameReader::holdLoopRow(const StarScanner& scan) {
@@ -222,18 +230,13 @@ void StarFrameReader::distanceRow(const std::vector<std::string>& values, int li
         if (Contains(values[c], "1H")) ifmt_ = NEF_NAMES_ROSETTA;
     }
     int id = 0;
-    if (continuesRestraint(values, id) && !noesFull_) {
+    if (continuesRestraint(values, id)) {
         NoeRecord& r = NOE[noecount];
         AddDistanceAlternative(r, rowBlock(values, line, id));
         keepRowBlock(r, r.nef.size() - 1);
         ++ambiguousNoes_;
-    } else if (noecount + 1 >= MAXNOES) {
-        // The rest of the file's distance restraints are passed over; what
-        // was read is kept and made usable.
-        if (!noesFull_) std::printf(" \n\n ** Recompile increasing MAXNOES \n");
-        noesFull_ = true;
-        ids_.refuse(false);  // the next row starts a restraint
-        return;
+    } else if (!RestraintFits(noecount)) {
+        return refuseAtCapacity(line);
     } else {
         NoeRecord& r = AppendDistanceRow(rowBlock(values, line, id));
         keepRowBlock(r, 0);
@@ -247,6 +250,7 @@ void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int li
     const char* chain = CyanaDimer ? "A" : " ";
     int id = 0;
     if (!continuesRestraint(values, id)) {
+        if (!RestraintFits(acocount)) return refuseAtCapacity(line);
         AcoRecord& r = AppendDihedralRow(rowBlock(values, line, id), chain);
         keepRowBlock(r, 0);
         takeFrame(r, id);
@@ -270,6 +274,11 @@ void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int li
 void StarFrameReader::holdRow(const std::vector<std::string>& values, int line) {
     RowDesc& r = held_.emplace_back(HeldRow(line, framecode_, framename_, tags_, values));
     takeFrameValues(r.origin, r.potentialType);
+}
+
+void StarFrameReader::holdRdcRow(const std::vector<std::string>& values, int line) {
+    if (!RestraintFits(sanicount + static_cast<int>(held_.size()))) return refuseAtCapacity(line);
+    holdRow(values, line);
 }
 
 void StarFrameReader::traceRow(const std::vector<std::string>& texts) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "restraints/restraint_builder.h"
 #include "star/row_fields.h"
 #include "star/star_scanner.h"
 
@@ -93,6 +94,8 @@ protected:
     void distanceRow(const std::vector<std::string>& values, int line);
     void dihedralRow(const std::vector<std::string>& values, int line);
     void holdRow(const std::vector<std::string>& values, int line);
+    // An RDC row, held until its frame ends.
+    void holdRdcRow(const std::vector<std::string>& values, int line);
     // A row, or the rows held, printed when debugging.
     void traceRow(const std::vector<std::string>& texts) const;
     void traceHeldRows() const;
@@ -121,7 +124,6 @@ protected:
     int ctpart_ = 0;  // the restraint rows the frame gave
     const int firstNoe_, firstAco_;
     int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
-    bool noesFull_ = false;
 
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;
@@ -140,6 +142,11 @@ private:
     };
     std::vector<PendingRow> pending_;
     bool loopRefused_ = false;
+
+    // A list that reaches the capacity refuses the file: what it read goes.
+    void refuseAtCapacity(int line);
+    RestraintsBeforeRead before_;
+    int capacityLine_ = 0;
     template <typename Record>
     void takeFrame(Record& r, int id) const;
 };

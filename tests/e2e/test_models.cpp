@@ -47,7 +47,7 @@ TEST(ModelCommands, VersionPrintsTheBannerAndTheLimits) {
                              "\nQuillon>           Max. Number of models       :   6000",
                              "\nQuillon>           Max. number of residues/mod :  10001",
                              "\nQuillon>           Max. number of atoms/model  : 100010",
-                             "\nQuillon>           Max. Number of noes/model   :  60000",
+                             "\nQuillon>           Max. Number of noes/model   : 200000",
                              "\nQuillon>           Max. Number of JCOUP        :  50005",
                              "\nQuillon>    ===========================================================\nQuillon> \n"})
         EXPECT_TRUE(has(r, line)) << line;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/capacities.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "restraints/cyana_aco_reader.h"
 #include "restraints/cyana_lines.h"
@@ -14,6 +17,7 @@
 #include "restraints/disman_reader.h"
 #include "restraints/jcoup_reader.h"
 #include "restraints/xplor_fixture.h"
+#include "restraints/xplor_reader.h"
 
 using namespace quillon;
 using namespace quillon_test;
@@ -263,4 +267,55 @@ TEST_F(CyanaReadersTest, JCouplings) {
     EXPECT_EQ(readJ("4 LEU HA N 5.0\n"), 1);
     EXPECT_EQ(JCOUP[3].type, "jha-n  ");
     EXPECT_EQ(jcoupcount, 3);
+}
+
+namespace {
+
+// Holds the list up to one restraint below its capacity (MAXNOES - 1 held
+// at most), the records held before kept.
+template <typename T>
+void FillBelowCapacity(std::vector<T>& list, int& count) {
+    const int n = MAXNOES - 2;
+    list.resize(n + 2);
+    for (int i = count + 1; i <= n; ++i) list[i].present = true;
+    list[n + 1] = T();
+    list[n + 1].present = false;
+    count = n;
+}
+
+}  // namespace
+
+// A file whose restraints overfill their list is refused whole, in every
+// reader: the list as it was (a lower limit merged into a restraint held
+// before goes back), the command failed.
+TEST_F(CyanaReadersTest, AFileThatOverfillsItsListIsRefusedWhole) {
+    ASSERT_EQ(readUpl("1 MET HA 2 GLN H 5.50\n"), 1);
+    const char* const two = "3 SER HA 4 LEU H 5.0\n5 ALA HA 6 GLY H 4.0\n";
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    } cases[] = {
+        {"upl", [&] { readUpl(two); }},
+        {"lol", [&] { readLol(std::string("1 MET HA 2 GLN H 2.50\n") + two); }},
+        {"disman", [&] { readText([](std::FILE* f) { return read_upl_disman(f, "disman", "upl"); }, two); }},
+        {"xplor",
+         [&] {
+             readText(read_constraints_xplor, "assign (resid 3 and name HA) (resid 4 and name HN) 4.0 2.2 1.0\n"
+                                              "assign (resid 5 and name HA) (resid 6 and name HN) 4.0 2.2 1.0\n");
+         }},
+    };
+    // Filled once: a refused file leaves the list as full as it was.
+    FillBelowCapacity(NOE, noecount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartCommand();
+        const int failed = FailedCommands();
+        c.read();
+        EXPECT_TRUE(has("more restraints than the 199999 a list holds (MAXNOES), at line ")) << out;
+        EXPECT_TRUE(has(": the file is refused and the restraints held stay as they were\n"));
+        EXPECT_EQ(noecount, MAXNOES - 2);
+        EXPECT_EQ(FailedCommands(), failed + 1);
+        EXPECT_FLOAT_EQ(NOE[1].lower, 1.8f);  // the lower limit merged is taken back
+        EXPECT_FLOAT_EQ(NOE[1].upper, 5.5f);
+    }
 }

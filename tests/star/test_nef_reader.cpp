@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capacities.h"
 #include "core/failure.h"
 #include "core/state.h"
 #include "core/words.h"
@@ -351,4 +352,29 @@ TEST_F(NefReader, MediaBeyondTheirCapacityShareTheLast) {
     EXPECT_EQ(Nmedia, 39);
     EXPECT_TRUE(said(" ** warning ** Nmedia 40 greater than allocated 39  Making Nmedia equal to 39 "));
     EXPECT_EQ(sanicount, 0);
+}
+
+// A NEF file whose restraints overfill their list is refused whole: the
+// shifts it gave before are taken back as well.
+TEST_F(NefReader, AFileThatOverfillsItsListIsRefusedWhole) {
+    const int held = MAXNOES - 2;
+    NOE.resize(held + 2);
+    for (int i = 1; i <= held; ++i) NOE[i].present = true;
+    NOE[held + 1] = NoeRecord();
+    NOE[held + 1].present = false;
+    noecount = held;
+    const std::string shifts = "save_nef_chemical_shift_list_s\n"
+                               "   _nef_chemical_shift_list.sf_category nef_chemical_shift_list\n"
+                               "   loop_\n      _nef_chemical_shift.chain_code\n"
+                               "      _nef_chemical_shift.sequence_code\n      _nef_chemical_shift.residue_name\n"
+                               "      _nef_chemical_shift.atom_name\n      _nef_chemical_shift.value\n"
+                               "      A 2 LEU H 8.1\n   stop_\nsave_\n";
+    read(SequenceFrame(kResidues) + shifts +
+         RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems),
+                        {"1 A 2 LEU H A 3 VAL H 1.8 4.0", "2 A 3 VAL H A 4 ASN H 1.8 4.0"}));
+    EXPECT_TRUE(said("NEF scanner: ** more restraints than the 199999 a list holds (MAXNOES), at line")) << out;
+    EXPECT_EQ(noecount, held);
+    EXPECT_EQ(cshiftcount, 0);
+    EXPECT_EQ(FailedCommands(), 1);
+    EXPECT_FALSE(said("NOE read"));
 }
