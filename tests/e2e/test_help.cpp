@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,4 +180,90 @@ TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
               std::string::npos)
         << answers[2];
     EXPECT_NE(answers[3].find("No available help on requested topic!"), std::string::npos) << answers[3];
+}
+
+namespace {
+
+const char* const kPlannedHeading = " Planned, not available yet in this version (they say so):\n";
+
+// The lines of a topic's planned block: those after its heading that are
+// indented as list entries.
+std::vector<std::string> plannedLines(const std::string& topic) {
+    std::vector<std::string> lines;
+    size_t at = topic.find(kPlannedHeading);
+    if (at == std::string::npos) return lines;
+    at += std::string(kPlannedHeading).size();
+    while (topic.compare(at, 3, "   ") == 0) {
+        const size_t end = topic.find('\n', at);
+        lines.push_back(topic.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const std::string& text, const char* separators) {
+    std::vector<std::string> words;
+    for (size_t at = text.find_first_not_of(separators); at != std::string::npos;) {
+        const size_t end = text.find_first_of(separators, at);
+        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = text.find_first_not_of(separators, end);
+    }
+    return words;
+}
+
+// The command lines a planned form stands for: its words up to the first
+// placeholder (a capital word, an optional [part] or "..."), with each
+// a|b|c word taken in turn.
+std::vector<std::string> commandsOfForm(const std::string& form) {
+    std::vector<std::string> commands{""};
+    for (const std::string& word : wordsOf(form, " ")) {
+        if (word[0] == '[' || word == "..." || std::isupper(static_cast<unsigned char>(word[0]))) break;
+        std::vector<std::string> longer;
+        for (const std::string& command : commands)
+            for (const std::string& choice : wordsOf(word, "|")) longer.push_back(command + choice + " ");
+        commands = longer;
+    }
+    return commands;
+}
+
+}  // namespace
+
+// The menu's planned commands are exactly the unbuilt ones of the command
+// table, and each of their topics says so while no other topic does.
+TEST(ShippedHelp, ThePlannedCommandsAreTheUnbuiltOnes) {
+    std::set<std::string> unbuilt;
+    std::vector<std::string> words;
+    std::string script = "menu\n";
+    for (const quillon::CommandEntry* e = quillon::CommandTableBegin(); e != quillon::CommandTableEnd(); ++e) {
+        if (e->handler == quillon::CommandNotAvailable) unbuilt.insert(e->topic);
+        words.push_back(e->topic);
+        script += "help " + words.back() + "\n";
+    }
+    const std::vector<std::string> answers = answersAfterPrompts(RunQuillon(script).out);
+    ASSERT_GE(answers.size(), words.size() + 1);
+    std::set<std::string> planned;
+    for (const std::string& line : plannedLines(answers[0]))
+        for (const std::string& word : wordsOf(line, " ,")) planned.insert(word);
+    EXPECT_EQ(planned, unbuilt);
+    for (size_t i = 0; i < words.size(); ++i)
+        EXPECT_EQ(answers[i + 1].find(" Planned: not available yet in this version.\n") != std::string::npos,
+                  unbuilt.count(words[i]) == 1)
+            << "help " << words[i];
+}
+
+// Every form the write topic lists as planned says so when run, with
+// models, restraints and RDCs held, and counts as a failed command.
+TEST(ShippedHelp, ThePlannedWriteFormsSayTheyAreNotAvailable) {
+    const std::vector<std::string> lines = plannedLines(answersAfterPrompts(RunQuillon("help write\n").out).at(0));
+    ASSERT_FALSE(lines.empty());
+    const std::string setup = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n"
+                              "read aco xplor 1brv_dih.tbl\nread rdc xplor 6oc9_rdc_sani.tbl\n";
+    for (const std::string& line : lines) {
+        for (const std::string& command : commandsOfForm(line.substr(0, line.find("  ", 3)))) {
+            RunResult r = run(setup + command + "out.txt\n",
+                              {"pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl", "6oc9_rdc_sani.tbl"});
+            EXPECT_EQ(CountOf(r.out, " is not available yet in this version\n"), 1) << command << "\n" << r.out;
+            EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 5 of the script\n")) << command;
+        }
+    }
 }
