@@ -184,6 +184,16 @@ void Pdb::SetBFactorsFromModel(const Pdb& source) {
         if (const atom* same = source.Find(a->GetAtomDescription())) a->setBFactor(same->bFactor);
 }
 
+float FittedSquaredDeviation(const std::vector<float>& fixed, const std::vector<float>& moved) {
+    std::vector<float> turned(moved);
+    std::vector<CoordinatePair> pairs;
+    for (size_t i = 0; i + 2 < fixed.size() && i + 2 < turned.size(); i += 3) pairs.push_back({&fixed[i], &turned[i]});
+    const LeastSquaresRotation fit = OptimalRotation(CorrelationMatrix(pairs));
+    if (fit.properDefined)
+        for (size_t i = 0; i < 3 * pairs.size(); i += 3) RotateInPlace(fit.properRotation, &turned[i]);
+    return static_cast<float>(squaredDeviations(pairs));
+}
+
 void GetLineKernwell(std::size_t m, Pdb& p) {
     p.Clear();
     p.slot = m;

@@ -79,6 +79,11 @@ private:
     std::multimap<std::string, atom*> byName_;
 };
 
+// The sum of squared deviations of matched points (x, y, z after x, y, z),
+// each set centred on its own mean, after the best proper rotation of the
+// moved set; the points themselves stay.
+float FittedSquaredDeviation(const std::vector<float>& fixed, const std::vector<float>& moved);
+
 // Fills p (emptied first) from model m of MODELS (1 to total_models).
 void GetLineKernwell(std::size_t m, Pdb& p);
 

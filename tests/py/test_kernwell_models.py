@@ -19,7 +19,6 @@ numpy, through tests/tools/kernwell_dump (path in QUILLON_KERNWELL_DUMP).
 Usage: test_kernwell_models.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import math
 import os
-import subprocess
 import sys
 
 import gemmi
@@ -27,59 +26,8 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import rotation, run_batch, scratch  # noqa: E402
-
-BACKBONE = ("N", "CA", "C")
-
-
-def dump(lib, path, what):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([os.environ["QUILLON_KERNWELL_DUMP"], path, what], env=env, capture_output=True,
-                          text=True, timeout=600)
-    assert done.returncode == 0, (done.returncode, done.stderr[-2000:])
-    return done.stdout, done.stderr
-
-
-def model_lines(path):
-    """The ATOM/HETATM lines of each model of a PDB file, in order."""
-    models, current = [], None
-    with open(path) as f:
-        for line in f:
-            if line.startswith("MODEL"):
-                current = []
-                models.append(current)
-            elif line.startswith(("ATOM", "HETATM")):
-                if current is None:
-                    current = []
-                    models.append(current)
-                current.append(line.rstrip("\n"))
-    return models
-
-
-def coordinates(lines):
-    """Positions as the program stores them: single precision."""
-    return np.array([[float(l[30:38]), float(l[38:46]), float(l[46:54])] for l in lines],
-                    dtype=np.float32).astype(np.float64)
-
-
-def with_coordinates(lines, xyz):
-    return [l[:30] + "%8.3f%8.3f%8.3f" % tuple(p) + l[54:] for l, p in zip(lines, xyz)]
-
-
-def write_models(path, models):
-    with open(path, "w") as f:
-        for number, lines in enumerate(models, 1):
-            f.write("MODEL     %4d\n" % number)
-            f.write("".join(l + "\n" for l in lines))
-            f.write("ENDMDL\n")
-        f.write("END\n")
-
-
-def turn(axis, degrees):
-    """The rotation matrix about an axis (row vectors: p @ matrix.T)."""
-    a = np.asarray(axis, float) / np.linalg.norm(axis)
-    t = math.radians(degrees)
-    k = np.array([[0, -a[2], a[1]], [a[2], 0, -a[0]], [-a[1], a[0], 0]])
-    return np.eye(3) + math.sin(t) * k + (1 - math.cos(t)) * k @ k
+from kernwell_support import BACKBONE, coordinates, dump, model_lines, turn, with_coordinates  # noqa: E402
+from kernwell_support import write_models  # noqa: E402
 
 
 def is_backbone(line):

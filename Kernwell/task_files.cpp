@@ -1,0 +1,28 @@
+#include "Kernwell/task_files.h"
+
+#include <cstdio>
+
+#include "core/failure.h"
+
+namespace quillon {
+
+std::string DomainFileName(const std::string& base, unsigned domain) {
+    return base + "_domain_" + std::to_string(domain) + ".pdb";
+}
+
+OwnedFile OpenTaskOutput(const std::string& name) {
+    OwnedFile out = OpenOutput(name, OnExisting::Replace);
+    if (!out) MarkCommandFailed();
+    return out;
+}
+
+void WriteModels(OwnedFile& out, const PdbList& models, const char* endLine) {
+    for (const Pdb* p : models) std::fputs(PdbText(*p).c_str(), out.get());
+    std::fputs(endLine, out.get());
+}
+
+void FinishTaskOutput(OwnedFile& out) {
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
+}  // namespace quillon
