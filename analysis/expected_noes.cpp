@@ -164,6 +164,12 @@ std::vector<std::vector<int>> residuesInReach(int residues, const std::string& m
         owners.push_back(std::move(entry.second));
     }
     const double widest = ExpectedNoeSearchRadius(method, cutoff, most, most);
+    double reach2[7][7];  // squared radius by the proton counts of the two observable atoms
+    for (int na = 0; na <= 6; ++na)
+        for (int nb = 0; nb <= 6; ++nb) {
+            const double r = ExpectedNoeSearchRadius(method, cutoff, na, nb);
+            reach2[na][nb] = r * r * (1 + 1e-6);
+        }
     std::vector<std::unordered_set<int>> near(residues + 1);
     for (int m = 1; m <= total_models; ++m) {
         std::vector<int> held, heldAt;  // the atoms the model has, and their places in `atoms`
@@ -176,8 +182,7 @@ std::vector<std::vector<int>> residuesInReach(int residues, const std::string& m
         for (const NearPair& p : grid.PairsWithin(widest))
             for (const Observable& a : owners[heldAt[p.i]])
                 for (const Observable& b : owners[heldAt[p.j]]) {
-                    const double r = ExpectedNoeSearchRadius(method, cutoff, atomCount(a), atomCount(b));
-                    if (p.d2 > r * r * (1 + 1e-6)) continue;
+                    if (p.d2 > reach2[atomCount(a)][atomCount(b)]) continue;
                     near[a.residue].insert(b.residue);
                     near[b.residue].insert(a.residue);
                 }
