@@ -21,6 +21,10 @@ namespace {
 
 constexpr float kShortestExpected = 1.7f;  // Angstrom: closer pairs are bonded, not NOEs
 constexpr float kDefaultCutoff = 4.0f;
+// The shift of an observable atom named by the library: none, as an atom
+// description without a shift holds it (a peak list then shows 999.000, not a
+// shift of 0 ppm).
+constexpr float kNoShift = 999.0f;
 
 // The records of NoeAt in the list, 1 up to the end record.
 int observableResidues() {
@@ -324,7 +328,7 @@ void AssignExpectedNoeAtoms(const std::vector<ObservableLine>& lines) {
             if (DEBUG == -1) std::printf("\n %-4s", line.residueType.c_str());
             for (const std::string& name : line.names) {
                 if (DEBUG == -1) std::printf("%-5s", name.c_str());
-                appendObservable(res, name, 0.0f);
+                appendObservable(res, name, kNoShift);
             }
         }
         settleOverflow(res);

@@ -18,7 +18,7 @@ void PrepareObservableTable();
 // Gives every residue of NoeAt the names of the library lines whose residue
 // type occurs in its name, in file order. A residue keeps at most
 // MAXOBSATOMS names, and a name of at most five characters; what does not fit
-// is left out with a warning.
+// is left out with a warning. Their shifts are unknown (999.0).
 void AssignExpectedNoeAtoms(const std::vector<ObservableLine>& lines);
 
 // Gives the residues of NoeAt the protons of the shift list (CS) in list

@@ -29,6 +29,7 @@
 #include "interpreter/options.h"
 #include "interpreter/read_driver.h"
 #include "interpreter/write_driver.h"
+#include "restraints/simulated_peaks.h"
 #include "star/shift_list_reader.h"
 
 namespace quillon {
@@ -323,6 +324,31 @@ void writeRestraintListing(int token) {
         PrintNoeRecords(list, out.get(), selector.c_str());
 }
 
+// "write rp|nnoesy|cnoesy [FILE]": a peak list simulated from the expected
+// NOEs and the shifts, to the file (replaced) or the terminal. The 13C list
+// writes its header before it checks what it needs.
+void writeSimulatedPeaks(PeakList kind, const std::string& file) {
+    const bool checkFirst = kind != PeakList::C13Noesy;
+    if (checkFirst && !PeakListReady(kind)) {
+        MarkCommandFailed();
+        return;
+    }
+    OwnedFile out = IsAbsent(file) ? OwnedFile::Screen() : OpenOutput(file, OnExisting::Replace);
+    if (!out) {
+        std::printf("%s", kCannotOpen);
+        MarkCommandFailed();
+        return;
+    }
+    WritePeakListHeader(kind, out.get());
+    if (!checkFirst && !PeakListReady(kind)) {
+        CloseWritten(out);
+        MarkCommandFailed();
+        return;
+    }
+    WritePeakListBody(kind, out.get());
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
 bool rdcMedium(const std::string& word, int& medium) {
     medium = 0;
@@ -415,8 +441,11 @@ void WriteCommand(int /*token*/) {
     InitializeOptions();
     Option1 = LineWord(Cmnd, 2);
     Option2 = LineWord(Cmnd, 3);
-    if (Option1 == "rp" || ContainsAny(Option1, {"nn", "n15", "cn", "c13"}))
-        FormatNotAvailableYet("writing simulated NOESY peak lists");
+    if (Option1 == "rp") writeSimulatedPeaks(PeakList::Expected2D, Option2);
+    else if (ContainsAny(Option1, {"nn", "n15"}))
+        writeSimulatedPeaks(PeakList::N15Noesy, Option2);
+    else if (ContainsAny(Option1, {"cn", "c13"}))
+        writeSimulatedPeaks(PeakList::C13Noesy, Option2);
     else if (ContainsAny(Option1, {"peak", "pli"}))
         FormatNotAvailableYet("writing peak lists");
     else if (ContainsAny(Option1, {"nef", "sta"}))

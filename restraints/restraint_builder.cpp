@@ -86,12 +86,17 @@ bool CheckDistanceBounds(const DistanceBounds& b, int line, std::string& why) {
 
 NoeRecord& AppendDistanceRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, GroupPairing pairing,
                                    const DistanceBounds& bounds) {
+    return AppendDistanceRestraint(NOE, noecount, std::move(side1), std::move(side2), pairing, bounds);
+}
+
+NoeRecord& AppendDistanceRestraint(std::vector<NoeRecord>& list, int& count, std::vector<AtomDesc> side1,
+                                   std::vector<AtomDesc> side2, GroupPairing pairing, const DistanceBounds& bounds) {
     const int n1 = static_cast<int>(side1.size()), n2 = static_cast<int>(side2.size());
     const int nalt = pairing == EVERY_WITH_EVERY ? n1 * n2 : n1;
-    NoeRecord& r = AppendRecord(NOE, noecount);
-    ++noecount;
+    NoeRecord& r = AppendRecord(list, count);
+    ++count;
     r.present = true;
-    r.number = noecount;
+    r.number = count;
     r.combination = pairing;
     r.nalt = nalt;
     r.ngroups1 = n1;

@@ -73,6 +73,10 @@ enum GroupPairing { PAIRWISE = 0, EVERY_WITH_EVERY = 1 };
 // records.
 NoeRecord& AppendDistanceRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc> side2, GroupPairing pairing,
                                    const DistanceBounds& bounds);
+// The same for another list of distance restraints and its count (ExpNOE
+// and countnoexpected).
+NoeRecord& AppendDistanceRestraint(std::vector<NoeRecord>& list, int& count, std::vector<AtomDesc> side1,
+                                   std::vector<AtomDesc> side2, GroupPairing pairing, const DistanceBounds& bounds);
 
 // The residue order indices of the groups (and, for distances, their chains)
 // from model 1 or the working slot; NAMES_FROM_SEQUENCE, for files that give

@@ -41,3 +41,22 @@ TEST(ExpectedNoes, AMissingObservableLibraryEndsOnlyTheCommand) {
     EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
     EXPECT_TRUE(has(r, "Quillon>  *END* of program detected"));
 }
+
+// A peak list without shifts or without expected NOEs writes no peak and no
+// file, except the 13C list, which writes its header first.
+TEST(SimulatedPeakLists, RefusedWithoutShiftsOrExpectedNoes) {
+    RunResult r = run("write rp rp.list\nread pdb 6qeu_upload.pdb\nread shifts 6qeu_shifts.str\n"
+                      "write rp rp.list\nwrite nnoesy n.list\nwrite cnoesy c.list\nwrite rp\n",
+                      {"6qeu_upload.pdb", "star/6qeu_shifts.str"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 5 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "  ** no CS available, please load chemical shifts\n"));
+    EXPECT_EQ(CountOf(r.out, "  ** no expected NOEs present: please run first \"eval expe shift 4.0\" or some other "
+                             "cutoff \n"),
+              2);
+    EXPECT_TRUE(has(r, " ~~nnoesy: no Expected peaks vailable, please run 'eval expe shift' \n"));
+    EXPECT_TRUE(has(r, " ~~cnoesy: no Expected peaks vailable, please run 'eval expe shift' \n"));
+    EXPECT_FALSE(r.exists("rp.list"));
+    EXPECT_FALSE(r.exists("n.list"));
+    EXPECT_EQ(CountOf(r.file("c.list"), "\n"), 2);
+}

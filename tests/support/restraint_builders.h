@@ -18,16 +18,23 @@ inline quillon::AtomDesc RestraintAtom(const char* chain, int resNum, const char
     return a;
 }
 
-// Appends a distance restraint to NOE through the readers' builder:
-// pairwise when both sides hold as many groups, else every group against
-// every group.
-inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc> side1,
+// Appends a distance restraint to a list (NOE and noecount unless another
+// is given) through the readers' builder: pairwise when both sides hold as
+// many groups, else every group against every group.
+inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::NoeRecord>& list, int& count,
+                                                   std::vector<quillon::AtomDesc> side1,
                                                    std::vector<quillon::AtomDesc> side2, float lower, float target,
                                                    float upper) {
     using namespace quillon;
     const GroupPairing pairing = side1.size() == side2.size() ? PAIRWISE : EVERY_WITH_EVERY;
-    return quillon::AppendDistanceRestraint(std::move(side1), std::move(side2), pairing,
+    return quillon::AppendDistanceRestraint(list, count, std::move(side1), std::move(side2), pairing,
                                             DistanceBounds::FromLimits(lower, target, upper));
+}
+inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc> side1,
+                                                   std::vector<quillon::AtomDesc> side2, float lower, float target,
+                                                   float upper) {
+    return AppendDistanceRestraint(quillon::NOE, quillon::noecount, std::move(side1), std::move(side2), lower, target,
+                                   upper);
 }
 
 // Appends a dihedral restraint with one alternative to ACO through the
@@ -54,22 +61,18 @@ inline quillon::AcoRecord& AppendDihedralRestraint(const std::array<quillon::Ato
     return r;
 }
 
-// Appends a shift to CS (records from 0 on, then the end record).
+// Appends a shift to CS (records from 0 on, then the end record) through the
+// readers' builder.
 inline quillon::CSRecord& AddShift(const char* chain, int resNum, const char* resName, const char* name, float value,
                                    int ambiguityCode) {
-    using namespace quillon;
-    if (CS.size() < static_cast<size_t>(cshiftcount) + 2) CS.resize(cshiftcount + 2);
-    CSRecord& s = CS[cshiftcount];
-    s = CSRecord();
-    s.present = true;
+    quillon::CSRecord& s = quillon::AppendShiftRecord();
     s.chain = chain;
     s.resNum = resNum;
     s.resName = resName;
     s.atomName = name;
     s.value = value;
     s.ambiguityCode = static_cast<int16_t>(ambiguityCode);
-    CS[++cshiftcount] = CSRecord();
-    return CS[cshiftcount - 1];
+    return s;
 }
 
 }  // namespace quillon_test
