@@ -118,18 +118,28 @@ extern std::string Cmnd, Option1, Option2, Option3, Option4, Option5, palabra;
 extern std::vector<std::string> history;
 extern int count_history;
 
-// Gives key_model back its value when the scope ends; the measures of the
-// geometry routines and the per-model analyses work on key_model.
-class ScopedKeyModel {
+// Gives a global back the value it had when the scope began, however the
+// scope ends (an early return included).
+template <typename T>
+class ScopedValue {
 public:
-    ScopedKeyModel() : kept_(key_model) {}
-    explicit ScopedKeyModel(int model) : kept_(key_model) { key_model = model; }
-    ~ScopedKeyModel() { key_model = kept_; }
-    ScopedKeyModel(const ScopedKeyModel&) = delete;
-    ScopedKeyModel& operator=(const ScopedKeyModel&) = delete;
+    explicit ScopedValue(T& target) : target_(target), kept_(target) {}
+    ScopedValue(T& target, T value) : target_(target), kept_(target) { target_ = value; }
+    ~ScopedValue() { target_ = kept_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
 
 private:
-    int kept_;
+    T& target_;
+    T kept_;
+};
+
+// Gives key_model back its value when the scope ends; the measures of the
+// geometry routines and the per-model analyses work on key_model.
+class ScopedKeyModel : public ScopedValue<int> {
+public:
+    ScopedKeyModel() : ScopedValue<int>(key_model) {}
+    explicit ScopedKeyModel(int model) : ScopedValue<int>(key_model, model) {}
 };
 
 // Resets one model slot (n <= TOPMODELS) or the whole state (n above it).

@@ -1,7 +1,9 @@
 #include "interpreter/cmd_evaluate.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <strings.h>
 
@@ -17,6 +19,7 @@
 #include "interpreter/options.h"
 #include "structure/hydrogen_bonds.h"
 #include "structure/kabsch_sander.h"
+#include "structure/ramachandran_regions.h"
 
 namespace quillon {
 
@@ -25,7 +28,7 @@ namespace {
 // The evaluations of their own that this version does not offer yet.
 bool notBuiltYet(const std::string& word) {
     if (word.find("net") != std::string::npos) return true;
-    for (const char* w : {"dar", "proc", "rama", "homa", "gyr", "ine"})
+    for (const char* w : {"dar", "homa", "gyr", "ine"})
         if (strncasecmp(word.c_str(), w, std::char_traits<char>::length(w)) == 0) return true;
     return false;
 }
@@ -50,12 +53,35 @@ void evaluateKabsch() {
     if (HaveModels("  > KABSCH_sander: ** No molecule read \n")) kabsch_sander("all");
 }
 
+// The Ramachandran region statistics in either scheme: word 3 given counts
+// the selected residues only, word 4 chooses the models (all when absent).
+void evaluateRamachandran(bool oneMap) {
+    const ScopedValue<unsigned char> scheme(ProCheck, oneMap ? 1 : 0);
+    const bool selectedOnly = !IsAbsent(Option2);
+    std::string word = Option3;
+    if (IsAbsent(word) || word == "*" || StartsWithNoCase(word, "al")) word = "all";
+    else if (!std::isdigit(static_cast<unsigned char>(word[0])))
+        word = "0";  // read as a number, as the word is: no model
+    ModelWords models;
+    models.average = false;
+    const std::optional<ModelChoice> choice = total_models >= 1 ? ChooseModels(word, models)
+                                                                : std::optional<ModelChoice>();
+    if (!choice) {
+        std::printf("Quillon>  EVAL_RAMA  ** no such model \n");
+        MarkCommandFailed();
+        return;
+    }
+    eval_procheck_rama(selectedOnly, choice->first, choice->last, word);
+}
+
 }  // namespace
 
 void EvaluateCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" %s", Cmnd.c_str());
     if (Option1.find("net") == std::string::npos && StartsWithNoCase(Option1, "pack")) return evaluatePacking(Option2);
+    if (StartsWithNoCase(Option1, "proc")) return evaluateRamachandran(true);
+    if (StartsWithNoCase(Option1, "rama")) return evaluateRamachandran(false);
     if (StartsWithNoCase(Option1, "kab") || StartsWithNoCase(Option1, "hbo")) return evaluateKabsch();
     if (notBuiltYet(Option1)) {
         FormatNotAvailableYet(("the `evaluate " + Option1 + "' command").c_str());
