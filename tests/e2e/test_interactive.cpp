@@ -160,7 +160,7 @@ TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
         ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
         tty.type("abc");
         ASSERT_TRUE(tty.waitFor("abc")) << tty.screen();  // the line editor holds the line
-        tty.type("\x03");  // the line is dropped, the session goes on
+        tty.type("\x03");                                 // the line is dropped, the session goes on
         ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
         tty.type("help paged\n");
         ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
