@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "core/atom_index.h"
 #include "core/fileio.h"
 #include "core/residues.h"
@@ -233,7 +233,8 @@ void fitAndReport(int a, int b, bool centre) {
     if (centre) centreBoth(a, b);
     optimal_rotate(a, b, "sele");
     const float rmsd = rmsd_coords(a, b, "sele");
-    std::printf(" %45s  Rmsd: %8.4f (%4d atoms)\n", ranges.c_str(), rmsd, tmpRet);
+    const size_t paired = MatchedAtoms(a, b, "sele").size();
+    std::printf(" %45s  Rmsd: %8.4f (%4zu atoms)\n", ranges.c_str(), rmsd, paired);
 }
 
 float distance(const PDBRecord& x, const PDBRecord& y) {

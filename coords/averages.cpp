@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "core/atom_classes.h"
 #include "core/atom_index.h"
 #include "core/resolve.h"

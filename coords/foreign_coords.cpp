@@ -5,7 +5,7 @@
 
 #include "coords/labels.h"
 #include "coords/model_builder.h"
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "core/columns.h"
 #include "core/atom_index.h"
 #include "core/residues.h"

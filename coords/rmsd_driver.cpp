@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "coords/averages.h"
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/geometry.h"

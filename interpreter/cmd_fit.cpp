@@ -8,15 +8,17 @@
 #include <strings.h>
 
 #include "coords/averages.h"
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "coords/rmsd_driver.h"
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/geometry.h"
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/options.h"
+#include "structure/rmsd_table.h"
 #include "structure/superposition.h"
 
 namespace quillon {
@@ -59,36 +61,14 @@ void fitOnePair() {
     UpdateAtomCoordOf(moved);
 }
 
-void storeRmsd(std::vector<float>& table, int column, float value) {
-    if (table.size() <= static_cast<size_t>(column)) table.resize(column + 1, 9999.0f);
-    table[column] = value;
-}
-
 // fitt table: backbone RMSDs above the diagonal, heavy-atom RMSDs below, of
 // the models as they stand after centring.
 void rmsdTable() {
     centreEveryModel();
     for (int i = 1; i <= total_models; ++i)
-        for (int j = i + 1; j <= total_models; ++j) {
-            const float backbone = rmsd_coords(i, j, "backbone"), heavy = rmsd_coords(i, j, "heavy");
-            storeRmsd(MODELS[i].rmsdTableBb, j, backbone);
-            storeRmsd(MODELS[j].rmsdTableBb, i, backbone);
-            storeRmsd(MODELS[i].rmsdTableSc, j, heavy);
-            storeRmsd(MODELS[j].rmsdTableSc, i, heavy);
-        }
-    std::printf("\n  Printing RMSD table for residue range: ");
-    std::printf("\n  (up diagonal--backbone, below diagonal--all heavy) \n\n");
-    for (int j = 1; j <= total_models; ++j) std::printf(j == 1 ? "       %3d" : "   %3d", j);
-    std::printf("\n");
-    for (int i = 1; i <= total_models; ++i) {
-        std::printf(" %3d", i);
-        for (int j = 1; j <= total_models; ++j) {
-            if (i == j) std::printf("      ");
-            else
-                std::printf("%6.2f", i < j ? MODELS[i].rmsdTableBb[j] : MODELS[i].rmsdTableSc[j]);
-        }
-        std::printf("\n");
-    }
+        for (int j = i + 1; j <= total_models; ++j)
+            StoreRmsdPair(i, j, rmsd_coords(i, j, "backbone"), rmsd_coords(i, j, "heavy"));
+    PrintRmsdTable(stdout, "");
 }
 
 // fitt [REFERENCE] [CLASS]: every model onto the reference (1 by default;
@@ -128,6 +108,50 @@ void RmsdCommand(int /*token*/) {
     NoteInHistory("%s", Cmnd.c_str());
     CalcRmsdDriver(Cmnd, true);
     UpdateAtomCoordOf(0);
+}
+
+namespace {
+
+// False, with the command failed, when no model is held.
+bool modelsHeld() {
+    if (total_models >= 1) return true;
+    std::printf("\n   *Warn* no models, read first some coordinates \n");
+    MarkCommandFailed();
+    return false;
+}
+
+}  // namespace
+
+void ClassCommand(int /*token*/) {
+    ReadOptions();
+    NoteInHistory("Classify by energy ");
+    if (!modelsHeld()) return;
+    std::string word = Option1;
+    do_lower_case(word);
+    if (Contains(word, "rmsd")) ClassByRMSD();
+    else
+        ClassByEnergy();
+}
+
+void RepresentCommand(int /*token*/) {
+    ReadOptions();
+    NoteInHistory("%s", Cmnd.c_str());
+    if (!modelsHeld()) return;
+    std::string residues = Option1, atoms = Option2;
+    CalcRmsdRepresentative(residues, atoms);
+    UpdateAtomCoordOf(0);
+}
+
+void RmsdTableOfLine(const std::string& fileName) {
+    if (!modelsHeld()) return;
+    std::string ranges = LineWord(Cmnd, 4);
+    if (IsAbsent(ranges) && !ReadAnswer("  > Ranges [4-30,40-56,57] :_? ", ranges)) {
+        MarkCommandFailed();
+        return;
+    }
+    if (StartsWithNoCase(ranges, "bes")) ranges = BestSupRes;
+    const ScopedKeyModel keep;
+    if (CalcRmsdTable(ranges, fileName)) UpdateAtomCoordOf(0);
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "coords/model_builder.h"
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "coords/pdb_reader.h"
 #include "core/owned_file.h"
 #include "core/failure.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "core/atom_index.h"
 #include "core/capacities.h"
 #include "core/columns.h"

@@ -21,6 +21,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "star/mmcif_reader.h"
+#include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/line_input.h"
@@ -401,7 +402,8 @@ void writeRdcByWord() {
 void writeResidueRmsd() {
     const std::string w3 = LineWord(Cmnd, 3);
     if (strncasecmp(w3.c_str(), "table", 5) == 0) {
-        FormatNotAvailableYet("writing RMSD tables");
+        const std::string name = LineWord(Cmnd, 5);
+        RmsdTableOfLine(IsAbsent(name) ? "" : name);
         return;
     }
     const bool referenceNamed = StartsWithNoCase(w3, "ave") ||

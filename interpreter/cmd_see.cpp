@@ -26,6 +26,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "core/words.h"
+#include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/listings.h"
 #include "interpreter/format_switch.h"
@@ -420,7 +421,7 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
 void showRmsd(const std::string& w2, const std::string& w3) {
     if (StartsWith(w3, "di")) ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
     else if (StartsWith(w3, "table"))
-        notAvailable("rmsd table");
+        RmsdTableOfLine("");
     else
         RmsdByResidueAfterBestFit(IsAbsent(w3) || w3 == "all" ? "average" : w3, "");
 }

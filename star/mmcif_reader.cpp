@@ -13,7 +13,7 @@
 #include "coords/foreign_coords.h"
 #include "coords/labels.h"
 #include "coords/model_builder.h"
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "coords/pdb_reader.h"
 #include "core/failure.h"
 #include "core/library.h"

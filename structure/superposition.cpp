@@ -1,10 +1,13 @@
 #include "structure/superposition.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "core/atom_classes.h"
@@ -58,19 +61,15 @@ bool hasAtoms(int model) {
            MODELS[model].PDB.size() > static_cast<size_t>(MODELS[model].natoms);
 }
 
-// The atoms of the class in the residue ranges of model `moved`, each with
-// its counterpart in model `reference`, in the moved model's order; found
-// once per call, so that an atom without counterpart is reported once.
-// `masses` (when given) receives the mass of each pair's moved atom.
-std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word, const char* tag, bool reportSelected,
-                                      std::vector<double>* masses = nullptr) {
-    const AtomClass c = classOfWord(word);
+// The counterparts of the class's atoms in the residue ranges of model
+// `moved`, in the moved model's order; found once per call, so that an atom
+// without counterpart is reported once.
+std::vector<AtomPair> matchIndices(int reference, int moved, AtomClass c, const char* tag, bool reportSelected) {
     std::unique_ptr<SelectedCounterparts> selection;
     if (c == AtomClass::Trace || c == AtomClass::Selected)
         selection = std::make_unique<SelectedCounterparts>(reference, moved, tag);
-    ModelRecord& m = MODELS[moved];
-    ModelRecord& ref = MODELS[reference];
-    std::vector<CoordinatePair> pairs;
+    const ModelRecord& m = MODELS[moved];
+    std::vector<AtomPair> pairs;
     for (int k = 1; k <= m.natoms; ++k) {
         const PDBRecord& a = m.PDB[k];
         if (is_allowed('*', a.resNum, moved) != 0 || !takesPart(c, a)) continue;
@@ -80,10 +79,30 @@ std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word
                 std::printf(" **Selected %-s %-s %d **NOT found**\n", a.atomName.c_str(), a.resName.c_str(), a.resNum);
             continue;
         }
-        pairs.push_back({ref.PDB[f].xyzWork, a.xyzWork});
-        if (masses) masses->push_back(a.mass);
+        pairs.push_back({f, k});
     }
     return pairs;
+}
+
+// The working coordinates of the paired atoms; `masses` (when given)
+// receives the mass of each pair's moved atom.
+std::vector<CoordinatePair> coordinatesOf(int reference, int moved, const std::vector<AtomPair>& indices,
+                                          std::vector<double>* masses = nullptr) {
+    const ModelRecord& ref = MODELS[reference];
+    const ModelRecord& m = MODELS[moved];
+    std::vector<CoordinatePair> pairs;
+    pairs.reserve(indices.size());
+    for (const AtomPair& p : indices) {
+        pairs.push_back({ref.PDB[p.reference].xyzWork, m.PDB[p.moved].xyzWork});
+        if (masses) masses->push_back(m.PDB[p.moved].mass);
+    }
+    return pairs;
+}
+
+std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word, const char* tag, bool reportSelected,
+                                      std::vector<double>* masses = nullptr) {
+    return coordinatesOf(reference, moved, matchIndices(reference, moved, classOfWord(word), tag, reportSelected),
+                         masses);
 }
 
 // A shift smaller than this leaves a model where it is: the callers centre
@@ -120,8 +139,12 @@ Matrix3 correlationAbout(const std::vector<CoordinatePair>& pairs, const PairCen
     return r;
 }
 
+std::array<float, 3> singlePrecision(const Vec3& v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
 void translateModel(ModelRecord& m, const Vec3& by) {
-    const float d[3] = {static_cast<float>(by.x), static_cast<float>(by.y), static_cast<float>(by.z)};
+    const std::array<float, 3> d = singlePrecision(by);
     for (int k = 1; k <= m.natoms; ++k) {
         PDBRecord& a = m.PDB[k];
         for (int i = 0; i < 3; ++i) a.xyz[i] = a.xyzWork[i] = a.xyzWork[i] + d[i];
@@ -144,6 +167,70 @@ void rotateModel(ModelRecord& m, const Matrix3& u) {
     }
 }
 
+// The least-squares fit of paired atoms: the rotation about the centres of
+// the paired atoms, and those centres.
+struct PairFit {
+    PairCentres centres;
+    bool centred = false;  // both centres at the origin: the fit needs no shift
+    LeastSquaresRotation fit;
+};
+
+PairFit fitPairs(const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses) {
+    PairFit f;
+    // The least-squares fit turns the paired atoms about their own centres.
+    f.centres = pairs.empty() ? PairCentres{} : centresOf(pairs, masses);
+    f.centred = atOrigin(f.centres.reference) && atOrigin(f.centres.moved);
+    const Matrix3 r = f.centred ? CorrelationMatrix(pairs) : correlationAbout(pairs, f.centres);
+    if (DEBUG >= 3) {
+        printMatrix(" > R[i][j] matrix is: ", r);
+        printMatrix(" > RTR[i][j] matrix is: ", TransposeTimesSelf(r));
+    }
+    if (DEBUG >= 2) {
+        std::printf(" > optimal_rotate(): Calling LAPACK/EISPACK FORTRAN routines \n");
+        std::fflush(stdout);
+    }
+    f.fit = OptimalRotation(r);
+    for (int info : f.fit.lapackInfo)
+        if (info != 0) std::fprintf(stderr, " Illegal %d\n", info);
+    return f;
+}
+
+// Says why a fit leaves the model where it is; false for a fit that turns it.
+bool refused(const PairFit& f, size_t pairs, const char* word, int moved) {
+    if (f.fit.outcome == LeastSquaresRotation::Outcome::Degenerate) {
+        // No rotation is defined about a missing axis: the model stays.
+        if (pairs == 0) std::printf("  >> optimal_rotate(): no `%s' atom pairs for model %d, avoiding \n", word, moved);
+        else
+            std::printf("  >> optimal_rotate(): the %zu `%s' atom pairs of model %d lie on a line or in a plane, "
+                        "avoiding \n",
+                        pairs, word, moved);
+        std::fflush(stdout);
+        return true;
+    }
+    if (DEBUG >= 2) {
+        std::printf(" > optimal_rotate(): Evaluating rotation matrix \n");
+        std::fflush(stdout);
+        printMatrix(" > Rotation, U[i][j], matrix is: ", f.fit.rotation);
+    }
+    if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) {
+        std::printf("  >> optimal_rotate(): DET(U) is less than zero for model %d, avoiding \n", moved);
+        return true;
+    }
+    return false;
+}
+
+// A moved atom's working coordinates as the fit leaves them, in the
+// arithmetic of translateModel and rotateModel.
+void applyFit(const PairFit& f, float xyz[3]) {
+    const std::array<float, 3> from = singlePrecision(f.centres.moved * -1.0),
+                               to = singlePrecision(f.centres.reference);
+    if (!f.centred)
+        for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + from[i];
+    RotateInPlace(f.fit.rotation, xyz);
+    if (!f.centred)
+        for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + to[i];
+}
+
 }  // namespace
 
 void optimal_rotate(int reference, int moved, const char* atomClass) {
@@ -160,47 +247,37 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
     }
     std::vector<double> masses;
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true, &masses);
-    // The least-squares fit turns the paired atoms about their own centres.
-    const PairCentres centres = pairs.empty() ? PairCentres{} : centresOf(pairs, masses);
-    const bool centred = atOrigin(centres.reference) && atOrigin(centres.moved);
-    const Matrix3 r = centred ? CorrelationMatrix(pairs) : correlationAbout(pairs, centres);
-    if (DEBUG >= 3) {
-        printMatrix(" > R[i][j] matrix is: ", r);
-        printMatrix(" > RTR[i][j] matrix is: ", TransposeTimesSelf(r));
-    }
-    if (DEBUG >= 2) {
-        std::printf(" > optimal_rotate(): Calling LAPACK/EISPACK FORTRAN routines \n");
-        std::fflush(stdout);
-    }
-    const LeastSquaresRotation fit = OptimalRotation(r);
-    for (int info : fit.lapackInfo)
-        if (info != 0) std::fprintf(stderr, " Illegal %d\n", info);
-    if (fit.outcome == LeastSquaresRotation::Outcome::Degenerate) {
-        // No rotation is defined about a missing axis: the model stays.
-        if (pairs.empty())
-            std::printf("  >> optimal_rotate(): no `%s' atom pairs for model %d, avoiding \n", word, moved);
-        else
-            std::printf("  >> optimal_rotate(): the %zu `%s' atom pairs of model %d lie on a line or in a plane, "
-                        "avoiding \n",
-                        pairs.size(), word, moved);
-        std::fflush(stdout);
-        return;
-    }
-    if (DEBUG >= 2) {
-        std::printf(" > optimal_rotate(): Evaluating rotation matrix \n");
-        std::fflush(stdout);
-        printMatrix(" > Rotation, U[i][j], matrix is: ", fit.rotation);
-    }
-    if (fit.outcome == LeastSquaresRotation::Outcome::Reflection) {
-        std::printf("  >> optimal_rotate(): DET(U) is less than zero for model %d, avoiding \n", moved);
-        MODELS[moved].badDetU = 1;
+    const PairFit f = fitPairs(pairs, masses);
+    if (refused(f, pairs.size(), word, moved)) {
+        if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) MODELS[moved].badDetU = 1;
         return;
     }
     MODELS[moved].badDetU = 0;
     if (DEBUG >= 2) std::printf("  > optimal_rotate(): Copying model to temporary space\n");
-    if (!centred) translateModel(MODELS[moved], centres.moved * -1.0);
-    rotateModel(MODELS[moved], fit.rotation);
-    if (!centred) translateModel(MODELS[moved], centres.reference);
+    if (!f.centred) translateModel(MODELS[moved], f.centres.moved * -1.0);
+    rotateModel(MODELS[moved], f.fit.rotation);
+    if (!f.centred) translateModel(MODELS[moved], f.centres.reference);
+}
+
+std::vector<AtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {
+    if (!hasAtoms(moved) || !hasAtoms(reference)) return {};
+    return matchIndices(reference, moved, classOfWord(atomClass), "rm", false);
+}
+
+float FittedRmsd(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass) {
+    if (pairs.empty()) return kNoRmsd;
+    std::vector<double> masses;
+    const std::vector<CoordinatePair> coordinates = coordinatesOf(reference, moved, pairs, &masses);
+    const PairFit f = fitPairs(coordinates, masses);
+    if (refused(f, coordinates.size(), atomClass, moved)) return RootMeanSquareDeviation(coordinates);
+    std::vector<std::array<float, 3>> fitted(coordinates.size());
+    std::vector<CoordinatePair> after(coordinates.size());
+    for (size_t k = 0; k < coordinates.size(); ++k) {
+        std::copy(coordinates[k].moved, coordinates[k].moved + 3, fitted[k].begin());
+        applyFit(f, fitted[k].data());
+        after[k] = {coordinates[k].reference, fitted[k].data()};
+    }
+    return RootMeanSquareDeviation(after);
 }
 
 void CentreOnFittedAtoms(int model, const char* atomClass) {
@@ -212,13 +289,60 @@ void CentreOnFittedAtoms(int model, const char* atomClass) {
     if (!atOrigin(centre)) translateModel(MODELS[model], centre * -1.0);
 }
 
+namespace {
+
+// Chain, residue number and the five name columns: what FindSameAtom pairs by.
+std::string pairingKey(const PDBRecord& a) {
+    std::string key = a.chain.c_str();
+    key += '|';
+    key += std::to_string(a.resNum);
+    key += '|';
+    const char* name = a.atomName.c_str();
+    for (int i = 0; i < 5; ++i) key += *name ? *name++ : ' ';
+    return key;
+}
+
+}  // namespace
+
+EnsembleMatch::EnsembleMatch(const char* atomClass)
+    : members_(std::max(total_models, 0) + 1), atomOfKey_(std::max(total_models, 0) + 1) {
+    const AtomClass c = classOfWord(atomClass);
+    std::unordered_map<std::string, int> keys;
+    for (int m = 1; m <= total_models && hasAtoms(m); ++m) {
+        const ModelRecord& model = MODELS[m];
+        std::vector<int>& atomOf = atomOfKey_[m];
+        for (int k = 1; k <= model.natoms; ++k) {
+            const PDBRecord& a = model.PDB[k];
+            const int key = keys.emplace(pairingKey(a), static_cast<int>(keys.size())).first->second;
+            if (atomOf.size() <= static_cast<size_t>(key)) atomOf.resize(key + 1, -1);
+            if (atomOf[key] < 0) atomOf[key] = k;  // the first of a name, as FindSameAtom takes it
+            if (is_allowed('*', a.resNum, m) == 0 && takesPart(c, a)) members_[m].push_back({k, key});
+        }
+    }
+}
+
+std::vector<AtomPair> EnsembleMatch::pairs(int reference, int moved) const {
+    std::vector<AtomPair> found;
+    if (reference < 1 || moved < 1 || static_cast<size_t>(std::max(reference, moved)) >= members_.size()) return found;
+    const std::vector<int>& atomOf = atomOfKey_[reference];
+    found.reserve(members_[moved].size());
+    for (const Member& member : members_[moved]) {
+        int f = reference == moved                                ? member.atom
+                : static_cast<size_t>(member.key) < atomOf.size() ? atomOf[member.key]
+                                                                  : -1;
+        // FindSameAtom reports an atom without counterpart.
+        if (f < 1) f = FindSameAtom(reference, moved, member.atom);
+        if (f > 0) found.push_back({f, member.atom});
+    }
+    return found;
+}
+
 float rmsd_coords(int reference, int compared, const char* atomClass) {
     if (!hasAtoms(compared) || !hasAtoms(reference)) {
         std::printf(" ** rmsd_coords() : No model, reference or comparation \n ");
         return kNoRmsd;
     }
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, compared, atomClass, "rm", false);
-    tmpRet = static_cast<int>(pairs.size());
     return pairs.empty() ? kNoRmsd : RootMeanSquareDeviation(pairs);
 }
 

@@ -4,6 +4,7 @@
 // over the atoms it pairs: the moved model is turned about the centre of its
 // paired atoms and put on the centre of their counterparts.
 #pragma once
+#include <vector>
 
 namespace quillon {
 
@@ -27,8 +28,43 @@ void optimal_rotate(int reference, int moved, const char* atomClass);
 void CentreOnFittedAtoms(int model, const char* atomClass);
 
 // RMSD of the matched atoms of the class between the working coordinates of
-// two models, as they stand; tmpRet receives the number of atom pairs.
+// two models, as they stand.
 float rmsd_coords(int reference, int compared, const char* atomClass);
+
+// Two matched atoms: their indices into the reference's and the moved
+// model's PDB.
+struct AtomPair {
+    int reference, moved;
+};
+
+// The atoms of the class in the current residue ranges of model `moved`,
+// each with its counterpart in model `reference` (by chain, residue number
+// and name; for "trace" and "sele" among the reference's selected atoms), in
+// the moved model's order: the atoms optimal_rotate and rmsd_coords pair.
+std::vector<AtomPair> MatchedAtoms(int reference, int moved, const char* atomClass);
+
+// The pairing of MatchedAtoms between any two of the models 1..total_models,
+// found once for the ensemble: each atom is keyed once by chain, residue
+// number and name, and a pair of models joins their keys. For the classes
+// that pair by name (all but "trace" and "sele"), over the residue ranges in
+// force when it is made.
+class EnsembleMatch {
+public:
+    explicit EnsembleMatch(const char* atomClass);
+    std::vector<AtomPair> pairs(int reference, int moved) const;
+
+private:
+    struct Member {
+        int atom, key;
+    };
+    std::vector<std::vector<Member>> members_;  // per model: its atoms of the class in the ranges
+    std::vector<std::vector<int>> atomOfKey_;   // per model: the first atom of each key, or -1
+};
+
+// The RMSD of the paired atoms once the moved ones are fitted onto the
+// reference ones as optimal_rotate fits them (as they stand when it would
+// refuse the fit); nothing moves. kNoRmsd without pairs.
+float FittedRmsd(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass);
 
 // True when the word names one of the classes above.
 bool IsAtomClassWord(const char* word);

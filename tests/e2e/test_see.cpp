@@ -144,8 +144,8 @@ TEST(SeeCommand, GoodAndBadListsAfterTheScreen) {
 }
 
 TEST(SeeCommand, ViewsNotBuiltYetSaySoInOneLine) {
-    RunResult r = run("see rmsd table\nquit\n");
-    EXPECT_TRUE(has(r, "Quillon> the `see rmsd table' view is not available yet in this version\n"));
+    RunResult r = run("see ion\nquit\n");
+    EXPECT_TRUE(has(r, "Quillon> the `see ion' view is not available yet in this version\n"));
     r = run("see rdc\nsee contacts\nsee expect\nquit\n");
     EXPECT_TRUE(has(r, "\n  ** First read some RDC or SANI constraints ** \n"));
     EXPECT_TRUE(r.err.find("\n *NO* contacts to show, first calculate some contacts \n\n") != std::string::npos);

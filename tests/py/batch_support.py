@@ -80,3 +80,45 @@ def fitted_rmsd(reference, moved, keys):
     """The RMSD of the atoms of `keys` after the best rotation."""
     r = rotation(reference, moved, keys)
     return rms(reference, {k: moved[k] @ r for k in keys}, keys)
+
+
+def models_of(text):
+    """The ATOM lines of each MODEL of a PDB text."""
+    models, current = [], None
+    for line in text.splitlines():
+        if line.startswith("MODEL"):
+            current = []
+        elif line.startswith("ENDMDL"):
+            models.append(current)
+            current = None
+        elif line.startswith(("ATOM", "HETATM")) and current is not None:
+            current.append(line)
+    return models
+
+
+def atoms_of(lines):
+    """{(chain, residue number, atom name): (element, position)}."""
+    atoms = {}
+    for line in lines:
+        name = line[12:16].strip()
+        element = line[76:78].strip() or name[0]
+        # The first atom of a name, as the program pairs them.
+        atoms.setdefault((line[21], int(line[22:26]), name),
+                         (element, np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])))
+    return atoms
+
+
+def paired_fit_rmsd(reference, moved, wanted):
+    """The RMSD of the least-squares fit over the atoms `wanted` that both
+    hold (keys of atoms_of): both sets centred on the mass-weighted centre of
+    the paired atoms, the rotation fitted by SVD."""
+    keys = [k for k in moved if k in reference and wanted(k[2], moved[k][0])]
+    mass = np.array([MASS[moved[k][0]] for k in keys])
+    p = np.array([moved[k][1] for k in keys])
+    q = np.array([reference[k][1] for k in keys])
+    p = p - (mass[:, None] * p).sum(axis=0) / mass.sum()
+    q = q - (mass[:, None] * q).sum(axis=0) / mass.sum()
+    u, _, vt = np.linalg.svd(p.T @ q)
+    d = np.sign(np.linalg.det(u @ vt))
+    rotated = p @ (u @ np.diag([1.0, 1.0, d]) @ vt)
+    return float(np.sqrt(((rotated - q) ** 2).sum(axis=1).mean()))

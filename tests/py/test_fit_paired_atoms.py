@@ -16,7 +16,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import MASS, run_batch as run, scratch  # noqa: E402
+from batch_support import atoms_of, models_of, paired_fit_rmsd as optimal_rmsd, run_batch as run, scratch  # noqa: E402,E501
 
 TOLERANCE = 0.001 + 0.0005  # the fit, and the rounding of the printed value
 CLASSES = {
@@ -24,44 +24,6 @@ CLASSES = {
     "heavy": lambda name, element: element != "H",
     "all": lambda name, element: True,
 }
-
-
-def models_of(text):
-    """The ATOM lines of each MODEL of a PDB text."""
-    models, current = [], None
-    for line in text.splitlines():
-        if line.startswith("MODEL"):
-            current = []
-        elif line.startswith("ENDMDL"):
-            models.append(current)
-            current = None
-        elif line.startswith(("ATOM", "HETATM")) and current is not None:
-            current.append(line)
-    return models
-
-
-def atoms_of(lines):
-    """{(chain, residue number, atom name): (element, position)}."""
-    atoms = {}
-    for line in lines:
-        name = line[12:16].strip()
-        element = line[76:78].strip() or name[0]
-        atoms[(line[21], int(line[22:26]), name)] = (element, np.array([float(line[30:38]), float(line[38:46]),
-                                                                          float(line[46:54])]))
-    return atoms
-
-
-def optimal_rmsd(reference, moved, wanted):
-    keys = [k for k in moved if k in reference and wanted(k[2], moved[k][0])]
-    mass = np.array([MASS[moved[k][0]] for k in keys])
-    p = np.array([moved[k][1] for k in keys])
-    q = np.array([reference[k][1] for k in keys])
-    p = p - (mass[:, None] * p).sum(axis=0) / mass.sum()
-    q = q - (mass[:, None] * q).sum(axis=0) / mass.sum()
-    u, _, vt = np.linalg.svd(p.T @ q)
-    d = np.sign(np.linalg.det(u @ vt))
-    rotated = p @ (u @ np.diag([1.0, 1.0, d]) @ vt)
-    return float(np.sqrt(((rotated - q) ** 2).sum(axis=1).mean()))
 
 
 def write_models(path, models):

@@ -83,7 +83,7 @@ TEST_F(Superposition, TurnedCopyComesBackOntoTheModel) {
     EXPECT_EQ(MODELS[2].badDetU, 0);
     EXPECT_FLOAT_EQ(MODELS[2].PDB[1].xyzRead[0], 0.3f * -1);  // as read, never touched
     EXPECT_NEAR(rmsd_coords(1, 2, "all"), 0.0f, 1e-4f);
-    EXPECT_EQ(tmpRet, 8);
+    EXPECT_EQ(MatchedAtoms(1, 2, "all").size(), 8u);
 }
 
 TEST_F(Superposition, ClassesChooseTheAtomsPaired) {
@@ -98,9 +98,8 @@ TEST_F(Superposition, ClassesChooseTheAtomsPaired) {
     } cases[] = {{"backbone", 6}, {"backO", 7}, {"backCB", 8}, {"heavy", 8}, {"all", 8}, {"sele", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
-        tmpRet = -1;
         EXPECT_EQ(rmsd_coords(1, 2, c.word), 0.0f);
-        EXPECT_EQ(tmpRet, c.pairs);
+        EXPECT_EQ(MatchedAtoms(1, 2, c.word).size(), static_cast<size_t>(c.pairs));
     }
     EXPECT_EQ(rmsd_coords(1, 2, "nothing"), kNoRmsd);  // a word of no class pairs nothing
 }
@@ -123,16 +122,17 @@ TEST_F(Superposition, SelectedAtomsPairInOrder) {
         for (int i = 1; i <= MODELS[m].natoms; ++i) MODELS[m].PDB[i].selected = 1;
     MODELS[1].PDB[1].selected = 0;  // the reference's first CA is left out
     testing::internal::CaptureStderr();
-    rmsd_coords(1, 2, "trace");
-    EXPECT_EQ(tmpRet, 3);
+    EXPECT_EQ(MatchedAtoms(1, 2, "trace").size(), 3u);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(quillon_test::CountOf(err, "_NOT_ found"), 2) << err;  // the 4th and 5th CA of the moved model
 
     MODELS[1].PDB[1].selected = 1;
     testing::internal::CaptureStderr();
     EXPECT_NEAR(rmsd_coords(1, 2, "sele"), 0.0f, 1e-6f);
-    EXPECT_EQ(tmpRet, 8);
     EXPECT_EQ(quillon_test::CountOf(testing::internal::GetCapturedStderr(), " >Rmsd calcs "), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MatchedAtoms(1, 2, "sele").size(), 8u);
+    testing::internal::GetCapturedStderr();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     optimal_rotate(1, 2, "selected");

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "coords/pdb_reader.h"
 #include "core/state.h"
 #include "support/e2e.h"

@@ -1,4 +1,4 @@
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 
 #include <algorithm>
 #include <cmath>

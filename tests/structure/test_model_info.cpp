@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "coords/model_info.h"
+#include "structure/model_info.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "support/e2e.h"

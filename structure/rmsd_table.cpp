@@ -1,0 +1,253 @@
+#include "structure/rmsd_table.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "core/atom_index.h"
+#include "core/failure.h"
+#include "core/owned_file.h"
+#include "core/resolve.h"
+#include "core/selection_presets.h"
+#include "core/selections.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "structure/model_info.h"
+#include "structure/superposition.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr float kUnset = 9999.0f;
+
+void storeIn(std::vector<float>& table, int column, float value) {
+    if (table.size() <= static_cast<size_t>(column)) table.resize(column + 1, kUnset);
+    table[column] = value;
+}
+
+float storedIn(const std::vector<float>& table, int column) {
+    return static_cast<size_t>(column) < table.size() ? table[column] : kUnset;
+}
+
+// Every model selected when no selection is in force.
+void selectEveryModelUnlessSelected() {
+    if (SELECTED) return;
+    for (int m = 1; m <= total_models; ++m) MODELS[m].selected = 1;
+}
+
+// Every model moved so that the mass-weighted centre of its backbone in the
+// residue ranges lies at the origin; the current model stays.
+void centreEveryModel() {
+    const ScopedKeyModel keep;
+    for (key_model = 1; key_model <= total_models; ++key_model) CenterMass(CM_RANGES_BACKBONE);
+}
+
+}  // namespace
+
+void StoreRmsdPair(int i, int j, float backbone, float heavy) {
+    storeIn(MODELS[i].rmsdTableBb, j, backbone);
+    storeIn(MODELS[j].rmsdTableBb, i, backbone);
+    storeIn(MODELS[i].rmsdTableSc, j, heavy);
+    storeIn(MODELS[j].rmsdTableSc, i, heavy);
+}
+
+void PrintRmsdTable(std::FILE* out, const std::string& ranges) {
+    std::fprintf(out, "\n  Printing RMSD table for residue range: %s", ranges.c_str());
+    std::fprintf(out, "\n  (up diagonal--backbone, below diagonal--all heavy) \n\n");
+    for (int j = 1; j <= total_models; ++j) std::fprintf(out, j == 1 ? "       %3d" : "   %3d", j);
+    std::fprintf(out, "\n");
+    for (int i = 1; i <= total_models; ++i) {
+        std::fprintf(out, " %3d", i);
+        for (int j = 1; j <= total_models; ++j) {
+            if (i == j) std::fprintf(out, "      ");
+            else
+                std::fprintf(out, "%6.2f", storedIn(i < j ? MODELS[i].rmsdTableBb : MODELS[i].rmsdTableSc, j));
+        }
+        std::fprintf(out, "\n");
+    }
+}
+
+bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
+    OwnedFile out = fileName.empty() ? OwnedFile::Screen() : OpenOutput(fileName, OnExisting::Number);
+    if (!out) return false;
+    selectEveryModelUnlessSelected();
+    ResRanges = 0;
+    if (SelectResidueRanges(ranges.c_str()) < 0) {
+        MarkCommandFailed();
+        return false;
+    }
+    centreEveryModel();
+    // Atoms paired once for the ensemble, each pair fitted and measured on
+    // its own: a fit does not depend on where the models stand.
+    const EnsembleMatch backbone("backbone"), heavy("heavy");
+    for (int i = 1; i < total_models; ++i)
+        for (int j = i + 1; j <= total_models; ++j)
+            StoreRmsdPair(i, j, FittedRmsd(i, j, backbone.pairs(i, j), "backbone"),
+                          FittedRmsd(i, j, heavy.pairs(i, j), "heavy"));
+    // The models as fitting every pair in turn leaves them: each onto the
+    // one before it, by its heavy atoms last.
+    for (int j = 2; j <= total_models; ++j) {
+        optimal_rotate(j - 1, j, "backbone");
+        optimal_rotate(j - 1, j, "heavy");
+    }
+    PrintRmsdTable(out.get(), ranges);
+    if (CloseWritten(out)) return true;
+    MarkCommandFailed();
+    return false;
+}
+
+// ----------------------------------------------------- representative ---
+
+namespace {
+
+// The residues the search measures, printed as it names them.
+std::string selectResidues(const std::string& residues) {
+    struct Preset {
+        const char* word;
+        const char* printed;
+        const char* core;
+    };
+    if (residues.empty() || Contains(residues, "unk") || Contains(residues, "all")) {
+        SeleCore(0, "all", 1);
+        return "all";
+    }
+    if (residues == "well") {
+        SeleCore(0, "well", 1);
+        return "Well defined";
+    }
+    const Preset presets[] = {{"exp", "Expanded Core residues", "expa"},
+                              {"cor", "Core residues", "core"},
+                              {"dao", "DAOP residues", "daop"},
+                              {"sel", "selected residues", "sele"}};
+    for (const Preset& p : presets)
+        if (Contains(residues, p.word)) {
+            SeleCore(0, p.core, 1);
+            return p.printed;
+        }
+    if (Contains(residues, "..")) SelectRRnew(residues.c_str());
+    else
+        SelectResidueRanges(residues.c_str());
+    return residues;
+}
+
+// Marks the atoms of the list in the residue ranges of every model.
+void selectAtoms(const std::string& atoms) {
+    for (int m = 0; m <= total_models; ++m) {
+        MODELS[m].atomsSelected = 0;
+        for (int k = 1; k <= MODELS[m].natoms; ++k) MODELS[m].PDB[k].selected = 0;
+    }
+    for (int m = 1; m <= total_models; ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int k = 1; k <= model.natoms; ++k) {
+            PDBRecord& a = model.PDB[k];
+            SELECTED = 1;
+            if (is_allowed(a.chain[0], a.resNum, m) != 0 || !SelectAtom(m, k, atoms.c_str()) || a.selected) continue;
+            a.selected = 1;
+            if (VERBOSE)
+                std::printf(" -- ATOM SELECTION, model: %3d, Chain: %s, Res: %3d, Atom:  %4d [%-4s]\n", model.serial,
+                            a.chain.c_str(), a.resNum, a.resIndex, a.atomName.c_str());
+        }
+        model.atomsSelected = 1;
+    }
+}
+
+}  // namespace
+
+int RepresentativeOf(const float* means, int models) {
+    int best = 0;
+    float smallest = 900.0f;
+    for (int i = 1; i <= models; ++i)
+        if (means[i] >= 0.0f && means[i] < smallest) {
+            smallest = means[i];
+            best = i;
+        }
+    return best;
+}
+
+void CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
+    selectEveryModelUnlessSelected();
+    ResRanges = 0;
+    residues = selectResidues(residues);
+    centreEveryModel();
+    if (atoms.empty() || Contains(atoms, "unk")) atoms = "heavy";
+    std::printf("\n Representative model using %s and %s atoms \n", residues.c_str(), atoms.c_str());
+    if (Contains(atoms, "all")) atoms = "*";
+    if (!Contains(atoms, "sel")) {
+        selectAtoms(atoms);
+        atoms = "sele";
+    }
+    const int n = total_models;
+    std::vector<float> means(n + 1, 0.0f);
+    for (int i = 1; i <= n; ++i) {
+        float sum = 0.0f;
+        for (int j = 1; j <= n; ++j) {
+            optimal_rotate(i, j, atoms.c_str());
+            sum += rmsd_coords(i, j, atoms.c_str());
+        }
+        means[i] = sum / static_cast<float>(n);
+        MODELS[i].modelRmsd = means[i];
+    }
+    const int best = RepresentativeOf(means.data(), n);
+    for (int i = 1; i <= n; ++i)
+        std::printf(i == best ? "\n       Model: %3d   RMSD: %8.3f (*)" : "\n       Model: %3d   RMSD: %8.3f", i,
+                    means[i]);
+    std::printf("\n     Most representative model: %d\n", best);
+    ClassByRMSD();
+    std::printf("\n");
+}
+
+// ----------------------------------------------------- classification ---
+
+namespace {
+
+// Models 1..n put in the order of ascending key, equal keys in the order
+// they had; whole records move, and every slot's atom index is renewed.
+template <typename Key>
+void reorderModels(Key key) {
+    const int n = total_models;
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(MODELS[a]) < key(MODELS[b]); });
+    std::vector<ModelRecord> sorted;
+    sorted.reserve(n);
+    for (int m : order) sorted.push_back(std::move(MODELS[m]));
+    for (int p = 1; p <= n; ++p) {
+        MODELS[p] = std::move(sorted[p - 1]);
+        MODELS[p].serial = p;
+        ModelAtomsChanged(p);
+    }
+}
+
+void listModel(const char* tag, const char* keyName, int p, float value) {
+    const ModelRecord& m = MODELS[p];
+    std::printf("  > %s: Family %10s, Model %3d[Serial Orig: %3d Model No: %3d], %s: %8.3f\n", tag, m.family.c_str(), p,
+                m.serialRead, m.modelNumber, keyName, value);
+}
+
+const ModelRecord& firstModel() {
+    if (MODELS.size() < 2) MODELS.resize(2);
+    return MODELS[1];
+}
+
+}  // namespace
+
+void ClassByEnergy() {
+    reorderModels([](const ModelRecord& m) { return m.energy; });
+    for (int p = total_models; p >= 1; --p) listModel("CLASS_enrgy", "energy", p, MODELS[p].energy);
+    std::printf("\n  > CLASS_enrgy: Lowest energy is:%.4f for model (conformer) %d\n", firstModel().energy,
+                firstModel().modelNumber);
+}
+
+void ClassByRMSD() {
+    // An empty model's negative mean sorts after every measured one.
+    reorderModels([](const ModelRecord& m) {
+        return m.modelRmsd < 0.0f ? std::make_pair(1, 0.0f) : std::make_pair(0, m.modelRmsd);
+    });
+    for (int p = 1; p <= total_models; ++p) listModel("CLASS_rmsd", "RMSD", p, MODELS[p].modelRmsd);
+    std::printf("\n  > CLASS_rmsd: Lowest rmsd is:%.4f for model (conformer) %d\n", firstModel().modelRmsd,
+                firstModel().modelNumber);
+}
+
+}  // namespace quillon

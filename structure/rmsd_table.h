@@ -1,0 +1,42 @@
+// Ensemble-wide comparisons of the models: the table of the RMSD of every
+// pair of models superposed, the most representative model, and the
+// reordering of the models by energy or by RMSD.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace quillon {
+
+// Keeps the RMSDs of models i and j: the backbone one and the heavy-atom
+// one, each in both models' tables (grown as values are stored).
+void StoreRmsdPair(int i, int j, float backbone, float heavy);
+
+// Prints the stored table of models 1..total_models: the backbone RMSD above
+// the diagonal, the heavy-atom RMSD below, six blanks on the diagonal.
+void PrintRmsdTable(std::FILE* out, const std::string& ranges);
+
+// Superposes every pair of models over the residue ranges (the syntax of
+// SelectResidueRanges), stores both RMSDs and prints the table, on the
+// screen when fileName is empty, else to the first free numbered name of
+// it. Each model ends fitted onto the one before it. False, with the
+// command failed and the models as they were, when the file cannot be
+// opened or the ranges are refused.
+bool CalcRmsdTable(const std::string& ranges, const std::string& fileName);
+
+// The model with the smallest mean RMSD to the ensemble over the residues
+// and atoms the words name (either may be "unknown"); the models are then
+// ordered by that mean, so that it becomes model 1. The words are changed
+// to what was used.
+void CalcRmsdRepresentative(std::string& residues, std::string& atoms);
+
+// The first model with the smallest mean below 900 (a negative mean, an
+// empty model, never counts); 0 when none.
+int RepresentativeOf(const float* means, int models);
+
+// Stable reorderings of models 1..total_models, whole records moving, by
+// ascending energy or ascending model RMSD (a negative RMSD, an empty
+// model, after every other); listed, and serials renumbered 1 to n.
+void ClassByEnergy();
+void ClassByRMSD();
+
+}  // namespace quillon
