@@ -17,6 +17,7 @@ constexpr int MAXAMINO = 150;
 constexpr int MAXNOES = 200000;  // restraints of one list, every reader: MAXNOES - 1 at most
 constexpr int MAXJCOUP = 50005;  // J couplings the program is sized for (shown by version)
 constexpr int MAXPEAKS = 60000;
+constexpr int MAXSPECTRUMTAGS = 30;  // header tags of one spectrum frame, its category included
 constexpr int MAXCOLS = 150;
 constexpr int MAXHHBONDS = 70006;
 constexpr int MAXTAGLEN = 200;    // characters of one tag or value, terminator included

@@ -415,6 +415,35 @@ struct AtomSpecRecord {
     int nameLength = 0;
 };
 
+// A spectrum of a NEF file: the header of its frame, the rows of its
+// dimension and transfer loops, and where its peaks lie in PK. The
+// per-dimension fields hold entries 1..dimensions (entry 0 unused), so a
+// spectrum of any number of dimensions fits.
+struct SpectrumRecord {
+    bool present = false;
+    int number = 0, dimensions = 0;
+    int firstPeak = 0, lastPeak = 0, peakCount = 0;
+    std::vector<int> dimensionIds;
+    std::vector<float> frequency, width;
+    std::vector<std::string> axisCode, folding;
+    std::string experimentType;
+    // The frame's header tags and values in file order, the category first.
+    std::vector<std::string> headerTags, headerValues;
+    std::vector<NefDesc> dimensionRows, transferRows;
+    NefDesc nef;  // frame name and category
+};
+
+// A peak of a spectrum: the values of its first row in the peak loop
+// (further rows with its peak id assign it again) and that row as read.
+struct PeakRecord {
+    bool present = false;
+    int spectrum = 0, dimensions = 0;
+    int index = 0, peakId = 0;
+    float volume = 0, volumeUncertainty = 0, height = 0, heightUncertainty = 0;
+    std::vector<float> position;  // entries 1..dimensions
+    NefDesc nef;
+};
+
 // One residue of the sequence with its NEF row (seqnef) or NMR-STAR row (seqstar).
 struct SeqNefRecord {
     FixedStr<2> chain;

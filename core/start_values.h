@@ -65,6 +65,9 @@ enum class OnFullReset { Restart, Keep };
     X(NEFseqrecords,      (0),                   Restart)          \
     X(seqnef,             (1),                   Restart)          \
     X(seqstar,            (1),                   Restart)          \
+    X(Spct,               (1),                   Restart)          \
+    X(PK,                 (1),                   Restart)          \
+    X(spectract,          (0),                   Restart)          \
     X(RDCmatched,         (1),                   Keep)             \
     X(NOEmatched,         (1),                   Keep)             \
     X(CodeCons,           (0),                   Keep)             \

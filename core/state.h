@@ -41,6 +41,11 @@ extern unsigned char HaveSequence, NEFseqrecords;
 // Sequence rows by residue order 1..n; slot 0 holds the loop's column count.
 extern std::vector<SeqNefRecord> seqnef;
 extern std::vector<SeqStarRecord> seqstar;
+// Spectra and their peaks read from NEF files, 1-based with slot 0 unused;
+// the spectra of a later file follow those held.
+extern std::vector<SpectrumRecord> Spct;
+extern std::vector<PeakRecord> PK;
+extern int spectract;
 extern unsigned char RDCmatched, NOEmatched;
 extern int CodeCons;                    // naming code of the restraints last read
 extern unsigned char HomolConstraints;  // the restraints being read come from a homology template

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/atom_index.h"
+#include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/residues.h"
@@ -74,6 +76,22 @@ const char* KindName(FrameKind kind) {
     }
 }
 
+// The loops of a spectrum frame.
+enum class SpectrumLoop { None, Dimensions, Transfers, Peaks };
+
+SpectrumLoop SpectrumLoopOf(std::string_view category) {
+    auto is = [category](const char* name) {
+        return category.size() == std::strlen(name) && strncasecmp(category.data(), name, category.size()) == 0;
+    };
+    if (is("_nef_spectrum_dimension")) return SpectrumLoop::Dimensions;
+    if (is("_nef_spectrum_dimension_transfer")) return SpectrumLoop::Transfers;
+    if (is("_nef_peak")) return SpectrumLoop::Peaks;
+    return SpectrumLoop::None;
+}
+
+// A number of a row, 0 for a null or a text that is no number.
+float NumberOf(const std::string& value) { return std::strtof(value.c_str(), nullptr); }
+
 // What the row interpreters of each kind need of a loop's tags.
 StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
     const std::vector<const char*> atom[] = {{"sequence_code_%"}, {"residue_name_%"}, {"atom_name_%"}};
@@ -118,6 +136,14 @@ private:
     void sequenceRow(const std::vector<std::string>& values, int line);
     void closeSequence();
 
+    void startSpectrum();
+    void spectrumHeader(const StarToken& tag, const StarToken& value);
+    bool openSpectrumLoop(std::string_view category);
+    void spectrumRow(const std::vector<std::string>& values, int line);
+    void dimensionRow(const std::vector<std::string>& values, int line);
+    void peakRow(const std::vector<std::string>& values, int line);
+    void closeSpectrum();
+
     NefSelection sel_;
 
     // The current frame.
@@ -132,6 +158,16 @@ private:
     int nres_ = 0;
     int chainNumber_ = 0;
     bool modelsKeepResidues_ = false;
+
+    // The spectrum frame: its header is open until its first loop. Peaks
+    // follow those held, one per peak id (the rows that repeat the id of the
+    // row before assign the same peak).
+    bool headerOpen_ = false, headerCutNoted_ = false, peaksFullNoted_ = false;
+    SpectrumLoop spectrumLoop_ = SpectrumLoop::None;
+    int peaks_ = spectract > 0 ? Spct[spectract].lastPeak : 0;
+    int peakRows_ = 0;
+    std::string lastPeakId_;
+    std::vector<std::string> items_;  // the loop's items, after the category, in lower case
 };
 
 bool NefReader::takes(FrameKind kind) const {
@@ -141,7 +177,8 @@ bool NefReader::takes(FrameKind kind) const {
         case FrameKind::Distances: return sel_.distances;
         case FrameKind::Dihedrals: return sel_.dihedrals;
         case FrameKind::Rdcs: return sel_.rdcs;
-        default: return false;  // spectra and peak links are passed over
+        case FrameKind::Spectrum: return sel_.spectra;
+        default: return false;  // peak links are passed over
     }
 }
 
@@ -170,6 +207,9 @@ void NefReader::item(const StarToken& tag, const StarToken& value) {
         kind_ = KindOf(value.text);
         listText_ = std::string(value.text);
         if (takes(kind_)) openSection();
+    }
+    if (kind_ == FrameKind::Spectrum && open_) {
+        spectrumHeader(tag, value);
     } else if (Contains(t, "restraint_list.restraint_origin")) {
         origin_ = value.IsNull() ? "." : std::string(value.text);
     } else if (Contains(t, "list.potential_type")) {
@@ -213,6 +253,7 @@ void NefReader::openSection() {
             std::printf("\n ---- RDC data extraction ---- ");
             NextMedium();
             break;
+        case FrameKind::Spectrum: startSpectrum(); break;
         default: break;
     }
 }
@@ -228,6 +269,8 @@ void NefReader::noteTags(const std::vector<StarToken>& tags, int line) {
                         word.c_str(), tag.line);
         else if (kind_ == FrameKind::Rdcs)
             std::printf("     NEF scanner: '%s'  word not recognized in RDC, line %d \n", word.c_str(), tag.line);
+        else if (kind_ == FrameKind::Spectrum)
+            std::printf("      NEF scanner: '%s' not recognized in spectra, line %6d \n", word.c_str(), tag.line);
         else
             std::printf("      NEF scanner: '%s'  word not recognized in %s, line %6d \n", word.c_str(),
                         KindName(kind_), line);
@@ -239,8 +282,10 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     if (!takes(kind_)) return;
     openSection();
     const std::string_view category = StarCategory(tags[0].text);
-    if (category.size() != std::strlen(OwnLoop(kind_)) ||
-        strncasecmp(category.data(), OwnLoop(kind_), category.size())) {
+    const bool own = kind_ == FrameKind::Spectrum ? openSpectrumLoop(category)
+                                                  : category.size() == std::strlen(OwnLoop(kind_)) &&
+                                                        !strncasecmp(category.data(), OwnLoop(kind_), category.size());
+    if (!own) {
         std::printf("      NEF scanner: loop '%.*s' of %s frame '%s' passed over, line %6d \n",
                     static_cast<int>(category.size()), category.data(), KindName(kind_), framename_.c_str(), line);
         return;
@@ -253,6 +298,8 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     if (!tagsServeRows(tags, NeedsOf(kind_), line)) return;
     noteTags(tags, line);
     holdTags(tags);
+    items_.clear();
+    for (const std::string& tag : *tags_) items_.push_back(LowerItem(tag));
     atomColumns_.clear();
     residueColumns_.clear();
     chainColumns_.clear();
@@ -311,6 +358,7 @@ void NefReader::row(const std::vector<StarToken>& values, int line) {
         case FrameKind::Dihedrals: dihedralRow(texts, line); break;
         case FrameKind::Shifts: holdRow(texts, line); break;
         case FrameKind::Rdcs: holdRdcRow(texts, line); break;
+        case FrameKind::Spectrum: spectrumRow(texts, line); break;
         default: break;
     }
 }
@@ -343,6 +391,7 @@ void NefReader::frameEnd() {
             if (!held_.empty()) parseRDC(held_, ifmt_);
             std::printf(" ---- End of frame for RDCs --- \n");
             break;
+        case FrameKind::Spectrum: closeSpectrum(); break;
         default: break;
     }
     closeSection();
@@ -390,6 +439,172 @@ void NefReader::closeSequence() {
     NEFseqrecords = 1;
     if (modelsKeepResidues_) return;
     EndSequence(nres_, chainNumber_);
+}
+
+// -------------------------------------------------------------- spectra ---
+
+void NefReader::startSpectrum() {
+    std::printf("\n ---- SPECTRUM detected: reading spectrum data and peaks ---- \n");
+    std::printf("      -- reading spectrum '%s' \n", framename_.c_str());
+    SpectrumRecord& s = AppendRecord(Spct, spectract);
+    ++spectract;
+    std::printf("      -- re-allocating space for %2d spectra \n", spectract);
+    s.present = true;
+    s.number = spectract;
+    s.firstPeak = peaks_ + 1;
+    s.lastPeak = peaks_;
+    InitNEF(s.nef);
+    s.nef.frameName = framename_;
+    s.nef.frameCode = listText_;
+    headerOpen_ = true;
+    headerCutNoted_ = false;
+    spectrumLoop_ = SpectrumLoop::None;
+    peakRows_ = 0;
+}
+
+void NefReader::spectrumHeader(const StarToken& tag, const StarToken& value) {
+    if (!headerOpen_) return;
+    SpectrumRecord& s = Spct[spectract];
+    const std::string t(tag.text), v(value.text);
+    std::printf("         %s %s\n", t.c_str(), v.c_str());
+    if (Contains(t, ".num_dimensions")) {
+        // Entries 1..dimensions of every per-dimension field.
+        s.dimensions = std::max(0, std::atoi(v.c_str()));
+        s.dimensionIds.assign(s.dimensions + 1, 0);
+        s.frequency.assign(s.dimensions + 1, 0.0f);
+        s.width.assign(s.dimensions + 1, 0.0f);
+        s.axisCode.assign(s.dimensions + 1, "");
+        s.folding.assign(s.dimensions + 1, "");
+    }
+    if (Contains(t, ".experiment_type")) s.experimentType = v;
+    if (s.headerTags.size() >= static_cast<size_t>(MAXSPECTRUMTAGS)) {
+        if (!headerCutNoted_)
+            std::printf("      NEF scanner: spectrum '%s' has more than %d header tags: the first ones are kept, "
+                        "line %6d \n",
+                        framename_.c_str(), MAXSPECTRUMTAGS, tag.line);
+        headerCutNoted_ = true;
+        return;
+    }
+    s.headerTags.push_back(t);
+    s.headerValues.push_back(v);
+}
+
+// The first loop closes the header; a peak loop is a list of its own.
+bool NefReader::openSpectrumLoop(std::string_view category) {
+    headerOpen_ = false;
+    spectrumLoop_ = SpectrumLoopOf(category);
+    ctpart_ = 0;
+    switch (spectrumLoop_) {
+        case SpectrumLoop::Dimensions: std::printf("      -- in dimension loop -- \n"); break;
+        case SpectrumLoop::Transfers: std::printf("      -- in transfer loop -- \n"); break;
+        case SpectrumLoop::Peaks:
+            std::printf("      -- in peak list extraction -- \n");
+            ++lista;
+            lastPeakId_.clear();
+            break;
+        default: return false;
+    }
+    return true;
+}
+
+void NefReader::spectrumRow(const std::vector<std::string>& values, int line) {
+    switch (spectrumLoop_) {
+        case SpectrumLoop::Dimensions: dimensionRow(values, line); break;
+        case SpectrumLoop::Transfers: {
+            NefDesc b = rowBlock(values, line, ctpart_ + 1);
+            b.frameName = framename_;
+            Spct[spectract].transferRows.push_back(std::move(b));
+            ++ctpart_;
+            break;
+        }
+        case SpectrumLoop::Peaks: peakRow(values, line); break;
+        default: break;
+    }
+}
+
+void NefReader::dimensionRow(const std::vector<std::string>& values, int line) {
+    SpectrumRecord& s = Spct[spectract];
+    int d = 0;
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (Contains(items_[i], "dimension_id")) {
+            d = std::atoi(values[i].c_str());
+            break;
+        }
+    if (d < 1 || d > s.dimensions) {
+        std::printf("      NEF scanner: dimension %s of spectrum '%s' lies outside its %d dimensions, row refused, "
+                    "line %6d \n",
+                    std::to_string(d).c_str(), framename_.c_str(), s.dimensions, line);
+        MarkCommandFailed();
+        return;
+    }
+    s.dimensionIds[d] = d;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const std::string item = items_[i];
+        if (item == "axis_code") s.axisCode[d] = values[i];
+        else if (item == "spectral_width")
+            s.width[d] = NumberOf(values[i]);
+        else if (item == "spectrometer_frequency")
+            s.frequency[d] = NumberOf(values[i]);
+        else if (item == "folding")
+            s.folding[d] = values[i];
+    }
+    NefDesc b = rowBlock(values, line, ctpart_ + 1);
+    b.frameName = framename_;
+    s.dimensionRows.push_back(std::move(b));
+    ++ctpart_;
+}
+
+void NefReader::peakRow(const std::vector<std::string>& values, int line) {
+    std::string id;
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == "peak_id") id = values[i];
+    const bool samePeak = ctpart_ > 0 && id == lastPeakId_;
+    ++ctpart_;
+    ++peakRows_;
+    lastPeakId_ = id;
+    if (samePeak) return;
+    if (peaks_ + 1 >= MAXPEAKS) {
+        if (!peaksFullNoted_) {
+            std::printf("      NEF scanner: more than %d peaks held, the rest passed over, line %6d \n", MAXPEAKS - 1,
+                        line);
+            MarkCommandFailed();
+        }
+        peaksFullNoted_ = true;
+        return;
+    }
+    const SpectrumRecord& s = Spct[spectract];
+    PeakRecord& p = AppendRecord(PK, peaks_);
+    ++peaks_;
+    p.present = true;
+    p.spectrum = s.number;
+    p.dimensions = s.dimensions;
+    p.peakId = std::atoi(id.c_str());
+    p.position.assign(s.dimensions + 1, 0.0f);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const std::string item = items_[i];
+        if (item == "index") p.index = std::atoi(values[i].c_str());
+        else if (item == "height")
+            p.height = NumberOf(values[i]);
+        else if (item == "volume")
+            p.volume = NumberOf(values[i]);
+        else if (item.compare(0, 9, "position_") == 0 && std::isdigit(static_cast<unsigned char>(item[9]))) {
+            const int d = std::atoi(item.c_str() + 9);
+            if (d >= 1 && d <= s.dimensions) p.position[d] = NumberOf(values[i]);
+        }
+    }
+    p.nef = rowBlock(values, line, peaks_);
+    p.nef.frameName = framename_;
+    p.nef.frameCode = listText_;
+}
+
+void NefReader::closeSpectrum() {
+    SpectrumRecord& s = Spct[spectract];
+    std::printf("  %9d peaks read from %s %s\n", peakRows_, listText_.c_str(), framename_.c_str());
+    std::printf("     ---- End of frame for peak list --- \n");
+    s.lastPeak = peaks_;
+    s.peakCount = s.lastPeak - s.firstPeak + 1;
+    headerOpen_ = false;
+    spectrumLoop_ = SpectrumLoop::None;
 }
 
 // ------------------------------------------------------------ restraints ---
