@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -119,6 +120,18 @@ std::string libraryPath(const char* name) {
 
 }  // namespace
 
+namespace {
+
+void reportUnreadableLibraryFile(const std::string& path) {
+    std::fprintf(stderr, "\n ** ERROR **: ");
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, " ** ERROR **: Either the file does not exist or you don't have read permission \n");
+    std::fprintf(stderr, " ** ERROR **: Please, check permissions and existence of file  and re-run      \n");
+    std::fprintf(stderr, " ** ERROR **: also check that OrvelPATH environment variable is properly set.\n\n");
+}
+
+}  // namespace
+
 std::FILE* libfopen(const char* name, const char* mode) {
     if (std::strcmp(mode, "r") != 0) std::fprintf(stderr, " Mode not allowed for Library file/s \n");
     const std::string path = libraryPath(name);
@@ -126,16 +139,23 @@ std::FILE* libfopen(const char* name, const char* mode) {
     if (DEBUG > 0) std::printf(" > util-libfopen():[2] Trying to open '%s'\n", path.c_str());
     std::FILE* f = std::fopen(path.c_str(), mode);
     if (!f) {
-        std::fprintf(stderr, "\n ** ERROR **: ");
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
-        std::fprintf(stderr, " ** ERROR **: Either the file does not exist or you don't have read permission \n");
-        std::fprintf(stderr, " ** ERROR **: Please, check permissions and existence of file  and re-run      \n");
-        std::fprintf(stderr, " ** ERROR **: also check that OrvelPATH environment variable is properly set.\n\n");
+        reportUnreadableLibraryFile(path);
         std::fprintf(stderr, " ** ERROR **: EXITING, right now .....................................       \n\n");
         std::fflush(stdout);
         std::exit(-1);
     }
     return f;
+}
+
+OwnedFile OpenLibraryFile(const char* name) {
+    const std::string path = libraryPath(name);
+    errno = ENOENT;  // what an unset OrvelPATH amounts to
+    OwnedFile in = path.empty() ? OwnedFile() : OpenInput(path);
+    if (!in) {
+        reportUnreadableLibraryFile(path.empty() ? name : path);
+        MarkCommandFailed();
+    }
+    return in;
 }
 
 bool ReadObservableAtoms(std::vector<ObservableLine>& lines) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/owned_file.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -36,6 +37,10 @@ void Copyright_Notice(const char* prefix);
 // Opens a library file in the OrvelPATH directory; null when OrvelPATH is
 // unset; ends the program when the file cannot be opened.
 std::FILE* libfopen(const char* name, const char* mode);
+// Opens a library file in the OrvelPATH directory for a command: when it
+// cannot be read, prints libfopen's error lines (but ends only the command,
+// which it marks as failed) and gives nothing open.
+OwnedFile OpenLibraryFile(const char* name);
 
 // One line of Observable.nmr: a residue type and the observable atoms (DIANA
 // and CYANA names, pseudo-atoms such as QB) of every residue whose name

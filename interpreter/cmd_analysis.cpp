@@ -1,5 +1,6 @@
 #include "interpreter/cmd_analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/library.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/selections.h"
@@ -25,6 +27,7 @@
 #include "structure/hydrogen_bonds.h"
 #include "structure/kabsch_sander.h"
 #include "structure/order_parameters.h"
+#include "structure/ramachandran_plot.h"
 #include "structure/rdc_dmax.h"
 
 namespace quillon {
@@ -113,6 +116,85 @@ void DihedralCommand(int /*token*/) {
         }
     }
     if (!out.Close()) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
+}
+
+// ---------------------------------------------------------- ramachandr ---
+
+namespace {
+
+// Phi and psi of every model into its residue records.
+bool computeEveryModelsDihedrals() {
+    std::printf("  > RAMA: Evaluating dihedrals for model/s .. ");
+    for (int m = 1; m <= total_models; ++m) {
+        key_model = m;
+        std::printf("%3d", m);
+        if (!phi_psi_chi(nullptr, 0)) return false;
+    }
+    std::printf("\n");
+    return true;
+}
+
+// RAMACHANDRAN.OUT: phi and psi of residues 2 to n - 1 of every model.
+bool writeRamachandranTable() {
+    OwnedFile out = OpenOutput("RAMACHANDRAN.OUT", OnExisting::Replace);
+    if (!out) return false;
+    std::printf("  > RAMA: Creating Ramachandran plot, model ..");
+    for (int m = 1; m <= total_models; ++m) {
+        const ModelRecord& model = MODELS[m];
+        std::printf("%3d", m);
+        std::fprintf(out.get(), "RAMACHANDRAN   MODEL    %3d\n", m);
+        const int last = std::min(model.nres, static_cast<int>(model.DIH.size()) - 1) - 1;
+        for (int r = 2; r <= last; ++r) {
+            const DihedralRecord& d = model.DIH[r];
+            std::fprintf(out.get(), " %s  %3d  %8.3f %8.3f \n", d.resName.c_str(), r, d.phi, d.psi);
+        }
+    }
+    std::printf("\n");
+    if (CloseWritten(out)) return true;
+    MarkCommandFailed();
+    return false;
+}
+
+// The answers that choose what the plot shows; nothing, the command marked
+// as failed, when one is refused.
+std::optional<RamachandranPlot> askPlot() {
+    ModelWords words;
+    words.prompt = "  > RAMA: From model: space to model: _ [example: 1 1] : ?_ ";
+    words.all = false;
+    words.average = false;
+    words.range = true;
+    const std::optional<ModelChoice> choice = ChooseModels(kAbsentWord, words);
+    if (!choice) return std::nullopt;
+    RamachandranPlot plot;
+    plot.firstModel = choice->first;
+    plot.lastModel = choice->last;
+    std::printf("  > RAMA: Building Ramachandran plot from model %d to model %d \n", plot.firstModel, plot.lastModel);
+    if (AskPlotLabels(plot)) return plot;
+    MarkCommandFailed();
+    return std::nullopt;
+}
+
+}  // namespace
+
+void RamachandranCommand(int /*token*/) {
+    if (!HaveModels("Quillon> First you MUST read a model with coordinates\n")) return;
+    OwnedFile prologue = OpenLibraryFile("psdefs.ps");
+    if (!prologue) return;
+    const ScopedKeyModel keep;
+    if (!computeEveryModelsDihedrals() || !writeRamachandranTable()) return;
+    InitializeCommand();
+    std::string name;
+    if (!ReadAnswer("  > RAMA: Name for PostScript output file ?_: ", name) || name.empty()) {
+        MarkCommandFailed();
+        return;
+    }
+    const std::optional<RamachandranPlot> plot = askPlot();
+    if (!plot) return;
+    OwnedFile out = OpenOutput(name, OnExisting::Number);
+    if (!out) return;
+    NoteInHistory(" Ramachandran %s", out.name().c_str());
+    ps_drawgraph(out.get(), prologue, *plot);
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 // --------------------------------------------------------------- kabsch ---

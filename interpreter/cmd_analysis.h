@@ -1,10 +1,11 @@
 // The analysis commands: `analysis` (also `statistics`), the restraint
 // summary with its data file and plot; `order`, the dihedral order
 // parameters and the well-ordered residues; `dihedral` (also `phi`), the
-// backbone geometry table of a model or of every model; `kabsch`, the
-// backbone hydrogen-bond energies; `hydro` (also `hbond`), the hydrogen-bond
-// search; `scale rdc|sani`, the RDCs of other bond types rescaled to the N-H
-// scale.
+// backbone geometry table of a model or of every model; `ramachandr`, the
+// phi and psi table RAMACHANDRAN.OUT and a PostScript Ramachandran plot;
+// `kabsch`, the backbone hydrogen-bond energies; `hydro` (also `hbond`), the
+// hydrogen-bond search; `scale rdc|sani`, the RDCs of other bond types
+// rescaled to the N-H scale.
 #pragma once
 
 namespace quillon {
@@ -17,6 +18,7 @@ void RunRestraintAnalysis();
 
 void OrderCommand(int token);
 void DihedralCommand(int token);
+void RamachandranCommand(int token);
 void KabschCommand(int token);
 void HbondCommand(int token);
 void ScaleCommand(int token);

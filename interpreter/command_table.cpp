@@ -69,7 +69,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_ANALYSIS, AnalysisCommand, "analysis"},
     {TOKEN_KABSCH, KabschCommand, "kabsch"},
     {TOKEN_ORDER, OrderCommand, "order"},
-    {TOKEN_RAMACHANDRAN, CommandNotAvailable, "ramachandran"},
+    {TOKEN_RAMACHANDRAN, RamachandranCommand, "ramachandran"},
     {TOKEN_HBOND, HbondCommand, "hbond"},
     {TOKEN_CONTACTS, CommandNotAvailable, "contacts"},
     {TOKEN_CLOSE, CommandNotAvailable, "close"},

@@ -63,6 +63,15 @@ TEST(Help, TopicsAreFoundByWordsAndUniquePrefixes) {
     }
 }
 
+TEST(Help, AKeywordLineLongerThanAPieceLeavesTheTopicsAroundIt) {
+    // The LONG line of the test file is read in two pieces; the second is text.
+    const struct {
+        const char* line;
+        const char* shows;
+    } cases[] = {{"help author\n", " author: the Quillon developers.\n"}, {"help paged\n", " line 01\n line 02\n"}};
+    for (const auto& c : cases) EXPECT_NE(runHelp(c.line).out.find(c.shows), std::string::npos) << c.line;
+}
+
 TEST(Help, MenuClearsTheScreenAndListsTheCommands) {
     RunResult r = runHelp("menu\n");
     EXPECT_NE(r.out.find("\nQuillon> " + std::string(59, '\n') + " commands: read write see set help quit\n"),

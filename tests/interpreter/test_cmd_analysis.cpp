@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,24 @@ TEST_F(DihedralCommandInProcess, TheCurrentModelIsTheSameAfterwards) {
     }
     // The file named is replaced: the tables of the three models stay.
     EXPECT_EQ(quillon_test::CountOf(quillon_test::ReadFile("table.txt"), "PHI PSI CHI for molecule"), 3);
+}
+
+TEST_F(DihedralCommandInProcess, RamachandranKeepsTheCurrentModel) {
+    quillon_test::ScratchDir dir("ramachandr");
+    const std::vector<quillon_test::AtomLine> atoms = quillon_test::ReadFirstPdbModel(
+        quillon_test::DataFile("6qf8_model1.pdb"));
+    for (int m = 1; m <= 3; ++m) quillon_test::BuildModel(m, atoms);
+    key_model = 2;
+    const char* had = std::getenv("OrvelPATH");
+    const std::string saved = had ? had : "";
+    ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);  // psdefs.ps
+    quillon_test::Keyboard keys("rama.ps\n1 3\n\nresname\nall\n");
+    testing::internal::CaptureStdout();
+    RamachandranCommand(35);
+    testing::internal::GetCapturedStdout();
+    if (had) ::setenv("OrvelPATH", saved.c_str(), 1);
+    else
+        ::unsetenv("OrvelPATH");
+    EXPECT_EQ(key_model, 2);
+    EXPECT_EQ(quillon_test::CountOf(quillon_test::ReadFile("rama.ps"), " M ("), 3 * 74);
 }
