@@ -478,10 +478,19 @@ void SetAcoOrden(AcoRecord& r) {
 
 // ------------------------------------------------------ atom specification ---
 
-int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model) {
+namespace {
+
+// The one parsed specification, made on first use.
+AtomSpecRecord& specRecord() {
     static AtomSpecRecord record;
     if (!ResAt) ResAt = &record;
-    AtomSpecRecord& s = *ResAt;
+    return *ResAt;
+}
+
+}  // namespace
+
+int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model) {
+    AtomSpecRecord& s = specRecord();
     s.chain.clear();
     s.atomName.clear();
     const std::string spec = resSpec ? resSpec : "";
@@ -556,6 +565,71 @@ bool AtomMatchesSpec(const PDBRecord& atom) {
     if (!ResAt) return false;
     return atom.resNum == ResAt->resNum && sameChain(atom.chain, ResAt->chain) &&
            strncasecmp(atom.atomName, ResAt->atomName, ResAt->nameLength) == 0;
+}
+
+namespace {
+
+// The residue part of a specification: after its chain ("A:" or a leading
+// letter other than i), its first two characters, and the residue number
+// its digits give.
+struct ResiduePart {
+    char r0 = '\0', r1 = '\0';
+    int number = 0;
+};
+
+ResiduePart residuePart(const char* residueSpec) {
+    const std::string spec = residueSpec ? residueSpec : "";
+    std::string digits = spec;
+    size_t start = 0;
+    const size_t colon = spec.find(':');
+    if (colon != std::string::npos) {
+        start = 2;
+        digits[0] = ' ';
+        digits[colon] = ' ';
+    } else if (!spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i') {
+        start = 1;
+        digits[0] = ' ';
+    }
+    ResiduePart p;
+    p.r0 = start < spec.size() ? spec[start] : '\0';
+    p.r1 = start + 1 < spec.size() ? spec[start + 1] : '\0';
+    p.number = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
+    return p;
+}
+
+bool namesAnchor(const ResiduePart& p) { return p.r0 == '#' || ((p.r0 == 'i' || p.r0 == 'I') && p.r1 == '1'); }
+
+}  // namespace
+
+bool SpecUsesAnchor(const char* residueSpec) { return namesAnchor(residuePart(residueSpec)); }
+
+int HeldAnchor() { return ResAt ? ResAt->anchorResNum : 0; }
+
+int AnchorOf(const char* residueSpec, const PDBRecord& atom, int anchor) {
+    return residuePart(residueSpec).r0 == '#' ? atom.resNum : anchor;
+}
+
+bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomSpec, int anchor) {
+    specRecord().anchorResNum = anchor;
+    return ProcessAnyAtom(0, residueSpec, atomSpec, atom, MODELS[model]) && AtomMatchesSpec(MODELS[model].PDB[atom]);
+}
+
+std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* atomSpec, int anchor, bool first) {
+    std::vector<int> atoms;
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return atoms;
+    const ModelRecord& m = MODELS[model];
+    const ResiduePart p = residuePart(residueSpec);
+    auto test = [&](int a) {
+        if (AtomMatches(model, a, residueSpec, atomSpec, first ? AnchorOf(residueSpec, m.PDB[a], anchor) : anchor))
+            atoms.push_back(a);
+    };
+    if (p.r0 == '*' || (p.r0 == '#' && first)) {
+        for (int a = 1; a <= m.natoms && static_cast<size_t>(a) < m.PDB.size(); ++a) test(a);
+    } else {
+        const int resNum = p.r0 == '#' ? anchor : namesAnchor(p) ? anchor + 1 : p.number;
+        for (int a : AtomsOfResidue(model, resNum)) test(a);
+    }
+    return atoms;
 }
 
 // ---------------------------------------------------------- residue ranges ---

@@ -37,6 +37,28 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
 // True when the atom is the one ResAt specifies.
 bool AtomMatchesSpec(const PDBRecord& atom);
 
+// The same a whole model at a time, for the measures over named atoms (each
+// specification resolved once per residue, never checked against every atom
+// when it names one residue).
+//
+// True when a residue specification refers to the anchor: "#" or "i1".
+bool SpecUsesAnchor(const char* residueSpec);
+// Whether atom `atom` of the model matches a residue and an atom
+// specification (as ProcessAnyAtom reads them), "#" and "i1" taken relative
+// to the anchor residue number.
+bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomSpec, int anchor);
+// The atoms of the model that match, in model order, looked for only among
+// the atoms of the residue the specification names (through the model's atom
+// index): every atom for "*", and for "#" in a first specification, which
+// names each atom's own residue.
+std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* atomSpec, int anchor,
+                               bool first = false);
+// The anchor that an atom matched by a first specification gives the
+// specifications after it: its own residue for "#", else the anchor held.
+int AnchorOf(const char* residueSpec, const PDBRecord& atom, int anchor);
+// The anchor held from the last specification read (0 before any).
+int HeldAnchor();
+
 // 0 when the residue lies in one of the current residue ranges, -1 when not.
 int is_allowed(char chain, int resNum, int model);
 

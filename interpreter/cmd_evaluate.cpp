@@ -25,12 +25,39 @@ namespace quillon {
 
 namespace {
 
-// The evaluations of their own that this version does not offer yet.
-bool notBuiltYet(const std::string& word) {
-    if (word.find("net") != std::string::npos) return true;
-    for (const char* w : {"dar", "homa", "gyr", "ine"})
-        if (strncasecmp(word.c_str(), w, std::char_traits<char>::length(w)) == 0) return true;
-    return false;
+void notAvailable(const std::string& word) { FormatNotAvailableYet(("the `evaluate " + word + "' command").c_str()); }
+
+// evaluate ...net... [CUT] [MODEL] [WHAT]: the residue contacts of one model
+// (model 1 unless given), refused for a model that is not held.
+void evaluateNetwork() {
+    const int model = IsAbsent(Option3) ? 1 : std::atoi(Option3.c_str());
+    if (total_models < 1 || model < 1 || model > total_models + 1) {
+        std::printf("\n  **Warning** no model available, returning .. \n");
+        MarkCommandFailed();
+        return;
+    }
+    notAvailable(Option1);
+}
+
+// evaluate dar ...: the alignment tensor of the RDCs of each medium and model,
+// refused without RDCs.
+void evaluateAlignment() {
+    if (sanicount < 1) {
+        std::printf("\n ** First read some RDCs \n");
+        MarkCommandFailed();
+        return;
+    }
+    notAvailable(Option1);
+}
+
+// evaluate gyration|inertia: the radius of gyration of each selected model.
+void evaluateGyration() {
+    if (!SELECTED) {
+        std::printf("  > MENU: *No* selction, make a selection first\n");
+        MarkCommandFailed();
+        return;
+    }
+    notAvailable(Option1);
 }
 
 // The donors and acceptors without a hydrogen bond, in every model or in the
@@ -83,10 +110,10 @@ void EvaluateCommand(int /*token*/) {
     if (StartsWithNoCase(Option1, "proc")) return evaluateRamachandran(true);
     if (StartsWithNoCase(Option1, "rama")) return evaluateRamachandran(false);
     if (StartsWithNoCase(Option1, "kab") || StartsWithNoCase(Option1, "hbo")) return evaluateKabsch();
-    if (notBuiltYet(Option1)) {
-        FormatNotAvailableYet(("the `evaluate " + Option1 + "' command").c_str());
-        return;
-    }
+    if (Option1.find("net") != std::string::npos) return evaluateNetwork();
+    if (StartsWithNoCase(Option1, "dar")) return evaluateAlignment();
+    if (StartsWithNoCase(Option1, "homa")) return notAvailable(Option1);
+    if (StartsWithNoCase(Option1, "gyr") || StartsWithNoCase(Option1, "ine")) return evaluateGyration();
     if (StartsWithNoCase(Option1, "expe")) return EvaluateExpected();
     std::printf("Quillon> evalting %60s\n", Cmnd.c_str());
     DriverEvaluate(Cmnd);

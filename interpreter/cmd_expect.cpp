@@ -6,6 +6,8 @@
 
 #include "analysis/expected_noes.h"
 #include "analysis/noe_completeness.h"
+#include "analysis/summary.h"
+#include "analysis/violations.h"
 #include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
@@ -37,6 +39,44 @@ void notAvailable(const std::string& what) { FormatNotAvailableYet(("the `expect
 
 void matchAgainstRestraints(const std::string& word) {
     if (MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"})) < 0) MarkCommandFailed();
+}
+
+// True when the expected-NOE list holds more than `least` records; else the
+// command ends with the message given.
+bool haveExpected(int least, const char* message) {
+    if (countnoexpected > least && ExpNOE.size() > static_cast<size_t>(least)) return true;
+    std::printf("%s", message);
+    MarkCommandFailed();
+    return false;
+}
+
+constexpr const char* kNoneToShow = "\n *Warning* there are no expected noes to show \n";
+
+void analyseExpected() {
+    if (!haveExpected(1, kNoneToShow)) return;
+    if (!IsThereAModel() && !HaveSequence) {
+        std::printf("Quillon> First you *MUST* read sequence data\n");
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" expected analyze");
+    write_analysis(ExpNOE, countnoexpected, 0);
+}
+
+void cleanExpected(const std::string& word) {
+    if (!haveExpected(1, "  ** No expected NOE to clean -- create one set first\n")) return;
+    notAvailable(Option1 + " " + (IsAbsent(word) ? "all" : word));
+}
+
+void showViolations() {
+    if (!haveExpected(0, kNoneToShow)) return;
+    std::string method = "sum";
+    SeeResidualViol(ExpNOE, "", method, CutUpl);
+}
+
+void resolveAtoms() {
+    if (!haveExpected(0, kNoneToShow)) return;
+    for (int i = 1; i <= countnoexpected && static_cast<size_t>(i) < ExpNOE.size(); ++i) iatNoe(ExpNOE[i], 1);
 }
 
 }  // namespace
@@ -92,14 +132,22 @@ void ExpectCommand(int /*token*/) {
         case TOKEN_COMPL:
         case TOKEN_MATCHED: matchAgainstRestraints(Option2); break;
         case TOKEN_KEEP:
+            if (haveExpected(0, kNoneToShow)) notAvailable(Option1);
+            break;
         case TOKEN_REMOVE:
-        case TOKEN_ANALYSIS:
+            if (haveExpected(1, kNoneToShow)) notAvailable(Option1);
+            break;
+        case TOKEN_ANALYSIS: analyseExpected(); break;
         case TOKEN_CLEAR:
-        case TOKEN_MODIFY:
-        case TOKEN_VIOLATION:
+        case TOKEN_MODIFY: cleanExpected(Option2); break;
+        case TOKEN_VIOLATION: showViolations(); break;
         case TOKEN_CHECKLIB:
+            if (haveExpected(0, kNoneToShow)) CheckNoeLibraryNames(ExpNOE, 1, MaxLib, 3);
+            break;
         case TOKEN_ASSIGN:
-        case TOKEN_IAT: notAvailable(Option1); break;
+            if (haveExpected(0, kNoneToShow)) NameExpectedNoes();
+            break;
+        case TOKEN_IAT: resolveAtoms(); break;
         default: break;
     }
 }

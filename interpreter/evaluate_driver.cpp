@@ -1,6 +1,7 @@
 #include "interpreter/evaluate_driver.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,9 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
-#include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "core/text.h"
+#include "structure/atom_distances.h"
 #include "structure/named_angles.h"
 
 namespace quillon {
@@ -25,7 +27,7 @@ constexpr const char* kMeasurementsFile = "Selected_Measurements";
 // The words of an item are held in buffers of twelve characters.
 constexpr size_t kLongestWord = 11;
 
-enum class Item { Dihedral, Angle, Omega, Psi, Phi, NotYet, Unknown };
+enum class Item { Dihedral, Angle, Omega, Psi, Phi, Library, Calibration, Distance, Residue, Unknown };
 
 Item itemOf(const std::string& word) {
     const auto is = [&](const char* w) { return strncasecmp(word.c_str(), w, 3) == 0; };
@@ -34,7 +36,10 @@ Item itemOf(const std::string& word) {
     if (is("ome")) return Item::Omega;
     if (is("psi")) return Item::Psi;
     if (is("phi")) return Item::Phi;
-    if (is("lib") || is("cal") || is("dis") || is("res")) return Item::NotYet;
+    if (is("lib")) return Item::Library;
+    if (is("cal")) return Item::Calibration;
+    if (is("dis")) return Item::Distance;
+    if (is("res")) return Item::Residue;
     return Item::Unknown;
 }
 
@@ -65,14 +70,16 @@ bool itemWordsFit(const std::vector<std::string>& words) {
 
 // Words first to first + count - 1 of a line (the command word is 1);
 // asks for a line of them when the last is missing. False when they do not
-// fit (itemWordsFit), with the command failed.
-bool atomWords(const std::string& line, int first, size_t count, std::vector<std::string>& words) {
+// fit (itemWordsFit), with the command failed; asked tells whether they
+// were asked for.
+bool atomWords(const std::string& line, int first, size_t count, std::vector<std::string>& words, bool& asked) {
     words.assign(count, std::string());
     const auto fill = [&](const std::string& text, int from) {
         for (size_t k = 0; k < count; ++k) words[k] = LineWord(text, from + static_cast<int>(k));
     };
     fill(line, first);
-    if (IsAbsent(words.back())) {
+    asked = IsAbsent(words.back());
+    if (asked) {
         std::string answer;
         const AnswerTest fits = [&](std::string& given) {
             fill(given, 1);
@@ -102,6 +109,160 @@ void angle(const std::vector<std::string>& w, std::FILE* out) {
     banner(out, "\n  > ANY_ANG: Printing Selected ANGLES for molecule\n");
     any_angle(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(), out, 1);
 }
+
+// ---------------------------------------------------------- library ---
+
+// The standard peptide geometry: six bond lengths and seven angles, each
+// averaged over every residue of every model.
+void library(std::FILE* out) {
+    std::fputs(" library ' Standard peptide geometry ' \n{ \n", out);
+    std::fputs("     --      BOND/ANGLE      VALUES\n     --     -----------    --------\n", out);
+    static const std::array<std::array<const char*, 4>, 6> kBonds = {{{"#", "n", "#", "ca"},
+                                                                      {"#", "c", "i1", "n"},
+                                                                      {"#", "n", "#", "h"},
+                                                                      {"#", "ca", "#", "cb"},
+                                                                      {"#", "ca", "#", "c"},
+                                                                      {"#", "ca", "#", "ha"}}};
+    for (const auto& b : kBonds) any_distance("*", b[0], b[1], b[2], b[3], out, 0, 0, kNoDistanceLimit);
+    static const std::array<std::array<const char*, 6>, 7> kAngles = {{{"#", "h", "#", "n", "#", "ca"},
+                                                                       {"#", "n", "#", "ca", "#", "ha"},
+                                                                       {"#", "n", "#", "ca", "#", "cb"},
+                                                                       {"#", "n", "#", "ca", "#", "c"},
+                                                                       {"#", "ca", "#", "cb", "#", "hb"},
+                                                                       {"#", "ca", "#", "c", "i1", "n"},
+                                                                       {"#", "c", "i1", "n", "i1", "h"}}};
+    for (const auto& a : kAngles) any_angle("*", a[0], a[1], a[2], a[3], a[4], a[5], out, 0);
+    std::fputs("} \n", out);
+}
+
+// The proton pairs below each of fourteen cut-offs, 9.5 down to 3.0 A.
+void calibration(std::FILE* out) {
+    std::vector<float> cutoffs;
+    for (int k = 0; k < 14; ++k) cutoffs.push_back(9.5f - 0.5f * static_cast<float>(k));
+    CalibrationCounts(cutoffs, out);
+}
+
+// ---------------------------------------------------------- distances ---
+
+// The cut-off of "evaluate distance lower CUT [backbone]", asked for when the
+// line lacks it. False when the command ends.
+bool lowerLimit(const std::string& line, float& limit) {
+    std::string word = LineWord(line, 4);
+    if (IsAbsent(word) && !ReadAnswer("  > MAIN: Distance cut-off ?_: ", word)) {
+        MarkCommandFailed();
+        return false;
+    }
+    limit = static_cast<float>(std::atof(word.c_str()));
+    return true;
+}
+
+// The pairs of two named atoms, below the limit given after "lower" (none
+// when the atom words had to be asked for).
+void namedDistances(const std::string& line, const std::vector<std::string>& w, bool asked, std::FILE* out) {
+    float limit = kNoDistanceLimit;
+    if (!asked && StartsWithNoCase(LineWord(line, 8), "lo"))
+        limit = static_cast<float>(std::atof(LineWord(line, 9).c_str()));
+    banner(out, "\n  > ANY_DIST: Printing Selected distances for molecule\n");
+    any_distance(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), out, 1, 1, limit);
+}
+
+// ------------------------------------------------------- residue sets ---
+
+// The residues a word names: a number, or every residue of the sequence
+// whose name begins with the same three letters (any case).
+std::vector<int> residuesNamed(const std::string& word) {
+    if (!std::isalpha(static_cast<unsigned char>(word[0]))) return {std::atoi(word.c_str())};
+    std::vector<int> numbers;
+    const ModelRecord& m = MODELS[1];
+    for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k)
+        if (strncasecmp(m.DIH[k].resName.c_str(), word.c_str(), 3) == 0) numbers.push_back(m.DIH[k].resNum);
+    return numbers;
+}
+
+// The sequence's name of a residue of model 1 (its own name when the
+// sequence has none).
+std::string sequenceName(int resNum) {
+    const ModelRecord& m = MODELS[1];
+    for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k)
+        if (m.DIH[k].resNum == resNum) {
+            const int order = m.DIH[k].resOrder;
+            if (order >= 1 && static_cast<size_t>(order) < SeqRes.size() && !SeqRes[order].empty())
+                return SeqRes[order].c_str();
+            return m.DIH[k].resName.c_str();
+        }
+    return "";
+}
+
+void residueDistances(const std::string& n, const std::string& next, std::FILE* out) {
+    banner(out, "\n  > ANY_DIST: Printing Selected distances for molecule\n");
+    const char* r = n.c_str();
+    any_distance("*", r, "c", next.c_str(), "n", out, 1, 0, kNoDistanceLimit);
+    static const std::array<std::array<const char*, 2>, 6> kPairs = {
+        {{"n", "ca"}, {"n", "h"}, {"ca", "c"}, {"ca", "cb"}, {"ca", "ha*"}, {"cb", "hb*"}}};
+    for (const auto& p : kPairs) any_distance("*", r, p[0], r, p[1], out, 1, 0, kNoDistanceLimit);
+}
+
+void residueAngles(const std::string& n, const std::string& next, std::FILE* out) {
+    banner(out, "\n  > ANY_ANG: Printing Selected ANGLES for molecule\n");
+    const char *r = n.c_str(), *r1 = next.c_str();
+    static const std::array<std::array<const char*, 3>, 8> kOwn = {{{"n", "ca", "cb"},
+                                                                    {"n", "ca", "c"},
+                                                                    {"cb", "ca", "c"},
+                                                                    {"n", "ca", "ha*"},
+                                                                    {"h", "n", "ca"},
+                                                                    {"ca", "cb", "hb*"},
+                                                                    {"ha*", "ca", "c"},
+                                                                    {"hb*", "cb", "hb*"}}};
+    for (const auto& a : kOwn) any_angle("*", r, a[0], r, a[1], r, a[2], out, 1);
+    any_angle("*", r, "ca", r, "c", r1, "n", out, 1);
+    any_angle("*", r, "c", r1, "n", r1, "h", out, 1);
+}
+
+void residueDihedrals(const std::string& previous, const std::string& n, const std::string& next, std::FILE* out) {
+    banner(out, "\n  > ANY_DIH: Printing Selected DIHEDRALS for molecule\n");
+    const char *r0 = previous.c_str(), *r = n.c_str(), *r1 = next.c_str();
+    any_dihedral("*", r0, "c", r, "n", r, "ca", r, "c", out);
+    any_dihedral("*", r, "n", r, "ca", r, "c", r1, "n", out);
+    any_dihedral("*", r, "ca", r, "c", r1, "n", r1, "ca", out);
+    for (const char* x : {"cg*", "og*", "sg*"}) any_dihedral("*", r, "n", r, "ca", r, "cb", r, x, out);
+}
+
+// The dihedrals that stay near 0 or 180 in planar groups of the residue's
+// own atoms; a group the residue lacks gives no line.
+void residuePlanarity(const std::string& n, std::FILE* out) {
+    std::printf("\n  > ANY_DIH: Printing Special DIHEDRALS for molecule if any\n\n");
+    std::fprintf(out, "\n  > ANY_DIH: Printing Special DIHEDRALS for molecule if any \n\n");
+    // Arginine guanidinium, aromatic ring carbons and hydrogens, asparagine
+    // and glutamine amides.
+    static const std::array<std::array<const char*, 4>, 21> kPlanes = {{
+        {"ne", "nh1", "nh2", "cz"},  {"cz", "1HH1", "2HH1", "NH1"}, {"cz", "1HH2", "2HH2", "NH2"},
+        {"cb", "cg", "cd1", "ce1"},  {"cg", "cd1", "ce1", "cz"},    {"cd1", "ce1", "cz", "ce2"},
+        {"ce1", "cz", "ce2", "cd2"}, {"cz", "ce2", "cd2", "cg"},    {"ce2", "cd2", "cg", "cb"},
+        {"cb", "cg", "cd1", "hd1"},  {"hd1", "cd1", "ce1", "he1"},  {"he1", "ce1", "cz", "hz"},
+        {"hz", "cz", "ce2", "he2"},  {"he2", "ce2", "cd2", "hd2"},  {"hd2", "cd2", "cg", "cb"},
+        {"cb", "od1", "nd2", "cg"},  {"cb", "cg", "nd2", "1hd2"},   {"cb", "cg", "nd2", "2hd2"},
+        {"cg", "oe1", "ne2", "cd"},  {"cg", "cd", "ne2", "1he2"},   {"cg", "cd", "ne2", "2he2"},
+    }};
+    const char* r = n.c_str();
+    for (const auto& p : kPlanes) any_dihedral("*", r, p[0], r, p[1], r, p[2], r, p[3], out);
+}
+
+// The measures of one residue; part names which (all of them when absent).
+void residueSet(int resNum, const std::string& part, std::FILE* out) {
+    const std::string n = std::to_string(resNum), previous = std::to_string(resNum - 1),
+                      next = std::to_string(resNum + 1);
+    const std::string header = Formatted("\n  **EVALUATING selected set for residue %s %s\n",
+                                         sequenceName(resNum).c_str(), n.c_str());
+    std::fputs(header.c_str(), stdout);
+    std::fputs(header.c_str(), out);
+    const bool all = IsAbsent(part);
+    if (all || StartsWithNoCase(part, "dis") || StartsWithNoCase(part, "bon")) residueDistances(n, next, out);
+    if (all || StartsWithNoCase(part, "ang")) residueAngles(n, next, out);
+    if (all || StartsWithNoCase(part, "dih")) residueDihedrals(previous, n, next, out);
+    if (all || StartsWithNoCase(part, "dih") || StartsWithNoCase(part, "pla")) residuePlanarity(n, out);
+}
+
+// ------------------------------------------------------------- backbone ---
 
 // The model word of the backbone items: every model for none, "*" or
 // "all" (the last one when there is no average slot), else a number held
@@ -139,14 +300,20 @@ int DriverEvaluate(const std::string& line) {
         MarkCommandFailed();
         return 0;
     }
-    if (item == Item::NotYet) {
-        FormatNotAvailableYet(("evaluate " + word).c_str());
+    std::vector<std::string> words;
+    bool asked = false;
+    const bool lower = item == Item::Distance && StartsWithNoCase(LineWord(line, 3), "lo");
+    float limit = kNoDistanceLimit;
+    if (item == Item::Dihedral && !atomWords(line, 3, 9, words, asked)) return 0;
+    if (item == Item::Angle && !atomWords(line, 3, 7, words, asked)) return 0;
+    if (item == Item::Distance && (lower ? !lowerLimit(line, limit) : !atomWords(line, 3, 5, words, asked))) return 0;
+    const std::string residue = LineWord(line, 3);
+    if (item == Item::Residue && IsAbsent(residue)) {
+        std::printf("  > EVALUATE: ** Warning: a residue number or name is needed \n");
+        MarkCommandFailed();
         return 0;
     }
-    std::vector<std::string> words;
-    if (item == Item::Dihedral && !atomWords(line, 3, 9, words)) return 0;
-    if (item == Item::Angle && !atomWords(line, 3, 7, words)) return 0;
-    const bool backboneItem = item != Item::Dihedral && item != Item::Angle;
+    const bool backboneItem = item == Item::Omega || item == Item::Psi || item == Item::Phi;
     const std::string models = backboneItem ? backboneModels(LineWord(line, 3)) : "";
     if (backboneItem && !namesModels(models)) return 0;
     OwnedFile out = OpenOutput(kMeasurementsFile, OnExisting::Number);
@@ -157,6 +324,18 @@ int DriverEvaluate(const std::string& line) {
     switch (item) {
         case Item::Dihedral: dihedral(words, out.get()); break;
         case Item::Angle: angle(words, out.get()); break;
+        case Item::Library: library(out.get()); break;
+        case Item::Calibration: calibration(out.get()); break;
+        case Item::Distance:
+            if (!lower) namedDistances(line, words, asked, out.get());
+            else if (StartsWithNoCase(LineWord(line, 5), "ba"))
+                any_distance_backbone(out.get(), limit);
+            else
+                any_distance("*", "*", "h*", "*", "h*", out.get(), 0, 0, limit);
+            break;
+        case Item::Residue:
+            for (int n : residuesNamed(residue)) residueSet(n, LineWord(line, 4), out.get());
+            break;
         default: backbone(item, models, out.get()); break;
     }
     if (!out.Close()) {

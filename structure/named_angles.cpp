@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 #include "core/atom_index.h"
@@ -21,20 +23,6 @@ struct AtomSpec {
     const char* residue;
     const char* name;
 };
-
-// The models a selection text names: "*" every model, else one number.
-bool modelRange(const char* text, int& first, int& last) {
-    if (text && std::strcmp(text, "*") == 0) {
-        if (AverageModel < 1) return false;
-        first = 1;
-        last = total_models;
-        return true;
-    }
-    const int n = text ? std::atoi(text) : 0;
-    if (n < 0 || n > AverageModel) return false;
-    first = last = n;
-    return true;
-}
 
 bool measurable(int model) {
     return model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 &&
@@ -55,29 +43,40 @@ bool specificationsFit(const std::array<AtomSpec, N>& specs, int firstModel, int
 }
 
 // Calls visit with every tuple of pairwise different atoms of the model that
-// match the specifications, nested in their order; each specification is
-// resolved relative to its candidate atom, the first one remembering its
-// residue for "#" and "i1" in the others.
+// match the specifications, nested in their order; the first specification
+// gives the anchor residue ("#" its atom's own) of "#" and "i1" in the
+// others, whose atoms are found once per anchor.
 template <size_t N>
-void forEachMatch(const ModelRecord& model, const std::array<AtomSpec, N>& specs,
+void forEachMatch(int model, const std::array<AtomSpec, N>& specs,
                   const std::function<void(const std::array<int, N>&)>& visit) {
+    const int held = HeldAnchor();
+    std::map<int, std::array<std::vector<int>, N>> byAnchor;
     std::array<int, N> chosen{};
-    std::function<void(size_t)> level = [&](size_t depth) {
-        if (depth == N) {
-            visit(chosen);
-            return;
+    for (int first : AtomsMatching(model, specs[0].residue, specs[0].name, held, true)) {
+        const int anchor = AnchorOf(specs[0].residue, MODELS[model].PDB[first], held);
+        auto known = byAnchor.find(anchor);
+        if (known == byAnchor.end()) {
+            std::array<std::vector<int>, N> atoms;
+            for (size_t d = 1; d < N; ++d) atoms[d] = AtomsMatching(model, specs[d].residue, specs[d].name, anchor);
+            known = byAnchor.emplace(anchor, std::move(atoms)).first;
         }
-        for (int a = 1; a <= model.natoms; ++a) {
-            bool repeated = false;
-            for (size_t d = 0; d < depth; ++d) repeated = repeated || chosen[d] == a;
-            if (repeated) continue;
-            if (!ProcessAnyAtom(depth == 0 ? 1 : 0, specs[depth].residue, specs[depth].name, a, model)) continue;
-            if (!AtomMatchesSpec(model.PDB[a])) continue;
-            chosen[depth] = a;
-            level(depth + 1);
-        }
-    };
-    level(0);
+        const std::array<std::vector<int>, N>& atoms = known->second;
+        chosen[0] = first;
+        std::function<void(size_t)> level = [&](size_t depth) {
+            if (depth == N) {
+                visit(chosen);
+                return;
+            }
+            for (int a : atoms[depth]) {
+                bool repeated = false;
+                for (size_t d = 0; d < depth; ++d) repeated = repeated || chosen[d] == a;
+                if (repeated) continue;
+                chosen[depth] = a;
+                level(depth + 1);
+            }
+        };
+        level(1);
+    }
 }
 
 // Runs measure over the chosen models, each as key_model with the atom
@@ -91,7 +90,7 @@ void measureModels(int first, int last, const std::array<AtomSpec, N>& specs,
         if (!measurable(m)) continue;
         key_model = m;
         MAX = MODELS[m].natoms + 1;
-        forEachMatch<N>(MODELS[m], specs, [&](const std::array<int, N>& atoms) { measure(m, atoms); });
+        forEachMatch<N>(m, specs, [&](const std::array<int, N>& atoms) { measure(m, atoms); });
     }
 }
 
@@ -127,10 +126,23 @@ void writeLine(std::FILE* out, const char* fileLine, const char* screenLine) {
 
 }  // namespace
 
+bool ModelRangeOf(const char* text, int& first, int& last) {
+    if (text && std::strcmp(text, "*") == 0) {
+        if (AverageModel < 1) return false;
+        first = 1;
+        last = total_models;
+        return true;
+    }
+    const int n = text ? std::atoi(text) : 0;
+    if (n < 0 || n > AverageModel) return false;
+    first = last = n;
+    return true;
+}
+
 void any_angle(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
                const char* res3, const char* atom3, std::FILE* out, int list) {
     int first = 0, last = 0;
-    if (!modelRange(models, first, last)) {
+    if (!ModelRangeOf(models, first, last)) {
         std::printf("> ANY_ANGLE: no such model in memory ");
         return;
     }
@@ -167,7 +179,7 @@ void any_angle(const char* models, const char* res1, const char* atom1, const ch
 void any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
                   const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out) {
     int first = 0, last = 0;
-    if (!modelRange(models, first, last)) {
+    if (!ModelRangeOf(models, first, last)) {
         std::printf("> ANY_DIHE: no such model in memory ");
         return;
     }

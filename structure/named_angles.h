@@ -6,6 +6,11 @@
 
 namespace quillon {
 
+// The models a selection text names: "*" every model (false without an
+// average slot), else one number from 0 (the working copy) to the average
+// slot; false for any other.
+bool ModelRangeOf(const char* text, int& first, int& last);
+
 // The bond angle a1-a2-a3 (at a2) of every triple of three different atoms
 // that match the three specifications, in the models chosen ("*": every
 // model; else one model number). Each specification is a residue ("12",

@@ -55,8 +55,10 @@ TEST_F(WordsTest, GetTokenFollowsTheWordTableInOrder) {
         // the first matching entry wins; a shorter word than the entry's letters never matches
         {"delta", 8002}, {"delete", 29}, {"del", 29}, {"dimer", 315}, {"dimen", 1}, {"dime", 1},
         {"allmodels", 59}, {"all", 591}, {"checklib", 316}, {"checkl", 316}, {"check", 44},
-        {"cyanadimer", 553}, {"cyana", 551}, {"statistics", 2019}, {"rot", 61}, {"rotat", 78},
+        {"cyanadimer", 553}, {"cyana", 551}, {"rot", 61}, {"rotat", 78},
         {"rotam", 643}, {"verb", 998}, {"vers", 1}, {"versi", 1}, {"expect", 993}, {"expa", 9971},
+        // "statistics" is tested before "star" from five letters
+        {"statistics", 31}, {"stati", 31}, {"stat", 2019}, {"star", 2019}, {"sta", 2019},
         // "charmm" is tested before "chain"; the chain synonyms are unchanged
         {"charmm", 50}, {"CHARMM", 50}, {"char", 50}, {"cha", 17}, {"chan", 17}, {"change", 17},
         {"chain", 17}, {"cambia", 301},

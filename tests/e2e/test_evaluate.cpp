@@ -27,15 +27,33 @@ TEST(Evaluate, MissingAtomWordsAreAskedForAndTheMeasuresGoToTheFile) {
 TEST(Evaluate, RefusedItemsFailAndWriteNoFile) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nevaluate nonsense\n"
                       "evaluate dihedral 1 # n # ca # c # averyveryverylongname\n"
-                      "evaluate homa\nevaluate distance 1 1 n 2 n\nquit\n",
+                      "evaluate homa\nevaluate distance\n1 1 n 2 averyveryname\nquit\n",
                       {kEnsemble});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `nonsense' NO such item to evaluate \n"));
     EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `averyveryverylongname' is too long, at most 11 characters \n"));
     EXPECT_TRUE(has(r, "Quillon> the `evaluate homa' command is not available yet in this version\n"));
-    EXPECT_TRUE(has(r, "Quillon> evaluate distance is not available yet in this version\n"));
+    // A word of twelve characters does not fit: the answer is refused and the
+    // quit after it runs as a command.
+    EXPECT_TRUE(has(r, "  > MAIN: Atom ID's ?_: "));
+    EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `averyveryname' is too long, at most 11 characters \n"));
+    EXPECT_TRUE(has(r, "Quillon>  *END* of program detected"));
     EXPECT_FALSE(r.exists("Selected_Measurements"));
     RunResult none = run("evaluate phi\nquit\n");
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(has(none, "  > MAIN: First you MUST read a model with coordinates\n"));
+}
+
+// The forms whose analysis is not offered yet still check what they need:
+// a model held, a selection, RDCs.
+TEST(Evaluate, FormsCheckTheirWordsBeforeSayingTheyAreNotAvailable) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\nevaluate net 5.0 0\nevaluate net 5.0 99\nevaluate net 5.0 1\n"
+                      "evaluate gyration\nevaluate dar\nquit\n",
+                      {kEnsemble});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 5 commands failed, the first at line 2 of the script\n"));
+    EXPECT_EQ(CountOf(r.out, "\n  **Warning** no model available, returning .. \n"), 2);
+    EXPECT_TRUE(has(r, "Quillon> the `evaluate net' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "  > MENU: *No* selction, make a selection first\n"));
+    EXPECT_TRUE(has(r, "\n ** First read some RDCs \n"));
 }

@@ -60,3 +60,37 @@ TEST(SimulatedPeakLists, RefusedWithoutShiftsOrExpectedNoes) {
     EXPECT_FALSE(r.exists("n.list"));
     EXPECT_EQ(CountOf(r.file("c.list"), "\n"), 2);
 }
+
+// Before any expected NOE the forms that work on them say so and fail; once
+// built, statistics and analysis give the same summary, each reading its one
+// answer, and the line after them runs as a command.
+TEST(ExpectedNoes, ExpectFormsOnTheList) {
+    RunResult before = run(std::string("read pdb ") + kPdb +
+                               "\nexpect violation\nexpect iat\nexpect checklib\nexpect assign\nexpect clear\n"
+                               "statistics\n",
+                           {kPdb});
+    EXPECT_EQ(before.status, 1);
+    EXPECT_TRUE(has(before, "Quillon> 5 commands failed, the first at line 2 of the script\n"));
+    EXPECT_EQ(CountOf(before.out, "\n *Warning* there are no expected noes to show \n"), 4);
+    EXPECT_TRUE(has(before, "  ** No expected NOE to clean -- create one set first\n"));
+    EXPECT_TRUE(has(before, "Quillon> First you *MUST* read constraint data\n"));  // statistics is analysis
+
+    RunResult after = run(std::string("read pdb ") + kPdb +
+                              "\nevaluate expect 4.0\nexpect statistics\nn\nexpect analysis\nn\nexpect violation\n"
+                              "expect iat\nexpect assign\nversion\n",
+                          {kPdb});
+    EXPECT_EQ(after.status, 0) << after.out;
+    ASSERT_TRUE(has(after, "expected NOEs with CutOff 4.0\n"));
+    // The two summaries, each from the prompt before it to its question.
+    const std::string question = "  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ";
+    const std::string& out = after.out;
+    const size_t first = out.find(question), second = out.find(question, first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    const auto summary = [&](size_t at) {
+        const size_t from = out.rfind("Quillon> ", at);
+        return out.substr(from, at - from);
+    };
+    EXPECT_GT(summary(first).size(), 200u);
+    EXPECT_EQ(summary(first), summary(second));
+    EXPECT_TRUE(has(after, "Max. Number of models"));  // the version after them ran
+}

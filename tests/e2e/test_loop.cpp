@@ -32,12 +32,12 @@ std::string afterMenuLine(const RunResult& r) {
 }  // namespace
 
 TEST(CommandLoop, ReportsWordsThatAreNoCommands) {
-    RunResult r = runScript("foo\nCA\n#x\nqu\nstatistics\nre x.pdb\n12\n# note\nQUI\nfoo\n");
+    RunResult r = runScript("foo\nCA\n#x\nqu\nstat\nre x.pdb\n12\n# note\nQUI\nfoo\n");
     EXPECT_EQ(r.status, 1);
     // Six failed lines; the comment lines fail nothing.
     EXPECT_NE(r.out.find("\nQuillon> 6 commands failed, the first at line 1 of the script\n" + std::string(kEnd)),
               std::string::npos);
-    for (const char* line : {"foo", "CA", "qu", "statistics", "re x.pdb", "12"})
+    for (const char* line : {"foo", "CA", "qu", "stat", "re x.pdb", "12"})
         EXPECT_NE(r.out.find(notValid(line)), std::string::npos) << line;
     EXPECT_NE(r.out.find(unknown("#x")), std::string::npos);
     EXPECT_NE(r.out.find(unknown("# note")), std::string::npos);
@@ -73,10 +73,10 @@ TEST(CommandLoop, LongLinesAreCutTo511Characters) {
 }
 
 TEST(CommandLoop, AMixedScriptOfTwoThousandLinesRunsThrough) {
-    const char* lines[] = {"foo",      "CA",          "#x",         "",         "   ",       "unknown",
-                           "qu",       "12 3",        "statistics", "see noes", "rea x.pdb", "set gap 3",
-                           "change A", "to iupac",    "help read",  "-5",       "*",         "?",
-                           "xplor",    "\t# comment", "zz top",     "rot 90",   "write",     "select 1-3"};
+    const char* lines[] = {"foo",      "CA",          "#x",        "",         "   ",       "unknown",
+                           "qu",       "12 3",        "stat",      "see noes", "rea x.pdb", "set gap 3",
+                           "change A", "to iupac",    "help read", "-5",       "*",         "?",
+                           "xplor",    "\t# comment", "zz top",    "rot 90",   "write",     "select 1-3"};
     std::string script;
     unsigned seed = 12345;
     for (int i = 0; i < 2000; ++i) {

@@ -63,8 +63,8 @@ TEST_F(CommandTableTest, EveryCommandWordReachesItsCommand) {
 }
 
 TEST_F(CommandTableTest, WordsThatAreNoCommand) {
-    for (const char* line : {"statistics", "rot", "xplor", "cns", "pdb", "library", "ranges", "summary", "charmm",
-                             "re x.pdb", "12", "HA", "ALA", "foo"})
+    for (const char* line : {"stat", "rot", "xplor", "cns", "pdb", "library", "ranges", "summary", "charmm", "re x.pdb",
+                             "12", "HA", "ALA", "foo"})
         EXPECT_EQ(FindCommand(GetToken(line)), nullptr) << line;
 }
 
