@@ -137,16 +137,20 @@ private:
 // named as the source of the models held (in a PDB file written of them).
 class CoordinateFileName {
 public:
-    explicit CoordinateFileName(const std::string& file) : held_(NoF_crd) { NoF_crd = file; }
+    explicit CoordinateFileName(const std::string& file) : held_(NoF_crd), models_(total_models) { NoF_crd = file; }
     ~CoordinateFileName() {
         if (!kept_) NoF_crd = held_;
     }
     CoordinateFileName(const CoordinateFileName&) = delete;
     CoordinateFileName& operator=(const CoordinateFileName&) = delete;
     void keep() { kept_ = true; }
+    // For a file that may hold other data than models: the name stays when
+    // the read added models.
+    void keepWhenModelsAdded() { kept_ = kept_ || total_models > models_; }
 
 private:
     std::string held_;
+    int models_;
     bool kept_ = false;
 };
 

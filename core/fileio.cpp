@@ -78,9 +78,13 @@ int locate_file(const char* name) {
         return 0;
     }
     std::printf("  > locate_file(): file `%s' opened for reading \n", entrada.c_str());
-    size_t slash = entrada.rfind('/');
-    NamFile = slash == std::string::npos ? entrada : entrada.substr(slash + 1);
+    NamFile = BaseName(entrada);
     return 1;
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::FILE* efopen(std::string& name, const char* mode) {

@@ -12,6 +12,10 @@ extern bool InputExhausted;
 // Asks for (when name is empty or "unknown") and opens the input file of a
 // read command into fpi; 1 on success, 0 on "exit" or failure.
 int locate_file(const char* name);
+
+// The file name of a path without its folders: the name files written from
+// what was read are called after.
+std::string BaseName(const std::string& path);
 // Opens a file, asking again for a name while it cannot be opened. Null when
 // the user answers "exit" or input ends; in batch mode null at once, the
 // command marked as failed, since the script's next line is no file name.

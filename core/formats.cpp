@@ -107,7 +107,7 @@ std::vector<Format> buildTable() {
                       token(READ_COORDINATES, TOKEN_DISMAN, "disman "),
                       anyCase(kWriteBounds | WRITE_DIHEDRALS, "dism", " disman"), anyCase(WRITE_COORDINATES, "d", "")},
                      true, true, "  > CNSTR_rdr:  Converting disman UPL input file \n", kCountA, CountRule::Distances),
-            0, everyUse({&L::disman})),
+            0, everyUse({&L::disman, &L::dismanAlias})),
         withNames(switched(FMT_DISMAN_LOL, "DISMAN lower-bound", {token(READ_LOWER_BOUNDS, TOKEN_DISMAN, " disman ")},
                            true, true, "  > CNSTR_rdr:  Converting disman LOL input file \n", kCountA,
                            CountRule::Distances),

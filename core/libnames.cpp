@@ -417,6 +417,12 @@ void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote) {
         AssignRdcLibraryNames(RDC[i], libCount, code, "NMR");
 }
 
+std::string DismanNameAsHeld(const std::string& residue, const std::string& name) {
+    const int rec = findLibraryRecord(bareUpper(residue.c_str()), bareUpper(name.c_str()), {&LibRecord::disman});
+    if (rec == 0 || strcasecmp(Lib[rec].disman.c_str(), Lib[rec].dismanAlias.c_str()) == 0) return name;
+    return Lib[rec].dismanAlias.c_str();
+}
+
 void WarnNotMatched(const char* kind) {
     std::printf("\n  ** WARNING ** _NOT_ all the constraints matched sequence\n");
     std::printf("  ** WARNING ** type 'see %s remo'  to see not matched\n", kind);

@@ -56,6 +56,11 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* l
 void LibraryStepsForNoes(int first, int libCount, int code, const char* assigningNote);
 // The same for RDCs 1..sanicount.
 void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote);
+
+// DISMAN numbers methylene protons 1/2 where IUPAC numbers them 2/3; the
+// library's DISMAN word gives the IUPAC name after '='. The name a DISMAN
+// restraint's atom is held under: `name`, or that IUPAC name.
+std::string DismanNameAsHeld(const std::string& residue, const std::string& name);
 // The two warning lines after a pass that left restraints outside the
 // sequence; kind is "noe" or "rdc".
 void WarnNotMatched(const char* kind);

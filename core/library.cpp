@@ -50,6 +50,18 @@ bool splitAlias(const std::string& word, std::string& before, std::string& after
     return true;
 }
 
+// A name word "A=B" gives the name A and its alias B; a word without '=' is
+// both.
+void takeNameAndAlias(const std::string& word, FixedStr<6>& name, FixedStr<6>& alias) {
+    std::string before, after;
+    if (splitAlias(word, before, after)) {
+        name = before;
+        alias = after;
+    } else {
+        name = alias = word;
+    }
+}
+
 void fillAtomRecord(LibRecord& r, const std::vector<std::string>& w) {
     auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
     r.keyword = word(0);
@@ -66,14 +78,8 @@ void fillAtomRecord(LibRecord& r, const std::vector<std::string>& w) {
         r.diana = r.dyana = r.dyanaAlias = r.cyana = r.cyanaAlias = dyana;
     }
     r.congen = word(4);
-    const std::string xplor = word(5);
-    if (splitAlias(xplor, before, after)) {
-        r.xplor = before;
-        r.xplorAlias = after;
-    } else {
-        r.xplor = r.xplorAlias = xplor;
-    }
-    r.disman = word(6);
+    takeNameAndAlias(word(5), r.xplor, r.xplorAlias);
+    takeNameAndAlias(word(6), r.disman, r.dismanAlias);
     r.pdb = word(7);
     r.ecepp = word(8);
     r.iupac = word(9);

@@ -468,8 +468,8 @@ struct LibRecord {
     bool present = false;
     FixedStr<5> keyword;
     FixedStr<5> resName;
-    FixedStr<6> ecepp, diana, spare, dyana, dyanaAlias, cyana, cyanaAlias, congen, xplor, xplorAlias, disman, rosetta,
-        pdb, iupac;
+    FixedStr<6> ecepp, diana, spare, dyana, dyanaAlias, cyana, cyanaAlias, congen, xplor, xplorAlias, disman,
+        dismanAlias, rosetta, pdb, iupac;
     int number = 0;
 
     // The name of this atom in a convention.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "coords/model_builder.h"
 #include "core/owned_file.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -40,23 +41,22 @@ unsigned kindsOfWord(const std::string& word) {
 
 // --------------------------------------------------------------- parse ---
 
-using StarReader = void (*)(std::FILE* in, const char* what, const char* convention);
+using StarReader = void (*)(std::FILE* in, const std::string& file, const std::string& what,
+                            const std::string& convention);
 
 // A file form of parse; its reader stays null until that reader is built.
 struct ParseForm {
     const char* reading;  // what the not-available line names
     StarReader read;
-    bool namesCoordinates;  // the file word becomes the coordinate-file name
+    bool namesCoordinates;  // the file word names the coordinates when models are read
 };
 
 // As "read nef" reads: the RDCs read get their dipolar constants.
-void parseNef(std::FILE* in, const char* what, const char* convention) { ReadNefStream(in, what, convention); }
-
-const ParseForm kParseNef{"reading NEF files", parseNef, false};
-void parseStar(std::FILE* in, const char* what, const char* naming) { ReadStarStream(in, what, naming); }
-
-const ParseForm kParseNmrStar{"reading NMR-STAR files", parseStar, true};
-void parseCif(std::FILE* in, const char* what, const char* naming) { scanCIF(in, what, naming); }
+const ParseForm kParseNef{"reading NEF files", ReadNefStream, false};
+const ParseForm kParseNmrStar{"reading NMR-STAR files", ReadStarStream, true};
+void parseCif(std::FILE* in, const std::string&, const std::string& what, const std::string& naming) {
+    scanCIF(in, what.c_str(), naming.c_str());
+}
 
 const ParseForm kParseCif{"reading mmCIF files", parseCif, true};
 
@@ -68,8 +68,10 @@ void parseFile(const ParseForm& form, const std::string& file, const std::string
     }
     OwnedFile in = OpenInput(file);
     if (!in) return;
-    if (form.namesCoordinates) NoF_crd = file;
-    form.read(in.get(), what.c_str(), convention.c_str());
+    if (!form.namesCoordinates) return form.read(in.get(), file, what, convention);
+    CoordinateFileName named(file);
+    form.read(in.get(), file, what, convention);
+    named.keepWhenModelsAdded();
 }
 
 }  // namespace

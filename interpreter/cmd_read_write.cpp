@@ -37,17 +37,12 @@ namespace quillon {
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Every model of a PDB file, appended to those held.
 void readPdbFile() {
     std::string name = LineWord(Cmnd, 3);
     OwnedFile f = OpenAsking(name, "r");
     if (!f) return;
-    NamFile = baseName(name);
+    NamFile = BaseName(name);
     CoordinateFileName named(NamFile);
     if (!read_coords_pdb(f.get(), "all")) return;
     named.keep();
@@ -79,7 +74,7 @@ void readNefFile() {
         std::fprintf(stderr, "  > READER: cannot open the NEF file `%s'\n", Option2.c_str());
         return;
     }
-    ReadNefStream(f.get(), Option3, Option4);
+    ReadNefStream(f.get(), Option2, Option3, Option4);
 }
 
 // read star FILE [what]: opened plainly, as a NEF file is.
@@ -91,8 +86,9 @@ void readStarFile() {
         std::fprintf(stderr, "  > READER: cannot open the NMR-STAR file `%s'\n", Option2.c_str());
         return;
     }
-    NoF_crd = Option2;
-    ReadStarStream(f.get(), Option3, "NMRSTAR");
+    CoordinateFileName named(Option2);
+    ReadStarStream(f.get(), Option2, Option3, "NMRSTAR");
+    named.keepWhenModelsAdded();
 }
 
 // read mmCIF FILE [what]: every model of the file, appended to those held.
@@ -100,10 +96,9 @@ void readMmcifFile() {
     Option2 = LineWord(Cmnd, 3);
     OwnedFile f = OpenAsking(Option2, "r");
     if (!f) return;
-    CoordinateFileName named(baseName(Option2));
-    const int held = total_models;
+    CoordinateFileName named(BaseName(Option2));
     scanCIF(f.get(), IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4).c_str(), "mmCIF");
-    if (total_models > held) named.keep();
+    named.keepWhenModelsAdded();
     SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records", nullptr);
 }
 
@@ -112,7 +107,7 @@ void readNefKind(const std::string& what, std::string file, std::string* fileRec
     OwnedFile f = OpenAsking(file, "r");
     if (!f) return;
     if (fileRecord) *fileRecord = file;
-    ReadNefStream(f.get(), what, "any");
+    ReadNefStream(f.get(), file, what, "any");
 }
 
 // A NEF file by its name (suffix .nef) or by its text: a STAR data block

@@ -51,8 +51,10 @@ struct FormatBinding {
 
 int readXplor(const ReadCall& c) { return read_constraints_xplor(c.stream); }
 int readCyanaUpper(const ReadCall& c) { return read_constraints_dyana(c.stream); }
-int readDismanUpper(const ReadCall& c) { return read_upl_disman(c.stream, c.format, c.word); }
-int readLower(const ReadCall& c) { return read_lol_disman(c.stream, c.format, c.word); }
+int readDismanUpper(const ReadCall& c) { return read_upl_disman(c.stream, LimitNames::Disman); }
+int readDyanaUpper(const ReadCall& c) { return read_upl_disman(c.stream, LimitNames::AsRead); }
+int readDismanLower(const ReadCall& c) { return read_lol_disman(c.stream, LimitNames::Disman); }
+int readLower(const ReadCall& c) { return read_lol_disman(c.stream, LimitNames::AsRead); }
 int readCyanaAngles(const ReadCall& c) { return read_aco_dyana(c.stream); }
 int readRdcTable(const ReadCall& c) { return read_rdc_cyana(c.stream, c.code); }
 int readCouplings(const ReadCall& c) { return read_jcoup_diana(c.stream); }
@@ -142,8 +144,8 @@ struct Row : FormatBinding {
 const FormatBinding kBindings[] = {
     Row(FMT_CONGEN, nullptr).angles(writeAngles<ACO_CONGEN>).models(writeCongenCoordinates).noRdcs(),
     Row(FMT_DISMAN_UPL, readDismanUpper).bounds(writeDismanUpper, writeDismanLower).angles(writeAngles<ACO_DISMAN>),
-    Row(FMT_DISMAN_LOL, readLower),
-    Row(FMT_DYANA_UPL, readDismanUpper)
+    Row(FMT_DISMAN_LOL, readDismanLower),
+    Row(FMT_DYANA_UPL, readDyanaUpper)
         .bounds(writeDyana, nullptr)
         .angles(writeAngles<ACO_CYANA>)
         .couplings(writeRdcs<write_rdc_cyana>),

@@ -324,16 +324,28 @@ void sequencePath(const std::string& file) {
 
 }  // namespace
 
-void ReadNefStream(std::FILE* stream, const std::string& what, const std::string& convention) {
-    const int rdcsBefore = sanicount;
-    scanNef(stream, what.c_str(), convention.c_str());
+namespace {
+
+// The restraints a STAR file gave take its name as their source.
+void readStarShaped(void (*scan)(std::FILE*, const char*, const char*), std::FILE* stream, const std::string& file,
+                    const std::string& what, const std::string& convention) {
+    const int noesBefore = noecount, rdcsBefore = sanicount, acosBefore = acocount;
+    scan(stream, what.c_str(), convention.c_str());
     if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
+    const std::string source = BaseName(file);
+    if (noecount > noesBefore) NoF_rst = source;
+    if (sanicount > rdcsBefore) NoF_rdc = source;
+    if (acocount > acosBefore) NoF_aco = source;
 }
 
-void ReadStarStream(std::FILE* stream, const std::string& what, const std::string& naming) {
-    const int rdcsBefore = sanicount;
-    scanNMRSTAR(stream, what.c_str(), naming.c_str());
-    if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
+}  // namespace
+
+void ReadNefStream(std::FILE* stream, const std::string& file, const std::string& what, const std::string& convention) {
+    readStarShaped(scanNef, stream, file, what, convention);
+}
+
+void ReadStarStream(std::FILE* stream, const std::string& file, const std::string& what, const std::string& naming) {
+    readStarShaped(scanNMRSTAR, stream, file, what, naming);
 }
 
 void reading(const std::string& kind, std::string& format, const std::string& file) {
@@ -363,7 +375,7 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
                 // The word "nef" itself selects no kind of data: the whole file is read.
                 AppendToHistory(" nef ");
                 if (!locate_file(file.c_str())) return;
-                ReadNefStream(fpi, "all", format);
+                ReadNefStream(fpi, NamFile, "all", format);
                 closeInput();
                 return;
             case TOKEN_MMCIF:

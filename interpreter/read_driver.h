@@ -15,8 +15,10 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
 
 // The kinds of a NEF file that the selector word takes (scanNef), read from
 // an open stream; the RDCs read get the maximal coupling of their bond type.
-void ReadNefStream(std::FILE* stream, const std::string& what, const std::string& convention);
+// Restraints read name `file` as their source, the base name of what an
+// analysis of them writes.
+void ReadNefStream(std::FILE* stream, const std::string& file, const std::string& what, const std::string& convention);
 // The same for an NMR-STAR file; `naming` guesses the naming convention.
-void ReadStarStream(std::FILE* stream, const std::string& what, const std::string& naming);
+void ReadStarStream(std::FILE* stream, const std::string& file, const std::string& what, const std::string& naming);
 
 }  // namespace quillon

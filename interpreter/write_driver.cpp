@@ -298,19 +298,25 @@ bool modelWord(WriteRequest& w) {
     return true;
 }
 
+// The average is built afresh: over the selection for the subset
+// "selected", else over the backbone.
+bool chooseAverage(const WriteRequest& w) {
+    const bool built = StartsWithNoCase(w.subset, "sel") ? do_average_selected("selected")
+                                                         : do_average_coords("backbone") != 0;
+    if (built) key_model = AverageModel;
+    return built;
+}
+
 // Which models the file gets: flagall 1 for all, 11 for the selected ones,
-// else key_model. False when the command ends.
+// else key_model. False when the command ends. With one model held nothing
+// is asked; the average is written when the line names it.
 bool chooseModels(WriteRequest& w) {
-    if (total_models <= 1) return true;
-    if (!modelWord(w)) return false;
-    if (StartsWithNoCase(w.model, "av")) {
-        // The average is built afresh: over the selection for the subset
-        // "selected", else over the backbone.
-        const bool built = StartsWithNoCase(w.subset, "sel") ? do_average_selected("selected")
-                                                             : do_average_coords("backbone") != 0;
-        if (built) key_model = AverageModel;
-        return built;
+    if (total_models <= 1) {
+        const bool average = w.subsetFromLine && StartsWithNoCase(IsAbsent(w.model) ? w.subset : w.model, "av");
+        return !average || chooseAverage(w);
     }
+    if (!modelWord(w)) return false;
+    if (StartsWithNoCase(w.model, "av")) return chooseAverage(w);
     if (StartsWithNoCase(w.model, "al")) {
         if (VERBOSE) std::printf("  > WRITER:  --  All models to be written \n");
         flagall = 1;

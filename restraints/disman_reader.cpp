@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/capacities.h"
+#include "core/libnames.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
@@ -30,12 +31,23 @@ bool isComment(const std::string& raw) {
     return (!raw.empty() && raw[0] == '*') || raw.substr(0, 6).find('#') != std::string::npos;
 }
 
+// A methylene proton numbered 1/2 takes its IUPAC name 2/3 at the read, so
+// that the restraint names the proton it means whatever reads it later.
+void takeIupacNumbering(AtomDesc& g) {
+    const std::string read = Trimmed(g.atomName.c_str());
+    const std::string held = DismanNameAsHeld(g.resName.c_str(), read);
+    if (held == read) return;
+    g.atomName = held;
+    g.atomName2 = held;
+    if (!Trimmed(g.key.c_str()).empty()) SetFamilyKey(g);
+}
+
 // Reads the lines of a limit file through the DIANA layout and hands each
 // that gives its seven fields to `take`; a line whose residue numbers read
 // but whose bound does not is reported and passed over. False, the file
 // refused and the restraints as `before` holds them, when the list is full.
 template <typename Take>
-bool readLimitLines(std::FILE* in, bool cutComments, RestraintsBeforeRead& before, Take take) {
+bool readLimitLines(std::FILE* in, LimitNames names, bool cutComments, RestraintsBeforeRead& before, Take take) {
     CarriedLine carried;
     std::string raw;
     int lineNo = 0;
@@ -65,6 +77,10 @@ bool readLimitLines(std::FILE* in, bool cutComments, RestraintsBeforeRead& befor
         }
         l.a = FamilyGroup(n1, f[1], f[2]);
         l.b = FamilyGroup(n2, f[4], f[5]);
+        if (names == LimitNames::Disman) {
+            takeIupacNumbering(l.a);
+            takeIupacNumbering(l.b);
+        }
         for (size_t i = 7; i < f.size(); ++i) l.rest += (l.rest.empty() ? "" : " ") + f[i];
         const size_t b = l.rest.find_first_not_of("# ");
         l.rest = b == std::string::npos ? "" : l.rest.substr(b);
@@ -131,10 +147,10 @@ const ResetHook forgetLowerLimits(ResetScope::FullReset, [] { lowerLimitsTaken =
 
 }  // namespace
 
-int read_upl_disman(std::FILE* in, const char*, const char*) {
+int read_upl_disman(std::FILE* in, LimitNames names) {
     const int first = noecount + 1;
     RestraintsBeforeRead before;
-    const bool read = readLimitLines(in, false, before, [](LimitLine& l, int lineNo, const std::string& text) {
+    const bool read = readLimitLines(in, names, false, before, [](LimitLine& l, int lineNo, const std::string& text) {
         if (DEBUG == -1) std::printf(" read_cons_disdya(): %5d line is -> %s\n", lineNo, text.c_str());
         if (SameFamilyAtom(l.a, l.b)) {
             std::printf("  ** Warning, _IGNORING_ same atom constraint,");
@@ -156,7 +172,7 @@ int read_upl_disman(std::FILE* in, const char*, const char*) {
 
 int LowerLimitsTaken() { return lowerLimitsTaken; }
 
-int read_lol_disman(std::FILE* in, const char*, const char*) {
+int read_lol_disman(std::FILE* in, LimitNames names) {
     lowerLimitsTaken = 0;
     if (noecount == 0) {
         std::printf("  > read_lol_disman():  *** No UPL, first read a UPL file *** \n");
@@ -166,8 +182,10 @@ int read_lol_disman(std::FILE* in, const char*, const char*) {
     for (int i = 1; i <= noecount; ++i) held.add(i);
     int firstChanged = noecount + 1;
     RestraintsBeforeRead before;
-    const bool read = readLimitLines(in, true, before, [&](LimitLine& l, int lineNo, const std::string& text) {
-        if (GLY_HA12) {
+    const bool read = readLimitLines(in, names, true, before, [&](LimitLine& l, int lineNo, const std::string& text) {
+        // DISMAN names are IUPAC ones already; the old glycine names of a
+        // CYANA upper-limit file read before are turned as they were there.
+        if (names == LimitNames::AsRead && GLY_HA12) {
             RenameOldGlycine(l.a, false);
             RenameOldGlycine(l.b, false);
         }

@@ -80,14 +80,14 @@ TEST(CyanaRead, CouplingsRdcsAndDismanLimitsGoThroughTheReadCommand) {
                      {"empty.lol", "# nothing\n"}};
     options.inputs = {kLibData + "1brv.upl", DataFile("cyana/1brv.lol")};
     RunResult r = run("read jcoup dyana j.txt\nread pdb pdb1brv.ent\nread rdc cyana r.tab\n"
-                      "read upl disman 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\nquit\n",
+                      "read upl dyana 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\nquit\n",
                       {"pdb1brv.ent"}, options);
     EXPECT_EQ(r.status, 1);  // the empty lower-limit file
     EXPECT_TRUE(has(r, "  > CNSTR_rdr: Reading JCOUP file in DYANA format ...\n"));
     EXPECT_TRUE(has(r, "       2 JCOUP constraints in DYANA format read \n"));
     EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n"));
     EXPECT_TRUE(has(r, "  > CNSTR_rdr:     1 RDC read \n"));
-    EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting disman UPL input file \n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting DIANA/CYANA UPL input file \n"));
     EXPECT_TRUE(has(r, "  > CNSTR_rdr:   264 constraints read \n"));
     EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting DYANA LOL input file \n"));
     EXPECT_FALSE(has(r, "UPL not found"));
@@ -148,4 +148,48 @@ TEST(CyanaRead, DimerModelNumberedAsTheRestraints) {
     EXPECT_FALSE(has(r, "*not* matched in seq")) << r.out;
     EXPECT_TRUE(has(r, "(ALA B201 H) [20 \b]")) << r.out;
     EXPECT_TRUE(has(r, "(ALA B201 HA) [21 \b]"));
+}
+
+// DISMAN numbers methylene protons 1/2 (HB1 is IUPAC HB2): a read holds them
+// under their IUPAC names, so NEF gets the proton meant, the lower limit
+// finds its upper limit, and the DISMAN names come back with noes to disman.
+TEST(CyanaRead, DismanMethyleneProtonsTakeTheirIupacNames) {
+    RunOptions options;
+    options.texts = {{"d.upl", "180 LEU  HB1   180 LEU  HA      3.0\n"
+                               "180 LEU  HB2   180 LEU  HA      4.0\n"
+                               "178 GLY  HA1   188 ILE  HG11    5.0\n"
+                               "172 PRO  HD2   188 ILE  HG12    5.0\n"},
+                     {"d.lol", "180 LEU  HB2   180 LEU  HA      2.0\n"}};
+    RunResult r = run("read pdb pdb1brv.ent\nread upl disman d.upl\nread lol disman d.lol\n"
+                      "write nef out.nef\nnoes to disman\nwrite upl disman back.upl\nquit\n",
+                      {"pdb1brv.ent"}, options);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r, "UPL not found"));
+    EXPECT_FALSE(has(r, "not found in Lib"));
+    const std::string nef = r.file("out.nef");
+    for (const char* row : {"A       180     LEU     HBx     A       180     LEU     HA",
+                            "A       180     LEU     HBy     A       180     LEU     HA",
+                            "A       178     GLY     HAx     A       188     ILE     HG1x",
+                            "A       172     PRO     HDy     A       188     ILE     HG1y"})
+        EXPECT_TRUE(has(nef, row)) << row << "\n" << nef;
+    const std::string back = r.file("back.upl");
+    for (const char* row : {"HB1    180 LEU  HA      3.0", "HB2    180 LEU  HA      4.0", "HA1    188 ILE  HG11    5.0",
+                            "HD2    188 ILE  HG12    5.0"})
+        EXPECT_TRUE(has(back, row)) << row << "\n" << back;
+}
+
+// Dihedral restraints whose atoms lie in the neighbouring residues (PHI: C
+// of the residue before) keep all four atoms through NEF and back.
+TEST(CyanaRead, DihedralAtomsSurviveTheNefRoundTrip) {
+    RunResult first = run("read pdb 2hm9.pdb\nread aco cyana 2hm9.aco\nwrite aco xplor direct.tbl\nwrite nef a.nef\n"
+                          "quit\n",
+                          {"2hm9.pdb", "cyana/2hm9.aco"});
+    ASSERT_EQ(first.status, 0);
+    RunOptions again;
+    again.inputs = {first.dir + "/a.nef"};
+    RunResult second = run("read nef a.nef\nwrite aco xplor back.tbl\nquit\n", {}, again);
+    ASSERT_EQ(second.status, 0);
+    const std::string direct = first.file("direct.tbl");
+    EXPECT_EQ(CountOf(direct, "assign"), 325);
+    EXPECT_EQ(second.file("back.tbl"), direct);
 }

@@ -174,3 +174,16 @@ save_
     EXPECT_TRUE(has(star, "         2       1       .       OR "));
     EXPECT_TRUE(has(star, "         3       2       .       . "));
 }
+
+// The files an analysis writes are named after the file the restraints came
+// from, also a NEF file; a STAR file that gives no model leaves the models'
+// source as it was, for read star and parse alike.
+TEST(NefStarCommands, FilesWrittenLaterNameTheFilesRead) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\nread star 2l9r.str seq\nparse star 2l9r.str noe\n"
+                      "write coordinates pdb models.pdb 1\nread nef Commented_Example_v1_1.nef\nnoe analysis\nno\n"
+                      "quit\n",
+                      {"1l2y_3models.pdb", "star/2l9r.str", "nef/Commented_Example_v1_1.nef"});
+    EXPECT_TRUE(has(r.file("models.pdb"), "PDB COORDINATES FOR 1L2Y_3MODELS.PDB")) << r.file("models.pdb");
+    EXPECT_TRUE(r.exists("Commented_Example_v1_1.nef_USEFUL_DATA"));
+    EXPECT_FALSE(r.exists("_USEFUL_DATA"));
+}

@@ -241,3 +241,13 @@ TEST(WriteCommand, DihedralRestraintsInTheFormatAskedFor) {
     EXPECT_EQ(aco.rfind("#--\n#--  Torsion Angle Constraints\n", 0), 0u) << aco;
     EXPECT_EQ(CountOf(aco, " OMEGA "), 18);
 }
+
+// With one model held the average asked for is built and written, without a
+// question.
+TEST(WriteCommand, TheAverageOfOneModel) {
+    RunResult r = run("read pdb 6qf8_model1.pdb\nwrite coordinates pdb average avg.pdb\nquit\n", {"6qf8_model1.pdb"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > do_average_coords(): Making average for backbone atoms \n")) << r.out;
+    EXPECT_FALSE(has(r, "What model"));
+    EXPECT_EQ(CountOf(r.file("avg.pdb"), "\nATOM  "), 1231);
+}

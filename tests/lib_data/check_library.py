@@ -53,6 +53,10 @@ class AtomRec:
         else:
             self.xplor = self.xplor_alias = xp
         self.disman, self.pdb, self.ecepp, self.iupac, self.rosetta = words[6:11]
+        # a DISMAN methylene proton: its DISMAN name, then the IUPAC name
+        # the DISMAN readers turn it into
+        self.disman, _, self.disman_alias = self.disman.partition("=")
+        self.disman_alias = self.disman_alias or self.disman
         self.true_iupac = self.iupac
 
     def columns(self):
@@ -100,8 +104,13 @@ def read_library(path):
         if a.kw == "NMR" and b.kw == "ATOM" and a.res == b.res:
             ca, cb = a.columns(), b.columns()
             if all(ca[k] == cb[k] for k in ca if k != "IUPAC") and \
-                    a.dyana_alias == b.dyana_alias and a.xplor_alias == b.xplor_alias:
+                    a.dyana_alias == b.dyana_alias and a.xplor_alias == b.xplor_alias and \
+                    a.disman_alias == b.disman_alias:
                 b.true_iupac = a.iupac
+    for a in atoms:
+        if a.disman_alias != a.disman and a.disman_alias != a.true_iupac:
+            fail("%s:%d: DISMAN name %s=%s: the name after '=' is not the IUPAC name %s" %
+                 (path, a.lineno, a.disman, a.disman_alias, a.true_iupac))
     if not dihs or dihs[-1][1] != "UNKN":
         fail("%s: the last DIH record is not UNKN" % path)
     return atoms, dihs

@@ -52,7 +52,7 @@ int readText(const std::function<int(std::FILE*)>& reader, const std::string& te
 
 int readUpl(const std::string& text) { return readText(read_constraints_dyana, text); }
 int readLol(const std::string& text) {
-    return readText([](std::FILE* f) { return read_lol_disman(f, "diana", "lol"); }, text);
+    return readText([](std::FILE* f) { return read_lol_disman(f, LimitNames::AsRead); }, text);
 }
 int readAco(const std::string& text) { return readText(read_aco_dyana, text); }
 int readRdc(const std::string& text, int code = 302) {
@@ -220,7 +220,7 @@ TEST_F(CyanaReadersTest, OldGlycineNamesTurnOnceAndLowerLimitsFollow) {
 
 TEST_F(CyanaReadersTest, DismanUpperLimits) {
     NamFile = "HBOND.upl";
-    EXPECT_EQ(readText([](std::FILE* f) { return read_upl_disman(f, "disman", "upl"); },
+    EXPECT_EQ(readText([](std::FILE* f) { return read_upl_disman(f, LimitNames::Disman); },
                        "# DISMAN limits\n10 ALA HA 12 ALA HN 5.0\n10 ALA HA 10 ALA HA 5.0\n"),
               1);
     EXPECT_FLOAT_EQ(NOE[1].target, 3.4f);
@@ -297,7 +297,7 @@ TEST_F(CyanaReadersTest, AFileThatOverfillsItsListIsRefusedWhole) {
     } cases[] = {
         {"upl", [&] { readUpl(two); }},
         {"lol", [&] { readLol(std::string("1 MET HA 2 GLN H 2.50\n") + two); }},
-        {"disman", [&] { readText([](std::FILE* f) { return read_upl_disman(f, "disman", "upl"); }, two); }},
+        {"disman", [&] { readText([](std::FILE* f) { return read_upl_disman(f, LimitNames::Disman); }, two); }},
         {"xplor",
          [&] {
              readText(read_constraints_xplor, "assign (resid 3 and name HA) (resid 4 and name HN) 4.0 2.2 1.0\n"
