@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +22,6 @@
 #include "repeat_models.h"
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The file up to its first distance frame's rows, those rows, and the end
 // of that loop: the rows are repeated `copies` times, each copy numbering
@@ -74,7 +66,7 @@ int main(int argc, char** argv) {
     const int copies = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     int restraints = 0;
-    const std::string big = enlarged(readAll(argv[1]), copies, restraints);
+    const std::string big = enlarged(quillon_bench::ReadWholeFile(argv[1]), copies, restraints);
     const std::string path = quillon_bench::WriteTemporaryFile(big);
     if (path.empty()) return 1;
     StartQuietly();

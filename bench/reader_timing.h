@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,14 @@ ReadWriteMs TimeReadThenWrite(int runs, Prepare prepare, Read read, Write write)
         writeMs.push_back(Milliseconds(t2 - t1));
     }
     return {Median(readMs), Median(writeMs)};
+}
+
+// The whole text of a file; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 // A new temporary file holding the text, its name ending in `suffix` (gemmi

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <sstream>
 
 #include "core/failure.h"
@@ -29,6 +31,13 @@ std::vector<KnownDistanceRecord> DistKnown;
 int MaxDistKnown = 0;
 
 namespace {
+
+// Whether a text of a Distances.Lib line is longer than the field that holds it.
+bool textCut(std::initializer_list<std::pair<const char*, size_t>> fields) {
+    for (const auto& f : fields)
+        if (std::strlen(f.first) > f.second) return true;
+    return false;
+}
 
 // Reads the next line worth reading: skips '#' comments and empty lines.
 bool nextLibraryLine(std::FILE* in, std::string& out) {
@@ -297,6 +306,7 @@ short GetResidueNames(std::FILE* in) {
 void GetKnownDistances(std::FILE* in) {
     DistKnown.assign(2, KnownDistanceRecord());
     int count = 0;
+    bool cutWarned = false;
     char buf[512];
     while (std::fgets(buf, sizeof buf, in)) {
         if (buf[0] == '#' || std::strlen(buf) < 2) continue;
@@ -311,6 +321,12 @@ void GetKnownDistances(std::FILE* in) {
         char a1[512] = "", a2[512] = "", res[512] = "", type[512] = "", above[512] = "", below[512] = "";
         float lo = 0, hi = 0;
         std::sscanf(buf, "%s %s %s %f %f %s %s %s", a1, a2, res, &lo, &hi, type, above, below);
+        if (!cutWarned && textCut({{a1, 5}, {a2, 5}, {res, 3}, {above, 19}, {below, 19}})) {
+            std::printf("\n *Warning* Distances.Lib line %d: a name longer than its field (atoms 5, residue 3, texts "
+                        "19 characters) is cut",
+                        count);
+            cutWarned = true;
+        }
         KnownDistanceRecord& r = DistKnown[count];
         r.number = count;
         r.atom1 = a1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/summary.h"
+#include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/resolve.h"
@@ -15,6 +16,7 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
+#include "restraints/list_cleaning.h"
 #include "restraints/restraint_switch.h"
 #include "restraints/shift_assign.h"
 #include "restraints/shift_index.h"
@@ -122,6 +124,27 @@ void summaryOfRestraints() {
     write_analysis(NOE, noecount, 1);
 }
 
+// A keep or remove word must select a class: a typo would otherwise take
+// every restraint of one chain out of use.
+bool classSelected(const std::string& word, bool forKeep) {
+    if (ClassOfWord(word, forKeep) != RestraintClass::None) return true;
+    std::printf("Quillon> `%s' selects no class of restraints; one of: %s\n", word.c_str(), ClassWords(forKeep));
+    MarkCommandFailed();
+    return false;
+}
+
+void keepClass(const std::string& word) {
+    if (!HaveRestraints() || !classSelected(word, true)) return;
+    NoteInHistory(" Noes keep %s", word.c_str());
+    KeepNoeSelected(NOE, word);
+}
+
+void removeClass(const std::string& word) {
+    if (!HaveRestraints() || !classSelected(word, false)) return;
+    NoteInHistory(" Noes delete %s", word.c_str());
+    std::printf("  Removed %5d %s \n", EliminateNoeSelected(NOE, word), word.c_str());
+}
+
 }  // namespace
 
 bool HaveRestraints() {
@@ -131,9 +154,11 @@ bool HaveRestraints() {
 }
 
 void CleanRestraintList(const std::string& what) {
-    // Removing duplicated and meaningless restraints needs the restraint
-    // comparisons of the readers' module, which this version lacks.
-    notAvailable("clear " + what);
+    NoteInHistory(" Noes clear %s", what.c_str());
+    if (Contains(what, "dup") || what == "all")
+        std::printf("  ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(NOE));
+    if (Contains(what, "mea") || what == "all")
+        std::printf("  ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(NOE));
 }
 
 void NoesCommand(int /*token*/) {
@@ -155,9 +180,9 @@ void NoesCommand(int /*token*/) {
             if (noecount > 0) RunRestraintAnalysis();
             break;
         case TOKEN_SUMMARY: summaryOfRestraints(); break;
-        // The selections by class, completeness and the distance maps.
-        case TOKEN_KEEP:
-        case TOKEN_DELETE:
+        case TOKEN_KEEP: keepClass(word); break;
+        case TOKEN_DELETE: removeClass(word); break;
+        // Completeness and the distance maps.
         case TOKEN_COMPL:
         case TOKEN_MATCHED:
         case TOKEN_MATRIX:

@@ -32,6 +32,7 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
+#include "restraints/list_cleaning.h"
 #include "restraints/nef_blocks.h"
 #include "structure/dihedral_rmsd.h"
 #include "structure/hydrogen_bonds.h"
@@ -266,7 +267,7 @@ void showTagBlocks(const std::vector<Record>& list, int count, const char* title
 void showLibrary(const std::string& kind, const std::string& residue) {
     switch (GetToken(kind)) {
         case TOKEN_DIHEDRAL: SeeDihedralLibraryData("all"); break;
-        case TOKEN_DISTANCES: notAvailable("library distances"); break;
+        case TOKEN_DISTANCES: ShowKnownDistances(1); break;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:
         case TOKEN_NMR: SeeLibraryData(residue.c_str(), "NMR "); break;

@@ -41,13 +41,13 @@ TEST(RestraintCommands, AnalysisAndNoeAnalysisAgree) {
 }
 
 TEST(RestraintCommands, WhatIsMissingIsSaid) {
-    RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes keep intra\n quit\n");
-    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 4 of the script\n"));  // noes keep
+    RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes matrix 1 5\n quit\n");
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 4 of the script\n"));  // noes matrix
     EXPECT_TRUE(has(r, "Quillon> First you *MUST* read sequence data\n"));
     EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: nothing without restraints
     EXPECT_TRUE(has(r, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
                        "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
-    EXPECT_TRUE(has(r, "Quillon> the `noes keep' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> the `noes matrix' command is not available yet in this version\n"));
     RunOptions options;
     options.inputs = {DataFile("pdb1brv.ent")};
     RunResult noRestraints = RunQuillon("read pdb pdb1brv.ent\nanalysis\nsee violation noe v.txt\nquit\n", options);
