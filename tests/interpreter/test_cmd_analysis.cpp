@@ -55,5 +55,5 @@ TEST_F(DihedralCommandInProcess, RamachandranKeepsTheCurrentModel) {
     else
         ::unsetenv("OrvelPATH");
     EXPECT_EQ(key_model, 2);
-    EXPECT_EQ(quillon_test::CountOf(quillon_test::ReadFile("rama.ps"), " M ("), 3 * 74);
+    EXPECT_EQ(quillon_test::CountOf(quillon_test::ReadFile("rama.ps"), ") S\n"), 3 * 74);  // one point line each
 }
