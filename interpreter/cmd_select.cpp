@@ -8,8 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "Kernwell/driver.h"
 #include "coords/rmsd_driver.h"
 #include "core/failure.h"
+#include "core/geometry.h"
+#include "core/nomenclature.h"
 #include "core/records.h"
 #include "core/selection_presets.h"
 #include "core/selections.h"
@@ -427,6 +430,29 @@ void SelectCommand(int) {
     bool presetLine = false;
     preset(w, presetLine);
     if (!presetLine) generalSelection(w);
+}
+
+void CoreCommand(int) {
+    NoteInHistory("%s", Cmnd.c_str());
+    if (total_models < 2) {
+        std::printf("Quillon> **ERROR** at least two models are needed\n");
+        MarkCommandFailed();
+        return;
+    }
+    // The analysis reads the models' atom lines: they take the names,
+    // coordinates and chains the models hold now.
+    forEveryModel([](int, ModelRecord& m) {
+        UpdateAtomNames(m);
+        UpdateAtomCoord(m);
+        UpdateAtomChaid(m);
+    });
+    const std::vector<std::string> line = LineWords(Cmnd);
+    std::vector<std::string> words = {"kernwell", NoF_crd};
+    for (size_t i = 1; i < line.size() && i <= 4; ++i) words.push_back(line[i]);
+    if (!KWmain(words) || CoreRes.empty()) return;
+    std::printf("Quillon>  CoreRes: %s \n", CoreRes.c_str());
+    SeleReset();
+    SelectRRnew(CoreRes.c_str());
 }
 
 void VerboseCommand(int) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Kernwell/driver.h"
 #include "core/failure.h"
 #include "core/prompts.h"
 #include "core/records.h"
@@ -192,8 +193,28 @@ void applyModelSetting(const std::string& word, const std::string& v1);
 // over the models, by the cut-off given (1.80, the sum of S(phi) and S(psi),
 // when none is).
 void markOrderedResidues(const std::string& value) {
-    const float cutoff = value.empty() ? 1.80f : static_cast<float>(std::atof(value.c_str()));
+    float cutoff = 1.80f;
+    if (!IsAbsent(value) && !settingAs("dao", value, cutoff)) return;
     if (calc_order_parameters(0, cutoff)) MarkWellOrderedAtoms();
+}
+
+// The core mark (and the selection) on every atom the well-defined-core
+// analysis put in a domain, the order-parameter mark on the atoms of the
+// well-ordered residues, and B factors by the two: 10 with both, 50 core
+// only, 25 ordered only, 75 neither (hydrogens 99.99, no occupancy). The
+// analysis runs first, over the heavy atoms, when it has not run yet.
+void coreBFactors() {
+    if (CoreRes.empty()) {
+        std::printf("  Calling Kernwell: with %s and -hea \n", NoF_crd.c_str());
+        if (!KWmain({"kernwell", NoF_crd, "-hea"})) return;
+    }
+    if (!calc_order_parameters(0, 1.8f)) return;
+    forEveryAtom([](PDBRecord& a) {
+        a.inDomain = a.inCoreSelection = 0;
+        if (a.occRead >= 1.0f) a.inDomain = a.selected = 1;
+        a.inDaop = InWellOrderedRange(a) ? 1 : 0;
+    });
+    bFactorsFromMarks(Mark::Core, Mark::OrderParameter);
 }
 
 float askCutoff(const char* setting, const std::string& value, const char* prompt, float current) {
@@ -223,7 +244,7 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
     } else if (Contains(word, "dao")) {
         markOrderedResidues(v1);
     } else if (Contains(word, "core")) {
-        notAvailable(word);  // runs the well-defined-core analysis
+        coreBFactors();
     } else if (Contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
     } else if (Contains(word, "target") || Contains(word, "onto")) {

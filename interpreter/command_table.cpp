@@ -121,7 +121,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_SPLIT, SplitCommand, "split"},
     // selection, core and domains
     {TOKEN_SELECT, SelectCommand, "select"},
-    {TOKEN_CORE, CommandNotAvailable, "core"},
+    {TOKEN_CORE, CoreCommand, "core"},
     {TOKEN_VERBOSEYN, VerboseCommand, "verboseyn"},
     {TOKEN_EXPAND, CommandNotAvailable, "expand"},
 };

@@ -296,18 +296,21 @@ bool calc_order_parameters(char print, float cutoff) {
     return true;
 }
 
+bool InWellOrderedRange(const PDBRecord& a) {
+    for (int k = 1; k <= ResRanges; ++k) {
+        const ResidueRange& r = RNG[k];
+        if (a.resNum >= r.first && a.resNum <= r.last && a.chain == r.chain) return true;
+    }
+    return false;
+}
+
 void MarkWellOrderedAtoms() {
     for (int m = 0; m <= lastModel(); ++m) {
         ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
             PDBRecord& a = model.PDB[i];
             a.inDaop = 0;
-            for (int k = 1; k <= ResRanges; ++k) {
-                const ResidueRange& r = RNG[k];
-                if (a.resNum < r.first || a.resNum > r.last || a.chain != r.chain) continue;
-                a.inDaop = a.selected = 1;
-                break;
-            }
+            if (InWellOrderedRange(a)) a.inDaop = a.selected = 1;
         }
     }
 }

@@ -6,6 +6,8 @@
 
 namespace quillon {
 
+struct PDBRecord;
+
 // Order parameters of one residue, in the table's column order: phi, psi,
 // chi1 to chi5. 999.0 when the angle is undefined in some model.
 constexpr int kOrderAngles = 7;
@@ -38,5 +40,9 @@ bool calc_order_parameters(char print, float cutoff);
 // Clears the order-parameter mark of every atom of every model, then sets it
 // and the selected flag on the atoms of the residues in the backbone ranges.
 void MarkWellOrderedAtoms();
+
+// Whether the atom's residue lies in one of the ranges calc_order_parameters
+// left (RNG, ResRanges).
+bool InWellOrderedRange(const PDBRecord& a);
 
 }  // namespace quillon

@@ -99,7 +99,8 @@ TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
     EXPECT_EQ(set("set gap 3"), "");
     EXPECT_EQ(set("set foo"), "Quillon> *WARN* set command with no effect ");
     EXPECT_EQ(set("set"), "Quillon> *WARN* set command with no effect ");
-    EXPECT_EQ(set("set core"), "Quillon> `set core' is not available yet in this version\n");
+    EXPECT_EQ(set("set core"),
+              "  Calling Kernwell: with  and -hea \nQuillon> **ERROR** at least two models are needed\n");
 }
 
 // A number the setting's type cannot hold is refused and changes nothing;

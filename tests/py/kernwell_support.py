@@ -124,3 +124,28 @@ def median_model(models, core, excluded=None):
         if score < best:
             best, median = score, i
     return median
+
+
+def heavy_by_key(lines):
+    """{(chain, name, residue number): line} of the heavy atoms: the writer
+    orders the atoms of a residue its own way and names hydrogens by the
+    current nomenclature."""
+    return {(l[21], l[12:16].strip(), int(l[22:26])): l for l in lines
+            if l[76:78].strip() != "H" and not l[12:16].strip().lstrip("0123456789").startswith("H")}
+
+
+def replay_to_mean(models, core):
+    median = median_model(models, core)
+    moved = [m if i == median else fitted(models[median], m, core) for i, m in enumerate(models)]
+    mean = np.mean(moved, axis=0)
+    return sum(math.sqrt(fitted_ssd(mean, m, core) / len(core)) for m in moved) / len(models)
+
+
+def run_quillon(binary, lib, work, script, status=0):
+    """Standard output and error of `quillon -s` running the script in
+    `work`, which must end with this status."""
+    env = dict(os.environ, OrvelPATH=lib)
+    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
+                          errors="replace", timeout=900)
+    assert done.returncode == status, (done.returncode, done.stdout[-3000:], done.stderr[-2000:])
+    return done.stdout, done.stderr

@@ -29,16 +29,9 @@ from scipy.stats import norm
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import scratch  # noqa: E402
-from kernwell_support import coordinates, dump, fitted, fitted_ssd, median_model, model_lines, run_dump  # noqa: E402
+from kernwell_support import coordinates, dump, fitted, fitted_ssd, heavy_by_key, median_model, model_lines  # noqa: E402
+from kernwell_support import replay_to_mean, run_dump  # noqa: E402
 from kernwell_support import tagged, two_domain_ensemble, write_models  # noqa: E402
-
-
-def heavy_by_key(lines):
-    """{(chain, name, residue number): line} of the heavy atoms: the writer
-    orders the atoms of a residue its own way and names hydrogens by the
-    current nomenclature."""
-    return {(l[21], l[12:16].strip(), int(l[22:26])): l for l in lines
-            if l[76:78].strip() != "H" and not l[12:16].strip().lstrip("0123456789").startswith("H")}
 
 
 def domains_of(out):
@@ -47,13 +40,6 @@ def domains_of(out):
     for w in tagged(out, "d"):
         found.setdefault(int(w[0]), []).append(int(w[1]) - 1)
     return found
-
-
-def replay_to_mean(models, core):
-    median = median_model(models, core)
-    moved = [m if i == median else fitted(models[median], m, core) for i, m in enumerate(models)]
-    mean = np.mean(moved, axis=0)
-    return sum(math.sqrt(fitted_ssd(mean, m, core) / len(core)) for m in moved) / len(models)
 
 
 def printed_rmsds(out):

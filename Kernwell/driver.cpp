@@ -1,0 +1,259 @@
+#include "Kernwell/driver.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Kernwell/bias.h"
+#include "Kernwell/ensemble.h"
+#include "core/failure.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+const char* const kUsage[] = {
+    "",
+    "    Kernwell - the 'Kernwell' algorithm of Feltram and Quist ",
+    "               (Quillon: the well-defined core and the domains of an ensemble of structures)",
+    "",
+    " Input  - a file consisting of an ensemble of structures in PDB format",
+    " Output - superimpositions (one file, named <inputfile>_1.pdb, for each domain)",
+    "          of the ensemble each  with (scaled) 'Order Parameters' in the B-factor",
+    "          field of the first model as well as a file, named <inputfile>_b.pdb ",
+    "          with coordinate uncertainties in the B-factor field and additionally",
+    "          statistics describing ensemble written to the standard output",
+    "",
+    " Usage: > kernwell inputfile.pdb [options]",
+    " Options:",
+    "\t  {-all/-heavy/-noe/-bb} -all, use all atoms in calculations;",
+    "\t                         -heavy, use only heavy atoms; ",
+    "\t                         -noe, use only H atoms;",
+    "\t                         -bb, use only N,CA,C` backbone (default is -bb)",
+    "\t  -p prior               alt. prior to use for Bayesian correction in domain ",
+    "\t                         detection method (default is 0.33)",
+    "\t  -e critical_precision  value of 'epsilon' measure of precision below which ",
+    "\t                         to use alternative prior (default is 0.37)",
+    "\t  -rmsdToModel N         calculate RMSD to the N'th model rather than to a",
+    "\t                         mean model",
+    "\t  -biasOfModel N         calculate RMSD between model N and average of other models",
+    "\t                         rather than RMSD to mean",
+    "\t  -X2ForModel N          calculate X2 statistic describing distance of model N from",
+    "\t                         spread of other models.  This procedure does a jackknife",
+    "\t                         calculation to evaluate significance of X2 statistic and ",
+    "\t                         writes the superimposition for each calculation in the jackknife",
+    "\t                         also in this method, the file named <inputfile>_b.pdb contains",
+    "\t                         scaled p-values for local X2 statistics in the B-factor field.",
+    "\t                         The actual p-values are reported in a file called",
+    "\t                         <inputfile>.local_pValues ",
+    "\t  Note -- the -rmsdToModel, -biasOfModel and -X2ForModel change the default superimposition ",
+    "\t          behavior of this and are mutually exclusive of each other: please use zero or one ",
+    "\t          of these options, not more than one",
+    "",
+};
+
+bool numberIn(const std::string& word, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(word.c_str(), &end);
+    return !word.empty() && *end == '\0' && errno == 0;
+}
+
+bool integerIn(const std::string& word, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(word.c_str(), &end, 10);
+    return !word.empty() && *end == '\0' && errno == 0;
+}
+
+// The value word after option i, consumed; false (reported) when there is
+// none or it is no number of the kind asked for.
+template <typename T, typename Parse>
+bool optionValue(const std::vector<std::string>& words, std::size_t& i, Parse parse, T& out) {
+    const std::string& option = words[i];
+    if (i + 1 >= words.size() || words[i + 1].empty()) {
+        std::printf("  --Kernwell(): option %s needs a value: ignored\n", option.c_str());
+        return false;
+    }
+    const std::string& value = words[++i];
+    if (!parse(value, out)) {
+        std::printf("  --Kernwell(): option %s: `%s' is no number: ignored\n", option.c_str(), value.c_str());
+        return false;
+    }
+    return true;
+}
+
+void setTask(const std::vector<std::string>& words, std::size_t& i, char task, KernwellRun& run) {
+    long n = 0;
+    if (!optionValue(words, i, integerIn, n)) return;
+    run.task = task;
+    run.model = n;
+}
+
+void setPrior(const std::vector<std::string>& words, std::size_t& i, KernwellRun& run) {
+    double p = 0;
+    if (!optionValue(words, i, numberIn, p)) return;
+    if (p > 0.0 && p < 1.0) run.prior = static_cast<float>(p);
+    else
+        std::printf("  --Kernwell(): the prior %s is not between 0 and 1: ignored\n", words[i].c_str());
+}
+
+}  // namespace
+
+// Only the first one or two letters after the "-" count: -heavy, -hea and
+// -h are one option, and so are -rmsdToModel and -r.
+KernwellRun ReadKernwellOptions(const std::vector<std::string>& words) {
+    KernwellRun run;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w.size() < 2 || w[0] != '-') continue;
+        const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(w[1])));
+        const char third = w.size() > 2 ? w[2] : '\0';
+        const char thirdLower = static_cast<char>(std::tolower(static_cast<unsigned char>(third)));
+        switch (second) {
+            case 'a': run.mode = KW_ALL; break;
+            case 'b':
+                if (third == 'i') setTask(words, i, 'B', run);
+                else
+                    run.mode = KW_BB;
+                break;
+            case 'c':
+                if (thirdLower == 'a') run.mode = KW_TRACE;
+                break;
+            case 't': run.mode = KW_TRACE; break;
+            case 'e': {
+                double e = 0;
+                if (optionValue(words, i, numberIn, e)) run.criticalPrecision = static_cast<float>(e);
+                break;
+            }
+            case 'h': run.mode = KW_HEAVY; break;
+            case 'n': run.mode = KW_NOE; break;
+            case 'p': setPrior(words, i, run); break;
+            case 'r': setTask(words, i, 'R', run); break;
+            case 's':
+                if (thirdLower == 'e') run.mode = KW_SELECTED;
+                break;
+            case 'x': setTask(words, i, 'X', run); break;
+            default: break;
+        }
+    }
+    return run;
+}
+
+namespace {
+
+// True, after the line saying why, when the run cannot be made with this
+// many models.
+bool refused(const KernwellRun& run, std::size_t modelCount) {
+    if (modelCount < 2) {
+        std::printf("Quillon> **ERROR** at least two models are needed\n");
+    } else if (run.task != 'A' && (run.model < 1 || static_cast<std::size_t>(run.model) > modelCount)) {
+        std::printf("  --Kernwell(): model %ld is not one of the %zu models held: nothing done\n", run.model,
+                    modelCount);
+    } else if ((run.task == 'B' || run.task == 'X') && modelCount < 3) {
+        std::printf("  --Kernwell(): the bias and the chi-square of one model need at least three models\n");
+    } else {
+        return false;
+    }
+    MarkCommandFailed();
+    return true;
+}
+
+// The jackknife of model N: the ensemble without it analysed and fitted
+// (each model written back into its own slot), every model of that ensemble
+// taken as the chosen one in turn, then model N's statistic against those.
+void jackknife(ensemble& whole, const std::vector<atom*>& atoms, const KernwellRun& run, const std::string& base) {
+    const std::size_t excluded = static_cast<std::size_t>(run.model) - 1;
+    PdbList reducedModels;
+    for (std::size_t m = 0; m < whole.models.size(); ++m)
+        if (m != excluded) reducedModels.push_back(whole.models[m]);
+    ensemble reduced(run.mode, reducedModels, atoms, run.prior, run.criticalPrecision);
+    whole.jackknife = false;
+    reduced.jackknife = true;
+    float epsilon = 0, pSingle = 1.0f;
+    reduced.Kernwell(run.mode, epsilon, pSingle);
+    std::printf("  --Kernwell(): Joint RMSD of structures except for selected structure = %g\n",
+                reduced.SuperimposeEnsemble(base + "_r"));
+
+    local_X2s.clear();
+    std::vector<float> values;
+    std::size_t count = 0;
+    for (std::size_t m = 0; m < reducedModels.size(); ++m) {
+        curGlobalModel = m;
+        values.push_back(reduced.CalculateX2(base + "_r" + std::to_string(m), m + 1, count));
+    }
+    curGlobalModel = reducedModels.size();
+    values.push_back(whole.CalculateX2(base, static_cast<std::size_t>(run.model), count));
+    std::printf("  --Kernwell(): Pseudo-reduced-chi-squared statistic for model %ld = %g (p = %g)\n", run.model,
+                std::exp(values.back()), NormSample2pValue(values));
+    whole.WriteLocalpValues(base, excluded);
+}
+
+void printArguments(const std::vector<std::string>& words) {
+    std::printf("  --Kernwell(): Args for this run: ");
+    for (const std::string& w : words) std::printf("%s ", w.c_str());
+    std::printf(" \n");
+}
+
+}  // namespace
+
+void print_help() {
+    for (const char* line : kUsage) std::fprintf(stderr, "%s\n", line);
+}
+
+std::string KernwellBaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+void GetPdbData(std::vector<Pdb>& models, std::vector<atom*>& atoms) {
+    models.clear();
+    atoms.clear();
+    for (int m = 1; m <= total_models && static_cast<std::size_t>(m) < MODELS.size(); ++m) {
+        Pdb p;
+        GetLineKernwell(static_cast<std::size_t>(m), p);
+        if (p.atoms().empty()) break;
+        models.push_back(std::move(p));
+    }
+    if (!models.empty()) atoms = models.front().atoms();
+}
+
+bool KWmain(const std::vector<std::string>& words) {
+    if (VERBOSE) printArguments(words);
+    if (words.size() < 3 || words[1] == "-h") {
+        print_help();
+        return false;
+    }
+    const KernwellRun run = ReadKernwellOptions(words);
+    std::vector<Pdb> held;
+    std::vector<atom*> atoms;
+    GetPdbData(held, atoms);
+    if (refused(run, held.size())) return false;
+    PdbList models;
+    for (Pdb& p : held) models.push_back(&p);
+
+    ensemble whole(run.mode, models, atoms, run.prior, run.criticalPrecision);
+    // A series too short to judge leaves the probability at its bound.
+    float epsilon = 0, pSingle = 1.0f;
+    whole.Kernwell(run.mode, epsilon, pSingle);
+    std::printf("  --Kernwell(): epsilon = %g, p(single_domain) < %g\n", epsilon, pSingle);
+
+    const std::string base = KernwellBaseName(words[1]);
+    const std::size_t n = static_cast<std::size_t>(run.model);
+    switch (run.task) {
+        case 'R':
+            std::printf("  --Kernwell(): Joint RMSD (to model %zu) = %g\n", n, whole.SuperimposeEnsemble(base, n));
+            break;
+        case 'B': std::printf("  --Kernwell(): Bias of model %zu = %g\n", n, whole.CalculateBias(base, n)); break;
+        case 'X': jackknife(whole, atoms, run, base); break;
+        default: std::printf("  --Kernwell(): Joint RMSD = %g\n", whole.SuperimposeEnsemble(base)); break;
+    }
+    return true;
+}
+
+}  // namespace quillon
