@@ -83,6 +83,11 @@ Format withNames(Format f, int namingCode, LibraryFields library = {}) {
     return f;
 }
 
+Format replacing(Format f) {
+    f.replacesLists = true;
+    return f;
+}
+
 Format byWordOnly(int code, const char* name, std::vector<FormatWord> words) {
     return switched(code, name, std::move(words), false, false, nullptr, nullptr, CountRule::Nothing);
 }
@@ -92,13 +97,14 @@ std::vector<Format> buildTable() {
     const LibraryFields xplorNames{{&L::xplor, &L::xplorAlias}, {&L::xplor}, {&L::xplor, &L::xplorAlias}, {&L::xplor}};
     const std::vector<LibraryField> dianaNames{&L::diana, &L::cyana, &L::cyanaAlias};
     return {
-        withNames(switched(FMT_CONGEN, "CONGEN",
-                           {token(kReadRestraints, TOKEN_CONGEN, " congen "),
-                            token(READ_COORDINATES, TOKEN_CONGEN, "congen charmm "),
-                            prefix(kWriteBounds, "con", " congen"), anyCase(WRITE_DIHEDRALS, "con", " congen"),
-                            anyCase(WRITE_RDCS, "con", " congen"), anyCase(WRITE_COORDINATES, "c", " pdb for congen")},
-                           true, true, "  > CNSTR_rdr: Converting congen input file \n",
-                           "\n  > CNSTR_rdr:  %4d constraints read \n", CountRule::Distances),
+        withNames(replacing(switched(FMT_CONGEN, "CONGEN",
+                                     {token(kReadRestraints, TOKEN_CONGEN, " congen "),
+                                      token(READ_COORDINATES, TOKEN_CONGEN, "congen charmm "),
+                                      prefix(kWriteBounds, "con", " congen"),
+                                      anyCase(WRITE_DIHEDRALS, "con", " congen"), anyCase(WRITE_RDCS, "con", " congen"),
+                                      anyCase(WRITE_COORDINATES, "c", " pdb for congen")},
+                                     true, true, "  > CNSTR_rdr: Converting congen input file \n",
+                                     "\n  > CNSTR_rdr:  %4d constraints read \n", CountRule::Distances)),
                   0, everyUse({&L::congen})),
         withNames(
             switched(FMT_DISMAN_UPL, "DISMAN upper-bound",
@@ -127,10 +133,13 @@ std::vector<Format> buildTable() {
                            true, true, "  > CNSTR_rdr:  Converting DYANA LOL input file \n", kCountA,
                            CountRule::Distances),
                   FMT_DYANA_UPL, checksOnly({&L::dyana, &L::dyanaAlias})),
-        switched(FMT_IMPACT, "IMPACT",
-                 {token(kReadRestraints, TOKEN_IMPACT, " impact "), prefix(kWriteBounds, "imp", " impact"),
-                  anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "imp", " impact")},
-                 true, true, "  > CNSTR_rdr:  Converting impact input file \n", kCountA, CountRule::Distances),
+        // IMPACT files name atoms as IUPAC does.
+        withNames(replacing(switched(
+                      FMT_IMPACT, "IMPACT",
+                      {token(kReadRestraints, TOKEN_IMPACT, " impact "), prefix(kWriteBounds, "imp", " impact"),
+                       anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "imp", " impact")},
+                      true, true, "  > CNSTR_rdr:  Converting impact input file \n", kCountA, CountRule::Distances)),
+                  FMT_DISCOVER_NAMES),
         withNames(
             switched(FMT_DISCOVER, "DISCOVER",
                      {token(kReadAll, TOKEN_INSIGHT, " discover "), token(kReadAll, TOKEN_DISCOVER, " discover "),
@@ -162,9 +171,10 @@ std::vector<Format> buildTable() {
                      true, false, "  > CNSTR_rdr:  Reading DIANA or DYANA ACO file \n", kCountA, CountRule::Distances),
             0, everyUse({&L::ecepp})),
         // Names recorded under code 9 are PDB names, assigned but never checked.
-        withNames(switched(FMT_CONGEN_ACO, "CONGEN dihedral", {token(READ_DIHEDRALS, TOKEN_CONGEN, " congen ")}, true,
-                           false, "  > CNSTR_rdr:  Reading CONGEN ACO file ... ", " %4d constraints read \n",
-                           CountRule::Distances),
+        withNames(replacing(switched(FMT_CONGEN_ACO, "CONGEN dihedral",
+                                     {token(READ_DIHEDRALS, TOKEN_CONGEN, " congen ")}, true, false,
+                                     "  > CNSTR_rdr:  Reading CONGEN ACO file ... ", " %4d constraints read \n",
+                                     CountRule::Distances)),
                   0, LibraryFields{{}, {}, {&L::pdb}, {&L::pdb}}),
         switched(FMT_XPLOR_ACO, "XPLOR/CNS dihedral",
                  {token(READ_DIHEDRALS, TOKEN_XPLOR, " xplor "), token(READ_DIHEDRALS, TOKEN_CNS, " cns ")}, true,

@@ -115,6 +115,9 @@ struct Format {
     CountRule count = CountRule::Nothing;
     int namingCode = 0;  // the code its names are recorded under, 0: its own
     LibraryFields library;
+    // The reader replaces the list it reads (CONGEN, IMPACT): the restraints
+    // held before the read are gone after it.
+    bool replacesLists = false;
 };
 
 // A word looked up for a use: the row it picks and the table's word. Both

@@ -7,16 +7,23 @@
 #include "core/failure.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "restraints/atom_number_writers.h"
 #include "restraints/classify.h"
+#include "restraints/congen_reader.h"
+#include "restraints/congen_writers.h"
 #include "restraints/cyana_aco_reader.h"
 #include "restraints/cyana_rdc_reader.h"
 #include "restraints/cyana_reader.h"
 #include "restraints/dihedral_writers.h"
+#include "restraints/discover_reader.h"
 #include "restraints/disman_reader.h"
 #include "restraints/distance_writers.h"
+#include "restraints/impact_reader.h"
 #include "restraints/jcoup_reader.h"
 #include "restraints/program_forms.h"
 #include "restraints/rdc_writers.h"
+#include "restraints/residue_atom_writers.h"
+#include "restraints/rosetta_writers.h"
 #include "restraints/xplor_reader.h"
 #include "star/nef_reader.h"
 #include "star/nef_writer.h"
@@ -58,6 +65,10 @@ int readLower(const ReadCall& c) { return read_lol_disman(c.stream, LimitNames::
 int readCyanaAngles(const ReadCall& c) { return read_aco_dyana(c.stream); }
 int readRdcTable(const ReadCall& c) { return read_rdc_cyana(c.stream, c.code); }
 int readCouplings(const ReadCall& c) { return read_jcoup_diana(c.stream); }
+int readCongen(const ReadCall& c) { return read_constraints_congen(c.stream); }
+int readCongenAngles(const ReadCall& c) { return read_aco_congen(c.stream); }
+int readDiscover(const ReadCall& c) { return read_constraints_discover(c.stream); }
+int readImpact(const ReadCall& c) { return read_constraints_impact(c.stream); }
 // The word of the read command chooses the kinds of a NEF or NMR-STAR file read.
 const char* kindsOfWord(const char* word) {
     switch (GetToken(word)) {
@@ -89,6 +100,11 @@ void writeXplor(std::FILE* out, const WriteArgs& a) { write_constraints_xplor(ou
 void writeDiana(std::FILE* out, const WriteArgs&) { write_constraints_diana(out); }
 void writeDianaLower(std::FILE* out, const WriteArgs&) { write_constraints_diana_lol(out); }
 void writeNefDistances(std::FILE* out, const WriteArgs&) { write_constraints_nef(out, "*"); }
+// The forms of other programs, which write upper and lower bounds at once.
+template <void (*Form)(std::FILE*)>
+void writeBounds(std::FILE* out, const WriteArgs&) {
+    Form(out);
+}
 
 // Dihedral restraints, in the dihedral writer's own numbering of the forms.
 template <int AcoCode>
@@ -119,6 +135,8 @@ struct Row : FormatBinding {
         lowerBounds = lower;
         return *this;
     }
+    // One writer for both: the form holds upper and lower bounds together.
+    Row& bounds(FormatWriter both) { return bounds(both, both); }
     Row& angles(FormatWriter w) {
         dihedrals = w;
         return *this;
@@ -142,7 +160,11 @@ struct Row : FormatBinding {
 };
 
 const FormatBinding kBindings[] = {
-    Row(FMT_CONGEN, nullptr).angles(writeAngles<ACO_CONGEN>).models(writeCongenCoordinates).noRdcs(),
+    Row(FMT_CONGEN, readCongen)
+        .bounds(writeBounds<write_constraints_congen>)
+        .angles(writeAngles<ACO_CONGEN>)
+        .models(writeCongenCoordinates)
+        .noRdcs(),
     Row(FMT_DISMAN_UPL, readDismanUpper).bounds(writeDismanUpper, writeDismanLower).angles(writeAngles<ACO_DISMAN>),
     Row(FMT_DISMAN_LOL, readDismanLower),
     Row(FMT_DYANA_UPL, readDyanaUpper)
@@ -150,29 +172,37 @@ const FormatBinding kBindings[] = {
         .angles(writeAngles<ACO_CYANA>)
         .couplings(writeRdcs<write_rdc_cyana>),
     Row(FMT_DYANA_LOL, readLower).bounds(nullptr, writeDyanaLower),
-    Row(FMT_IMPACT, nullptr).angles(writeAngles<ACO_IMPACT>).noRdcs(),
-    Row(FMT_DISCOVER, nullptr).angles(writeAngles<ACO_DISCOVER>),
-    Row(FMT_XPLOR, readXplor)
-        .bounds(writeXplor, writeXplor)
-        .angles(writeAngles<ACO_XPLOR>)
-        .couplings(writeRdcs<write_rdc_xplor>),
-    Row(FMT_CHARMM, nullptr).angles(writeAngles<ACO_CHARMM>).noRdcs(),
+    Row(FMT_IMPACT, readImpact).bounds(writeBounds<write_constraints_impact>).angles(writeAngles<ACO_IMPACT>).noRdcs(),
+    Row(FMT_DISCOVER, readDiscover).bounds(writeBounds<write_constraints_discover>).angles(writeAngles<ACO_DISCOVER>),
+    Row(FMT_XPLOR, readXplor).bounds(writeXplor).angles(writeAngles<ACO_XPLOR>).couplings(writeRdcs<write_rdc_xplor>),
+    Row(FMT_CHARMM, nullptr).bounds(writeBounds<write_constraints_charmm>).angles(writeAngles<ACO_CHARMM>).noRdcs(),
+    Row(FMT_CONGEN_ACO, readCongenAngles),
     Row(FMT_XPLOR_ACO, readXplor),
     Row(FMT_XPLOR_HOMOLOGY, readXplor),
     Row(FMT_DYANA_ACO, readCyanaAngles),
-    Row(FMT_ECEPP, nullptr).noRdcs(),
+    Row(FMT_ECEPP, nullptr).bounds(writeBounds<write_constraints_ecepp>).noRdcs(),
     Row(FMT_JCOUP_DYANA, readCouplings),
     Row(FMT_DIANA_UPL, readCyanaUpper).bounds(writeDiana, nullptr),
     Row(FMT_DIANA_LOL, readLower).bounds(nullptr, writeDianaLower),
     Row(FMT_CYANA_RDC, readRdcTable),
     Row(FMT_PALES_RDC, readRdcTable).couplings(writeRdcs<write_rdc_pales>),
-    Row(FMT_AMMP, nullptr).atomNumbers(),
-    Row(FMT_ROSETTA2, nullptr).couplings(writeRdcs<write_rdc_rosetta2>),
-    Row(FMT_ROSETTA3, nullptr).angles(writeAngles<ACO_ROSETTA>).couplings(writeRdcs<write_rdc_rosetta>),
-    Row(FMT_NEF, readNef).bounds(writeNefDistances, writeNefDistances).angles(writeNefAngles).couplings(writeNefRdcs),
+    Row(FMT_AMMP, nullptr).bounds(writeBounds<write_constraints_ammp>).atomNumbers(),
+    Row(FMT_ROSETTA2, nullptr).bounds(writeBounds<write_constraints_rosetta2>).couplings(writeRdcs<write_rdc_rosetta2>),
+    Row(FMT_ROSETTA3, nullptr)
+        .bounds(writeBounds<write_constraints_rosetta3>)
+        .angles(writeAngles<ACO_ROSETTA>)
+        .couplings(writeRdcs<write_rdc_rosetta>),
+    Row(FMT_NEF, readNef).bounds(writeNefDistances).angles(writeNefAngles).couplings(writeNefRdcs),
     Row(FMT_STAR, readStar).angles(writeStarAngles),
-    Row(FMT_AMBER, nullptr).angles(writeAngles<ACO_AMBER>).couplings(writeRdcs<write_rdc_amber>).atomNumbers(),
-    Row(FMT_GROMACS, nullptr).angles(writeAngles<ACO_GROMACS>).atomNumbers(),
+    Row(FMT_AMBER, nullptr)
+        .bounds(writeBounds<write_constraints_amber>)
+        .angles(writeAngles<ACO_AMBER>)
+        .couplings(writeRdcs<write_rdc_amber>)
+        .atomNumbers(),
+    Row(FMT_GROMACS, nullptr)
+        .bounds(writeBounds<write_constraints_gromacs>)
+        .angles(writeAngles<ACO_GROMACS>)
+        .atomNumbers(),
     Row(FMT_GROMACS_RDC, nullptr).couplings(writeRdcs<write_rdc_gromacs>).atomNumbers(),
     Row(FMT_PDB, nullptr).models(writePdb),
     Row(FMT_RASMOL, nullptr).models(writeRasMol),

@@ -217,6 +217,13 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
     if (sanicount >= 1) CalcRDC_DI(1);
 }
 
+// The first restraint of a list that a read made new. A file that replaces
+// the list (CONGEN, IMPACT) made it whole, unless it was refused: a refused
+// read counts 0 restraints and leaves the list held before.
+int firstNew(bool replaces, int countBefore, int countAfter) {
+    return replaces && kount_dist == countAfter ? 1 : countBefore + 1;
+}
+
 Step restraintsPath(const std::string& word, std::string& format, const std::string& file) {
     const int kindToken = GetToken(word);
     if (format.empty() && !askInto(kRestraintFormatPrompt, format, true)) return Step::Done;
@@ -232,9 +239,11 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
         return Step::Done;
     }
     key_model = 0;
-    const int firstNoe = noecount + 1, firstRdc = sanicount + 1, firstAco = acocount + 1;
+    const bool replaces = FindFormat(code)->replacesLists;  // the distance list
+    const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
     readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
+    const int firstNoe = firstNew(replaces, noesBefore, noecount), firstAco = acosBefore + 1;
     // An XPLOR file may hold dihedral restraints only; a lower-limit file
     // changes the restraints held.
     const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
@@ -281,9 +290,10 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
         return Step::Done;
     }
     key_model = 0;
-    const int firstAco = acocount + 1;
+    const int acosBefore = acocount;
     readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
+    const int firstAco = firstNew(FindFormat(code)->replacesLists, acosBefore, acocount);
     if (acocount < firstAco) warnNoRestraint();
     NoF_aco = NamFile;
     // Distance restraints read before still wait for their library names.

@@ -240,9 +240,8 @@ void writeEcepp(std::FILE* out, LeftOut& leftOut) {
     writeRestraints(
         false, eceppWritable,
         [out](const AcoRecord& r, const AcoAlternative& a, int) {
-            // ECEPP counts the N-terminal cap as residue 1: one above ours.
-            std::fprintf(out, "DIHEDRAL %4d %9d  %8.3f  %8.3f  1000.0 \n", a.resNum + 1, eceppAngleType(a), a.target,
-                         halfWidth(r, a));
+            std::fprintf(out, "DIHEDRAL %4d %9d  %8.3f  %8.3f  1000.0 \n", EceppResidue(a.resNum), eceppAngleType(a),
+                         a.target, halfWidth(r, a));
         },
         leftOut);
 }
@@ -264,11 +263,14 @@ void writeRosetta(std::FILE* out, LeftOut& leftOut) {
 
 // ----------------------------------------------------------- DISCOVER ---
 
-// Molecule number: the atom's chain. Each atom is named with its own
-// residue, so the C of a phi restraint keeps the name of its residue.
+// Each atom is named with its own residue, so the C of a phi restraint
+// keeps the name of its residue; the atom name fills a column of four.
 std::string discoverAtom(const FourAtoms& d, int i, const AcoAlternative& a) {
-    const char* residue = d[i].resName.empty() ? a.resName.c_str() : d[i].resName.c_str();
-    return Formatted("%1d:%3s_%d:%-4s", GroupChainNumber(d[i]), residue, d[i].resNum, d.written(i));
+    const std::string name = d.written(i);
+    std::string text = DiscoverAtom(d[i], d[i].resName.empty() ? a.resName.c_str() : d[i].resName.c_str(),
+                                    name.c_str());
+    if (name.size() < 4) text.append(4 - name.size(), ' ');
+    return text;
 }
 
 void writeDiscover(std::FILE* out, LeftOut& leftOut) {

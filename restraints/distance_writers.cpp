@@ -20,11 +20,6 @@ namespace {
 
 std::vector<NoeRecord>& chooseList(const char* kind) { return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE; }
 
-template <typename Visit>
-void forEachRecord(std::vector<NoeRecord>& list, Visit visit) {
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) visit(list[i]);
-}
-
 // ------------------------------------------------------------- CYANA ---
 
 void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) {
@@ -34,8 +29,7 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
                  kVersionText, kBuildDateText);
     NameSource cyana(NOM_CYANA, "CYANA");
     int written = 0, ambiguous = 0;
-    forEachRecord(list, [&](const NoeRecord& r) {
-        if (!r.active) return;
+    ForEachActiveRestraint(list, [&](const NoeRecord& r) {
         if (IsAmbiguous(r)) ++ambiguous;
         bool firstPair = true;
         for (const auto& p : RestraintPairs(r)) {
@@ -63,8 +57,8 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
 void writeByResidue(std::FILE* out, const char* residueForm, const char* lineForm, bool lower) {
     bool any = false;
     int lastResidue = 0;
-    forEachRecord(NOE, [&](const NoeRecord& r) {
-        if (!r.active || IsAmbiguous(r)) return;
+    ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
+        if (IsAmbiguous(r)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         if (!any || a.resNum != lastResidue) std::fprintf(out, residueForm, a.resNum, a.resName.c_str());
@@ -122,8 +116,7 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
         std::printf(" write_constraints_xplor(): applying relax upper: %f, lower: %f \n", rx.upper, rx.lower);
     bool segid = !(IsMonomer && Nchains <= 1);
     NameSource xplor(NOM_XPLOR, "XPLOR");
-    forEachRecord(chooseList(kind), [&](const NoeRecord& r) {
-        if (!r.active) return;
+    ForEachActiveRestraint(chooseList(kind), [&](const NoeRecord& r) {
         float t = r.target, l = r.lower, u = r.upper;
         if (rx.vdw) l = 1.8f;
         else if (rx.zero)

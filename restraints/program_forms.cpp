@@ -5,6 +5,8 @@
 #include "core/nomenclature.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
+#include "restraints/classify.h"
 
 namespace quillon {
 
@@ -47,5 +49,23 @@ void resolveEach(std::vector<Record>& list, Resolve resolve) {
 void ResolveListInModel1(std::vector<NoeRecord>& list) { resolveEach(list, iatNoe); }
 void ResolveListInModel1(std::vector<AcoRecord>& list) { resolveEach(list, iatACO); }
 void ResolveListInModel1(std::vector<RdcRecord>& list) { resolveEach(list, iatRdc); }
+
+void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::function<void(const NoeRecord&)>& visit) {
+    for (size_t i = 1; i < list.size() && list[i].present; ++i)
+        if (list[i].active) visit(list[i]);
+}
+
+void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit) {
+    ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
+        if (!ambiguousToo && IsAmbiguous(r))
+            leftOut.add("  > WRITER: *WARN* %d ambiguous restraints left out: the form has no alternatives\n");
+        else
+            visit(r);
+    });
+}
+
+std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName) {
+    return Formatted("%d:%s%s_%d:%s", GroupChainNumber(d), resName, d.resNum == 1 ? "N" : "", d.resNum, atomName);
+}
 
 }  // namespace quillon

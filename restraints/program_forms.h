@@ -1,10 +1,13 @@
 // What the writers of other programs' restraint forms share: the names of
 // an atom group in a program's convention, the count of the restraints a
-// write leaves out, the atom numbers of model 1 that the AMBER, GROMACS and
-// AMMP forms print, the CYANA residue numbering and the XPLOR selection.
-// The distance, dihedral and RDC writers use it.
+// write leaves out, the walk over the distance restraints written, the atom
+// numbers of model 1 that the AMBER, GROMACS and AMMP forms print, the CYANA
+// residue numbering, the XPLOR selection, the ECEPP residue numbering and
+// the DISCOVER atom text. The distance, dihedral and RDC writers use it; the
+// readers of those forms take the numbering back through it.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,5 +55,23 @@ bool ModelNumberingReady(const char* form);
 void ResolveListInModel1(std::vector<NoeRecord>& list);
 void ResolveListInModel1(std::vector<AcoRecord>& list);
 void ResolveListInModel1(std::vector<RdcRecord>& list);
+
+// The active distance restraints of a list, in list order.
+void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::function<void(const NoeRecord&)>& visit);
+
+// The distance restraints a form writes: the active ones of NOE. A form
+// without alternatives (`ambiguousToo` false) passes the ambiguous ones
+// over, counted in `leftOut`.
+void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit);
+
+// ECEPP counts the N-terminal cap as residue 1: its residue numbers are one
+// above the program's, in its files written and read alike.
+constexpr int kEceppResidueShift = 1;
+inline int EceppResidue(int resNum) { return resNum + kEceppResidueShift; }
+
+// An atom as DISCOVER names it, "molecule:RES_number:ATOM": the molecule is
+// the group's chain number, the residue name of residue 1 (the N-terminal
+// one) carries the suffix N ("1:METN_1:HA").
+std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName);
 
 }  // namespace quillon

@@ -5,6 +5,10 @@
 #include <limits>
 
 #include "core/failure.h"
+#include "core/atom_index.h"
+#include "core/capacities.h"
+#include "core/library.h"
+#include "core/nomenclature.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -29,6 +33,16 @@ AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char*
 void TakeSequenceName(AtomDesc& group) {
     if (group.resOrder > 0 && static_cast<size_t>(group.resOrder) < SeqRes.size())
         group.resName = SeqRes[group.resOrder].c_str();
+}
+
+std::string SequenceResidueName(char chain, int resNum) {
+    const int m = IsThereAModel() ? 1 : 0;
+    if (static_cast<size_t>(m) >= MODELS.size()) return "";
+    for (int k : ResiduesNumbered(m, resNum)) {
+        const DihedralRecord& r = MODELS[m].DIH[k];
+        if (chain == ' ' || chain == '*' || r.chain[0] == chain) return r.resName.str();
+    }
+    return "";
 }
 
 // ------------------------------------------------------------- distances ---
@@ -136,6 +150,16 @@ void ResolveInModel1(NoeRecord& r) {
     if (IsThereAModel()) iatNoe(r, 1);
 }
 
+bool AppendBoundedPair(const AtomDesc& a, const AtomDesc& b, float lower, float upper, SequenceNames names, int line,
+                       std::string& why) {
+    const DistanceBounds bounds = DistanceBounds::FromLimits(lower, (lower + upper) / 2.0f, upper);
+    if (!CheckDistanceBounds(bounds, line, why)) return false;
+    NoeRecord& r = AppendDistanceRestraint({a}, {b}, PAIRWISE, bounds);
+    OrderGroups(r, names);
+    ResolveInModel1(r);
+    return true;
+}
+
 void ResolveInModel1(RdcRecord& r) {
     if (IsThereAModel()) iatRdc(r, 1);
 }
@@ -204,6 +228,36 @@ bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int,
         if (n.size() > AtomName::capacity()) return false;
     names = marked;
     return true;
+}
+
+AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValues& v) {
+    std::array<std::string, 4> names;
+    std::array<int, 4> res;
+    for (int k = 0; k < 4; ++k) {
+        names[k] = atoms[k].atomName.str();
+        res[k] = atoms[k].resNum;
+    }
+    if (!MarkNeighbourAtoms(names, res)) return nullptr;
+    for (int k = 0; k < 4; ++k) atoms[k].atomName = atoms[k].atomName2 = names[k].c_str();
+    AcoRecord& r = AppendDihedralRestraint(atoms);
+    if (IsThereAModel()) {
+        SetAcoOrden(r);
+        for (int k = 1; k <= 4; ++k) TakeSequenceName(r.group(k)[0]);
+    } else {
+        for (int k = 1; k <= 4; ++k) {
+            AtomDesc& g = r.group(k)[0];
+            g.resName = SequenceResidueName(g.chain[0], g.resNum).c_str();
+        }
+    }
+    AcoAlternative& a = r.alt(1);
+    a.resName = r.group(2)[0].resName;
+    const int dih = NamesToDih(a.resName.c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(),
+                               names[3].c_str());
+    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) a.angleName = DihLib[dih].angleName.c_str();
+    r.resName = a.resName;
+    r.angleName = a.angleName;
+    SetDihedralValues(r, v);
+    return &r;
 }
 
 // -------------------------------------------------------------------- RDC ---
@@ -283,10 +337,37 @@ void RestraintsBeforeRead::KeepDistance(int index) {
     changed_.emplace_back(index, NOE[index]);
 }
 
+namespace {
+
+// The list `held` taken out of `list`, which starts again empty.
+template <typename Record>
+void setAside(std::vector<Record>& list, int& count, std::vector<Record>& held) {
+    held.swap(list);
+    list.assign(2, Record());
+    count = 0;
+}
+
+}  // namespace
+
+void RestraintsBeforeRead::ReplaceDistances() {
+    setAside(NOE, noecount, replacedNoes_);
+    noesReplaced_ = true;
+    ConsTrue = 0;
+}
+
+void RestraintsBeforeRead::ReplaceDihedrals() {
+    setAside(ACO, acocount, replacedAcos_);
+    acosReplaced_ = true;
+    AcoTrue = 0;
+}
+
 void RestraintsBeforeRead::Refuse(const char* tag, int line) {
     std::printf("%s ** more restraints than the %d a list holds (MAXNOES), at line %d: the file is refused and the "
                 "restraints held stay as they were\n",
                 tag, MAXNOES - 1, line);
+    if (noesReplaced_) NOE.swap(replacedNoes_);
+    if (acosReplaced_) ACO.swap(replacedAcos_);
+    noesReplaced_ = acosReplaced_ = false;
     noecount = noes_;
     acocount = acos_;
     sanicount = rdcs_;
@@ -394,6 +475,18 @@ void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain) {
         r.ngroups[g - 1] = r.nalt;
     }
     AddRowBlocks(r, std::move(row));
+}
+
+// -------------------------------------------------------- while reading ---
+
+void ReaderProgress::line(const std::string& text) {
+    if (echoes_-- > 0) std::printf("  > CNSTR_rdr: %s\n", text.c_str());
+}
+
+void ReaderProgress::count(int next) const {
+    if (!Interactive) return;
+    if (next == 10) std::printf("%s", reading_.c_str());
+    if (next % 10 == 0) std::printf("%6d\b\b\b\b\b\b", next);
 }
 
 // ------------------------------------------------------- close of a read ---

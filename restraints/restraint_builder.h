@@ -27,6 +27,10 @@ AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char*
 // files that give no residue names; groups outside the sequence keep theirs.
 void TakeSequenceName(AtomDesc& group);
 
+// The name of residue resNum of the chain (blank or '*': any chain) in model
+// 1, or in the sequence read without models; "" when there is none.
+std::string SequenceResidueName(char chain, int resNum);
+
 // One NEF block per alternative (at least one), initialised; no NMR-STAR
 // block until a reader or a builder of NMR-STAR rows makes them.
 template <typename Record>
@@ -95,6 +99,13 @@ int NoeMatchSequence(const NoeRecord& r);
 void ResolveInModel1(NoeRecord& r);
 void ResolveInModel1(RdcRecord& r);
 
+// Appends a restraint between two atoms that a file gives with a lower and
+// an upper bound (CONGEN, DISCOVER, IMPACT), the target halfway between: its
+// groups ordered (`names`) and resolved in model 1. False, nothing appended
+// and the reason in `why`, when the bounds are not usable.
+bool AppendBoundedPair(const AtomDesc& a, const AtomDesc& b, float lower, float upper, SequenceNames names, int line,
+                       std::string& why);
+
 // -------------------------------------------------------------- dihedrals ---
 
 // The values of a dihedral restraint, stored for the restraint and for its
@@ -121,6 +132,13 @@ DihedralValues DihedralFromLimits(float lower, float upper);
 // N CA C N+, omega CA C N+ CA+. False (names unchanged) when a marked name
 // would not fit an atom name.
 bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int, 4>& res);
+
+// Appends a dihedral restraint between four atoms a file names by chain,
+// residue number and name (RestraintGroup): the names marked as
+// MarkNeighbourAtoms does, the residue names of the sequence, the angle
+// named by the dihedral library from the residue of atom 2, the values.
+// Null, nothing appended, when a marked name would not fit.
+AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValues& v);
 
 // -------------------------------------------------------------------- RDC ---
 
@@ -176,6 +194,10 @@ public:
     RestraintsBeforeRead();
     // Distance restraint `index`, held before the read, is about to change.
     void KeepDistance(int index);
+    // For a file that replaces a list (CONGEN, IMPACT): the list held is set
+    // aside, whole, and starts again empty at record 1.
+    void ReplaceDistances();
+    void ReplaceDihedrals();
     // Refuses the read at `line` of its file: the message after `tag`, the
     // lists as they were, the command failed.
     void Refuse(const char* tag, int line);
@@ -184,6 +206,24 @@ private:
     int noes_, acos_, rdcs_, shifts_, lista_, media_;
     int consTrue_, acoTrue_, saniTrue_;
     std::vector<std::pair<int, NoeRecord>> changed_;
+    std::vector<NoeRecord> replacedNoes_;
+    std::vector<AcoRecord> replacedAcos_;
+    bool noesReplaced_ = false, acosReplaced_ = false;
+};
+
+// -------------------------------------------------------- while reading ---
+
+// The first lines a reader takes are shown (`echoes` of them); on a
+// terminal the restraint count runs on, after `reading` at restraint 10.
+class ReaderProgress {
+public:
+    ReaderProgress(int echoes, std::string reading) : echoes_(echoes), reading_(std::move(reading)) {}
+    void line(const std::string& text);
+    void count(int next) const;
+
+private:
+    int echoes_;
+    std::string reading_;
 };
 
 // ------------------------------------------------------- close of a read ---

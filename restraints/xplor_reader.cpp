@@ -218,19 +218,6 @@ size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& s
 
 // --------------------------------------------------------------- records ---
 
-// Residue name of the sequence for a group, before its order index is known
-// (for messages only).
-std::string residueNameOf(char chain, int resNum) {
-    int m = IsThereAModel() ? 1 : 0;
-    if (static_cast<size_t>(m) >= MODELS.size()) return "";
-    const ModelRecord& mod = MODELS[m];
-    for (int k = 1; k <= mod.nres && static_cast<size_t>(k) < mod.DIH.size(); ++k) {
-        const DihedralRecord& r = mod.DIH[k];
-        if (r.resNum == resNum && (chain == ' ' || chain == '*' || r.chain[0] == chain)) return r.resName.str();
-    }
-    return "";
-}
-
 // A group as the selection names it; its key tells repeated groups apart.
 AtomDesc groupOf(const XplorGroup& g) {
     AtomDesc d = RestraintGroup(g.chain, g.segName.c_str(), g.resNum, g.name.c_str());
@@ -250,8 +237,9 @@ void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, floa
                         "%.2f %.2f, around line %5d \n"
                       : "  ** Warning, _IGNORING_ same atom alternative [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  "
                         "%.2f %.2f, around line %5d \n",
-                a.name.c_str(), residueNameOf(a.chain, a.resNum).c_str(), a.resNum, a.segName.c_str(), b.name.c_str(),
-                residueNameOf(b.chain, b.resNum).c_str(), b.resNum, b.segName.c_str(), lower, upper, line);
+                a.name.c_str(), SequenceResidueName(a.chain, a.resNum).c_str(), a.resNum, a.segName.c_str(),
+                b.name.c_str(), SequenceResidueName(b.chain, b.resNum).c_str(), b.resNum, b.segName.c_str(), lower,
+                upper, line);
 }
 
 class XplorReader {
@@ -444,34 +432,15 @@ void XplorReader::storeDihedral(const Statement& st) {
             atoms[k].chain = 'A';
         }
     }
-    std::array<std::string, 4> names;
-    std::array<int, 4> res;
-    for (int k = 0; k < 4; ++k) {
-        names[k] = atoms[k].name.str();
-        res[k] = atoms[k].resNum;
-    }
-    if (!MarkNeighbourAtoms(names, res)) {
+    std::array<AtomDesc, 4> groups;
+    for (int k = 0; k < 4; ++k)
+        groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), atoms[k].resNum, atoms[k].name.c_str());
+    const DihedralValues values = dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),
+                                                 static_cast<float>(st.numbers[2]));
+    if (!AppendNamedDihedral(groups, values)) {
         passOver("dihedral atom name too long for its neighbour mark", st.line);
         return;
     }
-    std::array<AtomDesc, 4> groups;
-    for (int k = 0; k < 4; ++k)
-        groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), res[k], names[k].c_str());
-    AcoRecord& r = AppendDihedralRestraint(groups);
-    if (IsThereAModel()) {
-        SetAcoOrden(r);
-        for (int k = 1; k <= 4; ++k) TakeSequenceName(r.group(k)[0]);
-    } else {
-        for (int k = 1; k <= 4; ++k) r.group(k)[0].resName = residueNameOf(atoms[k - 1].chain, res[k - 1]).c_str();
-    }
-    AcoAlternative& a = r.alt(1);
-    a.resName = r.group(2)[0].resName;
-    int dih = NamesToDih(a.resName.c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str());
-    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) a.angleName = DihLib[dih].angleName.c_str();
-    r.resName = a.resName;
-    r.angleName = a.angleName;
-    SetDihedralValues(r, dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),
-                                        static_cast<float>(st.numbers[2])));
     ++newAco_;
 }
 

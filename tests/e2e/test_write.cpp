@@ -23,10 +23,9 @@ TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
                           "write expected dis out.upl\n"
                           "write lol cyana\nout.upl\n"
                           "write upl cyana\nexit\n"
-                          "save coo foo all out.upl\n"
-                          "write expected congen out.upl\n",
+                          "save coo foo all out.upl\n",
                       {"write/out.upl", kPdb});
-    EXPECT_TRUE(has(r, "Quillon> 8 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 7 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(
         has(r, "  > WRITER_cnstr: ** Warning: NO constraint file read, noecount: 0, write upl cyana out.upl\n"));
     // Before any expected NOE is built there is nothing to write.
@@ -35,7 +34,6 @@ TEST(WriteCommand, NothingToWriteOrAnUnknownFormatLeavesAnExistingFileAlone) {
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n"));
     EXPECT_EQ(CountOf(r.out, "NO constraint file read"), 2);
     EXPECT_TRUE(has(r, kBuddy));
-    EXPECT_TRUE(has(r, "Quillon> writing CONGEN files is not available yet in this version\n"));
     EXPECT_TRUE(has(r, "Quillon>  *END* of program detected"));
     EXPECT_EQ(r.file("out.upl"), "keep me\n");
     // A writer that runs replaces the file.

@@ -3,7 +3,10 @@
 
 Distances: a real excerpt of the 6QEU restraints (hydrogen bonds, ARIA
 ambiguous and unambiguous restraints) read with its ensemble and written as
-CYANA upper and lower limits, XPLOR, DIANA upper and lower limits and DISMAN.
+CYANA upper and lower limits, XPLOR, DIANA upper and lower limits, DISMAN,
+ROSETTA 3 and GROMACS. The 1BRV restraints with model 1 of its ensemble in
+the forms of other programs (CONGEN, CHARMM, AMBER, GROMACS, DISCOVER, ECEPP,
+IMPACT, AMMP, ROSETTA 2.3 and 3), with gemmi checks of the atom numbers.
 
 RDCs: the two RDC lists of the 2L9R NEF file (73 couplings, two media) read
 with model 1 of the 2L9R ensemble and written in every program form. Beyond
@@ -34,6 +37,23 @@ DISTANCE_WRITES = [
     ("write upl diana out_diana.upl\n", "out_diana.upl", "6qeu_excerpt_diana.upl"),
     ("write lol diana out_diana.lol\n", "out_diana.lol", "6qeu_excerpt_diana.lol"),
     ("write upl disman out.disman\n", "out.disman", "6qeu_excerpt.disman"),
+    ("write upl rosetta out.rosetta\n", "out.rosetta", "6qeu_excerpt.rosetta"),
+    ("write upl gromacs out.itp\n", "out.itp", "6qeu_excerpt_gromacs.itp"),
+]
+
+# The forms of other programs, on the 1BRV restraints with model 1 of its
+# ensemble (ECEPP with the dihedral restraints after the distances).
+PROGRAM_WRITES = [
+    ("write upl congen p.congen\n", "p.congen", "1brv_noe.congen"),
+    ("write upl charmm p.charmm\n", "p.charmm", "1brv_noe.charmm"),
+    ("write upl amber p.amber\n", "p.amber", "1brv_noe.amber"),
+    ("write upl gromacs p.itp\n", "p.itp", "1brv_noe_gromacs.itp"),
+    ("write upl discover p.discover\n", "p.discover", "1brv_noe.discover"),
+    ("write upl ecepp p.ecepp\n", "p.ecepp", "1brv_noe.ecepp"),
+    ("write upl impact p.impact\n", "p.impact", "1brv_noe.impact"),
+    ("write upl ammp p.ammp\n", "p.ammp", "1brv_noe.ammp"),
+    ("write upl rosetta2 p.rosetta2\n", "p.rosetta2", "1brv_noe.rosetta2"),
+    ("write upl rosetta p.rosetta\n", "p.rosetta", "1brv_noe.rosetta"),
 ]
 
 RDC_WRITES = [
@@ -93,6 +113,65 @@ class Model1:
         return next(k for k, v in self.place.items() if v == place)
 
 
+def gemmi_name(name):
+    """A model atom name as the program holds it ("3HB", "1HG1") in the
+    archive's form ("HB3", "HG11")."""
+    return name[1:] + name[0] if name[:1].isdigit() else name
+
+
+def check_program_numbers(work, model):
+    """The atom numbers of the AMBER, GROMACS and AMMP forms against gemmi's
+    model 1: AMBER iat/igr places are the atoms its comment names (NEF
+    names, with their wildcards), the upper bound of
+    p x q atoms is multiplied by (p q)^(1/6); the ROSETTA 2.3 count line
+    counts its lines; the AMMP serials are residue x 100 plus the atom's
+    place in its residue, in the order of the IMPACT lines."""
+    problems = []
+    amber = open(os.path.join(work, "p.amber")).read()
+    blocks = re.findall(r"\n# +(\d+) +\S+ +(\S+) +(\d+) +\S+ +(\S+) +([\d.]+) \n &rst\n(.*?)/\n", amber, re.S)
+    if len(blocks) < 100:
+        problems.append("%d AMBER namelists" % len(blocks))
+    for res1, name1, res2, name2, upper, body in blocks:
+        iat = [int(x) for x in re.search(r"iat=\s*(-?\d+),\s*(-?\d+),", body).groups()]
+        groups = [[int(x) for x in re.findall(r"(\d+),", g)] for g in re.findall(r"igr\d=([^\n]*)", body)]
+        sides = []
+        for atom in iat:
+            sides.append([atom] if atom > 0 else groups.pop(0))
+        for atoms, res, name in ((sides[0], int(res1), name1), (sides[1], int(res2), name2)):
+            # NEF: % and * stand for several atoms, x and y for either of a pair.
+            pattern = re.compile("^" + re.sub("[xy]", ".", name.replace("%", ".*").replace("*", ".*")) + "$")
+            for place in atoms:
+                got_res, got_name = model.atom(place)
+                if got_res != res or not pattern.match(got_name):
+                    problems.append("AMBER atom %d is %s, comment %d %s" % (place, model.atom(place), res, name))
+        r3 = float(re.search(r"r3= ([\d.]+)", body).group(1))
+        want = float(upper) * (len(sides[0]) * len(sides[1])) ** (1 / 6)
+        if abs(r3 - want) > 0.015:  # the comment rounds the upper bound
+            problems.append("AMBER r3 %.2f for upper %s and %d x %d atoms" % (r3, upper, len(sides[0]), len(sides[1])))
+    for line in open(os.path.join(work, "p.itp")).read().splitlines()[1:]:
+        f = line.split()
+        i, j, res_i, name_i, res_j, name_j = int(f[0]), int(f[1]), int(f[10]), f[12], int(f[13]), f[15]
+        if model.place.get((res_i, gemmi_name(name_i))) != i or model.place.get((res_j, gemmi_name(name_j))) != j:
+            problems.append("GROMACS atoms: " + line)
+    impact = [l.split() for l in open(os.path.join(work, "p.impact")).read().splitlines()]
+    ammp = [l.split() for l in open(os.path.join(work, "p.ammp")).read().splitlines()]
+    if len(impact) != len(ammp):
+        problems.append("%d AMMP lines for %d IMPACT lines" % (len(ammp), len(impact)))
+    first_place = {}
+    for (res, name), place in model.place.items():
+        first_place[res] = min(place, first_place.get(res, place))
+    for imp, noel in zip(impact, ammp):
+        for serial, res in ((int(noel[1]), int(imp[0])), (int(noel[2]), int(imp[2]))):
+            if serial // 100 != res or model.atom(first_place[res] + serial % 100)[0] != res:
+                problems.append("AMMP serial %d for residue %d" % (serial, res))
+    ros2 = open(os.path.join(work, "p.rosetta2")).read().splitlines()
+    if int(ros2[2]) != len(ros2) - 3:
+        problems.append("ROSETTA 2 count %s for %d lines" % (ros2[2], len(ros2) - 3))
+    for p in problems[:20]:
+        print("FAIL", p)
+    return len(problems)
+
+
 def check_rdc_numbers(work, model):
     """The numbers each form takes from model 1, against gemmi."""
     problems = []
@@ -144,6 +223,18 @@ def main():
         run(work, "read pdb 6qeu_2models.pdb\nread constraints xplor 6qeu_excerpt.tbl\n" +
             "".join(w[0] for w in DISTANCE_WRITES))
         failures = compare(work, DISTANCE_WRITES)
+
+        for name in ("pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl"):
+            shutil.copy(os.path.join(data, name), work)
+        run(work, "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nread aco xplor 1brv_dih.tbl\n" +
+            "".join(w[0] for w in PROGRAM_WRITES))
+        failures += compare(work, PROGRAM_WRITES)
+        try:
+            model = Model1(os.path.join(work, "pdb1brv.ent"))
+        except ImportError:
+            print("no gemmi: the atom numbers are not checked")
+        else:
+            failures += check_program_numbers(work, model)
 
         shutil.copy(os.path.join(data, "2l9r_model1.cif"), work)
         shutil.copy(os.path.join(data, "nef", "2l9r_docr.nef"), work)

@@ -14,6 +14,7 @@
 #include "restraints/cyana_lines.h"
 #include "restraints/cyana_rdc_reader.h"
 #include "restraints/cyana_reader.h"
+#include "restraints/discover_reader.h"
 #include "restraints/disman_reader.h"
 #include "restraints/jcoup_reader.h"
 #include "restraints/xplor_fixture.h"
@@ -40,14 +41,7 @@ std::string out;
 
 // Reads a text through a reader and keeps what it printed in `out`.
 int readText(const std::function<int(std::FILE*)>& reader, const std::string& text) {
-    std::FILE* f = std::tmpfile();
-    std::fputs(text.c_str(), f);
-    std::rewind(f);
-    testing::internal::CaptureStdout();
-    const int n = reader(f);
-    out = testing::internal::GetCapturedStdout();
-    std::fclose(f);
-    return n;
+    return ReadThrough(reader, text, &out);
 }
 
 int readUpl(const std::string& text) { return readText(read_constraints_dyana, text); }
@@ -302,6 +296,11 @@ TEST_F(CyanaReadersTest, AFileThatOverfillsItsListIsRefusedWhole) {
          [&] {
              readText(read_constraints_xplor, "assign (resid 3 and name HA) (resid 4 and name HN) 4.0 2.2 1.0\n"
                                               "assign (resid 5 and name HA) (resid 6 and name HN) 4.0 2.2 1.0\n");
+         }},
+        {"discover",
+         [&] {
+             readText(read_constraints_discover,
+                      "#NOE_distance\n1:SER_3:HA\t1:LEU_4:H\t2.0  5.0\n1:ALA_5:HA\t1:GLY_6:H\t2.0  4.0\n");
          }},
     };
     // Filled once: a refused file leaves the list as full as it was.

@@ -147,3 +147,31 @@ TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
     EXPECT_FALSE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
     EXPECT_EQ(long_names[0], "C");  // unchanged when a mark does not fit
 }
+
+// A file that replaces a list starts it afresh; refused, it gives the list
+// set aside back whole, with its flag.
+TEST_F(RestraintBuilderTest, ARefusedReplacingReadGivesTheListHeldBack) {
+    const DistanceBounds bounds = DistanceBounds::FromLimits(1.8f, 2.5f, 3.2f);
+    for (int k = 0; k < 3; ++k) AppendDistanceRestraint(groups(1, 5 + k), groups(1, 12), PAIRWISE, bounds);
+    AppendDihedralRestraint({groups(1, 4)[0], groups(1, 5)[0], groups(1, 5)[0], groups(1, 5)[0]});
+    ConsTrue = AcoTrue = 1;
+    testing::internal::CaptureStdout();
+    {
+        RestraintsBeforeRead before;
+        before.ReplaceDistances();
+        before.ReplaceDihedrals();
+        EXPECT_EQ(noecount, 0);
+        EXPECT_EQ(acocount, 0);
+        EXPECT_FALSE(NOE[1].present);
+        AppendDistanceRestraint(groups(1, 20), groups(1, 21), PAIRWISE, bounds);
+        before.Refuse("  > test:", 9);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(noecount, 3);
+    EXPECT_EQ(acocount, 1);
+    EXPECT_EQ(NOE[3].atom1[0].resNum, 7);
+    EXPECT_FALSE(NOE[4].present);
+    EXPECT_EQ(ACO[1].alt(1).resNum, 5);
+    EXPECT_EQ(ConsTrue, 1);
+    EXPECT_EQ(AcoTrue, 1);
+}

@@ -1,7 +1,8 @@
-// Helpers of the XPLOR reader tests: a sequence set up in memory (no
-// coordinates) and reading a file or a text through the reader.
+// Helpers of the restraint reader tests: a sequence set up in memory (no
+// coordinates) and reading a file or a text through a reader.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,21 @@ inline int ReadXplorFile(const std::string& name) {
     return n;
 }
 
-// Reads a restraint text through the reader.
-inline int ReadXplorText(const std::string& text) {
+// Reads a text through a reader; what it printed goes to `printed` when
+// one is given.
+inline int ReadThrough(const std::function<int(std::FILE*)>& reader, const std::string& text,
+                       std::string* printed = nullptr) {
     std::FILE* f = std::tmpfile();
     std::fputs(text.c_str(), f);
     std::rewind(f);
-    int n = quillon::read_constraints_xplor(f);
+    if (printed) testing::internal::CaptureStdout();
+    const int n = reader(f);
+    if (printed) *printed = testing::internal::GetCapturedStdout();
     std::fclose(f);
     return n;
 }
+
+// Reads a restraint text through the reader.
+inline int ReadXplorText(const std::string& text) { return ReadThrough(quillon::read_constraints_xplor, text); }
 
 }  // namespace quillon_test

@@ -1,0 +1,116 @@
+// Distance and dihedral restraints written for other programs (CONGEN,
+// CHARMM, AMBER, GROMACS, DISCOVER, ECEPP, IMPACT, AMMP, ROSETTA) and the
+// CONGEN, DISCOVER and IMPACT files read back, on 1BRV.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+const char* const kReadNoes = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+const std::vector<std::string> k1brv = {"pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl"};
+
+// The restraint lines of a NEF distance loop: those that begin with a
+// restraint index after blanks.
+int nefDistanceRows(const std::string& nef) {
+    const size_t loop = nef.find("_nef_distance_restraint.index");
+    const size_t end = nef.find("stop_", loop);
+    if (loop == std::string::npos || end == std::string::npos) return -1;
+    int rows = 0;
+    size_t at = nef.find('\n', loop);
+    while (at != std::string::npos && at < end) {
+        const size_t next = nef.find('\n', at + 1);
+        const std::string line = nef.substr(at + 1, next - at - 1);
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) ++rows;
+        at = next;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Each form read back in a fresh run and written again gives its file:
+// the same residues, atoms and bounds at the precision it prints; the
+// restraints read are written in NEF, one row each.
+TEST(ProgramForms, CongenDiscoverAndImpactFilesReadBack) {
+    RunResult r = run(std::string(kReadNoes) +
+                          "write upl congen c.cst\nwrite upl discover d.rst\nwrite upl impact i.txt\nquit\n",
+                      k1brv);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const struct {
+        const char *word, *file;
+    } forms[] = {{"congen", "c.cst"}, {"discover", "d.rst"}, {"impact", "i.txt"}};
+    for (const auto& f : forms) {
+        const std::string written = r.file(f.file);
+        ASSERT_FALSE(written.empty()) << f.word;
+        RunResult back = run(std::string("read pdb pdb1brv.ent\nread constraints ") + f.word + " " + f.file +
+                                 "\nwrite upl " + f.word + " again\nwrite nef n.nef\nquit\n",
+                             {"pdb1brv.ent"}, WithText(f.file, written));
+        EXPECT_EQ(back.status, 0) << f.word << back.out;
+        EXPECT_EQ(back.file("again"), written) << f.word;
+        const int lines = CountOf(written, f.word == std::string("congen") ? "CONS ATOM" : "\n") -
+                          (f.word == std::string("discover") ? 2 : 0);
+        EXPECT_EQ(nefDistanceRows(back.file("n.nef")), lines) << f.word;
+    }
+}
+
+TEST(ProgramForms, CongenDihedralFileReadsBack) {
+    RunResult r = run("read pdb pdb1brv.ent\nread aco xplor 1brv_dih.tbl\nwrite aco congen a.cst\nquit\n", k1brv);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string written = r.file("a.cst");
+    ASSERT_GT(CountOf(written, "CONS DIHE"), 10);
+    RunResult back = run("read pdb pdb1brv.ent\nread aco congen a.cst\nwrite aco congen again\nquit\n", {"pdb1brv.ent"},
+                         WithText("a.cst", written));
+    EXPECT_EQ(back.status, 0) << back.out;
+    EXPECT_EQ(back.file("again"), written);
+}
+
+// A CONGEN file replaces the restraints held: read after the XPLOR file it
+// is a good read, every restraint resolved, and the list is the file's.
+TEST(ProgramForms, CongenFileReplacesTheList) {
+    RunResult r = run(std::string(kReadNoes) + "write upl congen c.cst\nquit\n", k1brv);
+    const std::string written = r.file("c.cst");
+    RunResult again = run(std::string(kReadNoes) + "read constraints congen c.cst\nwrite upl congen again\nquit\n",
+                          k1brv, WithText("c.cst", written));
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_FALSE(has(again, "gave no restraint"));
+    EXPECT_EQ(CountOf(again.out, "       0 restraint atom groups not found in model 1\n"), 2) << again.out;
+    EXPECT_EQ(again.file("again"), written);
+}
+
+// No writer changes a record: each form written twice is the same file, and
+// a CYANA file after them is the CYANA file alone.
+TEST(ProgramForms, WritingTwiceGivesTheSameFile) {
+    const std::vector<std::string> words = {"congen", "charmm", "amber", "gromacs",  "discover",
+                                            "ecepp",  "impact", "ammp",  "rosetta2", "rosetta"};
+    std::string script = std::string(kReadNoes) + "read aco xplor 1brv_dih.tbl\nwrite upl cyana alone.upl\n";
+    for (const std::string& w : words) script += "write upl " + w + " " + w + ".1\nwrite upl " + w + " " + w + ".2\n";
+    script += "write upl cyana after.upl\nquit\n";
+    RunResult r = run(script, k1brv);
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const std::string& w : words) {
+        EXPECT_FALSE(r.file(w + ".1").empty()) << w;
+        EXPECT_EQ(r.file(w + ".1"), r.file(w + ".2")) << w;
+    }
+    EXPECT_EQ(r.file("after.upl"), r.file("alone.upl"));
+}
+
+// The forms that number atoms of model 1 want a model: without one they
+// open no file and fail the command.
+TEST(ProgramForms, AtomNumbersNeedAModel) {
+    RunResult r = run("read sequence 1brv.seq\n158\nread constraints xplor 1brv_noe.tbl\n"
+                      "write upl gromacs g.itp\nwrite upl ammp a.txt\nwrite upl impact i.txt\nquit\n",
+                      {"1brv.seq", "1brv_noe.tbl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "** Warning: NO model read; the GROMACS form numbers the atoms of model 1\n")) << r.out;
+    EXPECT_FALSE(r.exists("g.itp"));
+    EXPECT_FALSE(r.exists("a.txt"));
+    EXPECT_FALSE(r.file("i.txt").empty());
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 4 of the script\n"));
+}
