@@ -35,14 +35,29 @@ void acknowledgeMatched(NoeRecord& r, NoeRecord& e, const char* kind, bool listi
                 e2.resName.c_str(), e2.resNum, e2.atomName.c_str());
 }
 
+// The residues of the two records correspond side 1 to side 1 (direct) or
+// side 1 to side 2 (crosswise). The atom rules compare names only in an
+// orientation whose residues correspond, so that an NOE from HN of one
+// residue to HA of the next is never taken for one from HA to HN.
+bool direct(const NoeRecord& r, const NoeRecord& e) {
+    return sameResidue(r.atom1[0], e.atom1[0]) && sameResidue(r.atom2[0], e.atom2[0]);
+}
+bool crosswise(const NoeRecord& r, const NoeRecord& e) {
+    return sameResidue(r.atom1[0], e.atom2[0]) && sameResidue(r.atom2[0], e.atom1[0]);
+}
+
+bool pseudoPseudo(const NoeRecord& r, const NoeRecord& e) {
+    const char *r1 = iupac(r.atom1), *r2 = iupac(r.atom2), *e1 = iupac(e.atom1), *e2 = iupac(e.atom2);
+    return (direct(r, e) && MatchPseudo(r1, e1) && MatchPseudo(r2, e2)) ||
+           (crosswise(r, e) && MatchPseudo(r1, e2) && MatchPseudo(r2, e1));
+}
+
 // The rule that matches a restraint to an expected NOE of its residues, null
 // when none does.
 const char* matchKind(const NoeRecord& r, const NoeRecord& e) {
     if (MatchAtoms(r, e)) return "atom-atom";
     if (MatchAtomPseudo(r, e)) return "atom-pseudo";
-    const char *r1 = iupac(r.atom1), *r2 = iupac(r.atom2), *e1 = iupac(e.atom1), *e2 = iupac(e.atom2);
-    if ((MatchPseudo(r1, e1) && MatchPseudo(r2, e2)) || (MatchPseudo(r1, e2) && MatchPseudo(r2, e1)))
-        return "pseudo-pseudo";
+    if (pseudoPseudo(r, e)) return "pseudo-pseudo";
     return nullptr;
 }
 
@@ -76,21 +91,17 @@ bool MatchChain(const NoeRecord& r, const NoeRecord& e) {
     return (r1 == e1 && r2 == e2) || (r1 == e2 && r2 == e1) || ((e2 == ' ' || r1 == ' ') && (r2 == ' ' || e1 == ' '));
 }
 
-bool MatchRes(const NoeRecord& r, const NoeRecord& e) {
-    if (!MatchChain(r, e)) return false;
-    return (sameResidue(r.atom1[0], e.atom1[0]) && sameResidue(r.atom2[0], e.atom2[0])) ||
-           (sameResidue(r.atom1[0], e.atom2[0]) && sameResidue(r.atom2[0], e.atom1[0]));
-}
+bool MatchRes(const NoeRecord& r, const NoeRecord& e) { return MatchChain(r, e) && (direct(r, e) || crosswise(r, e)); }
 
 bool MatchAtoms(const NoeRecord& r, const NoeRecord& e) {
     const char *r1 = iupac(r.atom1), *r2 = iupac(r.atom2), *e1 = iupac(e.atom1), *e2 = iupac(e.atom2);
-    return (same(r1, e1) && same(r2, e2)) || (same(r1, e2) && same(r2, e1));
+    return (direct(r, e) && same(r1, e1) && same(r2, e2)) || (crosswise(r, e) && same(r1, e2) && same(r2, e1));
 }
 
 bool MatchAtomPseudo(const NoeRecord& r, const NoeRecord& e) {
     const char *r1 = iupac(r.atom1), *r2 = iupac(r.atom2), *e1 = iupac(e.atom1), *e2 = iupac(e.atom2);
-    return (same(r1, e1) && MatchPseudo(e2, r2)) || (same(r2, e2) && MatchPseudo(e1, r1)) ||
-           (same(r1, e2) && MatchPseudo(e1, r2)) || (same(r2, e1) && MatchPseudo(e2, r1));
+    return (direct(r, e) && ((same(r1, e1) && MatchPseudo(e2, r2)) || (same(r2, e2) && MatchPseudo(e1, r1)))) ||
+           (crosswise(r, e) && ((same(r1, e2) && MatchPseudo(e1, r2)) || (same(r2, e1) && MatchPseudo(e2, r1))));
 }
 
 int MatchExpected(std::vector<NoeRecord>& restraints, std::vector<NoeRecord>& expected, bool listing) {
@@ -122,6 +133,14 @@ int MatchExpected(std::vector<NoeRecord>& restraints, std::vector<NoeRecord>& ex
     }
     std::fflush(stdout);
     return matches;
+}
+
+void TakeMatches(std::vector<NoeRecord>& restraints, const std::vector<NoeRecord>& matchedCopy) {
+    const size_t n = std::min(restraints.size(), matchedCopy.size());
+    for (size_t i = 1; i < n && restraints[i].present; ++i) {
+        restraints[i].matched = matchedCopy[i].matched;
+        if (matchedCopy[i].matched) restraints[i].annotation = matchedCopy[i].annotation;
+    }
 }
 
 Completeness CountCompleteness(const std::vector<NoeRecord>& restraints, const std::vector<NoeRecord>& expected) {

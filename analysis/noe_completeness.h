@@ -16,9 +16,11 @@ bool MatchPseudo(const char* x, const char* y);
 bool MatchChain(const NoeRecord& restraint, const NoeRecord& expected);
 // Both join the same two residues, directly or crosswise.
 bool MatchRes(const NoeRecord& restraint, const NoeRecord& expected);
-// Both name the same two atoms (IUPAC names), in either order.
+// Both name the same two atoms (IUPAC names), in either order, each atom
+// in the same residue in both.
 bool MatchAtoms(const NoeRecord& restraint, const NoeRecord& expected);
-// One atom the same, the other covered by a pseudo-atom of the restraint.
+// One atom the same, the other covered by a pseudo-atom of the restraint,
+// each in the same residue in both.
 bool MatchAtomPseudo(const NoeRecord& restraint, const NoeRecord& expected);
 
 // Matches each active experimental restraint to the first active expected NOE
@@ -28,6 +30,12 @@ bool MatchAtomPseudo(const NoeRecord& restraint, const NoeRecord& expected);
 // listing, every match is printed. Refuses (after a message, -1) when either
 // list holds fewer than two records; else returns the matches made.
 int MatchExpected(std::vector<NoeRecord>& restraints, std::vector<NoeRecord>& expected, bool listing);
+
+// Gives the restraints the matched flags that a working copy of them (the
+// same records in the same order, cleaned before matching) received, and
+// the match annotations of those matched; all else stays as it was, so the
+// cleaning done for a matching run leaves the list itself untouched.
+void TakeMatches(std::vector<NoeRecord>& restraints, const std::vector<NoeRecord>& matchedCopy);
 
 struct Completeness {
     int expected = 0;         // active expected NOEs

@@ -115,14 +115,19 @@ void EvaluateExpected() {
         MarkCommandFailed();
         return;
     }
-    if (!BuildObservableAtoms(fromShifts)) return;
     const std::string& cutoffWord = fromShifts ? Option3 : Option2;
     const std::string& methodWord = fromShifts ? Option4 : Option3;
-    const float used = FindExpectedNoes(methodOfWord(methodWord), cutoffOfWord(cutoffWord));
-    std::printf("\n  ExpectedNoes(): created a set of %5d expected NOEs with CutOff %.1f\n", countnoexpected, used);
+    if (BuildExpectedNoes(fromShifts, methodOfWord(methodWord), cutoffOfWord(cutoffWord), "\n  "))
+        std::printf("  ~~Expected peaks from shifts done\n");
+}
+
+bool BuildExpectedNoes(bool fromShifts, const std::string& method, float cutoff, const char* lead) {
+    if (!BuildObservableAtoms(fromShifts)) return false;
+    const float used = FindExpectedNoes(method, cutoff);
+    std::printf("%sExpectedNoes(): created a set of %5d expected NOEs with CutOff %.1f\n", lead, countnoexpected, used);
     NameExpectedNoes();
     BuildNEFnoerecords(ExpNOE);
-    std::printf("  ~~Expected peaks from shifts done\n");
+    return true;
 }
 
 void ExpectCommand(int /*token*/) {

@@ -19,6 +19,12 @@ void EvaluateExpected();
 // cannot be read.
 bool BuildObservableAtoms(bool fromShifts);
 
+// Builds the expected NOEs of every model from the observable atoms
+// (BuildObservableAtoms), says how many with the cut-off used (the line
+// after `lead`), names them and fills their NEF blocks. False, the command
+// failed, when the observable atoms could not be had.
+bool BuildExpectedNoes(bool fromShifts, const std::string& method, float cutoff, const char* lead);
+
 // Checks the expected NOEs' atom names against the atom-name library and
 // gives them their names in every convention, warning when some lie outside
 // the sequence.

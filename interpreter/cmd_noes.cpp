@@ -1,18 +1,25 @@
 #include "interpreter/cmd_noes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "analysis/noe_completeness.h"
 #include "analysis/summary.h"
 #include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
+#include "core/owned_file.h"
+#include "core/prompts.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/words.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_analysis.h"
+#include "interpreter/cmd_expect.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
@@ -145,6 +152,117 @@ void removeClass(const std::string& word) {
     std::printf("  Removed %5d %s \n", EliminateNoeSelected(NOE, word), word.c_str());
 }
 
+// ------------------------------------------------------ completeness ---
+
+constexpr const char* kIntraWord = "intra";
+
+// The cut-off of noes compl: its word read as a number when above 0 and
+// below 10.01, else 4.0.
+float complCutoff(const std::string& word) {
+    const float value = static_cast<float>(std::atof(word.c_str()));
+    return value > 0 && value < 10.01f ? value : 4.0f;
+}
+
+// A word that is no cut-off, not the shifts word and not absent names the
+// file the report is also written to.
+bool namesReportFile(const std::string& word, bool fromShifts) {
+    return !IsAbsent(word) && !fromShifts && !std::isdigit(static_cast<unsigned char>(word[0]));
+}
+
+void writeReport(std::FILE* out, const Completeness& c) {
+    std::fprintf(out, "\n    intra NOEs removed \n");
+    WriteCompleteness(out, c);
+}
+
+void writeReportFile(std::string name, const Completeness& c) {
+    OwnedFile out = OpenAsking(name, "w");
+    if (out) writeReport(out.get(), c);
+    if (!out || !CloseWritten(out)) MarkCommandFailed();
+}
+
+// What noes compl needs is there before anything changes.
+bool completenessInputs(bool fromShifts) {
+    if (noecount < 1) {
+        std::printf("\n  **Warning**  *NO* set of NOEs present,");
+        std::printf(" please first read a file with restraints\n\n");
+    } else if (fromShifts && !ShiftListLoaded()) {
+        std::printf("  **Warning**  *NO* chemical shifts read, returning, ");
+        std::printf("  please read first a chemical shifts list  \n");
+    } else if (!IsThereAModel()) {
+        std::printf("Quillon> First you MUST read a model with coordinates\n");
+    } else {
+        return true;
+    }
+    MarkCommandFailed();
+    return false;
+}
+
+// The restraints as the matching sees them: a copy with repeated restraints
+// merged and the meaningless and intra-residue ones taken out, so that the
+// list held keeps its bounds and the restraints in use.
+std::vector<NoeRecord> cleanedCopyOfRestraints() {
+    std::printf(" Cleaning experimental restraints\n");
+    std::vector<NoeRecord> copy = NOE;
+    std::printf("     ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(copy));
+    std::printf("     ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(copy));
+    std::printf(" Removing intras from experimental restraints: %5d intra NOEs \n",
+                EliminateNoeSelected(copy, kIntraWord));
+    return copy;
+}
+
+// Matches the working copy of the restraints against the expected NOEs and
+// gives the list held its matches; false after the missing-list message.
+bool matchCopy(std::vector<NoeRecord>& copy, bool listing) {
+    if (MatchExpected(copy, ExpNOE, listing) < 0) {
+        MarkCommandFailed();
+        return false;
+    }
+    TakeMatches(NOE, copy);
+    return true;
+}
+
+// noes compl [CUT|shifts|FILE]: builds the expected NOEs of the models
+// (sum over the proton pairs) and reports how many of them the restraints
+// cover.
+void reportCompleteness(const std::string& word) {
+    const bool fromShifts = GetToken(word) == TOKEN_SHIFTS;
+    if (!completenessInputs(fromShifts)) return;
+    NoteInHistory(" Noes compl %s", word.c_str());
+    std::vector<NoeRecord> restraints = cleanedCopyOfRestraints();
+    std::printf(fromShifts ? " Building expected NOEs set from shift list \n"
+                           : " Building expected NOEs set from sequence \n");
+    if (!BuildExpectedNoes(fromShifts, "sum", complCutoff(word), " ")) return;
+    std::printf("     ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(ExpNOE));
+    std::printf(" Removing intras from expected NOEs set: %5d intra NOEs \n", EliminateNoeSelected(ExpNOE, kIntraWord));
+    std::printf(" Matching experimental NOEs set to expected NOEs set \n");
+    if (!matchCopy(restraints, false)) return;
+    const Completeness c = CountCompleteness(restraints, ExpNOE);
+    writeReport(stdout, c);
+    std::fflush(stdout);
+    if (namesReportFile(word, fromShifts)) writeReportFile(word, c);
+}
+
+// noes matched [intra] [show] (either word or both): matches the restraints against the expected
+// NOEs held, the intra-residue ones of both lists left out with "int".
+void reportMatches(const std::string& word) {
+    if (noecount < 2 || countnoexpected < 2) {
+        std::printf("\n  ** missing NOE or expected NOE, please provide  \n");
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" Noes matched %s", word.c_str());
+    std::vector<NoeRecord> restraints = NOE;
+    if (Contains(word, "int")) {
+        const int intra = EliminateNoeSelected(restraints, kIntraWord);
+        std::printf("\n    intra NOEs removed [%d, %d] \n", intra, EliminateNoeSelected(ExpNOE, kIntraWord));
+    } else {
+        std::printf("\n    intra NOEs included\n");
+    }
+    if (!matchCopy(restraints, Contains(word, "sho") || Contains(word, "see"))) return;
+    WriteCompleteness(stdout, CountCompleteness(restraints, ExpNOE));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 bool HaveRestraints() {
@@ -182,9 +300,9 @@ void NoesCommand(int /*token*/) {
         case TOKEN_SUMMARY: summaryOfRestraints(); break;
         case TOKEN_KEEP: keepClass(word); break;
         case TOKEN_DELETE: removeClass(word); break;
-        // Completeness and the distance maps.
-        case TOKEN_COMPL:
-        case TOKEN_MATCHED:
+        case TOKEN_COMPL: reportCompleteness(word); break;
+        case TOKEN_MATCHED: reportMatches(IsAbsent(Option3) ? word : word + " " + Option3); break;
+        // The distance maps.
         case TOKEN_MATRIX:
         case TOKEN_DIFF: notAvailable(sub); break;
         default: notUnderstood(); break;

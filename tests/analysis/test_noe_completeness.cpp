@@ -79,6 +79,37 @@ TEST(NoeCompleteness, MatchRules) {
     EXPECT_DOUBLE_EQ(c.percent(), 50.0);
 }
 
+// A name alike in the other residue is another atom: each rule compares the
+// atoms of corresponding residues only, the sides taken in either order.
+TEST(NoeCompleteness, RulesKeepEachAtomToItsResidue) {
+    struct Case {
+        Side r1, r2, e1, e2;
+        const char* kind;  // null: no match
+    };
+    const Case cases[] = {
+        {{10, "LYS", "H"}, {11, "GLU", "HA"}, {10, "LYS", "HA"}, {11, "GLU", "H"}, nullptr},
+        {{11, "GLU", "HA"}, {10, "LYS", "H"}, {10, "LYS", "HA"}, {11, "GLU", "H"}, nullptr},
+        {{11, "GLU", "H"}, {10, "LYS", "HA"}, {10, "LYS", "HA"}, {11, "GLU", "H"}, "atom-atom"},
+        {{10, "LYS", "HB*"}, {11, "GLU", "HA"}, {10, "LYS", "HA"}, {11, "GLU", "HB2"}, nullptr},
+        {{11, "GLU", "HB*"}, {10, "LYS", "HA"}, {10, "LYS", "HA"}, {11, "GLU", "HB2"}, "atom-pseudo"},
+        {{10, "LYS", "HD*"}, {11, "GLU", "HG*"}, {10, "LYS", "HG2"}, {11, "GLU", "HD1"}, nullptr},
+        {{11, "GLU", "HD*"}, {10, "LYS", "HG*"}, {10, "LYS", "HG2"}, {11, "GLU", "HD1"}, "pseudo-pseudo"},
+    };
+    for (const Case& c : cases) {
+        std::vector<NoeRecord> restraints = listOf({{c.r1, c.r2}, {{1, "ALA", "HA"}, {2, "ALA", "H"}}});
+        std::vector<NoeRecord> expected = listOf({{c.e1, c.e2}, {{3, "ALA", "HA"}, {4, "ALA", "H"}}});
+        const std::string what = std::string(c.r1.iupac) + " " + c.r2.iupac + " / " + c.e1.iupac + " " + c.e2.iupac;
+        EXPECT_TRUE(MatchRes(restraints[1], expected[1])) << what;
+        testing::internal::CaptureStdout();
+        MatchExpected(restraints, expected, false);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(restraints[1].matched != 0, c.kind != nullptr) << what;
+        if (c.kind) {
+            EXPECT_NE(restraints[1].annotation.find(c.kind), std::string::npos) << what;
+        }
+    }
+}
+
 TEST(NoeCompleteness, OneRestraintIsNotEnoughToMatch) {
     std::vector<NoeRecord> restraints = listOf({{{10, "LYS", "HA"}, {11, "GLU", "HB*"}}});
     std::vector<NoeRecord> expected = listOf(

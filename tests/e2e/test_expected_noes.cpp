@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/e2e.h"
@@ -93,4 +94,57 @@ TEST(ExpectedNoes, ExpectFormsOnTheList) {
     EXPECT_GT(summary(first).size(), 200u);
     EXPECT_EQ(summary(first), summary(second));
     EXPECT_TRUE(has(after, "Max. Number of models"));  // the version after them ran
+}
+
+namespace {
+
+// The restraint lines of a CYANA upl file, without their "#" comments.
+std::string restraintLines(const std::string& upl) {
+    std::string lines, line;
+    std::istringstream in(upl);
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') lines += line.substr(0, line.find('#')) + "\n";
+    return lines;
+}
+
+const char* const kReport = "\n    intra NOEs removed \n    Expected NOEs:     138\n";
+
+}  // namespace
+
+// noes compl cleans a copy of the restraints: they are written as before,
+// with the matches in their comments; a stop for missing shifts leaves
+// them untouched and fails the command. A cut-off beyond 10 is 4.0, and a
+// word that is no number writes the report to that file too.
+TEST(NoesCompl, LeavesTheRestraintsAsTheyWere) {
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite upl cyana before.upl\n"
+                      "noes compl shifts\nwrite upl cyana stopped.upl\nnoes compl 12\nnoes compl report.txt\n"
+                      "write upl cyana after.upl\nnoes matched\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 4 of the script\n"));
+    EXPECT_TRUE(has(r, "  **Warning**  *NO* chemical shifts read, returning,   please read first a chemical shifts "
+                       "list  \n"));
+    EXPECT_EQ(r.file("stopped.upl"), r.file("before.upl"));
+    ASSERT_FALSE(r.file("after.upl").empty());
+    EXPECT_EQ(restraintLines(r.file("after.upl")), restraintLines(r.file("before.upl")));
+    EXPECT_TRUE(has(r.file("after.upl"), "# matched (   7) atom-atom      \n"));
+    EXPECT_EQ(CountOf(r.out, " ExpectedNoes(): created a set of   271 expected NOEs with CutOff 4.0\n"), 2);
+    EXPECT_EQ(CountOf(r.out, kReport), 2);
+    EXPECT_EQ(r.file("report.txt"), std::string(kReport) + "    Matched NOEs:       55\n    NOE not matched:   132 \n\n"
+                                                           "    NOE completeness: 38.4% \n\n");
+    // noes matched counts the intra-residue restraints and the meaningless ones.
+    EXPECT_TRUE(has(r, "\n    intra NOEs included\n    Expected NOEs:     138\n    Matched NOEs:       55\n"
+                       "    NOE not matched:   206 \n"));
+}
+
+TEST(NoesCompl, RefusedWithoutWhatItNeeds) {
+    RunResult r = run("noes compl\nread sequence 1brv.seq\n158\nread constraints xplor 1brv_noe.tbl\nnoes compl\n"
+                      "noes matched\nread pdb pdb1brv.ent\nnoes compl nodir/report.txt\nexit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "1brv.seq"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "\n  **Warning**  *NO* set of NOEs present, please first read a file with restraints\n\n"));
+    EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
+    EXPECT_TRUE(has(r, kMissing));
+    EXPECT_TRUE(has(r, kReport));  // shown, though the file cannot be written
 }

@@ -32,8 +32,8 @@ TEST(NoesCommand, NothingLoadedIsSaidAndNothingChanges) {
 }
 
 TEST(NoesCommand, SubWordsOfOtherFamiliesAreNotAvailableYet) {
-    RunResult r = RunQuillon("noes compl\nnoes matrix 1 5\nnoes renumber 10\n");
-    EXPECT_TRUE(has(r.out, "Quillon> the `noes compl' command is not available yet in this version\n"));
+    RunResult r = RunQuillon("noes diff 1 2\nnoes matrix 1 5\nnoes renumber 10\n");
+    EXPECT_TRUE(has(r.out, "Quillon> the `noes diff' command is not available yet in this version\n"));
     EXPECT_TRUE(has(r.out, "Quillon> the `noes matrix' command is not available yet in this version\n"));
     // renumber goes on as its own command line, which needs a model.
     EXPECT_EQ(CountOf(r.out, "not available yet"), 2);
