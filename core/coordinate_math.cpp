@@ -73,6 +73,41 @@ Vec3 WeightedCentre(const std::vector<Vec3>& points, const std::vector<double>& 
     return total > 0 ? sum / total : Vec3();
 }
 
+double TotalWeight(const std::vector<double>& weights) {
+    double total = 0;
+    for (double w : weights) total += w;
+    return total;
+}
+
+double MassSpread(const std::vector<Vec3>& points, const std::vector<double>& masses, const Vec3& centre) {
+    double spread = 0;
+    for (size_t i = 0; i < points.size() && i < masses.size(); ++i) {
+        const Vec3 d = points[i] - centre;
+        spread += masses[i] * Dot(d, d);
+    }
+    return spread;
+}
+
+double RadiusOfGyration(const std::vector<Vec3>& points, const std::vector<double>& masses) {
+    const double total = TotalWeight(masses);
+    if (total <= 0) return 0;
+    return std::sqrt(MassSpread(points, masses, WeightedCentre(points, masses)) / total);
+}
+
+Matrix3 GyrationTensor(const std::vector<Vec3>& points, const Vec3& centre) {
+    Matrix3 g{};
+    if (points.empty()) return g;
+    for (const Vec3& p : points) {
+        const Vec3 d = p - centre;
+        const double c[3] = {d.x, d.y, d.z};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) g[a][b] += c[a] * c[b];
+    }
+    for (auto& row : g)
+        for (double& v : row) v /= static_cast<double>(points.size());
+    return g;
+}
+
 void PairDistanceSums::add(double d) {
     ++pairs;
     sum += d;
@@ -231,17 +266,9 @@ LeastSquaresRotation OptimalRotation(const Matrix3& r) {
     return result;
 }
 
-void RotateInPlace(const Matrix3& rotation, float xyz[3]) {
-    float u[3][3];
+SingleRotation::SingleRotation(const Matrix3& rotation) {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) u[i][j] = static_cast<float>(rotation[i][j]);
-    float out[3];
-    for (int i = 0; i < 3; ++i) {
-        float sum = 0.0f;
-        for (int j = 0; j < 3; ++j) sum += u[i][j] * xyz[j];
-        out[i] = sum;
-    }
-    for (int i = 0; i < 3; ++i) xyz[i] = out[i];
+        for (int j = 0; j < 3; ++j) u_[i][j] = static_cast<float>(rotation[i][j]);
 }
 
 float RootMeanSquareDeviation(const std::vector<CoordinatePair>& pairs) {

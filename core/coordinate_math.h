@@ -25,6 +25,9 @@ inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y +
 inline Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+// A 3x3 matrix, m[row][column].
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
 // The coordinates of a stored atom (single precision) as a vector.
 inline Vec3 PointOf(const float xyz[3]) { return {xyz[0], xyz[1], xyz[2]}; }
 
@@ -56,9 +59,27 @@ Dihedral DihedralAngle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
 
 // Mean of the points; the origin for none.
 Vec3 Centre(const std::vector<Vec3>& points);
+
+// ---------------------------------------------------------- masses ---
+// The mass kernel: the centre, spread and shape of points that carry masses,
+// on which every centre of mass, radius of gyration and gyration tensor of
+// the program is computed.
+
 // Weighted mean of the points (weights such as atomic masses); the origin
 // when the weights add up to no more than 0.
 Vec3 WeightedCentre(const std::vector<Vec3>& points, const std::vector<double>& weights);
+// Sum of the weights.
+double TotalWeight(const std::vector<double>& weights);
+// Mass-weighted spread about a centre: the sum of m |r - centre|^2. Divided
+// by the total mass, it is the square of the radius of gyration.
+double MassSpread(const std::vector<Vec3>& points, const std::vector<double>& masses, const Vec3& centre);
+// sqrt(MassSpread / total mass) about the weighted centre; 0 when the
+// masses add up to no more than 0.
+double RadiusOfGyration(const std::vector<Vec3>& points, const std::vector<double>& masses);
+// The gyration tensor of the points about a centre (the mass-weighted one,
+// say), unweighted: G[a][b] = (1/n) sum of (a - centre_a)(b - centre_b).
+// The zero matrix for no point.
+Matrix3 GyrationTensor(const std::vector<Vec3>& points, const Vec3& centre);
 
 // Running sums over the atom pairs of a restraint, for its three distances:
 // the arithmetic mean, the r^-6 average (sum d^-6 / n)^(-1/6) and the r^-6
@@ -107,9 +128,6 @@ private:
 
 // ------------------------------------------------------- superposition ---
 
-// A 3x3 matrix, m[row][column].
-using Matrix3 = std::array<std::array<double, 3>, 3>;
-
 // Two matched atoms: their stored (single-precision) coordinates.
 struct CoordinatePair {
     const float* reference;
@@ -146,8 +164,24 @@ struct LeastSquaresRotation {
 LeastSquaresRotation OptimalRotation(const Matrix3& correlation);
 
 // x' = U x in single precision (U rounded to float, each sum from 0), the
-// arithmetic of the stored coordinates.
-void RotateInPlace(const Matrix3& rotation, float xyz[3]);
+// arithmetic of the stored coordinates; U is rounded once for many points.
+class SingleRotation {
+public:
+    explicit SingleRotation(const Matrix3& rotation);
+    void apply(float xyz[3]) const {
+        float out[3];
+        for (int i = 0; i < 3; ++i) {
+            float sum = 0.0f;
+            for (int j = 0; j < 3; ++j) sum += u_[i][j] * xyz[j];
+            out[i] = sum;
+        }
+        for (int i = 0; i < 3; ++i) xyz[i] = out[i];
+    }
+
+private:
+    float u_[3][3];
+};
+inline void RotateInPlace(const Matrix3& rotation, float xyz[3]) { SingleRotation(rotation).apply(xyz); }
 
 // Root-mean-square deviation of the matched coordinates: squared deviations
 // summed in single precision, the quotient and root in double. 0 pairs: 0.

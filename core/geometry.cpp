@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/coordinate_math.h"
@@ -272,25 +273,43 @@ void TransformFromRead(int model, const double rotation[3][3], const double shif
 }
 
 namespace {
-// Eight columns for a coordinate: three decimals when they fit, fewer for
-// values too large for them, so that a line never runs past column 54.
-std::string eightColumns(float v) {
-    char buf[64];
-    for (int decimals = 3; decimals >= 0; --decimals) {
-        std::snprintf(buf, sizeof buf, "%8.*f", decimals, static_cast<double>(v));
-        if (std::string(buf).size() == 8) return buf;
+// "%8.3f" of v when it fits in eight columns, without printf: v is a float,
+// so v * 1000 is exact in double and rounding it to the nearest integer, ties
+// to even, is the rounding printf makes. False when it does not fit.
+bool threeDecimals(float v, char* to) {
+    if (!(std::fabs(v) < 10000.0f)) return false;  // NaN too
+    const long long thousandths = std::llrint(std::fabs(static_cast<double>(v)) * 1000.0);
+    char digits[16];
+    int n = 0;
+    for (long long q = thousandths; n < 5 || q > 0; q /= 10) {
+        digits[n++] = static_cast<char>('0' + q % 10);
+        if (n == 3) digits[n++] = '.';
     }
-    return std::string(8, '*');
+    if (std::signbit(v)) digits[n++] = '-';
+    if (n > 8) return false;
+    std::memset(to, ' ', 8 - n);
+    for (int k = 0; k < n; ++k) to[8 - 1 - k] = digits[k];
+    return true;
 }
 }  // namespace
 
+void CoordinateColumns(float v, char* to) {
+    if (threeDecimals(v, to)) return;
+    static const char* const kDecimals[] = {"%8.3f", "%8.2f", "%8.1f", "%8.0f"};
+    char buf[64];
+    for (const char* format : kDecimals)
+        if (std::snprintf(buf, sizeof buf, format, static_cast<double>(v)) == 8) {
+            std::memcpy(to, buf, 8);
+            return;
+        }
+    std::memset(to, '*', 8);
+}
+
 void UpdateAtomCoord(ModelRecord& model) {
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
-        std::string text;
-        for (float v : model.PDB[i].xyz) text += eightColumns(v);
         std::string& line = model.lineOfAtom(i);
         if (line.size() < 54) line.resize(54, ' ');
-        line.replace(30, 24, text);
+        for (int k = 0; k < 3; ++k) CoordinateColumns(model.PDB[i].xyz[k], &line[30 + 8 * k]);
     }
 }
 

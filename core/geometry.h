@@ -47,6 +47,10 @@ void RotateAngle(int model, double a, double b, double c);
 // Gives one model (0: every model) the current and working coordinates
 // rotation x (coordinates as read) + shift.
 void TransformFromRead(int model, const double rotation[3][3], const double shift[3]);
+// Writes a coordinate into the eight characters at `to` (no terminator):
+// "%8.3f" where it fits, fewer decimals for larger values, so that an atom
+// line never runs past column 54; eight '*' where nothing fits.
+void CoordinateColumns(float v, char* to);
 // Writes the current coordinates into columns 31-54 of the stored atom lines.
 void UpdateAtomCoord(ModelRecord& model);
 // UpdateAtomCoord of one model slot (0: models 1 to total_models).

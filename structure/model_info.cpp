@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
+#include "core/coordinate_math.h"
 #include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
@@ -216,28 +218,31 @@ void CenterMass(int mode) {
         std::printf("  > INFO_mol: CenterMass() -- Molecule `%s' model #%d, TOTAL RESIDUES: %d\n", m.family.c_str(),
                     m.modelNumber, m.nres);
     }
-    float sum[3] = {0, 0, 0}, total = 0;
+    std::vector<Vec3> all, weighed;
+    std::vector<double> masses, weighedMasses;
+    all.reserve(n);
+    masses.reserve(n);
     for (int i = 1; i <= n; ++i) {
         const PDBRecord& a = m.PDB[i];
+        all.push_back(PointOf(a.xyz));
+        masses.push_back(a.mass);
         if (!weighs(a, mode)) continue;
-        for (int k = 0; k < 3; ++k) sum[k] += a.mass * a.xyz[k];
-        total += a.mass;
+        weighed.push_back(all.back());
+        weighedMasses.push_back(a.mass);
     }
-    if (total <= 0.0f) {
+    const double total = TotalWeight(weighedMasses);
+    if (total <= 0.0) {
         // Dividing by no mass would move every atom to NaN.
         std::printf("  > INFO_mol: CenterMass() -- ** No mass to weigh in model %d, the model stays as it is ** \n",
                     key_model);
         return;
     }
-    for (int k = 0; k < 3; ++k) m.center[k] = sum[k] / total;
-    double spread = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        const PDBRecord& a = m.PDB[i];
-        double d2 = 0.0;
-        for (int k = 0; k < 3; ++k) d2 += (double(a.xyz[k]) - m.center[k]) * (double(a.xyz[k]) - m.center[k]);
-        spread += a.mass * d2;
-    }
-    m.radiusOfGyration = static_cast<float>(std::sqrt(spread / total));
+    const Vec3 centre = WeightedCentre(weighed, weighedMasses);
+    m.center[0] = static_cast<float>(centre.x);
+    m.center[1] = static_cast<float>(centre.y);
+    m.center[2] = static_cast<float>(centre.z);
+    // Every atom spreads about the centre of the atoms weighed, over their mass.
+    m.radiusOfGyration = static_cast<float>(std::sqrt(MassSpread(all, masses, centre) / total));
     if (mode != CM_REPORT) {
         for (int i = 1; i <= n; ++i) {
             PDBRecord& a = m.PDB[i];

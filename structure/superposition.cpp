@@ -84,19 +84,27 @@ std::vector<AtomPair> matchIndices(int reference, int moved, AtomClass c, const 
     return pairs;
 }
 
-// The working coordinates of the paired atoms; `masses` (when given)
-// receives the mass of each pair's moved atom.
-std::vector<CoordinatePair> coordinatesOf(int reference, int moved, const std::vector<AtomPair>& indices,
-                                          std::vector<double>* masses = nullptr) {
-    const ModelRecord& ref = MODELS[reference];
-    const ModelRecord& m = MODELS[moved];
+// The coordinates of the paired atoms, `xyz(model, atom)` giving an atom's;
+// `masses` (when given) receives the mass of each pair's moved atom.
+template <typename Xyz, typename Mass>
+std::vector<CoordinatePair> gatherPairs(int reference, int moved, const std::vector<AtomPair>& indices, Xyz xyz,
+                                        Mass mass, std::vector<double>* masses) {
     std::vector<CoordinatePair> pairs;
     pairs.reserve(indices.size());
+    if (masses) masses->reserve(indices.size());
     for (const AtomPair& p : indices) {
-        pairs.push_back({ref.PDB[p.reference].xyzWork, m.PDB[p.moved].xyzWork});
-        if (masses) masses->push_back(m.PDB[p.moved].mass);
+        pairs.push_back({xyz(reference, p.reference), xyz(moved, p.moved)});
+        if (masses) masses->push_back(mass(moved, p.moved));
     }
     return pairs;
+}
+
+// The working coordinates of the paired atoms, read from the atom records.
+std::vector<CoordinatePair> coordinatesOf(int reference, int moved, const std::vector<AtomPair>& indices,
+                                          std::vector<double>* masses = nullptr) {
+    return gatherPairs(
+        reference, moved, indices, [](int model, int atom) { return MODELS[model].PDB[atom].xyzWork; },
+        [](int model, int atom) { return static_cast<double>(MODELS[model].PDB[atom].mass); }, masses);
 }
 
 std::vector<CoordinatePair> pairAtoms(int reference, int moved, const char* word, const char* tag, bool reportSelected,
@@ -121,6 +129,8 @@ struct PairCentres {
 
 PairCentres centresOf(const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses) {
     std::vector<Vec3> reference, moved;
+    reference.reserve(pairs.size());
+    moved.reserve(pairs.size());
     for (const CoordinatePair& p : pairs) {
         reference.push_back(PointOf(p.reference));
         moved.push_back(PointOf(p.moved));
@@ -160,9 +170,10 @@ void printMatrix(const char* title, const Matrix3& m) {
 }
 
 void rotateModel(ModelRecord& m, const Matrix3& u) {
+    const SingleRotation rotation(u);
     for (int k = 1; k <= m.natoms; ++k) {
         PDBRecord& a = m.PDB[k];
-        RotateInPlace(u, a.xyzWork);
+        rotation.apply(a.xyzWork);
         for (int i = 0; i < 3; ++i) a.xyz[i] = a.xyzWork[i];
     }
 }
@@ -219,34 +230,37 @@ bool refused(const PairFit& f, size_t pairs, const char* word, int moved) {
     return false;
 }
 
-// A moved atom's working coordinates as the fit leaves them, in the
+// Moved atoms' working coordinates as the fit leaves them, in the
 // arithmetic of translateModel and rotateModel.
-void applyFit(const PairFit& f, float xyz[3]) {
-    const std::array<float, 3> from = singlePrecision(f.centres.moved * -1.0),
-                               to = singlePrecision(f.centres.reference);
-    if (!f.centred)
-        for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + from[i];
-    RotateInPlace(f.fit.rotation, xyz);
-    if (!f.centred)
-        for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + to[i];
-}
+class AppliedFit {
+public:
+    explicit AppliedFit(const PairFit& f)
+        : centred_(f.centred),
+          from_(singlePrecision(f.centres.moved * -1.0)),
+          to_(singlePrecision(f.centres.reference)),
+          rotation_(f.fit.rotation) {}
+    void apply(float xyz[3]) const {
+        if (!centred_)
+            for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + from_[i];
+        rotation_.apply(xyz);
+        if (!centred_)
+            for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + to_[i];
+    }
+
+private:
+    bool centred_;
+    std::array<float, 3> from_, to_;
+    SingleRotation rotation_;
+};
 
 }  // namespace
 
-void optimal_rotate(int reference, int moved, const char* atomClass) {
-    const char* word = atomClass ? atomClass : "";
-    if (DEBUG >= 2) {
-        std::printf("\n > optimal_rotate(): Optimal rotation of %s atoms model %2d over %2d\n", word, moved, reference);
-        std::fflush(stdout);
-    }
-    if (!hasAtoms(moved) || !hasAtoms(reference)) {
-        std::printf(" ** optimal_rotate(): No model, ref or comparation ** ");
-        if (!hasAtoms(moved)) std::printf(" No atoms for compare mod %2d\n", moved);
-        if (!hasAtoms(reference)) std::printf(" No atoms for reference mod %2d\n", reference);
-        return;
-    }
-    std::vector<double> masses;
-    const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true, &masses);
+namespace {
+
+// optimal_rotate's fit once its atoms are paired: the moved model turned
+// onto the reference, or left where it is when the fit is refused.
+void fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses,
+              const char* word) {
     const PairFit f = fitPairs(pairs, masses);
     if (refused(f, pairs.size(), word, moved)) {
         if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) MODELS[moved].badDetU = 1;
@@ -259,25 +273,71 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
     if (!f.centred) translateModel(MODELS[moved], f.centres.reference);
 }
 
+// False, after its lines, when either model has no atoms.
+bool bothHaveAtoms(int reference, int moved, const char* word) {
+    if (DEBUG >= 2) {
+        std::printf("\n > optimal_rotate(): Optimal rotation of %s atoms model %2d over %2d\n", word, moved, reference);
+        std::fflush(stdout);
+    }
+    if (hasAtoms(moved) && hasAtoms(reference)) return true;
+    std::printf(" ** optimal_rotate(): No model, ref or comparation ** ");
+    if (!hasAtoms(moved)) std::printf(" No atoms for compare mod %2d\n", moved);
+    if (!hasAtoms(reference)) std::printf(" No atoms for reference mod %2d\n", reference);
+    return false;
+}
+
+}  // namespace
+
+void optimal_rotate(int reference, int moved, const char* atomClass) {
+    const char* word = atomClass ? atomClass : "";
+    if (!bothHaveAtoms(reference, moved, word)) return;
+    std::vector<double> masses;
+    const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true, &masses);
+    fitModel(moved, pairs, masses, word);
+}
+
+void FitPairedAtoms(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass) {
+    const char* word = atomClass ? atomClass : "";
+    if (!bothHaveAtoms(reference, moved, word)) return;
+    std::vector<double> masses;
+    fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word);
+}
+
 std::vector<AtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {
     if (!hasAtoms(moved) || !hasAtoms(reference)) return {};
     return matchIndices(reference, moved, classOfWord(atomClass), "rm", false);
 }
 
-float FittedRmsd(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass) {
+EnsembleSnapshot::EnsembleSnapshot() : xyz_(std::max(total_models, 0) + 1), mass_(std::max(total_models, 0) + 1) {
+    for (int m = 1; m <= total_models; ++m) {
+        if (!hasAtoms(m)) continue;
+        const ModelRecord& model = MODELS[m];
+        xyz_[m].resize(model.natoms + 1);
+        mass_[m].resize(model.natoms + 1);
+        for (int k = 1; k <= model.natoms; ++k) {
+            std::copy(model.PDB[k].xyzWork, model.PDB[k].xyzWork + 3, xyz_[m][k].begin());
+            mass_[m][k] = model.PDB[k].mass;
+        }
+    }
+}
+
+float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<AtomPair>& pairs,
+                 const char* atomClass) {
     if (pairs.empty()) return kNoRmsd;
     std::vector<double> masses;
-    const std::vector<CoordinatePair> coordinates = coordinatesOf(reference, moved, pairs, &masses);
+    std::vector<CoordinatePair> coordinates = gatherPairs(
+        reference, moved, pairs, [&](int model, int atom) { return models.xyz(model, atom); },
+        [&](int model, int atom) { return models.mass(model, atom); }, &masses);
     const PairFit f = fitPairs(coordinates, masses);
     if (refused(f, coordinates.size(), atomClass, moved)) return RootMeanSquareDeviation(coordinates);
+    const AppliedFit fit(f);
     std::vector<std::array<float, 3>> fitted(coordinates.size());
-    std::vector<CoordinatePair> after(coordinates.size());
     for (size_t k = 0; k < coordinates.size(); ++k) {
         std::copy(coordinates[k].moved, coordinates[k].moved + 3, fitted[k].begin());
-        applyFit(f, fitted[k].data());
-        after[k] = {coordinates[k].reference, fitted[k].data()};
+        fit.apply(fitted[k].data());
+        coordinates[k].moved = fitted[k].data();
     }
-    return RootMeanSquareDeviation(after);
+    return RootMeanSquareDeviation(coordinates);
 }
 
 void CentreOnFittedAtoms(int model, const char* atomClass) {

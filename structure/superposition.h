@@ -4,6 +4,7 @@
 // over the atoms it pairs: the moved model is turned about the centre of its
 // paired atoms and put on the centre of their counterparts.
 #pragma once
+#include <array>
 #include <vector>
 
 namespace quillon {
@@ -61,10 +62,30 @@ private:
     std::vector<std::vector<int>> atomOfKey_;   // per model: the first atom of each key, or -1
 };
 
+// optimal_rotate over atoms already paired (by MatchedAtoms or an
+// EnsembleMatch); `atomClass` names them in its lines.
+void FitPairedAtoms(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass);
+
+// The working coordinates and masses of every atom of the models
+// 1..total_models as they stand when it is made, gathered once so that the
+// fits of many pairs of models read compact arrays, not the atom records.
+class EnsembleSnapshot {
+public:
+    EnsembleSnapshot();
+    // Atom 1..natoms of a model; index 0 is unused.
+    const float* xyz(int model, int atom) const { return xyz_[model][atom].data(); }
+    double mass(int model, int atom) const { return mass_[model][atom]; }
+
+private:
+    std::vector<std::vector<std::array<float, 3>>> xyz_;
+    std::vector<std::vector<double>> mass_;
+};
+
 // The RMSD of the paired atoms once the moved ones are fitted onto the
 // reference ones as optimal_rotate fits them (as they stand when it would
 // refuse the fit); nothing moves. kNoRmsd without pairs.
-float FittedRmsd(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass);
+float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<AtomPair>& pairs,
+                 const char* atomClass);
 
 // True when the word names one of the classes above.
 bool IsAtomClassWord(const char* word);

@@ -207,6 +207,32 @@ TEST(CoordinateMath, AveragesWithCoincidentAtomsAndEmptySets) {
     expectNear(WeightedCentre({{0, 0, 0}, {4, 0, 0}}, {1.0, 3.0}), 3, 0, 0, 1e-12, "weighted");
 }
 
+// The mass kernel: the spread is weighted, the gyration tensor is not, and
+// both are taken about the mass-weighted centre.
+TEST(MassKernel, SpreadAndGyrationTensorAboutTheWeightedCentre) {
+    const std::vector<Vec3> pair = {{-1, 0, 0}, {1, 0, 0}};
+    EXPECT_DOUBLE_EQ(RadiusOfGyration(pair, {12.0, 12.0}), 1.0);
+    const Matrix3 g = GyrationTensor(pair, WeightedCentre(pair, {12.0, 12.0}));
+    const Matrix3 line = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+    EXPECT_EQ(g, line);
+
+    // Masses 1 and 3 at x = 0 and 4: centre 3, spread 1*9 + 3*1 = 12 over
+    // mass 4; the unweighted tensor about x = 3 is (9 + 1) / 2.
+    const std::vector<Vec3> uneven = {{0, 0, 0}, {4, 0, 0}};
+    const Vec3 centre = WeightedCentre(uneven, {1.0, 3.0});
+    EXPECT_DOUBLE_EQ(MassSpread(uneven, {1.0, 3.0}, centre), 12.0);
+    EXPECT_DOUBLE_EQ(RadiusOfGyration(uneven, {1.0, 3.0}), std::sqrt(3.0));
+    EXPECT_DOUBLE_EQ(GyrationTensor(uneven, centre)[0][0], 5.0);
+    EXPECT_DOUBLE_EQ(TotalWeight({1.0, 3.0}), 4.0);
+
+    const std::vector<Vec3> skew = {{1, 2, 0}, {-1, -2, 0}};
+    EXPECT_DOUBLE_EQ(GyrationTensor(skew, Vec3())[0][1], 2.0);
+    EXPECT_DOUBLE_EQ(GyrationTensor(skew, Vec3())[1][0], 2.0);
+
+    EXPECT_EQ(RadiusOfGyration(pair, {0.0, 0.0}), 0.0);
+    EXPECT_EQ(GyrationTensor({}, Vec3()), Matrix3{});
+}
+
 TEST(Angles, WrappedIntoTheHalfOpenCircle) {
     const struct {
         double in, out;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +173,33 @@ TEST_F(GeometryTest, TranslationsMoveAndRestore) {
     MoveMol(1, -1.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(MODELS[1].PDB[1].xyz[0], 1.234f - 2.0f);
     EXPECT_FLOAT_EQ(MODELS[1].PDB[1].xyz[2], 7.125f);
+}
+
+// The columns are written without printf where "%8.3f" fits: they must be
+// printf's own, ties (x.xxx5 exactly) and negative zero included.
+TEST(CoordinateColumns, AreThoseOfPrintf) {
+    std::vector<float> values = {0.0f,       -0.0f,     -0.0004f,  0.0005f, 1.0625f, -1.0625f,      2.0005f, 9999.999f,
+                                 -999.9995f, -999.999f, 99999.99f, 1e9f,    -1e9f,   std::nanf(""), 12.3456f};
+    uint32_t state = 12345;
+    for (int k = 0; k < 200000; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const float scale = k % 3 == 0 ? 1.0f : k % 3 == 1 ? 100.0f : 20000.0f;
+        values.push_back((static_cast<float>(state) / 4294967296.0f - 0.5f) * scale);
+        if (k % 2 == 0) values.push_back(std::round(values.back() * 16.0f) / 16.0f);  // exact ties
+    }
+    for (float v : values) {
+        char got[9] = {0}, buf[64];
+        CoordinateColumns(v, got);
+        std::string want = std::string(8, '*');
+        for (int decimals = 3; decimals >= 0; --decimals) {
+            std::snprintf(buf, sizeof buf, "%8.*f", decimals, static_cast<double>(v));
+            if (std::string(buf).size() == 8) {
+                want = buf;
+                break;
+            }
+        }
+        ASSERT_EQ(std::string(got), want) << v;
+    }
 }
 
 // A coordinate too wide for three decimals loses decimals, never columns.
