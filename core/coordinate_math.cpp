@@ -166,16 +166,6 @@ Matrix3 TransposeTimesSelf(const Matrix3& r) {
     return out;
 }
 
-namespace {
-
-// Eigenvalues (ascending) and eigenvectors of a symmetric 3x3 matrix:
-// vectors[k] is the eigenvector of values[k].
-struct Eigen3 {
-    std::array<double, 3> values{};
-    Matrix3 vectors{};
-    std::array<int, 3> info{};
-};
-
 Eigen3 symmetricEigen(const Matrix3& m) {
     const int n = 3, lda = 3, lwork = 4;
     // Column-major storage; the matrix is symmetric, so rows serve as columns.
@@ -191,6 +181,8 @@ Eigen3 symmetricEigen(const Matrix3& m) {
         for (int i = 0; i < 3; ++i) out.vectors[k][i] = a[k * 3 + i];
     return out;
 }
+
+namespace {
 
 double determinant(const Matrix3& u) {
     return u[0][0] * (u[1][1] * u[2][2] - u[2][1] * u[1][2]) - u[0][1] * (u[2][2] * u[1][0] - u[1][2] * u[2][0]) +

@@ -126,6 +126,18 @@ private:
     int count_ = 0;
 };
 
+// ----------------------------------------------------- linear algebra ---
+
+// Eigenvalues (ascending) and eigenvectors of a symmetric 3x3 matrix by
+// LAPACK dsytrd, dorgtr and dsteqr, in that order: vectors[k] is the unit
+// eigenvector of values[k]; info holds the INFO of the three calls.
+struct Eigen3 {
+    std::array<double, 3> values{};
+    Matrix3 vectors{};
+    std::array<int, 3> info{};
+};
+Eigen3 symmetricEigen(const Matrix3& m);
+
 // ------------------------------------------------------- superposition ---
 
 // Two matched atoms: their stored (single-precision) coordinates.

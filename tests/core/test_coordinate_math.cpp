@@ -233,6 +233,32 @@ TEST(MassKernel, SpreadAndGyrationTensorAboutTheWeightedCentre) {
     EXPECT_EQ(GyrationTensor({}, Vec3()), Matrix3{});
 }
 
+// Eigenvalues ascending whatever the order of the diagonal, unit vectors
+// with A v = lambda v.
+TEST(LinearAlgebra, SymmetricEigenAscendingWithUnitVectors) {
+    const Matrix3 cases[] = {{{{2, 1, 0}, {1, 2, 0}, {0, 0, 5}}},  // 1, 3, 5
+                             {{{1, 0, 0}, {0, 3, 0}, {0, 0, 2}}},  // 1, 2, 3
+                             {{{4, -2, 1}, {-2, 0, 3}, {1, 3, -4}}}};
+    const std::array<double, 3> expected[] = {{1, 3, 5}, {1, 2, 3}, {0, 0, 0}};
+    for (int c = 0; c < 3; ++c) {
+        const Eigen3 e = symmetricEigen(cases[c]);
+        EXPECT_EQ(e.info, (std::array<int, 3>{0, 0, 0}));
+        EXPECT_LE(e.values[0], e.values[1]);
+        EXPECT_LE(e.values[1], e.values[2]);
+        if (c < 2) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(e.values[k], expected[c][k], 1e-12) << c;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::array<double, 3>& v = e.vectors[k];
+            EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1.0, 1e-12);
+            for (int i = 0; i < 3; ++i) {
+                const double av = cases[c][i][0] * v[0] + cases[c][i][1] * v[1] + cases[c][i][2] * v[2];
+                EXPECT_NEAR(av, e.values[k] * v[i], 1e-12) << c << " " << k;
+            }
+        }
+    }
+}
+
 TEST(Angles, WrappedIntoTheHalfOpenCircle) {
     const struct {
         double in, out;
