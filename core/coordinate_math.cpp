@@ -1,6 +1,8 @@
 #include "core/coordinate_math.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 // LAPACK (Fortran calling convention: every argument by address, the length
 // of each character argument passed after the others).
@@ -11,6 +13,9 @@ void dorgtr_(const char* uplo, const int* n, double* a, const int* lda, const do
              const int* lwork, int* info, size_t uploLength);
 void dsteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
              size_t compzLength);
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
+             double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
+             size_t jobuLength, size_t jobvtLength);
 }
 
 namespace quillon {
@@ -180,6 +185,61 @@ Eigen3 symmetricEigen(const Matrix3& m) {
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < 3; ++i) out.vectors[k][i] = a[k * 3 + i];
     return out;
+}
+
+ThinSvd SingularValueDecomposition(std::vector<double> x, int rows, int columns) {
+    ThinSvd out;
+    out.rows = rows;
+    out.columns = columns;
+    const int k = std::min(rows, columns);
+    if (k < 1 || x.size() < static_cast<size_t>(rows) * columns) return out;
+    out.values.assign(k, 0.0);
+    out.u.assign(static_cast<size_t>(rows) * k, 0.0);
+    std::vector<double> vt(static_cast<size_t>(columns) * columns, 0.0);
+    const int lda = rows, ldu = rows, ldvt = columns;
+    // A workspace query first, then the decomposition.
+    double size = 0;
+    int lwork = -1;
+    dgesvd_("S", "A", &rows, &columns, x.data(), &lda, out.values.data(), out.u.data(), &ldu, vt.data(), &ldvt, &size,
+            &lwork, &out.info, 1, 1);
+    lwork = std::max(1, static_cast<int>(size));
+    std::vector<double> work(lwork);
+    dgesvd_("S", "A", &rows, &columns, x.data(), &lda, out.values.data(), out.u.data(), &ldu, vt.data(), &ldvt,
+            work.data(), &lwork, &out.info, 1, 1);
+    out.v.assign(vt.size(), 0.0);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < columns; ++j) out.v[i + j * columns] = vt[j + i * columns];
+    return out;
+}
+
+std::vector<double> TruncatedReciprocals(const std::vector<double>& values, double relative) {
+    double largest = 0;
+    for (double s : values) largest = std::max(largest, s);
+    std::vector<double> w(values.size(), 0.0);
+    for (size_t j = 0; j < values.size(); ++j)
+        if (values[j] > 0 && !(values[j] < relative * largest)) w[j] = 1.0 / values[j];
+    return w;
+}
+
+std::vector<double> LeastSquaresSolution(const ThinSvd& svd, const std::vector<double>& reciprocals,
+                                         const std::vector<double>& b) {
+    const int m = svd.rows, n = svd.columns, k = static_cast<int>(svd.values.size());
+    std::vector<double> t(k, 0.0), x(n, 0.0);
+    for (int j = 0; j < k && j < static_cast<int>(reciprocals.size()); ++j) {
+        for (int i = 0; i < m && i < static_cast<int>(b.size()); ++i) t[j] += svd.u[i + j * m] * b[i];
+        t[j] *= reciprocals[j];
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < k; ++j) x[i] += svd.v[i + j * n] * t[j];
+    return x;
+}
+
+std::array<double, 3> AlignmentOrder(std::array<double, 3> e) {
+    if (std::fabs(e[0]) > std::fabs(e[1])) std::swap(e[0], e[1]);
+    if (std::fabs(e[2]) < std::fabs(e[1])) std::swap(e[1], e[2]);
+    if (e[0] < 0 && e[2] < 0) std::swap(e[0], e[2]);
+    if (std::fabs(e[0]) > std::fabs(e[1])) std::swap(e[0], e[1]);
+    return e;
 }
 
 namespace {

@@ -138,6 +138,33 @@ struct Eigen3 {
 };
 Eigen3 symmetricEigen(const Matrix3& m);
 
+// The thin singular value decomposition X = U diag(values) V^T of an m x n
+// matrix by LAPACK dgesvd: the first min(m, n) left singular vectors and all
+// n right ones. Matrices are held by columns: X(i, j) = x[i + j * m].
+struct ThinSvd {
+    int rows = 0, columns = 0;
+    std::vector<double> values;  // min(m, n) singular values, descending, non-negative
+    std::vector<double> u;       // U(i, j) = u[i + j * rows], j < min(m, n)
+    std::vector<double> v;       // V(i, j) = v[i + j * columns] (V, not its transpose)
+    int info = 0;                // LAPACK's INFO: 0, or the count of values that did not converge
+};
+ThinSvd SingularValueDecomposition(std::vector<double> x, int rows, int columns);
+
+// The reciprocals of the singular values for a least-squares solution, those
+// below `relative` times the largest taken as 0 (a value equal to that
+// threshold stays).
+std::vector<double> TruncatedReciprocals(const std::vector<double>& values, double relative);
+
+// x = V diag(reciprocals) U^T b: the least-squares solution of X x = b from
+// X's decomposition; b has one entry per row of X.
+std::vector<double> LeastSquaresSolution(const ThinSvd& svd, const std::vector<double>& reciprocals,
+                                         const std::vector<double>& b);
+
+// The principal values of a traceless tensor in the order an alignment
+// tensor names them, Sxx, Syy, Szz: exchanges by absolute value that give
+// |Sxx| <= |Syy| <= |Szz| whatever order the three come in.
+std::array<double, 3> AlignmentOrder(std::array<double, 3> e);
+
 // ------------------------------------------------------- superposition ---
 
 // Two matched atoms: their stored (single-precision) coordinates.

@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/cmd_expect.h"
+#include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/evaluate_driver.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
@@ -39,15 +40,25 @@ void evaluateNetwork() {
     notAvailable(Option1);
 }
 
-// evaluate dar ...: the alignment tensor of the RDCs of each medium and model,
-// refused without RDCs.
+// evaluate dar [code CODE | model MODEL | FILE MODEL] [MEDIUM]: the alignment
+// tensor of the RDCs of each medium (every one unless named) and model
+// (every one unless named).
 void evaluateAlignment() {
-    if (sanicount < 1) {
-        std::printf("\n ** First read some RDCs \n");
-        MarkCommandFailed();
-        return;
+    if (!HaveRdcsAndModels()) return;
+    AlignmentRequest request;
+    if (StartsWithNoCase(Option2, "cod")) {
+        if (!IsAbsent(Option3)) {
+            request.code = Option3;
+            for (char& c : request.code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    } else if (StartsWithNoCase(Option2, "mod")) {
+        request.models = Option3;
+    } else if (!IsAbsent(Option2)) {
+        request.file = Option2;
+        request.models = Option3;
     }
-    notAvailable(Option1);
+    if (!IsAbsent(Option4)) request.medium = std::atoi(Option4.c_str());
+    EvaluateAlignment(request);
 }
 
 // evaluate gyration|inertia: the radius of gyration of each selected model.

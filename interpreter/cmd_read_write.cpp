@@ -23,6 +23,7 @@
 #include "star/mmcif_reader.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
+#include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/line_input.h"
 #include "interpreter/listings.h"
@@ -450,7 +451,7 @@ void WriteCommand(int /*token*/) {
     else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax"))
         writeAxisFiles(Option2);
     else if (StartsWithNoCase(Option1, "da"))
-        FormatNotAvailableYet("fitting the RDC alignment tensor");
+        WriteAlignmentTensors(Option2);
     else
         writeByToken();
 }

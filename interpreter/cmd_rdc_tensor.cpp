@@ -1,0 +1,99 @@
+#include "interpreter/cmd_rdc_tensor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/capacities.h"
+#include "core/failure.h"
+#include "core/owned_file.h"
+#include "core/prompts.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "structure/rdc_alignment.h"
+
+namespace quillon {
+
+namespace {
+
+// Media numbered this high or higher stand for every medium.
+constexpr int kEveryMedium = 98;
+
+void refuse(const char* line) {
+    std::printf("%s", line);
+    MarkCommandFailed();
+}
+
+// The models a word names: one model by its number (no higher than the last
+// model), every model for any other word. False for a number below 1.
+bool modelsOf(const std::string& word, int& first, int& last) {
+    first = 1;
+    last = total_models;
+    if (word.empty() || !std::isdigit(static_cast<unsigned char>(word[0]))) return true;
+    first = last = std::min(std::atoi(word.c_str()), total_models);
+    return first >= 1;
+}
+
+}  // namespace
+
+bool HaveRdcsAndModels() {
+    if (sanicount < 1) {
+        refuse("\n ** First read some RDCs \n");
+        return false;
+    }
+    if (total_models < 1) {
+        refuse("\n ** First read some models \n");
+        return false;
+    }
+    return true;
+}
+
+void EvaluateAlignment(const AlignmentRequest& request) {
+    int first = 0, last = 0;
+    if (!modelsOf(request.models, first, last)) {
+        refuse(Formatted("  ** No model %s \n", request.models.c_str()).c_str());
+        return;
+    }
+    const bool everyMedium = request.medium >= kEveryMedium;
+    if (!everyMedium && !AcceptedRdcMedium(request.medium)) {
+        MarkCommandFailed();
+        return;
+    }
+    std::string name = request.file;
+    OwnedFile out = name.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
+    if (!out) {
+        MarkCommandFailed();
+        return;
+    }
+    std::printf("\n Calling CalcDar() from main menu with: %d, %d", Nmedia, sanicount);
+    bool failed = false;
+    for (int medium = 1; medium <= Nmedia && medium < MAXMEDIA; ++medium) {
+        if (!everyMedium && medium != request.medium) continue;
+        std::fprintf(out.get(), "\n Media %2d\n", medium);
+        for (int m = first; m <= last; ++m)
+            failed = CalcDar(m, medium, request.code, out.get()) == AlignmentFit::Outcome::TooMany || failed;
+    }
+    std::printf("\n");
+    if (!CloseWritten(out) || failed) MarkCommandFailed();
+}
+
+void WriteAlignmentTensors(const std::string& mediumWord) {
+    if (!HaveRdcsAndModels()) return;
+    const int medium = IsAbsent(mediumWord) ? 1 : std::atoi(mediumWord.c_str());
+    if (!AcceptedRdcMedium(medium)) {
+        MarkCommandFailed();
+        return;
+    }
+    OwnedFile out = OpenOutput(Formatted("DaR%d_data", medium), OnExisting::Replace);
+    if (!out) {
+        refuse("   Menu(): Something wrong, cannot open output file, check permissions\n");
+        return;
+    }
+    bool failed = false;
+    for (int m = 1; m <= total_models; ++m)
+        failed = CalcDar(m, medium, "all", out.get()) == AlignmentFit::Outcome::TooMany || failed;
+    if (!CloseWritten(out) || failed) MarkCommandFailed();
+}
+
+}  // namespace quillon
