@@ -108,7 +108,10 @@ void SeleDomainCore(int domain, const char* what, char verbose) {
             if (named(what, "dao")) {
                 a.inCoreSelection = a.selected = a.inDaop;
             } else if (named(what, "cor")) {
-                a.inDomain = a.inCoreSelection = a.selected = ofDomain;
+                // Domain 0 is the core of every domain, the starting set of
+                // an expansion without a domain.
+                const bool inCore = domain == 0 ? domainNumber(a) >= 1 : ofDomain;
+                a.inDomain = a.inCoreSelection = a.selected = inCore;
             } else if (named(what, "exp")) {
                 a.inCoreSelection = a.selected = ofDomain;
             } else if (named(what, "wel") && ofDomain && a.inExpanded) {

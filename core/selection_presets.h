@@ -22,7 +22,8 @@ void SeleDomain(int domain, char verbose);
 void SeleCore(int domain, const char* what, char verbose);
 
 // As SeleCore, setting the core marks of the heavy atoms as well; with
-// several domains, atoms of residues in another domain are left alone.
+// several domains, atoms of residues in another domain are left alone. The
+// core ("cor") of domain 0 is the core of every domain.
 void SeleDomainCore(int domain, const char* what, char verbose);
 
 // The atoms of models a and b that share residue number and name, whose type

@@ -358,7 +358,7 @@ const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
                 remembered = a.resIndex;
                 continue;
             }
-            if (domainOf(a) != domain) continue;
+            if (domain != 0 && domainOf(a) != domain) continue;
         }
         text.add(a.resIndex, a.chain.str(), a.resNum);
     }

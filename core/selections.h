@@ -39,7 +39,8 @@ void SeleReset();
 
 // The residue ranges of the atoms of model 1 that carry the mark named in
 // `what` ("sel", "cor", "exp", "wel", "dao"; "all" or "*" for every heavy
-// atom), as "A:4..A:6,A:9"; the text is also left in BestSupRes.
+// atom), as "A:4..A:6,A:9"; the text is also left in BestSupRes. Domain 0
+// of several domains takes the atoms of every domain.
 const std::string& GetResidueRanges(int domain, const char* what);
 // The same of the atoms of another model.
 const std::string& GetResidueRangesOf(int model, int domain, const char* what);

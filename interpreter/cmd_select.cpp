@@ -1,5 +1,6 @@
 #include "interpreter/cmd_select.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include "core/words.h"
 #include "interpreter/cmd_set.h"
 #include "interpreter/options.h"
+#include "interpreter/write_driver.h"
+#include "structure/expanded_core.h"
 
 namespace quillon {
 
@@ -432,13 +435,32 @@ void SelectCommand(int) {
     if (!presetLine) generalSelection(w);
 }
 
+bool TwoModelsHeld() {
+    if (total_models >= 2) return true;
+    std::printf("Quillon> **ERROR** at least two models are needed\n");
+    MarkCommandFailed();
+    return false;
+}
+
+void SuperimposeSelection() {
+    // A domain without starting atoms has nothing to fit: its expansion goes
+    // on, as Calc_u2 says, without a fit that would fail the command.
+    const ModelRecord& first = MODELS[1];
+    for (int i = 1; i <= first.natoms && static_cast<size_t>(i) < first.PDB.size(); ++i)
+        if (first.PDB[i].selected) {
+            CalcRmsdDriver("rmsd sele Rmsd.Sele.Out", false);
+            return;
+        }
+}
+
+bool IsCriticalValue(const std::string& word) {
+    return !word.empty() && !std::isalpha(static_cast<unsigned char>(word[0])) &&
+           std::count(word.begin(), word.end(), '.') == 1;
+}
+
 void CoreCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
-    if (total_models < 2) {
-        std::printf("Quillon> **ERROR** at least two models are needed\n");
-        MarkCommandFailed();
-        return;
-    }
+    if (!TwoModelsHeld()) return;
     // The analysis reads the models' atom lines: they take the names,
     // coordinates and chains the models hold now.
     forEveryModel([](int, ModelRecord& m) {
@@ -453,6 +475,86 @@ void CoreCommand(int) {
     std::printf("Quillon>  CoreRes: %s \n", CoreRes.c_str());
     SeleReset();
     SelectRRnew(CoreRes.c_str());
+}
+
+namespace {
+
+// The starting set of an expansion named by the kind word ("core" unless
+// it names "da"), then the scale letter ('l' unless 'n' is asked for).
+std::string expansionMode(const std::string& kind, char scale) {
+    return std::string(!Contains(kind, "co") && Contains(kind, "da") ? "daop" : "core") + (scale == 'n' ? 'n' : 'l');
+}
+
+// Domain d's core grown in passes until one changes nothing.
+void expandDomain(int d, const std::string& mode, float critical) {
+    if (Multidomain) std::printf("\n  >>>>>>>> Expanding core for domain %d <<<<<<<<< \n", d);
+    else
+        std::printf("\n  >>>>>>>> Expanding core \n");
+    SeleReset();
+    std::printf(" ");
+    SeleDomainCore(d, mode.c_str(), 1);
+    SuperimposeSelection();
+    const int starting = Calc_u2(d, mode, critical);
+    for (int pass = 1; pass <= kExpansionPasses; ++pass) {
+        std::printf("\n    Iter %2d", pass);
+        const std::string status = ExpandCore(d, starting, mode);
+        SeleReset();
+        SeleDomainCore(d, "expa", 1);
+        if (Contains(status, "don")) break;
+    }
+}
+
+// Domain d's expanded core superimposed and every model written to a file
+// of its own, named after the coordinate file.
+void writeExpandedDomain(int d) {
+    SeleReset();
+    SeleDomainCore(d, "expa", 0);
+    std::printf("\n  Well defined ranges (dom. %d): %s ", d, GetResidueRanges(d, "expa").c_str());
+    SuperimposeSelection();
+    WriteEveryModelPdb(KernwellBaseName(NoF_crd) + "_expdom" + std::to_string(d) + ".pdb");
+}
+
+void printWellDefined(int d) {
+    SeleReset();
+    SeleDomainCore(d, "well", 0);
+    if (Multidomain) std::printf("\n       Well defined ranges (dom. %d): %s ", d, GetResidueRanges(d, "well").c_str());
+    else
+        std::printf("\n       Well defined ranges: %s ", GetResidueRanges(d, "well").c_str());
+    SuperimposeSelection();
+}
+
+}  // namespace
+
+// expand [FLAGS] [KIND] [CUT|SCALE] [WORD]: the core analysis first (for the
+// kind core), then every domain's core grown and its ranges summed up.
+void ExpandCommand(int) {
+    NoteInHistory("%s", Cmnd.c_str());
+    if (!TwoModelsHeld()) return;
+    std::vector<std::string> line = LineWords(Cmnd);
+    line.resize(5);
+    const std::string flags = StartsWith(line[1], "-") ? line[1] : "-bb";
+    const std::string& cut = line[3];
+    const bool scaleWord = !cut.empty() && std::isalpha(static_cast<unsigned char>(cut[0]));
+    const std::string mode = expansionMode(line[2], scaleWord ? cut[0] : 'l');
+    const float critical = IsCriticalValue(cut) ? static_cast<float>(std::atof(cut.c_str())) : 0.0f;
+    if (Contains(mode, "co")) {
+        std::printf("  >>> Calling Kernwell:  %s flags: %s %s %s %s\n", NoF_crd.c_str(), flags.c_str(), mode.c_str(),
+                    line[3].c_str(), line[4].c_str());
+        if (!KWmain({"kernwell", NoF_crd, flags})) return;
+    }
+    forEveryModel([](int, ModelRecord& m) {
+        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) m.PDB[i].inExpanded = 0;
+    });
+    for (int d = 1; d <= Ndomains; ++d) {
+        expandDomain(d, mode, critical);
+        if (Multidomain) writeExpandedDomain(d);
+    }
+    std::fflush(stdout);
+    CoreWellDefined = CoreExpanded = 1;
+    std::printf("\n --- Summary ---");
+    for (int d = 1; d <= (Multidomain ? Ndomains : 1); ++d) printWellDefined(d);
+    std::printf("\n\n");
+    std::fflush(stdout);
 }
 
 void VerboseCommand(int) {

@@ -1,5 +1,6 @@
 #include "interpreter/cmd_set.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,12 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "core/selection_presets.h"
+#include "core/selections.h"
+#include "interpreter/cmd_select.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "structure/expanded_core.h"
 #include "structure/order_parameters.h"
 
 namespace quillon {
@@ -41,8 +46,6 @@ void forEveryAtom(Fn fn) {
 
 void setBFactor(PDBRecord& a, float b) { a.bRead = a.bFactor = b; }
 void setOccupancy(PDBRecord& a, float occ) { a.occRead = a.occupancy = occ; }
-
-void notAvailable(const std::string& word) { FormatNotAvailableYet(("`set " + word + "'").c_str()); }
 
 void setSwitch(unsigned char& flag, const std::string& value) {
     if (saysNo(value)) flag = 0;
@@ -217,6 +220,35 @@ void coreBFactors() {
     bFactorsFromMarks(Mark::Core, Mark::OrderParameter);
 }
 
+// set exp [SET] [DOMAIN|CUT|SCALE] [CUT]: the starting set of one domain
+// (0: every domain) grown in passes until one changes nothing.
+void expandCoreOfDomain(const std::string& set, const std::string& third, const std::string& fourth) {
+    if (!TwoModelsHeld()) return;
+    const std::string name = Contains(set, "dao") ? "daop" : Contains(set, "exp") ? "expa" : "core";
+    const std::string mode = name + (StartsWith(third, "n") ? 'n' : 'l');
+    int domain = 0;
+    float critical = 0;
+    if (IsCriticalValue(third)) critical = static_cast<float>(std::atof(third.c_str()));
+    else if (!third.empty() && !std::isalpha(static_cast<unsigned char>(third[0])))
+        domain = std::atoi(third.c_str());
+    if (IsCriticalValue(fourth)) critical = static_cast<float>(std::atof(fourth.c_str()));
+    SeleReset();
+    std::printf("      ");
+    SeleDomainCore(domain, mode.c_str(), 1);
+    SuperimposeSelection();
+    const int starting = Calc_u2(domain, mode, critical);
+    if (Multidomain && domain != 0) std::printf("\n >>>>>>>> Working for domain %d <<<<<<<<< ", domain);
+    for (int pass = 1; pass <= kExpansionPasses; ++pass) {
+        std::printf("\n  Iter %2d", pass);
+        const std::string status = ExpandCore(domain, starting, mode);
+        SeleReset();
+        SeleCore(0, "expanded", 1);
+        SuperimposeSelection();
+        if (Contains(status, "don")) break;
+    }
+    std::printf("\n");
+}
+
 float askCutoff(const char* setting, const std::string& value, const char* prompt, float current) {
     float cutoff = current;
     if (!IsAbsent(value)) {
@@ -240,7 +272,7 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
     } else if (Contains(word, "supra")) {
         Supramol = Contains(v1, "off") ? 0 : 1;
     } else if (Contains(word, "exp")) {
-        notAvailable(word);  // expands the well-defined core
+        expandCoreOfDomain(v1, v2, Option4);
     } else if (Contains(word, "dao")) {
         markOrderedResidues(v1);
     } else if (Contains(word, "core")) {

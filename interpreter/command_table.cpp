@@ -123,7 +123,7 @@ const CommandEntry kCommands[] = {
     {TOKEN_SELECT, SelectCommand, "select"},
     {TOKEN_CORE, CoreCommand, "core"},
     {TOKEN_VERBOSEYN, VerboseCommand, "verboseyn"},
-    {TOKEN_EXPAND, CommandNotAvailable, "expand"},
+    {TOKEN_EXPAND, ExpandCommand, "expand"},
 };
 
 }  // namespace

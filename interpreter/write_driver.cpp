@@ -433,6 +433,25 @@ bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char*
     return true;
 }
 
+bool WriteEveryModelPdb(const std::string& name) {
+    if (!IsThereAModel()) {
+        std::printf("  > WRITE_coords_pdb: ** No molecule read ** nothing written\n");
+        MarkCommandFailed();
+        return false;
+    }
+    setSubsetFlags("all");
+    flagall = 1;
+    markModelsToSkip();
+    const FormatWriter write = WriterFor(WRITE_COORDINATES, FormatOfWord(WRITE_COORDINATES, "pdb").code());
+    OwnedFile out = write ? openOutput(name) : OwnedFile();
+    if (out) write(out.get(), WriteArgs());
+    if (!out || !CloseWritten(out)) {
+        MarkCommandFailed();
+        return false;
+    }
+    return true;
+}
+
 void writing(const std::string& line) {
     WriteRequest w;
     w.line = line;

@@ -19,6 +19,12 @@ extern const char* const kOutputFilePrompt;
 // nothing to write or an "exit" answer leaves an existing file untouched.
 void writing(const std::string& line);
 
+// Every atom of every model, as `write coordinates pdb all NAME` writes
+// them, to the file NAME (replaced when it exists), the name taken as it
+// stands. False, after a line and with the command marked as failed, when
+// there is no model or the file could not be written.
+bool WriteEveryModelPdb(const std::string& name);
+
 // One file of alignment tensor axes for each model that holds axes, named
 // by `fileName` from the model number. Models without axes get no file; one
 // line after `tag` says how many there are. False, after `cannotOpen` and

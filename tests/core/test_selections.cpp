@@ -210,6 +210,7 @@ TEST_F(SelectionTest, GetResidueRangesOfACoreKeepsTheDomain) {
     }
     EXPECT_EQ(GetResidueRanges(2, "core"), "A:4..A:6");
     EXPECT_EQ(GetResidueRanges(1, "core"), "A:1..A:3");
+    EXPECT_EQ(GetResidueRanges(0, "core"), "A:1..A:6");
 }
 
 TEST_F(SelectionTest, AtomListsMatchNamesClassesTypesAndNumbers) {

@@ -35,7 +35,7 @@ TEST(UnequalModels, CrossModelCommandsKeepEachModelWhole) {
         "missing all\ncheck\nsee violation noe viol.txt\nfitt 1 heavy\nfitt table\n"
         "rmsd coords backbone 171-189 1 rmsd1.txt\nrmsd coords heavy 171-180 average rmsd2.txt\nsee rmsd\n"
         "order 0.9\nrmsd best\naverage backbone\nwrite coordinates pdb average ave.pdb\nalign 1 5\nalign 3 2\n"
-        "fix stereo\nto xplor\nto iupac\ncore -bb\nwrite coordinates pdb all out.pdb\nsplit\nquit\n";
+        "fix stereo\nto xplor\nto iupac\ncore -bb\nexpand\nwrite coordinates pdb all out.pdb\nsplit\nquit\n";
     RunResult r = run(script, {"1brv_unequal.pdb", "1brv_noe.tbl", "1brv_dih.tbl"}, WithoutPlots());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.file("viol.txt").find("Final --global-- Summary for 5 models, 261 NOEs/model"), std::string::npos);

@@ -79,6 +79,12 @@ def residue_number(line):
     return int(line[22:26])
 
 
+def two_domains_in(data, work):
+    """The two-domain ensemble built from model 1 of 6qf8_upload.pdb, written
+    to two_domains.pdb in `work`."""
+    two_domain_ensemble(model_lines(os.path.join(data, "6qf8_upload.pdb"))[0], os.path.join(work, "two_domains.pdb"))
+
+
 def two_domain_ensemble(model, out, seed=38):
     """Twenty copies of a model whose residues 39 on are turned about the CA
     of residue 38 by about 25 degrees about a random axis, each atom with

@@ -26,7 +26,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import scratch  # noqa: E402
 from kernwell_support import coordinates, heavy_by_key, model_lines, replay_to_mean, run_quillon  # noqa: E402
-from kernwell_support import two_domain_ensemble, write_models  # noqa: E402
+from kernwell_support import two_domains_in, write_models  # noqa: E402
 
 DOMAIN_LINE = re.compile(r"^ {16}domain (\d+) \(Size: *(\d+)\) Core: (.*)$", re.M)
 
@@ -128,8 +128,7 @@ def check_6qeu_options(binary, lib, data):
 
 def check_two_domains(binary, lib, data):
     with scratch(data) as work:
-        two_domain_ensemble(model_lines(os.path.join(data, "6qf8_upload.pdb"))[0],
-                            os.path.join(work, "two_domains.pdb"))
+        two_domains_in(data, work)
         out, _ = run_quillon(binary, lib, work, "read pdb two_domains.pdb\ncore -hea\nwrite coordinates pdb all w.pdb\n"
                      "quit\n")
         assert "  --Kernwell(): Found 2 domains: \n" in out

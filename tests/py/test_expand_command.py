@@ -1,0 +1,79 @@
+"""The expand command and set exp, run in batch mode, checked with gemmi.
+
+1. The synthetic ensemble of two domains: after `core -hea`, `expand`
+   grows both domains in passes, sums up the well-defined ranges of both
+   and writes one file per domain holding every model; `see well` shows
+   the ranges of the summary.
+2. pdb1brv.ent (one domain): no domain file; `set exp core 0.5` after
+   `core -bb` takes 0.5 as its criterion; one model is refused.
+
+Usage: test_expand_command.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import sys
+
+import gemmi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import scratch  # noqa: E402
+from kernwell_support import model_lines, run_quillon, two_domains_in, write_models  # noqa: E402
+
+
+def residues(text):
+    """{(chain, number)} of a range text such as "A:1..A:38,A:40"."""
+    found = set()
+    for item in filter(None, text.split(",")):
+        first, _, last = item.partition("..")
+        chain, begin = first.split(":")
+        end = int(last.split(":")[1]) if last else int(begin)
+        found.update((chain, n) for n in range(int(begin), end + 1))
+    return found
+
+
+def check_two_domains(binary, lib, data):
+    with scratch(data) as work:
+        two_domains_in(data, work)
+        out, _ = run_quillon(binary, lib, work, "read pdb two_domains.pdb\ncore -hea\nexpand\nselect expanded\n"
+                             "see well\nquit\n")
+        assert "  >>> Calling Kernwell:  two_domains.pdb flags: -bb corel  \n" in out, out[-3000:]
+        models = len(model_lines(os.path.join(work, "two_domains.pdb")))
+        for d in (1, 2):
+            assert "\n  >>>>>>>> Expanding core for domain %d <<<<<<<<< \n" % d in out
+            path = os.path.join(work, "two_domains_expdom%d.pdb" % d)
+            assert len(gemmi.read_structure(path)) == models, path
+        assert "\n    Iter  1" in out
+        summary = out[out.index("\n --- Summary ---"):]
+        ranges = re.findall(r"\n       Well defined ranges \(dom. (\d)\): (\S+) ", summary)
+        assert [d for d, _ in ranges] == ["1", "2"], summary[:2000]
+        spans = sorted((min(n for _, n in residues(t)), max(n for _, n in residues(t))) for _, t in ranges)
+        assert spans[0][1] <= 38 and spans[1][0] >= 39, spans
+        selected = [int(n) for n in re.findall(r" SelectCore\([12]\): +(\d+) ats", summary)]
+        assert len(selected) == 2 and all(n > 0 for n in selected), summary[-2000:]
+        shown = re.search(r"    Well defined  residues: (\S*) \n", summary).group(1)
+        assert residues(shown) == residues(ranges[0][1]) | residues(ranges[1][1]), (shown, ranges)
+
+
+def check_one_domain(binary, lib, data):
+    with scratch(data, "pdb1brv.ent") as work:
+        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\nset verbose\nexpand\nquit\n")
+        assert "\n  >>>>>>>> Expanding core \n" in out and "\n       Well defined ranges: " in out, out[-3000:]
+        assert not [f for f in os.listdir(work) if "_expdom" in f]
+
+        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nset verbose\nset exp core 0.5\n"
+                             "quit\n")
+        assert "\n  Iter  1" in out
+        assert re.search(r"corel\(<u2>\) max: .* crit\. <u2>:  0\.500 with", out), out[-3000:]
+
+        write_models(os.path.join(work, "one.pdb"), model_lines(os.path.join(work, "pdb1brv.ent"))[:1])
+        for command in ("expand", "set exp core 0.5"):
+            out, _ = run_quillon(binary, lib, work, "read pdb one.pdb\n%s\nquit\n" % command, status=1)
+            assert "Quillon> **ERROR** at least two models are needed\n" in out, command
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    check_one_domain(binary, lib, data)
+    check_two_domains(binary, lib, data)
+
+
+main()
