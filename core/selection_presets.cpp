@@ -75,7 +75,7 @@ void SeleCore(int domain, const char* what, char verbose) {
         const std::vector<char> expanded = residuesInExpandedCore(m);
         for (int i = 1; i <= m.natoms; ++i) {
             PDBRecord& a = m.PDB[i];
-            if (domainNumber(a) != domain || !HeavyTypeExactly(a)) continue;
+            if ((domain != 0 && domainNumber(a) != domain) || !HeavyTypeExactly(a)) continue;
             const bool twoBackbone = a.resIndex >= 0 && a.resIndex <= m.nres && expanded[a.resIndex] >= 2;
             const bool ofDomain = domain == 0 || a.domain == domain;
             if (named(what, "dao")) a.selected = a.inDaop;

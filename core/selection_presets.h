@@ -19,6 +19,7 @@ void SeleDomain(int domain, char verbose);
 
 // Heavy atoms of the domain by the core mark named in `what` ("dao", "cor",
 // "exp", "wel", "all", "sel"); atoms of other domains keep their marks.
+// Domain 0 takes the atoms of every domain.
 void SeleCore(int domain, const char* what, char verbose);
 
 // As SeleCore, setting the core marks of the heavy atoms as well; with

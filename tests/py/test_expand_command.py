@@ -2,10 +2,12 @@
 
 1. The synthetic ensemble of two domains: after `core -hea`, `expand`
    grows both domains in passes, sums up the well-defined ranges of both
-   and writes one file per domain holding every model; `see well` shows
-   the ranges of the summary.
-2. pdb1brv.ent (one domain): no domain file; `set exp core 0.5` after
-   `core -bb` takes 0.5 as its criterion; one model is refused.
+   and writes one file per domain holding every model; `select expanded`
+   selects in both domains and `see well` shows the ranges of the summary;
+   a domain file that cannot be written fails the command.
+2. pdb1brv.ent (one domain): no domain file, `select expanded` selects;
+   `set exp core 0.5` after `core -bb` takes 0.5 as its criterion; one
+   model is refused.
 
 Usage: test_expand_command.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -52,11 +54,20 @@ def check_two_domains(binary, lib, data):
         shown = re.search(r"    Well defined  residues: (\S*) \n", summary).group(1)
         assert residues(shown) == residues(ranges[0][1]) | residues(ranges[1][1]), (shown, ranges)
 
+        # A domain file that cannot be written fails the command; the other is written.
+        for d in (1, 2):
+            os.remove(os.path.join(work, "two_domains_expdom%d.pdb" % d))
+        os.mkdir(os.path.join(work, "two_domains_expdom1.pdb"))
+        run_quillon(binary, lib, work, "read pdb two_domains.pdb\nexpand -hea\nquit\n", status=1)
+        assert len(gemmi.read_structure(os.path.join(work, "two_domains_expdom2.pdb"))) == models
+
 
 def check_one_domain(binary, lib, data):
     with scratch(data, "pdb1brv.ent") as work:
-        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\nset verbose\nexpand\nquit\n")
+        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\nset verbose\nexpand\nselect expanded\nquit\n")
         assert "\n  >>>>>>>> Expanding core \n" in out and "\n       Well defined ranges: " in out, out[-3000:]
+        selected = re.search(r" SelectCore\(0\): +(\d+) ats", out[out.index("--- Summary ---"):])
+        assert selected and int(selected.group(1)) > 0, out[-2000:]
         assert not [f for f in os.listdir(work) if "_expdom" in f]
 
         out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nset verbose\nset exp core 0.5\n"
