@@ -16,8 +16,9 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
-#include "interpreter/format_switch.h"
+#include "interpreter/cmd_noes.h"
 #include "interpreter/options.h"
+#include "restraints/list_cleaning.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/shift_index.h"
 
@@ -34,8 +35,6 @@ float cutoffOfWord(const std::string& word) {
 
 // The averaging word: one that names none of the three becomes "sum".
 std::string methodOfWord(const std::string& word) { return ContainsAny(word, {"sum", "cen", "ave"}) ? word : "sum"; }
-
-void notAvailable(const std::string& what) { FormatNotAvailableYet(("the `expect " + what + "' command").c_str()); }
 
 void matchAgainstRestraints(const std::string& word) {
     if (MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"})) < 0) MarkCommandFailed();
@@ -64,8 +63,17 @@ void analyseExpected() {
 }
 
 void cleanExpected(const std::string& word) {
-    if (!haveExpected(1, "  ** No expected NOE to clean -- create one set first\n")) return;
-    notAvailable(Option1 + " " + (IsAbsent(word) ? "all" : word));
+    if (haveExpected(1, "  ** No expected NOE to clean -- create one set first\n"))
+        CleanList(ExpNOE, IsAbsent(word) ? "all" : word);
+}
+
+void keepClass(const std::string& word) {
+    if (haveExpected(0, kNoneToShow) && ClassSelected(word, true)) KeepNoeSelected(ExpNOE, word);
+}
+
+void removeClass(const std::string& word) {
+    if (haveExpected(1, kNoneToShow) && ClassSelected(word, false))
+        std::printf("  Eliminated %5d %s \n", EliminateNoeSelected(ExpNOE, word), word.c_str());
 }
 
 void showViolations() {
@@ -136,12 +144,8 @@ void ExpectCommand(int /*token*/) {
     switch (GetToken(Option1)) {
         case TOKEN_COMPL:
         case TOKEN_MATCHED: matchAgainstRestraints(Option2); break;
-        case TOKEN_KEEP:
-            if (haveExpected(0, kNoneToShow)) notAvailable(Option1);
-            break;
-        case TOKEN_REMOVE:
-            if (haveExpected(1, kNoneToShow)) notAvailable(Option1);
-            break;
+        case TOKEN_KEEP: keepClass(Option2); break;
+        case TOKEN_REMOVE: removeClass(Option2); break;
         case TOKEN_ANALYSIS: analyseExpected(); break;
         case TOKEN_CLEAR:
         case TOKEN_MODIFY: cleanExpected(Option2); break;

@@ -131,23 +131,14 @@ void summaryOfRestraints() {
     write_analysis(NOE, noecount, 1);
 }
 
-// A keep or remove word must select a class: a typo would otherwise take
-// every restraint of one chain out of use.
-bool classSelected(const std::string& word, bool forKeep) {
-    if (ClassOfWord(word, forKeep) != RestraintClass::None) return true;
-    std::printf("Quillon> `%s' selects no class of restraints; one of: %s\n", word.c_str(), ClassWords(forKeep));
-    MarkCommandFailed();
-    return false;
-}
-
 void keepClass(const std::string& word) {
-    if (!HaveRestraints() || !classSelected(word, true)) return;
+    if (!HaveRestraints() || !ClassSelected(word, true)) return;
     NoteInHistory(" Noes keep %s", word.c_str());
     KeepNoeSelected(NOE, word);
 }
 
 void removeClass(const std::string& word) {
-    if (!HaveRestraints() || !classSelected(word, false)) return;
+    if (!HaveRestraints() || !ClassSelected(word, false)) return;
     NoteInHistory(" Noes delete %s", word.c_str());
     std::printf("  Removed %5d %s \n", EliminateNoeSelected(NOE, word), word.c_str());
 }
@@ -271,12 +262,25 @@ bool HaveRestraints() {
     return false;
 }
 
+void CleanList(std::vector<NoeRecord>& list, const std::string& what) {
+    if (Contains(what, "dup") || what == "all")
+        std::printf("  ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(list));
+    if (Contains(what, "mea") || what == "all")
+        std::printf("  ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(list));
+}
+
 void CleanRestraintList(const std::string& what) {
     NoteInHistory(" Noes clear %s", what.c_str());
-    if (Contains(what, "dup") || what == "all")
-        std::printf("  ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(NOE));
-    if (Contains(what, "mea") || what == "all")
-        std::printf("  ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(NOE));
+    CleanList(NOE, what);
+}
+
+// A keep or remove word must select a class: a typo would otherwise take
+// every restraint of one chain out of use.
+bool ClassSelected(const std::string& word, bool forKeep) {
+    if (ClassOfWord(word, forKeep) != RestraintClass::None) return true;
+    std::printf("Quillon> `%s' selects no class of restraints; one of: %s\n", word.c_str(), ClassWords(forKeep));
+    MarkCommandFailed();
+    return false;
 }
 
 void NoesCommand(int /*token*/) {

@@ -4,14 +4,26 @@
 // another program's names, clean, summarise and analyse them.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "core/records.h"
 
 namespace quillon {
 
 void NoesCommand(int token);
 
-// Removes duplicated ("dup") and meaningless ("mea") restraints, or both
-// ("all"); shared by `noes clear` and `clear noes`.
+// Takes the duplicated ("dup") and meaningless ("mea") restraints of a list
+// out of use, or both ("all"), saying how many; `expect clear` cleans the
+// expected NOEs with it.
+void CleanList(std::vector<NoeRecord>& list, const std::string& what);
+
+// CleanList on the restraints, noted in the history; shared by `noes clear`
+// and `clear noes`.
 void CleanRestraintList(const std::string& what);
+
+// True when the word selects a class of restraints that keep (or remove)
+// takes; else says which words do and fails the command.
+bool ClassSelected(const std::string& word, bool forKeep);
 
 // True when distance restraints are held; otherwise says so.
 bool HaveRestraints();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -14,21 +18,19 @@ const char* const kMissing = "\n  ** missing NOE or expected NOE, please provide
 
 }  // namespace
 
-// What is missing ends the command, counted as failed, and the next line runs;
-// a planned form fails too.
+// What is missing ends the command, counted as failed, and the next line runs.
 TEST(ExpectedNoes, FormsAndTheirRefusals) {
     RunResult r = run(std::string("evaluate expect\n") + "read pdb " + kPdb +
                           "\nevaluate expect shift 4.0\nexpect compl\nevaluate expect 25\nexpect matched show\n"
-                          "expect keep intra\nexpect foo\nsee expect\n",
+                          "expect foo\nsee expect\n",
                       {kPdb});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r, "Quillon> 5 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
     EXPECT_TRUE(has(r, "  **Warning**  *first read* a chemical shifts  \n"
                        "  **Warning**  *NO* chemical shifts read, returning \n"));
     EXPECT_EQ(CountOf(r.out, kMissing), 2);
     EXPECT_TRUE(has(r, " expected NOEs with CutOff 4.0\n"));
-    EXPECT_TRUE(has(r, "Quillon> the `expect keep' command is not available yet in this version\n"));
     EXPECT_TRUE(has(r, " **expected "));
 }
 
@@ -147,4 +149,57 @@ TEST(NoesCompl, RefusedWithoutWhatItNeeds) {
     EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
     EXPECT_TRUE(has(r, kMissing));
     EXPECT_TRUE(has(r, kReport));  // shown, though the file cannot be written
+}
+
+namespace {
+
+// The residue distances of the restraints of a CYANA upl file, one a line.
+std::vector<int> residueSpans(const std::string& upl) {
+    std::vector<int> spans;
+    std::istringstream in(upl);
+    std::string line, name;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        int a = 0, b = 0;
+        words >> a >> name >> name >> b;
+        spans.push_back(std::abs(a - b));
+    }
+    return spans;
+}
+
+long spansOf(const std::string& upl, int span) {
+    const std::vector<int> spans = residueSpans(upl);
+    return std::count(spans.begin(), spans.end(), span);
+}
+
+}  // namespace
+
+// expect remove, keep and clear take expected NOEs out of use as noes
+// delete, keep and clear do restraints: one class out, one class (and the
+// inter-chain ones) kept, repeated and meaningless ones out; a word that
+// selects no class is refused.
+TEST(ExpectedNoes, KeepRemoveAndClearTheList) {
+    RunResult r = run(std::string("read pdb ") + kPdb +
+                          "\nevaluate expect 4.0\nwrite expect cyana all.upl\nexpect remove intra\n"
+                          "write expect cyana nointra.upl\nexpect keep sequential\nwrite expect cyana seq.upl\n"
+                          "expect keep foo\nexpect delete\nexpect clear\nexpect modify dup\n",
+                      {kPdb});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 8 of the script\n"));
+    const std::string all = r.file("all.upl"), nointra = r.file("nointra.upl"), seq = r.file("seq.upl");
+    const long intra = spansOf(all, 0);
+    ASSERT_GT(intra, 10);
+    char eliminated[64];
+    std::snprintf(eliminated, sizeof eliminated, "  Eliminated %5ld intra \n", intra);
+    EXPECT_TRUE(has(r, eliminated));
+    EXPECT_EQ(spansOf(nointra, 0), 0);
+    EXPECT_EQ(static_cast<long>(residueSpans(nointra).size()), static_cast<long>(residueSpans(all).size()) - intra);
+    EXPECT_EQ(spansOf(seq, 1), static_cast<long>(residueSpans(seq).size()));
+    EXPECT_EQ(spansOf(seq, 1), spansOf(all, 1));
+    EXPECT_TRUE(has(r, "Quillon> `foo' selects no class of restraints; one of: InterChain, intra"));
+    EXPECT_TRUE(has(r, "  ~EliminateDuplicatedNoes(): Found      0 Duplicated NOEs  \n"
+                       "  ~~EliminateNoRestriction(): Found "));
+    EXPECT_EQ(CountOf(r.out, "~EliminateDuplicatedNoes()"), 2);
+    EXPECT_EQ(CountOf(r.out, "~~EliminateNoRestriction()"), 1);
 }
