@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/restraint_distance.h"
+#include "analysis/violation_tables.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
@@ -108,24 +109,6 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
     }
 }
 
-void finishStatistics(ViolationResults& run) {
-    for (size_t row = 0; row < run.restraints.size(); ++row)
-        for (int m = 1; m <= run.models; ++m) {
-            ModelViolations& R = run.perModel[m];
-            const float v = run.violation(row, m);
-            if (R.nViol > 0 && v > 0) R.sumSqDev += (v - R.meanViol) * (v - R.meanViol);
-        }
-    for (int m = 1; m <= run.models; ++m) {
-        ModelViolations& R = run.perModel[m];
-        if (R.nViol > 0) {
-            R.stdDev = std::sqrt(R.sumSqDev / R.nViol);
-            R.rmsViol = std::sqrt(R.sumSqViol / R.nViol);
-        } else {
-            R.sumViol = R.sumSqViol = R.meanViol = R.sumSqDev = R.stdDev = R.rmsViol = 0;
-        }
-    }
-}
-
 int activeRestraints(const std::vector<NoeRecord>& list) {
     int n = 0;
     for (size_t i = 1; i < list.size() && list[i].present; ++i) n += list[i].active ? 1 : 0;
@@ -160,32 +143,6 @@ void writeNotMeasured(std::FILE* out, const ViolationResults& run, const std::ve
                          mr.notMeasured, run.models);
     std::fprintf(out, "\n");
 }
-
-// One row of the summary table: the label, one value per model, and the
-// row's summary in the last column.
-template <typename PerModelValue>
-void tableRow(std::FILE* out, const ViolationResults& run, const char* label, const char* cell, const char* last,
-              double lastValue, PerModelValue value) {
-    std::fprintf(out, "%s", label);
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, cell, value(run.perModel[m]));
-    std::fprintf(out, last, lastValue);
-}
-
-template <typename PerModelValue>
-double meanOverModels(const ViolationResults& run, PerModelValue value) {
-    double sum = 0;
-    for (int m = 1; m <= run.models; ++m) sum += value(run.perModel[m]);
-    return run.models > 0 ? sum / run.models : 0.0;
-}
-
-template <typename PerModelValue>
-double largestOverModels(const ViolationResults& run, PerModelValue value) {
-    double largest = 0;
-    for (int m = 1; m <= run.models; ++m) largest = std::max<double>(largest, value(run.perModel[m]));
-    return largest;
-}
-
-double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 // Sums over the models of a class accumulator and of the class's measured restraints.
 void classTotals(const ViolationResults& run, int c, double& sum, double& sumSq, double& measured) {
@@ -226,16 +183,11 @@ void writeSummaryTable(std::FILE* out, const ViolationResults& run) {
                                                          "\n   RMS   Sequential :", "\n   RMS Medium range :",
                                                          "\n   RMS  Long range  :"};
     using R = ModelViolations;
-    std::fprintf(out, "\n        ----  Summary Of Residual Distance Constraint Violations ---- ");
-    std::fprintf(out, "\n                     ");
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " Mod %2d", m);
-    std::fprintf(out, "     Averages   ");
-    std::fprintf(out, "\n                     ");
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " ~~~~~~");
-    std::fprintf(out, "    ~~~~~~~~~~  ");
+    ViolationTableHeading(out, run, "\n        ----  Summary Of Residual Distance Constraint Violations ---- ",
+                          "     Averages   ", "    ~~~~~~~~~~  ");
 
     auto countRow = [&](const char* label, auto value) {
-        tableRow(out, run, label, "  %5d", "   %10.2f", meanOverModels(run, value), value);
+        ViolationTableRow(out, run, label, "  %5d", "   %10.2f", MeanOverModels(run, value), value);
     };
     countRow("\n      0.1 - 0.2 ang :", [](const R& r) { return r.nBin0102; });
     countRow("\n      0.2 - 0.5 ang :", [](const R& r) { return r.nBin0205; });
@@ -245,14 +197,14 @@ void writeSummaryTable(std::FILE* out, const ViolationResults& run) {
         if (run.classRestraints[c] > 0) countRow(numLabels[c], [c](const R& r) { return r.classViol[c]; });
 
     auto maxRow = [&](const char* label, auto value) {
-        tableRow(out, run, label, " %6.3f", "   %10.3f", largestOverModels(run, value), value);
+        ViolationTableRow(out, run, label, " %6.3f", "   %10.3f", LargestOverModels(run, value), value);
     };
     maxRow("\n         Max. viol. :", [](const R& r) { return r.maxViol; });
     for (int c = 0; c < kRangeClasses; ++c)
         if (run.classRestraints[c] > 0) maxRow(maxLabels[c], [c](const R& r) { return r.classMax[c]; });
 
     auto meanRow = [&](const char* label, auto value) {
-        tableRow(out, run, label, " %6.3f", "   %10.4f", meanOverModels(run, value), value);
+        ViolationTableRow(out, run, label, " %6.3f", "   %10.4f", MeanOverModels(run, value), value);
     };
     meanRow("\n Average Violation  :", [](const R& r) { return r.meanViol; });
     meanRow("\n     Std. Dev. Viol :", [](const R& r) { return r.stdDev; });
@@ -260,16 +212,16 @@ void writeSummaryTable(std::FILE* out, const ViolationResults& run) {
     for (int c = 0; c < kRangeClasses; ++c) {
         if (run.classRestraints[c] == 0) continue;
         classTotals(run, c, sum, sumSq, measured);
-        tableRow(out, run, avgLabels[c], " %6.3f", "   %10.4f", ratio(sum, measured),
-                 [c](const R& r) { return ratio(r.classSum[c], r.classMeasured[c]); });
+        ViolationTableRow(out, run, avgLabels[c], " %6.3f", "   %10.4f", ViolationRatio(sum, measured),
+                          [c](const R& r) { return ViolationRatio(r.classSum[c], r.classMeasured[c]); });
     }
     meanRow("\n RMS     Violation  :", [](const R& r) { return r.rmsViol; });
     for (int k = 0; k < kRangeClasses; ++k) {
         const int c = rmsOrder[k];
         if (run.classRestraints[c] == 0) continue;
         classTotals(run, c, sum, sumSq, measured);
-        tableRow(out, run, rmsLabels[k], " %6.3f", "   %10.4f", std::sqrt(ratio(sumSq, measured)),
-                 [c](const R& r) { return std::sqrt(ratio(r.classSumSq[c], r.classMeasured[c])); });
+        ViolationTableRow(out, run, rmsLabels[k], " %6.3f", "   %10.4f", std::sqrt(ViolationRatio(sumSq, measured)),
+                          [c](const R& r) { return std::sqrt(ViolationRatio(r.classSumSq[c], r.classMeasured[c])); });
     }
     std::fprintf(out, "\n\n");
 }
@@ -292,8 +244,8 @@ void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
         sumSq += R.sumSqViol;
     }
     measured = static_cast<long>(run.models) * active - notMeasured;
-    const double average = ratio(sum, total);
-    const double meanSquare = ratio(sumSq, total);
+    const double average = ViolationRatio(sum, total);
+    const double meanSquare = ViolationRatio(sumSq, total);
     std::fprintf(out, "\n Final --global-- Summary for %d models, %d NOEs/model, %d NOEs total\n", run.models, active,
                  run.models * active);
     std::fprintf(out, "%s \n", std::string(75, '~').c_str());
@@ -308,15 +260,15 @@ void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
     std::fprintf(out, "\n");
 }
 
-OwnedFile openReport(const std::string& file) {
+}  // namespace
+
+OwnedFile OpenViolationReport(const std::string& file) {
     if (file.empty()) return OwnedFile::Screen();
     OwnedFile f = OpenOutput(file, OnExisting::Number);
     if (f && f.name() != file)
         std::printf("  > SeeResidualViol(): `%s' exists, the report goes to `%s'\n", file.c_str(), f.name().c_str());
     return f;
 }
-
-}  // namespace
 
 bool ViolationResults::anyNotMeasured() const {
     for (int m = 1; m <= models; ++m)
@@ -354,21 +306,34 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
         measureRestraint(r, row, method, cutoff, run, addEnergy);
         if (measured && !measured(run, row)) return run;
     }
-    finishStatistics(run);
+    FinishViolationStatistics(run);
     run.complete = true;
     return run;
 }
 
-void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std::string& method, float cutoff) {
+namespace {
+
+// The averaging method of a word (an empty one becomes "cent"); Invalid,
+// after saying so, for a word that names none.
+DistMethod reportMethod(std::string& method) {
     if (method.empty()) method = "cent";
     const DistMethod how = DistMethodOf(method);
-    if (how == DistMethod::Invalid) {
+    if (how == DistMethod::Invalid)
         std::printf("\n  ** SeeResidualViol(): `%s' is no averaging method (sum, ave or cen)\n", method.c_str());
-        return;
-    }
-    OwnedFile report = openReport(file);
-    std::FILE* out = report.get();
-    if (!out) return;
+    return how;
+}
+
+}  // namespace
+
+void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std::string& method, float cutoff) {
+    if (reportMethod(method) == DistMethod::Invalid) return;
+    OwnedFile report = OpenViolationReport(file);
+    if (report) WriteResidualViol(list, report.get(), method, cutoff);
+}
+
+void WriteResidualViol(std::vector<NoeRecord>& list, std::FILE* out, std::string& method, float cutoff) {
+    const DistMethod how = reportMethod(method);
+    if (how == DistMethod::Invalid) return;
     std::fprintf(out, "\n  Residual Violations greater than %.2f \n\n", cutoff);
     if (list.size() < 2 || !list[1].present) {
         std::printf(" \n  ** First read a constraint file \n");

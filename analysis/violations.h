@@ -2,11 +2,13 @@
 // every model, its violations of the bounds listed, and the per-model and
 // ensemble summaries.
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/restraint_distance.h"
+#include "core/owned_file.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -74,5 +76,14 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
 // apart and enter no count, average or energy. A run on NOE first clears
 // every model's restraint energy and then adds the squared violations.
 void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std::string& method, float cutoff);
+
+// SeeResidualViol writing to a report already open (the screen is paged).
+void WriteResidualViol(std::vector<NoeRecord>& list, std::FILE* out, std::string& method, float cutoff);
+
+// The file of a violation report: the screen for an empty name, else the
+// name given or, when that exists, the first free numbered name after it
+// (said on the screen); nothing open, the command failed, when it cannot be
+// created.
+OwnedFile OpenViolationReport(const std::string& file);
 
 }  // namespace quillon

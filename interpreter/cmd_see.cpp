@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "analysis/dihedral_violations.h"
 #include "analysis/violations.h"
 #include "coords/model_show.h"
 #include "coords/pdb_writer.h"
@@ -402,15 +403,32 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
 void showViolations(const std::string& w3, const std::string& w4, const std::string& w5) {
     const ViolationWords words = ReadViolationWords(w3, w4, w5);
     const std::string& kind = words.kind;
-    if (ConsTrue && (kind == "noe" || kind == "cons" || kind.empty())) {
-        if (words.file.empty()) std::printf("\n  Writing Residual Violations greater than %.2f to screen \n", CutUpl);
+    const bool distances = ConsTrue && (kind == "noe" || kind == "cons" || kind.empty());
+    const bool dihedrals = AcoTrue && (kind == "aco" || kind.empty());
+    // Both reports of one command go to one file, opened once.
+    OwnedFile report;
+    const auto opened = [&] {
+        if (!report) report = OpenViolationReport(words.file);
+        return static_cast<bool>(report);
+    };
+    const auto destination = [&](const char* what, const char* cutFormat, float cut) {
+        const std::string cutText = Formatted(cutFormat, cut);
+        if (words.file.empty()) std::printf("\n  Writing %s greater than %s to screen \n", what, cutText.c_str());
         else
-            std::printf("\n  Writing Residual Violations greater than %.2f to file: `%s'\n", CutUpl,
-                        words.file.c_str());
+            std::printf("\n  Writing %s greater than %s to file: `%s'\n", what, cutText.c_str(), words.file.c_str());
+    };
+    if (distances) {
+        destination("Residual Violations", "%.2f", CutUpl);
         std::string mode = words.mode;
-        SeeResidualViol(NOE, words.file, mode, CutUpl);
+        if (!opened()) return;
+        WriteResidualViol(NOE, report.get(), mode, CutUpl);
     }
-    if (AcoTrue && (kind == "aco" || kind.empty())) notAvailable("violation aco");
+    if (dihedrals) {
+        destination("ACO Violations", "%.1f", CutAco);
+        if (!opened()) return;
+        SeeViolAco(report.get(), CutAco);
+    }
+    if (report && !CloseWritten(report)) MarkCommandFailed();
 }
 
 // ------------------------------------------------------------ rmsd views ---
