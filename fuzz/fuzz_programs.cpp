@@ -1,6 +1,6 @@
 // The readers of other programs' restraint files: the input is read, against
-// one model, as a CONGEN distance and dihedral file, a DISCOVER file and an
-// IMPACT file, then the usual next steps run.
+// one model, as a CONGEN distance and dihedral file, a DISCOVER, an IMPACT,
+// a ROSETTA and an ECEPP file, then the usual next steps run.
 #include "fuzz_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -8,8 +8,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StartOnce();
     const std::string input = InputFile(data, size, "input.cst");
     std::vector<std::string> commands = {"read pdb " QUILLON_FUZZ_DATA_DIR "/model.pdb",
-                                         "read constraints congen " + input, "read aco congen " + input,
-                                         "read constraints discover " + input, "read constraints impact " + input};
+                                         "read constraints congen " + input,
+                                         "read aco congen " + input,
+                                         "read constraints discover " + input,
+                                         "read constraints impact " + input,
+                                         "read constraints rosetta " + input,
+                                         "read constraints ecepp " + input};
     commands.insert(commands.end(), kNextSteps.begin(), kNextSteps.end());
     RunSession(commands, "");
     return 0;

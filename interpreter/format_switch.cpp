@@ -16,6 +16,7 @@
 #include "restraints/cyana_reader.h"
 #include "restraints/dihedral_writers.h"
 #include "restraints/discover_reader.h"
+#include "restraints/ecepp_reader.h"
 #include "restraints/disman_reader.h"
 #include "restraints/distance_writers.h"
 #include "restraints/impact_reader.h"
@@ -23,6 +24,7 @@
 #include "restraints/program_forms.h"
 #include "restraints/rdc_writers.h"
 #include "restraints/residue_atom_writers.h"
+#include "restraints/rosetta_reader.h"
 #include "restraints/rosetta_writers.h"
 #include "restraints/xplor_reader.h"
 #include "star/nef_reader.h"
@@ -69,6 +71,8 @@ int readCongen(const ReadCall& c) { return read_constraints_congen(c.stream); }
 int readCongenAngles(const ReadCall& c) { return read_aco_congen(c.stream); }
 int readDiscover(const ReadCall& c) { return read_constraints_discover(c.stream); }
 int readImpact(const ReadCall& c) { return read_constraints_impact(c.stream); }
+int readRosetta(const ReadCall& c) { return read_constraints_rosetta(c.stream); }
+int readEcepp(const ReadCall& c) { return read_constraints_ecepp(c.stream); }
 // The word of the read command chooses the kinds of a NEF or NMR-STAR file read.
 const char* kindsOfWord(const char* word) {
     switch (GetToken(word)) {
@@ -180,7 +184,8 @@ const FormatBinding kBindings[] = {
     Row(FMT_XPLOR_ACO, readXplor),
     Row(FMT_XPLOR_HOMOLOGY, readXplor),
     Row(FMT_DYANA_ACO, readCyanaAngles),
-    Row(FMT_ECEPP, nullptr).bounds(writeBounds<write_constraints_ecepp>).noRdcs(),
+    Row(FMT_ECEPP, readEcepp).bounds(writeBounds<write_constraints_ecepp>).noRdcs(),
+    Row(FMT_ECEPP_DISTANCES, readEcepp),
     Row(FMT_JCOUP_DYANA, readCouplings),
     Row(FMT_DIANA_UPL, readCyanaUpper).bounds(writeDiana, nullptr),
     Row(FMT_DIANA_LOL, readLower).bounds(nullptr, writeDianaLower),
@@ -188,7 +193,7 @@ const FormatBinding kBindings[] = {
     Row(FMT_PALES_RDC, readRdcTable).couplings(writeRdcs<write_rdc_pales>),
     Row(FMT_AMMP, nullptr).bounds(writeBounds<write_constraints_ammp>).atomNumbers(),
     Row(FMT_ROSETTA2, nullptr).bounds(writeBounds<write_constraints_rosetta2>).couplings(writeRdcs<write_rdc_rosetta2>),
-    Row(FMT_ROSETTA3, nullptr)
+    Row(FMT_ROSETTA3, readRosetta)
         .bounds(writeBounds<write_constraints_rosetta3>)
         .angles(writeAngles<ACO_ROSETTA>)
         .couplings(writeRdcs<write_rdc_rosetta>),

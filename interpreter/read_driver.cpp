@@ -20,6 +20,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
+#include "restraints/restraint_builder.h"
 #include "restraints/disman_reader.h"
 #include "star/nef_reader.h"
 #include "star/mmcif_reader.h"
@@ -217,12 +218,10 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
     if (sanicount >= 1) CalcRDC_DI(1);
 }
 
-// The first restraint of a list that a read made new. A file that replaces
-// the list (CONGEN, IMPACT) made it whole, unless it was refused: a refused
-// read counts 0 restraints and leaves the list held before.
-int firstNew(bool replaces, int countBefore, int countAfter) {
-    return replaces && kount_dist == countAfter ? 1 : countBefore + 1;
-}
+// The first restraint of a list that a read made new: record 1 when a file
+// that replaces the list (CONGEN, IMPACT, ECEPP) replaced it, else the first
+// after those held before; a refused file replaced nothing.
+int firstNew(bool replacing, bool replaced, int countBefore) { return replacing && replaced ? 1 : countBefore + 1; }
 
 Step restraintsPath(const std::string& word, std::string& format, const std::string& file) {
     const int kindToken = GetToken(word);
@@ -239,11 +238,12 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
         return Step::Done;
     }
     key_model = 0;
-    const bool replaces = FindFormat(code)->replacesLists;  // the distance list
+    const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
     readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
-    const int firstNoe = firstNew(replaces, noesBefore, noecount), firstAco = acosBefore + 1;
+    const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
+              firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
     // An XPLOR file may hold dihedral restraints only; a lower-limit file
     // changes the restraints held.
     const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
@@ -293,7 +293,8 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     const int acosBefore = acocount;
     readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
-    const int firstAco = firstNew(FindFormat(code)->replacesLists, acosBefore, acocount);
+    const int firstAco = firstNew(FindFormat(code)->replacesLists, RestraintsBeforeRead::DihedralsReplaced(),
+                                  acosBefore);
     if (acocount < firstAco) warnNoRestraint();
     NoF_aco = NamFile;
     // Distance restraints read before still wait for their library names.

@@ -68,6 +68,7 @@ void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::fun
 // above the program's, in its files written and read alike.
 constexpr int kEceppResidueShift = 1;
 inline int EceppResidue(int resNum) { return resNum + kEceppResidueShift; }
+inline int ResidueFromEcepp(int eceppResidue) { return eceppResidue - kEceppResidueShift; }
 
 // An atom as DISCOVER names it, "molecule:RES_number:ATOM": the molecule is
 // the group's chain number, the residue name of residue 1 (the N-terminal

@@ -319,6 +319,16 @@ CSRecord& AppendShiftRecord() {
 
 // ------------------------------------------------------------- capacity ---
 
+namespace {
+
+// What the read that held the last RestraintsBeforeRead replaced.
+bool noesReplacedLast = false, acosReplacedLast = false;
+
+}  // namespace
+
+bool RestraintsBeforeRead::DistancesReplaced() { return noesReplacedLast; }
+bool RestraintsBeforeRead::DihedralsReplaced() { return acosReplacedLast; }
+
 RestraintsBeforeRead::RestraintsBeforeRead()
     : noes_(noecount),
       acos_(acocount),
@@ -328,7 +338,9 @@ RestraintsBeforeRead::RestraintsBeforeRead()
       media_(Nmedia),
       consTrue_(ConsTrue),
       acoTrue_(AcoTrue),
-      saniTrue_(SaniTrue) {}
+      saniTrue_(SaniTrue) {
+    noesReplacedLast = acosReplacedLast = false;
+}
 
 void RestraintsBeforeRead::KeepDistance(int index) {
     if (index > noes_) return;
@@ -351,13 +363,13 @@ void setAside(std::vector<Record>& list, int& count, std::vector<Record>& held) 
 
 void RestraintsBeforeRead::ReplaceDistances() {
     setAside(NOE, noecount, replacedNoes_);
-    noesReplaced_ = true;
+    noesReplaced_ = noesReplacedLast = true;
     ConsTrue = 0;
 }
 
 void RestraintsBeforeRead::ReplaceDihedrals() {
     setAside(ACO, acocount, replacedAcos_);
-    acosReplaced_ = true;
+    acosReplaced_ = acosReplacedLast = true;
     AcoTrue = 0;
 }
 
@@ -367,7 +379,7 @@ void RestraintsBeforeRead::Refuse(const char* tag, int line) {
                 tag, MAXNOES - 1, line);
     if (noesReplaced_) NOE.swap(replacedNoes_);
     if (acosReplaced_) ACO.swap(replacedAcos_);
-    noesReplaced_ = acosReplaced_ = false;
+    noesReplaced_ = acosReplaced_ = noesReplacedLast = acosReplacedLast = false;
     noecount = noes_;
     acocount = acos_;
     sanicount = rdcs_;

@@ -201,6 +201,10 @@ public:
     // Refuses the read at `line` of its file: the message after `tag`, the
     // lists as they were, the command failed.
     void Refuse(const char* tag, int line);
+    // Whether the read that held the last of these replaced its list (and
+    // was not refused): its restraints are then new from record 1 on.
+    static bool DistancesReplaced();
+    static bool DihedralsReplaced();
 
 private:
     int noes_, acos_, rdcs_, shifts_, lista_, media_;

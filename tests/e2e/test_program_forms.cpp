@@ -114,3 +114,30 @@ TEST(ProgramForms, AtomNumbersNeedAModel) {
     EXPECT_FALSE(r.file("i.txt").empty());
     EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 4 of the script\n"));
 }
+
+// ROSETTA and ECEPP files read back in a fresh run: the 6QEU restraints,
+// ARIA alternatives included, resolve to the same atom pairs (the GROMACS
+// form of both runs is one file); the 1BRV ECEPP file, distances and phi
+// restraints, is written again as it was read, and its restraints replace
+// those held.
+TEST(ProgramForms, RosettaAndEceppFilesReadBack) {
+    const std::vector<std::string> files = {"6qeu_2models.pdb", "golden/6qeu_excerpt.tbl"};
+    RunResult r = run("read pdb 6qeu_2models.pdb\nread constraints xplor 6qeu_excerpt.tbl\n"
+                      "write upl rosetta r.cst\nwrite upl gromacs g.itp\nquit\n",
+                      files);
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_GT(CountOf(r.file("r.cst"), "AmbiguousNMRConstraint\n"), 2);
+    RunResult back = run("read pdb 6qeu_2models.pdb\nread constraints rosetta r.cst\nwrite upl gromacs g.itp\nquit\n",
+                         {"6qeu_2models.pdb"}, WithText("r.cst", r.file("r.cst")));
+    EXPECT_EQ(back.status, 0) << back.out;
+    EXPECT_EQ(back.file("g.itp"), r.file("g.itp"));
+
+    RunResult e = run(std::string(kReadNoes) + "read aco xplor 1brv_dih.tbl\nwrite upl ecepp e.txt\nquit\n", k1brv);
+    const std::string written = e.file("e.txt");
+    ASSERT_EQ(CountOf(written, "DIHEDRAL"), 2);
+    RunResult again = run(std::string(kReadNoes) + "read constraints ecepp e.txt\nwrite upl ecepp again\nquit\n", k1brv,
+                          WithText("e.txt", written));
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.file("again"), written);
+    EXPECT_TRUE(has(again, "       2 ACO constraints read\n     261 NOE-distance constraints read\n")) << again.out;
+}

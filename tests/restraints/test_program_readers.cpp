@@ -9,7 +9,9 @@
 #include "core/state.h"
 #include "restraints/congen_reader.h"
 #include "restraints/discover_reader.h"
+#include "restraints/ecepp_reader.h"
 #include "restraints/impact_reader.h"
+#include "restraints/rosetta_reader.h"
 #include "restraints/xplor_fixture.h"
 
 using namespace quillon;
@@ -170,4 +172,66 @@ TEST_F(ProgramReadersTest, ImpactLines) {
     EXPECT_FALSE(NOE[2].present);
     EXPECT_TRUE(printed("  > CNSTR_rdr: ** line 3: no two atoms and two bounds, passed over\n")) << out;
     EXPECT_EQ(ConsTrue, 1);
+}
+
+// ROSETTA: a pair alone is a restraint, its pseudo-atom the wildcard of its
+// protons; the pairs of a block are the alternatives of one restraint with
+// the bounds of the last; a block end in capitals closes the block; a
+// dihedral in radians takes its neighbour marks.
+TEST_F(ProgramReadersTest, RosettaLines) {
+    EXPECT_EQ(readText(read_constraints_rosetta, "# comment\n"
+                                                 "AmbiguousNMRDistance  HA 2 QB 4 BOUNDED 1.80 5.00 0.3 NOE\n"
+                                                 "AmbiguousNMRConstraint\n"
+                                                 "  AmbiguousNMRDistance  HA 2 QB 4 BOUNDED 1.80 5.00 0.3 NOE\n"
+                                                 "  AmbiguousNMRDistance  HA 2 QQD 3 BOUNDED 2.00 6.00 0.3 NOE\n"
+                                                 "END_AMBIGUOUSNMRCONSTRAINT\n"
+                                                 "AmbiguousNMRDistance  HA 5 HA 5 BOUNDED 1.80 5.00 0.3 NOE\n"
+                                                 "AmbiguousNMRDistance  HA five HB2 7 BOUNDED 1.80 5.00\n"
+                                                 "Dihedral C 4 N 5 CA 5 C 5 CIRCULARHARMONIC -1.0472 0.3491\n"),
+              3);
+    ASSERT_EQ(noecount, 2);
+    EXPECT_EQ(restraintText(NOE[1]), "A2GLN:HA A4ALA:HB*");
+    EXPECT_FLOAT_EQ(NOE[1].target, 3.4f);
+    const NoeRecord& block = NOE[2];
+    EXPECT_EQ(block.nalt, 2);
+    EXPECT_EQ(block.ngroups2, 2);
+    EXPECT_EQ(groupText(block.atom2[1]), "A3LEU:HD*");
+    EXPECT_FLOAT_EQ(block.lower, 2.0f);
+    EXPECT_FLOAT_EQ(block.upper, 6.0f);
+    EXPECT_TRUE(printed("_IGNORING_ same atom constraint")) << out;
+    EXPECT_TRUE(printed("line 8 of the ROSETTA file: no two atoms with their residues and two bounds")) << out;
+    ASSERT_EQ(acocount, 1);
+    EXPECT_EQ(dihedralNames(ACO[1]), "4C- 5N 5CA 5C ");
+    EXPECT_NEAR(ACO[1].target, -60.0f, 0.01f);
+    EXPECT_NEAR(ACO[1].uncertainty, 20.0f, 0.01f);
+    EXPECT_NEAR(ACO[1].lower, -80.0f, 0.01f);
+}
+
+// ECEPP numbers residues one above the program; type 1 is phi, type 2 psi;
+// a line it cannot read is passed over with its number; the file replaces
+// both lists, and one of distances only leaves no dihedral restraint.
+TEST_F(ProgramReadersTest, EceppLines) {
+    NOE.resize(4);
+    noecount = 3;
+    EXPECT_EQ(readText(read_constraints_ecepp, "! Distance bounds\n"
+                                               "           1  13 HA      1  16 HB2     1.800   5.000  20.000 \n"
+                                               "DIHEDRAL   11         1   -65.000    25.000  1000.0 \n"
+                                               "DIHEDRAL   11         2   140.000    20.000  1000.0 \n"
+                                               "DIHEDRAL   11         3   140.000    20.000  1000.0 \n"
+                                               "           1  13 HA      1  16\n"),
+              3);
+    ASSERT_EQ(noecount, 1);
+    EXPECT_EQ(restraintText(NOE[1]), "A12ALA:HA A15LEU:HB2");
+    ASSERT_EQ(acocount, 2);
+    EXPECT_EQ(dihedralNames(ACO[1]), "9C- 10N 10CA 10C ");
+    EXPECT_EQ(ACO[1].alt(1).angleName, "PHI");
+    EXPECT_EQ(ACO[1].alt(1).resName, "ALA");
+    EXPECT_FLOAT_EQ(ACO[1].lower, -90.0f);
+    EXPECT_FLOAT_EQ(ACO[1].upper, -40.0f);
+    EXPECT_EQ(dihedralNames(ACO[2]), "10N 10CA 10C 11N+ ");
+    EXPECT_TRUE(printed("line 5 of the ECEPP file: a dihedral type other than 1 (phi) and 2 (psi)")) << out;
+    EXPECT_TRUE(printed("line 6 of the ECEPP file: no two atoms")) << out;
+    readText(read_constraints_ecepp, "           1  13 HA      1  16 HB2     1.800   5.000  20.000 \n");
+    EXPECT_EQ(acocount, 0);
+    EXPECT_EQ(AcoTrue, 0);
 }
