@@ -17,6 +17,7 @@
 #include "restraints/dihedral_writers.h"
 #include "restraints/discover_reader.h"
 #include "restraints/ecepp_reader.h"
+#include "restraints/gromacs_reader.h"
 #include "restraints/disman_reader.h"
 #include "restraints/distance_writers.h"
 #include "restraints/impact_reader.h"
@@ -73,6 +74,8 @@ int readDiscover(const ReadCall& c) { return read_constraints_discover(c.stream)
 int readImpact(const ReadCall& c) { return read_constraints_impact(c.stream); }
 int readRosetta(const ReadCall& c) { return read_constraints_rosetta(c.stream); }
 int readEcepp(const ReadCall& c) { return read_constraints_ecepp(c.stream); }
+int readGromacs(const ReadCall& c) { return read_constraints_gromacs(c.stream); }
+int readGromacsRdcs(const ReadCall& c) { return read_rdc_gromacs(c.stream); }
 // The word of the read command chooses the kinds of a NEF or NMR-STAR file read.
 const char* kindsOfWord(const char* word) {
     switch (GetToken(word)) {
@@ -204,11 +207,11 @@ const FormatBinding kBindings[] = {
         .angles(writeAngles<ACO_AMBER>)
         .couplings(writeRdcs<write_rdc_amber>)
         .atomNumbers(),
-    Row(FMT_GROMACS, nullptr)
+    Row(FMT_GROMACS, readGromacs)
         .bounds(writeBounds<write_constraints_gromacs>)
         .angles(writeAngles<ACO_GROMACS>)
         .atomNumbers(),
-    Row(FMT_GROMACS_RDC, nullptr).couplings(writeRdcs<write_rdc_gromacs>).atomNumbers(),
+    Row(FMT_GROMACS_RDC, readGromacsRdcs).couplings(writeRdcs<write_rdc_gromacs>).atomNumbers(),
     Row(FMT_PDB, nullptr).models(writePdb),
     Row(FMT_RASMOL, nullptr).models(writeRasMol),
 };

@@ -102,17 +102,8 @@ void RdcTableReader::line(const std::vector<std::string>& f) {
     const int column = code_ == FMT_CYANA_RDC ? static_cast<int>(tenth) : 1;
     const int medium = cappedMedium(base_ + (column > 0 ? column - 1 : 0));
     if (medium > Nmedia) Nmedia = medium;
-    const bool continues = sanicount > 0 && RDC[sanicount].present && RDC[sanicount].medium == medium;
-    const int number = continues ? RDC[sanicount].number + 1 : 1;
-    RdcRecord& r = AppendRdcRestraint({a}, {b}, number, medium, value, error);
-    r.weight = weight;
+    RdcRecord& r = AppendLineRdc(a, b, medium, value, error, weight);
     if (code_ == FMT_PALES_RDC) r.dmax = tenth;
-    r.rdcCode = (std::string(a.atomName.c_str()).substr(0, 2) + b.atomName.c_str()).substr(0, 5);
-    OrderGroups(r, NAMES_AS_READ);
-    ResolveInModel1(r);
-    if (!RdcMatchSequence(r))
-        std::printf("    *warn* RDC  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", a.resNum,
-                    a.resName.c_str(), a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str());
 }
 
 }  // namespace

@@ -304,6 +304,19 @@ int RdcMatchSequence(const RdcRecord& r) {
     return RDCmatched;
 }
 
+RdcRecord& AppendLineRdc(const AtomDesc& a, const AtomDesc& b, int medium, float value, float error, float weight) {
+    const bool continues = sanicount > 0 && RDC[sanicount].present && RDC[sanicount].medium == medium;
+    RdcRecord& r = AppendRdcRestraint({a}, {b}, continues ? RDC[sanicount].number + 1 : 1, medium, value, error);
+    r.weight = weight;
+    r.rdcCode = (std::string(a.atomName.c_str()).substr(0, 2) + b.atomName.c_str()).substr(0, 5);
+    OrderGroups(r, NAMES_AS_READ);
+    ResolveInModel1(r);
+    if (!RdcMatchSequence(r))
+        std::printf("    *warn* RDC  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", a.resNum,
+                    a.resName.c_str(), a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str());
+    return r;
+}
+
 // --------------------------------------------------------------- shifts ---
 
 CSRecord& AppendShiftRecord() {

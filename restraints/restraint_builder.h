@@ -154,6 +154,13 @@ RdcRecord& AppendRdcRestraint(std::vector<AtomDesc> side1, std::vector<AtomDesc>
 // result for the RDC tested last.
 int RdcMatchSequence(const RdcRecord& r);
 
+// Appends the RDC a line of a file gives between two atoms: numbered on from
+// the RDC before when that one is of the same medium, its value, error and
+// weight, the coupling type of the two names, its groups ordered as read
+// and resolved in model 1, with a warning when one lies outside the
+// sequence.
+RdcRecord& AppendLineRdc(const AtomDesc& a, const AtomDesc& b, int medium, float value, float error, float weight);
+
 // --------------------------------------------------------------- shifts ---
 
 // Appends a chemical shift after those held (CS counts from record 0) and

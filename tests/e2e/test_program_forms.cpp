@@ -141,3 +141,59 @@ TEST(ProgramForms, RosettaAndEceppFilesReadBack) {
     EXPECT_EQ(again.file("again"), written);
     EXPECT_TRUE(has(again, "       2 ACO constraints read\n     261 NOE-distance constraints read\n")) << again.out;
 }
+
+// GROMACS files name atoms of model 1. The lines of one label are the
+// alternatives of one restraint; CR LF line ends, comments and a last line
+// without line end are read; an atom beyond model 1 passes its line over;
+// lines of other sections are not distances. Written and read again, the
+// 1BRV restraints keep their atoms, labels and bounds, their names known.
+TEST(ProgramForms, GromacsDistancesByAtomNumber) {
+    const std::string fixture = "; restraints\r\n[ distance_restraints ]\r\n"
+                                "  9  11  1  1  1  1.8  5.0  5.5  1.0\r\n  9  12  1  1  1  2.0  5.2  5.7  1.0\r\n\r\n"
+                                " 37  38  1  2  1  1.8  3.0  3.5  1.0\r\n 37 999  1  3  1  1.8  3.0  3.5  1.0\r\n"
+                                "[ dihedral_restraints ]\r\n  1  2  3  4  1  -60  0  10  1  2\r\n"
+                                "[ distance_restraints ]\r\n  8  38  1  4  1  1.8  4.0  4.5  1.0";
+    RunResult r = run("read pdb pdb1brv.ent\nread upl gromacs g.itp\nwrite upl gromacs again.itp\nquit\n",
+                      {"pdb1brv.ent"}, WithText("g.itp", fixture));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr: ** line 7: atom 999 is not an atom of model 1 (1 to 262), passed over\n"))
+        << r.out;
+    EXPECT_TRUE(has(r, "       3 NOE-distance constraints (1 Ambiguous descriptions) read \n"));
+    const std::string again = r.file("again.itp");
+    EXPECT_EQ(CountOf(again, "[ 2  2  2]"), 2) << again;
+    EXPECT_TRUE(has(again,
+                    "      9     12  1      1   1     2.00    5.20    5.70  1.00 \t #  171 VAL  HA       171 VAL  "
+                    "2HG1   [ 2  2  2]\n"))
+        << again;
+    EXPECT_EQ(CountOf(again, "\n"), 5);
+
+    RunResult none = run("read pdb pdb1brv.ent\nread aco gromacs d.itp\nquit\n", {"pdb1brv.ent"},
+                         WithText("d.itp", "[ dihedral_restraints ]\n  1  2  3  4  1  -60  0  10  1  2\n"));
+    EXPECT_TRUE(has(none, "  > CNSTR_rdr: ** the file has no distance_restraints section: nothing read\n")) << none.out;
+
+    RunResult w = run(std::string(kReadNoes) + "write upl gromacs g.itp\nquit\n", k1brv);
+    RunResult back = run("read pdb pdb1brv.ent\nread upl gromacs g.itp\nwrite upl gromacs again.itp\nquit\n",
+                         {"pdb1brv.ent"}, WithText("g.itp", w.file("g.itp")));
+    EXPECT_EQ(back.status, 0) << back.out;
+    EXPECT_FALSE(back.exists("ErrorsInNoes"));
+    // Atoms, label and bounds: the columns before the upper bound + 0.5.
+    auto columns = [](const std::string& itp) {
+        std::string kept;
+        for (size_t at = 0; at < itp.size(); at = itp.find('\n', at) + 1) kept += itp.substr(at, 45) + "\n";
+        return kept;
+    };
+    EXPECT_EQ(columns(back.file("again.itp")), columns(w.file("g.itp")));
+}
+
+// GROMACS couplings: each change of experiment is the next medium, and a
+// second file goes on from the media held.
+TEST(ProgramForms, GromacsCouplingsByExperiment) {
+    const std::string fixture = "[ orientation_restraints ]\n"
+                                "  1   8  1  1  1  3  6.083  -5.0  1.0\n"
+                                " 31  37  1  1  2  3  6.083   4.0  1.0\n"
+                                " 41  47  1  2  3  3  6.083   2.5  1.0\n";
+    RunResult r = run("read pdb pdb1brv.ent\nread rdc gromacs r.itp\nread rdc gromacs r.itp\nquit\n", {"pdb1brv.ent"},
+                      WithText("r.itp", fixture));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r, "  > read_rdc_gromacs():     3 RDCs read for alignment media  2 \n")) << r.out;
+    EXPECT_TRUE(has(r, "  > read_rdc_gromacs():     3 RDCs read for alignment media  4 \n")) << r.out;
+}

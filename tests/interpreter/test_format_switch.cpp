@@ -87,7 +87,7 @@ TEST_F(FormatSwitchTest, CodesAndTheirNamingCodes) {
                      61, 205, 300, 301, 302, 306, 2003, 2004, 2005, 2016, 2019, 2020, 2023, 2123})
         EXPECT_TRUE(FormatCodeKnown(code)) << code;
     for (int code : {0, 11, 99, 2018, 2024}) EXPECT_FALSE(FormatCodeKnown(code)) << code;
-    const int naming[][2] = {{5, 99},  {21, 2},  {31, 3}, {302, 3}, {2123, 3},  {301, 300},
+    const int naming[][2] = {{5, 99},  {21, 2},  {31, 3}, {302, 3}, {2123, 6},  {2023, 6},   {301, 300},
                              {306, 6}, {205, 8}, {6, 6},  {3, 3},   {300, 300}, {2016, 2016}};
     for (const auto& p : naming) EXPECT_EQ(NamingCode(p[0]), p[1]) << p[0];
 }
