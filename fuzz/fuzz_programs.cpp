@@ -1,7 +1,7 @@
 // The readers of other programs' restraint files: the input is read, against
 // one model, as a CONGEN distance and dihedral file, a DISCOVER, an IMPACT,
-// a ROSETTA, an ECEPP and a GROMACS distance and RDC file, then the usual
-// next steps run.
+// a ROSETTA, an ECEPP, a GROMACS distance and RDC and an AMBER file, then
+// the usual next steps run.
 #include "fuzz_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          "read constraints rosetta " + input,
                                          "read constraints ecepp " + input,
                                          "read upl gromacs " + input,
-                                         "read rdc gromacs " + input};
+                                         "read rdc gromacs " + input,
+                                         "read constraints amber " + input};
     commands.insert(commands.end(), kNextSteps.begin(), kNextSteps.end());
     RunSession(commands, "");
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "coords/model_builder.h"
+#include "coords/amber_numbering.h"
 #include "core/owned_file.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -116,7 +117,7 @@ void ParseCommand(int /*token*/) {
     if (IsAbsent(Option4)) Option4 = "cns";
     const std::string& format = Option1;
     if (Contains(format, "amb")) {
-        FormatNotAvailableYet("resolving the atoms of AMBER restraints");
+        AmberIATs();
     } else if (ContainsAny(format, {"ne", "bmr"})) {
         parseFile(kParseNef, Option2, Option3, Option4);
     } else if (Contains(format, "star")) {

@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/state.h"
 #include "core/words.h"
+#include "restraints/amber_reader.h"
 #include "restraints/atom_number_writers.h"
 #include "restraints/classify.h"
 #include "restraints/congen_reader.h"
@@ -75,6 +76,7 @@ int readImpact(const ReadCall& c) { return read_constraints_impact(c.stream); }
 int readRosetta(const ReadCall& c) { return read_constraints_rosetta(c.stream); }
 int readEcepp(const ReadCall& c) { return read_constraints_ecepp(c.stream); }
 int readGromacs(const ReadCall& c) { return read_constraints_gromacs(c.stream); }
+int readAmber(const ReadCall& c) { return getrst(c.stream); }
 int readGromacsRdcs(const ReadCall& c) { return read_rdc_gromacs(c.stream); }
 // The word of the read command chooses the kinds of a NEF or NMR-STAR file read.
 const char* kindsOfWord(const char* word) {
@@ -202,7 +204,7 @@ const FormatBinding kBindings[] = {
         .couplings(writeRdcs<write_rdc_rosetta>),
     Row(FMT_NEF, readNef).bounds(writeNefDistances).angles(writeNefAngles).couplings(writeNefRdcs),
     Row(FMT_STAR, readStar).angles(writeStarAngles),
-    Row(FMT_AMBER, nullptr)
+    Row(FMT_AMBER, readAmber)
         .bounds(writeBounds<write_constraints_amber>)
         .angles(writeAngles<ACO_AMBER>)
         .couplings(writeRdcs<write_rdc_amber>)

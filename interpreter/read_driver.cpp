@@ -21,6 +21,7 @@
 #include "core/words.h"
 #include "interpreter/format_switch.h"
 #include "restraints/restraint_builder.h"
+#include "restraints/amber_reader.h"
 #include "restraints/disman_reader.h"
 #include "star/nef_reader.h"
 #include "star/mmcif_reader.h"
@@ -246,7 +247,9 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
               firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
     // An XPLOR file may hold dihedral restraints only; a lower-limit file
     // changes the restraints held.
+    // An AMBER file makes no restraint: it is listed.
     const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
+                      : code == FMT_AMBER    ? AmberNamelists().empty()
                                              : noecount < firstNoe && sanicount < firstRdc && acocount < firstAco;
     if (none) warnNoRestraint();
     (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;

@@ -197,3 +197,16 @@ TEST(ProgramForms, GromacsCouplingsByExperiment) {
     EXPECT_TRUE(has(r, "  > read_rdc_gromacs():     3 RDCs read for alignment media  2 \n")) << r.out;
     EXPECT_TRUE(has(r, "  > read_rdc_gromacs():     3 RDCs read for alignment media  4 \n")) << r.out;
 }
+
+// An AMBER file is listed, a namelist a line from "&rst" to "&end"; one
+// without namelists is a failed read.
+TEST(ProgramForms, AmberNamelistsAreListed) {
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints amber a.rst\nread constraints amber none.rst\nquit\n",
+                      {"pdb1brv.ent"},
+                      WithText("a.rst", "# two\n &rst\n  iat= 9,  11, r1= 1.30, r2= 1.80,\n  r3= 5.12, &end\n"
+                                        " &rst iat=37, 38,\n r1=1.3, &end  \n"));
+    EXPECT_TRUE(has(r, "    1 &rst  iat  9   11  r1  1.30  r2  1.80   r3  5.12  &end\n"
+                       "    2 &rst iat 37  38  r1 1.3  &end\n"))
+        << r.out;
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 3 of the script\n")) << r.out;
+}
