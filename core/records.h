@@ -433,8 +433,9 @@ struct SpectrumRecord {
     NefDesc nef;  // frame name and category
 };
 
-// A peak of a spectrum: the values of its first row in the peak loop
-// (further rows with its peak id assign it again) and that row as read.
+// A peak of a spectrum: the values of its first row in the peak loop and
+// that row as read; the further rows with its peak id assign it again and
+// are kept as read, so that a written file holds every row.
 struct PeakRecord {
     bool present = false;
     int spectrum = 0, dimensions = 0;
@@ -442,6 +443,7 @@ struct PeakRecord {
     float volume = 0, volumeUncertainty = 0, height = 0, heightUncertainty = 0;
     std::vector<float> position;  // entries 1..dimensions
     NefDesc nef;
+    std::vector<NefDesc> assignmentRows;
 };
 
 // One residue of the sequence with its NEF row (seqnef) or NMR-STAR row (seqstar).

@@ -1,6 +1,7 @@
 // The NEF reader: the input is a NEF file read whole after a model
-// (sequence, shifts and the distance, dihedral and RDC restraint frames),
-// then the usual next steps run and the restraints are written as NEF again.
+// (sequence, shifts, the distance, dihedral and RDC restraint frames and the
+// spectra with their peaks), then the usual next steps run, everything is
+// written as NEF again and the peak tables are written.
 #include "fuzz_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          "read nef " + InputFile(data, size, "input.nef") + " all"};
     commands.insert(commands.end(), kNextSteps.begin(), kNextSteps.end());
     commands.push_back("write nef out.nef");
+    commands.push_back("write peaklist * peaks.txt");
     RunSession(commands, "");
     return 0;
 }

@@ -104,6 +104,7 @@ void SeeNefOrStar(const std::string& word2, const std::string& kindsWord, const 
     StarTextRequest request;
     if (!all) request.kinds = kindsOfWord(kinds);
     request.duplicatesOnly = Contains(selector, "du");
+    if (!request.duplicatesOnly) request.spectra = selector;
     writeText(stdout, isNef(word2), "0.91", request);
 }
 

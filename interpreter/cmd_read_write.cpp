@@ -33,6 +33,7 @@
 #include "interpreter/write_driver.h"
 #include "restraints/simulated_peaks.h"
 #include "star/shift_list_reader.h"
+#include "star/spectrum_writer.h"
 
 namespace quillon {
 
@@ -346,6 +347,33 @@ void writeSimulatedPeaks(PeakList kind, const std::string& file) {
     if (!CloseWritten(out)) MarkCommandFailed();
 }
 
+// Writes into the file a word names (asked for again while it cannot be
+// opened), or onto the terminal without one; a file left unopened or a
+// write lost fails the command.
+template <typename Write>
+void writeToFileOrScreen(const std::string& word, Write write) {
+    std::string name = word;
+    OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
+    if (!out) {
+        MarkCommandFailed();
+        return;
+    }
+    write(out.get());
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
+// "write peaklist SPECTRUM [FILE]": the peak tables of the spectra the word
+// picks (every one without it), to the file or the terminal; nothing is
+// opened when it picks none.
+void writePeakTables(const std::string& word, const std::string& file) {
+    const std::string selection = IsAbsent(word) ? "*" : word;
+    if (!PeakTablesReady(selection)) {
+        MarkCommandFailed();
+        return;
+    }
+    writeToFileOrScreen(file, [&selection](std::FILE* out) { write_peaklist(out, selection); });
+}
+
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
 bool rdcMedium(const std::string& word, int& medium) {
     medium = 0;
@@ -382,14 +410,7 @@ void writeRdcByWord() {
         MarkCommandFailed();
         return;
     }
-    std::string name = LineWord(Cmnd, 4);
-    OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
-    if (!out) {
-        MarkCommandFailed();
-        return;
-    }
-    write(out.get(), args);
-    if (!CloseWritten(out)) MarkCommandFailed();
+    writeToFileOrScreen(LineWord(Cmnd, 4), [write, &args](std::FILE* out) { write(out, args); });
 }
 
 // write rmsd [average|MODEL] [FILE]: the RMSD of every residue after the
@@ -445,7 +466,7 @@ void WriteCommand(int /*token*/) {
     else if (ContainsAny(Option1, {"cn", "c13"}))
         writeSimulatedPeaks(PeakList::C13Noesy, Option2);
     else if (ContainsAny(Option1, {"peak", "pli"}))
-        FormatNotAvailableYet("writing peak lists");
+        writePeakTables(Option2, LineWord(Cmnd, 4));
     else if (ContainsAny(Option1, {"nef", "sta"}))
         WriteNefOrStarFile(Option1, Option2);
     else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax"))

@@ -142,6 +142,7 @@ private:
     void spectrumRow(const std::vector<std::string>& values, int line);
     void dimensionRow(const std::vector<std::string>& values, int line);
     void peakRow(const std::vector<std::string>& values, int line);
+    NefDesc peakBlock(const std::vector<std::string>& values, int line, int number) const;
     void closeSpectrum();
 
     NefSelection sel_;
@@ -163,6 +164,7 @@ private:
     // follow those held, one per peak id (the rows that repeat the id of the
     // row before assign the same peak).
     bool headerOpen_ = false, headerCutNoted_ = false, peaksFullNoted_ = false;
+    bool peakHeld_ = false;  // the last peak id met made a peak of this loop
     SpectrumLoop spectrumLoop_ = SpectrumLoop::None;
     int peaks_ = spectract > 0 ? Spct[spectract].lastPeak : 0;
     int peakRows_ = 0;
@@ -468,8 +470,16 @@ void NefReader::spectrumHeader(const StarToken& tag, const StarToken& value) {
     const std::string t(tag.text), v(value.text);
     std::printf("         %s %s\n", t.c_str(), v.c_str());
     if (Contains(t, ".num_dimensions")) {
-        // Entries 1..dimensions of every per-dimension field.
+        // Entries 1..dimensions of every per-dimension field; a peak row
+        // holds no more positions than a row has columns.
         s.dimensions = std::max(0, std::atoi(v.c_str()));
+        if (s.dimensions > MAXCOLS) {
+            std::printf("      NEF scanner: spectrum '%s' gives %s dimensions, more than a row can hold: taken as 0, "
+                        "line %6d \n",
+                        framename_.c_str(), v.c_str(), tag.line);
+            MarkCommandFailed();
+            s.dimensions = 0;
+        }
         s.dimensionIds.assign(s.dimensions + 1, 0);
         s.frequency.assign(s.dimensions + 1, 0.0f);
         s.width.assign(s.dimensions + 1, 0.0f);
@@ -501,6 +511,7 @@ bool NefReader::openSpectrumLoop(std::string_view category) {
             std::printf("      -- in peak list extraction -- \n");
             ++lista;
             lastPeakId_.clear();
+            peakHeld_ = false;
             break;
         default: return false;
     }
@@ -562,7 +573,11 @@ void NefReader::peakRow(const std::vector<std::string>& values, int line) {
     ++ctpart_;
     ++peakRows_;
     lastPeakId_ = id;
-    if (samePeak) return;
+    if (samePeak) {
+        if (peakHeld_) PK[peaks_].assignmentRows.push_back(peakBlock(values, line, peaks_));
+        return;
+    }
+    peakHeld_ = false;
     if (peaks_ + 1 >= MAXPEAKS) {
         if (!peaksFullNoted_) {
             std::printf("      NEF scanner: more than %d peaks held, the rest passed over, line %6d \n", MAXPEAKS - 1,
@@ -592,9 +607,15 @@ void NefReader::peakRow(const std::vector<std::string>& values, int line) {
             if (d >= 1 && d <= s.dimensions) p.position[d] = NumberOf(values[i]);
         }
     }
-    p.nef = rowBlock(values, line, peaks_);
-    p.nef.frameName = framename_;
-    p.nef.frameCode = listText_;
+    p.nef = peakBlock(values, line, peaks_);
+    peakHeld_ = true;
+}
+
+NefDesc NefReader::peakBlock(const std::vector<std::string>& values, int line, int number) const {
+    NefDesc b = rowBlock(values, line, number);
+    b.frameName = framename_;
+    b.frameCode = listText_;
+    return b;
 }
 
 void NefReader::closeSpectrum() {

@@ -8,6 +8,7 @@
 #include "core/library.h"
 #include "core/state.h"
 #include "star/shift_writer.h"
+#include "star/spectrum_writer.h"
 
 namespace quillon {
 
@@ -120,7 +121,7 @@ void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& re
     }
     if (request.has(STAR_DIHEDRALS) && acocount >= 1) write_aco_nef(out);
     if (request.has(STAR_RDCS) && sanicount >= 1) write_rdc_nef(out);
-    // The spectrum frames and their peaks come last, once NEF spectra are read.
+    if (request.has(STAR_SPECTRA) && spectract >= 1) write_spectra(out, request.spectra);
     std::fflush(out);
 }
 

@@ -1,6 +1,6 @@
 // NEF 1.1 text of what is in memory: the data block with its meta-data
 // frame, then the molecular system, the distance, dihedral and RDC restraint
-// lists, each frame printed from the NEF rows of its records. The writers
+// lists and the spectra, each frame printed from the NEF rows of its records. The writers
 // are given an open stream, flush it and leave it open; they change no record.
 #pragma once
 #include <cstdio>

@@ -105,6 +105,8 @@ struct StarTextRequest {
     unsigned kinds = STAR_EVERYTHING;
     // Only the distance rows marked duplicate, after a line saying so.
     bool duplicatesOnly = false;
+    // The spectra written: every one, or those a number or name picks.
+    std::string spectra = "*";
 
     bool has(StarContent kind) const { return (kinds & kind) != 0; }
 };

@@ -152,3 +152,21 @@ TEST(ReadNef, DihedralLimitsGiveTargetAndRangeInXplorOutput) {
         << tbl.substr(0, 600);
     EXPECT_EQ(CountOf(tbl, "assign"), 140);
 }
+
+// A peak table that has no spectrum to come from opens no file and fails its
+// command; one that has goes to its file, or to the terminal without one.
+TEST(ReadNef, PeakTablesOfTheSpectraRead) {
+    RunResult r = run("write peaklist 1 none.txt\nread nef Commented_Example_v1_1.nef peaks\n"
+                      "write peaklist 3 three.txt\nwrite peaklist cnoesy\nwrite peaklist 2 deep.txt\nquit\n",
+                      {"nef/Commented_Example_v1_1.nef"});
+    EXPECT_TRUE(has(r, "Quillon> **Warn** no spectra or peak list available \n"));
+    EXPECT_TRUE(has(r, "Quillon> **Warn** no spectrum selected by '3': no peak list written \n"));
+    EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 1 of the script\n")) << r.out;
+    EXPECT_FALSE(r.exists("none.txt"));
+    EXPECT_FALSE(r.exists("three.txt"));
+    EXPECT_EQ(CountOf(r.out, "\n  1   cnoesy1                3       5       1 -     5"), 3);
+    EXPECT_TRUE(has(r, "#dimensions 3 \n"));
+    const std::string deep = r.file("deep.txt");
+    EXPECT_EQ(deep.compare(0, 16, "#dimensions 15 \n"), 0) << deep;
+    EXPECT_EQ(CountOf(deep, "\n#"), 16);
+}

@@ -7,7 +7,9 @@
 
 #include "core/failure.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "star/nef_fixture.h"
+#include "star/spectrum_writer.h"
 #include "support/e2e.h"
 
 using namespace quillon;
@@ -158,4 +160,104 @@ TEST_F(NefSpectraFiles, TwoFilesHoldTheirSpectraNumberedInTurn) {
     EXPECT_EQ(Spct[8].peakCount, 179);
     EXPECT_EQ(Spct[8].lastPeak, 168 + 3098 + 950 + 108 + 92 + 337 + 175 + 179);
     EXPECT_EQ(Spct[8].nef.frameName, "cbcaconh");
+}
+
+namespace {
+
+// What a writer writes into a scratch file.
+template <typename Write>
+std::string Written(Write write) {
+    std::FILE* f = std::tmpfile();
+    write(f);
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+const char* const kOneDimension =
+    "save_nef_nmr_spectrum_h1d\n"
+    "   _nef_nmr_spectrum.sf_category nef_nmr_spectrum\n"
+    "   _nef_nmr_spectrum.sf_framecode nef_nmr_spectrum_h1d\n"
+    "   _nef_nmr_spectrum.num_dimensions 1\n"
+    "   loop_\n      _nef_spectrum_dimension.dimension_id\n      _nef_spectrum_dimension.axis_code\n"
+    "      1 1H\n   stop_\n"
+    "   loop_\n      _nef_peak.index\n      _nef_peak.peak_id\n      _nef_peak.height\n      _nef_peak.position_1\n"
+    "      1 1 3.0 4.5\n   stop_\nsave_\n";
+
+}  // namespace
+
+TEST_F(NefTest, SpectrumFramesAreWrittenWithEveryRowTheyWereReadWith) {
+    read(spectrumFrame("n3d", {"1 7 10.5 2.5e5 8.25 120.5 4.75", "2 7 10.5 2.5e5 8.30 121.0 4.80",
+                               "3 9 . -3.0 7.5 118.25 1.5"}) +
+         kOneDimension);
+    ASSERT_EQ(spectract, 2);
+    EXPECT_EQ(PK[1].assignmentRows.size(), 1u);
+    const std::string text = Written([](std::FILE* f) { write_spectra(f, "*"); });
+    EXPECT_EQ(Occurrences(text, "\nsave_nef_nmr_spectrum_"), 2) << text;
+    EXPECT_NE(text.find("\nsave_nef_nmr_spectrum_n3d\n\n"), std::string::npos);
+    EXPECT_NE(text.find(Formatted("    %-50s %s\n", "_nef_nmr_spectrum.experiment_type", "'15N NOESY-HSQC'")),
+              std::string::npos);
+    // Three dimension rows, two transfer rows; values of up to five
+    // characters in six columns, longer ones in ten.
+    EXPECT_EQ(Occurrences(text, " circular \n"), 3);
+    EXPECT_NE(text.find("         1     3     through-space\n"), std::string::npos) << text;
+    EXPECT_EQ(Occurrences(text, " onebond  \n") + Occurrences(text, " through-space\n"), 2);
+    // Peak 7's second row assigns it again and is written too.
+    EXPECT_NE(text.find("         1     7     10.5  2.5e5 8.25  120.5 4.75  .    \n"), std::string::npos);
+    EXPECT_NE(text.find("         2     7     10.5  2.5e5 8.30  121.0 4.80  .    \n"), std::string::npos);
+    EXPECT_NE(text.find("         3     9     .     -3.0  7.5   118.25    1.5   .    \n"), std::string::npos);
+    // The one-dimensional spectrum: an empty transfer loop, then its peak.
+    EXPECT_NE(text.find("     loop_\n         _nef_spectrum_dimension_transfer.dimension_1\n"
+                        "         _nef_spectrum_dimension_transfer.dimension_2\n"
+                        "         _nef_spectrum_dimension_transfer.transfer_type\n\n     stop_\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("         1     1     3.0   4.5  \n"), std::string::npos);
+    // A number selects one spectrum.
+    const std::string second = Written([](std::FILE* f) { write_spectra(f, "2"); });
+    EXPECT_EQ(Occurrences(second, "\nsave_nef_nmr_spectrum_"), 1);
+    EXPECT_NE(second.find("save_nef_nmr_spectrum_h1d"), std::string::npos);
+}
+
+TEST_F(NefTest, APeakTableListsTheDimensionsAndEachPeakOfTheSpectraSelected) {
+    for (int n = 1; n <= 10; ++n)
+        read(spectrumFrame("s" + std::to_string(n), {Formatted("1 1 . %d 8.25 120.5 4.75", n * 1000),
+                                                     Formatted("2 2 . %d 1 2 3", n * 1000 + 1)}));
+    ASSERT_EQ(spectract, 10);
+    const std::string two = Written([](std::FILE* f) { write_peaklist(f, "2"); });
+    EXPECT_EQ(two, "#dimensions 3 \n"
+                   "#id axis    frequency     SW        folding \n"
+                   "#1   1H       600.50    10.250000   circular \n"
+                   "#2  15N       601.50    11.250000   circular \n"
+                   "#3   1H       602.50    12.250000   circular \n"
+                   "     1     8.25000    120.50000      4.75000   2.00000000e+03 \n"
+                   "     2     1.00000      2.00000      3.00000   2.00100000e+03 \n");
+    struct Case {
+        const char* selection;
+        std::vector<int> spectra;
+    } cases[] = {
+        {"*", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {"10", {10}}, {"s1", {1, 10}}, {"11", {}}, {"x", {}}, {"0", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SelectedSpectra(c.selection), c.spectra) << c.selection;
+        const std::string text = Written([&c](std::FILE* f) { write_peaklist(f, c.selection); });
+        EXPECT_EQ(Occurrences(text, "#dimensions"), static_cast<int>(c.spectra.size())) << c.selection;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(PeakTablesReady(c.selection), !c.spectra.empty()) << c.selection;
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(said("\n 10   s10                    3       2      19 -    20\n")) << out;
+    }
+    EXPECT_TRUE(said("no spectrum selected by '0'"));
+    ResetAllStateForTests();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(PeakTablesReady("*"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Quillon> **Warn** no spectra or peak list available \n");
 }
