@@ -33,6 +33,7 @@
 #include "interpreter/write_driver.h"
 #include "restraints/simulated_peaks.h"
 #include "star/shift_list_reader.h"
+#include "star/shift_writer.h"
 #include "star/spectrum_writer.h"
 
 namespace quillon {
@@ -374,6 +375,18 @@ void writePeakTables(const std::string& word, const std::string& file) {
     writeToFileOrScreen(file, [&selection](std::FILE* out) { write_peaklist(out, selection); });
 }
 
+// "write shifts [FORMAT] [FILE]": the shifts held in the form the word
+// names (the plain list without it), to the file or the terminal.
+void writeShiftsByWord() {
+    const std::string word = LineWord(Cmnd, 3);
+    const std::string format = IsAbsent(word) ? "lis" : word;
+    if (!ShiftsReadyToWrite(format)) {
+        MarkCommandFailed();
+        return;
+    }
+    writeToFileOrScreen(LineWord(Cmnd, 4), [&format](std::FILE* out) { write_shifts(out, format); });
+}
+
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
 bool rdcMedium(const std::string& word, int& medium) {
     medium = 0;
@@ -441,7 +454,7 @@ void writeByToken() {
         case TOKEN_CONSTRAINTS:
         case TOKEN_EXPECT: writeRestraintListing(token); return;
         case TOKEN_RDC: writeRdcByWord(); return;
-        case TOKEN_SHIFTS: FormatNotAvailableYet("writing chemical shifts"); return;
+        case TOKEN_SHIFTS: writeShiftsByWord(); return;
         case TOKEN_SEQUENCE: FormatNotAvailableYet("writing sequences"); return;
         default: break;
     }

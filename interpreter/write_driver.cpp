@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "star/shift_writer.h"
 
 namespace quillon {
 
@@ -260,6 +261,14 @@ void writeDihedralRestraints(WriteRequest& w) {
         "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | rosetta)? : ");
 }
 
+// ------------------------------------------------------ chemical shifts ---
+
+void writeShifts(WriteRequest& w) {
+    if (!askWord(w.format, "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ")) return;
+    if (!ShiftsReadyToWrite(w.format)) return;
+    if (OwnedFile out = openOutput(w.file)) write_shifts(out.get(), w.format);
+}
+
 // ------------------------------------------------------------- sequence ---
 
 void writeSequence() {
@@ -397,7 +406,7 @@ void dispatch(WriteRequest& w) {
     else if (StartsWithAnyNoCase(o, {"rdc", "san"}))
         writeRdcs(w);
     else if (o.find("shi") != std::string::npos)
-        FormatNotAvailableYet("writing chemical shifts");
+        writeShifts(w);
     else if (StartsWithNoCase(o, "aco"))
         writeDihedralRestraints(w);
     else if (StartsWith(o, "se"))

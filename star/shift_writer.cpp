@@ -1,10 +1,13 @@
 #include "star/shift_writer.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "star/star_output.h"
+#include "star/star_writer.h"
 
 namespace quillon {
 
@@ -46,10 +49,262 @@ void WriteShiftsNef(std::FILE* out) {
     std::fflush(out);
 }
 
+// ------------------------------------------------------- plain forms ---
+
+std::string AmbiguityOf(const CSRecord& s) {
+    const std::string text = Trimmed(s.ambiguityText);
+    if (!text.empty() && text != "." && text != "?") return text;
+    return Formatted("%d", s.ambiguityCode > 0 ? s.ambiguityCode : 1);
+}
+
+void WriteShiftTable(std::FILE* out) {
+    std::fprintf(out, "NUM,RES,ATOMNAME,SHIFT");
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const CSRecord& s = CS[i];
+        std::fprintf(out, "\n%d,%s,%s,%.4f", s.resNum, ThreeToOne(s.resName.c_str()), s.atomName.c_str(), s.value);
+    }
+    std::fprintf(out, "\n");
+}
+
+void WriteShiftList(std::FILE* out) {
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const CSRecord& s = CS[i];
+        std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", s.shiftNumber, s.resNum, s.resName.c_str(),
+                     s.atomName.c_str(), s.atomType.c_str(), s.value);
+        if (s.error > 0) std::fprintf(out, " %6.3f  %s ", s.error, AmbiguityOf(s).c_str());
+        else
+            std::fprintf(out, "    ?    %s ", AmbiguityOf(s).c_str());
+    }
+    std::fprintf(out, "\n");
+}
+
+// XEASY .prot: serial, shift, error, atom and residue number; a missing
+// error is 0.
+void WriteShiftsXeasy(std::FILE* out) {
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const CSRecord& s = CS[i];
+        std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", static_cast<int>(i) + 1, s.value, s.error > 0 ? s.error : 0.0f,
+                     s.atomName.c_str(), s.resNum);
+    }
+}
+
+// ------------------------------------------------------- NMR-STAR forms ---
+
+// The residues of the sequence: model 1's when models are held, else
+// those of the sequence read.
+std::vector<std::string> SequenceNames() {
+    std::vector<std::string> names;
+    if (IsThereAModel()) {
+        const ModelRecord& m = MODELS[1];
+        for (int r = 1; r <= m.nres && r < static_cast<int>(m.DIH.size()); ++r)
+            names.push_back(m.DIH[r].resName.c_str());
+    } else if (HaveSequence) {
+        for (size_t r = 1; r < SeqRes.size() && !SeqRes[r].empty(); ++r) names.push_back(SeqRes[r].c_str());
+    }
+    return names;
+}
+
+// What a shift row prints under one column, by the column's NMR-STAR 3 name
+// (after "_Atom_chem_shift."). Unset numbers are written "."; the shift
+// identifiers left unset are numbered in the output only.
+struct ShiftColumn {
+    const char* name;
+    const char* tag21;  // the NMR-STAR 2.1 name, "" when there is none
+    std::string (*value)(const CSRecord& s, int id);
+};
+
+std::string Number(int n) { return n == -1111 ? Formatted(" %5s ", ".") : Formatted(" %5d ", n); }
+std::string Text(const char* form, const std::string& text) {
+    return Formatted(form, StarValue(Trimmed(text)).c_str());
+}
+
+const ShiftColumn kShiftColumns[] = {
+    {"ID", "_Atom_shift_assign_ID", [](const CSRecord&, int id) { return Formatted(" %5d ", id); }},
+    {"Entity_assembly_ID", "", [](const CSRecord& s, int) { return Text(" %s ", s.entityAssembly.c_str()); }},
+    {"Entity_ID", "",
+     [](const CSRecord& s, int) { return Formatted(" %2d ", s.entityNumber > 0 ? s.entityNumber : 1); }},
+    {"Assembly_atom_ID", "", [](const CSRecord& s, int) { return Text(" %s ", s.assemblyAtom.c_str()); }},
+    {"Comp_index_ID", "", [](const CSRecord& s, int) { return Number(s.resNum); }},
+    {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, int) { return Number(s.resNum); }},
+    {"Auth_seq_ID", "_Residue_author_seq_code", [](const CSRecord& s, int) { return Number(s.authResNum); }},
+    {"Comp_ID", "_Residue_label", [](const CSRecord& s, int) { return Text(" %-4s ", s.resName.c_str()); }},
+    {"Auth_comp_ID", "", [](const CSRecord& s, int) { return Text(" %-4s ", s.authResName.c_str()); }},
+    {"Atom_ID", "_Atom_name", [](const CSRecord& s, int) { return Text(" %-4s ", s.atomName.c_str()); }},
+    {"Auth_atom_ID", "", [](const CSRecord& s, int) { return Text(" %-4s ", s.authAtomName.c_str()); }},
+    {"Atom_type", "_Atom_type", [](const CSRecord& s, int) { return Text(" %2s ", s.atomType.c_str()); }},
+    {"Atom_isotope_number", "_Chem_shift_istope_number",
+     [](const CSRecord& s, int) { return s.isotope > 0 ? Formatted(" %2d ", s.isotope) : std::string(" . "); }},
+    {"Val", "_Chem_shift_value", [](const CSRecord& s, int) { return Formatted(" %8.3f ", s.value); }},
+    {"Val_err", "_Chem_shift_value_error",
+     [](const CSRecord& s, int) { return s.error < 0 ? std::string("     ?    ") : Formatted(" %6.2f ", s.error); }},
+    {"Ambiguity_code", "_Chem_shift_ambiguity_code",
+     [](const CSRecord& s, int) { return Text(" %s ", AmbiguityOf(s)); }},
+    {"Assigned_chem_shift_list_ID", "", [](const CSRecord&, int) { return std::string("  1 "); }},
+};
+
+const ShiftColumn* ColumnNamed(const std::string& tag) {
+    const std::string prefix = "_Atom_chem_shift.";
+    if (tag.compare(0, prefix.size(), prefix) != 0) return nullptr;
+    for (const ShiftColumn& c : kShiftColumns)
+        if (tag.compare(prefix.size(), std::string::npos, c.name) == 0) return &c;
+    return nullptr;
+}
+
+// The columns of a loop written with the fixed columns.
+const char* const kFixedColumns[] = {"ID",
+                                     "Entity_ID",
+                                     "Comp_index_ID",
+                                     "Seq_ID",
+                                     "Comp_ID",
+                                     "Atom_ID",
+                                     "Atom_type",
+                                     "Val",
+                                     "Val_err",
+                                     "Ambiguity_code",
+                                     "Assigned_chem_shift_list_ID"};
+const char* const kFixed21Columns[] = {"ID",        "Auth_seq_ID", "Seq_ID",  "Comp_ID",       "Atom_ID",
+                                       "Atom_type", "Val",         "Val_err", "Ambiguity_code"};
+
+template <size_t N>
+std::vector<const ShiftColumn*> ColumnsNamed(const char* const (&names)[N]) {
+    std::vector<const ShiftColumn*> columns;
+    for (const char* name : names) columns.push_back(ColumnNamed(std::string("_Atom_chem_shift.") + name));
+    return columns;
+}
+
+// The columns the first shift was read with, those that carry a value of
+// the record (and, for NMR-STAR 2.1, have a 2.1 name); the fixed columns
+// when they lack what a row needs (a list read without NMR-STAR tags).
+std::vector<const ShiftColumn*> ColumnsAsRead(bool star21) {
+    std::vector<const ShiftColumn*> columns;
+    bool seq = false, comp = false, atom = false, val = false;
+    if (!CS.empty() && CS[0].present && CS[0].columnTags) {
+        for (const std::string& tag : CS[0].columnTags->block[0]) {
+            const ShiftColumn* c = ColumnNamed(tag);
+            if (!c || (star21 && !c->tag21[0])) continue;
+            if (std::find(columns.begin(), columns.end(), c) != columns.end()) continue;
+            columns.push_back(c);
+            const std::string name = c->name;
+            seq = seq || name == "Seq_ID" || name == "Auth_seq_ID" || name == "Comp_index_ID";
+            comp = comp || name == "Comp_ID";
+            atom = atom || name == "Atom_ID";
+            val = val || name == "Val";
+        }
+    }
+    if (seq && comp && atom && val) return columns;
+    return star21 ? ColumnsNamed(kFixed21Columns) : ColumnsNamed(kFixedColumns);
+}
+
+// The loop of every shift under the columns, each row led by `lead`.
+void WriteShiftLoop(std::FILE* out, const std::vector<const ShiftColumn*>& columns, bool star21, const char* tagForm,
+                    const char* lead) {
+    std::fprintf(out, "\n    loop_");
+    for (const ShiftColumn* c : columns)
+        std::fprintf(out, tagForm, star21 ? c->tag21 : (std::string("_Atom_chem_shift.") + c->name).c_str());
+    std::fprintf(out, "\n\n");
+    // Unnumbered shifts follow the highest number held, so that no two rows
+    // share one.
+    int next = 0;
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) next = std::max(next, CS[i].shiftNumber);
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const CSRecord& s = CS[i];
+        const int id = s.shiftNumber != -1111 ? s.shiftNumber : ++next;
+        std::fputs(lead, out);
+        for (const ShiftColumn* c : columns) std::fputs(c->value(s, id).c_str(), out);
+        std::fputc('\n', out);
+    }
+}
+
+void WriteNmrStar3Frame(std::FILE* out, const std::vector<const ShiftColumn*>& columns) {
+    std::fprintf(out, "save_assigned_chem_shift_list_1\n");
+    std::fprintf(out, "   _Assigned_chem_shift_list.Sf_category                assigned_chemical_shifts\n");
+    std::fprintf(out, "   _Assigned_chem_shift_list.Sf_framecode               assigned_chem_shift_list_1\n");
+    std::fprintf(out, "   _Assigned_chem_shift_list.ID                         1\n");
+    WriteShiftLoop(out, columns, false, "\n       %s", "    ");
+    std::fprintf(out, "    stop_\n");
+    std::fprintf(out, "save_\n\n");
+}
+
+// An NMR-STAR 3 file: the data block and entry frame, the entity frame,
+// then the shift frame.
+void WriteNmrStar3File(std::FILE* out, const std::vector<const ShiftColumn*>& columns) {
+    write_star_header(out);
+    write_seq_star(out);
+    WriteNmrStar3Frame(out, columns);
+}
+
+void WritePolymer21(std::FILE* out) {
+    const std::vector<std::string> names = SequenceNames();
+    if (names.empty()) return;
+    std::fprintf(out, "save_XXX\n");
+    std::fprintf(out, "   _Saveframe_category           polymer\n");
+    std::fprintf(out, "   _Mol_type                     polymer\n");
+    std::fprintf(out, "   _Mol_polymer_class            protein\n");
+    std::fprintf(out, "   _Name_common                  XXX\n");
+    std::fprintf(out, "\n   loop_\n");
+    std::fprintf(out, "        _Residue_seq_code\n");
+    std::fprintf(out, "        _Residue_label\n\n");
+    std::fprintf(out, "   ");
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::fprintf(out, "%6d %s", static_cast<int>(i) + 1, names[i].c_str());
+        if ((i + 1) % 10 == 0) std::fprintf(out, "\n   ");
+    }
+    std::fprintf(out, "\n");
+    std::fprintf(out, "\n    stop_");
+    std::fprintf(out, "\nsave_\n\n");
+}
+
+// An NMR-STAR 2.1 file: the polymer frame and the shift frame in one data
+// block.
+void WriteNmrStar21File(std::FILE* out) {
+    std::fprintf(out, "data_Quillon_converted_file \n\n");
+    WritePolymer21(out);
+    std::fprintf(out, "save_assigned_chemical_shifts\n");
+    std::fprintf(out, "   _Saveframe_category              assigned_chemical_shifts\n");
+    std::fprintf(out, "   _Mol_system_component_name       XXX\n");
+    WriteShiftLoop(out, ColumnsAsRead(true), true, "\n        %s", "    ");
+    std::fprintf(out, "    stop_\n");
+    std::fprintf(out, "save_\n\n");
+}
+
 }  // namespace
 
+ShiftForm ShiftFormOfWord(const std::string& word) {
+    if (Contains(word, "nef")) return ShiftForm::Nef;
+    if (StartsWithNoCase(word, "xe")) return ShiftForm::Xeasy;
+    if (Contains(word, "tbl") || Contains(word, "x")) return ShiftForm::Table;
+    if (Contains(word, "lis") || Contains(word, "asd")) return ShiftForm::List;
+    if (Contains(word, "avs")) return ShiftForm::NmrStarFixed;
+    if (Contains(word, "bm")) return Contains(word, "2") ? ShiftForm::NmrStar21 : ShiftForm::NmrStar;
+    if (Contains(word, "sta")) return ShiftForm::NmrStarFrame;
+    return ShiftForm::None;
+}
+
+bool ShiftsReadyToWrite(const std::string& format) {
+    if (cshiftcount < 1 || CS.empty() || !CS[0].present) {
+        std::printf("  > WRITER_shifts: ** Warning: NO chemical shifts read: nothing written\n");
+        return false;
+    }
+    if (ShiftFormOfWord(format) != ShiftForm::None) return true;
+    std::printf("  > WRITER_shifts: ** format `%s' unknown (lis, tbl, xeasy, avs, bmrb, bmrb2, nef): nothing "
+                "written\n",
+                format.c_str());
+    return false;
+}
+
 void write_shifts(std::FILE* out, const std::string& format) {
-    if (Contains(format, "nef")) WriteShiftsNef(out);
+    switch (ShiftFormOfWord(format)) {
+        case ShiftForm::Nef: WriteShiftsNef(out); break;
+        case ShiftForm::Xeasy: WriteShiftsXeasy(out); break;
+        case ShiftForm::Table: WriteShiftTable(out); break;
+        case ShiftForm::List: WriteShiftList(out); break;
+        case ShiftForm::NmrStarFixed: WriteNmrStar3File(out, ColumnsNamed(kFixedColumns)); break;
+        case ShiftForm::NmrStar: WriteNmrStar3File(out, ColumnsAsRead(false)); break;
+        case ShiftForm::NmrStar21: WriteNmrStar21File(out); break;
+        case ShiftForm::NmrStarFrame: WriteNmrStar3Frame(out, ColumnsAsRead(false)); break;
+        case ShiftForm::None: break;
+    }
+    std::fflush(out);
 }
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "restraints/star_names.h"
 #include "star/row_fields.h"
+#include "star/shift_writer.h"
 
 namespace quillon {
 
@@ -115,8 +116,7 @@ void write_star_header(std::FILE* out) {
 void WriteNmrStarText(std::FILE* out, const StarTextRequest& request) {
     write_star_header(out);
     if (request.has(STAR_SEQUENCE)) write_seq_star(out);
-    // The chemical-shift frames come here (cshiftcount >= 1) when shown on
-    // the terminal, written by the shift-list writer as write_shifts(out, "sta").
+    if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, "sta");
     if (request.has(STAR_DISTANCES) && noecount >= 1) {
         if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
         write_constraints_star(out, request.duplicatesOnly ? "duplicates" : "*");

@@ -190,7 +190,7 @@ TEST(WriteCommand, ListingsAndFormsNotBuiltYet) {
     EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
     EXPECT_TRUE(has(r, "\n  ** PrintNoeRecords(): First read a constraint file \n"));
     EXPECT_FALSE(r.exists("out"));
-    EXPECT_TRUE(has(r, "Quillon> writing chemical shifts is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "  > WRITER_shifts: ** Warning: NO chemical shifts read: nothing written\n"));
     EXPECT_FALSE(has(r, "Quillon> the `to' command is not available yet in this version\n"));
     EXPECT_EQ(CountOf(r.file("x.nef"), "save_nef_molecular_system\n"), 1);
     // Dihedral tables: the name is asked when missing; an existing file is kept.

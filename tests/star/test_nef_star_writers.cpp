@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/library.h"
 #include "core/state.h"
 #include "restraints/restraint_builder.h"
 #include "star/nef_writer.h"
+#include "star/shift_writer.h"
 #include "star/star_output.h"
 #include "star/star_writer.h"
 #include "support/e2e.h"
@@ -254,4 +256,94 @@ TEST_F(NefStarWriters, ListsReadFromNefKeepTheirFrameName) {
     const std::string star = Written([](std::FILE* f) { write_constraints_star(f, "*"); });
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_distance_constraint_list\n"), 1) << star;
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_hBond_constraint_list\n"), 1) << star;
+}
+
+namespace {
+
+// Shifts as a list without NMR-STAR columns gives them: 8.25 ppm for H of
+// residue 5 ALA without an error, 4.10 for its HA with error 0.02, and a
+// missing error (negative) on its CB.
+void AddAlanineShifts() {
+    CSRecord& h = quillon_test::AddShift("A", 5, "ALA", "H", 8.25f, 1);
+    h.shiftNumber = 1;
+    h.atomType = "H";
+    CSRecord& ha = quillon_test::AddShift("A", 5, "ALA", "HA", 4.10f, 1);
+    ha.shiftNumber = 2;
+    ha.atomType = "H";
+    ha.error = 0.02f;
+    CSRecord& cb = quillon_test::AddShift("A", 5, "ALA", "CB", 19.0f, 1);
+    cb.atomType = "C";
+    cb.error = -0.001f;
+}
+
+std::string Shifts(const char* word) {
+    return Written([word](std::FILE* f) { write_shifts(f, word); });
+}
+
+}  // namespace
+
+// The shift writers name residues by their one-letter codes from the
+// residue library.
+class ShiftWriters : public NefStarWriters {
+protected:
+    void SetUp() override {
+        NefStarWriters::SetUp();
+        ClearLibrariesForTests();
+        testing::internal::CaptureStdout();
+        LoadLibraries();
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        ClearLibrariesForTests();
+        NefStarWriters::TearDown();
+    }
+};
+
+TEST_F(ShiftWriters, ShiftFormsOfTheWords) {
+    struct Case {
+        const char* word;
+        ShiftForm form;
+    } cases[] = {
+        {"nef", ShiftForm::Nef},          {"xeasy", ShiftForm::Xeasy},  {"tbl", ShiftForm::Table},
+        {"x", ShiftForm::Table},          {"lis", ShiftForm::List},     {"asdp", ShiftForm::List},
+        {"avs", ShiftForm::NmrStarFixed}, {"bmrb", ShiftForm::NmrStar}, {"bmrb2", ShiftForm::NmrStar21},
+        {"sta", ShiftForm::NmrStarFrame}, {"foo", ShiftForm::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShiftFormOfWord(c.word), c.form) << c.word;
+}
+
+TEST_F(ShiftWriters, ShiftListsInThePlainForms) {
+    AddAlanineShifts();
+    EXPECT_EQ(Shifts("tbl"), "NUM,RES,ATOMNAME,SHIFT\n5,A,H,8.2500\n5,A,HA,4.1000\n5,A,CB,19.0000\n");
+    const std::string list = Shifts("lis");
+    EXPECT_NE(list.find("\n     1     5 ALA H     H    8.2500    ?    1 "), std::string::npos) << list;
+    EXPECT_NE(list.find("\n     2     5 ALA HA    H    4.1000  0.020  1 "), std::string::npos) << list;
+    EXPECT_EQ(Shifts("xeasy"),
+              "   1   8.250 0.000 H       5\n   2   4.100 0.020 HA      5\n   3  19.000 0.000 CB      5\n");
+    EXPECT_EQ(Shifts("foo"), "");
+}
+
+TEST_F(ShiftWriters, NmrStarShiftFilesHoldTheirSequenceAndOneColumnListForEveryRow) {
+    AddAlanineShifts();
+    // Without a sequence: no entity or polymer frame.
+    const std::string fixed = Shifts("avs");
+    EXPECT_EQ(fixed.compare(0, 30, "data_Quillon_converted_file \n\n"), 0);
+    EXPECT_EQ(CountOf(fixed, "_Entity.Sf_category"), 0);
+    EXPECT_EQ(CountOf(fixed, "\n       _Atom_chem_shift."), 11);
+    // The unnumbered shift is numbered in the output only; a missing error is "?".
+    EXPECT_NE(fixed.find("         3   1      5      5  ALA   CB     C    19.000      ?     1   1 \n"),
+              std::string::npos)
+        << fixed;
+    EXPECT_EQ(CS[2].shiftNumber, -1111);
+    EXPECT_EQ(CS[2].entityNumber, -1111);
+    // NMR-STAR 2.1: a 25-residue sequence, ten to a line, and the 2.1 columns.
+    HaveSequence = 1;
+    SeqRes.assign(26, "ALA");
+    const std::string v21 = Shifts("bmrb2");
+    EXPECT_NE(v21.find("\n   _Saveframe_category           polymer\n"), std::string::npos);
+    EXPECT_NE(v21.find("    10 ALA\n       11 ALA"), std::string::npos) << v21;
+    EXPECT_NE(v21.find("    25 ALA\n\n    stop_"), std::string::npos);
+    EXPECT_EQ(CountOf(v21, "\n        _"), 2 + 9);
+    EXPECT_EQ(CountOf(v21, "Entity_ID"), 0);
+    EXPECT_NE(v21.find("         2      .      5  ALA   HA     H     4.100    0.02  1 \n"), std::string::npos) << v21;
 }
