@@ -11,6 +11,7 @@
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
 #include "coords/rmsd_driver.h"
+#include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/formats.h"
@@ -33,8 +34,10 @@
 #include "interpreter/write_driver.h"
 #include "restraints/simulated_peaks.h"
 #include "star/shift_list_reader.h"
+#include "star/nef_writer.h"
 #include "star/shift_writer.h"
 #include "star/spectrum_writer.h"
+#include "star/star_writer.h"
 
 namespace quillon {
 
@@ -387,6 +390,19 @@ void writeShiftsByWord() {
     writeToFileOrScreen(LineWord(Cmnd, 4), [&format](std::FILE* out) { write_shifts(out, format); });
 }
 
+// "write sequence [FILE] [FORMAT]": the sequence in the form the word
+// names (SEQRES-like without it), to the file or the terminal ("stdout").
+void writeSequenceByWord() {
+    std::string format = LineWord(Cmnd, 4);
+    if (IsAbsent(format)) format = "three";
+    do_lower_case(format);
+    format = format.substr(0, 9);
+    if (!SequenceFormReady(format)) return;
+    const std::string file = LineWord(Cmnd, 3);
+    writeToFileOrScreen(file == "stdout" ? kAbsentWord : file,
+                        [&format](std::FILE* out) { WriteSequenceText(out, format); });
+}
+
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
 bool rdcMedium(const std::string& word, int& medium) {
     medium = 0;
@@ -455,7 +471,7 @@ void writeByToken() {
         case TOKEN_EXPECT: writeRestraintListing(token); return;
         case TOKEN_RDC: writeRdcByWord(); return;
         case TOKEN_SHIFTS: writeShiftsByWord(); return;
-        case TOKEN_SEQUENCE: FormatNotAvailableYet("writing sequences"); return;
+        case TOKEN_SEQUENCE: writeSequenceByWord(); return;
         default: break;
     }
     if (token == TOKEN_DIHEDRAL || (token >= TOKEN_PHI && token <= TOKEN_CHI5)) {
@@ -467,6 +483,21 @@ void writeByToken() {
 }
 
 }  // namespace
+
+bool SequenceFormReady(const std::string& word) {
+    if (SequenceFormOfWord(word) != SequenceForm::None || ContainsAny(word, {"nef", "sta"})) return true;
+    std::printf(" **Error**: Format '%s' not understood nor implemented \n", word.c_str());
+    MarkCommandFailed();
+    return false;
+}
+
+void WriteSequenceText(std::FILE* out, const std::string& word) {
+    if (SequenceFormOfWord(word) != SequenceForm::None) WriteSeqs(out, IsThereAModel() ? MODELS[1] : MODELS[0], word);
+    else if (Contains(word, "nef"))
+        write_seq_nef(out);
+    else if (Contains(word, "sta"))
+        write_seq_star(out);
+}
 
 // Words are tested as substrings first, then by their token.
 void WriteCommand(int /*token*/) {

@@ -29,6 +29,7 @@
 #include "core/words.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
+#include "interpreter/cmd_read_write.h"
 #include "interpreter/listings.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
@@ -233,14 +234,19 @@ void showRanges() {
     }
 }
 
+// The residue names of model 1 when models are held (a later ensemble of
+// another sequence leaves them), else those of the sequence read; with a
+// form word, the sequence in that form.
 void showSequence(const std::string& format) {
     if (!format.empty()) {
-        notAvailable("sequence " + format);
+        if (SequenceFormReady(format)) WriteSequenceText(stdout, format);
         return;
     }
-    const int residues = MODELS.empty() ? 0 : MODELS[0].nres;
-    for (int r = 1; r <= residues && r < static_cast<int>(SeqRes.size()); ++r) {
-        std::printf(" %4s ", SeqRes[r].c_str());
+    const bool model = IsThereAModel() != 0;
+    const int residues = model ? MODELS[1].nres : MODELS.empty() ? 0 : MODELS[0].nres;
+    for (int r = 1; r <= residues; ++r) {
+        if (model ? r >= static_cast<int>(MODELS[1].DIH.size()) : r >= static_cast<int>(SeqRes.size())) break;
+        std::printf(" %4s ", model ? MODELS[1].DIH[r].resName.c_str() : SeqRes[r].c_str());
         if (r % 10 == 0) std::printf("\n");
     }
     std::printf("\n");

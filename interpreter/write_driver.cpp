@@ -5,6 +5,7 @@
 
 #include "coords/averages.h"
 #include "coords/pdb_writer.h"
+#include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
@@ -271,17 +272,18 @@ void writeShifts(WriteRequest& w) {
 
 // ------------------------------------------------------------- sequence ---
 
-void writeSequence() {
+void writeSequence(const std::string& file) {
     AppendToHistory(" sequence ");
     std::string letters;
     if (!ReadAnswer("  > WRITE_seq: One, Three letter or full name (one/thr/full)? : ", letters)) return;
     noteWord(letters);
+    std::string format = "disman";
     if (StartsWithNoCase(letters, "th")) {
-        std::string style;
-        if (!ReadAnswer("  > WRITE_seq: Format (congen/disman)? : ", style)) return;
-        noteWord(style);
+        if (!ReadAnswer("  > WRITE_seq: Format (congen/disman)? : ", format)) return;
+        noteWord(format);
     }
-    FormatNotAvailableYet("writing sequences");
+    const char* style = StartsWithNoCase(letters, "on") ? "one" : StartsWithNoCase(letters, "fu") ? "full" : "three";
+    if (OwnedFile out = openOutput(file)) write_sequence(out.get(), format, style);
 }
 
 // ----------------------------------------------------------- coordinates ---
@@ -410,7 +412,7 @@ void dispatch(WriteRequest& w) {
     else if (StartsWithNoCase(o, "aco"))
         writeDihedralRestraints(w);
     else if (StartsWith(o, "se"))
-        writeSequence();
+        writeSequence(w.file);
     else if (StartsWith(o, "coo"))
         writeCoordinates(w);
 }

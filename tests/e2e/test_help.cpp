@@ -263,8 +263,8 @@ TEST(ShippedHelp, ThePlannedCommandsAreTheUnbuiltOnes) {
 // Every form the write topic lists as planned says so when run, with
 // models, restraints and RDCs held, and counts as a failed command.
 TEST(ShippedHelp, ThePlannedWriteFormsSayTheyAreNotAvailable) {
+    // Once every form is built the topic has no planned block left.
     const std::vector<std::string> lines = plannedLines(answersAfterPrompts(RunQuillon("help write\n").out).at(0));
-    ASSERT_FALSE(lines.empty());
     const std::string setup = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n"
                               "read aco xplor 1brv_dih.tbl\nread rdc xplor 6oc9_rdc_sani.tbl\n";
     for (const std::string& line : lines) {

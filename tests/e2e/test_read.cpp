@@ -195,7 +195,8 @@ TEST(ReadCommand, OtherCoordinateFormatsThroughTheDriver) {
     EXPECT_TRUE(has(r, "  > CGEN_rdr:    4 records read,    4 atoms and   0 atoms Q DISMAN type \n"));
     EXPECT_TRUE(has(r, " reading DISMAN file\n"));
     EXPECT_TRUE(has(r, "  > DISMAN_rdr:    2 records read,    2 atoms and   0 atoms Q DISMAN type \n"));
-    EXPECT_TRUE(has(r, "  SER   THR \n")) << r.out;  // the sequence of the last model read
+    // The residues of model 1, not the sequence of the last file read.
+    EXPECT_TRUE(has(r, "Quillon>   ALA   GLY \n")) << r.out;
 }
 
 // A UTF-8 byte-order mark before the first record is no part of it: a file

@@ -104,3 +104,30 @@ TEST(SequenceFiles, NefByFormWordSuffixOrTextNotByLettersInThePath) {
         EXPECT_FALSE(has(r, "Output file name") || has(r, "file name ?")) << r.out;
     }
 }
+
+// Ubiquitin's sequence in the forms of write sequence; a second ensemble of
+// another sequence leaves see sequence listing the models' residues.
+TEST(SequenceFiles, WrittenInEachFormAndListedFromTheModels) {
+    const std::string ubiquitin = "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+    RunResult r = run("read pdb 6qf8_upload.pdb\nwrite sequence s.txt one\nwrite sequence p.txt pir\n"
+                      "write sequence x.txt xplor\nwrite sequence a.txt asdp\nwrite sequence y.txt xyz\n"
+                      "read pdb 6qeu_upload.pdb\nsee sequence\nquit\n",
+                      {"6qf8_upload.pdb", "6qeu_upload.pdb"});
+    EXPECT_EQ(r.file("s.txt"), ">Name zqv, , 76 residues|\n" + ubiquitin + "\n");
+    std::string pir = "  ";
+    for (size_t i = 0; i < 70; i += 10) pir += ubiquitin.substr(i, 10) + (i == 60 ? "\n  " : " ");
+    EXPECT_EQ(r.file("p.txt"), ">P1;XXXX_XXXXX \nSEQUENCE PRODUCED BY QUILLON\n" + pir + ubiquitin.substr(70) + "*\n");
+    const std::string xplor = r.file("x.txt");
+    EXPECT_EQ(xplor.find("!SEQRES  A   76\nMET GLN ILE PHE VAL LYS THR LEU THR GLY \n"), 0u) << xplor;
+    EXPECT_EQ(CountOf(xplor, "\n"), 1 + 8);
+    EXPECT_EQ(CountOf(r.file("a.txt"), "\n"), 16);  // 76 fields, five a line
+    EXPECT_TRUE(has(r, " **Error**: Format 'xyz' not understood nor implemented \n"));
+    EXPECT_FALSE(r.exists("y.txt"));
+    EXPECT_TRUE(has(r, "Quillon> 1 command failed"));
+    const size_t listed = r.out.rfind("Quillon>   MET   GLN   ILE   PHE ") + 9;
+    ASSERT_GT(listed, 9u);
+    std::istringstream names(r.out.substr(listed, r.out.find("Quillon>", listed) - listed));
+    int count = 0;
+    for (std::string name; names >> name;) ++count;
+    EXPECT_EQ(count, 76);
+}

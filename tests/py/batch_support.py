@@ -15,6 +15,17 @@ import numpy as np
 SKIPPED = 77
 
 
+def gemmi_or_skip():
+    """The gemmi module; where python3-gemmi is absent the check says so and
+    ends skipped."""
+    try:
+        import gemmi
+    except ImportError:
+        print("python3-gemmi not installed: skipped")
+        sys.exit(SKIPPED)
+    return gemmi
+
+
 def shared_data():
     """The folder of real data files beside the checkout (QUILLON_SHARED_DATA,
     found or given when the build is configured). Where it is absent the

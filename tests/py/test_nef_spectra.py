@@ -10,14 +10,10 @@ import os
 import re
 import sys
 
-try:
-    import gemmi
-except ImportError:
-    print("python3-gemmi not installed: skipped")
-    sys.exit(77)
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import run_batch, scratch  # noqa: E402
+from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
 
 binary, lib, data = sys.argv[1:4]
 NEF = os.path.join(data, "nef")

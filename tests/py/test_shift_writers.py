@@ -11,14 +11,10 @@ present."""
 import os
 import sys
 
-try:
-    import gemmi
-except ImportError:
-    print("python3-gemmi not installed: skipped")
-    sys.exit(77)
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import run_batch, scratch  # noqa: E402
+from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
 
 binary, lib, data = sys.argv[1:4]
 ONE = {"LEU": "L", "PRO": "P", "GLY": "G", "CYS": "C", "TYR": "Y", "HIS": "H", "ILE": "I", "ARG": "R", "SER": "S",

@@ -11,6 +11,7 @@
 #include "star/nef_fixture.h"
 #include "star/spectrum_writer.h"
 #include "support/e2e.h"
+#include "support/written_text.h"
 
 using namespace quillon;
 using namespace quillon_test;
@@ -164,24 +165,6 @@ TEST_F(NefSpectraFiles, TwoFilesHoldTheirSpectraNumberedInTurn) {
 
 namespace {
 
-// What a writer writes into a scratch file.
-template <typename Write>
-std::string Written(Write write) {
-    std::FILE* f = std::tmpfile();
-    write(f);
-    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
-    std::rewind(f);
-    text.resize(std::fread(&text[0], 1, text.size(), f));
-    std::fclose(f);
-    return text;
-}
-
-int Occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 const char* const kOneDimension =
     "save_nef_nmr_spectrum_h1d\n"
     "   _nef_nmr_spectrum.sf_category nef_nmr_spectrum\n"
@@ -200,16 +183,16 @@ TEST_F(NefTest, SpectrumFramesAreWrittenWithEveryRowTheyWereReadWith) {
          kOneDimension);
     ASSERT_EQ(spectract, 2);
     EXPECT_EQ(PK[1].assignmentRows.size(), 1u);
-    const std::string text = Written([](std::FILE* f) { write_spectra(f, "*"); });
-    EXPECT_EQ(Occurrences(text, "\nsave_nef_nmr_spectrum_"), 2) << text;
+    const std::string text = WrittenText([](std::FILE* f) { write_spectra(f, "*"); });
+    EXPECT_EQ(CountOf(text, "\nsave_nef_nmr_spectrum_"), 2) << text;
     EXPECT_NE(text.find("\nsave_nef_nmr_spectrum_n3d\n\n"), std::string::npos);
     EXPECT_NE(text.find(Formatted("    %-50s %s\n", "_nef_nmr_spectrum.experiment_type", "'15N NOESY-HSQC'")),
               std::string::npos);
     // Three dimension rows, two transfer rows; values of up to five
     // characters in six columns, longer ones in ten.
-    EXPECT_EQ(Occurrences(text, " circular \n"), 3);
+    EXPECT_EQ(CountOf(text, " circular \n"), 3);
     EXPECT_NE(text.find("         1     3     through-space\n"), std::string::npos) << text;
-    EXPECT_EQ(Occurrences(text, " onebond  \n") + Occurrences(text, " through-space\n"), 2);
+    EXPECT_EQ(CountOf(text, " onebond  \n") + CountOf(text, " through-space\n"), 2);
     // Peak 7's second row assigns it again and is written too.
     EXPECT_NE(text.find("         1     7     10.5  2.5e5 8.25  120.5 4.75  .    \n"), std::string::npos);
     EXPECT_NE(text.find("         2     7     10.5  2.5e5 8.30  121.0 4.80  .    \n"), std::string::npos);
@@ -222,8 +205,8 @@ TEST_F(NefTest, SpectrumFramesAreWrittenWithEveryRowTheyWereReadWith) {
         << text;
     EXPECT_NE(text.find("         1     1     3.0   4.5  \n"), std::string::npos);
     // A number selects one spectrum.
-    const std::string second = Written([](std::FILE* f) { write_spectra(f, "2"); });
-    EXPECT_EQ(Occurrences(second, "\nsave_nef_nmr_spectrum_"), 1);
+    const std::string second = WrittenText([](std::FILE* f) { write_spectra(f, "2"); });
+    EXPECT_EQ(CountOf(second, "\nsave_nef_nmr_spectrum_"), 1);
     EXPECT_NE(second.find("save_nef_nmr_spectrum_h1d"), std::string::npos);
 }
 
@@ -232,7 +215,7 @@ TEST_F(NefTest, APeakTableListsTheDimensionsAndEachPeakOfTheSpectraSelected) {
         read(spectrumFrame("s" + std::to_string(n), {Formatted("1 1 . %d 8.25 120.5 4.75", n * 1000),
                                                      Formatted("2 2 . %d 1 2 3", n * 1000 + 1)}));
     ASSERT_EQ(spectract, 10);
-    const std::string two = Written([](std::FILE* f) { write_peaklist(f, "2"); });
+    const std::string two = WrittenText([](std::FILE* f) { write_peaklist(f, "2"); });
     EXPECT_EQ(two, "#dimensions 3 \n"
                    "#id axis    frequency     SW        folding \n"
                    "#1   1H       600.50    10.250000   circular \n"
@@ -248,8 +231,8 @@ TEST_F(NefTest, APeakTableListsTheDimensionsAndEachPeakOfTheSpectraSelected) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SelectedSpectra(c.selection), c.spectra) << c.selection;
-        const std::string text = Written([&c](std::FILE* f) { write_peaklist(f, c.selection); });
-        EXPECT_EQ(Occurrences(text, "#dimensions"), static_cast<int>(c.spectra.size())) << c.selection;
+        const std::string text = WrittenText([&c](std::FILE* f) { write_peaklist(f, c.selection); });
+        EXPECT_EQ(CountOf(text, "#dimensions"), static_cast<int>(c.spectra.size())) << c.selection;
         testing::internal::CaptureStdout();
         EXPECT_EQ(PeakTablesReady(c.selection), !c.spectra.empty()) << c.selection;
         out = testing::internal::GetCapturedStdout();

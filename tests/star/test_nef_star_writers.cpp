@@ -17,6 +17,7 @@
 #include "star/star_writer.h"
 #include "support/e2e.h"
 #include "support/restraint_builders.h"
+#include "support/written_text.h"
 
 using namespace quillon;
 using quillon_test::CountOf;
@@ -24,18 +25,7 @@ using quillon_test::RestraintAtom;
 
 namespace {
 
-// What a writer prints into a stream, as text; its terminal lines are dropped.
-std::string Written(const std::function<void(std::FILE*)>& write) {
-    std::FILE* f = std::tmpfile();
-    testing::internal::CaptureStdout();
-    write(f);
-    testing::internal::GetCapturedStdout();
-    std::string text;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-    std::fclose(f);
-    return text;
-}
+std::string Written(const std::function<void(std::FILE*)>& write) { return quillon_test::WrittenText(write); }
 
 std::string WholeNef() {
     return Written([](std::FILE* f) { WriteNefText(f, "1.1", StarTextRequest()); });

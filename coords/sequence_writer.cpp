@@ -1,0 +1,158 @@
+#include "coords/sequence_writer.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/state.h"
+#include "core/text.h"
+
+namespace quillon {
+
+namespace {
+
+// Writes to the stream and echoes on the terminal.
+template <typename... Args>
+void Both(std::FILE* out, const char* form, Args... args) {
+    std::fprintf(out, form, args...);
+    std::printf(form, args...);
+}
+
+void WriteCongenCard(std::FILE* out, const ModelRecord& m, const std::string& title) {
+    std::printf("  > WRITE_seq: ==== SEQUENCE DATA FOR  `%s' === \n", title.c_str());
+    std::printf("  > WRITE_seq: *\n");
+    std::printf("  > WRITE_seq:%5d\n", m.nres);
+    std::printf("  > WRITE_seq:");
+    std::fprintf(out, "\n ==== SEQUENCE DATA FOR  `%s' === \n*\n", title.c_str());
+    std::fprintf(out, "%5d\n", m.nres);
+    for (int i = 1; i <= m.nres; ++i) {
+        Both(out, "%-5s", m.DIH[i].resName.c_str());
+        if (i % 13 == 0) {
+            std::fprintf(out, "\n");
+            std::printf("\n  > WRITE_seq:");
+        }
+    }
+    if (disulfide_bonds != 0) {
+        std::fprintf(out, "\nDISULFIDE\n");
+        std::fprintf(out, " %4d\n", disulfide_bonds);
+        for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p)
+            std::fprintf(out, "%5d%5d \n", infodisu[p].res1, infodisu[p].res2);
+    } else {
+        std::fprintf(out, "\n! DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n");
+    }
+    Both(out, "\n");
+}
+
+void WriteDismanLines(std::FILE* out, const ModelRecord& m, const std::string& style) {
+    if (StartsWithNoCase(style, "th")) {
+        for (int i = 1; i <= m.nres; ++i) Both(out, "%-4s\n", m.DIH[i].resName.c_str());
+    } else if (StartsWithNoCase(style, "fu")) {
+        for (int i = 1; i <= m.nres; ++i) Both(out, "%-4s\n", m.DIH[i].fullName.c_str());
+    } else if (StartsWithNoCase(style, "on")) {
+        for (int i = 1; i <= m.nres; ++i) Both(out, "%s", m.DIH[i].oneLetter.c_str());
+        Both(out, "\n");
+    }
+}
+
+// The residues of chain k: those after the residues of the chains before
+// it, in the model's order; first..last inclusive.
+void ChainRange(const ModelRecord& m, int k, int& first, int& last) {
+    first = 1;
+    if (m.nchains < 1) {  // residues read from a sequence file: one chain
+        last = m.nres;
+        return;
+    }
+    for (int c = 1; c < k; ++c) first += m.chains[c].nres;
+    last = std::min(first + m.chains[k].nres - 1, m.nres);
+}
+
+void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, int offset) {
+    int first = 0, last = 0;
+    ChainRange(m, k, first, last);
+    const int count = last - first + 1;
+    for (int i = first, n = 1; i <= last; ++i, ++n) {
+        const DihedralRecord& r = m.DIH[i];
+        const bool lastOne = i == last;
+        switch (form) {
+            case SequenceForm::Seqres:
+                if (n == 1) std::fprintf(out, "!SEQRES  %1s %4d\n", m.chains[k].chain.c_str(), count);
+                std::fprintf(out, "%3s ", r.resName.c_str());
+                if (n % 10 == 0 && !lastOne) std::fprintf(out, "\n");
+                break;
+            case SequenceForm::Dyana: std::fprintf(out, "%3s %5d\n", r.resName.c_str(), r.resNum + offset); break;
+            case SequenceForm::FullNames: std::fprintf(out, "%3s\n", r.fullName.c_str()); break;
+            case SequenceForm::Fasta:
+                if (n == 1) std::fprintf(out, ">Name zqv, , %d residues|\n", count);
+                std::fprintf(out, "%s", r.oneLetter.c_str());
+                if (n % 100 == 0 && !lastOne) std::fprintf(out, "\n");
+                break;
+            case SequenceForm::Pir:
+                if (n == 1) std::fprintf(out, ">P1;XXXX_XXXXX \nSEQUENCE PRODUCED BY QUILLON\n  ");
+                std::fprintf(out, "%s", r.oneLetter.c_str());
+                if (n % 70 == 0 && !lastOne) std::fprintf(out, "\n  ");
+                else if (n % 10 == 0)
+                    std::fprintf(out, " ");
+                break;
+            case SequenceForm::Asdp:
+                std::fprintf(out, " %3d @ %s ", r.resNum, r.resName.c_str());
+                if (n % 5 == 0 && !lastOne) std::fprintf(out, "\n");
+                break;
+            case SequenceForm::None: break;
+        }
+    }
+    switch (form) {
+        case SequenceForm::Seqres:
+        case SequenceForm::Fasta:
+        case SequenceForm::Asdp: std::fprintf(out, "\n"); break;
+        case SequenceForm::Pir: std::fprintf(out, "*\n"); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void write_sequence(std::FILE* out, const std::string& format, const std::string& style) {
+    std::printf("\n");
+    const ModelRecord* m = MODELS.size() > 1 ? &MODELS[1] : nullptr;
+    if (!m || m->nres < 1 || static_cast<int>(m->DIH.size()) <= m->nres) {
+        std::printf("  > WRITE_sequence: ** No data about sequence to write ** \n");
+        return;
+    }
+    if (DEBUG > 5)
+        std::printf(" DEBUG: write_sequence(), writing %4d residues, starting at %2d (%3d)\n", m->nres, m->firstResNum,
+                    m->firstResNum + m->nres - 1);
+    if (NoF_seq.empty()) NoF_seq = NoF_crd;
+    std::string title = NoF_seq;
+    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (strcasecmp(format.c_str(), "congen") == 0) WriteCongenCard(out, *m, title);
+    else if (StartsWithNoCase(format, "dis"))
+        WriteDismanLines(out, *m, style);
+    std::fflush(out);
+}
+
+SequenceForm SequenceFormOfWord(const std::string& word) {
+    if (ContainsAny(word, {"con", "thr", "cns", "xpl"})) return SequenceForm::Seqres;
+    if (ContainsAny(word, {"di", "ya"})) return SequenceForm::Dyana;
+    if (Contains(word, "full")) return SequenceForm::FullNames;
+    if (ContainsAny(word, {"one", "fas"})) return SequenceForm::Fasta;
+    if (Contains(word, "pir")) return SequenceForm::Pir;
+    if (Contains(word, "asdp")) return SequenceForm::Asdp;
+    return SequenceForm::None;
+}
+
+void WriteSeqs(std::FILE* out, const ModelRecord& model, const std::string& format) {
+    const SequenceForm form = SequenceFormOfWord(format);
+    if (form == SequenceForm::None || static_cast<int>(model.DIH.size()) <= model.nres) return;
+    // DIANA/DYANA: each chain whose id differs from the one before it moves
+    // its residue numbers one CyanaOffset further.
+    int offset = 0;
+    const int chains = std::max(1, model.nchains);
+    for (int k = 1; k <= chains && k < static_cast<int>(model.chains.size()); ++k) {
+        if (k >= 2 && model.chains[k - 1].chain != model.chains[k - 2].chain) offset += CyanaOffset;
+        WriteChain(out, model, k, form, offset);
+    }
+    std::fflush(out);
+}
+
+}  // namespace quillon
