@@ -46,6 +46,7 @@ enum class OnFullReset { Restart, Keep };
     X(noecount,           (0),                   Restart)          \
     X(countnoexpected,    (0),                   Restart)          \
     X(closecount,         (0),                   Restart)          \
+    X(matrixcount,        (0),                   Restart)          \
     X(acocount,           (0),                   Restart)          \
     X(sanicount,          (0),                   Restart)          \
     X(Nmedia,             (0),                   Restart)          \

@@ -11,7 +11,7 @@ namespace quillon {
 // The record lists are created by InitialiseLists; every other global takes
 // its start value from core/start_values.h.
 std::vector<ModelRecord> MODELS;
-std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
+std::vector<NoeRecord> NOE, ExpNOE, ContactNOE, MatrixNOE;
 std::vector<AcoRecord> ACO;
 std::vector<RdcRecord> RDC;
 std::vector<CSRecord> CS;
@@ -97,18 +97,26 @@ void FreeDIHModels(std::vector<ModelRecord>& models, int slot) {
     std::vector<DihedralRecord>().swap(models[slot].DIH);
 }
 
-void Allocate_dsm() {
-    int dim = 2;
-    if (total_models > 0) {
-        int maxRes = 0;
-        for (int m = 1; m <= total_models; ++m) maxRes = std::max(maxRes, MODELS[m].nres);
-        dim = maxRes + 1;
-    }
-    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
-        int have = static_cast<int>(MODELS[m].dsm.size()) - 1;
-        int size = std::max(dim, have) + 1;
-        MODELS[m].dsm.assign(size, std::vector<float>(size, 0.0f));
-    }
+namespace {
+
+// Rows and columns 0..R+1 of the residue matrices, R the largest residue count.
+int residueMatrixSize() {
+    int maxRes = 1;
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m)
+        maxRes = std::max(maxRes, MODELS[m].nres);
+    return maxRes + 2;
+}
+
+void allocateResidueMatrix(ModelRecord& m, int size) {
+    size = std::max(size, static_cast<int>(m.dsm.size()));
+    m.dsm.assign(size, std::vector<float>(size, 0.0f));
+}
+
+}  // namespace
+
+void Allocate_dsm(int model) {
+    if (model >= 0 && static_cast<size_t>(model) < MODELS.size())
+        allocateResidueMatrix(MODELS[model], residueMatrixSize());
 }
 
 void Free_dsm() {
@@ -330,6 +338,7 @@ void resetEverything(int n) {
     releaseList(NOE);
     releaseList(ExpNOE);
     releaseList(ContactNOE);
+    releaseList(MatrixNOE);
     releaseList(RDC);
     releaseList(ACO);
 
@@ -360,6 +369,7 @@ void ResetAllStateForTests() {
     restoreStartValues(false);
     std::vector<NoeRecord>().swap(ExpNOE);
     std::vector<NoeRecord>().swap(ContactNOE);
+    std::vector<NoeRecord>().swap(MatrixNOE);
     InitialiseLists();
     runResetHooks(false);
 }

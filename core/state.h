@@ -26,12 +26,15 @@ extern std::vector<std::string> HeaderPdb;  // header lines, the list ended by "
 
 // ---- restraints, shifts, couplings
 extern std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
+// The contact records of the last residue distance matrix (noes matrix),
+// apart from the restraints; matrixcount is their number.
+extern std::vector<NoeRecord> MatrixNOE;
 extern std::vector<AcoRecord> ACO;
 extern std::vector<RdcRecord> RDC;
 extern std::vector<CSRecord> CS;
 extern std::vector<JcoupRecord> JCOUP;
 extern std::vector<NoeAtRecord> NoeAt;
-extern int noecount, countnoexpected, closecount, acocount, sanicount, Nmedia;
+extern int noecount, countnoexpected, closecount, matrixcount, acocount, sanicount, Nmedia;
 // Restraint, shift and peak lists read from NEF and NMR-STAR files so far:
 // the number of the last one, which the next list follows.
 extern int lista;
@@ -159,7 +162,9 @@ int MoreModelsThanAllowed(int count);
 void AllocateModels(int first, int end);
 void FreePDBModels(std::vector<ModelRecord>& models, int slot);
 void FreeDIHModels(std::vector<ModelRecord>& models, int slot);
-void Allocate_dsm();
+// The residue distance matrix of one model, zeroed, of the largest model's
+// size (the matrices of two models compare cell by cell).
+void Allocate_dsm(int model);
 void Free_dsm();
 void do_copy_model(int source, int destination);
 

@@ -20,6 +20,7 @@
 #include "core/tokens.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_expect.h"
+#include "interpreter/cmd_contacts.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
@@ -37,11 +38,6 @@ void notUnderstood() {
     std::printf(" You will need to provide one of the following \n");
     std::printf("Quillon> keywords: matrix, analysis, modify, clear,\n");
     std::printf(" remove, to \n");
-}
-
-void notAvailable(const std::string& what) {
-    NoteInHistory(" Noes %s (not available)", what.c_str());
-    FormatNotAvailableYet(("the `noes " + what + "' command").c_str());
 }
 
 // The naming code of the library checks: CYANA names (3) or XPLOR/CNS names
@@ -307,8 +303,8 @@ void NoesCommand(int /*token*/) {
         case TOKEN_COMPL: reportCompleteness(word); break;
         case TOKEN_MATCHED: reportMatches(IsAbsent(Option3) ? word : word + " " + Option3); break;
         // The distance maps.
-        case TOKEN_MATRIX:
-        case TOKEN_DIFF: notAvailable(sub); break;
+        case TOKEN_MATRIX: DistanceMatrixMap(word, Option3); break;
+        case TOKEN_DIFF: DistanceDifferenceMap(word, Option3, Option4, Option5); break;
         default: notUnderstood(); break;
     }
 }

@@ -8,6 +8,7 @@
 #include "interpreter/cmd_align.h"
 #include "interpreter/cmd_analysis.h"
 #include "interpreter/cmd_check_delete.h"
+#include "interpreter/cmd_contacts.h"
 #include "interpreter/cmd_evaluate.h"
 #include "interpreter/cmd_expect.h"
 #include "interpreter/cmd_fit.h"
@@ -71,8 +72,8 @@ const CommandEntry kCommands[] = {
     {TOKEN_ORDER, OrderCommand, "order"},
     {TOKEN_RAMACHANDRAN, RamachandranCommand, "ramachandran"},
     {TOKEN_HBOND, HbondCommand, "hbond"},
-    {TOKEN_CONTACTS, CommandNotAvailable, "contacts"},
-    {TOKEN_CLOSE, CommandNotAvailable, "close"},
+    {TOKEN_CONTACTS, ContactsCommand, "contacts"},
+    {TOKEN_CLOSE, CloseCommand, "close"},
     {TOKEN_RELAX, CommandNotAvailable, "relax"},
     {TOKEN_HYPER, CommandNotAvailable, "hyper"},
     {TOKEN_DIHEDRAL, DihedralCommand, "dihedral"},

@@ -162,7 +162,7 @@ void AssignRestraints(std::vector<NoeRecord>& list, int first) {
 }
 
 void do_codes_for_constraints(std::vector<NoeRecord>& list, int first) {
-    if (noecount < 1 && countnoexpected < 1 && closecount < 1) {
+    if (noecount < 1 && countnoexpected < 1 && closecount < 1 && matrixcount < 1) {
         std::printf("\n  ** Warning ** no constraints (NOE, any) to do codes, the");
         std::printf(" program will continue but expect not too much coming out\n");
         return;

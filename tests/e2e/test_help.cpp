@@ -177,12 +177,11 @@ TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
     const std::vector<std::string> answers = answersAfterPrompts(r.out);
     ASSERT_GE(answers.size(), 4u) << r.out;
     const std::string& noes = answers[0];
-    const size_t planned = noes.find(" Planned, not available yet in this version");
-    ASSERT_NE(planned, std::string::npos) << noes;
-    for (const char* offered : {"noes analysis", "noes summary", "noes restore", "noes iat", "noes renumber",
-                                "noes clear", "noes keep", "noes delete|remove", "noes compl", "noes matched"})
-        EXPECT_LT(noes.find(offered), planned) << offered;
-    for (const char* later : {"noes matrix", "noes diff"}) EXPECT_GT(noes.find(later), planned) << later;
+    EXPECT_EQ(noes.find(" Planned, not available yet in this version"), std::string::npos) << noes;
+    for (const char* offered :
+         {"noes analysis", "noes summary", "noes restore", "noes iat", "noes renumber", "noes clear", "noes keep",
+          "noes delete|remove", "noes compl", "noes matched", "noes matrix", "noes diff"})
+        EXPECT_NE(noes.find(offered), std::string::npos) << offered;
     EXPECT_EQ(answers[1].find("asks"), std::string::npos) << answers[1];  // no model question
     EXPECT_NE(answers[1].find("every model held in PDB form"), std::string::npos);
     EXPECT_NE(answers[2].find("for\n                              residues by number: see noes resi R1 R2"),

@@ -31,13 +31,11 @@ TEST(NoesCommand, NothingLoadedIsSaidAndNothingChanges) {
     EXPECT_FALSE(r.exists("ErrorsInNoes"));
 }
 
-TEST(NoesCommand, SubWordsOfOtherFamiliesAreNotAvailableYet) {
+TEST(NoesCommand, TheDistanceMapsNeedAModel) {
     RunResult r = RunQuillon("noes diff 1 2\nnoes matrix 1 5\nnoes renumber 10\n");
-    EXPECT_TRUE(has(r.out, "Quillon> the `noes diff' command is not available yet in this version\n"));
-    EXPECT_TRUE(has(r.out, "Quillon> the `noes matrix' command is not available yet in this version\n"));
-    // renumber goes on as its own command line, which needs a model.
-    EXPECT_EQ(CountOf(r.out, "not available yet"), 2);
-    EXPECT_TRUE(has(r.out, "Quillon> First you MUST read a model with coordinates\n"));
+    // renumber goes on as its own command line; all three need a model.
+    EXPECT_EQ(CountOf(r.out, "not available yet"), 0);
+    EXPECT_EQ(CountOf(r.out, "Quillon> First you MUST read a model with coordinates\n"), 3);
 }
 
 TEST(ClearCommand, AloneClearsTheScreenWithEmptyLines) {

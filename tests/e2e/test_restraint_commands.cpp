@@ -47,7 +47,7 @@ TEST(RestraintCommands, WhatIsMissingIsSaid) {
     EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: nothing without restraints
     EXPECT_TRUE(has(r, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
                        "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
-    EXPECT_TRUE(has(r, "Quillon> the `noes matrix' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
     RunOptions options;
     options.inputs = {DataFile("pdb1brv.ent")};
     RunResult noRestraints = RunQuillon("read pdb pdb1brv.ent\nanalysis\nsee violation noe v.txt\nquit\n", options);

@@ -1,0 +1,263 @@
+#include "interpreter/cmd_contacts.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/contact_maps.h"
+#include "core/failure.h"
+#include "core/fileio.h"
+#include "core/owned_file.h"
+#include "core/prompts.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "core/tokens.h"
+#include "core/words.h"
+#include "interpreter/model_choice.h"
+#include "interpreter/options.h"
+#include "restraints/classify.h"
+#include "structure/contacts.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr float kDefaultContactCutoff = 1.75f;
+
+bool failed(const char* message) {
+    std::printf("%s", message);
+    MarkCommandFailed();
+    return false;
+}
+
+// The cut-off: empty, a word beginning "unk" or the end of input give
+// 1.75; nothing on "exit" or on an answer that is no number.
+std::optional<float> askCutoff(const char* prompt) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer) || answer.empty() || StartsWithNoCase(answer, "unk")) return kDefaultContactCutoff;
+    double value = 0;
+    if (IsExitAnswer(answer)) {
+        MarkCommandFailed();
+        return std::nullopt;
+    }
+    if (ParseNumber(answer, value)) return static_cast<float>(value);
+    std::printf("  > MAIN_cntct: `%s' is no distance\n", answer.c_str());
+    MarkCommandFailed();
+    RefusalEndsCommand(answer);
+    return std::nullopt;
+}
+
+// The atom type, lower-cased; nothing on "exit" or at the end of input.
+std::optional<std::string> askAtomType(const char* prompt) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer) || IsExitAnswer(answer)) {
+        MarkCommandFailed();
+        return std::nullopt;
+    }
+    do_lower_case(answer);
+    return answer;
+}
+
+std::string contactFileName(int model) { return NamFile + "_Close_cntcts_model" + std::to_string(model); }
+
+// The close contacts of the current model into its contact file. False,
+// the command marked as failed, when the file could not be opened or
+// written or the search refused the model.
+bool writeCloseContacts(std::string type, float cutoff) {
+    output_name = contactFileName(key_model);
+    OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
+    if (!out) return failed(" CLOSE_cntcts: Something was wrong opening output file, check permissions \n");
+    const bool searched = close_cntcts(type, out.get(), cutoff);
+    if (CloseWritten(out) && searched) return true;
+    MarkCommandFailed();
+    return false;
+}
+
+bool haveSequence() { return HaveSequence || IsThereAModel(); }
+
+// --------------------------------------------------------- contact maps ---
+
+void mapOfCoordinates() {
+    if (!HaveModels("  > MAIN_cntct: ** No molecule read **\n")) return;
+    ModelWords words;
+    const std::string prompt = "  > MAIN_cntct: What model do you want (1-" + std::to_string(total_models) +
+                               ") or average ?:_ ";
+    words.prompt = prompt.c_str();
+    words.all = false;
+    const std::optional<ModelChoice> choice = ChooseModels(kAbsentWord, words);
+    if (!choice) return;
+    const ScopedKeyModel keep(choice->first);
+    const ModelRecord& model = MODELS[key_model];
+    if (model.natoms < 1) {
+        failed("  > MAIN_cntct: ** No molecule read **\n");
+        return;
+    }
+    if (model.nres < 1) {
+        failed(" MAIN_cntct: ** No residues ??? \n");
+        return;
+    }
+    const std::optional<float> cutoff = askCutoff("  > MAIN_cntct: distance cutoff ?:_   ");
+    if (!cutoff) return;
+    const std::optional<std::string> type = askAtomType("  > MAIN_cntct: atom type (hydr, heavy, all) ?:_  ");
+    if (!type) return;
+    NoteInHistory(" Contacts coordinates %d %.2f %s", key_model, *cutoff, type->c_str());
+    if (!writeCloseContacts(*type, *cutoff)) return;
+    std::printf("  > MAIN_cntct: Making contact map PS file \n");
+    if (closecount < 2) {
+        std::printf("\n  ** Call to DrawMaps() interrupted because no contacts were found. **");
+        std::printf("\n  ** Maybe you intended to make a contact map selecting hydrogens for a");
+        std::printf("\n     structure that has no hydrogens in it?. (a crystal?) \n");
+        return;
+    }
+    do_codes_for_constraints(ContactNOE);
+    if (!DrawMaps(BaseName(NoF_crd), model.nres, ContactNOE, closecount)) MarkCommandFailed();
+}
+
+// The map of a list of restraint records over the residues of `model`.
+void mapOfList(std::vector<NoeRecord>& list, int count, const std::string& base, int model, const char* missing,
+               const char* note) {
+    if (!haveSequence()) {
+        failed("  > MAIN_cntct: ** First read a sequence file **\n");
+        return;
+    }
+    if (count < 2) {
+        failed(missing);
+        return;
+    }
+    NoteInHistory("%s", note);
+    const ScopedKeyModel keep(model);
+    do_codes_for_constraints(list);
+    if (!DrawMaps(base, MODELS[0].nres, list, count)) MarkCommandFailed();
+}
+
+bool namesASource(const std::string& word) { return StartsWithNoCase(word, "coo") || StartsWithNoCase(word, "cons"); }
+
+}  // namespace
+
+void ContactsCommand(int /*token*/) {
+    ReadOptions();
+    std::string word = Option1;
+    if (!namesASource(word) &&
+        !ReadAnswer("  > DRAW_cntct: from coordinates or constraints (coor/cons/expected) ?:_ ", word)) {
+        MarkCommandFailed();
+        return;
+    }
+    switch (GetToken(word)) {
+        case TOKEN_COORDINATES: mapOfCoordinates(); break;
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS:
+            mapOfList(NOE, noecount, BaseName(NoF_rst), key_model,
+                      "  > MAIN_cntct: ** First read a constraint file **\n", " Contacts constraints");
+            break;
+        case TOKEN_EXPECT:
+            mapOfList(ExpNOE, countnoexpected, "ContactFromExpected", 1,
+                      "  > MAIN_cntct: ** First find the expected NOEs (noes compl) **\n", " Contacts expected");
+            break;
+        default:
+            std::printf("\nQuillon> *Error* -> `%s' is *not* valid", word.c_str());
+            std::printf("\nQuillon> *Error* -> You have to type 'coord' or 'constr' \n");
+            MarkCommandFailed();
+            RefusalEndsCommand(word);
+            break;
+    }
+}
+
+// ------------------------------------------------------------------ close ---
+
+void CloseCommand(int /*token*/) {
+    ReadOptions();
+    if (!HaveModels("Quillon> MAIN_cntcts: ** No molecule read **\n")) return;
+    const std::string prompt = "Quillon> MAIN_cntcts: Which model do you want [1-" + std::to_string(total_models) +
+                               ", all, average] ?:_  ";
+    ModelWords words;
+    words.prompt = prompt.c_str();
+    words.oneModel = true;
+    const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
+    if (!choice) return;
+    const std::optional<float> cutoff = askCutoff("Quillon> MAIN_cntcts: distance cutoff ?:_  ");
+    if (!cutoff) return;
+    const std::optional<std::string> type = askAtomType("Quillon> CLOSE_cntcts: atom type (hydr, heavy, all) ?:_  ");
+    if (!type) return;
+    NoteInHistory(" Close contact search");
+    const ScopedKeyModel keep;
+    for (int m = choice->first; m <= choice->last; ++m) {
+        key_model = m;
+        if (MODELS[m].natoms < 1) {
+            failed("Quillon> MAIN_cntcts: ** No molecule read **\n");
+            return;
+        }
+        if (!writeCloseContacts(*type, *cutoff)) return;
+    }
+}
+
+// ------------------------------------------------------- distance matrices ---
+
+namespace {
+
+// A model number of the noes forms: the word's number when it names a
+// model, else the fallback (with the message the matrix form prints).
+int modelOfWord(const std::string& word, int fallback, bool say) {
+    const int n = std::atoi(word.c_str());
+    if (n >= 1 && n <= total_models) return n;
+    if (say) std::printf("  ** Making first model the default \n");
+    return fallback;
+}
+
+float thresholdOfWord(const std::string& word) {
+    return IsAbsent(word) || StartsWithNoCase(word, "unk") ? 0.0f : static_cast<float>(std::atof(word.c_str()));
+}
+
+// Frees the residue matrices however the command ends.
+struct ResidueMatrices {
+    ~ResidueMatrices() { Free_dsm(); }
+};
+
+}  // namespace
+
+void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWord) {
+    if (!HaveModels("Quillon> First you MUST read a model with coordinates\n")) return;
+    const int model = modelOfWord(modelWord, 1, true);
+    const float cutoff = static_cast<float>(std::atof(cutoffWord.c_str()));
+    NoteInHistory(" Noes matrix %d %.2f", model, cutoff);
+    const ScopedKeyModel keep(model);
+    output_name = contactFileName(model);
+    OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
+    if (!out) {
+        failed(" MAIN_cntct: Something was wrong opening output file. \n Cannot open output file, check write "
+               "permissions. \n");
+        return;
+    }
+    const ResidueMatrices matrices;
+    Allocate_dsm(model);
+    DistMat(out.get(), model, cutoff, true);
+    if (!CloseWritten(out)) {
+        MarkCommandFailed();
+        return;
+    }
+    std::printf(" >> MAIN_cntct: coding constraints (do_codes)  \n");
+    do_codes_for_constraints(MatrixNOE);
+    std::printf(" >> MAIN_cntct: Making distance matrix map PS file \n");
+    if (!DrawMaps(BaseName(NoF_crd), MODELS[1].nres, MatrixNOE, matrixcount)) MarkCommandFailed();
+}
+
+void DistanceDifferenceMap(const std::string& wordA, const std::string& wordB, const std::string& th1,
+                           const std::string& th2) {
+    if (total_models < 2) {
+        failed("Quillon> First you MUST read a model with coordinates\n");
+        return;
+    }
+    const int a = modelOfWord(wordA, 1, false), b = modelOfWord(wordB, 2, false);
+    NoteInHistory(" Noes diff %d %d", a, b);
+    const ResidueMatrices matrices;
+    for (int m : {a, b}) {
+        const ScopedKeyModel keep(m);
+        Allocate_dsm(m);
+        DistMat(nullptr, m, 9999.99f, false);
+    }
+    DiffDistMat(a, b, stdout, thresholdOfWord(th1), thresholdOfWord(th2));
+}
+
+}  // namespace quillon

@@ -1,0 +1,61 @@
+// Distances inside one model turned into reports and contact records: the
+// close contacts of a model (covalently bonded neighbours left out), the
+// residue distance matrix of its selected atoms, and the character map of
+// the differences between two models' matrices. Contact records are
+// distance-restraint records that the contact maps draw.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// The atoms a close-contact search compares, by the type word (upper case):
+// "H..." the hydrogens, "HE..." the heavy atoms (all but hydrogens), any
+// other word every atom.
+enum class ContactAtoms { Hydrogens, Heavy, All };
+ContactAtoms ContactAtomsOf(const std::string& type);
+
+// A pair of atoms (indices into the model's PDB, first < second) and their
+// distance, computed in double precision and kept in single precision.
+struct CloseContact {
+    int first = 0, second = 0;
+    float distance = 0;
+};
+
+// True when the two atoms, in either order, are a bonded pair of the
+// covalent table (names compared on their first three characters; N-C
+// across consecutive residue numbers, every other bond within one residue).
+bool BondedPair(const PDBRecord& a, const PDBRecord& b);
+
+// The pairs of the model's atoms within the cut-off, pseudo-atoms and
+// bonded pairs left out, in index order (first outer). With a selection
+// active only the selected atoms of a selected model take part.
+std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float cutoff);
+
+// The name a contact record carries for a four-character PDB name:
+// characters 1 to 3, with character 0 in the first blank ("1HD2" gives
+// "HD21", "2HB " gives "HB2", " CA " gives "CA").
+std::string ContactAtomName(const AtomName& pdbName);
+
+// The close contacts of the current model for the atom type (upper-cased in
+// place) into `out` and into ContactNOE, replacing its records; closecount
+// and kount_dist become their number. False, after a message, when the model
+// has no atoms or too many, or when a record could not be stored.
+bool close_cntcts(std::string& type, std::FILE* out, float cutoff);
+
+// The residue distance matrix of the model's selected atoms into its dsm
+// (cell [r][s]: the last pair with the earlier atom in residue r and the
+// later in s), written row by row to `out` when given. With `records` the
+// pairs farther than 1.5 A and within the cut-off (0 or less: every pair)
+// become the contact records of MatrixNOE, replacing its records. The
+// model's dsm must be allocated (Allocate_dsm).
+void DistMat(std::FILE* out, int model, float cutoff, bool records);
+
+// The character map of |dsm_A - dsm_B|: 'x' from th2 up, '+' from th1 up,
+// '\' on the diagonal (th1 <= 0.01 means 0.25, th2 <= 0.01 means 0.5).
+void DiffDistMat(int modelA, int modelB, std::FILE* out, float th1, float th2);
+
+}  // namespace quillon

@@ -1,0 +1,97 @@
+// The close-contact and contact-map commands in batch mode: the files they
+// write, what they refuse, and that the distance matrices leave the loaded
+// restraints alone. The distances and maps are checked against scipy and
+// numpy by tests/py/test_contacts.py.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+const char* const kCurrentIs48 = "48 model is being worked out";
+}  // namespace
+
+TEST(CloseCommand, AllWritesOneFilePerModelAndKeepsTheCurrentModel) {
+    RunResult r = run("read pdb pdb1brv.ent\nwhich\nclose all\n\nhydr\nwhich\nquit\n", {"pdb1brv.ent"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (int m : {1, 17, 48}) {
+        const std::string file = r.file("pdb1brv.ent_Close_cntcts_model" + std::to_string(m));
+        EXPECT_TRUE(has(file, "model #" + std::to_string(m) + ", threshold: 1.75\n")) << m;
+    }
+    EXPECT_FALSE(r.exists("pdb1brv.ent_Close_cntcts_model49"));
+    EXPECT_EQ(CountOf(r.out, kCurrentIs48), 2);
+}
+
+TEST(CloseCommand, RefusalsEndTheCommandAsFailedAndWriteNothing) {
+    struct Case {
+        const char* lines;
+        const char* says;
+    } cases[] = {
+        {"close 99\n", "  > SELECT_mdl: ** Model should be between 1 - 48 \n"},
+        {"close 1\nexit\n", "Quillon> MAIN_cntcts: distance cutoff ?:_  "},
+        {"close 1\n2.0\nexit\n", "Quillon> CLOSE_cntcts: atom type (hydr, heavy, all) ?:_  "},
+        {"close 1\nfar\n", "`far' is no distance"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(std::string("read pdb pdb1brv.ent\n") + c.lines + "quit\n", {"pdb1brv.ent"});
+        EXPECT_EQ(r.status, 1) << c.lines;
+        EXPECT_TRUE(has(r, c.says)) << c.lines << r.out;
+        EXPECT_FALSE(r.exists("pdb1brv.ent_Close_cntcts_model1")) << c.lines;
+    }
+    RunResult none = run("close 1\nquit\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none, "Quillon> MAIN_cntcts: ** No molecule read **"));
+}
+
+TEST(ContactsCommand, RestraintMapsNeedASequenceAndRestraints) {
+    RunResult none = run("contacts cons\nquit\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none, "  > MAIN_cntct: ** First read a sequence file **"));
+    RunResult few = run("read pdb pdb1brv.ent\ncontacts cons\nquit\n", {"pdb1brv.ent"});
+    EXPECT_EQ(few.status, 1);
+    EXPECT_TRUE(has(few, "  > MAIN_cntct: ** First read a constraint file **"));
+    RunResult word = run("read pdb pdb1brv.ent\ncontacts\nsideways\nquit\n", {"pdb1brv.ent"});
+    EXPECT_EQ(word.status, 1);
+    EXPECT_TRUE(has(word, "  > DRAW_cntct: from coordinates or constraints (coor/cons/expected) ?:_ "));
+    EXPECT_TRUE(has(word, "Quillon> *Error* -> `sideways' is *not* valid"));
+}
+
+TEST(ContactsCommand, RestraintMapIsOnePageAndMatricesLeaveTheRestraints) {
+    RunResult r = run(
+        "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite upl cyana before.upl\n"
+        "contacts cons\nFirst line\n*\nnoes matrix 1 8.0\n*\nnoes diff 1 2\nwrite upl cyana after.upl\nquit\n",
+        {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string page = r.file("1brv_noe.tbl.ps");
+    EXPECT_EQ(page.rfind("%! Header file \n", 0), 0u);
+    EXPECT_TRUE(has(page, "86.00 724.00 moveto (First line) show \n86.00 712.00 moveto () show \n"));
+    EXPECT_TRUE(has(page, "%% Title: 1brv_noe.tbl\n"));
+    EXPECT_EQ(page.substr(page.size() - 6), "%%EOF\n");
+    EXPECT_GT(CountOf(page, " stroke \n"), 50);
+    EXPECT_FALSE(r.file("before.upl").empty());
+    EXPECT_EQ(r.file("before.upl"), r.file("after.upl"));
+    // The matrix file holds the 19 x 19 residue matrix.
+    EXPECT_EQ(CountOf(r.file("1brv_noe.tbl_Close_cntcts_model1"), "\n"), 19);
+    EXPECT_TRUE(r.exists("pdb1brv.ent.ps"));
+}
+
+TEST(NoesMatrix, NeedsModelsAndTheDifferenceMapOfOneModelIsBlank) {
+    RunResult none = run("noes matrix 1 8.0\nnoes diff 1 2\nquit\n");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(CountOf(none.out, "Quillon> First you MUST read a model with coordinates\n"), 2);
+    RunResult one = run("read pdb 6qf8_model1.pdb\nnoes diff 1 2\nquit\n", {"6qf8_model1.pdb"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_TRUE(has(one, "Quillon> First you MUST read a model with coordinates\n"));
+    RunResult same = run("read pdb pdb1brv.ent\nselect * * ca\nnoes diff 1 1\nquit\n", {"pdb1brv.ent"});
+    EXPECT_EQ(same.status, 0);
+    // The map: "\n  \\" and the 19 codes, then per row "\n  ", its code and 19 cells.
+    const std::size_t start = same.out.find("\n  \\");
+    ASSERT_NE(start, std::string::npos) << same.out;
+    for (int r = 1; r <= 19; ++r) {
+        const std::string cells = same.out.substr(start + 23 * r + 4, 19);
+        EXPECT_EQ(cells, std::string(r - 1, ' ') + "\\" + std::string(19 - r, ' ')) << r;
+    }
+}

@@ -1,0 +1,194 @@
+"""Close contacts, contact maps and residue distance matrices checked against
+scipy's neighbour search and numpy.
+
+1. `close 1` on 6QF8 with 3.0 and heavy: the contact file lists exactly the
+   heavy-atom pairs of model 1 within 3.0 A that a cKDTree finds, less the
+   bonded pairs of the covalent table (either order), each to 0.01 A.
+2. `close 1` on 6QEU (atoms listed by name: C before CA, CD1 before CG)
+   with 1.75 and all: no pair of the table is listed.
+3. `contacts coordinates` on 6QF8 (model 1, 4.0, heavy, a title holding
+   "(", "*"): the page begins "%! Header file", ends "%%EOF", escapes the
+   title, holds one symbol per record drawn (counted from the contact file:
+   consecutive repeats of residue pair and class drawn once), and
+   Ghostscript renders it.
+4. `select * * ca`, `noes diff 1 2` on 6QF8: 'x' where numpy's CA-CA
+   difference reaches 0.5 A, '+' where it reaches 0.25 A, blanks elsewhere
+   above the diagonal and every cell below it.
+
+Usage: test_contacts.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+import gemmi
+import numpy as np
+from scipy.spatial import cKDTree
+
+sys.path.insert(0, os.path.dirname(__file__))
+from batch_support import run_batch, scratch  # noqa: E402
+
+UBIQUITIN = "6qf8_upload.pdb"
+BY_NAME = "6qeu_upload.pdb"
+BACKBONE = {"N", "CA", "C", "O", "H", "HN", "HA"}
+
+# The covalent table: first atom, second atoms, second residue less first.
+# Patterns are three characters of the four-character name ('.' a blank,
+# a leading 'n' any of blank, 1, 2, 3); " OXT" is compared whole.
+H_N = [".H.", ".HN", ".H1", ".H2", ".H3", "1H.", "2H.", "3H."]
+TABLE = [
+    ([".N."], H_N + [".CA"], 0), (H_N, [".N."], 0), ([".CA"], [".C.", ".CB", "nHA"], 0),
+    ([".C."], [".O.", " OXT"], 0), ([".C."], [".N."], 1), ([".N."], [".C."], -1),
+    ([".CB"], [".CG", ".OG", ".SG", "nHB"], 0), ([".CG"], [".CD", ".ND", ".OD", ".SD", "nHG"], 0),
+    ([".CD"], [".CE", ".NE", ".OE", ".SE", "nHD"], 0), ([".CE"], [".CZ", ".NE", ".NZ", ".OZ", ".SZ", "nHE"], 0),
+    ([".CZ"], [".CH", ".NH", ".OH", ".SH", "nHZ"], 0), ([".CH"], ["nHH"], 0), ([".ND"], [".CE", "nHD"], 0),
+    ([".NE"], [".CE", ".CZ", "nHE"], 0), ([".NZ"], [".CZ", "nHZ"], 0), ([".NH"], ["nHH"], 0),
+    ([".OG"], [".HG", "1HG"], 0), ([".OD"], ["2HD"], 0), ([".OE"], ["2HE"], 0), ([".OH"], [".HH"], 0),
+    ([".SG"], [".HG"], 0), ([".SD"], [".CE"], 0),
+]
+
+
+def matches(pattern, name):
+    if len(pattern) == 4:
+        return pattern == name
+    lead = name[0] in " 123" if pattern[0] == "n" else name[0] == pattern[0].replace(".", " ")
+    return lead and name[1:3] == pattern[1:3].replace(".", " ")
+
+
+def bonded(a, b):
+    """a, b: (name4, resnum); a bonded pair of the table in either order."""
+    def ordered(x, y):
+        return any(y[1] == x[1] + step and any(matches(p, x[0]) for p in first) and any(matches(p, y[0]) for p in second)
+                   for first, second, step in TABLE)
+    return ordered(a, b) or ordered(b, a)
+
+
+def first_model_atoms(path):
+    """[(serial, name4, resnum, resname, element, xyz)] of the first model, as the file lists them."""
+    atoms = []
+    for line in open(path):
+        if line.startswith("ENDMDL"):
+            break
+        if line.startswith(("ATOM", "HETATM")):
+            atoms.append((int(line[6:11]), line[12:16], int(line[22:26]), line[17:20].strip(), line[76:78].strip(),
+                          np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])))
+    return atoms
+
+
+def listed(path):
+    """{(serial1, serial2): distance} of a contact file."""
+    pairs = {}
+    for line in open(path):
+        fields = line.split()
+        if len(fields) >= 11 and fields[0].isdigit():
+            pairs[(int(fields[0]), int(fields[5]))] = float(fields[-1])
+    return pairs
+
+
+def check_heavy_contacts(binary, lib, data):
+    with scratch(data, UBIQUITIN) as work:
+        run_batch(binary, lib, work, "read pdb %s\nclose 1\n3.0\nheavy\nquit\n" % UBIQUITIN)
+        got = listed(os.path.join(work, UBIQUITIN + "_Close_cntcts_model1"))
+    atoms = [a for a in first_model_atoms(os.path.join(data, UBIQUITIN)) if a[4] != "H"]
+    xyz = np.array([a[5] for a in atoms])
+    expected = {}
+    for i, j in cKDTree(xyz).query_pairs(3.0 + 1e-3):
+        a, b = atoms[i], atoms[j]
+        d = float(np.linalg.norm(xyz[i] - xyz[j]))
+        if d <= 3.0 and not bonded((a[1], a[2]), (b[1], b[2])):
+            expected[(a[0], b[0])] = d
+    assert len(expected) > 500, len(expected)
+    assert set(got) == set(expected), (sorted(set(got) - set(expected))[:5], sorted(set(expected) - set(got))[:5])
+    for pair, d in expected.items():
+        assert abs(got[pair] - d) <= 0.006, (pair, got[pair], d)
+
+
+def check_no_bond_listed(binary, lib, data):
+    with scratch(data, BY_NAME) as work:
+        run_batch(binary, lib, work, "read pdb %s\nclose 1\n1.75\nall\nquit\n" % BY_NAME)
+        got = listed(os.path.join(work, BY_NAME + "_Close_cntcts_model1"))
+    atoms = {a[0]: a for a in first_model_atoms(os.path.join(data, BY_NAME))}
+    heavy = [(s1, s2) for s1, s2 in got if atoms[s1][4] != "H" and atoms[s2][4] != "H"]
+    assert got and heavy, got
+    for s1, s2 in got:
+        a, b = atoms[s1], atoms[s2]
+        # The table compares the program's names; heavy atoms keep the file's.
+        if a[4] != "H" and b[4] != "H":
+            assert not bonded((a[1], a[2]), (b[1], b[2])), (a[:4], b[:4])
+    for s1, s2 in heavy:
+        names = {atoms[s1][1].strip(), atoms[s2][1].strip()}
+        assert names not in ({"C", "CA"}, {"CA", "N"}, {"CB", "CG"}, {"C", "O"}), names
+
+
+def expected_symbols(path):
+    """The symbols the map draws from a contact file: one per record, a
+    record of the same residue pair and class as the one before it skipped
+    (6QF8 numbers its residues from 1, so a residue's number is its place)."""
+    symbols, before = 0, None
+    for line in open(path):
+        f = line.split()
+        if len(f) < 11 or not f[0].isdigit():
+            continue
+        key = (int(f[3]), int(f[8]), (f[4] in BACKBONE) + (f[9] in BACKBONE))
+        if key != before:
+            symbols += 1
+        before = key
+    return symbols
+
+
+def check_map(binary, lib, data):
+    with scratch(data, UBIQUITIN) as work:
+        run_batch(binary, lib, work,
+                  "read pdb %s\ncontacts coordinates\n1\n4.0\nheavy\nCA (4.0) \\ heavy\n*\nquit\n" % UBIQUITIN)
+        page = open(os.path.join(work, UBIQUITIN + ".ps")).read()
+        want = expected_symbols(os.path.join(work, UBIQUITIN + "_Close_cntcts_model1"))
+        assert page.startswith("%! Header file \n") and page.endswith("%%EOF\n"), page[:40]
+        assert "86.00 724.00 moveto (CA \\(4.0\\) \\\\ heavy) show \n" in page
+        body = page[page.index("setlinewidth \n"):]
+        drawn = body.count(" stroke \n") + body.count(" setgray fill stroke\n")
+        assert drawn == want, (drawn, want)
+        assert body.count(" sq \n") + body.count(" eq \n") + body.count(" di \n") + body.count(" arc \n") // 2 == want
+        if shutil.which("gs"):
+            done = subprocess.run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=nullpage",
+                                   os.path.join(work, UBIQUITIN + ".ps")],
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+            assert done.returncode == 0 and "Error" not in done.stdout + done.stderr, done.stdout + done.stderr
+
+
+def check_difference_map(binary, lib, data):
+    with scratch(data, UBIQUITIN) as work:
+        out = run_batch(binary, lib, work, "read pdb %s\nselect * * ca\nnoes diff 1 2\nquit\n" % UBIQUITIN)
+    rows = re.findall(r"^  (.)(.{76})$", out, re.M)
+    rows = [cells for code, cells in rows if code != "\\"]
+    assert len(rows) == 76, len(rows)
+    models = gemmi.read_structure(os.path.join(data, UBIQUITIN))
+    ca = [np.array([r["CA"][0].pos.tolist() for r in models[k][0]]) for k in (0, 1)]
+    dist = [np.linalg.norm(c[:, None, :] - c[None, :, :], axis=2) for c in ca]
+    delta = np.abs(dist[0] - dist[1])
+    for r in range(76):
+        for c in range(76):
+            cell = rows[r][c]
+            if r == c:
+                assert cell == "\\"
+            elif c < r:
+                assert cell == " ", (r, c, cell)
+            elif abs(delta[r, c] - 0.5) > 1e-3 and abs(delta[r, c] - 0.25) > 1e-3:
+                want = "x" if delta[r, c] >= 0.5 else "+" if delta[r, c] >= 0.25 else " "
+                assert cell == want, (r, c, cell, delta[r, c])
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    check_heavy_contacts(binary, lib, data)
+    check_no_bond_listed(binary, lib, data)
+    check_map(binary, lib, data)
+    check_difference_map(binary, lib, data)
+    if not shutil.which("gs"):
+        print("skipped: gs absent (the pages were not rendered)")
+        return 77
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
