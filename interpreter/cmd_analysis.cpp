@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <strings.h>
 
 #include "analysis/summary.h"
+#include "core/atom_index.h"
 #include "core/capacities.h"
+#include "core/coordinate_math.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/geometry.h"
 #include "core/library.h"
 #include "core/owned_file.h"
+#include "core/paging.h"
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -271,6 +276,203 @@ void HbondCommand(int /*token*/) {
     if (!askCutoff(anglePrompt, angle, typedAngle)) return;
     NoteInHistory(" Hbond %d %s %s", model, typedDistance.c_str(), typedAngle.c_str());
     hydrogen_bonds(std::to_string(model), distance, angle);
+}
+
+// ---------------------------------------------------------------- relax ---
+
+namespace {
+
+constexpr const char* kRelaxHeader =
+    "  > RELAX_calc:                                                               angle   i, i+1  \n"
+    "  > RELAX_calc:             RESIDUE     PHI     PSI   OMEGA    CHI1   d(N-CA) N-CA-C d(CA-CA) \n"
+    "  > RELAX_calc:           ----------  ------- ------  ------  ------  ------  ------ -------  \n";
+constexpr const char* kRelaxFileHeader = "                                                      angle   i, i+1  \n"
+                                         "     RESIDUE     PHI     PSI   OMEGA    CHI1  d(N-CA) N-CA-C d(CA-CA) \n"
+                                         "   ----------  ------- ------  ------  ------ ------  ------ -------- \n";
+
+// The dihedrals of every model into their residue records, the model
+// numbers counted on the screen.
+bool relaxDihedrals(std::FILE* scratch) {
+    std::printf("  > RELAX_calc: ... Calculating dihedrals for %d models in family  %s ...\n", total_models,
+                NamFile.c_str());
+    std::printf("  > RELAX_calc: ... Don't be nervous, wait a momment please ! ");
+    for (int m = 1; m <= total_models; ++m) {
+        if (m % 16 == 0) std::printf("\n");
+        std::printf("%4d", m);
+        key_model = m;
+        if (!phi_psi_chi(scratch, 0)) return false;
+    }
+    std::printf("\n");
+    return true;
+}
+
+// The atom of a residue (by order) with the four-character name; 0 when none.
+int backboneAtom(int model, int residue, const char* name) {
+    for (int i : AtomsOfResidueOrder(model, residue))
+        if (std::strncmp(MODELS[model].PDB[i].atomName.c_str(), name, 4) == 0) return i;
+    return 0;
+}
+
+// One model's backbone geometry: a line per residue with N, CA and C, on
+// the screen and into the file. False when the user stopped the listing.
+bool relaxTable(std::FILE* out, int model, Pager& pager) {
+    key_model = model;
+    const ModelRecord& m = MODELS[model];
+    std::printf(" \n\n> RELAX_calc: \t --- MODEL: %4d \n%s", m.modelNumber, kRelaxHeader);
+    std::fprintf(out, " \n\n \t --- MODEL: %4d \n%s", m.modelNumber, kRelaxFileHeader);
+    for (int r = 1; r <= m.nres; ++r) {
+        const int n = backboneAtom(model, r, " N  "), ca = backboneAtom(model, r, " CA "),
+                  c = backboneAtom(model, r, " C  ");
+        if (!n || !ca || !c) continue;
+        const int nextCa = r < m.nres ? backboneAtom(model, r + 1, " CA ") : 0;
+        const char* text = static_cast<size_t>(r) < m.resLine.size() ? m.resLine[r].c_str() : "";
+        const float bond = distance(n, ca);
+        const float angle = static_cast<float>(angulo(n, ca, c) / kDegree);
+        if (nextCa && nextCa <= m.natoms - 5) {
+            const float next = distance(ca, nextCa);
+            std::printf("  > RELAX_calc: \t %s %6.3f %8.2f %6.3f \n", text, bond, angle, next);
+            std::fprintf(out, "  %s %6.3f %7.2f %6.3f \n", text, bond, angle, next);
+        } else {
+            std::printf("  > RELAX_calc: \t %s %6.3f %8.2f   --- \n", text, bond, angle);
+            std::fprintf(out, "  %s %6.3f %7.2f   ---  \n", text, bond, angle);
+        }
+        if (!pager.LinePrinted()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RelaxCommand(int /*token*/) {
+    ReadOptions();
+    if (!HaveModels("  > RELAX_calc: ** No molecule read **\n")) return;
+    const ScopedKeyModel keep;
+    {
+        OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::Scratch);
+        if (!scratch || !relaxDihedrals(scratch.get())) return;
+    }
+    ModelWords words;
+    const std::string prompt = "  > RELAX_calc: What model do you want (1-" + std::to_string(total_models) +
+                               "), average or all ?_ :  ";
+    words.prompt = prompt.c_str();
+    words.oneModel = true;
+    const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
+    if (!choice) return;
+    if (choice->average) {
+        key_model = AverageModel;
+        if (!phi_psi_chi(nullptr, 0)) return;
+    }
+    std::string name;
+    if (!ReadAnswer("  > RELAX_calc: File name for output ?_ : ", name) || name.empty() || IsExitAnswer(name)) {
+        MarkCommandFailed();
+        return;
+    }
+    OwnedFile out = OpenAsking(name, "w");
+    if (!out) {
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" Relaxation   %s", name.c_str());
+    Pager pager(stdout, total_models == 1 ? ScreenPageLength(5, 100000) : 100000,
+                "\n  > ... Hit return or 'q'+return ...");
+    for (int m = choice->first; m <= choice->last; ++m)
+        if (!relaxTable(out.get(), m, pager)) break;
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
+// ---------------------------------------------------------------- hyper ---
+
+namespace {
+
+// A tolerance of the HYPER input: empty, a word beginning "unk" or the end
+// of input give the default, as does a value outside (low, high]; nothing
+// on "exit" or on an answer that is no number.
+std::optional<float> askTolerance(const char* prompt, float def, float low, bool lowIncluded, float high) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer) || answer.empty() || StartsWithNoCase(answer, "unk")) return def;
+    if (IsExitAnswer(answer)) {
+        MarkCommandFailed();
+        return std::nullopt;
+    }
+    double value = 0;
+    if (!ParseNumber(answer, value)) {
+        std::printf("  > HYPER_builder: `%s' is no number\n", answer.c_str());
+        if (RefusalEndsCommand(answer)) return std::nullopt;
+        MarkCommandFailed();
+        return std::nullopt;
+    }
+    const bool below = lowIncluded ? value < low : value <= low;
+    return below || value > high ? def : static_cast<float>(value);
+}
+
+// Until the HYPER writer exists the routes stop here; the line is no failure.
+void hyperInputNotAvailable() { std::printf("Quillon> the HYPER input is not available yet in this version\n"); }
+
+}  // namespace
+
+void HyperCommand(int /*token*/) {
+    ReadOptions();
+    int model = 1;
+    if (total_models > 1) {
+        ModelWords words;
+        words.prompt = "  > WHAT_mdl: What model do you want ?_ :  ";
+        words.all = false;
+        const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
+        if (!choice) return;
+        model = choice->first;
+    }
+    NoteInHistory(" Hyper %s", std::to_string(model).c_str());
+    const std::optional<float> d = askTolerance("\n  > HYPER_builder: allowed range in distances (def. 0.5 A) :_ ",
+                                                0.5f, 0.0f, false, 2.5f);
+    if (!d) return;
+    allowed_d = *d;
+    const std::optional<float> j = askTolerance("  > HYPER_builder: allowed range in jcoup (def. 1.0 Hz) :_  ", 1.0f,
+                                                0.0f, true, 4.0f);
+    if (!j) return;
+    allowed_j = *j;
+    std::string route;
+    if (!ReadAnswer("  > HYPER_builder: Constraints or coordinates input file ?:_  ", route)) {
+        MarkCommandFailed();
+        return;
+    }
+    if (IsExitAnswer(route)) {
+        MarkCommandFailed();
+        return;
+    }
+    switch (GetToken(route)) {
+        case TOKEN_COORDINATES: {
+            if (!ModelHasAtoms(model)) {
+                std::printf("  > HYPER_prep: ** No molecule read ** \n");
+                MarkCommandFailed();
+                return;
+            }
+            const ScopedKeyModel keep(model);
+            if (phi_psi_chi(nullptr, 0)) hyperInputNotAvailable();
+            return;
+        }
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS: hyperInputNotAvailable(); return;
+        case TOKEN_QUIT: MarkCommandFailed(); return;
+        default:
+            std::printf("\nQuillon> *Option* `%s' *NOT* available \n", route.c_str());
+            MarkCommandFailed();
+            RefusalEndsCommand(route);
+            return;
+    }
+}
+
+// --------------------------------------------------------------- congen ---
+
+void CongenCommand(int /*token*/) {
+    std::string base, chain;
+    if (!ReadAnswer("  > PREP_CGEN: Base file name (i.e, dossen in 'dossen.noe')_?:", base) || base.empty() ||
+        IsExitAnswer(base) || !ReadAnswer("  > PREP_CGEN: Chain identication (one letter, i.e., R) _?: ", chain) ||
+        IsExitAnswer(chain)) {
+        MarkCommandFailed();
+        return;
+    }
+    NoteInHistory(" Congen %s %s", base.c_str(), chain.c_str());
+    std::printf("Quillon> the CONGEN job is not available yet in this version\n");
 }
 
 // ---------------------------------------------------------------- scale ---

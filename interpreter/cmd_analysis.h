@@ -22,5 +22,12 @@ void RamachandranCommand(int token);
 void KabschCommand(int token);
 void HbondCommand(int token);
 void ScaleCommand(int token);
+// `relax`: the backbone geometry table (d(N-CA), N-CA-C, d(CA, next CA))
+// of a model, of every model or of the average, on the screen and into a
+// file; `hyper`, the tolerances and the route of the HYPER input; `congen`,
+// the base name and chain of a CONGEN job.
+void RelaxCommand(int token);
+void HyperCommand(int token);
+void CongenCommand(int token);
 
 }  // namespace quillon

@@ -55,12 +55,9 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
 }
 
 TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
-    RunResult r = runScript("cong x.pdb\nhyp\nfoo\n");
+    RunResult r = runScript("expa x.pdb\nfoo\n");
     EXPECT_EQ(r.status, 1);  // foo
-    for (const char* name : {"congen", "hyper"})
-        EXPECT_NE(r.out.find(std::string("Quillon> the `") + name + "' command is not available yet in this version\n"),
-                  std::string::npos)
-            << name;
+    EXPECT_NE(r.out.find("Quillon> the `expand' command is not available yet in this version\n"), std::string::npos);
     EXPECT_NE(r.out.find(notValid("foo")), std::string::npos);
 }
 

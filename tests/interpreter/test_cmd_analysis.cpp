@@ -57,3 +57,33 @@ TEST_F(DihedralCommandInProcess, RamachandranKeepsTheCurrentModel) {
     EXPECT_EQ(key_model, 2);
     EXPECT_EQ(quillon_test::CountOf(quillon_test::ReadFile("rama.ps"), ") S\n"), 3 * 74);  // one point line each
 }
+
+namespace {
+
+class HyperCommandInProcess : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAllStateForTests(); }
+    void TearDown() override { ResetAllStateForTests(); }
+};
+
+}  // namespace
+
+// The two tolerances take their answers within range and their defaults
+// (0.5 A, 1.0 Hz) outside it or for an empty answer.
+TEST_F(HyperCommandInProcess, TheTolerancesFallBackToTheirDefaults) {
+    const struct {
+        const char* answers;
+        float d, j;
+    } cases[] = {{"3\n5\n", 0.5f, 1.0f}, {"0.8\n2.5\n", 0.8f, 2.5f}, {"\nunknown\n", 0.5f, 1.0f},
+                 {"0\n0\n", 0.5f, 0.0f}, {"2.5\n4.0\n", 2.5f, 4.0f}, {"-1\n-0.5\n", 0.5f, 1.0f}};
+    for (const auto& c : cases) {
+        allowed_d = allowed_j = 0;
+        Cmnd = "hyper";
+        quillon_test::Keyboard keys(std::string(c.answers) + "constraints\n");
+        testing::internal::CaptureStdout();
+        HyperCommand(0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(allowed_d, c.d) << c.answers;
+        EXPECT_FLOAT_EQ(allowed_j, c.j) << c.answers;
+    }
+}
