@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "core/state.h"
 #include "interpreter/evaluate_driver.h"
+#include "peer.h"
 #include "repeat_models.h"
 #include "structure/atom_distances.h"
 
@@ -99,14 +101,9 @@ int main(int argc, char** argv) {
     std::printf("evaluate calibrate: median of %d runs %.3f s, finding the pairs %.3f s, writing %.0f %%\n", runs, all,
                 found, 100.0 * (all - found) / all);
     std::printf("evaluate library: median %.3f s\n", median(library));
-    if (pdb.find('\'') != std::string::npos) return 0;
-    const std::string peer = std::string("/usr/bin/python3 ") + QUILLON_BENCH_DIR "/calibration_peer.py '" + pdb +
-                             "' " + std::to_string(models);
-    std::FILE* p = popen(peer.c_str(), "r");
-    if (!p) return 1;
+    std::istringstream peer(RunPeer("calibration_peer.py", {pdb, std::to_string(models)}));
     std::vector<long> expected;
-    for (long n; std::fscanf(p, "%ld", &n) == 1;) expected.push_back(n);
-    pclose(p);
+    for (long n; peer >> n;) expected.push_back(n);
     std::printf("proton-pair counts %s scipy's (%zu cut-offs)\n", expected == counts ? "equal" : "DIFFER from",
                 counts.size());
     return expected == counts ? 0 : 1;

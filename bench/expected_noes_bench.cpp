@@ -17,7 +17,9 @@
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "peer.h"
 #include "quiet.h"
+#include "peer.h"
 #include "repeat_models.h"
 
 namespace {
@@ -54,19 +56,13 @@ int main(int argc, char** argv) {
     std::printf("%d models (%d read, %d atoms each), cut-off %.1f\n", total_models, read, MODELS[1].natoms, cutoff);
     std::printf("evaluate expect: %d expected NOEs, median of %d runs %.3f s\n", countnoexpected, runs,
                 seconds[runs / 2]);
-    // The peer, on the same file, models and cut-off (a name that would need
-    // more than single quotes is not handed to the shell).
-    if (pdb.find('\'') != std::string::npos) return 0;
-    const std::string peer = std::string("/usr/bin/python3 ") + QUILLON_BENCH_DIR "/expected_noes_peer.py '" + pdb +
-                             "' " + std::to_string(models) + " " + std::to_string(cutoff) + " " + QUILLON_LIB_DIR +
-                             " " + std::to_string(runs);
-    if (std::FILE* p = popen(peer.c_str(), "r")) {
-        int pairs = 0;
-        double peerSeconds = 0;
-        if (std::fscanf(p, "%d %lf", &pairs, &peerSeconds) == 2)
-            std::printf("numpy/scipy: %d expected NOEs, median %.3f s; ratio %.2f\n", pairs, peerSeconds,
-                        seconds[runs / 2] / peerSeconds);
-        pclose(p);
-    }
+    // The peer, on the same file, models and cut-off.
+    int pairs = 0;
+    double peerSeconds = 0;
+    const std::string peer = RunPeer("expected_noes_peer.py", {pdb, std::to_string(models), std::to_string(cutoff),
+                                                               QUILLON_LIB_DIR, std::to_string(runs)});
+    if (std::sscanf(peer.c_str(), "%d %lf", &pairs, &peerSeconds) == 2)
+        std::printf("numpy/scipy: %d expected NOEs, median %.3f s; ratio %.2f\n", pairs, peerSeconds,
+                    seconds[runs / 2] / peerSeconds);
     return 0;
 }

@@ -253,16 +253,24 @@ void neighbourChainRule(const ModelRecord& m, int n, int residue, Angle angle, C
     rule.carrier = lastAtomOf(m, n, residue + rule.offset - 1);
 }
 
-float computeByName(int model, int residue, Angle angle, const char* resName) {
+// The four atoms of an angle in one residue; atom[0] is 0 when the residue
+// lacks one of them or the angle is not defined for it.
+struct AngleAtoms {
+    int atom[4] = {0, 0, 0, 0};
+    bool closed = false;  // crosses the ring closure of a cyclic peptide
+};
+
+AngleAtoms findAngleAtoms(int model, int residue, Angle angle, const char* resName) {
+    AngleAtoms found;
     const ModelRecord& m = MODELS[model];
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
     std::vector<Slot> slots = slotsOf(angle, ResidueKind(resName));
     for (const Slot& s : slots)
-        if (s.names.empty()) return 999.0f;
+        if (s.names.empty()) return found;
 
     ChainRule rule;
-    const bool closed = Cyclic && closeRing(m, n, residue, angle, slots, rule);
-    if (!closed) neighbourChainRule(m, n, residue, angle, rule);
+    found.closed = Cyclic && closeRing(m, n, residue, angle, slots, rule);
+    if (!found.closed) neighbourChainRule(m, n, residue, angle, rule);
 
     int lowest = residue, highest = residue;
     for (const Slot& s : slots) {
@@ -278,13 +286,76 @@ float computeByName(int model, int residue, Angle angle, const char* resName) {
             if (!s.fixed && s.offset == offset && s.matches(a.atomName.c_str())) s.atom = i;
     }
     for (const Slot& s : slots)
-        if (!s.atom) return 999.0f;
-
-    // A peptide bond longer than 1.4 A is a chain break (the ring closure has no such test).
-    if ((angle == Angle::Omega || angle == Angle::Omeg2) && !closed && distance(slots[1].atom, slots[2].atom) > 1.4f)
-        return 999.0f;
-    return static_cast<float>(dihang(slots[0].atom, slots[1].atom, slots[2].atom, slots[3].atom) / kDegree);
+        if (!s.atom) return found;
+    for (int k = 0; k < 4; ++k) found.atom[k] = slots[k].atom;
+    return found;
 }
+
+// The angle in key_model.
+float measureAngle(const AngleAtoms& a, Angle angle) {
+    if (!a.atom[0]) return 999.0f;
+    // A peptide bond longer than 1.4 A is a chain break (the ring closure has no such test).
+    if ((angle == Angle::Omega || angle == Angle::Omeg2) && !a.closed && distance(a.atom[1], a.atom[2]) > 1.4f)
+        return 999.0f;
+    return static_cast<float>(dihang(a.atom[0], a.atom[1], a.atom[2], a.atom[3]) / kDegree);
+}
+
+// What decides which atoms an angle takes: the names, residues and chains of
+// a model's atoms, its residue records and the ring closure. Models read from
+// one file share it, so the atoms found by name in one serve them all.
+class AtomLayout {
+public:
+    bool matches(const ModelRecord& m) const {
+        if (cyclic_ != Cyclic || atoms_.size() != static_cast<size_t>(atomCount(m)) ||
+            residues_.size() != static_cast<size_t>(residueCount(m)))
+            return false;
+        for (size_t i = 0; i < atoms_.size(); ++i) {
+            const PDBRecord& a = m.PDB[i + 1];
+            if (atoms_[i].resIndex != a.resIndex || atoms_[i].name != a.atomName || atoms_[i].chain != a.chain)
+                return false;
+        }
+        for (size_t r = 0; r < residues_.size(); ++r) {
+            const DihedralRecord& d = m.DIH[r + 1];
+            if (residues_[r].present != d.present || residues_[r].order != d.resOrder || residues_[r].name != d.resName)
+                return false;
+        }
+        return true;
+    }
+    void take(const ModelRecord& m) {
+        cyclic_ = Cyclic;
+        atoms_.resize(atomCount(m));
+        for (size_t i = 0; i < atoms_.size(); ++i) {
+            const PDBRecord& a = m.PDB[i + 1];
+            atoms_[i] = {a.resIndex, a.atomName, a.chain};
+        }
+        residues_.resize(residueCount(m));
+        for (size_t r = 0; r < residues_.size(); ++r) {
+            const DihedralRecord& d = m.DIH[r + 1];
+            residues_[r] = {d.present, d.resOrder, d.resName};
+        }
+    }
+
+private:
+    static int atomCount(const ModelRecord& m) {
+        return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1));
+    }
+    static int residueCount(const ModelRecord& m) {
+        return std::max(0, std::min(m.nres, static_cast<int>(m.DIH.size()) - 1));
+    }
+    struct Atom {
+        int resIndex;
+        AtomName name;
+        FixedStr<2> chain;
+    };
+    struct Residue {
+        bool present;
+        int order;
+        FixedStr<5> name;
+    };
+    bool cyclic_ = false;
+    std::vector<Atom> atoms_;
+    std::vector<Residue> residues_;
+};
 
 }  // namespace
 
@@ -293,7 +364,7 @@ float DihedralResModel(int model, int residue, const char* dihedral, const char*
     Angle angle = angleOf(dihedral);
     if (model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 && angle != Angle::None) {
         const ScopedKeyModel keep(model);
-        result = computeByName(model, residue, angle, resName);
+        result = measureAngle(findAngleAtoms(model, residue, angle, resName), angle);
     }
     if (DEBUG > 5)
         std::printf("    DihedralResModel(): model %2d, ResNo %3d, ResName %3s, `%s' %.1f \n", model, residue, resName,
@@ -310,13 +381,37 @@ void StoreDihedralsByName(int model) {
                                     {"OMEGA", &DihedralRecord::omega}, {"CHI1", &DihedralRecord::chi1},
                                     {"CHI2", &DihedralRecord::chi2},   {"CHI3", &DihedralRecord::chi3},
                                     {"CHI4", &DihedralRecord::chi4},   {"CHI5", &DihedralRecord::chi5}};
+    constexpr int kAngleCount = sizeof kAngles / sizeof kAngles[0];
+    // The atoms of every angle, found by name in the last layout seen.
+    static AtomLayout layout;
+    static std::vector<AngleAtoms> atomsOfAngles;
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[model];
-    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+    const int residues = std::min(m.nres, static_cast<int>(m.DIH.size()) - 1);
+    if (DEBUG > 5 || m.natoms <= 0) {
+        for (int r = 1; r <= residues; ++r) {
+            DihedralRecord& res = m.DIH[r];
+            if (!res.present) continue;
+            for (const Named& a : kAngles)
+                res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
+        }
+        return;
+    }
+    const ScopedKeyModel keep(model);
+    const bool known = layout.matches(m);
+    if (!known) {
+        layout.take(m);
+        atomsOfAngles.assign(static_cast<size_t>(std::max(residues, 0)) * kAngleCount, AngleAtoms{});
+    }
+    for (int r = 1; r <= residues; ++r) {
         DihedralRecord& res = m.DIH[r];
         if (!res.present) continue;
-        for (const Named& a : kAngles)
-            res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
+        for (int k = 0; k < kAngleCount; ++k) {
+            const Angle angle = angleOf(kAngles[k].name);
+            AngleAtoms& atoms = atomsOfAngles[static_cast<size_t>(r - 1) * kAngleCount + k];
+            if (!known) atoms = findAngleAtoms(model, res.resOrder, angle, res.resName.c_str());
+            res.*kAngles[k].field = measureAngle(atoms, angle);
+        }
     }
 }
 

@@ -265,3 +265,42 @@ TEST_F(Dihedrals, DegenerateGeometryGivesMinus360) {
     EXPECT_FLOAT_EQ(DihedralResModel(1, 1, "CHI1", "SER"), -360.0f);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("DIHANG"), std::string::npos);
 }
+
+// Stored angles are those found by name in each model, also when the models
+// that follow one another hold other atoms (the atoms found in one model
+// serve the next only when both hold the same atoms) or the ring closes.
+TEST_F(Dihedrals, StoredAnglesFollowEachModelsOwnAtoms) {
+    const std::vector<AtomLine> all = loadUbiquitin(1);
+    std::vector<AtomLine> lacking, renamed, moved;
+    for (const AtomLine& a : all) {
+        if (a.resNum != 3 || a.name != " CG1 ") lacking.push_back(a);
+        AtomLine r = a;
+        if (r.resNum == 27 && r.name == " CE  ") r.name = " CX  ";
+        renamed.push_back(r);
+        AtomLine m = a;
+        m.x += 0.01f * static_cast<float>(a.resNum % 7);
+        moved.push_back(m);
+    }
+    BuildModel(2, lacking);
+    BuildModel(3, renamed);
+    BuildModel(4, moved);
+    const auto storedEqualsByName = [](int model) {
+        StoreDihedralsByName(model);
+        for (int r = 1; r <= MODELS[model].nres; ++r) {
+            const DihedralRecord& res = MODELS[model].DIH[r];
+            const char* name = res.resName.c_str();
+            EXPECT_EQ(res.phi, DihedralResModel(model, res.resOrder, "PHI", name)) << model << " " << r;
+            EXPECT_EQ(res.omega, DihedralResModel(model, res.resOrder, "OMEGA", name)) << model << " " << r;
+            EXPECT_EQ(res.chi1, DihedralResModel(model, res.resOrder, "CHI1", name)) << model << " " << r;
+            EXPECT_EQ(res.chi2, DihedralResModel(model, res.resOrder, "CHI2", name)) << model << " " << r;
+            EXPECT_EQ(res.chi3, DihedralResModel(model, res.resOrder, "CHI3", name)) << model << " " << r;
+        }
+    };
+    for (int model : {1, 4, 2, 1, 3, 4}) storedEqualsByName(model);
+    EXPECT_EQ(MODELS[2].DIH[3].chi1, 999.0f);
+    EXPECT_EQ(MODELS[3].DIH[27].chi3, 999.0f);
+    EXPECT_NE(MODELS[4].DIH[27].chi3, MODELS[1].DIH[27].chi3);
+    Cyclic = 1;
+    storedEqualsByName(1);
+    EXPECT_NE(MODELS[1].DIH[1].phi, 999.0f);
+}
