@@ -22,18 +22,11 @@ const AtomDesc& atomOf(const std::vector<AtomDesc>& group) {
     return group.empty() ? none : group.front();
 }
 
-// The restraint's angle in a model (0..360), kUndefinedAngle when neither the
-// residue's named angle nor the four atoms give one.
+// The restraint's angle in a model (0..360), kUndefinedAngle when it is not
+// defined (a missing atom, a degenerate geometry).
 float angleInModel(const AcoRecord& r, int model) {
-    const AcoAlternative& alt = r.alt(1);
-    float a = DihedralResModel(model, r.resOrder, alt.angleName.c_str(), alt.resName.c_str());
-    if (a == kUndefinedAngle) {
-        const AtomDesc &a1 = atomOf(r.atom1), &a2 = atomOf(r.atom2), &a3 = atomOf(r.atom3), &a4 = atomOf(r.atom4);
-        a = CalcDihFromAtomNames(model, a1.resNum, a2.resNum, a3.resNum, a4.resNum, a1.atomName.c_str(),
-                                 a2.atomName.c_str(), a3.atomName.c_str(), a4.atomName.c_str(), a1.chain.c_str());
-    }
-    if (a == kUndefinedAngle || a == -360.0f) return kUndefinedAngle;  // missing atom, degenerate geometry
-    return FromZeroTo360(a);
+    const float a = AcoAngleInModel(r, 1, model);
+    return a == kUndefinedAngle || a == -360.0f ? kUndefinedAngle : FromZeroTo360(a);
 }
 
 float& cell(std::vector<float>& table, const AcoViolationResults& run, size_t row, int model) {
@@ -198,6 +191,21 @@ void writeGlobalSummary(std::FILE* out, const AcoViolationResults& run) {
 }
 
 }  // namespace
+
+float AcoAngleInModel(const AcoRecord& r, int alt, int model) {
+    const AcoAlternative& a = r.alt(alt);
+    const float angle = DihedralResModel(model, r.resOrder, a.angleName.c_str(), a.resName.c_str());
+    if (angle != kUndefinedAngle) return angle;
+    const std::vector<AtomDesc>* groups[4] = {&r.atom1, &r.atom2, &r.atom3, &r.atom4};
+    const AtomDesc* atoms[4];
+    for (int k = 0; k < 4; ++k) {
+        const std::vector<AtomDesc>& g = *groups[k];
+        atoms[k] = g.size() >= static_cast<size_t>(alt) ? &g[alt - 1] : &atomOf(g);
+    }
+    return CalcDihFromAtomNames(model, atoms[0]->resNum, atoms[1]->resNum, atoms[2]->resNum, atoms[3]->resNum,
+                                atoms[0]->atomName.c_str(), atoms[1]->atomName.c_str(), atoms[2]->atomName.c_str(),
+                                atoms[3]->atomName.c_str(), atoms[0]->chain.c_str());
+}
 
 AcoType AcoTypeOf(const char* name) {
     if (std::strstr(name, "PHI")) return kPhi;

@@ -20,6 +20,11 @@ AcoType AcoTypeOf(const char* angleName);
 // missing, or a degenerate geometry).
 constexpr float kUndefinedAngle = 999.0f;
 
+// The angle of alternative `alt` of a restraint in a model, in degrees as
+// measured (-180..180): by its name in the residue, else from its four atoms;
+// kUndefinedAngle when neither gives one, -360.0 for a degenerate geometry.
+float AcoAngleInModel(const AcoRecord& r, int alt, int model);
+
 // A bound or angle in degrees brought into 0..360 (a negative one gets 360).
 float FromZeroTo360(float degrees);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/dihedral_violations.h"
+#include "analysis/restraint_listings.h"
 #include "analysis/violations.h"
 #include "coords/model_show.h"
 #include "coords/pdb_writer.h"
@@ -344,7 +345,7 @@ void showDihedralRestraints(const std::string& w3) {
     else if (StartsWith(w3, "rec"))
         PrintACORecords(stdout, w3.c_str());
     else
-        notAvailable("aco " + w3);
+        SeeAco(stdout);
 }
 
 // The RDC alignment axes of every model in the form of a program: xpl,

@@ -3,9 +3,10 @@ independent computation: `see violation aco` on pdb1brv.ent with
 1brv_dih.tbl (48 models, 29 restraints) and on 6qeu_upload.pdb with 6qeu.mr
 (10 models, 129 restraints).
 
-Each restraint's angle is gemmi's dihedral of its four atoms in each model,
-taken into 0..360 as are its bounds (target -/+ range); the violation is the
-distance round the circle to the nearer bound of an angle outside the
+`see aco` lists every restraint (no pause in batch mode) with its angle in
+each model, gemmi's dihedral of its four atoms. For the violations each angle
+is taken into 0..360 as are its bounds (target -/+ range); the violation is
+the distance round the circle to the nearer bound of an angle outside the
 interval (which wraps through 360 when the lower bound is the larger). With
 the cut-off at 0 every restraint violated in some model is listed: its
 violations equal ours to 0.1 degree, and the restraints not listed have none.
@@ -52,18 +53,20 @@ def violation(a, lower, upper):
     return min(fold(abs(lower - a)), fold(abs(upper - a)))
 
 
-def violations(structure, found):
+def angles(structure, found):
+    """Restraint x model: gemmi's dihedral of each restraint's atoms (-180..180)."""
+    return [[math.degrees(gemmi.calculate_dihedral(*[model[0][str(res)][0][name][0].pos for res, name in atoms]))
+             for model in structure] for atoms, _, _ in found]
+
+
+def violations(table, found):
     """Restraint x model: the violation of each restraint in each model."""
-    table = []
-    for atoms, lower, upper in found:
-        row = []
-        for model in structure:
-            chain = model[0]
-            pos = [chain[str(res)][0][name][0].pos for res, name in atoms]
-            a = to360(math.degrees(gemmi.calculate_dihedral(*pos)))
-            row.append(violation(a, lower, upper))
-        table.append(row)
-    return table
+    return [[violation(to360(a), lower, upper) for a in row] for row, (_, lower, upper) in zip(table, found)]
+
+
+def listed_angles(out):
+    """The angle columns of `see aco`, a row per restraint."""
+    return [[float(v) for v in m.group(1).split()] for m in re.finditer(r"IATs\[[ \d]+\]((?: +-?\d+\.\d)+)\n", out)]
 
 
 def listed(report):
@@ -85,10 +88,17 @@ def check(binary, lib, data, pdb, tbl, models, count):
     found = restraints(os.path.join(data, tbl))
     assert len(found) == count, (tbl, len(found))
     with scratch(data, pdb, tbl) as work:
-        run(binary, lib, work, "read pdb %s\nread constraints xplor %s\nset cutaco 0\nsee violation aco all.txt\n"
-            "set cutaco 5\nsee violation aco five.txt\nquit\n" % (pdb, tbl))
+        out = run(binary, lib, work, "read pdb %s\nread constraints xplor %s\nsee aco\nset cutaco 0\n"
+                  "see violation aco all.txt\nset cutaco 5\nsee violation aco five.txt\nversion\nquit\n" % (pdb, tbl))
         everything, five = (open(os.path.join(work, f)).read() for f in ("all.txt", "five.txt"))
-        ours = violations(gemmi.read_structure(os.path.join(work, pdb)), found)
+        measured = angles(gemmi.read_structure(os.path.join(work, pdb)), found)
+        ours = violations(measured, found)
+    # see aco: every restraint in batch mode, its angle in each model as measured.
+    program = listed_angles(out)
+    assert len(program) == count and "Max. Number of models" in out, (tbl, len(program))
+    for k, (row, ref) in enumerate(zip(program, measured), start=1):
+        for m, (a, b) in enumerate(zip(row, ref), start=1):
+            assert abs((a - b + 180) % 360 - 180) <= TOLERANCE, (tbl, k, m, a, b)
     rows = listed(everything)
     for k, row in enumerate(ours, start=1):
         program = rows.get(k, [0.0] * models)
