@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "analysis/dihedral_violations.h"
+#include "analysis/restraint_distance.h"
+#include "restraints/classify.h"
 #include "core/paging.h"
 #include "core/state.h"
 
@@ -16,7 +18,54 @@ int firstAtom(const std::vector<AtomDesc>& group, int alt) {
     return group.size() >= static_cast<size_t>(alt) ? FirstResolvedAtom(group[alt - 1]) : 0;
 }
 
+const AtomDesc& groupOf(const std::vector<AtomDesc>& side, int k) {
+    static const AtomDesc none;
+    return k >= 0 && static_cast<size_t>(k) < side.size() ? side[k] : none;
+}
+
+// The atom-group pairs of a restraint: group k with group k, or every group
+// of side 1 with every group of side 2.
+std::vector<std::pair<int, int>> groupPairs(const NoeRecord& r) {
+    std::vector<std::pair<int, int>> pairs;
+    if (r.combination == 0) {
+        for (int k = 0; k < std::max(1, r.nalt); ++k) pairs.emplace_back(k, k);
+    } else {
+        for (int a = 0; a < std::max(1, r.ngroups1); ++a)
+            for (int b = 0; b < std::max(1, r.ngroups2); ++b) pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
 }  // namespace
+
+void SeeNoesMeasured(std::vector<NoeRecord>& list, std::FILE* out, std::string& method, bool ambiguousOnly) {
+    if (list.size() < 2 || !list[1].present) {
+        std::printf(" \n  ** First read a constraint file \n");
+        return;
+    }
+    std::fprintf(out, " Debug is: %d \n", DEBUG);
+    Pager pager(out, ScreenPageLength(4, 40));
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) {
+        NoeRecord& r = list[i];
+        if (!r.active || (ambiguousOnly && !IsAmbiguous(r))) continue;
+        const char* lead = "";
+        std::fprintf(out, "%5d-> ", r.number);
+        for (const auto& [ka, kb] : groupPairs(r)) {
+            const AtomDesc &a = groupOf(r.atom1, ka), &b = groupOf(r.atom2, kb);
+            std::fprintf(out, "%s%3s%2s %3d %-4s - %3s %2s %3d %-4s [%5.2f %5.2f]", lead, a.resName.c_str(),
+                         a.chain.c_str(), a.resNum, a.atomName.c_str(), b.resName.c_str(), b.chain.c_str(), b.resNum,
+                         b.atomName.c_str(), r.lower, r.upper);
+            lead = "\n        ";
+        }
+        for (int m = 1; m <= total_models; ++m) {
+            const float d = DistNoe(m, r, method);
+            r.modelDistance.set(m, d);
+            std::fprintf(out, " %5.2f", d);
+        }
+        std::fprintf(out, "\n");
+        if (!pager.LinePrinted()) return;
+    }
+}
 
 void SeeAco(std::FILE* out) {
     if (acocount < 1) return;

@@ -308,6 +308,15 @@ bool nothingToList(bool toFile, bool always = false) {
     return true;
 }
 
+// A list measured in every model by the method, on the screen or into a
+// file (a numbered name when it exists).
+void listMeasured(std::vector<NoeRecord>& list, std::string method, const std::string& file, bool ambiguousOnly) {
+    OwnedFile out = IsAbsent(file) ? OwnedFile::Screen() : OpenOutput(file, OnExisting::Number);
+    if (!out) return;
+    SeeNoesMeasured(list, out.get(), method, ambiguousOnly);
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
     if (StartsWith(w3, "ia")) {
         if (nothingToList(!w4.empty(), true)) return;
@@ -315,7 +324,11 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
         PrintNoeIATdata(NOE, out.get());
-    } else if (StartsWith(w3, "shi") || StartsWith(w3, "for") || StartsWith(w3, "amb") || isModeWord(w3)) {
+    } else if (isModeWord(w3)) {
+        listMeasured(NOE, w3, w4, false);
+    } else if (StartsWith(w3, "amb")) {
+        listMeasured(NOE, isModeWord(w4) ? w4 : "cent", isModeWord(w4) ? w5 : w4, true);
+    } else if (StartsWith(w3, "shi") || StartsWith(w3, "for")) {
         notAvailable("noes " + w3);
     } else if (Contains(w3, "resi")) {
         PrintNoeRes(NOE, stdout, w4.c_str(), w5.empty() ? "any" : w5.c_str());
@@ -397,7 +410,9 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
         PrintNoeRes(ExpNOE, stdout, w4.c_str(), w5.empty() ? "all" : w5.c_str());
     else if (Contains(w3, "atom"))
         showObservableAtoms();
-    else if (StartsWith(w3, "shi") || StartsWith(w3, "for") || isModeWord(w3))
+    else if (isModeWord(w3))
+        listMeasured(ExpNOE, w3, w4, false);
+    else if (StartsWith(w3, "shi") || StartsWith(w3, "for"))
         notAvailable("expect " + w3);
     else if (StartsWith(w3, "rem") || StartsWith(w3, "mea"))
         PrintNoeRemoved(ExpNOE, "*", stdout);

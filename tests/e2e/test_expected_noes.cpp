@@ -22,7 +22,7 @@ const char* const kMissing = "\n  ** missing NOE or expected NOE, please provide
 TEST(ExpectedNoes, FormsAndTheirRefusals) {
     RunResult r = run(std::string("evaluate expect\n") + "read pdb " + kPdb +
                           "\nevaluate expect shift 4.0\nexpect compl\nevaluate expect 25\nexpect matched show\n"
-                          "expect foo\nsee expect\n",
+                          "expect foo\nsee expect\nsee expect cen\n",
                       {kPdb});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
@@ -32,6 +32,11 @@ TEST(ExpectedNoes, FormsAndTheirRefusals) {
     EXPECT_EQ(CountOf(r.out, kMissing), 2);
     EXPECT_TRUE(has(r, " expected NOEs with CutOff 4.0\n"));
     EXPECT_TRUE(has(r, " **expected "));
+    // see expect cen: each expected NOE with its mean distance in the three models.
+    const size_t first = r.out.find(" Debug is: 0 \n    1-> ");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    const std::string line = r.out.substr(first + 15, r.out.find('\n', first + 15) - first - 15);
+    EXPECT_EQ(CountOf(line.substr(line.find(']')), "."), 3) << line;
 }
 
 TEST(ExpectedNoes, AMissingObservableLibraryEndsOnlyTheCommand) {

@@ -10,6 +10,9 @@ the averages).
 2. The violation counts of the whole 1brv set (`see violation noe ...`, r^-6
    average, bounds as read): per model, per size bin and per range class.
 3. The counts by class of `noes summary` for 1brv_noe.tbl.
+4. `see noes cen|sum FILE` lists every restraint of 1brv_noe.tbl with its
+   distance in each model, as computed for 1; `see noes ambi cen FILE` on
+   6qeu.mr lists ambiguous restraints only.
 
 Usage: test_restraint_violations.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import fnmatch
@@ -311,9 +314,55 @@ def check_summary(binary, lib, data, failures):
     print("noes summary: %s" % ", ".join("%s %d" % kv for kv in classes.items()))
 
 
+def listing_columns(listing):
+    """{restraint number: (group lines, [model values])} of `see noes METHOD`."""
+    rows, number = {}, None
+    for line in listing.splitlines():
+        m = re.match(r"^ *(\d+)-> ", line)
+        if m:
+            number = int(m.group(1))
+            rows[number] = [0, []]
+        if number is None or not re.match(r"^ *(\d+-> |        )", line):
+            continue
+        rows[number][0] += 1
+        rows[number][1] = [float(v) for v in line[line.rindex("]") + 1:].split()]
+    return rows
+
+
+def check_listing(binary, lib, data, failures):
+    """see noes sum|cen FILE: every restraint with one column per model, equal
+    to the recomputation; see noes ambi cen FILE: the ambiguous ones only."""
+    files = {"pdb1brv.ent": os.path.join(data, "pdb1brv.ent"), "1brv_noe.tbl": os.path.join(data, "1brv_noe.tbl"),
+             "6qeu_upload.pdb": os.path.join(data, "6qeu_upload.pdb"), "6qeu.mr": os.path.join(data, "6qeu.mr")}
+    script = ("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nsee noes cen viol_cen.txt\n"
+              "see noes sum viol_sum.txt\ninitial\nread pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\n"
+              "see noes ambi cen viol_amb.txt\nquit\n")
+    status, out, written = run_quillon(binary, lib, files, script)
+    if status != 0:
+        failures.append("see noes: exit status %d" % status)
+        return
+    with open(os.path.join(data, "1brv_noe.tbl")) as f:
+        restraints = parse_xplor(f.read())
+    models = model_atoms(os.path.join(data, "pdb1brv.ent"))
+    for method in ("cen", "sum"):
+        rows = listing_columns(written.get("viol_%s.txt" % method, ""))
+        if len(rows) != len(restraints):
+            failures.append("see noes %s: %d restraints listed of %d" % (method, len(rows), len(restraints)))
+        for k, r in enumerate(restraints, start=1):
+            expected = [averaged(pair_distances(r, res), method) for res in models]
+            got = rows.get(k, [0, []])[1]
+            if len(got) != len(models) or any(abs(e - g) > TOLERANCE for e, g in zip(expected, got)):
+                failures.append("see noes %s restraint %d: expected %s, got %s" % (method, k, expected[:3], got[:3]))
+    ambiguous = listing_columns(written.get("viol_amb.txt", ""))
+    if not ambiguous or any(lines < 2 or len(values) != 10 for lines, values in ambiguous.values()):
+        failures.append("see noes ambi: %d restraints, not all ambiguous with 10 columns" % len(ambiguous))
+    print("see noes: %d restraints x %d models, %d ambiguous of 6qeu" % (len(restraints), len(models), len(ambiguous)))
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     failures = []
+    check_listing(binary, lib, data, failures)
     check_distances(binary, lib, data, "pdb1brv.ent", TABLE_1BRV, failures)
     check_distances(binary, lib, data, "6qeu_upload.pdb", TABLE_6QEU, failures)
     check_violation_counts(binary, lib, data, failures)
