@@ -93,10 +93,21 @@ double MassSpread(const std::vector<Vec3>& points, const std::vector<double>& ma
     return spread;
 }
 
-double RadiusOfGyration(const std::vector<Vec3>& points, const std::vector<double>& masses) {
+double GyrationRadius(const std::vector<Vec3>& points, const std::vector<double>& masses) {
     const double total = TotalWeight(masses);
     if (total <= 0) return 0;
     return std::sqrt(MassSpread(points, masses, WeightedCentre(points, masses)) / total);
+}
+
+Matrix3 InertiaTensor(const std::vector<Vec3>& points, const std::vector<double>& masses, const Vec3& centre) {
+    Matrix3 t{};
+    for (size_t i = 0; i < points.size() && i < masses.size(); ++i) {
+        const Vec3 d = points[i] - centre;
+        const double c[3] = {d.x, d.y, d.z}, squared = Dot(d, d);
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) t[a][b] += masses[i] * ((a == b ? squared : 0.0) - c[a] * c[b]);
+    }
+    return t;
 }
 
 Matrix3 GyrationTensor(const std::vector<Vec3>& points, const Vec3& centre) {

@@ -75,11 +75,15 @@ double TotalWeight(const std::vector<double>& weights);
 double MassSpread(const std::vector<Vec3>& points, const std::vector<double>& masses, const Vec3& centre);
 // sqrt(MassSpread / total mass) about the weighted centre; 0 when the
 // masses add up to no more than 0.
-double RadiusOfGyration(const std::vector<Vec3>& points, const std::vector<double>& masses);
+double GyrationRadius(const std::vector<Vec3>& points, const std::vector<double>& masses);
 // The gyration tensor of the points about a centre (the mass-weighted one,
 // say), unweighted: G[a][b] = (1/n) sum of (a - centre_a)(b - centre_b).
 // The zero matrix for no point.
 Matrix3 GyrationTensor(const std::vector<Vec3>& points, const Vec3& centre);
+// The inertia tensor of the points about a centre, mass-weighted, with
+// d = r - centre: diagonal sum of m (|d|^2 - d_a^2), off-diagonal -sum of
+// m d_a d_b.
+Matrix3 InertiaTensor(const std::vector<Vec3>& points, const std::vector<double>& masses, const Vec3& centre);
 
 // Running sums over the atom pairs of a restraint, for its three distances:
 // the arithmetic mean, the r^-6 average (sum d^-6 / n)^(-1/6) and the r^-6

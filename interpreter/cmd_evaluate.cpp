@@ -18,6 +18,7 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
+#include "structure/gyration.h"
 #include "structure/hydrogen_bonds.h"
 #include "structure/kabsch_sander.h"
 #include "structure/ramachandran_regions.h"
@@ -68,7 +69,9 @@ void evaluateGyration() {
         MarkCommandFailed();
         return;
     }
-    notAvailable(Option1);
+    double x[3], y[3], z[3];
+    for (int m = 1; m <= total_models; ++m)
+        if (MODELS[m].selected) RadiusOfGyration(m, x, y, z);
 }
 
 // The donors and acceptors without a hydrogen bond, in every model or in the

@@ -211,7 +211,7 @@ TEST(CoordinateMath, AveragesWithCoincidentAtomsAndEmptySets) {
 // both are taken about the mass-weighted centre.
 TEST(MassKernel, SpreadAndGyrationTensorAboutTheWeightedCentre) {
     const std::vector<Vec3> pair = {{-1, 0, 0}, {1, 0, 0}};
-    EXPECT_DOUBLE_EQ(RadiusOfGyration(pair, {12.0, 12.0}), 1.0);
+    EXPECT_DOUBLE_EQ(GyrationRadius(pair, {12.0, 12.0}), 1.0);
     const Matrix3 g = GyrationTensor(pair, WeightedCentre(pair, {12.0, 12.0}));
     const Matrix3 line = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
     EXPECT_EQ(g, line);
@@ -221,7 +221,7 @@ TEST(MassKernel, SpreadAndGyrationTensorAboutTheWeightedCentre) {
     const std::vector<Vec3> uneven = {{0, 0, 0}, {4, 0, 0}};
     const Vec3 centre = WeightedCentre(uneven, {1.0, 3.0});
     EXPECT_DOUBLE_EQ(MassSpread(uneven, {1.0, 3.0}, centre), 12.0);
-    EXPECT_DOUBLE_EQ(RadiusOfGyration(uneven, {1.0, 3.0}), std::sqrt(3.0));
+    EXPECT_DOUBLE_EQ(GyrationRadius(uneven, {1.0, 3.0}), std::sqrt(3.0));
     EXPECT_DOUBLE_EQ(GyrationTensor(uneven, centre)[0][0], 5.0);
     EXPECT_DOUBLE_EQ(TotalWeight({1.0, 3.0}), 4.0);
 
@@ -229,7 +229,7 @@ TEST(MassKernel, SpreadAndGyrationTensorAboutTheWeightedCentre) {
     EXPECT_DOUBLE_EQ(GyrationTensor(skew, Vec3())[0][1], 2.0);
     EXPECT_DOUBLE_EQ(GyrationTensor(skew, Vec3())[1][0], 2.0);
 
-    EXPECT_EQ(RadiusOfGyration(pair, {0.0, 0.0}), 0.0);
+    EXPECT_EQ(GyrationRadius(pair, {0.0, 0.0}), 0.0);
     EXPECT_EQ(GyrationTensor({}, Vec3()), Matrix3{});
 }
 

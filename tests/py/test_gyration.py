@@ -1,0 +1,56 @@
+"""`evaluate gyration` on every model of 6qf8, checked against numpy: the
+mass-weighted centre and radius of gyration (masses by element), the
+eigenvalues of the unweighted gyration tensor about that centre and the
+principal moments of the mass-weighted inertia tensor times 0.025060695.
+
+Usage: test_gyration.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import MASS, atoms_of, models_of, run_batch as run, scratch, shared_data  # noqa: E402
+
+F = np.float32(0.025060695)
+NUMBER = r"\s*(-?[\d.]+(?:e[-+]\d+)?)"
+
+
+def expected(atoms):
+    xyz = np.array([p for _, p in atoms.values()])
+    m = np.array([MASS[e] for e, _ in atoms.values()])
+    cm = (m[:, None] * xyz).sum(axis=0) / m.sum()
+    d = xyz - cm
+    rg = np.sqrt((m * (d ** 2).sum(axis=1)).sum() / m.sum())
+    gyration = np.linalg.eigvalsh(d.T @ d / len(d))
+    inertia = np.eye(3) * (m * (d ** 2).sum(axis=1)).sum() - (m[:, None] * d).T @ d
+    return cm, rg, gyration, np.linalg.eigvalsh(F * inertia)
+
+
+def main():
+    binary, lib = sys.argv[1:3]
+    ubiquitin = os.path.join(shared_data(), "6qf8_ubiquitin")
+    with open(os.path.join(ubiquitin, "6qf8_upload.pdb")) as f:
+        models = [atoms_of(m) for m in models_of(f.read())]
+    with scratch(ubiquitin, "6qf8_upload.pdb") as work:
+        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nselect * * *\nevaluate gyration\nquit\n")
+    blocks = out.split("  Rgyration: ---Model")[1:]
+    assert len(blocks) == len(models) == 20, len(blocks)
+    for block, atoms in zip(blocks, models):
+        cm, rg, gyration, moments = expected(atoms)
+        centre = re.search(r"x_cm\((\S+)\), y_cm\((\S+)\), z_cm\((\S+)\)", block).groups()
+        assert np.allclose([float(c) for c in centre], cm, atol=0.0015), (centre, cm)
+        computed = float(re.search(r"Computed:" + NUMBER, block).group(1))
+        assert abs(computed - rg) < 0.0015, (computed, rg)
+        assert "Predicted(2.2N^0.38): 11.406" in block, block[:400]
+        g = [float(v) for v in re.search(r"Gxx:" + NUMBER + r"\s+Gyy:" + NUMBER + r"\s+Gzz:" + NUMBER,
+                                         block).groups()]
+        assert np.allclose(g, gyration, atol=0.051), (g, gyration)
+        i = [float(v) for v in re.search(r"Ixx:" + NUMBER + r"\s+Iyy:" + NUMBER + r"\s+Izz:" + NUMBER,
+                                         block).groups()]
+        assert np.allclose(i, moments, rtol=0.0006), (i, moments)
+
+
+if __name__ == "__main__":
+    main()
