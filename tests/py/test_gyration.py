@@ -1,4 +1,5 @@
-"""`evaluate gyration` on every model of 6qf8, checked against numpy: the
+"""`evaluate gyration` on every model of 6qf8, checked against numpy (and
+MDAnalysis's radius of gyration where it is installed): the
 mass-weighted centre and radius of gyration (masses by element), the
 eigenvalues of the unweighted gyration tensor about that centre and the
 principal moments of the mass-weighted inertia tensor times 0.025060695.
@@ -50,6 +51,19 @@ def main():
         i = [float(v) for v in re.search(r"Ixx:" + NUMBER + r"\s+Iyy:" + NUMBER + r"\s+Izz:" + NUMBER,
                                          block).groups()]
         assert np.allclose(i, moments, rtol=0.0006), (i, moments)
+    check_mdanalysis(os.path.join(ubiquitin, "6qf8_upload.pdb"), blocks)
+
+
+def check_mdanalysis(pdb, blocks):
+    """MDAnalysis's radius_of_gyration() of every atom, model by model, to 0.01 A."""
+    try:
+        import MDAnalysis
+    except ImportError:
+        return
+    universe = MDAnalysis.Universe(pdb)
+    for frame, block in zip(universe.trajectory, blocks):
+        computed = float(re.search(r"Computed:" + NUMBER, block).group(1))
+        assert abs(computed - universe.atoms.radius_of_gyration()) < 0.01, (frame.frame, computed)
 
 
 if __name__ == "__main__":
