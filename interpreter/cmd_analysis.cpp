@@ -8,6 +8,7 @@
 #include <string>
 #include <strings.h>
 
+#include "analysis/hyper_input.h"
 #include "analysis/summary.h"
 #include "core/atom_index.h"
 #include "core/capacities.h"
@@ -405,9 +406,6 @@ std::optional<float> askTolerance(const char* prompt, float def, float low, bool
     return below || value > high ? def : static_cast<float>(value);
 }
 
-// Until the HYPER writer exists the routes stop here; the line is no failure.
-void hyperInputNotAvailable() { std::printf("Quillon> the HYPER input is not available yet in this version\n"); }
-
 }  // namespace
 
 void HyperCommand(int /*token*/) {
@@ -447,11 +445,16 @@ void HyperCommand(int /*token*/) {
                 return;
             }
             const ScopedKeyModel keep(model);
-            if (phi_psi_chi(nullptr, 0)) hyperInputNotAvailable();
+            if (phi_psi_chi(nullptr, 0)) selec_dis_for_hyper(model);
             return;
         }
         case TOKEN_NOES:
-        case TOKEN_CONSTRAINTS: hyperInputNotAvailable(); return;
+        case TOKEN_CONSTRAINTS: {
+            // The residue headers show the model's dihedrals when there is one.
+            const ScopedKeyModel keep(model);
+            if (!ModelHasAtoms(model) || phi_psi_chi(nullptr, 0)) for_hyper(model);
+            return;
+        }
         case TOKEN_QUIT: MarkCommandFailed(); return;
         default:
             std::printf("\nQuillon> *Option* `%s' *NOT* available \n", route.c_str());

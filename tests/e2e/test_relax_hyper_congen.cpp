@@ -10,7 +10,7 @@
 using namespace quillon_test;
 
 namespace {
-const char* const kHyperNotYet = "Quillon> the HYPER input is not available yet in this version\n";
+const char* const kHyperFileQuestion = "\n  > HYPER_builder: Output file name ?:_  ";
 const char* const kNoMolecule = "  > HYPER_prep: ** No molecule read ** \n";
 }  // namespace
 
@@ -39,18 +39,25 @@ TEST(RelaxCommand, RefusalsEndTheCommandAsFailed) {
 }
 
 TEST(HyperCommand, WithoutAModelTheCoordinateRouteSaysSoAndNoModelAppears) {
-    RunResult r = run("hyper\n0.5\n1.0\ncoordinates\nwhich\nhyper\n\n\nconstraints\nquit\n");
+    RunResult r = run("hyper\n0.5\n1.0\ncoordinates\nwhich\nhyper\n\n\nconstraints\nnone.hyp\nquit\n");
     EXPECT_EQ(r.status, 1);  // the coordinate route has no model
     EXPECT_TRUE(has(r, kNoMolecule));
     EXPECT_TRUE(has(r, " 0 models are in memory")) << r.out;
-    EXPECT_EQ(CountOf(r.out, kHyperNotYet), 1);  // the restraint route, then the next line runs
+    // The restraint route writes the header and the closing lines.
+    const std::string file = r.file("none.hyp");
+    EXPECT_TRUE(has(file, "\n\n djlist ' Test of Hyper '\n  {\n  }\n")) << file;
 }
 
 TEST(HyperCommand, TheAnswersAndTheirRefusals) {
     const std::string read = "read pdb pdb1brv.ent\n";
-    RunResult ok = run(read + "hyper 1\n3\n5\ncoordinates\nquit\n", {"pdb1brv.ent"});
+    RunResult ok = run(read + "hyper 1\n3\n5\ncoordinates\nnone\nn\nn\nout.hyp\nquit\n", {"pdb1brv.ent"});
     EXPECT_EQ(ok.status, 0) << ok.out;
-    EXPECT_EQ(CountOf(ok.out, kHyperNotYet), 1);
+    EXPECT_TRUE(has(ok.file("out.hyp"), "\n //       +/-   0.50 Angstroms allowed in distances \n"
+                                        " //       +/-   1.00 Hertz allowed in J's \n"));
+    EXPECT_FALSE(has(ok.file("out.hyp"), "              j"));  // no J couplings asked for
+    RunResult noFile = run(read + "hyper 1\n\n\ncoordinates\n6\nn\nn\nexit\nquit\n", {"pdb1brv.ent"});
+    EXPECT_EQ(noFile.status, 1);
+    EXPECT_TRUE(has(noFile, kHyperFileQuestion));
     const struct {
         const char* lines;
         const char* says;
@@ -65,7 +72,7 @@ TEST(HyperCommand, TheAnswersAndTheirRefusals) {
         RunResult r = run(read + c.lines + "quit\n", {"pdb1brv.ent"});
         EXPECT_EQ(r.status, 1) << c.lines;
         EXPECT_TRUE(has(r, c.says)) << c.lines;
-        EXPECT_FALSE(has(r, kHyperNotYet)) << c.lines;
+        EXPECT_FALSE(has(r, kHyperFileQuestion)) << c.lines;
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(HyperCommandInProcess, TheTolerancesFallBackToTheirDefaults) {
     for (const auto& c : cases) {
         allowed_d = allowed_j = 0;
         Cmnd = "hyper";
-        quillon_test::Keyboard keys(std::string(c.answers) + "constraints\n");
+        quillon_test::Keyboard keys(std::string(c.answers) + "exit\n");
         testing::internal::CaptureStdout();
         HyperCommand(0);
         testing::internal::GetCapturedStdout();
