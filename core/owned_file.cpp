@@ -254,4 +254,6 @@ bool CloseWritten(OwnedFile& out) {
 
 bool ScratchWritten(const std::string& name) { return scratchWritten.count(name) > 0; }
 
+void NoteScratchWritten(const std::string& name) { scratchWritten.insert(name); }
+
 }  // namespace quillon

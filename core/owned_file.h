@@ -81,6 +81,9 @@ OwnedFile OpenAsking(std::string& name, const char* mode);
 // Whether this run wrote the scratch file `name` (OnExisting::Scratch), so
 // that the end of the run may remove it.
 bool ScratchWritten(const std::string& name);
+// Counts a file this run wrote under another rule as one of its scratch
+// files, which the end of the run may remove.
+void NoteScratchWritten(const std::string& name);
 // Opens a file for reading; nothing open when it cannot be.
 OwnedFile OpenInput(const std::string& name);
 // Closes what a command wrote; when its text could not all be written, says

@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/template_restraints.h"
 #include "coords/model_builder.h"
-#include "structure/model_info.h"
 #include "coords/pdb_reader.h"
-#include "core/owned_file.h"
 #include "core/failure.h"
+#include "core/libnames.h"
+#include "core/owned_file.h"
+#include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "restraints/congen_writers.h"
+#include "structure/model_info.h"
 
 namespace quillon {
 
@@ -68,6 +72,74 @@ void applyDefaults() {
     if (homology.columns != 4 && homology.columns != 6) homology.columns = 4;
 }
 
+// The numbers the caller left absent (c below 1, L not above 0, s 0), asked
+// for; false when the command ends on an answer.
+bool completeSamplingValues(int& wanted, double& longest, long& seed) {
+    if (wanted < 1 && !AskWholeNumber(" How many constraints dou you want [10000] ? : ", 10000, wanted)) return false;
+    if (longest <= 0 && !AskNumber(" What is the longest constraint do you want [99.99]? = ", 99.99, longest))
+        return false;
+    int asked = -32;
+    if (seed == 0) {
+        if (!AskWholeNumber("\n What seed do you want for random generator [-32]? = ", -32, asked)) return false;
+        seed = asked;
+    }
+    return true;
+}
+
+const char* const kRandomDistancesFile = "RandomDistances";
+
+void writeRandomDistances() {
+    OwnedFile out = OpenOutput(kRandomDistancesFile, OnExisting::Number);
+    if (!out) return;
+    if (out.name() == kRandomDistancesFile) NoteScratchWritten(kRandomDistancesFile);
+    std::fprintf(out.get(), "\n  NMR constraint file\n\n*\nTYPE NOE\nWEIGHT 1.0\n!\n");
+    std::fprintf(out.get(), "!    ATOM SPEC 1        ATOM SPEC 2      LOW BOUND    UPP BOUND     cns #  atom #s\n!\n");
+    write_constraints_congen(out.get());
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
+// Random heavy-atom restraints of the current model: they replace the
+// restraint list and are written to RandomDistances in CONGEN form for the
+// translation to the target. The values are the caller's: the questions
+// complete them for this run only.
+void GetDistancesFromTemplate(int wanted, long seed, double longest) {
+    const int n = MODELS[key_model].natoms;
+    if (n > kMaxTemplateAtoms) {
+        std::printf("  > HOMOL: # of atoms: `%d' greater than maximum allowed `%d'\n", n, kMaxTemplateAtoms);
+        std::printf("  > HOMOL: ... returning to main menu ... ");
+        MarkCommandFailed();
+        return;
+    }
+    if (!completeSamplingValues(wanted, longest, seed)) return;
+    if (wanted > kMaxTemplateRestraints) {
+        std::fprintf(stderr,
+                     " More constraints than currently allowed (%d). *CHANGE CONSTRAINTS # and re-run command* \n",
+                     kMaxTemplateRestraints);
+        MarkCommandFailed();
+        return;
+    }
+    std::printf("\n The value of seed is %ld", seed);
+    std::printf(" Generating random constraints ");
+    std::printf(" Wait please .......");
+    std::printf(" Working in constraint ... ");
+    const std::vector<AtomPair> pairs = DrawTemplatePairs(wanted, seed, static_cast<float>(longest));
+    std::printf("\n We have processed a total of %d distances\n", static_cast<int>(pairs.size()));
+    if (static_cast<int>(pairs.size()) < wanted)
+        std::printf("  > HOMOL: the model offers no more pairs: %d of the %d distances asked for taken\n",
+                    static_cast<int>(pairs.size()), wanted);
+    std::printf(" Loading GenCons library data ... ");
+    const int libCount = LoadAtomLibrary("  > HOMOL: opening GenCons.Lib", "  > HOMOL: reading GenCons.Lib",
+                                         "  > HOMOL: GenCons.Lib read");
+    if (libCount < 0) {
+        std::printf("\n Something wrong (2357) in homology routine\n");
+        MarkCommandFailed();
+        return;
+    }
+    std::printf(" Ordering and printing distances in RandomDistances file ... ");
+    ReplaceNoesByPairs(pairs, libCount);
+    writeRandomDistances();
+}
+
 }  // namespace
 
 void HomaCommand(int) {
@@ -100,7 +172,8 @@ void HomaCommand(int) {
     std::printf("\n > HOMA: Longest distance     :  %6.1f", homology.longest);
     std::printf("\n > HOMA: Seed for random      :  %6ld ", homology.seed);
     std::printf("\n > HOMA: Alignment file cols. :  %6d \n", homology.columns);
-    FormatNotAvailableYet("deriving distance restraints from a template");
+    GetDistancesFromTemplate(homology.distances, homology.seed, homology.longest);
+    FormatNotAvailableYet("carrying template restraints over to a target");
 }
 
 void GetCommand(int) {
@@ -116,8 +189,7 @@ void GetCommand(int) {
         MarkCommandFailed();
         return;
     }
-    std::printf("\n > GET: %d distances up to %.1f, seed %ld\n", homology.distances, homology.longest, homology.seed);
-    FormatNotAvailableYet("deriving distance restraints from a template");
+    GetDistancesFromTemplate(homology.distances, homology.seed, homology.longest);
 }
 
 void CambiaCommand(int) {

@@ -274,9 +274,10 @@ TEST(HomologyCommands, WordsDefaultsAndChecks) {
     EXPECT_TRUE(has(r, "\n > HOMA: Seed for random      :  -31415 "));
     EXPECT_TRUE(has(r, "\n > HOMA: Alignment file cols. :       4 \n"));
     EXPECT_TRUE(has(r, "\n > HOMA: Number of distances  :     100  "));
-    EXPECT_TRUE(has(r, "\n > GET: 100 distances up to 9.5, seed 7\n"));
+    // get takes the numbers of the last homa.
+    EXPECT_EQ(CountOf(r.out, "\n The value of seed is 7"), 2);
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - "));
-    EXPECT_EQ(CountOf(r.out, "is not available yet in this version"), 3);
+    EXPECT_EQ(CountOf(r.out, "carrying template restraints over to a target is not available yet"), 2);
 }
 
 namespace {
