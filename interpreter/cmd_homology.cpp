@@ -31,7 +31,7 @@ struct HomologyValues {
     double longest = -100.0;
     long seed = 0;
     int columns = 4;
-    std::string residue1, residue2;
+    std::string formatWord, baseName;  // the output format and base name of the translation
 };
 HomologyValues homology;
 
@@ -159,12 +159,12 @@ void HomaCommand(int) {
         homology.distances = std::atoi(w4.c_str());
         homology.longest = std::atof(LineWord(Cmnd, 5).c_str());
         homology.seed = std::atol(LineWord(Cmnd, 6).c_str());
-        homology.residue1 = LineWord(Cmnd, 7);
-        homology.residue2 = LineWord(Cmnd, 8);
+        homology.formatWord = LineWord(Cmnd, 7);
+        homology.baseName = LineWord(Cmnd, 8);
         homology.columns = std::atoi(LineWord(Cmnd, 9).c_str());
     } else {
-        homology.residue1 = w4;
-        homology.residue2 = LineWord(Cmnd, 5);
+        homology.formatWord = w4;
+        homology.baseName = LineWord(Cmnd, 5);
         homology.columns = std::atoi(LineWord(Cmnd, 6).c_str());
     }
     applyDefaults();

@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-// homa [TEMPLATE] [ALIGNMENT] [N LONGEST SEED] [RES1 RES2] [COLUMNS]
+// homa [TEMPLATE] [ALIGNMENT] [N LONGEST SEED] [FORMAT BASE] [COLUMNS]
 void HomaCommand(int token);
 // get ranges TEXT | get: random restraints from the current model
 void GetCommand(int token);
