@@ -138,10 +138,4 @@ const CommandEntry* FindCommand(int token) {
     return nullptr;
 }
 
-void CommandNotAvailable(int token) {
-    const CommandEntry* entry = FindCommand(token);
-    NoteInHistory(" %s (not available)", entry ? entry->topic : "");
-    FormatNotAvailableYet((std::string("the `") + (entry ? entry->topic : Cmnd.c_str()) + "' command").c_str());
-}
-
 }  // namespace quillon

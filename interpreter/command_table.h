@@ -3,7 +3,7 @@
 //
 // Wiring a command: write `void SomethingCommand(int token)` in the module of
 // its family (interpreter/cmd_<family>.cpp with its header), and put its name
-// on the command's line in command_table.cpp in place of CommandNotAvailable.
+// on the command's line in command_table.cpp.
 // A handler reads the line from Cmnd; ReadOptions() (options.h) splits words
 // 2 to 6 into Option1..Option5, prompts.h asks for missing words, and
 // NoteInHistory() writes the command's log line.
@@ -25,9 +25,5 @@ const CommandEntry* FindCommand(int token);
 // Every entry, for walking the table.
 const CommandEntry* CommandTableBegin();
 const CommandEntry* CommandTableEnd();
-
-// The handler of commands that this build does not offer yet: one line, and
-// back to the prompt.
-void CommandNotAvailable(int token);
 
 }  // namespace quillon

@@ -22,14 +22,6 @@ RunResult runWithFiles(const std::string& script, const std::vector<std::string>
     return run(script, files);
 }
 
-// The first command of the table that is not available yet; empty once
-// every command is built.
-std::string firstPlannedCommand() {
-    for (const quillon::CommandEntry* e = quillon::CommandTableBegin(); e != quillon::CommandTableEnd(); ++e)
-        if (e->handler == quillon::CommandNotAvailable) return e->topic;
-    return "";
-}
-
 const char* const kEnd = "\nQuillon>  *END* of program detected, BYE! ...\n";
 
 }  // namespace
@@ -185,12 +177,7 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "rmsd coords backbone 900-905 1", true, "  > RMSD_coords: ** no backbone atom in res. [900..905],"},
         {models, "rmsd foo", true, "  > RMSD : `foo' is none of coords, dihedrals, backbone, all, best or selected\n"},
     };
-    std::vector<Case> forms(std::begin(cases), std::end(cases));
-    // A planned command is not a done one.
-    const std::string planned = firstPlannedCommand();
-    const std::string plannedSays = "Quillon> the `" + planned + "' command is not available yet in this version\n";
-    if (!planned.empty()) forms.push_back({"", planned.c_str(), true, plannedSays.c_str()});
-    for (const Case& c : forms) {
+    for (const Case& c : cases) {
         const std::string script = c.setup + c.form + "\n" + marker;
         RunResult r = runWithFiles(script, {"6qf8_2models.pdb", "pdb1brv.ent", "1brv_noe.tbl", "1brv.seq"});
         EXPECT_TRUE(has(r, "    Show Vars -> Debug value:")) << c.form << "\n" << r.out;

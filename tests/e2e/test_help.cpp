@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -236,26 +235,20 @@ std::vector<std::string> commandsOfForm(const std::string& form) {
 
 }  // namespace
 
-// The menu's planned commands are exactly the unbuilt ones of the command
-// table, and each of their topics says so while no other topic does.
-TEST(ShippedHelp, ThePlannedCommandsAreTheUnbuiltOnes) {
-    std::set<std::string> unbuilt;
+// Every command of the table is built: the menu plans none and no command's
+// topic says it is planned.
+TEST(ShippedHelp, NoCommandIsPlanned) {
     std::vector<std::string> words;
     std::string script = "menu\n";
     for (const quillon::CommandEntry* e = quillon::CommandTableBegin(); e != quillon::CommandTableEnd(); ++e) {
-        if (e->handler == quillon::CommandNotAvailable) unbuilt.insert(e->topic);
         words.push_back(e->topic);
         script += "help " + words.back() + "\n";
     }
     const std::vector<std::string> answers = answersAfterPrompts(RunQuillon(script).out);
     ASSERT_GE(answers.size(), words.size() + 1);
-    std::set<std::string> planned;
-    for (const std::string& line : plannedLines(answers[0]))
-        for (const std::string& word : wordsOf(line, " ,")) planned.insert(word);
-    EXPECT_EQ(planned, unbuilt);
+    EXPECT_TRUE(plannedLines(answers[0]).empty()) << answers[0];
     for (size_t i = 0; i < words.size(); ++i)
-        EXPECT_EQ(answers[i + 1].find(" Planned: not available yet in this version.\n") != std::string::npos,
-                  unbuilt.count(words[i]) == 1)
+        EXPECT_EQ(answers[i + 1].find(" Planned: not available yet in this version.\n"), std::string::npos)
             << "help " << words[i];
 }
 

@@ -54,13 +54,6 @@ TEST(CommandLoop, EmptyLinesPrintOnlyTheNextPromptAndEndOfInputQuits) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(CommandLoop, CommandsNotBuiltYetSaySoAndTheLoopGoesOn) {
-    RunResult r = runScript("expa x.pdb\nfoo\n");
-    EXPECT_EQ(r.status, 1);  // foo
-    EXPECT_NE(r.out.find("Quillon> the `expand' command is not available yet in this version\n"), std::string::npos);
-    EXPECT_NE(r.out.find(notValid("foo")), std::string::npos);
-}
-
 TEST(CommandLoop, LongLinesAreCutTo511Characters) {
     const std::string line = "foo" + std::string(700, 'x');
     RunResult r = runScript(line + "\n");
