@@ -12,7 +12,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import MASS, atoms_of, models_of, run_batch as run, scratch, shared_data  # noqa: E402
+from batch_support import MASS, atoms_of, models_of, run_batch as run, scratch  # noqa: E402
 
 F = np.float32(0.025060695)
 NUMBER = r"\s*(-?[\d.]+(?:e[-+]\d+)?)"
@@ -30,11 +30,10 @@ def expected(atoms):
 
 
 def main():
-    binary, lib = sys.argv[1:3]
-    ubiquitin = os.path.join(shared_data(), "6qf8_ubiquitin")
-    with open(os.path.join(ubiquitin, "6qf8_upload.pdb")) as f:
+    binary, lib, data = sys.argv[1:4]
+    with open(os.path.join(data, "6qf8_upload.pdb")) as f:
         models = [atoms_of(m) for m in models_of(f.read())]
-    with scratch(ubiquitin, "6qf8_upload.pdb") as work:
+    with scratch(data, "6qf8_upload.pdb") as work:
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nselect * * *\nevaluate gyration\nquit\n")
     blocks = out.split("  Rgyration: ---Model")[1:]
     assert len(blocks) == len(models) == 20, len(blocks)
@@ -51,7 +50,7 @@ def main():
         i = [float(v) for v in re.search(r"Ixx:" + NUMBER + r"\s+Iyy:" + NUMBER + r"\s+Izz:" + NUMBER,
                                          block).groups()]
         assert np.allclose(i, moments, rtol=0.0006), (i, moments)
-    check_mdanalysis(os.path.join(ubiquitin, "6qf8_upload.pdb"), blocks)
+    check_mdanalysis(os.path.join(data, "6qf8_upload.pdb"), blocks)
 
 
 def check_mdanalysis(pdb, blocks):

@@ -20,7 +20,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import atoms_of, models_of, run_batch as run, scratch, shared_data  # noqa: E402
+from batch_support import atoms_of, models_of, run_batch as run, scratch  # noqa: E402
 
 DMAX_NH = 21585.2973003997
 LINE = re.compile(r" MODEL_(\d+)\s+Da_NH:\s*(\S+)\s+Rhomb:\s*(\S+)\s+Q:\s*(\S+) \[\s*(\S+)\]\s+RMS:\s*(\S+)\s+(\d+)"
@@ -83,9 +83,9 @@ def check_close(found, expected, what):
         assert abs(float(got) - want) <= tol, (what, found, expected)
 
 
-def check_real(binary, lib, data, shared):
+def check_real(binary, lib, data):
     couplings = []
-    with open(os.path.join(shared, "cyana_2hm9_rdc", "2hm9.dip")) as f:
+    with open(os.path.join(data, "2hm9.dip")) as f:
         for line in f:
             w = line.split()
             if len(w) >= 5 and w[2] == "HN":
@@ -122,9 +122,8 @@ def tensor(szz, rhombicity, angles):
     return r @ np.diag([sxx, syy, szz]) @ r.T
 
 
-def check_synthetic(binary, lib, shared):
-    ubiquitin = os.path.join(shared, "6qf8_ubiquitin")
-    with open(os.path.join(ubiquitin, "6qf8_upload.pdb")) as f:
+def check_synthetic(binary, lib, data):
+    with open(os.path.join(data, "6qf8_upload.pdb")) as f:
         atoms = atoms_of(models_of(f.read())[0])
     units = nh_vectors(atoms, range(1, 77))
     residues = sorted(units)
@@ -136,7 +135,7 @@ def check_synthetic(binary, lib, shared):
         calc = DMAX_NH * a @ x
         entries += [(origin, r, v, 1.0) for r, v in zip(residues, calc)]
         wanted.append(figures(a, calc))
-    with scratch(ubiquitin, "6qf8_upload.pdb") as work:
+    with scratch(data, "6qf8_upload.pdb") as work:
         with open(os.path.join(work, "two.tbl"), "w") as f:
             f.write(sani(entries))
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nread constraints xplor two.tbl\n"
@@ -170,9 +169,8 @@ def check_refused(binary, lib, data):
 
 def main():
     binary, lib, data = sys.argv[1:4]
-    shared = shared_data()
-    check_real(binary, lib, data, shared)
-    check_synthetic(binary, lib, shared)
+    check_real(binary, lib, data)
+    check_synthetic(binary, lib, data)
     check_refused(binary, lib, data)
 
 

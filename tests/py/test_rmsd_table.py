@@ -17,10 +17,8 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import atoms_of, models_of, paired_fit_rmsd as fitted_rmsd, run_batch as run, scratch, shared_data  # noqa: E402,E501
+from batch_support import atoms_of, models_of, paired_fit_rmsd as fitted_rmsd, run_batch as run, scratch  # noqa: E402,E501
 
-UBIQUITIN = "6qf8_ubiquitin"
-BRV = "1brv_matched"
 BACKBONE = lambda name, element: name in ("N", "CA", "C")  # noqa: E731
 HEAVY = lambda name, element: element != "H"  # noqa: E731
 
@@ -65,7 +63,7 @@ def check_table(binary, lib, data):
     assert table_of(written, n) == rows
 
 
-def check_representative(binary, lib, data, brv):
+def check_representative(binary, lib, data):
     with open(os.path.join(data, "6qf8_upload.pdb")) as f:
         models = [atoms_of(m) for m in models_of(f.read())]
     n = len(models)
@@ -84,7 +82,7 @@ def check_representative(binary, lib, data, brv):
     assert [int(p) for p, _, _ in classed] == list(range(1, n + 1)), classed
     assert int(classed[0][2]) == 4, classed[0]
 
-    with scratch(brv, "pdb1brv.ent") as work:
+    with scratch(data, "pdb1brv.ent") as work:
         out = run(binary, lib, work, "read pdb pdb1brv.ent\nrepresent all heavy\nquit\n")
     assert "     Most representative model: 28\n" in out, out[-3000:]
 
@@ -134,13 +132,10 @@ def check_class(binary, lib, data):
 
 
 def main():
-    binary, lib = sys.argv[1:3]
-    shared = shared_data()
-    ubiquitin = os.path.join(shared, UBIQUITIN)
-    check_table(binary, lib, ubiquitin)
-    brv = os.path.join(shared, BRV)
-    check_representative(binary, lib, ubiquitin, brv)
-    check_class(binary, lib, brv)
+    binary, lib, data = sys.argv[1:4]
+    check_table(binary, lib, data)
+    check_representative(binary, lib, data)
+    check_class(binary, lib, data)
 
 
 if __name__ == "__main__":
