@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "analysis/listings.h"
 #include "coords/alignment.h"
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
@@ -27,7 +28,6 @@
 #include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/line_input.h"
-#include "interpreter/listings.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
 #include "interpreter/read_driver.h"

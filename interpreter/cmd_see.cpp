@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/dihedral_violations.h"
+#include "analysis/listings.h"
 #include "analysis/restraint_listings.h"
 #include "analysis/violations.h"
 #include "coords/model_show.h"
@@ -31,7 +32,6 @@
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/cmd_read_write.h"
-#include "interpreter/listings.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"

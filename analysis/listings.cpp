@@ -1,4 +1,4 @@
-#include "interpreter/listings.h"
+#include "analysis/listings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 
 #include "core/residues.h"
 #include "core/state.h"
-#include "interpreter/listings.h"
+#include "analysis/listings.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/residue_library.h"
