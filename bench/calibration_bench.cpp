@@ -102,9 +102,14 @@ int main(int argc, char** argv) {
                 found, 100.0 * (all - found) / all);
     std::printf("evaluate library: median %.3f s\n", median(library));
     std::istringstream peer(RunPeer("calibration_peer.py", {pdb, std::to_string(models)}));
-    std::vector<long> expected;
-    for (long n; peer >> n;) expected.push_back(n);
-    std::printf("proton-pair counts %s scipy's (%zu cut-offs)\n", expected == counts ? "equal" : "DIFFER from",
-                counts.size());
-    return expected == counts ? 0 : 1;
+    std::vector<long> expected, ties;
+    for (long n, t; peer >> n >> t;) {
+        expected.push_back(n);
+        ties.push_back(t);
+    }
+    bool agree = expected.size() == counts.size();
+    for (size_t c = 0; agree && c < counts.size(); ++c) agree = std::labs(counts[c] - expected[c]) <= ties[c];
+    std::printf("proton-pair counts %s scipy's (%zu cut-offs; pairs on a cut-off may fall either side)\n",
+                agree ? "equal" : "DIFFER from", counts.size());
+    return agree ? 0 : 1;
 }

@@ -292,9 +292,11 @@ TEST(ReadStar, MethylRowsOfOneRestraintAreOneAlternative) {
             const std::string lines = ViolationLines(r.file(std::string(mode) + ".txt"));
             EXPECT_FALSE(lines.empty()) << mode;
             std::string& seen = reports[mode];
-            if (seen.empty()) seen = lines;
-            else
+            if (seen.empty()) {
+                seen = lines;
+            } else {
                 EXPECT_EQ(seen, lines) << mode;
+            }
         }
         if (reader == "read star ") EXPECT_EQ(LoopsOf(r.file("out.str"), "_Gen_dist_constraint")[0].rows.size(), 3u);
     }
