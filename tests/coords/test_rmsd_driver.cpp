@@ -11,32 +11,23 @@
 #include "support/e2e.h"
 #include "support/scratch_dir.h"
 #include "support/tiny_model.h"
+#include "support/two_residue_peptide.h"
 
 using namespace quillon;
 using quillon_test::AtomLine;
 using quillon_test::BuildModel;
+using quillon_test::TwoResiduePeptide;
 
 namespace {
 
-class RmsdDriver : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetAllStateForTests();
-        FirstResidue = 1;
-        LastResidue = 99;
-    }
-    void TearDown() override { ResetAllStateForTests(); }
-};
+using RmsdDriver = quillon_test::ResidueRangeTest;
 
 // ALA 1 (N, CA, C, O, CB, HA) and GLY 2 (N, CA, C): a backbone off any
 // plane, with `shift` added to the x of the side-chain CB.
 std::vector<AtomLine> peptide(float shift = 0) {
-    return {
-        {"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f},        {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
-        {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},         {"ATOM", " O   ", "ALA", "A", 1, 3.0f, -1.0f, 1.9f},
-        {"ATOM", " CB  ", "ALA", "A", 1, 1.9f + shift, 2.5f, 0.9f}, {"ATOM", " HA  ", "ALA", "A", 1, 2.9f, 1.9f, -0.5f},
-        {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},         {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},
-        {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
+    std::vector<AtomLine> atoms = TwoResiduePeptide();
+    atoms[4].x += shift;
+    return atoms;
 }
 
 // Classes, types and masses as the label routine and the census give them.

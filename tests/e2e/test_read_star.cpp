@@ -298,7 +298,9 @@ TEST(ReadStar, MethylRowsOfOneRestraintAreOneAlternative) {
                 EXPECT_EQ(seen, lines) << mode;
             }
         }
-        if (reader == "read star ") EXPECT_EQ(LoopsOf(r.file("out.str"), "_Gen_dist_constraint")[0].rows.size(), 3u);
+        if (reader == "read star ") {
+            EXPECT_EQ(LoopsOf(r.file("out.str"), "_Gen_dist_constraint")[0].rows.size(), 3u);
+        }
     }
 }
 

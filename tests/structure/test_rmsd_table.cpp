@@ -7,30 +7,19 @@
 #include "structure/rmsd_table.h"
 #include "structure/superposition.h"
 #include "support/tiny_model.h"
+#include "support/two_residue_peptide.h"
 
 using namespace quillon;
 using quillon_test::AtomLine;
 using quillon_test::BuildModel;
+using quillon_test::TwoResiduePeptide;
 
 namespace {
 
-class RmsdTable : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetAllStateForTests();
-        FirstResidue = 1;
-        LastResidue = 99;
-    }
-    void TearDown() override { ResetAllStateForTests(); }
-};
+using RmsdTable = quillon_test::ResidueRangeTest;
 
 // Two residues off any plane: N, CA, C of each, and a CB.
-std::vector<AtomLine> peptide() {
-    return {{"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f}, {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
-            {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},  {"ATOM", " CB  ", "ALA", "A", 1, 1.9f, 2.5f, 0.9f},
-            {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},  {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},
-            {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
-}
+std::vector<AtomLine> peptide() { return TwoResiduePeptide({" O   ", " HA  "}); }
 
 // The peptide turned a quarter about z and moved, its CB out of place: the
 // backbone fits exactly, the heavy atoms do not.

@@ -9,31 +9,19 @@
 #include "structure/superposition.h"
 #include "support/e2e.h"
 #include "support/tiny_model.h"
+#include "support/two_residue_peptide.h"
 
 using namespace quillon;
 using quillon_test::AtomLine;
 using quillon_test::BuildModel;
+using quillon_test::TwoResiduePeptide;
 
 namespace {
 
-class Superposition : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetAllStateForTests();
-        // The residue range installed when none is set spans these.
-        FirstResidue = 1;
-        LastResidue = 99;
-    }
-    void TearDown() override { ResetAllStateForTests(); }
-};
+using Superposition = quillon_test::ResidueRangeTest;
 
 // Two residues of backbone with O and CB, off any line or plane.
-std::vector<AtomLine> peptide() {
-    return {{"ATOM", " N   ", "ALA", "A", 1, 1.2f, 0.3f, -0.4f}, {"ATOM", " CA  ", "ALA", "A", 1, 2.4f, 1.1f, 0.2f},
-            {"ATOM", " C   ", "ALA", "A", 1, 3.3f, 0.2f, 1.5f},  {"ATOM", " O   ", "ALA", "A", 1, 3.0f, -1.0f, 1.9f},
-            {"ATOM", " CB  ", "ALA", "A", 1, 1.9f, 2.5f, 0.9f},  {"ATOM", " N   ", "GLY", "A", 2, 4.4f, 0.8f, 2.2f},
-            {"ATOM", " CA  ", "GLY", "A", 2, 5.6f, 0.1f, 3.0f},  {"ATOM", " C   ", "GLY", "A", 2, 6.1f, 1.4f, 3.9f}};
-}
+std::vector<AtomLine> peptide() { return TwoResiduePeptide({" HA  "}); }
 
 // Classes as the label routine gives them: N, CA, C backbone, O backboneO,
 // CB side chain; every atom heavy.
