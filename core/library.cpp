@@ -121,19 +121,13 @@ void print_version() {
     std::printf("\n  ** For more info type `help command' or `menu', you will get some help about use and commands ");
 }
 
-namespace {
-
-// The path of a library file in the OrvelPATH directory; "" when OrvelPATH
-// is unset.
-std::string libraryPath(const char* name) {
+std::string LibraryFilePath(const char* name) {
     const char* dir = std::getenv("OrvelPATH");
     if (!dir) return "";
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
     return path + name;
 }
-
-}  // namespace
 
 namespace {
 
@@ -149,7 +143,7 @@ void reportUnreadableLibraryFile(const std::string& path) {
 
 std::FILE* libfopen(const char* name, const char* mode) {
     if (std::strcmp(mode, "r") != 0) std::fprintf(stderr, " Mode not allowed for Library file/s \n");
-    const std::string path = libraryPath(name);
+    const std::string path = LibraryFilePath(name);
     if (path.empty()) return nullptr;
     if (DEBUG > 0) std::printf(" > util-libfopen():[2] Trying to open '%s'\n", path.c_str());
     std::FILE* f = std::fopen(path.c_str(), mode);
@@ -163,7 +157,7 @@ std::FILE* libfopen(const char* name, const char* mode) {
 }
 
 OwnedFile OpenLibraryFile(const char* name) {
-    const std::string path = libraryPath(name);
+    const std::string path = LibraryFilePath(name);
     errno = ENOENT;  // what an unset OrvelPATH amounts to
     OwnedFile in = path.empty() ? OwnedFile() : OpenInput(path);
     if (!in) {
@@ -174,7 +168,7 @@ OwnedFile OpenLibraryFile(const char* name) {
 }
 
 bool ReadObservableAtoms(std::vector<ObservableLine>& lines) {
-    const std::string path = libraryPath("Observable.nmr");
+    const std::string path = LibraryFilePath("Observable.nmr");
     OwnedFile in = path.empty() ? OwnedFile() : OpenInput(path);
     if (!in) {
         std::printf(" > AssignExpected(): Unable to open Library data file: Observable.nmr \n");

@@ -34,6 +34,8 @@ constexpr const char* kBuildDateText = "Thu Jul 13 17:35:26 UTC 2023";
 void print_version();
 void Copyright_Notice(const char* prefix);
 
+// The path of a file in the OrvelPATH directory; "" when OrvelPATH is unset.
+std::string LibraryFilePath(const char* name);
 // Opens a library file in the OrvelPATH directory; null when OrvelPATH is
 // unset; ends the program when the file cannot be opened.
 std::FILE* libfopen(const char* name, const char* mode);

@@ -10,6 +10,7 @@
 
 #include "analysis/hyper_input.h"
 #include "analysis/summary.h"
+#include "coords/congen_job.h"
 #include "core/atom_index.h"
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
@@ -466,16 +467,20 @@ void HyperCommand(int /*token*/) {
 
 // --------------------------------------------------------------- congen ---
 
+// The base name and the chain become parts of file names and csh lines: a
+// name that is not plain is refused as it is typed.
 void CongenCommand(int /*token*/) {
     std::string base, chain;
-    if (!ReadAnswer("  > PREP_CGEN: Base file name (i.e, dossen in 'dossen.noe')_?:", base) || base.empty() ||
-        IsExitAnswer(base) || !ReadAnswer("  > PREP_CGEN: Chain identication (one letter, i.e., R) _?: ", chain) ||
-        IsExitAnswer(chain)) {
+    const bool named = AskAccepted("  > PREP_CGEN: Base file name (i.e, dossen in 'dossen.noe')_?:", base,
+                                   [](std::string& answer) { return CheckJobBaseName(answer); }) &&
+                       AskAccepted("  > PREP_CGEN: Chain identication (one letter, i.e., R) _?: ", chain,
+                                   [](std::string& answer) { return CheckJobChainId(answer); });
+    if (!named) {
         MarkCommandFailed();
         return;
     }
     NoteInHistory(" Congen %s %s", base.c_str(), chain.c_str());
-    std::printf("Quillon> the CONGEN job is not available yet in this version\n");
+    prepare_congen(base, chain);
 }
 
 // ---------------------------------------------------------------- scale ---

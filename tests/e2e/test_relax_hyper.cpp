@@ -1,4 +1,4 @@
-// The relax, hyper and congen commands in batch mode: their questions,
+// The relax and hyper commands in batch mode: their questions,
 // defaults and refusals, and the current model they leave. The relax
 // table's numbers are checked against numpy by tests/py/test_relax.py.
 #include <gtest/gtest.h>
@@ -74,12 +74,4 @@ TEST(HyperCommand, TheAnswersAndTheirRefusals) {
         EXPECT_TRUE(has(r, c.says)) << c.lines;
         EXPECT_FALSE(has(r, kHyperFileQuestion)) << c.lines;
     }
-}
-
-TEST(CongenCommand, ReadsItsTwoAnswersThenSaysTheJobIsNotWrittenYet) {
-    RunResult r = run("congen\ndossen\nR\nquit\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(has(r, "Quillon> the CONGEN job is not available yet in this version\n"));
-    RunResult cut = run("congen\nexit\nquit\n");
-    EXPECT_EQ(cut.status, 1);
 }
