@@ -38,6 +38,7 @@
 #include "restraints/list_cleaning.h"
 #include "restraints/nef_blocks.h"
 #include "structure/dihedral_rmsd.h"
+#include "structure/ion_pairs.h"
 #include "structure/hydrogen_bonds.h"
 #include "structure/model_properties.h"
 
@@ -496,6 +497,26 @@ bool modelsHeld() {
     return false;
 }
 
+// The charged groups of every model, their ion pairs and each residue
+// pair's summary over the ensemble, on the screen or into a file (a
+// numbered name when it exists).
+void showIonPairs(const std::string& file) {
+    if (!modelsHeld()) return;
+    if (TooManyModelsForIonPairs()) {
+        MarkCommandFailed();
+        return;
+    }
+    OwnedFile out = IsAbsent(file) ? OwnedFile::Screen() : OpenOutput(file, OnExisting::Number);
+    if (!out) return;
+    IonPairTables tables;
+    tables.groups = FindChargedGroups();
+    std::fprintf(out.get(), "\n Number of charged groups: %d ", static_cast<int>(tables.groups.size()));
+    if (DEBUG == -2) PrintIoG(out.get(), tables.groups);
+    AssignIonPairs(tables);
+    PrintPairs(out.get(), tables);
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
 // The model a model view shows; 0 when there is none to show.
 int chooseModel(const std::string& w2, std::string w3) {
     if (!modelsHeld()) return 0;
@@ -553,7 +574,7 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case TOKEN_RMSD: showRmsd(w2, w3); break;
         case TOKEN_LIBRARY: showLibrary(w3, w4); break;
         case TOKEN_ION:
-        case TOKEN_SALT: notAvailable("ion"); break;
+        case TOKEN_SALT: showIonPairs(LineWord(Cmnd, 3)); break;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS: showDistanceRestraints(w3, w4, w5); break;
         case TOKEN_SEQUENCE: showSequence(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3); break;

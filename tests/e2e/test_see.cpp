@@ -143,9 +143,10 @@ TEST(SeeCommand, GoodAndBadListsAfterTheScreen) {
     EXPECT_TRUE(r.err.find("\n   SHOW: ** unknown option, \n") != std::string::npos);
 }
 
-TEST(SeeCommand, ViewsNotBuiltYetSaySoInOneLine) {
+TEST(SeeCommand, ViewsWithNothingToShowSaySoInOneLine) {
     RunResult r = run("see ion\nquit\n");
-    EXPECT_TRUE(has(r, "Quillon> the `see ion' view is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "\n   *Warn* no models, read first some coordinates \n"));
+    EXPECT_NE(r.status, 0);
     r = run("see rdc\nsee contacts\nsee expect\nquit\n");
     EXPECT_TRUE(has(r, "\n  ** First read some RDC or SANI constraints ** \n"));
     EXPECT_TRUE(r.err.find("\n *NO* contacts to show, first calculate some contacts \n\n") != std::string::npos);
