@@ -21,6 +21,7 @@
 #include "structure/gyration.h"
 #include "structure/hydrogen_bonds.h"
 #include "structure/kabsch_sander.h"
+#include "structure/network.h"
 #include "structure/ramachandran_regions.h"
 
 namespace quillon {
@@ -29,8 +30,9 @@ namespace {
 
 void notAvailable(const std::string& word) { FormatNotAvailableYet(("the `evaluate " + word + "' command").c_str()); }
 
-// evaluate ...net... [CUT] [MODEL] [WHAT]: the residue contacts of one model
-// (model 1 unless given), refused for a model that is not held.
+// evaluate ...net... [CUT] [MODEL] [WHAT]: the residue contact network of one
+// model (model 1, 5.0 A and every heavy atom unless given), refused for a
+// model that is not held.
 void evaluateNetwork() {
     const int model = IsAbsent(Option3) ? 1 : std::atoi(Option3.c_str());
     if (total_models < 1 || model < 1 || model > total_models + 1) {
@@ -38,7 +40,9 @@ void evaluateNetwork() {
         MarkCommandFailed();
         return;
     }
-    notAvailable(Option1);
+    key_model = model;
+    std::string what = IsAbsent(Option4) ? "all" : Option4;
+    GetNetwork(model, what, IsAbsent(Option2) ? 5.0f : static_cast<float>(std::atof(Option2.c_str())));
 }
 
 // evaluate dar [code CODE | model MODEL | FILE MODEL] [MEDIUM]: the alignment

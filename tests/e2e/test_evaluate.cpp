@@ -44,16 +44,16 @@ TEST(Evaluate, RefusedItemsFailAndWriteNoFile) {
     EXPECT_TRUE(has(none, "  > MAIN: First you MUST read a model with coordinates\n"));
 }
 
-// The forms whose analysis is not offered yet still check what they need:
-// a model held, a selection, RDCs.
-TEST(Evaluate, FormsCheckTheirWordsBeforeSayingTheyAreNotAvailable) {
+// The forms check what they need before they work: a model held, a
+// selection, RDCs.
+TEST(Evaluate, FormsCheckTheirWordsFirst) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nevaluate net 5.0 0\nevaluate net 5.0 99\nevaluate net 5.0 1\n"
                       "evaluate gyration\nevaluate dar\nquit\n",
                       {kEnsemble});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r, "Quillon> 5 commands failed, the first at line 2 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 2 of the script\n"));
     EXPECT_EQ(CountOf(r.out, "\n  **Warning** no model available, returning .. \n"), 2);
-    EXPECT_TRUE(has(r, "Quillon> the `evaluate net' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "\n              Number of residues :     20"));
     EXPECT_TRUE(has(r, "  > MENU: *No* selction, make a selection first\n"));
     EXPECT_TRUE(has(r, "\n ** First read some RDCs \n"));
 }
