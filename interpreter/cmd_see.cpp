@@ -309,13 +309,20 @@ bool nothingToList(bool toFile, bool always = false) {
     return true;
 }
 
-// A list measured in every model by the method, on the screen or into a
-// file (a numbered name when it exists).
-void listMeasured(std::vector<NoeRecord>& list, std::string method, const std::string& file, bool ambiguousOnly) {
-    OwnedFile out = IsAbsent(file) ? OwnedFile::Screen() : OpenOutput(file, OnExisting::Number);
+// A restraint listing on the screen or into a file (a numbered name when it
+// exists); a file that cannot be opened or written fails the command.
+template <typename List>
+void listInto(const std::string& file, List list) {
+    const bool toFile = !IsAbsent(file);
+    OwnedFile out = toFile ? OpenOutput(file, OnExisting::Number) : OwnedFile::Screen();
     if (!out) return;
-    SeeNoesMeasured(list, out.get(), method, ambiguousOnly);
+    list(out.get(), toFile);
     if (!CloseWritten(out)) MarkCommandFailed();
+}
+
+// A list in one of the forms of SeeNoes.
+void listNoes(std::vector<NoeRecord>& list, std::string option, const std::string& mode, const std::string& file = "") {
+    listInto(file, [&](std::FILE* out, bool) { SeeNoes(list, out, option, mode); });
 }
 
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
@@ -325,12 +332,14 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
         PrintNoeIATdata(NOE, out.get());
+    } else if (StartsWith(w3, "shi")) {
+        listNoes(NOE, "shift", StartsWith(w4, "mis") ? "miss" : "");
+    } else if (StartsWith(w3, "for")) {
+        listNoes(NOE, "format", "");
     } else if (isModeWord(w3)) {
-        listMeasured(NOE, w3, w4, false);
+        listNoes(NOE, w3, "", w4);
     } else if (StartsWith(w3, "amb")) {
-        listMeasured(NOE, isModeWord(w4) ? w4 : "cent", isModeWord(w4) ? w5 : w4, true);
-    } else if (StartsWith(w3, "shi") || StartsWith(w3, "for")) {
-        notAvailable("noes " + w3);
+        listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", isModeWord(w4) ? w5 : w4);
     } else if (Contains(w3, "resi")) {
         PrintNoeRes(NOE, stdout, w4.c_str(), w5.empty() ? "any" : w5.c_str());
     } else if (isRemovalReason(w3)) {
@@ -378,8 +387,12 @@ void showRdc(const std::string& w3, const std::string& w4) {
     if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
     else if (StartsWith(w3, "ia"))
         PrintRdcIATdata(stdout);
+    else if (StartsWith(w3, "vi"))
+        listInto(w4, [](std::FILE* out, bool toFile) { SeeRdc(out, toFile, "vio"); });
+    else if (StartsWith(w3, "ca") || StartsWith(w3, "va"))
+        listInto(w4, [](std::FILE* out, bool toFile) { SeeRdc(out, toFile, "val"); });
     else
-        notAvailable("rdc " + w3);
+        SeeRdc(stdout, false, "rdc");
 }
 
 void showContacts(const std::string& pattern) {
@@ -411,10 +424,10 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
         PrintNoeRes(ExpNOE, stdout, w4.c_str(), w5.empty() ? "all" : w5.c_str());
     else if (Contains(w3, "atom"))
         showObservableAtoms();
-    else if (isModeWord(w3))
-        listMeasured(ExpNOE, w3, w4, false);
     else if (StartsWith(w3, "shi") || StartsWith(w3, "for"))
-        notAvailable("expect " + w3);
+        listNoes(ExpNOE, StartsWith(w3, "shi") ? "shift" : "format", "");
+    else if (isModeWord(w3))
+        listNoes(ExpNOE, w3, "", w4);
     else if (StartsWith(w3, "rem") || StartsWith(w3, "mea"))
         PrintNoeRemoved(ExpNOE, "*", stdout);
     else

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/listings.h"
+#include "analysis/restraint_listings.h"
 #include "core/residues.h"
 #include "core/state.h"
-#include "analysis/listings.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/residue_library.h"
@@ -244,4 +245,88 @@ TEST_F(Listings, DihedralsOfEveryResidueByAngleWord) {
     EXPECT_EQ(CountOf(all, "PHI"), 76);
     EXPECT_LT(CountOf(all, "CHI4"), 76);
     EXPECT_GT(CountOf(all, "CHI4"), 0);
+}
+
+// The shift form marks the sides of the first group pair without a shift and
+// counts them; "miss" lists only the restraints missing one.
+TEST_F(Listings, ShiftFormMarksAndCountsMissingShifts) {
+    addRestraint({{3, "SER", "HB2"}}, {{4, "ALA", "H"}}, 1.8f, 5.0f).atom1[0].shift = 3.1f;
+    addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f);
+    NoeRecord& both = addRestraint({{6, "THR", "HA"}}, {{7, "LEU", "H"}}, 1.8f, 4.0f);
+    both.atom1[0].shift = 4.25f;
+    both.atom2[0].shift = 8.5f;
+    both.atom2[0].ambiguityCode = 1;
+    const auto listShifts = [](const char* mode, std::string& total) {
+        testing::internal::CaptureStdout();
+        const std::string text = listed([&](std::FILE* f) {
+            std::string option = "shift";
+            SeeNoes(NOE, f, option, mode);
+        });
+        total = testing::internal::GetCapturedStdout();
+        return lines(text);
+    };
+    std::string total;
+    const auto all = listShifts("", total);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[1], "    1-> SER A   3 HB2  [   3.100 0] - ALA  A   4 H    [ 999.000 0] ** no shift at2");
+    EXPECT_EQ(all[2], "    2-> GLY A   5 HA2  [ 999.000 0] - LYS  A   9 HZ   [ 999.000 0] ** no shift at1 and at2");
+    EXPECT_EQ(all[3], "    3-> THR A   6 HA   [   4.250 0] - LEU  A   7 H    [   8.500 1]");
+    EXPECT_EQ(total, "\n   ** There are a total of 3 missing shifts\n");
+
+    const auto missing = listShifts("miss", total);
+    ASSERT_EQ(missing.size(), 3u);
+    EXPECT_EQ(missing[2].substr(0, 7), "    2->");
+}
+
+// An ambiguous restraint gives its numbered line and a continuation line per
+// further group pair; a restraint with the number of the one before continues
+// that one's lines; "amb" lists only the ambiguous ones, with their stored
+// distances.
+TEST_F(Listings, GroupLinesAndContinuedRestraints) {
+    addRestraint({{3, "SER", "HA"}, {3, "SER", "HB2"}, {3, "SER", "HB3"}},
+                 {{7, "LEU", "QD1"}, {7, "LEU", "QD2"}, {7, "LEU", "H"}}, 1.8f, 6.5f);
+    addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f);
+    addRestraint({{5, "GLY", "HA3"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.5f).number = 2;
+    total_models = 1;
+    NOE[1].modelDistance.set(1, 4.25f);
+    const auto listing = [](const char* mode) {
+        return lines(listed([&](std::FILE* f) {
+            std::string option = "plain";
+            SeeNoes(NOE, f, option, mode);
+        }));
+    };
+    const auto all = listing("");
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[1], "    1-> SER A   3 HA   - LEU  A   7 QD1  [ 1.80  6.50]");
+    EXPECT_EQ(all[3], "        SER A   3 HB3  - LEU  A   7 H    [ 1.80  6.50]");
+    EXPECT_EQ(all[4], "    2-> GLY A   5 HA2  - LYS  A   9 HZ   [ 1.80  4.00]");
+    EXPECT_EQ(all[5], "        GLY A   5 HA3  - LYS  A   9 HZ   [ 1.80  4.50]");
+
+    const auto ambiguous = listing("ambi");
+    ASSERT_EQ(ambiguous.size(), 4u);
+    EXPECT_EQ(ambiguous[3], "        SER A   3 HB3  - LEU  A   7 H    [ 1.80  6.50]  4.25");
+}
+
+// RDCs on the screen: a line per group pair with value, error, weight,
+// medium and code; into a file one data line per coupling with the
+// back-calculated values or violations of each model.
+TEST_F(Listings, RdcsOnTheScreenAndAsDataLines) {
+    RdcRecord& r = AppendRdcRestraint({desc({3, "SER", "N"})}, {desc({3, "SER", "H"})}, 1, 2, 8.5f, 0.5f);
+    r.rdcCode = "NH";
+    AppendRdcRestraint({desc({4, "ALA", "N"})}, {desc({4, "ALA", "H"})}, 2, 2, -3.25f, 0.5f).rdcCode = "NH";
+    RDC[2].active = 0;
+    total_models = 2;
+    r.setCalc(2, 1, 7.75f);
+    r.setCalc(2, 2, 9.0f);
+    r.setViol(2, 1, -0.75f);
+    r.setViol(2, 2, 0.5f);
+    const auto rdcs = [](bool toFile, const char* mode) {
+        return listed([&](std::FILE* f) { SeeRdc(f, toFile, mode); });
+    };
+    EXPECT_EQ(rdcs(false, "rdc"),
+              " Debug is: 0 \n    1-> SER A   3 N    - SER  A   3 H    [  8.500 0.500 1.000] 2 NH  \n");
+    const std::string values = rdcs(false, "val");
+    EXPECT_NE(values.find(" 2 NH      7.7500    9.0000\n"), std::string::npos) << values;
+    EXPECT_EQ(rdcs(true, "val"), " SER A   3   8.500    7.7500    9.0000   NH\n");
+    EXPECT_EQ(rdcs(true, "vio"), " SER A   3   8.500   -0.7500    0.5000   NH\n");
 }

@@ -150,6 +150,8 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "see model 2", false, "  > SetModelProperties:  2   A  GLY     76 "},
         {models, "dihedral 1\nphi.txt", false, "\n  GLY  A  76 "},
         {"", "see library atom", false, " -> 1092 Res.:  ATOM ANY "},
+        {restraints, "see noes format", false, "{HB3  HB3  HB1  HB3  xx  }"},
+        {restraints, "see noes shift", false, "\n   ** There are a total of 522 missing shifts\n"},
         // model numbers and words the command refuses
         {models, "fitt 99", true, "  > `99' names no model: models 1 to 2, and 3 the average, are held\n"},
         {models, "fitt 1 foo", true,
@@ -174,6 +176,8 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {restraints, "write constraints zzz out.tbl", true, "** format `zzz' unknown or not supported **\n"},
         {restraints, "write constraints dis out.tbl", true, "** Ambiguous, it can be disman or discover"},
         {"", "see noes ia", true, "   Menu(): no distance restraint read: nothing listed\n"},
+        {restraints, "see noes cen nodir/F", true,
+         "safeopen(): *** Can't open file (check writing permissions)nodir/F"},
         {models, "rmsd coords backbone 900-905 1", true, "  > RMSD_coords: ** no backbone atom in res. [900..905],"},
         {models, "rmsd foo", true, "  > RMSD : `foo' is none of coords, dihedrals, backbone, all, best or selected\n"},
     };

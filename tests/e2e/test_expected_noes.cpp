@@ -22,7 +22,7 @@ const char* const kMissing = "\n  ** missing NOE or expected NOE, please provide
 TEST(ExpectedNoes, FormsAndTheirRefusals) {
     RunResult r = run(std::string("evaluate expect\n") + "read pdb " + kPdb +
                           "\nevaluate expect shift 4.0\nexpect compl\nevaluate expect 25\nexpect matched show\n"
-                          "expect foo\nsee expect\nsee expect cen\n",
+                          "expect foo\nsee expect\nsee expect cen\nsee expect for\nsee expect shi\n",
                       {kPdb});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
@@ -37,6 +37,14 @@ TEST(ExpectedNoes, FormsAndTheirRefusals) {
     ASSERT_NE(first, std::string::npos) << r.out;
     const std::string line = r.out.substr(first + 15, r.out.find('\n', first + 15) - first - 15);
     EXPECT_EQ(CountOf(line.substr(line.find(']')), "."), 3) << line;
+    // see expect for: each atom's names in braces; see expect shi: no shift
+    // anywhere (none were read), two sides counted per expected NOE.
+    const size_t names = r.out.find(" Debug is: 0 \n", first + 1);
+    ASSERT_NE(names, std::string::npos);
+    EXPECT_EQ(CountOf(r.out.substr(names, r.out.find('\n', names + 15) - names), "{"), 2);
+    const int listed = CountOf(r.out.substr(r.out.find(" Debug is: 0 \n", names + 1)), "-> ");
+    EXPECT_GT(listed, 0);
+    EXPECT_TRUE(has(r, "\n   ** There are a total of " + std::to_string(2 * listed) + " missing shifts\n"));
 }
 
 TEST(ExpectedNoes, AMissingObservableLibraryEndsOnlyTheCommand) {

@@ -152,3 +152,30 @@ TEST(SeeCommand, ViewsWithNothingToShowSaySoInOneLine) {
     EXPECT_TRUE(r.err.find("\n *NO* contacts to show, first calculate some contacts \n\n") != std::string::npos);
     EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
 }
+
+// With the shifts of 6qeu read, see noes shift marks each side of a
+// restraint's first atom pair without a shift; the total counts the marked
+// sides, and "miss" lists exactly the marked restraints.
+TEST(SeeCommand, ShiftListingMarksAndCountsTheSidesWithoutAShift) {
+    RunResult r = run("read pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\nread shifts 6qeu_shifts.str\n"
+                      "see noes shift\nsee noes shift missing\nquit\n",
+                      {"6qeu_upload.pdb", "6qeu.mr", "star/6qeu_shifts.str"});
+    ASSERT_EQ(r.status, 0);
+    const size_t first = r.out.find(" Debug is: 0 \n"), second = r.out.find(" Debug is: 0 \n", first + 1);
+    ASSERT_NE(second, std::string::npos) << r.out;
+    const std::string all = r.out.substr(first, second - first), missing = r.out.substr(second);
+    const auto numbered = [](const std::string& text) {
+        int count = 0;
+        for (size_t at = text.find("-> "); at != std::string::npos; at = text.find("-> ", at + 1)) ++count;
+        return count;
+    };
+    const int one = CountOf(all, " ** no shift at1\n") + CountOf(all, " ** no shift at2\n");
+    const int both = CountOf(all, " ** no shift at1 and at2\n");
+    EXPECT_GT(one, 0);
+    EXPECT_GT(both, 0);
+    const std::string total = "\n   ** There are a total of " + std::to_string(one + 2 * both) + " missing shifts\n";
+    EXPECT_EQ(CountOf(all, total), 1);
+    EXPECT_EQ(CountOf(missing, total), 1);
+    EXPECT_EQ(numbered(missing), one + both);
+    EXPECT_GT(numbered(all), one + both);
+}

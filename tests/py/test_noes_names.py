@@ -5,6 +5,8 @@ record of the residue, or of ANY, whose XPLOR name or XPLOR alias is the
 name as read), a column without a name for the atom ("xx") leaves the name
 as read, and `noes to restore` gives back the names as read. The names are
 seen through the DIANA upper-limit writer, which prints the current names.
+`see noes format` shows each atom's DIANA, CYANA, XPLOR, IUPAC and ECEPP
+names of that record.
 
 Usage: test_noes_names.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -75,10 +77,33 @@ def diana_rows(text):
     return rows
 
 
+# One atom of `see noes format`: residue name, [chain,] number[order], the
+# name as read and, in braces, its DIANA, CYANA, XPLOR, IUPAC and ECEPP names.
+NAMED_ATOM = re.compile(r"(\S+)\s+(?:\S\s+)?-?\d+\[\s*-?\d+\] ([^{\s]+)\s*\{([^}]*)\}")
+
+
+def check_name_listing(records, listing, count):
+    """see noes format: every atom shows the names of its library record, the
+    library's no-name mark ("xx") where a convention has none."""
+    failures, atoms = 0, 0
+    for line in listing.splitlines():
+        for residue, read, names in NAMED_ATOM.findall(line):
+            atoms += 1
+            rec = library_record(records, residue, read)
+            want = [word_part(rec[3], 1), word_part(rec[3], 0), word_part(rec[5], 0), rec[9], rec[8]] if rec else []
+            if names.split() != want:
+                print("see noes format: %s %s shows {%s}, library gives %s" % (residue, read, names, want))
+                failures += 1
+    if atoms != 2 * count:
+        print("see noes format: %d atoms listed for %d restraints" % (atoms, count))
+        failures += 1
+    return failures
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     records = read_library(lib)
-    script = ["read pdb " + PDB, "read constraints xplor " + RESTRAINTS, "noes assign xplor",
+    script = ["read pdb " + PDB, "read constraints xplor " + RESTRAINTS, "see noes format", "noes assign xplor",
               "write upl diana read.upl"]
     for program in COLUMNS:
         script += ["noes to restore", "noes to " + program, "write upl diana %s.upl" % program]
@@ -93,6 +118,7 @@ def main():
         if run.returncode != 0:
             print("exit status", run.returncode)
             return 1
+        listing = run.stdout
         texts = {}
         for name in ["read", "restored"] + list(COLUMNS):
             with open(os.path.join(work, name + ".upl")) as f:
@@ -127,6 +153,7 @@ def main():
                 if name != want:
                     print("%s: %s %s written as %s, library gives %s" % (program, residue, read, name, want))
                     failures += 1
+    failures += check_name_listing(records, listing, len(read_rows))
     print("%d restraints, %d programs, %d failures" % (len(read_rows), len(COLUMNS), failures))
     return 1 if failures else 0
 

@@ -8,7 +8,7 @@ From the fitted S: Da = 10792.64865 Szz and the rhombicity (2/3)|Sxx - Syy| /
 Q' = RMS / sqrt(Da^2 (4 + 3 R^2) / 5).
 
 Real couplings: the 126 N-H RDCs of 2hm9 (CYANA numbering 101 on, 1 on in
-the PDB file). Synthetic couplings: two tensors back-calculated on model 1 of
+the PDB file), also as `see rdc val|vio FILE` lists them. Synthetic couplings: two tensors back-calculated on model 1 of
 6qf8, fitted back exactly (Q 0). Refusals: a medium outside 1 to 39.
 
 Usage: test_rdc_alignment.py QUILLON_BINARY LIB_DIR DATA_DIR"""
@@ -100,7 +100,12 @@ def check_real(binary, lib, data):
     with scratch(data, "2hm9.pdb") as work:
         with open(os.path.join(work, "nh.tbl"), "w") as f:
             f.write(sani([(500, r, v, e) for r, v, e in couplings]))
-        out = run(binary, lib, work, "read pdb 2hm9.pdb\nread constraints xplor nh.tbl\nevaluate dar\nquit\n")
+        out = run(binary, lib, work, "read pdb 2hm9.pdb\nread constraints xplor nh.tbl\nevaluate dar\n"
+                                     "see rdc val values.txt\nsee rdc vio violations.txt\nquit\n")
+        listed = {}
+        for name in ("values.txt", "violations.txt"):
+            with open(os.path.join(work, name)) as f:
+                listed[name] = f.read()
     assert "126 SANI-RDC constraints read" in out, out[-3000:]
     lines = result_lines(out)
     assert len(lines) == 1 and lines[0].group(1) == "01", out[-3000:]
@@ -109,6 +114,21 @@ def check_real(binary, lib, data):
     check_close([m.group(k) for k in (2, 3, 4, 5, 6)], expected, "2hm9")
     # The figures the real data give (numpy, measured when the check was written).
     assert m.group(2, 3, 4, 5, 6) == ("10.977", "0.535", "0.427", "0.462", "4.994"), m.group(0)
+    check_listed(listed, a, couplings)
+
+
+def check_listed(listed, a, couplings):
+    """see rdc val|vio FILE: a data line per coupling (residue, value, the
+    model's column, code) holding numpy's back-calculated value and its
+    difference from the observed one."""
+    observed = np.array([v for _, v, _ in couplings])
+    calc = DMAX_NH * a @ np.linalg.lstsq(a, observed / DMAX_NH, rcond=None)[0]
+    for name, expected in (("values.txt", calc), ("violations.txt", calc - observed)):
+        rows = [line.split() for line in listed[name].splitlines()]
+        assert len(rows) == len(couplings), (name, len(rows))
+        for row, (res, value, _), want in zip(rows, couplings, expected):
+            assert int(row[-4]) == res and abs(float(row[-3]) - value) < 6e-4 and row[-1] == "NHN", (name, row)
+            assert abs(float(row[-2]) - want) < 2e-3, (name, row, want)
 
 
 def tensor(szz, rhombicity, angles):
