@@ -179,3 +179,14 @@ TEST(SeeCommand, ShiftListingMarksAndCountsTheSidesWithoutAShift) {
     EXPECT_EQ(numbered(missing), one + both);
     EXPECT_GT(numbered(all), one + both);
 }
+
+// The dihedral restraints of a NEF file show the bounds their lower and
+// upper limits give (the first: target -60, range 20) and the angle in the
+// model (gemmi's dihedral of C 12, N, CA, C 13: -57.96).
+TEST(SeeCommand, DihedralRestraintsOfANefFileWithTheirBounds) {
+    RunResult r = run("read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef\nsee aco\nquit\n",
+                      {"2l9r_model1.cif", "nef/2l9r_docr.nef"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, " Debug is: 0 \n  1 [HIS A 13] PHI  [ -80.0  -40.0] -- IATs[   0    0    0    0]  -58.0\n"))
+        << r.out;
+}
