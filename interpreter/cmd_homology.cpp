@@ -16,8 +16,10 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "restraints/congen_writers.h"
+#include "structure/buried_rotamers.h"
 #include "structure/model_info.h"
 
 namespace quillon {
@@ -198,19 +200,36 @@ void CambiaCommand(int) {
 }
 
 void RotamerCommand(int) {
-    const std::string w2 = LineWord(Cmnd, 2);
+    const std::string w2 = LineWord(Cmnd, 2), w3 = LineWord(Cmnd, 3);
     NoteInHistory("%s", Cmnd.c_str());
-    const int model = IsAbsent(w2) || std::isalpha(static_cast<unsigned char>(w2[0])) ? 1 : std::atoi(w2.c_str());
     if (!IsThereAModel()) {
         std::printf("Quillon> First you MUST read a model with coordinates\n");
         MarkCommandFailed();
         return;
     }
-    if (!ValidModelNumber(model, 1, total_models)) {
+    // No model word, or a word that begins with a letter, means model 1.
+    const bool modelWord = !IsAbsent(w2) && !std::isalpha(static_cast<unsigned char>(w2[0]));
+    ModelWords words;
+    words.prompt = "  > ROTAMER: Reference model ?_ ";
+    words.all = words.average = false;
+    const std::optional<ModelChoice> reference = ChooseModels(modelWord ? w2 : "1", words);
+    if (!reference) return;
+    // The average slot is no model of the ensemble compared.
+    if (reference->first > total_models) {
+        ModelNamedBy(w2, false);
         MarkCommandFailed();
         return;
     }
-    FormatNotAvailableYet("matching buried-residue rotamers");
+    OwnedFile out = OwnedFile::Screen();
+    if (!IsAbsent(w3)) {
+        out = OpenOutput(w3, OnExisting::Replace);
+        if (!out) {
+            std::printf("   Menu(): Cannot open output file, check permissions, using screen\n");
+            out = OwnedFile::Screen();
+        }
+    }
+    MatchBuriedRotamers(reference->first, out.get());
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 }  // namespace quillon

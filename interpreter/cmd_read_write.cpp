@@ -8,6 +8,7 @@
 
 #include "analysis/listings.h"
 #include "coords/alignment.h"
+#include "coords/buried_list.h"
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
@@ -235,7 +236,7 @@ void ReadCommand(int /*token*/) {
         case TOKEN_MMCIF: readMmcifFile(); break;
         case TOKEN_NEF: readNefFile(); break;
         case TOKEN_ALIGN: readAlignment(); break;
-        case TOKEN_BURIED: FormatNotAvailableYet("reading buried-residue lists"); break;
+        case TOKEN_BURIED: AssignBuried(LineWord(Cmnd, 3)); break;
         default:
             InitializeOptions();
             reading(Option1, Option2, Option3);

@@ -1,0 +1,78 @@
+#include "coords/buried_list.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "core/atom_index.h"
+#include "core/failure.h"
+#include "core/fileio.h"
+#include "core/owned_file.h"
+#include "core/state.h"
+
+namespace quillon {
+
+namespace {
+
+struct BuriedResidue {
+    int number = 0;
+    std::string name;
+};
+
+// The number and the name that begin a line ("%d %s"); false when either is
+// missing or the number is none an int holds.
+bool residueOfLine(const std::string& line, BuriedResidue& residue) {
+    const char* text = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || number < INT_MIN || number > INT_MAX) return false;
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (*end && blank(*end)) ++end;
+    const char* name = end;
+    while (*end && !blank(*end)) ++end;
+    if (end == name) return false;
+    residue.number = static_cast<int>(number);
+    residue.name.assign(name, static_cast<size_t>(end - name));
+    return true;
+}
+
+void clearFlags() {
+    for (int m = 1; m <= total_models; ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r)
+            if (model.DIH[r].present) model.DIH[r].buried = 0;
+    }
+}
+
+void flagFirstMatch(int model, const BuriedResidue& residue) {
+    for (int r : ResiduesNumbered(model, residue.number)) {
+        DihedralRecord& record = MODELS[model].DIH[r];
+        if (record.present && residue.name == record.resName.c_str()) {
+            record.buried = 1;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool AssignBuried(std::string fileName) {
+    OwnedFile in = OpenAsking(fileName, "r");
+    if (!in) {
+        MarkCommandFailed();
+        return false;
+    }
+    std::vector<BuriedResidue> listed;
+    BuriedResidue residue;
+    for (std::string line; ReadWholeLine(in.get(), line);)
+        if (residueOfLine(line, residue)) listed.push_back(residue);
+    clearFlags();
+    for (int m = 1; m <= total_models; ++m)
+        for (const BuriedResidue& r : listed) flagFirstMatch(m, r);
+    return true;
+}
+
+}  // namespace quillon
