@@ -64,8 +64,6 @@ std::string violationKind(const std::string& word) {
     return "";
 }
 
-void notAvailable(const std::string& view) { FormatNotAvailableYet(("the `see " + view + "' view").c_str()); }
-
 // The pager of the inline tables: pages of Rows - 4 lines on a terminal.
 Pager tablePager() { return Pager(stdout, ScreenPageLength(4, 100000)); }
 
