@@ -5,24 +5,7 @@ The models of the PDB file are repeated up to the model count, as fit_bench
 repeats them. Prints the CPU median of the runs in seconds.
 
 Usage: fit_peer.py FILE.pdb [MODELS=30 [RUNS=7]]"""
-import numpy as np
-from peer_timing import ensemble_arguments, print_cpu_median
-
-
-def read_models(path):
-    """Per model: the coordinates of every atom and a mask of its backbone."""
-    models, xyz, backbone = [], [], []
-    with open(path) as f:
-        for line in f:
-            if line.startswith(("ATOM", "HETATM")):
-                xyz.append((float(line[30:38]), float(line[38:46]), float(line[46:54])))
-                backbone.append(line[12:16].strip() in ("N", "CA", "C"))
-            elif line.startswith("ENDMDL") and xyz:
-                models.append((np.array(xyz), np.array(backbone)))
-                xyz, backbone = [], []
-    if xyz:
-        models.append((np.array(xyz), np.array(backbone)))
-    return models
+from peer_timing import ensemble_arguments, kabsch_rotation, print_cpu_median, read_models, repeated
 
 
 def fit_all(models):
@@ -33,18 +16,14 @@ def fit_all(models):
     for xyz, mask in models:
         mob = xyz[mask]
         centre = mob.mean(axis=0)
-        h = (mob - centre).T @ ref0
-        u, _, vt = np.linalg.svd(h)
-        d = np.sign(np.linalg.det(vt.T @ u.T))
-        rot = vt.T @ np.diag([1.0, 1.0, d]) @ u.T
+        rot = kabsch_rotation(mob - centre, ref0)
         moved.append((xyz - centre) @ rot.T + ref_centre)
     return moved
 
 
 def main():
     path, count, runs = ensemble_arguments()
-    read = read_models(path)
-    models = [read[k % len(read)] for k in range(count)]
+    models = repeated(read_models(path, lambda line: line[12:16].strip() in ("N", "CA", "C")), count)
     print_cpu_median(lambda: fit_all(models), runs)
 
 

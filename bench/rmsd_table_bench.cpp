@@ -11,7 +11,7 @@
 //   rmsd_table_bench [MODELS=100 [RUNS=5 [FILE.pdb [RANGES=1-76]]]]
 // Without a file it uses the 20 models of 6QF8 of the test data.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,8 +20,7 @@
 #include "core/state.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_see.h"
-#include "quiet.h"
-#include "repeat_models.h"
+#include "ensemble_bench.h"
 
 #ifdef QUILLON_BENCH_GEMMI
 #include <gemmi/qcp.hpp>
@@ -41,7 +40,7 @@ Positions positionsOf(const quillon::ModelRecord& m, Keep keep) {
     return out;
 }
 
-// Seconds for every pair of models superposed by QCP, backbone above the
+// CPU seconds for every pair of models superposed by QCP, backbone above the
 // diagonal and heavy atoms below; the largest RMSD seen goes to `largest`.
 double peerSeconds(double& largest) {
     using namespace quillon;
@@ -50,7 +49,7 @@ double peerSeconds(double& largest) {
         backbone.push_back(positionsOf(MODELS[k], [](const PDBRecord& a) { return a.atomClass == "backbone"; }));
         heavy.push_back(positionsOf(MODELS[k], [](const PDBRecord& a) { return a.atomType == "heavy"; }));
     }
-    const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t t0 = std::clock();
     largest = 0;
     for (size_t i = 0; i < backbone.size(); ++i)
         for (size_t j = 0; j < backbone.size(); ++j) {
@@ -60,7 +59,7 @@ double peerSeconds(double& largest) {
             const size_t n = std::min(a.size(), b.size());
             largest = std::max(largest, gemmi::superpose_positions(a.data(), b.data(), n, nullptr).rmsd);
         }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
 }
 
 }  // namespace
@@ -68,34 +67,23 @@ double peerSeconds(double& largest) {
 
 int main(int argc, char** argv) {
     using namespace quillon;
-    using Clock = std::chrono::steady_clock;
-    const int models = argc > 1 ? std::atoi(argv[1]) : 100;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const std::string pdb = argc > 3 ? argv[3] : QUILLON_TEST_DATA "/6qf8_upload.pdb";
-    const std::string ranges = argc > 4 ? argv[4] : "1-76";
-    setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
-    const int modelsRead = ReadRepeatedModels(pdb, models);
-    if (modelsRead < 1) return 1;
-
-    std::vector<double> seconds;
-    for (int run = 0; run < runs; ++run) {
-        Quiet q;
+    EnsembleBench b;
+    if (!StartEnsembleBench(argc, argv, 5, b)) return 1;
+    const std::string ranges = RestOr(b, 0, "1-76");
+    const std::vector<double> seconds = CpuSecondsOfRuns(b.runs, [&] {
         Cmnd = "see rmsd table " + ranges;
-        const Clock::time_point t0 = Clock::now();
         SeeCommand(TOKEN_SEE);
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    std::sort(seconds.begin(), seconds.end());
-    std::printf("%d models (%d read, %d atoms each)\n", total_models, modelsRead, MODELS[1].natoms);
-    std::printf("see rmsd table %s, median of %d runs: %.3f s (fastest %.3f s)\n", ranges.c_str(), runs,
-                seconds[runs / 2], seconds.front());
+    });
+    std::printf("%d models (%d read, %d atoms each)\n", total_models, b.modelsRead, MODELS[1].natoms);
+    PrintCpuTimes("see rmsd table " + ranges, seconds);
 #ifdef QUILLON_BENCH_GEMMI
     std::vector<double> peer;
     double largest = 0;
-    for (int run = 0; run < runs; ++run) peer.push_back(peerSeconds(largest));
+    for (int run = 0; run < b.runs; ++run) peer.push_back(peerSeconds(largest));
     std::sort(peer.begin(), peer.end());
-    std::printf("gemmi QCP, %d superposed RMSDs (largest %.3f A), median of %d runs: %.4f s; ratio %.1f\n",
-                total_models * (total_models - 1), largest, runs, peer[runs / 2], seconds[runs / 2] / peer[runs / 2]);
+    const double median = peer[b.runs / 2];
+    std::printf("gemmi QCP, %d superposed RMSDs (largest %.3f A): CPU median %.4f s; ratio %.1f\n",
+                total_models * (total_models - 1), largest, median, seconds[b.runs / 2] / median);
 #endif
     return 0;
 }

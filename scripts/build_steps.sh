@@ -8,17 +8,31 @@ quillon_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 quillon_packages=(g++ cmake make liblapack-dev libblas-dev libreadline-dev libncurses-dev libgtest-dev
                   gnuplot-nox clang-format python3 python3-numpy python3-gemmi python3-mdanalysis python3-networkx
                   ghostscript)
+# What a build of the benchmarks (-DQUILLON_BENCH=ON) needs besides: the
+# headers of the C++ peer and the library of a Python one.
+quillon_bench_packages=(gemmi-dev python3-mdtraj)
+
+# The packages a build configured with these CMake arguments needs.
+packages_for() {
+  local arg packages=("${quillon_packages[@]}")
+  for arg in "$@"; do
+    [ "$arg" = -DQUILLON_BENCH=ON ] && packages+=("${quillon_bench_packages[@]}")
+  done
+  echo "${packages[@]}"
+}
 
 say() { echo "$*" >&2; }
 
-# Installs the packages that are missing (Debian, as root); one query for
-# all of them. Elsewhere (no dpkg) the packages are the user's to provide.
+# Installs the packages a build configured with the given CMake arguments
+# needs that are missing (Debian, as root); one query for all of them.
+# Elsewhere (no dpkg) the packages are the user's to provide.
 install_missing_packages() {
   command -v dpkg-query >/dev/null 2>&1 || return 0
-  local installed missing=() p
-  installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${quillon_packages[@]}" 2>/dev/null |
+  local installed missing=() p wanted
+  read -r -a wanted <<<"$(packages_for "$@")"
+  installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
                awk '$NF == "installed" {print $1}')"
-  for p in "${quillon_packages[@]}"; do
+  for p in "${wanted[@]}"; do
     grep -qx "$p" <<<"$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

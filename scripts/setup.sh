@@ -7,6 +7,6 @@ set -euo pipefail
 build="${1:-$quillon_root/build}"
 shift || true
 
-install_missing_packages
+install_missing_packages "$@"
 configure_build "$build" "$@"
 build_target "$build" all "quillon and its tests"
