@@ -58,14 +58,15 @@ DistMethod DistMethodOf(const std::string& word) {
     return DistMethod::Invalid;
 }
 
-RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
+namespace {
+
+// The restraint measured in the model over the atoms its groups hold.
+RestraintDistance measureResolved(int model, const NoeRecord& r, DistMethod method) {
     RestraintDistance result;
     if (method == DistMethod::Invalid) {
         result.value = kBadMethod;
         return result;
     }
-    ResolutionKept kept(r);
-    iatNoe(r, model);
     ScopedKeyModel keep(model);
     PairDistanceSums sums;
     for (const auto& pair : RestraintPairs(r)) {
@@ -87,6 +88,30 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
         default: result.value = static_cast<float>(sums.inverse6Sum()); break;
     }
     return result;
+}
+
+}  // namespace
+
+RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
+    if (method == DistMethod::Invalid) return measureResolved(model, r, method);
+    ResolutionKept kept(r);
+    iatNoe(r, model);
+    return measureResolved(model, r, method);
+}
+
+std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts) {
+    std::vector<RestraintDistance> distances(layouts.size());
+    ResolutionKept kept(r);
+    int resolvedFor = -1;
+    for (size_t m = 1; m < layouts.size(); ++m) {
+        const int model = static_cast<int>(m);
+        if (method != DistMethod::Invalid && (layouts[m] < 0 || layouts[m] != resolvedFor)) {
+            iatNoe(r, model);
+            resolvedFor = layouts[m];
+        }
+        distances[m] = measureResolved(model, r, method);
+    }
+    return distances;
 }
 
 float DistNoe(int model, NoeRecord& r, std::string& method) {

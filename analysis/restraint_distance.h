@@ -2,6 +2,7 @@
 // atom pairs that join its two sides, by one of three methods.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -30,6 +31,12 @@ struct RestraintDistance {
 // Resolves the restraint's atoms in the model (through the model's atom
 // index) and measures it there; key_model is left as it was.
 RestraintDistance MeasureRestraint(int model, NoeRecord& restraint, DistMethod method);
+
+// MeasureRestraint in models 1..n, n + 1 the size of `layouts`
+// (ResolutionLayouts(n)), at [1..n]: the atoms are resolved anew only in a
+// model whose layout differs from the one resolved before.
+std::vector<RestraintDistance> MeasureInModels(NoeRecord& restraint, DistMethod method,
+                                               const std::vector<int>& layouts);
 
 // The restraint's distance in the model: kNoAtomPair without a pair of
 // atoms, kBadMethod (after a message) for a word that names no method. An

@@ -10,6 +10,7 @@
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
+#include "core/resolve.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -84,11 +85,12 @@ void countViolation(ModelViolations& R, const RestraintViolations& mr, float v, 
 }
 
 // Measures one restraint (row) in every model and counts its violations.
-void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff, ViolationResults& run,
-                      bool addEnergy) {
+void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff, ViolationResults& run, bool addEnergy,
+                      const std::vector<int>& layouts) {
     RestraintViolations& mr = run.restraints[row];
+    const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts);
     for (int m = 1; m <= run.models; ++m) {
-        const RestraintDistance d = MeasureRestraint(m, r, method);
+        const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);
         cell(run.distances, run, row, m) = d.value;
         if (!d.measured()) {
@@ -291,6 +293,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     if (addEnergy)
         for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
 
+    const std::vector<int> layouts = ResolutionLayouts(run.models);
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!r.active) continue;
@@ -303,7 +306,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
             }
         const size_t row = run.restraints.size();
         run.restraints.push_back(mr);
-        measureRestraint(r, row, method, cutoff, run, addEnergy);
+        measureRestraint(r, row, method, cutoff, run, addEnergy, layouts);
         if (measured && !measured(run, row)) return run;
     }
     FinishViolationStatistics(run);

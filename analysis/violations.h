@@ -58,10 +58,11 @@ struct ViolationResults {
 using RestraintMeasured = std::function<bool(const ViolationResults&, size_t row)>;
 
 // Measures every active restraint of the list in models 1..total_models:
-// resolves its atoms in each model (which leaves each group's iat list with
-// the atoms of the last model), stores the distances in modelDistance, and
-// tallies the violations of the bounds; the bins count violations of 0.1 to
-// 0.2, above 0.2 to 0.5 and above 0.5, the cut-off those at or above it.
+// resolves its atoms once for each run of models laid out alike
+// (MeasureInModels; each group's iat list is left as it was), stores the
+// distances in modelDistance, and tallies the violations of the bounds; the
+// bins count violations of 0.1 to 0.2, above 0.2 to 0.5 and above 0.5, the
+// cut-off those at or above it.
 // A run on NOE first clears every model's restraint energy and then adds the
 // squared violations.
 ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod method, float cutoff,

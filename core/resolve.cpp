@@ -286,6 +286,20 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
                        MAXDESCATOMS);
 }
 
+// What resolveDescription reads of a model is the same in both.
+bool resolveAlike(const ModelRecord& a, const ModelRecord& b) {
+    const size_t atoms = static_cast<size_t>(a.natoms);
+    if (a.natoms != b.natoms || a.PDB.size() <= atoms || b.PDB.size() <= atoms) return false;
+    for (int i = 1; i <= a.natoms; ++i) {
+        const PDBRecord& x = a.PDB[i];
+        const PDBRecord& y = b.PDB[i];
+        if (x.resNum != y.resNum || x.chainNumber != y.chainNumber || x.atomName != y.atomName || x.chain != y.chain ||
+            x.resName != y.resName)
+            return false;
+    }
+    return true;
+}
+
 void traceList(const char* kind, int serial, int side, int index, const AtomDesc& d) {
     std::printf(" %s %d -- at%d: %d Iats AT%d (%d)  [", kind, serial, side, index, side, d.iat[0]);
     for (int k = 1; k <= d.iat[0]; ++k) std::printf("%6d ", d.iat[k]);
@@ -316,6 +330,16 @@ void iatNoe(NoeRecord& r, int model) {
         resolveDescription(Resolver::Noe, r.number, model, r.atom1[g]);
     for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g)
         resolveDescription(Resolver::Noe, r.number, model, r.atom2[g]);
+}
+
+std::vector<int> ResolutionLayouts(int count) {
+    std::vector<int> layouts(static_cast<size_t>(std::max(count, 0)) + 1, -1);
+    int next = 0;
+    for (int m = 1; m <= count; ++m) {
+        if (!modelHasAtoms(m)) continue;
+        layouts[m] = m > 1 && layouts[m - 1] >= 0 && resolveAlike(MODELS[m - 1], MODELS[m]) ? layouts[m - 1] : next++;
+    }
+    return layouts;
 }
 
 void iatRdc(RdcRecord& r, int model) {

@@ -24,6 +24,13 @@ void iatACO(AcoRecord& restraint, int model);
 // (until the end record) in model 1; the model argument is not used.
 void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int model);
 
+// Numbers models 1..count (slot 0 unused) so that a model numbered as the
+// one before it resolves every description as that one does: its atoms have
+// the same residue numbers and names, names, chains and chain numbers, in
+// the same order. An ensemble read from one file is one number. A model
+// without atoms is -1 (its resolution says so every time).
+std::vector<int> ResolutionLayouts(int count);
+
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).
 void SetNoeOrden(NoeRecord& restraint);

@@ -8,6 +8,7 @@
 
 #include "analysis/violations.h"
 #include "core/library.h"
+#include "core/resolve.h"
 #include "core/state.h"
 #include "support/e2e.h"
 #include "support/lib_fixture.h"
@@ -139,6 +140,33 @@ TEST_F(ViolationsTest, ComputeGivesDistancesViolationsAndTallies) {
     EXPECT_EQ(m1.classMeasured[kLong], 1);  // the restraint to the missing atom is not measured
     EXPECT_DOUBLE_EQ(m2.classSum[kSequential], 0.125);
     EXPECT_FLOAT_EQ(MODELS[1].energyRst, 0.0625f + 0.25f + 0.5625f);
+}
+
+// Each restraint is resolved once for models whose atoms are laid out alike
+// and anew where the layout changes: model 2 lacks residue 2 (the indices of
+// the atoms after it move), models 3 and 4 name the HA of residue 9 HZ.
+TEST_F(ViolationsTest, ModelsLaidOutOtherwiseAreResolvedAnew) {
+    BuildModel(2, {{"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 4, 3.0f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 9, 6.0f, 0, 0}});
+    for (int slot : {3, 4})
+        BuildModel(slot, {{"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0},
+                          {"ATOM", " HA  ", "ALA", "A", 2, 4.0f + slot, 0, 0},
+                          {"ATOM", " HA  ", "ALA", "A", 4, 3.0f + slot, 0, 0},
+                          {"ATOM", " HZ  ", "ALA", "A", 9, 5.0f + slot, 0, 0}});
+    iatNoe(NOE[3], 1);
+    const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+    ASSERT_EQ(run.models, 4);
+    // Rows: residue 2 HA, residue 4 HA, residue 9 HA, residue 9 HZ; models 1-4.
+    const float expected[4][4] = {{4.25f, kNoAtomPair, 7.0f, 8.0f},
+                                  {2.5f, 3.0f, 6.0f, 7.0f},
+                                  {5.75f, 6.0f, kNoAtomPair, kNoAtomPair},
+                                  {kNoAtomPair, kNoAtomPair, 8.0f, 9.0f}};
+    for (size_t row = 0; row < 4; ++row)
+        for (int m = 1; m <= 4; ++m) EXPECT_FLOAT_EQ(run.distance(row, m), expected[row][m - 1]) << row << " " << m;
+    // A restraint keeps the atoms it held before the run.
+    EXPECT_EQ(NOE[3].atom2[0].iat[0], 1);
+    EXPECT_EQ(NOE[3].atom2[0].iat[1], 4);
 }
 
 // The report's pager can stop the run: the restraints measured so far keep
