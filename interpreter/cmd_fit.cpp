@@ -65,9 +65,12 @@ void fitOnePair() {
 // the models as they stand after centring.
 void rmsdTable() {
     centreEveryModel();
+    // The atoms paired and the coordinates gathered once for every pair.
+    const EnsembleMatch backbone("backbone"), heavy("heavy");
+    const EnsembleSnapshot centred;
     for (int i = 1; i <= total_models; ++i)
         for (int j = i + 1; j <= total_models; ++j)
-            StoreRmsdPair(i, j, rmsd_coords(i, j, "backbone"), rmsd_coords(i, j, "heavy"));
+            StoreRmsdPair(i, j, CurrentRmsd(centred, backbone, i, j), CurrentRmsd(centred, heavy, i, j));
     PrintRmsdTable(stdout, "");
 }
 

@@ -368,7 +368,8 @@ EnsembleMatch::EnsembleMatch(const char* atomClass)
     : members_(std::max(total_models, 0) + 1), atomOfKey_(std::max(total_models, 0) + 1) {
     const AtomClass c = classOfWord(atomClass);
     std::unordered_map<std::string, int> keys;
-    for (int m = 1; m <= total_models && hasAtoms(m); ++m) {
+    for (int m = 1; m <= total_models; ++m) {
+        if (!hasAtoms(m)) continue;
         const ModelRecord& model = MODELS[m];
         std::vector<int>& atomOf = atomOfKey_[m];
         for (int k = 1; k <= model.natoms; ++k) {
@@ -397,12 +398,28 @@ std::vector<AtomPair> EnsembleMatch::pairs(int reference, int moved) const {
     return found;
 }
 
+namespace {
+
+// False, after a line, when either model has no atoms to measure.
+bool bothMeasurable(int reference, int compared) {
+    if (hasAtoms(compared) && hasAtoms(reference)) return true;
+    std::printf(" ** rmsd_coords() : No model, reference or comparation \n ");
+    return false;
+}
+
+}  // namespace
+
 float rmsd_coords(int reference, int compared, const char* atomClass) {
-    if (!hasAtoms(compared) || !hasAtoms(reference)) {
-        std::printf(" ** rmsd_coords() : No model, reference or comparation \n ");
-        return kNoRmsd;
-    }
+    if (!bothMeasurable(reference, compared)) return kNoRmsd;
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, compared, atomClass, "rm", false);
+    return pairs.empty() ? kNoRmsd : RootMeanSquareDeviation(pairs);
+}
+
+float CurrentRmsd(const EnsembleSnapshot& models, const EnsembleMatch& match, int reference, int compared) {
+    if (!bothMeasurable(reference, compared)) return kNoRmsd;
+    const std::vector<CoordinatePair> pairs = gatherPairs(
+        reference, compared, match.pairs(reference, compared),
+        [&](int model, int atom) { return models.xyz(model, atom); }, [](int, int) { return 0.0; }, nullptr);
     return pairs.empty() ? kNoRmsd : RootMeanSquareDeviation(pairs);
 }
 

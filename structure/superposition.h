@@ -87,6 +87,10 @@ private:
 float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<AtomPair>& pairs,
                  const char* atomClass);
 
+// rmsd_coords over atoms already paired by an EnsembleMatch, reading the
+// coordinates of a snapshot.
+float CurrentRmsd(const EnsembleSnapshot& models, const EnsembleMatch& match, int reference, int compared);
+
 // True when the word names one of the classes above.
 bool IsAtomClassWord(const char* word);
 
