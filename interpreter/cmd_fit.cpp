@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include <strings.h>
@@ -34,10 +35,16 @@ void centreEveryModel() {
     }
 }
 
-void fitAndReport(int reference, int moved, const char* atomClass) {
+// Fits the model onto the reference and says the RMSD; the atoms are paired
+// by the match when one is given.
+void fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr) {
     std::printf(" ... calling optimal rotate for %2d over %2d", moved, reference);
-    optimal_rotate(reference, moved, atomClass);
-    std::printf("  -- RMSD %s  %8.3f\n", atomClass, rmsd_coords(reference, moved, atomClass));
+    if (match) FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass);
+    else
+        optimal_rotate(reference, moved, atomClass);
+    const float rmsd = match ? PairedRmsd(reference, moved, match->pairs(reference, moved))
+                             : rmsd_coords(reference, moved, atomClass);
+    std::printf("  -- RMSD %s  %8.3f\n", atomClass, rmsd);
 }
 
 // The atom class a word names ("backbone" when absent); empty, after a line
@@ -88,7 +95,12 @@ void fitEveryModel() {
     centreEveryModel();
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
-    for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str());
+    // Atoms paired by name are paired once for the ensemble (the average
+    // lies outside it).
+    std::unique_ptr<EnsembleMatch> match;
+    if (reference <= total_models && PairsByName(atomClass.c_str()))
+        match = std::make_unique<EnsembleMatch>(atomClass.c_str());
+    for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str(), match.get());
     UpdateAtomCoordOf(0);
 }
 

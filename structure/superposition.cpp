@@ -37,6 +37,11 @@ AtomClass classOfWord(const char* word) {
 
 bool IsAtomClassWord(const char* word) { return classOfWord(word) != AtomClass::None; }
 
+bool PairsByName(const char* word) {
+    const AtomClass c = classOfWord(word);
+    return c != AtomClass::None && c != AtomClass::Trace && c != AtomClass::Selected;
+}
+
 namespace {
 
 bool named(const PDBRecord& a, const char* name) { return std::strncmp(a.atomName.c_str(), name, 4) == 0; }
@@ -384,7 +389,9 @@ EnsembleMatch::EnsembleMatch(const char* atomClass)
 
 std::vector<AtomPair> EnsembleMatch::pairs(int reference, int moved) const {
     std::vector<AtomPair> found;
-    if (reference < 1 || moved < 1 || static_cast<size_t>(std::max(reference, moved)) >= members_.size()) return found;
+    if (reference < 1 || moved < 1 || static_cast<size_t>(std::max(reference, moved)) >= members_.size() ||
+        !hasAtoms(reference) || !hasAtoms(moved))
+        return found;
     const std::vector<int>& atomOf = atomOfKey_[reference];
     found.reserve(members_[moved].size());
     for (const Member& member : members_[moved]) {
@@ -413,6 +420,12 @@ float rmsd_coords(int reference, int compared, const char* atomClass) {
     if (!bothMeasurable(reference, compared)) return kNoRmsd;
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, compared, atomClass, "rm", false);
     return pairs.empty() ? kNoRmsd : RootMeanSquareDeviation(pairs);
+}
+
+float PairedRmsd(int reference, int compared, const std::vector<AtomPair>& pairs) {
+    if (!bothMeasurable(reference, compared)) return kNoRmsd;
+    const std::vector<CoordinatePair> coordinates = coordinatesOf(reference, compared, pairs);
+    return coordinates.empty() ? kNoRmsd : RootMeanSquareDeviation(coordinates);
 }
 
 float CurrentRmsd(const EnsembleSnapshot& models, const EnsembleMatch& match, int reference, int compared) {

@@ -87,11 +87,16 @@ private:
 float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<AtomPair>& pairs,
                  const char* atomClass);
 
+// rmsd_coords over atoms already paired (by MatchedAtoms or an EnsembleMatch).
+float PairedRmsd(int reference, int compared, const std::vector<AtomPair>& pairs);
 // rmsd_coords over atoms already paired by an EnsembleMatch, reading the
 // coordinates of a snapshot.
 float CurrentRmsd(const EnsembleSnapshot& models, const EnsembleMatch& match, int reference, int compared);
 
 // True when the word names one of the classes above.
 bool IsAtomClassWord(const char* word);
+// True when the class pairs atoms by chain, residue number and name (all but
+// "trace" and "sele"), as an EnsembleMatch pairs them.
+bool PairsByName(const char* atomClass);
 
 }  // namespace quillon
