@@ -1,11 +1,17 @@
-// Times `read pdb` of a large ensemble against gemmi reading the same file.
-// The ensemble is built by repeating the models of a real PDB file until it
-// holds at least the asked number of models.
+// Times `read pdb` of a large ensemble against gemmi reading the same file,
+// in process and as whole processes: `quillon -s` reading the file and
+// quitting, less a session that only quits, against a gemmi process reading
+// it (pdb_read_peer). The ensemble is built by repeating the models of a real
+// PDB file until it holds at least the asked number of models.
 //
 //   pdb_read_bench SOURCE.pdb [MODELS=120] [RUNS=5]
 // OrvelPATH must name the library directory (lib/).
 #include <gemmi/pdb.hpp>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +92,58 @@ void readWithQuillon(const char* path) {
     });
 }
 
+// Runs a program with standard input from `input` (when given) and its output
+// sent to /dev/null; its processor time (user and system), -1 when it did not
+// run or failed. (Its peak memory cannot be told here: a process started from
+// this one inherits the bench's own peak.)
+double ProcessCpu(const std::vector<std::string>& argv, const std::string& input) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    rusage use{};
+    if (!spawned || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+// The whole-process comparison; 0 when every process ran, else 2.
+int CompareProcesses(const std::string& path, int runs) {
+    const std::string readScript = quillon_bench::WriteTemporaryFile("read pdb " + path + "\nquit\n");
+    const std::string quitScript = quillon_bench::WriteTemporaryFile("quit\n");
+    if (readScript.empty() || quitScript.empty()) return 2;
+    std::vector<double> reading, quitting, gemmi;
+    bool ran = true;
+    for (int run = 0; run < runs && ran; ++run) {
+        reading.push_back(ProcessCpu({QUILLON_PROGRAM, "-s"}, readScript));
+        quitting.push_back(ProcessCpu({QUILLON_PROGRAM, "-s"}, quitScript));
+        gemmi.push_back(ProcessCpu({PDB_READ_PEER, path}, ""));
+        ran = reading.back() >= 0 && quitting.back() >= 0 && gemmi.back() >= 0;
+    }
+    unlink(readScript.c_str());
+    unlink(quitScript.c_str());
+    if (!ran) {
+        std::fprintf(stderr, "a process failed: is OrvelPATH set?\n");
+        return 2;
+    }
+    using quillon_bench::Median;
+    const double quillon = Median(reading) - Median(quitting), peer = Median(gemmi);
+    std::printf("whole processes, cpu medians of %d runs:\n", runs);
+    std::printf("  quillon -s read pdb + quit %8.3f s, quit alone %8.3f s: read %8.3f s\n", Median(reading),
+                Median(quitting), quillon);
+    std::printf("  gemmi process              %8.3f s\n", peer);
+    std::printf("  ratio quillon/gemmi        %8.2f\n", quillon / peer);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +171,7 @@ int main(int argc, char** argv) {
     std::printf("ensemble: %s repeated to %d models, %.1f MB\n", argv[1], wanted, text.size() / 1e6);
     const int status = quillon_bench::ReportAgainstGemmi("read_pdb_file", "read pdb", tGemmi, tQuillon, byGemmi,
                                                          quillon_bench::HeldModels(), runs);
+    const int processes = CompareProcesses(path, runs);
     unlink(path.c_str());
-    return status;
+    return std::max(status, processes);
 }

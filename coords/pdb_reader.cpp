@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
@@ -53,29 +54,60 @@ void paddedColumns(std::string_view line, int first, int last, FixedStr<N>& out)
     out.assign(buf, n);
 }
 
-// The rest of the stream in one piece: sized once for a regular file, so
-// that a large ensemble is neither copied nor grown while it is read.
-bool readWholeStream(std::FILE* in, std::string& text) {
-    struct stat st;
-    long at = std::ftell(in);
-    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size >= at) {
-        text.resize(static_cast<size_t>(st.st_size - at));
-        text.resize(std::fread(&text[0], 1, text.size(), in));
+// The rest of a stream in one piece. A regular file is mapped, not copied,
+// so that the text of a large ensemble takes no memory of its own and is
+// neither zeroed nor copied before it is read; anything else (a pipe) is
+// read into a string.
+class StreamText {
+public:
+    StreamText() = default;
+    StreamText(const StreamText&) = delete;
+    StreamText& operator=(const StreamText&) = delete;
+    ~StreamText() {
+        if (mapped_) munmap(mapped_, mappedLength_);
     }
+    bool read(std::FILE* in);
+    std::string_view text() const { return text_; }
+
+private:
+    bool map(std::FILE* in);
+
+    void* mapped_ = nullptr;
+    size_t mappedLength_ = 0;
+    std::string copy_;
+    std::string_view text_;
+};
+
+bool StreamText::map(std::FILE* in) {
+    struct stat st;
+    const long at = std::ftell(in);
+    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || at < 0 || st.st_size <= at) return false;
+    const size_t length = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fileno(in), 0);
+    if (p == MAP_FAILED) return false;
+    mapped_ = p;
+    mappedLength_ = length;
+    text_ = std::string_view(static_cast<const char*>(p) + at, length - static_cast<size_t>(at));
+    return true;
+}
+
+bool StreamText::read(std::FILE* in) {
+    if (map(in)) return true;
     char chunk[1 << 16];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) copy_.append(chunk, got);
+    text_ = copy_;
     return !std::ferror(in);
 }
 
 // Lines of a text held in memory, without their line ends.
 class LineCursor {
 public:
-    explicit LineCursor(const std::string& text) : text_(text) {}
+    explicit LineCursor(std::string_view text) : text_(text) {}
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
         size_t end = text_.find('\n', pos_);
-        if (end == std::string::npos) end = text_.size();
+        if (end == std::string_view::npos) end = text_.size();
         size_t len = end - pos_;
         if (len > 0 && text_[pos_ + len - 1] == '\r') --len;
         line = std::string_view(text_.data() + pos_, len);
@@ -87,7 +119,7 @@ public:
     long number() const { return number_; }
 
 private:
-    const std::string& text_;
+    std::string_view text_;
     size_t pos_ = 0;
     long number_ = 0;
 };
@@ -339,7 +371,7 @@ private:
 
     std::FILE* in_;
     bool askUser_;
-    std::string text_;
+    StreamText file_;
     KeywordCache keywords_;
     Mode mode_ = Mode::All;
     int first_ = 1, last_ = 1;
@@ -365,11 +397,13 @@ private:
 // ---------------------------------------------------------------- pass 1 ---
 
 bool PdbReader::scan(Scan& s) {
-    LineCursor cursor(text_);
+    LineCursor cursor(file_.text());
     std::string_view line;
     bool modelFound = false, headerWarned = false;
     int atomLines = 0;
     ModelTables tables;
+    // An atom line holds 80 columns: the coordinates are stored without growing.
+    s.coordinates.reserve(file_.text().size() / 80 + 1);
     while (cursor.next(line)) {
         long n = cursor.number();
         if (n > kMaxPdbLines) {
@@ -969,7 +1003,7 @@ bool PdbReader::run() {
 }
 
 bool PdbReader::readFile() {
-    if (!readWholeStream(in_, text_)) {
+    if (!file_.read(in_)) {
         std::printf("  > %s *Error* reading file `%s'\n", kTag, NoF_crd.c_str());
         MarkCommandFailed();
         return false;
@@ -983,7 +1017,7 @@ bool PdbReader::readFile() {
     coordinates_ = std::move(s.coordinates);
     modelo = mode_ == Mode::All ? 0 : first_;
 
-    LineCursor cursor(text_);
+    LineCursor cursor(file_.text());
     if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
