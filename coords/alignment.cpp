@@ -14,6 +14,7 @@
 #include "core/selection_presets.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "restraints/alignment_columns.h"
 #include "structure/superposition.h"
 
 namespace quillon {
@@ -273,19 +274,8 @@ void superimpose(const AlignmentRecord& ra, const AlignmentRecord& rb, int count
 
 // ---------------------------------------------------------------- PIR file ---
 
-struct PirEntry {
-    bool used = false;
-    std::string letter[2], counter[2];
-};
-std::vector<PirEntry> Aln;
-const ResetHook forgetAlignment(ResetScope::FullReset, [] { std::vector<PirEntry>().swap(Aln); });
-
-void printEntries(std::FILE* out, const std::vector<PirEntry>& entries) {
-    for (const PirEntry& e : entries)
-        if (e.used)
-            std::fprintf(out, "  %s %4s       %s %4s\n", e.letter[0].c_str(), e.counter[0].c_str(), e.letter[1].c_str(),
-                         e.counter[1].c_str());
-}
+std::vector<AlignedLetters> Aln;
+const ResetHook forgetAlignment(ResetScope::FullReset, [] { std::vector<AlignedLetters>().swap(Aln); });
 
 }  // namespace
 
@@ -381,7 +371,7 @@ void SmithWaterman(int a, int b, bool quiet, float gapPenalty) {
 }
 
 bool ReadAlignmentPir(std::FILE* in) {
-    std::vector<PirEntry> entries;
+    std::vector<AlignedLetters> entries;
     int sequence = -1;
     int next[2] = {0, 0}, counter[2] = {0, 0};
     bool warned = false;
@@ -414,7 +404,7 @@ bool ReadAlignmentPir(std::FILE* in) {
                 break;
             }
             if (entries.size() <= static_cast<size_t>(next[sequence])) entries.resize(next[sequence] + 1);
-            PirEntry& e = entries[next[sequence]++];
+            AlignedLetters& e = entries[next[sequence]++];
             e.used = true;
             if (c == '-') {
                 e.letter[sequence] = e.counter[sequence] = "*";
@@ -429,12 +419,12 @@ bool ReadAlignmentPir(std::FILE* in) {
         return false;
     }
     Aln = std::move(entries);
-    printEntries(stdout, Aln);
+    WriteAlignmentColumns(stdout, Aln);
     return true;
 }
 
 bool HaveAlignment() { return !Aln.empty(); }
 
-void WriteAlignment4Col(std::FILE* out) { printEntries(out, Aln); }
+void WriteAlignment4Col(std::FILE* out) { WriteAlignmentColumns(out, Aln); }
 
 }  // namespace quillon

@@ -12,7 +12,10 @@
 #include "core/selections.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/tokens.h"
+#include "core/words.h"
 #include "interpreter/cmd_expect.h"
+#include "interpreter/cmd_homology.h"
 #include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/evaluate_driver.h"
 #include "interpreter/format_switch.h"
@@ -130,7 +133,7 @@ void EvaluateCommand(int /*token*/) {
     if (StartsWithNoCase(Option1, "kab") || StartsWithNoCase(Option1, "hbo")) return evaluateKabsch();
     if (Option1.find("net") != std::string::npos) return evaluateNetwork();
     if (StartsWithNoCase(Option1, "dar")) return evaluateAlignment();
-    if (StartsWithNoCase(Option1, "homa")) return notAvailable(Option1);
+    if (GetToken(Option1) == TOKEN_HOMA) return EvaluateHomologousAtoms(Option2, Option3, Option4);
     if (StartsWithNoCase(Option1, "gyr") || StartsWithNoCase(Option1, "ine")) return evaluateGyration();
     if (StartsWithNoCase(Option1, "expe")) return EvaluateExpected();
     std::printf("Quillon> evalting %60s\n", Cmnd.c_str());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/homology_restraints.h"
 #include "analysis/template_restraints.h"
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
@@ -18,6 +19,7 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
+#include "restraints/alignment_columns.h"
 #include "restraints/congen_writers.h"
 #include "structure/buried_rotamers.h"
 #include "structure/model_info.h"
@@ -103,22 +105,23 @@ void writeRandomDistances() {
 // Random heavy-atom restraints of the current model: they replace the
 // restraint list and are written to RandomDistances in CONGEN form for the
 // translation to the target. The values are the caller's: the questions
-// complete them for this run only.
-void GetDistancesFromTemplate(int wanted, long seed, double longest) {
+// complete them for this run only. False when none were drawn: the command
+// ends.
+bool GetDistancesFromTemplate(int wanted, long seed, double longest) {
     const int n = MODELS[key_model].natoms;
     if (n > kMaxTemplateAtoms) {
         std::printf("  > HOMOL: # of atoms: `%d' greater than maximum allowed `%d'\n", n, kMaxTemplateAtoms);
         std::printf("  > HOMOL: ... returning to main menu ... ");
         MarkCommandFailed();
-        return;
+        return false;
     }
-    if (!completeSamplingValues(wanted, longest, seed)) return;
+    if (!completeSamplingValues(wanted, longest, seed)) return false;
     if (wanted > kMaxTemplateRestraints) {
         std::fprintf(stderr,
                      " More constraints than currently allowed (%d). *CHANGE CONSTRAINTS # and re-run command* \n",
                      kMaxTemplateRestraints);
         MarkCommandFailed();
-        return;
+        return false;
     }
     std::printf("\n The value of seed is %ld", seed);
     std::printf(" Generating random constraints ");
@@ -135,11 +138,85 @@ void GetDistancesFromTemplate(int wanted, long seed, double longest) {
     if (libCount < 0) {
         std::printf("\n Something wrong (2357) in homology routine\n");
         MarkCommandFailed();
-        return;
+        return false;
     }
     std::printf(" Ordering and printing distances in RandomDistances file ... ");
     ReplaceNoesByPairs(pairs, libCount);
     writeRandomDistances();
+    return true;
+}
+
+// The alignment file, read in its column form; false (the command failed)
+// when it cannot be opened.
+bool readAlignment(std::string& name, int columns, std::vector<AlignedResidues>& records) {
+    OwnedFile in = OpenAsking(name, "r");
+    if (!in) {
+        MarkCommandFailed();
+        return false;
+    }
+    records = ReadAlignmentColumns(in.get(), columns);
+    return true;
+}
+
+// The files of the form chosen, base name and suffix each; held open until
+// the translation has been written.
+struct TranslationFiles {
+    OwnedFile upl, lol, tbl, cgn;
+
+    bool open(HomologyForm form, const std::string& base) {
+        const bool all = form == HomologyForm::All;
+        if (all || form == HomologyForm::Dyana) {
+            upl = OpenOutput(base + ".upl", OnExisting::Number);
+            lol = OpenOutput(base + ".lol", OnExisting::Number);
+            if (!upl || !lol) return false;
+        }
+        if ((all || form == HomologyForm::Xplor) && !(tbl = OpenOutput(base + ".tbl", OnExisting::Number)))
+            return false;
+        if ((all || form == HomologyForm::Congen) && !(cgn = OpenOutput(base + ".cgn", OnExisting::Number)))
+            return false;
+        return true;
+    }
+    HomologyOutputs streams() const { return {upl.get(), lol.get(), tbl.get(), cgn.get()}; }
+    bool close() {
+        bool whole = true;
+        for (OwnedFile* f : {&upl, &lol, &tbl, &cgn})
+            if (*f) whole = CloseWritten(*f) && whole;
+        return whole;
+    }
+};
+
+void describeForDebugging(const std::vector<AlignedResidues>& records) {
+    if (DEBUG <= 0) return;
+    OwnedFile debug = OpenOutput("DebugHomolCambia", OnExisting::Replace);
+    if (!debug) return;
+    DescribeHomologyTables(debug.get());
+    DescribeAlignment(records, debug.get());
+    if (!CloseWritten(debug)) MarkCommandFailed();
+}
+
+// The restraints held carried over to the target through the alignment
+// file, in the form and under the base name given (each asked for when
+// absent). RandomDistances is not needed: the restraints are in memory.
+void ChangeAtoms(std::string alignment, std::string formWord, std::string baseName, int columns) {
+    if (!KnownAlignmentColumns(columns)) columns = 4;
+    std::printf(" Changing atoms -- translating constraints into new file ... ");
+    if (!AskIfAbsent(alignment, " Name of the file with alignments?_ ")) return;
+    std::vector<AlignedResidues> records;
+    if (!readAlignment(alignment, columns, records)) return;
+    if (IsAbsent(formWord)) {
+        std::printf("\n");
+        formWord = AskWithDefault(" Format for output file [congen | cns | xplor | dyana] :?_ ", "all");
+    }
+    describeForDebugging(records);
+    std::printf("  ** Homa/Tarvik: ChangeAtoms(): FirstResidue: %d\n", FirstTargetResidue(records));
+    std::printf("\n File %s has %d alignment records \n", alignment.c_str(), static_cast<int>(records.size()));
+    if (!AskIfAbsent(baseName, " Base Name for the output file?_ ")) return;
+    const HomologyForm form = HomologyFormOf(formWord);
+    TranslationFiles files;
+    if (!files.open(form, baseName)) return;
+    TranslateRestraints(records, columns, form, files.streams());
+    std::printf("\n A total of %d lines have been processed \n", noecount);
+    if (!files.close()) MarkCommandFailed();
 }
 
 }  // namespace
@@ -174,8 +251,8 @@ void HomaCommand(int) {
     std::printf("\n > HOMA: Longest distance     :  %6.1f", homology.longest);
     std::printf("\n > HOMA: Seed for random      :  %6ld ", homology.seed);
     std::printf("\n > HOMA: Alignment file cols. :  %6d \n", homology.columns);
-    GetDistancesFromTemplate(homology.distances, homology.seed, homology.longest);
-    FormatNotAvailableYet("carrying template restraints over to a target");
+    if (GetDistancesFromTemplate(homology.distances, homology.seed, homology.longest))
+        ChangeAtoms(alignment, homology.formatWord, homology.baseName, homology.columns);
 }
 
 void GetCommand(int) {
@@ -196,7 +273,30 @@ void GetCommand(int) {
 
 void CambiaCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
-    FormatNotAvailableYet("renaming template atoms after an alignment");
+    ChangeAtoms("", homology.formatWord, homology.baseName, 4);
+}
+
+void EvaluateHomologousAtoms(std::string alignment, std::string output, std::string columnsWord) {
+    if (beginsWithDigit(output)) {
+        columnsWord = output;
+        output.clear();
+    }
+    const int columns = IsAbsent(columnsWord) ? 4 : std::atoi(columnsWord.c_str());
+    if (!KnownAlignmentColumns(columns)) {
+        std::printf("  No recognized format for alignment file \n");
+        MarkCommandFailed();
+        return;
+    }
+    if (IsAbsent(alignment)) alignment.clear();
+    std::vector<AlignedResidues> records;
+    if (!readAlignment(alignment, columns, records) || records.empty()) return;
+    OwnedFile out = IsAbsent(output) ? OwnedFile::Screen() : OpenAsking(output, "w");
+    if (!out) {
+        MarkCommandFailed();
+        return;
+    }
+    ListHomologousAtoms(records, out.get());
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 void RotamerCommand(int) {

@@ -1,9 +1,11 @@
-// The commands of the homology-derived restraints (homa, get, cambia) and of
-// the buried-residue rotamers (rotamer): their words, questions, defaults and
-// checks. get draws the random template restraints; the translation to the
-// target and the rotamers are not part of this version: those commands say
-// so once their words are settled.
+// The commands of the homology-derived restraints (homa, get, cambia,
+// evaluate homa) and of the buried-residue rotamers (rotamer): their words,
+// questions, defaults and checks. get draws the random template restraints,
+// cambia carries the restraints held over to the target through an
+// alignment file, and homa does both; rotamer compares the rotamers of the
+// buried residues across the models.
 #pragma once
+#include <string>
 
 namespace quillon {
 
@@ -11,8 +13,14 @@ namespace quillon {
 void HomaCommand(int token);
 // get ranges TEXT | get: random restraints from the current model
 void GetCommand(int token);
-// cambia: the atoms of the template renamed after the alignment.
+// cambia: the restraints held carried over to the target through an
+// alignment file (asked for), in the form and under the base name of the
+// last homa (asked for when it gave none).
 void CambiaCommand(int token);
+// evaluate homa ALIGNMENT [OUT] [COLUMNS]: the atoms each aligned residue
+// pair shares, to the screen or into OUT; a digit in place of OUT is the
+// column count (4 or 6; 4 when absent).
+void EvaluateHomologousAtoms(std::string alignment, std::string output, std::string columnsWord);
 // rotamer [MODEL] [FILE]
 void RotamerCommand(int token);
 

@@ -27,12 +27,12 @@ TEST(Evaluate, MissingAtomWordsAreAskedForAndTheMeasuresGoToTheFile) {
 TEST(Evaluate, RefusedItemsFailAndWriteNoFile) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nevaluate nonsense\n"
                       "evaluate dihedral 1 # n # ca # c # averyveryverylongname\n"
-                      "evaluate homa\nevaluate distance\n1 1 n 2 averyveryname\nquit\n",
+                      "evaluate homa x.aln 5\nevaluate distance\n1 1 n 2 averyveryname\nquit\n",
                       {kEnsemble});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `nonsense' NO such item to evaluate \n"));
     EXPECT_TRUE(has(r, "  > EVALUATE: ** Warning: `averyveryverylongname' is too long, at most 11 characters \n"));
-    EXPECT_TRUE(has(r, "Quillon> the `evaluate homa' command is not available yet in this version\n"));
+    EXPECT_TRUE(has(r, "  No recognized format for alignment file \n"));
     // A word of twelve characters does not fit: the answer is refused and the
     // quit after it runs as a command.
     EXPECT_TRUE(has(r, "  > MAIN: Atom ID's ?_: "));

@@ -277,7 +277,8 @@ TEST(HomologyCommands, WordsDefaultsAndChecks) {
     // get takes the numbers of the last homa.
     EXPECT_EQ(CountOf(r.out, "\n The value of seed is 7"), 2);
     EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - "));
-    EXPECT_EQ(CountOf(r.out, "carrying template restraints over to a target is not available yet"), 2);
+    // The translation reads the alignment, which is missing: each homa fails there.
+    EXPECT_EQ(CountOf(r.out, " Changing atoms -- translating constraints into new file ... "), 2);
 }
 
 namespace {

@@ -65,6 +65,21 @@ def scratch(data, *names):
         shutil.rmtree(work)
 
 
+def write_first_model(source, target):
+    """Writes the atom lines of the first model of the PDB file `source` into
+    the file `target`; the lines."""
+    lines = []
+    with open(source) as f:
+        for line in f:
+            if line.startswith("ENDMDL"):
+                break
+            if line.startswith(("ATOM", "HETATM")):
+                lines.append(line)
+    with open(target, "w") as out:
+        out.writelines(lines)
+    return lines
+
+
 def weighted_centre(atoms, keys, name=lambda k: k[-1]):
     """The mass-weighted centre of the atoms of `keys`; `name` gives the atom
     name of a key (by default its last part)."""

@@ -16,7 +16,7 @@ import sys
 import gemmi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import run_batch as run, scratch  # noqa: E402
+from batch_support import run_batch as run, scratch, write_first_model  # noqa: E402
 
 HEADER = ("\n  NMR constraint file\n\n*\nTYPE NOE\nWEIGHT 1.0\n!\n"
           "!    ATOM SPEC 1        ATOM SPEC 2      LOW BOUND    UPP BOUND     cns #  atom #s\n!\n")
@@ -26,12 +26,7 @@ ANSWERS = "get\n50\n\n-32\n"
 
 def write_model1(data, work):
     """Model 1 of pdb1brv.ent in a file of its own."""
-    with open(os.path.join(data, "pdb1brv.ent")) as f, open(os.path.join(work, "m1.pdb"), "w") as out:
-        for line in f:
-            if line.startswith("ENDMDL"):
-                break
-            if line.startswith(("ATOM", "HETATM")):
-                out.write(line)
+    write_first_model(os.path.join(data, "pdb1brv.ent"), os.path.join(work, "m1.pdb"))
     structure = gemmi.read_structure(os.path.join(work, "m1.pdb"))
     return {(r.seqid.num, a.name): a.pos for r in structure[0][0] for a in r}
 
