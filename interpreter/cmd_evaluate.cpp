@@ -18,7 +18,6 @@
 #include "interpreter/cmd_homology.h"
 #include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/evaluate_driver.h"
-#include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "structure/gyration.h"
@@ -30,8 +29,6 @@
 namespace quillon {
 
 namespace {
-
-void notAvailable(const std::string& word) { FormatNotAvailableYet(("the `evaluate " + word + "' command").c_str()); }
 
 // evaluate ...net... [CUT] [MODEL] [WHAT]: the residue contact network of one
 // model (model 1, 5.0 A and every heavy atom unless given), refused for a
