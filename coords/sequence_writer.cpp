@@ -98,7 +98,6 @@ void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, 
                 std::fprintf(out, " %3d @ %s ", r.resNum, r.resName.c_str());
                 if (n % 5 == 0 && !lastOne) std::fprintf(out, "\n");
                 break;
-            case SequenceForm::None: break;
         }
     }
     switch (form) {
@@ -131,19 +130,8 @@ void write_sequence(std::FILE* out, const std::string& format, const std::string
     std::fflush(out);
 }
 
-SequenceForm SequenceFormOfWord(const std::string& word) {
-    if (ContainsAny(word, {"con", "thr", "cns", "xpl"})) return SequenceForm::Seqres;
-    if (ContainsAny(word, {"di", "ya"})) return SequenceForm::Dyana;
-    if (Contains(word, "full")) return SequenceForm::FullNames;
-    if (ContainsAny(word, {"one", "fas"})) return SequenceForm::Fasta;
-    if (Contains(word, "pir")) return SequenceForm::Pir;
-    if (Contains(word, "asdp")) return SequenceForm::Asdp;
-    return SequenceForm::None;
-}
-
-void WriteSeqs(std::FILE* out, const ModelRecord& model, const std::string& format) {
-    const SequenceForm form = SequenceFormOfWord(format);
-    if (form == SequenceForm::None || static_cast<int>(model.DIH.size()) <= model.nres) return;
+void WriteSeqs(std::FILE* out, const ModelRecord& model, SequenceForm form) {
+    if (static_cast<int>(model.DIH.size()) <= model.nres) return;
     // DIANA/DYANA: each chain whose id differs from the one before it moves
     // its residue numbers one CyanaOffset further.
     int offset = 0;

@@ -18,15 +18,12 @@ namespace quillon {
 // writes nothing.
 void write_sequence(std::FILE* out, const std::string& format, const std::string& style);
 
-// The forms of WriteSeqs, the first test passed winning: a word containing
-// "con", "thr", "cns" or "xpl" SEQRES-like lines; "di" or "ya" the
-// DIANA/DYANA list (later chains shifted by CyanaOffset); "full" full
-// names; "one" or "fas" FASTA-like; "pir" PIR; "asdp" ASDP.
-enum class SequenceForm { None, Seqres, Dyana, FullNames, Fasta, Pir, Asdp };
-SequenceForm SequenceFormOfWord(const std::string& word);
+// The forms of WriteSeqs: SEQRES-like lines, the DIANA/DYANA list (later
+// chains shifted by CyanaOffset), full names, FASTA-like, PIR and ASDP
+// text. The words that pick them are rows of core/formats.
+enum class SequenceForm { Seqres, Dyana, FullNames, Fasta, Pir, Asdp };
 
-// Writes the chains of the model in the form the word names; nothing for a
-// word of no form.
-void WriteSeqs(std::FILE* out, const ModelRecord& model, const std::string& format);
+// Writes the chains of the model in the form.
+void WriteSeqs(std::FILE* out, const ModelRecord& model, SequenceForm form);
 
 }  // namespace quillon

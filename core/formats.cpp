@@ -49,6 +49,13 @@ FormatWord anyCase(unsigned uses, const char* begin, const char* note) {
     return text(WordMatch::PrefixAnyCase, uses, begin, note);
 }
 
+// A shift-list or sequence rule: the word holds the text (and `also`).
+FormatWord holds(unsigned uses, const char* part, const char* also = nullptr) {
+    FormatWord w = text(WordMatch::Contains, uses, part, "");
+    w.also = also;
+    return w;
+}
+
 // ------------------------------------------------------- library fields ---
 
 LibraryFields everyUse(std::vector<LibraryField> f) { return {f, f, f, f}; }
@@ -228,17 +235,39 @@ std::vector<Format> buildTable() {
                             anyCase(WRITE_DIHEDRALS, "ros", " rosetta"), anyCase(WRITE_RDCS, "ros", " rosetta")},
                            true, true, nullptr, kCountA, CountRule::Distances),
                   0, LibraryFields{{&L::rosetta}, {}, {&L::rosetta}, {}}),
+        // The sequence forms stand before NEF and NMR-STAR: their rules are
+        // tried first ("fasta" holds "sta").
+        byWordOnly(FMT_SEQRES, "SEQRES-like sequence",
+                   {holds(WRITE_SEQUENCE, "con"), holds(WRITE_SEQUENCE, "thr"), holds(WRITE_SEQUENCE, "cns"),
+                    holds(WRITE_SEQUENCE, "xpl")}),
+        byWordOnly(FMT_DYANA_SEQUENCE, "DIANA/DYANA sequence",
+                   {holds(WRITE_SEQUENCE, "di"), holds(WRITE_SEQUENCE, "ya")}),
+        byWordOnly(FMT_FULL_NAMES, "full-name sequence", {holds(WRITE_SEQUENCE, "full")}),
+        byWordOnly(FMT_FASTA, "FASTA-like sequence", {holds(WRITE_SEQUENCE, "one"), holds(WRITE_SEQUENCE, "fas")}),
+        byWordOnly(FMT_PIR, "PIR sequence", {holds(WRITE_SEQUENCE, "pir")}),
+        byWordOnly(FMT_ASDP_SEQUENCE, "ASDP sequence", {holds(WRITE_SEQUENCE, "asdp")}),
         withNames(switched(FMT_NEF, "NEF",
                            {token(kReadRestraints, TOKEN_NEF, " NEF "), token(READ_DIHEDRALS, TOKEN_NEF, " nef "),
-                            prefix(kWriteBounds, "nef", " nef"), anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "nef", " nef")},
+                            prefix(kWriteBounds, "nef", " nef"), anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "nef", " nef"),
+                            holds(WRITE_SHIFTS | WRITE_SEQUENCE, "nef")},
                            true, true, nullptr, nullptr, CountRule::Silent),
                   0, LibraryFields{xplorNames.noeCheck, xplorNames.rdcCheck, xplorNames.noeAssign, {}}),
+        // The shift-list forms stand after NEF, whose rule is tried first,
+        // and before NMR-STAR, whose rule is tried last; the 2.1 rule before
+        // the NMR-STAR 3 one.
+        byWordOnly(FMT_XEASY_SHIFTS, "XEASY shift", {anyCase(WRITE_SHIFTS, "xe", "")}),
+        byWordOnly(FMT_SHIFT_TABLE, "shift table", {holds(WRITE_SHIFTS, "tbl"), holds(WRITE_SHIFTS, "x")}),
+        byWordOnly(FMT_SHIFT_LIST, "plain shift list", {holds(WRITE_SHIFTS, "lis"), holds(WRITE_SHIFTS, "asd")}),
+        byWordOnly(FMT_STAR_FIXED_SHIFTS, "NMR-STAR 3 fixed-column shift", {holds(WRITE_SHIFTS, "avs")}),
+        byWordOnly(FMT_STAR21_SHIFTS, "NMR-STAR 2.1 shift", {holds(WRITE_SHIFTS, "bm", "2")}),
+        byWordOnly(FMT_STAR_SHIFTS, "NMR-STAR 3 shift", {holds(WRITE_SHIFTS, "bm")}),
         // mmCIF files hold no dihedral restraints: the word is known, the
         // switch has no row for it.
         byWordOnly(FMT_MMCIF, "mmCIF", {token(READ_DIHEDRALS, TOKEN_MMCIF, " cif ")}),
         switched(FMT_STAR, "NMR-STAR",
-                 {token(READ_DIHEDRALS, TOKEN_STAR, " NMR-STAR "), anyCase(WRITE_DIHEDRALS, "sta", " NMRStar")}, true,
-                 true, nullptr, nullptr, CountRule::Silent),
+                 {token(READ_DIHEDRALS, TOKEN_STAR, " NMR-STAR "), anyCase(WRITE_DIHEDRALS, "sta", " NMRStar"),
+                  holds(WRITE_SHIFTS | WRITE_SEQUENCE, "sta")},
+                 true, true, nullptr, nullptr, CountRule::Silent),
         switched(FMT_AMBER, "AMBER",
                  {token(kReadAll, TOKEN_AMBER, " amber "), prefix(kWriteBounds, "ambe", " amber"),
                   anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "amb", " amber")},
@@ -271,6 +300,7 @@ bool textFits(const FormatWord& w, const std::string& word) {
         case WordMatch::Prefix: return StartsWith(word, w.text);
         case WordMatch::PrefixAnyCase: return StartsWithNoCase(word, w.text);
         case WordMatch::Exact: return word == w.text;
+        case WordMatch::Contains: return Contains(word, w.text) && (!w.also || Contains(word, w.also));
     }
     return false;
 }

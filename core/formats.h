@@ -52,6 +52,19 @@ enum FormatCode : int {
     // `option` and lie apart from the codes above.
     FMT_PDB = 3001,
     FMT_RASMOL = 3002,
+    // The sequence and shift-list forms, named by word only too.
+    FMT_SEQRES = 3010,
+    FMT_DYANA_SEQUENCE = 3011,
+    FMT_FULL_NAMES = 3012,
+    FMT_FASTA = 3013,
+    FMT_PIR = 3014,
+    FMT_ASDP_SEQUENCE = 3015,
+    FMT_XEASY_SHIFTS = 3020,
+    FMT_SHIFT_TABLE = 3021,
+    FMT_SHIFT_LIST = 3022,
+    FMT_STAR_FIXED_SHIFTS = 3023,
+    FMT_STAR21_SHIFTS = 3024,
+    FMT_STAR_SHIFTS = 3025,
 };
 
 // What a format word is asked for: the direction and the kind of data. The
@@ -68,12 +81,17 @@ enum FormatUse : unsigned {
     WRITE_LOWER_BOUNDS = 1u << 7,
     WRITE_RDCS = 1u << 8,
     WRITE_DIHEDRALS = 1u << 9,
+    WRITE_SHIFTS = 1u << 10,
+    WRITE_SEQUENCE = 1u << 11,
 };
 
 // How a word of a command is compared with a word of the table: read
 // commands compare tokens (GetToken), write commands the beginning of the
-// word as typed.
-enum class WordMatch { Token, Prefix, PrefixAnyCase, Exact };
+// word as typed. The shift-list and sequence words are rules tried in turn
+// (Contains: the word holds the text, in its case, and `also` when set):
+// the first row whose rule the word meets wins, so their rows stand in the
+// order the rules are tried.
+enum class WordMatch { Token, Prefix, PrefixAnyCase, Exact, Contains };
 
 // A word that picks its row for some uses.
 struct FormatWord {
@@ -81,6 +99,7 @@ struct FormatWord {
     WordMatch match = WordMatch::Token;
     int token = 0;                // Token: the token of the word
     const char* text = "";        // the other matches: the text compared
+    const char* also = nullptr;   // Contains: a second text the word must hold
     const char* note = "";        // what the history line gets
     const char* unfit = nullptr;  // a word that does not fit the use: its error number
 };

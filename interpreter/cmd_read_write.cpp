@@ -13,7 +13,6 @@
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
 #include "coords/rmsd_driver.h"
-#include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/formats.h"
@@ -35,10 +34,8 @@
 #include "interpreter/write_driver.h"
 #include "restraints/simulated_peaks.h"
 #include "star/shift_list_reader.h"
-#include "star/nef_writer.h"
 #include "star/shift_writer.h"
 #include "star/spectrum_writer.h"
-#include "star/star_writer.h"
 
 namespace quillon {
 
@@ -383,12 +380,13 @@ void writePeakTables(const std::string& word, const std::string& file) {
 // names (the plain list without it), to the file or the terminal.
 void writeShiftsByWord() {
     const std::string word = LineWord(Cmnd, 3);
-    const std::string format = IsAbsent(word) ? "lis" : word;
-    if (!ShiftsReadyToWrite(format)) {
+    const FormatWriter write = ShiftsHeldToWrite() ? WriterOfWord(WRITE_SHIFTS, IsAbsent(word) ? "lis" : word)
+                                                   : nullptr;
+    if (!write) {
         MarkCommandFailed();
         return;
     }
-    writeToFileOrScreen(LineWord(Cmnd, 4), [&format](std::FILE* out) { write_shifts(out, format); });
+    writeToFileOrScreen(LineWord(Cmnd, 4), [write](std::FILE* out) { write(out, WriteArgs()); });
 }
 
 // "write sequence [FILE] [FORMAT]": the sequence in the form the word
@@ -397,11 +395,10 @@ void writeSequenceByWord() {
     std::string format = LineWord(Cmnd, 4);
     if (IsAbsent(format)) format = "three";
     do_lower_case(format);
-    format = format.substr(0, 9);
-    if (!SequenceFormReady(format)) return;
+    const FormatWriter write = WriterOfWord(WRITE_SEQUENCE, format.substr(0, 9));
+    if (!write) return;
     const std::string file = LineWord(Cmnd, 3);
-    writeToFileOrScreen(file == "stdout" ? kAbsentWord : file,
-                        [&format](std::FILE* out) { WriteSequenceText(out, format); });
+    writeToFileOrScreen(file == "stdout" ? kAbsentWord : file, [write](std::FILE* out) { write(out, WriteArgs()); });
 }
 
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
@@ -484,21 +481,6 @@ void writeByToken() {
 }
 
 }  // namespace
-
-bool SequenceFormReady(const std::string& word) {
-    if (SequenceFormOfWord(word) != SequenceForm::None || ContainsAny(word, {"nef", "sta"})) return true;
-    std::printf(" **Error**: Format '%s' not understood nor implemented \n", word.c_str());
-    MarkCommandFailed();
-    return false;
-}
-
-void WriteSequenceText(std::FILE* out, const std::string& word) {
-    if (SequenceFormOfWord(word) != SequenceForm::None) WriteSeqs(out, IsThereAModel() ? MODELS[1] : MODELS[0], word);
-    else if (Contains(word, "nef"))
-        write_seq_nef(out);
-    else if (Contains(word, "sta"))
-        write_seq_star(out);
-}
 
 // Words are tested as substrings first, then by their token.
 void WriteCommand(int /*token*/) {

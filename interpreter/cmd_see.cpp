@@ -31,7 +31,7 @@
 #include "core/words.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
-#include "interpreter/cmd_read_write.h"
+#include "interpreter/write_driver.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
@@ -239,7 +239,7 @@ void showRanges() {
 // form word, the sequence in that form.
 void showSequence(const std::string& format) {
     if (!format.empty()) {
-        if (SequenceFormReady(format)) WriteSequenceText(stdout, format);
+        if (const FormatWriter write = WriterOfWord(WRITE_SEQUENCE, format)) write(stdout, WriteArgs());
         return;
     }
     const bool model = IsThereAModel() != 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "coords/pdb_writer.h"
+#include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/state.h"
 #include "core/words.h"
@@ -32,6 +33,7 @@
 #include "star/nef_reader.h"
 #include "star/nef_writer.h"
 #include "star/nmrstar_reader.h"
+#include "star/shift_writer.h"
 #include "star/star_writer.h"
 
 namespace quillon {
@@ -53,7 +55,8 @@ using FormatReader = int (*)(const ReadCall&);
 struct FormatBinding {
     int code;
     FormatReader readRestraints;
-    FormatWriter distances, lowerBounds, dihedrals, rdcs, coordinates;
+    FormatWriter distances = nullptr, lowerBounds = nullptr, dihedrals = nullptr, rdcs = nullptr, coordinates = nullptr,
+                 shifts = nullptr, sequences = nullptr;
     bool holdsNoRdcs = false;
     bool numbersModel1 = false;
 };
@@ -136,9 +139,23 @@ void writePdb(std::FILE* out, const WriteArgs&) { WritePdbModels(out); }
 void writeCongenCoordinates(std::FILE* out, const WriteArgs&) { WriteCongenModels(out); }
 void writeRasMol(std::FILE* out, const WriteArgs&) { WriteRasMolModels(out); }
 
+// Chemical shifts.
+template <ShiftForm Form>
+void writeShifts(std::FILE* out, const WriteArgs&) {
+    write_shifts(out, Form);
+}
+
+// Sequences: model 1's, the working slot's when no model is held.
+template <SequenceForm Form>
+void writeSequence(std::FILE* out, const WriteArgs&) {
+    WriteSeqs(out, IsThereAModel() ? MODELS[1] : MODELS[0], Form);
+}
+void writeNefSequence(std::FILE* out, const WriteArgs&) { write_seq_nef(out); }
+void writeStarSequence(std::FILE* out, const WriteArgs&) { write_seq_star(out); }
+
 // A row that reads restraints and writes some kinds.
 struct Row : FormatBinding {
-    Row(int rowCode, FormatReader read) : FormatBinding{rowCode, read, nullptr, nullptr, nullptr, nullptr, nullptr} {}
+    Row(int rowCode, FormatReader read) : FormatBinding{rowCode, read} {}
     Row& bounds(FormatWriter upper, FormatWriter lower) {
         distances = upper;
         lowerBounds = lower;
@@ -156,6 +173,14 @@ struct Row : FormatBinding {
     }
     Row& models(FormatWriter w) {
         coordinates = w;
+        return *this;
+    }
+    Row& shiftList(FormatWriter w) {
+        shifts = w;
+        return *this;
+    }
+    Row& sequence(FormatWriter w) {
+        sequences = w;
         return *this;
     }
     Row& noRdcs() {
@@ -202,8 +227,16 @@ const FormatBinding kBindings[] = {
         .bounds(writeBounds<write_constraints_rosetta3>)
         .angles(writeAngles<ACO_ROSETTA>)
         .couplings(writeRdcs<write_rdc_rosetta>),
-    Row(FMT_NEF, readNef).bounds(writeNefDistances).angles(writeNefAngles).couplings(writeNefRdcs),
-    Row(FMT_STAR, readStar).angles(writeStarAngles),
+    Row(FMT_NEF, readNef)
+        .bounds(writeNefDistances)
+        .angles(writeNefAngles)
+        .couplings(writeNefRdcs)
+        .shiftList(writeShifts<ShiftForm::Nef>)
+        .sequence(writeNefSequence),
+    Row(FMT_STAR, readStar)
+        .angles(writeStarAngles)
+        .shiftList(writeShifts<ShiftForm::NmrStarFrame>)
+        .sequence(writeStarSequence),
     Row(FMT_AMBER, readAmber)
         .bounds(writeBounds<write_constraints_amber>)
         .angles(writeAngles<ACO_AMBER>)
@@ -216,9 +249,21 @@ const FormatBinding kBindings[] = {
     Row(FMT_GROMACS_RDC, readGromacsRdcs).couplings(writeRdcs<write_rdc_gromacs>).atomNumbers(),
     Row(FMT_PDB, nullptr).models(writePdb),
     Row(FMT_RASMOL, nullptr).models(writeRasMol),
+    Row(FMT_SEQRES, nullptr).sequence(writeSequence<SequenceForm::Seqres>),
+    Row(FMT_DYANA_SEQUENCE, nullptr).sequence(writeSequence<SequenceForm::Dyana>),
+    Row(FMT_FULL_NAMES, nullptr).sequence(writeSequence<SequenceForm::FullNames>),
+    Row(FMT_FASTA, nullptr).sequence(writeSequence<SequenceForm::Fasta>),
+    Row(FMT_PIR, nullptr).sequence(writeSequence<SequenceForm::Pir>),
+    Row(FMT_ASDP_SEQUENCE, nullptr).sequence(writeSequence<SequenceForm::Asdp>),
+    Row(FMT_XEASY_SHIFTS, nullptr).shiftList(writeShifts<ShiftForm::Xeasy>),
+    Row(FMT_SHIFT_TABLE, nullptr).shiftList(writeShifts<ShiftForm::Table>),
+    Row(FMT_SHIFT_LIST, nullptr).shiftList(writeShifts<ShiftForm::List>),
+    Row(FMT_STAR_FIXED_SHIFTS, nullptr).shiftList(writeShifts<ShiftForm::NmrStarFixed>),
+    Row(FMT_STAR21_SHIFTS, nullptr).shiftList(writeShifts<ShiftForm::NmrStar21>),
+    Row(FMT_STAR_SHIFTS, nullptr).shiftList(writeShifts<ShiftForm::NmrStar>),
 };
 
-const FormatBinding kNoBinding{0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const FormatBinding kNoBinding{0, nullptr};
 
 const FormatBinding& bindingOf(int code) {
     for (const FormatBinding& b : kBindings)
@@ -235,6 +280,8 @@ Column columnOf(FormatUse use) {
         case WRITE_DIHEDRALS: return &FormatBinding::dihedrals;
         case WRITE_RDCS: return &FormatBinding::rdcs;
         case WRITE_COORDINATES: return &FormatBinding::coordinates;
+        case WRITE_SHIFTS: return &FormatBinding::shifts;
+        case WRITE_SEQUENCE: return &FormatBinding::sequences;
         default: return nullptr;
     }
 }

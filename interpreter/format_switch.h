@@ -1,7 +1,8 @@
 // The format switch: for each format code (the codes and what is known of
 // each format are in core/formats.h), the reader of its restraint files and
 // its writer of each kind of data (distances, lower bounds, dihedral
-// restraints, RDCs, coordinates), one row per code in format_switch.cpp.
+// restraints, RDCs, coordinates, chemical shifts, sequences), one row per
+// code in format_switch.cpp.
 //
 // Wiring a reader or writer: put the function (an adapter taking the
 // table's arguments) in its column of the code's row. A side that the

@@ -136,13 +136,6 @@ bool askObject(WriteRequest& w) {
     return !isExitWord(w.object);
 }
 
-// A format word no writer takes; in batch mode an answer refused (a
-// script's command taken as the answer runs as its next line).
-void unknownFormat(const std::string& format) {
-    std::printf("\n  > WRITER_constr: ** format `%s' unknown or not supported **\n", format.c_str());
-    RefusalEndsCommand(format);
-}
-
 // ------------------------------------------------- residue angle file ---
 
 int truncatedAngle(float angle) { return angle > 1111.0f ? 999 : static_cast<int>(angle); }
@@ -162,27 +155,38 @@ void writeResidueFile(const std::string& file) {
 
 // ------------------------------------------------------- format choice ---
 
-bool isDisAmbiguous(const std::string& word) { return word == "d" || word == "di" || word == "dis"; }
+// "d", "di" and "dis" could be DISMAN or DISCOVER: words of restraint
+// forms other than RDCs.
+bool couldBeDismanOrDiscover(FormatUse use, const std::string& word) {
+    return (use & (WRITE_DISTANCES | WRITE_LOWER_BOUNDS | WRITE_DIHEDRALS)) &&
+           (word == "d" || word == "di" || word == "dis");
+}
 
-// The code of the format word of a restraint write, from the line or asked
-// with `prompt`; 0, after the line that says why, when the command ends:
-// "exit", a word that could be DISMAN or DISCOVER, or a word of no form.
-int pickWriterFormat(WriteRequest& w, FormatUse use, const char* prompt) {
-    if (!askWord(w.format, prompt)) return 0;
-    if (use != WRITE_RDCS && isDisAmbiguous(w.format)) {
-        std::printf(use == WRITE_DIHEDRALS
-                        ? "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"
-                        : "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
-        RefusalEndsCommand(w.format);
-        return 0;
+// A word of no form, said as each kind of write says it: the shift and
+// sequence commands fail; a restraint word is refused (in batch mode a
+// script's command taken as the answer runs as its next line).
+void noFormOfWord(FormatUse use, const std::string& word) {
+    switch (use) {
+        case WRITE_SHIFTS:
+            std::printf("  > WRITER_shifts: ** format `%s' unknown (lis, tbl, xeasy, avs, bmrb, bmrb2, nef): nothing "
+                        "written\n",
+                        word.c_str());
+            MarkCommandFailed();
+            break;
+        case WRITE_SEQUENCE:
+            std::printf(" **Error**: Format '%s' not understood nor implemented \n", word.c_str());
+            MarkCommandFailed();
+            break;
+        default:
+            std::printf("\n  > WRITER_constr: ** format `%s' unknown or not supported **\n", word.c_str());
+            RefusalEndsCommand(word);
     }
-    const FormatChoice choice = FormatOfWord(use, w.format);
-    if (!choice) {
-        unknownFormat(w.format);
-        return 0;
-    }
-    AppendToHistory(choice.word->note);
-    return choice.code();
+}
+
+// The format word of a write, from the line or asked with `prompt`; 0 when
+// the command ends ("exit") or the word picks no form.
+int askWriterFormat(WriteRequest& w, FormatUse use, const char* prompt) {
+    return askWord(w.format, prompt) ? pickWriterFormat(use, w.format) : 0;
 }
 
 // The writer of the code for the use, once the form can be written now.
@@ -194,7 +198,7 @@ FormatWriter readyWriter(FormatUse use, int code) {
 // A write of a kind whose writers ask nothing: the format picked, then the
 // file opened only when the writer is there and can run.
 void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt) {
-    const int code = pickWriterFormat(w, use, prompt);
+    const int code = askWriterFormat(w, use, prompt);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
         if (OwnedFile out = openOutput(w.file)) write(out.get(), WriteArgs());
@@ -219,7 +223,7 @@ void writeDistanceRestraints(WriteRequest& w) {
     }
     AppendToHistory(" constraints");
     const FormatUse use = w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES;
-    const int code = pickWriterFormat(
+    const int code = askWriterFormat(
         w, use, "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : ");
     if (!code) return;
     const FormatWriter write = readyWriter(use, code);
@@ -264,10 +268,12 @@ void writeDihedralRestraints(WriteRequest& w) {
 
 // ------------------------------------------------------ chemical shifts ---
 
+// The format is asked before the shifts held are counted.
 void writeShifts(WriteRequest& w) {
     if (!askWord(w.format, "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ")) return;
-    if (!ShiftsReadyToWrite(w.format)) return;
-    if (OwnedFile out = openOutput(w.file)) write_shifts(out.get(), w.format);
+    if (!ShiftsHeldToWrite()) return;
+    if (const FormatWriter write = WriterOfWord(WRITE_SHIFTS, w.format))
+        if (OwnedFile out = openOutput(w.file)) write(out.get(), WriteArgs());
 }
 
 // ------------------------------------------------------------- sequence ---
@@ -418,6 +424,28 @@ void dispatch(WriteRequest& w) {
 }
 
 }  // namespace
+
+int pickWriterFormat(FormatUse use, const std::string& word) {
+    if (couldBeDismanOrDiscover(use, word)) {
+        std::printf(use == WRITE_DIHEDRALS
+                        ? "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"
+                        : "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
+        RefusalEndsCommand(word);
+        return 0;
+    }
+    const FormatChoice choice = FormatOfWord(use, word);
+    if (!choice) {
+        noFormOfWord(use, word);
+        return 0;
+    }
+    AppendToHistory(choice.word->note);
+    return choice.code();
+}
+
+FormatWriter WriterOfWord(FormatUse use, const std::string& word) {
+    const int code = pickWriterFormat(use, word);
+    return code ? WriterFor(use, code) : nullptr;
+}
 
 bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen) {
     int without = 0;

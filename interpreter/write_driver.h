@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "core/formats.h"
+#include "interpreter/format_switch.h"
+
 namespace quillon {
 
 // The question for an output file name that the command line lacks.
@@ -18,6 +21,16 @@ extern const char* const kOutputFilePrompt;
 // and so replaced, only when its writer is about to run: an unknown format,
 // nothing to write or an "exit" answer leaves an existing file untouched.
 void writing(const std::string& line);
+
+// The code of the row (core/formats) that the format word of a write picks
+// for the use, its note added to the history. 0, after the line that says
+// why, when the word picks no form (the shift and sequence commands then
+// fail; a restraint word is refused) or could be DISMAN or DISCOVER.
+int pickWriterFormat(FormatUse use, const std::string& word);
+
+// The writer (interpreter/format_switch.cpp) of the form the word picks;
+// null, after the line that says why, when there is none.
+FormatWriter WriterOfWord(FormatUse use, const std::string& word);
 
 // Every atom of every model, as `write coordinates pdb all NAME` writes
 // them, to the file NAME (replaced when it exists), the name taken as it

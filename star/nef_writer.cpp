@@ -114,7 +114,7 @@ void write_nef_header(std::FILE* out, const char* version) {
 void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& request) {
     write_nef_header(out, version);
     if (request.has(STAR_SEQUENCE)) write_seq_nef(out);
-    if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, "nef");
+    if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, ShiftForm::Nef);
     if (request.has(STAR_DISTANCES) && noecount >= 1) {
         if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
         write_constraints_nef(out, request.duplicatesOnly ? "duplicates" : "*");

@@ -269,31 +269,14 @@ void WriteNmrStar21File(std::FILE* out) {
 
 }  // namespace
 
-ShiftForm ShiftFormOfWord(const std::string& word) {
-    if (Contains(word, "nef")) return ShiftForm::Nef;
-    if (StartsWithNoCase(word, "xe")) return ShiftForm::Xeasy;
-    if (Contains(word, "tbl") || Contains(word, "x")) return ShiftForm::Table;
-    if (Contains(word, "lis") || Contains(word, "asd")) return ShiftForm::List;
-    if (Contains(word, "avs")) return ShiftForm::NmrStarFixed;
-    if (Contains(word, "bm")) return Contains(word, "2") ? ShiftForm::NmrStar21 : ShiftForm::NmrStar;
-    if (Contains(word, "sta")) return ShiftForm::NmrStarFrame;
-    return ShiftForm::None;
-}
-
-bool ShiftsReadyToWrite(const std::string& format) {
-    if (cshiftcount < 1 || CS.empty() || !CS[0].present) {
-        std::printf("  > WRITER_shifts: ** Warning: NO chemical shifts read: nothing written\n");
-        return false;
-    }
-    if (ShiftFormOfWord(format) != ShiftForm::None) return true;
-    std::printf("  > WRITER_shifts: ** format `%s' unknown (lis, tbl, xeasy, avs, bmrb, bmrb2, nef): nothing "
-                "written\n",
-                format.c_str());
+bool ShiftsHeldToWrite() {
+    if (cshiftcount >= 1 && !CS.empty() && CS[0].present) return true;
+    std::printf("  > WRITER_shifts: ** Warning: NO chemical shifts read: nothing written\n");
     return false;
 }
 
-void write_shifts(std::FILE* out, const std::string& format) {
-    switch (ShiftFormOfWord(format)) {
+void write_shifts(std::FILE* out, ShiftForm form) {
+    switch (form) {
         case ShiftForm::Nef: WriteShiftsNef(out); break;
         case ShiftForm::Xeasy: WriteShiftsXeasy(out); break;
         case ShiftForm::Table: WriteShiftTable(out); break;
@@ -302,7 +285,6 @@ void write_shifts(std::FILE* out, const std::string& format) {
         case ShiftForm::NmrStar: WriteNmrStar3File(out, ColumnsAsRead(false)); break;
         case ShiftForm::NmrStar21: WriteNmrStar21File(out); break;
         case ShiftForm::NmrStarFrame: WriteNmrStar3Frame(out, ColumnsAsRead(false)); break;
-        case ShiftForm::None: break;
     }
     std::fflush(out);
 }

@@ -116,7 +116,7 @@ void write_star_header(std::FILE* out) {
 void WriteNmrStarText(std::FILE* out, const StarTextRequest& request) {
     write_star_header(out);
     if (request.has(STAR_SEQUENCE)) write_seq_star(out);
-    if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, "sta");
+    if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, ShiftForm::NmrStarFrame);
     if (request.has(STAR_DISTANCES) && noecount >= 1) {
         if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
         write_constraints_star(out, request.duplicatesOnly ? "duplicates" : "*");

@@ -41,8 +41,8 @@ protected:
     static std::string card(const char* format, const char* style) {
         return WrittenText([&](std::FILE* f) { write_sequence(f, format, style); });
     }
-    static std::string seqs(const char* format) {
-        return WrittenText([&](std::FILE* f) { WriteSeqs(f, MODELS[1], format); });
+    static std::string seqs(SequenceForm form) {
+        return WrittenText([&](std::FILE* f) { WriteSeqs(f, MODELS[1], form); });
     }
 };
 
@@ -86,36 +86,35 @@ TEST_F(SequenceWriterTest, DismanLinesInEachStyle) {
 TEST_F(SequenceWriterTest, ChainFormsBreakTheirLinesWhereTheFormSays) {
     struct Case {
         int residues;
-        const char* format;
+        SequenceForm form;
         std::vector<size_t> lineLengths;  // of the lines written, line ends left out
     } cases[] = {
-        {25, "xplor", {15, 40, 40, 20}},  // the header, then 10, 10 and 5 names
-        {12, "asdp", {55, 55, 22}},       // 5, 5 and 2 fields
-        {150, "pir", {15, 28, 2 + 70 + 6, 2 + 70 + 6, 2 + 10 + 1 + 1}},
-        {76, "one", {25, 76}},
+        {25, SequenceForm::Seqres, {15, 40, 40, 20}},  // the header, then 10, 10 and 5 names
+        {12, SequenceForm::Asdp, {55, 55, 22}},        // 5, 5 and 2 fields
+        {150, SequenceForm::Pir, {15, 28, 2 + 70 + 6, 2 + 70 + 6, 2 + 10 + 1 + 1}},
+        {76, SequenceForm::Fasta, {25, 76}},
     };
     for (const Case& c : cases) {
         ResetAllStateForTests();
         buildChains({{"A", c.residues}});
-        const std::string text = seqs(c.format);
+        const std::string text = seqs(c.form);
         std::vector<size_t> lengths;
         for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
             lengths.push_back(end - at);
-        EXPECT_EQ(lengths, c.lineLengths) << c.format << "\n" << text;
+        EXPECT_EQ(lengths, c.lineLengths) << static_cast<int>(c.form) << "\n" << text;
     }
-    EXPECT_EQ(seqs("xyz"), "");
 }
 
 TEST_F(SequenceWriterTest, EachChainIsWrittenWithItsOwnResidues) {
     buildChains({{"A", 10}, {"B", 10}});
     CyanaOffset = 1000;
-    const std::string dyana = seqs("cyana");
+    const std::string dyana = seqs(SequenceForm::Dyana);
     EXPECT_EQ(dyana.substr(0, 20), "ALA     1\nGLY     2\n");
     EXPECT_NE(dyana.find("ALA  1001\nGLY  1002\n"), std::string::npos) << dyana;
     EXPECT_EQ(dyana.substr(dyana.size() - 10), "GLY  1010\n");
-    const std::string pir = seqs("pir");
+    const std::string pir = seqs(SequenceForm::Pir);
     EXPECT_EQ(pir, Repeated(">P1;XXXX_XXXXX \nSEQUENCE PRODUCED BY QUILLON\n  AGAGAGAGAG *\n", 2));
-    EXPECT_EQ(seqs("fasta"), Repeated(">Name zqv, , 10 residues|\nAGAGAGAGAG\n", 2));
-    EXPECT_EQ(seqs("xplor").substr(0, 16), "!SEQRES  A   10\n");
-    EXPECT_NE(seqs("xplor").find("!SEQRES  B   10\n"), std::string::npos);
+    EXPECT_EQ(seqs(SequenceForm::Fasta), Repeated(">Name zqv, , 10 residues|\nAGAGAGAGAG\n", 2));
+    EXPECT_EQ(seqs(SequenceForm::Seqres).substr(0, 16), "!SEQRES  A   10\n");
+    EXPECT_NE(seqs(SequenceForm::Seqres).find("!SEQRES  B   10\n"), std::string::npos);
 }

@@ -180,6 +180,43 @@ TEST(FormatTable, WriteWordsGiveTheDriversCodes) {
         {WRITE_COORDINATES, "xplor", FMT_XPLOR, ""},
         {WRITE_COORDINATES, "gromacs", 0, nullptr},
         {WRITE_COORDINATES, "", 0, nullptr},
+
+        // Shift-list and sequence words meet rules tried in turn, in their
+        // case: a word that meets two goes to the rule tried first ("xnef",
+        // "listx", "bmstar"; "fasta" holds "sta", "nefdi" holds "di").
+        {WRITE_SHIFTS, "nef", FMT_NEF, ""},
+        {WRITE_SHIFTS, "xnef", FMT_NEF, ""},
+        {WRITE_SHIFTS, "XEASY", FMT_XEASY_SHIFTS, ""},
+        {WRITE_SHIFTS, "x", FMT_SHIFT_TABLE, ""},
+        {WRITE_SHIFTS, "tbl", FMT_SHIFT_TABLE, ""},
+        {WRITE_SHIFTS, "listx", FMT_SHIFT_TABLE, ""},
+        {WRITE_SHIFTS, "asdp", FMT_SHIFT_LIST, ""},
+        {WRITE_SHIFTS, "lis", FMT_SHIFT_LIST, ""},
+        {WRITE_SHIFTS, "avs", FMT_STAR_FIXED_SHIFTS, ""},
+        {WRITE_SHIFTS, "bmrb", FMT_STAR_SHIFTS, ""},
+        {WRITE_SHIFTS, "bmrb2", FMT_STAR21_SHIFTS, ""},
+        {WRITE_SHIFTS, "2bm", FMT_STAR21_SHIFTS, ""},
+        {WRITE_SHIFTS, "bmstar", FMT_STAR_SHIFTS, ""},
+        {WRITE_SHIFTS, "star", FMT_STAR, ""},
+        {WRITE_SHIFTS, "LIS", 0, nullptr},
+        {WRITE_SHIFTS, "foo", 0, nullptr},
+
+        {WRITE_SEQUENCE, "three", FMT_SEQRES, ""},
+        {WRITE_SEQUENCE, "xplor", FMT_SEQRES, ""},
+        {WRITE_SEQUENCE, "congen", FMT_SEQRES, ""},
+        {WRITE_SEQUENCE, "cyana", FMT_DYANA_SEQUENCE, ""},
+        {WRITE_SEQUENCE, "diana", FMT_DYANA_SEQUENCE, ""},
+        {WRITE_SEQUENCE, "full", FMT_FULL_NAMES, ""},
+        {WRITE_SEQUENCE, "one", FMT_FASTA, ""},
+        {WRITE_SEQUENCE, "fasta", FMT_FASTA, ""},
+        {WRITE_SEQUENCE, "pir", FMT_PIR, ""},
+        {WRITE_SEQUENCE, "asdp", FMT_ASDP_SEQUENCE, ""},
+        {WRITE_SEQUENCE, "nef", FMT_NEF, ""},
+        {WRITE_SEQUENCE, "nefdi", FMT_DYANA_SEQUENCE, ""},
+        {WRITE_SEQUENCE, "nefstar", FMT_NEF, ""},
+        {WRITE_SEQUENCE, "star", FMT_STAR, ""},
+        {WRITE_SEQUENCE, "asd", 0, nullptr},
+        {WRITE_SEQUENCE, "xyz", 0, nullptr},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.use) + " '" + c.word + "'");
@@ -213,8 +250,24 @@ TEST(FormatTable, NoWordPicksTwoRowsForOneUse) {
                 continue;
             }
             if (a.match == WordMatch::Exact && b.match != WordMatch::Exact) continue;
+            if (a.match == WordMatch::Contains || b.match == WordMatch::Contains) continue;  // rules in turn: below
             EXPECT_FALSE(StartsWithNoCase(a.text, b.text) || StartsWithNoCase(b.text, a.text))
                 << a.text << " / " << b.text;
+        }
+    }
+}
+
+// The shift-list and sequence words are rules tried in turn: no rule stands
+// behind one that takes all its words, so the rule's own text picks its row.
+TEST(FormatTable, EveryShiftAndSequenceRuleIsReached) {
+    for (const Format& f : AllFormats()) {
+        for (const FormatWord& w : f.words) {
+            if (w.match != WordMatch::Contains) continue;
+            const std::string own = std::string(w.text) + (w.also ? w.also : "");
+            for (FormatUse use : {WRITE_SHIFTS, WRITE_SEQUENCE}) {
+                if (!(w.uses & use)) continue;
+                EXPECT_EQ(FormatOfWord(use, own).code(), f.code) << own;
+            }
         }
     }
 }

@@ -266,8 +266,8 @@ void AddAlanineShifts() {
     cb.error = -0.001f;
 }
 
-std::string Shifts(const char* word) {
-    return Written([word](std::FILE* f) { write_shifts(f, word); });
+std::string Shifts(ShiftForm form) {
+    return Written([form](std::FILE* f) { write_shifts(f, form); });
 }
 
 }  // namespace
@@ -289,34 +289,20 @@ protected:
     }
 };
 
-TEST_F(ShiftWriters, ShiftFormsOfTheWords) {
-    struct Case {
-        const char* word;
-        ShiftForm form;
-    } cases[] = {
-        {"nef", ShiftForm::Nef},          {"xeasy", ShiftForm::Xeasy},  {"tbl", ShiftForm::Table},
-        {"x", ShiftForm::Table},          {"lis", ShiftForm::List},     {"asdp", ShiftForm::List},
-        {"avs", ShiftForm::NmrStarFixed}, {"bmrb", ShiftForm::NmrStar}, {"bmrb2", ShiftForm::NmrStar21},
-        {"sta", ShiftForm::NmrStarFrame}, {"foo", ShiftForm::None},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ShiftFormOfWord(c.word), c.form) << c.word;
-}
-
 TEST_F(ShiftWriters, ShiftListsInThePlainForms) {
     AddAlanineShifts();
-    EXPECT_EQ(Shifts("tbl"), "NUM,RES,ATOMNAME,SHIFT\n5,A,H,8.2500\n5,A,HA,4.1000\n5,A,CB,19.0000\n");
-    const std::string list = Shifts("lis");
+    EXPECT_EQ(Shifts(ShiftForm::Table), "NUM,RES,ATOMNAME,SHIFT\n5,A,H,8.2500\n5,A,HA,4.1000\n5,A,CB,19.0000\n");
+    const std::string list = Shifts(ShiftForm::List);
     EXPECT_NE(list.find("\n     1     5 ALA H     H    8.2500    ?    1 "), std::string::npos) << list;
     EXPECT_NE(list.find("\n     2     5 ALA HA    H    4.1000  0.020  1 "), std::string::npos) << list;
-    EXPECT_EQ(Shifts("xeasy"),
+    EXPECT_EQ(Shifts(ShiftForm::Xeasy),
               "   1   8.250 0.000 H       5\n   2   4.100 0.020 HA      5\n   3  19.000 0.000 CB      5\n");
-    EXPECT_EQ(Shifts("foo"), "");
 }
 
 TEST_F(ShiftWriters, NmrStarShiftFilesHoldTheirSequenceAndOneColumnListForEveryRow) {
     AddAlanineShifts();
     // Without a sequence: no entity or polymer frame.
-    const std::string fixed = Shifts("avs");
+    const std::string fixed = Shifts(ShiftForm::NmrStarFixed);
     EXPECT_EQ(fixed.compare(0, 30, "data_Quillon_converted_file \n\n"), 0);
     EXPECT_EQ(CountOf(fixed, "_Entity.Sf_category"), 0);
     EXPECT_EQ(CountOf(fixed, "\n       _Atom_chem_shift."), 11);
@@ -329,7 +315,7 @@ TEST_F(ShiftWriters, NmrStarShiftFilesHoldTheirSequenceAndOneColumnListForEveryR
     // NMR-STAR 2.1: a 25-residue sequence, ten to a line, and the 2.1 columns.
     HaveSequence = 1;
     SeqRes.assign(26, "ALA");
-    const std::string v21 = Shifts("bmrb2");
+    const std::string v21 = Shifts(ShiftForm::NmrStar21);
     EXPECT_NE(v21.find("\n   _Saveframe_category           polymer\n"), std::string::npos);
     EXPECT_NE(v21.find("    10 ALA\n       11 ALA"), std::string::npos) << v21;
     EXPECT_NE(v21.find("    25 ALA\n\n    stop_"), std::string::npos);
