@@ -2,7 +2,8 @@
 // do them, in process from each command's start to its end (the read's
 // summary line; the written file closed): the distance rows of a real NEF
 // file repeated with new restraint ids until about 30,000 restraints, after
-// the file's own sequence and shifts.
+// the file's own sequence and shifts. The write is set against gemmi writing
+// the document it reads from the same file (nef_write_peer.py).
 //
 //   nef_bench FILE.nef [COPIES=20] [RUNS=5]
 // OrvelPATH must name the library directory (lib/).
@@ -18,6 +19,7 @@
 #include "core/library.h"
 #include "core/state.h"
 #include "interpreter/cmd_read_write.h"
+#include "peer.h"
 #include "reader_timing.h"
 #include "repeat_models.h"
 
@@ -86,10 +88,19 @@ int main(int argc, char** argv) {
             WriteCommand(101);
         });
     const int held = noecount;
+    const double gemmiMs = 1000 *
+                           std::atof(RunPeer("nef_write_peer.py", {path, written, std::to_string(runs)}).c_str());
     unlink(written.c_str());
     unlink(path.c_str());
-    std::printf("%d distance restraints in the file (%zu bytes), %d held after the read; median of %d runs: read nef "
-                "%.0f ms (%.1f us per restraint), write nef %.0f ms\n",
-                restraints, big.size(), held, runs, ms.read, 1000.0 * ms.read / std::max(held, 1), ms.write);
+    std::printf("%d distance restraints in the file (%zu bytes), %d held after the read; medians of %d runs:\n",
+                restraints, big.size(), held, runs);
+    std::printf("  read nef  %6.0f ms wall %6.0f ms cpu (%.1f us per restraint)\n", ms.read, ms.readCpu,
+                1000.0 * ms.readCpu / std::max(held, 1));
+    std::printf("  write nef %6.0f ms wall %6.0f ms cpu\n", ms.write, ms.writeCpu);
+    if (gemmiMs <= 0) {
+        std::printf("  gemmi write_file: the peer did not run\n");
+        return 0;
+    }
+    std::printf("  gemmi write_file     %6.0f ms cpu; ratio write nef/gemmi %.2f\n", gemmiMs, ms.writeCpu / gemmiMs);
     return 0;
 }

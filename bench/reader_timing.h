@@ -58,9 +58,11 @@ inline double Median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-// The medians, in milliseconds, of a read and the write that follows it.
+// The medians, in milliseconds, of a read and the write that follows it:
+// wall times, and processor times.
 struct ReadWriteMs {
     double read = 0, write = 0;
+    double readCpu = 0, writeCpu = 0;
 };
 
 // Runs `runs` times: `prepare` untimed, then `read` and `write` timed one
@@ -68,22 +70,28 @@ struct ReadWriteMs {
 template <typename Prepare, typename Read, typename Write>
 ReadWriteMs TimeReadThenWrite(int runs, Prepare prepare, Read read, Write write) {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> readMs, writeMs;
+    std::vector<double> readMs, writeMs, readCpuMs, writeCpuMs;
     for (int run = 0; run < runs; ++run) {
         prepare();
         Clock::time_point t0, t1, t2;
+        double c0, c1, c2;
         {
             Quiet q;
             t0 = Clock::now();
+            c0 = CpuSeconds();
             read();
             t1 = Clock::now();
+            c1 = CpuSeconds();
             write();
             t2 = Clock::now();
+            c2 = CpuSeconds();
         }
         readMs.push_back(Milliseconds(t1 - t0));
         writeMs.push_back(Milliseconds(t2 - t1));
+        readCpuMs.push_back(1000 * (c1 - c0));
+        writeCpuMs.push_back(1000 * (c2 - c1));
     }
-    return {Median(readMs), Median(writeMs)};
+    return {Median(readMs), Median(writeMs), Median(readCpuMs), Median(writeCpuMs)};
 }
 
 // The whole text of a file; empty when it cannot be read.

@@ -150,11 +150,18 @@ size_t TagBlock::offsetOf(int i) const {
     return at;
 }
 
-std::string TagBlock::value(int i) const {
-    const size_t at = offsetOf(i);
-    if (at >= packed_.size()) return std::string();
+std::string TagBlock::value(int i) const { return std::string(valueView(i)); }
+
+std::string_view TagBlock::valueView(int i) const {
+    size_t at = offsetOf(i);
+    return nextValue(at);
+}
+
+std::string_view TagBlock::nextValue(size_t& at) const {
+    if (at >= packed_.size()) return std::string_view();
     const PackedValue v = PackedValueAt(packed_, at);
-    return std::string(packed_, v.start, v.length);
+    at = v.start + v.length;
+    return std::string_view(packed_).substr(v.start, v.length);
 }
 
 std::string TagBlock::valueOf(const std::string& t) const {

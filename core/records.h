@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/capacities.h"
@@ -117,6 +118,11 @@ public:
     // Tag and value i (0-based), "" when the block holds none there.
     const std::string& tag(int i) const;
     std::string value(int i) const;
+    // Value i as it is held: valid until the block changes.
+    std::string_view valueView(int i) const;
+    // The value held at offset `at` of the packed values, `at` moved to the
+    // next; "" at the end. Starting from 0, the values in order.
+    std::string_view nextValue(size_t& at) const;
     // Every value held, in order.
     std::vector<std::string> values() const;
     int valueCount() const;

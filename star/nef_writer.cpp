@@ -14,17 +14,15 @@ namespace quillon {
 
 namespace {
 
-const char* DistanceValueForm(const std::string&, const std::string&) { return " %-7s"; }
+const char* DistanceValueForm(const std::string&, std::string_view) { return " %-7s"; }
 
-const char* DihedralValueForm(const std::string&, const std::string& value) {
-    return value.size() > 4 ? "%8s " : "%5s ";
-}
+const char* DihedralValueForm(const std::string&, std::string_view value) { return value.size() > 4 ? "%8s " : "%5s "; }
 
-const char* RdcValueForm(const std::string& tag, const std::string& value) {
+const char* RdcValueForm(const std::string& tag, std::string_view value) {
     return value.size() > 5 || tag.find("value") != std::string::npos ? " %8s" : " %5s";
 }
 
-const char* SequenceValueForm(const std::string&, const std::string&) { return "%8s "; }
+const char* SequenceValueForm(const std::string&, std::string_view) { return "%8s "; }
 
 const LoopLayout kDistanceLoop{"         %s\n", "        ", DistanceValueForm};
 const LoopLayout kDihedralLoop{"         %s\n", "", DihedralValueForm};

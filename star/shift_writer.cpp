@@ -15,7 +15,7 @@ namespace {
 
 const char* const kShiftCategory = "nef_chemical_shift_list";
 
-const char* ShiftValueForm(const std::string&, const std::string&) { return "%-9s "; }
+const char* ShiftValueForm(const std::string&, std::string_view) { return "%-9s "; }
 
 const LoopLayout kShiftLoop{"         %s\n", "         ", ShiftValueForm};
 
@@ -26,7 +26,7 @@ void WriteShiftsNef(std::FILE* out) {
         const std::string text = ListFrameText(CS[first], kShiftCategory);
         size_t end = first;
         std::vector<const NefDesc*> rows;
-        for (; end < CS.size() && CS[end].present && ListFrameText(CS[end], kShiftCategory) == text; ++end) {
+        for (; end < CS.size() && CS[end].present && ListFrameView(CS[end], kShiftCategory) == text; ++end) {
             const CSRecord& s = CS[end];
             if (s.nef.empty() || s.nef[0].ntags == 0 || s.nef[0].duplicate || !s.nef[0].kept) continue;
             rows.push_back(&s.nef[0]);

@@ -13,7 +13,7 @@ namespace {
 
 const char* const kSpectrumCategory = "nef_nmr_spectrum";
 
-const char* SpectrumValueForm(const std::string&, const std::string& value) {
+const char* SpectrumValueForm(const std::string&, std::string_view value) {
     return value.size() < 6 ? " %-5s" : " %-9s";
 }
 

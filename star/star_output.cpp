@@ -1,6 +1,7 @@
 #include "star/star_output.h"
 
 #include <cstring>
+#include <deque>
 #include <strings.h>
 
 #include "core/text.h"
@@ -12,17 +13,49 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsReservedWord(const std::string& text) {
-    return StartsWithNoCase(text, "data_") || StartsWithNoCase(text, "save_") ||
-           strcasecmp(text.c_str(), "loop_") == 0 || strcasecmp(text.c_str(), "stop_") == 0 ||
-           strcasecmp(text.c_str(), "global_") == 0;
+bool SameNoCase(std::string_view text, const char* word) {
+    return text.size() == std::strlen(word) && strncasecmp(text.data(), word, text.size()) == 0;
 }
 
-bool NeedsQuotes(const std::string& text) {
-    if (std::string("_#$'\";[]").find(text[0]) != std::string::npos) return true;
+bool IsReservedWord(std::string_view text) {
+    switch (text[0] | 0x20) {  // the words' first letters, either case
+        case 'd':
+        case 's':
+        case 'l':
+        case 'g': break;
+        default: return false;
+    }
+    return StartsWithNoCase(text, "data_") || StartsWithNoCase(text, "save_") || SameNoCase(text, "loop_") ||
+           SameNoCase(text, "stop_") || SameNoCase(text, "global_");
+}
+
+bool OpensSpecialToken(char c) {
+    switch (c) {
+        case '_':
+        case '#':
+        case '$':
+        case '\'':
+        case '"':
+        case ';':
+        case '[':
+        case ']': return true;
+        default: return false;
+    }
+}
+
+bool NeedsQuotes(std::string_view text) {
+    if (OpensSpecialToken(text[0])) return true;
     for (char c : text)
         if (IsBlank(c)) return true;
     return IsReservedWord(text);
+}
+
+// A value written as it is held: not empty, no quotes needed, no NUL in it.
+bool IsPlainValue(std::string_view text) {
+    if (text.empty() || OpensSpecialToken(text[0])) return false;
+    for (char c : text)
+        if (IsBlank(c) || c == '\0') return false;
+    return !IsReservedWord(text);
 }
 
 // A quote ends a quoted value only where a blank (or the end) follows it.
@@ -68,19 +101,113 @@ RowFilter RowsOfSelection(const char* selection) {
     return std::strstr(selection, "du") ? NefRowDuplicate : NefRowWritten;
 }
 
+namespace {
+
+// A printf form of the loop layouts, taken apart once: the text before its
+// one conversion "%s", "%-Ns" or "%Ns", the width and side of that, and the
+// text after it. A form of any other shape is left to snprintf.
+class ValueFormat {
+public:
+    explicit ValueFormat(const char* form) : form_(form) {
+        const char* percent = std::strchr(form, '%');
+        if (!percent) return;
+        const char* p = percent + 1;
+        left_ = *p == '-';
+        if (left_) ++p;
+        while (*p >= '0' && *p <= '9') width_ = width_ * 10 + static_cast<size_t>(*p++ - '0');
+        if (*p != 's' || std::strchr(p + 1, '%')) return;
+        before_ = std::string_view(form, static_cast<size_t>(percent - form));
+        after_ = std::string_view(p + 1);
+        simple_ = true;
+    }
+    const char* form() const { return form_; }
+
+    // Appends what printf would print of a value that holds no NUL through
+    // the form.
+    void append(std::string& out, std::string_view value) const {
+        if (!simple_) {
+            const std::string text(value);
+            const int n = std::snprintf(nullptr, 0, form_, text.c_str());
+            if (n <= 0) return;
+            const size_t at = out.size();
+            out.resize(at + static_cast<size_t>(n) + 1);
+            std::snprintf(&out[at], static_cast<size_t>(n) + 1, form_, text.c_str());
+            out.resize(at + static_cast<size_t>(n));
+            return;
+        }
+        // One blank-filled stretch, the texts copied over it.
+        const size_t pad = value.size() < width_ ? width_ - value.size() : 0;
+        const size_t at = out.size();
+        out.append(before_.size() + pad + value.size() + after_.size(), ' ');
+        char* p = &out[at];
+        std::memcpy(p, before_.data(), before_.size());
+        p += before_.size() + (left_ ? 0 : pad);
+        std::memcpy(p, value.data(), value.size());
+        p += value.size() + (left_ ? pad : 0);
+        std::memcpy(p, after_.data(), after_.size());
+    }
+
+private:
+    const char* form_;
+    bool simple_ = false, left_ = false;
+    size_t width_ = 0;
+    std::string_view before_, after_;
+};
+
+// The forms met while a loop is written, each taken apart once.
+class ValueFormats {
+public:
+    const ValueFormat& of(const char* form) {
+        for (const ValueFormat& f : formats_)
+            if (f.form() == form) return f;
+        formats_.emplace_back(form);
+        return formats_.back();
+    }
+
+private:
+    std::deque<ValueFormat> formats_;
+};
+
+}  // namespace
+
 void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, const LoopLayout& layout) {
     if (rows.empty()) return;
     const NefDesc& header = *rows.front();
-    for (int t = 0; t < header.ntags; ++t) std::fprintf(out, layout.tagForm, header.tag(t).c_str());
-    std::fputc('\n', out);
-    for (const NefDesc* row : rows) {
-        std::fputs(layout.rowLead, out);
-        for (int t = 0; t < header.ntags; ++t) {
-            const std::string value = StarValue(t < row->ntags ? row->value(t) : std::string());
-            std::fprintf(out, layout.valueForm(header.tag(t), value), value.c_str());
-        }
-        std::fputc('\n', out);
+    std::vector<const std::string*> tags;
+    for (int t = 0; t < header.ntags; ++t) {
+        tags.push_back(&header.tag(t));
+        std::fprintf(out, layout.tagForm, tags.back()->c_str());
     }
+    std::fputc('\n', out);
+    // The rows are made in memory and written in large pieces: a list of
+    // tens of thousands of rows takes one write per piece, not per value.
+    constexpr size_t kPiece = 1 << 16;
+    std::string text;
+    text.reserve(kPiece + 4096);
+    ValueFormats formats;
+    for (const NefDesc* row : rows) {
+        text += layout.rowLead;
+        size_t at = 0;
+        for (int t = 0; t < header.ntags; ++t) {
+            const std::string_view stored = row->nextValue(at);
+            const std::string_view held = t < row->ntags ? stored : std::string_view();
+            if (IsPlainValue(held)) {
+                formats.of(layout.valueForm(*tags[t], held)).append(text, held);
+            } else if (held.empty()) {
+                formats.of(layout.valueForm(*tags[t], ".")).append(text, ".");
+            } else {
+                const std::string written = StarValue(std::string(held));
+                const std::string_view upToNul = std::string_view(written).substr(0, written.find('\0'));  // as "%s"
+                formats.of(layout.valueForm(*tags[t], written)).append(text, upToNul);
+            }
+        }
+        text += '\n';
+        if (text.size() >= kPiece) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            text.clear();
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 }  // namespace quillon

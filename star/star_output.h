@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -37,10 +38,18 @@ private:
 // list's name; a NEF file read leaves the frame's whole name), else its list
 // name where the frame code is missing or only that category.
 template <typename Record>
-std::string ListFrameText(const Record& r, const std::string& nefCategory) {
+std::string_view ListFrameView(const Record& r, const std::string& nefCategory) {
     if (r.category.empty() || r.category == nefCategory) return r.listName;
-    const std::string prefix = nefCategory + "_";
-    return r.category.compare(0, prefix.size(), prefix) == 0 ? r.category.substr(prefix.size()) : r.category;
+    const std::string_view category = r.category;
+    return category.compare(0, nefCategory.size(), nefCategory) == 0 && category.size() > nefCategory.size() &&
+                   category[nefCategory.size()] == '_'
+               ? category.substr(nefCategory.size() + 1)
+               : category;
+}
+
+template <typename Record>
+std::string ListFrameText(const Record& r, const std::string& nefCategory) {
+    return std::string(ListFrameView(r, nefCategory));
 }
 
 // Runs of consecutive present records of a 1-based list that share their
@@ -50,10 +59,10 @@ void ForEachFrame(const std::vector<Record>& list, const std::string& nefCategor
     size_t first = 1;
     while (first < list.size() && list[first].present) {
         size_t last = first;
-        const std::string text = ListFrameText(list[first], nefCategory);
-        while (last + 1 < list.size() && list[last + 1].present && ListFrameText(list[last + 1], nefCategory) == text)
+        const std::string_view text = ListFrameView(list[first], nefCategory);
+        while (last + 1 < list.size() && list[last + 1].present && ListFrameView(list[last + 1], nefCategory) == text)
             ++last;
-        frame(first, last, text);
+        frame(first, last, std::string(text));
         first = last + 1;
     }
 }
@@ -70,7 +79,7 @@ void CountFrameChanges(const std::vector<Record>& list, int& names, int& codes) 
 }
 
 // The printf form of one value in its row, chosen by its tag and its text.
-using ValueForm = const char* (*)(const std::string& tag, const std::string& value);
+using ValueForm = const char* (*)(const std::string& tag, std::string_view value);
 
 // How a writer lays out its loop: the form of a tag line, what begins a
 // row, and the form of each value.

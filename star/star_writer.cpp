@@ -16,15 +16,13 @@ namespace {
 // The entity frame made from the sequence when no NMR-STAR sequence was read.
 const char* const kMadeEntityFrame = "entity_1";
 
-const char* SequenceValueForm(const std::string&, const std::string& value) {
+const char* SequenceValueForm(const std::string&, std::string_view value) {
     return value.size() <= 5 ? "%5s " : " %s ";
 }
 
-const char* DistanceValueForm(const std::string&, const std::string&) { return " %-7s"; }
+const char* DistanceValueForm(const std::string&, std::string_view) { return " %-7s"; }
 
-const char* TorsionValueForm(const std::string&, const std::string& value) {
-    return value.size() > 4 ? "%8s " : "%5s ";
-}
+const char* TorsionValueForm(const std::string&, std::string_view value) { return value.size() > 4 ? "%8s " : "%5s "; }
 
 const LoopLayout kSequenceLoop{"          %s\n", "", SequenceValueForm};
 const LoopLayout kDistanceLoop{"         %s\n", "        ", DistanceValueForm};
