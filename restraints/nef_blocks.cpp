@@ -415,8 +415,45 @@ void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first) {
     RemoveNEFnoeduplicates(list);
 }
 
-void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool perFrame,
-                       void (*fill)(NefDesc& row, const DihedralRow& values)) {
+namespace {
+
+// The text fields of the row.
+const std::string& textOf(const DihedralRow& v, DihedralField field) {
+    switch (field) {
+        case DihedralField::Angle: return v.angle;
+        case DihedralField::Weight: return v.weight;
+        case DihedralField::Target: return v.target;
+        case DihedralField::Uncertainty: return v.uncertainty;
+        case DihedralField::Lower: return v.lower;
+        case DihedralField::Upper:
+        default: return v.upper;
+    }
+}
+
+void fillDihedralRow(NefDesc& row, const DihedralForm& form, const DihedralRow& v) {
+    for (const DihedralColumn& c : form.columns) {
+        switch (c.field) {
+            case DihedralField::Index: row.add(c.tag, Formatted("%d", v.index)); break;
+            case DihedralField::Id: row.add(c.tag, Formatted("%d", v.id)); break;
+            case DihedralField::Combination: row.add(c.tag, "."); break;
+            case DihedralField::Atoms:
+                for (int g = 1; g <= 4; ++g) {
+                    const AtomDesc& a = *v.atoms[g - 1];
+                    row.add(Formatted(form.atomTags[0], g), NefChainCode(a.chain));
+                    row.add(Formatted(form.atomTags[1], g), Formatted("%d", a.resNum));
+                    row.add(Formatted(form.atomTags[2], g),
+                            form.trimResidue ? Trimmed(a.resName) : std::string(a.resName.c_str()));
+                    row.add(Formatted(form.atomTags[3], g), Trimmed(a.atomName));
+                }
+                break;
+            default: row.add(c.tag, textOf(v, c.field));
+        }
+    }
+}
+
+}  // namespace
+
+void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool perFrame, const DihedralForm& form) {
     int index = 0;
     std::string previousFrame = "none";
     for (size_t i = first; i < ACO.size() && ACO[i].present; ++i) {
@@ -445,29 +482,27 @@ void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool pe
             NefDesc& row = blocks[k];
             row.clearTags();
             row.asRead = 0;
-            fill(row, v);
+            fillDihedralRow(row, form, v);
         }
     }
 }
 
 namespace {
 
-void fillNefDihedralRow(NefDesc& row, const DihedralRow& v) {
-    const char* p = "_nef_dihedral_restraint";
-    row.add("_nef_dihedral_restraint.index", Formatted("%d", v.index));
-    row.add("_nef_dihedral_restraint.restraint_id", Formatted("%d", v.id));
-    row.add("_nef_dihedral_restraint.restraint_combination_id", ".");
-    for (int g = 1; g <= 4; ++g) {
-        const AtomDesc& a = *v.atoms[g - 1];
-        AddAtomColumns(row, p, g, NefChainCode(a.chain), a.resNum, a.resName, Trimmed(a.atomName));
-    }
-    row.add("_nef_dihedral_restraint.weight", v.weight);
-    row.add("_nef_dihedral_restraint.target_value", v.target);
-    row.add("_nef_dihedral_restraint.target_value_uncertainty", v.uncertainty);
-    row.add("_nef_dihedral_restraint.lower_limit", v.lower);
-    row.add("_nef_dihedral_restraint.upper_limit", v.upper);
-    row.add("_nef_dihedral_restraint.name", v.angle);
-}
+const DihedralForm kNefDihedralRows{{{"_nef_dihedral_restraint.index", DihedralField::Index},
+                                     {"_nef_dihedral_restraint.restraint_id", DihedralField::Id},
+                                     {"_nef_dihedral_restraint.restraint_combination_id", DihedralField::Combination},
+                                     {"", DihedralField::Atoms},
+                                     {"_nef_dihedral_restraint.weight", DihedralField::Weight},
+                                     {"_nef_dihedral_restraint.target_value", DihedralField::Target},
+                                     {"_nef_dihedral_restraint.target_value_uncertainty", DihedralField::Uncertainty},
+                                     {"_nef_dihedral_restraint.lower_limit", DihedralField::Lower},
+                                     {"_nef_dihedral_restraint.upper_limit", DihedralField::Upper},
+                                     {"_nef_dihedral_restraint.name", DihedralField::Angle}},
+                                    {"_nef_dihedral_restraint.chain_code_%d",
+                                     "_nef_dihedral_restraint.sequence_code_%d",
+                                     "_nef_dihedral_restraint.residue_name_%d", "_nef_dihedral_restraint.atom_name_%d"},
+                                    false};
 
 }  // namespace
 
@@ -477,7 +512,7 @@ void BuildNEFacorecords(int first) {
         NameNewList(r.listName, NoF_aco);
         FrameCodeFromListName(r.listName, r.category, "nef_dihedral_restraint_list");
     }
-    BuildDihedralRows(first, &AcoRecord::nef, true, fillNefDihedralRow);
+    BuildDihedralRows(first, &AcoRecord::nef, true, kNefDihedralRows);
 }
 
 void BuildNEFrdcrecords(int first) {

@@ -34,11 +34,26 @@ struct DihedralRow {
     std::string angle, weight, target, uncertainty, lower, upper;
 };
 
+// What a column of a dihedral row holds; Atoms stands for the columns of
+// the four atoms, atom after atom.
+enum class DihedralField { Index, Id, Combination, Angle, Atoms, Weight, Target, Uncertainty, Lower, Upper };
+struct DihedralColumn {
+    const char* tag;
+    DihedralField field;
+};
+// The rows of one form: its columns in order, the printf forms (taking the
+// atom's number) of an atom's chain, sequence, residue and atom tags, and
+// whether the residue name is written trimmed.
+struct DihedralForm {
+    std::vector<DihedralColumn> columns;
+    std::array<const char*, 4> atomTags;
+    bool trimResidue;
+};
+
 // Refills the rows (`rows` of each record, one per alternative) of ACO[first]
-// onwards; `fill` writes the tags of one row from its values. Rows are
-// numbered along the walk, from 1 again at each new frame when `perFrame`.
-void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool perFrame,
-                       void (*fill)(NefDesc& row, const DihedralRow& values));
+// onwards in the form's columns. Rows are numbered along the walk, from 1
+// again at each new frame when `perFrame`.
+void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool perFrame, const DihedralForm& form);
 
 // Refills the RDC rows of RDC[first] onwards; rows are numbered from 1 in each
 // run of equal media, and new lists are named "<file>_<medium>".

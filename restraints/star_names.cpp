@@ -175,30 +175,27 @@ std::string NefNameOfShiftAtom(const std::string& resName, const std::string& na
 
 namespace {
 
-void fillStarTorsionRow(NefDesc& row, const DihedralRow& v) {
-    row.add("_Torsion_angle_constraint.Index_ID", Formatted("%d", v.index));
-    row.add("_Torsion_angle_constraint.ID", Formatted("%d", v.id));
-    row.add("_Torsion_angle_constraint.Combination_ID", ".");
-    row.add("_Torsion_angle_constraint.Torsion_angle_name", v.angle);
-    for (int g = 1; g <= 4; ++g) {
-        const AtomDesc& a = *v.atoms[g - 1];
-        row.add(Formatted("_Torsion_angle_constraint.Auth_asym_ID_%d", g), NefChainCode(a.chain));
-        row.add(Formatted("_Torsion_angle_constraint.Auth_seq_ID_%d", g), Formatted("%d", a.resNum));
-        row.add(Formatted("_Torsion_angle_constraint.Auth_comp_ID_%d", g), Trimmed(a.resName));
-        row.add(Formatted("_Torsion_angle_constraint.Auth_atom_ID_%d", g), Trimmed(a.atomName));
-    }
-    row.add("_Torsion_angle_constraint.Angle_lower_bound_val", v.lower);
-    row.add("_Torsion_angle_constraint.Angle_upper_bound_val", v.upper);
-    row.add("_Torsion_angle_constraint.Angle_target_val", v.target);
-    row.add("_Torsion_angle_constraint.Angle_target_val_err", v.uncertainty);
-    row.add("_Torsion_angle_constraint.Weight", v.weight);
-}
+const DihedralForm kStarTorsionRows{{{"_Torsion_angle_constraint.Index_ID", DihedralField::Index},
+                                     {"_Torsion_angle_constraint.ID", DihedralField::Id},
+                                     {"_Torsion_angle_constraint.Combination_ID", DihedralField::Combination},
+                                     {"_Torsion_angle_constraint.Torsion_angle_name", DihedralField::Angle},
+                                     {"", DihedralField::Atoms},
+                                     {"_Torsion_angle_constraint.Angle_lower_bound_val", DihedralField::Lower},
+                                     {"_Torsion_angle_constraint.Angle_upper_bound_val", DihedralField::Upper},
+                                     {"_Torsion_angle_constraint.Angle_target_val", DihedralField::Target},
+                                     {"_Torsion_angle_constraint.Angle_target_val_err", DihedralField::Uncertainty},
+                                     {"_Torsion_angle_constraint.Weight", DihedralField::Weight}},
+                                    {"_Torsion_angle_constraint.Auth_asym_ID_%d",
+                                     "_Torsion_angle_constraint.Auth_seq_ID_%d",
+                                     "_Torsion_angle_constraint.Auth_comp_ID_%d",
+                                     "_Torsion_angle_constraint.Auth_atom_ID_%d"},
+                                    true};
 
 }  // namespace
 
 // The list name and frame code were given by BuildNEFacorecords; the rows
 // are numbered through every list.
-void BuildNMRStar_aco_rec(int first) { BuildDihedralRows(first, &AcoRecord::star, false, fillStarTorsionRow); }
+void BuildNMRStar_aco_rec(int first) { BuildDihedralRows(first, &AcoRecord::star, false, kStarTorsionRows); }
 
 namespace {
 
