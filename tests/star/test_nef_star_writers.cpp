@@ -91,6 +91,43 @@ TEST(StarValues, QuotedWhereStarNeedsIt) {
     for (const Case& c : cases) EXPECT_EQ(StarValue(c.text), c.written) << c.text;
 }
 
+// The rows of a loop are laid out without printf: each value must come out
+// as printf prints its STAR form through the form the layout picks, padded
+// either side, cut at a NUL, past its width, and in forms of other shapes.
+const char* TestValueForm(const std::string& tag, std::string_view value) {
+    if (tag == "a") return " %-7s";
+    if (tag == "b") return value.size() > 4 ? "%8s " : "%5s ";
+    if (tag == "c") return "[%3s]";
+    return " %-6.2s";  // a precision: left to snprintf
+}
+
+TEST(StarValues, LoopRowsPrintEachValueAsPrintfThroughItsForm) {
+    const LoopLayout layout{"  %s\n", "   ", TestValueForm};
+    const std::vector<std::vector<std::string>> values = {
+        {"HB2", "1.8", "x", "abc"},
+        {"", "longer than any width", "Loop_", "save_frame"},
+        {"it' s", std::string("ab\0cd", 5), "SER", "global_"},
+        {"-0.000", "12345", "#1", "."},
+    };
+    const char* tags[] = {"a", "b", "c", "d"};
+    std::vector<NefDesc> blocks(values.size());
+    std::vector<const NefDesc*> rows;
+    std::string expected = "  a\n  b\n  c\n  d\n\n";
+    for (size_t r = 0; r < values.size(); ++r) {
+        expected += layout.rowLead;
+        for (size_t t = 0; t < 4; ++t) {
+            ASSERT_TRUE(blocks[r].add(tags[t], values[r][t]));
+            const std::string written = StarValue(values[r][t]);
+            char buf[256];
+            std::snprintf(buf, sizeof buf, TestValueForm(tags[t], written), written.c_str());
+            expected += buf;
+        }
+        expected += "\n";
+        rows.push_back(&blocks[r]);
+    }
+    EXPECT_EQ(quillon_test::WrittenText([&](std::FILE* f) { PrintLoopBody(f, rows, layout); }), expected);
+}
+
 TEST(StarValues, FrameNamesAreOneTextWithoutBlanks) {
     struct Case {
         const char* category;
