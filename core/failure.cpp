@@ -31,6 +31,12 @@ bool answerLineReadByCommand() { return inputLines > linesBeforeCommand; }
 
 }  // namespace
 
+bool FailCommand(const char* line) {
+    std::printf("%s", line);
+    MarkCommandFailed();
+    return false;
+}
+
 void MarkCommandFailed() {
     if (currentFailed) return;
     currentFailed = true;

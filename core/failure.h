@@ -13,6 +13,8 @@
 namespace quillon {
 
 void MarkCommandFailed();
+// Prints the line and marks the command failed; false, for `return FailCommand(...)`.
+bool FailCommand(const char* line);
 void StartCommand();
 int FailedCommands();
 // The number of the line of standard input (command and answer lines alike

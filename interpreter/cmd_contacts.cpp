@@ -27,12 +27,6 @@ namespace {
 
 constexpr float kDefaultContactCutoff = 1.75f;
 
-bool failed(const char* message) {
-    std::printf("%s", message);
-    MarkCommandFailed();
-    return false;
-}
-
 // The cut-off: empty, a word beginning "unk" or the end of input give
 // 1.75; nothing on "exit" or on an answer that is no number.
 std::optional<float> askCutoff(const char* prompt) {
@@ -69,7 +63,7 @@ std::string contactFileName(int model) { return NamFile + "_Close_cntcts_model" 
 bool writeCloseContacts(std::string type, float cutoff) {
     output_name = contactFileName(key_model);
     OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
-    if (!out) return failed(" CLOSE_cntcts: Something was wrong opening output file, check permissions \n");
+    if (!out) return FailCommand(" CLOSE_cntcts: Something was wrong opening output file, check permissions \n");
     const bool searched = close_cntcts(type, out.get(), cutoff);
     if (CloseWritten(out) && searched) return true;
     MarkCommandFailed();
@@ -92,11 +86,11 @@ void mapOfCoordinates() {
     const ScopedKeyModel keep(choice->first);
     const ModelRecord& model = MODELS[key_model];
     if (model.natoms < 1) {
-        failed("  > MAIN_cntct: ** No molecule read **\n");
+        FailCommand("  > MAIN_cntct: ** No molecule read **\n");
         return;
     }
     if (model.nres < 1) {
-        failed(" MAIN_cntct: ** No residues ??? \n");
+        FailCommand(" MAIN_cntct: ** No residues ??? \n");
         return;
     }
     const std::optional<float> cutoff = askCutoff("  > MAIN_cntct: distance cutoff ?:_   ");
@@ -120,11 +114,11 @@ void mapOfCoordinates() {
 void mapOfList(std::vector<NoeRecord>& list, int count, const std::string& base, int model, const char* missing,
                const char* note) {
     if (!haveSequence()) {
-        failed("  > MAIN_cntct: ** First read a sequence file **\n");
+        FailCommand("  > MAIN_cntct: ** First read a sequence file **\n");
         return;
     }
     if (count < 2) {
-        failed(missing);
+        FailCommand(missing);
         return;
     }
     NoteInHistory("%s", note);
@@ -186,7 +180,7 @@ void CloseCommand(int /*token*/) {
     for (int m = choice->first; m <= choice->last; ++m) {
         key_model = m;
         if (MODELS[m].natoms < 1) {
-            failed("Quillon> MAIN_cntcts: ** No molecule read **\n");
+            FailCommand("Quillon> MAIN_cntcts: ** No molecule read **\n");
             return;
         }
         if (!writeCloseContacts(*type, *cutoff)) return;
@@ -226,8 +220,8 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
     output_name = contactFileName(model);
     OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
     if (!out) {
-        failed(" MAIN_cntct: Something was wrong opening output file. \n Cannot open output file, check write "
-               "permissions. \n");
+        FailCommand(" MAIN_cntct: Something was wrong opening output file. \n Cannot open output file, check write "
+                    "permissions. \n");
         return;
     }
     const ResidueMatrices matrices;
@@ -246,7 +240,7 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
 void DistanceDifferenceMap(const std::string& wordA, const std::string& wordB, const std::string& th1,
                            const std::string& th2) {
     if (total_models < 2) {
-        failed("Quillon> First you MUST read a model with coordinates\n");
+        FailCommand("Quillon> First you MUST read a model with coordinates\n");
         return;
     }
     const int a = modelOfWord(wordA, 1, false), b = modelOfWord(wordB, 2, false);

@@ -43,10 +43,7 @@ void matchAgainstRestraints(const std::string& word) {
 // True when the expected-NOE list holds more than `least` records; else the
 // command ends with the message given.
 bool haveExpected(int least, const char* message) {
-    if (countnoexpected > least && ExpNOE.size() > static_cast<size_t>(least)) return true;
-    std::printf("%s", message);
-    MarkCommandFailed();
-    return false;
+    return (countnoexpected > least && ExpNOE.size() > static_cast<size_t>(least)) || FailCommand(message);
 }
 
 constexpr const char* kNoneToShow = "\n *Warning* there are no expected noes to show \n";

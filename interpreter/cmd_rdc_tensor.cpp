@@ -20,11 +20,6 @@ namespace {
 // Media numbered this high or higher stand for every medium.
 constexpr int kEveryMedium = 98;
 
-void refuse(const char* line) {
-    std::printf("%s", line);
-    MarkCommandFailed();
-}
-
 // The models a word names: one model by its number (no higher than the last
 // model), every model for any other word. False for a number below 1.
 bool modelsOf(const std::string& word, int& first, int& last) {
@@ -39,11 +34,11 @@ bool modelsOf(const std::string& word, int& first, int& last) {
 
 bool HaveRdcsAndModels() {
     if (sanicount < 1) {
-        refuse("\n ** First read some RDCs \n");
+        FailCommand("\n ** First read some RDCs \n");
         return false;
     }
     if (total_models < 1) {
-        refuse("\n ** First read some models \n");
+        FailCommand("\n ** First read some models \n");
         return false;
     }
     return true;
@@ -52,7 +47,7 @@ bool HaveRdcsAndModels() {
 void EvaluateAlignment(const AlignmentRequest& request) {
     int first = 0, last = 0;
     if (!modelsOf(request.models, first, last)) {
-        refuse(Formatted("  ** No model %s \n", request.models.c_str()).c_str());
+        FailCommand(Formatted("  ** No model %s \n", request.models.c_str()).c_str());
         return;
     }
     const bool everyMedium = request.medium >= kEveryMedium;
@@ -87,7 +82,7 @@ void WriteAlignmentTensors(const std::string& mediumWord) {
     }
     OwnedFile out = OpenOutput(Formatted("DaR%d_data", medium), OnExisting::Replace);
     if (!out) {
-        refuse("   Menu(): Something wrong, cannot open output file, check permissions\n");
+        FailCommand("   Menu(): Something wrong, cannot open output file, check permissions\n");
         return;
     }
     bool failed = false;

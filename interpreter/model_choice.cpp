@@ -107,11 +107,6 @@ std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allo
     return chosen;
 }
 
-bool HaveModels(const char* missing) {
-    if (total_models >= 1) return true;
-    std::printf("%s", missing);
-    MarkCommandFailed();
-    return false;
-}
+bool HaveModels(const char* missing) { return total_models >= 1 || FailCommand(missing); }
 
 }  // namespace quillon
