@@ -8,6 +8,7 @@
 #include "analysis/restraint_distance.h"
 #include "analysis/violation_tables.h"
 #include "core/fileio.h"
+#include "core/failure.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/resolve.h"
@@ -331,7 +332,9 @@ DistMethod reportMethod(std::string& method) {
 void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std::string& method, float cutoff) {
     if (reportMethod(method) == DistMethod::Invalid) return;
     OwnedFile report = OpenViolationReport(file);
-    if (report) WriteResidualViol(list, report.get(), method, cutoff);
+    if (!report) return;
+    WriteResidualViol(list, report.get(), method, cutoff);
+    if (!CloseWritten(report)) MarkCommandFailed();
 }
 
 void WriteResidualViol(std::vector<NoeRecord>& list, std::FILE* out, std::string& method, float cutoff) {
