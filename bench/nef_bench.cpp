@@ -3,7 +3,8 @@
 // summary line; the written file closed): the distance rows of a real NEF
 // file repeated with new restraint ids until about 30,000 restraints, after
 // the file's own sequence and shifts. The write is set against gemmi writing
-// the document it reads from the same file (nef_write_peer.py).
+// the document it reads from the same file (nef_write_peer.py), in three
+// rounds of our runs then the peer's; the ratio is the median of the rounds.
 //
 //   nef_bench FILE.nef [COPIES=20] [RUNS=5]
 // OrvelPATH must name the library directory (lib/).
@@ -73,34 +74,42 @@ int main(int argc, char** argv) {
     if (path.empty()) return 1;
     StartQuietly();
     const std::string written = path + ".out";
-    const quillon_bench::ReadWriteMs ms = quillon_bench::TimeReadThenWrite(
-        runs,
-        [&] {
-            ForgetRestraints();
-            unlink(written.c_str());
-        },
-        [&] {
-            Cmnd = "read nef " + path;
-            ReadCommand(100);
-        },
-        [&] {
-            Cmnd = "write nef " + written;
-            WriteCommand(101);
-        });
-    const int held = noecount;
-    const double gemmiMs = 1000 *
-                           std::atof(RunPeer("nef_write_peer.py", {path, written, std::to_string(runs)}).c_str());
+    // Rounds of our runs then the peer's: the load of a shared machine
+    // drifts, and a ratio is taken within a round.
+    constexpr int kRounds = 3;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const quillon_bench::ReadWriteMs ms = quillon_bench::TimeReadThenWrite(
+            runs,
+            [&] {
+                ForgetRestraints();
+                unlink(written.c_str());
+            },
+            [&] {
+                Cmnd = "read nef " + path;
+                ReadCommand(100);
+            },
+            [&] {
+                Cmnd = "write nef " + written;
+                WriteCommand(101);
+            });
+        const double gemmiMs = 1000 *
+                               std::atof(RunPeer("nef_write_peer.py", {path, written, std::to_string(runs)}).c_str());
+        if (round == 0)
+            std::printf("%d distance restraints in the file (%zu bytes), %d held after the read; medians of %d runs:\n",
+                        restraints, big.size(), noecount, runs);
+        std::printf("  round %d: read nef %6.0f ms cpu (%.1f us per restraint); write nef %4.0f ms cpu", round + 1,
+                    ms.readCpu, 1000.0 * ms.readCpu / std::max(noecount, 1), ms.writeCpu);
+        if (gemmiMs <= 0) {
+            std::printf("; gemmi write_file: the peer did not run\n");
+            continue;
+        }
+        ratios.push_back(ms.writeCpu / gemmiMs);
+        std::printf(", gemmi write_file %4.0f ms cpu: ratio %.2f\n", gemmiMs, ratios.back());
+    }
     unlink(written.c_str());
     unlink(path.c_str());
-    std::printf("%d distance restraints in the file (%zu bytes), %d held after the read; medians of %d runs:\n",
-                restraints, big.size(), held, runs);
-    std::printf("  read nef  %6.0f ms wall %6.0f ms cpu (%.1f us per restraint)\n", ms.read, ms.readCpu,
-                1000.0 * ms.readCpu / std::max(held, 1));
-    std::printf("  write nef %6.0f ms wall %6.0f ms cpu\n", ms.write, ms.writeCpu);
-    if (gemmiMs <= 0) {
-        std::printf("  gemmi write_file: the peer did not run\n");
-        return 0;
-    }
-    std::printf("  gemmi write_file     %6.0f ms cpu; ratio write nef/gemmi %.2f\n", gemmiMs, ms.writeCpu / gemmiMs);
+    if (!ratios.empty())
+        std::printf("  ratio write nef/gemmi, median of the rounds: %.2f\n", quillon_bench::Median(ratios));
     return 0;
 }

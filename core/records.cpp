@@ -57,11 +57,9 @@ struct PackedValue {
     size_t start, length;
 };
 
-constexpr unsigned char kLongValue = 255;
-
 PackedValue PackedValueAt(const std::string& packed, size_t at) {
     const unsigned char mark = static_cast<unsigned char>(packed[at]);
-    if (mark != kLongValue) return {at + 1, mark};
+    if (mark != kLongPackedValue) return {at + 1, mark};
     uint32_t length = 0;
     for (int b = 0; b < 4; ++b)
         length |= static_cast<uint32_t>(static_cast<unsigned char>(packed[at + 1 + b])) << (8 * b);
@@ -69,10 +67,10 @@ PackedValue PackedValueAt(const std::string& packed, size_t at) {
 }
 
 void AppendPacked(std::string& packed, const char* text, size_t length) {
-    if (length < kLongValue) {
+    if (length < kLongPackedValue) {
         packed += static_cast<char>(length);
     } else {
-        packed += static_cast<char>(kLongValue);
+        packed += static_cast<char>(kLongPackedValue);
         for (int b = 0; b < 4; ++b) packed += static_cast<char>((length >> (8 * b)) & 0xff);
     }
     packed.append(text, length);
@@ -157,7 +155,7 @@ std::string_view TagBlock::valueView(int i) const {
     return nextValue(at);
 }
 
-std::string_view TagBlock::nextValue(size_t& at) const {
+std::string_view TagBlock::nextLongValue(size_t& at) const {
     if (at >= packed_.size()) return std::string_view();
     const PackedValue v = PackedValueAt(packed_, at);
     at = v.start + v.length;

@@ -107,6 +107,10 @@ struct RdcAxis {
 // The column names of tag blocks, shared by every block with the same names.
 struct TagNames;
 
+// The length byte of a packed value that says its length follows in four
+// bytes.
+inline constexpr unsigned char kLongPackedValue = 255;
+
 // A tag/value block: NEF and NMR-STAR rows, mmCIF categories. Large
 // restraint lists hold hundreds of thousands of rows, so a row keeps its
 // values packed in one string and points to one shared list of its column
@@ -121,8 +125,18 @@ public:
     // Value i as it is held: valid until the block changes.
     std::string_view valueView(int i) const;
     // The value held at offset `at` of the packed values, `at` moved to the
-    // next; "" at the end. Starting from 0, the values in order.
-    std::string_view nextValue(size_t& at) const;
+    // next; "" at the end. Starting from 0, the values in order. Inline, as
+    // the writers walk every value of every row with it.
+    std::string_view nextValue(size_t& at) const {
+        if (at < packed_.size() && static_cast<unsigned char>(packed_[at]) != kLongPackedValue) {
+            const size_t length = static_cast<unsigned char>(packed_[at]);
+            at += 1 + length;
+            return std::string_view(packed_.data() + at - length, length);
+        }
+        return nextLongValue(at);
+    }
+    // Asks the processor to fetch the packed values ahead of a walk.
+    void prefetchValues() const { __builtin_prefetch(packed_.data()); }
     // Every value held, in order.
     std::vector<std::string> values() const;
     int valueCount() const;
@@ -147,9 +161,11 @@ public:
 
 private:
     std::shared_ptr<const TagNames> tags_;
-    // Each value: its length in one byte (255: in the four bytes that
-    // follow), then its characters.
+    // Each value: its length in one byte (kLongPackedValue: in the four
+    // bytes that follow), then its characters.
     std::string packed_;
+
+    std::string_view nextLongValue(size_t& at) const;
 
     // The offset of value i in packed_, packed_.size() when not held.
     size_t offsetOf(int i) const;

@@ -1,5 +1,7 @@
 #include "star/star_output.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <strings.h>
@@ -50,11 +52,21 @@ bool NeedsQuotes(std::string_view text) {
     return IsReservedWord(text);
 }
 
+// The characters that keep a value from being written as it is held: the
+// blanks (quotes needed) and NUL (printf's "%s" stops there). A table, as
+// every character of every value of a loop is tested.
+constexpr std::array<bool, 256> PlainStoppers() {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\0'}) stops[c] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> kPlainStoppers = PlainStoppers();
+
 // A value written as it is held: not empty, no quotes needed, no NUL in it.
 bool IsPlainValue(std::string_view text) {
     if (text.empty() || OpensSpecialToken(text[0])) return false;
     for (char c : text)
-        if (IsBlank(c) || c == '\0') return false;
+        if (kPlainStoppers[static_cast<unsigned char>(c)]) return false;
     return !IsReservedWord(text);
 }
 
@@ -103,6 +115,44 @@ RowFilter RowsOfSelection(const char* selection) {
 
 namespace {
 
+// Rows made in memory and written in large pieces: a list of tens of
+// thousands of rows takes one write per piece, not one per value.
+class RowText {
+public:
+    explicit RowText(std::FILE* out) : out_(out) {}
+    ~RowText() { write(); }
+    RowText(const RowText&) = delete;
+    RowText& operator=(const RowText&) = delete;
+
+    // Room for n more characters at the end of the text, for the caller to
+    // fill.
+    char* extend(size_t n) {
+        if (used_ + n > text_.size()) {
+            write();
+            if (n > text_.size()) text_.resize(n);
+        }
+        char* at = text_.data() + used_;
+        used_ += n;
+        return at;
+    }
+    void append(std::string_view piece) { std::memcpy(extend(piece.size()), piece.data(), piece.size()); }
+    // Writes what is held once a piece is full.
+    void endRow() {
+        if (used_ >= kPiece) write();
+    }
+
+private:
+    static constexpr size_t kPiece = 1 << 16;
+    std::FILE* out_;
+    std::vector<char> text_ = std::vector<char>(kPiece + 4096);
+    size_t used_ = 0;
+
+    void write() {
+        if (used_ > 0) std::fwrite(text_.data(), 1, used_, out_);
+        used_ = 0;
+    }
+};
+
 // A printf form of the loop layouts, taken apart once: the text before its
 // one conversion "%s", "%-Ns" or "%Ns", the width and side of that, and the
 // text after it. A form of any other shape is left to snprintf.
@@ -124,27 +174,23 @@ public:
 
     // Appends what printf would print of a value that holds no NUL through
     // the form.
-    void append(std::string& out, std::string_view value) const {
+    void append(RowText& out, std::string_view value) const {
         if (!simple_) {
             const std::string text(value);
             const int n = std::snprintf(nullptr, 0, form_, text.c_str());
             if (n <= 0) return;
-            const size_t at = out.size();
-            out.resize(at + static_cast<size_t>(n) + 1);
-            std::snprintf(&out[at], static_cast<size_t>(n) + 1, form_, text.c_str());
-            out.resize(at + static_cast<size_t>(n));
+            std::string printed(static_cast<size_t>(n) + 1, '\0');
+            std::snprintf(&printed[0], printed.size(), form_, text.c_str());
+            out.append(std::string_view(printed.data(), static_cast<size_t>(n)));
             return;
         }
-        // One blank-filled stretch, the texts copied over it.
         const size_t pad = value.size() < width_ ? width_ - value.size() : 0;
-        const size_t at = out.size();
-        out.append(before_.size() + pad + value.size() + after_.size(), ' ');
-        char* p = &out[at];
-        std::memcpy(p, before_.data(), before_.size());
-        p += before_.size() + (left_ ? 0 : pad);
-        std::memcpy(p, value.data(), value.size());
-        p += value.size() + (left_ ? pad : 0);
-        std::memcpy(p, after_.data(), after_.size());
+        char* p = out.extend(before_.size() + pad + value.size() + after_.size());
+        p = std::copy(before_.begin(), before_.end(), p);
+        if (!left_) p = std::fill_n(p, pad, ' ');
+        p = std::copy(value.begin(), value.end(), p);
+        if (left_) p = std::fill_n(p, pad, ' ');
+        std::copy(after_.begin(), after_.end(), p);
     }
 
 private:
@@ -179,14 +225,15 @@ void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, cons
         std::fprintf(out, layout.tagForm, tags.back()->c_str());
     }
     std::fputc('\n', out);
-    // The rows are made in memory and written in large pieces: a list of
-    // tens of thousands of rows takes one write per piece, not per value.
-    constexpr size_t kPiece = 1 << 16;
-    std::string text;
-    text.reserve(kPiece + 4096);
+    const std::string_view rowLead(layout.rowLead);
     ValueFormats formats;
-    for (const NefDesc* row : rows) {
-        text += layout.rowLead;
+    RowText text(out);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const NefDesc* row = rows[r];
+        // The rows lie apart in memory: fetch those a few ahead meanwhile.
+        if (r + 8 < rows.size()) __builtin_prefetch(rows[r + 8]);
+        if (r + 4 < rows.size()) rows[r + 4]->prefetchValues();
+        text.append(rowLead);
         size_t at = 0;
         for (int t = 0; t < header.ntags; ++t) {
             const std::string_view stored = row->nextValue(at);
@@ -201,13 +248,9 @@ void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, cons
                 formats.of(layout.valueForm(*tags[t], written)).append(text, upToNul);
             }
         }
-        text += '\n';
-        if (text.size() >= kPiece) {
-            std::fwrite(text.data(), 1, text.size(), out);
-            text.clear();
-        }
+        text.append("\n");
+        text.endRow();
     }
-    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 }  // namespace quillon
