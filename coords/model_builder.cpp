@@ -7,6 +7,7 @@
 #include "core/atom_index.h"
 #include "core/capacities.h"
 #include "core/columns.h"
+#include "core/prefault.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -66,6 +67,7 @@ void ModelBuilder::begin(int slot, int atomsExpected) {
     Nchains = CurrChain = 1;
     m.naxes = 0;
     m.PDB.reserve(atomsExpected + 2);
+    PrefaultForWriting(m.PDB.data(), m.PDB.capacity() * sizeof(PDBRecord));
     m.PDB.resize(2);
     InitPDBRecord(m.PDB[1]);
     m.DIH.reserve(residuesOfLastModel_ + 2);

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "core/prefault.h"
+
+using quillon::PrefaultForWriting;
+
+// The pages are made, never written: what a range and its neighbours hold
+// stays as it was, whether the range begins and ends on page boundaries or
+// not, and an empty or absent range is no call at all.
+TEST(Prefault, LeavesWhatIsHeldAsItWas) {
+    std::vector<unsigned char> block(5 * 4096 + 123);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(i * 7 + 1);
+    const std::vector<unsigned char> before = block;
+    struct Range {
+        size_t offset, bytes;
+    };
+    for (const Range r : {Range{0, block.size()}, Range{1, 3 * 4096}, Range{4095, 2}, Range{17, 0}})
+        PrefaultForWriting(block.data() + r.offset, r.bytes);
+    PrefaultForWriting(nullptr, 1 << 20);
+    EXPECT_EQ(block, before);
+}
