@@ -39,7 +39,7 @@ void BackToQuillon(const Pdb& p, const Pdb& first) {
         const int i = a->IndexInModel();
         if (i < 1 || i > model.natoms || static_cast<size_t>(i) >= model.PDB.size()) continue;
         a->WriteAtomRecord(record);
-        model.lineOfAtom(i) = record;
+        model.atomLine.set(i, record);
         PDBRecord& target = model.PDB[i];
         // The stored numbers are the printed ones.
         for (int k = 0; k < 3; ++k)

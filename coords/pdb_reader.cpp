@@ -231,15 +231,6 @@ void putNumber5(char* text, int column, int value) {
     while (pos >= 0) out[pos--] = ' ';
 }
 
-// The text line of atom `index`: a new line is made with its text at once;
-// the place of an atom not kept takes the next text.
-void keepAtomText(std::vector<std::string>& lines, size_t index, const char* text, size_t length) {
-    if (lines.size() < index) lines.resize(index);
-    if (lines.size() == index) lines.emplace_back(text, length);
-    else
-        lines[index].assign(text, length);
-}
-
 // What one model of the file takes of the tables, counted in the first
 // pass as the second stores it: a file too large for them is refused before
 // anything of it is kept, and the session goes on as it was.
@@ -856,13 +847,14 @@ bool PdbReader::atomLine(std::string_view line) {
     }
     if (overflowed(builder_.placeAtom())) return false;
 
-    char text[85];
+    char text[AtomLines::kPdbColumns];
     const size_t kept = std::min<size_t>(line.size(), 81);
     std::memcpy(text, line.data(), kept);
     std::memset(text + kept, ' ', sizeof text - kept);
     putNumber5(text, 81, atom.resNum);
     putNumber5(text, 22, builder_.residues());
-    keepAtomText(builder_.model().atomLine, builder_.atomIndex(), text, sizeof text);
+    // The row of an atom not kept takes the next atom's text.
+    builder_.model().atomLine.set(builder_.atomIndex(), std::string_view(text, sizeof text));
 
     SetAtomCoordinates(atom, xyz[0], xyz[1], xyz[2]);
     atom.occRead = atom.occupancy = atom.occKept = static_cast<float>(LeadingDouble(Columns(line, 55, 60)));

@@ -307,9 +307,9 @@ void CoordinateColumns(float v, char* to) {
 
 void UpdateAtomCoord(ModelRecord& model) {
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
-        std::string& line = model.lineOfAtom(i);
-        if (line.size() < 54) line.resize(54, ' ');
-        for (int k = 0; k < 3; ++k) CoordinateColumns(model.PDB[i].xyz[k], &line[30 + 8 * k]);
+        char columns[24];
+        for (int k = 0; k < 3; ++k) CoordinateColumns(model.PDB[i].xyz[k], columns + 8 * k);
+        model.atomLine.writeColumns(i, 30, std::string_view(columns, sizeof columns));
     }
 }
 

@@ -454,22 +454,16 @@ void CopyAtomNames(AtomDesc& desc, const LibRecord& lib) {
     for (int nom = 0; nom < NOM_COUNT; ++nom) desc.nameColumns[nom] = lib.name(static_cast<Nomenclature>(nom));
 }
 
-namespace {
-void writeColumns(std::string& line, size_t from, const std::string& text) {
-    if (line.size() < from + text.size()) line.resize(from + text.size(), ' ');
-    line.replace(from, text.size(), text);
-}
-}  // namespace
-
 void UpdateAtomNames(ModelRecord& model) {
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i)
-        writeColumns(model.lineOfAtom(i), 12, columns5(model.PDB[i].atomName));
+        model.atomLine.writeColumns(i, 12, columns5(model.PDB[i].atomName));
 }
 
 void UpdateAtomChaid(ModelRecord& model) {
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
         const char c = model.PDB[i].chain[0];
-        writeColumns(model.lineOfAtom(i), 21, std::string(1, c ? c : ' '));
+        const char chain = c ? c : ' ';
+        model.atomLine.writeColumns(i, 21, std::string_view(&chain, 1));
     }
 }
 

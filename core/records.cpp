@@ -246,11 +246,6 @@ void InitCIF(CifDesc& b) {
 
 // ---------------------------------------------------------------- models ---
 
-std::string& ModelRecord::lineOfAtom(int i) {
-    if (atomLine.size() <= static_cast<size_t>(i)) atomLine.resize(i + 1);
-    return atomLine[i];
-}
-
 std::string& ModelRecord::lineOfResidue(int i) {
     if (resLine.size() <= static_cast<size_t>(i)) resLine.resize(i + 1);
     return resLine[i];

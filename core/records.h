@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/atom_lines.h"
 #include "core/capacities.h"
 #include "core/fixed_string.h"
 #include "core/per_model.h"
@@ -187,8 +188,10 @@ struct CifDesc : TagBlock {
 };
 
 struct ModelRecord {
-    // Row i: the first 80 columns of atom i's line as read.
-    std::vector<std::string> atomLine, atomLine2;
+    // Row i: atom i's line as the PDB reader keeps it (its first 80 columns,
+    // with the residue order over columns 22-26 and the residue number in
+    // 81-85), and the values of its mmCIF row.
+    AtomLines atomLine{AtomLines::kPdbColumns}, atomLine2{AtomLines::kCifColumns};
     bool present = false;
     uint8_t noHydrogens = 0;
     uint8_t selected = 0, atomsSelected = 0, selectedFlag3 = 0;
@@ -217,8 +220,6 @@ struct ModelRecord {
     std::vector<std::vector<float>> dsm;  // residue distance matrix, empty when not allocated
     std::array<RdcAxis, MAXAXES> axes;
 
-    // The atom text of atom i, growing the table when needed.
-    std::string& lineOfAtom(int i);
     std::string& lineOfResidue(int i);
     FixedStr<5>& nameOfResidue(int i);
 };

@@ -150,7 +150,7 @@ struct OwnParts {
     std::vector<PDBRecord> atoms;  // record 0 stays whole, as the readers left it
     std::vector<DihedralRecord> residues;
     std::array<ChainRecord, MAXCHAINS + 1> chains;
-    std::vector<std::string> atomLine2;
+    AtomLines atomLine2;
     std::vector<std::vector<float>> dsm;
     std::vector<CifDesc> cif;
 };

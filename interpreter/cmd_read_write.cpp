@@ -277,8 +277,10 @@ void writeAllModelsAsRead(const std::string& word) {
     for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
         const ModelRecord& model = MODELS[m];
         std::fprintf(out, "MODEL      %3d\n", model.modelNumber);
-        for (int i = 1; i <= model.natoms && i < static_cast<int>(model.atomLine.size()); ++i)
-            std::fprintf(out, "%s\n", model.atomLine[i].c_str());
+        for (int i = 1; i <= model.natoms && i < static_cast<int>(model.atomLine.size()); ++i) {
+            const std::string_view line = model.atomLine[i];
+            std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
+        }
         std::fprintf(out, "ENDMDL\n");
     }
     std::fprintf(out, "END\n");

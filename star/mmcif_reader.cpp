@@ -295,8 +295,7 @@ bool ModelsOfLoop::atom(size_t row) {
         if (text.size() < 99) (text += ' ') += v.empty() ? std::string_view(".") : v;
     }
     block.ntags = static_cast<int>(loop_.tags().size());
-    if (m.atomLine2.size() <= static_cast<size_t>(index)) m.atomLine2.resize(index + 1);
-    m.atomLine2[index] = text.substr(0, 99);
+    m.atomLine2.set(index, std::string_view(text).substr(0, AtomLines::kCifColumns));
     builder_.keepAtom();
     ++records_;
     residueKey_ = key;

@@ -76,7 +76,7 @@ TEST_F(KernwellTasks, DomainTablesFollowTheAtomsWrittenBack) {
     EXPECT_FLOAT_EQ(MODELS[1].PDB[4].occupancy, 2.0f);
     EXPECT_EQ(MODELS[1].PDB[4].inDomain, 1);
     EXPECT_EQ(MODELS[1].PDB[3].inDomain, 0);
-    EXPECT_EQ(MODELS[1].lineOfAtom(4).substr(54, 6), "  2.00");
+    EXPECT_EQ(MODELS[1].atomLine[4].substr(54, 6), "  2.00");
 
     // A domain that starts again sets its first residue anew.
     writeDomains({1, 1, 2, 1});

@@ -75,7 +75,7 @@ protected:
 
     // The atom name of atom i as the PDB file wrote it (columns 13-16), which
     // the other layouts carry before any label normalisation.
-    static std::string pdbName(const ModelRecord& m, int i) { return m.atomLine[i].substr(12, 4); }
+    static std::string pdbName(const ModelRecord& m, int i) { return std::string(m.atomLine[i].substr(12, 4)); }
 
     // Model `m` in the DISMAN layout, preceded by its header.
     static std::string dismanModel(int m) {

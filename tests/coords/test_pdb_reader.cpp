@@ -120,7 +120,7 @@ TEST_F(PdbReaderTest, AtomFieldsAndTheStoredLine) {
         EXPECT_EQ(a.xyz[k], a.xyzWork[k]);
     }
     // The stored line: residue order in columns 22-26, residue number in 81-85.
-    const std::string& text = m.atomLine[1];
+    const std::string_view text = m.atomLine[1];
     ASSERT_EQ(text.size(), 85u);
     EXPECT_EQ(text.substr(21, 5), "    1");
     EXPECT_EQ(text.substr(80, 5), "  171");

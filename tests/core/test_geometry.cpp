@@ -206,9 +206,8 @@ TEST(CoordinateColumns, AreThoseOfPrintf) {
 TEST_F(GeometryTest, CoordinateColumnsKeepTheirWidth) {
     BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 1, 11.104f, -6.134f, 123456.7f},
                    {"ATOM", " CB  ", "ALA", "A", 1, -1234.5f, 0, 0}});
-    MODELS[1].lineOfAtom(1) = "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00           C";
+    MODELS[1].atomLine.set(1, "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00           C");
     UpdateAtomCoord(MODELS[1]);
-    EXPECT_EQ(MODELS[1].lineOfAtom(1),
-              "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
-    EXPECT_EQ(MODELS[1].lineOfAtom(2).substr(30, 24), "-1234.50   0.000   0.000");
+    EXPECT_EQ(MODELS[1].atomLine[1], "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
+    EXPECT_EQ(MODELS[1].atomLine[2].substr(30, 24), "-1234.50   0.000   0.000");
 }

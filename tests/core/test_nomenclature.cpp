@@ -203,12 +203,11 @@ TEST_F(NamesTest, SwitchNeverRenamesToTheNoNameMark) {
 TEST_F(NamesTest, StoredLinesFollowNamesAndChains) {
     BuildModel(1, {{"ATOM", "2HB  ", "LYS", "A", 7}});
     const int i = 1;
-    MODELS[1].lineOfAtom(i) = "ATOM      1  HB2 LYS A   7      11.104   6.134  -6.504  1.00  0.00           H";
+    MODELS[1].atomLine.set(i, "ATOM      1  HB2 LYS A   7      11.104   6.134  -6.504  1.00  0.00           H");
     MODELS[1].PDB[i].chain = "B";
     UpdateAtomNames(MODELS[1]);
     UpdateAtomChaid(MODELS[1]);
-    EXPECT_EQ(MODELS[1].lineOfAtom(i),
-              "ATOM      1 2HB  LYS B   7      11.104   6.134  -6.504  1.00  0.00           H");
+    EXPECT_EQ(MODELS[1].atomLine[i], "ATOM      1 2HB  LYS B   7      11.104   6.134  -6.504  1.00  0.00           H");
 }
 
 TEST_F(NamesTest, DihedralsByNameAndByAtoms) {

@@ -339,7 +339,7 @@ TEST_F(StateTest, CopyModelTakesTheWholeRecordButTheDestinationsOwnParts) {
     src.PDB[2].chainNumber = 2;
     src.PDB[2].atomKey = 11;
     src.DIH[1].chainNumber = 2;
-    src.atomLine2.assign(3, "from the source");
+    src.atomLine2.set(2, "from the source");
     ModelRecord& dst = MODELS[0];
     dst.PDB.resize(src.PDB.size());  // slot 0 with atoms of its own
     dst.PDB[2].atomKey = 5;

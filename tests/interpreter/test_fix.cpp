@@ -57,7 +57,7 @@ TEST_F(FixCommandTest, StereoNamesTheModelsButNotTheWorkingCopy) {
     EXPECT_EQ(AtomNames(1), fixed);
     EXPECT_EQ(AtomNames(2), fixed);
     EXPECT_EQ(AtomNames(0)[3], " CG2 ");
-    EXPECT_EQ(MODELS[1].lineOfAtom(4).substr(12, 5), " CG1 ");  // the stored line text follows
+    EXPECT_EQ(MODELS[1].atomLine[4].substr(12, 5), " CG1 ");  // the stored line text follows
 
     BuildModel(1, exchangedValine());
     run("fix stereo beta");  // another group: the valine keeps its names
@@ -77,7 +77,7 @@ TEST_F(FixCommandTest, LabelNumbersRepeatedNamesOnlyInTheEceppForm) {
     EXPECT_EQ(out, "\nQuillon>  --> Fixing ecepp ECEPP AtomNames (ATOM LABELS) of model   1\n");
     EXPECT_EQ(AtomNames(1)[1], "2HB  ");
     EXPECT_EQ(AtomNames(1)[2], "3HB  ");
-    EXPECT_EQ(MODELS[1].lineOfAtom(3).substr(12, 5), "3HB  ");
+    EXPECT_EQ(MODELS[1].atomLine[3].substr(12, 5), "3HB  ");
 }
 
 TEST_F(FixCommandTest, RingsAreFlippedToTheSmallerChi2AndKeepTheirNames) {

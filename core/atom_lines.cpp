@@ -1,0 +1,56 @@
+#include "core/atom_lines.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace quillon {
+
+void AtomLines::reserve(size_t rows) {
+    text_.reserve(rows * width_);
+    lengths_.reserve(rows);
+}
+
+void AtomLines::resize(size_t rows) {
+    text_.resize(rows * width_);
+    lengths_.resize(rows, 0);
+}
+
+void AtomLines::widen(size_t width) {
+    std::vector<char> wider(lengths_.size() * width);
+    for (size_t i = 0; i < lengths_.size(); ++i) std::memcpy(&wider[i * width], slot(i), lengths_[i]);
+    text_.swap(wider);
+    width_ = width;
+}
+
+// A row taken from this table is copied first: growing the buffer would move it.
+bool AtomLines::holds(std::string_view text) const {
+    return !text_.empty() && std::less_equal<const char*>()(text_.data(), text.data()) &&
+           std::less<const char*>()(text.data(), text_.data() + text_.size());
+}
+
+void AtomLines::set(size_t i, std::string_view row) {
+    if (holds(row)) return set(i, std::string(row));
+    row = row.substr(0, kMaxColumns);
+    if (row.size() > width_) widen(row.size());
+    if (i >= size()) resize(i + 1);
+    std::memcpy(slot(i), row.data(), row.size());
+    lengths_[i] = static_cast<uint16_t>(row.size());
+}
+
+void AtomLines::writeColumns(size_t i, size_t from, std::string_view columns) {
+    if (holds(columns)) return writeColumns(i, from, std::string(columns));
+    if (from >= kMaxColumns) return;
+    columns = columns.substr(0, kMaxColumns - from);
+    const size_t end = from + columns.size();
+    if (end > width_) widen(end);
+    if (i >= size()) resize(i + 1);
+    char* row = slot(i);
+    if (lengths_[i] < end) {
+        std::memset(row + lengths_[i], ' ', end - lengths_[i]);
+        lengths_[i] = static_cast<uint16_t>(end);
+    }
+    std::memcpy(row + from, columns.data(), columns.size());
+}
+
+}  // namespace quillon

@@ -1,0 +1,51 @@
+// The text lines of a model's atoms, row i for atom i, kept in slots of one
+// buffer. An ensemble holds a line per atom: a heap string each would cost
+// an allocation per atom and about twice the text in memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+class AtomLines {
+public:
+    // The columns the PDB reader keeps of an atom line: the first 80
+    // columns, then the residue number in 81-85.
+    static constexpr size_t kPdbColumns = 85;
+    // The columns the mmCIF reader keeps of an atom row's values.
+    static constexpr size_t kCifColumns = 99;
+    // The longest row kept; the rest of a longer one is cut.
+    static constexpr size_t kMaxColumns = UINT16_MAX;
+
+    // Slots of `width` columns; a longer row widens every slot, so each row
+    // is kept byte for byte with its own length.
+    explicit AtomLines(size_t width) : width_(width) {}
+
+    size_t size() const { return lengths_.size(); }
+    bool empty() const { return lengths_.empty(); }
+    void reserve(size_t rows);
+    // New rows are empty.
+    void resize(size_t rows);
+    // Row i as stored; empty for a row not held.
+    std::string_view operator[](size_t i) const {
+        return i < lengths_.size() ? std::string_view(&text_[i * width_], lengths_[i]) : std::string_view();
+    }
+    // Stores row i, growing the table to hold it.
+    void set(size_t i, std::string_view row);
+    // Writes `columns` over row i from column `from` (0-based), blank-filling
+    // the row up to it first; the table grows to hold the row.
+    void writeColumns(size_t i, size_t from, std::string_view columns);
+
+private:
+    bool holds(std::string_view text) const;
+    void widen(size_t width);
+    char* slot(size_t i) { return &text_[i * width_]; }
+
+    size_t width_;
+    std::vector<char> text_;  // row i in text_[i * width_ ...]
+    std::vector<uint16_t> lengths_;
+};
+
+}  // namespace quillon
