@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,11 @@ public:
     }
     bool read(std::FILE* in);
     std::string_view text() const { return text_; }
+    // Text offsets from..to are read and not needed again by this pass:
+    // the whole pages of a mapped file between them are given back, so
+    // that the file never takes its whole size of memory. A later pass
+    // reads them again from the file.
+    void release(size_t from, size_t to);
 
 private:
     bool map(std::FILE* in);
@@ -100,12 +106,32 @@ bool StreamText::read(std::FILE* in) {
     return !std::ferror(in);
 }
 
-// Lines of a text held in memory, without their line ends.
+void StreamText::release(size_t from, size_t to) {
+#ifdef MADV_DONTNEED
+    if (!mapped_) return;
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    char* base = static_cast<char*>(mapped_);
+    const size_t textStart = static_cast<size_t>(text_.data() - base);
+    const size_t first = (textStart + from) / page * page, last = (textStart + to) / page * page;
+    // Unwritten pages of a private read-only mapping come back from the file.
+    if (last > first) madvise(base + first, last - first, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+// Lines of a text held in memory, without their line ends. The text behind
+// the cursor is given back as it goes.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
+    explicit LineCursor(StreamText& file) : file_(file), text_(file.text()) {}
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
+        if (pos_ - released_ >= kReleaseStep) {
+            file_.release(released_, pos_);
+            released_ = pos_;
+        }
         size_t end = text_.find('\n', pos_);
         if (end == std::string_view::npos) end = text_.size();
         size_t len = end - pos_;
@@ -119,8 +145,11 @@ public:
     long number() const { return number_; }
 
 private:
+    static constexpr size_t kReleaseStep = size_t{4} << 20;
+
+    StreamText& file_;
     std::string_view text_;
-    size_t pos_ = 0;
+    size_t pos_ = 0, released_ = 0;
     long number_ = 0;
 };
 
@@ -388,7 +417,7 @@ private:
 // ---------------------------------------------------------------- pass 1 ---
 
 bool PdbReader::scan(Scan& s) {
-    LineCursor cursor(file_.text());
+    LineCursor cursor(file_);
     std::string_view line;
     bool modelFound = false, headerWarned = false;
     int atomLines = 0;
@@ -1009,7 +1038,7 @@ bool PdbReader::readFile() {
     coordinates_ = std::move(s.coordinates);
     modelo = mode_ == Mode::All ? 0 : first_;
 
-    LineCursor cursor(file_.text());
+    LineCursor cursor(file_);
     if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
