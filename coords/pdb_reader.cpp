@@ -145,7 +145,7 @@ public:
     long number() const { return number_; }
 
 private:
-    static constexpr size_t kReleaseStep = size_t{4} << 20;
+    static constexpr size_t kReleaseStep = size_t{1} << 20;
 
     StreamText& file_;
     std::string_view text_;
