@@ -69,10 +69,9 @@ public:
     }
     bool read(std::FILE* in);
     std::string_view text() const { return text_; }
-    // Text offsets from..to are read and not needed again by this pass:
-    // the whole pages of a mapped file between them are given back, so
-    // that the file never takes its whole size of memory. A later pass
-    // reads them again from the file.
+    // Text offsets from..to are read and not needed again: the whole pages
+    // of a mapped file between them are given back (read again from the
+    // file should they be touched).
     void release(size_t from, size_t to);
 
 private:
@@ -121,14 +120,17 @@ void StreamText::release(size_t from, size_t to) {
 #endif
 }
 
-// Lines of a text held in memory, without their line ends. The text behind
-// the cursor is given back as it goes.
+// Lines of a text held in memory, without their line ends. The last pass
+// over the text gives it back behind the cursor as it goes, while the models
+// it builds take their memory; the first pass keeps it, so that the last
+// finds it still mapped instead of reading it from the file again.
 class LineCursor {
 public:
-    explicit LineCursor(StreamText& file) : file_(file), text_(file.text()) {}
+    enum class Pass { First, Last };
+    LineCursor(StreamText& file, Pass pass) : file_(file), text_(file.text()), givesBack_(pass == Pass::Last) {}
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
-        if (pos_ - released_ >= kReleaseStep) {
+        if (givesBack_ && pos_ - released_ >= kReleaseStep) {
             file_.release(released_, pos_);
             released_ = pos_;
         }
@@ -149,6 +151,7 @@ private:
 
     StreamText& file_;
     std::string_view text_;
+    bool givesBack_;
     size_t pos_ = 0, released_ = 0;
     long number_ = 0;
 };
@@ -417,7 +420,7 @@ private:
 // ---------------------------------------------------------------- pass 1 ---
 
 bool PdbReader::scan(Scan& s) {
-    LineCursor cursor(file_);
+    LineCursor cursor(file_, LineCursor::Pass::First);
     std::string_view line;
     bool modelFound = false, headerWarned = false;
     int atomLines = 0;
@@ -1038,7 +1041,7 @@ bool PdbReader::readFile() {
     coordinates_ = std::move(s.coordinates);
     modelo = mode_ == Mode::All ? 0 : first_;
 
-    LineCursor cursor(file_);
+    LineCursor cursor(file_, LineCursor::Pass::Last);
     if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
