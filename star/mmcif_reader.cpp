@@ -166,7 +166,8 @@ public:
 
 private:
     bool atom(size_t row);
-    void startModel(std::string_view number);
+    size_t rowsOfModel(size_t row) const;
+    void startModel(std::string_view number, size_t rows);
     void endModel();
 
     const AtomSiteLoop& loop_;
@@ -186,12 +187,20 @@ private:
     std::string lastResidue_, lastChain_, lastInsertion_;
 };
 
-void ModelsOfLoop::startModel(std::string_view number) {
+// The rows of the model whose first row is `row`: its tables are sized to them.
+size_t ModelsOfLoop::rowsOfModel(size_t row) const {
+    const std::string_view model = First(loop_, row, cols_.model);
+    size_t end = row + 1;
+    while (end < loop_.rows() && First(loop_, end, cols_.model) == model) ++end;
+    return end - row;
+}
+
+void ModelsOfLoop::startModel(std::string_view number, size_t rows) {
     if (open_) endModel();
     slot_ = total_models + 1;
     total_models = key_model = slot_;
     AverageModel = total_models + 1;
-    builder_.begin(slot_, static_cast<int>(loop_.rows()) / std::max(models_, 1) + 2);
+    builder_.begin(slot_, static_cast<int>(std::min<size_t>(rows, MAXATOMS)));
     ModelRecord& m = builder_.model();
     m.family = NoF_crd;
     double read = slot_;
@@ -227,7 +236,7 @@ bool ModelsOfLoop::atom(size_t row) {
             return false;
         }
         modelId_ = std::string(model);
-        startModel(model);
+        startModel(model, rowsOfModel(row));
     }
     const std::string atomName(First(loop_, row, cols_.atom));
     const std::string residue(First(loop_, row, cols_.residue).substr(0, 4));

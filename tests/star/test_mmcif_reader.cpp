@@ -97,6 +97,16 @@ TEST_F(MmcifReaderTest, ReadsAppendAndTheFullResetStartsAgain) {
     EXPECT_TRUE(said("parseCIF(), building NEF sequence records"));
 }
 
+// Each model's tables are sized to its own rows, not to the loop's.
+TEST_F(MmcifReaderTest, EveryModelsTablesAreSizedToItsRows) {
+    readCif(std::string(kHead) + Model(1) + Model(2) + Model(3) + Model(4));
+    ASSERT_EQ(total_models, 4) << out;
+    for (int m = 1; m <= 4; ++m) {
+        EXPECT_EQ(MODELS[m].natoms, 5);
+        EXPECT_LE(MODELS[m].PDB.capacity(), 7u + 2u) << "model " << m;
+    }
+}
+
 TEST_F(MmcifReaderTest, RefusedFilesLeaveTheModelsAsTheyWere) {
     readCif(std::string(kHead) + Model(1));
     readCif(std::string(100, '\n') + "\n\nloop_\n_atom_site.id\n1\n");
