@@ -616,7 +616,7 @@ bool PdbReader::seekModel(LineCursor& cursor, int n) {
 void PdbReader::startModel(int atomLinesExpected) {
     builder_.begin(key_model, atomLinesExpected);
     ModelRecord& m = builder_.model();
-    m.atomLine.reserve(atomLinesExpected + 2);
+    m.atomLine.reserveToFill(atomLinesExpected + 2);
     m.remarks.assign(1, "STOP");
     remarkCount_ = 0;
     remarksWarned_ = false;

@@ -4,11 +4,19 @@
 #include <functional>
 #include <string>
 
+#include "core/prefault.h"
+
 namespace quillon {
 
 void AtomLines::reserve(size_t rows) {
     text_.reserve(rows * width_);
     lengths_.reserve(rows);
+}
+
+void AtomLines::reserveToFill(size_t rows) {
+    reserve(rows);
+    PrefaultForWriting(text_.data(), text_.capacity());
+    PrefaultForWriting(lengths_.data(), lengths_.capacity() * sizeof(uint16_t));
 }
 
 void AtomLines::resize(size_t rows) {
@@ -33,7 +41,14 @@ void AtomLines::set(size_t i, std::string_view row) {
     if (holds(row)) return set(i, std::string(row));
     row = row.substr(0, kMaxColumns);
     if (row.size() > width_) widen(row.size());
-    if (i >= size()) resize(i + 1);
+    if (i == size()) {
+        // The next row, as a reader stores them: written once, not blanked first.
+        text_.insert(text_.end(), row.begin(), row.end());
+        text_.resize(text_.size() + width_ - row.size());
+        lengths_.push_back(static_cast<uint16_t>(row.size()));
+        return;
+    }
+    if (i > size()) resize(i + 1);
     std::memcpy(slot(i), row.data(), row.size());
     lengths_[i] = static_cast<uint16_t>(row.size());
 }

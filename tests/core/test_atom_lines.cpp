@@ -18,12 +18,15 @@ TEST(AtomLines, RowsKeepTheirTextByteForByte) {
     EXPECT_EQ(lines[2], "ATOM");
     const std::string wide = "ATOM      1  N   VAL A   1       4.901   0.542   3.705";
     lines.set(3, wide);
+    lines.set(4, "TER");  // the next row, shorter than its slot
+    EXPECT_EQ(lines[4], "TER");
     EXPECT_EQ(lines[1], "HETATM 1");
     EXPECT_EQ(lines[2], "ATOM");
     EXPECT_EQ(lines[3], wide);
     EXPECT_EQ(lines[9], "");
     lines.set(2, lines[3]);  // a row taken from the table itself
     EXPECT_EQ(lines[2], wide);
+    EXPECT_EQ(lines.size(), 5u);
     lines.resize(2);
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[2], "");
