@@ -23,6 +23,7 @@
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/messages.h"
+#include "core/prefault.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -427,6 +428,7 @@ bool PdbReader::scan(Scan& s) {
     ModelTables tables;
     // An atom line holds 80 columns: the coordinates are stored without growing.
     s.coordinates.reserve(file_.text().size() / 80 + 1);
+    PrefaultForWriting(s.coordinates.data(), s.coordinates.capacity() * sizeof(Coordinates));
     while (cursor.next(line)) {
         long n = cursor.number();
         if (n > kMaxPdbLines) {
