@@ -8,13 +8,9 @@
 
 namespace quillon {
 
-void AtomLines::reserve(size_t rows) {
+void AtomLines::reserveToFill(size_t rows) {
     text_.reserve(rows * width_);
     lengths_.reserve(rows);
-}
-
-void AtomLines::reserveToFill(size_t rows) {
-    reserve(rows);
     PrefaultForWriting(text_.data(), text_.capacity());
     PrefaultForWriting(lengths_.data(), lengths_.capacity() * sizeof(uint16_t));
 }

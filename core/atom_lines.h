@@ -25,7 +25,6 @@ public:
 
     size_t size() const { return lengths_.size(); }
     bool empty() const { return lengths_.empty(); }
-    void reserve(size_t rows);
     // Room for `rows` rows about to be stored: its pages are made at once.
     void reserveToFill(size_t rows);
     // New rows are empty.
