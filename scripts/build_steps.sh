@@ -30,7 +30,9 @@ install_missing_packages() {
   command -v dpkg-query >/dev/null 2>&1 || return 0
   local installed missing=() p wanted
   read -r -a wanted <<<"$(packages_for "$@")"
-  installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null |
+  # dpkg-query fails when a package is unknown to it (never installed): that
+  # is the case this step is for, so its status is not the step's.
+  installed="$( (dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true) |
                awk '$NF == "installed" {print $1}')"
   for p in "${wanted[@]}"; do
     grep -qx "$p" <<<"$installed" || missing+=("$p")
