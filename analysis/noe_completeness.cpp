@@ -163,7 +163,11 @@ void WriteCompleteness(std::FILE* out, const Completeness& c) {
     std::fprintf(out, "    Expected NOEs:  %6d\n", c.expected);
     std::fprintf(out, "    Matched NOEs:   %6d\n", c.matched);
     std::fprintf(out, "    NOE not matched: %5d \n", c.notMatched);
-    if (c.expected > 0) std::fprintf(out, "\n    NOE completeness: %.1f%% \n\n", c.percent());
+    // Several restraints may match one expected NOE: the share counts each
+    // expected NOE once, so its two figures are named beside it.
+    if (c.expected > 0)
+        std::fprintf(out, "\n    NOE completeness: %.1f%% (%d of %d expected NOEs matched) \n\n", c.percent(),
+                     c.expectedMatched, c.expected);
     else
         std::fprintf(out, "\n    NOE completeness: n/a \n\n");
 }

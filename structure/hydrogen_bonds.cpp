@@ -238,9 +238,9 @@ void writeMergedTable(std::FILE* out, const std::vector<MergedBond>& bonds) {
             std::fprintf(to, "   %s - %s     %3d%s\n", b.label1.c_str(), b.label2.c_str(), b.count,
                          b.presence.text().c_str());
     }
-    std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds written to `%s'\n", static_cast<int>(bonds.size()),
-                output_name.c_str());
-    std::fprintf(out, "    %d hydrogen bonds \n", static_cast<int>(bonds.size()));
+    std::printf("  > HYDRGN_bnd: %d distinct hydrogen bonds (atom pairs, each once) written to `%s'\n",
+                static_cast<int>(bonds.size()), output_name.c_str());
+    std::fprintf(out, "    %d distinct hydrogen bonds \n", static_cast<int>(bonds.size()));
 }
 
 }  // namespace
@@ -334,13 +334,16 @@ bool hydrogen_bonds(const std::string& selector, float distance, float angle) {
         for (int i = 1; i <= MODELS[model].natoms; ++i) MODELS[model].PDB[i].hbonded = 0;
     Search search(first, last, all, c, out);
     const bool complete = search.run();
-    if (complete) {
+    if (complete && all) {
+        // A bond counts once in every model it occurs in; the table that
+        // follows lists each distinct bond once.
+        std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds have been found over all %d models \n", search.found(),
+                    last - first + 1);
+        writeMergedTable(out.get(), search.merged());
+    } else if (complete) {
         std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds have been found \n", search.found());
-        if (!all)
-            std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds written to `%s'\n", search.found(),
-                        output_name.c_str());
-        else
-            writeMergedTable(out.get(), search.merged());
+        std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds written to `%s'\n", search.found(),
+                    output_name.c_str());
     }
     return CloseWritten(out) && complete;
 }

@@ -181,13 +181,17 @@ void CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
     }
     const int n = total_models;
     std::vector<float> means(n + 1, 0.0f);
+    // A model's mean is over the other models: its own zero would pull every
+    // mean down by (n - 1) / n.
+    const float others = static_cast<float>(std::max(n - 1, 1));
     for (int i = 1; i <= n; ++i) {
         float sum = 0.0f;
         for (int j = 1; j <= n; ++j) {
+            if (j == i) continue;
             optimal_rotate(i, j, atoms.c_str());
             sum += rmsd_coords(i, j, atoms.c_str());
         }
-        means[i] = sum / static_cast<float>(n);
+        means[i] = sum / others;
         MODELS[i].modelRmsd = means[i];
     }
     const int best = RepresentativeOf(means.data(), n);

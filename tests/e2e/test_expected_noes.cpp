@@ -146,7 +146,7 @@ TEST(NoesCompl, LeavesTheRestraintsAsTheyWere) {
     EXPECT_EQ(CountOf(r.out, " ExpectedNoes(): created a set of   271 expected NOEs with CutOff 4.0\n"), 2);
     EXPECT_EQ(CountOf(r.out, kReport), 2);
     EXPECT_EQ(r.file("report.txt"), std::string(kReport) + "    Matched NOEs:       55\n    NOE not matched:   132 \n\n"
-                                                           "    NOE completeness: 38.4% \n\n");
+                                                           "    NOE completeness: 38.4% (53 of 138 expected NOEs matched) \n\n");
     // noes matched counts the intra-residue restraints and the meaningless ones.
     EXPECT_TRUE(has(r, "\n    intra NOEs included\n    Expected NOEs:     138\n    Matched NOEs:       55\n"
                        "    NOE not matched:   206 \n"));

@@ -3,6 +3,7 @@
 // against numpy and mkdssp by tests/py/test_hydrogen_bonds.py.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -27,6 +28,24 @@ TEST(HbondCommand, AllAsksNothingAndTheNextLineRunsAsACommand) {
               0u)
         << table;
     EXPECT_TRUE(has(r, "Model:   2, average EHbond:"));
+
+    // The two counts say what they count: the bonds of every model, and the
+    // distinct bonds of the table, whose model counts add up to the first.
+    std::istringstream rows(table);
+    std::string row;
+    int distinct = 0, overModels = 0;
+    while (std::getline(rows, row))
+        if (row.size() > 46 && row[0] != '#' && row.compare(19, 3, " - ") == 0) {
+            ++distinct;
+            overModels += std::stoi(row.substr(43, 3));
+        }
+    ASSERT_GT(distinct, 0) << table;
+    EXPECT_TRUE(has(r, "  > HYDRGN_bnd: " + std::to_string(overModels) +
+                           " Possible hydrogen bonds have been found over all 10 models \n"));
+    EXPECT_TRUE(
+        has(r, "  > HYDRGN_bnd: " + std::to_string(distinct) +
+                   " distinct hydrogen bonds (atom pairs, each once) written to `HydrogenBondData_6qeu_upload.pdb'\n"));
+    EXPECT_TRUE(has(table, "    " + std::to_string(distinct) + " distinct hydrogen bonds \n"));
 }
 
 TEST(HbondCommand, OneModelAsksForTheCutoffsAndExitEndsIt) {

@@ -160,7 +160,7 @@ def check_hydrogen_bonds(models, work, out):
     assert set(table) == set(expected), (sorted(set(table) - set(expected))[:5], sorted(set(expected) - set(table))[:5])
     for key, in_models in expected.items():
         assert table[key] == (len(in_models), in_models), (key, table[key], in_models)
-    assert "    %d hydrogen bonds \n" % len(expected) in text
+    assert "    %d distinct hydrogen bonds \n" % len(expected) in text
     print("hydro all: %d bonds over %d models equal the replay" % (len(expected), len(models)))
 
     # see donor: model 1's donors and acceptors, one column per model.

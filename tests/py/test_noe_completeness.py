@@ -119,14 +119,15 @@ def matching(restraints, expected):
 def report(matches, n_expected):
     matched = [m for m in matches if m]
     distinct = len({k for k, _ in matched})
-    percent = "%.1f%%" % (100.0 * distinct / n_expected) if n_expected else "n/a"
+    percent = "%.1f%% (%d of %d expected NOEs matched)" % (100.0 * distinct / n_expected, distinct, n_expected) \
+        if n_expected else "n/a"
     return (n_expected, len(matched), len(matches) - len(matched), percent)
 
 
 def reports(out):
     return [(int(e), int(m), int(u), p) for e, m, u, p in re.findall(
         r"    Expected NOEs: +(\d+)\n    Matched NOEs: +(\d+)\n    NOE not matched: +(\d+) \n\n"
-        r"    NOE completeness: (\S+) \n", out)]
+        r"    NOE completeness: (n/a|\S+ \(\d+ of \d+ expected NOEs matched\)) \n", out)]
 
 
 def restraint_lines(records):

@@ -6,7 +6,7 @@ the least-squares fit of the two models over the class (backbone N, CA, C
 above the diagonal, heavy atoms below): both sets centred on the
 mass-weighted centre of the paired atoms, the rotation fitted by SVD. The
 mean of `represent all heavy` is the mean of that heavy-atom fit over the
-ensemble, the model itself included. `class` orders the models of 1brv by
+other models of the ensemble. `class` orders the models of 1brv by
 the energies a REMARK line after each MODEL line carries.
 
 Usage: test_rmsd_table.py QUILLON_BINARY LIB_DIR DATA_DIR"""
@@ -67,7 +67,7 @@ def check_representative(binary, lib, data):
     with open(os.path.join(data, "6qf8_upload.pdb")) as f:
         models = [atoms_of(m) for m in models_of(f.read())]
     n = len(models)
-    means = [sum(fitted_rmsd(models[i], models[j], HEAVY) for j in range(n)) / n for i in range(n)]
+    means = [sum(fitted_rmsd(models[i], models[j], HEAVY) for j in range(n) if j != i) / (n - 1) for i in range(n)]
     with scratch(data, "6qf8_upload.pdb") as work:
         out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nrepresent all heavy\nquit\n")
     assert "Representative model using all and heavy atoms" in out, out[-3000:]

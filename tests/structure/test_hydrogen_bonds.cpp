@@ -117,7 +117,7 @@ TEST_F(HydrogenBonds, TheMergedTableCountsTheModelsEachBondOccursIn) {
     const std::string line = "    H    ALA A    1 -  O    ALA A    5       2 + +\n";
     EXPECT_NE(table.find(line), std::string::npos) << table;
     EXPECT_NE(out.find(line), std::string::npos) << out;
-    EXPECT_NE(table.find("    1 hydrogen bonds \n"), std::string::npos);
+    EXPECT_NE(table.find("    1 distinct hydrogen bonds \n"), std::string::npos);
     // The marks: the N (for its hydrogen) and the O of models 1 and 3 only.
     for (int m = 1; m <= 3; ++m) {
         EXPECT_EQ(MODELS[m].PDB[1].hbonded, m == 2 ? 0 : 1) << m;
