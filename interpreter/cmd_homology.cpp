@@ -320,6 +320,11 @@ void RotamerCommand(int) {
         MarkCommandFailed();
         return;
     }
+    if (!AnyTabulatedResidue()) {
+        FailCommand("  > ROTAMER: ** no buried residue to tabulate (GLY and ALA are not): read a list first, "
+                    "`read buried FILE'\n");
+        return;
+    }
     OwnedFile out = OwnedFile::Screen();
     if (!IsAbsent(w3)) {
         out = OpenOutput(w3, OnExisting::Replace);
