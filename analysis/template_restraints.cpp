@@ -55,10 +55,10 @@ AtomDesc groupOf(int i) {
 
 }  // namespace
 
-std::vector<AtomPair> DrawTemplatePairs(int wanted, int64_t seed, float longest) {
+std::vector<TemplatePair> DrawTemplatePairs(int wanted, int64_t seed, float longest) {
     const int n = MODELS[key_model].natoms;
     std::unordered_set<uint64_t> taken;
-    std::vector<AtomPair> pairs;
+    std::vector<TemplatePair> pairs;
     const long long patience = 100LL * wanted;
     for (long long missed = 0; static_cast<int>(pairs.size()) < wanted && missed < patience; ++missed) {
         const int a = drawAtom(seed, n), b = drawAtom(seed, n);
@@ -77,10 +77,10 @@ std::vector<AtomPair> DrawTemplatePairs(int wanted, int64_t seed, float longest)
     return pairs;
 }
 
-void ReplaceNoesByPairs(const std::vector<AtomPair>& pairs, int libCount) {
+void ReplaceNoesByPairs(const std::vector<TemplatePair>& pairs, int libCount) {
     NOE.clear();
     noecount = 0;
-    for (const AtomPair& p : pairs) {
+    for (const TemplatePair& p : pairs) {
         const float d = distance(p.first, p.second);
         const float margin = kBoundShare * d;
         const DistanceBounds bounds = DistanceBounds::FromMargins(d, margin, margin);

@@ -14,18 +14,18 @@ constexpr int kMaxTemplateAtoms = 20000;
 constexpr int kMaxTemplateRestraints = 200000;
 
 // An atom pair of the model key_model (1-based indices, first < second).
-using AtomPair = std::pair<int, int>;
+using TemplatePair = std::pair<int, int>;
 
 // Up to `wanted` distinct pairs of heavy atoms of key_model in different
 // residues, from 1.9 to `longest` Angstrom apart, drawn with ran1 from
 // `seed` (a copy: the caller's seed stays). The drawing gives up after
 // 100 x wanted draws in a row without a new pair, so a model that offers
 // fewer pairs ends it. Sorted by first and then second atom.
-std::vector<AtomPair> DrawTemplatePairs(int wanted, int64_t seed, float longest);
+std::vector<TemplatePair> DrawTemplatePairs(int wanted, int64_t seed, float longest);
 
 // Replaces the distance restraints by one restraint per pair, bounds d -+ 10 %
 // of the pair's distance d in key_model, named as the model names the atoms
 // and given their library names (libCount records, IUPAC).
-void ReplaceNoesByPairs(const std::vector<AtomPair>& pairs, int libCount);
+void ReplaceNoesByPairs(const std::vector<TemplatePair>& pairs, int libCount);
 
 }  // namespace quillon

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
         // The same pairs found and tallied, nothing formatted.
         finding.push_back(seconds([&] {
             long n = 0;
-            ForEachAtomPair("*", "*", "h*", "*", "h*", false, 9.5f, [&](const AtomPair&) { ++n; });
-            ForEachBackbonePair(9.5f, [&](const AtomPair&) { ++n; });
+            ForEachAtomPair("*", "*", "h*", "*", "h*", false, 9.5f, [&](const MeasuredPair&) { ++n; });
+            ForEachBackbonePair(9.5f, [&](const MeasuredPair&) { ++n; });
         }));
         Quiet q;
         library.push_back(seconds([&] { DriverEvaluate("evaluate lib"); }));

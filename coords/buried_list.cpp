@@ -57,6 +57,15 @@ void flagFirstMatch(int model, const BuriedResidue& residue) {
     }
 }
 
+// A list without a residue would clear every flag and leave the rotamer
+// tables nothing to count: it is refused, the flags kept.
+bool refuseEmptyList(const std::string& fileName, bool nulBytes) {
+    std::printf("  > buried: ** `%s' gives no residue (a number and a name a line)%s: nothing flagged\n",
+                fileName.c_str(), nulBytes ? "; it holds NUL bytes, as UTF-16 text does: save it as plain text" : "");
+    MarkCommandFailed();
+    return false;
+}
+
 }  // namespace
 
 bool AssignBuried(std::string fileName) {
@@ -67,8 +76,12 @@ bool AssignBuried(std::string fileName) {
     }
     std::vector<BuriedResidue> listed;
     BuriedResidue residue;
-    for (std::string line; ReadWholeLine(in.get(), line);)
+    bool nulBytes = false;
+    for (std::string line; ReadWholeLine(in.get(), line);) {
+        nulBytes = nulBytes || line.find('\0') != std::string::npos;
         if (residueOfLine(line, residue)) listed.push_back(residue);
+    }
+    if (listed.empty()) return refuseEmptyList(fileName, nulBytes);
     clearFlags();
     for (int m = 1; m <= total_models; ++m)
         for (const BuriedResidue& r : listed) flagFirstMatch(m, r);

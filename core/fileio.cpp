@@ -173,9 +173,14 @@ bool ReadWholeLine(std::FILE* in, std::string& line) {
     while ((c = std::fgetc(in)) != EOF) {
         any = true;
         if (c == '\n') break;
+        if (c == '\r') {
+            // CR LF (DOS) or a lone CR (old Mac editors): one line end either way.
+            const int next = std::fgetc(in);
+            if (next != '\n' && next != EOF) std::ungetc(next, in);
+            break;
+        }
         line += static_cast<char>(c);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return any;
 }
 

@@ -39,8 +39,9 @@ void SkipByteOrderMark(std::FILE* in);
 int GetLine(char* buf, int n, std::FILE* in);
 int GetLine(std::string& out, int n, std::FILE* in);
 int FlushLine(std::FILE* in);
-// One line of any length, its line end (and a carriage return before it)
-// dropped; false at the end of the file.
+// One line of any length, its line end dropped: a line feed, a carriage
+// return and a line feed, or a carriage return alone (files of old Mac
+// editors); false at the end of the file.
 bool ReadWholeLine(std::FILE* in, std::string& line);
 // Reads one answer line; 0 (buffer unchanged) at end of input.
 int GetFromKeyBoard(std::string& buf, int size, std::FILE* in);

@@ -127,7 +127,7 @@ bool GetDistancesFromTemplate(int wanted, long seed, double longest) {
     std::printf(" Generating random constraints ");
     std::printf(" Wait please .......");
     std::printf(" Working in constraint ... ");
-    const std::vector<AtomPair> pairs = DrawTemplatePairs(wanted, seed, static_cast<float>(longest));
+    const std::vector<TemplatePair> pairs = DrawTemplatePairs(wanted, seed, static_cast<float>(longest));
     std::printf("\n We have processed a total of %d distances\n", static_cast<int>(pairs.size()));
     if (static_cast<int>(pairs.size()) < wanted)
         std::printf("  > HOMOL: the model offers no more pairs: %d of the %d distances asked for taken\n",
@@ -318,6 +318,11 @@ void RotamerCommand(int) {
     if (reference->first > total_models) {
         ModelNamedBy(w2, false);
         MarkCommandFailed();
+        return;
+    }
+    if (!AnyTabulatedResidue()) {
+        FailCommand("  > ROTAMER: ** no buried residue to tabulate (GLY and ALA are not): read a list first, "
+                    "`read buried FILE'\n");
         return;
     }
     OwnedFile out = OwnedFile::Screen();

@@ -25,7 +25,8 @@ std::string compactName(const std::string& fourColumns) {
 }
 
 // The lines of one section of a GROMACS file, with their numbers: comments
-// and empty lines left out, the words of each.
+// and empty lines left out, the words of each before any comment (";", or
+// "#" as our writers put one after the numbers).
 class SectionLines {
 public:
     SectionLines(std::FILE* in, const char* section, bool beforeAnyHeader)
@@ -46,8 +47,8 @@ bool SectionLines::next(std::vector<std::string>& words) {
     std::string raw;
     while (ReadWholeLine(in_, raw)) {
         ++lineNo_;
-        words = Fields(raw);
-        if (words.empty() || words[0][0] == ';' || words[0][0] == '#') continue;
+        words = Fields(raw.substr(0, raw.find_first_of(";#")));
+        if (words.empty()) continue;
         if (words[0][0] == '[') {
             inSection_ = ContainsNoCase(raw, section_);
             continue;
@@ -80,6 +81,16 @@ void noSection(const char* section) { std::printf("%s ** the file has no %s sect
 
 // ------------------------------------------------------------- distances ---
 
+// The label and bounds of a distance line that has every column of its
+// form, each a number: with one missing the others would be read shifted
+// (the second upper bound as the upper bound, the second type as the label).
+bool distanceColumns(const std::vector<std::string>& w, int& label, float& lower, float& upper) {
+    int type = 0, secondType = 0;
+    float upper2 = 0, weight = 0;
+    return w.size() >= 9 && IntField(w[2], type) && IntField(w[3], label) && IntField(w[4], secondType) &&
+           RealField(w[5], lower) && RealField(w[6], upper) && RealField(w[7], upper2) && RealField(w[8], weight);
+}
+
 class DistanceReader {
 public:
     int run(std::FILE* in);
@@ -103,8 +114,10 @@ int DistanceReader::run(std::FILE* in) {
     while (lines.next(w)) {
         int i = 0, j = 0, label = 0;
         float lower = 0, upper = 0;
-        if (w.size() < 7 || !IntField(w[3], label) || !RealField(w[5], lower) || !RealField(w[6], upper)) {
-            std::printf("%s ** line %d: no two atoms, label and two bounds, passed over\n", kTag, lines.line());
+        if (!distanceColumns(w, label, lower, upper)) {
+            std::printf("%s ** line %d: not the columns atom, atom, type, label, type', lower, upper, upper 2 and "
+                        "weight, passed over\n",
+                        kTag, lines.line());
             continue;
         }
         if (!atomOfModel1(w[0], lines.line(), i) || !atomOfModel1(w[1], lines.line(), j)) continue;

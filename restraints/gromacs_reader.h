@@ -1,13 +1,14 @@
 // The readers of the restraint sections of GROMACS topology files, which
 // name atoms by their place in model 1 (from 1): "[ distance_restraints ]"
-// (atom, atom, type, label, type, lower, upper; the lines of one label in a
-// row are the alternatives of one restraint, numbered by the label) and
+// (atom, atom, type, label, type, lower, upper, upper 2, weight, all nine
+// needed; the lines of one label in a row are the alternatives of one
+// restraint, numbered by the label) and
 // "[ orientation_restraints ]" (atom, atom, type, experiment, label, power,
 // constant, coupling, weight; each experiment is the next medium). A reader
 // takes the lines of its own section only (distances also those before any
-// header); ";" and "#" begin comment lines. A file read without a model is
-// refused; a line naming an atom model 1 does not have is passed over with
-// its number. The restraints are added to those held.
+// header); ";" and "#" begin comments. A file read without a model is
+// refused; a line that lacks a column of its form, or names an atom model 1
+// does not have, is passed over with its number. The restraints are added to those held.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -79,7 +79,7 @@ public:
         }
     }
 
-    void visit(bool allPairs, float cutoff, const std::function<void(const AtomPair&)>& visit) {
+    void visit(bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit) {
         std::unique_ptr<NearAtoms> near;
         if (fixedSecond_ && searchable(cutoff)) near = std::make_unique<NearAtoms>(model_, seconds_, cutoff);
         std::vector<int> nearby;
@@ -145,7 +145,7 @@ void writeBoth(std::FILE* out, const char* text) {
     if (out) std::fputs(text, out);
 }
 
-std::string pairLine(const AtomPair& p) {
+std::string pairLine(const MeasuredPair& p) {
     const PDBRecord &a = MODELS[p.model].PDB[p.first], &b = MODELS[p.model].PDB[p.second];
     char line[160];
     std::snprintf(line, sizeof line, "   MDL %2d  [%s %3d %3s %-s]  [%s %3d %3s %-s] distance:%7.3f\n", p.model,
@@ -159,17 +159,17 @@ void protonCountLine(float cutoff, const DistanceTally& t) {
                 t.count, t.sum, t.average(), t.sixthPowerMean());
 }
 
-void backboneLine(std::FILE* out, const AtomPair& p) {
+void backboneLine(std::FILE* out, const MeasuredPair& p) {
     const PDBRecord &a = MODELS[p.model].PDB[p.first], &b = MODELS[p.model].PDB[p.second];
     std::fprintf(out, "   MDL %2d  AT1 (%3d %-s) AT2 (%3d %-s) distance:%7.3f\n", p.model, a.resNum, a.atomName.c_str(),
                  b.resNum, b.atomName.c_str(), p.distance);
 }
 
 // The backbone report of one cut-off from the pairs found within it or more.
-void backboneReport(std::FILE* out, float cutoff, const std::vector<AtomPair>& pairs) {
+void backboneReport(std::FILE* out, float cutoff, const std::vector<MeasuredPair>& pairs) {
     DistanceTally t;
     const bool counted = static_cast<double>(cutoff) < 9999.099;
-    for (const AtomPair& p : pairs) {
+    for (const MeasuredPair& p : pairs) {
         if (p.distance > cutoff) continue;
         if (counted) t.add(p.distance);
         if (cutoff > 9999.0f) backboneLine(stdout, p);
@@ -182,9 +182,9 @@ void backboneReport(std::FILE* out, float cutoff, const std::vector<AtomPair>& p
                  t.average(), t.lowest, t.highest);
 }
 
-std::vector<AtomPair> backbonePairs(float cutoff) {
-    std::vector<AtomPair> pairs;
-    ForEachBackbonePair(cutoff, [&](const AtomPair& p) { pairs.push_back(p); });
+std::vector<MeasuredPair> backbonePairs(float cutoff) {
+    std::vector<MeasuredPair> pairs;
+    ForEachBackbonePair(cutoff, [&](const MeasuredPair& p) { pairs.push_back(p); });
     return pairs;
 }
 
@@ -203,7 +203,7 @@ double DistanceTally::sixthPowerMean() const { return count > 0 ? sum6 / count :
 double DistanceTally::inverse6Sum() const { return count > 0 && sum6 > 0 ? std::pow(sum6, -1.0 / 6.0) : 0.0; }
 
 bool ForEachAtomPair(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
-                     bool allPairs, float cutoff, const std::function<void(const AtomPair&)>& visit) {
+                     bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit) {
     int first = 0, last = 0;
     if (!ModelRangeOf(models, first, last)) {
         std::printf("> ANY_DIST: no such model in memory \n");
@@ -221,7 +221,7 @@ bool ForEachAtomPair(const char* models, const char* res1, const char* name1, co
     return true;
 }
 
-void ForEachBackbonePair(float cutoff, const std::function<void(const AtomPair&)>& visit) {
+void ForEachBackbonePair(float cutoff, const std::function<void(const MeasuredPair&)>& visit) {
     for (int m = 1; m <= total_models; ++m) {
         if (!modelFits(m)) continue;
         std::vector<int> protons;
@@ -244,7 +244,7 @@ void ForEachBackbonePair(float cutoff, const std::function<void(const AtomPair&)
 void any_distance(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
                   std::FILE* out, int listPairs, int allPairs, float cutoff) {
     DistanceTally t;
-    const bool found = ForEachAtomPair(models, res1, name1, res2, name2, allPairs != 0, cutoff, [&](const AtomPair& p) {
+    const bool found = ForEachAtomPair(models, res1, name1, res2, name2, allPairs != 0, cutoff, [&](const MeasuredPair& p) {
         t.add(p.distance);
         if (listPairs) writeBoth(out, pairLine(p).c_str());
     });
@@ -270,14 +270,14 @@ void CalibrationCounts(const std::vector<float>& cutoffs, std::FILE* out) {
     const float widest = *std::max_element(cutoffs.begin(), cutoffs.end());
     std::vector<DistanceTally> tallies(cutoffs.size());
     std::printf("\n -------- ALL HYDROGENS --------");
-    const bool found = ForEachAtomPair("*", "*", "h*", "*", "h*", false, widest, [&](const AtomPair& p) {
+    const bool found = ForEachAtomPair("*", "*", "h*", "*", "h*", false, widest, [&](const MeasuredPair& p) {
         for (size_t k = 0; k < cutoffs.size(); ++k)
             if (p.distance <= cutoffs[k]) tallies[k].add(p.distance);
     });
     if (found)
         for (size_t k = 0; k < cutoffs.size(); ++k) protonCountLine(cutoffs[k], tallies[k]);
     std::printf("\n --------    BACKBONE   --------");
-    const std::vector<AtomPair> pairs = backbonePairs(widest);
+    const std::vector<MeasuredPair> pairs = backbonePairs(widest);
     for (float c : cutoffs) backboneReport(out, c, pairs);
 }
 

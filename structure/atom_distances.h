@@ -27,7 +27,7 @@ struct DistanceTally {
 };
 
 // Two atoms of a model (indices of its PDB) and their distance.
-struct AtomPair {
+struct MeasuredPair {
     int model = 0, first = 0, second = 0;
     float distance = 0;
 };
@@ -43,11 +43,11 @@ struct AtomPair {
 // after a message, when the text names no model or a specification does not
 // fit.
 bool ForEachAtomPair(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
-                     bool allPairs, float cutoff, const std::function<void(const AtomPair&)>& visit);
+                     bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit);
 
 // Every pair of backbone protons (H, HA, 1HA, 2HA, 3HA) of every model
 // within the cut-off, each once, in model order.
-void ForEachBackbonePair(float cutoff, const std::function<void(const AtomPair&)>& visit);
+void ForEachBackbonePair(float cutoff, const std::function<void(const MeasuredPair&)>& visit);
 
 // The measure of the evaluate command: with listPairs every pair and the
 // summary on the terminal and to out; without it the count line on the

@@ -106,6 +106,12 @@ std::optional<double> RotamerAgreement(int model, int reference, Chi chi) {
     return 100.0 * agreeing / defined;
 }
 
+bool AnyTabulatedResidue() {
+    for (int m = 1; m <= total_models; ++m)
+        if (!tabulatedResidues(m).empty()) return true;
+    return false;
+}
+
 void MatchBuriedRotamers(int reference, std::FILE* out) {
     if (reference < 1 || reference > total_models) return;
     for (int m = 1; m <= total_models; ++m) storeWells(m);

@@ -23,6 +23,10 @@ enum class Chi { One, Two };
 // The wells are those MatchBuriedRotamers stored.
 std::optional<double> RotamerAgreement(int model, int reference, Chi chi);
 
+// Whether some model has a residue to tabulate: without one the tables
+// would hold titles and agreements of nothing.
+bool AnyTabulatedResidue();
+
 // Recomputes phi, psi, omega and chi1 to chi5 of every residue of models
 // 1..total_models and stores the wells of chi1 and chi2 (water left out);
 // then writes to out the chi1 and the chi2 table of the tabulated residues,

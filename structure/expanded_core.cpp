@@ -59,7 +59,7 @@ std::vector<std::vector<int>> counterpartsOfModelOne() {
     for (int a = 1; a <= atoms; ++a) counterpart[1][a] = a;
     const EveryResidueInRange everyResidue;
     for (int m = 2; m <= modelCount(); ++m)
-        for (const AtomPair& p : MatchedAtoms(1, m, "all"))
+        for (const MatchedAtomPair& p : MatchedAtoms(1, m, "all"))
             if (p.reference >= 1 && p.reference <= atoms) counterpart[m][p.reference] = p.moved;
     return counterpart;
 }

@@ -69,12 +69,12 @@ bool hasAtoms(int model) {
 // The counterparts of the class's atoms in the residue ranges of model
 // `moved`, in the moved model's order; found once per call, so that an atom
 // without counterpart is reported once.
-std::vector<AtomPair> matchIndices(int reference, int moved, AtomClass c, const char* tag, bool reportSelected) {
+std::vector<MatchedAtomPair> matchIndices(int reference, int moved, AtomClass c, const char* tag, bool reportSelected) {
     std::unique_ptr<SelectedCounterparts> selection;
     if (c == AtomClass::Trace || c == AtomClass::Selected)
         selection = std::make_unique<SelectedCounterparts>(reference, moved, tag);
     const ModelRecord& m = MODELS[moved];
-    std::vector<AtomPair> pairs;
+    std::vector<MatchedAtomPair> pairs;
     for (int k = 1; k <= m.natoms; ++k) {
         const PDBRecord& a = m.PDB[k];
         if (is_allowed('*', a.resNum, moved) != 0 || !takesPart(c, a)) continue;
@@ -92,12 +92,12 @@ std::vector<AtomPair> matchIndices(int reference, int moved, AtomClass c, const 
 // The coordinates of the paired atoms, `xyz(model, atom)` giving an atom's;
 // `masses` (when given) receives the mass of each pair's moved atom.
 template <typename Xyz, typename Mass>
-std::vector<CoordinatePair> gatherPairs(int reference, int moved, const std::vector<AtomPair>& indices, Xyz xyz,
+std::vector<CoordinatePair> gatherPairs(int reference, int moved, const std::vector<MatchedAtomPair>& indices, Xyz xyz,
                                         Mass mass, std::vector<double>* masses) {
     std::vector<CoordinatePair> pairs;
     pairs.reserve(indices.size());
     if (masses) masses->reserve(indices.size());
-    for (const AtomPair& p : indices) {
+    for (const MatchedAtomPair& p : indices) {
         pairs.push_back({xyz(reference, p.reference), xyz(moved, p.moved)});
         if (masses) masses->push_back(mass(moved, p.moved));
     }
@@ -105,7 +105,7 @@ std::vector<CoordinatePair> gatherPairs(int reference, int moved, const std::vec
 }
 
 // The working coordinates of the paired atoms, read from the atom records.
-std::vector<CoordinatePair> coordinatesOf(int reference, int moved, const std::vector<AtomPair>& indices,
+std::vector<CoordinatePair> coordinatesOf(int reference, int moved, const std::vector<MatchedAtomPair>& indices,
                                           std::vector<double>* masses = nullptr) {
     return gatherPairs(
         reference, moved, indices, [](int model, int atom) { return MODELS[model].PDB[atom].xyzWork; },
@@ -301,14 +301,14 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
     fitModel(moved, pairs, masses, word);
 }
 
-void FitPairedAtoms(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass) {
+void FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass) {
     const char* word = atomClass ? atomClass : "";
     if (!bothHaveAtoms(reference, moved, word)) return;
     std::vector<double> masses;
     fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word);
 }
 
-std::vector<AtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {
+std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {
     if (!hasAtoms(moved) || !hasAtoms(reference)) return {};
     return matchIndices(reference, moved, classOfWord(atomClass), "rm", false);
 }
@@ -326,7 +326,7 @@ EnsembleSnapshot::EnsembleSnapshot() : xyz_(std::max(total_models, 0) + 1), mass
     }
 }
 
-float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<AtomPair>& pairs,
+float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<MatchedAtomPair>& pairs,
                  const char* atomClass) {
     if (pairs.empty()) return kNoRmsd;
     std::vector<double> masses;
@@ -387,8 +387,8 @@ EnsembleMatch::EnsembleMatch(const char* atomClass)
     }
 }
 
-std::vector<AtomPair> EnsembleMatch::pairs(int reference, int moved) const {
-    std::vector<AtomPair> found;
+std::vector<MatchedAtomPair> EnsembleMatch::pairs(int reference, int moved) const {
+    std::vector<MatchedAtomPair> found;
     if (reference < 1 || moved < 1 || static_cast<size_t>(std::max(reference, moved)) >= members_.size() ||
         !hasAtoms(reference) || !hasAtoms(moved))
         return found;
@@ -422,7 +422,7 @@ float rmsd_coords(int reference, int compared, const char* atomClass) {
     return pairs.empty() ? kNoRmsd : RootMeanSquareDeviation(pairs);
 }
 
-float PairedRmsd(int reference, int compared, const std::vector<AtomPair>& pairs) {
+float PairedRmsd(int reference, int compared, const std::vector<MatchedAtomPair>& pairs) {
     if (!bothMeasurable(reference, compared)) return kNoRmsd;
     const std::vector<CoordinatePair> coordinates = coordinatesOf(reference, compared, pairs);
     return coordinates.empty() ? kNoRmsd : RootMeanSquareDeviation(coordinates);

@@ -34,7 +34,7 @@ float rmsd_coords(int reference, int compared, const char* atomClass);
 
 // Two matched atoms: their indices into the reference's and the moved
 // model's PDB.
-struct AtomPair {
+struct MatchedAtomPair {
     int reference, moved;
 };
 
@@ -42,7 +42,7 @@ struct AtomPair {
 // each with its counterpart in model `reference` (by chain, residue number
 // and name; for "trace" and "sele" among the reference's selected atoms), in
 // the moved model's order: the atoms optimal_rotate and rmsd_coords pair.
-std::vector<AtomPair> MatchedAtoms(int reference, int moved, const char* atomClass);
+std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* atomClass);
 
 // The pairing of MatchedAtoms between any two of the models 1..total_models,
 // found once for the ensemble: each atom is keyed once by chain, residue
@@ -52,7 +52,7 @@ std::vector<AtomPair> MatchedAtoms(int reference, int moved, const char* atomCla
 class EnsembleMatch {
 public:
     explicit EnsembleMatch(const char* atomClass);
-    std::vector<AtomPair> pairs(int reference, int moved) const;
+    std::vector<MatchedAtomPair> pairs(int reference, int moved) const;
 
 private:
     struct Member {
@@ -64,7 +64,7 @@ private:
 
 // optimal_rotate over atoms already paired (by MatchedAtoms or an
 // EnsembleMatch); `atomClass` names them in its lines.
-void FitPairedAtoms(int reference, int moved, const std::vector<AtomPair>& pairs, const char* atomClass);
+void FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass);
 
 // The working coordinates and masses of every atom of the models
 // 1..total_models as they stand when it is made, gathered once so that the
@@ -84,11 +84,11 @@ private:
 // The RMSD of the paired atoms once the moved ones are fitted onto the
 // reference ones as optimal_rotate fits them (as they stand when it would
 // refuse the fit); nothing moves. kNoRmsd without pairs.
-float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<AtomPair>& pairs,
+float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<MatchedAtomPair>& pairs,
                  const char* atomClass);
 
 // rmsd_coords over atoms already paired (by MatchedAtoms or an EnsembleMatch).
-float PairedRmsd(int reference, int compared, const std::vector<AtomPair>& pairs);
+float PairedRmsd(int reference, int compared, const std::vector<MatchedAtomPair>& pairs);
 // rmsd_coords over atoms already paired by an EnsembleMatch, reading the
 // coordinates of a snapshot.
 float CurrentRmsd(const EnsembleSnapshot& models, const EnsembleMatch& match, int reference, int compared);

@@ -38,12 +38,12 @@ protected:
 
 TEST_F(TemplatePairsTest, TakesEveryHeavyPairAcrossResiduesAndStopsWhenNoneIsLeft) {
     EXPECT_EQ(DrawTemplatePairs(50, -7, 99.99f),
-              (std::vector<AtomPair>{{1, 6}, {1, 7}, {2, 6}, {2, 7}, {3, 6}, {3, 7}, {4, 7}}));
-    EXPECT_EQ(DrawTemplatePairs(50, -7, 2.0f), (std::vector<AtomPair>{{3, 6}}));
+              (std::vector<TemplatePair>{{1, 6}, {1, 7}, {2, 6}, {2, 7}, {3, 6}, {3, 7}, {4, 7}}));
+    EXPECT_EQ(DrawTemplatePairs(50, -7, 2.0f), (std::vector<TemplatePair>{{3, 6}}));
 }
 
 TEST_F(TemplatePairsTest, TheSameNegativeSeedGivesTheSamePairs) {
-    const std::vector<AtomPair> first = DrawTemplatePairs(3, -31415, 99.99f);
+    const std::vector<TemplatePair> first = DrawTemplatePairs(3, -31415, 99.99f);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(DrawTemplatePairs(3, -31415, 99.99f), first);
     EXPECT_NE(DrawTemplatePairs(3, -5, 99.99f), first);

@@ -130,6 +130,18 @@ TEST(GetLineTest, LimitsAndEndOfFile) {
     std::fclose(f);
 }
 
+// LF, CR LF and a lone CR each end a line; a last line needs no line end.
+TEST(ReadWholeLineTest, EveryLineEndEndsALine) {
+    const std::vector<std::string> three{"12 LEU", "", "9"};
+    for (const char* text : {"12 LEU\n\n9", "12 LEU\r\n\r\n9", "12 LEU\r\r9", "12 LEU\r\n\r9\n"}) {
+        std::FILE* f = textStream(text);
+        std::vector<std::string> lines;
+        for (std::string line; ReadWholeLine(f, line);) lines.push_back(line);
+        std::fclose(f);
+        EXPECT_EQ(lines, three) << text;
+    }
+}
+
 TEST(KeyboardTest, AnswerLosesItsNewlineAndLeadingBlanks) {
     std::FILE* f = textStream("   \tread pdb x\r\n");
     std::string buf = "old";

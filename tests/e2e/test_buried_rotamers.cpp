@@ -45,13 +45,37 @@ TEST(BuriedRotamers, ListFlagsFirstExactMatchAndRefusedListKeepsFlags) {
     EXPECT_TRUE(has(r, "2 commands failed, the first at line 4 of the script")) << r.out;
 }
 
-// Without buried residues the tables hold their titles and, per model, an
-// agreement of nothing counted; a reference outside the models ends the
-// command.
+// Without a residue to tabulate the rotamer command refuses, no tables
+// and no file written; a reference outside the models ends the command.
 TEST(BuriedRotamers, NoBuriedResiduesAndReferenceOutsideTheModels) {
-    RunResult r = run("read pdb 6qf8_2models.pdb\nrotamer\nrotamer 3\n", {"6qf8_2models.pdb"});
-    EXPECT_TRUE(has(r, "\n --- For Chi1\nMod \n  1     nan%\n  2     nan%\n")) << r.out;
-    EXPECT_TRUE(has(r, "\n Summary   Mod     CHI1      CHI2  \n            1      nan%      nan%\n"));
+    RunResult r = run("read pdb 6qf8_2models.pdb\nrotamer\nrotamer 1 r.txt\nrotamer 3\n", {"6qf8_2models.pdb"});
+    EXPECT_EQ(CountOf(r.out, "  > ROTAMER: ** no buried residue to tabulate (GLY and ALA are not): read a list first, "
+                             "`read buried FILE'\n"),
+              2)
+        << r.out;
+    EXPECT_FALSE(has(r, "For Chi1"));
+    EXPECT_FALSE(has(r, "nan%"));
+    EXPECT_FALSE(r.exists("r.txt"));
     EXPECT_TRUE(has(r, "`3' names no model: models 1 to 2 are held"));
-    EXPECT_TRUE(has(r, "1 command failed, the first at line 3 of the script"));
+    EXPECT_TRUE(has(r, "3 commands failed, the first at line 2 of the script"));
+}
+
+// A list whose lines end in carriage returns alone (an old Mac editor) gives
+// every residue; an empty list, and one saved as UTF-16 text, give none:
+// the read fails and the flags of the list read before stay.
+TEST(BuriedRotamers, ListsOfAnyLineEndAndListsWithoutAResidue) {
+    const std::string utf16("\xff\xfe" "3\0 \0I\0L\0E\0\r\0\n\0" "5\0 \0V\0A\0L\0\r\0\n\0", 30);
+    RunOptions options;
+    options.texts = {{"mac.lst", "3 ILE\r5 VAL\r1 MET\r"}, {"empty.lst", ""}, {"utf16.lst", utf16}};
+    RunResult r = run("read pdb 6qf8_2models.pdb\nread buried mac.lst\nrotamer 1 mac.txt\nread buried empty.lst\n"
+                      "read buried utf16.lst\nrotamer 1 kept.txt\n",
+                      {"6qf8_2models.pdb"}, options);
+    const std::string header = "\n --- For Chi1\nMod        1MET       3ILE       5VAL\n  1 ";
+    EXPECT_TRUE(has(r.file("mac.txt"), header)) << r.file("mac.txt") << r.out;
+    EXPECT_EQ(r.file("kept.txt"), r.file("mac.txt"));
+    EXPECT_TRUE(has(r, "  > buried: ** `empty.lst' gives no residue (a number and a name a line): nothing flagged\n"));
+    EXPECT_TRUE(has(r, "  > buried: ** `utf16.lst' gives no residue (a number and a name a line); it holds NUL bytes, "
+                       "as UTF-16 text does: save it as plain text: nothing flagged\n"))
+        << r.out;
+    EXPECT_TRUE(has(r, "2 commands failed, the first at line 4 of the script")) << r.out;
 }

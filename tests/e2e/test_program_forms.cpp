@@ -3,6 +3,7 @@
 // CONGEN, DISCOVER and IMPACT files read back, on 1BRV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ int nefDistanceRows(const std::string& nef) {
 
 // Each form read back in a fresh run and written again gives its file:
 // the same residues, atoms and bounds at the precision it prints; the
-// restraints read are written in NEF, one row each.
+// restraints read are written in NEF, one row each. The file saved by an
+// old Mac editor, each line ended by a carriage return alone, reads the same.
 TEST(ProgramForms, CongenDiscoverAndImpactFilesReadBack) {
     RunResult r = run(std::string(kReadNoes) +
                           "write upl congen c.cst\nwrite upl discover d.rst\nwrite upl impact i.txt\nquit\n",
@@ -57,6 +59,14 @@ TEST(ProgramForms, CongenDiscoverAndImpactFilesReadBack) {
         const int lines = CountOf(written, f.word == std::string("congen") ? "CONS ATOM" : "\n") -
                           (f.word == std::string("discover") ? 2 : 0);
         EXPECT_EQ(nefDistanceRows(back.file("n.nef")), lines) << f.word;
+
+        std::string mac = written;
+        std::replace(mac.begin(), mac.end(), '\n', '\r');
+        RunResult fromMac = run(std::string("read pdb pdb1brv.ent\nread constraints ") + f.word + " " + f.file +
+                                    "\nwrite upl " + f.word + " again\nquit\n",
+                                {"pdb1brv.ent"}, WithText(f.file, mac));
+        EXPECT_EQ(fromMac.status, 0) << f.word << fromMac.out;
+        EXPECT_EQ(fromMac.file("again"), written) << f.word;
     }
 }
 
@@ -182,6 +192,32 @@ TEST(ProgramForms, GromacsDistancesByAtomNumber) {
         return kept;
     };
     EXPECT_EQ(columns(back.file("again.itp")), columns(w.file("g.itp")));
+}
+
+// A GROMACS distance line with a column missing would be read shifted: the
+// second upper bound as the upper bound, the second type as the label (a
+// restraint split in two). It is passed over with its number; the rest of
+// the 1BRV restraints are read whole.
+TEST(ProgramForms, GromacsDistanceLineWithAColumnMissingIsPassedOver) {
+    std::string itp = ReadFile(DataFile("golden/1brv_noe_gromacs.itp"));
+    const std::string noType = "    110    122  1      1   1     1.80";  // line 2, restraint 1
+    const std::string noLabel = "      9     12  1      2   1     1.80";  // line 4, restraint 2's second pair
+    ASSERT_EQ(itp.find(noType), itp.find('\n') + 1);
+    itp.replace(itp.find(noType), noType.size(), "    110    122         1   1     1.80");
+    itp.replace(itp.find(noLabel), noLabel.size(), "      9     12  1          1     1.80");
+    RunResult r = run("read pdb pdb1brv.ent\nread upl gromacs g.itp\nwrite upl gromacs again.itp\nquit\n",
+                      {"pdb1brv.ent"}, WithText("g.itp", itp));
+    for (const char* line : {"line 2", "line 4"})
+        EXPECT_TRUE(has(r, std::string("  > CNSTR_rdr: ** ") + line +
+                               ": not the columns atom, atom, type, label, type', lower, upper, upper 2 and weight, "
+                               "passed over\n"))
+            << line << r.out;
+    EXPECT_TRUE(has(r, "     260 NOE-distance constraints (")) << r.out;
+    const std::string again = r.file("again.itp");
+    EXPECT_FALSE(has(again, "179 ASN  3HB      180 LEU  HA")) << again;
+    EXPECT_EQ(CountOf(again, "[ 5  5  5]"), 5) << again;
+    EXPECT_TRUE(has(again, "      9     16  1      1   1     1.80    4.98    5.48  1.00 \t #  171 VAL  HA       171 "
+                           "VAL  3HG2   [ 5  5  5]\n"));
 }
 
 // GROMACS couplings: each change of experiment is the next medium, and a

@@ -96,3 +96,20 @@ TEST(RmsdCommand, SeeRmsdListsTheResiduesAgainstTheModelNamed) {
     EXPECT_TRUE(has(r, "\n [ASN A   1]"));
     EXPECT_EQ(CountOf(r.out, "\n [TRP A   6]   "), 1);
 }
+
+// The commands that pair the atoms of models and fit them, one after the
+// other on a real ensemble: the sanitizer build runs them through every
+// pairing and fit (fitt onto a model, rmsd coords, the representative model,
+// the average and the hydrogen bonds of the average), each to its last line.
+TEST(RmsdCommand, FitsAndAveragesOfARealEnsembleRunWhole) {
+    RunResult r = run("read pdb 1l2y_3models.pdb\nfitt 1\nrmsd coords backbone 1-20 1 rmsd.txt\nrepresent all heavy\n"
+                      "average heavy\nhbond average\n3.5 120\nquit\n",
+                      {"1l2y_3models.pdb"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(CountOf(r.out, " ... calling optimal rotate for "), 3) << r.out;
+    EXPECT_TRUE(has(r.file("rmsd.txt"), " > Kabsch RMSD statistics for 3 structures: \n")) << r.file("rmsd.txt");
+    EXPECT_TRUE(has(r, "     Most representative model: "));
+    EXPECT_TRUE(has(r, "  > do_average_coords(): Calc. average coordinates heavy \n"));
+    EXPECT_TRUE(has(r, "Possible hydrogen bonds written to `HydrogenBondData_1l2y_3models.pdb'\n"));
+    EXPECT_TRUE(has(r, " *END* of program detected, BYE!"));
+}
