@@ -34,3 +34,39 @@ TEST(ShiftAssignment, RestraintAtomsMeetTheShiftsOfAnXeasyListByTheirNefNames) {
     EXPECT_FALSE(has(r.out, "[  21.300")) << r.out;
     EXPECT_FALSE(has(r.out, "[  20.400")) << r.out;
 }
+
+// An XEASY list's atom numbers are those its peak lists point at: the list
+// written keeps them (the unassigned atoms 1, 3 and 4 are not written).
+TEST(ShiftWrites, AnXeasyListKeepsTheAtomNumbersItWasReadWith) {
+    const std::string list = "   1 999.000 0.000 N     171\n"
+                             "   2   8.460 0.005 HN    171\n"
+                             "   3 999.000 0.000 CA    171\n"
+                             "   7   4.420 0.005 HA    171\n"
+                             "  12   1.950 0.005 HB    171\n";
+    RunResult r = RunQuillon("read shifts xeasy in.prot\nwrite shifts xeasy out.prot\nquit\n",
+                             WithText("in.prot", list));
+    EXPECT_EQ(r.file("out.prot"), "   2   8.460 0.005 HN    171\n"
+                                  "   7   4.420 0.005 HA    171\n"
+                                  "  12   1.950 0.005 HB    171\n")
+        << r.out;
+}
+
+// Shifts read without numbers (a NEF list) follow the highest number held.
+TEST(ShiftWrites, ShiftsReadWithoutNumbersAreNumberedAfterTheHighestHeld) {
+    RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts xeasy out.prot\nquit\n", {"nef/2l9r_docr.nef"});
+    const std::string prot = r.file("out.prot");
+    EXPECT_EQ(prot.substr(0, 5), "   1 ") << r.out;
+    EXPECT_EQ(CountOf(prot, "\n"), 748) << r.out;
+    EXPECT_TRUE(has(prot, " 748 ")) << prot;
+}
+
+// NMR-STAR 2.1 shift loops are known by their _Atom_shift_assign_ID
+// column: a list read without identifiers (NEF) is written with them and
+// read back whole.
+TEST(ShiftWrites, AnNmrStar21FileOfShiftsReadWithoutIdentifiersReadsBackWhole) {
+    RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts bmrb2 out.str\nread shifts out.str\nquit\n",
+                      {"nef/2l9r_docr.nef"});
+    EXPECT_TRUE(has(r.file("out.str"), "\n        _Atom_shift_assign_ID\n")) << r.file("out.str");
+    EXPECT_TRUE(has(r.out, "Chemical shifts (NMR-STAR v2.1) being read")) << r.out;
+    EXPECT_EQ(CountOf(r.out, "\n        748 Chemical shifts read"), 1) << r.out;
+}
