@@ -70,3 +70,29 @@ TEST(ShiftWrites, AnNmrStar21FileOfShiftsReadWithoutIdentifiersReadsBackWhole) {
     EXPECT_TRUE(has(r.out, "Chemical shifts (NMR-STAR v2.1) being read")) << r.out;
     EXPECT_EQ(CountOf(r.out, "\n        748 Chemical shifts read"), 1) << r.out;
 }
+
+// NEF and NMR-STAR frames written into a file of their own make a file of
+// their form: its data block and header frame first, so that any NEF or
+// NMR-STAR reader takes it; on the terminal the frames stand alone.
+TEST(ShiftWrites, FramesWrittenIntoANewFileBeginWithTheDataBlockAndHeader) {
+    RunResult r = run("read nef 2l9r_docr.nef\n"
+                      "write shifts nef shifts.nef\nwrite rdc nef rdc.nef\nwrite sequence seq.nef nef\n"
+                      "write sequence seq.str star\nwrite aco nef aco.nef\nwrite upl nef upl.nef\n"
+                      "write sequence stdout nef\nquit\n",
+                      {"nef/2l9r_docr.nef"});
+    for (const char* nef : {"shifts.nef", "rdc.nef", "seq.nef", "aco.nef", "upl.nef"}) {
+        SCOPED_TRACE(nef);
+        EXPECT_EQ(r.file(nef).rfind("data_Quillon_converted_file \n\nsave_nef_nmr_meta_data \n", 0), 0u);
+        EXPECT_EQ(CountOf(r.file(nef), "data_"), 1);
+    }
+    EXPECT_EQ(r.file("seq.str").rfind("data_Quillon_converted_file \n\nsave_entry_information \n", 0), 0u);
+    EXPECT_TRUE(has(r.file("seq.str"), "save_entity_1 \n"));
+    EXPECT_EQ(CountOf(r.out, "data_"), 0) << r.out;
+    RunResult back = RunQuillon("read nef shifts.nef\nread nef rdc.nef\nquit\n", [&] {
+        RunOptions o;
+        o.texts = {{"shifts.nef", r.file("shifts.nef")}, {"rdc.nef", r.file("rdc.nef")}};
+        return o;
+    }());
+    EXPECT_TRUE(has(back.out, "748 Chemical shifts read")) << back.out;
+    EXPECT_TRUE(has(back.out, "73 RDC read")) << back.out;
+}
