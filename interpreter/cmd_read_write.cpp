@@ -388,7 +388,9 @@ void writeShiftsByWord() {
         MarkCommandFailed();
         return;
     }
-    writeToFileOrScreen(LineWord(Cmnd, 4), [write](std::FILE* out) { write(out, WriteArgs()); });
+    WriteArgs args;
+    args.newFile = !IsAbsent(LineWord(Cmnd, 4));
+    writeToFileOrScreen(LineWord(Cmnd, 4), [write, &args](std::FILE* out) { write(out, args); });
 }
 
 // "write sequence [FILE] [FORMAT]": the sequence in the form the word
@@ -399,8 +401,10 @@ void writeSequenceByWord() {
     do_lower_case(format);
     const FormatWriter write = WriterOfWord(WRITE_SEQUENCE, format.substr(0, 9));
     if (!write) return;
-    const std::string file = LineWord(Cmnd, 3);
-    writeToFileOrScreen(file == "stdout" ? kAbsentWord : file, [write](std::FILE* out) { write(out, WriteArgs()); });
+    const std::string file = LineWord(Cmnd, 3) == "stdout" ? kAbsentWord : LineWord(Cmnd, 3);
+    WriteArgs args;
+    args.newFile = !IsAbsent(file);
+    writeToFileOrScreen(file, [write, &args](std::FILE* out) { write(out, args); });
 }
 
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
@@ -439,6 +443,7 @@ void writeRdcByWord() {
         MarkCommandFailed();
         return;
     }
+    args.newFile = !IsAbsent(LineWord(Cmnd, 4));
     writeToFileOrScreen(LineWord(Cmnd, 4), [write, &args](std::FILE* out) { write(out, args); });
 }
 

@@ -111,7 +111,27 @@ void writeDyanaLower(std::FILE* out, const WriteArgs&) { write_constraints_dyana
 void writeXplor(std::FILE* out, const WriteArgs& a) { write_constraints_xplor(out, a.word, a.answers.xplor); }
 void writeDiana(std::FILE* out, const WriteArgs&) { write_constraints_diana(out); }
 void writeDianaLower(std::FILE* out, const WriteArgs&) { write_constraints_diana_lol(out); }
-void writeNefDistances(std::FILE* out, const WriteArgs&) { write_constraints_nef(out, "*"); }
+// Frames of a NEF or NMR-STAR file: in a file of their own, after the data
+// block and the header frame that `write nef` and `write star` begin with.
+void beginStarFile(std::FILE* out, const WriteArgs& a, bool nef) {
+    if (!a.newFile) return;
+    neftime();
+    if (nef) write_nef_header(out, "1.1");
+    else
+        write_star_header(out);
+}
+template <void (*Frames)(std::FILE*)>
+void writeNefFrames(std::FILE* out, const WriteArgs& a) {
+    beginStarFile(out, a, true);
+    Frames(out);
+}
+template <void (*Frames)(std::FILE*)>
+void writeStarFrames(std::FILE* out, const WriteArgs& a) {
+    beginStarFile(out, a, false);
+    Frames(out);
+}
+
+void writeNefDistanceFrames(std::FILE* out) { write_constraints_nef(out, "*"); }
 // The forms of other programs, which write upper and lower bounds at once.
 template <void (*Form)(std::FILE*)>
 void writeBounds(std::FILE* out, const WriteArgs&) {
@@ -123,16 +143,12 @@ template <int AcoCode>
 void writeAngles(std::FILE* out, const WriteArgs&) {
     write_aco(out, AcoCode);
 }
-void writeNefAngles(std::FILE* out, const WriteArgs&) { write_aco_nef(out); }
-void writeStarAngles(std::FILE* out, const WriteArgs&) { write_aco_star(out); }
 
 // RDCs.
 template <void (*Form)(std::FILE*, int)>
 void writeRdcs(std::FILE* out, const WriteArgs& a) {
     Form(out, a.medium);
 }
-// The NEF file holds every medium, each list a frame of its own.
-void writeNefRdcs(std::FILE* out, const WriteArgs&) { write_rdc_nef(out); }
 
 // Coordinates.
 void writePdb(std::FILE* out, const WriteArgs&) { WritePdbModels(out); }
@@ -144,14 +160,14 @@ template <ShiftForm Form>
 void writeShifts(std::FILE* out, const WriteArgs&) {
     write_shifts(out, Form);
 }
+void writeNefShiftFrames(std::FILE* out) { write_shifts(out, ShiftForm::Nef); }
+void writeStarShiftFrame(std::FILE* out) { write_shifts(out, ShiftForm::NmrStarFrame); }
 
 // Sequences: model 1's, the working slot's when no model is held.
 template <SequenceForm Form>
 void writeSequence(std::FILE* out, const WriteArgs&) {
     WriteSeqs(out, IsThereAModel() ? MODELS[1] : MODELS[0], Form);
 }
-void writeNefSequence(std::FILE* out, const WriteArgs&) { write_seq_nef(out); }
-void writeStarSequence(std::FILE* out, const WriteArgs&) { write_seq_star(out); }
 
 // A row that reads restraints and writes some kinds.
 struct Row : FormatBinding {
@@ -227,16 +243,17 @@ const FormatBinding kBindings[] = {
         .bounds(writeBounds<write_constraints_rosetta3>)
         .angles(writeAngles<ACO_ROSETTA>)
         .couplings(writeRdcs<write_rdc_rosetta>),
+    // The NEF file holds every RDC medium, each list a frame of its own.
     Row(FMT_NEF, readNef)
-        .bounds(writeNefDistances)
-        .angles(writeNefAngles)
-        .couplings(writeNefRdcs)
-        .shiftList(writeShifts<ShiftForm::Nef>)
-        .sequence(writeNefSequence),
+        .bounds(writeNefFrames<writeNefDistanceFrames>)
+        .angles(writeNefFrames<write_aco_nef>)
+        .couplings(writeNefFrames<write_rdc_nef>)
+        .shiftList(writeNefFrames<writeNefShiftFrames>)
+        .sequence(writeNefFrames<write_seq_nef>),
     Row(FMT_STAR, readStar)
-        .angles(writeStarAngles)
-        .shiftList(writeShifts<ShiftForm::NmrStarFrame>)
-        .sequence(writeStarSequence),
+        .angles(writeStarFrames<write_aco_star>)
+        .shiftList(writeStarFrames<writeStarShiftFrame>)
+        .sequence(writeStarFrames<write_seq_star>),
     Row(FMT_AMBER, readAmber)
         .bounds(writeBounds<write_constraints_amber>)
         .angles(writeAngles<ACO_AMBER>)

@@ -31,6 +31,10 @@ struct WriteArgs {
     const char* word = "";  // what is written: "upl", "constraints", "expect" ...
     WriterAnswers answers;
     int medium = 0;  // the RDC medium written; 0: every medium
+    // The output is a file opened for this write alone (not the terminal, not
+    // a text other frames share): NEF and NMR-STAR frames then come after the
+    // data block and header frame that make it a file of its form.
+    bool newFile = false;
 };
 using FormatWriter = void (*)(std::FILE* out, const WriteArgs& args);
 

@@ -195,13 +195,20 @@ FormatWriter readyWriter(FormatUse use, int code) {
     return write && WriterReady(code) ? write : nullptr;
 }
 
+// What a writer is given when the driver opened a file for it alone.
+WriteArgs NewFileArgs() {
+    WriteArgs args;
+    args.newFile = true;
+    return args;
+}
+
 // A write of a kind whose writers ask nothing: the format picked, then the
 // file opened only when the writer is there and can run.
 void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt) {
     const int code = askWriterFormat(w, use, prompt);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
-        if (OwnedFile out = openOutput(w.file)) write(out.get(), WriteArgs());
+        if (OwnedFile out = openOutput(w.file)) write(out.get(), NewFileArgs());
 }
 
 // ---------------------------------------------------- distance restraints ---
@@ -232,7 +239,7 @@ void writeDistanceRestraints(WriteRequest& w) {
         std::printf("  > writing(): calling readwrite() with '%s %s %s'\n", w.object.c_str(), w.format.c_str(),
                     w.file.c_str());
     // Every answer is in before the file is opened: "exit" leaves it as it was.
-    WriteArgs args;
+    WriteArgs args = NewFileArgs();
     args.word = w.object.c_str();
     if (!AskWriterQuestions(code, args.answers)) return;
     OwnedFile out = openOutput(w.file);
@@ -273,7 +280,7 @@ void writeShifts(WriteRequest& w) {
     if (!askWord(w.format, "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ")) return;
     if (!ShiftsHeldToWrite()) return;
     if (const FormatWriter write = WriterOfWord(WRITE_SHIFTS, w.format))
-        if (OwnedFile out = openOutput(w.file)) write(out.get(), WriteArgs());
+        if (OwnedFile out = openOutput(w.file)) write(out.get(), NewFileArgs());
 }
 
 // ------------------------------------------------------------- sequence ---

@@ -11,6 +11,7 @@
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_duplicates.h"
 #include "restraints/shift_index.h"
+#include "restraints/star_names.h"
 
 namespace quillon {
 
@@ -25,6 +26,14 @@ bool isOneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) 
 
 char at(const std::string& name, size_t k) { return k < name.size() ? name[k] : '\0'; }
 
+// The shift's atom under its NEF name, whatever convention its list used
+// (an XEASY list's HN and QG2 are H and HG2%), so that it meets the NEF name
+// of the restraint atom.
+std::string nefNameOf(const CSRecord& shift) {
+    if (!shift.nefAtomName.empty()) return Trimmed(shift.nefAtomName);
+    return NefNameOfShiftAtom(Trimmed(shift.resName), Trimmed(shift.atomName));
+}
+
 void takeShift(AtomDesc& atom, const CSRecord& shift) {
     atom.ambiguityCode = shift.ambiguityCode;
     atom.shift = shift.value;
@@ -36,7 +45,7 @@ void takeShift(AtomDesc& atom, const CSRecord& shift) {
 // the shift of the first stereo partner listed, and its name only in NEF
 // style. Elsewhere the names must agree position by position.
 void compareNames(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc& row, const char* side) {
-    const std::string R = Trimmed(atom.nefName), S = Trimmed(shift.atomName);
+    const std::string R = Trimmed(atom.nefName), S = nefNameOf(shift);
     for (size_t k = 0; k < kComparedPositions; ++k) {
         const char rc = at(R, k), sc = at(S, k);
         if (isOneOf(rc, "12xy")) {
@@ -56,11 +65,12 @@ void compareNames(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, Nef
 }
 
 // A "%" of the atom's name over a stereo mark or a number of the shift's
-// name: the shift belongs to the atom's group.
+// name, the names agreeing before it: the shift belongs to the atom's group
+// (VAL HG% takes HG1%, never the carbon CG1).
 void takeGroupMemberShift(AtomDesc& atom, const CSRecord& shift) {
-    const std::string R = Trimmed(atom.nefName), S = Trimmed(shift.atomName);
+    const std::string R = Trimmed(atom.nefName), S = nefNameOf(shift);
     for (size_t k = 0; k < std::min(R.size(), kComparedPositions); ++k)
-        if (R[k] == '%' && isOneOf(at(S, k), "xy123")) atom.shift = shift.value;
+        if (R[k] == '%' && isOneOf(at(S, k), "xy123") && S.compare(0, k, R, 0, k) == 0) atom.shift = shift.value;
 }
 
 // Oxygens, the SG of cysteine, the ring HZ of PHE/TYR, the methyl groups of
@@ -82,7 +92,7 @@ bool tryShift(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc
         atom.shift = kNoShiftOfItsOwn;
         return true;
     }
-    if (Trimmed(atom.nefName) != Trimmed(shift.atomName) && atom.shift >= kFoundBelow) return false;
+    if (Trimmed(atom.nefName) != nefNameOf(shift) && atom.shift >= kFoundBelow) return false;
     if (atom.shift != kNoShiftOfItsOwn) atom.shift = shift.value;
     return true;
 }
@@ -106,14 +116,15 @@ void UpdateNEFname(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, Ne
     const std::string tag = std::string("_nef_distance_restraint.atom_name_") + side;
     // A row as a NEF file wrote it keeps its names.
     const int n = r.nef.empty() || row.asRead ? 0 : std::min(r.nef[0].ntags, row.valueCount());
+    const std::string name = nefNameOf(shift).substr(0, 5);
     for (int i = 0; i < n; ++i) {
         if (row.tag(i) != tag) continue;
-        row.setValue(i, shift.atomName.str());
+        row.setValue(i, name);
         if (DEBUG == -1)
             std::printf("\n   UpdateNEFname(): %5d atom %s [%3s %3d %4s] %4s shift found, nef updated", r.number, side,
-                        atom.resName.c_str(), atom.resNum, atom.nefName.c_str(), shift.atomName.c_str());
+                        atom.resName.c_str(), atom.resNum, atom.nefName.c_str(), name.c_str());
     }
-    atom.nefName = shift.atomName;
+    atom.nefName = name;
 }
 
 void AssignCStoNoes() {

@@ -1,7 +1,9 @@
 // Chemical shifts of the atoms of the distance restraints: every restraint
 // atom takes the shift of its atom in the shift list, and its NEF name
 // follows the name the shift list uses for it (a stereo pair HBx/HBy, a
-// group HB%). The NEF rows are then searched again for repeated atoms.
+// group HB%). Both sides meet by their NEF names, whatever convention the
+// restraints and the list were read in (an XEASY list's HN and QG2 are H and
+// HG2%). The NEF rows are then searched again for repeated atoms.
 #pragma once
 
 #include "core/records.h"
@@ -19,7 +21,7 @@ constexpr float kNoShiftOfItsOwn = 990.0f;
 void AssignCStoNoes();
 
 // The NEF atom name of one side ("1" or "2") of a restraint row, and of the
-// atom description, becomes the shift's atom name.
+// atom description, becomes the NEF name of the shift's atom.
 void UpdateNEFname(const NoeRecord& restraint, AtomDesc& atom, const CSRecord& shift, NefDesc& row, const char* side);
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "star/shift_writer.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "core/residues.h"
@@ -78,12 +79,29 @@ void WriteShiftList(std::FILE* out) {
     std::fprintf(out, "\n");
 }
 
-// XEASY .prot: serial, shift, error, atom and residue number; a missing
-// error is 0.
-void WriteShiftsXeasy(std::FILE* out) {
+// The number each shift is written under: the one it was read with (the
+// atom numbers of an XEASY list, which its peak lists point at), unless an
+// earlier shift holds it; the others follow the highest number held, so
+// that no two rows share one.
+std::vector<int> ShiftIds() {
+    int next = 0;
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) next = std::max(next, CS[i].shiftNumber);
+    std::unordered_set<int> taken;
+    std::vector<int> ids;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const int own = CS[i].shiftNumber;
+        ids.push_back(own != -1111 && taken.insert(own).second ? own : ++next);
+    }
+    return ids;
+}
+
+// XEASY .prot: atom number, shift, error, atom and residue number; a
+// missing error is 0.
+void WriteShiftsXeasy(std::FILE* out) {
+    const std::vector<int> ids = ShiftIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
         const CSRecord& s = CS[i];
-        std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", static_cast<int>(i) + 1, s.value, s.error > 0 ? s.error : 0.0f,
+        std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", ids[i], s.value, s.error > 0 ? s.error : 0.0f,
                      s.atomName.c_str(), s.resNum);
     }
 }
@@ -191,8 +209,13 @@ std::vector<const ShiftColumn*> ColumnsAsRead(bool star21) {
             val = val || name == "Val";
         }
     }
-    if (seq && comp && atom && val) return columns;
-    return star21 ? ColumnsNamed(kFixed21Columns) : ColumnsNamed(kFixedColumns);
+    if (!(seq && comp && atom && val)) return star21 ? ColumnsNamed(kFixed21Columns) : ColumnsNamed(kFixedColumns);
+    // An NMR-STAR 2.1 shift loop is known by its _Atom_shift_assign_ID
+    // column: a list read without one (NEF, an NMR-STAR 3 loop without
+    // identifiers) still gets it.
+    const ShiftColumn* id = ColumnNamed("_Atom_chem_shift.ID");
+    if (star21 && std::find(columns.begin(), columns.end(), id) == columns.end()) columns.insert(columns.begin(), id);
+    return columns;
 }
 
 // The loop of every shift under the columns, each row led by `lead`.
@@ -202,15 +225,10 @@ void WriteShiftLoop(std::FILE* out, const std::vector<const ShiftColumn*>& colum
     for (const ShiftColumn* c : columns)
         std::fprintf(out, tagForm, star21 ? c->tag21 : (std::string("_Atom_chem_shift.") + c->name).c_str());
     std::fprintf(out, "\n\n");
-    // Unnumbered shifts follow the highest number held, so that no two rows
-    // share one.
-    int next = 0;
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) next = std::max(next, CS[i].shiftNumber);
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        const CSRecord& s = CS[i];
-        const int id = s.shiftNumber != -1111 ? s.shiftNumber : ++next;
+    const std::vector<int> ids = ShiftIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
         std::fputs(lead, out);
-        for (const ShiftColumn* c : columns) std::fputs(c->value(s, id).c_str(), out);
+        for (const ShiftColumn* c : columns) std::fputs(c->value(CS[i], ids[i]).c_str(), out);
         std::fputc('\n', out);
     }
 }

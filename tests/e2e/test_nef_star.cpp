@@ -88,10 +88,11 @@ TEST(NefStarCommands, EveryListReadIsAFrame) {
     const std::string star = r.file("out.str");
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_hbonds.tbl\n"), 1);
     EXPECT_EQ(CountOf(star, "save_general_distance_constraints_one.tbl\n"), 1);
-    // The NEF form of the distance writer: the frames without the file header.
+    // The NEF form of the distance writer: the frames in a NEF file of their own.
     const std::string upl = r.file("upl.nef");
     EXPECT_EQ(CountOf(upl, "save_nef_distance_restraint_list_"), 3);
-    EXPECT_FALSE(has(upl, "data_"));
+    EXPECT_EQ(upl.rfind("data_Quillon_converted_file \n\nsave_nef_nmr_meta_data \n", 0), 0u);
+    EXPECT_EQ(CountOf(upl, "data_"), 1);
     const size_t first = r.out.find(kMarkLine), third = r.out.find(kMarkLine, r.out.find(kMarkLine, first + 1) + 1);
     ASSERT_NE(third, std::string::npos);
     const std::string before = between(r.out.substr(first), kMarkLine, kMarkLine);
@@ -116,7 +117,8 @@ TEST(NefStarCommands, RdcListsAreFramesOfTheirOwn) {
     EXPECT_EQ(CountOf(rdc, "\n        stop_\nsave_\n"), 2);
     EXPECT_TRUE(
         has(rdc, "\n       2     2     .     A   181   ALA     N     A   181   ALA     H   1.0   11.500    0.200\n"));
-    EXPECT_TRUE(has(r.file("all.nef"), rdc));
+    // The frames are those of the whole NEF file, after a header of their own.
+    EXPECT_TRUE(has(r.file("all.nef"), rdc.substr(rdc.find("save_nef_rdc_restraint_list_"))));
 }
 
 TEST(NefStarCommands, ParseForms) {

@@ -227,10 +227,11 @@ TEST(WriteCommand, DihedralRestraintsInTheFormatAskedFor) {
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: ** format `foo' unknown or not supported **\n"));
     EXPECT_TRUE(has(r, "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"));
     EXPECT_EQ(CountOf(r.out, "not available yet"), 0);
-    // The NEF and NMR-STAR forms: the list's frame alone.
+    // The NEF and NMR-STAR forms: the list's frame in a file of its form.
     EXPECT_EQ(CountOf(r.file("aco.nef"), "save_nef_dihedral_restraint_list_1brv_dih.tbl\n"), 1);
     EXPECT_EQ(CountOf(r.file("aco.str"), "save_torsion_angle_constraints_1brv_dih.tbl\n"), 1);
-    EXPECT_EQ(CountOf(r.file("aco.nef") + r.file("aco.str"), "data_"), 0);
+    EXPECT_EQ(r.file("aco.nef").rfind("data_Quillon_converted_file \n\nsave_nef_nmr_meta_data \n", 0), 0u);
+    EXPECT_EQ(r.file("aco.str").rfind("data_Quillon_converted_file \n\nsave_entry_information \n", 0), 0u);
     EXPECT_TRUE(has(r, "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | "
                        "rosetta)? : "));
     EXPECT_EQ(r.file("out.upl"), "keep me\n");

@@ -1,0 +1,98 @@
+// Shift lists, RDCs and sequences on their way through the program: the
+// shifts met by the restraint atoms, and the files written read back whole.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// 1BRV: XPLOR restraints (HN, HB1/HB2, HG2*) against the XEASY list of the
+// same entry, which names its atoms as CYANA does (HN, HB2/HB3, QG2).
+const char* const kRestraintsAndXeasyList = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n"
+                                            "read shifts xeasy 1brv.prot\n";
+
+std::string ListingLine(const std::string& out, const std::string& start) {
+    const size_t at = out.find(start);
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+}  // namespace
+
+TEST(ShiftAssignment, RestraintAtomsMeetTheShiftsOfAnXeasyListByTheirNefNames) {
+    RunResult r = run(std::string(kRestraintsAndXeasyList) + "see noes shi\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "1brv.prot"});
+    // HN and QG2 of THR 175 are the amide proton H and the methyl group HG2%.
+    EXPECT_TRUE(has(ListingLine(r.out, "    8-> THR A 175 HN   [   7.790"), "HG2* [   1.280")) << r.out;
+    // XPLOR HB2 and HB1 are IUPAC HB2 and HB3 (CYS 176: 2.980 and 3.230).
+    EXPECT_TRUE(has(ListingLine(r.out, "    5-> CYS A 173 HN   [   8.860"), "HB2  [   2.850")) << r.out;
+    EXPECT_TRUE(has(ListingLine(r.out, "    9-> CYS A 176 HA   [   4.690"), "HB1  [   3.230")) << r.out;
+    // A methyl group takes its protons' shift, not a carbon's (CG1 21.300).
+    EXPECT_FALSE(has(r.out, "[  21.300")) << r.out;
+    EXPECT_FALSE(has(r.out, "[  20.400")) << r.out;
+}
+
+// An XEASY list's atom numbers are those its peak lists point at: the list
+// written keeps them (the unassigned atoms 1, 3 and 4 are not written).
+TEST(ShiftWrites, AnXeasyListKeepsTheAtomNumbersItWasReadWith) {
+    const std::string list = "   1 999.000 0.000 N     171\n"
+                             "   2   8.460 0.005 HN    171\n"
+                             "   3 999.000 0.000 CA    171\n"
+                             "   7   4.420 0.005 HA    171\n"
+                             "  12   1.950 0.005 HB    171\n";
+    RunResult r = RunQuillon("read shifts xeasy in.prot\nwrite shifts xeasy out.prot\nquit\n",
+                             WithText("in.prot", list));
+    EXPECT_EQ(r.file("out.prot"), "   2   8.460 0.005 HN    171\n"
+                                  "   7   4.420 0.005 HA    171\n"
+                                  "  12   1.950 0.005 HB    171\n")
+        << r.out;
+}
+
+// Shifts read without numbers (a NEF list) follow the highest number held.
+TEST(ShiftWrites, ShiftsReadWithoutNumbersAreNumberedAfterTheHighestHeld) {
+    RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts xeasy out.prot\nquit\n", {"nef/2l9r_docr.nef"});
+    const std::string prot = r.file("out.prot");
+    EXPECT_EQ(prot.substr(0, 5), "   1 ") << r.out;
+    EXPECT_EQ(CountOf(prot, "\n"), 748) << r.out;
+    EXPECT_TRUE(has(prot, " 748 ")) << prot;
+}
+
+// NMR-STAR 2.1 shift loops are known by their _Atom_shift_assign_ID
+// column: a list read without identifiers (NEF) is written with them and
+// read back whole.
+TEST(ShiftWrites, AnNmrStar21FileOfShiftsReadWithoutIdentifiersReadsBackWhole) {
+    RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts bmrb2 out.str\nread shifts out.str\nquit\n",
+                      {"nef/2l9r_docr.nef"});
+    EXPECT_TRUE(has(r.file("out.str"), "\n        _Atom_shift_assign_ID\n")) << r.file("out.str");
+    EXPECT_TRUE(has(r.out, "Chemical shifts (NMR-STAR v2.1) being read")) << r.out;
+    EXPECT_EQ(CountOf(r.out, "\n        748 Chemical shifts read"), 1) << r.out;
+}
+
+// NEF and NMR-STAR frames written into a file of their own make a file of
+// their form: its data block and header frame first, so that any NEF or
+// NMR-STAR reader takes it; on the terminal the frames stand alone.
+TEST(ShiftWrites, FramesWrittenIntoANewFileBeginWithTheDataBlockAndHeader) {
+    RunResult r = run("read nef 2l9r_docr.nef\n"
+                      "write shifts nef shifts.nef\nwrite rdc nef rdc.nef\nwrite sequence seq.nef nef\n"
+                      "write sequence seq.str star\nwrite aco nef aco.nef\nwrite upl nef upl.nef\n"
+                      "write sequence stdout nef\nquit\n",
+                      {"nef/2l9r_docr.nef"});
+    for (const char* nef : {"shifts.nef", "rdc.nef", "seq.nef", "aco.nef", "upl.nef"}) {
+        SCOPED_TRACE(nef);
+        EXPECT_EQ(r.file(nef).rfind("data_Quillon_converted_file \n\nsave_nef_nmr_meta_data \n", 0), 0u);
+        EXPECT_EQ(CountOf(r.file(nef), "data_"), 1);
+    }
+    EXPECT_EQ(r.file("seq.str").rfind("data_Quillon_converted_file \n\nsave_entry_information \n", 0), 0u);
+    EXPECT_TRUE(has(r.file("seq.str"), "save_entity_1 \n"));
+    EXPECT_EQ(CountOf(r.out, "data_"), 0) << r.out;
+    RunResult back = RunQuillon("read nef shifts.nef\nread nef rdc.nef\nquit\n", [&] {
+        RunOptions o;
+        o.texts = {{"shifts.nef", r.file("shifts.nef")}, {"rdc.nef", r.file("rdc.nef")}};
+        return o;
+    }());
+    EXPECT_TRUE(has(back.out, "748 Chemical shifts read")) << back.out;
+    EXPECT_TRUE(has(back.out, "73 RDC read")) << back.out;
+}
