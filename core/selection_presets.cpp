@@ -29,13 +29,13 @@ void forEachModel(Visit visit) {
     for (int k = 1; k <= total_models && static_cast<size_t>(k) < MODELS.size(); ++k) visit(MODELS[k]);
 }
 
-// The residues of model m that hold at least two backbone atoms with the
-// expanded-core mark, by residue order index.
-std::vector<char> residuesInExpandedCore(const ModelRecord& m) {
+// The count of backbone atoms that carry `mark`, per residue of model m by
+// residue order index.
+std::vector<char> markedBackbonePerResidue(const ModelRecord& m, uint8_t PDBRecord::*mark) {
     std::vector<char> count(m.nres + 2, 0);
     for (int i = 1; i <= m.natoms; ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (isBackbone(a) && a.inCoreSelection && a.resIndex >= 0 && a.resIndex <= m.nres) ++count[a.resIndex];
+        if (isBackbone(a) && a.*mark && a.resIndex >= 0 && a.resIndex <= m.nres) ++count[a.resIndex];
     }
     return count;
 }
@@ -72,15 +72,20 @@ void SeleCore(int domain, const char* what, char verbose) {
     int counted = 0;
     forEachModel([&](ModelRecord& m) {
         flagModel(m);
-        const std::vector<char> expanded = residuesInExpandedCore(m);
+        // The core found is marked on its atoms before any expansion: the
+        // core's residues are counted by that mark, the others by the
+        // expanded-core mark.
+        const std::vector<char> expanded = markedBackbonePerResidue(m, &PDBRecord::inCoreSelection);
+        const std::vector<char> core = markedBackbonePerResidue(m, &PDBRecord::inDomain);
         for (int i = 1; i <= m.natoms; ++i) {
             PDBRecord& a = m.PDB[i];
             if ((domain != 0 && domainNumber(a) != domain) || !HeavyTypeExactly(a)) continue;
-            const bool twoBackbone = a.resIndex >= 0 && a.resIndex <= m.nres && expanded[a.resIndex] >= 2;
+            const bool residueHeld = a.resIndex >= 0 && a.resIndex <= m.nres;
+            const bool twoBackbone = residueHeld && expanded[a.resIndex] >= 2;
             const bool ofDomain = domain == 0 || a.domain == domain;
             if (named(what, "dao")) a.selected = a.inDaop;
             else if (named(what, "cor"))
-                a.selected = twoBackbone;
+                a.selected = residueHeld && core[a.resIndex] >= 2;
             else if (named(what, "exp"))
                 a.selected = ofDomain && a.inCoreSelection && twoBackbone;
             else if (named(what, "wel"))

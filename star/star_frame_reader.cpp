@@ -234,7 +234,6 @@ void StarFrameReader::distanceRow(const std::vector<std::string>& values, int li
         NoeRecord& r = NOE[noecount];
         AddDistanceAlternative(r, rowBlock(values, line, id));
         keepRowBlock(r, r.nef.size() - 1);
-        ++ambiguousNoes_;
     } else if (!RestraintFits(noecount)) {
         return refuseAtCapacity(line);
     } else {
@@ -304,6 +303,15 @@ bool StarFrameReader::beginSummary() const {
     return true;
 }
 
+// The alternatives of the distance restraints read, past the first of each,
+// as held once interpreted: the rows of one methyl group's protons have
+// become one alternative by then.
+int StarFrameReader::alternativesBeyondFirst(int first) const {
+    int extra = 0;
+    for (int i = first; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) extra += NOE[i].nalt - 1;
+    return extra;
+}
+
 void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distances) {
     if (rdcs && sanicount >= 1) {
         AssignSequenceNameToRDC();
@@ -320,7 +328,7 @@ void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distan
         ConsTrue = 1;
         LibraryStepsForNoes(firstNoe_, LibRecords, libraryNaming(), words_.library);
         if (!NOEmatched) WarnNotMatched("noe");
-        ReportRestraints(words_.parser, "NOE", noecount, ambiguousNoes_);
+        ReportRestraints(words_.parser, "NOE", noecount, alternativesBeyondFirst(firstNoe_));
         distancesNamed(firstNoe_);
         AssignRestraints(NOE, 1);
     }

@@ -103,6 +103,7 @@ protected:
     // The summary of what the file added: false when it added no restraint.
     bool beginSummary() const;
     void summarizeRestraints(bool rdcs, bool dihedrals, bool distances);
+    int alternativesBeyondFirst(int first) const;
 
     const Words words_;
     int ifmt_;
@@ -123,7 +124,7 @@ protected:
     rows::RowIds ids_;
     int ctpart_ = 0;  // the restraint rows the frame gave
     const int firstNoe_, firstAco_;
-    int ambiguousNoes_ = 0, ambiguousAcos_ = 0;
+    int ambiguousAcos_ = 0;
 
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;

@@ -76,7 +76,9 @@ TEST(ReadStar, RestraintFileOfTheArchive) {
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:   806 Chemical shifts read \n"));
     EXPECT_TRUE(has(r, "      3111 distance restr. read from 'general_distance_constraints' "));
     EXPECT_TRUE(has(r, "        38 distance restr. read from 'general_distance_constraints' "));
-    EXPECT_TRUE(has(r, "    > NMR-STAR parser:  1572 NOE read (1577 ambiguous NOE descriptons) \n"));
+    // The alternatives as held, the rows of a methyl group's protons one
+    // alternative: as many as the NEF file of the same restraints gives.
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser:  1572 NOE read (271 ambiguous NOE descriptons) \n"));
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:   140 ACO read \n"));
     EXPECT_TRUE(has(r, "     36 RDCs read for alignment media  1\n"));
     EXPECT_TRUE(has(r, "     73 RDCs read for alignment media  2\n"));

@@ -10,6 +10,9 @@ select` writes, against the atoms read with numpy from the same files.
    every atom of those residues.
 5. select Bf 20 on a copy with B factors 10 for residues 1-40 and 30 after:
    every atom of residues 1-40 is added to what was selected before.
+   select co right after core -bb on pdb1brv.ent: the heavy atoms of the
+   core (domain 1 in the occupancies written) in residues with two or more
+   core backbone atoms.
 6. set occu defa after select * 10-20 *: occupancy 1.00 for the atoms of
    residues 10-20, 0.00 for every other atom.
 
@@ -100,6 +103,24 @@ def check_presets():
     assert got == expected("6qf8_upload.pdb", lambda a: a[1] <= 40 or (a[1] >= 70 and a[3] == "CA")), len(got)
 
 
+def check_core_preset():
+    # select co right after core: the heavy atoms the core analysis put in
+    # domain 1 (its number in the occupancy) in the residues where two or
+    # more backbone atoms are in it.
+    with scratch(data, "pdb1brv.ent") as work:
+        run(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nwrite coordinates pdb all core.pdb\nselect co\n"
+                               "write coordinates pdb select sel.pdb\nquit\n")
+        marked = atoms_of(os.path.join(work, "core.pdb"))
+        got = sorted(key(a) for a in atoms_of(os.path.join(work, "sel.pdb")))
+    in_core = [a for a in marked if a[4] == 1.0 and key(a)[2] != "H"]
+    backbone = {}
+    for a in in_core:
+        if a[3] in BACKBONE:
+            backbone[a[:2]] = backbone.get(a[:2], 0) + 1
+    want = sorted(key(a) for a in in_core if backbone.get(a[:2], 0) >= 2)
+    assert want and got == want, (len(got), len(want))
+
+
 def check_occupancies():
     with scratch(data, "6qf8_upload.pdb") as work:
         run(binary, lib, work, "read pdb 6qf8_upload.pdb\nselect * 10-20 *\nset occu defa\n"
@@ -116,6 +137,7 @@ def main():
     check_general_selections()
     check_last_residues()
     check_presets()
+    check_core_preset()
     check_occupancies()
 
 
