@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     });
     long lines = 0;
     for (int m = 1; m <= total_models; ++m) {
-        std::ifstream in(NamFile + "_Close_cntcts_model" + std::to_string(m));
+        std::ifstream in(CloseContactFileName(m));
         lines += std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n') - 4;
     }
     std::printf("%d models (%d read, %d atoms each), %ld contact lines\n", total_models, b.modelsRead, MODELS[1].natoms,

@@ -366,6 +366,18 @@ const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
     return BestSupRes;
 }
 
+std::string ResidueRangesText() {
+    std::string text;
+    for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k) {
+        const ResidueRange& r = RNG[k];
+        if (!text.empty()) text += ",";
+        if (startsWithLetter(r.chain.str())) text += r.chain.str();
+        text += std::to_string(r.first);
+        if (r.last != r.first) text += "-" + std::to_string(r.last);
+    }
+    return text;
+}
+
 int ValidModelNumber(int n, int low, int high) {
     if (n >= low && n <= high + 1) return 1;
     std::printf("  > SELECT_mdl: ** Model should be between 1 - %d \n", high);

@@ -45,6 +45,10 @@ const std::string& GetResidueRanges(int domain, const char* what);
 // The same of the atoms of another model.
 const std::string& GetResidueRangesOf(int model, int domain, const char* what);
 
+// The residue ranges in force (RNG, ResRanges) in the form
+// SelectResidueRanges reads: "4-30,40-56", "A10-20,B5" with a chain letter.
+std::string ResidueRangesText();
+
 // 1 when low <= n <= high + 1 (the slot after the last model holds the
 // average); otherwise prints why and returns 0.
 int ValidModelNumber(int n, int low, int high);

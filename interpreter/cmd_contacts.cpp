@@ -55,13 +55,11 @@ std::optional<std::string> askAtomType(const char* prompt) {
     return answer;
 }
 
-std::string contactFileName(int model) { return NamFile + "_Close_cntcts_model" + std::to_string(model); }
-
 // The close contacts of the current model into its contact file. False,
 // the command marked as failed, when the file could not be opened or
 // written or the search refused the model.
 bool writeCloseContacts(std::string type, float cutoff) {
-    output_name = contactFileName(key_model);
+    output_name = CloseContactFileName(key_model);
     OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
     if (!out) return FailCommand(" CLOSE_cntcts: Something was wrong opening output file, check permissions \n");
     const bool searched = close_cntcts(type, out.get(), cutoff);
@@ -127,7 +125,17 @@ void mapOfList(std::vector<NoeRecord>& list, int count, const std::string& base,
     if (!DrawMaps(base, MODELS[0].nres, list, count)) MarkCommandFailed();
 }
 
-bool namesASource(const std::string& word) { return StartsWithNoCase(word, "coo") || StartsWithNoCase(word, "cons"); }
+// A word of the line that names what the map is drawn from, so that it is
+// not asked for (in a script the question would take the next line).
+bool namesASource(const std::string& word) {
+    switch (GetToken(word)) {
+        case TOKEN_COORDINATES:
+        case TOKEN_NOES:
+        case TOKEN_CONSTRAINTS:
+        case TOKEN_EXPECT: return true;
+        default: return false;
+    }
+}
 
 }  // namespace
 
@@ -160,6 +168,12 @@ void ContactsCommand(int /*token*/) {
 }
 
 // ------------------------------------------------------------------ close ---
+
+std::string CloseContactFileName(int model) {
+    std::string base = NamFile.empty() ? BaseName(NoF_crd) : NamFile;
+    if (base.empty()) base = "Quillon";
+    return base + "_Close_cntcts_model" + std::to_string(model);
+}
 
 void CloseCommand(int /*token*/) {
     ReadOptions();
@@ -217,7 +231,7 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
     const float cutoff = static_cast<float>(std::atof(cutoffWord.c_str()));
     NoteInHistory(" Noes matrix %d %.2f", model, cutoff);
     const ScopedKeyModel keep(model);
-    output_name = contactFileName(model);
+    output_name = CloseContactFileName(model);
     OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
     if (!out) {
         FailCommand(" MAIN_cntct: Something was wrong opening output file. \n Cannot open output file, check write "

@@ -10,6 +10,11 @@
 namespace quillon {
 
 void CloseCommand(int token);
+// The file the close contacts of a model go into, NAME_Close_cntcts_modelN:
+// NAME is the last file read by name (read pdb or the read driver), or the
+// coordinate file's when no such read named one (read mmcif, read star), so
+// that no name begins with the bare "_".
+std::string CloseContactFileName(int model);
 void ContactsCommand(int token);
 // noes matrix MODEL CUT.
 void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWord);

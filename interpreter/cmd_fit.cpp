@@ -69,7 +69,8 @@ void fitOnePair() {
 }
 
 // fitt table: backbone RMSDs above the diagonal, heavy-atom RMSDs below, of
-// the models as they stand after centring.
+// the models as they stand after centring, over the residue ranges in
+// force; the title says so, since see rmsd table fits every pair first.
 void rmsdTable() {
     centreEveryModel();
     // The atoms paired and the coordinates gathered once for every pair.
@@ -78,7 +79,8 @@ void rmsdTable() {
     for (int i = 1; i <= total_models; ++i)
         for (int j = i + 1; j <= total_models; ++j)
             StoreRmsdPair(i, j, CurrentRmsd(centred, backbone, i, j), CurrentRmsd(centred, heavy, i, j));
-    PrintRmsdTable(stdout, "");
+    PrintRmsdTable(stdout, ResidueRangesText(),
+                   "the models as they stand, not fitted pair by pair: see rmsd table for fitted RMSDs");
 }
 
 // fitt [REFERENCE] [CLASS]: every model onto the reference (1 by default;

@@ -47,10 +47,34 @@ private:
     int first_ = sanicount + 1;
     int base_ = sanicount == 0 ? 1 : cappedMedium(Nmedia + 1);
     int lineNo_ = 0;
+    int passedOver_ = 0, firstPassedOver_ = 0;
+    std::string firstPassedOverText_;
     RestraintsBeforeRead before_;
 
     void line(const std::vector<std::string>& f);
+    void passOver(const std::string& raw);
+    void tellPassedOver() const;
 };
+
+// A line that is not in the form of an RDC table.
+void RdcTableReader::passOver(const std::string& raw) {
+    if (passedOver_++ == 0) {
+        firstPassedOver_ = lineNo_;
+        firstPassedOverText_ = Trimmed(raw);
+    }
+}
+
+// Lines of another form pass over in silence one by one; said once, with the
+// first of them and the form expected, so that a file of another layout
+// does not read as an empty one.
+void RdcTableReader::tellPassedOver() const {
+    if (passedOver_ == 0) return;
+    std::printf("  > CNSTR_rdr: ** %d line(s) not in the form of an RDC table passed over, the first (line %d): `%s'\n",
+                passedOver_, firstPassedOver_, firstPassedOverText_.c_str());
+    std::printf("  > CNSTR_rdr: ** an RDC line holds: residue, residue name, atom, residue, residue name, atom, "
+                "value [error weight %s]\n",
+                code_ == FMT_PALES_RDC ? "Dmax" : "medium");
+}
 
 int RdcTableReader::run(std::FILE* in) {
     std::string raw;
@@ -64,9 +88,13 @@ int RdcTableReader::run(std::FILE* in) {
             return 0;
         }
         const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
-        if (f.size() < 7 || !IsResidueName(f[1]) || !IsResidueName(f[4])) continue;
+        if (f.size() < 7 || !IsResidueName(f[1]) || !IsResidueName(f[4])) {
+            passOver(raw);
+            continue;
+        }
         line(f);
     }
+    tellPassedOver();
     if (sanicount == 0) {
         SaniTrue = 0;
         return 0;

@@ -210,6 +210,9 @@ void Search::printBond(const ModelRecord& m, const PDBRecord& i, const PDBRecord
 }
 
 void writeHeader(std::FILE* out, bool all, int model, const HydrogenBondCriteria& c) {
+    // The cut-offs in use, which differ between all and one model.
+    std::printf("  > HYDRGN_bnd: Calculating hydrogen bonds\n");
+    std::printf("  > HYDRGN_bnd: with %5.2f angs %5.2f deg cutoff\n", c.distance, c.angle);
     if (all) {
         std::fprintf(out, "# Possible hydrogen bonds for molecule `%s' all models (%d) \n", NoF_crd.c_str(),
                      total_models);
@@ -217,8 +220,6 @@ void writeHeader(std::FILE* out, bool all, int model, const HydrogenBondCriteria
         return;
     }
     const int number = MODELS[model].modelNumber;
-    std::printf("  > HYDRGN_bnd: Calculating hydrogen bonds\n");
-    std::printf("  > HYDRGN_bnd: with %5.2f angs %5.2f deg cutoff\n", c.distance, c.angle);
     std::printf("  > HYDRGN_bnd: Sample of Hydr. bonds for molecule `%s' model #%d\n", NoF_crd.c_str(), number);
     std::fprintf(out, "Possible hydrogen bonds for molecule `%s' model #%d \n", NoF_crd.c_str(), number);
     std::fprintf(out, " %7.2f angstrom and %7.2f degrees cutoff\n", c.distance, c.angle);

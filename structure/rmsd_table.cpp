@@ -53,8 +53,9 @@ void StoreRmsdPair(int i, int j, float backbone, float heavy) {
     storeIn(MODELS[j].rmsdTableSc, i, heavy);
 }
 
-void PrintRmsdTable(std::FILE* out, const std::string& ranges) {
+void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measured) {
     std::fprintf(out, "\n  Printing RMSD table for residue range: %s", ranges.c_str());
+    if (measured) std::fprintf(out, "\n  (%s)", measured);
     std::fprintf(out, "\n  (up diagonal--backbone, below diagonal--all heavy) \n\n");
     for (int j = 1; j <= total_models; ++j) std::fprintf(out, j == 1 ? "       %3d" : "   %3d", j);
     std::fprintf(out, "\n");

@@ -12,8 +12,10 @@ namespace quillon {
 void StoreRmsdPair(int i, int j, float backbone, float heavy);
 
 // Prints the stored table of models 1..total_models: the backbone RMSD above
-// the diagonal, the heavy-atom RMSD below, six blanks on the diagonal.
-void PrintRmsdTable(std::FILE* out, const std::string& ranges);
+// the diagonal, the heavy-atom RMSD below, six blanks on the diagonal. The
+// title names the residue ranges and, when given, a line of its own that
+// says how the RMSDs were measured.
+void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measured = nullptr);
 
 // Superposes every pair of models over the residue ranges (the syntax of
 // SelectResidueRanges), stores both RMSDs and prints the table, on the

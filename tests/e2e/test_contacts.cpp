@@ -95,3 +95,38 @@ TEST(NoesMatrix, NeedsModelsAndTheDifferenceMapOfOneModelIsBlank) {
         EXPECT_EQ(cells, std::string(r - 1, ' ') + "\\" + std::string(19 - r, ' ')) << r;
     }
 }
+
+// The contact files take the name of the last file read by name; after an
+// mmCIF read, which names none, the coordinate file's, never a bare
+// "_Close_cntcts" name.
+TEST(CloseCommand, WithoutAFileReadByNameTheCoordinateFileNamesTheContacts) {
+    struct Case {
+        const char* lines;
+        const char* holds;
+    } cases[] = {{"close 1\n2.0\nall\n", "model #1, threshold: 2.00\n"},  // the close contacts
+                 {"noes matrix 1 8.0\n*\n", "\n"}};                       // the residue matrix
+    for (const Case& c : cases) {
+        RunResult r = run(std::string("read mmcif 1l2y_two_residues.cif\n") + c.lines + "quit\n",
+                          {"1l2y_two_residues.cif"});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r.file("1l2y_two_residues.cif_Close_cntcts_model1"), c.holds)) << c.lines;
+        EXPECT_FALSE(r.exists("_Close_cntcts_model1")) << c.lines;
+    }
+}
+
+// The map's source is a word of the line in every form, so that in a
+// script the title lines that follow are not taken as the answer.
+TEST(ContactsCommand, TheSourceIsTakenFromTheLine) {
+    struct Case {
+        const char* line;
+        const char* page;
+    } cases[] = {{"contacts expect", "ContactFromExpected.ps"}, {"contacts noes", "1brv_noe.tbl.ps"}};
+    for (const Case& c : cases) {
+        RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nevaluate expect\n" +
+                              std::string(c.line) + "\nThe title\n*\nquit\n",
+                          {"pdb1brv.ent", "1brv_noe.tbl"});
+        EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+        EXPECT_FALSE(has(r, "from coordinates or constraints")) << c.line;
+        EXPECT_TRUE(has(r.file(c.page), "moveto (The title) show \n")) << c.line;
+    }
+}

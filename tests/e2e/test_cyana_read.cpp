@@ -193,3 +193,34 @@ TEST(CyanaRead, DihedralAtomsSurviveTheNefRoundTrip) {
     EXPECT_EQ(CountOf(direct, "assign"), 325);
     EXPECT_EQ(second.file("back.tbl"), direct);
 }
+
+// Lines not in the form of an RDC table are said once, with the first of
+// them and the form expected: the one-atom table of 2HM9 (residue, name, HN,
+// value, error) gives no RDC and says why.
+TEST(CyanaRead, AnRdcTableOfAnotherFormNamesItsFirstLine) {
+    RunOptions options;
+    options.texts = {{"r.tab", "# RDC\n 173 CYS HN 173 CYS N -6.47 1.00 1.00 1\n 174 HN -3.0\n 175 SER HN 1.2\n"}};
+    struct Case {
+        const char* script;
+        std::vector<const char*> says;
+        int status;
+    } cases[] = {
+        {"read sequence 2hm9.seq\n101\nread rdc cyana 2hm9.dip\n",
+         {"  > CNSTR_rdr: ** 126 line(s) not in the form of an RDC table passed over, the first (line 1): "
+          "`102 ALA  HN    0.84     0.89'\n",
+          "  > CNSTR_rdr: ** an RDC line holds: residue, residue name, atom, residue, residue name, atom, value "
+          "[error weight medium]\n",
+          "  > READING_all: ** Warning: file `2hm9.dip' gave no restraint\n"},
+         1},
+        {"read pdb pdb1brv.ent\nread rdc cyana r.tab\n",
+         {"  > CNSTR_rdr: ** 2 line(s) not in the form of an RDC table passed over, the first (line 3): "
+          "`174 HN -3.0'\n",
+          "  > CNSTR_rdr:     1 RDC read \n"},
+         0},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(std::string(c.script) + "quit\n", {"cyana/2hm9.seq", "2hm9.dip", "pdb1brv.ent"}, options);
+        EXPECT_EQ(r.status, c.status) << c.script;
+        for (const char* text : c.says) EXPECT_TRUE(has(r, text)) << c.script << text << "\n" << r.out;
+    }
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -266,5 +267,50 @@ TEST(ShippedHelp, ThePlannedWriteFormsSayTheyAreNotAvailable) {
             EXPECT_EQ(CountOf(r.out, " is not available yet in this version\n"), 1) << command << "\n" << r.out;
             EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 5 of the script\n")) << command;
         }
+    }
+}
+
+// The topics say what the commands do: the overview offers every command,
+// the names of the files written are those the program gives, questions a
+// script answers are told, and topics that are items of another command
+// point at it.
+TEST(ShippedHelp, TopicsSayWhatTheCommandsDo) {
+    struct Case {
+        const char* line;
+        std::vector<const char*> says;
+        std::vector<const char*> saysNot;
+    } cases[] = {
+        {"help", {"Every command listed below is offered;"}, {"not offer"}},
+        {"help close",
+         {"or the coordinate file when no such", "(1brv_noe.tbl after"},
+         {"NAME being the coordinate file read"}},
+        {"help noes", {"into NAME_Close_cntcts_modelMODEL (NAME as"}, {}},
+        {"help contacts",
+         {"Without the second word contacts asks for it", "in a script these are the lines that follow"},
+         {}},
+        {"help fitt",
+         {"of models as they stand (centred, not fitted", "which the title names; see rmsd table gives"},
+         {}},
+        {"help read", {"NAMES the atom names (cns, cya, ros)", "cns or xpl (the default)"}, {"WHAT all, NAMES cns\n"}},
+        {"help hbond",
+         {"every model (3.40 Angstrom, 120 degrees)", "asks for the cut-offs (3.50",
+          "Both forms print the cut-offs they use."},
+         {}},
+        {"help average", {"onto the target model"}, {"onto the model\n set target names"}},
+        {"help rdc", {"evaluate dar fits the alignment", "write DaR [MEDIUM] writes the tensor"}, {}},
+        {"help gyration", {"given by evaluate gyration", "help evaluate tells more"}, {"No available help"}},
+        {"help tensor",
+         {"evaluate dar fits it to each model", "evaluate gyration (help gyration)"},
+         {"No available help"}},
+    };
+    std::string script;
+    for (const Case& c : cases) script += std::string(c.line) + "\n";
+    const std::vector<std::string> answers = answersAfterPrompts(RunQuillon(script).out);
+    ASSERT_GE(answers.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        for (const char* text : cases[i].says)
+            EXPECT_NE(answers[i].find(text), std::string::npos) << cases[i].line << ": " << text << "\n" << answers[i];
+        for (const char* text : cases[i].saysNot)
+            EXPECT_EQ(answers[i].find(text), std::string::npos) << cases[i].line << ": " << text;
     }
 }

@@ -60,6 +60,21 @@ TEST(HbondCommand, OneModelAsksForTheCutoffsAndExitEndsIt) {
     EXPECT_EQ(report.rfind("Possible hydrogen bonds for molecule `6qf8_upload.pdb' model #1 \n", 0), 0u);
 }
 
+// Every form prints the cut-offs it uses: all and one model differ.
+TEST(HbondCommand, EveryFormPrintsTheCutoffsItUses) {
+    struct Case {
+        const char* lines;
+        const char* cutoffs;
+    } cases[] = {{"hbond all\n", " 3.40 angs 120.00 deg"},
+                 {"hbond all 3.0 130\n", " 3.00 angs 130.00 deg"},
+                 {"hbond 1\n\n\n", " 3.50 angs 120.00 deg"}};
+    for (const Case& c : cases) {
+        RunResult r = run(std::string("read pdb 6qf8_model1.pdb\n") + c.lines + "quit\n", {"6qf8_model1.pdb"});
+        EXPECT_EQ(r.status, 0) << c.lines;
+        EXPECT_EQ(CountOf(r.out, std::string("  > HYDRGN_bnd: with ") + c.cutoffs + " cutoff\n"), 1) << c.lines;
+    }
+}
+
 TEST(HbondCommand, RefusedModelsEndTheCommandAsFailed) {
     struct Case {
         const char* line;

@@ -48,3 +48,20 @@ TEST(ModelOrder, WithoutModelsClassAndRepresentFail) {
         EXPECT_EQ(r.status, 1) << line;
     }
 }
+
+// fitt table measures the models as they stand: its title says so, names
+// the residue ranges in force and points at the fitted table.
+TEST(FittTable, TheTitleNamesTheRangesAndThatTheModelsAreNotFitted) {
+    struct Case {
+        const char* lines;
+        const char* ranges;
+    } cases[] = {{"fitt table\n", "1-20"}, {"see rmsd table A2-9\nfitt table\n", "A2-9"}};
+    for (const Case& c : cases) {
+        RunResult r = runOn(kFourModels, c.lines);
+        EXPECT_EQ(r.status, 0) << c.lines;
+        EXPECT_TRUE(has(r, std::string("Printing RMSD table for residue range: ") + c.ranges +
+                               "\n  (the models as they stand, not fitted pair by pair: see rmsd table for fitted "
+                               "RMSDs)\n  (up diagonal--backbone, below diagonal--all heavy) \n"))
+            << r.out;
+    }
+}
