@@ -419,7 +419,6 @@ void StoreDihedralsByName(int model) {
 
 namespace {
 
-constexpr int kWindow = 39;
 constexpr int kMaxValues = 10001;
 
 // Full table rows of the last call, one per residue.
@@ -476,13 +475,15 @@ bool valuesFit(const ModelRecord& m, int n) {
     return true;
 }
 
-// Partner of atom i: the last atom of the residue number that satisfies the
-// test, among the atoms around i. Programs that sort a residue's atoms by
-// name put N after CA and C, so the partners may come before i as well.
+// Partner of atom i: the last atom with the residue number that satisfies
+// the test, among the atoms of i's residue and of the residues on either
+// side. Found by residue, since programs that sort a residue's atoms by name
+// put N after CA and C and a long side chain between one C and the next N.
 template <typename Test>
 int partner(const ModelRecord& m, int i, int n, int resNum, Test test) {
+    const int residue = m.PDB[i].resIndex;
     int found = 0;
-    for (int j = std::max(1, i - kWindow); j <= std::min(i + kWindow, n); ++j)
+    for (int j = firstAtomOf(m, n, residue - 1); j <= n && m.PDB[j].resIndex <= residue + 1; ++j)
         if (j != i && m.PDB[j].resNum == resNum && test(m.PDB[j])) found = j;
     return found;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,9 +64,6 @@ TEST_F(Dihedrals, BackboneTableAgreesWithNumpyOnARealModel) {
     loadUbiquitin(1);
     phi_psi_chi(nullptr, 0);
     const ModelRecord& m = MODELS[1];
-    // The table looks for partners among the atoms after each N, CA or C; the
-    // file lists MET 1's N after its CA and C, so residue 1 has no psi, chi1
-    // or chirality in the table.
     for (int r = 2; r <= m.nres; ++r) {
         const DihedralRecord& res = m.DIH[r];
         const struct {
@@ -303,4 +301,43 @@ TEST_F(Dihedrals, StoredAnglesFollowEachModelsOwnAtoms) {
     Cyclic = 1;
     storedEqualsByName(1);
     EXPECT_NE(MODELS[1].DIH[1].phi, 999.0f);
+}
+
+// Files written by some programs list each residue's atoms by name (C, CA,
+// CB, ..., N, ..., O): a long side chain then lies between one residue's C
+// and the next one's N. The angles are the same as in the usual order.
+TEST_F(Dihedrals, AtomsSortedByNameGiveTheAnglesOfTheUsualOrder) {
+    std::vector<AtomLine> usual;
+    for (const AtomLine& a : loadUbiquitin(1))
+        if (a.resNum >= 70) usual.push_back(a);  // VAL LEU ARG LEU ARG GLY GLY
+    std::vector<AtomLine> sorted = usual;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const AtomLine& a, const AtomLine& b) {
+        return a.resNum != b.resNum ? a.resNum < b.resNum : a.name < b.name;
+    });
+    ASSERT_NE(sorted[0].name, usual[0].name);
+    BuildModel(1, usual);
+    BuildModel(2, sorted);
+    for (int model : {1, 2}) {
+        key_model = model;
+        ASSERT_TRUE(phi_psi_chi(nullptr, 0));
+    }
+    const ModelRecord &u = MODELS[1], &s = MODELS[2];
+    ASSERT_EQ(s.nres, 7);
+    for (int r = 1; r <= u.nres; ++r) {
+        const DihedralRecord &a = u.DIH[r], &b = s.DIH[r];
+        const float DihedralRecord::*fields[] = {&DihedralRecord::phi,   &DihedralRecord::psi,
+                                                 &DihedralRecord::omega, &DihedralRecord::chi1,
+                                                 &DihedralRecord::planO, &DihedralRecord::planH,
+                                                 &DihedralRecord::chiral, &DihedralRecord::scChiral};
+        for (auto field : fields) EXPECT_EQ(a.*field, b.*field) << "residue " << a.resNum;
+        EXPECT_EQ(u.resLine[r], s.resLine[r]);
+    }
+    EXPECT_NE(s.DIH[4].phi, 999.0f);    // LEU 73 after the long side chain of ARG 72
+    EXPECT_NE(s.DIH[3].omega, 999.0f);  // and ARG 72's omega to it
+    StoreDihedralsByName(1);
+    StoreDihedralsByName(2);
+    for (int r = 1; r <= u.nres; ++r)
+        for (auto field : {&DihedralRecord::phi, &DihedralRecord::psi, &DihedralRecord::omega, &DihedralRecord::chi1,
+                           &DihedralRecord::chi2, &DihedralRecord::chi3})
+            EXPECT_EQ(u.DIH[r].*field, s.DIH[r].*field) << "residue " << u.DIH[r].resNum;
 }
