@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -56,104 +56,134 @@ void paddedColumns(std::string_view line, int first, int last, FixedStr<N>& out)
     out.assign(buf, n);
 }
 
-// The rest of a stream in one piece. A regular file is mapped, not copied,
-// so that the text of a large ensemble takes no memory of its own and is
-// neither zeroed nor copied before it is read; anything else (a pipe) is
-// read into a string.
+// The rest of a stream, read in passes. A regular file is read again from
+// the file in each pass, a piece at a time through a buffer that holds a
+// piece, so that the text of a large ensemble takes little memory and a file
+// cut short by another process while it is read only ends the text early;
+// anything else (a pipe) is read once into memory.
 class StreamText {
 public:
     StreamText() = default;
     StreamText(const StreamText&) = delete;
     StreamText& operator=(const StreamText&) = delete;
-    ~StreamText() {
-        if (mapped_) munmap(mapped_, mappedLength_);
-    }
-    bool read(std::FILE* in);
-    std::string_view text() const { return text_; }
-    // Text offsets from..to are read and not needed again: the whole pages
-    // of a mapped file between them are given back (read again from the
-    // file should they be touched).
-    void release(size_t from, size_t to);
+    // False when the stream cannot be read.
+    bool open(std::FILE* in);
+    // Copies up to n bytes from offset `at` of the text into `to`: the count
+    // copied, 0 at the end of the text, -1 when the file cannot be read.
+    long readAt(size_t at, char* to, size_t n) const;
+    // The length of the text when it was opened.
+    size_t openedLength() const { return openedLength_; }
+    // Whether a regular file's length or time of change differs from when it
+    // was opened: another process changed it while it was read.
+    bool changedSinceOpened() const;
 
 private:
-    bool map(std::FILE* in);
-
-    void* mapped_ = nullptr;
-    size_t mappedLength_ = 0;
+    int fd_ = -1;
+    off_t start_ = 0;  // where the text begins in a regular file
+    size_t openedLength_ = 0;
+    off_t openedSize_ = 0;
+    time_t openedChange_ = 0;
     std::string copy_;
-    std::string_view text_;
 };
 
-bool StreamText::map(std::FILE* in) {
+bool StreamText::open(std::FILE* in) {
     struct stat st;
     const long at = std::ftell(in);
-    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || at < 0 || st.st_size <= at) return false;
-    const size_t length = static_cast<size_t>(st.st_size);
-    void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fileno(in), 0);
-    if (p == MAP_FAILED) return false;
-    mapped_ = p;
-    mappedLength_ = length;
-    text_ = std::string_view(static_cast<const char*>(p) + at, length - static_cast<size_t>(at));
-    return true;
-}
-
-bool StreamText::read(std::FILE* in) {
-    if (map(in)) return true;
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && at >= 0) {
+        fd_ = fileno(in);
+        start_ = static_cast<off_t>(at);
+        openedSize_ = st.st_size;
+        openedChange_ = st.st_mtime;
+        openedLength_ = st.st_size > at ? static_cast<size_t>(st.st_size - at) : 0;
+        return true;
+    }
     char chunk[1 << 16];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) copy_.append(chunk, got);
-    text_ = copy_;
+    openedLength_ = copy_.size();
     return !std::ferror(in);
 }
 
-void StreamText::release(size_t from, size_t to) {
-#ifdef MADV_DONTNEED
-    if (!mapped_) return;
-    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    char* base = static_cast<char*>(mapped_);
-    const size_t textStart = static_cast<size_t>(text_.data() - base);
-    const size_t first = (textStart + from) / page * page, last = (textStart + to) / page * page;
-    // Unwritten pages of a private read-only mapping come back from the file.
-    if (last > first) madvise(base + first, last - first, MADV_DONTNEED);
-#else
-    (void)from;
-    (void)to;
-#endif
+long StreamText::readAt(size_t at, char* to, size_t n) const {
+    if (fd_ < 0) {
+        if (at >= copy_.size()) return 0;
+        n = std::min(n, copy_.size() - at);
+        std::memcpy(to, copy_.data() + at, n);
+        return static_cast<long>(n);
+    }
+    for (;;) {
+        const ssize_t got = pread(fd_, to, n, start_ + static_cast<off_t>(at));
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
 }
 
-// Lines of a text held in memory, without their line ends. The last pass
-// over the text gives it back behind the cursor as it goes, while the models
-// it builds take their memory; the first pass keeps it, so that the last
-// finds it still mapped instead of reading it from the file again.
+bool StreamText::changedSinceOpened() const {
+    struct stat st;
+    return fd_ >= 0 && (fstat(fd_, &st) != 0 || st.st_size != openedSize_ || st.st_mtime != openedChange_);
+}
+
+// Lines of a stream's text, without their line ends, read a piece at a time
+// up to a length: the first pass reads the text to its end, the second no
+// further than the first did, so that a file that grew between them is read
+// as the first pass saw it. A line is valid until the next is taken.
 class LineCursor {
 public:
-    enum class Pass { First, Last };
-    LineCursor(StreamText& file, Pass pass) : file_(file), text_(file.text()), givesBack_(pass == Pass::Last) {}
+    LineCursor(const StreamText& file, size_t limit) : file_(file), limit_(limit), buffer_(kPiece) {}
     bool next(std::string_view& line) {
-        if (pos_ >= text_.size()) return false;
-        if (givesBack_ && pos_ - released_ >= kReleaseStep) {
-            file_.release(released_, pos_);
-            released_ = pos_;
+        const char* newline = nullptr;
+        while (!(newline = static_cast<const char*>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))) &&
+               fill()) {
         }
-        size_t end = text_.find('\n', pos_);
-        if (end == std::string_view::npos) end = text_.size();
-        size_t len = end - pos_;
-        if (len > 0 && text_[pos_ + len - 1] == '\r') --len;
-        line = std::string_view(text_.data() + pos_, len);
-        pos_ = end + 1;
+        if (begin_ >= end_) return false;
+        const size_t end = newline ? static_cast<size_t>(newline - buffer_.data()) : end_;
+        size_t len = end - begin_;
+        if (len > 0 && buffer_[begin_ + len - 1] == '\r') --len;
+        line = std::string_view(buffer_.data() + begin_, len);
+        begin_ = newline ? end + 1 : end_;
         ++number_;
         return true;
     }
-    bool atEnd() const { return pos_ >= text_.size(); }
+    bool atEnd() {
+        if (begin_ >= end_) fill();
+        return begin_ >= end_;
+    }
     long number() const { return number_; }
+    // How far into the text the lines taken so far reach.
+    size_t offset() const { return read_ - (end_ - begin_); }
+    // Whether the text ended before the limit (a file cut short while it
+    // was read), or could not be read.
+    bool endedEarly() const { return ended_ && (failed_ || read_ < limit_); }
+    bool failed() const { return failed_; }
 
 private:
-    static constexpr size_t kReleaseStep = size_t{1} << 20;
+    static constexpr size_t kPiece = size_t{1} << 20;
 
-    StreamText& file_;
-    std::string_view text_;
-    bool givesBack_;
-    size_t pos_ = 0, released_ = 0;
+    // Moves the unread rest to the front and reads the next piece after it,
+    // growing the buffer for a line longer than it; false at the end.
+    bool fill() {
+        if (ended_) return false;
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
+        const size_t wanted = std::min(buffer_.size() - end_, limit_ - read_);
+        const long got = wanted > 0 ? file_.readAt(read_, buffer_.data() + end_, wanted) : 0;
+        if (got <= 0) {
+            ended_ = true;
+            failed_ = got < 0;
+            return false;
+        }
+        end_ += static_cast<size_t>(got);
+        read_ += static_cast<size_t>(got);
+        return true;
+    }
+
+    const StreamText& file_;
+    size_t limit_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0, end_ = 0;  // the unread part of the buffer
+    size_t read_ = 0;             // bytes of the text read into the buffer so far
+    bool ended_ = false, failed_ = false;
     long number_ = 0;
 };
 
@@ -337,6 +367,13 @@ bool ModelTables::overflows() const {
     return atomsOver_ || residuesOver_ || chainsOver_;
 }
 
+// A file that cannot be read is not; the command fails.
+bool refuseUnreadable() {
+    std::printf("  > %s *Error* reading file `%s'\n", kTag, NoF_crd.c_str());
+    MarkCommandFailed();
+    return false;
+}
+
 // A file too large for the tables is not read; the command fails.
 bool refuseTooLarge() {
     std::printf("  > %s ** File `%s' not read: too large for the tables; the models in memory stay as they were\n",
@@ -347,6 +384,7 @@ bool refuseTooLarge() {
 
 // What the first pass learns of the file.
 struct Scan {
+    size_t length = 0;  // of the text read
     int models = 0;
     int errors = 0;
     int blankLines = 0;
@@ -392,6 +430,8 @@ private:
     void printModelSummary(const char* title, const char* recordsFormat);
     void closeSingleOrRange();
     void closeAllModels();
+    void sayCutShort();
+    bool sayIfChanged(bool told);
 
     std::FILE* in_;
     bool askUser_;
@@ -403,6 +443,8 @@ private:
     // The coordinates the scan read, taken in the same order by pass 2.
     std::vector<Coordinates> coordinates_;
     size_t atomLinesRead_ = 0;
+    bool textChanged_ = false;
+    bool lastModelClosed_ = false;  // the last model read ended at its END or ENDMDL
 
     // Per read.
     bool linkerMark1_ = false, linkerMark2_ = false;
@@ -421,13 +463,13 @@ private:
 // ---------------------------------------------------------------- pass 1 ---
 
 bool PdbReader::scan(Scan& s) {
-    LineCursor cursor(file_, LineCursor::Pass::First);
+    LineCursor cursor(file_, file_.openedLength());
     std::string_view line;
     bool modelFound = false, headerWarned = false;
     int atomLines = 0;
     ModelTables tables;
     // An atom line holds 80 columns: the coordinates are stored without growing.
-    s.coordinates.reserve(file_.text().size() / 80 + 1);
+    s.coordinates.reserve(file_.openedLength() / 80 + 1);
     PrefaultForWriting(s.coordinates.data(), s.coordinates.capacity() * sizeof(Coordinates));
     while (cursor.next(line)) {
         long n = cursor.number();
@@ -482,6 +524,8 @@ bool PdbReader::scan(Scan& s) {
             if (++atomLines > s.maxAtomLines) s.maxAtomLines = atomLines;
         }
     }
+    if (cursor.failed()) return refuseUnreadable();
+    s.length = cursor.offset();
     if (s.blankLines > 0)
         std::printf("  > %s ** Note: %d blank line(s) skipped in file `%s'\n", kTag, s.blankLines, NoF_crd.c_str());
     // A file cut inside its last model (a copy that stopped short).
@@ -680,14 +724,23 @@ bool PdbReader::readModel(LineCursor& cursor) {
     startModel(maxAtomLines_);
 
     std::string_view line;
+    lastModelClosed_ = false;
     while (cursor.next(line)) {
         if (isBlankLine(line) || !keywords_.known(line)) continue;
         if (line[0] < 'A' || line[0] > 'Z') break;
         if (isAtomRecord(line)) {
+            // More atom lines than the first pass saw: the text changed between the passes.
+            if (atomLinesRead_ >= coordinates_.size()) {
+                textChanged_ = true;
+                break;
+            }
             if (!atomLine(line)) return false;
             continue;
         }
-        if (StartsWithNoCase(line, "END")) break;
+        if (StartsWithNoCase(line, "END")) {
+            lastModelClosed_ = true;
+            break;
+        }
         if (StartsWithNoCase(line, "MODE")) modelRecord(line);
         if (StartsWithNoCase(line, "HEA") || StartsWithNoCase(line, "MOD")) energyFromText(line);
         if (StartsWithNoCase(line, "REMARK") && remarkSwitch_) remarkLine(line);
@@ -1029,11 +1082,7 @@ bool PdbReader::run() {
 }
 
 bool PdbReader::readFile() {
-    if (!file_.read(in_)) {
-        std::printf("  > %s *Error* reading file `%s'\n", kTag, NoF_crd.c_str());
-        MarkCommandFailed();
-        return false;
-    }
+    if (!file_.open(in_)) return refuseUnreadable();
     Scan s;
     if (!scan(s)) return false;
     if (!chooseModels(s)) return false;
@@ -1043,23 +1092,54 @@ bool PdbReader::readFile() {
     coordinates_ = std::move(s.coordinates);
     modelo = mode_ == Mode::All ? 0 : first_;
 
-    LineCursor cursor(file_, LineCursor::Pass::Last);
+    LineCursor cursor(file_, s.length);
     if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
-    for (int k = 1; k <= toRead; ++k) {
-        if (k > 1 && cursor.atEnd()) break;
+    bool cutShort = false;
+    for (int k = 1; k <= toRead && !cutShort; ++k) {
+        if (k > 1 && cursor.atEnd()) {
+            if ((cutShort = cursor.endedEarly())) sayCutShort();
+            break;
+        }
         if (!readModel(cursor)) return overflow_ != ModelBuilder::FITS ? refuseOverflow(before) : refuseNoSlot(before);
-        bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
+        cutShort = textChanged_ || cursor.endedEarly();
+        bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd() || cutShort);
         if (lastOfChoice)
             printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();
+        if (cutShort) sayCutShort();
         if (lastOfChoice) {
             closeSingleOrRange();
-            return true;
+            return sayIfChanged(cutShort);
         }
     }
     closeAllModels();
+    return sayIfChanged(cutShort);
+}
+
+// The text ended, or changed, before the end the first pass found: the
+// models read are kept, the last of them as far as it was read.
+void PdbReader::sayCutShort() {
+    const ModelRecord& m = builder_.model();
+    if (lastModelClosed_)
+        std::printf("  > %s ** Warning: file `%s' changed while it was read: it ends after model %d; the models read "
+                    "are kept\n",
+                    kTag, NoF_crd.c_str(), m.modelNumber);
+    else
+        std::printf("  > %s ** Warning: file `%s' changed while it was read: it ends inside model %d, kept with the "
+                    "%d atoms read of it\n",
+                    kTag, NoF_crd.c_str(), m.modelNumber, m.natoms);
+}
+
+// A file that changed while it was read fails the command, with a word
+// unless the cut was told; true when it did not change.
+bool PdbReader::sayIfChanged(bool told) {
+    if (!told && !file_.changedSinceOpened()) return true;
+    if (!told)
+        std::printf("  > %s ** Warning: file `%s' changed while it was read; the models are kept as read\n", kTag,
+                    NoF_crd.c_str());
+    MarkCommandFailed();
     return true;
 }
 

@@ -1,0 +1,149 @@
+// A PDB file cut short by another process while `read coordinates pdb`
+// reads it. The read asks which models to read between its scan of the file
+// and the reading of the models: the test cuts the file while the program
+// waits for that answer, so the cut falls between the two passes every time.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/e2e.h"
+#include "support/scratch_dir.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// `quillon -s` in a directory, its input and output through pipes.
+class PipedSession {
+public:
+    explicit PipedSession(const std::string& dir) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);
+            ::execl(QUILLON_BINARY, QUILLON_BINARY, "-s", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        toProgram_ = in[1];
+        fromProgram_ = out[0];
+    }
+    ~PipedSession() {
+        if (toProgram_ >= 0) ::close(toProgram_);
+        if (fromProgram_ >= 0) ::close(fromProgram_);
+        if (pid_ > 0 && !reaped_) ::waitpid(pid_, nullptr, 0);
+    }
+    PipedSession(const PipedSession&) = delete;
+    PipedSession& operator=(const PipedSession&) = delete;
+
+    bool type(const std::string& text) {
+        return ::write(toProgram_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    // Reads the output until `text` appears; false when the output ends first.
+    bool waitFor(const std::string& text) {
+        while (out_.find(text) == std::string::npos)
+            if (!readSome()) return false;
+        return true;
+    }
+    // Ends the input, reads the rest of the output and waits for the program.
+    int finish() {
+        ::close(toProgram_);
+        toProgram_ = -1;
+        while (readSome()) {
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::string& out() const { return out_; }
+
+private:
+    bool readSome() {
+        char buf[4096];
+        const ssize_t n = ::read(fromProgram_, buf, sizeof buf);
+        if (n <= 0) return false;
+        out_.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int toProgram_ = -1, fromProgram_ = -1;
+    bool reaped_ = false;
+    std::string out_;
+};
+
+// Where the text of pdb1brv.ent ends when it is cut after `atoms` atom lines
+// of model `model` (0: just after the model's ENDMDL line).
+size_t cutAt(const std::string& pdb, int model, int atoms) {
+    char record[16];
+    std::snprintf(record, sizeof record, "\nMODEL %8d", model);
+    size_t at = pdb.find(record);
+    if (atoms == 0) return pdb.find('\n', pdb.find("\nENDMDL", at) + 1) + 1;
+    for (int k = 0; k < atoms; ++k) at = pdb.find("\nATOM ", at + 1);
+    return pdb.find('\n', at + 1) + 1;
+}
+
+// The output of a session that reads cut.pdb (pdb1brv.ent whole when the
+// scan runs) and is cut at `length` before it reads the models, then runs
+// `version`; its exit status in `status`.
+std::string readWhileCut(size_t length, int& status) {
+    TempDir dir("cut-while-read");
+    const std::string path = dir.path() + "/cut.pdb";
+    const std::string pdb = ReadFile(DataFile("pdb1brv.ent"));
+    {
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fwrite(pdb.data(), 1, pdb.size(), f);
+        std::fclose(f);
+    }
+    PipedSession session(dir.path());
+    EXPECT_TRUE(session.type("read coordinates pdb cut.pdb\n"));
+    EXPECT_TRUE(session.waitFor("what model do you want [(1 to 48) or all] ?_ ")) << session.out();
+    EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(length)), 0);
+    EXPECT_TRUE(session.type("all\nversion\nquit\n"));
+    status = session.finish();
+    return session.out();
+}
+
+}  // namespace
+
+// The models up to the cut are kept, the one cut short named with the atoms
+// read of it; the read fails the command and the session goes on.
+TEST(ReadChangingFile, AFileCutWhileReadIsReadUpToTheCutAndSaidToHaveChanged) {
+    const std::string pdb = ReadFile(DataFile("pdb1brv.ent"));
+    struct Case {
+        int model, atoms;
+        const char* said;
+        int modelsKept;
+    } cases[] = {
+        {24, 100, "** Warning: file `cut.pdb' changed while it was read: it ends inside model 24, kept with the 100 "
+                  "atoms read of it\n",
+         24},
+        {10, 0, "** Warning: file `cut.pdb' changed while it was read: it ends after model 10; the models read are "
+                "kept\n",
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        int status = -1;
+        const std::string out = readWhileCut(cutAt(pdb, c.model, c.atoms), status);
+        EXPECT_TRUE(has(out, c.said)) << out;
+        char records[80];
+        std::snprintf(records, sizeof records, "ReadCoordsPdb(): --> %5d ATOM records read from file\n",
+                      (c.modelsKept - 1) * 262 + (c.atoms ? c.atoms : 262));
+        EXPECT_TRUE(has(out, records)) << out;
+        EXPECT_TRUE(has(out, "Max. Number of models")) << "the next command ran";
+        EXPECT_TRUE(has(out, "1 command failed, the first at line 1 of the script"));
+        EXPECT_EQ(status, 1);
+    }
+}
