@@ -312,7 +312,7 @@ bool WriteNoeJcoupHyper(const char* source, int model, const HyperInput& in) {
          !askUncertainty("  > HYPER_builder: Uncertainty in relative J's [2.0unities]?:_ ", allowed_rj)))
         return false;
     std::string name;
-    if (!ReadAnswer("\n  > HYPER_builder: Output file name ?:_  ", name) || name.empty() || IsExitAnswer(name)) {
+    if (!AskName("\n  > HYPER_builder: Output file name ?:_  ", name)) {
         MarkCommandFailed();
         return false;
     }

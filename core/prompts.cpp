@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <vector>
 
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/state.h"
+#include "core/tokens.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -53,6 +56,30 @@ std::string AskWithDefault(const char* prompt, const std::string& def) {
 }
 
 bool IsExitAnswer(const std::string& answer) { return strcasecmp(answer.c_str(), "exit") == 0; }
+
+namespace {
+CommandTest commandTest = nullptr;
+}  // namespace
+
+void InstallCommandTest(CommandTest isCommand) { commandTest = isCommand; }
+
+bool IsCommandLine(const std::string& line) {
+    const std::vector<std::string> words = LineWords(line);
+    if (!commandTest || words.empty()) return false;
+    const int token = SpelledToken(words.front());
+    return token != TOKEN_UNRECOGNISED && commandTest(token);
+}
+
+bool AskName(const char* prompt, std::string& name) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer) || answer.empty() || IsExitAnswer(answer)) return false;
+    if (!Interactive && IsCommandLine(answer)) {
+        RefusalEndsCommand(answer);
+        return false;
+    }
+    name = answer;
+    return true;
+}
 
 bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& accepts) {
     for (;;) {
@@ -139,12 +166,6 @@ bool AskYesNo(const char* prompt, bool def, bool& yes) {
     });
 }
 
-bool AskIfAbsent(std::string& word, const char* prompt) {
-    if (!IsAbsent(word)) return true;
-    std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty() || IsExitAnswer(answer)) return false;
-    word = answer;
-    return true;
-}
+bool AskIfAbsent(std::string& word, const char* prompt) { return !IsAbsent(word) || AskName(prompt, word); }
 
 }  // namespace quillon

@@ -6,7 +6,10 @@
 // number is asked for, a word it does not know) is asked again in an
 // interactive session; in batch mode it is refused and the command ends as
 // failed (RefusalEndsCommand), so that a script that did not expect the
-// question never runs on with a made-up value.
+// question never runs on with a made-up value. A question that takes any
+// text (a file name, a chain name) tells the script's next command from an
+// answer by IsCommandLine, the test the interpreter also replays refused
+// answers by.
 #pragma once
 #include <functional>
 #include <string>
@@ -38,6 +41,23 @@ std::string AskWithDefault(const char* prompt, const std::string& def);
 // True for the answer that cancels a command ("exit", any case).
 bool IsExitAnswer(const std::string& answer);
 
+// Which tokens run a command: the interpreter installs the test of its
+// command table, which core/ does not know.
+using CommandTest = bool (*)(int token);
+void InstallCommandTest(CommandTest isCommand);
+
+// True for a line that is a command rather than an answer: its first word
+// spells a command word (SpelledToken: "see", "vers", "quit"; never a longer
+// word or a file name such as "version.txt" or "seeds") whose token runs a
+// command. The words after it are the command's to judge.
+bool IsCommandLine(const std::string& line);
+
+// Asks for a name (of a file, of a chain). False when the command ends: at
+// the end of input, on an empty answer or "exit", and in batch mode on a
+// command line (IsCommandLine), which is refused (RefusalEndsCommand) so
+// that it runs as the next command instead of naming something.
+bool AskName(const char* prompt, std::string& name);
+
 // Asks until `accepts` takes the answer, which it may rewrite (it prints why
 // it does not take one). False when the command ends: on "exit", on a
 // refused answer in batch mode, or at the end of input when an empty answer
@@ -58,8 +78,8 @@ bool AskYesNo(const char* prompt, bool def, bool& yes);
 bool ParseNumber(const std::string& word, double& value);
 bool ParseWholeNumber(const std::string& word, int& value);
 
-// Asks for a word only when it is absent (empty or "unknown"); false when the
-// answer is "exit", empty, or input ended: the command then gives up.
+// Asks for a name only when it is absent (empty or "unknown"); false when
+// AskName gives none: the command then gives up.
 bool AskIfAbsent(std::string& word, const char* prompt);
 
 }  // namespace quillon

@@ -85,6 +85,16 @@ bool matches(const char* word, const CommandWord& entry) {
     return strncasecmp(word, entry.word, entry.letters) == 0;
 }
 
+// "read" is recognised from its first letters before the table is looked at.
+const CommandWord kReadWord = {"read", 3, TOKEN_READ};
+
+// The word is the entry's word or a shortening of it to its minimum letters.
+bool spells(const std::string& word, const CommandWord& entry) {
+    const size_t full = std::strlen(entry.word);
+    const size_t least = entry.letters == 0 ? full : static_cast<size_t>(entry.letters);
+    return word.size() >= least && word.size() <= full && strncasecmp(word.c_str(), entry.word, word.size()) == 0;
+}
+
 // The message texts of the two kinds of name test.
 struct LoaderTexts {
     const char* opening;
@@ -171,7 +181,7 @@ std::string residueForLookup(const char* name) {
 
 int GetToken(const char* word) {
     if (!word) word = "";
-    if (StartsWithNoCase(word, "rea")) return TOKEN_READ;
+    if (matches(word, kReadWord)) return TOKEN_READ;
     if (word[0] == '\0') return TOKEN_EMPTY;
     for (const CommandWord& entry : kCommandWords)
         if (matches(word, entry)) return entry.token;
@@ -182,6 +192,14 @@ int GetToken(const char* word) {
     if (std::isalnum(first)) return TOKEN_WORD;
     if (IsAllAlpha(word)) return TOKEN_LETTER_ENDED;
     if (DEBUG > 0) std::fprintf(stderr, " > Token: %s, is UNKNOWN \n", word);
+    return TOKEN_UNRECOGNISED;
+}
+
+int SpelledToken(const std::string& word) {
+    const int token = GetToken(word);
+    if (token == TOKEN_READ) return spells(word, kReadWord) ? token : TOKEN_UNRECOGNISED;
+    for (const CommandWord& entry : kCommandWords)
+        if (entry.token == token && spells(word, entry)) return token;
     return TOKEN_UNRECOGNISED;
 }
 

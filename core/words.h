@@ -13,6 +13,12 @@ namespace quillon {
 int GetToken(const char* word);
 inline int GetToken(const std::string& word) { return GetToken(word.c_str()); }
 
+// The token of a word that spells a word of the command table: the whole
+// word or a shortening of it down to its minimum letters ("ver", "vers" ...
+// "version"). TOKEN_UNRECOGNISED for any other word, also one that GetToken
+// gives a token for by its first letters ("versions", "all.pdb").
+int SpelledToken(const std::string& word);
+
 // The blank-separated words of a line (blanks, tabs and newlines separate).
 std::vector<std::string> LineWords(const std::string& line);
 

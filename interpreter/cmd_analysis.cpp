@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <strings.h>
 
 #include "analysis/hyper_input.h"
 #include "analysis/summary.h"
@@ -109,9 +108,7 @@ void DihedralCommand(int /*token*/) {
     const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
     if (!choice || !modelsReadable(*choice)) return;
     std::string name;
-    if (!ReadAnswer("  > PHI_PSI_CHI_eval: Name for output file ?:_  ", name) || name.empty() ||
-        strcasecmp(name.c_str(), "exit") == 0)
-        return;
+    if (!AskName("  > PHI_PSI_CHI_eval: Name for output file ?:_  ", name)) return;
     OwnedFile out = OpenAsking(name, "w");
     if (!out) return;
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
@@ -191,7 +188,7 @@ void RamachandranCommand(int /*token*/) {
     if (!computeEveryModelsDihedrals() || !writeRamachandranTable()) return;
     InitializeCommand();
     std::string name;
-    if (!ReadAnswer("  > RAMA: Name for PostScript output file ?_: ", name) || name.empty()) {
+    if (!AskName("  > RAMA: Name for PostScript output file ?_: ", name)) {
         MarkCommandFailed();
         return;
     }
@@ -365,7 +362,7 @@ void RelaxCommand(int /*token*/) {
         if (!phi_psi_chi(nullptr, 0)) return;
     }
     std::string name;
-    if (!ReadAnswer("  > RELAX_calc: File name for output ?_ : ", name) || name.empty() || IsExitAnswer(name)) {
+    if (!AskName("  > RELAX_calc: File name for output ?_ : ", name)) {
         MarkCommandFailed();
         return;
     }

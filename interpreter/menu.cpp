@@ -53,9 +53,11 @@ bool readInteractiveLine(bool firstLine) {
     return true;
 }
 
+bool runsACommand(int token) { return FindCommand(token) != nullptr; }
+
 // A refused answer that is a command of the script runs as its next line.
 bool takeRefusedCommand(std::string& line) {
-    if (!TakeRefusedAnswerLine(line) || !FindCommand(GetToken(line))) return false;
+    if (!TakeRefusedAnswerLine(line) || !IsCommandLine(line)) return false;
     std::printf("  > batch mode: `%s' is a command of the script: it runs next\n", line.c_str());
     return true;
 }
@@ -133,6 +135,7 @@ bool outputLost() {
 
 int menu() {
     clearCountsForTheLoop();
+    InstallCommandTest(runsACommand);
     if (Interactive) {
         InstallAnswerReader(editAnswer);
         CatchInterrupts();

@@ -113,13 +113,40 @@ void takeWords(WriteRequest& w) {
     }
 }
 
+// The file name of the line, or the answer to its question (a command
+// line of a script is no name: it runs next). False when the command ends.
+bool askFile(std::string& file) {
+    if (IsAbsent(file) && !AskName(kOutputFilePrompt, file)) {
+        AppendToHistory(" *** exit *** ");
+        return false;
+    }
+    noteWord(file);
+    return !isExitWord(file);
+}
+
+bool isAmbiguousObject(const std::string& object) { return object == "c" || object == "co"; }
+
+void sayNoObject(const std::string& object) {
+    std::printf("  > WRITER: ** `%s' is none of coordinates, constraints, noes, upl, lol, expect, aco, rdc, shifts, "
+                "sequence or Residue: nothing written\n",
+                object.c_str());
+}
+
+using ObjectWrite = void (*)(WriteRequest&);
+ObjectWrite writeOfObject(const std::string& object);
+
 // The object word of the line, or the answer to its question. "c" and "co"
-// could be coordinates or constraints and are asked again, six times at most.
+// could be coordinates or constraints and are asked again, six times at most;
+// a word of no kind is refused (in batch mode a script's command taken as
+// the answer runs as its next line).
 bool askObject(WriteRequest& w) {
     const std::string lineObject = LineWord(w.line, 2);
     int ambiguous = 0;
     for (;;) {
-        if (w.object == "c" || w.object == "co") {
+        if (w.object.empty() && !ReadAnswer("  > WRITER: Coords, constraints, aco or sequence file? :_  ", w.object))
+            return false;
+        if (isExitWord(w.object) || writeOfObject(w.object)) break;
+        if (isAmbiguousObject(w.object)) {
             std::printf("  > WRITER: ** %s (%s) Ambiguous, it can be coord or constr. Type again ** \n",
                         w.object.c_str(), lineObject.c_str());
             if (RefusalEndsCommand(w.object)) return false;
@@ -127,10 +154,11 @@ bool askObject(WriteRequest& w) {
                 std::printf("  > WRITER: ** Runaway process, being killed. Bye! ** \n");
                 return false;
             }
-            w.object.clear();
+        } else {
+            sayNoObject(w.object);
+            if (RefusalEndsCommand(w.object)) return false;
         }
-        if (!w.object.empty()) break;
-        if (!ReadAnswer("  > WRITER: Coords, constraints, aco or sequence file? :_  ", w.object)) return false;
+        w.object.clear();
     }
     noteWord(w.object);
     return !isExitWord(w.object);
@@ -413,21 +441,25 @@ void writeCoordinates(WriteRequest& w) {
 
 // ------------------------------------------------------------- dispatch ---
 
-void dispatch(WriteRequest& w) {
-    const std::string& o = w.object;
-    if (StartsWith(o, "Re")) writeResidueFile(w.file);
-    else if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"}))
-        writeDistanceRestraints(w);
-    else if (StartsWithAnyNoCase(o, {"rdc", "san"}))
-        writeRdcs(w);
-    else if (o.find("shi") != std::string::npos)
-        writeShifts(w);
-    else if (StartsWithNoCase(o, "aco"))
-        writeDihedralRestraints(w);
-    else if (StartsWith(o, "se"))
-        writeSequence(w.file);
-    else if (StartsWith(o, "coo"))
-        writeCoordinates(w);
+// The write of the kind the object word names; null for a word of no kind.
+ObjectWrite writeOfObject(const std::string& o) {
+    if (StartsWith(o, "Re")) return [](WriteRequest& w) { writeResidueFile(w.file); };
+    if (StartsWithAnyNoCase(o, {"con", "upl", "exp", "lol", "noe"})) return writeDistanceRestraints;
+    if (StartsWithAnyNoCase(o, {"rdc", "san"})) return writeRdcs;
+    if (o.find("shi") != std::string::npos) return writeShifts;
+    if (StartsWithNoCase(o, "aco")) return writeDihedralRestraints;
+    if (StartsWith(o, "se")) return [](WriteRequest& w) { writeSequence(w.file); };
+    if (StartsWith(o, "coo")) return writeCoordinates;
+    return nullptr;
+}
+
+// An object word of the line that names no kind ends the command before
+// anything is asked, so that no line of a script is taken as an answer.
+bool lineObjectRefused(const WriteRequest& w) {
+    if (w.object.empty() || isExitWord(w.object) || isAmbiguousObject(w.object) || writeOfObject(w.object))
+        return false;
+    sayNoObject(w.object);
+    return true;
 }
 
 }  // namespace
@@ -510,7 +542,7 @@ void writing(const std::string& line) {
     takeWords(w);
     flagall = 0;
     outputOpened = false;
-    if (askWord(w.file, kOutputFilePrompt) && askObject(w)) dispatch(w);
+    if (!lineObjectRefused(w) && askFile(w.file) && askObject(w)) writeOfObject(w.object)(w);
     if (!outputOpened) MarkCommandFailed();
 }
 

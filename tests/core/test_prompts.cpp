@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "core/prompts.h"
 #include "core/state.h"
+#include "core/tokens.h"
 #include "support/keyboard.h"
 
 using namespace quillon;
@@ -94,4 +95,33 @@ TEST_F(PromptsTest, AMissingWordIsAskedForAndExitGivesUp) {
     EXPECT_FALSE(AskIfAbsent(word, "file ?_ : "));  // "exit"
     EXPECT_FALSE(AskIfAbsent(word, "file ?_ : "));  // end of input
     EXPECT_EQ(word, "unknown");
+}
+
+// A line is a command when its first word spells a command word (down to its
+// minimum letters) that runs a command; a name question in batch mode
+// refuses it, and hands it back to be run next.
+TEST_F(PromptsTest, ANameQuestionRefusesACommandLineOfAScript) {
+    InstallCommandTest([](int token) { return token == TOKEN_VERSION || token == TOKEN_SEE || token == TOKEN_READ; });
+    struct Case {
+        const char* line;
+        bool command;
+    } cases[] = {{"version", true},       {"vers", true},    {"see vars", true},      {"SEE  vars", true},
+                 {"rea x.pdb", true},     {"read x", true},  {"version.txt", false},  {"versions", false},
+                 {"seeds", false},        {"se vars", false}, {"readme", false},      {"unknown.upl", false},
+                 {"all", false},          {"", false},       {"out.txt see", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsCommandLine(c.line), c.command) << c.line;
+
+    Interactive = 0;
+    StartCommand();
+    Keyboard keys("see vars\nvers.txt\n");
+    std::string name = "old";
+    EXPECT_FALSE(AskName("file ?_ ", name));
+    EXPECT_EQ(name, "old");
+    EXPECT_EQ(FailedCommands(), 1);
+    std::string line;
+    EXPECT_TRUE(TakeRefusedAnswerLine(line));
+    EXPECT_EQ(line, "see vars");
+    EXPECT_TRUE(AskName("file ?_ ", name));
+    EXPECT_EQ(name, "vers.txt");
+    InstallCommandTest(nullptr);
 }

@@ -144,6 +144,15 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "delete", true, "  > DELETE_MDL: *** Wrong selection!, Play it again Sam! ***\n"},
         {models, "reset", true, "  ** Bad range 0 0, models go from 1 to 2 \n"},
         {models, "dihedral", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        // questions that take any text (a file or chain name) take no command line
+        {models, "dihedral all", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "phi 1", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "write", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "write coordinates", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "chain", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        // words of no kind or type
+        {models, "write y.txt", true, "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
+                                      "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
         // a name that begins like "unknown" is a name
         {restraints, "write upl cyana unkout.upl", false, " > write_constraints_dyana(): "},
         // listings that would pause at a terminal
@@ -193,5 +202,22 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         }
         EXPECT_FALSE(has(r, "not a valid command")) << c.form;
         EXPECT_EQ(r.exists("out.tbl"), false) << c.form;
+    }
+}
+
+// A file name asked for is never a command line of the script: the command
+// runs next and no file of its name is written. A name that only begins
+// like a command (version.txt, versions) is a name.
+TEST(BatchFailures, AFileNameQuestionRunsTheCommandItIsGiven) {
+    RunResult r = runWithFiles("read pdb 6qf8_2models.pdb\ndihedral all\nversion\n", {"6qf8_2models.pdb"});
+    EXPECT_FALSE(r.exists("version"));
+    EXPECT_TRUE(has(r, "  > batch mode: `version' is a command of the script: it runs next\n"));
+    EXPECT_TRUE(has(r, "Quillon>           Max. Number of models       :"));
+    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
+    for (const char* name : {"version.txt", "versions"}) {
+        r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\ndihedral all\n") + name + "\n",
+                         {"6qf8_2models.pdb"});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_TRUE(has(r.file(name), "GLY")) << name;
     }
 }

@@ -158,10 +158,10 @@ def main(binary, lib, data):
 
         os.rename(os.path.join(work, "RandomDistances"), os.path.join(work, "template.cgn"))
         out = run(binary, lib, work, "read pdb m1.pdb\nread constraints congen template.cgn\ncambia\naln.txt\n"
-                                     "congen\ncam\nquit\n")
+                                     "congen\ncarried\nquit\n")
         assert " Name of the file with alignments?_ " in out and " Base Name for the output file?_ " in out, out
-        same(carried_restraints(open(os.path.join(work, "cam.cgn")).read()), carried)
-        assert open(os.path.join(work, "cam.cgn")).read().endswith("END\n")
+        same(carried_restraints(open(os.path.join(work, "carried.cgn")).read()), carried)
+        assert open(os.path.join(work, "carried.cgn")).read().endswith("END\n")
 
 
 if __name__ == "__main__":
