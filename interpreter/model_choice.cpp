@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <strings.h>
 
 #include "coords/averages.h"
 #include "core/failure.h"
@@ -19,13 +20,22 @@ namespace {
 
 enum class Form { All, Average, Number, Other };
 
+// "all" and "average" count as the command table spells them ("ave" to
+// "average"), and "all" also as "al", the shortening model questions have
+// always taken; "author", "allmo" or "a" are none of them.
 Form formOf(const std::string& word, const ModelWords& allowed) {
     if (word.empty()) return Form::Other;
-    const int token = GetToken(word);
+    const int token = SpelledToken(word);
     if (allowed.average && token == TOKEN_AVERAGE) return Form::Average;
-    if (allowed.all && token == TOKEN_ALL) return Form::All;
+    if (allowed.all && (token == TOKEN_ALL || strcasecmp(word.c_str(), "al") == 0)) return Form::All;
     if (std::isdigit(static_cast<unsigned char>(word[0]))) return Form::Number;
     return Form::Other;
+}
+
+void sayNoModelWord(const std::string& answer, const ModelWords& allowed) {
+    std::printf("  > `%s' is no model number%s%s\n", answer.c_str(), allowed.all ? ", all" : "",
+                allowed.average ? ", average" : "");
+    MarkCommandFailed();
 }
 
 std::optional<ModelChoice> refused() {
@@ -94,14 +104,8 @@ std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allo
     }
     std::string answer;
     if (!ReadAnswer(allowed.prompt, answer) || IsExitAnswer(answer)) return refused();
-    const bool averageWord = allowed.average && GetToken(answer) == TOKEN_AVERAGE;
-    if (allowed.all && !averageWord && !answer.empty() && (answer[0] == 'a' || answer[0] == 'A')) answer = "all";
     std::optional<ModelChoice> chosen = judged(answer, allowed);
-    // Any other answer is read as a number, as a typed model number would be.
-    if (!chosen && formOf(answer, allowed) == Form::Other) {
-        const int n = std::atoi(answer.c_str());
-        chosen = numbered(n, n);
-    }
+    if (!chosen && formOf(answer, allowed) == Form::Other) sayNoModelWord(answer, allowed);
     // A script's command taken as the answer runs as its next line.
     if (!chosen) RefusalEndsCommand(answer);
     return chosen;

@@ -11,8 +11,8 @@ namespace quillon {
 // The forms a command takes and the question it asks.
 struct ModelWords {
     const char* prompt = "";
-    bool all = true;        // "all" (an answer beginning with a): models 1..total_models
-    bool average = true;    // "average": the average slot, built afresh over the backbone
+    bool all = true;        // "all" (or "al"): models 1..total_models
+    bool average = true;    // "average" (from "ave"): the average slot, built afresh over the backbone
     bool oneModel = false;  // exactly one model loaded: that model, whatever the word
     bool range = false;     // two numbers "first last" (see ChooseModels)
 };
@@ -24,7 +24,9 @@ struct ModelChoice {
 };
 
 // The models chosen; nothing, with the command marked as failed, for a
-// number outside 1..total_models + 1 (ValidModelNumber), the answer "exit",
+// number outside 1..total_models + 1 (ValidModelNumber), a word that is
+// none of the forms (words are taken as the command table spells them:
+// "al" or "all", "ave" to "average"), the answer "exit",
 // the end of input at the question, or an average that could not be built.
 // An answer refused in batch mode is handed back (RefusalEndsCommand).
 // In the range form the first number 0 chooses every model, a first number

@@ -221,3 +221,26 @@ TEST(BatchFailures, AFileNameQuestionRunsTheCommandItIsGiven) {
         EXPECT_TRUE(has(r.file(name), "GLY")) << name;
     }
 }
+
+// A model question takes "all", "ave".."average" and numbers; a word that
+// only begins like "all" is a refused answer, and when it is a command it
+// runs next.
+TEST(BatchFailures, ModelQuestionsTakeOnlyAllAverageAndNumbers) {
+    const std::string models = "read pdb 6qf8_2models.pdb\n";
+    const char* const bothModels = "  > KABSCH_sander: Family: 6qf8_2models.pdb  Model:   2,";
+    struct Case {
+        const char* answer;
+        bool chosen;
+    } cases[] = {{"all", true}, {"ave", true}, {"average", true}, {"author", false}, {"a", false}, {"allmo", false}};
+    for (const Case& c : cases) {
+        RunResult r = runWithFiles(models + "kabsch\n" + c.answer + "\n", {"6qf8_2models.pdb"});
+        EXPECT_EQ(r.status, c.chosen ? 0 : 1) << c.answer;
+        EXPECT_EQ(has(r, bothModels) || has(r, "Model:   3, average EHbond"), c.chosen) << c.answer;
+        if (!c.chosen) {
+            EXPECT_TRUE(has(r, "  > `" + std::string(c.answer) + "' is no model number, all, average\n")) << c.answer;
+        }
+    }
+    RunResult r = runWithFiles(models + "kabsch\nauthor\n", {"6qf8_2models.pdb"});
+    EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n"));
+    EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers."));
+}

@@ -43,7 +43,7 @@ TEST_F(ModelChoiceTest, WordsAndAnswers) {
         bool every;
     } cases[] = {
         {"all", "", 1, 3, true},      {"2", "", 2, 2, false},         {"unknown", "3\n", 3, 3, false},
-        {"xyz", "all\n", 1, 3, true}, {"unknown", "a\n", 1, 3, true}, {"unknown", "Al\n", 1, 3, true},
+        {"xyz", "all\n", 1, 3, true}, {"unknown", "ALL\n", 1, 3, true}, {"unknown", "Al\n", 1, 3, true},
     };
     for (const Case& c : cases) {
         const std::optional<ModelChoice> chosen = choose(c.word, words, c.answers);
@@ -64,6 +64,19 @@ TEST_F(ModelChoiceTest, RefusalsFailTheCommand) {
         const int before = FailedCommands();
         EXPECT_FALSE(choose(c.first, words, c.second)) << c.first << " " << c.second;
         EXPECT_EQ(FailedCommands(), before + 1) << c.first;
+    }
+}
+
+// Words that only begin like "all" or "average" choose nothing: a
+// script's next command is no answer.
+TEST_F(ModelChoiceTest, OnlyAllAndAverageAsTheTableSpellsThemCount) {
+    ModelWords words;
+    words.prompt = "which? ";
+    for (const char* answer : {"a\n", "author\n", "allmo\n", "alligator\n", "av\n", "averages\n"}) {
+        StartCommand();
+        const int before = FailedCommands();
+        EXPECT_FALSE(choose("unknown", words, answer)) << answer;
+        EXPECT_EQ(FailedCommands(), before + 1) << answer;
     }
 }
 
