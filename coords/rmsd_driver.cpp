@@ -92,19 +92,6 @@ int resolveReference(const Measure& m) {
     return n > 0 ? n : -1;
 }
 
-// The residue ranges as the per-model lines name them ("A[2..71],") and as
-// the statistics do ("[2..71],").
-std::string rangeText(bool withChain) {
-    std::string text;
-    char item[64];
-    for (int r = 1; r <= ResRanges; ++r) {
-        std::snprintf(item, sizeof item, "%s[%d..%d],", withChain ? RNG[r].chain.c_str() : "", RNG[r].first,
-                      RNG[r].last);
-        text += item;
-    }
-    return text;
-}
-
 // Both the screen and the report file get most lines.
 struct Output {
     std::FILE* report = nullptr;
@@ -185,14 +172,14 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
         std::count_if(models.begin(), models.end(), [&rmsd](int k) { return rmsd[k] >= 0; }));
     if (measured == 0) {
         std::printf("  > RMSD_coords: ** no %s atom in res. %s of the models: nothing measured\n", m.atomClass.c_str(),
-                    rangeText(false).c_str());
+                    ResidueRangesText(false).c_str());
         return false;
     }
     const Statistics s = statisticsOf(rmsd, models, reference);
     const std::string lineStart = m.selectedMode
                                       ? Formatted(" > Kabsch RMSD of `%s' atoms in res. ", SelcAtoms.c_str())
                                       : Formatted(" > Kabsch RMSD of %s atoms in res. ", m.atomClass.c_str());
-    const std::string ranges = rangeText(true);
+    const std::string ranges = ResidueRangesText(true);
     if (report) std::printf("\n");
     for (int k : models) {
         storeInTable(words, k, rmsd[k]);
@@ -211,7 +198,7 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
                              (reference == AverageModel
                                   ? std::string(" > Mean RMSD using as refer. str. `average' for res.")
                                   : Formatted(" > Mean RMSD using reference struct. %d for res.", reference)) +
-                             rangeText(false);
+                             ResidueRangesText(false);
     std::printf("\n%s is: %.3f, StdDev: %.3f\n", head.c_str(), s.mean, s.sd);
     std::printf(" > Range of RMSD values to reference struct. is %.3f to %.3f\n", s.smallest, s.largest);
     if (out.report) {
@@ -232,11 +219,7 @@ void selectEveryModel() {
 bool somethingToMeasure(const Measure& m) {
     int probe = 1;
     if (!m.reference.empty() && !StartsWithNoCase(m.reference, "av")) probe = ModelNamedBy(m.reference);
-    if (probe < 1) return false;
-    if (rmsd_coords(probe, probe, m.atomClass.c_str()) >= 0) return true;
-    std::printf("  > RMSD_coords: ** no %s atom in res. %s of model %d: nothing measured\n", m.atomClass.c_str(),
-                rangeText(false).c_str(), probe);
-    return false;
+    return probe >= 1 && RangesHoldAtoms("RMSD_coords", probe, m.atomClass.c_str());
 }
 
 // The coordinate-based modes once their words are settled.

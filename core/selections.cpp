@@ -242,6 +242,43 @@ int SelectResidueRanges(const char* text) {
     return installResidueRanges(ranges);
 }
 
+namespace {
+
+// A residue number, led by a chain letter or not.
+bool isRangeEnd(const std::string& end) {
+    const size_t digits = startsWithLetter(end) ? 1 : 0;
+    if (end.size() <= digits) return false;
+    for (size_t i = digits; i < end.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(end[i]))) return false;
+    return true;
+}
+
+bool isRangeItem(const std::string& item) {
+    if (isWholeChain(item)) return true;
+    const size_t dash = item.find('-');
+    if (dash == std::string::npos) return isRangeEnd(item);
+    return isRangeEnd(Trimmed(item.substr(0, dash))) && isRangeEnd(Trimmed(item.substr(dash + 1)));
+}
+
+}  // namespace
+
+bool IsResidueRangeText(const std::string& text) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        if (!isRangeItem(Trimmed(text.substr(start, comma - start)))) return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+std::string ResidueRangesText(bool withChain) {
+    std::string text;
+    for (int r = 1; r <= ResRanges; ++r)
+        text += Formatted("%s[%d..%d],", withChain ? RNG[r].chain.c_str() : "", RNG[r].first, RNG[r].last);
+    return text;
+}
+
 int SelectRRnew(const char* text) {
     std::vector<ParsedRange> ranges;
     auto readEnd = [](const std::string& item, std::string& chain, int& number) {

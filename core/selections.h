@@ -21,6 +21,16 @@ int SelectResidueRanges(const char* text);
 // Parses the form GetResidueRanges writes, "A:4..A:6,A:9", as above.
 int SelectRRnew(const char* text);
 
+// True for a text SelectResidueRanges reads as ranges: items "n", "from-to"
+// (each number led by a chain letter or not), "*" or "A*", between commas.
+// "F", "foo" or "out.txt" are none, though the parser would take them as
+// every residue.
+bool IsResidueRangeText(const std::string& text);
+
+// The residue ranges in force as the RMSD lines name them: "A[2..71],"
+// with their chains, "[2..71]," without.
+std::string ResidueRangesText(bool withChain);
+
 // Makes ranges built by a caller current, as the parsers do; -1 after the
 // MAXRANGES message (naming `who`), the ranges in force kept, when they are
 // more than MAXRANGES.

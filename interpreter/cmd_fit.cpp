@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <strings.h>
 
@@ -159,16 +160,34 @@ void RepresentCommand(int /*token*/) {
     UpdateAtomCoordOf(0);
 }
 
-void RmsdTableOfLine(const std::string& fileName) {
+namespace {
+
+// The ranges of an RMSD table: "bes..." (the best-superimposable residues)
+// or residue ranges.
+bool isTableRange(std::string& word) {
+    if (StartsWithNoCase(word, "bes") || IsResidueRangeText(word)) return true;
+    std::printf("  > RMSD_table: `%s' is no residue range (as 4-30,40-56,57 or A*)\n", word.c_str());
+    return false;
+}
+
+}  // namespace
+
+void RmsdTableOfLine(bool withFile) {
     if (!modelsHeld()) return;
     std::string ranges = LineWord(Cmnd, 4);
-    if (IsAbsent(ranges) && !ReadAnswer("  > Ranges [4-30,40-56,57] :_? ", ranges)) {
+    std::string file = withFile ? LineWord(Cmnd, 5) : kAbsentWord;
+    if (withFile && IsAbsent(file) && !IsAbsent(ranges) && !StartsWithNoCase(ranges, "bes") &&
+        !IsResidueRangeText(ranges))
+        std::swap(ranges, file);
+    const bool rangesAccepted = IsAbsent(ranges) ? AskAccepted("  > Ranges [4-30,40-56,57] :_? ", ranges, isTableRange)
+                                                 : isTableRange(ranges);
+    if (!rangesAccepted) {
         MarkCommandFailed();
         return;
     }
     if (StartsWithNoCase(ranges, "bes")) ranges = BestSupRes;
     const ScopedKeyModel keep;
-    if (CalcRmsdTable(ranges, fileName)) UpdateAtomCoordOf(0);
+    if (CalcRmsdTable(ranges, IsAbsent(file) ? "" : file)) UpdateAtomCoordOf(0);
 }
 
 namespace {

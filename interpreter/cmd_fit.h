@@ -14,10 +14,12 @@ void AverageCommand(int token);
 void ClassCommand(int token);
 void RepresentCommand(int token);
 
-// see rmsd table [RANGES] and write rmsd table [RANGES] [FILE]: the table of
-// every pair of models over the ranges of word 4 (asked for when absent;
-// "bes..." the best-superimposable ranges), on the screen when fileName is
-// empty.
-void RmsdTableOfLine(const std::string& fileName);
+// see rmsd table [RANGES] and write rmsd table [RANGES] [FILE] (withFile):
+// the table of every pair of models over the ranges of word 4 (asked for
+// when absent; "bes..." the best-superimposable ranges), on the screen
+// without a file. A lone word 4 of a write that is no range names the file
+// (the ranges are asked for); a word that is no range, given or answered,
+// or ranges without a backbone atom, fail the command.
+void RmsdTableOfLine(bool withFile);
 
 }  // namespace quillon

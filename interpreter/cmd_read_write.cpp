@@ -453,8 +453,7 @@ void writeRdcByWord() {
 void writeResidueRmsd() {
     const std::string w3 = LineWord(Cmnd, 3);
     if (strncasecmp(w3.c_str(), "table", 5) == 0) {
-        const std::string name = LineWord(Cmnd, 5);
-        RmsdTableOfLine(IsAbsent(name) ? "" : name);
+        RmsdTableOfLine(true);
         return;
     }
     const bool referenceNamed = StartsWithNoCase(w3, "ave") ||

@@ -474,7 +474,7 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
 void showRmsd(const std::string& w2, const std::string& w3) {
     if (StartsWith(w3, "di")) ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
     else if (StartsWith(w3, "table"))
-        RmsdTableOfLine("");
+        RmsdTableOfLine(false);
     else
         RmsdByResidueAfterBestFit(IsAbsent(w3) || w3 == "all" ? "average" : w3, "");
 }

@@ -71,14 +71,15 @@ void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measu
 }
 
 bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
-    OwnedFile out = fileName.empty() ? OwnedFile::Screen() : OpenOutput(fileName, OnExisting::Number);
-    if (!out) return false;
     selectEveryModelUnlessSelected();
     ResRanges = 0;
-    if (SelectResidueRanges(ranges.c_str()) < 0) {
+    // Ranges that hold no backbone atom would give a table of nothing measured.
+    if (SelectResidueRanges(ranges.c_str()) < 0 || !RangesHoldAtoms("RMSD_table", 1, "backbone")) {
         MarkCommandFailed();
         return false;
     }
+    OwnedFile out = fileName.empty() ? OwnedFile::Screen() : OpenOutput(fileName, OnExisting::Number);
+    if (!out) return false;
     centreEveryModel();
     // Atoms paired once for the ensemble, each pair fitted and measured on
     // its own: a fit does not depend on where the models stand.

@@ -21,8 +21,9 @@ void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measu
 // SelectResidueRanges), stores both RMSDs and prints the table, on the
 // screen when fileName is empty, else to the first free numbered name of
 // it. Each model ends fitted onto the one before it. False, with the
-// command failed and the models as they were, when the file cannot be
-// opened or the ranges are refused.
+// command failed and the models as they were, when the ranges are refused
+// or hold no backbone atom of model 1 (nothing is opened then) or the file
+// cannot be opened.
 bool CalcRmsdTable(const std::string& ranges, const std::string& fileName);
 
 // The model with the smallest mean RMSD to the ensemble over the residues

@@ -13,6 +13,7 @@
 #include "core/atom_classes.h"
 #include "core/coordinate_math.h"
 #include "core/resolve.h"
+#include "core/selections.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -420,6 +421,13 @@ float rmsd_coords(int reference, int compared, const char* atomClass) {
     if (!bothMeasurable(reference, compared)) return kNoRmsd;
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, compared, atomClass, "rm", false);
     return pairs.empty() ? kNoRmsd : RootMeanSquareDeviation(pairs);
+}
+
+bool RangesHoldAtoms(const char* tag, int model, const char* atomClass) {
+    if (rmsd_coords(model, model, atomClass) >= 0) return true;
+    std::printf("  > %s: ** no %s atom in res. %s of model %d: nothing measured\n", tag, atomClass,
+                ResidueRangesText(false).c_str(), model);
+    return false;
 }
 
 float PairedRmsd(int reference, int compared, const std::vector<MatchedAtomPair>& pairs) {

@@ -32,6 +32,11 @@ void CentreOnFittedAtoms(int model, const char* atomClass);
 // two models, as they stand.
 float rmsd_coords(int reference, int compared, const char* atomClass);
 
+// True when the model has atoms of the class in the current residue ranges,
+// so that an RMSD over them measures something; else false after the line
+// "  > TAG: ** no CLASS atom in res. RANGES of model N: nothing measured".
+bool RangesHoldAtoms(const char* tag, int model, const char* atomClass);
+
 // Two matched atoms: their indices into the reference's and the moved
 // model's PDB.
 struct MatchedAtomPair {

@@ -153,6 +153,7 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         // words of no kind or type
         {models, "write y.txt", true, "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
                                       "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
+        {models, "write rmsd table", true, "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57 or A*)\n"},
         // a name that begins like "unknown" is a name
         {restraints, "write upl cyana unkout.upl", false, " > write_constraints_dyana(): "},
         // listings that would pause at a terminal
@@ -243,4 +244,31 @@ TEST(BatchFailures, ModelQuestionsTakeOnlyAllAverageAndNumbers) {
     RunResult r = runWithFiles(models + "kabsch\nauthor\n", {"6qf8_2models.pdb"});
     EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n"));
     EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers."));
+}
+
+// write rmsd table [RANGES] [FILE]: a lone word that is no range names the
+// file and the ranges are asked; a word that is no range, or ranges
+// without atoms, fail the command with no file written.
+TEST(BatchFailures, RmsdTableRangesAreCheckedBeforeAFileIsWritten) {
+    const std::string models = "read pdb 6qf8_2models.pdb\n";
+    RunResult r = runWithFiles(models + "write rmsd table F\n1-5\n", {"6qf8_2models.pdb"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.file("F"), "  Printing RMSD table for residue range: 1-5\n"));
+    EXPECT_FALSE(has(r.file("F"), "-9999"));
+    struct Case {
+        const char* form;
+        const char* says;
+    } cases[] = {
+        {"write rmsd table foo G", "  > RMSD_table: `foo' is no residue range (as 4-30,40-56,57 or A*)\n"},
+        {"write rmsd table 900-905 G", "  > RMSD_table: ** no backbone atom in res. [900..905], of model 1: "
+                                       "nothing measured\n"},
+        {"see rmsd table G", "  > RMSD_table: `G' is no residue range (as 4-30,40-56,57 or A*)\n"},
+    };
+    for (const Case& c : cases) {
+        r = runWithFiles(models + c.form + "\n", {"6qf8_2models.pdb"});
+        EXPECT_EQ(r.status, 1) << c.form;
+        EXPECT_TRUE(has(r, c.says)) << c.form << "\n" << r.out;
+        EXPECT_FALSE(r.exists("G")) << c.form;
+        EXPECT_FALSE(has(r, "Printing RMSD table")) << c.form;
+    }
 }
