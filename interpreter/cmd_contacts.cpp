@@ -44,14 +44,25 @@ std::optional<float> askCutoff(const char* prompt) {
     return std::nullopt;
 }
 
-// The atom type, lower-cased; nothing on "exit" or at the end of input.
+// One of the atom types of a contact search (hydrogens, heavy atoms or
+// all), lower-cased.
+bool isAtomType(std::string& answer) {
+    if (StartsWithAnyNoCase(answer, {"hyd", "hea", "all"})) {
+        do_lower_case(answer);
+        return true;
+    }
+    std::printf("  > `%s' is none of hydr, heavy or all\n", answer.c_str());
+    return false;
+}
+
+// The atom type; nothing on "exit", at the end of input or on a word of no
+// type (in batch mode a script's command taken as the answer runs next).
 std::optional<std::string> askAtomType(const char* prompt) {
     std::string answer;
-    if (!ReadAnswer(prompt, answer) || IsExitAnswer(answer)) {
+    if (!AskAccepted(prompt, answer, isAtomType)) {
         MarkCommandFailed();
         return std::nullopt;
     }
-    do_lower_case(answer);
     return answer;
 }
 

@@ -271,10 +271,13 @@ void afterRenumbering(int token) {
     }
 }
 
-// Whether every number, moved by the offset, still fits the residue-number
-// columns of a PDB file (the program's own files are read back from them);
-// false after a message naming the first one that does not.
-bool numbersFit(const std::function<void(const std::function<void(int, int&)>&)>& each, long long offset) {
+// Whether there are numbers to renumber and every one, moved by the
+// offset, still fits the residue-number columns of a PDB file (the
+// program's own files are read back from them); false, the command failed,
+// after a message saying that nothing is held or naming the first number
+// that does not fit.
+bool numbersFit(const std::function<void(const std::function<void(int, int&)>&)>& each, long long offset,
+                const std::string& what, const std::string& chain) {
     long long lowest = 0, highest = 0;
     bool any = false;
     each([&](int read, int&) {
@@ -282,6 +285,11 @@ bool numbersFit(const std::function<void(const std::function<void(int, int&)>&)>
         highest = any ? std::max<long long>(highest, read) : read;
         any = true;
     });
+    if (!any) {
+        std::printf("  ** renumber: no %s held in chain %s: nothing renumbered \n", what.c_str(), chain.c_str());
+        MarkCommandFailed();
+        return false;
+    }
     for (long long read : {lowest, highest}) {
         if (!any || FitsPdbResidueColumns(read + offset)) continue;
         std::printf("  ** renumber: residue %lld would be numbered %lld, beyond the PDB columns (%lld to %lld): "
@@ -306,7 +314,7 @@ int residueOfShift(const CSRecord& s) {
 
 void renumberShifts(int first, const std::string& chain) {
     if (cshiftcount < 1) {
-        std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file: nothing renumbered \n");
+        FailCommand("\n  **NO chemical shifts present**, first read a Chemical Shifts file: nothing renumbered \n");
         return;
     }
     const long long offset = static_cast<long long>(first) - CS[0].resNumRead;
@@ -314,7 +322,7 @@ void renumberShifts(int first, const std::string& chain) {
         for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
             if (chain == "*" || CS[i].chain.str() == chain) number(CS[i].resNumRead, CS[i].resNum);
     };
-    if (!numbersFit(each, offset)) return;
+    if (!numbersFit(each, offset, "shifts", chain)) return;
     std::printf("\n resnum orig is: %2d  renum to %2d \n", CS[0].resNumRead, first);
     each([&](int read, int& n) { n = static_cast<int>(read + offset); });
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
@@ -366,7 +374,7 @@ void RenumberCommand(int) {
         return;
     }
     auto each = [&](const std::function<void(int, int&)>& number) { forEachNumber(token, chain, number); };
-    if (!numbersFit(each, offset)) return;
+    if (!numbersFit(each, offset, what, chain)) return;
     std::printf(" Renumberig '%s' chains at  %5lld \n", chain.c_str(), offset);
     each([&](int read, int& n) { n = static_cast<int>(read + offset); });
     afterRenumbering(token);

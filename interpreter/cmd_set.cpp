@@ -101,17 +101,19 @@ void setBFactorsFromMarks(const std::string& word1, const std::string& word2) {
 
 // ---- RDC media
 
-// The number a setting is given. Text that is no number counts as its
-// leading number, else 0, as it always has; a warning names the setting and
-// the text (or says that no value was given), so a typo is not taken silently.
-double settingNumber(const char* setting, const std::string& value) {
-    const double number = std::atof(value.c_str());
-    char* end = nullptr;
-    std::strtod(value.c_str(), &end);
-    if (IsAbsent(value)) std::printf("Quillon> *WARN* set %s: no value given, it counts as %g\n", setting, number);
-    else if (end == value.c_str() || *end != '\0')
-        std::printf("Quillon> *WARN* set %s: `%s' is no number, it counts as %g\n", setting, value.c_str(), number);
-    return number;
+// The number a setting is given. A value left out counts as 0, with a
+// warning; text that is no number (all of it) sets nothing and fails the
+// command, so a typo never changes a setting.
+bool settingNumber(const char* setting, const std::string& value, double& number) {
+    number = 0;
+    if (IsAbsent(value)) {
+        std::printf("Quillon> *WARN* set %s: no value given, it counts as %g\n", setting, number);
+        return true;
+    }
+    if (ParseNumber(value, number)) return true;
+    std::printf("Quillon> *ERROR* set %s: `%s' is no number: nothing set\n", setting, value.c_str());
+    MarkCommandFailed();
+    return false;
 }
 
 // The number a setting is given, as the type the setting is kept in; false
@@ -119,7 +121,8 @@ double settingNumber(const char* setting, const std::string& value) {
 // cannot hold: not a number, infinite, or beyond its range.
 template <typename T>
 bool settingAs(const char* setting, const std::string& value, T& out) {
-    const double number = settingNumber(setting, value);
+    double number = 0;
+    if (!settingNumber(setting, value, number)) return false;
     const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
     const double highest = static_cast<double>(std::numeric_limits<T>::max());
     // An integer takes what truncates to it: below max + 1 (exactly a power

@@ -103,12 +103,24 @@ TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
     EXPECT_TRUE(has(r, "\nQuillon> 5 commands failed, the first at line 2 of the script\n"));
 }
 
-TEST(BatchFailures, SettingsThatAreNoNumbersAreNamed) {
+// Text where a number is asked sets nothing and fails the command; a value
+// left out still counts as 0, with a warning.
+TEST(BatchFailures, SettingsThatAreNoNumbersChangeNothing) {
     RunResult r = runWithFiles("set cutupl abc\nset cutupl\nset gap 3\nset vdw 2.5x\n", {});
-    EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: `abc' is no number, it counts as 0\n"));
+    EXPECT_TRUE(has(r, "Quillon> *ERROR* set cutupl: `abc' is no number: nothing set\n"));
     EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: no value given, it counts as 0\n"));
-    EXPECT_TRUE(has(r, "Quillon> *WARN* set vdw: `2.5x' is no number, it counts as 2.5\n"));
-    EXPECT_EQ(CountOf(r.out, "*WARN* set"), 3);
+    EXPECT_TRUE(has(r, "Quillon> *ERROR* set vdw: `2.5x' is no number: nothing set\n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));
+
+    // The cut-off of the violation listing stays the one set before.
+    r = runWithFiles("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nset cutupl 0.5\n"
+                     "set cutupl foo\nset cutupl 0.6x\nset target foo\nset debug 5-1\nsee violation noe\n",
+                     {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_TRUE(has(r, "  Writing Residual Violations greater than 0.50 to screen \n")) << r.out;
+    EXPECT_TRUE(has(r, "Quillon> *ERROR* set target: `foo' is no number: nothing set\n"));
+    EXPECT_TRUE(has(r, "Quillon> *ERROR* set debug: `5-1' is no number: nothing set\n"));
+    EXPECT_FALSE(has(r, "DEBUG: level now"));
+    EXPECT_TRUE(has(r, "\nQuillon> 4 commands failed, the first at line 4 of the script\n"));
 }
 
 TEST(BatchFailures, AnotherSequenceIsAppendedWithOneWarning) {
@@ -153,7 +165,12 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         // words of no kind or type
         {models, "write y.txt", true, "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
                                       "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
+        {models, "close 1\n2.0", true, "  > `see vars' is none of hydr, heavy or all\n"},
+        {models, "close 1\n2.0\nfoo", true, "  > `foo' is none of hydr, heavy or all\n"},
         {models, "write rmsd table", true, "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57 or A*)\n"},
+        // nothing held to work on
+        {models, "renumber shifts 1", true, "**NO chemical shifts present**, first read a Chemical Shifts file"},
+        {models, "renumber noes 1", true, "  ** renumber: no noes held in chain *: nothing renumbered \n"},
         // a name that begins like "unknown" is a name
         {restraints, "write upl cyana unkout.upl", false, " > write_constraints_dyana(): "},
         // listings that would pause at a terminal

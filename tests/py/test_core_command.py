@@ -143,10 +143,10 @@ def check_two_domains(binary, lib, data):
 def check_set_core(binary, lib, data):
     with scratch(data, "pdb1brv.ent") as work:
         out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\nset core\nsee ranges\n"
-                     "write coordinates pdb all b.pdb\nset dao x\nquit\n")
+                     "write coordinates pdb all b.pdb\nset dao x\nquit\n", status=1)
         assert "  Calling Kernwell: with pdb1brv.ent and -hea \n" in out
         assert "  --Kernwell(): Found " in out
-        assert "Quillon> *WARN* set dao: `x' is no number" in out
+        assert "Quillon> *ERROR* set dao: `x' is no number: nothing set" in out
         ranges = re.search(r" BestSupres: (\S*) \n", out).group(1)
         ordered = []
         for r in ranges.split(","):
