@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "core/text.h"
+#include "restraints/cyana_numbering.h"
 
 namespace quillon {
 
@@ -80,7 +81,9 @@ void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, 
                 std::fprintf(out, "%3s ", r.resName.c_str());
                 if (n % 10 == 0 && !lastOne) std::fprintf(out, "\n");
                 break;
-            case SequenceForm::Dyana: std::fprintf(out, "%3s %5d\n", r.resName.c_str(), r.resNum + offset); break;
+            case SequenceForm::Dyana:
+                std::fprintf(out, "%3s %5d\n", r.resName.c_str(), WithCyanaOffset(r.resNum, offset));
+                break;
             case SequenceForm::FullNames: std::fprintf(out, "%3s\n", r.fullName.c_str()); break;
             case SequenceForm::Fasta:
                 if (n == 1) std::fprintf(out, ">Name zqv, , %d residues|\n", count);

@@ -19,7 +19,12 @@ int GroupChainNumber(const AtomDesc& d) {
 
 int CyanaResidue(const AtomDesc& d) {
     const int chain = GroupChainNumber(d);
-    return d.resNum + (chain > 1 ? (chain - 1) * CyanaOffset : 0);
+    return WithCyanaOffset(d.resNum, chain > 1 ? (chain - 1) * CyanaOffset : 0);
+}
+
+int WithCyanaOffset(int resNum, int chainOffset) {
+    if (chainOffset == 0 || resNum > CyanaOffset) return resNum;
+    return resNum + chainOffset;
 }
 
 int CyanaResidueShift(const char* angleName) { return strcasecmp(Trimmed(angleName).c_str(), "OMEGA") == 0 ? 1 : 0; }

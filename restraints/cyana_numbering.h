@@ -16,6 +16,12 @@ int GroupChainNumber(const AtomDesc& d);
 // CyanaOffset steps.
 int CyanaResidue(const AtomDesc& d);
 
+// A residue number moved by the CYANA offset of its chain (0 for the
+// first chain). A residue the model already numbers past CyanaOffset keeps
+// its own number, as the readers take such a number back unchanged: a
+// dimer whose second chain is numbered 201-304 is written 201-304.
+int WithCyanaOffset(int resNum, int chainOffset);
+
 // The program and its library number OMEGA by the residue of its carbonyl
 // (CA C N+ CA+), the CYANA family by the residue of its nitrogen
 // (CA- C- N CA), one residue later. The number of residues by which the

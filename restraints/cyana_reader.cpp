@@ -88,7 +88,20 @@ void UplReader::interpret(const std::string& line) {
         dihedralLine(f);
         return;
     }
-    if (f.size() < 7 || !IsDyanaName(f[2]) || !IsResidueName(f[4]) || !IsDyanaName(f[5])) return;
+    if (f.size() < 7) {
+        std::printf("  > CNSTR_rdr: ** line %d: fewer than two atoms and a bound, passed over\n", lineNo_);
+        return;
+    }
+    for (const std::string* word : {&f[2], &f[5]})
+        if (!IsDyanaName(*word)) {
+            std::printf("  > CNSTR_rdr: ** line %d: `%s' is no CYANA atom name, line passed over\n", lineNo_,
+                        word->c_str());
+            return;
+        }
+    if (!IsResidueName(f[4])) {
+        std::printf("  > CNSTR_rdr: ** line %d: `%s' is no residue name, line passed over\n", lineNo_, f[4].c_str());
+        return;
+    }
     distanceLine(f);
 }
 

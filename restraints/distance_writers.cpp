@@ -28,11 +28,15 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
                        : "#\n# UPL file -- produced by Quillon [%s %s] \n#\n",
                  kVersionText, kBuildDateText);
     NameSource cyana(NOM_CYANA, "CYANA");
+    LeftOut leftOut;
     int written = 0, ambiguous = 0;
     ForEachActiveRestraint(list, [&](const NoeRecord& r) {
+        const auto pairs = RestraintPairs(r);
+        for (const auto& p : pairs)
+            if (CutByComment(cyana, r.atom1[p.first], r.atom2[p.second], leftOut)) return;
         if (IsAmbiguous(r)) ++ambiguous;
         bool firstPair = true;
-        for (const auto& p : RestraintPairs(r)) {
+        for (const auto& p : pairs) {
             const AtomDesc& a = r.atom1[p.first];
             const AtomDesc& b = r.atom2[p.second];
             float bound = firstPair ? (lower ? r.lower : r.upper) : 0.0f;
@@ -47,33 +51,39 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
         ++written;
     });
     std::printf(" > write_constraints_dyana():  %5d Final NOEs (%5d ambiguous) written \n", written, ambiguous);
+    leftOut.report();
     std::fflush(out);
 }
 
 // ------------------------------------------------------ DIANA, DISMAN ---
 
 // One residue line before the first restraint of each side-1 residue, then
-// one line per restraint; ambiguous restraints cannot be written.
-void writeByResidue(std::FILE* out, const char* residueForm, const char* lineForm, bool lower) {
+// one line per restraint; ambiguous restraints cannot be written. Atoms are
+// named in the program's convention, which its reader takes back.
+void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, const char* lineForm, bool lower) {
     bool any = false;
     int lastResidue = 0;
+    LeftOut leftOut;
     ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
         if (IsAmbiguous(r)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
+        if (CutByComment(names, a, b, leftOut)) return;
         if (!any || a.resNum != lastResidue) std::fprintf(out, residueForm, a.resNum, a.resName.c_str());
         any = true;
         lastResidue = a.resNum;
-        std::fprintf(out, lineForm, a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str(),
-                     lower ? r.lower : r.upper, r.annotation.c_str());
+        const char* first = names(a);
+        std::fprintf(out, lineForm, first, b.resNum, b.resName.c_str(), names(b), lower ? r.lower : r.upper,
+                     r.annotation.c_str());
     });
+    leftOut.report();
     std::fflush(out);
 }
 
 void writeDiana(std::FILE* out, bool lower) {
     std::fprintf(out,
                  lower ? "#\n# LOL file -- produced by Quillon \n#\n" : "#\n# UPL file -- produced by Quillon \n#\n");
-    writeByResidue(out, "%3d %3s\n", "         %-5s%4d %3s  %-5s%6.1f   #%s\n", lower);
+    writeByResidue(out, NameSource(NOM_DIANA, "DIANA"), "%3d %3s\n", "         %-5s%4d %3s  %-5s%6.1f   #%s\n", lower);
 }
 
 // -------------------------------------------------------------- XPLOR ---
@@ -162,7 +172,8 @@ void write_constraints_diana(std::FILE* out) { writeDiana(out, false); }
 void write_constraints_diana_lol(std::FILE* out) { writeDiana(out, true); }
 
 void write_constraints_disman(std::FILE* out, bool lower) {
-    writeByResidue(out, "%2d %3s \n", "        %-6s%4d %3s  %-5s%6.1f   #%s\n", lower);
+    writeByResidue(out, NameSource(NOM_DISMAN, "DISMAN"), "%2d %3s \n", "        %-6s%4d %3s  %-5s%6.1f   #%s\n",
+                   lower);
 }
 
 }  // namespace quillon

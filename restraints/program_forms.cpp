@@ -1,6 +1,7 @@
 #include "restraints/program_forms.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/nomenclature.h"
 #include "core/resolve.h"
@@ -10,9 +11,21 @@
 
 namespace quillon {
 
+const char* NameSource::libraryName(const AtomDesc& d) const {
+    for (Nomenclature nom : {nom_, fallback_}) {
+        const AtomName& n = d.nameColumns[nom];
+        if (!HasNoName(n.c_str())) return n.c_str();
+    }
+    return nullptr;
+}
+
+const char* NameSource::peek(const AtomDesc& d) const {
+    const char* name = libraryName(d);
+    return name ? name : d.atomName.c_str();
+}
+
 const char* NameSource::operator()(const AtomDesc& d) {
-    const AtomName& n = d.nameColumns[nom_];
-    if (!HasNoName(n.c_str())) return n.c_str();
+    if (const char* name = libraryName(d)) return name;
     if (warned_.insert(d.atomName.str()).second)
         std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_, d.atomName.c_str(),
                     d.resName.c_str(), d.atomName.c_str());
@@ -28,6 +41,13 @@ void LeftOut::add(const char* reason) {
 
 void LeftOut::report() const {
     for (const auto& c : counts_) std::printf(c.first, c.second);
+}
+
+bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut) {
+    if (!std::strchr(names.peek(a), '#') && !std::strchr(names.peek(b), '#')) return false;
+    leftOut.add("  > WRITER: *WARN* %d restraints left out: an atom without a name in the form, whose name holds '#' "
+                "(a comment there)\n");
+    return true;
 }
 
 bool ModelNumberingReady(const char* form) {

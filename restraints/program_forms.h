@@ -20,15 +20,24 @@
 namespace quillon {
 
 // The name of a group in a target convention. Where the library gave none,
-// the current name is written, with one warning per name and write.
+// the name in the fallback convention when one is given (a form that names
+// some atoms its own way and the others as IUPAC does), else the current
+// name, with one warning per name and write.
 class NameSource {
 public:
-    NameSource(Nomenclature nom, const char* label) : nom_(nom), label_(label) {}
+    NameSource(Nomenclature nom, const char* label) : nom_(nom), fallback_(nom), label_(label) {}
+    NameSource(Nomenclature nom, Nomenclature fallback, const char* label)
+        : nom_(nom), fallback_(fallback), label_(label) {}
     const char* operator()(const AtomDesc& d);
+    // The name operator() writes, without its warning.
+    const char* peek(const AtomDesc& d) const;
 
 private:
-    Nomenclature nom_;
+    Nomenclature nom_, fallback_;
     const char* label_;
+
+    // The target's name, else the fallback's; null when neither has one.
+    const char* libraryName(const AtomDesc& d) const;
     std::set<std::string> warned_;
 };
 
@@ -43,6 +52,12 @@ public:
 private:
     std::vector<std::pair<const char*, int>> counts_;
 };
+
+// The CYANA family takes '#' as the start of a comment: a group written
+// under a name holding it (an XPLOR group the family has no name for, such
+// as HIS HD#) would cut its line. True when a pair names such a group; the
+// writer then leaves the restraint out, counted in `leftOut`.
+bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut);
 
 // False, after a warning naming the form, when no model is held: the form
 // numbers the atoms by their place in model 1. Asked before the output file

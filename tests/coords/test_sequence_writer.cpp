@@ -25,10 +25,14 @@ protected:
 
     // Model 1 of chains of `counts` residues each (ALA, GLY, ALA ...),
     // numbered from 1 in each chain, with their codes and full names.
-    static void buildChains(const std::vector<std::pair<std::string, int>>& chains) {
+    // Each chain numbered from `first` (1 unless given).
+    static void buildChains(const std::vector<std::pair<std::string, int>>& chains, std::vector<int> firsts = {}) {
         std::vector<AtomLine> atoms;
-        for (const auto& [chain, count] : chains)
-            for (int n = 1; n <= count; ++n) atoms.push_back({"ATOM", " CA  ", n % 2 ? "ALA" : "GLY", chain, n});
+        for (size_t c = 0; c < chains.size(); ++c) {
+            const int first = c < firsts.size() ? firsts[c] : 1;
+            for (int n = 1; n <= chains[c].second; ++n)
+                atoms.push_back({"ATOM", " CA  ", n % 2 ? "ALA" : "GLY", chains[c].first, first + n - 1});
+        }
         BuildModel(1, atoms);
         for (int i = 1; i <= MODELS[1].nres; ++i) {
             DihedralRecord& r = MODELS[1].DIH[i];
@@ -103,6 +107,16 @@ TEST_F(SequenceWriterTest, ChainFormsBreakTheirLinesWhereTheFormSays) {
             lengths.push_back(end - at);
         EXPECT_EQ(lengths, c.lineLengths) << static_cast<int>(c.form) << "\n" << text;
     }
+}
+
+// A dimer whose second chain the model numbers past the offset (201-210)
+// is written with its own numbers, not moved once more.
+TEST_F(SequenceWriterTest, DyanaKeepsNumbersAlreadyPastTheOffset) {
+    buildChains({{"A", 10}, {"B", 10}}, {1, 201});
+    CyanaOffset = 200;
+    const std::string dyana = seqs(SequenceForm::Dyana);
+    EXPECT_NE(dyana.find("GLY    10\nALA   201\n"), std::string::npos) << dyana;
+    EXPECT_EQ(dyana.substr(dyana.size() - 10), "GLY   210\n");
 }
 
 TEST_F(SequenceWriterTest, EachChainIsWrittenWithItsOwnResidues) {

@@ -4,7 +4,7 @@ restraint atom carries the name of the GenCons.Lib column of that program
 record of the residue, or of ANY, whose XPLOR name or XPLOR alias is the
 name as read), a column without a name for the atom ("xx") leaves the name
 as read, and `noes to restore` gives back the names as read. The names are
-seen through the DIANA upper-limit writer, which prints the current names.
+seen through the listing `see noes * file`, which prints the current names.
 `see noes format` shows each atom's DIANA, CYANA, XPLOR, IUPAC and ECEPP
 names of that record.
 
@@ -63,17 +63,18 @@ def expected_name(records, residue, read, program):
     return read if name.lower().startswith("xx") else name
 
 
-def diana_rows(text):
+# A restraint line of `see noes * file`: running number, number, then each
+# atom as residue name, [chain,] residue number and current name.
+LISTED_PAIR = re.compile(r"^\s*\d+\s+-?\d+-> (\S+)\s+(?:\S\s+)?-?\d+ (\S+)\s+- (\S+)\s+(?:\S\s+)?-?\d+ (\S+)")
+
+
+def listed_rows(text):
     """(residue name, atom name) of both atoms of every restraint line."""
-    rows, residue = [], None
+    rows = []
     for line in text.splitlines():
-        w = line.split()
-        if not w or w[0].startswith("#"):
-            continue
-        if len(w) == 2:
-            residue = w[1]
-            continue
-        rows.append(((residue, w[0]), (w[2], w[3])))
+        m = LISTED_PAIR.match(line)
+        if m:
+            rows.append(((m.group(1), m.group(2)), (m.group(3), m.group(4))))
     return rows
 
 
@@ -104,10 +105,10 @@ def main():
     binary, lib, data = sys.argv[1:4]
     records = read_library(lib)
     script = ["read pdb " + PDB, "read constraints xplor " + RESTRAINTS, "see noes format", "noes assign xplor",
-              "write upl diana read.upl"]
+              "see noes * file read.upl"]
     for program in COLUMNS:
-        script += ["noes to restore", "noes to " + program, "write upl diana %s.upl" % program]
-    script += ["noes to restore", "write upl diana restored.upl", "quit"]
+        script += ["noes to restore", "noes to " + program, "see noes * file %s.upl" % program]
+    script += ["noes to restore", "see noes * file restored.upl", "quit"]
     work = tempfile.mkdtemp(prefix="quillon-noes-")
     try:
         for f in (PDB, RESTRAINTS):
@@ -129,7 +130,7 @@ def main():
         shutil.rmtree(work)
 
     failures = 0
-    read_rows = diana_rows(texts["read"])
+    read_rows = listed_rows(texts["read"])
     if len(read_rows) < 100:
         print("only %d restraints written" % len(read_rows))
         failures += 1
@@ -142,7 +143,7 @@ def main():
         print("noes to restore did not give back the names as read")
         failures += 1
     for program in COLUMNS:
-        rows = diana_rows(texts[program])
+        rows = listed_rows(texts[program])
         if len(rows) != len(read_rows):
             print("%s: %d restraints written, %d as read" % (program, len(rows), len(read_rows)))
             failures += 1

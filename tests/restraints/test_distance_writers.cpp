@@ -119,6 +119,49 @@ TEST_F(DistanceWritersTest, CyanaNumbersLaterChainsInUpperAndLowerLimits) {
     EXPECT_NE(lol.find("  5 ALA  H     205 ALA  HA     2.00   #"), std::string::npos) << lol;
 }
 
+// A second chain the model numbers past the offset (a dimer numbered
+// 201-304 on chain B) keeps its own numbers, in both files.
+TEST_F(DistanceWritersTest, CyanaKeepsNumbersAlreadyPastTheOffset) {
+    CyanaOffset = 200;
+    G b{205, "ALA", "HA", "HA", 2, "B"};
+    add({{5, "ALA", "HN", "H"}}, {b}, 2.0f, 3.0f, 4.0f);
+    testing::internal::CaptureStdout();
+    std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
+    std::string lol = written(write_constraints_dyana_lol);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(upl.find("  5 ALA  H     205 ALA  HA      4.00 "), std::string::npos) << upl;
+    EXPECT_NE(lol.find("  5 ALA  H     205 ALA  HA     2.00   #"), std::string::npos) << lol;
+}
+
+// A group without a CYANA name whose name holds '#' (a comment in CYANA
+// files) would cut its line: the restraint is left out, and counted.
+TEST_F(DistanceWritersTest, CyanaLeavesOutGroupsNamedWithACommentMark) {
+    add({{12, "HIS", "HD#", "xx"}}, {{15, "SER", "HB2", "HB2"}}, 1.8f, 3.5f, 5.0f);
+    add({{12, "HIS", "HA", "HA"}}, {{15, "SER", "HB2", "HB2"}}, 1.8f, 3.5f, 5.0f);
+    testing::internal::CaptureStdout();
+    std::string upl = written([](std::FILE* f) { write_constraints_dyana(f, "noes"); });
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(upl.find("HD#"), std::string::npos) << upl;
+    EXPECT_NE(upl.find(" 12 HIS  HA     15 SER  HB2 "), std::string::npos) << upl;
+    EXPECT_NE(out.find("*WARN* 1 restraints left out: an atom without a name in the form, whose name holds '#'"),
+              std::string::npos)
+        << out;
+}
+
+// DIANA and DISMAN files name atoms in their own conventions, which their
+// readers take back: DISMAN numbers methylene protons 1/2 for IUPAC 2/3.
+TEST_F(DistanceWritersTest, DianaAndDismanWriteTheirOwnNames) {
+    AtomDesc a = desc({5, "ASN", "HB1", "xx"}), b = desc({7, "ALA", "HN", "xx"});
+    a.nameColumns[NOM_DIANA] = "HB3";
+    a.nameColumns[NOM_DISMAN] = "HB2";
+    b.nameColumns[NOM_DIANA] = "HN";
+    b.nameColumns[NOM_DISMAN] = "H";
+    quillon_test::AppendDistanceRestraint({a}, {b}, 1.8f, 3.0f, 4.2f);
+    EXPECT_NE(written(write_constraints_diana).find("         HB3     7 ALA  HN      4.2"), std::string::npos);
+    EXPECT_NE(written([](std::FILE* f) { write_constraints_disman(f, false); }).find("        HB2      7 ALA  H       4.2"),
+              std::string::npos);
+}
+
 TEST_F(DistanceWritersTest, MissingLibraryNameWritesTheCurrentNameAndWarnsOnce) {
     add({{5, "LEU", "QQD", ""}}, {{9, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);
     add({{5, "LEU", "QQD", "xx"}}, {{10, "GLY", "HN", "H"}}, 1.8f, 3.0f, 4.2f);  // the library's no-name mark
