@@ -57,8 +57,8 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
 void writeByResidue(std::FILE* out, const char* residueForm, const char* lineForm, bool lower) {
     bool any = false;
     int lastResidue = 0;
-    ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
-        if (IsAmbiguous(r)) return;
+    LeftOut leftOut;
+    ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         if (!any || a.resNum != lastResidue) std::fprintf(out, residueForm, a.resNum, a.resName.c_str());
@@ -67,6 +67,7 @@ void writeByResidue(std::FILE* out, const char* residueForm, const char* lineFor
         std::fprintf(out, lineForm, a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str(),
                      lower ? r.lower : r.upper, r.annotation.c_str());
     });
+    leftOut.report();
     std::fflush(out);
 }
 

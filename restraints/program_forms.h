@@ -44,6 +44,12 @@ private:
     std::vector<std::pair<const char*, int>> counts_;
 };
 
+// The records that every LeftOut of the write running has counted, whatever
+// its reasons: the write paths start the count before a writer runs and take
+// it after, to say how many records the file holds.
+void StartLeftOutCount();
+int LeftOutCounted();
+
 // False, after a warning naming the form, when no model is held: the form
 // numbers the atoms by their place in model 1. Asked before the output file
 // is opened, so that nothing is emptied for nothing.
