@@ -5,6 +5,7 @@
 
 #include "coords/model_builder.h"
 #include "coords/amber_numbering.h"
+#include "core/failure.h"
 #include "core/owned_file.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -12,6 +13,8 @@
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "interpreter/read_driver.h"
+#include "interpreter/write_driver.h"
+#include "restraints/program_forms.h"
 #include "star/mmcif_reader.h"
 #include "star/nef_writer.h"
 #include "star/star_writer.h"
@@ -26,6 +29,23 @@ void writeText(std::FILE* out, bool nef, const char* nefVersion, const StarTextR
     if (nef) WriteNefText(out, nefVersion, request);
     else
         WriteNmrStarText(out, request);
+}
+
+// What a NEF or NMR-STAR file holds, kind by kind, as the write command
+// says it; only the shift writer leaves rows out by reasons of its own.
+void sayKindsWritten(const StarTextRequest& request, bool nef, const std::string& file) {
+    const struct {
+        StarContent content;
+        FormatUse use;
+        bool held;
+    } kinds[] = {{STAR_SEQUENCE, WRITE_SEQUENCE, true},
+                 {STAR_SHIFTS, WRITE_SHIFTS, cshiftcount >= 1},
+                 {STAR_DISTANCES, WRITE_DISTANCES, noecount >= 1},
+                 {STAR_DIHEDRALS, WRITE_DIHEDRALS, acocount >= 1},
+                 {STAR_RDCS, WRITE_RDCS, nef && sanicount >= 1}};
+    for (const auto& k : kinds)
+        if (request.has(k.content) && k.held)
+            SayWritten(k.use, WriteArgs(), file, k.use == WRITE_SHIFTS ? LeftOutCounted() : 0);
 }
 
 // The kinds whose key the kinds word of "see nef|star" contains.
@@ -86,8 +106,10 @@ void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
     // the sequence and the restraints.
     if (!isNef(word2)) request.kinds = STAR_SEQUENCE | STAR_DISTANCES | STAR_DIHEDRALS;
     neftime();
+    StartLeftOutCount();
     writeText(out.get(), isNef(word2), "1.1", request);
-    CloseWritten(out);
+    sayKindsWritten(request, isNef(word2), name);
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 void SeeNefOrStar(const std::string& word2, const std::string& kindsWord, const std::string& selectorWord) {

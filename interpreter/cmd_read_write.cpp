@@ -366,6 +366,22 @@ void writeToFileOrScreen(const std::string& word, Write write) {
     if (!CloseWritten(out)) MarkCommandFailed();
 }
 
+// A writer of the format switch, as writeToFileOrScreen writes: into a file,
+// its frames make a file of their own and the command says what it holds.
+void writeFormToFileOrScreen(const std::string& word, FormatWriter write, WriteArgs args, FormatUse use) {
+    std::string name = word;
+    args.newFile = !IsAbsent(name);
+    OwnedFile out = args.newFile ? OpenAsking(name, "w") : OwnedFile::Screen();
+    if (!out) {
+        MarkCommandFailed();
+        return;
+    }
+    if (args.newFile) WriteAndSay(write, out.get(), args, use, name);
+    else
+        write(out.get(), args);
+    if (!CloseWritten(out)) MarkCommandFailed();
+}
+
 // "write peaklist SPECTRUM [FILE]": the peak tables of the spectra the word
 // picks (every one without it), to the file or the terminal; nothing is
 // opened when it picks none.
@@ -388,9 +404,7 @@ void writeShiftsByWord() {
         MarkCommandFailed();
         return;
     }
-    WriteArgs args;
-    args.newFile = !IsAbsent(LineWord(Cmnd, 4));
-    writeToFileOrScreen(LineWord(Cmnd, 4), [write, &args](std::FILE* out) { write(out, args); });
+    writeFormToFileOrScreen(LineWord(Cmnd, 4), write, WriteArgs(), WRITE_SHIFTS);
 }
 
 // "write sequence [FILE] [FORMAT]": the sequence in the form the word
@@ -401,10 +415,8 @@ void writeSequenceByWord() {
     do_lower_case(format);
     const FormatWriter write = WriterOfWord(WRITE_SEQUENCE, format.substr(0, 9));
     if (!write) return;
-    const std::string file = LineWord(Cmnd, 3) == "stdout" ? kAbsentWord : LineWord(Cmnd, 3);
-    WriteArgs args;
-    args.newFile = !IsAbsent(file);
-    writeToFileOrScreen(file, [write, &args](std::FILE* out) { write(out, args); });
+    const std::string file = LineWord(Cmnd, 3);
+    writeFormToFileOrScreen(file == "stdout" ? kAbsentWord : file, write, WriteArgs(), WRITE_SEQUENCE);
 }
 
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
@@ -443,8 +455,7 @@ void writeRdcByWord() {
         MarkCommandFailed();
         return;
     }
-    args.newFile = !IsAbsent(LineWord(Cmnd, 4));
-    writeToFileOrScreen(LineWord(Cmnd, 4), [write, &args](std::FILE* out) { write(out, args); });
+    writeFormToFileOrScreen(LineWord(Cmnd, 4), write, args, WRITE_RDCS);
 }
 
 // write rmsd [average|MODEL] [FILE]: the RMSD of every residue after the

@@ -1,7 +1,9 @@
 #include "interpreter/write_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "coords/averages.h"
 #include "coords/pdb_writer.h"
@@ -14,6 +16,7 @@
 #include "core/text.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "restraints/program_forms.h"
 #include "star/shift_writer.h"
 
 namespace quillon {
@@ -223,6 +226,73 @@ FormatWriter readyWriter(FormatUse use, int code) {
     return write && WriterReady(code) ? write : nullptr;
 }
 
+// ------------------------------------------------------- what was written ---
+
+// The records a write of a kind is offered: those held that it may write
+// (active), and those held that it leaves out (inactive), named `kind`.
+struct Offered {
+    const char* kind = "records";
+    int active = 0, inactive = 0;
+    const char* inactiveReason = "";
+
+    void take(bool isActive) { ++(isActive ? active : inactive); }
+};
+
+const char* const kInactiveRestraint = "inactive (outside the sequence or the library, or removed)";
+
+Offered distancesOffered(const WriteArgs& args) {
+    Offered o{"distance restraints"};
+    o.inactiveReason = kInactiveRestraint;
+    const std::vector<NoeRecord>& list = std::strstr(args.word, "exp") ? ExpNOE : NOE;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) o.take(list[i].active);
+    return o;
+}
+
+Offered rdcsOffered(const WriteArgs& args) {
+    Offered o{"RDCs"};
+    o.inactiveReason = kInactiveRestraint;
+    for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size() && RDC[i].present; ++i)
+        if (args.medium == 0 || RDC[i].medium == args.medium) o.take(RDC[i].active);
+    return o;
+}
+
+Offered modelsOffered() {
+    Offered o{"models"};
+    o.inactiveReason = "not selected, or past the cut-offs";
+    if (flagall != 1) {
+        o.active = 1;
+        return o;
+    }
+    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) o.take(!MODELS[m].skipOnWrite);
+    return o;
+}
+
+Offered offeredTo(FormatUse use, const WriteArgs& args) {
+    Offered o;
+    switch (use) {
+        case WRITE_DISTANCES:
+        case WRITE_LOWER_BOUNDS: return distancesOffered(args);
+        case WRITE_RDCS: return rdcsOffered(args);
+        case WRITE_COORDINATES: return modelsOffered();
+        case WRITE_DIHEDRALS:
+            o.kind = "dihedral restraints";
+            for (int i = 1; i <= acocount && static_cast<size_t>(i) < ACO.size() && ACO[i].present; ++i) o.take(true);
+            break;
+        case WRITE_SHIFTS:
+            o.kind = "chemical shifts";
+            for (size_t i = 0; i < CS.size() && CS[i].present; ++i) o.take(true);
+            break;
+        case WRITE_SEQUENCE: {
+            o.kind = "residues";
+            const size_t m = IsThereAModel() ? 1 : 0;
+            o.active = m < MODELS.size() ? MODELS[m].nres : 0;
+            break;
+        }
+        default: break;
+    }
+    return o;
+}
+
 // What a writer is given when the driver opened a file for it alone.
 WriteArgs NewFileArgs() {
     WriteArgs args;
@@ -236,7 +306,7 @@ void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt) {
     const int code = askWriterFormat(w, use, prompt);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
-        if (OwnedFile out = openOutput(w.file)) write(out.get(), NewFileArgs());
+        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out.get(), NewFileArgs(), use, w.file);
 }
 
 // ---------------------------------------------------- distance restraints ---
@@ -272,7 +342,7 @@ void writeDistanceRestraints(WriteRequest& w) {
     if (!AskWriterQuestions(code, args.answers)) return;
     OwnedFile out = openOutput(w.file);
     if (!out) return;
-    write(out.get(), args);
+    WriteAndSay(write, out.get(), args, use, w.file);
 }
 
 // ------------------------------------------------------------------ RDCs ---
@@ -308,7 +378,7 @@ void writeShifts(WriteRequest& w) {
     if (!askWord(w.format, "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ")) return;
     if (!ShiftsHeldToWrite()) return;
     if (const FormatWriter write = WriterOfWord(WRITE_SHIFTS, w.format))
-        if (OwnedFile out = openOutput(w.file)) write(out.get(), NewFileArgs());
+        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out.get(), NewFileArgs(), WRITE_SHIFTS, w.file);
 }
 
 // ------------------------------------------------------------- sequence ---
@@ -436,7 +506,7 @@ void writeCoordinates(WriteRequest& w) {
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     AppendToHistory(choice.word->note);
-    write(out.get(), WriteArgs());
+    WriteAndSay(write, out.get(), WriteArgs(), WRITE_COORDINATES, w.file);
 }
 
 // ------------------------------------------------------------- dispatch ---
@@ -463,6 +533,18 @@ bool lineObjectRefused(const WriteRequest& w) {
 }
 
 }  // namespace
+
+void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut) {
+    const Offered o = offeredTo(use, args);
+    std::printf("  > WRITER: %d %s written to %s\n", std::max(o.active - leftOut, 0), o.kind, file.c_str());
+    if (o.inactive > 0) std::printf("  > WRITER: *WARN* %d %s left out: %s\n", o.inactive, o.kind, o.inactiveReason);
+}
+
+void WriteAndSay(FormatWriter write, std::FILE* out, const WriteArgs& args, FormatUse use, const std::string& file) {
+    StartLeftOutCount();
+    write(out, args);
+    SayWritten(use, args, file, LeftOutCounted());
+}
 
 int pickWriterFormat(FormatUse use, const std::string& word) {
     if (couldBeDismanOrDiscover(use, word)) {

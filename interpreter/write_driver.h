@@ -32,6 +32,16 @@ int pickWriterFormat(FormatUse use, const std::string& word);
 // null, after the line that says why, when there is none.
 FormatWriter WriterOfWord(FormatUse use, const std::string& word);
 
+// Runs the writer into the file `file` (opened for this write) and says
+// what the file holds: the records written, and how many records held were
+// left out as inactive; the writers' own lines give the form's reasons for
+// the others left out.
+void WriteAndSay(FormatWriter write, std::FILE* out, const WriteArgs& args, FormatUse use, const std::string& file);
+
+// The line of WriteAndSay for one kind (a write use) of a file that holds
+// several, `leftOut` records of the kind left out by the form's writer.
+void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut);
+
 // Every atom of every model, as `write coordinates pdb all NAME` writes
 // them, to the file NAME (replaced when it exists), the name taken as it
 // stands. False, after a line and with the command marked as failed, when

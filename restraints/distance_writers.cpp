@@ -64,8 +64,7 @@ void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, c
     bool any = false;
     int lastResidue = 0;
     LeftOut leftOut;
-    ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
-        if (IsAmbiguous(r)) return;
+    ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         if (CutByComment(names, a, b, leftOut)) return;

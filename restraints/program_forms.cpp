@@ -32,7 +32,18 @@ const char* NameSource::operator()(const AtomDesc& d) {
     return d.atomName.c_str();
 }
 
+namespace {
+
+int leftOutThisWrite = 0;
+const ResetHook forgetLeftOutCount(ResetScope::FullReset, [] { leftOutThisWrite = 0; });
+
+}  // namespace
+
+void StartLeftOutCount() { leftOutThisWrite = 0; }
+int LeftOutCounted() { return leftOutThisWrite; }
+
 void LeftOut::add(const char* reason) {
+    ++leftOutThisWrite;
     auto found = std::find_if(counts_.begin(), counts_.end(), [reason](const auto& c) { return c.first == reason; });
     if (found == counts_.end()) counts_.emplace_back(reason, 1);
     else

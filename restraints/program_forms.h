@@ -59,6 +59,12 @@ private:
 // writer then leaves the restraint out, counted in `leftOut`.
 bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut);
 
+// The records that every LeftOut of the write running has counted, whatever
+// its reasons: the write paths start the count before a writer runs and take
+// it after, to say how many records the file holds.
+void StartLeftOutCount();
+int LeftOutCounted();
+
 // False, after a warning naming the form, when no model is held: the form
 // numbers the atoms by their place in model 1. Asked before the output file
 // is opened, so that nothing is emptied for nothing.

@@ -7,6 +7,7 @@
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "restraints/program_forms.h"
 #include "star/star_output.h"
 #include "star/star_writer.h"
 
@@ -22,6 +23,7 @@ const LoopLayout kShiftLoop{"         %s\n", "         ", ShiftValueForm};
 
 void WriteShiftsNef(std::FILE* out) {
     FrameNameBook book;
+    LeftOut leftOut;
     size_t first = 0;
     while (first < CS.size() && CS[first].present) {
         const std::string text = ListFrameText(CS[first], kShiftCategory);
@@ -29,8 +31,12 @@ void WriteShiftsNef(std::FILE* out) {
         std::vector<const NefDesc*> rows;
         for (; end < CS.size() && CS[end].present && ListFrameView(CS[end], kShiftCategory) == text; ++end) {
             const CSRecord& s = CS[end];
-            if (s.nef.empty() || s.nef[0].ntags == 0 || s.nef[0].duplicate || !s.nef[0].kept) continue;
-            rows.push_back(&s.nef[0]);
+            if (s.nef.empty() || s.nef[0].ntags == 0)
+                leftOut.add("  > WRITER: *WARN* %d shifts without a NEF row left out\n");
+            else if (s.nef[0].duplicate || !s.nef[0].kept)
+                leftOut.add("  > WRITER: *WARN* %d shifts of a repeated NEF row left out\n");
+            else
+                rows.push_back(&s.nef[0]);
         }
         // A frame of no rows would be a loop without tags.
         if (rows.empty()) {
@@ -47,6 +53,7 @@ void WriteShiftsNef(std::FILE* out) {
         std::fprintf(out, "save_\n\n");
         first = end;
     }
+    leftOut.report();
     std::fflush(out);
 }
 

@@ -96,3 +96,57 @@ TEST(ShiftWrites, FramesWrittenIntoANewFileBeginWithTheDataBlockAndHeader) {
     EXPECT_TRUE(has(back.out, "748 Chemical shifts read")) << back.out;
     EXPECT_TRUE(has(back.out, "73 RDC read")) << back.out;
 }
+
+namespace {
+
+// Three RDCs of 1BRV's chain A and one of a chain B the model lacks.
+const char* const kRdcsOfTwoChains =
+    "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+    "       (segid A and resid 175 and name N) (segid A and resid 175 and name HN) -4.25 0.2\n"
+    "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+    "       (segid A and resid 176 and name N) (segid A and resid 176 and name HN) 11.5 0.2\n"
+    "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+    "       (segid A and resid 177 and name N) (segid A and resid 177 and name HN) 3.1 0.2\n"
+    "assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y)\n"
+    "       (segid B and resid 177 and name N) (segid B and resid 177 and name HN) 3.3 0.2\n";
+
+// One restraint with two alternatives, one without.
+const char* const kAmbiguousRestraint = "assign (resid 175 and name HA) (resid 176 and name HN) 2.5 0.7 0.5\n"
+                                        "assign ((resid 175 and name HA) or (resid 177 and name HA))\n"
+                                        "       (resid 178 and name HN) 3.5 1.0 1.0\n";
+
+}  // namespace
+
+// Every write says what it wrote into which file, and how many records it
+// left out and why, for every kind.
+TEST(WriteReports, EveryWriteSaysWhatItWroteAndWhatItLeftOut) {
+    RunOptions options;
+    options.texts = {{"rdc.tbl", kRdcsOfTwoChains}, {"noe.tbl", kAmbiguousRestraint}};
+    RunResult r = run("read pdb pdb1brv.ent\nread rdc xplor rdc.tbl\nread constraints xplor noe.tbl\n"
+                      "read aco xplor 1brv_dih.tbl\nread shifts xeasy 1brv.prot\n"
+                      "write rdc cyana rdc.cya\nwrite rdc nef rdc.nef\nwrite upl diana upl.dia\n"
+                      "write constraints xplor noe.out\n0\n0\nwrite aco cyana out.aco\nwrite shifts xeasy out.prot\n"
+                      "write sequence out.seq fasta\nwrite coordinates pdb all out.pdb\nwrite nef all.nef\n"
+                      "write rdc cyana\nquit\n",
+                      {"pdb1brv.ent", "1brv_dih.tbl", "1brv.prot"}, options);
+    // The RDC of chain B is left out of every write, with a word.
+    EXPECT_TRUE(has(r, "  > WRITER: 3 RDCs written to rdc.cya\n")) << r.out;
+    EXPECT_EQ(CountOf(r.out, "  > WRITER: *WARN* 1 RDCs left out: inactive"), 3) << r.out;
+    EXPECT_EQ(CountOf(r.file("rdc.cya"), "\n"), 5);
+    EXPECT_TRUE(has(r, "  > WRITER: 3 RDCs written to rdc.nef\n"));
+    // DIANA has no alternatives: the ambiguous restraint is left out, and said.
+    EXPECT_TRUE(has(r, "  > WRITER: *WARN* 1 ambiguous restraints left out: the form has no alternatives\n"));
+    EXPECT_TRUE(has(r, "  > WRITER: 1 distance restraints written to upl.dia\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: 2 distance restraints written to noe.out\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: 29 dihedral restraints written to out.aco\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: 144 chemical shifts written to out.prot\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: 19 residues written to out.seq\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: 48 models written to out.pdb\n")) << r.out;
+    // The NEF file, kind by kind; a repeated shift row is left out, and said.
+    for (const char* line : {"19 residues", "143 chemical shifts", "2 distance restraints", "29 dihedral restraints",
+                             "3 RDCs"})
+        EXPECT_TRUE(has(r, std::string("  > WRITER: ") + line + " written to all.nef\n")) << line;
+    EXPECT_EQ(CountOf(r.out, "  > WRITER: *WARN* 1 shifts of a repeated NEF row left out\n"), 1) << r.out;
+    // On the terminal the records are the output: no line about a file.
+    EXPECT_EQ(CountOf(r.out, "RDCs written to"), 3);
+}
