@@ -125,7 +125,9 @@ void SeleDomainCore(int domain, const char* what, char verbose) {
             counted += a.selected;
         }
     });
-    selectRangesOf(domain, what);
+    // The ranges cover every atom selected: a fit pairs only the selected
+    // atoms inside them, and the core holds residues with one atom in it.
+    selectRangesOf(domain, "selected");
     if (verbose) std::printf(" SeleDomainCore(dom. %2d): %5d ats  %s ", domain, counted, BestSupRes.c_str());
 }
 

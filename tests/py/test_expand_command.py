@@ -8,6 +8,12 @@
 2. pdb1brv.ent (one domain): no domain file, `select expanded` selects;
    `set exp core 0.5` after `core -bb` takes 0.5 as its criterion; one
    model is refused.
+3. The first fit of an expansion, on pdb1brv.ent and 6qf8: the RMSD range
+   that `expand` (and `set exp core`) print for the starting core is that
+   of a numpy fit over the core's atoms (the heavy atoms whose occupancy
+   `core -bb` made the domain number): every model fitted onto the first,
+   their mean, and every model fitted onto the mean, centred on the
+   mass-weighted centre of the atoms.
 
 Usage: test_expand_command.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -15,9 +21,10 @@ import re
 import sys
 
 import gemmi
+import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import scratch  # noqa: E402
+from batch_support import MASS, models_of, scratch  # noqa: E402
 from kernwell_support import model_lines, run_quillon, two_domains_in, write_models  # noqa: E402
 
 
@@ -81,8 +88,69 @@ def check_one_domain(binary, lib, data):
             assert "Quillon> **ERROR** at least two models are needed\n" in out, command
 
 
+def core_of_domain(path, domain=1):
+    """Per model {(chain, residue, name): (element, position)} of the heavy
+    atoms whose occupancy is the domain number."""
+    with open(path) as f:
+        text = f.read()
+    models = []
+    for lines in models_of(text):
+        atoms = {}
+        for line in lines:
+            name = line[12:16].strip()
+            element = line[76:78].strip() or name[0]
+            if element != "H" and float(line[54:60]) == domain:
+                xyz = np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])
+                atoms.setdefault((line[21], int(line[22:26]), name), (element, xyz))
+        models.append(atoms)
+    return models
+
+
+def fitted_onto(reference, moved, keys):
+    """The moved atoms turned and shifted onto the reference by the
+    mass-weighted least-squares fit over `keys`."""
+    mass = np.array([MASS[moved[k][0]] for k in keys])
+    p = np.array([moved[k][1] for k in keys])
+    q = np.array([reference[k][1] for k in keys])
+    pc, qc = (mass[:, None] * p).sum(0) / mass.sum(), (mass[:, None] * q).sum(0) / mass.sum()
+    u, _, vt = np.linalg.svd((p - pc).T @ (q - qc))
+    r = u @ np.diag([1.0, 1.0, np.sign(np.linalg.det(u @ vt))]) @ vt
+    return {k: (element, (xyz - pc) @ r + qc) for k, (element, xyz) in moved.items()}
+
+
+def core_fit_range(models):
+    """The smallest and largest RMSD of the models fitted onto the mean of
+    the models fitted onto the first, over the atoms all of them hold."""
+    keys = [k for k in models[0] if all(k in m for m in models)]
+    onto_first = [models[0]] + [fitted_onto(models[0], m, keys) for m in models[1:]]
+    mean = {k: (models[0][k][0], np.mean([m[k][1] for m in onto_first], axis=0)) for k in keys}
+    rmsd = []
+    for m in models:
+        moved = fitted_onto(mean, m, keys)
+        rmsd.append(float(np.sqrt(np.mean([((moved[k][1] - mean[k][1]) ** 2).sum() for k in keys]))))
+    return len(keys), min(rmsd), max(rmsd)
+
+
+def check_first_core_fit(binary, lib, data):
+    for pdb, commands in (("pdb1brv.ent", ("expand", "set exp core")), ("6qf8_upload.pdb", ("expand",))):
+        for command in commands:
+            with scratch(data, pdb) as work:
+                out, _ = run_quillon(binary, lib, work, "read pdb %s\ncore -bb\nwrite coordinates pdb all core.pdb\n"
+                                     "%s\nquit\n" % (pdb, command))
+                models = core_of_domain(os.path.join(work, "core.pdb"))
+            atoms, low, high = core_fit_range(models)
+            found = re.search(r" SeleDomainCore\(dom. +\d+\): +(\d+) ats +\S+ +\[RMSD: ([\d.]+) to ([\d.]+)\]", out)
+            assert found, (pdb, command, out[-3000:])
+            assert int(found.group(1)) == atoms * len(models), (pdb, command, found.group(0), atoms)
+            printed = float(found.group(2)), float(found.group(3))
+            assert abs(printed[0] - low) <= 0.01 and abs(printed[1] - high) <= 0.01, (pdb, command, printed, low, high)
+            print("%s %s: core fit %.2f to %.2f over %d atoms, numpy %.3f to %.3f" % (pdb, command, *printed, atoms,
+                                                                                    low, high))
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
+    check_first_core_fit(binary, lib, data)
     check_one_domain(binary, lib, data)
     check_two_domains(binary, lib, data)
 
