@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/coordinate_math.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -15,10 +16,6 @@ namespace quillon {
 constexpr int kAcoTypes = 4;
 enum AcoType { kPhi, kPsi, kChi1, kChi2, kOtherAngle = -1 };
 AcoType AcoTypeOf(const char* angleName);
-
-// The angle of a restraint in a model where it is not defined (an atom
-// missing, or a degenerate geometry).
-constexpr float kUndefinedAngle = 999.0f;
 
 // The angle of alternative `alt` of a restraint in a model, in degrees as
 // measured (-180..180): by its name in the residue, else from its four atoms;

@@ -1,10 +1,12 @@
 #include "analysis/restraint_distance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
+#include "core/gathered_coords.h"
 #include "core/geometry.h"
 #include "core/resolve.h"
 #include "core/state.h"
@@ -99,17 +101,88 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
     return measureResolved(model, r, method);
 }
 
-std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts) {
+namespace {
+
+// The atom pairs of a restraint as its groups hold them: every atom of one
+// side's group with every atom of its partner group.
+void collectPairs(const NoeRecord& r, std::vector<std::pair<int, int>>& pairs) {
+    pairs.clear();
+    for (const auto& pair : RestraintPairs(r)) {
+        const AtomDesc& g1 = r.atom1[pair.first];
+        const AtomDesc& g2 = r.atom2[pair.second];
+        for (int a = 1; a <= storedAtoms(g1); ++a)
+            for (int b = 1; b <= storedAtoms(g2); ++b) pairs.emplace_back(g1.iat[a], g2.iat[b]);
+    }
+}
+
+bool pairsWithin(const std::vector<std::pair<int, int>>& pairs, int atoms) {
+    for (const auto& p : pairs)
+        if (p.first < 1 || p.first > atoms || p.second < 1 || p.second > atoms) return false;
+    return true;
+}
+
+// The restraint measured over resolved pairs whose atoms all lie in the
+// model's gathered coordinates: the sums of measureResolved, r^-6 by
+// multiplication of the distance as measureResolved takes it (in single
+// precision).
+RestraintDistance measurePairs(const std::vector<std::pair<int, int>>& pairs, const std::vector<Vec3>& xyz,
+                               DistMethod method) {
+    RestraintDistance result;
+    double sum = 0, sumInverse6 = 0;
+    for (const auto& p : pairs) {
+        const double d = static_cast<float>(Distance(xyz[p.first], xyz[p.second]));
+        const double squared = d * d;
+        sum += d;
+        sumInverse6 += 1.0 / (squared * squared * squared);
+    }
+    result.pairs = static_cast<int>(pairs.size());
+    if (pairs.empty()) return result;
+    const double n = static_cast<double>(pairs.size());
+    switch (method) {
+        case DistMethod::Centre: result.value = static_cast<float>(sum / n); break;
+        case DistMethod::Average: result.value = static_cast<float>(std::pow(sumInverse6 / n, -1.0 / 6.0)); break;
+        default: result.value = static_cast<float>(std::pow(sumInverse6, -1.0 / 6.0)); break;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models) {
+    std::vector<std::vector<Vec3>> coordinates(static_cast<size_t>(std::max(models, 0)) + 1);
+    std::vector<int> atoms;
+    for (int m = 1; m <= models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        const int n = std::max(0, std::min(MODELS[m].natoms, static_cast<int>(MODELS[m].PDB.size()) - 1));
+        atoms.resize(static_cast<size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i) atoms[i] = i;
+        coordinates[m] = GatherCoordinates(m, atoms);
+    }
+    return coordinates;
+}
+
+std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts,
+                                               const std::vector<std::vector<Vec3>>& coordinates) {
     std::vector<RestraintDistance> distances(layouts.size());
     ResolutionKept kept(r);
     int resolvedFor = -1;
+    std::vector<std::pair<int, int>> pairs;
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
         if (method != DistMethod::Invalid && (layouts[m] < 0 || layouts[m] != resolvedFor)) {
             iatNoe(r, model);
             resolvedFor = layouts[m];
+            collectPairs(r, pairs);
         }
-        distances[m] = measureResolved(model, r, method);
+        // A model without atoms, an atom outside the model or a word that
+        // names no method takes the path that says so.
+        const int atoms = m < coordinates.size() ? static_cast<int>(coordinates[m].size()) - 1 : 0;
+        if (method == DistMethod::Invalid || layouts[m] < 0 || !pairsWithin(pairs, atoms)) {
+            distances[m] = measureResolved(model, r, method);
+            continue;
+        }
+        distances[m] = measurePairs(pairs, coordinates[m], method);
+        // As a measure through the current-model distance leaves it.
+        if (!pairs.empty()) MAX = atoms + 1;
     }
     return distances;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coordinate_math.h"
 #include "core/records.h"
 
 namespace quillon {
@@ -32,11 +33,18 @@ struct RestraintDistance {
 // index) and measures it there; key_model is left as it was.
 RestraintDistance MeasureRestraint(int model, NoeRecord& restraint, DistMethod method);
 
+// The current coordinates of every atom of models 1..n (slot 0 and each
+// model's slot 0 at the origin), gathered once for measures over many
+// restraints.
+std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models);
+
 // MeasureRestraint in models 1..n, n + 1 the size of `layouts`
 // (ResolutionLayouts(n)), at [1..n]: the atoms are resolved anew only in a
-// model whose layout differs from the one resolved before.
-std::vector<RestraintDistance> MeasureInModels(NoeRecord& restraint, DistMethod method,
-                                               const std::vector<int>& layouts);
+// model whose layout differs from the one resolved before, into pairs
+// measured over the coordinates gathered from each model
+// (GatherEnsembleCoordinates(n)).
+std::vector<RestraintDistance> MeasureInModels(NoeRecord& restraint, DistMethod method, const std::vector<int>& layouts,
+                                               const std::vector<std::vector<Vec3>>& coordinates);
 
 // The restraint's distance in the model: kNoAtomPair without a pair of
 // atoms, kBadMethod (after a message) for a word that names no method. An

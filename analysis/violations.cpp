@@ -87,9 +87,9 @@ void countViolation(ModelViolations& R, const RestraintViolations& mr, float v, 
 
 // Measures one restraint (row) in every model and counts its violations.
 void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff, ViolationResults& run, bool addEnergy,
-                      const std::vector<int>& layouts) {
+                      const std::vector<int>& layouts, const std::vector<std::vector<Vec3>>& coordinates) {
     RestraintViolations& mr = run.restraints[row];
-    const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts);
+    const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts, coordinates);
     for (int m = 1; m <= run.models; ++m) {
         const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);
@@ -295,6 +295,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
         for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
 
     const std::vector<int> layouts = ResolutionLayouts(run.models);
+    const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!r.active) continue;
@@ -307,7 +308,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
             }
         const size_t row = run.restraints.size();
         run.restraints.push_back(mr);
-        measureRestraint(r, row, method, cutoff, run, addEnergy, layouts);
+        measureRestraint(r, row, method, cutoff, run, addEnergy, layouts, coordinates);
         if (measured && !measured(run, row)) return run;
     }
     FinishViolationStatistics(run);

@@ -1,12 +1,14 @@
-// Times `see violation noe ave` on a deposited ensemble and its NEF
-// restraints, read before the clock starts: every distance restraint held
-// resolved into the atoms of every model, measured there (r^-6 average),
-// its violations tallied and the report written. numpy measuring the same
-// restraints over the same atom pairs, resolved beforehand
-// (violations_peer.py, given the coordinates, the pairs and the bounds),
-// gives the ratio; both count the violations at or above 0.3 A.
+// Times `see violation noe ave` on a deposited ensemble and its restraints
+// (NEF files, and NMR-STAR files read with `read star FILE noe`), read
+// before the clock starts: every distance restraint held resolved into the
+// atoms of every model, measured there (r^-6 average), its violations
+// tallied and the report written. numpy measuring the same restraints over
+// the same atom pairs, resolved beforehand (violations_peer.py, given the
+// coordinates, the pairs and the bounds), gives the ratio; both count the
+// violations at or above 0.3 A. With --peer-input the peer's input stays in
+// DIR (with a file `shape`: models and atoms) for as_user.py.
 //
-//   nef_violations_bench [RUNS=5 [MODELS.cif|MODELS.pdb FILE.nef]]
+//   nef_violations_bench [RUNS=5 [MODELS.cif|MODELS.pdb FILE.nef|FILE.str... [--peer-input DIR]]]
 // Without files it uses 2L9R (20 models) and its NEF file of the shared data.
 #include <algorithm>
 #include <cstdint>
@@ -41,8 +43,9 @@ bool writeArray(const std::string& path, const std::vector<T>& values) {
 // What the peer measures, as files of the scratch folder: the coordinates
 // of every model (float32, models x atoms x 3), the atom pairs of every
 // active restraint resolved in model 1 (int32 row, atom, atom; 0-based) and
-// the bounds of the rows (float32 lower, upper).
-bool writePeerInput(int& models, int& atoms) {
+// the bounds of the rows (float32 lower, upper), and in `shape` the model
+// and atom counts.
+bool writePeerInput(const std::string& folder, int& models, int& atoms) {
     models = total_models;
     atoms = MODELS[1].natoms;
     std::vector<float> xyz, bounds;
@@ -64,17 +67,36 @@ bool writePeerInput(int& models, int& atoms) {
         bounds.insert(bounds.end(), {r.lower, r.upper});
         ++row;
     }
-    return writeArray("xyz.f32", xyz) && writeArray("pairs.i32", pairs) && writeArray("bounds.f32", bounds);
+    const std::string shape = std::to_string(models) + " " + std::to_string(atoms) + "\n";
+    return writeArray(folder + "/xyz.f32", xyz) && writeArray(folder + "/pairs.i32", pairs) &&
+           writeArray(folder + "/bounds.f32", bounds) &&
+           writeArray(folder + "/shape", std::vector<char>(shape.begin(), shape.end()));
+}
+
+// The read command of a restraint file: NMR-STAR files give their distance
+// restraints, any other is read as NEF.
+std::string restraintRead(const std::string& file) {
+    const bool star = file.size() > 4 && file.compare(file.size() - 4, 4, ".str") == 0;
+    return star ? "read star " + file + " noe" : "read nef " + file;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string models = std::filesystem::absolute(argc > 3 ? argv[2]
-                                                                  : QUILLON_SHARED_DATA "/2l9r_casd/2l9r.cif");
-    const std::string nef = std::filesystem::absolute(argc > 3 ? argv[3]
-                                                               : QUILLON_SHARED_DATA "/2l9r_casd/2l9r_docr.nef");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string peerInput;
+    for (size_t k = 0; k + 1 < args.size(); ++k)
+        if (args[k] == "--peer-input") {
+            peerInput = std::filesystem::absolute(args[k + 1]);
+            args.erase(args.begin() + static_cast<long>(k), args.begin() + static_cast<long>(k) + 2);
+            break;
+        }
+    const int runs = !args.empty() ? std::max(1, std::atoi(args[0].c_str())) : 5;
+    std::vector<std::string> files(args.begin() + std::min<size_t>(args.size(), 1), args.end());
+    if (files.size() < 2)
+        files = {QUILLON_SHARED_DATA "/2l9r_casd/2l9r.cif", QUILLON_SHARED_DATA "/2l9r_casd/2l9r_docr.nef"};
+    for (std::string& f : files) f = std::filesystem::absolute(f);
+    const std::string& models = files[0];
     setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
     ScratchFolder scratch;
     if (!scratch.ok()) return 1;
@@ -84,11 +106,13 @@ int main(int argc, char** argv) {
         const bool cif = models.size() > 4 && models.compare(models.size() - 4, 4, ".cif") == 0;
         Cmnd = (cif ? "read cif " : "read pdb ") + models;
         ReadCommand(100);
-        Cmnd = "read nef " + nef;
-        ReadCommand(100);
+        for (size_t k = 1; k < files.size(); ++k) {
+            Cmnd = restraintRead(files[k]);
+            ReadCommand(100);
+        }
     }
     if (total_models < 1 || noecount < 1) {
-        std::fprintf(stderr, "nothing read from %s and %s\n", models.c_str(), nef.c_str());
+        std::fprintf(stderr, "nothing read from %s and its restraint files\n", models.c_str());
         return 1;
     }
     const std::vector<double> seconds = CpuSecondsOfRuns(runs, [] {
@@ -105,7 +129,9 @@ int main(int argc, char** argv) {
                 MODELS[1].natoms, noecount, above);
     PrintCpuTimes("see violation noe ave", seconds);
     int peerModels = 0, atoms = 0;
-    if (!writePeerInput(peerModels, atoms)) return 1;
+    const std::string folder = peerInput.empty() ? "." : peerInput;
+    if (!writePeerInput(folder, peerModels, atoms)) return 1;
+    if (!peerInput.empty()) return 0;
     const std::string peer = RunPeer("violations_peer.py",
                                      {std::to_string(peerModels), std::to_string(atoms), "0.3", std::to_string(runs)});
     int peerAbove = 0;

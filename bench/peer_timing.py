@@ -1,6 +1,11 @@
 """What the ensemble peers of the benches share: their arguments
 (FILE.pdb [MODELS=30 [RUNS=7]]), the CPU median they print, the models of
-the PDB file and the Kabsch rotation."""
+the PDB file and the Kabsch rotation.
+
+With QUILLON_PEER_REPEAT=K in the environment a peer does its work K times
+and prints nothing, so that a whole process can be timed as a user runs it
+(as_user.py: K times less 0 times)."""
+import os
 import sys
 import time
 
@@ -16,7 +21,13 @@ def ensemble_arguments():
 
 
 def print_cpu_median(work, runs):
-    """Runs work() the given number of times; prints the median CPU seconds."""
+    """Runs work() the given number of times; prints the median CPU seconds.
+    Under QUILLON_PEER_REPEAT it runs work() that many times, silently."""
+    repeat = os.environ.get("QUILLON_PEER_REPEAT")
+    if repeat is not None:
+        for _ in range(int(repeat)):
+            work()
+        return
     seconds = []
     for _ in range(runs):
         t0 = time.process_time()

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "core/coordinate_math.h"
@@ -311,12 +312,12 @@ public:
             return false;
         for (size_t i = 0; i < atoms_.size(); ++i) {
             const PDBRecord& a = m.PDB[i + 1];
-            if (atoms_[i].resIndex != a.resIndex || atoms_[i].name != a.atomName || atoms_[i].chain != a.chain)
+            if (atoms_[i].resIndex != a.resIndex || !same(atoms_[i].name, a.atomName) || !same(atoms_[i].chain, a.chain))
                 return false;
         }
         for (size_t r = 0; r < residues_.size(); ++r) {
             const DihedralRecord& d = m.DIH[r + 1];
-            if (residues_[r].present != d.present || residues_[r].order != d.resOrder || residues_[r].name != d.resName)
+            if (residues_[r].present != d.present || residues_[r].order != d.resOrder || !same(residues_[r].name, d.resName))
                 return false;
         }
         return true;
@@ -336,6 +337,11 @@ public:
     }
 
 private:
+    // Equal bytes first: the fields of models read from one file are.
+    template <size_t N>
+    static bool same(const FixedStr<N>& a, const FixedStr<N>& b) {
+        return SameBytes(a, b) || a == b;
+    }
     static int atomCount(const ModelRecord& m) {
         return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1));
     }
@@ -372,47 +378,77 @@ float DihedralResModel(int model, int residue, const char* dihedral, const char*
     return result;
 }
 
-void StoreDihedralsByName(int model) {
-    struct Named {
-        const char* name;
-        float DihedralRecord::*field;
-    };
-    static const Named kAngles[] = {{"PHI", &DihedralRecord::phi},     {"PSI", &DihedralRecord::psi},
-                                    {"OMEGA", &DihedralRecord::omega}, {"CHI1", &DihedralRecord::chi1},
-                                    {"CHI2", &DihedralRecord::chi2},   {"CHI3", &DihedralRecord::chi3},
-                                    {"CHI4", &DihedralRecord::chi4},   {"CHI5", &DihedralRecord::chi5}};
-    constexpr int kAngleCount = sizeof kAngles / sizeof kAngles[0];
-    // The atoms of every angle, found by name in the last layout seen.
-    static AtomLayout layout;
-    static std::vector<AngleAtoms> atomsOfAngles;
-    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
-    ModelRecord& m = MODELS[model];
-    const int residues = std::min(m.nres, static_cast<int>(m.DIH.size()) - 1);
-    if (DEBUG > 5 || m.natoms <= 0) {
+namespace {
+
+struct NamedAngle {
+    const char* name;
+    float DihedralRecord::*field;
+};
+
+// Stores a set of named angles of every residue of a model, over the atoms
+// found by name in the last atom layout seen: models read from one file
+// share it, so the names are looked up once for the ensemble.
+class AngleStore {
+public:
+    explicit AngleStore(std::vector<NamedAngle> angles) : angles_(std::move(angles)) {
+        for (const NamedAngle& a : angles_) kinds_.push_back(angleOf(a.name));
+    }
+
+    void store(int model) {
+        if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
+        ModelRecord& m = MODELS[model];
+        const int residues = std::min(m.nres, static_cast<int>(m.DIH.size()) - 1);
+        if (DEBUG > 5 || m.natoms <= 0) {
+            for (int r = 1; r <= residues; ++r) {
+                DihedralRecord& res = m.DIH[r];
+                if (!res.present) continue;
+                for (const NamedAngle& a : angles_)
+                    res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
+            }
+            return;
+        }
+        const ScopedKeyModel keep(model);
+        const bool known = layout_.matches(m);
+        const size_t count = angles_.size();
+        if (!known) {
+            layout_.take(m);
+            atoms_.assign(static_cast<size_t>(std::max(residues, 0)) * count, AngleAtoms{});
+        }
         for (int r = 1; r <= residues; ++r) {
             DihedralRecord& res = m.DIH[r];
             if (!res.present) continue;
-            for (const Named& a : kAngles)
-                res.*a.field = DihedralResModel(model, res.resOrder, a.name, res.resName.c_str());
-        }
-        return;
-    }
-    const ScopedKeyModel keep(model);
-    const bool known = layout.matches(m);
-    if (!known) {
-        layout.take(m);
-        atomsOfAngles.assign(static_cast<size_t>(std::max(residues, 0)) * kAngleCount, AngleAtoms{});
-    }
-    for (int r = 1; r <= residues; ++r) {
-        DihedralRecord& res = m.DIH[r];
-        if (!res.present) continue;
-        for (int k = 0; k < kAngleCount; ++k) {
-            const Angle angle = angleOf(kAngles[k].name);
-            AngleAtoms& atoms = atomsOfAngles[static_cast<size_t>(r - 1) * kAngleCount + k];
-            if (!known) atoms = findAngleAtoms(model, res.resOrder, angle, res.resName.c_str());
-            res.*kAngles[k].field = measureAngle(atoms, angle);
+            for (size_t k = 0; k < count; ++k) {
+                AngleAtoms& atoms = atoms_[static_cast<size_t>(r - 1) * count + k];
+                if (!known) atoms = findAngleAtoms(model, res.resOrder, kinds_[k], res.resName.c_str());
+                res.*angles_[k].field = measureAngle(atoms, kinds_[k]);
+            }
         }
     }
+
+private:
+    std::vector<NamedAngle> angles_;
+    std::vector<Angle> kinds_;
+    AtomLayout layout_;
+    std::vector<AngleAtoms> atoms_;  // residue x angle
+};
+
+}  // namespace
+
+void StoreDihedralsByName(int model) {
+    static AngleStore every({{"PHI", &DihedralRecord::phi},
+                             {"PSI", &DihedralRecord::psi},
+                             {"OMEGA", &DihedralRecord::omega},
+                             {"CHI1", &DihedralRecord::chi1},
+                             {"CHI2", &DihedralRecord::chi2},
+                             {"CHI3", &DihedralRecord::chi3},
+                             {"CHI4", &DihedralRecord::chi4},
+                             {"CHI5", &DihedralRecord::chi5}});
+    every.store(model);
+}
+
+void StorePhiPsiByName(int model) {
+    static AngleStore backbone({{"PHI", &DihedralRecord::phi}, {"PSI", &DihedralRecord::psi}});
+    backbone.store(model);
 }
 
 // ------------------------------------------------- backbone geometry table ---

@@ -14,8 +14,12 @@ namespace quillon {
 float DihedralResModel(int model, int residue, const char* dihedral, const char* resName);
 
 // Phi, psi, omega and chi1 to chi5 of every residue of a model through
-// DihedralResModel, stored in its residue records.
+// DihedralResModel, stored in its residue records. The atoms are found by
+// name once for each atom layout, so the models of one file share them.
 void StoreDihedralsByName(int model);
+
+// Phi and psi alone, stored as StoreDihedralsByName stores them.
+void StorePhiPsiByName(int model);
 
 // Phi, psi, omega, chi1, the carbonyl and amide planarities and the CA and
 // side-chain chiralities of every residue of key_model, stored in its

@@ -254,19 +254,10 @@ void countOneMap(char code, RamaCounts& c) {
     }
 }
 
-void storeAngles(int model) {
-    ModelRecord& m = MODELS[model];
-    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
-        DihedralRecord& d = m.DIH[r];
-        d.phi = DihedralResModel(model, r, "PHI", d.resName.c_str());
-        d.psi = DihedralResModel(model, r, "PSI", d.resName.c_str());
-    }
-}
-
 RamaCounts countModel(int model, RamaScheme scheme, bool selectedOnly) {
     RamaCounts c;
     c.model = model;
-    storeAngles(model);
+    StorePhiPsiByName(model);
     const ModelRecord& m = MODELS[model];
     for (int r = 2; r <= m.nres - 1 && static_cast<size_t>(r + 1) < m.DIH.size(); ++r) {
         const DihedralRecord& d = m.DIH[r];

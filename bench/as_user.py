@@ -1,0 +1,160 @@
+"""Times commands as a user runs them, against their peers run the same way.
+
+For a row, each round runs four processes in turn: the program in batch mode
+(`quillon -s`) reading the files and running the command K times, the same
+script without the command, the peer doing its work K times
+(QUILLON_PEER_REPEAT=K) and the peer doing it 0 times. A command's time is
+the CPU time (user + system, of the process and its children) of the first
+less the second, divided by K; the peer's likewise. Rounds interleave ours
+and the peer's, so a change of the machine's load touches both; the ratio is
+taken within each round and the medians are printed with the load average.
+The peers run on one thread (OMP_NUM_THREADS=1, OPENBLAS_NUM_THREADS=1), as
+the program does; the plot program is kept off the program's path.
+
+Rows: fit (`fitt 1 backbone`), order (`order 0.9`), ramachandran
+(`evaluate ramachandran`) on the 20 models of 6QF8 and on 200 (its models
+repeated); violations (`see violation noe ave`) on 2L9R's 20 models with
+the NEF restraints (1572) and with the NEF and NMR-STAR ones (3144).
+
+Usage: as_user.py BUILD_DIR [ROW...] [--rounds N] [--scale F]
+(BUILD_DIR: a build configured with -DQUILLON_BENCH=ON; rows: all by default)"""
+import argparse
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+BENCH = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(BENCH)
+SHARED = os.environ.get("QUILLON_SHARED_DATA") or next(
+    (p for p in (os.path.join(ROOT, "..", "shared", "data"), os.path.join(ROOT, "..", "..", "shared", "data"))
+     if os.path.isdir(p)), "")
+PEER_ENV = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1", "MKL_NUM_THREADS": "1"}
+
+
+def child_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def cpu_of(command, work, env, stdin=None):
+    """CPU seconds of one process (and its children) run to its end."""
+    before = child_cpu()
+    subprocess.run(command, cwd=work, env=env, input=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   text=True, check=True)
+    return child_cpu() - before
+
+
+def repeated_pdb(source, target, count):
+    """Writes the models of a PDB file repeated up to `count` models."""
+    models, current = [], []
+    with open(source) as f:
+        for line in f:
+            if line.startswith(("ATOM", "HETATM", "TER")):
+                current.append(line)
+            elif line.startswith("ENDMDL") and current:
+                models.append(current)
+                current = []
+    with open(target, "w") as out:
+        for k in range(count):
+            out.write("MODEL     %4d\n" % (k + 1))
+            out.writelines(models[k % len(models)])
+            out.write("ENDMDL\n")
+        out.write("END\n")
+
+
+class Row:
+    """A command and its peer, each repeated k times a round: as often as
+    makes the work outweigh the start-up of its process (Python with MDTraj
+    takes a second to start, so the peers repeat more)."""
+
+    def __init__(self, name, reads, command, peer, k, peer_k):
+        self.name, self.reads, self.command, self.peer = name, reads, command, peer
+        self.k, self.peer_k = k, peer_k
+
+    def script(self, k):
+        return "".join(line + "\n" for line in self.reads + [self.command] * k + ["quit"])
+
+
+def ensemble_rows(work, models):
+    pdb = os.path.join(work, "ensemble%d.pdb" % models)
+    repeated_pdb(os.path.join(SHARED, "6qf8_ubiquitin", "6qf8_upload.pdb"), pdb, models)
+    reads = ["read pdb " + pdb]
+    peer = lambda script: [sys.executable, os.path.join(BENCH, script), pdb, str(models), "1"]  # noqa: E731
+    few = models <= 20
+    return [Row("fitt 1 backbone, %d models" % models, reads, "fitt 1 backbone", peer("fit_peer.py"),
+                100 if few else 20, 400 if few else 40),
+            Row("order 0.9, %d models" % models, reads, "order 0.9", peer("order_peer.py"),
+                100 if few else 20, 400 if few else 100),
+            Row("evaluate ramachandran, %d models" % models, reads, "evaluate ramachandran",
+                peer("ramachandran_peer.py"), 100 if few else 20, 1000 if few else 300)]
+
+
+def violation_rows(work, build):
+    """The violation rows; the peer's input (coordinates, atom pairs resolved
+    by the program, bounds) is written by nef_violations_bench."""
+    data = os.path.join(SHARED, "2l9r_casd")
+    cif, nef, star = (os.path.join(data, n) for n in ("2l9r.cif", "2l9r_docr.nef", "2l9r.str"))
+    rows = []
+    for label, files, reads, k in (("NEF", [nef], ["read nef " + nef], 50),
+                                   ("NEF + NMR-STAR", [nef, star], ["read nef " + nef, "read star %s noe" % star], 30)):
+        folder = os.path.join(work, "pairs%d" % len(rows))
+        os.mkdir(folder)
+        subprocess.run([os.path.join(build, "bench", "nef_violations_bench"), "1", cif, *files, "--peer-input",
+                        folder], check=True, stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, "shape")) as f:
+            models, atoms = f.read().split()
+        peer = [sys.executable, os.path.join(BENCH, "violations_peer.py"), models, atoms, "0.3", "1", folder]
+        rows.append(Row("see violation noe ave, 2L9R %s" % label, ["read cif " + cif] + reads,
+                        "see violation noe ave", peer, k, 6 * k))
+    return rows
+
+
+def time_row(row, program, work, rounds, scale):
+    env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent")
+    peer_env = dict(os.environ, **PEER_ENV)
+    ours, theirs, ratios = [], [], []
+    k, peer_k = max(1, round(row.k * scale)), max(1, round(row.peer_k * scale))
+    for _ in range(rounds):
+        with_cmd = cpu_of([program, "-s"], work, env, row.script(k))
+        without = cpu_of([program, "-s"], work, env, row.script(0))
+        peer_with = cpu_of(row.peer, work, dict(peer_env, QUILLON_PEER_REPEAT=str(peer_k)))
+        peer_without = cpu_of(row.peer, work, dict(peer_env, QUILLON_PEER_REPEAT="0"))
+        ours.append((with_cmd - without) / k)
+        theirs.append((peer_with - peer_without) / peer_k)
+        if theirs[-1] > 0:
+            ratios.append(ours[-1] / theirs[-1])
+    ratio = "%.2f" % statistics.median(ratios) if ratios else "n/a"
+    print("%-44s ours %8.2f ms   peer %8.2f ms   ratio %s   (%d rounds, K=%d/%d, load %.1f)" %
+          (row.name, 1000 * statistics.median(ours), 1000 * statistics.median(theirs), ratio, rounds, k, peer_k,
+           os.getloadavg()[0]), flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("rows", nargs="*", help="words a row's name must hold (fit, order, ramachandran, violation)")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--scale", type=float, default=1.0, help="a factor on every row's repetitions")
+    args = parser.parse_args()
+    if not os.path.isdir(SHARED):
+        sys.exit("the shared data folder is absent")
+    program = os.path.abspath(os.path.join(args.build, "quillon"))
+    work = tempfile.mkdtemp(prefix="quillon-as-user-")
+    try:
+        wanted = lambda word: not args.rows or any(w in word for w in args.rows)  # noqa: E731
+        rows = ensemble_rows(work, 20) + ensemble_rows(work, 200)
+        if wanted("see violation"):
+            rows += violation_rows(work, os.path.abspath(args.build))
+        for row in rows:
+            if wanted(row.name):
+                time_row(row, program, work, args.rounds, args.scale)
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
