@@ -83,7 +83,6 @@ struct SearchLayout {
     // The candidates that are hydrogens, and those that are N or O: only
     // such pairs are bonds when the models hold hydrogens.
     std::vector<int> hydrogens, nitrogensOxygens;
-    std::vector<int> hydrogenAtoms;  // their atoms, for gathering their coordinates
 };
 
 SearchLayout layoutOf(int model) {
@@ -96,7 +95,6 @@ SearchLayout layoutOf(int model) {
         const int c = static_cast<int>(l.atoms.size());
         if (element(a) == 'H') {
             l.hydrogens.push_back(c);
-            l.hydrogenAtoms.push_back(i);
         } else if (nitrogenOrOxygen(a)) {
             l.nitrogensOxygens.push_back(c);
         }
@@ -174,28 +172,15 @@ double searchReach(const HydrogenBondCriteria& c) {
 
 // The pairs of candidates within reach that may be bonds, in index order:
 // every pair of different elements in crystal mode, else only those of a
-// hydrogen and an N or O, found from the N and O atoms in a grid of the
-// hydrogens.
+// hydrogen and an N or O.
 std::vector<NearPair> pairsToMeasure(int model, const SearchLayout& l, const HydrogenBondCriteria& criteria,
                                      double reach) {
-    const double edge = std::max(reach, 1.0);
-    if (criteria.crystal) {
-        std::vector<NearPair> pairs = NeighbourGrid(GatherCoordinates(model, l.atoms), edge).PairsWithin(reach);
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [&](const NearPair& p) { return l.elements[p.i] == l.elements[p.j]; }),
-                    pairs.end());
-        return pairs;
-    }
-    std::vector<NearPair> pairs;
-    const NeighbourGrid hydrogens(GatherCoordinates(model, l.hydrogenAtoms), edge);
-    const ModelRecord& m = MODELS[model];
-    for (int c : l.nitrogensOxygens)
-        hydrogens.ForEachNear(at(m, l.atoms[c]), reach, [&](int h, double d2) {
-            const int other = l.hydrogens[h];
-            pairs.push_back({std::min(c, other), std::max(c, other), d2});
-        });
-    std::sort(pairs.begin(), pairs.end(),
-              [](const NearPair& a, const NearPair& b) { return a.i != b.i ? a.i < b.i : a.j < b.j; });
+    const std::vector<Vec3> points = GatherCoordinates(model, l.atoms);
+    if (!criteria.crystal) return PairsBetween(points, l.nitrogensOxygens, l.hydrogens, reach);
+    std::vector<NearPair> pairs = NeighbourGrid(points, std::max(reach, 1.0)).PairsWithin(reach);
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [&](const NearPair& p) { return l.elements[p.i] == l.elements[p.j]; }),
+                pairs.end());
     return pairs;
 }
 
