@@ -80,4 +80,20 @@ std::vector<NearPair> NeighbourGrid::PairsWithin(double cutoff) const {
     return pairs;
 }
 
+std::vector<NearPair> PairsBetween(const std::vector<Vec3>& points, const std::vector<int>& from,
+                                   const std::vector<int>& to, double cutoff) {
+    std::vector<NearPair> pairs;
+    if (!(cutoff >= 0)) return pairs;
+    std::vector<Vec3> targets(to.size());
+    for (size_t k = 0; k < to.size(); ++k) targets[k] = points[to[k]];
+    const NeighbourGrid grid(targets, std::max(cutoff, 1.0));
+    for (int f : from)
+        grid.ForEachNear(points[f], cutoff, [&](int k, double d2) {
+            pairs.push_back({std::min(f, to[k]), std::max(f, to[k]), d2});
+        });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const NearPair& a, const NearPair& b) { return a.i != b.i ? a.i < b.i : a.j < b.j; });
+    return pairs;
+}
+
 }  // namespace quillon

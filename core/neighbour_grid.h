@@ -66,4 +66,12 @@ private:
     std::vector<int> order_;      // point indices sorted by cell
 };
 
+// Every pair of a point listed in `from` and a point listed in `to` (indices
+// into `points`, no index in both lists) whose distance is at most the
+// cut-off, as {lower index, higher index, squared distance}, sorted by
+// (i, j) as PairsWithin() gives them: the pairs of two kinds of points
+// without the pairs of one kind. The grid is over the points of `to`.
+std::vector<NearPair> PairsBetween(const std::vector<Vec3>& points, const std::vector<int>& from,
+                                   const std::vector<int>& to, double cutoff);
+
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #include "structure/hydrogen_bonds.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "core/gathered_coords.h"
 #include "core/neighbour_grid.h"
 #include "core/owned_file.h"
+#include "core/resolve.h"
 #include "core/state.h"
 #include "structure/model_presence.h"
 
@@ -33,6 +36,8 @@ constexpr double kShortest = 1.1;        // D-A must be longer than this
 const char* nameOf(const PDBRecord& a) { return a.atomName.c_str(); }
 char element(const PDBRecord& a) { return a.atomName[1]; }
 bool nitrogenOrOxygen(const PDBRecord& a) { return element(a) == 'N' || element(a) == 'O'; }
+
+bool polarHydrogen(const char* n) { return n[0] == ' ' && n[1] == 'H' && n[2] && std::strchr(" NDEGHZ", n[2]); }
 
 bool candidate(const PDBRecord& a) {
     const char* n = nameOf(a);
@@ -56,32 +61,80 @@ int firstInResidue(int model, int a, Fits fits) {
     return 0;
 }
 
-// The atom of a's residue that is an N or O (donor) or a C (antecedent)
-// within reach of a.
-int partnerWithin(int model, int a, double reach, bool carbon) {
-    const ModelRecord& m = MODELS[model];
-    const Vec3 p = at(m, a);
-    return firstInResidue(model, a, [&](const PDBRecord& b) {
-        const bool kind = carbon ? element(b) == 'C' : nitrogenOrOxygen(b);
-        return kind && Distance(PointOf(b.xyz), p) < reach;
-    });
+// The heavy atom that a bond of atom a marks (see MarkDonorHbonded); 0 for none.
+int markedAtom(int model, int a) {
+    const char* n = nameOf(MODELS[model].PDB[a]);
+    if (!polarHydrogen(n)) return a;
+    const char branch = n[2];
+    return firstInResidue(model, a, [&](const PDBRecord& b) { return nitrogenOrOxygen(b) && b.atomName[2] == branch; });
 }
 
-// A pair of a hydrogen and an N or O, measured with its donor and the
-// acceptor's carbon; false when it is no such pair.
-bool measureWithHydrogen(int model, int i, int k, double d, HydrogenBond& b) {
+// What the search needs of one layout of atoms, found by name once for every
+// model laid out alike (their names, residues and chains in the same order):
+// the candidates with their elements, the atoms among which each looks for
+// its partner (a hydrogen's N and O, an N or O's carbons, of its own
+// residue in model order), and the atom its bonds mark.
+struct SearchLayout {
+    std::vector<int> atoms;  // the candidates, in model order
+    std::vector<char> elements;
+    std::vector<int> partnerStart;  // of candidate c: partners[partnerStart[c] .. partnerStart[c + 1])
+    std::vector<int> partners;
+    std::vector<int> marks;
+    // The candidates that are hydrogens, and those that are N or O: only
+    // such pairs are bonds when the models hold hydrogens.
+    std::vector<int> hydrogens, nitrogensOxygens;
+};
+
+SearchLayout layoutOf(int model) {
+    SearchLayout l;
     const ModelRecord& m = MODELS[model];
-    int h = i, acceptor = k;
-    if (element(m.PDB[k]) == 'H') std::swap(h, acceptor);
-    if (element(m.PDB[h]) != 'H' || !nitrogenOrOxygen(m.PDB[acceptor])) return false;
-    b.hydrogenAcceptor = static_cast<float>(d);
-    const int donor = partnerWithin(model, h, kDonorReach, false);
-    if (donor) {
-        b.atHydrogen = static_cast<float>(degrees(at(m, donor), at(m, h), at(m, acceptor)));
-        b.donorAcceptor = static_cast<float>(Distance(at(m, donor), at(m, acceptor)));
+    l.partnerStart.push_back(0);
+    for (int i = 1; i <= m.natoms; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (!candidate(a)) continue;
+        const int c = static_cast<int>(l.atoms.size());
+        if (element(a) == 'H') {
+            l.hydrogens.push_back(c);
+        } else if (nitrogenOrOxygen(a)) {
+            l.nitrogensOxygens.push_back(c);
+        }
+        l.atoms.push_back(i);
+        l.elements.push_back(element(a));
+        l.marks.push_back(markedAtom(model, i));
+        const bool hydrogen = element(a) == 'H';
+        for (int j : AtomsOfResidue(model, a.resNum)) {
+            const PDBRecord& b = m.PDB[j];
+            if (j != i && b.chain == a.chain && (hydrogen ? nitrogenOrOxygen(b) : element(b) == 'C'))
+                l.partners.push_back(j);
+        }
+        l.partnerStart.push_back(static_cast<int>(l.partners.size()));
     }
-    const int carbon = partnerWithin(model, acceptor, kCarbonReach, true);
-    if (carbon) b.atAcceptor = static_cast<float>(degrees(at(m, h), at(m, acceptor), at(m, carbon)));
+    return l;
+}
+
+// The first partner of candidate c within reach of it; 0 for none.
+int partnerWithin(const ModelRecord& m, const SearchLayout& l, int c, double reach) {
+    const Vec3 p = at(m, l.atoms[c]);
+    for (int k = l.partnerStart[c]; k < l.partnerStart[c + 1]; ++k)
+        if (Distance(at(m, l.partners[k]), p) < reach) return l.partners[k];
+    return 0;
+}
+
+// A pair of a hydrogen and an N or O (candidates ci and ck), measured with
+// its donor and the acceptor's carbon; false when it is no such pair.
+bool measureWithHydrogen(const ModelRecord& m, const SearchLayout& l, int ci, int ck, double d, HydrogenBond& b) {
+    int h = ci, acceptor = ck;
+    if (l.elements[ck] == 'H') std::swap(h, acceptor);
+    if (l.elements[h] != 'H' || !(l.elements[acceptor] == 'N' || l.elements[acceptor] == 'O')) return false;
+    b.hydrogenAcceptor = static_cast<float>(d);
+    const int donor = partnerWithin(m, l, h, kDonorReach);
+    const int hAtom = l.atoms[h], acceptorAtom = l.atoms[acceptor];
+    if (donor) {
+        b.atHydrogen = static_cast<float>(degrees(at(m, donor), at(m, hAtom), at(m, acceptorAtom)));
+        b.donorAcceptor = static_cast<float>(Distance(at(m, donor), at(m, acceptorAtom)));
+    }
+    const int carbon = partnerWithin(m, l, acceptor, kCarbonReach);
+    if (carbon) b.atAcceptor = static_cast<float>(degrees(at(m, hAtom), at(m, acceptorAtom), at(m, carbon)));
     return donor != 0;
 }
 
@@ -91,16 +144,16 @@ bool acceptedWithHydrogen(const HydrogenBond& b, const HydrogenBondCriteria& c) 
            dha < 1111 && b.donorAcceptor > kShortest;
 }
 
-// A heavy-atom pair measured by the angle at its oxygen.
-void measureCrystal(int model, int i, int k, double d, HydrogenBond& b) {
-    const ModelRecord& m = MODELS[model];
+// A heavy-atom pair (candidates ci and ck) measured by the angle at its oxygen.
+void measureCrystal(const ModelRecord& m, const SearchLayout& l, int ci, int ck, double d, HydrogenBond& b) {
     b.atHydrogen = 0;
     b.donorAcceptor = static_cast<float>(d);
-    int oxygen = i, other = k;
-    if (element(m.PDB[k]) == 'O') std::swap(oxygen, other);
-    if (element(m.PDB[oxygen]) != 'O') return;
-    const int carbon = partnerWithin(model, oxygen, kCarbonReach, true);
-    if (carbon) b.atAcceptor = static_cast<float>(degrees(at(m, carbon), at(m, oxygen), at(m, other)));
+    int oxygen = ci, other = ck;
+    if (l.elements[ck] == 'O') std::swap(oxygen, other);
+    if (l.elements[oxygen] != 'O') return;
+    const int carbon = partnerWithin(m, l, oxygen, kCarbonReach);
+    if (carbon)
+        b.atAcceptor = static_cast<float>(degrees(at(m, carbon), at(m, l.atoms[oxygen]), at(m, l.atoms[other])));
 }
 
 bool acceptedCrystal(const HydrogenBond& b, const HydrogenBondCriteria& c) {
@@ -108,11 +161,70 @@ bool acceptedCrystal(const HydrogenBond& b, const HydrogenBondCriteria& c) {
     return b.donorAcceptor <= c.distance && haa >= c.angle && haa < 1111 && b.donorAcceptor > kShortest;
 }
 
-bool polarHydrogen(const char* n) { return n[0] == ' ' && n[1] == 'H' && n[2] && std::strchr(" NDEGHZ", n[2]); }
+// No pair farther apart than this can be accepted: the hydrogen-acceptor
+// distance (in crystal mode the donor-acceptor distance) is at most the
+// cut-off (less the shift), with a margin for its rounding to float.
+double searchReach(const HydrogenBondCriteria& c) {
+    constexpr double kRoundingMargin = 1e-3;
+    const double longest = c.crystal ? c.distance : c.distance - kHydrogenShift;
+    return std::min(kPairReach, longest + kRoundingMargin);
+}
+
+// The pairs of candidates within reach that may be bonds, in index order:
+// every pair of different elements in crystal mode, else only those of a
+// hydrogen and an N or O.
+std::vector<NearPair> pairsToMeasure(int model, const SearchLayout& l, const HydrogenBondCriteria& criteria,
+                                     double reach) {
+    const std::vector<Vec3> points = GatherCoordinates(model, l.atoms);
+    if (!criteria.crystal) return PairsBetween(points, l.nitrogensOxygens, l.hydrogens, reach);
+    std::vector<NearPair> pairs = NeighbourGrid(points, std::max(reach, 1.0)).PairsWithin(reach);
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [&](const NearPair& p) { return l.elements[p.i] == l.elements[p.j]; }),
+                pairs.end());
+    return pairs;
+}
+
+// Calls found(bond, earlier candidate, later candidate) for every bond of
+// the model, laid out as `l`, in the order of its atoms.
+template <class Found>
+void ForEachBond(int model, const SearchLayout& l, const HydrogenBondCriteria& criteria, Found found) {
+    const ModelRecord& m = MODELS[model];
+    const double reach = searchReach(criteria);
+    if (!(reach > 0)) return;
+    for (const NearPair& pair : pairsToMeasure(model, l, criteria, reach)) {
+        const double d = std::sqrt(pair.d2);
+        if (d >= kPairReach) continue;
+        HydrogenBond bond;
+        bond.earlier = l.atoms[pair.i];
+        bond.later = l.atoms[pair.j];
+        bool accepted;
+        if (criteria.crystal) {
+            measureCrystal(m, l, pair.i, pair.j, d, bond);
+            accepted = acceptedCrystal(bond, criteria);
+        } else {
+            accepted = measureWithHydrogen(m, l, pair.i, pair.j, d, bond) && acceptedWithHydrogen(bond, criteria);
+        }
+        if (accepted) found(bond, pair.i, pair.j);
+    }
+}
 
 bool modelHasAtoms(int model) {
     return model >= 1 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms >= 1 &&
            MODELS[model].PDB.size() > static_cast<size_t>(MODELS[model].natoms);
+}
+
+// "donor", "acceptor", "both" or "none" by the atom's name (the backbone N
+// of a proline is an acceptor).
+const char* donorAcceptorLabel(const PDBRecord& a) {
+    const char* n = nameOf(a);
+    const char* label = "none";
+    if (std::strncmp(n, " N  ", 4) == 0) label = a.resName == "PRO" ? "acceptor" : "donor";
+    else
+        for (const char* both : {" NZ ", " NH1", " NH2", " OG ", " OG1", " OH "})
+            if (std::strncmp(n, both, 4) == 0) label = "both";
+    for (const char* acceptor : {" O  ", " NE1", " ND1", " NE2"})
+        if (std::strncmp(n, acceptor, 4) == 0) label = "acceptor";
+    return label;
 }
 
 // ------------------------------------------------------------- report ---
@@ -134,14 +246,30 @@ struct MergedBond {
 
 class Search {
 public:
-    Search(int first, int last, bool all, const HydrogenBondCriteria& c, OwnedFile& out)
-        : first_(first), last_(last), all_(all), c_(c), out_(out.get()) {}
+    // `layouts` numbers the models of a search of all models as
+    // ResolutionLayouts() does; empty for a search of one model.
+    Search(int first, int last, const std::vector<int>& layouts, const HydrogenBondCriteria& c, OwnedFile& out)
+        : first_(first), last_(last), all_(!layouts.empty()), layouts_(layouts), c_(c), out_(out.get()) {}
 
-    // False when more bonds were found than can be held.
+    // False when more bonds were found than can be held. The atoms of a
+    // layout are found by name once, for every model laid out alike.
     bool run() {
+        int layoutId = -1;
+        SearchLayout layout;
+        std::vector<std::pair<HydrogenBond, std::array<int, 2>>> bonds;
         for (int model = first_; model <= last_; ++model) {
-            for (const HydrogenBond& b : FindHydrogenBonds(model, c_))
-                if (!record(model, b)) return false;
+            const int id = all_ ? layouts_[model] : -1;
+            if (id < 0 || id != layoutId) layout = layoutOf(model);
+            layoutId = id;
+            bonds.clear();
+            ForEachBond(model, layout, c_, [&](const HydrogenBond& b, int ci, int ck) {
+                bonds.push_back({b, {ci, ck}});
+            });
+            for (const auto& [b, candidates] : bonds) {
+                if (!record(model, layoutId, b)) return false;
+                for (int c : candidates)
+                    if (layout.marks[c]) MODELS[model].PDB[layout.marks[c]].hbonded = 1;
+            }
         }
         return true;
     }
@@ -156,7 +284,7 @@ public:
     }
 
 private:
-    bool record(int model, const HydrogenBond& b) {
+    bool record(int model, int layoutId, const HydrogenBond& b) {
         if (++found_ > MAXHHBONDS) {
             std::printf(" ** CalcHbonds(): found %5d h-bonds -- more than allocated %5d\n", found_, MAXHHBONDS);
             std::printf(" ** CalcHbonds(): please increase MAXHHBONDS and recompile ");
@@ -166,36 +294,47 @@ private:
         const ModelRecord& m = MODELS[model];
         const PDBRecord& i = m.PDB[b.earlier];
         const PDBRecord& k = m.PDB[b.later];
-        if (!all_) printBond(m, i, k, b);
-        std::string label1 = labelOf(k), label2 = labelOf(i);
-        if (element(k) != 'H') std::swap(label1, label2);
-        if (all_) merge(model, label1, label2, k.resNum, i.resNum);
-        MarkDonorHbonded(model, b.earlier);
-        MarkDonorHbonded(model, b.later);
+        if (all_) merge(model, layoutId, b, i, k);
+        else
+            printBond(m, i, k, b);
         return true;
     }
 
     void printBond(const ModelRecord& m, const PDBRecord& i, const PDBRecord& k, const HydrogenBond& b) const;
 
-    void merge(int model, const std::string& label1, const std::string& label2, int laterResNum, int earlierResNum) {
-        const std::string key = label1 + '\n' + label2;
-        auto it = byLabels_.find(key);
-        if (it == byLabels_.end()) {
-            it = byLabels_.emplace(key, merged_.size()).first;
-            merged_.push_back({label1, label2, laterResNum, earlierResNum, 0, ModelPresence(total_models)});
+    // Bonds of the same labels are one row of the table; the row of a pair of
+    // atoms is found by its labels once per layout.
+    void merge(int model, int layoutId, const HydrogenBond& b, const PDBRecord& i, const PDBRecord& k) {
+        const uint64_t pair = (static_cast<uint64_t>(layoutId) << 42) | (static_cast<uint64_t>(b.earlier) << 21) |
+                              static_cast<uint64_t>(b.later);
+        const auto known = layoutId >= 0 ? byPair_.find(pair) : byPair_.end();
+        size_t row;
+        if (known != byPair_.end()) {
+            row = known->second;
+        } else {
+            row = rowOfLabels(i, k);
+            if (layoutId >= 0) byPair_.emplace(pair, row);
         }
-        MergedBond& bond = merged_[it->second];
-        ++bond.count;
-        bond.presence.Mark(model);
+        ++merged_[row].count;
+        merged_[row].presence.Mark(model);
+    }
+    size_t rowOfLabels(const PDBRecord& i, const PDBRecord& k) {
+        std::string label1 = labelOf(k), label2 = labelOf(i);
+        if (element(k) != 'H') std::swap(label1, label2);
+        const auto it = byLabels_.emplace(label1 + '\n' + label2, merged_.size());
+        if (it.second) merged_.push_back({label1, label2, k.resNum, i.resNum, 0, ModelPresence(total_models)});
+        return it.first->second;
     }
 
     int first_, last_;
     bool all_;
+    std::vector<int> layouts_;
     HydrogenBondCriteria c_;
     std::FILE* out_;
     int found_ = 0;
     std::vector<MergedBond> merged_;
     std::unordered_map<std::string, size_t> byLabels_;
+    std::unordered_map<uint64_t, size_t> byPair_;  // (layout, earlier, later) -> row
 };
 
 // The later atom (k) first, as the report's columns have it.
@@ -246,70 +385,38 @@ void writeMergedTable(std::FILE* out, const std::vector<MergedBond>& bonds) {
 
 }  // namespace
 
-void AssignDonorAcceptor() {
+void AssignDonorAcceptor() { AssignDonorAcceptor(ResolutionLayouts(total_models)); }
+
+void AssignDonorAcceptor(const std::vector<int>& layouts) {
+    std::vector<FixedStr<10>> labels;  // of the atoms of the layout labelled last
+    int labelled = -1;
     for (int model = 1; model <= total_models && static_cast<size_t>(model) < MODELS.size(); ++model) {
         ModelRecord& m = MODELS[model];
-        for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
-            PDBRecord& a = m.PDB[i];
-            const char* n = nameOf(a);
-            const char* label = "none";
-            if (std::strncmp(n, " N  ", 4) == 0) label = a.resName == "PRO" ? "acceptor" : "donor";
-            else
-                for (const char* both : {" NZ ", " NH1", " NH2", " OG ", " OG1", " OH "})
-                    if (std::strncmp(n, both, 4) == 0) label = "both";
-            for (const char* acceptor : {" O  ", " NE1", " ND1", " NE2"})
-                if (std::strncmp(n, acceptor, 4) == 0) label = "acceptor";
-            a.donorAcceptor = label;
+        const int atoms = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
+        const int id = static_cast<size_t>(model) < layouts.size() ? layouts[model] : -1;
+        if (id < 0 || id != labelled) {
+            labels.resize(static_cast<size_t>(std::max(atoms, 0)) + 1);
+            for (int i = 1; i <= atoms; ++i) labels[i] = donorAcceptorLabel(m.PDB[i]);
+            labelled = id;
         }
+        for (int i = 1; i <= atoms; ++i) m.PDB[i].donorAcceptor = labels[i];
     }
 }
 
 std::vector<HydrogenBond> FindHydrogenBonds(int model, const HydrogenBondCriteria& criteria) {
     std::vector<HydrogenBond> bonds;
     if (!modelHasAtoms(model)) return bonds;
-    const ModelRecord& m = MODELS[model];
-    std::vector<int> atoms;
-    for (int i = 1; i <= m.natoms; ++i)
-        if (candidate(m.PDB[i])) atoms.push_back(i);
-    const NeighbourGrid grid(GatherCoordinates(model, atoms), kPairReach);
-    for (const NearPair& pair : grid.PairsWithin(kPairReach)) {
-        const int i = atoms[pair.i], k = atoms[pair.j];
-        const PDBRecord &a = m.PDB[i], &b = m.PDB[k];
-        if (element(a) == element(b) || a.atomName == b.atomName) continue;
-        const double d = std::sqrt(pair.d2);
-        if (d >= kPairReach) continue;
-        HydrogenBond bond;
-        bond.earlier = i;
-        bond.later = k;
-        bool accepted;
-        if (criteria.crystal) {
-            measureCrystal(model, i, k, d, bond);
-            accepted = acceptedCrystal(bond, criteria);
-        } else {
-            accepted = measureWithHydrogen(model, i, k, d, bond) && acceptedWithHydrogen(bond, criteria);
-        }
-        if (accepted) bonds.push_back(bond);
-    }
+    ForEachBond(model, layoutOf(model), criteria, [&](const HydrogenBond& b, int, int) { bonds.push_back(b); });
     return bonds;
 }
 
 void MarkDonorHbonded(int model, int atom) {
-    ModelRecord& m = MODELS[model];
-    PDBRecord& a = m.PDB[atom];
-    const char* n = nameOf(a);
-    if (!polarHydrogen(n)) {
-        a.hbonded = 1;
-        return;
-    }
-    const char branch = n[2];
-    const int heavy = firstInResidue(model, atom, [&](const PDBRecord& b) {
-        return nitrogenOrOxygen(b) && b.atomName[2] == branch;
-    });
-    if (heavy) m.PDB[heavy].hbonded = 1;
+    if (const int marked = markedAtom(model, atom)) MODELS[model].PDB[marked].hbonded = 1;
 }
 
 bool hydrogen_bonds(const std::string& selector, float distance, float angle) {
-    AssignDonorAcceptor();
+    const std::vector<int> layouts = ResolutionLayouts(total_models);
+    AssignDonorAcceptor(layouts);
     HydrogenBondCriteria c;
     c.crystal = cristal == 1;
     c.distance = distance > 0 ? distance : 3.5f;
@@ -333,7 +440,7 @@ bool hydrogen_bonds(const std::string& selector, float distance, float angle) {
     writeHeader(out.get(), all, first, c);
     for (int model = first; model <= last; ++model)
         for (int i = 1; i <= MODELS[model].natoms; ++i) MODELS[model].PDB[i].hbonded = 0;
-    Search search(first, last, all, c, out);
+    Search search(first, last, all ? layouts : std::vector<int>(), c, out);
     const bool complete = search.run();
     if (complete && all) {
         // A bond counts once in every model it occurs in; the table that

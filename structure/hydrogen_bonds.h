@@ -11,8 +11,11 @@
 namespace quillon {
 
 // Labels every atom of models 1..total_models "donor", "acceptor", "both" or
-// "none" by its name (the backbone N of a proline is an acceptor).
+// "none" by its name (the backbone N of a proline is an acceptor); the
+// labels of a layout of atoms are found once for the models laid out alike,
+// numbered as ResolutionLayouts() numbers them.
 void AssignDonorAcceptor();
+void AssignDonorAcceptor(const std::vector<int>& layouts);
 
 // An angle the search did not find the atoms for.
 constexpr float kAngleNotFound = -9999.09f;

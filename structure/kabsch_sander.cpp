@@ -14,6 +14,7 @@
 #include "core/neighbour_grid.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
+#include "core/resolve.h"
 #include "core/state.h"
 #include "structure/hydrogen_bonds.h"
 
@@ -52,22 +53,63 @@ int firstOfResidue(const ModelRecord& m, int model, int a, Fits fits) {
     return 0;
 }
 
-// The amide hydrogen of nitrogen n: the residue's own, else one placed 1.0 A
+// What the energies need of one layout of atoms, found by name once for
+// every model laid out alike: the backbone N and O atoms and, for each, the
+// atoms its measure takes: an N's amide hydrogen, else the C and O of the
+// residue before it on its chain (from which a hydrogen is placed); an O's
+// carbonyl carbon.
+struct EnergyLayout {
+    struct Backbone {
+        int atom = 0;
+        bool nitrogen = false, proline = false;
+        int resNum = 0;
+        int hydrogen = 0;                    // an N's own amide hydrogen
+        int carbonBefore = 0, oxygenBefore = 0;  // an N's residue before, when it has no hydrogen
+        int carbon = 0;                      // an O's carbonyl carbon
+    };
+    std::vector<Backbone> atoms;
+    std::vector<int> indices;  // their atoms, for gathering their coordinates
+    std::vector<int> nitrogens, oxygens;  // places in atoms
+};
+
+EnergyLayout layoutOf(int model) {
+    EnergyLayout l;
+    const ModelRecord& m = MODELS[model];
+    auto isCarbon = [](const PDBRecord& a) { return named3(a, " C "); };
+    for (int i = 1; i <= m.natoms; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (!backboneN(a) && !backboneO(a)) continue;
+        EnergyLayout::Backbone b;
+        b.atom = i;
+        b.nitrogen = backboneN(a);
+        b.proline = a.resName == "PRO";
+        b.resNum = a.resNum;
+        if (b.nitrogen) {
+            b.hydrogen = firstOfResidue(m, model, i, amideHydrogen);
+            if (!b.hydrogen && !b.proline) {
+                b.carbonBefore = firstOfResidueOrder(m, model, a.resIndex - 1, a.chain, isCarbon);
+                b.oxygenBefore = firstOfResidueOrder(m, model, a.resIndex - 1, a.chain, backboneO);
+            }
+        } else {
+            b.carbon = firstOfResidue(m, model, i, isCarbon);
+        }
+        (b.nitrogen ? l.nitrogens : l.oxygens).push_back(static_cast<int>(l.atoms.size()));
+        l.atoms.push_back(b);
+        l.indices.push_back(i);
+    }
+    return l;
+}
+
+// The amide hydrogen of a nitrogen: its residue's own, else one placed 1.0 A
 // from N along the C=O direction of the residue before (O to C), when that
-// residue is bonded to it on the same chain. False when there is none.
-bool hydrogenOf(const ModelRecord& m, int model, int n, int& index, Vec3& h) {
-    index = firstOfResidue(m, model, n, amideHydrogen);
-    if (index) {
-        h = PointOf(m.PDB[index].xyz);
+// residue is bonded to it. False when there is none.
+bool hydrogenOf(const ModelRecord& m, const EnergyLayout::Backbone& n, const Vec3& pn, Vec3& h) {
+    if (n.hydrogen) {
+        h = PointOf(m.PDB[n.hydrogen].xyz);
         return true;
     }
-    const PDBRecord& nitrogen = m.PDB[n];
-    if (nitrogen.resName == "PRO") return false;
-    const int c = firstOfResidueOrder(m, model, nitrogen.resIndex - 1, nitrogen.chain,
-                                      [](const PDBRecord& a) { return named3(a, " C "); });
-    const int o = firstOfResidueOrder(m, model, nitrogen.resIndex - 1, nitrogen.chain, backboneO);
-    if (!c || !o) return false;
-    const Vec3 pn = PointOf(nitrogen.xyz), pc = PointOf(m.PDB[c].xyz), po = PointOf(m.PDB[o].xyz);
+    if (!n.carbonBefore || !n.oxygenBefore) return false;
+    const Vec3 pc = PointOf(m.PDB[n.carbonBefore].xyz), po = PointOf(m.PDB[n.oxygenBefore].xyz);
     if (Distance(pc, pn) > kLongestPeptideBond) return false;
     const double co = Distance(pc, po);
     if (co <= 0) return false;
@@ -80,6 +122,43 @@ float distanceF(const Vec3& a, const Vec3& b) { return static_cast<float>(Distan
 bool hasAtoms(int model) {
     return model >= 1 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms >= 1 &&
            MODELS[model].PDB.size() > static_cast<size_t>(MODELS[model].natoms);
+}
+
+BackboneEnergies energiesOf(int model, const EnergyLayout& l) {
+    BackboneEnergies result;
+    const ModelRecord& m = MODELS[model];
+    const float charges = 0.42f * 0.20f;
+    const std::vector<Vec3> points = GatherCoordinates(model, l.indices);
+    for (const NearPair& pair : PairsBetween(points, l.nitrogens, l.oxygens, kPairReach)) {
+        int n = pair.i, o = pair.j;
+        if (!l.atoms[n].nitrogen) std::swap(n, o);
+        const EnergyLayout::Backbone &nitrogen = l.atoms[n], &oxygen = l.atoms[o];
+        if (!nitrogen.nitrogen || oxygen.nitrogen || nitrogen.resNum == oxygen.resNum) continue;
+        const Vec3 &pn = points[n], &po = points[o];
+        const float rON = distanceF(po, pn);
+        if (rON >= kPairReach) continue;
+        Vec3 ph;
+        if (!hydrogenOf(m, nitrogen, pn, ph)) continue;
+        if (!oxygen.carbon) {
+            if (!result.loneOxygen) {
+                result.loneOxygen = oxygen.atom;
+                result.nitrogenOfLoneOxygen = nitrogen.atom;
+                result.hydrogenOfLoneOxygen = nitrogen.hydrogen;
+            }
+            continue;
+        }
+        const Vec3 pc = PointOf(m.PDB[oxygen.carbon].xyz);
+        const float rCN = distanceF(pc, pn), rCH = distanceF(pc, ph), rOH = distanceF(po, ph);
+        if (rON <= 0 || rCN <= 0 || rCH <= 0 || rOH <= 0) {
+            result.badDistance = true;
+            continue;
+        }
+        const float energy = static_cast<float>(static_cast<double>(charges) * kFactor *
+                                                (1.0 / rON + 1.0 / rCH - 1.0 / rOH - 1.0 / rCN));
+        if (energy < kAccepted && rCN > kShortestCN && !nitrogen.proline && !oxygen.proline)
+            result.bonds.push_back({l.atoms[pair.i].atom, l.atoms[pair.j].atom, energy, rON, rCN});
+    }
+    return result;
 }
 
 // What a run tells once, however many models show it.
@@ -106,50 +185,12 @@ struct RunWarnings {
 }  // namespace
 
 BackboneEnergies KabschSanderPairs(int model) {
-    BackboneEnergies result;
-    if (!hasAtoms(model)) return result;
-    const ModelRecord& m = MODELS[model];
-    std::vector<int> atoms;
-    for (int i = 1; i <= m.natoms; ++i)
-        if (backboneN(m.PDB[i]) || backboneO(m.PDB[i])) atoms.push_back(i);
-    const float charges = 0.42f * 0.20f;
-    const NeighbourGrid grid(GatherCoordinates(model, atoms), kPairReach);
-    for (const NearPair& pair : grid.PairsWithin(kPairReach)) {
-        const int i = atoms[pair.i], k = atoms[pair.j];
-        int n = i, o = k;
-        if (backboneO(m.PDB[i])) std::swap(n, o);
-        if (!backboneN(m.PDB[n]) || !backboneO(m.PDB[o]) || m.PDB[n].resNum == m.PDB[o].resNum) continue;
-        const Vec3 pn = PointOf(m.PDB[n].xyz), po = PointOf(m.PDB[o].xyz);
-        const float rON = distanceF(po, pn);
-        if (rON >= kPairReach) continue;
-        int hIndex = 0;
-        Vec3 ph;
-        if (!hydrogenOf(m, model, n, hIndex, ph)) continue;
-        const int c = firstOfResidue(m, model, o, [](const PDBRecord& a) { return named3(a, " C "); });
-        if (!c) {
-            if (!result.loneOxygen) {
-                result.loneOxygen = o;
-                result.nitrogenOfLoneOxygen = n;
-                result.hydrogenOfLoneOxygen = hIndex;
-            }
-            continue;
-        }
-        const Vec3 pc = PointOf(m.PDB[c].xyz);
-        const float rCN = distanceF(pc, pn), rCH = distanceF(pc, ph), rOH = distanceF(po, ph);
-        if (rON <= 0 || rCN <= 0 || rCH <= 0 || rOH <= 0) {
-            result.badDistance = true;
-            continue;
-        }
-        const float energy = static_cast<float>(static_cast<double>(charges) * kFactor *
-                                                (1.0 / rON + 1.0 / rCH - 1.0 / rOH - 1.0 / rCN));
-        if (energy < kAccepted && rCN > kShortestCN && m.PDB[n].resName != "PRO" && m.PDB[o].resName != "PRO")
-            result.bonds.push_back({i, k, energy, rON, rCN});
-    }
-    return result;
+    return hasAtoms(model) ? energiesOf(model, layoutOf(model)) : BackboneEnergies();
 }
 
 bool kabsch_sander(const std::string& selector) {
-    AssignDonorAcceptor();
+    const std::vector<int> layouts = ResolutionLayouts(total_models);
+    AssignDonorAcceptor(layouts);
     const bool all = strncasecmp(selector.c_str(), "al", 2) == 0;
     int first = 1, last = total_models;
     if (!all) first = last = strncasecmp(selector.c_str(), "av", 2) == 0 ? AverageModel : std::atoi(selector.c_str());
@@ -175,9 +216,14 @@ bool kabsch_sander(const std::string& selector) {
     }
     Pager pager(stdout, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     RunWarnings warnings;
+    EnergyLayout layout;
+    int layoutId = -1;
     for (int model = first; model <= last && !pager.Stopped(); ++model) {
         ModelRecord& m = MODELS[model];
-        const BackboneEnergies e = KabschSanderPairs(model);
+        const int id = model <= total_models ? layouts[model] : -1;
+        if (id < 0 || id != layoutId) layout = layoutOf(model);
+        layoutId = id;
+        const BackboneEnergies e = energiesOf(model, layout);
         warnings.show(e, m.natoms);
         int count = 0;
         float total = 0;

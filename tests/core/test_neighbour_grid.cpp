@@ -68,3 +68,30 @@ TEST(NeighbourGrid, PointsNearAPointInsideOrOutsideTheGrid) {
     }
     EXPECT_TRUE(NeighbourGrid({}, 4.0).PairsWithin(4.0).empty());
 }
+
+// The pairs between two kinds of points are the pairs of every pair test
+// that join the kinds, in the same order and with the same squared
+// distances, bit for bit, whichever kind a pair's lower index has.
+TEST(NeighbourGrid, PairsBetweenTwoKindsAreThoseOfEveryPairTestThatJoinThem) {
+    const std::vector<Vec3> points = randomPoints(400, 30.0, 11);
+    std::vector<int> from, to;
+    std::vector<bool> isFrom(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        isFrom[i] = i % 3 == 0;
+        (isFrom[i] ? from : to).push_back(static_cast<int>(i));
+    }
+    for (double cutoff : {0.0, 2.3, 5.2}) {
+        SCOPED_TRACE(cutoff);
+        std::vector<NearPair> expected;
+        for (const NearPair& p : NeighbourGrid(points, 4.5).PairsWithin(cutoff))
+            if (isFrom[p.i] != isFrom[p.j]) expected.push_back(p);
+        const std::vector<NearPair> between = PairsBetween(points, from, to, cutoff);
+        ASSERT_EQ(between.size(), expected.size());
+        for (size_t k = 0; k < between.size(); ++k) {
+            EXPECT_EQ(between[k].i, expected[k].i);
+            EXPECT_EQ(between[k].j, expected[k].j);
+            EXPECT_EQ(between[k].d2, expected[k].d2);
+        }
+    }
+    EXPECT_TRUE(PairsBetween(points, from, {}, 5.2).empty());
+}
