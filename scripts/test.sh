@@ -10,15 +10,24 @@ jobs="$(build_jobs)"
 
 phase() { say "== $* =="; }
 
+# Runs the tests of a build; after CTest's summary, names each skipped test
+# with its reason. The status is CTest's.
+run_tests() {
+  local build="$1" status=0
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --output-junit "$build/Testing/results.xml") || status=$?
+  python3 "$here/scripts/skipped_tests.py" "$build/Testing/results.xml" || true
+  return "$status"
+}
+
 phase "release build: $here/build"
 "$here/scripts/setup.sh" "$here/build"
 phase "release tests"
-(cd "$here/build" && ctest --output-on-failure -j "$jobs")
+run_tests "$here/build"
 
 phase "sanitizer build: $here/build-sanitize"
 "$here/scripts/setup.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON
 phase "sanitizer tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$here/build-sanitize" && ctest --output-on-failure -j "$jobs")
+run_tests "$here/build-sanitize"
 phase "done"
