@@ -15,6 +15,7 @@
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/text_lines.h"
 #include "core/words.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_shift_rows.h"
@@ -496,15 +497,8 @@ bool IsSparkyHeader(const std::string& line) {
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    size_t at = 0;
+    for (std::string_view line; NextTextLine(text, at, line);) lines.emplace_back(line);
     return lines;
 }
 

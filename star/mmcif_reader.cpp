@@ -20,6 +20,7 @@
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/text_lines.h"
 #include "star/nmrstar_reader.h"
 
 namespace quillon {
@@ -362,14 +363,12 @@ void EndCoordinateRead(const char* caller, int models, int records, const char* 
 // Whether one of the first 101 lines marks the text as mmCIF.
 bool LooksLikeMmcif(std::string_view text) {
     size_t at = 0;
-    for (int line = 0; line < 101 && at < text.size(); ++line) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string l(text.substr(at, end - at));
+    std::string_view read;
+    for (int line = 0; line < 101 && NextTextLine(text, at, read); ++line) {
+        std::string l(read);
         if (l.find("data_") != std::string::npos) return true;
         for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (l.find("_entry.id") != std::string::npos || l.find("_database_") != std::string::npos) return true;
-        at = end + 1;
     }
     return false;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/text.h"
+#include "core/text_lines.h"
 
 using namespace quillon;
 
@@ -27,6 +31,17 @@ TEST(TextTest, WordTestsIgnoreCaseAndNeverReadPastTheWord) {
     }
     EXPECT_FALSE(StartsWith("Sum", "sum"));
     EXPECT_TRUE(StartsWithAnyNoCase("CENTRE", {"sum", "ave", "cen"}));
+}
+
+// The lines of a text in memory end where those of a file do: LF, CR LF or
+// a lone CR; an empty line stays a line, a last line needs no line end.
+TEST(TextTest, NextTextLineEndsLinesAsTheFileReaderDoes) {
+    for (const char* text : {"12 LEU\n\n9", "12 LEU\r\n\r\n9\r\n", "12 LEU\r\r9\r", "12 LEU\n\r9"}) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        for (std::string_view line; NextTextLine(text, at, line);) lines.emplace_back(line);
+        EXPECT_EQ(lines, (std::vector<std::string>{"12 LEU", "", "9"})) << text;
+    }
 }
 
 }  // namespace
