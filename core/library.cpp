@@ -267,6 +267,12 @@ int GetBMRBkeywords(std::FILE* in) {
 }
 
 short GetResidueNames(std::FILE* in) {
+    // The file read gives the whole table, as the keyword readers' do: read
+    // again, it replaces the names instead of adding them twice.
+    NUMaminos = 0;
+    thr_letter.assign(1, FixedStr<5>());
+    one_letter.assign(1, FixedStr<2>());
+    all_letter.assign(1, FixedStr<40>());
     std::string text;
     while (nextLibraryLine(in, text)) {
         if (NUMaminos + 1 >= MAXAMINO) {

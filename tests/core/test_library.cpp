@@ -87,6 +87,12 @@ TEST_F(LibraryTest, ResidueNamesTakeTheFullNameFromColumns12To41) {
     EXPECT_EQ(one_letter[2], "R");
     EXPECT_EQ(all_letter[2], "Arginine");
     EXPECT_EQ(thr_letter[3], "DA ");  // a two-letter name is completed with a blank
+    // Read again, the file replaces the table instead of adding to it.
+    f = OpenMiniLib("Aminos.Lib");
+    EXPECT_EQ(GetResidueNames(f), 3);
+    std::fclose(f);
+    EXPECT_EQ(NUMaminos, 3);
+    EXPECT_EQ(thr_letter.size(), 4u);
 }
 
 TEST_F(LibraryTest, KnownDistancesReadTheClassFromItsFirstLetter) {

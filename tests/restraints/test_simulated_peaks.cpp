@@ -27,6 +27,10 @@ protected:
             std::fclose(f);
         }
     }
+    void TearDown() override {
+        ClearLibrariesForTests();
+        ResetAllStateForTests();
+    }
 
     // An expected NOE from atom a to atom b at distance d, each atom with its shift.
     static void expected(AtomDesc a, float shiftA, AtomDesc b, float shiftB, float d) {
