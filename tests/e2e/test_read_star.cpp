@@ -344,3 +344,30 @@ TEST(ReadStar, Star21FileGivesItsShifts) {
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(has(none, "nothing was read from this NMR-STAR 2.1 file")) << none.out;
 }
+
+// The coordinate frame of an NMR-STAR file, a conformer family with the
+// columns the data bank writes (author chain, number, residue and atom
+// names, with the label ones beside them), gives the models of the PDB file
+// it was made from with gemmi (1l2y_3models.pdb): its 3 models of 304 atoms,
+// written out as the same ATOM lines.
+TEST(ReadStar, ConformerFamilyCoordinatesGiveTheModelsOfTheirPdbFile) {
+    RunResult star = run("read star 1l2y_3models_coords.str coo\nwrite coordinates pdb all c.pdb\nquit\n",
+                         {"star/1l2y_3models_coords.str"});
+    RunResult pdb = run("read pdb 1l2y_3models.pdb\nwrite coordinates pdb all c.pdb\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_EQ(star.status, 0) << star.out;
+    EXPECT_TRUE(has(star, "      3 models, each has  1 chains,   20 residues,     304 atoms,     912 total atom "
+                          "records "))
+        << star.out;
+    auto atomLines = [](const std::string& text) {
+        std::string kept;
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) kept += line + "\n";
+            if (text.find('\n', at) == std::string::npos) break;
+        }
+        return kept;
+    };
+    const std::string written = atomLines(star.file("c.pdb"));
+    EXPECT_EQ(CountOf(written, "\n"), 912);
+    EXPECT_EQ(written, atomLines(pdb.file("c.pdb")));
+}
