@@ -39,9 +39,6 @@ std::string wordOf(const std::vector<std::string>& words, size_t n) {
     return n >= 1 && n <= words.size() ? words[n - 1] : std::string();
 }
 
-// Takes any answer, the empty one (the question's default) too.
-bool anyAnswer(std::string&) { return true; }
-
 // The word of the command line when present, else the answer to the
 // question; a word or answer `accepts` does not take ends the command as
 // failed (at a terminal an answer is asked again). False when the command
@@ -229,7 +226,7 @@ bool runCoordinateModes(Measure m, const std::vector<std::string>& words, bool r
     if (report) {
         if (m.reportName.empty()) {
             if (!AskAccepted("  > RMSD_coords : File name for RMSDs (def. `rmsd.quillon')?_ : ", m.reportName,
-                             anyAnswer))
+                             TakesAsText))
                 return false;
             if (m.reportName.empty()) m.reportName = kDefaultReport;
         }
@@ -259,7 +256,7 @@ bool coordinatesMode(const std::vector<std::string>& words, bool report) {
     if (!SELECTED) selectEveryModel();
     SELECTED = 0;
     std::string ranges = wordOf(words, 4);
-    if (!wordOrAnswer(ranges, "  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", anyAnswer)) return false;
+    if (!wordOrAnswer(ranges, "  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", TakesAsText)) return false;
     ResRanges = 0;
     SelectResidueRanges(ranges.c_str());
     m.reference = wordOf(words, 5);

@@ -70,10 +70,12 @@ bool IsCommandLine(const std::string& line) {
     return token != TOKEN_UNRECOGNISED && commandTest(token);
 }
 
+bool TakesAsText(std::string& answer) { return Interactive || !IsCommandLine(answer); }
+
 bool AskName(const char* prompt, std::string& name) {
     std::string answer;
     if (!ReadAnswer(prompt, answer) || answer.empty() || IsExitAnswer(answer)) return false;
-    if (!Interactive && IsCommandLine(answer)) {
+    if (!TakesAsText(answer)) {
         RefusalEndsCommand(answer);
         return false;
     }

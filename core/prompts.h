@@ -52,6 +52,10 @@ void InstallCommandTest(CommandTest isCommand);
 // command. The words after it are the command's to judge.
 bool IsCommandLine(const std::string& line);
 
+// The test (AnswerTest) of a question that takes any text: every answer
+// but, in batch mode, a command line (IsCommandLine).
+bool TakesAsText(std::string& answer);
+
 // Asks for a name (of a file, of a chain). False when the command ends: at
 // the end of input, on an empty answer or "exit", and in batch mode on a
 // command line (IsCommandLine), which is refused (RefusalEndsCommand) so

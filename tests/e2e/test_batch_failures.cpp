@@ -162,6 +162,9 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "write", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "write coordinates", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "chain", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "rmsd coords backbone 1-5 1", true,
+         "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "rmsd coords backbone", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         // words of no kind or type
         {models, "write y.txt", true, "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
                                       "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
@@ -220,6 +223,7 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         }
         EXPECT_FALSE(has(r, "not a valid command")) << c.form;
         EXPECT_EQ(r.exists("out.tbl"), false) << c.form;
+        EXPECT_FALSE(r.exists("see vars")) << c.form;
     }
 }
 
