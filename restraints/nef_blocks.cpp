@@ -383,11 +383,12 @@ std::string iupacStart(const AtomDesc& atom) {
 }  // namespace
 
 std::string convertnoe2nef(AtomDesc& atom, int side) {
-    const std::string name = iupacStart(atom);
     const std::string res = Trimmed(atom.resName);
     // The NEF name rules are those of the residues the library knows; a
     // name of any other residue is one its atoms hold, and stays.
-    if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str())) return WildcardAsNef(name);
+    if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str()))
+        return WildcardAsNef(Trimmed(atom.atomName).substr(0, 5));
+    const std::string name = iupacStart(atom);
     std::string work = BaseNefName(name);
 
     int16_t code = FindAmbiguity(atom, side);
