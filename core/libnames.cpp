@@ -367,6 +367,13 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
     AlreadyAssignedNoes = 1;
 }
 
+std::string IupacNameOfGroup(const AtomDesc& d, int code) {
+    if (d.libAssigned) return HasNoName(d.nameColumns[NOM_IUPAC].c_str()) ? "" : Trimmed(d.nameColumns[NOM_IUPAC]);
+    const int rec = findLibraryRecord(noeLookupResidue(d), lookupName(d, code), LibraryFieldsFor(code, LibUse::NoeAssign));
+    if (!rec || HasNoName(Lib[rec].iupac.c_str())) return "";
+    return Trimmed(Lib[rec].iupac);
+}
+
 void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /*label*/) {
     const bool in1 = clearAndCheckSide(rdc.atom1, rdc.ngroups1);
     const bool in2 = clearAndCheckSide(rdc.atom2, rdc.ngroups2);

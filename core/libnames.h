@@ -43,6 +43,11 @@ void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int libCount,
 // RDC inactive.
 void CheckRdcLibraryNames(int libCount, int code, int unused);
 
+// The IUPAC name of a restraint group: from the library names it holds, else
+// from the first library record that matches its name in the naming
+// convention of `code` (the form it was read in). "" when neither gives one.
+std::string IupacNameOfGroup(const AtomDesc& d, int code);
+
 // Copies the library names in every nomenclature into the restraint's atom
 // groups; the first library record that matches a group wins.
 void AssignNoeLibraryNames(NoeRecord& noe, int libCount, int code, const char* label);

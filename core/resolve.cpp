@@ -165,15 +165,17 @@ struct AtomList {
     void close() { slots[0] = stored; }
 };
 
-// Each overflowing group is reported once, until a reset.
-std::set<std::string> reportedOverflows;
-const ResetHook forgetReportedOverflows(ResetScope::FullReset, [] { reportedOverflows.clear(); });
+// Each overflowing or stand-in group is reported once, until a reset.
+std::set<std::string> reportedOnce;
+const ResetHook forgetReported(ResetScope::FullReset, [] { reportedOnce.clear(); });
+
+bool firstReport(const std::string& key) { return reportedOnce.insert(key).second; }
 
 void reportOverflow(const char* who, int serial, const char* chain, int resNum, const char* name, int matched,
                     int capacity) {
     char key[96];
     std::snprintf(key, sizeof key, "%s|%d|%s|%d|%s", who, serial, chain, resNum, name);
-    if (!reportedOverflows.insert(key).second) return;
+    if (!firstReport(key)) return;
     std::printf("  > %s(): ** %d atoms match [%s %d %s] of restraint %d, only the first %d are kept\n", who, matched,
                 chain, resNum, name, serial, capacity);
 }
@@ -230,18 +232,38 @@ bool holdsAmmonium(int model, const AtomDesc& d) {
     return false;
 }
 
+// Whether the description's residue starts its chain in the model: the
+// N-terminal residue, whose nitrogen carries the HT protons.
+bool startsItsChain(int model, const AtomDesc& d) {
+    const ModelRecord& m = MODELS[model];
+    for (int k : ResiduesNumbered(model, d.resNum)) {
+        if (!chainPasses(d.chain, m.DIH[k].chain)) continue;
+        return k == 1 || m.DIH[k - 1].chainNumber != m.DIH[k].chainNumber;
+    }
+    return false;
+}
+
 // HT1, HT2, HT3 and HT# of a residue that holds an NH3+ group: its
-// protons, however the models name them.
+// protons, however the models name them. An N-terminal residue that holds
+// one proton only (1H read as H) gives it to HT# and HT1, and to HT2 and
+// HT3 with a warning once per group.
 template <typename Slots>
 void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>& list) {
     static const char* const kNames[3][3] = {{" H   ", "1H   ", " H1  "},
                                              {"2H   ", " H2  ", nullptr},
                                              {"3H   ", " H3  ", nullptr}};
+    const bool ammonium = holdsAmmonium(model, d);
+    if (!ammonium && !startsItsChain(model, d)) return;
     for (int k = 0; k < 3; ++k) {
-        if (which != '*' && which != '1' + k) continue;
+        if (ammonium && which != '*' && which != '1' + k) continue;
+        if (!ammonium && k > 0) break;
         for (const char* name : kNames[k])
             if (name) collect(model, d, commonPattern(name), true, false, list);
     }
+    if (!ammonium && list.matched > 0 && (which == '2' || which == '3') &&
+        firstReport(Formatted("terminal|%s|%d|%s", d.chain.c_str(), d.resNum, d.atomName.c_str())))
+        std::printf("  > iatNoe(): ** residue %d holds one N-terminal proton: %s is taken as that proton\n", d.resNum,
+                    Trimmed(d.atomName).c_str());
 }
 
 // A description in a residue the library knows, looked up by its library
@@ -253,7 +275,7 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, AtomList<Slo
     const bool libraryFirst = d.libAssigned && libraryPattern(d, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
     const char terminal = kind == Resolver::Noe ? terminalProtonOf(d.atomName) : 0;
-    if (list.matched == 0 && terminal && holdsAmmonium(model, d)) collectTerminalProtons(model, d, terminal, list);
+    if (list.matched == 0 && terminal) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
         char converted[6];
         convertName(converted, d.atomName.data(), d.resName);

@@ -241,6 +241,8 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     key_model = 0;
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
+    // The NEF rows a reader builds name its atoms from the file's convention.
+    CodeCons = NamingCode(code);
     readwrite(code, fpi, word.c_str(), format.c_str());
     closeInput();
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),

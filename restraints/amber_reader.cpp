@@ -9,21 +9,22 @@ namespace {
 std::vector<std::string> namelists;
 const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists.clear(); });
 
-// The characters up to the next '&' (included), a ',' or '=' taken as a
-// blank and line ends dropped; false at the end of the file.
+// The characters up to the end of a namelist (included): the next '&' or a
+// '/', the two ends AMBER takes ("&end", "/"). A ',' or '=' is taken as a
+// blank and line ends are dropped; false at the end of the file.
 bool collectTo(std::FILE* in, std::string& text) {
     for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
         if (c == '\n') continue;
         text += c == ',' || c == '=' ? ' ' : static_cast<char>(c);
-        if (c == '&') return true;
+        if (c == '&' || c == '/') return true;
     }
     return false;
 }
 
 }  // namespace
 
-// A namelist runs from an '&' to the next one and the rest of that line
-// ("&rst ... &end").
+// A namelist runs from an '&' to its end and the rest of that line
+// ("&rst ... &end", "&rst ... /").
 int getrst(std::FILE* in) {
     namelists.clear();
     int c;

@@ -161,20 +161,26 @@ void write_constraints_gromacs(std::FILE* out) {
 
 // The AMMP serial of an atom is residue number x 100 plus its place in the
 // residue from 0 (coords/model_builder). The margins are those of the bounds
-// as they stand.
+// as they stand. A side that names a group of atoms (a methyl, a
+// pseudo-atom) is written by its first atom, the form naming one atom a
+// side: the write says how many restraints that changed.
 void write_constraints_ammp(std::FILE* out) {
     ResolveListInModel1(NOE);
-    LeftOut leftOut;
+    LeftOut leftOut, byFirstAtom;
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         const int i = FirstResolvedAtom(r.atom1[0]), j = FirstResolvedAtom(r.atom2[0]);
         if (!i || !j) {
             leftOut.add(kNotInModel1);
             return;
         }
+        if (r.atom1[0].iat[0] > 1 || r.atom2[0].iat[0] > 1)
+            byFirstAtom.add("  > WRITER: *WARN* %d restraints to a group of atoms written by the group's first atom: "
+                            "the form names one atom a side\n");
         std::fprintf(out, "noel %6d %6d %7.3f %7.3f %7.3f 10.0 10.0 ; \n", model1Atom(i).atomKey, model1Atom(j).atomKey,
                      r.target, r.target - r.lower, r.upper - r.target);
     });
     leftOut.report();
+    byFirstAtom.report();
     std::fflush(out);
 }
 

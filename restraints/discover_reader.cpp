@@ -42,12 +42,12 @@ Section sectionOf(const std::string& line) {
 
 struct DiscoverAtom {
     std::string resName, name;
-    int resNum = 0;
+    int molecule = 1, resNum = 0;
 };
 
 bool atomsOf(std::string_view& text, DiscoverAtom* atoms, int n) {
     for (int k = 0; k < n; ++k)
-        if (!GetAtom(text, atoms[k].resName, atoms[k].resNum, atoms[k].name)) return false;
+        if (!GetAtom(text, atoms[k].molecule, atoms[k].resName, atoms[k].resNum, atoms[k].name)) return false;
     return true;
 }
 
@@ -74,7 +74,7 @@ void DiscoverReader::distance(std::string_view text, int line) {
     AtomDesc groups[2];
     for (int k = 0; k < 2; ++k) {
         ConvertAtomsToIUPAC(at[k].name, at[k].resName);
-        groups[k] = RestraintGroup('A', "", at[k].resNum, at[k].name.substr(0, AtomName::capacity()).c_str());
+        groups[k] = MoleculeGroup(at[k].molecule, at[k].resNum, at[k].name.substr(0, AtomName::capacity()).c_str());
         groups[k].resName = at[k].resName.substr(0, 3).c_str();
     }
     std::string why;
@@ -88,7 +88,7 @@ void DiscoverReader::dihedral(std::string_view text, int line) {
     if (!atomsOf(text, at, 4)) return passOver("an atom field that cannot be read", line);
     if (!twoNumbers(text, target, width)) return passOver("no target and half-width", line);
     std::array<AtomDesc, 4> groups;
-    for (int k = 0; k < 4; ++k) groups[k] = RestraintGroup('A', "", at[k].resNum, at[k].name.c_str());
+    for (int k = 0; k < 4; ++k) groups[k] = MoleculeGroup(at[k].molecule, at[k].resNum, at[k].name.c_str());
     if (target < 0) target += 360.0f;
     if (!AppendNamedDihedral(groups, DihedralFromLimits(target - width, target + width)))
         passOver("an atom name too long for its neighbour mark", line);
@@ -124,10 +124,15 @@ int DiscoverReader::run(std::FILE* in) {
 
 }  // namespace
 
-bool GetAtom(std::string_view& text, std::string& resName, int& resNum, std::string& atomName) {
+bool GetAtom(std::string_view& text, int& molecule, std::string& resName, int& resNum, std::string& atomName) {
     std::string_view t = text;
     const size_t colon = t.find(':');
     if (colon == std::string_view::npos) return false;
+    // The molecule number ends the blanks and tabs before the colon; a
+    // field that is no number leaves the first molecule.
+    size_t start = colon;
+    while (start > 0 && t[start - 1] != ' ' && t[start - 1] != '\t') --start;
+    if (!IntField(std::string(t.substr(start, colon - start)), molecule)) molecule = 1;
     t.remove_prefix(colon + 1);
     const size_t bar = t.find('_');
     if (bar == std::string_view::npos || bar == 0) return false;

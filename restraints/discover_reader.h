@@ -14,10 +14,11 @@ namespace quillon {
 // Returns noecount + acocount + sanicount + jcoupcount after the read.
 int read_constraints_discover(std::FILE* in);
 
-// Takes the next atom field from the front of `text`: residue name (at
-// most five characters), residue number (decimal) and atom name (at most
-// five). False, text untouched, when the field cannot be read.
-bool GetAtom(std::string_view& text, std::string& resName, int& resNum, std::string& atomName);
+// Takes the next atom field from the front of `text`: molecule number (1
+// when it is no number), residue name (at most five characters), residue
+// number (decimal) and atom name (at most five). False, text untouched,
+// when the field cannot be read.
+bool GetAtom(std::string_view& text, int& molecule, std::string& resName, int& resNum, std::string& atomName);
 
 // A DISCOVER hydrogen name as the program names it: HAR/HAS of glycine HA2/
 // HA3, HBR/HBS HB2/HB3 or HB3/HB2 by residue, HDRX HD1*, HGRX HG1*, HRX

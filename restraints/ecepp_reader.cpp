@@ -64,8 +64,8 @@ void EceppReader::distance(const std::vector<std::string>& w) {
         passOver("no two atoms with their residues and two bounds");
         return;
     }
-    const AtomDesc a = RestraintGroup('A', "", ResidueFromEcepp(res1), w[2].c_str());
-    const AtomDesc b = RestraintGroup('A', "", ResidueFromEcepp(res2), w[5].c_str());
+    const AtomDesc a = UnchainedGroup(ResidueFromEcepp(res1), w[2].c_str());
+    const AtomDesc b = UnchainedGroup(ResidueFromEcepp(res2), w[5].c_str());
     std::string why;
     if (!AppendBoundedPair(a, b, lower, upper, NAMES_FROM_SEQUENCE, lineNo_, why)) passOver(why.c_str());
 }

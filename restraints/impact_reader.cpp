@@ -12,11 +12,11 @@ namespace quillon {
 
 namespace {
 
-// An IMPACT atom: residue number and name, in chain A.
+// An IMPACT atom: residue number and name; the file names no chain.
 bool atomAt(const std::vector<std::string>& w, size_t at, AtomDesc& group) {
     int resNum = 0;
     if (!IntField(w[at], resNum) || w[at + 1].size() > AtomName::capacity()) return false;
-    group = RestraintGroup('A', "", resNum, w[at + 1].c_str());
+    group = UnchainedGroup(resNum, w[at + 1].c_str());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/fileio.h"
+#include "core/libnames.h"
 #include "core/nomenclature.h"
 #include "core/prochiral.h"
 #include "core/residues.h"
@@ -371,12 +372,23 @@ int16_t FindAmbiguity(AtomDesc& atom, int side) {
     return atom.ambiguityCode;
 }
 
+// The name a NEF row starts from: the group's IUPAC name, whatever
+// convention the restraint was read in (a ROSETTA 2HB is HB3), else the
+// name as held.
+namespace {
+std::string iupacStart(const AtomDesc& atom) {
+    const std::string iupac = IupacNameOfGroup(atom, CodeCons);
+    return (iupac.empty() ? Trimmed(atom.atomName) : iupac).substr(0, 5);
+}
+}  // namespace
+
 std::string convertnoe2nef(AtomDesc& atom, int side) {
-    const std::string name = Trimmed(atom.atomName).substr(0, 5);
     const std::string res = Trimmed(atom.resName);
     // The NEF name rules are those of the residues the library knows; a
     // name of any other residue is one its atoms hold, and stays.
-    if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str())) return WildcardAsNef(name);
+    if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str()))
+        return WildcardAsNef(Trimmed(atom.atomName).substr(0, 5));
+    const std::string name = iupacStart(atom);
     std::string work = BaseNefName(name);
 
     int16_t code = FindAmbiguity(atom, side);

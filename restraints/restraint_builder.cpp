@@ -30,13 +30,50 @@ AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char*
     return d;
 }
 
+namespace {
+
+// Model 1 when models are held, else the sequence read without them.
+int workingSlot() { return IsThereAModel() ? 1 : 0; }
+
+void placeInChain(AtomDesc& g, const FixedStr<2>& chain, int chainNumber) {
+    g.chain = chain;
+    g.chainNumber = static_cast<uint16_t>(chainNumber);
+}
+
+}  // namespace
+
+AtomDesc UnchainedGroup(int resNum, const char* atomName) {
+    AtomDesc g = RestraintGroup('A', "", resNum, atomName);
+    const int m = workingSlot();
+    if (static_cast<size_t>(m) >= MODELS.size()) return g;
+    const DihedralRecord* only = nullptr;
+    for (int k : ResiduesNumbered(m, resNum)) {
+        const DihedralRecord& r = MODELS[m].DIH[k];
+        if (only && only->chainNumber != r.chainNumber) return g;
+        only = &r;
+    }
+    if (only) placeInChain(g, only->chain, only->chainNumber);
+    return g;
+}
+
+AtomDesc MoleculeGroup(int molecule, int resNum, const char* atomName) {
+    const int m = workingSlot();
+    if (static_cast<size_t>(m) >= MODELS.size() || molecule < 1 || molecule > MODELS[m].nchains ||
+        molecule >= static_cast<int>(MODELS[m].chains.size()))
+        return UnchainedGroup(resNum, atomName);
+    AtomDesc g = RestraintGroup('A', "", resNum, atomName);
+    const ChainRecord& c = MODELS[m].chains[molecule];
+    placeInChain(g, c.chain, c.chainNumber);
+    return g;
+}
+
 void TakeSequenceName(AtomDesc& group) {
     if (group.resOrder > 0 && static_cast<size_t>(group.resOrder) < SeqRes.size())
         group.resName = SeqRes[group.resOrder].c_str();
 }
 
 std::string SequenceResidueName(char chain, int resNum) {
-    const int m = IsThereAModel() ? 1 : 0;
+    const int m = workingSlot();
     if (static_cast<size_t>(m) >= MODELS.size()) return "";
     for (int k : ResiduesNumbered(m, resNum)) {
         const DihedralRecord& r = MODELS[m].DIH[k];

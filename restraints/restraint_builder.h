@@ -23,6 +23,16 @@ namespace quillon {
 // reader and the steps below.
 AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char* atomName);
 
+// A group of a form whose lines name no chain (IMPACT, ECEPP, ROSETTA):
+// placed in the one chain of the working model that holds a residue so
+// numbered, else in chain A (no such residue, or several chains hold one).
+AtomDesc UnchainedGroup(int resNum, const char* atomName);
+
+// A group of a form that numbers its molecules (DISCOVER): molecule n is the
+// n-th chain of the working model; a molecule the model lacks is placed as
+// UnchainedGroup places a group.
+AtomDesc MoleculeGroup(int molecule, int resNum, const char* atomName);
+
 // The residue name of the sequence at the group's residue order index, for
 // files that give no residue names; groups outside the sequence keep theirs.
 void TakeSequenceName(AtomDesc& group);

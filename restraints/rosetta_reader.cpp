@@ -22,7 +22,7 @@ bool atomAt(const std::vector<std::string>& w, size_t at, AtomDesc& group) {
     if (at + 1 >= w.size() || !IntField(w[at + 1], resNum)) return false;
     const std::string name = RosettaAtomName(w[at]);
     if (name.size() > AtomName::capacity()) return false;
-    group = RestraintGroup('A', "", resNum, name.c_str());
+    group = UnchainedGroup(resNum, name.c_str());
     return true;
 }
 

@@ -33,6 +33,9 @@ AtomDesc group(int res, const char* resName, const char* name, const char* roset
     d.resName = resName;
     d.atomName = name;
     d.nameColumns[NOM_ROSETTA] = rosetta;
+    // The library's names of these protons: their own IUPAC names, none in ECEPP.
+    d.nameColumns[NOM_IUPAC] = name;
+    d.nameColumns[NOM_ECEPP] = "xx";
     return d;
 }
 
