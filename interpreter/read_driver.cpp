@@ -22,6 +22,7 @@
 #include "interpreter/format_switch.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/amber_reader.h"
+#include "restraints/nef_blocks.h"
 #include "restraints/disman_reader.h"
 #include "star/nef_reader.h"
 #include "star/mmcif_reader.h"
@@ -336,6 +337,13 @@ void sequencePath(const std::string& file) {
         MarkCommandFailed();
     closeInput();
     SetAminoCodes();
+    // The NEF and NMR-STAR sequence frames are written from these rows. A
+    // sequence read where none are built gets them, left unmarked as built so
+    // that models read later make their own as before.
+    if (residues > 0 && !NEFseqrecords) {
+        BuildNEFseqrecords();
+        NEFseqrecords = 0;
+    }
 }
 
 }  // namespace

@@ -265,7 +265,9 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
             case SEQ:
                 if (!IsAbsent(v) && LeadingInteger(v, n)) seq = n;
                 break;
-            case COMP: s.resName = text.substr(0, 3); break;
+            case COMP:
+                if (!IsAbsent(v)) s.resName = text.substr(0, 3);
+                break;
             case ATOM: s.atomName = text.substr(0, 5); break;
             case AUTH_ATOM: s.authAtomName = text.substr(0, 5); break;
             case ATOM_TYPE:

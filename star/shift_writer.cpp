@@ -74,11 +74,15 @@ void WriteShiftTable(std::FILE* out) {
     std::fprintf(out, "\n");
 }
 
+// A name the list lacks (an XEASY list names no residues) as "."; a blank
+// would shift the later columns of the row read back.
+const char* NameOrDot(const char* name) { return Trimmed(name).empty() ? "." : name; }
+
 void WriteShiftList(std::FILE* out) {
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
         const CSRecord& s = CS[i];
-        std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", s.shiftNumber, s.resNum, s.resName.c_str(),
-                     s.atomName.c_str(), s.atomType.c_str(), s.value);
+        std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", s.shiftNumber, s.resNum, NameOrDot(s.resName.c_str()),
+                     s.atomName.c_str(), NameOrDot(s.atomType.c_str()), s.value);
         if (s.error > 0) std::fprintf(out, " %6.3f  %s ", s.error, AmbiguityOf(s).c_str());
         else
             std::fprintf(out, "    ?    %s ", AmbiguityOf(s).c_str());
