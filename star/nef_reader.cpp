@@ -141,6 +141,7 @@ private:
     bool openSpectrumLoop(std::string_view category);
     void spectrumRow(const std::vector<std::string>& values, int line);
     void dimensionRow(const std::vector<std::string>& values, int line);
+    void findPeakColumns();
     void peakRow(const std::vector<std::string>& values, int line);
     NefDesc peakBlock(const std::vector<std::string>& values, int line, int number) const;
     void closeSpectrum();
@@ -170,6 +171,16 @@ private:
     int peakRows_ = 0;
     std::string lastPeakId_;
     std::vector<std::string> items_;  // the loop's items, after the category, in lower case
+    // The columns of a peak loop that give a peak its id and its values,
+    // found once a loop, in the order of the columns.
+    enum class PeakField { Index, Height, Volume, Position };
+    struct PeakColumn {
+        int column;
+        PeakField field;
+        int dimension;  // of a position
+    };
+    int peakIdColumn_ = -1;
+    std::vector<PeakColumn> peakColumns_;
 };
 
 bool NefReader::takes(FrameKind kind) const {
@@ -302,6 +313,7 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     holdTags(tags);
     items_.clear();
     for (const std::string& tag : *tags_) items_.push_back(LowerItem(tag));
+    findPeakColumns();
     atomColumns_.clear();
     residueColumns_.clear();
     chainColumns_.clear();
@@ -351,7 +363,7 @@ bool NefReader::columnsFit(const std::vector<StarToken>& values, int line) {
 }
 
 void NefReader::row(const std::vector<StarToken>& values, int line) {
-    std::vector<std::string> texts;
+    std::vector<std::string>& texts = rowTexts_;
     if (!ownLoop_ || !rowTexts(values, line, texts) || !columnsFit(values, line)) return;
     if (kind_ == FrameKind::Distances || kind_ == FrameKind::Dihedrals) traceRow(texts);
     switch (kind_) {
@@ -565,10 +577,26 @@ void NefReader::dimensionRow(const std::vector<std::string>& values, int line) {
     ++ctpart_;
 }
 
+void NefReader::findPeakColumns() {
+    peakIdColumn_ = -1;
+    peakColumns_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const std::string& item = items_[i];
+        const int c = static_cast<int>(i);
+        if (item == "peak_id") peakIdColumn_ = c;
+        if (item == "index") peakColumns_.push_back({c, PeakField::Index, 0});
+        else if (item == "height")
+            peakColumns_.push_back({c, PeakField::Height, 0});
+        else if (item == "volume")
+            peakColumns_.push_back({c, PeakField::Volume, 0});
+        else if (item.compare(0, 9, "position_") == 0 && std::isdigit(static_cast<unsigned char>(item[9])))
+            peakColumns_.push_back({c, PeakField::Position, std::atoi(item.c_str() + 9)});
+    }
+}
+
 void NefReader::peakRow(const std::vector<std::string>& values, int line) {
-    std::string id;
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i] == "peak_id") id = values[i];
+    static const std::string kNoId;
+    const std::string& id = peakIdColumn_ >= 0 ? values[peakIdColumn_] : kNoId;
     const bool samePeak = ctpart_ > 0 && id == lastPeakId_;
     ++ctpart_;
     ++peakRows_;
@@ -595,16 +623,15 @@ void NefReader::peakRow(const std::vector<std::string>& values, int line) {
     p.dimensions = s.dimensions;
     p.peakId = std::atoi(id.c_str());
     p.position.assign(s.dimensions + 1, 0.0f);
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const std::string item = items_[i];
-        if (item == "index") p.index = std::atoi(values[i].c_str());
-        else if (item == "height")
-            p.height = NumberOf(values[i]);
-        else if (item == "volume")
-            p.volume = NumberOf(values[i]);
-        else if (item.compare(0, 9, "position_") == 0 && std::isdigit(static_cast<unsigned char>(item[9]))) {
-            const int d = std::atoi(item.c_str() + 9);
-            if (d >= 1 && d <= s.dimensions) p.position[d] = NumberOf(values[i]);
+    for (const PeakColumn& c : peakColumns_) {
+        const std::string& v = values[c.column];
+        switch (c.field) {
+            case PeakField::Index: p.index = std::atoi(v.c_str()); break;
+            case PeakField::Height: p.height = NumberOf(v); break;
+            case PeakField::Volume: p.volume = NumberOf(v); break;
+            case PeakField::Position:
+                if (c.dimension >= 1 && c.dimension <= s.dimensions) p.position[c.dimension] = NumberOf(v);
+                break;
         }
     }
     p.nef = peakBlock(values, line, peaks_);

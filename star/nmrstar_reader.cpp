@@ -279,7 +279,7 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
         coordinates_->addRow(values);
         return;
     }
-    std::vector<std::string> texts;
+    std::vector<std::string>& texts = rowTexts_;
     if (!rowTexts(values, line, texts)) return;
     traceRow(texts);
     switch (kind_) {

@@ -85,7 +85,14 @@ void Describe(AtomDesc& d, const RowAtom& a, const std::string& name) {
     d.resName = a.resName;
     d.atomName = name;
     d.atomName2 = name;
-    d.key = Formatted("%c%d%s%s", chain ? chain : ' ', a.resNum, a.resName.c_str(), a.atomName.c_str()).substr(0, 24);
+    // Built by hand, as "%c%d%s%s" would write it: formatting is a tenth
+    // of the time of reading a large restraint list.
+    std::string key(1, chain ? chain : ' ');
+    key += std::to_string(a.resNum);
+    key += a.resName.c_str();  // to a NUL, as %s
+    key += a.atomName.c_str();
+    key.resize(std::min<size_t>(key.size(), 24));
+    d.key = key;
 }
 
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {

@@ -37,11 +37,11 @@ void StarFrameReader::run(std::string_view text) {
             case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
             case StarEvent::LoopBegin:
-                pending_.clear();
+                loopStart_.reset();
                 loopRefused_ = false;
                 loopBegin(scan.Tags(), scan.Line());
+                if (ownLoop_) loopStart_.emplace(scan);
                 break;
-            case StarEvent::LoopRow: holdLoopRow(scan); break;
             case StarEvent::LoopEnd: endLoop(); break;
             case StarEvent::FrameEnd: frameEnd(); break;
             case StarEvent::Problem:
@@ -63,10 +63,6 @@ void StarFrameReader::refuseAtCapacity(int line) {
     if (capacityLine_ == 0) capacityLine_ = line;
 }
 
-void StarFrameReader::holdLoopRow(const StarScanner& scan) {
-    if (ownLoop_) pending_.push_back({scan.Row(), scan.Line()});
-}
-
 // One value too few or too many shifts every row after it: none is read.
 void StarFrameReader::refuseShortLoop(int endLine) {
     loopRefused_ = true;
@@ -77,10 +73,14 @@ void StarFrameReader::refuseShortLoop(int endLine) {
     MarkCommandFailed();
 }
 
+// The problems met in the loop were told on the first scan.
 void StarFrameReader::endLoop() {
-    if (ownLoop_ && !loopRefused_)
-        for (const PendingRow& r : pending_) row(r.values, r.line);
-    pending_.clear();
+    if (ownLoop_ && !loopRefused_ && loopStart_) {
+        StarScanner& scan = *loopStart_;
+        for (StarEvent e; (e = scan.Next()) != StarEvent::LoopEnd && e != StarEvent::End;)
+            if (e == StarEvent::LoopRow) row(scan.Row(), scan.Line());
+    }
+    loopStart_.reset();
     ownLoop_ = false;
 }
 
@@ -170,6 +170,7 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
     names->reserve(tags.size());
     for (const StarToken& tag : tags) names->emplace_back(tag.text);
     tags_ = std::move(names);
+    rowTags_.assignTags(*tags_);
     nameColumns_.assign(1, {});
     for (size_t i = 0; i < tags_->size(); ++i) {
         const std::string item = LowerItem((*tags_)[i]);
@@ -189,14 +190,15 @@ bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line, s
                     MAXTAGLEN - 1, line);
         return false;
     }
-    texts.clear();
-    texts.reserve(values.size());
-    for (const StarToken& v : values) texts.emplace_back(v.text);
+    // Assigned in place, so that texts kept from the row before lend their
+    // room to this one's.
+    texts.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) texts[i].assign(values[i].text);
     return true;
 }
 
 NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line, int number) const {
-    b.assignTags(*tags_);
+    b.shareTags(rowTags_);
     b.assignValues(values);
     b.ntags = static_cast<int>(values.size());
     b.lineNumber = line;

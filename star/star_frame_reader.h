@@ -5,6 +5,7 @@
 // reads, how a row keeps its block and how its rows are interpreted.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,7 @@ protected:
     // The loop's tag names, shared by the blocks of its rows.
     void holdTags(const std::vector<StarToken>& tags);
     // The texts of a row; false (the row refused) when a value exceeds the
-    // fields that hold them.
+    // fields that hold them. The readers pass rowTexts_ from row to row.
     bool rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string>& texts) const;
     // The fields every row block holds.
     NefDesc& fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line, int number) const;
@@ -115,6 +116,9 @@ protected:
     // The current loop, when it is the open section's own.
     bool ownLoop_ = false;
     std::shared_ptr<const std::vector<std::string>> tags_;
+    // The same names as the column names every row block shares, made once
+    // a loop rather than looked up again for every row.
+    TagBlock rowTags_;
     int idColumn_ = -1;
     std::vector<int> atomColumns_;
     // The columns that name atom k (1 to 4) of a restraint row.
@@ -126,6 +130,9 @@ protected:
     const int firstNoe_, firstAco_;
     int ambiguousAcos_ = 0;
 
+    // The texts of the row being read.
+    std::vector<std::string> rowTexts_;
+
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;
 
@@ -133,15 +140,12 @@ private:
     // True when the row is another alternative of the restraint read last.
     bool continuesRestraint(const std::vector<std::string>& values, int& id);
     // The rows of the own loop are read once the loop ended whole; a loop
-    // whose values are no multiple of its tags is refused.
-    void holdLoopRow(const StarScanner& scan);
+    // whose values are no multiple of its tags is refused. The rows are not
+    // held meanwhile: a copy of the scanner taken where the loop's values
+    // begin scans them again, so a loop of 100,000 rows costs no memory.
     void refuseShortLoop(int endLine);
     void endLoop();
-    struct PendingRow {
-        std::vector<StarToken> values;
-        int line;
-    };
-    std::vector<PendingRow> pending_;
+    std::optional<StarScanner> loopStart_;
     bool loopRefused_ = false;
 
     // A list that reaches the capacity refuses the file: what it read goes.
