@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Distance restraints written in every form that has a reader and read back
 come back as the same restraints. On real entries (1BRV: XPLOR restraints
-and the PDB ensemble; 2L9R: the CcpNmr NEF file and the mmCIF ensemble) the
-program reads the restraints, writes them in each form and, in a fresh
-session on the same model, reads each file back. Each restraint is compared
+and model 1 of its PDB ensemble; 2L9R: the CcpNmr NEF file and model 1 of
+the mmCIF ensemble) the program reads the restraints, writes them in each
+form and, in a fresh session on the same model, reads each file back. Each restraint is compared
 by the atom pairs it joins in the model: the program lists the atoms it
 resolved by their place in model 1, and gemmi, reading the same file, says
 which atoms those are (each one checked to lie in the residue the program
@@ -20,12 +20,13 @@ as namelists only: every namelist written must be listed back."""
 import collections
 import os
 import re
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import gemmi_or_skip, run_batch, scratch, shared_data, write_first_model  # noqa: E402
 
-binary, lib = sys.argv[1:3]
+binary, lib, local = sys.argv[1:4]
 gemmi = gemmi_or_skip()
 DATA = shared_data()
 
@@ -57,7 +58,9 @@ ENTRIES = [
     # (folder, files, model file for gemmi, commands that read model and restraints)
     ("1brv_matched", ["pdb1brv.ent", "1brv_noe.tbl"], "m1.pdb", "read pdb m1.pdb\n",
      "read constraints xplor 1brv_noe.tbl\n"),
-    ("2l9r_casd", ["2l9r.cif", "2l9r_docr.nef"], "2l9r.cif", "read mmCIF 2l9r.cif\n", "read nef 2l9r_docr.nef noe\n"),
+    # Model 1 of 2L9R (tests/data) keeps the thirteen runs short.
+    ("2l9r_casd", ["2l9r_docr.nef"], "2l9r_model1.cif", "read mmCIF 2l9r_model1.cif\n",
+     "read nef 2l9r_docr.nef noe\n"),
 ]
 
 
@@ -189,6 +192,8 @@ def check(folder, files, model, read_model, read_source, texts=()):
                 f.write(text)
         if model == "m1.pdb":
             write_first_model(os.path.join(work, files[0]), os.path.join(work, model))
+        elif model and not os.path.exists(os.path.join(work, model)):
+            shutil.copy(os.path.join(local, model), work)
         if model:
             atoms = model_atoms(os.path.join(work, model))
             listing = "noes iat\nsee noes * file {0}.lst\nsee noes iat {0}.iat\n"
