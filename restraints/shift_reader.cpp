@@ -449,9 +449,28 @@ bool ShiftListRead::refusedAsNoList() {
     return true;
 }
 
+// XEASY and CYANA lists of the old style name the alpha protons of glycine
+// HA1 and HA2, which are IUPAC HA2 and HA3 (as in their upper-limit files):
+// the list takes the IUPAC names, so that they meet the restraint atoms.
+void ShiftListRead::RenameOldGlycines() {
+    if (form_ != ShiftListForm::Xeasy && form_ != ShiftListForm::Cyana) return;
+    auto glycine = [](const CSRecord& s) { return Trimmed(s.resName) == "GLY"; };
+    bool old = false;
+    for (int i = first_; i < cshiftcount && !old; ++i) old = glycine(CS[i]) && Trimmed(CS[i].atomName) == "HA1";
+    if (!old) return;
+    std::printf("\n    converting old style GLY HA1/2 to HA2/HA3 ");
+    for (int i = first_; i < cshiftcount; ++i) {
+        CSRecord& s = CS[i];
+        const std::string name = Trimmed(s.atomName);
+        if (!glycine(s) || (name != "HA1" && name != "HA2")) continue;
+        s.atomName = std::string(name == "HA1" ? "HA2" : "HA3");
+    }
+}
+
 int ShiftListRead::Finish(int loopsPassedOver) {
     if (refusedAsNoList()) return cshiftcount;
     const int read = cshiftcount - first_;
+    RenameOldGlycines();
     if (Xmer) MakeDimerCopies();
     if (HaveSequence && Xmer) MatchResidues();
     for (int i = first_; i < cshiftcount; ++i)

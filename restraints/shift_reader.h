@@ -55,6 +55,7 @@ private:
     void Complete(CSRecord& s) const;
     void MakeDimerCopies();
     void MatchResidues() const;
+    void RenameOldGlycines();
     void ReportOffset() const;
 
     ShiftListForm form_;

@@ -30,6 +30,10 @@ TEST(ShiftAssignment, RestraintAtomsMeetTheShiftsOfAnXeasyListByTheirNefNames) {
     // XPLOR HB2 and HB1 are IUPAC HB2 and HB3 (CYS 176: 2.980 and 3.230).
     EXPECT_TRUE(has(ListingLine(r.out, "    5-> CYS A 173 HN   [   8.860"), "HB2  [   2.850")) << r.out;
     EXPECT_TRUE(has(ListingLine(r.out, "    9-> CYS A 176 HA   [   4.690"), "HB1  [   3.230")) << r.out;
+    // The list's old glycine HA1/HA2 are IUPAC HA2/HA3, XPLOR's HA2/HA1.
+    EXPECT_TRUE(has(r.out, "   78-> GLY A 178 HA2  [   3.560")) << r.out;
+    EXPECT_TRUE(has(r.out, "   79-> GLY A 178 HA1  [   4.100")) << r.out;
+    EXPECT_TRUE(has(r.out, "converting old style GLY HA1/2 to HA2/HA3")) << r.out;
     // A methyl group takes its protons' shift, not a carbon's (CG1 21.300).
     EXPECT_FALSE(has(r.out, "[  21.300")) << r.out;
     EXPECT_FALSE(has(r.out, "[  20.400")) << r.out;
