@@ -916,6 +916,7 @@ bool PdbReader::atomLine(std::string_view line) {
     atom.resName = resName;
     atom.segId = segmentOf(line);
     atom.chain = chainOf(line, atom.segId.str());
+    atom.elementRead = ElementSymbol(Columns(line, 77, 78));
 
     atom.resNum = atom.resNumRead = residueNumberOf(line);
     if (builder_.atFirstAtom()) modelFirstResNum_ = atom.resNum;

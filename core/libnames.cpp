@@ -128,6 +128,9 @@ public:
         tried_ = true;
         return file_.get();
     }
+    // The name written to (a numbered one when the plain name was taken);
+    // empty while nothing was written.
+    std::string written() const { return file_ ? file_.name() : std::string(); }
 
 private:
     const char* name_;
@@ -140,9 +143,13 @@ void flushBoth() {
     std::fflush(stdout);
 }
 
-// Checks one side of a distance restraint; false when a group lies outside
-// the sequence (the restraint is then not examined further).
-bool checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>& fields, ErrorFile& errors) {
+// What the check of a side of a distance restraint found.
+enum class SideCheck { Named, NameNotInLibrary, OutsideSequence };
+
+// Checks one side of a distance restraint; a group outside the sequence
+// ends the check of the restraint.
+SideCheck checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>& fields, ErrorFile& errors) {
+    SideCheck found = SideCheck::Named;
     std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
     const int n = GroupsHeld(groups, side == 1 ? r.ngroups1 : r.ngroups2);
     for (int g = 0; g < n; ++g) {
@@ -153,9 +160,10 @@ bool checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>&
                                      : " -- atom2 do not match residue number";
             NOEmatched = 0;
             flushBoth();
-            return false;
+            return SideCheck::OutsideSequence;
         }
         if (findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields)) continue;
+        found = SideCheck::NameNotInLibrary;
         r.annotation = std::string(side == 1 ? " -- atom1 name not found in Lib "
                                              : " -- atom2 name not found in Lib ") +
                        d.atomName2.c_str();
@@ -172,7 +180,18 @@ bool checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>&
         ErrorsInNoes = 1;
     }
     flushBoth();
-    return true;
+    return found;
+}
+
+// One line on the restraints of a check that the sequence held does not
+// take, so that restraints read against another protein say so at once.
+void reportUnmatchedNoes(int checked, int outside, int unnamed, const std::string& errorFile) {
+    if (outside == 0 && unnamed == 0) return;
+    std::printf("  ** WARNING ** of %d restraints, %d name residues the sequence held lacks and %d atoms its "
+                "residues lack",
+                checked, outside, unnamed);
+    if (!errorFile.empty()) std::printf(" (listed in `%s')", errorFile.c_str());
+    std::printf("\n");
 }
 
 void reportRdcNameError(std::FILE* f, const char* fileText, const char* errText, const RdcRecord& r,
@@ -296,10 +315,18 @@ void AssignSequenceNameToRDC() {
 void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCount*/, int code) {
     const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::NoeCheck);
     ErrorFile errors("ErrorsInNoes");
+    int checked = 0, outside = 0, unnamed = 0;
     for (size_t i = static_cast<size_t>(std::max(first, 1)); i < list.size() && list[i].present; ++i) {
-        if (!checkNoeSide(list[i], 1, code, fields, errors)) continue;
-        checkNoeSide(list[i], 2, code, fields, errors);
+        ++checked;
+        SideCheck found = checkNoeSide(list[i], 1, code, fields, errors);
+        if (found != SideCheck::OutsideSequence) {
+            const SideCheck second = checkNoeSide(list[i], 2, code, fields, errors);
+            if (second != SideCheck::Named) found = second;
+        }
+        outside += found == SideCheck::OutsideSequence;
+        unnamed += found == SideCheck::NameNotInLibrary;
     }
+    reportUnmatchedNoes(checked, outside, unnamed, errors.written());
 }
 
 void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {

@@ -280,6 +280,7 @@ PDBRecord& InitPDBRecord(PDBRecord& a) {
     a.atomType.clear();
     a.donorAcceptor.clear();
     a.element.clear();
+    a.elementRead.clear();
     a.chainNumber = 1;
     a.bRead = a.occRead = a.u2 = a.u2Crit = 0;
     return a;

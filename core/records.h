@@ -58,6 +58,7 @@ struct PDBRecord {
     FixedStr<10> atomClass, atomType, donorAcceptor;
     uint8_t hbonded = 0;
     FixedStr<3> element;
+    FixedStr<3> elementRead;  // the file's element symbol, upper case; empty where it gives none
     int resNum = 0, resNumRead = 0, resIndex = 0, atomKey = 0;
     float xyz[3] = {0, 0, 0};
     float bRead = 0, occRead = 0;

@@ -1,6 +1,7 @@
 #include "core/residues.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -415,6 +416,16 @@ int IsCyclic(const ModelRecord& model) {
     if (DEBUG > 0)
         std::printf("\nQuillon> IsCyclic(): First nitrogen: %d, Last carbon: %d, distance: %.3f", firstN, lastC, d);
     return cyclic;
+}
+
+std::string ElementSymbol(std::string_view field) {
+    std::string symbol;
+    for (char c : field) {
+        if (c == ' ') continue;
+        if (!std::isalpha(static_cast<unsigned char>(c)) || symbol.size() == 2) return "";
+        symbol += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return symbol;
 }
 
 }  // namespace quillon

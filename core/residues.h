@@ -6,6 +6,9 @@
 // IsCyclic(model).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/records.h"
 
 namespace quillon {
@@ -46,6 +49,11 @@ int FoundInAminos(const char* name);
 // One-letter code, three-letter name and full name of every residue of
 // every model and of the working slot 0.
 void SetAminoCodes();
+
+// The element symbol a file gives in a field of its own (PDB columns 77-78,
+// mmCIF type_symbol): upper case, without blanks; empty when the field is
+// blank, unknown ("?", ".") or holds more than two letters.
+std::string ElementSymbol(std::string_view field);
 
 // Class, type and element of every atom of model m, its one-letter sequence
 // and residue names; FirstResidue and LastResidue from model 1.

@@ -41,7 +41,7 @@ namespace {
 // The columns of the fields an atom-site row gives, each a list of columns
 // tried in turn (the first whose value is given wins).
 struct AtomSiteColumns {
-    std::vector<int> model, group, atom, residue, number, chain, alt, insertion, occupancy, b;
+    std::vector<int> model, group, atom, residue, number, chain, alt, insertion, occupancy, b, element;
     int xyz[3] = {-1, -1, -1};
 };
 
@@ -69,6 +69,7 @@ AtomSiteColumns ColumnsFor(const std::vector<std::string>& tags, Dialect d) {
     c.insertion = ColumnsOf(tags, {"pdbx_PDB_ins_code"});
     c.occupancy = ColumnsOf(tags, {"occupancy"});
     c.b = ColumnsOf(tags, {"B_iso_or_equiv", "Uncertainty"});
+    c.element = ColumnsOf(tags, {"type_symbol"});
     const char* axes[3] = {"Cartn_x", "Cartn_y", "Cartn_z"};
     for (int k = 0; k < 3; ++k) {
         const std::vector<int> col = ColumnsOf(tags, {axes[k]});
@@ -278,6 +279,7 @@ bool ModelsOfLoop::atom(size_t row) {
     a.resName = residue;
     a.chain = std::string(1, letters_.of(chainId));
     a.segId = "    ";  // no segment: as a PDB file without one is read
+    a.elementRead = ElementSymbol(First(loop_, row, cols_.element));
     a.resNum = a.resNumRead = number;
     if (newResidue && insertion != lastInsertion_ && number == lastNumber_ && chainId == lastChain_)
         builder_.openResidueAtNextAtom();

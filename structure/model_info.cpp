@@ -24,6 +24,24 @@ constexpr float H = 1.0079f, C = 12.0107f, N = 14.0067f, O = 15.9994f, F = 18.99
                 Ag = 107.8682f, Cd = 112.411f, Pt = 195.084f;
 }
 
+// Masses by the element symbol a file gives (upper case).
+float elementMass(const char* symbol) {
+    struct Element {
+        const char* symbol;
+        float mass;
+    };
+    static const Element kElements[] = {
+        {"H", mass::H},    {"D", 2.0141f},     {"C", mass::C},   {"N", mass::N},   {"O", mass::O},   {"F", mass::F},
+        {"NA", 22.98977f}, {"MG", mass::Mg},   {"P", mass::P},   {"S", mass::S},   {"CL", 35.453f},  {"K", 39.0983f},
+        {"CA", mass::Ca},  {"MN", 54.938f},    {"FE", mass::Fe}, {"CO", 58.9332f}, {"NI", mass::Ni}, {"CU", mass::Cu},
+        {"ZN", mass::Zn},  {"SE", mass::Se},   {"BR", 79.904f},  {"AG", mass::Ag}, {"CD", mass::Cd}, {"I", 126.90447f},
+        {"PT", mass::Pt},  {"AU", 196.96657f}, {"HG", 200.59f},
+    };
+    for (const Element& e : kElements)
+        if (std::strcmp(symbol, e.symbol) == 0) return e.mass;
+    return 0.0f;
+}
+
 // Residue types the residue count and the composition know, in listing order.
 const char* const kResidueTypes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU", "LYS",
                                      "MET", "PHE", "PRO", "SER", "THR", "TYR", "TRP", "VAL", "ORN", "MSE", "ASH"};
@@ -72,7 +90,7 @@ Element censusOf(const Atom& a) {
 }
 
 // Mass of an atom by its name; false when no rule gives it one.
-bool massOf(const Atom& a, float& m) {
+bool massByName(const Atom& a, float& m) {
     const bool any = a.atom || a.hetatm;
     if (a.metalName({" NI"})) m = mass::Ni;
     else if (a.c == 'N' && (any || a.mse))
@@ -114,6 +132,13 @@ bool massOf(const Atom& a, float& m) {
     return true;
 }
 
+// Mass of an atom by the element its file gives, else by its name: a
+// modified residue's CA is a carbon, not calcium.
+bool massOf(const Atom& a, const PDBRecord& rec, float& m) {
+    m = elementMass(rec.elementRead.c_str());
+    return m > 0.0f || massByName(a, m);
+}
+
 bool knownType(const char* resName) {
     for (const char* t : kResidueTypes)
         if (std::strcmp(resName, t) == 0) return true;
@@ -150,7 +175,7 @@ int MolWeight(int print) {
         const Atom a(rec, atomRecord, hetatmRecord, selenomethionine);
         ++counts[censusOf(a)];
         float w = 0.0f;
-        if (!massOf(a, w))
+        if (!massOf(a, rec, w))
             std::printf("  > INFO_mol: ** Warning atom without mass, %4d %-3s %3d %-4s\n", rec.serial,
                         rec.resName.c_str(), rec.resNum, rec.atomName.c_str());
         rec.mass = w;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -370,4 +372,36 @@ TEST(ReadStar, ConformerFamilyCoordinatesGiveTheModelsOfTheirPdbFile) {
     const std::string written = atomLines(star.file("c.pdb"));
     EXPECT_EQ(CountOf(written, "\n"), 912);
     EXPECT_EQ(written, atomLines(pdb.file("c.pdb")));
+}
+
+// Restraints read against the sequence of another protein say so at the
+// read, in one line that counts them and names the error file; the files of
+// one entry read together give no such line.
+TEST(ReadStar, RestraintsOfAnotherProteinAreCountedAtTheRead) {
+    RunResult other = run("read pdb 6qf8_model1.pdb\nread star 2l9r.str noe\nquit\n",
+                          {"6qf8_model1.pdb", "star/2l9r.str"});
+    const std::string errors = other.file("ErrorsInNoes");
+    ASSERT_FALSE(errors.empty()) << other.out.substr(other.out.size() > 3000 ? other.out.size() - 3000 : 0);
+    // The restraints whose atom names the residues lack: distinct numbers.
+    std::set<int> unnamed;
+    for (size_t at = errors.find(" #"); at != std::string::npos; at = errors.find(" #", at + 1))
+        unnamed.insert(std::atoi(errors.c_str() + at + 2));
+    const size_t line = other.out.find("  ** WARNING ** of 1572 restraints, ");
+    ASSERT_NE(line, std::string::npos) << other.out.substr(0, 4000);
+    const std::string said = other.out.substr(line, other.out.find('\n', line) - line);
+    int outside = -1, lacking = -1;
+    ASSERT_EQ(std::sscanf(said.c_str(),
+                          "  ** WARNING ** of 1572 restraints, %d name residues the sequence held lacks and %d atoms",
+                          &outside, &lacking),
+              2)
+        << said;
+    EXPECT_EQ(lacking, static_cast<int>(unnamed.size())) << said;
+    EXPECT_EQ(outside, 0) << said;  // 2l9r is numbered within ubiquitin's 1-76
+    EXPECT_TRUE(has(said, " (listed in `ErrorsInNoes')")) << said;
+
+    RunResult same = run("read mmCIF 2l9r_model1.cif\nread star 2l9r.str noe\nquit\n",
+                         {"2l9r_model1.cif", "star/2l9r.str"});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_TRUE(has(same, "    > NMR-STAR parser:  1572 NOE read"));
+    EXPECT_FALSE(has(same, " restraints, ")) << same.out.substr(0, 4000);
 }
