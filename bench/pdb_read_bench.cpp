@@ -8,10 +8,6 @@
 // OrvelPATH must name the library directory (lib/).
 #include <gemmi/pdb.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +22,7 @@
 #include "coords/pdb_reader.h"
 #include "core/library.h"
 #include "core/state.h"
+#include "process_cpu.h"
 #include "reader_timing.h"
 
 namespace {
@@ -92,31 +89,9 @@ void readWithQuillon(const char* path) {
     });
 }
 
-// Runs a program with standard input from `input` (when given) and its output
-// sent to /dev/null; its processor time (user and system), -1 when it did not
-// run or failed. (Its peak memory cannot be told here: a process started from
-// this one inherits the bench's own peak.)
-double ProcessCpu(const std::vector<std::string>& argv, const std::string& input) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const bool spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&files);
-    int status = 0;
-    rusage use{};
-    if (!spawned || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
-    return seconds(use.ru_utime) + seconds(use.ru_stime);
-}
-
 // The whole-process comparison; 0 when every process ran, else 2.
 int CompareProcesses(const std::string& path, int runs) {
+    using quillon_bench::ProcessCpu;
     const std::string readScript = quillon_bench::WriteTemporaryFile("read pdb " + path + "\nquit\n");
     const std::string quitScript = quillon_bench::WriteTemporaryFile("quit\n");
     if (readScript.empty() || quitScript.empty()) return 2;
