@@ -9,8 +9,9 @@ quillon_packages=(g++ cmake make liblapack-dev libblas-dev libreadline-dev libnc
                   gnuplot-nox clang-format python3 python3-numpy python3-gemmi python3-mdanalysis python3-networkx dssp
                   ghostscript)
 # What a build of the benchmarks (-DQUILLON_BENCH=ON) needs besides: the
-# headers of the C++ peer and the library of a Python one.
-quillon_bench_packages=(gemmi-dev python3-mdtraj)
+# headers of the C++ peer (and the PEGTL headers its CIF parser needs) and
+# the library of a Python one.
+quillon_bench_packages=(gemmi-dev tao-pegtl-dev python3-mdtraj)
 
 # The packages a build configured with these CMake arguments needs.
 packages_for() {
