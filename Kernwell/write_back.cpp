@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/columns.h"
+#include "core/geometry.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -32,6 +33,8 @@ void BackToQuillon(const Pdb& p, const Pdb& first) {
     const int m = static_cast<int>(p.slot);
     if (m < 1 || m > total_models) return;
     ModelRecord& model = MODELS[m];
+    // Whole lines replace the stored ones: coordinates taken before are written first.
+    AtomLines& lines = CurrentAtomLines(model);
     std::string record;
     int current = 0, largest = 1;
     bool firstAtom = true;
@@ -39,7 +42,7 @@ void BackToQuillon(const Pdb& p, const Pdb& first) {
         const int i = a->IndexInModel();
         if (i < 1 || i > model.natoms || static_cast<size_t>(i) >= model.PDB.size()) continue;
         a->WriteAtomRecord(record);
-        model.atomLine.set(i, record);
+        lines.set(i, record);
         PDBRecord& target = model.PDB[i];
         // The stored numbers are the printed ones.
         for (int k = 0; k < 3; ++k)

@@ -4,8 +4,10 @@ where their outputs differ: the screen and every file a session writes,
 byte for byte. A change that only makes a command faster leaves them equal.
 
 Each session runs in a fresh folder holding copies of its files:
-- every ensemble: `fitt 1 backbone` with the fitted coordinates written,
-  `order 0.9`, `evaluate ramachandran`, the backbone table of model 1;
+- every ensemble: `fitt 1 backbone` with the fitted coordinates and the
+  stored atom lines written, `fitt table` and `fitt 1 heavy` with the lines
+  written again, `order 0.9`, `evaluate ramachandran`, the backbone table of
+  model 1;
 - every restraint file, read with the ensemble of its entry (or, without
   one, with an ensemble of another protein, so that the restraints that
   cannot be measured are reported): `see violation noe` by the three
@@ -57,8 +59,9 @@ def read_command(path, form):
 def sessions():
     """(name, files to copy, script) of every session."""
     for path, form in ENSEMBLES:
-        script = [read_command(path, form), "fitt 1 backbone", "write coordinates pdb all fitted.pdb", "order 0.9",
-                  "evaluate ramachandran", "phi 1", "phi_model1.out", "quit"]
+        script = [read_command(path, form), "fitt 1 backbone", "write coordinates pdb all fitted.pdb",
+                  "write allmo fitted_lines.pdb", "fitt table", "fitt 1 heavy", "write allmo refitted_lines.pdb",
+                  "order 0.9", "evaluate ramachandran", "phi 1", "phi_model1.out", "quit"]
         yield "ensemble " + path, [path], script
     forms = dict(ENSEMBLES)
     for path, restraints in RESTRAINTS:

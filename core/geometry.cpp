@@ -306,11 +306,21 @@ void CoordinateColumns(float v, char* to) {
 }
 
 void UpdateAtomCoord(ModelRecord& model) {
-    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+    const int n = std::max(0, std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1));
+    model.coordinatesForLines.resize(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        std::copy(model.PDB[i].xyz, model.PDB[i].xyz + 3, model.coordinatesForLines[i - 1].begin());
+}
+
+AtomLines& CurrentAtomLines(ModelRecord& model) {
+    const std::vector<std::array<float, 3>>& pending = model.coordinatesForLines;
+    for (size_t k = 0; k < pending.size(); ++k) {
         char columns[24];
-        for (int k = 0; k < 3; ++k) CoordinateColumns(model.PDB[i].xyz[k], columns + 8 * k);
-        model.atomLine.writeColumns(i, 30, std::string_view(columns, sizeof columns));
+        for (int c = 0; c < 3; ++c) CoordinateColumns(pending[k][c], columns + 8 * c);
+        model.atomLine.writeColumns(k + 1, 30, std::string_view(columns, sizeof columns));
     }
+    model.coordinatesForLines.clear();
+    return model.atomLine;
 }
 
 void UpdateAtomCoordOf(int model) {

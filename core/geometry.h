@@ -51,8 +51,12 @@ void TransformFromRead(int model, const double rotation[3][3], const double shif
 // "%8.3f" where it fits, fewer decimals for larger values, so that an atom
 // line never runs past column 54; eight '*' where nothing fits.
 void CoordinateColumns(float v, char* to);
-// Writes the current coordinates into columns 31-54 of the stored atom lines.
+// Takes the current coordinates for columns 31-54 of the stored atom lines.
+// They are written there when the lines are next read (CurrentAtomLines), so
+// that commands that move every atom again and again format them once.
 void UpdateAtomCoord(ModelRecord& model);
+// The model's atom lines with the coordinates last taken written into them.
+AtomLines& CurrentAtomLines(ModelRecord& model);
 // UpdateAtomCoord of one model slot (0: models 1 to total_models).
 void UpdateAtomCoordOf(int model);
 

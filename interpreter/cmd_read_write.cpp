@@ -18,6 +18,7 @@
 #include "core/formats.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "core/geometry.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -275,10 +276,11 @@ void writeAllModelsAsRead(const std::string& word) {
     if (!file) return;
     std::FILE* out = file.get();
     for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
-        const ModelRecord& model = MODELS[m];
+        ModelRecord& model = MODELS[m];
+        const AtomLines& lines = CurrentAtomLines(model);
         std::fprintf(out, "MODEL      %3d\n", model.modelNumber);
-        for (int i = 1; i <= model.natoms && i < static_cast<int>(model.atomLine.size()); ++i) {
-            const std::string_view line = model.atomLine[i];
+        for (int i = 1; i <= model.natoms && i < static_cast<int>(lines.size()); ++i) {
+            const std::string_view line = lines[i];
             std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
         }
         std::fprintf(out, "ENDMDL\n");

@@ -207,9 +207,12 @@ int MolWeight(int print) {
 
 namespace {
 
+// The four columns compared as bytes: each backbone name fills all four,
+// so equal bytes are what a comparison of the texts finds.
 bool backboneName(const AtomName& name) {
+    if (name[0] != ' ' || (name[1] != 'N' && name[1] != 'C')) return false;
     for (const char* b : {" N  ", " NT ", " NP ", " CA ", " C  "})
-        if (std::strncmp(name.c_str(), b, 4) == 0) return true;
+        if (std::memcmp(name.c_str(), b, 4) == 0) return true;
     return false;
 }
 

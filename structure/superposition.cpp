@@ -368,23 +368,40 @@ std::string pairingKey(const PDBRecord& a) {
     return key;
 }
 
+// Equal bytes of what pairingKey reads give equal keys.
+bool sameKeyFields(const PDBRecord& a, const PDBRecord& b) {
+    return a.resNum == b.resNum && SameBytes(a.chain, b.chain) && SameBytes(a.atomName, b.atomName);
+}
+
 }  // namespace
 
 EnsembleMatch::EnsembleMatch(const char* atomClass)
     : members_(std::max(total_models, 0) + 1), atomOfKey_(std::max(total_models, 0) + 1) {
     const AtomClass c = classOfWord(atomClass);
     std::unordered_map<std::string, int> keys;
+    // The keys of the last model keyed: an atom with the same chain, residue
+    // number and name bytes as the atom in its place there has its key, so
+    // the models of one file are keyed by name once.
+    const ModelRecord* before = nullptr;
+    std::vector<int> keysBefore, keysNow;
     for (int m = 1; m <= total_models; ++m) {
         if (!hasAtoms(m)) continue;
         const ModelRecord& model = MODELS[m];
         std::vector<int>& atomOf = atomOfKey_[m];
+        keysNow.assign(static_cast<size_t>(model.natoms) + 1, -1);
         for (int k = 1; k <= model.natoms; ++k) {
             const PDBRecord& a = model.PDB[k];
-            const int key = keys.emplace(pairingKey(a), static_cast<int>(keys.size())).first->second;
+            const bool asBefore = before && static_cast<size_t>(k) < keysBefore.size() &&
+                                  sameKeyFields(before->PDB[k], a);
+            const int key =
+                asBefore ? keysBefore[k] : keys.emplace(pairingKey(a), static_cast<int>(keys.size())).first->second;
+            keysNow[k] = key;
             if (atomOf.size() <= static_cast<size_t>(key)) atomOf.resize(key + 1, -1);
             if (atomOf[key] < 0) atomOf[key] = k;  // the first of a name, as FindSameAtom takes it
             if (is_allowed('*', a.resNum, m) == 0 && takesPart(c, a)) members_[m].push_back({k, key});
         }
+        before = &model;
+        keysBefore.swap(keysNow);
     }
 }
 

@@ -208,6 +208,9 @@ TEST_F(GeometryTest, CoordinateColumnsKeepTheirWidth) {
                    {"ATOM", " CB  ", "ALA", "A", 1, -1234.5f, 0, 0}});
     MODELS[1].atomLine.set(1, "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00           C");
     UpdateAtomCoord(MODELS[1]);
-    EXPECT_EQ(MODELS[1].atomLine[1], "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
-    EXPECT_EQ(MODELS[1].atomLine[2].substr(30, 24), "-1234.50   0.000   0.000");
+    MODELS[1].PDB[1].xyz[0] = 99.0f;  // the coordinates taken are the ones written
+    const AtomLines& lines = CurrentAtomLines(MODELS[1]);
+    EXPECT_EQ(lines[1], "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
+    EXPECT_EQ(lines[2].substr(30, 24), "-1234.50   0.000   0.000");
+    EXPECT_TRUE(MODELS[1].coordinatesForLines.empty());
 }

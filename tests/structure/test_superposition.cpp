@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/state.h"
 #include "interpreter/cmd_fit.h"
 #include "structure/superposition.h"
@@ -167,5 +168,6 @@ TEST_F(Superposition, FitCommandKeepsTheCurrentModel) {
     EXPECT_NE(out.find(" ... calling optimal rotate for  2 over  1  -- RMSD all     0.000\n"), std::string::npos)
         << out;
     EXPECT_EQ(key_model, 2);
-    EXPECT_NE(MODELS[2].atomLine[1].find("   1.200   0.300  -0.400"), std::string::npos) << MODELS[2].atomLine[1];
+    const AtomLines& lines = CurrentAtomLines(MODELS[2]);
+    EXPECT_NE(lines[1].find("   1.200   0.300  -0.400"), std::string::npos) << lines[1];
 }
