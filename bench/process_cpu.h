@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace quillon_bench {
 
 // Runs a program with standard input from `input` (when given) and its output
