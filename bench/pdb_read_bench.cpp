@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,59 +20,18 @@
 #include "coords/pdb_reader.h"
 #include "core/library.h"
 #include "core/state.h"
-#include "process_cpu.h"
+#include "process_timing.h"
 #include "reader_timing.h"
 
 namespace {
 
-// The header of the file, its models (MODEL .. ENDMDL) and what follows them.
-struct Parts {
-    std::string header, tail;
-    std::vector<std::string> models;
-};
-
-Parts splitModels(const std::string& text) {
-    Parts p;
-    std::istringstream in(text);
-    std::string line, model;
-    bool inModel = false, seenModel = false;
-    while (std::getline(in, line)) {
-        line += "\n";
-        if (line.compare(0, 5, "MODEL") == 0) {
-            inModel = seenModel = true;
-            model.clear();
-            continue;
-        }
-        if (inModel) {
-            if (line.compare(0, 6, "ENDMDL") == 0) {
-                p.models.push_back(model);
-                inModel = false;
-            } else {
-                model += line;
-            }
-            continue;
-        }
-        (seenModel ? p.tail : p.header) += line;
-    }
-    return p;
-}
-
 std::string buildEnsemble(const std::string& source, int wanted) {
-    std::ifstream in(source, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Parts p = splitModels(ss.str());
-    if (p.models.empty()) {
+    std::string out = quillon_bench::RepeatedEnsembleText(source, wanted);
+    if (out.empty()) {
         std::fprintf(stderr, "no MODEL records in %s\n", source.c_str());
         std::exit(1);
     }
-    std::string out = p.header;
-    for (int m = 1; m <= wanted; ++m) {
-        char head[32];
-        std::snprintf(head, sizeof head, "MODEL     %4d\n", m);
-        out += head + p.models[(m - 1) % p.models.size()] + "ENDMDL\n";
-    }
-    return out + (p.tail.empty() ? "END\n" : p.tail);
+    return out;
 }
 
 // What `read pdb` does, with the program's output sent to /dev/null.
