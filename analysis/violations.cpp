@@ -39,9 +39,16 @@ std::string restraintHeading(const NoeRecord& r) {
     return text;
 }
 
-void append(std::string& text, const char* fmt, double value) {
+// A violation in a report line, " %5.2f". Most models meet most restraints,
+// and a violation of exactly zero is the one text printf gives it; the call
+// is spared for it, as it is the dearest step of the report.
+void appendViolation(std::string& text, float value) {
+    if (value == 0.0f && !std::signbit(value)) {
+        text += "  0.00";
+        return;
+    }
     char piece[48];
-    std::snprintf(piece, sizeof piece, fmt, value);
+    std::snprintf(piece, sizeof piece, " %5.2f", value);
     text += piece;
 }
 
@@ -128,7 +135,7 @@ std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& r
         const float v = run.violation(row, m);
         if (v == kNotMeasured) line += "   n/a";
         else
-            append(line, " %5.2f", v);
+            appendViolation(line, v);
     }
     char tail[48];
     std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", mr.violatedModels, mr.smallest, mr.largest);
