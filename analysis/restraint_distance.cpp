@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
@@ -115,11 +116,19 @@ void collectPairs(const NoeRecord& r, std::vector<std::pair<int, int>>& pairs) {
     }
 }
 
-bool pairsWithin(const std::vector<std::pair<int, int>>& pairs, int atoms) {
-    for (const auto& p : pairs)
-        if (p.first < 1 || p.first > atoms || p.second < 1 || p.second > atoms) return false;
-    return true;
-}
+// The lowest and highest atom index of resolved pairs, found once per
+// resolution so that each model needs only its atom count set against them.
+struct PairReach {
+    int lowest = std::numeric_limits<int>::max(), highest = 0;
+
+    explicit PairReach(const std::vector<std::pair<int, int>>& pairs) {
+        for (const auto& p : pairs) {
+            lowest = std::min({lowest, p.first, p.second});
+            highest = std::max({highest, p.first, p.second});
+        }
+    }
+    bool within(int atoms) const { return lowest >= 1 && highest <= atoms; }
+};
 
 // The restraint measured over resolved pairs whose atoms all lie in the
 // model's gathered coordinates: the sums of measureResolved, r^-6 by
@@ -166,17 +175,19 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
     ResolutionKept kept(r);
     int resolvedFor = -1;
     std::vector<std::pair<int, int>> pairs;
+    PairReach reach(pairs);
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
         if (method != DistMethod::Invalid && (layouts[m] < 0 || layouts[m] != resolvedFor)) {
             iatNoe(r, model);
             resolvedFor = layouts[m];
             collectPairs(r, pairs);
+            reach = PairReach(pairs);
         }
         // A model without atoms, an atom outside the model or a word that
         // names no method takes the path that says so.
         const int atoms = m < coordinates.size() ? static_cast<int>(coordinates[m].size()) - 1 : 0;
-        if (method == DistMethod::Invalid || layouts[m] < 0 || !pairsWithin(pairs, atoms)) {
+        if (method == DistMethod::Invalid || layouts[m] < 0 || (!pairs.empty() && !reach.within(atoms))) {
             distances[m] = measureResolved(model, r, method);
             continue;
         }
