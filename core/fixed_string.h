@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <cstddef>
+#include <cstdint>
 #include <strings.h>
 #include <string>
 
@@ -61,13 +62,28 @@ public:
     // Fields alike byte for byte (the usual case: both filled by assign())
     // are equal without a call; otherwise the text up to the end decides.
     bool operator==(const FixedStr& o) const {
-        return buf_ == o.buf_ || std::strcmp(buf_.data(), o.buf_.data()) == 0;
+        return sameBytes(o) || std::strcmp(buf_.data(), o.buf_.data()) == 0;
     }
     bool operator!=(const FixedStr& o) const { return !(*this == o); }
 
     bool startsWith(const char* p) const { return std::strncmp(buf_.data(), p, std::strlen(p)) == 0; }
     bool startsWithNoCase(const char* p) const { return strncasecmp(buf_.data(), p, std::strlen(p)) == 0; }
     bool equalsNoCase(const char* s) const { return strcasecmp(buf_.data(), s) == 0; }
+
+    // Whether both fields hold the same N bytes. A field of at most eight
+    // bytes compares as one word: the layout checks of whole ensembles make
+    // this comparison for every field of every atom, where a call to memcmp
+    // costs more than the comparison itself.
+    bool sameBytes(const FixedStr& o) const {
+        if constexpr (N <= sizeof(std::uint64_t)) {
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, buf_.data(), N);
+            std::memcpy(&b, o.buf_.data(), N);
+            return a == b;
+        } else {
+            return std::memcmp(buf_.data(), o.buf_.data(), N) == 0;
+        }
+    }
 
 private:
     std::array<char, N> buf_;
@@ -78,7 +94,7 @@ private:
 // that are equal may still differ after their terminator).
 template <std::size_t N>
 bool SameBytes(const FixedStr<N>& a, const FixedStr<N>& b) {
-    return std::memcmp(a.c_str(), b.c_str(), N) == 0;
+    return a.sameBytes(b);
 }
 
 // Five columns (PDB columns 13-17) and a terminator.

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/fixed_string.h"
+
+using namespace quillon;
+
+namespace {
+
+// Fields short enough to compare as one word, and longer ones, each with
+// the same text behind different bytes after its terminator: equal texts
+// stay equal, and a difference in any byte of the text is seen.
+template <std::size_t N>
+void checkComparisons() {
+    FixedStr<N> a(" CA"), b(" CA"), other(" CB"), shorter(" C");
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a.sameBytes(b));
+    EXPECT_TRUE(SameBytes(a, b));
+    EXPECT_FALSE(a == other);
+    EXPECT_FALSE(a.sameBytes(other));
+    EXPECT_FALSE(a == shorter);
+    b.data()[N - 1] = 'x';  // a byte past the text's terminator
+    EXPECT_FALSE(a.sameBytes(b));
+    EXPECT_TRUE(a == b);
+}
+
+TEST(FixedStr, ComparesTextsWhateverLiesAfterTheirEnd) {
+    checkComparisons<5>();
+    checkComparisons<6>();
+    checkComparisons<8>();
+    checkComparisons<10>();
+}
+
+}  // namespace
