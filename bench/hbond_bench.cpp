@@ -50,7 +50,9 @@ void compareAsUserRunsIt(const Job& job, const std::string& ensemble, int rounds
     const std::string with = quillon_bench::WriteTemporaryFile(script + "quit\n");
     const quillon_bench::Rounds r = quillon_bench::TimeRounds(
         rounds, [&] { return quillon_bench::UserCommandSeconds(with, without, times); },
-        [&] { return std::atof(RunPeer("hbond_peer.py", {ensemble, job.peerCall, std::to_string(times)}).c_str()); });
+        [&] {
+            return std::atof(RunPeer("hbond_peer.py", {ensemble, job.peerCall, std::to_string(times)}).c_str());
+        });
     quillon_bench::PrintRounds(std::string("  ") + job.command, std::string("MDTraj ") + job.peerCall, r);
     unlink(with.c_str());
     unlink(without.c_str());
@@ -70,8 +72,8 @@ int main(int argc, char** argv) {
     PrintCpuTimes("  kabsch all", kabsch);
     PrintCpuTimes("  hbond all", hydro);
 
-    const std::string ensemble = quillon_bench::WriteTemporaryFile(
-        quillon_bench::RepeatedEnsembleText(b.pdb, b.models), ".pdb");
+    const std::string ensemble = quillon_bench::WriteTemporaryFile(quillon_bench::RepeatedEnsembleText(b.pdb, b.models),
+                                                                   ".pdb");
     if (ensemble.empty()) return 1;
     std::printf("as a user runs them (K = %d, CPU time, %d interleaved rounds):\n", times, b.runs);
     for (const Job& job : {Job{"hbond all", "baker_hubbard"}, Job{"kabsch all", "kabsch_sander"}})

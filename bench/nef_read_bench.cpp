@@ -128,12 +128,16 @@ int main(int argc, char** argv) {
         }
         asUser.push_back(ratio);
         std::printf("  round %d: in process read nef %6.3f s, gemmi read_file + every value %6.3f s (%zu values): "
-                    "%.2f (%d restraints, %d peaks held); as a user read + quit less quit %6.3f s, gemmi process %6.3f s: %.2f\n",
-                    round, t.quillon, t.gemmi, t.values, inProcess.back(), t.restraints, t.peaks, quillon, gemmi, ratio);
+                    "%.2f (%d restraints, %d peaks held); as a user read + quit less quit %6.3f s, gemmi process %6.3f "
+                    "s: %.2f\n",
+                    round, t.quillon, t.gemmi, t.values, inProcess.back(), t.restraints, t.peaks, quillon, gemmi,
+                    ratio);
     }
     using quillon_bench::Median;
-    if (!inProcess.empty()) std::printf("  ratio quillon/gemmi in process, median of the rounds: %.2f (cpu)\n", Median(inProcess));
-    if (!asUser.empty()) std::printf("  ratio quillon/gemmi as a user runs them, median of the rounds: %.2f (cpu)\n", Median(asUser));
+    if (!inProcess.empty())
+        std::printf("  ratio quillon/gemmi in process, median of the rounds: %.2f (cpu)\n", Median(inProcess));
+    if (!asUser.empty())
+        std::printf("  ratio quillon/gemmi as a user runs them, median of the rounds: %.2f (cpu)\n", Median(asUser));
     for (const std::string& f : {path, readScript, quitScript}) unlink(f.c_str());
     return status;
 }

@@ -61,9 +61,7 @@ public:
     bool operator!=(const char* s) const { return !(*this == s); }
     // Fields alike byte for byte (the usual case: both filled by assign())
     // are equal without a call; otherwise the text up to the end decides.
-    bool operator==(const FixedStr& o) const {
-        return sameBytes(o) || std::strcmp(buf_.data(), o.buf_.data()) == 0;
-    }
+    bool operator==(const FixedStr& o) const { return sameBytes(o) || std::strcmp(buf_.data(), o.buf_.data()) == 0; }
     bool operator!=(const FixedStr& o) const { return !(*this == o); }
 
     bool startsWith(const char* p) const { return std::strncmp(buf_.data(), p, std::strlen(p)) == 0; }

@@ -396,7 +396,8 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
 
 std::string IupacNameOfGroup(const AtomDesc& d, int code) {
     if (d.libAssigned) return HasNoName(d.nameColumns[NOM_IUPAC].c_str()) ? "" : Trimmed(d.nameColumns[NOM_IUPAC]);
-    const int rec = findLibraryRecord(noeLookupResidue(d), lookupName(d, code), LibraryFieldsFor(code, LibUse::NoeAssign));
+    const int rec = findLibraryRecord(noeLookupResidue(d), lookupName(d, code),
+                                      LibraryFieldsFor(code, LibUse::NoeAssign));
     if (!rec || HasNoName(Lib[rec].iupac.c_str())) return "";
     return Trimmed(Lib[rec].iupac);
 }
