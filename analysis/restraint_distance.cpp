@@ -149,8 +149,8 @@ RestraintDistance measurePairs(const std::vector<std::pair<int, int>>& pairs, co
     const double n = static_cast<double>(pairs.size());
     switch (method) {
         case DistMethod::Centre: result.value = static_cast<float>(sum / n); break;
-        case DistMethod::Average: result.value = static_cast<float>(std::pow(sumInverse6 / n, -1.0 / 6.0)); break;
-        default: result.value = static_cast<float>(std::pow(sumInverse6, -1.0 / 6.0)); break;
+        case DistMethod::Average: result.value = InverseSixthRootAsFloat(sumInverse6 / n); break;
+        default: result.value = InverseSixthRootAsFloat(sumInverse6); break;
     }
     return result;
 }

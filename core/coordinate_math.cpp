@@ -148,6 +148,26 @@ double PairDistanceSums::inverse6Average() const { return pairs > 0 ? std::pow(s
 
 double PairDistanceSums::inverse6Sum() const { return pairs > 0 ? std::pow(sumInverse6, -1.0 / 6.0) : 0.0; }
 
+float InverseSixthRootAsFloat(double x) {
+    // powf's single-precision root, refined by one Newton step of
+    // y^-6 = x, is within 1e-13 of the root; the float both ends of a margin
+    // ten times wider round to is the float pow's double rounds to, as pow
+    // is within an ulp of the root. Where a float's rounding edge falls in
+    // the margin (about one in 30,000), and outside the range where powf
+    // holds, pow gives the answer.
+    constexpr double kMargin = 0x1p-40;
+    if (x >= 1e-30 && x <= 1e30) {
+        const double y = std::pow(static_cast<float>(x), -1.0f / 6.0f);
+        const double y2 = y * y;
+        const double refined = y * (7.0 - x * (y2 * y2 * y2)) / 6.0;
+        const float rounded = static_cast<float>(refined);
+        if (static_cast<float>(refined * (1 - kMargin)) == rounded &&
+            static_cast<float>(refined * (1 + kMargin)) == rounded)
+            return rounded;
+    }
+    return static_cast<float>(std::pow(x, -1.0 / 6.0));
+}
+
 // ------------------------------------------------ angles on the circle ---
 
 bool AngleDefined(float degrees) { return degrees != kUndefinedAngle && degrees != kDegenerateAngle; }

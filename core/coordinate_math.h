@@ -98,6 +98,10 @@ struct PairDistanceSums {
     double inverse6Sum() const;
 };
 
+// static_cast<float>(std::pow(x, -1.0 / 6.0)), bit for bit, at a fraction of
+// the cost: the r^-6 distances of every restraint in every model end here.
+float InverseSixthRootAsFloat(double x);
+
 // ----------------------------------------------- angles on the circle ---
 
 // The analyses store 999.0 for an angle whose atoms are missing and -360.0

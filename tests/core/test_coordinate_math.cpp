@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +206,35 @@ TEST(CoordinateMath, AveragesWithCoincidentAtomsAndEmptySets) {
     expectNear(Centre({}), 0, 0, 0, 0, "no points");
     expectNear(WeightedCentre({{1, 2, 3}}, {0.0}), 0, 0, 0, 0, "no weight");
     expectNear(WeightedCentre({{0, 0, 0}, {4, 0, 0}}, {1.0, 3.0}), 3, 0, 0, 1e-12, "weighted");
+}
+
+// The root r^-6 distances end in must round to the float pow's does, for
+// every value: sums of real restraints, the far ends of the range and values
+// whose root lies next to a float's rounding edge (the slow path).
+TEST(CoordinateMath, InverseSixthRootRoundsAsPowDoes) {
+    auto expectSame = [](double x) {
+        const float ours = InverseSixthRootAsFloat(x), theirs = static_cast<float>(std::pow(x, -1.0 / 6.0));
+        if (std::isnan(theirs)) EXPECT_TRUE(std::isnan(ours)) << x;
+        else
+            EXPECT_EQ(ours, theirs) << std::hexfloat << x;
+    };
+    for (double x : {0.0, -0.0, -1.0, 1.0, 64.0, 1e-30, 1e30, 1e-31, 1e31, 4.9e-324, 1e308, HUGE_VAL, -HUGE_VAL, std::nan("")})
+        expectSame(x);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-40.0, 40.0), distance(1.5, 12.0);
+    for (int k = 0; k < 1000000; ++k) expectSame(std::pow(10.0, exponent(random)));
+    for (int k = 0; k < 200000; ++k) {
+        double sum = 0;
+        for (int pair = 0; pair < 1 + k % 9; ++pair) sum += std::pow(distance(random), -6.0);
+        expectSame(sum);
+    }
+    // x whose root is the midpoint of two neighbouring floats, and a step either side.
+    for (int k = 0; k < 100000; ++k) {
+        const float f = static_cast<float>(distance(random));
+        const double edge = (static_cast<double>(f) + std::nextafter(f, 100.0f)) / 2;
+        const double x = std::pow(edge, -6.0);
+        for (double near : {x, std::nextafter(x, 0.0), std::nextafter(x, 1.0)}) expectSame(near);
+    }
 }
 
 // The mass kernel: the spread is weighted, the gyration tensor is not, and
