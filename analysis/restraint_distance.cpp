@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <optional>
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
@@ -116,20 +116,6 @@ void collectPairs(const NoeRecord& r, std::vector<std::pair<int, int>>& pairs) {
     }
 }
 
-// The lowest and highest atom index of resolved pairs, found once per
-// resolution so that each model needs only its atom count set against them.
-struct PairReach {
-    int lowest = std::numeric_limits<int>::max(), highest = 0;
-
-    explicit PairReach(const std::vector<std::pair<int, int>>& pairs) {
-        for (const auto& p : pairs) {
-            lowest = std::min({lowest, p.first, p.second});
-            highest = std::max({highest, p.first, p.second});
-        }
-    }
-    bool within(int atoms) const { return lowest >= 1 && highest <= atoms; }
-};
-
 // The restraint measured over resolved pairs whose atoms all lie in the
 // model's gathered coordinates: the sums of measureResolved, r^-6 by
 // multiplication of the distance as measureResolved takes it (in single
@@ -170,30 +156,46 @@ std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models) {
 }
 
 std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts,
-                                               const std::vector<std::vector<Vec3>>& coordinates) {
+                                               const std::vector<std::vector<Vec3>>& coordinates,
+                                               KeptResolutions& kept, size_t index) {
     std::vector<RestraintDistance> distances(layouts.size());
-    ResolutionKept kept(r);
+    // Made before the first resolution: a measure that finds every layout's
+    // pairs kept does not touch the restraint's atom lists at all.
+    std::optional<ResolutionKept> restored;
     int resolvedFor = -1;
+    const ResolvedPairs* current = nullptr;
+    ResolvedPairs fresh;
+    bool freshToKeep = false;
     std::vector<std::pair<int, int>> pairs;
-    PairReach reach(pairs);
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
-        if (method != DistMethod::Invalid && (layouts[m] < 0 || layouts[m] != resolvedFor)) {
-            iatNoe(r, model);
-            resolvedFor = layouts[m];
-            collectPairs(r, pairs);
-            reach = PairReach(pairs);
+        const int layout = layouts[m];
+        if (method != DistMethod::Invalid && (layout < 0 || layout != resolvedFor)) {
+            resolvedFor = layout;
+            current = kept.find(index, r, layout);
+            if (!current) {
+                if (!restored) restored.emplace(r);
+                iatNoe(r, model);
+                collectPairs(r, pairs);
+                fresh = ResolvedPairs(pairs);
+                current = &fresh;
+                freshToKeep = true;
+            }
         }
         // A model without atoms, an atom outside the model or a word that
         // names no method takes the path that says so.
         const int atoms = m < coordinates.size() ? static_cast<int>(coordinates[m].size()) - 1 : 0;
-        if (method == DistMethod::Invalid || layouts[m] < 0 || (!pairs.empty() && !reach.within(atoms))) {
+        if (method == DistMethod::Invalid || layout < 0 || (!current->pairs.empty() && !current->within(atoms))) {
             distances[m] = measureResolved(model, r, method);
             continue;
         }
-        distances[m] = measurePairs(pairs, coordinates[m], method);
+        distances[m] = measurePairs(current->pairs, coordinates[m], method);
+        if (freshToKeep) {
+            kept.keep(index, r, layout, fresh);
+            freshToKeep = false;
+        }
         // As a measure through the current-model distance leaves it.
-        if (!pairs.empty()) MAX = atoms + 1;
+        if (!current->pairs.empty()) MAX = atoms + 1;
     }
     return distances;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/kept_resolutions.h"
 #include "core/coordinate_math.h"
 #include "core/records.h"
 
@@ -39,12 +40,14 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& restraint, DistMethod m
 std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models);
 
 // MeasureRestraint in models 1..n, n + 1 the size of `layouts`
-// (ResolutionLayouts(n)), at [1..n]: the atoms are resolved anew only in a
-// model whose layout differs from the one resolved before, into pairs
-// measured over the coordinates gathered from each model
-// (GatherEnsembleCoordinates(n)).
+// (ResolutionLayouts(n)), at [1..n], for restraint `index` of a list whose
+// resolutions `kept` holds (KeptResolutions::ForMeasure): the atoms are
+// resolved only in a layout whose pairs are not kept and that differs from
+// the one resolved before, into pairs measured over the coordinates gathered
+// from each model (GatherEnsembleCoordinates(n)).
 std::vector<RestraintDistance> MeasureInModels(NoeRecord& restraint, DistMethod method, const std::vector<int>& layouts,
-                                               const std::vector<std::vector<Vec3>>& coordinates);
+                                               const std::vector<std::vector<Vec3>>& coordinates,
+                                               KeptResolutions& kept, size_t index);
 
 // The restraint's distance in the model: kNoAtomPair without a pair of
 // atoms, kBadMethod (after a message) for a word that names no method. An

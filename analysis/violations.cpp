@@ -13,6 +13,7 @@
 #include "core/paging.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -39,18 +40,32 @@ std::string restraintHeading(const NoeRecord& r) {
     return text;
 }
 
-// A violation in a report line, " %5.2f". Most models meet most restraints,
-// and a violation of exactly zero is the one text printf gives it; the call
-// is spared for it, as it is the dearest step of the report.
+// A violation in a report line, " %5.2f".
 void appendViolation(std::string& text, float value) {
-    if (value == 0.0f && !std::signbit(value)) {
-        text += "  0.00";
-        return;
-    }
-    char piece[48];
-    std::snprintf(piece, sizeof piece, " %5.2f", value);
-    text += piece;
+    text += ' ';
+    AppendFixed(text, value, 5, 2);
 }
+
+// The range classes a restraint's class text names (each key found in
+// it), kept for the last text: restraints come mostly in runs of one class.
+class RangeClasses {
+public:
+    using Text = decltype(NoeRecord::rangeClass);
+
+    void of(const Text& text, bool (&inClass)[kRangeClasses]) {
+        if (!known_ || text != text_) {
+            text_ = text;
+            known_ = true;
+            for (int c = 0; c < kRangeClasses; ++c) flags_[c] = std::strstr(text.c_str(), kClassKeys[c]) != nullptr;
+        }
+        std::copy(std::begin(flags_), std::end(flags_), std::begin(inClass));
+    }
+
+private:
+    Text text_;
+    bool known_ = false;
+    bool flags_[kRangeClasses] = {};
+};
 
 float violationOf(float d, const NoeRecord& r) {
     if (d > r.upper) return d - r.upper;
@@ -94,9 +109,11 @@ void countViolation(ModelViolations& R, const RestraintViolations& mr, float v, 
 
 // Measures one restraint (row) in every model and counts its violations.
 void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff, ViolationResults& run, bool addEnergy,
-                      const std::vector<int>& layouts, const std::vector<std::vector<Vec3>>& coordinates) {
+                      const std::vector<int>& layouts, const std::vector<std::vector<Vec3>>& coordinates,
+                      KeptResolutions& kept) {
     RestraintViolations& mr = run.restraints[row];
-    const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts, coordinates);
+    const std::vector<RestraintDistance> inModels =
+        MeasureInModels(r, method, layouts, coordinates, kept, static_cast<size_t>(mr.index));
     for (int m = 1; m <= run.models; ++m) {
         const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);
@@ -303,19 +320,18 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
 
     const std::vector<int> layouts = ResolutionLayouts(run.models);
     const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
+    RangeClasses classes;
+    KeptResolutions& kept = KeptResolutions::ForMeasure(list, layouts);
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!r.active) continue;
         RestraintViolations mr;
         mr.index = static_cast<int>(i);
-        for (int c = 0; c < kRangeClasses; ++c)
-            if (std::strstr(r.rangeClass.c_str(), kClassKeys[c])) {
-                mr.inClass[c] = true;
-                ++run.classRestraints[c];
-            }
+        classes.of(r.rangeClass, mr.inClass);
+        for (int c = 0; c < kRangeClasses; ++c) run.classRestraints[c] += mr.inClass[c];
         const size_t row = run.restraints.size();
         run.restraints.push_back(mr);
-        measureRestraint(r, row, method, cutoff, run, addEnergy, layouts, coordinates);
+        measureRestraint(r, row, method, cutoff, run, addEnergy, layouts, coordinates, kept);
         if (measured && !measured(run, row)) return run;
     }
     FinishViolationStatistics(run);

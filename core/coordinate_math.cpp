@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 // LAPACK (Fortran calling convention: every argument by address, the length
@@ -150,20 +152,20 @@ double PairDistanceSums::inverse6Sum() const { return pairs > 0 ? std::pow(sumIn
 
 float InverseSixthRootAsFloat(double x) {
     // powf's single-precision root, refined by one Newton step of
-    // y^-6 = x, is within 1e-13 of the root; the float both ends of a margin
-    // ten times wider round to is the float pow's double rounds to, as pow
-    // is within an ulp of the root. Where a float's rounding edge falls in
-    // the margin (about one in 30,000), and outside the range where powf
-    // holds, pow gives the answer.
-    constexpr double kMargin = 0x1p-40;
+    // y^-6 = x, is within 1e-13 of the root, and pow within an ulp of it.
+    // Both round to the same float unless the midpoint between two floats,
+    // where rounding turns, lies within 2^12 double ulps of the refined root
+    // (about one root in 65,000): pow answers those, and x outside the range
+    // where powf holds.
     if (x >= 1e-30 && x <= 1e30) {
         const double y = std::pow(static_cast<float>(x), -1.0f / 6.0f);
         const double y2 = y * y;
-        const double refined = y * (7.0 - x * (y2 * y2 * y2)) / 6.0;
-        const float rounded = static_cast<float>(refined);
-        if (static_cast<float>(refined * (1 - kMargin)) == rounded &&
-            static_cast<float>(refined * (1 + kMargin)) == rounded)
-            return rounded;
+        const double refined = y * (7.0 - x * (y2 * y2 * y2)) * (1.0 / 6.0);
+        uint64_t bits;
+        std::memcpy(&bits, &refined, sizeof bits);
+        // The 29 bits a float drops, against their midpoint.
+        const int64_t dropped = static_cast<int64_t>(bits & ((uint64_t{1} << 29) - 1)) - (int64_t{1} << 28);
+        if (dropped > 4096 || dropped < -4096) return static_cast<float>(refined);
     }
     return static_cast<float>(std::pow(x, -1.0 / 6.0));
 }

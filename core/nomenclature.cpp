@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +51,10 @@ std::string residueKey(const char* name) {
 // per-atom and per-restraint lookups do not walk the library.
 struct LibraryTables {
     int generation = -1;
-    std::unordered_map<std::string, bool> residueKnown;  // IsResidueName by residue name, as asked
+    // IsResidueName by residue name, as asked; the names are held by
+    // askedNames, so that a lookup builds no string.
+    std::unordered_map<std::string_view, bool> residueKnown;
+    std::deque<std::string> askedNames;
     std::unordered_map<std::string, int> atomByIupac;    // residue key + '|' + prepared IUPAC name
     std::unordered_map<std::string, int> anyByIupac;     // records of residue ANY, by prepared name
 };
@@ -79,7 +84,8 @@ bool IsLibraryResidue(const char* name) {
     auto it = known.find(name);
     if (it != known.end()) return it->second;
     const bool answer = IsResidueName(name) != 0;
-    libraryTables().residueKnown[name] = answer;  // the call may have loaded the library
+    LibraryTables& tables = libraryTables();  // the call may have loaded the library
+    tables.residueKnown.emplace(tables.askedNames.emplace_back(name), answer);
     return answer;
 }
 

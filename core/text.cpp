@@ -1,6 +1,8 @@
 #include "core/text.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -32,6 +34,37 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
     for (size_t at = 0; at + part.size() <= text.size(); ++at)
         if (StartsWithNoCase(text.substr(at), part)) return true;
     return false;
+}
+
+void AppendFixed(std::string& text, float value, int width, int decimals) {
+    static const double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // Below 1e7 the units fit in 64 bits; NaN and infinities fail the test too.
+    if (decimals < 0 || decimals > 8 || !(magnitude < 1e7)) {
+        char piece[64];
+        std::snprintf(piece, sizeof piece, "%*.*f", width, decimals, static_cast<double>(value));
+        text += piece;
+        return;
+    }
+    // 24 bits of the float times 5^D (19 bits at most) and a power of two: exact.
+    uint64_t units = static_cast<uint64_t>(std::nearbyint(magnitude * kPowersOfTen[decimals]));
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0 || count <= decimals);
+    char out[32];
+    int length = 0;
+    // printf keeps the sign of a negative value that rounds to zero, and of -0.
+    if (std::signbit(value)) out[length++] = '-';
+    for (int k = count - 1; k >= decimals; --k) out[length++] = digits[k];
+    if (decimals > 0) {
+        out[length++] = '.';
+        for (int k = decimals - 1; k >= 0; --k) out[length++] = digits[k];
+    }
+    if (length < width) text.append(static_cast<size_t>(width - length), ' ');
+    text.append(out, static_cast<size_t>(length));
 }
 
 std::string Formatted(const char* fmt, ...) {

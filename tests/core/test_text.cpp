@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,3 +48,30 @@ TEST(TextTest, NextTextLineEndsLinesAsTheFileReaderDoes) {
 }
 
 }  // namespace
+
+// AppendFixed must write every float as printf does: exact halves (0.125,
+// 2.5), values a step either side of them, negatives rounding to zero, -0,
+// the far ends of the range, NaN and infinities, at every precision it takes.
+TEST(TextTest, AppendFixedWritesWhatPrintfWrites) {
+    auto expectSame = [](float value, int width, int decimals) {
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "%*.*f", width, decimals, static_cast<double>(value));
+        std::string ours = "x";
+        AppendFixed(ours, value, width, decimals);
+        EXPECT_EQ(ours, std::string("x") + expected) << std::hexfloat << value << " %" << width << "." << decimals << "f";
+    };
+    std::vector<float> values = {0.0f,  -0.0f,     0.125f,   0.375f,   2.5f,     3.5f,  -0.125f,  -0.001f, 0.005f,
+                                 0.015f, 2.675f,   1e-30f,   9999999,  1e7f,     1e20f, -1e20f,   3.4e38f, HUGE_VALF,
+                                 -HUGE_VALF, std::nanf("")};
+    for (int k = -4000; k <= 4000; ++k) values.push_back(static_cast<float>(k) / 64);  // halves at every precision
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> violation(-3.0f, 30.0f);
+    std::uniform_real_distribution<float> exponent(-12.0f, 8.0f);
+    for (int k = 0; k < 100000; ++k) values.push_back(violation(random));
+    for (int k = 0; k < 100000; ++k) values.push_back(std::pow(10.0f, exponent(random)) * (k % 2 ? 1 : -1));
+    for (float v : values) {
+        for (float near : {v, std::nextafter(v, HUGE_VALF), std::nextafter(v, -HUGE_VALF)}) expectSame(near, 5, 2);
+        for (int decimals = 0; decimals <= 9; ++decimals) expectSame(v, decimals + 3, decimals);
+        expectSame(v, 0, 3);
+    }
+}

@@ -75,3 +75,19 @@ TEST(RestraintCommands, ViolationWordsIgnoreCase) {
     EXPECT_EQ(r.file("f"), r.file("h"));
     EXPECT_EQ(r.file("g"), r.file("h"));
 }
+
+// A report measures the restraints and models as they are when it runs:
+// after the restraints, then the models are renumbered, each report is the
+// one a session that renumbered them before its first report gives.
+TEST(RestraintCommands, ViolationReportsFollowChangesToRestraintsAndModels) {
+    RunResult session = withBrv("see violation noe ave v1.txt\nrenumber noes 10\nsee violation noe ave v2.txt\n"
+                                "renumber coordinates 10\nsee violation noe ave v3.txt\n");
+    RunResult restraintsMoved = withBrv("renumber noes 10\nsee violation noe ave v2.txt\n");
+    RunResult bothMoved = withBrv("renumber noes 10\nrenumber coordinates 10\nsee violation noe ave v3.txt\n");
+    ASSERT_TRUE(session.exists("v3.txt"));
+    EXPECT_NE(session.file("v2.txt"), session.file("v1.txt"));
+    EXPECT_TRUE(has(session.file("v2.txt"), "Restraints that cannot be measured"));
+    EXPECT_EQ(session.file("v2.txt"), restraintsMoved.file("v2.txt"));
+    EXPECT_FALSE(has(session.file("v3.txt"), "Restraints that cannot be measured"));
+    EXPECT_EQ(session.file("v3.txt"), bothMoved.file("v3.txt"));
+}

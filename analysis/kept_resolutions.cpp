@@ -1,0 +1,146 @@
+#include "analysis/kept_resolutions.h"
+
+#include <algorithm>
+
+#include "core/library.h"
+#include "core/state.h"
+
+namespace quillon {
+
+ResolvedPairs::ResolvedPairs(std::vector<std::pair<int, int>> atomPairs) : pairs(std::move(atomPairs)) {
+    for (const auto& p : pairs) {
+        lowest = std::min({lowest, p.first, p.second});
+        highest = std::max({highest, p.first, p.second});
+    }
+}
+
+namespace {
+
+// The kept resolutions of each list measured (the restraint list and the
+// expected NOEs), by the list's address.
+std::vector<std::pair<const void*, KeptResolutions>> keptByList;
+const ResetHook forgetKeptResolutions(ResetScope::FullReset, [] { keptByList.clear(); });
+
+int modelAtoms(const ModelRecord& m) { return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1)); }
+int modelResidues(const ModelRecord& m) { return std::max(0, std::min(m.nres, static_cast<int>(m.DIH.size()) - 1)); }
+
+// The groups of both sides a resolution visits, in its order.
+template <typename Fn>
+void forEachGroup(const NoeRecord& r, Fn fn) {
+    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
+    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
+}
+
+}  // namespace
+
+KeptResolutions& KeptResolutions::ForMeasure(const std::vector<NoeRecord>& list, const std::vector<int>& layouts) {
+    auto it = std::find_if(keptByList.begin(), keptByList.end(), [&](const auto& e) { return e.first == &list; });
+    if (it == keptByList.end()) {
+        // Lists are few; a list seen once and gone is not kept for long.
+        if (keptByList.size() >= 4) keptByList.clear();
+        keptByList.emplace_back(&list, KeptResolutions());
+        it = std::prev(keptByList.end());
+    }
+    it->second.startMeasure(layouts);
+    return it->second;
+}
+
+void KeptResolutions::startMeasure(const std::vector<int>& layouts) {
+    usable_ = DEBUG == 0;
+    int layoutCount = 0;
+    for (int layout : layouts) layoutCount = std::max(layoutCount, layout + 1);
+    // The first model of each layout stands for it.
+    std::vector<int> firstModel(layoutCount, 0);
+    for (size_t m = layouts.size(); m-- > 1;)
+        if (layouts[m] >= 0) firstModel[layouts[m]] = static_cast<int>(m);
+
+    bool same = usable_ && libraryGeneration_ == LibraryGeneration && layouts_.size() == firstModel.size();
+    for (size_t k = 0; same && k < firstModel.size(); ++k) same = layoutMatches(layouts_[k], MODELS[firstModel[k]]);
+    if (same) return;
+    kept_.clear();
+    layouts_.clear();
+    libraryGeneration_ = LibraryGeneration;
+    if (!usable_) return;
+    for (int m : firstModel) layouts_.push_back(layoutKeyOf(MODELS[m]));
+}
+
+KeptResolutions::LayoutKey KeptResolutions::layoutKeyOf(const ModelRecord& model) {
+    LayoutKey key;
+    for (int i = 1; i <= modelAtoms(model); ++i) {
+        const PDBRecord& a = model.PDB[i];
+        key.atoms.push_back({a.resNum, a.chainNumber, a.atomName, a.chain, a.resName});
+    }
+    for (int k = 1; k <= modelResidues(model); ++k) {
+        const DihedralRecord& d = model.DIH[k];
+        key.residues.push_back({d.resNum, d.chainNumber, d.chain});
+    }
+    return key;
+}
+
+bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& model) {
+    if (key.atoms.size() != static_cast<size_t>(modelAtoms(model)) ||
+        key.residues.size() != static_cast<size_t>(modelResidues(model)))
+        return false;
+    for (size_t i = 0; i < key.atoms.size(); ++i) {
+        const AtomKey& k = key.atoms[i];
+        const PDBRecord& a = model.PDB[i + 1];
+        if (k.resNum != a.resNum || k.chainNumber != a.chainNumber || k.atomName != a.atomName || k.chain != a.chain ||
+            k.resName != a.resName)
+            return false;
+    }
+    for (size_t k = 0; k < key.residues.size(); ++k) {
+        const ResidueKey& r = key.residues[k];
+        const DihedralRecord& d = model.DIH[k + 1];
+        if (r.resNum != d.resNum || r.chainNumber != d.chainNumber || r.chain != d.chain) return false;
+    }
+    return true;
+}
+
+KeptResolutions::RestraintKey KeptResolutions::restraintKeyOf(const NoeRecord& r) {
+    RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, {}};
+    forEachGroup(r, [&](const AtomDesc& d) {
+        key.descriptions.push_back({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder,
+                                    d.libAssigned, d.firstOccurrence});
+    });
+    return key;
+}
+
+bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord& r) {
+    if (key.number != r.number || key.nalt != r.nalt || key.ngroups1 != r.ngroups1 || key.ngroups2 != r.ngroups2 ||
+        key.combination != r.combination)
+        return false;
+    size_t k = 0;
+    bool same = true;
+    forEachGroup(r, [&](const AtomDesc& d) {
+        if (!same || k >= key.descriptions.size()) {
+            same = false;
+            return;
+        }
+        const DescriptionKey& c = key.descriptions[k++];
+        same = c.atomName == d.atomName && c.iupacName == d.nameColumns[NOM_IUPAC] && c.resName == d.resName &&
+               c.chain == d.chain && c.resNum == d.resNum && c.resOrder == d.resOrder &&
+               c.libAssigned == d.libAssigned && c.firstOccurrence == d.firstOccurrence;
+    });
+    return same && k == key.descriptions.size();
+}
+
+const ResolvedPairs* KeptResolutions::find(size_t index, const NoeRecord& restraint, int layout) const {
+    if (!usable_ || layout < 0 || index >= kept_.size()) return nullptr;
+    const Kept& k = kept_[index];
+    if (static_cast<size_t>(layout) >= k.byLayout.size() || !k.byLayout[layout]) return nullptr;
+    return restraintMatches(k.restraint, restraint) ? &*k.byLayout[layout] : nullptr;
+}
+
+void KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout, ResolvedPairs pairs) {
+    if (!usable_ || layout < 0 || static_cast<size_t>(layout) >= layouts_.size()) return;
+    if (index >= kept_.size()) kept_.resize(index + 1);
+    Kept& k = kept_[index];
+    if (!restraintMatches(k.restraint, restraint)) {
+        k.restraint = restraintKeyOf(restraint);
+        k.byLayout.clear();
+    }
+    k.byLayout.resize(layouts_.size());
+    k.byLayout[layout] = std::move(pairs);
+}
+
+}  // namespace quillon

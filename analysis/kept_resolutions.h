@@ -1,0 +1,95 @@
+// The atom pairs the restraints of a list resolve to in each atom layout of
+// the ensemble, kept from one measure of the list to the next. Resolving a
+// restraint's atoms by name is the dearest step of a violation report, and
+// what it gives changes only with the restraint, the atoms of the models or
+// the library: each kept resolution holds a copy of what it was resolved
+// from and is used only while that copy still matches.
+#pragma once
+#include <climits>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quillon {
+
+// The atom index pairs of a restraint in one layout (every atom of one
+// side's group with every atom of its partner group), with the lowest and
+// highest index among them, so that a model needs only its atom count set
+// against them.
+struct ResolvedPairs {
+    std::vector<std::pair<int, int>> pairs;
+    int lowest = INT_MAX, highest = 0;
+
+    explicit ResolvedPairs(std::vector<std::pair<int, int>> atomPairs = {});
+    bool within(int atoms) const { return lowest >= 1 && highest <= atoms; }
+};
+
+class KeptResolutions {
+public:
+    // The resolutions kept for the list, for a measure of models 1..n laid
+    // out as `layouts` gives (ResolutionLayouts(n)): all are forgotten when a
+    // layout's atoms or the library changed since they were kept, and after a
+    // reset (which lets the resolution's messages be told again). None is
+    // kept or used while a debug level is set: the resolution traces itself.
+    static KeptResolutions& ForMeasure(const std::vector<NoeRecord>& list, const std::vector<int>& layouts);
+
+    // The pairs kept for restraint `index` of the list in a layout; null when
+    // none are, or the restraint is no longer what they were resolved from.
+    const ResolvedPairs* find(size_t index, const NoeRecord& restraint, int layout) const;
+    // Keeps the pairs the restraint (as it is now, after its resolution)
+    // resolved to in a layout.
+    void keep(size_t index, const NoeRecord& restraint, int layout, ResolvedPairs pairs);
+
+private:
+    // Copies of what a resolution reads, each compared with the record it
+    // was taken from. Of one atom description:
+    struct DescriptionKey {
+        AtomName atomName, iupacName;
+        FixedStr<5> resName;
+        FixedStr<2> chain;
+        int resNum = 0, resOrder = 0;
+        uint8_t libAssigned = 0, firstOccurrence = 0;
+    };
+    // of the restraint, group pairing included:
+    struct RestraintKey {
+        int number = 0, nalt = 0, ngroups1 = 0, ngroups2 = 0, combination = 0;
+        std::vector<DescriptionKey> descriptions;
+    };
+    // of a model's atoms and residues (as ResolutionLayouts compares them):
+    struct AtomKey {
+        int resNum = 0;
+        uint16_t chainNumber = 0;
+        AtomName atomName;
+        FixedStr<2> chain;
+        FixedStr<5> resName;
+    };
+    struct ResidueKey {
+        int resNum = 0;
+        uint16_t chainNumber = 0;
+        FixedStr<2> chain;
+    };
+    struct LayoutKey {
+        std::vector<AtomKey> atoms;
+        std::vector<ResidueKey> residues;
+    };
+
+    struct Kept {
+        RestraintKey restraint;
+        std::vector<std::optional<ResolvedPairs>> byLayout;  // by layout number
+    };
+    void startMeasure(const std::vector<int>& layouts);
+    static LayoutKey layoutKeyOf(const ModelRecord& model);
+    static bool layoutMatches(const LayoutKey& key, const ModelRecord& model);
+    static RestraintKey restraintKeyOf(const NoeRecord& restraint);
+    static bool restraintMatches(const RestraintKey& key, const NoeRecord& restraint);
+
+    std::vector<LayoutKey> layouts_;
+    int libraryGeneration_ = -1;
+    bool usable_ = false;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace quillon
