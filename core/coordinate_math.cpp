@@ -83,13 +83,9 @@ Vec3 Centre(const std::vector<Vec3>& points) {
 }
 
 Vec3 WeightedCentre(const std::vector<Vec3>& points, const std::vector<double>& weights) {
-    Vec3 sum;
-    double total = 0;
-    for (size_t i = 0; i < points.size() && i < weights.size(); ++i) {
-        sum = sum + points[i] * weights[i];
-        total += weights[i];
-    }
-    return total > 0 ? sum / total : Vec3();
+    WeightedSum sum;
+    for (size_t i = 0; i < points.size() && i < weights.size(); ++i) sum.add(points[i], weights[i]);
+    return sum.centre();
 }
 
 double TotalWeight(const std::vector<double>& weights) {
@@ -100,10 +96,7 @@ double TotalWeight(const std::vector<double>& weights) {
 
 double MassSpread(const std::vector<Vec3>& points, const std::vector<double>& masses, const Vec3& centre) {
     double spread = 0;
-    for (size_t i = 0; i < points.size() && i < masses.size(); ++i) {
-        const Vec3 d = points[i] - centre;
-        spread += masses[i] * Dot(d, d);
-    }
+    for (size_t i = 0; i < points.size() && i < masses.size(); ++i) spread += SpreadOf(points[i], masses[i], centre);
     return spread;
 }
 

@@ -65,6 +65,29 @@ Vec3 Centre(const std::vector<Vec3>& points);
 // on which every centre of mass, radius of gyration and gyration tensor of
 // the program is computed.
 
+// The weighted sum of points taken one at a time, for callers that read
+// their points straight from the atom records instead of gathering them:
+// the same sums, in the same order, as WeightedCentre and TotalWeight.
+class WeightedSum {
+public:
+    void add(const Vec3& p, double weight) {
+        sum_ = sum_ + p * weight;
+        total_ += weight;
+    }
+    double total() const { return total_; }
+    // The weighted mean; the origin when the weights add up to no more than 0.
+    Vec3 centre() const { return total_ > 0 ? sum_ / total_ : Vec3(); }
+
+private:
+    Vec3 sum_;
+    double total_ = 0;
+};
+// One point's share of MassSpread: m |r - centre|^2.
+inline double SpreadOf(const Vec3& p, double mass, const Vec3& centre) {
+    const Vec3 d = p - centre;
+    return mass * Dot(d, d);
+}
+
 // Weighted mean of the points (weights such as atomic masses); the origin
 // when the weights add up to no more than 0.
 Vec3 WeightedCentre(const std::vector<Vec3>& points, const std::vector<double>& weights);

@@ -65,6 +65,16 @@ public:
     bool operator!=(const FixedStr& o) const { return !(*this == o); }
 
     bool startsWith(const char* p) const { return std::strncmp(buf_.data(), p, std::strlen(p)) == 0; }
+    // startsWith for four characters, none of them the terminator, compared
+    // as one word: the atom class tests of whole ensembles make it for every
+    // atom of every model.
+    bool startsWithFour(const char* four) const {
+        static_assert(N >= 4, "a field of four characters at least");
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, buf_.data(), 4);
+        std::memcpy(&b, four, 4);
+        return a == b;
+    }
     bool startsWithNoCase(const char* p) const { return strncasecmp(buf_.data(), p, std::strlen(p)) == 0; }
     bool equalsNoCase(const char* s) const { return strcasecmp(buf_.data(), s) == 0; }
 

@@ -305,11 +305,20 @@ void CoordinateColumns(float v, char* to) {
     std::memset(to, '*', 8);
 }
 
-void UpdateAtomCoord(ModelRecord& model) {
+std::vector<std::array<float, 3>>& CoordinatesForLinesOf(ModelRecord& model) {
     const int n = std::max(0, std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1));
     model.coordinatesForLines.resize(static_cast<size_t>(n));
-    for (int i = 1; i <= n; ++i)
-        std::copy(model.PDB[i].xyz, model.PDB[i].xyz + 3, model.coordinatesForLines[i - 1].begin());
+    return model.coordinatesForLines;
+}
+
+void UpdateAtomCoord(ModelRecord& model) {
+    std::vector<std::array<float, 3>>& taken = CoordinatesForLinesOf(model);
+    // Three floats assigned one by one: std::copy of so short a range is a
+    // call to memmove for every atom of every model.
+    for (size_t k = 0; k < taken.size(); ++k) {
+        const float* xyz = model.PDB[k + 1].xyz;
+        taken[k] = {xyz[0], xyz[1], xyz[2]};
+    }
 }
 
 AtomLines& CurrentAtomLines(ModelRecord& model) {

@@ -1,7 +1,9 @@
 // Geometry of atoms of the current model, two pseudo-random generators, and
 // the rigid moves of whole models.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 
@@ -55,6 +57,10 @@ void CoordinateColumns(float v, char* to);
 // They are written there when the lines are next read (CurrentAtomLines), so
 // that commands that move every atom again and again format them once.
 void UpdateAtomCoord(ModelRecord& model);
+// The coordinates the model's atom lines take (atom k at k - 1), one for
+// each atom, to be filled by a pass that moves every atom and takes them
+// as it goes instead of leaving it to UpdateAtomCoord.
+std::vector<std::array<float, 3>>& CoordinatesForLinesOf(ModelRecord& model);
 // The model's atom lines with the coordinates last taken written into them.
 AtomLines& CurrentAtomLines(ModelRecord& model);
 // UpdateAtomCoord of one model slot (0: models 1 to total_models).

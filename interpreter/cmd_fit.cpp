@@ -28,24 +28,34 @@ namespace quillon {
 namespace {
 
 // Every model moved so that the mass-weighted centre of its backbone in the
-// residue ranges lies at the origin, the centre the rotations turn about.
-void centreEveryModel() {
+// residue ranges lies at the origin, the centre the rotations turn about;
+// and keyed by the match, when one is given, while its records are in the
+// cache.
+void centreEveryModel(EnsembleMatch* keyed = nullptr) {
     for (int m = 1; m <= total_models; ++m) {
         key_model = m;
         CenterMass(CM_RANGES_BACKBONE);
+        if (keyed) keyed->add(m);
     }
 }
 
 // Fits the model onto the reference and says the RMSD; the atoms are paired
-// by the match when one is given.
-void fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr) {
+// by the match when one is given. True when the fit moved the model and its
+// atom lines took the new coordinates in the same pass.
+bool fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr) {
     std::printf(" ... calling optimal rotate for %2d over %2d", moved, reference);
-    if (match) FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass);
-    else
+    bool linesTaken = false;
+    float rmsd = 0;
+    if (match) {
+        const std::vector<MatchedAtomPair> pairs = match->pairs(reference, moved);
+        linesTaken = FitPairedAtoms(reference, moved, pairs, atomClass, LineCoordinates::Taken);
+        rmsd = PairedRmsd(reference, moved, pairs);
+    } else {
         optimal_rotate(reference, moved, atomClass);
-    const float rmsd = match ? PairedRmsd(reference, moved, match->pairs(reference, moved))
-                             : rmsd_coords(reference, moved, atomClass);
+        rmsd = rmsd_coords(reference, moved, atomClass);
+    }
     std::printf("  -- RMSD %s  %8.3f\n", atomClass, rmsd);
+    return linesTaken;
 }
 
 // The atom class a word names ("backbone" when absent); empty, after a line
@@ -95,16 +105,20 @@ void fitEveryModel() {
     }
     const std::string atomClass = reference ? atomClassOf(Option2) : "";
     if (atomClass.empty()) return;
-    centreEveryModel();
+    // Atoms paired by name are paired once for the ensemble (the average
+    // lies outside it), each model keyed as it is centred. While no residue
+    // range is set, the centring's first question sets the default one up
+    // and the models are keyed after it.
+    std::unique_ptr<EnsembleMatch> match;
+    const bool pairedByName = reference <= total_models && PairsByName(atomClass.c_str());
+    const bool keyedWhileCentred = pairedByName && ResRanges >= 1;
+    if (keyedWhileCentred) match = std::make_unique<EnsembleMatch>(atomClass.c_str(), EnsembleMatch::Keying::ByAdd);
+    centreEveryModel(match.get());
+    if (pairedByName && !keyedWhileCentred) match = std::make_unique<EnsembleMatch>(atomClass.c_str());
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
-    // Atoms paired by name are paired once for the ensemble (the average
-    // lies outside it).
-    std::unique_ptr<EnsembleMatch> match;
-    if (reference <= total_models && PairsByName(atomClass.c_str()))
-        match = std::make_unique<EnsembleMatch>(atomClass.c_str());
-    for (int m = 1; m <= total_models; ++m) fitAndReport(reference, m, atomClass.c_str(), match.get());
-    UpdateAtomCoordOf(0);
+    for (int m = 1; m <= total_models; ++m)
+        if (!fitAndReport(reference, m, atomClass.c_str(), match.get())) UpdateAtomCoord(MODELS[m]);
 }
 
 }  // namespace

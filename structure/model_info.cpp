@@ -246,40 +246,38 @@ void CenterMass(int mode) {
         std::printf("  > INFO_mol: CenterMass() -- Molecule `%s' model #%d, TOTAL RESIDUES: %d\n", m.family.c_str(),
                     m.modelNumber, m.nres);
     }
-    std::vector<Vec3> all, weighed;
-    std::vector<double> masses, weighedMasses;
-    all.reserve(n);
-    masses.reserve(n);
+    // The atom records are read in place, twice: once for the centre, once
+    // for the spread about it (and the move); gathering every atom of every
+    // model into arrays first cost more than both passes.
+    WeightedSum weighed;
     for (int i = 1; i <= n; ++i) {
         const PDBRecord& a = m.PDB[i];
-        all.push_back(PointOf(a.xyz));
-        masses.push_back(a.mass);
-        if (!weighs(a, mode)) continue;
-        weighed.push_back(all.back());
-        weighedMasses.push_back(a.mass);
+        if (weighs(a, mode)) weighed.add(PointOf(a.xyz), a.mass);
     }
-    const double total = TotalWeight(weighedMasses);
+    const double total = weighed.total();
     if (total <= 0.0) {
         // Dividing by no mass would move every atom to NaN.
         std::printf("  > INFO_mol: CenterMass() -- ** No mass to weigh in model %d, the model stays as it is ** \n",
                     key_model);
         return;
     }
-    const Vec3 centre = WeightedCentre(weighed, weighedMasses);
+    const Vec3 centre = weighed.centre();
     m.center[0] = static_cast<float>(centre.x);
     m.center[1] = static_cast<float>(centre.y);
     m.center[2] = static_cast<float>(centre.z);
     // Every atom spreads about the centre of the atoms weighed, over their mass.
-    m.radiusOfGyration = static_cast<float>(std::sqrt(MassSpread(all, masses, centre) / total));
-    if (mode != CM_REPORT) {
-        for (int i = 1; i <= n; ++i) {
-            PDBRecord& a = m.PDB[i];
-            for (int k = 0; k < 3; ++k) {
-                a.xyz[k] -= m.center[k];
-                a.xyzWork[k] = a.xyz[k];
-            }
+    const bool moves = mode != CM_REPORT;
+    double spread = 0;
+    for (int i = 1; i <= n; ++i) {
+        PDBRecord& a = m.PDB[i];
+        spread += SpreadOf(PointOf(a.xyz), a.mass, centre);
+        if (!moves) continue;
+        for (int k = 0; k < 3; ++k) {
+            a.xyz[k] -= m.center[k];
+            a.xyzWork[k] = a.xyz[k];
         }
     }
+    m.radiusOfGyration = static_cast<float>(std::sqrt(spread / total));
     if (talks) printCentre(m);
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/atom_classes.h"
 #include "core/coordinate_math.h"
+#include "core/geometry.h"
 #include "core/resolve.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -45,10 +46,10 @@ bool PairsByName(const char* word) {
 
 namespace {
 
-bool named(const PDBRecord& a, const char* name) { return std::strncmp(a.atomName.c_str(), name, 4) == 0; }
+bool named(const PDBRecord& a, const char* name) { return a.atomName.startsWithFour(name); }
 
 bool takesPart(AtomClass c, const PDBRecord& a) {
-    const bool backbone = std::strncmp(a.atomClass.c_str(), "back", 4) == 0;
+    const bool backbone = a.atomClass.startsWithFour("back");
     switch (c) {
         case AtomClass::Backbone: return backbone && !named(a, " O  ");
         case AtomClass::BackboneO: return backbone || named(a, " O  ");
@@ -175,15 +176,6 @@ void printMatrix(const char* title, const Matrix3& m) {
     }
 }
 
-void rotateModel(ModelRecord& m, const Matrix3& u) {
-    const SingleRotation rotation(u);
-    for (int k = 1; k <= m.natoms; ++k) {
-        PDBRecord& a = m.PDB[k];
-        rotation.apply(a.xyzWork);
-        for (int i = 0; i < 3; ++i) a.xyz[i] = a.xyzWork[i];
-    }
-}
-
 // The least-squares fit of paired atoms: the rotation about the centres of
 // the paired atoms, and those centres.
 struct PairFit {
@@ -263,20 +255,31 @@ private:
 
 namespace {
 
+// Every atom of the model moved by the fit in one pass over its records;
+// the atom lines take the new coordinates in the same pass when asked.
+void moveModel(ModelRecord& m, const AppliedFit& fit, LineCoordinates lines) {
+    std::array<float, 3>* taken = lines == LineCoordinates::Taken ? CoordinatesForLinesOf(m).data() : nullptr;
+    for (int k = 1; k <= m.natoms; ++k) {
+        PDBRecord& a = m.PDB[k];
+        fit.apply(a.xyzWork);
+        for (int i = 0; i < 3; ++i) a.xyz[i] = a.xyzWork[i];
+        if (taken) taken[k - 1] = {a.xyz[0], a.xyz[1], a.xyz[2]};
+    }
+}
+
 // optimal_rotate's fit once its atoms are paired: the moved model turned
-// onto the reference, or left where it is when the fit is refused.
-void fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses,
-              const char* word) {
+// onto the reference (true), or left where it is when the fit is refused.
+bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses, const char* word,
+              LineCoordinates lines) {
     const PairFit f = fitPairs(pairs, masses);
     if (refused(f, pairs.size(), word, moved)) {
         if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) MODELS[moved].badDetU = 1;
-        return;
+        return false;
     }
     MODELS[moved].badDetU = 0;
     if (DEBUG >= 2) std::printf("  > optimal_rotate(): Copying model to temporary space\n");
-    if (!f.centred) translateModel(MODELS[moved], f.centres.moved * -1.0);
-    rotateModel(MODELS[moved], f.fit.rotation);
-    if (!f.centred) translateModel(MODELS[moved], f.centres.reference);
+    moveModel(MODELS[moved], AppliedFit(f), lines);
+    return true;
 }
 
 // False, after its lines, when either model has no atoms.
@@ -299,14 +302,15 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
     if (!bothHaveAtoms(reference, moved, word)) return;
     std::vector<double> masses;
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true, &masses);
-    fitModel(moved, pairs, masses, word);
+    fitModel(moved, pairs, masses, word, LineCoordinates::Kept);
 }
 
-void FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass) {
+bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass,
+                    LineCoordinates lines) {
     const char* word = atomClass ? atomClass : "";
-    if (!bothHaveAtoms(reference, moved, word)) return;
+    if (!bothHaveAtoms(reference, moved, word)) return false;
     std::vector<double> masses;
-    fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word);
+    return fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word, lines);
 }
 
 std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {
@@ -375,34 +379,42 @@ bool sameKeyFields(const PDBRecord& a, const PDBRecord& b) {
 
 }  // namespace
 
-EnsembleMatch::EnsembleMatch(const char* atomClass)
-    : members_(std::max(total_models, 0) + 1), atomOfKey_(std::max(total_models, 0) + 1) {
-    const AtomClass c = classOfWord(atomClass);
-    std::unordered_map<std::string, int> keys;
-    // The keys of the last model keyed: an atom with the same chain, residue
-    // number and name bytes as the atom in its place there has its key, so
-    // the models of one file are keyed by name once.
-    const ModelRecord* before = nullptr;
-    std::vector<int> keysBefore, keysNow;
-    for (int m = 1; m <= total_models; ++m) {
-        if (!hasAtoms(m)) continue;
-        const ModelRecord& model = MODELS[m];
-        std::vector<int>& atomOf = atomOfKey_[m];
-        keysNow.assign(static_cast<size_t>(model.natoms) + 1, -1);
-        for (int k = 1; k <= model.natoms; ++k) {
-            const PDBRecord& a = model.PDB[k];
-            const bool asBefore = before && static_cast<size_t>(k) < keysBefore.size() &&
-                                  sameKeyFields(before->PDB[k], a);
-            const int key =
-                asBefore ? keysBefore[k] : keys.emplace(pairingKey(a), static_cast<int>(keys.size())).first->second;
-            keysNow[k] = key;
-            if (atomOf.size() <= static_cast<size_t>(key)) atomOf.resize(key + 1, -1);
-            if (atomOf[key] < 0) atomOf[key] = k;  // the first of a name, as FindSameAtom takes it
-            if (is_allowed('*', a.resNum, m) == 0 && takesPart(c, a)) members_[m].push_back({k, key});
-        }
-        before = &model;
-        keysBefore.swap(keysNow);
+EnsembleMatch::EnsembleMatch(const char* atomClass, Keying keying)
+    : atomClass_(atomClass ? atomClass : ""),
+      members_(std::max(total_models, 0) + 1),
+      atomOfKey_(std::max(total_models, 0) + 1) {
+    if (keying == Keying::EveryModel)
+        for (int m = 1; m <= total_models; ++m) add(m);
+}
+
+void EnsembleMatch::add(int m) {
+    if (m < 1 || static_cast<size_t>(m) >= members_.size() || !hasAtoms(m)) return;
+    const AtomClass c = classOfWord(atomClass_.c_str());
+    const ModelRecord& model = MODELS[m];
+    const ModelRecord* before = before_ > 0 ? &MODELS[before_] : nullptr;
+    std::vector<int>& atomOf = atomOfKey_[m];
+    // Room for a new key at every atom, so that the index grows once a
+    // model and not atom by atom; trimmed to the keys after the model.
+    atomOf.assign(keys_.size() + static_cast<size_t>(model.natoms), -1);
+    members_[m].reserve(before ? members_[before_].size() : 0);
+    keysNow_.resize(static_cast<size_t>(model.natoms) + 1);
+    // is_allowed sets the default residue range up when first asked, for
+    // the model it is asked about: asked so here, as about the first atom
+    // of the first model, it may then be asked only about the atoms of
+    // the class.
+    if (!before) is_allowed('*', model.PDB[1].resNum, m);
+    for (int k = 1; k <= model.natoms; ++k) {
+        const PDBRecord& a = model.PDB[k];
+        const bool asBefore = before && static_cast<size_t>(k) < keysBefore_.size() && sameKeyFields(before->PDB[k], a);
+        const int key = asBefore ? keysBefore_[k]
+                                 : keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
+        keysNow_[k] = key;
+        if (atomOf[key] < 0) atomOf[key] = k;  // the first of a name, as FindSameAtom takes it
+        if (takesPart(c, a) && is_allowed('*', a.resNum, m) == 0) members_[m].push_back({k, key});
     }
+    atomOf.resize(keys_.size());
+    before_ = m;
+    keysBefore_.swap(keysNow_);
 }
 
 std::vector<MatchedAtomPair> EnsembleMatch::pairs(int reference, int moved) const {

@@ -5,6 +5,8 @@
 // paired atoms and put on the centre of their counterparts.
 #pragma once
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -56,20 +58,40 @@ std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* 
 // force when it is made.
 class EnsembleMatch {
 public:
-    explicit EnsembleMatch(const char* atomClass);
+    // Every model keyed when made, or each by add() as the caller works on
+    // it, so that its atom records are read once while they are in the
+    // cache; pairs() joins models already keyed.
+    enum class Keying { EveryModel, ByAdd };
+    explicit EnsembleMatch(const char* atomClass, Keying keying = Keying::EveryModel);
+    // Keys the atoms of a model of 1..total_models, models in rising order.
+    void add(int model);
     std::vector<MatchedAtomPair> pairs(int reference, int moved) const;
 
 private:
     struct Member {
         int atom, key;
     };
-    std::vector<std::vector<Member>> members_;  // per model: its atoms of the class in the ranges
-    std::vector<std::vector<int>> atomOfKey_;   // per model: the first atom of each key, or -1
+    std::string atomClass_;
+    std::vector<std::vector<Member>> members_;   // per model: its atoms of the class in the ranges
+    std::vector<std::vector<int>> atomOfKey_;    // per model: the first atom of each key, or -1
+    std::unordered_map<std::string, int> keys_;  // chain, residue number and name: the key
+    // The last model keyed and the keys of its atoms: an atom with the same
+    // chain, residue number and name bytes as the atom in its place there
+    // has its key, so the models of one file are keyed by name once.
+    int before_ = 0;
+    std::vector<int> keysBefore_, keysNow_;
 };
 
+// Whether a fit that moves a model leaves the coordinates its atom lines
+// take as they were (the caller takes them when it chooses) or takes the
+// fitted ones in the pass that moves the atoms.
+enum class LineCoordinates { Kept, Taken };
+
 // optimal_rotate over atoms already paired (by MatchedAtoms or an
-// EnsembleMatch); `atomClass` names them in its lines.
-void FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass);
+// EnsembleMatch); `atomClass` names them in its lines. True when the model
+// was moved.
+bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass,
+                    LineCoordinates lines = LineCoordinates::Kept);
 
 // The working coordinates and masses of every atom of the models
 // 1..total_models as they stand when it is made, gathered once so that the

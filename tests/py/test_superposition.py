@@ -8,6 +8,11 @@ gemmi.
 2. The same models mirrored (every x negated), read after the originals: each
    mirrored model is refused as a reflection and keeps its (centred)
    coordinates, so its RMSD is that of the centred coordinates as they stand.
+3. `write allmo` after each fit: every atom of every fitted model lies where
+   the numpy fit puts it (centred on its model's backbone, then turned by
+   the rotation of that model's backbone onto model 1's), and every atom of
+   a refused model where the centring alone put it, to 0.002 A (the fit in
+   single precision and the three decimals written).
 
 Usage: test_superposition.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -18,7 +23,7 @@ import gemmi
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import CENTRE_ATOMS, rms, run_batch as run, scratch, weighted_centre  # noqa: E402
+from batch_support import CENTRE_ATOMS, models_of, rms, rotation, run_batch as run, scratch, weighted_centre  # noqa: E402,E501
 from batch_support import fitted_rmsd as fit_rmsd  # noqa: E402
 
 TOLERANCE = 0.001
@@ -49,6 +54,35 @@ def plain_rmsd(reference, moved):
     return rms(reference, moved, shared_keys(reference, moved))
 
 
+WRITTEN_TOLERANCE = 0.002
+
+
+def written_models(path):
+    """[[(atom name, position)] per model] of a PDB file."""
+    with open(path) as f:
+        return [[(line[12:16].strip(), np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])]))
+                 for line in lines] for lines in models_of(f.read())]
+
+
+def check_written(written, read, fitted):
+    """Each written model against its model as read: centred on its
+    backbone and, where `fitted` says so, turned by the fit of that backbone
+    onto the first model's."""
+    assert len(written) == len(read), (len(written), len(read))
+    reference = centred(backbone(read[0]))
+    for m, (out, model) in enumerate(zip(written, read), 1):
+        atoms = [a for ch in model for r in ch for a in r]
+        assert [name for name, _ in out] == [a.name for a in atoms], m
+        own = backbone(model)
+        centre = weighted_centre(own, sorted(own))
+        xyz = np.array([a.pos.tolist() for a in atoms]) - centre
+        if fitted(m):
+            moved = centred(own)
+            xyz = xyz @ rotation(reference, moved, shared_keys(reference, moved))
+        deviation = np.abs(np.array([p for _, p in out]) - xyz).max()
+        assert deviation <= WRITTEN_TOLERANCE, (m, deviation)
+
+
 def printed_rmsds(out):
     return [(int(m), float(v)) for m, v in
             re.findall(r" \.\.\. calling optimal rotate for +(\d+) over +1  -- RMSD backbone +(\S+)\n", out)]
@@ -60,7 +94,7 @@ def main():
     models = [centred(backbone(m)) for m in structure]
     assert len(models) == 20
     with scratch(data, "6qf8_upload.pdb") as work:
-        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nfitt 1 backbone\nquit\n")
+        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nfitt 1 backbone\nwrite allmo fitted.pdb\nquit\n")
         assert "Fitting `backbone' atoms to model 1" in out, out[-2000:]
         rmsds = printed_rmsds(out)
         assert [m for m, _ in rmsds] == list(range(1, 21)), rmsds
@@ -72,6 +106,7 @@ def main():
             best = gemmi.superpose_positions([gemmi.Position(*models[0][k]) for k in keys],
                                              [gemmi.Position(*models[m - 1][k]) for k in keys]).rmsd
             assert value >= best - TOLERANCE, (m, value, best)
+        check_written(written_models(os.path.join(work, "fitted.pdb")), list(structure), lambda m: True)
 
         mirror = gemmi.read_structure(os.path.join(data, "6qf8_upload.pdb"))
         for model in mirror:
@@ -80,7 +115,8 @@ def main():
                     for atom in residue:
                         atom.pos = gemmi.Position(-atom.pos.x, atom.pos.y, atom.pos.z)
         mirror.write_pdb(os.path.join(work, "mirror.pdb"))
-        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nread pdb mirror.pdb\nfitt 1 backbone\nquit\n")
+        out = run(binary, lib, work,
+                  "read pdb 6qf8_upload.pdb\nread pdb mirror.pdb\nfitt 1 backbone\nwrite allmo fitted.pdb\nquit\n")
         for m in range(21, 41):
             assert "  >> optimal_rotate(): DET(U) is less than zero for model %d, avoiding \n" % m in out, m
         printed = dict(re.findall(r"rotate for +(\d+) over +1.*?-- RMSD backbone +(\S+)\n", out, re.S))
@@ -88,6 +124,8 @@ def main():
             reflected = {k: v * np.array([-1.0, 1.0, 1.0]) for k, v in models[m - 21].items()}
             expected = plain_rmsd(models[0], centred(reflected))
             assert abs(float(printed[str(m)]) - expected) <= TOLERANCE, (m, printed[str(m)], expected)
+        check_written(written_models(os.path.join(work, "fitted.pdb")), list(structure) + list(mirror),
+                      lambda m: m <= 20)
 
 
 main()
