@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,16 +29,38 @@ namespace quillon {
 namespace {
 
 // Every model moved so that the mass-weighted centre of its backbone in the
-// residue ranges lies at the origin, the centre the rotations turn about;
-// and keyed by the match, when one is given, while its records are in the
-// cache.
-void centreEveryModel(EnsembleMatch* keyed = nullptr) {
+// residue ranges lies at the origin, the centre the rotations turn about.
+void centreEveryModel() {
     for (int m = 1; m <= total_models; ++m) {
         key_model = m;
         CenterMass(CM_RANGES_BACKBONE);
-        if (keyed) keyed->add(m);
     }
 }
+
+// The centring of centreEveryModel in its two steps: every model measured
+// (with the centring's lines, in model order) and keyed by the match, when
+// one is given, while its records are in the cache; each moved onto its
+// centre when settled, just before it is fitted, so that the fit finds its
+// records there too.
+class PendingCentres {
+public:
+    explicit PendingCentres(EnsembleMatch* keyedAlong) : found_(std::max(total_models, 0) + 1) {
+        for (int m = 1; m <= total_models; ++m) {
+            key_model = m;
+            MeasuredCentre centre;
+            if (MeasureCentre(CM_RANGES_BACKBONE, centre)) found_[m] = centre;
+            if (keyedAlong) keyedAlong->add(m);
+        }
+    }
+    void settle(int model) {
+        if (model < 1 || static_cast<size_t>(model) >= found_.size() || !found_[model]) return;
+        SettleOnCentre(model, CM_RANGES_BACKBONE, *found_[model]);
+        found_[model].reset();
+    }
+
+private:
+    std::vector<std::optional<MeasuredCentre>> found_;
+};
 
 // Fits the model onto the reference and says the RMSD; the atoms are paired
 // by the match when one is given. True when the fit moved the model and its
@@ -47,9 +70,11 @@ bool fitAndReport(int reference, int moved, const char* atomClass, const Ensembl
     bool linesTaken = false;
     float rmsd = 0;
     if (match) {
-        const std::vector<MatchedAtomPair> pairs = match->pairs(reference, moved);
-        linesTaken = FitPairedAtoms(reference, moved, pairs, atomClass, LineCoordinates::Taken);
-        rmsd = PairedRmsd(reference, moved, pairs);
+        // Paired again for the RMSD: an atom without counterpart is reported
+        // by each pairing, as users' logs show it.
+        linesTaken = FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass,
+                                    LineCoordinates::Taken);
+        rmsd = PairedRmsd(reference, moved, match->pairs(reference, moved));
     } else {
         optimal_rotate(reference, moved, atomClass);
         rmsd = rmsd_coords(reference, moved, atomClass);
@@ -106,19 +131,30 @@ void fitEveryModel() {
     const std::string atomClass = reference ? atomClassOf(Option2) : "";
     if (atomClass.empty()) return;
     // Atoms paired by name are paired once for the ensemble (the average
-    // lies outside it), each model keyed as it is centred. While no residue
-    // range is set, the centring's first question sets the default one up
-    // and the models are keyed after it.
-    std::unique_ptr<EnsembleMatch> match;
+    // lies outside it), each model keyed as its centre is measured and
+    // moved onto it just before its fit. While no residue range is set, the
+    // centring's first question sets the default one up: the models are
+    // keyed after every centre is measured.
     const bool pairedByName = reference <= total_models && PairsByName(atomClass.c_str());
-    const bool keyedWhileCentred = pairedByName && ResRanges >= 1;
-    if (keyedWhileCentred) match = std::make_unique<EnsembleMatch>(atomClass.c_str(), EnsembleMatch::Keying::ByAdd);
-    centreEveryModel(match.get());
-    if (pairedByName && !keyedWhileCentred) match = std::make_unique<EnsembleMatch>(atomClass.c_str());
+    std::unique_ptr<EnsembleMatch> match;
+    std::unique_ptr<PendingCentres> pending;
+    if (pairedByName) {
+        if (ResRanges >= 1) match = std::make_unique<EnsembleMatch>(atomClass.c_str(), EnsembleMatch::Keying::ByAdd);
+        pending = std::make_unique<PendingCentres>(match.get());
+        if (!match) match = std::make_unique<EnsembleMatch>(atomClass.c_str());
+    } else {
+        centreEveryModel();
+    }
+    const auto settle = [&pending](int model) {
+        if (pending) pending->settle(model);
+    };
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
+    settle(reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
-    for (int m = 1; m <= total_models; ++m)
+    for (int m = 1; m <= total_models; ++m) {
+        settle(m);
         if (!fitAndReport(reference, m, atomClass.c_str(), match.get())) UpdateAtomCoord(MODELS[m]);
+    }
 }
 
 }  // namespace

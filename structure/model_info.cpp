@@ -222,6 +222,8 @@ bool weighs(const PDBRecord& a, int mode) {
     return true;
 }
 
+bool talks(int mode) { return mode >= 1 && mode <= 99; }
+
 void printCentre(const ModelRecord& m) {
     std::printf("  > INFO_mol: Radius of Gyration <S2> :  %9.4f  angstroms \n", m.radiusOfGyration);
     std::printf("  > INFO_mol: Center of Masses: x_cm(%.3f), y_cm(%.3f), z_cm(%.3f) \n", m.center[0], m.center[1],
@@ -230,17 +232,16 @@ void printCentre(const ModelRecord& m) {
 
 }  // namespace
 
-void CenterMass(int mode) {
-    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+bool MeasureCentre(int mode, MeasuredCentre& found) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return false;
     ModelRecord& m = MODELS[key_model];
     MAX = m.natoms + 1;
     const int n = atomsOf(m);
     if (n < 1) {
         std::printf("\n  > CenterMass():        ** No atoms read for model %3d ** \n", key_model);
-        return;
+        return false;
     }
-    const bool talks = mode >= 1 && mode <= 99;
-    if (talks) {
+    if (talks(mode)) {
         std::printf("  > INFO_mol: CenterMass() -- Working PDB model %d in file, model no. %d \n", key_model,
                     m.modelNumber);
         std::printf("  > INFO_mol: CenterMass() -- Molecule `%s' model #%d, TOTAL RESIDUES: %d\n", m.family.c_str(),
@@ -254,17 +255,24 @@ void CenterMass(int mode) {
         const PDBRecord& a = m.PDB[i];
         if (weighs(a, mode)) weighed.add(PointOf(a.xyz), a.mass);
     }
-    const double total = weighed.total();
-    if (total <= 0.0) {
+    if (weighed.total() <= 0.0) {
         // Dividing by no mass would move every atom to NaN.
         std::printf("  > INFO_mol: CenterMass() -- ** No mass to weigh in model %d, the model stays as it is ** \n",
                     key_model);
-        return;
+        return false;
     }
     const Vec3 centre = weighed.centre();
+    found = {centre.x, centre.y, centre.z, weighed.total()};
     m.center[0] = static_cast<float>(centre.x);
     m.center[1] = static_cast<float>(centre.y);
     m.center[2] = static_cast<float>(centre.z);
+    return true;
+}
+
+void SettleOnCentre(int model, int mode, const MeasuredCentre& found) {
+    ModelRecord& m = MODELS[model];
+    const int n = atomsOf(m);
+    const Vec3 centre{found.x, found.y, found.z};
     // Every atom spreads about the centre of the atoms weighed, over their mass.
     const bool moves = mode != CM_REPORT;
     double spread = 0;
@@ -277,8 +285,13 @@ void CenterMass(int mode) {
             a.xyzWork[k] = a.xyz[k];
         }
     }
-    m.radiusOfGyration = static_cast<float>(std::sqrt(spread / total));
-    if (talks) printCentre(m);
+    m.radiusOfGyration = static_cast<float>(std::sqrt(spread / found.mass));
+    if (talks(mode)) printCentre(m);
+}
+
+void CenterMass(int mode) {
+    MeasuredCentre found;
+    if (MeasureCentre(mode, found)) SettleOnCentre(key_model, mode, found);
 }
 
 // ------------------------------------------------------------ info_res ---

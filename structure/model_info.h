@@ -22,6 +22,19 @@ constexpr int CM_RANGES_BACKBONE = 999;  // centre of the backbone in the residu
 // weigh it warns and leaves the model unchanged.
 void CenterMass(int mode);
 
+// CenterMass in its two steps, for a command that measures every model
+// first and moves each when it comes to work on it, while its records are
+// in the cache. MeasureCentre finds the centre of key_model by the mode
+// (with CenterMass's lines up to it) and stores it in the model; false when
+// the model has none. SettleOnCentre then stores the radius of gyration
+// about it and, but for mode 1, moves the atoms onto it, as CenterMass does.
+struct MeasuredCentre {
+    double x = 0, y = 0, z = 0;  // the centre
+    double mass = 0;             // of the atoms weighed
+};
+bool MeasureCentre(int mode, MeasuredCentre& found);
+void SettleOnCentre(int model, int mode, const MeasuredCentre& found);
+
 // Prints the sequence, the composition by residue type and the disulfide
 // bridges of a model; 0 when there is no model.
 int info_res(int model);

@@ -135,14 +135,12 @@ struct PairCentres {
 };
 
 PairCentres centresOf(const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses) {
-    std::vector<Vec3> reference, moved;
-    reference.reserve(pairs.size());
-    moved.reserve(pairs.size());
-    for (const CoordinatePair& p : pairs) {
-        reference.push_back(PointOf(p.reference));
-        moved.push_back(PointOf(p.moved));
+    WeightedSum reference, moved;
+    for (size_t i = 0; i < pairs.size() && i < masses.size(); ++i) {
+        reference.add(PointOf(pairs[i].reference), masses[i]);
+        moved.add(PointOf(pairs[i].moved), masses[i]);
     }
-    return {WeightedCentre(reference, masses), WeightedCentre(moved, masses)};
+    return {reference.centre(), moved.centre()};
 }
 
 // R[i][j] = sum of (reference_i - its centre) (moved_j - its centre).

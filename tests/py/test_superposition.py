@@ -8,7 +8,8 @@ gemmi.
 2. The same models mirrored (every x negated), read after the originals: each
    mirrored model is refused as a reflection and keeps its (centred)
    coordinates, so its RMSD is that of the centred coordinates as they stand.
-3. `write allmo` after each fit: every atom of every fitted model lies where
+3. `write allmo` after each fit (and after a second fit of the fitted
+   models): every atom of every fitted model lies where
    the numpy fit puts it (centred on its model's backbone, then turned by
    the rotation of that model's backbone onto model 1's), and every atom of
    a refused model where the centring alone put it, to 0.002 A (the fit in
@@ -94,10 +95,13 @@ def main():
     models = [centred(backbone(m)) for m in structure]
     assert len(models) == 20
     with scratch(data, "6qf8_upload.pdb") as work:
-        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nfitt 1 backbone\nwrite allmo fitted.pdb\nquit\n")
+        out = run(binary, lib, work, "read pdb 6qf8_upload.pdb\nfitt 1 backbone\nwrite allmo fitted.pdb\n"
+                  "fitt 1 backbone\nwrite allmo again.pdb\nquit\n")
         assert "Fitting `backbone' atoms to model 1" in out, out[-2000:]
-        rmsds = printed_rmsds(out)
+        rmsds, again = printed_rmsds(out)[:20], printed_rmsds(out)[20:]
         assert [m for m, _ in rmsds] == list(range(1, 21)), rmsds
+        assert [m for m, _ in again] == list(range(1, 21)), again
+        assert all(abs(a[1] - b[1]) <= TOLERANCE for a, b in zip(rmsds, again)), (rmsds, again)
         assert rmsds[0][1] == 0.0
         for m, value in rmsds:
             expected = fitted_rmsd(models[0], models[m - 1])
@@ -106,7 +110,10 @@ def main():
             best = gemmi.superpose_positions([gemmi.Position(*models[0][k]) for k in keys],
                                              [gemmi.Position(*models[m - 1][k]) for k in keys]).rmsd
             assert value >= best - TOLERANCE, (m, value, best)
-        check_written(written_models(os.path.join(work, "fitted.pdb")), list(structure), lambda m: True)
+        # A second fit, with the residue ranges the first set up, leaves the
+        # models where the first put them.
+        for name in ("fitted.pdb", "again.pdb"):
+            check_written(written_models(os.path.join(work, name)), list(structure), lambda m: True)
 
         mirror = gemmi.read_structure(os.path.join(data, "6qf8_upload.pdb"))
         for model in mirror:
