@@ -1,5 +1,7 @@
 #include "core/neighbour_grid.h"
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -9,9 +11,25 @@ namespace {
 // find the same pairs, only with more distances tested.
 constexpr double kCellsPerPoint = 8.0;
 
+// The pairs sorted by (i, j), every index below `points`: placed by i in one
+// counting pass, then the few pairs of each i put in j order, in time linear
+// in the pairs and points where one sort of them all would not be.
+std::vector<NearPair> sortedByIndices(const std::vector<NearPair>& pairs, size_t points) {
+    std::vector<int> start(points + 1, 0);
+    for (const NearPair& p : pairs) ++start[p.i + 1];
+    for (size_t i = 0; i < points; ++i) start[i + 1] += start[i];
+    std::vector<NearPair> sorted(pairs.size());
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (const NearPair& p : pairs) sorted[next[p.i]++] = p;
+    for (size_t i = 0; i < points; ++i)
+        std::sort(sorted.begin() + start[i], sorted.begin() + start[i + 1],
+                  [](const NearPair& a, const NearPair& b) { return a.j < b.j; });
+    return sorted;
+}
+
 }  // namespace
 
-NeighbourGrid::NeighbourGrid(const std::vector<Vec3>& points, double edge) : points_(points) {
+NeighbourGrid::NeighbourGrid(std::vector<Vec3> points, double edge) : points_(std::move(points)) {
     edge_ = edge > 0 && std::isfinite(edge) ? edge : 1.0;
     if (points_.empty()) {
         cellStart_.assign(2, 0);
@@ -82,18 +100,16 @@ std::vector<NearPair> NeighbourGrid::PairsWithin(double cutoff) const {
 
 std::vector<NearPair> PairsBetween(const std::vector<Vec3>& points, const std::vector<int>& from,
                                    const std::vector<int>& to, double cutoff) {
-    std::vector<NearPair> pairs;
-    if (!(cutoff >= 0)) return pairs;
+    std::vector<NearPair> found;
+    if (!(cutoff >= 0)) return found;
     std::vector<Vec3> targets(to.size());
     for (size_t k = 0; k < to.size(); ++k) targets[k] = points[to[k]];
-    const NeighbourGrid grid(targets, std::max(cutoff, 1.0));
+    const NeighbourGrid grid(std::move(targets), std::max(cutoff, 1.0));
     for (int f : from)
         grid.ForEachNear(points[f], cutoff, [&](int k, double d2) {
-            pairs.push_back({std::min(f, to[k]), std::max(f, to[k]), d2});
+            found.push_back({std::min(f, to[k]), std::max(f, to[k]), d2});
         });
-    std::sort(pairs.begin(), pairs.end(),
-              [](const NearPair& a, const NearPair& b) { return a.i != b.i ? a.i < b.i : a.j < b.j; });
-    return pairs;
+    return sortedByIndices(found, points.size());
 }
 
 }  // namespace quillon

@@ -21,7 +21,7 @@ class NeighbourGrid {
 public:
     // Cells of the given edge (Angstrom) over the points; a search radius of
     // about the edge visits the fewest cells.
-    NeighbourGrid(const std::vector<Vec3>& points, double edge);
+    NeighbourGrid(std::vector<Vec3> points, double edge);
 
     // Every pair i < j whose distance is at most the cut-off, once, sorted
     // by (i, j).
@@ -39,17 +39,18 @@ public:
         const int lo[3] = {std::max(c[0] - reach, 0), std::max(c[1] - reach, 0), std::max(c[2] - reach, 0)};
         const int hi[3] = {std::min(c[0] + reach, dims_[0] - 1), std::min(c[1] + reach, dims_[1] - 1),
                            std::min(c[2] + reach, dims_[2] - 1)};
+        // The cells of one row along z hold their points side by side in
+        // order_, so a row is one run.
         for (int x = lo[0]; x <= hi[0]; ++x)
-            for (int y = lo[1]; y <= hi[1]; ++y)
-                for (int z = lo[2]; z <= hi[2]; ++z) {
-                    const int cell = (x * dims_[1] + y) * dims_[2] + z;
-                    for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                        const int j = order_[k];
-                        const Vec3 d = points_[j] - p;
-                        const double d2 = Dot(d, d);
-                        if (d2 <= r2) visit(j, d2);
-                    }
+            for (int y = lo[1]; y <= hi[1]; ++y) {
+                const int row = (x * dims_[1] + y) * dims_[2];
+                for (int k = cellStart_[row + lo[2]]; k < cellStart_[row + hi[2] + 1]; ++k) {
+                    const int j = order_[k];
+                    const Vec3 d = points_[j] - p;
+                    const double d2 = Dot(d, d);
+                    if (d2 <= r2) visit(j, d2);
                 }
+            }
     }
 
 private:
@@ -73,5 +74,4 @@ private:
 // without the pairs of one kind. The grid is over the points of `to`.
 std::vector<NearPair> PairsBetween(const std::vector<Vec3>& points, const std::vector<int>& from,
                                    const std::vector<int>& to, double cutoff);
-
 }  // namespace quillon

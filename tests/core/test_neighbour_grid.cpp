@@ -71,7 +71,8 @@ TEST(NeighbourGrid, PointsNearAPointInsideOrOutsideTheGrid) {
 
 // The pairs between two kinds of points are the pairs of every pair test
 // that join the kinds, in the same order and with the same squared
-// distances, bit for bit, whichever kind a pair's lower index has.
+// distances, bit for bit, whichever kind a pair's lower index has and in
+// whatever order the points of the first kind are listed.
 TEST(NeighbourGrid, PairsBetweenTwoKindsAreThoseOfEveryPairTestThatJoinThem) {
     const std::vector<Vec3> points = randomPoints(400, 30.0, 11);
     std::vector<int> from, to;
@@ -85,12 +86,15 @@ TEST(NeighbourGrid, PairsBetweenTwoKindsAreThoseOfEveryPairTestThatJoinThem) {
         std::vector<NearPair> expected;
         for (const NearPair& p : NeighbourGrid(points, 4.5).PairsWithin(cutoff))
             if (isFrom[p.i] != isFrom[p.j]) expected.push_back(p);
-        const std::vector<NearPair> between = PairsBetween(points, from, to, cutoff);
-        ASSERT_EQ(between.size(), expected.size());
-        for (size_t k = 0; k < between.size(); ++k) {
-            EXPECT_EQ(between[k].i, expected[k].i);
-            EXPECT_EQ(between[k].j, expected[k].j);
-            EXPECT_EQ(between[k].d2, expected[k].d2);
+        std::vector<int> backwards(from.rbegin(), from.rend());
+        for (std::vector<int>* listed : {&from, &backwards}) {
+            const std::vector<NearPair> between = PairsBetween(points, *listed, to, cutoff);
+            ASSERT_EQ(between.size(), expected.size());
+            for (size_t k = 0; k < between.size(); ++k) {
+                EXPECT_EQ(between[k].i, expected[k].i);
+                EXPECT_EQ(between[k].j, expected[k].j);
+                EXPECT_EQ(between[k].d2, expected[k].d2);
+            }
         }
     }
     EXPECT_TRUE(PairsBetween(points, from, {}, 5.2).empty());
