@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace quillon {
 
@@ -67,21 +66,42 @@ void AppendFixed(std::string& text, float value, int width, int decimals) {
     text.append(out, static_cast<size_t>(length));
 }
 
+namespace {
+
+// Most texts fit the stack buffer and are formatted once; a longer one is
+// formatted again straight into its place.
+void appendFormattedV(std::string& out, const char* fmt, va_list ap) {
+    va_list again;
+    va_copy(again, ap);
+    char text[256];
+    const int n = std::vsnprintf(text, sizeof text, fmt, ap);
+    if (n > 0 && static_cast<size_t>(n) < sizeof text) {
+        out.append(text, static_cast<size_t>(n));
+    } else if (n > 0) {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(n) + 1);
+        std::vsnprintf(&out[at], static_cast<size_t>(n) + 1, fmt, again);
+        out.resize(at + static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
+}  // namespace
+
 std::string Formatted(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list again;
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, ap);
-    va_end(ap);
     std::string out;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), fmt, again);
-        out.assign(buf.data(), static_cast<size_t>(n));
-    }
-    va_end(again);
+    appendFormattedV(out, fmt, ap);
+    va_end(ap);
     return out;
+}
+
+void AppendFormatted(std::string& out, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    appendFormattedV(out, fmt, ap);
+    va_end(ap);
 }
 
 std::string Excerpt(std::string_view text) { return std::string(text.substr(0, 80)); }

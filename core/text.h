@@ -50,5 +50,8 @@ void AppendFixed(std::string& text, float value, int width, int decimals);
 
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// printf onto the end of a std::string: the lines of a listing gathered to be
+// written at once.
+void AppendFormatted(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace quillon

@@ -16,6 +16,7 @@
 #include "core/paging.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "structure/hydrogen_bonds.h"
 
 namespace quillon {
@@ -70,12 +71,16 @@ struct EnergyLayout {
     std::vector<Backbone> atoms;
     std::vector<int> indices;  // their atoms, for gathering their coordinates
     std::vector<int> nitrogens, oxygens;  // places in atoms
+    // By atom number, the residue and name of each backbone atom as a listed
+    // pair shows them: the same in every model of the layout.
+    std::vector<std::string> labels;
 };
 
 EnergyLayout layoutOf(int model) {
     EnergyLayout l;
     const ModelRecord& m = MODELS[model];
     auto isCarbon = [](const PDBRecord& a) { return named3(a, " C "); };
+    l.labels.resize(static_cast<size_t>(m.natoms) + 1);
     for (int i = 1; i <= m.natoms; ++i) {
         const PDBRecord& a = m.PDB[i];
         if (!backboneN(a) && !backboneO(a)) continue;
@@ -93,6 +98,7 @@ EnergyLayout layoutOf(int model) {
         } else {
             b.carbon = firstOfResidue(m, model, i, isCarbon);
         }
+        l.labels[i] = Formatted("%3s %s %3d %5s", a.resName.c_str(), a.chain.c_str(), a.resNum, nameOf(a));
         (b.nitrogen ? l.nitrogens : l.oxygens).push_back(static_cast<int>(l.atoms.size()));
         l.atoms.push_back(b);
         l.indices.push_back(i);
@@ -218,6 +224,7 @@ bool kabsch_sander(const std::string& selector) {
     RunWarnings warnings;
     EnergyLayout layout;
     int layoutId = -1;
+    std::string rows;  // a model's lines of the file, written at once
     for (int model = first; model <= last && !pager.Stopped(); ++model) {
         ModelRecord& m = MODELS[model];
         const int id = model <= total_models ? layouts[model] : -1;
@@ -227,27 +234,28 @@ bool kabsch_sander(const std::string& selector) {
         warnings.show(e, m.natoms);
         int count = 0;
         float total = 0;
+        rows.clear();
         for (const BackboneHydrogenBond& b : e.bonds) {
             ++count;
             total += b.energy;
-            const PDBRecord &i = m.PDB[b.first], &k = m.PDB[b.second];
-            const char* format = "%4d %3s %s %3d %5s  %3s %s %3d %5s %5.2f %5.2f %5.2f \n";
-            std::fprintf(out.get(), " ");
-            std::fprintf(out.get(), format, count, i.resName.c_str(), i.chain.c_str(), i.resNum, nameOf(i),
-                         k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k), b.energy, b.rON, b.rCN);
+            rows += ' ';
+            const size_t row = rows.size();
+            AppendFormatted(rows, "%4d %s  %s %5.2f %5.2f %5.2f \n", count, layout.labels[b.first].c_str(),
+                            layout.labels[b.second].c_str(), b.energy, b.rON, b.rCN);
             if (all) continue;
-            std::printf("  > KABSCH_sander: ");
-            std::printf(format, count, i.resName.c_str(), i.chain.c_str(), i.resNum, nameOf(i), k.resName.c_str(),
-                        k.chain.c_str(), k.resNum, nameOf(k), b.energy, b.rON, b.rCN);
+            std::printf("  > KABSCH_sander: %s", rows.c_str() + row);
             if (!pager.LinePrinted()) break;
         }
-        if (pager.Stopped()) break;
-        const float mean = total / static_cast<float>(count);
-        std::printf("  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %.2f for %4d hbonds; ET=%.2f Kcal\n",
-                    m.family.c_str(), m.modelNumber, mean, count, total);
-        std::fprintf(out.get(), " Model %3d, average EHbond: %.2f for %d hbonds; ET=%.2f Kcal\n", m.modelNumber, mean,
-                     count, total);
-        m.energyHb = total;
+        if (!pager.Stopped()) {
+            const float mean = total / static_cast<float>(count);
+            std::printf(
+                "  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %.2f for %4d hbonds; ET=%.2f Kcal\n",
+                m.family.c_str(), m.modelNumber, mean, count, total);
+            AppendFormatted(rows, " Model %3d, average EHbond: %.2f for %d hbonds; ET=%.2f Kcal\n", m.modelNumber,
+                            mean, count, total);
+            m.energyHb = total;
+        }
+        std::fwrite(rows.data(), 1, rows.size(), out.get());
     }
     return CloseWritten(out);
 }
