@@ -355,11 +355,16 @@ void iatNoe(NoeRecord& r, int model) {
 }
 
 std::vector<int> ResolutionLayouts(int count) {
+    return ResolutionLayouts(count, [](int, int) {});
+}
+
+std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)>& visit) {
     std::vector<int> layouts(static_cast<size_t>(std::max(count, 0)) + 1, -1);
     int next = 0;
     for (int m = 1; m <= count; ++m) {
         if (!modelHasAtoms(m)) continue;
         layouts[m] = m > 1 && layouts[m - 1] >= 0 && resolveAlike(MODELS[m - 1], MODELS[m]) ? layouts[m - 1] : next++;
+        visit(m, layouts[m]);
     }
     return layouts;
 }

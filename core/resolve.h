@@ -3,6 +3,7 @@
 // the evaluations, residue-range tests and counterparts of an atom in
 // another model.
 #pragma once
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,10 @@ void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int model);
 // the same order. An ensemble read from one file is one number. A model
 // without atoms is -1 (its resolution says so every time).
 std::vector<int> ResolutionLayouts(int count);
+// The same, calling visit(model, number) for each model with atoms as soon as
+// its number is known: work on every model done there finds the model's
+// atoms still in the cache from the comparison.
+std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)>& visit);
 
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).

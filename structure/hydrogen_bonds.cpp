@@ -385,22 +385,22 @@ void writeMergedTable(std::FILE* out, const std::vector<MergedBond>& bonds) {
 
 }  // namespace
 
-void AssignDonorAcceptor() { AssignDonorAcceptor(ResolutionLayouts(total_models)); }
-
-void AssignDonorAcceptor(const std::vector<int>& layouts) {
+std::vector<int> AssignDonorAcceptor() {
     std::vector<FixedStr<10>> labels;  // of the atoms of the layout labelled last
     int labelled = -1;
-    for (int model = 1; model <= total_models && static_cast<size_t>(model) < MODELS.size(); ++model) {
+    return ResolutionLayouts(total_models, [&](int model, int id) {
         ModelRecord& m = MODELS[model];
         const int atoms = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
-        const int id = static_cast<size_t>(model) < layouts.size() ? layouts[model] : -1;
-        if (id < 0 || id != labelled) {
+        if (id != labelled) {
             labels.resize(static_cast<size_t>(std::max(atoms, 0)) + 1);
             for (int i = 1; i <= atoms; ++i) labels[i] = donorAcceptorLabel(m.PDB[i]);
             labelled = id;
         }
-        for (int i = 1; i <= atoms; ++i) m.PDB[i].donorAcceptor = labels[i];
-    }
+        // Labels already in place are left untouched: a run after the first
+        // then only reads the ensemble instead of writing all of it again.
+        for (int i = 1; i <= atoms; ++i)
+            if (!SameBytes(m.PDB[i].donorAcceptor, labels[i])) m.PDB[i].donorAcceptor = labels[i];
+    });
 }
 
 std::vector<HydrogenBond> FindHydrogenBonds(int model, const HydrogenBondCriteria& criteria) {
@@ -415,8 +415,7 @@ void MarkDonorHbonded(int model, int atom) {
 }
 
 bool hydrogen_bonds(const std::string& selector, float distance, float angle) {
-    const std::vector<int> layouts = ResolutionLayouts(total_models);
-    AssignDonorAcceptor(layouts);
+    const std::vector<int> layouts = AssignDonorAcceptor();
     HydrogenBondCriteria c;
     c.crystal = cristal == 1;
     c.distance = distance > 0 ? distance : 3.5f;

@@ -12,10 +12,10 @@ namespace quillon {
 
 // Labels every atom of models 1..total_models "donor", "acceptor", "both" or
 // "none" by its name (the backbone N of a proline is an acceptor); the
-// labels of a layout of atoms are found once for the models laid out alike,
-// numbered as ResolutionLayouts() numbers them.
-void AssignDonorAcceptor();
-void AssignDonorAcceptor(const std::vector<int>& layouts);
+// labels of a layout of atoms are found once for the models laid out alike.
+// Gives the layouts of the models, numbered as ResolutionLayouts() numbers
+// them.
+std::vector<int> AssignDonorAcceptor();
 
 // An angle the search did not find the atoms for.
 constexpr float kAngleNotFound = -9999.09f;

@@ -195,8 +195,7 @@ BackboneEnergies KabschSanderPairs(int model) {
 }
 
 bool kabsch_sander(const std::string& selector) {
-    const std::vector<int> layouts = ResolutionLayouts(total_models);
-    AssignDonorAcceptor(layouts);
+    const std::vector<int> layouts = AssignDonorAcceptor();
     const bool all = strncasecmp(selector.c_str(), "al", 2) == 0;
     int first = 1, last = total_models;
     if (!all) first = last = strncasecmp(selector.c_str(), "av", 2) == 0 ? AverageModel : std::atoi(selector.c_str());
