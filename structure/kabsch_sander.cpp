@@ -67,9 +67,13 @@ struct EnergyLayout {
         int hydrogen = 0;                    // an N's own amide hydrogen
         int carbonBefore = 0, oxygenBefore = 0;  // an N's residue before, when it has no hydrogen
         int carbon = 0;                      // an O's carbonyl carbon
+        // Where the coordinates of those atoms are gathered (-1: no atom).
+        int hydrogenAt = -1, carbonBeforeAt = -1, oxygenBeforeAt = -1, carbonAt = -1;
     };
     std::vector<Backbone> atoms;
-    std::vector<int> indices;  // their atoms, for gathering their coordinates
+    // The atoms whose coordinates a model's measure takes, gathered in one
+    // pass: the backbone atoms at their places in atoms, then the others.
+    std::vector<int> indices;
     std::vector<int> nitrogens, oxygens;  // places in atoms
     // By atom number, the residue and name of each backbone atom as a listed
     // pair shows them: the same in every model of the layout.
@@ -103,19 +107,30 @@ EnergyLayout layoutOf(int model) {
         l.atoms.push_back(b);
         l.indices.push_back(i);
     }
+    auto gatheredAt = [&l](int atom) {
+        if (!atom) return -1;
+        l.indices.push_back(atom);
+        return static_cast<int>(l.indices.size()) - 1;
+    };
+    for (EnergyLayout::Backbone& b : l.atoms) {
+        b.hydrogenAt = gatheredAt(b.hydrogen);
+        b.carbonBeforeAt = gatheredAt(b.carbonBefore);
+        b.oxygenBeforeAt = gatheredAt(b.oxygenBefore);
+        b.carbonAt = gatheredAt(b.carbon);
+    }
     return l;
 }
 
 // The amide hydrogen of a nitrogen: its residue's own, else one placed 1.0 A
 // from N along the C=O direction of the residue before (O to C), when that
 // residue is bonded to it. False when there is none.
-bool hydrogenOf(const ModelRecord& m, const EnergyLayout::Backbone& n, const Vec3& pn, Vec3& h) {
+bool hydrogenOf(const std::vector<Vec3>& points, const EnergyLayout::Backbone& n, const Vec3& pn, Vec3& h) {
     if (n.hydrogen) {
-        h = PointOf(m.PDB[n.hydrogen].xyz);
+        h = points[n.hydrogenAt];
         return true;
     }
     if (!n.carbonBefore || !n.oxygenBefore) return false;
-    const Vec3 pc = PointOf(m.PDB[n.carbonBefore].xyz), po = PointOf(m.PDB[n.oxygenBefore].xyz);
+    const Vec3 &pc = points[n.carbonBeforeAt], &po = points[n.oxygenBeforeAt];
     if (Distance(pc, pn) > kLongestPeptideBond) return false;
     const double co = Distance(pc, po);
     if (co <= 0) return false;
@@ -132,7 +147,6 @@ bool hasAtoms(int model) {
 
 BackboneEnergies energiesOf(int model, const EnergyLayout& l) {
     BackboneEnergies result;
-    const ModelRecord& m = MODELS[model];
     const float charges = 0.42f * 0.20f;
     const std::vector<Vec3> points = GatherCoordinates(model, l.indices);
     for (const NearPair& pair : PairsBetween(points, l.nitrogens, l.oxygens, kPairReach)) {
@@ -144,7 +158,7 @@ BackboneEnergies energiesOf(int model, const EnergyLayout& l) {
         const float rON = distanceF(po, pn);
         if (rON >= kPairReach) continue;
         Vec3 ph;
-        if (!hydrogenOf(m, nitrogen, pn, ph)) continue;
+        if (!hydrogenOf(points, nitrogen, pn, ph)) continue;
         if (!oxygen.carbon) {
             if (!result.loneOxygen) {
                 result.loneOxygen = oxygen.atom;
@@ -153,7 +167,7 @@ BackboneEnergies energiesOf(int model, const EnergyLayout& l) {
             }
             continue;
         }
-        const Vec3 pc = PointOf(m.PDB[oxygen.carbon].xyz);
+        const Vec3& pc = points[oxygen.carbonAt];
         const float rCN = distanceF(pc, pn), rCH = distanceF(pc, ph), rOH = distanceF(po, ph);
         if (rON <= 0 || rCN <= 0 || rCH <= 0 || rOH <= 0) {
             result.badDistance = true;
