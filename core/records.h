@@ -50,7 +50,6 @@ struct PDBRecord {
     uint8_t written = 0;
     int serial = 0, serial2 = 0, spare32 = 0;
     AtomName atomName, atomNameRead;
-    std::array<AtomName, NOM_COUNT> names;
     FixedStr<5> resName;
     FixedStr<2> chain;
     uint16_t chainNumber = 1;
@@ -68,6 +67,9 @@ struct PDBRecord {
     float occupancy = 0, occKept = 0, bFactor = 0, bKept = 0;
     float mass = 0;
     int domain = 0;
+    // Last: the fields a layout check compares for every atom of an ensemble
+    // (names, residue and chain) then share a cache line or two.
+    std::array<AtomName, NOM_COUNT> names;
 };
 
 struct DihedralRecord {
