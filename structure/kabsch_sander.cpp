@@ -181,21 +181,6 @@ BackboneEnergies energiesOf(int model, const EnergyLayout& l) {
     return result;
 }
 
-// The line of the count-th pair of a model, as "%4d %s  %s %5.2f %5.2f %5.2f \n"
-// (count, the two atoms, energy, dON, dCN) writes it: the values appended
-// without printf's digit-by-digit conversion, the dearest step of the line.
-void appendPairLine(std::string& rows, int count, const EnergyLayout& layout, const BackboneHydrogenBond& b) {
-    AppendFormatted(rows, "%4d ", count);
-    rows += layout.labels[b.first];
-    rows += "  ";
-    rows += layout.labels[b.second];
-    for (float value : {b.energy, b.rON, b.rCN}) {
-        rows += ' ';
-        AppendFixed(rows, value, 5, 2);
-    }
-    rows += " \n";
-}
-
 // What a run tells once, however many models show it.
 struct RunWarnings {
     bool loneOxygen = false, badDistance = false;
@@ -268,7 +253,8 @@ bool kabsch_sander(const std::string& selector) {
             total += b.energy;
             rows += ' ';
             const size_t row = rows.size();
-            appendPairLine(rows, count, layout, b);
+            AppendFormatted(rows, "%4d %s  %s %5.2f %5.2f %5.2f \n", count, layout.labels[b.first].c_str(),
+                            layout.labels[b.second].c_str(), b.energy, b.rON, b.rCN);
             if (all) continue;
             std::printf("  > KABSCH_sander: %s", rows.c_str() + row);
             if (!pager.LinePrinted()) break;
