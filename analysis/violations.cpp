@@ -41,10 +41,7 @@ std::string restraintHeading(const NoeRecord& r) {
 }
 
 // A violation in a report line, " %5.2f".
-void appendViolation(std::string& text, float value) {
-    text += ' ';
-    AppendFixed(text, value, 5, 2);
-}
+void appendViolation(std::string& text, float value) { AppendFormattedFloat(text, " %5.2f", value); }
 
 // The range classes a restraint's class text names (each key found in
 // it), kept for the last text: restraints come mostly in runs of one class.

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace quillon {
 
@@ -35,17 +37,45 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
     return false;
 }
 
-void AppendFixed(std::string& text, float value, int width, int decimals) {
+namespace {
+
+// A format of one plain "%W.Df" conversion: the text before and after it,
+// the width and the decimals. False for any other format.
+struct FixedConversion {
+    std::string_view before, after;
+    int width = 0, decimals = 6;
+};
+
+int digitsAt(const char*& p) {
+    int n = 0;
+    while (*p >= '0' && *p <= '9' && n < 1000) n = n * 10 + (*p++ - '0');
+    return n;
+}
+
+bool plainFixedConversion(const char* format, FixedConversion& c) {
+    const char* percent = std::strchr(format, '%');
+    if (!percent) return false;
+    const char* p = percent + 1;
+    // A flag or a '*' width takes printf's path.
+    if (std::strchr("-+ #0*", *p) && *p != '\0') return false;
+    c.width = digitsAt(p);
+    if (*p == '.') {
+        ++p;
+        c.decimals = digitsAt(p);
+    }
+    if (*p != 'f' || c.decimals > 8 || std::strchr(p + 1, '%')) return false;
+    c.before = std::string_view(format, static_cast<size_t>(percent - format));
+    c.after = std::string_view(p + 1);
+    return true;
+}
+
+// The float in fixed notation, exact below 1e7 (false above, and for NaN and
+// infinities): 24 bits of the float times 5^D (19 bits at most) and a power
+// of two fit a double's 53.
+bool appendFixed(std::string& text, float value, int width, int decimals) {
     static const double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     const double magnitude = std::fabs(static_cast<double>(value));
-    // Below 1e7 the units fit in 64 bits; NaN and infinities fail the test too.
-    if (decimals < 0 || decimals > 8 || !(magnitude < 1e7)) {
-        char piece[64];
-        std::snprintf(piece, sizeof piece, "%*.*f", width, decimals, static_cast<double>(value));
-        text += piece;
-        return;
-    }
-    // 24 bits of the float times 5^D (19 bits at most) and a power of two: exact.
+    if (!(magnitude < 1e7)) return false;
     uint64_t units = static_cast<uint64_t>(std::nearbyint(magnitude * kPowersOfTen[decimals]));
     char digits[24];
     int count = 0;
@@ -64,6 +94,23 @@ void AppendFixed(std::string& text, float value, int width, int decimals) {
     }
     if (length < width) text.append(static_cast<size_t>(width - length), ' ');
     text.append(out, static_cast<size_t>(length));
+    return true;
+}
+
+}  // namespace
+
+void AppendFormattedFloat(std::string& text, const char* format, float value) {
+    FixedConversion c;
+    if (plainFixedConversion(format, c)) {
+        const size_t start = text.size();
+        text += c.before;
+        if (appendFixed(text, value, c.width, c.decimals)) {
+            text += c.after;
+            return;
+        }
+        text.resize(start);
+    }
+    AppendFormatted(text, format, static_cast<double>(value));
 }
 
 namespace {

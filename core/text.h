@@ -41,12 +41,14 @@ std::string Excerpt(std::string_view text);
 // becomes UTF-8 without the mark; false (the text unchanged) for any other.
 bool DecodeUtf16(std::string& text);
 
-// Appends what printf's "%W.Df" writes for a float (promoted to double), for
-// 0 <= D <= 8, without the call: printf converts the double's exact binary
-// value digit by digit, the dearest step of reports that print thousands of
-// measured values, where a float times 10^D is exact in a double and needs
-// only rounding (halves to even, as printf rounds them).
-void AppendFixed(std::string& text, float value, int width, int decimals);
+// Appends what printf writes for a format and one float (promoted to double),
+// as AppendFormatted does. A format of one plain "%W.Df" conversion (D <= 8;
+// any text around it without a '%') is written without printf: printf
+// converts the double's exact binary value digit by digit, the dearest step
+// of reports that print thousands of measured values, where a float times
+// 10^D is exact in a double and needs only rounding (halves to even, as
+// printf rounds them). Any other format goes to printf.
+void AppendFormattedFloat(std::string& text, const char* format, float value);
 
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -49,16 +49,18 @@ TEST(TextTest, NextTextLineEndsLinesAsTheFileReaderDoes) {
 
 }  // namespace
 
-// AppendFixed must write every float as printf does: exact halves (0.125,
-// 2.5), values a step either side of them, negatives rounding to zero, -0,
-// the far ends of the range, NaN and infinities, at every precision it takes.
-TEST(TextTest, AppendFixedWritesWhatPrintfWrites) {
-    auto expectSame = [](float value, int width, int decimals) {
+// AppendFormattedFloat must write every float as printf does: exact halves
+// (0.125, 2.5), values a step either side of them, negatives rounding to
+// zero, -0, the far ends of the range, NaN and infinities, at every
+// precision, and formats it leaves to printf (flags, other conversions, a
+// second '%').
+TEST(TextTest, AppendFormattedFloatWritesWhatPrintfWrites) {
+    auto expectSame = [](float value, const std::string& format) {
         char expected[80];
-        std::snprintf(expected, sizeof expected, "%*.*f", width, decimals, static_cast<double>(value));
+        std::snprintf(expected, sizeof expected, format.c_str(), static_cast<double>(value));
         std::string ours = "x";
-        AppendFixed(ours, value, width, decimals);
-        EXPECT_EQ(ours, std::string("x") + expected) << std::hexfloat << value << " %" << width << "." << decimals << "f";
+        AppendFormattedFloat(ours, format.c_str(), value);
+        EXPECT_EQ(ours, std::string("x") + expected) << std::hexfloat << value << " " << format;
     };
     std::vector<float> values = {0.0f,  -0.0f,     0.125f,   0.375f,   2.5f,     3.5f,  -0.125f,  -0.001f, 0.005f,
                                  0.015f, 2.675f,   1e-30f,   9999999,  1e7f,     1e20f, -1e20f,   3.4e38f, HUGE_VALF,
@@ -69,9 +71,19 @@ TEST(TextTest, AppendFixedWritesWhatPrintfWrites) {
     std::uniform_real_distribution<float> exponent(-12.0f, 8.0f);
     for (int k = 0; k < 100000; ++k) values.push_back(violation(random));
     for (int k = 0; k < 100000; ++k) values.push_back(std::pow(10.0f, exponent(random)) * (k % 2 ? 1 : -1));
-    for (float v : values) {
-        for (float near : {v, std::nextafter(v, HUGE_VALF), std::nextafter(v, -HUGE_VALF)}) expectSame(near, 5, 2);
-        for (int decimals = 0; decimals <= 9; ++decimals) expectSame(v, decimals + 3, decimals);
-        expectSame(v, 0, 3);
+    std::vector<std::string> formats = {" %5.2f", "%f", "%.3f", "[%5.2f ..", "%9f", "%12.8f"};
+    for (int decimals = 0; decimals <= 9; ++decimals) formats.push_back("%" + std::to_string(decimals + 3) + "." +
+                                                                          std::to_string(decimals) + "f");
+    for (const char* printfOnly : {"%-6.2f|", "%+.1f", "%06.2f", "% .2f", "%#.0f", "%5.2e", "%g", "%%%5.2f", "%5.2f%%"})
+        formats.push_back(printfOnly);
+    for (size_t k = 0; k < values.size(); ++k) {
+        const float v = values[k];
+        for (float near : {v, std::nextafter(v, HUGE_VALF), std::nextafter(v, -HUGE_VALF)}) expectSame(near, " %5.2f");
+        // Every format for the hand-picked values and the halves, one in turn for the rest.
+        if (k < 8100) {
+            for (const std::string& format : formats) expectSame(v, format);
+        } else {
+            expectSame(v, formats[k % formats.size()]);
+        }
     }
 }
