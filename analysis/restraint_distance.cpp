@@ -156,8 +156,8 @@ std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models) {
 }
 
 std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts,
-                                               const std::vector<std::vector<Vec3>>& coordinates,
-                                               KeptResolutions& kept, size_t index) {
+                                               const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept,
+                                               size_t index) {
     std::vector<RestraintDistance> distances(layouts.size());
     // Made before the first resolution: a measure that finds every layout's
     // pairs kept does not touch the restraint's atom lists at all.

@@ -46,8 +46,8 @@ std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models);
 // the one resolved before, into pairs measured over the coordinates gathered
 // from each model (GatherEnsembleCoordinates(n)).
 std::vector<RestraintDistance> MeasureInModels(NoeRecord& restraint, DistMethod method, const std::vector<int>& layouts,
-                                               const std::vector<std::vector<Vec3>>& coordinates,
-                                               KeptResolutions& kept, size_t index);
+                                               const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept,
+                                               size_t index);
 
 // The restraint's distance in the model: kNoAtomPair without a pair of
 // atoms, kBadMethod (after a message) for a word that names no method. An

@@ -109,8 +109,8 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
                       const std::vector<int>& layouts, const std::vector<std::vector<Vec3>>& coordinates,
                       KeptResolutions& kept) {
     RestraintViolations& mr = run.restraints[row];
-    const std::vector<RestraintDistance> inModels =
-        MeasureInModels(r, method, layouts, coordinates, kept, static_cast<size_t>(mr.index));
+    const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts, coordinates, kept,
+                                                                    static_cast<size_t>(mr.index));
     for (int m = 1; m <= run.models; ++m) {
         const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);

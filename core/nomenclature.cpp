@@ -55,8 +55,8 @@ struct LibraryTables {
     // askedNames, so that a lookup builds no string.
     std::unordered_map<std::string_view, bool> residueKnown;
     std::deque<std::string> askedNames;
-    std::unordered_map<std::string, int> atomByIupac;    // residue key + '|' + prepared IUPAC name
-    std::unordered_map<std::string, int> anyByIupac;     // records of residue ANY, by prepared name
+    std::unordered_map<std::string, int> atomByIupac;  // residue key + '|' + prepared IUPAC name
+    std::unordered_map<std::string, int> anyByIupac;   // records of residue ANY, by prepared name
 };
 
 LibraryTables& libraryTables() {

@@ -64,9 +64,9 @@ struct EnergyLayout {
         int atom = 0;
         bool nitrogen = false, proline = false;
         int resNum = 0;
-        int hydrogen = 0;                    // an N's own amide hydrogen
+        int hydrogen = 0;                        // an N's own amide hydrogen
         int carbonBefore = 0, oxygenBefore = 0;  // an N's residue before, when it has no hydrogen
-        int carbon = 0;                      // an O's carbonyl carbon
+        int carbon = 0;                          // an O's carbonyl carbon
         // Where the coordinates of those atoms are gathered (-1: no atom).
         int hydrogenAt = -1, carbonBeforeAt = -1, oxygenBeforeAt = -1, carbonAt = -1;
     };
@@ -264,8 +264,8 @@ bool kabsch_sander(const std::string& selector) {
             std::printf(
                 "  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %.2f for %4d hbonds; ET=%.2f Kcal\n",
                 m.family.c_str(), m.modelNumber, mean, count, total);
-            AppendFormatted(rows, " Model %3d, average EHbond: %.2f for %d hbonds; ET=%.2f Kcal\n", m.modelNumber,
-                            mean, count, total);
+            AppendFormatted(rows, " Model %3d, average EHbond: %.2f for %d hbonds; ET=%.2f Kcal\n", m.modelNumber, mean,
+                            count, total);
             m.energyHb = total;
         }
         std::fwrite(rows.data(), 1, rows.size(), out.get());

@@ -218,7 +218,8 @@ TEST(CoordinateMath, InverseSixthRootRoundsAsPowDoes) {
         else
             EXPECT_EQ(ours, theirs) << std::hexfloat << x;
     };
-    for (double x : {0.0, -0.0, -1.0, 1.0, 64.0, 1e-30, 1e30, 1e-31, 1e31, 4.9e-324, 1e308, HUGE_VAL, -HUGE_VAL, std::nan("")})
+    for (double x :
+         {0.0, -0.0, -1.0, 1.0, 64.0, 1e-30, 1e30, 1e-31, 1e31, 4.9e-324, 1e308, HUGE_VAL, -HUGE_VAL, std::nan("")})
         expectSame(x);
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> exponent(-40.0, 40.0), distance(1.5, 12.0);

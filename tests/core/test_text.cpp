@@ -62,9 +62,9 @@ TEST(TextTest, AppendFormattedFloatWritesWhatPrintfWrites) {
         AppendFormattedFloat(ours, format.c_str(), value);
         EXPECT_EQ(ours, std::string("x") + expected) << std::hexfloat << value << " " << format;
     };
-    std::vector<float> values = {0.0f,  -0.0f,     0.125f,   0.375f,   2.5f,     3.5f,  -0.125f,  -0.001f, 0.005f,
-                                 0.015f, 2.675f,   1e-30f,   9999999,  1e7f,     1e20f, -1e20f,   3.4e38f, HUGE_VALF,
-                                 -HUGE_VALF, std::nanf("")};
+    std::vector<float> values = {0.0f,    -0.0f,  0.125f,  0.375f,    2.5f,       3.5f,         -0.125f,
+                                 -0.001f, 0.005f, 0.015f,  2.675f,    1e-30f,     9999999,      1e7f,
+                                 1e20f,   -1e20f, 3.4e38f, HUGE_VALF, -HUGE_VALF, std::nanf("")};
     for (int k = -4000; k <= 4000; ++k) values.push_back(static_cast<float>(k) / 64);  // halves at every precision
     std::mt19937 random(11);
     std::uniform_real_distribution<float> violation(-3.0f, 30.0f);
@@ -72,8 +72,8 @@ TEST(TextTest, AppendFormattedFloatWritesWhatPrintfWrites) {
     for (int k = 0; k < 100000; ++k) values.push_back(violation(random));
     for (int k = 0; k < 100000; ++k) values.push_back(std::pow(10.0f, exponent(random)) * (k % 2 ? 1 : -1));
     std::vector<std::string> formats = {" %5.2f", "%f", "%.3f", "[%5.2f ..", "%9f", "%12.8f"};
-    for (int decimals = 0; decimals <= 9; ++decimals) formats.push_back("%" + std::to_string(decimals + 3) + "." +
-                                                                          std::to_string(decimals) + "f");
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        formats.push_back("%" + std::to_string(decimals + 3) + "." + std::to_string(decimals) + "f");
     for (const char* printfOnly : {"%-6.2f|", "%+.1f", "%06.2f", "% .2f", "%#.0f", "%5.2e", "%g", "%%%5.2f", "%5.2f%%"})
         formats.push_back(printfOnly);
     for (size_t k = 0; k < values.size(); ++k) {
