@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/library.h"
+#include "core/resolve.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -20,16 +21,6 @@ namespace {
 // expected NOEs), by the list's address.
 std::vector<std::pair<const void*, KeptResolutions>> keptByList;
 const ResetHook forgetKeptResolutions(ResetScope::FullReset, [] { keptByList.clear(); });
-
-int modelAtoms(const ModelRecord& m) { return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1)); }
-int modelResidues(const ModelRecord& m) { return std::max(0, std::min(m.nres, static_cast<int>(m.DIH.size()) - 1)); }
-
-// The groups of both sides a resolution visits, in its order.
-template <typename Fn>
-void forEachGroup(const NoeRecord& r, Fn fn) {
-    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
-    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
-}
 
 }  // namespace
 
@@ -66,11 +57,11 @@ void KeptResolutions::startMeasure(const std::vector<int>& layouts) {
 
 KeptResolutions::LayoutKey KeptResolutions::layoutKeyOf(const ModelRecord& model) {
     LayoutKey key;
-    for (int i = 1; i <= modelAtoms(model); ++i) {
+    for (int i = 1; i <= AtomsHeld(model); ++i) {
         const PDBRecord& a = model.PDB[i];
         key.atoms.push_back({a.resNum, a.chainNumber, a.atomName, a.chain, a.resName});
     }
-    for (int k = 1; k <= modelResidues(model); ++k) {
+    for (int k = 1; k <= ResiduesHeld(model); ++k) {
         const DihedralRecord& d = model.DIH[k];
         key.residues.push_back({d.resNum, d.chainNumber, d.chain});
     }
@@ -78,16 +69,11 @@ KeptResolutions::LayoutKey KeptResolutions::layoutKeyOf(const ModelRecord& model
 }
 
 bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& model) {
-    if (key.atoms.size() != static_cast<size_t>(modelAtoms(model)) ||
-        key.residues.size() != static_cast<size_t>(modelResidues(model)))
+    if (key.atoms.size() != static_cast<size_t>(AtomsHeld(model)) ||
+        key.residues.size() != static_cast<size_t>(ResiduesHeld(model)))
         return false;
-    for (size_t i = 0; i < key.atoms.size(); ++i) {
-        const AtomKey& k = key.atoms[i];
-        const PDBRecord& a = model.PDB[i + 1];
-        if (k.resNum != a.resNum || k.chainNumber != a.chainNumber || k.atomName != a.atomName || k.chain != a.chain ||
-            k.resName != a.resName)
-            return false;
-    }
+    for (size_t i = 0; i < key.atoms.size(); ++i)
+        if (!SameForResolution(key.atoms[i], model.PDB[i + 1])) return false;
     for (size_t k = 0; k < key.residues.size(); ++k) {
         const ResidueKey& r = key.residues[k];
         const DihedralRecord& d = model.DIH[k + 1];
@@ -98,7 +84,7 @@ bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& mod
 
 KeptResolutions::RestraintKey KeptResolutions::restraintKeyOf(const NoeRecord& r) {
     RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, {}};
-    forEachGroup(r, [&](const AtomDesc& d) {
+    ForEachGroupHeld(r, [&](const AtomDesc& d) {
         key.descriptions.push_back({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder,
                                     d.libAssigned, d.firstOccurrence});
     });
@@ -111,7 +97,7 @@ bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord&
         return false;
     size_t k = 0;
     bool same = true;
-    forEachGroup(r, [&](const AtomDesc& d) {
+    ForEachGroupHeld(r, [&](const AtomDesc& d) {
         if (!same || k >= key.descriptions.size()) {
             same = false;
             return;

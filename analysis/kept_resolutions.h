@@ -58,7 +58,7 @@ private:
         int number = 0, nalt = 0, ngroups1 = 0, ngroups2 = 0, combination = 0;
         std::vector<DescriptionKey> descriptions;
     };
-    // of a model's atoms and residues (as ResolutionLayouts compares them):
+    // of a model's atoms (SameForResolution) and residues:
     struct AtomKey {
         int resNum = 0;
         uint16_t chainNumber = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
@@ -147,7 +148,7 @@ std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models) {
     std::vector<std::vector<Vec3>> coordinates(static_cast<size_t>(std::max(models, 0)) + 1);
     std::vector<int> atoms;
     for (int m = 1; m <= models && static_cast<size_t>(m) < MODELS.size(); ++m) {
-        const int n = std::max(0, std::min(MODELS[m].natoms, static_cast<int>(MODELS[m].PDB.size()) - 1));
+        const int n = AtomsHeld(MODELS[m]);
         atoms.resize(static_cast<size_t>(n) + 1);
         for (int i = 0; i <= n; ++i) atoms[i] = i;
         coordinates[m] = GatherCoordinates(m, atoms);
@@ -177,7 +178,7 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
                 if (!restored) restored.emplace(r);
                 iatNoe(r, model);
                 collectPairs(r, pairs);
-                fresh = ResolvedPairs(pairs);
+                fresh = ResolvedPairs(std::move(pairs));
                 current = &fresh;
                 freshToKeep = true;
             }

@@ -22,8 +22,6 @@ namespace {
 
 // ---------------------------------------------------------------- atoms ---
 
-int atomCount(const ModelRecord& m) { return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1)); }
-
 // True when the residue name is one of a blank-separated list of
 // three-letter names, case ignored.
 bool residueIn(const PDBRecord& a, const char* names) {
@@ -90,7 +88,7 @@ bool giveDigit(PDBRecord& a, int column, char digit) {
 // the column form and hands on the atoms of the routine's residues.
 template <typename Visit>
 void walkAtoms(ModelRecord& m, bool (*takesPart)(const PDBRecord&), Visit visit) {
-    const int n = atomCount(m);
+    const int n = AtomsHeld(m);
     for (int i = 1; i <= n; ++i) {
         PDBRecord& a = m.PDB[i];
         WrapAtomName(a);
@@ -124,7 +122,7 @@ struct Gathering {
     }
     // True when atom i ends its residue with the group still open.
     bool residueEndsOpen(const ModelRecord& m, int i) const {
-        return f != 0 && i < atomCount(m) - 1 && !sameResidue(m.PDB[i + 1], m.PDB[i]);
+        return f != 0 && i < AtomsHeld(m) - 1 && !sameResidue(m.PDB[i + 1], m.PDB[i]);
     }
 };
 
@@ -732,7 +730,7 @@ void FixStereoAll() {
 void FlipMethylProtons(int model, int carbon) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[model];
-    if (carbon < 1 || carbon > atomCount(m)) return;
+    if (carbon < 1 || carbon > AtomsHeld(m)) return;
     const PDBRecord& ref = m.PDB[carbon];
     const char *one, *two;
     if (residueIn(ref, "VAL ILE")) {
@@ -762,7 +760,7 @@ void FlipMethylProtons(int model, int carbon) {
 void SwapAtomcoords(int model, int a, int b) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[model];
-    const int n = atomCount(m);
+    const int n = AtomsHeld(m);
     if (a < 1 || b < 1 || a > n || b > n) return;
     PDBRecord &x = m.PDB[a], &y = m.PDB[b];
     std::swap(x.xyz, y.xyz);
@@ -774,7 +772,7 @@ std::vector<PheTyrRing> GatherPheTyrRings() {
     std::vector<PheTyrRing> rings;
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         const ModelRecord& model = MODELS[m];
-        const int n = atomCount(model);
+        const int n = AtomsHeld(model);
         for (int i = 1; i <= n; ++i) {
             const PDBRecord& a = model.PDB[i];
             if (!residueIn(a, "TYR PHE")) continue;

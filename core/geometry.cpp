@@ -306,8 +306,7 @@ void CoordinateColumns(float v, char* to) {
 }
 
 std::vector<std::array<float, 3>>& CoordinatesForLinesOf(ModelRecord& model) {
-    const int n = std::max(0, std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1));
-    model.coordinatesForLines.resize(static_cast<size_t>(n));
+    model.coordinatesForLines.resize(static_cast<size_t>(AtomsHeld(model)));
     return model.coordinatesForLines;
 }
 

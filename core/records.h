@@ -230,6 +230,15 @@ struct ModelRecord {
     FixedStr<5>& nameOfResidue(int i);
 };
 
+// The atoms 1..n and residue records 1..n of a model a walk may visit: the
+// count the model declares, never more than its arrays hold, never below 0.
+inline int AtomsHeld(const ModelRecord& m) {
+    return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1));
+}
+inline int ResiduesHeld(const ModelRecord& m) {
+    return std::max(0, std::min(m.nres, static_cast<int>(m.DIH.size()) - 1));
+}
+
 // ------------------------------------------------------------ restraints ---
 
 // The model atoms an atom group resolved to: [0] the count, [1..count] atom
@@ -282,6 +291,14 @@ inline int FirstResolvedAtom(const AtomDesc& d) { return d.iat[0] > 0 ? d.iat[1]
 // declared count, never more than the side holds and never below 0.
 inline int GroupsHeld(const std::vector<AtomDesc>& side, int declared) {
     return std::max(0, std::min(declared, static_cast<int>(side.size())));
+}
+
+// Calls fn on every group of a distance restraint a walk may visit, those
+// of its first side, then those of its second (R: NoeRecord, const or not).
+template <typename R, typename Fn>
+void ForEachGroupHeld(R& r, Fn fn) {
+    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
+    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
 }
 
 struct NoeRecord {

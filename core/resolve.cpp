@@ -312,13 +312,8 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
 bool resolveAlike(const ModelRecord& a, const ModelRecord& b) {
     const size_t atoms = static_cast<size_t>(a.natoms);
     if (a.natoms != b.natoms || a.PDB.size() <= atoms || b.PDB.size() <= atoms) return false;
-    for (int i = 1; i <= a.natoms; ++i) {
-        const PDBRecord& x = a.PDB[i];
-        const PDBRecord& y = b.PDB[i];
-        if (x.resNum != y.resNum || x.chainNumber != y.chainNumber || x.atomName != y.atomName || x.chain != y.chain ||
-            x.resName != y.resName)
-            return false;
-    }
+    for (int i = 1; i <= a.natoms; ++i)
+        if (!SameForResolution(a.PDB[i], b.PDB[i])) return false;
     return true;
 }
 
@@ -348,10 +343,7 @@ void iatNoe(NoeRecord& r, int model) {
         std::printf("   iatNoe(): ** No model (or atoms), jumping back, nothing is done\n");
         return;
     }
-    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g)
-        resolveDescription(Resolver::Noe, r.number, model, r.atom1[g]);
-    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g)
-        resolveDescription(Resolver::Noe, r.number, model, r.atom2[g]);
+    ForEachGroupHeld(r, [&](AtomDesc& d) { resolveDescription(Resolver::Noe, r.number, model, d); });
 }
 
 std::vector<int> ResolutionLayouts(int count) {

@@ -31,6 +31,14 @@ void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int model);
 // the same order. An ensemble read from one file is one number. A model
 // without atoms is -1 (its resolution says so every time).
 std::vector<int> ResolutionLayouts(int count);
+// Whether two atoms agree in what resolving a restraint reads of them (A and
+// B: atom records, or copies with fields of the same names): models whose
+// atoms all agree are laid out alike.
+template <typename A, typename B>
+bool SameForResolution(const A& a, const B& b) {
+    return a.resNum == b.resNum && a.chainNumber == b.chainNumber && a.atomName == b.atomName && a.chain == b.chain &&
+           a.resName == b.resName;
+}
 // The same, calling visit(model, number) for each model with atoms as soon as
 // its number is known: work on every model done there finds the model's
 // atoms still in the cache from the comparison.

@@ -51,12 +51,6 @@ void forEveryNoe(Fn fn) {
     for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) fn(NOE[i]);
 }
 
-template <typename Fn>
-void forEveryNoeGroup(NoeRecord& r, Fn fn) {
-    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
-    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
-}
-
 // A restraint taken back: active, with the annotation it had before.
 void reactivate(NoeRecord& r) {
     r.active = 1;
@@ -72,7 +66,7 @@ void restoreNoes(const std::string& what) {
     const bool names = all || StartsWithNoCase(what, "na"), numbers = all || StartsWithNoCase(what, "nu");
     const bool activate = all || StartsWithNoCase(what, "pr");
     forEveryNoe([&](NoeRecord& r) {
-        forEveryNoeGroup(r, [&](AtomDesc& d) {
+        ForEachGroupHeld(r, [&](AtomDesc& d) {
             if (names && !d.atomName2.empty()) d.atomName = d.atomName2;
             if (numbers) d.resNum = d.resNumRead;
         });

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kResiduesPerLine = 15;
 
-int residueCount(const ModelRecord& m) { return std::max(0, std::min(m.nres, static_cast<int>(m.DIH.size()) - 1)); }
-
 // Glycine has no chi and alanine's methyl no staggered choice: flagged, never tabulated.
 bool tabulated(const DihedralRecord& r) { return r.present && r.buried && r.resName != "GLY" && r.resName != "ALA"; }
 
@@ -24,7 +22,7 @@ bool tabulated(const DihedralRecord& r) { return r.present && r.buried && r.resN
 std::vector<int> tabulatedResidues(int model) {
     std::vector<int> found;
     const ModelRecord& m = MODELS[model];
-    for (int r = 1; r <= residueCount(m); ++r)
+    for (int r = 1; r <= ResiduesHeld(m); ++r)
         if (tabulated(m.DIH[r])) found.push_back(r);
     return found;
 }
@@ -37,7 +35,7 @@ const char* wellOf(const DihedralRecord& r, Chi chi) {
 void storeWells(int model) {
     StoreDihedralsByName(model);
     ModelRecord& m = MODELS[model];
-    for (int r = 1; r <= residueCount(m); ++r) {
+    for (int r = 1; r <= ResiduesHeld(m); ++r) {
         DihedralRecord& res = m.DIH[r];
         if (!res.present || res.resName == "HOH") continue;
         res.chi1Rotamer = RotamerWell(res.chi1);
@@ -100,7 +98,7 @@ std::optional<double> RotamerAgreement(int model, int reference, Chi chi) {
         if (!AngleDefined(angleOf(res, chi))) continue;
         ++defined;
         // A residue the reference lacks has no well to agree with.
-        if (r <= residueCount(ref) && std::string(wellOf(res, chi)) == wellOf(ref.DIH[r], chi)) ++agreeing;
+        if (r <= ResiduesHeld(ref) && std::string(wellOf(res, chi)) == wellOf(ref.DIH[r], chi)) ++agreeing;
     }
     if (defined == 0) return std::nullopt;
     return 100.0 * agreeing / defined;

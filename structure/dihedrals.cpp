@@ -307,29 +307,31 @@ float measureAngle(const AngleAtoms& a, Angle angle) {
 class AtomLayout {
 public:
     bool matches(const ModelRecord& m) const {
-        if (cyclic_ != Cyclic || atoms_.size() != static_cast<size_t>(atomCount(m)) ||
-            residues_.size() != static_cast<size_t>(residueCount(m)))
+        if (cyclic_ != Cyclic || atoms_.size() != static_cast<size_t>(AtomsHeld(m)) ||
+            residues_.size() != static_cast<size_t>(ResiduesHeld(m)))
             return false;
         for (size_t i = 0; i < atoms_.size(); ++i) {
             const PDBRecord& a = m.PDB[i + 1];
-            if (atoms_[i].resIndex != a.resIndex || !same(atoms_[i].name, a.atomName) || !same(atoms_[i].chain, a.chain))
+            if (atoms_[i].resIndex != a.resIndex || !same(atoms_[i].name, a.atomName) ||
+                !same(atoms_[i].chain, a.chain))
                 return false;
         }
         for (size_t r = 0; r < residues_.size(); ++r) {
             const DihedralRecord& d = m.DIH[r + 1];
-            if (residues_[r].present != d.present || residues_[r].order != d.resOrder || !same(residues_[r].name, d.resName))
+            if (residues_[r].present != d.present || residues_[r].order != d.resOrder ||
+                !same(residues_[r].name, d.resName))
                 return false;
         }
         return true;
     }
     void take(const ModelRecord& m) {
         cyclic_ = Cyclic;
-        atoms_.resize(atomCount(m));
+        atoms_.resize(AtomsHeld(m));
         for (size_t i = 0; i < atoms_.size(); ++i) {
             const PDBRecord& a = m.PDB[i + 1];
             atoms_[i] = {a.resIndex, a.atomName, a.chain};
         }
-        residues_.resize(residueCount(m));
+        residues_.resize(ResiduesHeld(m));
         for (size_t r = 0; r < residues_.size(); ++r) {
             const DihedralRecord& d = m.DIH[r + 1];
             residues_[r] = {d.present, d.resOrder, d.resName};
@@ -341,12 +343,6 @@ private:
     template <size_t N>
     static bool same(const FixedStr<N>& a, const FixedStr<N>& b) {
         return SameBytes(a, b) || a == b;
-    }
-    static int atomCount(const ModelRecord& m) {
-        return std::max(0, std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1));
-    }
-    static int residueCount(const ModelRecord& m) {
-        return std::max(0, std::min(m.nres, static_cast<int>(m.DIH.size()) - 1));
     }
     struct Atom {
         int resIndex;

@@ -212,7 +212,7 @@ namespace {
 bool backboneName(const AtomName& name) {
     if (name[0] != ' ' || (name[1] != 'N' && name[1] != 'C')) return false;
     for (const char* b : {" N  ", " NT ", " NP ", " CA ", " C  "})
-        if (std::memcmp(name.c_str(), b, 4) == 0) return true;
+        if (name.startsWithFour(b)) return true;
     return false;
 }
 
