@@ -390,9 +390,9 @@ std::vector<int> AssignDonorAcceptor() {
     int labelled = -1;
     return ResolutionLayouts(total_models, [&](int model, int id) {
         ModelRecord& m = MODELS[model];
-        const int atoms = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
+        const int atoms = AtomsHeld(m);
         if (id != labelled) {
-            labels.resize(static_cast<size_t>(std::max(atoms, 0)) + 1);
+            labels.resize(static_cast<size_t>(atoms) + 1);
             for (int i = 1; i <= atoms; ++i) labels[i] = donorAcceptorLabel(m.PDB[i]);
             labelled = id;
         }

@@ -145,15 +145,13 @@ bool knownType(const char* resName) {
     return false;
 }
 
-int atomsOf(const ModelRecord& m) { return std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1); }
-
 }  // namespace
 
 int MolWeight(int print) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return 0;
     ModelRecord& m = MODELS[key_model];
     MAX = m.natoms + 1;
-    const int n = atomsOf(m);
+    const int n = AtomsHeld(m);
     if (n < 1) {
         std::printf("\n  > INFO_mol: MolWeight() -- ** No atoms read for model %3d ** \n", key_model);
         return 0;
@@ -236,7 +234,7 @@ bool MeasureCentre(int mode, MeasuredCentre& found) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return false;
     ModelRecord& m = MODELS[key_model];
     MAX = m.natoms + 1;
-    const int n = atomsOf(m);
+    const int n = AtomsHeld(m);
     if (n < 1) {
         std::printf("\n  > CenterMass():        ** No atoms read for model %3d ** \n", key_model);
         return false;
@@ -271,7 +269,7 @@ bool MeasureCentre(int mode, MeasuredCentre& found) {
 
 void SettleOnCentre(int model, int mode, const MeasuredCentre& found) {
     ModelRecord& m = MODELS[model];
-    const int n = atomsOf(m);
+    const int n = AtomsHeld(m);
     const Vec3 centre{found.x, found.y, found.z};
     // Every atom spreads about the centre of the atoms weighed, over their mass.
     const bool moves = mode != CM_REPORT;
@@ -326,7 +324,7 @@ int typeOf(const char* resName) {
 
 void printComposition(const ModelRecord& m) {
     int counts[kNumTypes] = {0};
-    for (int i = 1; i <= atomsOf(m); ++i) {
+    for (int i = 1; i <= AtomsHeld(m); ++i) {
         const PDBRecord& a = m.PDB[i];
         if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
         int t = typeOf(a.resName.c_str());
@@ -356,7 +354,7 @@ void printDisulfides() {
 }  // namespace
 
 int info_res(int model) {
-    if (model <= 0 || static_cast<size_t>(model) >= MODELS.size() || atomsOf(MODELS[model]) < 1) {
+    if (model <= 0 || static_cast<size_t>(model) >= MODELS.size() || AtomsHeld(MODELS[model]) < 1) {
         std::printf("  > INFO_res: ** No molecule read ** \n");
         return 0;
     }
