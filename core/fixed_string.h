@@ -79,21 +79,35 @@ public:
     bool equalsNoCase(const char* s) const { return strcasecmp(buf_.data(), s) == 0; }
 
     // Whether both fields hold the same N bytes. A field of at most eight
-    // bytes compares as one word: the layout checks of whole ensembles make
-    // this comparison for every field of every atom, where a call to memcmp
-    // costs more than the comparison itself.
+    // bytes compares as two words that overlap where N is not a word's size:
+    // the layout checks of whole ensembles make this comparison for every
+    // field of every atom, where a call to memcmp costs more than the
+    // comparison itself, and a field copied into a zeroed word of eight
+    // bytes stalls the load that reads the word back.
     bool sameBytes(const FixedStr& o) const {
-        if constexpr (N <= sizeof(std::uint64_t)) {
-            std::uint64_t a = 0, b = 0;
-            std::memcpy(&a, buf_.data(), N);
-            std::memcpy(&b, o.buf_.data(), N);
-            return a == b;
+        if constexpr (N == 1) {
+            return buf_[0] == o.buf_[0];
+        } else if constexpr (N < 4) {
+            return ((word<std::uint16_t, 0>() ^ o.word<std::uint16_t, 0>()) |
+                    (word<std::uint16_t, N - 2>() ^ o.word<std::uint16_t, N - 2>())) == 0;
+        } else if constexpr (N < 8) {
+            return ((word<std::uint32_t, 0>() ^ o.word<std::uint32_t, 0>()) |
+                    (word<std::uint32_t, N - 4>() ^ o.word<std::uint32_t, N - 4>())) == 0;
+        } else if constexpr (N == 8) {
+            return word<std::uint64_t, 0>() == o.word<std::uint64_t, 0>();
         } else {
             return std::memcmp(buf_.data(), o.buf_.data(), N) == 0;
         }
     }
 
 private:
+    template <typename Word, std::size_t At>
+    Word word() const {
+        Word w;
+        std::memcpy(&w, buf_.data() + At, sizeof w);
+        return w;
+    }
+
     std::array<char, N> buf_;
 };
 

@@ -2,6 +2,7 @@
 #include "core/words.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -146,19 +147,20 @@ bool libraryReady(const LoaderTexts& texts) {
 }
 
 // What IsResidueName compares of a residue name: its first three letters,
-// case ignored.
-std::string residueKey(const char* name) {
-    std::string key;
-    for (int i = 0; i < 3 && name[i]; ++i) key += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+// case ignored, packed into one word.
+uint32_t residueKey(const char* name) {
+    uint32_t key = 0;
+    for (int i = 0; i < 3 && name[i]; ++i)
+        key |= static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(name[i]))) << (8 * i);
     return key;
 }
 
 // The keys of the library's residue names, built again when the library
 // changes: models are checked residue by residue, far too often for a walk
 // over the library each time.
-const std::unordered_set<std::string>& libraryResidueKeys() {
+const std::unordered_set<uint32_t>& libraryResidueKeys() {
     static int builtFor = -1;
-    static std::unordered_set<std::string> keys;
+    static std::unordered_set<uint32_t> keys;
     if (builtFor != LibraryGeneration) {
         builtFor = LibraryGeneration;
         keys.clear();
@@ -168,13 +170,12 @@ const std::unordered_set<std::string>& libraryResidueKeys() {
 }
 
 // The residue name as the library spells it, for the variants it lacks.
-std::string residueForLookup(const char* name) {
-    std::string n = name;
-    if (n.compare(0, 2, "HI") == 0) return "HIS";
-    if (n.compare(0, 3, "ASH") == 0) return "ASP";
-    if (n.compare(0, 3, "HYP") == 0) return "PRO";
-    if (n.compare(0, 3, "CFS") == 0 || n.compare(0, 3, "CYF") == 0) return "CYS";
-    return n;
+const char* residueForLookup(const char* name) {
+    if (std::strncmp(name, "HI", 2) == 0) return "HIS";
+    if (std::strncmp(name, "ASH", 3) == 0) return "ASP";
+    if (std::strncmp(name, "HYP", 3) == 0) return "PRO";
+    if (std::strncmp(name, "CFS", 3) == 0 || std::strncmp(name, "CYF", 3) == 0) return "CYS";
+    return name;
 }
 
 }  // namespace
@@ -225,9 +226,9 @@ int IsAllAlpha(const char* word) {
 
 int IsResidueName(const char* name) {
     if (!libraryReady(kResidueTexts)) return 0;
-    const std::string compared = residueForLookup(name);
-    if (libraryResidueKeys().count(residueKey(compared.c_str()))) return 1;
-    if (DEBUG > 1) std::printf("\n Residue '%s' not found in GenCons.Lib, add defintion please", compared.c_str());
+    const char* compared = residueForLookup(name);
+    if (libraryResidueKeys().count(residueKey(compared))) return 1;
+    if (DEBUG > 1) std::printf("\n Residue '%s' not found in GenCons.Lib, add defintion please", compared);
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
@@ -56,6 +57,7 @@ void AnalysisCommand(int /*token*/) { RunRestraintAnalysis(); }
 // ---------------------------------------------------------------- order ---
 
 void OrderCommand(int /*token*/) {
+    const SteadyLabels steady;
     ReadOptions();
     std::string word = Option1;
     double value = 0;

@@ -11,6 +11,7 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
@@ -101,6 +102,7 @@ void evaluateKabsch() {
 // The Ramachandran region statistics in either scheme: word 3 given counts
 // the selected residues only, word 4 chooses the models (all when absent).
 void evaluateRamachandran(bool oneMap) {
+    const SteadyLabels steady;
     const ScopedValue<unsigned char> scheme(ProCheck, oneMap ? 1 : 0);
     const bool selectedOnly = !IsAbsent(Option2);
     std::string word = Option3;

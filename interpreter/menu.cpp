@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/words.h"
 #include "interpreter/command_table.h"
 #include "interpreter/line_input.h"
@@ -98,7 +99,9 @@ void dispatchOneLine() {
         return;
     }
     if (const CommandEntry* entry = FindCommand(token)) {
+        CommandBegins();
         entry->handler(token);
+        CommandEnds();
         return;
     }
     std::printf("Quillon>`%s' not a valid command, try `help command'\n", Cmnd.c_str());

@@ -1,6 +1,7 @@
 #include "structure/dihedrals.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/paging.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/text.h"
 
 namespace quillon {
@@ -303,13 +305,17 @@ float measureAngle(const AngleAtoms& a, Angle angle) {
 
 // What decides which atoms an angle takes: the names, residues and chains of
 // a model's atoms, its residue records and the ring closure. Models read from
-// one file share it, so the atoms found by name in one serve them all.
+// one file share it, so the atoms found by name in one serve them all. A
+// model found to match while labels stay steady is not walked again until
+// they may have changed.
 class AtomLayout {
 public:
-    bool matches(const ModelRecord& m) const {
+    bool matches(const ModelRecord& m, int model) {
         if (cyclic_ != Cyclic || atoms_.size() != static_cast<size_t>(AtomsHeld(m)) ||
             residues_.size() != static_cast<size_t>(ResiduesHeld(m)))
             return false;
+        const uint64_t period = SteadyLabelsPeriod();
+        if (period != 0 && static_cast<size_t>(model) < matchedIn_.size() && matchedIn_[model] == period) return true;
         for (size_t i = 0; i < atoms_.size(); ++i) {
             const PDBRecord& a = m.PDB[i + 1];
             if (atoms_[i].resIndex != a.resIndex || !same(atoms_[i].name, a.atomName) ||
@@ -322,9 +328,10 @@ public:
                 !same(residues_[r].name, d.resName))
                 return false;
         }
+        remember(model, period);
         return true;
     }
-    void take(const ModelRecord& m) {
+    void take(const ModelRecord& m, int model) {
         cyclic_ = Cyclic;
         atoms_.resize(AtomsHeld(m));
         for (size_t i = 0; i < atoms_.size(); ++i) {
@@ -336,6 +343,8 @@ public:
             const DihedralRecord& d = m.DIH[r + 1];
             residues_[r] = {d.present, d.resOrder, d.resName};
         }
+        matchedIn_.clear();
+        remember(model, SteadyLabelsPeriod());
     }
 
 private:
@@ -354,9 +363,15 @@ private:
         int order;
         FixedStr<5> name;
     };
+    void remember(int model, uint64_t period) {
+        if (period == 0) return;
+        if (matchedIn_.size() <= static_cast<size_t>(model)) matchedIn_.resize(model + 1, 0);
+        matchedIn_[model] = period;
+    }
     bool cyclic_ = false;
     std::vector<Atom> atoms_;
     std::vector<Residue> residues_;
+    std::vector<uint64_t> matchedIn_;  // by model: the steady period it was found to match in
 };
 
 }  // namespace
@@ -404,12 +419,18 @@ public:
             return;
         }
         const ScopedKeyModel keep(model);
-        const bool known = layout_.matches(m);
+        const bool known = layout_.matches(m, model);
         const size_t count = angles_.size();
         if (!known) {
-            layout_.take(m);
+            layout_.take(m, model);
             atoms_.assign(static_cast<size_t>(std::max(residues, 0)) * count, AngleAtoms{});
         }
+        // The atoms' coordinates are asked for all at once: a model not
+        // walked by the layout check is not in the cache, and misses waited
+        // for one angle at a time cost more than the angles.
+        if (known)
+            for (const AngleAtoms& a : atoms_)
+                for (int at : a.atom) __builtin_prefetch(&m.PDB[at].xyz);
         for (int r = 1; r <= residues; ++r) {
             DihedralRecord& res = m.DIH[r];
             if (!res.present) continue;

@@ -305,12 +305,23 @@ bool InWellOrderedRange(const PDBRecord& a) {
 }
 
 void MarkWellOrderedAtoms() {
+    constexpr int kAhead = 16;  // records asked for ahead of the one marked: the walk waits on memory
     for (int m = 0; m <= lastModel(); ++m) {
         ModelRecord& model = MODELS[m];
-        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+        const int n = AtomsHeld(model);
+        const PDBRecord* residueOf = nullptr;  // the last atom the ranges were looked up for
+        bool inRange = false;
+        for (int i = 1; i <= n; ++i) {
             PDBRecord& a = model.PDB[i];
-            a.inDaop = 0;
-            if (InWellOrderedRange(a)) a.inDaop = a.selected = 1;
+            if (i + kAhead <= n) __builtin_prefetch(&model.PDB[i + kAhead]);
+            // The ranges are looked up once per residue; a mark already as
+            // it should be is not written again, so a model marked before
+            // is only read.
+            if (!residueOf || a.resNum != residueOf->resNum || !SameBytes(a.chain, residueOf->chain))
+                inRange = InWellOrderedRange(a);
+            residueOf = &a;
+            if (a.inDaop != inRange) a.inDaop = inRange;
+            if (inRange && a.selected != 1) a.selected = 1;
         }
     }
 }

@@ -25,6 +25,30 @@ void checkComparisons() {
     EXPECT_TRUE(a == b);
 }
 
+// A field compared in words that overlap sees a change in any one of its bytes.
+template <std::size_t N>
+void checkEveryByteCounts() {
+    FixedStr<N> a("ABCDEFGHI");
+    for (std::size_t k = 0; k < N; ++k) {
+        FixedStr<N> b = a;
+        EXPECT_TRUE(a.sameBytes(b));
+        b.data()[k] ^= 0x20;
+        EXPECT_FALSE(a.sameBytes(b)) << "size " << N << ", byte " << k;
+    }
+}
+
+TEST(FixedStr, SameBytesSeesEveryByteOfEverySize) {
+    checkEveryByteCounts<1>();
+    checkEveryByteCounts<2>();
+    checkEveryByteCounts<3>();
+    checkEveryByteCounts<4>();
+    checkEveryByteCounts<5>();
+    checkEveryByteCounts<6>();
+    checkEveryByteCounts<7>();
+    checkEveryByteCounts<8>();
+    checkEveryByteCounts<10>();
+}
+
 TEST(FixedStr, ComparesTextsWhateverLiesAfterTheirEnd) {
     checkComparisons<5>();
     checkComparisons<6>();

@@ -59,6 +59,57 @@ TEST(OrderCommand, SetDaoMarksWithoutTheListing) {
     EXPECT_TRUE(has(r, "      DAOP   core residues: A:2..A:71 \n"));
 }
 
+namespace {
+
+// Two models of ubiquitin with residues 40 on in chain B: the phi of residue
+// 40 then takes no atom of chain A, until `chain A` joins the chains.
+std::string ubiquitinInTwoChains() {
+    std::istringstream in(ReadFile(DataFile("6qf8_2models.pdb")));
+    std::string text, line;
+    while (std::getline(in, line)) {
+        if ((line.compare(0, 4, "ATOM") == 0 || line.compare(0, 3, "TER") == 0) && line.size() > 26 &&
+            std::stoi(line.substr(22, 4)) >= 40)
+            line[21] = 'B';
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> linesHolding(const std::string& text, const std::string& part) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+}  // namespace
+
+// Angles measured by a command are measured again after a command that
+// changed the atoms' labels, as in a session that changed them first.
+TEST(OrderCommand, AnglesFollowLabelsChangedBetweenMeasuringCommands) {
+    RunOptions options = WithoutPlots();
+    options.texts["split.pdb"] = ubiquitinInTwoChains();
+    const std::string measure = "evaluate ramachandran\norder 0.9\n";
+    RunResult before = RunQuillon("read pdb split.pdb\n" + measure + measure + "quit\n", options);
+    RunResult changed = RunQuillon("read pdb split.pdb\n" + measure + measure + "chain A\n" + measure + "quit\n",
+                                   options);
+    RunResult fresh = RunQuillon("read pdb split.pdb\nchain A\n" + measure + "quit\n", options);
+    for (const RunResult* r : {&before, &changed, &fresh}) ASSERT_EQ(r->status, 0) << r->out;
+
+    const std::vector<std::string> split = linesHolding(before.out, " Richardson ");
+    const std::vector<std::string> all = linesHolding(changed.out, " Richardson ");
+    const std::vector<std::string> joined = linesHolding(fresh.out, " Richardson ");
+    ASSERT_EQ(split.size(), 6u);
+    ASSERT_EQ(all.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 6), split);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 6, all.end()), joined);
+    EXPECT_NE(joined, std::vector<std::string>(split.begin(), split.begin() + 3));  // the change shows
+
+    EXPECT_EQ(changed.file("Order_phi_psi"), fresh.file("Order_phi_psi"));
+    EXPECT_NE(before.file("Order_phi_psi"), fresh.file("Order_phi_psi"));
+}
+
 TEST(DihedralCommand, AllModelsIntoTheFileNamed) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\ndihedral all\nall.txt\nphi 3\nthree.txt\nsee vars\nquit\n",
                                   "6qf8_upload.pdb");
