@@ -4,6 +4,9 @@
 // gnuplot is kept off the path, so the plot is not part of the figure.
 // MDTraj and numpy computing the same angles and order parameters
 // (order_peer.py) give the ratio.
+// Run outside the command loop, every run walks every model's atoms to
+// check their layout, as the first such command after a change of labels
+// does in a session; as_user.py times a session's repeats, which do not.
 //
 //   order_bench [MODELS=100 [RUNS=5 [FILE.pdb]]]
 // Without a file it uses the 6QF8 ensemble (20 models, 76 residues) of the test data.

@@ -4,6 +4,9 @@
 // models are read: phi and psi of every residue of every model, their bins
 // and regions, the lines per model and the summary. MDTraj and numpy
 // counting the same regions (ramachandran_peer.py) give the ratio.
+// Run outside the command loop, every run walks every model's atoms to
+// check their layout, as the first such command after a change of labels
+// does in a session; as_user.py times a session's repeats, which do not.
 //
 //   ramachandran_bench [MODELS=100 [RUNS=5 [FILE.pdb]]]
 // Without a file it uses the 6QF8 ensemble (20 models, 76 residues) of the test data.
