@@ -37,15 +37,6 @@ enum Nomenclature : int {
 // ---------------------------------------------------------------- models ---
 
 struct PDBRecord {
-    // First: the fields a layout check compares for every atom of an
-    // ensemble (name, residue and chain), then the coordinates, so that the
-    // check reads one cache line or two of each record.
-    AtomName atomName;
-    FixedStr<5> resName;
-    FixedStr<2> chain;
-    uint16_t chainNumber = 1;
-    int resNum = 0, resIndex = 0;
-    float xyz[3] = {0, 0, 0};
     bool present = false;
     uint8_t changed = 0;
     // Residue-range marks, by the key that selects them: "cor" inDomain (an
@@ -55,16 +46,20 @@ struct PDBRecord {
     uint8_t inCoreSelection = 0, inDaop = 0, inExpanded = 0, inDomain = 0, markSpare = 0;
     uint8_t libMatched = 0;
     uint8_t selected = 0;
-    uint8_t written = 0;
     FixedStr<7> recordName;
+    uint8_t written = 0;
     int serial = 0, serial2 = 0, spare32 = 0;
-    AtomName atomNameRead;
+    AtomName atomName, atomNameRead;
+    FixedStr<5> resName;
+    FixedStr<2> chain;
+    uint16_t chainNumber = 1;
     FixedStr<5> segId;
     FixedStr<10> atomClass, atomType, donorAcceptor;
     uint8_t hbonded = 0;
     FixedStr<3> element;
     FixedStr<3> elementRead;  // the file's element symbol, upper case; empty where it gives none
-    int resNumRead = 0, atomKey = 0;
+    int resNum = 0, resNumRead = 0, resIndex = 0, atomKey = 0;
+    float xyz[3] = {0, 0, 0};
     float bRead = 0, occRead = 0;
     float u2 = 0, u2Crit = 0;
     float xyzRead[3] = {0, 0, 0};
@@ -72,6 +67,8 @@ struct PDBRecord {
     float occupancy = 0, occKept = 0, bFactor = 0, bKept = 0;
     float mass = 0;
     int domain = 0;
+    // Last: the fields a layout check compares for every atom of an ensemble
+    // (names, residue and chain) then share a cache line or two.
     std::array<AtomName, NOM_COUNT> names;
 };
 
