@@ -70,10 +70,9 @@ public:
     // atom of every model.
     bool startsWithFour(const char* four) const {
         static_assert(N >= 4, "a field of four characters at least");
-        std::uint32_t a = 0, b = 0;
-        std::memcpy(&a, buf_.data(), 4);
+        std::uint32_t b;
         std::memcpy(&b, four, 4);
-        return a == b;
+        return word<std::uint32_t, 0>() == b;
     }
     bool startsWithNoCase(const char* p) const { return strncasecmp(buf_.data(), p, std::strlen(p)) == 0; }
     bool equalsNoCase(const char* s) const { return strcasecmp(buf_.data(), s) == 0; }

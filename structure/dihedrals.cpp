@@ -318,14 +318,12 @@ public:
         if (period != 0 && static_cast<size_t>(model) < matchedIn_.size() && matchedIn_[model] == period) return true;
         for (size_t i = 0; i < atoms_.size(); ++i) {
             const PDBRecord& a = m.PDB[i + 1];
-            if (atoms_[i].resIndex != a.resIndex || !same(atoms_[i].name, a.atomName) ||
-                !same(atoms_[i].chain, a.chain))
+            if (atoms_[i].resIndex != a.resIndex || atoms_[i].name != a.atomName || atoms_[i].chain != a.chain)
                 return false;
         }
         for (size_t r = 0; r < residues_.size(); ++r) {
             const DihedralRecord& d = m.DIH[r + 1];
-            if (residues_[r].present != d.present || residues_[r].order != d.resOrder ||
-                !same(residues_[r].name, d.resName))
+            if (residues_[r].present != d.present || residues_[r].order != d.resOrder || residues_[r].name != d.resName)
                 return false;
         }
         remember(model, period);
@@ -348,11 +346,6 @@ public:
     }
 
 private:
-    // Equal bytes first: the fields of models read from one file are.
-    template <size_t N>
-    static bool same(const FixedStr<N>& a, const FixedStr<N>& b) {
-        return SameBytes(a, b) || a == b;
-    }
     struct Atom {
         int resIndex;
         AtomName name;
