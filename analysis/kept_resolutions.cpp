@@ -1,6 +1,7 @@
 #include "analysis/kept_resolutions.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/library.h"
 #include "core/resolve.h"
@@ -17,27 +18,28 @@ ResolvedPairs::ResolvedPairs(std::vector<std::pair<int, int>> atomPairs) : pairs
 
 namespace {
 
-// The kept resolutions of each list measured (the restraint list and the
-// expected NOEs), by the list's address.
-std::vector<std::pair<const void*, KeptResolutions>> keptByList;
-const ResetHook forgetKeptResolutions(ResetScope::FullReset, [] { keptByList.clear(); });
+constexpr size_t kMeasuredLists = static_cast<size_t>(MeasuredList::Unkept) + 1;
+
+// One slot for each list; the unkept lists share theirs, which holds nothing.
+std::array<KeptResolutions, kMeasuredLists> keptByList;
+const ResetHook forgetKeptResolutions(ResetScope::FullReset, [] { keptByList.fill(KeptResolutions()); });
 
 }  // namespace
 
-KeptResolutions& KeptResolutions::ForMeasure(const std::vector<NoeRecord>& list, const std::vector<int>& layouts) {
-    auto it = std::find_if(keptByList.begin(), keptByList.end(), [&](const auto& e) { return e.first == &list; });
-    if (it == keptByList.end()) {
-        // Lists are few; a list seen once and gone is not kept for long.
-        if (keptByList.size() >= 4) keptByList.clear();
-        keptByList.emplace_back(&list, KeptResolutions());
-        it = std::prev(keptByList.end());
-    }
-    it->second.startMeasure(layouts);
-    return it->second;
+MeasuredList MeasuredListOf(const std::vector<NoeRecord>& list) {
+    if (&list == &NOE) return MeasuredList::Restraints;
+    if (&list == &ExpNOE) return MeasuredList::ExpectedNoes;
+    return MeasuredList::Unkept;
 }
 
-void KeptResolutions::startMeasure(const std::vector<int>& layouts) {
-    usable_ = DEBUG == 0;
+KeptResolutions& KeptResolutions::ForMeasure(MeasuredList list, const std::vector<int>& layouts) {
+    KeptResolutions& kept = keptByList[static_cast<size_t>(list)];
+    kept.startMeasure(list != MeasuredList::Unkept, layouts);
+    return kept;
+}
+
+void KeptResolutions::startMeasure(bool usable, const std::vector<int>& layouts) {
+    usable_ = usable && DEBUG == 0;
     int layoutCount = 0;
     for (int layout : layouts) layoutCount = std::max(layoutCount, layout + 1);
     // The first model of each layout stands for it.

@@ -27,14 +27,22 @@ struct ResolvedPairs {
     bool within(int atoms) const { return lowest >= 1 && highest <= atoms; }
 };
 
+// Which of the session's lists a restraint list is: resolutions are kept
+// for the two the violation reports measure, the restraints (NOE) and the
+// expected NOEs (ExpNOE); any other list is resolved afresh every time.
+enum class MeasuredList { Restraints, ExpectedNoes, Unkept };
+MeasuredList MeasuredListOf(const std::vector<NoeRecord>& list);
+
 class KeptResolutions {
 public:
     // The resolutions kept for the list, for a measure of models 1..n laid
     // out as `layouts` gives (ResolutionLayouts(n)): all are forgotten when a
     // layout's atoms or the library changed since they were kept, and after a
     // reset (which lets the resolution's messages be told again). None is
-    // kept or used while a debug level is set: the resolution traces itself.
-    static KeptResolutions& ForMeasure(const std::vector<NoeRecord>& list, const std::vector<int>& layouts);
+    // kept or used while a debug level is set (the resolution traces itself)
+    // or for an unkept list. Each list's resolutions live as long as the
+    // session, so the reference stays valid whatever else is measured.
+    static KeptResolutions& ForMeasure(MeasuredList list, const std::vector<int>& layouts);
 
     // The pairs kept for restraint `index` of the list in a layout; null when
     // none are, or the restraint is no longer what they were resolved from.
@@ -80,7 +88,7 @@ private:
         RestraintKey restraint;
         std::vector<std::optional<ResolvedPairs>> byLayout;  // by layout number
     };
-    void startMeasure(const std::vector<int>& layouts);
+    void startMeasure(bool usable, const std::vector<int>& layouts);
     static LayoutKey layoutKeyOf(const ModelRecord& model);
     static bool layoutMatches(const LayoutKey& key, const ModelRecord& model);
     static RestraintKey restraintKeyOf(const NoeRecord& restraint);

@@ -311,14 +311,15 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     run.violations.assign(static_cast<size_t>(active) * run.models, 0.0f);
     // Repeating the analysis must give the same energies, so a run on the
     // restraint list starts them from zero; the expected NOEs leave them alone.
-    const bool addEnergy = &list == &NOE;
+    const MeasuredList which = MeasuredListOf(list);
+    const bool addEnergy = which == MeasuredList::Restraints;
     if (addEnergy)
         for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
 
     const std::vector<int> layouts = ResolutionLayouts(run.models);
     const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
     RangeClasses classes;
-    KeptResolutions& kept = KeptResolutions::ForMeasure(list, layouts);
+    KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!r.active) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/kept_resolutions.h"
 #include "analysis/violations.h"
 #include "core/library.h"
 #include "core/resolve.h"
@@ -167,6 +168,29 @@ TEST_F(ViolationsTest, ModelsLaidOutOtherwiseAreResolvedAnew) {
     // A restraint keeps the atoms it held before the run.
     EXPECT_EQ(NOE[3].atom2[0].iat[0], 1);
     EXPECT_EQ(NOE[3].atom2[0].iat[1], 4);
+}
+
+// The restraint list keeps its resolutions, in the same place, whatever
+// other lists are measured in between; a list that is neither it nor the
+// expected NOEs keeps none.
+TEST_F(ViolationsTest, TheRestraintsKeepTheirResolutionsWhateverElseIsMeasured) {
+    ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+    const std::vector<int> layouts = ResolutionLayouts(2);
+    KeptResolutions& kept = KeptResolutions::ForMeasure(MeasuredList::Restraints, layouts);
+    ASSERT_NE(kept.find(1, NOE[1], 0), nullptr);
+    ExpNOE = NOE;
+    ComputeViolations(ExpNOE, DistMethod::Centre, 0.25f);
+    for (int round = 0; round < 5; ++round) {
+        std::vector<NoeRecord> other = NOE;
+        ComputeViolations(other, DistMethod::Centre, 0.25f);
+        EXPECT_EQ(MeasuredListOf(other), MeasuredList::Unkept);
+        EXPECT_EQ(KeptResolutions::ForMeasure(MeasuredList::Unkept, layouts).find(1, NOE[1], 0), nullptr);
+    }
+    EXPECT_EQ(&KeptResolutions::ForMeasure(MeasuredList::Restraints, layouts), &kept);
+    const ResolvedPairs* pairs = kept.find(1, NOE[1], 0);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(pairs->pairs, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_NE(KeptResolutions::ForMeasure(MeasuredList::ExpectedNoes, layouts).find(1, ExpNOE[1], 0), nullptr);
 }
 
 // The report's pager can stop the run: the restraints measured so far keep
