@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
-#include <vector>
 
 #include "core/capacities.h"
 #include "core/failure.h"
@@ -64,9 +63,8 @@ CommandTest commandTest = nullptr;
 void InstallCommandTest(CommandTest isCommand) { commandTest = isCommand; }
 
 bool IsCommandLine(const std::string& line) {
-    const std::vector<std::string> words = LineWords(line);
-    if (!commandTest || words.empty()) return false;
-    const int token = SpelledToken(words.front());
+    if (!commandTest) return false;
+    const int token = CommandWordToken(line);
     return token != TOKEN_UNRECOGNISED && commandTest(token);
 }
 

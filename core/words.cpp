@@ -89,11 +89,26 @@ bool matches(const char* word, const CommandWord& entry) {
 // "read" is recognised from its first letters before the table is looked at.
 const CommandWord kReadWord = {"read", 3, TOKEN_READ};
 
-// The word is the entry's word or a shortening of it to its minimum letters.
+// Command words the table holds cut short, and the whole word a user types.
+struct WholeWord {
+    const char* cut;
+    const char* whole;
+};
+const WholeWord kWholeWords[] = {{"delet", "delete"}, {"ramachandr", "ramachandran"}};
+
+const char* wholeWordOf(const CommandWord& entry) {
+    for (const WholeWord& w : kWholeWords)
+        if (std::strcmp(entry.word, w.cut) == 0) return w.whole;
+    return entry.word;
+}
+
+// The word is the entry's whole word or a shortening of it to its minimum
+// letters.
 bool spells(const std::string& word, const CommandWord& entry) {
-    const size_t full = std::strlen(entry.word);
+    const char* whole = wholeWordOf(entry);
+    const size_t full = std::strlen(whole);
     const size_t least = entry.letters == 0 ? full : static_cast<size_t>(entry.letters);
-    return word.size() >= least && word.size() <= full && strncasecmp(word.c_str(), entry.word, word.size()) == 0;
+    return word.size() >= least && word.size() <= full && strncasecmp(word.c_str(), whole, word.size()) == 0;
 }
 
 // The message texts of the two kinds of name test.
@@ -200,8 +215,13 @@ int SpelledToken(const std::string& word) {
     const int token = GetToken(word);
     if (token == TOKEN_READ) return spells(word, kReadWord) ? token : TOKEN_UNRECOGNISED;
     for (const CommandWord& entry : kCommandWords)
-        if (entry.token == token && spells(word, entry)) return token;
+        if (spells(word, entry)) return token;
     return TOKEN_UNRECOGNISED;
+}
+
+int CommandWordToken(const std::string& line) {
+    const std::vector<std::string> words = LineWords(line);
+    return words.empty() ? TOKEN_UNRECOGNISED : SpelledToken(words.front());
 }
 
 std::vector<std::string> LineWords(const std::string& line) {

@@ -15,9 +15,16 @@ inline int GetToken(const std::string& word) { return GetToken(word.c_str()); }
 
 // The token of a word that spells a word of the command table: the whole
 // word or a shortening of it down to its minimum letters ("ver", "vers" ...
-// "version"). TOKEN_UNRECOGNISED for any other word, also one that GetToken
-// gives a token for by its first letters ("versions", "all.pdb").
+// "version", "del" ... "delete"). The token is the one GetToken gives, so
+// "change", which begins like "chain", runs chain as its help says.
+// TOKEN_UNRECOGNISED for any other word, also one that GetToken gives a
+// token for by its first letters ("versions", "all.pdb", "quit.tbl").
 int SpelledToken(const std::string& word);
+
+// The one rule for the command word of a line, which the interpreter runs
+// by and questions tell commands from answers by: SpelledToken of the
+// line's first blank-separated word.
+int CommandWordToken(const std::string& line);
 
 // The blank-separated words of a line (blanks, tabs and newlines separate).
 std::vector<std::string> LineWords(const std::string& line);

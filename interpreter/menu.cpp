@@ -98,7 +98,10 @@ void dispatchOneLine() {
         if (!comment) MarkCommandFailed();
         return;
     }
-    if (const CommandEntry* entry = FindCommand(token)) {
+    // A line that only begins with a command word ("quit.tbl", "seeds") is
+    // no command.
+    const CommandEntry* entry = FindCommand(token);
+    if (entry && CommandWordToken(Cmnd) == token) {
         CommandBegins();
         entry->handler(token);
         CommandEnds();
@@ -151,7 +154,7 @@ int menu() {
         const bool haveLine = Interactive ? readInteractiveLine(firstLine) : readBatchLine();
         // The end of input ends the session as quit does.
         if (!haveLine) Cmnd = "quit";
-        if (Interactive && GetToken(Cmnd) == TOKEN_QUIT) saveLineHistory();
+        if (Interactive && CommandWordToken(Cmnd) == TOKEN_QUIT) saveLineHistory();
         DispatchCommand();
     }
     return outputLost() ? 1 : sessionStatus;

@@ -166,8 +166,9 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
          "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "rmsd coords backbone", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         // words of no kind or type
-        {models, "write y.txt", true, "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
-                                      "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
+        {models, "write y.txt", true,
+         "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
+         "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
         {models, "close 1\n2.0", true, "  > `see vars' is none of hydr, heavy or all\n"},
         {models, "close 1\n2.0\nfoo", true, "  > `foo' is none of hydr, heavy or all\n"},
         {models, "write rmsd table", true, "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57 or A*)\n"},
@@ -237,10 +238,23 @@ TEST(BatchFailures, AFileNameQuestionRunsTheCommandItIsGiven) {
     EXPECT_TRUE(has(r, "Quillon>           Max. Number of models       :"));
     EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
     for (const char* name : {"version.txt", "versions"}) {
-        r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\ndihedral all\n") + name + "\n",
-                         {"6qf8_2models.pdb"});
+        r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\ndihedral all\n") + name + "\n", {"6qf8_2models.pdb"});
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_TRUE(has(r.file(name), "GLY")) << name;
+    }
+    // The whole command words the table holds cut short count as well.
+    struct Case {
+        const char* line;
+        const char* ran;
+    } cases[] = {{"delete 2 5", "*** when trying to delete from 2 to 5  ***"},
+                 {"ramachandran", "  > RAMA: Name for PostScript output file ?_:"}};
+    for (const Case& c : cases) {
+        r = runWithFiles(std::string("read pdb 6qf8_model1.pdb\nrelax\n") + c.line + "\n", {"6qf8_model1.pdb"});
+        EXPECT_FALSE(r.exists(c.line)) << c.line;
+        EXPECT_TRUE(has(r, std::string("  > batch mode: `") + c.line + "' is a command of the script: it runs next\n"))
+            << c.line;
+        EXPECT_TRUE(has(r, c.ran)) << c.line;
+        EXPECT_EQ(r.status, 1) << c.line;
     }
 }
 

@@ -31,13 +31,21 @@ std::string afterMenuLine(const RunResult& r) {
 
 }  // namespace
 
+// A line is a command only when its first word is a command word or a
+// shortening of it: "quit.tbl" and "exits" end nothing, "seeds" lists
+// nothing.
 TEST(CommandLoop, ReportsWordsThatAreNoCommands) {
-    RunResult r = runScript("foo\nCA\n#x\nqu\nstat\nre x.pdb\n12\n# note\nQUI\nfoo\n");
+    RunResult r = runScript(
+        "foo\nCA\n#x\nqu\nstat\nre x.pdb\n12\n# note\nquit.tbl\nexits\nversion.txt\nseeds\nhelpme\nauthor.pdb\n"
+        "QUI\nfoo\n");
     EXPECT_EQ(r.status, 1);
-    // Six failed lines; the comment lines fail nothing.
-    EXPECT_NE(r.out.find("\nQuillon> 6 commands failed, the first at line 1 of the script\n" + std::string(kEnd)),
+    // Twelve failed lines; the comment lines fail nothing.
+    EXPECT_NE(r.out.find("\nQuillon> 12 commands failed, the first at line 1 of the script\n" + std::string(kEnd)),
               std::string::npos);
-    for (const char* line : {"foo", "CA", "qu", "stat", "re x.pdb", "12"})
+    EXPECT_FALSE(has(r, "Max. Number of models"));
+    EXPECT_FALSE(has(r, "Show Vars"));
+    for (const char* line : {"foo", "CA", "qu", "stat", "re x.pdb", "12", "quit.tbl", "exits", "version.txt", "seeds",
+                             "helpme", "author.pdb"})
         EXPECT_NE(r.out.find(notValid(line)), std::string::npos) << line;
     EXPECT_NE(r.out.find(unknown("#x")), std::string::npos);
     EXPECT_NE(r.out.find(unknown("# note")), std::string::npos);

@@ -52,20 +52,30 @@ TEST_F(CommandTableTest, EveryCommandWordReachesItsCommand) {
     };
     std::set<int> reached;
     for (const CommandCase& c : cases) {
-        const CommandEntry* entry = FindCommand(GetToken(c.typed));
+        const CommandEntry* entry = FindCommand(CommandWordToken(std::string(c.typed) + " 1"));
         ASSERT_NE(entry, nullptr) << c.typed;
         EXPECT_STREQ(entry->topic, c.command) << c.typed;
         reached.insert(entry->token);
     }
-    // ... and nothing in the table is out of reach of a command word.
-    for (const CommandEntry* e = CommandTableBegin(); e != CommandTableEnd(); ++e)
+    // ... and nothing in the table is out of reach of a command word. The
+    // whole word runs its command too ("delete", "ramachandran"); a longer
+    // word that only begins with it runs nothing.
+    for (const CommandEntry* e = CommandTableBegin(); e != CommandTableEnd(); ++e) {
         EXPECT_TRUE(reached.count(e->token)) << e->topic;
+        EXPECT_EQ(CommandWordToken(e->topic), e->token) << e->topic;
+        for (const char* tail : {"s", ".txt", "me"})
+            EXPECT_EQ(CommandWordToken(e->topic + std::string(tail)), TOKEN_UNRECOGNISED) << e->topic << tail;
+    }
 }
 
 TEST_F(CommandTableTest, WordsThatAreNoCommand) {
     for (const char* line : {"stat", "rot", "xplor", "cns", "pdb", "library", "ranges", "summary", "charmm", "re x.pdb",
                              "12", "HA", "ALA", "foo"})
         EXPECT_EQ(FindCommand(GetToken(line)), nullptr) << line;
+    // Lines that begin with the letters of a command word but spell none.
+    for (const char* line : {"quit.tbl", "exits", "version.txt", "seeds", "helpme", "author.pdb", "deletes 2",
+                             "ramachandrans", "?x", "tomato", "re x.pdb"})
+        EXPECT_EQ(CommandWordToken(line), TOKEN_UNRECOGNISED) << line;
 }
 
 TEST_F(CommandTableTest, OptionWordsFillFromTheLine) {
