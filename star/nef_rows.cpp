@@ -358,7 +358,7 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
 }  // namespace
 
 void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/) {
-    int serial = 1, entity = 1;
+    int serial = HighestShiftNumberHeld() + 1, entity = 1;
     std::shared_ptr<const std::vector<std::string>> slotsFor;
     std::shared_ptr<const CsColumnTags> slots;
     char previousChain = '\0';

@@ -440,7 +440,7 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 }  // namespace
 
 void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/) {
-    int serial = 0;
+    int serial = HighestShiftNumberHeld();
     std::shared_ptr<const std::vector<std::string>> slotsFor;
     std::shared_ptr<const CsColumnTags> slots;
     for (const RowDesc& row : rowsHeld) {

@@ -235,6 +235,12 @@ CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags>
     return s;
 }
 
+int HighestShiftNumberHeld() {
+    int highest = 0;
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) highest = std::max(highest, CS[i].shiftNumber);
+    return highest;
+}
+
 int IsotopeOfElement(char element) {
     switch (std::toupper(static_cast<unsigned char>(element))) {
         case 'H': return 1;

@@ -109,6 +109,9 @@ TagBlock RowBlock(const RowDesc& row);
 // block is made from the record when it is wanted.
 CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags> slots,
                          std::vector<NefDesc> CSRecord::*rows);
+// The highest number of the shifts held (0 for none): the rows of a list
+// that gives no numbers are numbered after it.
+int HighestShiftNumberHeld();
 
 // The isotope of the usual NMR nuclei of an element (0 for another).
 int IsotopeOfElement(char element);

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/program_forms.h"
+#include "star/row_fields.h"
 #include "star/star_output.h"
 #include "star/star_writer.h"
 
@@ -95,8 +96,7 @@ void WriteShiftList(std::FILE* out) {
 // earlier shift holds it; the others follow the highest number held, so
 // that no two rows share one.
 std::vector<int> ShiftIds() {
-    int next = 0;
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) next = std::max(next, CS[i].shiftNumber);
+    int next = rows::HighestShiftNumberHeld();
     std::unordered_set<int> taken;
     std::vector<int> ids;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {

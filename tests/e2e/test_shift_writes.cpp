@@ -55,13 +55,23 @@ TEST(ShiftWrites, AnXeasyListKeepsTheAtomNumbersItWasReadWith) {
         << r.out;
 }
 
-// Shifts read without numbers (a NEF list) follow the highest number held.
+// Shifts read without numbers (a NEF list) follow the highest number held:
+// 1..748 alone, 13..760 after an XEASY list numbered up to 12.
 TEST(ShiftWrites, ShiftsReadWithoutNumbersAreNumberedAfterTheHighestHeld) {
     RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts xeasy out.prot\nquit\n", {"nef/2l9r_docr.nef"});
-    const std::string prot = r.file("out.prot");
+    std::string prot = r.file("out.prot");
     EXPECT_EQ(prot.substr(0, 5), "   1 ") << r.out;
     EXPECT_EQ(CountOf(prot, "\n"), 748) << r.out;
-    EXPECT_TRUE(has(prot, " 748 ")) << prot;
+    EXPECT_TRUE(has(prot, "\n 748 ")) << prot;
+
+    RunOptions held = WithText("in.prot", "   2   8.460 0.005 HN    171\n  12   1.950 0.005 HB    171\n");
+    r = run("read shifts xeasy in.prot\nread shifts nef 2l9r_docr.nef\nwrite shifts xeasy out.prot\nquit\n",
+            {"nef/2l9r_docr.nef"}, held);
+    prot = r.file("out.prot");
+    EXPECT_EQ(prot.rfind("   2   8.460 0.005 HN    171\n  12   1.950 0.005 HB    171\n  13 ", 0), 0u) << r.out;
+    EXPECT_EQ(CountOf(prot, "\n"), 750) << r.out;
+    EXPECT_TRUE(has(prot, "\n 760 ")) << prot;
+    EXPECT_FALSE(has(prot, "\n   1 ")) << prot;
 }
 
 // NMR-STAR 2.1 shift loops are known by their _Atom_shift_assign_ID
@@ -147,8 +157,8 @@ TEST(WriteReports, EveryWriteSaysWhatItWroteAndWhatItLeftOut) {
     EXPECT_TRUE(has(r, "  > WRITER: 19 residues written to out.seq\n")) << r.out;
     EXPECT_TRUE(has(r, "  > WRITER: 48 models written to out.pdb\n")) << r.out;
     // The NEF file, kind by kind; a repeated shift row is left out, and said.
-    for (const char* line : {"19 residues", "143 chemical shifts", "2 distance restraints", "29 dihedral restraints",
-                             "3 RDCs"})
+    for (const char* line :
+         {"19 residues", "143 chemical shifts", "2 distance restraints", "29 dihedral restraints", "3 RDCs"})
         EXPECT_TRUE(has(r, std::string("  > WRITER: ") + line + " written to all.nef\n")) << line;
     EXPECT_EQ(CountOf(r.out, "  > WRITER: *WARN* 1 shifts of a repeated NEF row left out\n"), 1) << r.out;
     // On the terminal the records are the output: no line about a file.
