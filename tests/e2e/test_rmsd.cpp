@@ -3,11 +3,28 @@
 // tests/py/test_rmsd_analysis.py.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "support/e2e.h"
+#include "support/reference_figures.h"
 
 using namespace quillon_test;
+
+namespace {
+
+// The numbers a pattern's two groups (model, value) find in a text, by model.
+std::map<int, double> valuesByModel(const std::string& text, const std::string& pattern) {
+    std::map<int, double> values;
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
+        values[std::stoi((*it)[1])] = std::stod((*it)[2]);
+    return values;
+}
+
+}  // namespace
 
 TEST(RmsdCommand, BestAfterOrderWritesTheBackboneAndHeavyBlocksOfTheWellOrderedRanges) {
     RunResult r = runWithoutPlots("read pdb 6qf8_upload.pdb\norder 0.9\nrmsd best\nquit\n", "6qf8_upload.pdb");
@@ -106,8 +123,30 @@ TEST(RmsdCommand, FitsAndAveragesOfARealEnsembleRunWhole) {
                       "average heavy\nhbond average\n3.5 120\nquit\n",
                       {"1l2y_3models.pdb"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(CountOf(r.out, " ... calling optimal rotate for "), 3) << r.out;
-    EXPECT_TRUE(has(r.file("rmsd.txt"), " > Kabsch RMSD statistics for 3 structures: \n")) << r.file("rmsd.txt");
+    // Every model's fit onto model 1 and its RMSD in the report are numpy's.
+    const ReferenceRmsds reference = ComputeReferenceRmsds(DataFile("1l2y_3models.pdb"), 1, 20, 1);
+    ASSERT_TRUE(reference.ok);
+    const std::string report = r.file("rmsd.txt");
+    const std::map<int, double> fits = valuesByModel(
+        r.out, R"( \.\.\. calling optimal rotate for +(\d+) over +1 +-- RMSD backbone +(\S+)\n)");
+    const std::map<int, double> reported = valuesByModel(report, R"(,for model +(\d+) is: (\S+))");
+    ASSERT_EQ(fits.size(), 3u) << r.out;
+    ASSERT_EQ(reported.size(), 3u) << report;
+    double sum = 0, sumSquares = 0;
+    for (int m = 1; m <= 3; ++m) {
+        EXPECT_NEAR(fits.at(m), reference.fitted.at(m), 0.0011) << m;
+        EXPECT_NEAR(reported.at(m), reference.fitted.at(m), 0.0011) << m;
+        if (m > 1) sum += reference.fitted.at(m), sumSquares += reference.fitted.at(m) * reference.fitted.at(m);
+    }
+    // The statistics leave the reference out: the mean and spread of models 2 and 3.
+    const double mean = sum / 2, spread = std::sqrt(sumSquares / 2 - mean * mean);
+    const std::map<int, double> stats = valuesByModel(report,
+                                                      R"(reference struct\. (\d+) for res\.\[1\.\.20\], is: (\S+),)");
+    const std::map<int, double> deviation = valuesByModel(report, R"(reference struct\. (\d+) .*StdDev: (\S+))");
+    ASSERT_EQ(stats.count(1), 1u) << report;
+    EXPECT_NEAR(stats.at(1), mean, 0.0011);
+    EXPECT_NEAR(deviation.at(1), spread, 0.0011);
+    EXPECT_TRUE(has(report, " > Kabsch RMSD statistics for 3 structures: \n")) << report;
     EXPECT_TRUE(has(r, "     Most representative model: "));
     EXPECT_TRUE(has(r, "  > do_average_coords(): Calc. average coordinates heavy \n"));
     EXPECT_TRUE(has(r, "Possible hydrogen bonds written to `HydrogenBondData_1l2y_3models.pdb'\n"));

@@ -3,9 +3,11 @@
 // numpy by tests/py/test_rmsd_table.py.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/e2e.h"
+#include "support/reference_figures.h"
 
 using namespace quillon_test;
 
@@ -50,18 +52,37 @@ TEST(ModelOrder, WithoutModelsClassAndRepresentFail) {
 }
 
 // fitt table measures the models as they stand: its title says so, names
-// the residue ranges in force and points at the fitted table.
+// the residue ranges in force and points at the fitted table. Right after
+// the read its RMSDs are numpy's of the models as read (centred, not
+// rotated), the backbone above the diagonal and the heavy atoms below.
 TEST(FittTable, TheTitleNamesTheRangesAndThatTheModelsAreNotFitted) {
     struct Case {
         const char* lines;
         const char* ranges;
-    } cases[] = {{"fitt table\n", "1-20"}, {"see rmsd table A2-9\nfitt table\n", "A2-9"}};
+        bool asRead;
+    } cases[] = {{"fitt table\n", "1-20", true}, {"see rmsd table A2-9\nfitt table\n", "A2-9", false}};
     for (const Case& c : cases) {
         RunResult r = runOn(kFourModels, c.lines);
         EXPECT_EQ(r.status, 0) << c.lines;
-        EXPECT_TRUE(has(r, std::string("Printing RMSD table for residue range: ") + c.ranges +
-                               "\n  (the models as they stand, not fitted pair by pair: see rmsd table for fitted "
-                               "RMSDs)\n  (up diagonal--backbone, below diagonal--all heavy) \n"))
-            << r.out;
+        const std::string title = std::string("Printing RMSD table for residue range: ") + c.ranges +
+                                  "\n  (the models as they stand, not fitted pair by pair: see rmsd table for "
+                                  "fitted RMSDs)\n  (up diagonal--backbone, below diagonal--all heavy) \n\n";
+        const size_t at = r.out.rfind(title);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        if (!c.asRead) continue;
+        const ReferenceRmsds reference = ComputeReferenceRmsds(DataFile(kFourModels), 1, 20, 1);
+        ASSERT_TRUE(reference.ok);
+        std::istringstream table(r.out.substr(at + title.size()));
+        std::string line;
+        std::getline(table, line);  // the model numbers
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(std::getline(table, line));
+            for (int j = 1; j <= 4; ++j) {
+                if (i == j) continue;
+                const auto& expected = reference.standing.at({i, j});
+                const double value = std::stod(line.substr(4 + 6 * (j - 1), 6));
+                EXPECT_NEAR(value, j > i ? expected.first : expected.second, 0.0051) << c.ranges << " " << i << j;
+            }
+        }
     }
 }

@@ -9,7 +9,8 @@ and numpy.
    donor-acceptor at most 3.40 and above 1.1, the angle at the hydrogen at
    least 120 degrees; the donor the first N or O of the hydrogen's residue
    within 1.35 A). `see donor` marks and `evaluate packing` lists the
-   donors and acceptors the replay leaves bonded and unbonded.
+   donors and acceptors the replay leaves bonded and unbonded. The
+   same table at the cut-offs `hydro all 3.0 130` asks for.
 2. `kabsch all`: every pair of 6qf8_upload.pdb_Kabsch_Sander and its energy
    equal E = 0.084 * 332 * (1/rON + 1/rCH - 1/rOH - 1/rCN) over backbone N
    and O closer than 5.2 A, accepted below -0.5 with rCN above 1.4 and no
@@ -140,12 +141,14 @@ def classify(name, res):
     return "none"
 
 
-def check_hydrogen_bonds(models, work, out):
+def check_bond_table(models, work, cutoff=3.40, min_angle=120.0):
+    """The merged table of HydrogenBondData_6qf8_upload.pdb against the
+    replay at these cut-offs; gives the atoms each model's bonds mark."""
     expected = {}
     bonded = []   # per model: indices of marked atoms
     for m, atoms in enumerate(models, start=1):
         marks = set()
-        for h, acc, i, k in replay_bonds(atoms):
+        for h, acc, i, k in replay_bonds(atoms, cutoff, min_angle):
             expected.setdefault((label(atoms[h]), label(atoms[acc])), set()).add(m)
             marks |= {marked_atom(atoms, i), marked_atom(atoms, k)} - {None}
         bonded.append(marks)
@@ -157,12 +160,18 @@ def check_hydrogen_bonds(models, work, out):
             continue
         key = (parse_label(line[3:19]), parse_label(line[22:38]))
         table[key] = (int(line[43:46]), {m for m, c in enumerate(line[46:]) if c == "+"})
-    assert set(table) == set(expected), (sorted(set(table) - set(expected))[:5], sorted(set(expected) - set(table))[:5])
+    assert set(table) == set(expected), (cutoff, sorted(set(table) - set(expected))[:5],
+                                         sorted(set(expected) - set(table))[:5])
     for key, in_models in expected.items():
         assert table[key] == (len(in_models), in_models), (key, table[key], in_models)
     assert "    %d distinct hydrogen bonds \n" % len(expected) in text
-    print("hydro all: %d bonds over %d models equal the replay" % (len(expected), len(models)))
+    print("hydro all %.2f %.0f: %d bonds over %d models equal the replay" % (cutoff, min_angle, len(expected),
+                                                                            len(models)))
+    return bonded
 
+
+def check_hydrogen_bonds(models, work, out):
+    bonded = check_bond_table(models, work)
     # see donor: model 1's donors and acceptors, one column per model.
     first = models[0]
     rows = re.findall(r"^(?:Quillon> )?     (...)( *\d+) (\S) (.{4,5}) \[(.{8})\]   (.{%d})$" % len(models), out,
@@ -288,6 +297,10 @@ def main():
         assert len(models) == len(st) == 20
         check_hydrogen_bonds(models, work, out)
         check_energies(models, work)
+    # Cut-offs asked for: fewer bonds, each still the replay's.
+    with scratch(data, PDB) as work:
+        run_batch(binary, lib, work, "read pdb %s\nhydro all 3.0 130\nquit\n" % PDB)
+        check_bond_table(models, work, 3.0, 130.0)
     if not check_against_dssp(binary, lib, data):
         sys.exit(77)
 

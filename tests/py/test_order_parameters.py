@@ -6,6 +6,8 @@ definitions), the statistics in numpy.
 1. `order 0.9` on the 6QF8 and 6QEU ensembles: every S of Order_phi_psi
    equals |mean of exp(i angle)| over the models (blank when some model
    lacks the angle); the well-ordered ranges printed and kept for the fits.
+   Twice over 1l2y with the atoms of model 2 in another order: each model
+   takes its own atoms at both commands.
 2. `see rmsd dih` and `see std dih` on 6QF8: per residue and angle, the RMS
    circular difference from model 1 and the circular standard deviation
    about the circular mean, over the models that define the angle.
@@ -108,14 +110,8 @@ def fixed_fields(text, width, count):
 # -------------------------------------------------------------- checks ---
 
 
-def check_order(binary, lib, data, name, ranges_text, failures):
-    pdb = os.path.join(data, name)
-    status, out, files = run_quillon(binary, lib, pdb, "read pdb %s\norder 0.9\nsee ranges\nquit\n" % name,
-                                     ["Order_phi_psi"])
-    if status != 0:
-        failures.append("%s: exit status %d" % (name, status))
-    models = [model_angles(m) for m in gemmi.read_structure(pdb)]
-    rows = [line for line in files["Order_phi_psi"].splitlines() if line.strip() and not line.startswith("#")]
+def compare_order_rows(rows, models, label, failures):
+    """Compares the S of each printed row with numpy's; gives the count compared."""
     compared = 0
     for line in rows:
         key = (line[7:9].strip(), int(line[10:13]))
@@ -124,20 +120,83 @@ def check_order(binary, lib, data, name, ranges_text, failures):
             values = [m.get(key, {}).get(angle) for m in models]
             if any(v is None for v in values):
                 if value is not None:
-                    failures.append("%s %s %s: S printed %.3f, but a model lacks the angle" % (name, key, angle, value))
+                    failures.append("%s %s %s: S printed %.3f, but a model lacks the angle" % (label, key, angle, value))
                 continue
             expected = abs(np.mean(np.exp(1j * np.radians(values))))
             if value is None or abs(value - expected) > 0.0011:
-                failures.append("%s %s %s: S %s, numpy %.4f" % (name, key, angle, value, expected))
+                failures.append("%s %s %s: S %s, numpy %.4f" % (label, key, angle, value, expected))
             compared += 1
     if len(rows) != len(models[0]) or compared < 3 * len(rows):
-        failures.append("%s: %d rows and %d values compared" % (name, len(rows), compared))
+        failures.append("%s: %d rows and %d values compared" % (label, len(rows), compared))
+    return compared
+
+
+def check_order(binary, lib, data, name, ranges_text, failures):
+    pdb = os.path.join(data, name)
+    status, out, files = run_quillon(binary, lib, pdb, "read pdb %s\norder 0.9\nsee ranges\nquit\n" % name,
+                                     ["Order_phi_psi"])
+    if status != 0:
+        failures.append("%s: exit status %d" % (name, status))
+    models = [model_angles(m) for m in gemmi.read_structure(pdb)]
+    rows = [line for line in files["Order_phi_psi"].splitlines() if line.strip() and not line.startswith("#")]
+    compared = compare_order_rows(rows, models, name, failures)
     count = ranges_text.count(",") + 1
     if "\n   Ranges: %d\n" % count not in out:
         failures.append("%s: no line '   Ranges: %d'" % (name, count))
     if " BestSupres: %s \n" % ranges_text not in out:
         failures.append("%s: the ranges kept are not %s" % (name, ranges_text))
     print("%s: %d order parameters compared, ranges %s" % (name, compared, ranges_text))
+
+
+def screen_order_tables(out):
+    """The rows of each order table printed on the screen."""
+    tables = []
+    for part in out.split(" S(phi)  S(psi)")[1:]:
+        lines = part.splitlines()[2:]
+        rows = []
+        for line in lines:
+            if len(line) < 13 or not line[10:13].strip().isdigit():
+                break
+            rows.append(line)
+        tables.append(rows)
+    return tables
+
+
+def check_order_repeated_over_layouts(binary, lib, data, failures):
+    """1l2y with model 2's atoms sorted by name within each residue: a model
+    laid out otherwise takes its own atoms for the angles, and so does the
+    same model at a second `order` with no change in between."""
+    with open(os.path.join(data, "1l2y_3models.pdb")) as f:
+        lines = f.readlines()
+    model, residue, out_lines = 0, [], []
+    for line in lines + [""]:
+        if line.startswith("MODEL"):
+            model = int(line.split()[1])
+        if model == 2 and line.startswith("ATOM") and (not residue or line[22:27] == residue[0][22:27]):
+            residue.append(line)
+            continue
+        out_lines += sorted(residue, key=lambda atom: atom[12:16])
+        residue = [line] if model == 2 and line.startswith("ATOM") else []
+        if not residue:
+            out_lines.append(line)
+    work = tempfile.mkdtemp(prefix="quillon-py-")
+    try:
+        pdb = os.path.join(work, "1l2y_sorted.pdb")
+        with open(pdb, "w") as f:
+            f.writelines(out_lines)
+        models = [model_angles(m) for m in gemmi.read_structure(pdb)]
+        status, out, _ = run_quillon(binary, lib, pdb, "read pdb 1l2y_sorted.pdb\norder 0.9\n\norder 0.9\n\nquit\n",
+                                     [])
+    finally:
+        shutil.rmtree(work)
+    if status != 0:
+        failures.append("1l2y sorted: exit status %d" % status)
+    tables = screen_order_tables(out)
+    if len(tables) != 2:
+        failures.append("1l2y sorted: %d order tables" % len(tables))
+    for k, rows in enumerate(tables):
+        compared = compare_order_rows(rows, models, "1l2y sorted, order %d" % (k + 1), failures)
+        print("1l2y, model 2 sorted by name, order %d: %d order parameters compared" % (k + 1, compared))
 
 
 def spread_rows(out, title):
@@ -198,6 +257,7 @@ def main():
     check_order(binary, lib, data, "6qf8_upload.pdb", "A:2..A:71", failures)
     check_order(binary, lib, data, "6qeu_upload.pdb", "A:2..A:64,A:69..A:81", failures)
     check_spread(binary, lib, data, "6qf8_upload.pdb", failures)
+    check_order_repeated_over_layouts(binary, lib, data, failures)
     for f in failures[:40]:
         print("FAIL", f)
     return 1 if failures else 0

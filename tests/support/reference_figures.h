@@ -1,6 +1,6 @@
-// Runs tests/py/reference_model_info.py (numpy) on a PDB file and keeps its
-// figures: an independent computation to check model information and
-// dihedrals against.
+// Runs the reference scripts of tests/py (numpy) on a PDB file and keeps
+// their figures: an independent computation to check model information,
+// dihedrals and RMSDs against.
 #pragma once
 #include <cstdio>
 #include <map>
@@ -19,22 +19,37 @@ struct ReferenceFigures {
     bool hasDihedral(int res, const std::string& angle) const { return dihedral.count({res, angle}) > 0; }
 };
 
-inline ReferenceFigures ComputeReferenceFigures(const std::string& pdbPath) {
-    ReferenceFigures f;
-    const std::string script = std::string(QUILLON_TEST_DATA) + "/../py/reference_model_info.py";
-    const std::string command = "/usr/bin/python3 '" + script + "' '" + pdbPath + "'";
+// What a reference script of tests/py prints for the arguments; empty when
+// it failed.
+inline std::string RunReferenceScript(const std::string& script, const std::string& arguments) {
+    const std::string path = std::string(QUILLON_TEST_DATA) + "/../py/" + script;
+    const std::string command = "/usr/bin/python3 '" + path + "' " + arguments;
     std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return f;
+    if (!p) return "";
     std::string text;
     char buf[512];
     while (std::fgets(buf, sizeof buf, p)) text += buf;
-    f.ok = ::pclose(p) == 0;
+    return ::pclose(p) == 0 ? text : "";
+}
+
+// Calls fact(key, rest) for every line "KEY values..." of a script's text.
+template <typename Fact>
+void ForEachReferenceFact(const std::string& text, Fact fact) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream w(line);
         std::string key;
         w >> key;
+        fact(key, w);
+    }
+}
+
+inline ReferenceFigures ComputeReferenceFigures(const std::string& pdbPath) {
+    ReferenceFigures f;
+    const std::string text = RunReferenceScript("reference_model_info.py", "'" + pdbPath + "'");
+    f.ok = !text.empty();
+    ForEachReferenceFact(text, [&](const std::string& key, std::istringstream& w) {
         if (key == "counts") {
             for (char e : std::string("CHONS")) w >> f.counts[e];
         } else if (key == "weight") {
@@ -50,7 +65,35 @@ inline ReferenceFigures ComputeReferenceFigures(const std::string& pdbPath) {
             w >> res >> angle >> value;
             f.dihedral[{res, angle}] = value;
         }
-    }
+    });
+    return f;
+}
+
+// The RMSDs of tests/py/reference_rmsd.py between the models of a PDB file
+// in residues first..last: each model fitted onto `reference`, and every
+// pair as the models stand (backbone, heavy atoms).
+struct ReferenceRmsds {
+    bool ok = false;
+    std::map<int, double> fitted;                                       // by model
+    std::map<std::pair<int, int>, std::pair<double, double>> standing;  // (i, j) -> backbone, heavy
+};
+
+inline ReferenceRmsds ComputeReferenceRmsds(const std::string& pdbPath, int first, int last, int reference) {
+    ReferenceRmsds f;
+    const std::string text = RunReferenceScript("reference_rmsd.py", "'" + pdbPath + "' " + std::to_string(first) +
+                                                                         " " + std::to_string(last) + " " +
+                                                                         std::to_string(reference));
+    f.ok = !text.empty();
+    ForEachReferenceFact(text, [&](const std::string& key, std::istringstream& w) {
+        if (key == "rmsd") {
+            int model;
+            w >> model >> f.fitted[model];
+        } else if (key == "standing") {
+            int i, j;
+            w >> i >> j;
+            w >> f.standing[{i, j}].first >> f.standing[{i, j}].second;
+        }
+    });
     return f;
 }
 
