@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/owned_file.h"
@@ -23,16 +24,18 @@ constexpr double kFrame = 2430.0;  // the frame's width in the scaled units
 using Titles = std::array<std::string, 4>;
 
 // Up to four lines, ended early by a line that is "*" or by the end of input.
-Titles askTitles() {
+// False when a script gives a command line as a title: it is refused, the
+// command ends and the line runs next.
+bool askTitles(Titles& titles) {
     std::printf("  > DRAW_maps: Please enter title for plot (up to 4 lines) \n");
     std::printf("  > DRAW_maps: To finish just type an asterisk '*' by itself\n");
-    Titles titles;
     for (std::string& line : titles) {
         std::string answer;
         if (!ReadAnswer("", answer) || answer == "*") break;
+        if (!TakesAsText(answer)) return !RefusalEndsCommand(answer);
         line = answer;
     }
-    return titles;
+    return true;
 }
 
 // The offset of the axes: the first residue number when above 1 in size.
@@ -239,7 +242,8 @@ bool DrawMaps(const std::string& base, int n, const std::vector<NoeRecord>& list
         std::fprintf(stderr, "   ** DrawMaps():  Try reading a sequence (or coords) file first \n");
         return false;
     }
-    const Titles titles = askTitles();
+    Titles titles;
+    if (!askTitles(titles)) return false;
     const Axes axes = axesFor(model, n);
     const std::vector<MapSymbol> symbols = MapSymbols(list, count, model.nres + axes.offset);
     OwnedFile out = OpenOutput(file, OnExisting::Replace);

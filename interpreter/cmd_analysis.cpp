@@ -224,22 +224,29 @@ void KabschCommand(int /*token*/) {
 namespace {
 
 // A cut-off of the hydrogen-bond search: the answer, 0 (the default) when
-// empty or at the end of input; false on "exit".
-bool askCutoff(const char* prompt, float& value, std::string& typed) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer)) answer.clear();
-    do_lower_case(answer);
-    if (IsExitAnswer(answer)) {
+// empty or at the end of input; false on "exit" and on an answer that is no
+// number.
+bool askCutoff(const char* prompt, float& value) {
+    double answer = 0;
+    if (!AskNumber(prompt, 0.0, answer)) {
         MarkCommandFailed();
         return false;
     }
-    typed = answer;
-    value = static_cast<float>(std::atof(answer.c_str()));
+    value = static_cast<float>(answer);
     return true;
 }
 
-float cutoffWord(const std::string& word, float absent) {
-    return IsAbsent(word) ? absent : static_cast<float>(std::atof(word.c_str()));
+// A cut-off given on the line: the default when absent; false (after a
+// message) for a word that is no number.
+bool cutoffWord(const std::string& word, float absent, float& value) {
+    double given = absent;
+    if (!IsAbsent(word) && !ParseNumber(word, given)) {
+        std::printf("  > HYDRGN_bnd: `%s' is no cut-off\n", word.c_str());
+        MarkCommandFailed();
+        return false;
+    }
+    value = static_cast<float>(given);
+    return true;
 }
 
 }  // namespace
@@ -248,7 +255,9 @@ void HbondCommand(int /*token*/) {
     ReadOptions();
     if (!HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) return;
     if (GetToken(Option1) == TOKEN_ALL) {
-        hydrogen_bonds("all", cutoffWord(Option2, 3.40f), cutoffWord(Option3, 120.0f));
+        float distance = 0, angle = 0;
+        if (cutoffWord(Option2, 3.40f, distance) && cutoffWord(Option3, 120.0f, angle))
+            hydrogen_bonds("all", distance, angle);
         return;
     }
     ModelWords words;
@@ -267,15 +276,12 @@ void HbondCommand(int /*token*/) {
         std::printf("  > HYDRGN_bnd: This is a crystal structure, I guess ... \n");
     }
     float distance = 0, angle = 0;
-    std::string typedDistance, typedAngle;
-    if (!askCutoff("  > HYDRGN_bnd: distance cutoff (donor - acceptor) [def. 3.50 Angs.] ?:_ ", distance,
-                   typedDistance))
-        return;
+    if (!askCutoff("  > HYDRGN_bnd: distance cutoff (donor - acceptor) [def. 3.50 Angs.] ?:_ ", distance)) return;
     const char* anglePrompt = cristal == 1
                                   ? "  > HYDRGN_bnd: angle cutoff (donor-accept-antecedant) [def. 60 deg.] ?:_ "
                                   : "  > HYDRGN_bnd: angle cutoff (donor-hydrogen-accept) [def. 120 deg.] ?:_ ";
-    if (!askCutoff(anglePrompt, angle, typedAngle)) return;
-    NoteInHistory(" Hbond %d %s %s", model, typedDistance.c_str(), typedAngle.c_str());
+    if (!askCutoff(anglePrompt, angle)) return;
+    NoteInHistory(" Hbond %d %g %g", model, distance, angle);
     hydrogen_bonds(std::to_string(model), distance, angle);
 }
 

@@ -154,7 +154,11 @@ void ExpectCommand(int /*token*/) {
             if (haveExpected(0, kNoneToShow)) NameExpectedNoes();
             break;
         case TOKEN_IAT: resolveAtoms(); break;
-        default: break;
+        default:
+            if (!IsAbsent(Option1))
+                RefuseWordOfNoKind("expect", Option1,
+                                   "keep, remove, analysis, clear, violation, compl, matched, checklib, assign or iat");
+            break;
     }
 }
 

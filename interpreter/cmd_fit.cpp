@@ -206,6 +206,10 @@ void RepresentCommand(int /*token*/) {
     NoteInHistory("%s", Cmnd.c_str());
     if (!modelsHeld()) return;
     std::string residues = Option1, atoms = Option2;
+    if (!IsAbsent(residues) && !ContainsAny(residues, {"all", "well", "exp", "cor", "dao", "sel"}) &&
+        !IsResidueRangeText(residues))
+        return RefuseWordOfNoKind("represent", residues,
+                                  "all, well, core, expanded, daop, selected or residue ranges (4-30,40-56)");
     CalcRmsdRepresentative(residues, atoms);
     UpdateAtomCoordOf(0);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/paging.h"
 #include "core/owned_file.h"
 #include "core/state.h"
@@ -98,18 +99,23 @@ bool helpFileReady() {
     return true;
 }
 
-// The keyword of a level that a word names: the same keyword, or the only one
-// that begins with it. Null after the message when there is none or several.
+// The keyword of a level that a word names: the same keyword, the only one
+// that begins with it, or the keyword of a plural ("hbonds"). Null after the
+// message when there is none, or several, which it names.
 const HelpNode* findKeyword(const std::map<std::string, HelpNode>& level, const std::string& word) {
     auto it = level.lower_bound(word);
     if (it != level.end() && it->first == word) return &it->second;
     if (it == level.end() || !StartsWith(it->first, word)) {
+        if (word.size() > 1 && word.back() == 'S') return findKeyword(level, word.substr(0, word.size() - 1));
         std::printf("No available help on requested topic!\n");
         return nullptr;
     }
     auto following = std::next(it);
     if (following != level.end() && StartsWith(following->first, word)) {
         std::printf("Ambiguous help topic requested!\n");
+        std::printf(" Candidates:");
+        for (auto c = it; c != level.end() && StartsWith(c->first, word); ++c) std::printf(" %s", c->first.c_str());
+        std::printf("\n");
         return nullptr;
     }
     return &it->second;
@@ -153,7 +159,8 @@ bool PrintHelpTopic(const std::string& topic) {
     if (!helpFileReady()) return false;
     if (helpIndex.sub.empty()) return true;
     long offset = topicOffset(topic);
-    if (offset >= 0) printTopicText(offset);
+    if (offset < 0) return false;
+    printTopicText(offset);
     return true;
 }
 
@@ -172,12 +179,12 @@ void HelpCommand(int) {
     } else if (IsAbsent(second)) {
         second.clear();
     }
-    PrintHelpTopic(first + " " + second);
+    if (!PrintHelpTopic(first + " " + second)) MarkCommandFailed();
 }
 
 void MenuCommand(int) {
     for (int i = 0; i < 59; ++i) std::printf("\n");
-    PrintHelpTopic("commands");
+    if (!PrintHelpTopic("commands")) MarkCommandFailed();
 }
 
 void AuthorCommand(int) { ReissueCommand("help auth"); }

@@ -10,7 +10,7 @@ void MenuCommand(int token);
 void AuthorCommand(int token);
 
 // Prints the help topic named by up to a few words (empty: the text before
-// the first topic). False when there is no help file.
+// the first topic). False when there is no help file or no such topic.
 bool PrintHelpTopic(const std::string& topic);
 // Forgets the help file and its index (tests only).
 void ForgetHelpFileForTests();

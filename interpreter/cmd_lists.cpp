@@ -31,12 +31,14 @@ std::string wordsAfter(int n) {
     return rest;
 }
 
-// "KIND renumber ..." and "KIND restore ..." go on as "renumber KIND ...".
-bool reissueOnList(const char* renumberHead, const char* restoreHead) {
+// "KIND renumber ..." and "KIND restore ..." go on as "renumber KIND ...";
+// any other word given fails the command.
+void reissueOnList(const char* renumberHead, const char* restoreHead, const char* command, const char* kinds) {
     switch (GetToken(Option1)) {
-        case TOKEN_RENUMBER: ReissueCommand(std::string(renumberHead) + wordsAfter(3)); return true;
-        case TOKEN_RESTORE: ReissueCommand(std::string(restoreHead) + wordsAfter(3)); return true;
-        default: return false;
+        case TOKEN_RENUMBER: ReissueCommand(std::string(renumberHead) + wordsAfter(3)); return;
+        case TOKEN_RESTORE: ReissueCommand(std::string(restoreHead) + wordsAfter(3)); return;
+        default:
+            if (!IsAbsent(Option1)) RefuseWordOfNoKind(command, Option1, kinds);
     }
 }
 
@@ -46,13 +48,13 @@ void RdcCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
     if (GetToken(Option1) == TOKEN_TO) return RdcTo(Option2.c_str());
-    reissueOnList("renumber rdc ", "restore rdc ");
+    reissueOnList("renumber rdc ", "restore rdc ", "rdc", "to, renumber or restore");
 }
 
 void ShiftsCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    reissueOnList("renum shifts ", "restore shifts ");
+    reissueOnList("renum shifts ", "restore shifts ", "shifts", "renumber or restore");
 }
 
 void AcoCommand(int) {
@@ -63,7 +65,7 @@ void AcoCommand(int) {
         case TOKEN_IAT:
             for (size_t i = 1; i < ACO.size() && ACO[i].present; ++i) iatACO(ACO[i], 1);
             return;
-        default: reissueOnList("renumber aco ", "restore aco ");
+        default: reissueOnList("renumber aco ", "restore aco ", "aco", "to, iat, renumber or restore");
     }
 }
 
@@ -71,6 +73,8 @@ void SwapCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
     if (Contains(Option1, "ar")) SwapAromatics();
+    else if (!IsAbsent(Option1))
+        RefuseWordOfNoKind("swap", Option1, "arom");
 }
 
 void SplitCommand(int) {

@@ -342,7 +342,10 @@ void RandomCommand(int) {
     ReadOptions();
     std::string form = Option1;
     do_lower_case(form);
-    if (!Contains(form, "mode")) return;
+    if (!Contains(form, "mode")) {
+        if (!IsAbsent(form)) RefuseWordOfNoKind("random", Option1, "mode");
+        return;
+    }
     int seed = -31415;
     if (!IsAbsent(Option2)) seed = LeadingInt(Option2);
     r250_init(seed);

@@ -177,6 +177,7 @@ void ToCommand(int) {
             std::printf("%s[%s] is not understood\n", kPrompt, Cmnd.c_str());
             std::printf(" You will need to provide one of the following \n");
             std::printf("%skeywords: iupac, pdb, xplor, diana, dyana\n", kPrompt);
+            if (!IsAbsent(word)) MarkCommandFailed();
             return;
     }
     forEveryModel([](ModelRecord& m) {

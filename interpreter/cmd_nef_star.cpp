@@ -148,6 +148,8 @@ void ParseCommand(int /*token*/) {
     } else if (Contains(format, "cif")) {
         parseFile(kParseCif, Option2, Option3, Option4);
         if (HaveSequence) ReportSequenceRows();
+    } else if (!IsAbsent(format)) {
+        RefuseWordOfNoKind("parse", format, "nef, bmrb, star, cif or amber");
     }
 }
 

@@ -38,6 +38,9 @@ void notUnderstood() {
     std::printf(" You will need to provide one of the following \n");
     std::printf("Quillon> keywords: matrix, analysis, modify, clear,\n");
     std::printf(" remove, to \n");
+    // A word given that is none of them fails the command; none given asks
+    // for nothing.
+    if (!IsAbsent(Option1)) MarkCommandFailed();
 }
 
 // The naming code of the library checks: CYANA names (3) or XPLOR/CNS names

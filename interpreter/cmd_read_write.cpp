@@ -526,6 +526,8 @@ void WriteCommand(int /*token*/) {
 void CoordinatesCommand(int /*token*/) {
     const std::string word2 = LineWord(Cmnd, 2), word3 = LineWord(Cmnd, 3);
     if (GetToken(word2) == TOKEN_TO) ReissueCommand(word2 + " " + word3);
+    else if (!IsAbsent(word2))
+        RefuseWordOfNoKind("coordinates", word2, "to");
 }
 
 }  // namespace quillon

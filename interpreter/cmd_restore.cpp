@@ -101,30 +101,33 @@ bool restoresEverything(const std::string& word, int token) {
     return false;
 }
 
-// The restraint lists and shifts, chosen by the token of word 2.
-void restoreByToken(const std::string& w2, const std::string& w3) {
+// The restraint lists and shifts, chosen by the token of word 2; false when
+// the word names none of them.
+bool restoreByToken(const std::string& w2, const std::string& w3) {
     const int token = GetToken(w2);
     if (restoresEverything(w2, token)) {
         restoreResidueNumbers("all");
-        return;
+        return true;
     }
     switch (token) {
-        case TOKEN_RDC: restoreRdcNumbers(); break;
+        case TOKEN_RDC: restoreRdcNumbers(); return true;
         case TOKEN_SHIFTS:
             if (!ShiftListLoaded())
                 std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
             restoreShiftNumbers();
-            break;
-        case TOKEN_ACO: restoreDihedralNumbers(); break;
+            return true;
+        case TOKEN_ACO: restoreDihedralNumbers(); return true;
         case TOKEN_NOES:
-        case TOKEN_CONSTRAINTS: restoreNoes(w3); break;
-        default: break;
+        case TOKEN_CONSTRAINTS: restoreNoes(w3); return true;
+        default: return false;
     }
 }
 
-// The models, chosen by the text of word 2.
-void restoreByText(const std::string& w2, const std::string& w3) {
-    if (Contains(w2, "res")) restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str());
+// The models, chosen by the text of word 2; false when the word names
+// nothing of them.
+bool restoreByText(const std::string& w2, const std::string& w3) {
+    const bool residues = Contains(w2, "res");
+    if (residues) restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str());
     const bool coords = StartsWithNoCase(w2, "coo"), model = StartsWithNoCase(w2, "mod");
     if ((coords || model) && haveModel()) {
         coordinatesAsRead();
@@ -133,14 +136,16 @@ void restoreByText(const std::string& w2, const std::string& w3) {
             RecheckLabelsOfEveryModel();
         }
     }
-    if (StartsWithNoCase(w2, "occ") && haveModel())
-        forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
-    if ((StartsWithNoCase(w2, "tem") || Contains(w2, "bf")) && haveModel())
-        forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
-    if (StartsWithNoCase(w2, "nam") && haveModel()) {
+    const bool occupancies = StartsWithNoCase(w2, "occ");
+    if (occupancies && haveModel()) forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
+    const bool bFactors = StartsWithNoCase(w2, "tem") || Contains(w2, "bf");
+    if (bFactors && haveModel()) forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
+    const bool names = StartsWithNoCase(w2, "nam");
+    if (names && haveModel()) {
         forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
         RecheckLabelsOfEveryModel();
     }
+    return residues || coords || model || occupancies || bFactors || names;
 }
 
 void renumberResidues(std::string w2, std::string w3) {
@@ -178,6 +183,7 @@ void ClearCommand(int /*token*/) {
         CleanRestraintList(IsAbsent(Option2) ? "all" : Option2);
         return;
     }
+    if (!IsAbsent(Option1)) return RefuseWordOfNoKind("clear", Option1, "noes, constraints or distances");
     NoteInHistory(" Clear ");
     for (int i = 0; i < kClearedLines; ++i) std::printf("\n");
 }
@@ -206,8 +212,10 @@ void RestoreCommand(int /*token*/) {
     ReadOptions();
     const std::string w2 = Option1, w3 = Option2;
     NoteInHistory(" Restore %s", w2.c_str());
-    restoreByToken(w2, w3);
-    restoreByText(w2, w3);
+    const bool byToken = restoreByToken(w2, w3);
+    if (!restoreByText(w2, w3) && !byToken)
+        RefuseWordOfNoKind("restore", w2,
+                           "noes, constraints, aco, rdc, shifts, residues, coords, model, names, occu or temp");
 }
 
 }  // namespace quillon

@@ -336,6 +336,7 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
         forEveryAtom([&](PDBRecord& a) { a.segId = segid; });
     } else {
         std::printf("Quillon> *WARN* set command with no effect ");
+        MarkCommandFailed();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/state.h"
 #include "core/words.h"
@@ -38,6 +39,11 @@ void ReadOptions() {
     std::vector<std::string> words = LineWords(Cmnd);
     std::string* options[] = {&Option1, &Option2, &Option3, &Option4, &Option5};
     for (size_t k = 0; k < 5; ++k) *options[k] = k + 1 < words.size() ? words[k + 1] : kAbsentWord;
+}
+
+void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds) {
+    std::printf("  > %s: `%s' is not understood; the words it takes: %s\n", command, word.c_str(), kinds);
+    MarkCommandFailed();
 }
 
 bool WordNamesAFile(const std::string& word) { return word.find_first_of("./") != std::string::npos; }

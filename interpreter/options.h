@@ -22,6 +22,11 @@ void ReadOptions();
 // than being a form word that merely begins or reads like one.
 bool WordNamesAFile(const std::string& word);
 
+// Says that the word is none of the kinds the command offers ("  > rdc:
+// `foo' is not understood; the words it takes: to, renumber or restore")
+// and marks the command failed.
+void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds);
+
 // ReplaceHistoryLine with a printf format.
 void NoteInHistory(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

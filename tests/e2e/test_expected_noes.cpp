@@ -25,7 +25,7 @@ TEST(ExpectedNoes, FormsAndTheirRefusals) {
                           "expect foo\nsee expect\nsee expect cen\nsee expect for\nsee expect shi\n",
                       {kPdb});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "Quillon> 5 commands failed, the first at line 1 of the script\n"));  // expect foo too
     EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));
     EXPECT_TRUE(has(r, "  **Warning**  *first read* a chemical shifts  \n"
                        "  **Warning**  *NO* chemical shifts read, returning \n"));
@@ -145,8 +145,9 @@ TEST(NoesCompl, LeavesTheRestraintsAsTheyWere) {
     EXPECT_TRUE(has(r.file("after.upl"), "# matched (   7) atom-atom      \n"));
     EXPECT_EQ(CountOf(r.out, " ExpectedNoes(): created a set of   271 expected NOEs with CutOff 4.0\n"), 2);
     EXPECT_EQ(CountOf(r.out, kReport), 2);
-    EXPECT_EQ(r.file("report.txt"), std::string(kReport) + "    Matched NOEs:       55\n    NOE not matched:   132 \n\n"
-                                                           "    NOE completeness: 38.4% (53 of 138 expected NOEs matched) \n\n");
+    EXPECT_EQ(r.file("report.txt"), std::string(kReport) +
+                                        "    Matched NOEs:       55\n    NOE not matched:   132 \n\n"
+                                        "    NOE completeness: 38.4% (53 of 138 expected NOEs matched) \n\n");
     // noes matched counts the intra-residue restraints and the meaningless ones.
     EXPECT_TRUE(has(r, "\n    intra NOEs included\n    Expected NOEs:     138\n    Matched NOEs:       55\n"
                        "    NOE not matched:   206 \n"));

@@ -58,7 +58,8 @@ TEST(Help, TopicsAreFoundByWordsAndUniquePrefixes) {
     };
     for (const Case& c : cases) {
         RunResult r = runHelp(std::string(c.line) + "\n");
-        EXPECT_EQ(r.status, 0);
+        const bool found = c.shows != kNoHelp && c.shows != kAmbiguous;
+        EXPECT_EQ(r.status, found ? 0 : 1) << c.line;
         EXPECT_NE(r.out.find(std::string("\nQuillon> \n") + c.shows), std::string::npos) << c.line << "\n" << r.out;
     }
 }

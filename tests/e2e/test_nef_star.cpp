@@ -126,8 +126,8 @@ TEST(NefStarCommands, ParseForms) {
                       "parse amber\n" +
                           std::string(kRead1brv) + "parse cif x.cif\nquit\n",
                       {"pdb1brv.ent", "nef/Commented_Example_v1_1.nef"});
-    EXPECT_TRUE(has(r.out, "  > AmberIATs(): ** NO model read, nothing numbered\n"));  // parse amber
-    EXPECT_TRUE(has(r.out, "\nQuillon> 1 command failed, the first at line 5 of the script\n"));
+    EXPECT_TRUE(has(r.out, "  > AmberIATs(): ** NO model read, nothing numbered\n"));              // parse amber
+    EXPECT_TRUE(has(r.out, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));  // xyz, amber
     // A NEF file that cannot be opened is passed over; one that can is read.
     EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
     EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));

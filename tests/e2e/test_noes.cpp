@@ -14,7 +14,7 @@ const char* const kNoNoes = " ** Warning ** no NOE present. First read a NOE fil
 
 TEST(NoesCommand, WithoutASubWordListsTheKeywords) {
     RunResult r = RunQuillon("noes\ndistances foo\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r.out, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));  // the word foo
     EXPECT_TRUE(has(r.out, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
                            "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
     EXPECT_TRUE(has(r.out, "Quillon> [distances foo] is not understood\n"));

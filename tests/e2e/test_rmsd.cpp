@@ -120,7 +120,7 @@ TEST(RmsdCommand, SeeRmsdListsTheResiduesAgainstTheModelNamed) {
 // the average and the hydrogen bonds of the average), each to its last line.
 TEST(RmsdCommand, FitsAndAveragesOfARealEnsembleRunWhole) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nfitt 1\nrmsd coords backbone 1-20 1 rmsd.txt\nrepresent all heavy\n"
-                      "average heavy\nhbond average\n3.5 120\nquit\n",
+                      "average heavy\nhbond average\n3.5\n120\nquit\n",
                       {"1l2y_3models.pdb"});
     EXPECT_EQ(r.status, 0) << r.err;
     // Every model's fit onto model 1 and its RMSD in the report are numpy's.
