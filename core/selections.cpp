@@ -138,7 +138,8 @@ bool markNamedBy(const PDBRecord& a, const char* what) {
     return mark;
 }
 
-int domainOf(const PDBRecord& a) { return static_cast<int>(a.occRead); }
+// Occupancies beyond an int (of an mmCIF file) name no domain.
+int domainOf(const PDBRecord& a) { return a.occRead > -1e6f && a.occRead < 1e6f ? static_cast<int>(a.occRead) : 0; }
 
 // Builds "A:4..A:6,A:9" one residue at a time; a chain change closes the run
 // and starts a new item.

@@ -53,11 +53,24 @@ std::string InputFile(const uint8_t* data, size_t size, const char* name) {
     return name;
 }
 
-void RunSession(const std::vector<std::string>& commands, const std::string& answers) {
+namespace {
+// A fresh session whose standard input is the text.
+void startSession(const std::string& input) {
     quillon::ResetAllStateForTests();
     quillon::Interactive = 0;
-    std::ofstream(".answers") << answers;
+    std::ofstream(".answers") << input;
     if (!std::freopen(".answers", "r", stdin)) std::abort();
+}
+}  // namespace
+
+void RunScript(const std::string& script) {
+    startSession(script);
+    quillon::menu();
+    std::fflush(stdout);
+}
+
+void RunSession(const std::vector<std::string>& commands, const std::string& answers) {
+    startSession(answers);
     for (const std::string& line : commands) {
         quillon::Cmnd = line;
         quillon::DispatchCommand();

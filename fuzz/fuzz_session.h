@@ -21,6 +21,11 @@ std::string InputFile(const uint8_t* data, size_t size, const char* name);
 // lines standard input gives to the questions asked.
 void RunSession(const std::vector<std::string>& commands, const std::string& answers);
 
+// Returns the program to its state at start-up (the libraries kept), then
+// runs the interpreter's loop in batch mode over the script as its standard
+// input, to the script's end or its quit.
+void RunScript(const std::string& script);
+
 // The commands that follow a read in a user's session: restraints resolved
 // and written for CYANA, the violation analysis, the coordinates written.
 extern const std::vector<std::string> kNextSteps;

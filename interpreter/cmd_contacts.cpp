@@ -1,5 +1,6 @@
 #include "interpreter/cmd_contacts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -219,8 +220,8 @@ namespace {
 // A model number of the noes forms: the word's number when it names a
 // model, else the fallback (with the message the matrix form prints).
 int modelOfWord(const std::string& word, int fallback, bool say) {
-    const int n = std::atoi(word.c_str());
-    if (n >= 1 && n <= total_models) return n;
+    int n = 0;
+    if (ParseWholeNumber(word, n) && n >= 1 && n <= total_models) return n;
     if (say) std::printf("  ** Making first model the default \n");
     return fallback;
 }
@@ -239,7 +240,14 @@ struct ResidueMatrices {
 void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWord) {
     if (!HaveModels("Quillon> First you MUST read a model with coordinates\n")) return;
     const int model = modelOfWord(modelWord, 1, true);
-    const float cutoff = static_cast<float>(std::atof(cutoffWord.c_str()));
+    double given = 0;
+    if (!IsAbsent(cutoffWord) && !ParseNumber(cutoffWord, given)) {
+        std::printf("  > MAIN_cntct: `%s' is no cut-off\n", cutoffWord.c_str());
+        MarkCommandFailed();
+        return;
+    }
+    // Beyond the longest cut-off every pair counts: a float holds that.
+    const float cutoff = static_cast<float>(std::min(given, 1e6));
     NoteInHistory(" Noes matrix %d %.2f", model, cutoff);
     const ScopedKeyModel keep(model);
     output_name = CloseContactFileName(model);
@@ -251,8 +259,8 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
     }
     const ResidueMatrices matrices;
     Allocate_dsm(model);
-    DistMat(out.get(), model, cutoff, true);
-    if (!CloseWritten(out)) {
+    const bool whole = DistMat(out.get(), model, cutoff, true);
+    if (!CloseWritten(out) || !whole) {
         MarkCommandFailed();
         return;
     }

@@ -295,8 +295,8 @@ void oneRangePerModel(int (*first)(const ModelRecord&), int (*last)(const ModelR
 // select alat [N] [ATOMS]: the N residues before the last one of each model,
 // by residue order (3 when N is absent or outside 1..5; the backbone atoms).
 bool lastResidues(const SelectWords& w) {
-    int n = std::atoi(w.residues.c_str());
-    if (n < 1 || n > 5) n = 3;
+    int n = 0;
+    if (!ParseWholeNumber(w.residues, n) || n < 1 || n > 5) n = 3;
     const std::string atoms = w.atoms.empty() ? "backbone" : w.atoms;
     SeleReset();
     forEveryModel([&](int model, ModelRecord& m) {
@@ -393,7 +393,13 @@ bool preset(const SelectWords& w, bool& done) {
     done = true;
     if (StartsWithNoCase(p, "alat")) return lastResidues(w);
     if (StartsWithNoCase(p, "dom")) {
-        SeleDomain(std::atoi(w.residues.c_str()), 1);
+        int domain = 0;
+        if (!IsAbsent(w.residues) && !ParseWholeNumber(w.residues, domain)) {
+            std::printf("  > SelectDomain(): `%s' is no domain number\n", w.residues.c_str());
+            MarkCommandFailed();
+            return false;
+        }
+        SeleDomain(domain, 1);
         return true;
     }
     if (StartsWithNoCase(p, "co")) {

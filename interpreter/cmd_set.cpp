@@ -116,6 +116,12 @@ bool settingNumber(const char* setting, const std::string& value, double& number
     return false;
 }
 
+void refuseBeyond(const char* setting, const std::string& value) {
+    std::printf("Quillon> *ERROR* set %s: `%s' is beyond what the setting holds: nothing set\n", setting,
+                value.c_str());
+    MarkCommandFailed();
+}
+
 // The number a setting is given, as the type the setting is kept in; false
 // (the setting left as it was, the command failed) for a number that type
 // cannot hold: not a number, infinite, or beyond its range.
@@ -133,10 +139,21 @@ bool settingAs(const char* setting, const std::string& value, T& out) {
         out = static_cast<T>(number);
         return true;
     }
-    std::printf("Quillon> *ERROR* set %s: `%s' is beyond what the setting holds: nothing set\n", setting,
-                value.c_str());
-    MarkCommandFailed();
+    refuseBeyond(setting, value);
     return false;
+}
+
+// An occupancy or B factor: a number the PDB columns hold (-99.99 to
+// 999.99), which is also what the core commands read domain numbers from.
+bool columnSetting(const char* setting, const std::string& value, float& out) {
+    float number = 0;
+    if (!settingAs(setting, value, number)) return false;
+    if (number < -99.99f || number > 999.99f) {
+        refuseBeyond(setting, value);
+        return false;
+    }
+    out = number;
+    return true;
 }
 
 void setRdcMedium(const std::string& medium, const std::string& given) {
@@ -232,8 +249,8 @@ void expandCoreOfDomain(const std::string& set, const std::string& third, const 
     int domain = 0;
     float critical = 0;
     if (IsCriticalValue(third)) critical = static_cast<float>(std::atof(third.c_str()));
-    else if (!third.empty() && !std::isalpha(static_cast<unsigned char>(third[0])))
-        domain = std::atoi(third.c_str());
+    else if (!third.empty() && !std::isalpha(static_cast<unsigned char>(third[0])) && !ParseWholeNumber(third, domain))
+        return refuseBeyond("domain", third);
     if (IsCriticalValue(fourth)) critical = static_cast<float>(std::atof(fourth.c_str()));
     SeleReset();
     std::printf("      ");
@@ -303,11 +320,11 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
 void applyModelSetting(const std::string& word, const std::string& v1) {
     if (StartsWithNoCase(word, "occ")) {
         float occ = 1.0f;
-        if (!StartsWithNoCase(v1, "def") && !settingAs("occupancy", v1, occ)) return;
+        if (!StartsWithNoCase(v1, "def") && !columnSetting("occupancy", v1, occ)) return;
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
     } else if (StartsWithNoCase(word, "tem")) {
         float b = 0.0f;
-        if (!StartsWithNoCase(v1, "def") && !settingAs("temp", v1, b)) return;
+        if (!StartsWithNoCase(v1, "def") && !columnSetting("temp", v1, b)) return;
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
     } else if (StartsWithNoCase(word, "ssi")) {
         setSwitch(WriteSSinfo, v1);

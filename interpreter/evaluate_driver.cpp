@@ -8,6 +8,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "core/columns.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
@@ -168,6 +169,18 @@ void namedDistances(const std::string& line, const std::vector<std::string>& w, 
 
 // ------------------------------------------------------- residue sets ---
 
+// Whether the word names residues: a name, or a number the PDB columns hold
+// (false after a message for any other number).
+bool namesResidues(const std::string& word) {
+    long long n = 0;
+    if (std::isalpha(static_cast<unsigned char>(word[0])) || (FieldInteger(word, n) && FitsPdbResidueColumns(n)))
+        return true;
+    std::printf("  > EVALUATE: ** `%s' is no residue number (%lld to %lld)\n", word.c_str(), kFirstPdbResidueNumber,
+                kLastPdbResidueNumber);
+    MarkCommandFailed();
+    return false;
+}
+
 // The residues a word names: a number, or every residue of the sequence
 // whose name begins with the same three letters (any case).
 std::vector<int> residuesNamed(const std::string& word) {
@@ -313,6 +326,7 @@ int DriverEvaluate(const std::string& line) {
         MarkCommandFailed();
         return 0;
     }
+    if (item == Item::Residue && !namesResidues(residue)) return 0;
     const bool backboneItem = item == Item::Omega || item == Item::Psi || item == Item::Phi;
     const std::string models = backboneItem ? backboneModels(LineWord(line, 3)) : "";
     if (backboneItem && !namesModels(models)) return 0;

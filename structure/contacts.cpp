@@ -8,6 +8,7 @@
 #include "core/atom_classes.h"
 #include "core/capacities.h"
 #include "core/gathered_coords.h"
+#include "core/messages.h"
 #include "core/neighbour_grid.h"
 #include "core/state.h"
 
@@ -248,14 +249,17 @@ bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
     return whole;
 }
 
-void DistMat(std::FILE* out, int model, float cutoff, bool records) {
+bool DistMat(std::FILE* out, int model, float cutoff, bool records) {
     ModelRecord& m = MODELS[model];
-    if (cutoff <= 0.0001f) cutoff = kNoCutoff;
+    // Every pair lies within the longest cut-off: a longer one (or none that
+    // is a number) is taken as it.
+    if (cutoff <= 0.0001f || !(cutoff <= kNoCutoff)) cutoff = kNoCutoff;
     std::vector<int> atoms;
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
         if (m.PDB[i].selected) atoms.push_back(i);
     const std::vector<Vec3> points = GatherCoordinates(model, atoms);
     int count = 0;
+    bool full = false;
     for (size_t i = 0; i < atoms.size(); ++i) {
         const PDBRecord& a = m.PDB[atoms[i]];
         for (size_t k = i + 1; k < atoms.size(); ++k) {
@@ -265,7 +269,13 @@ void DistMat(std::FILE* out, int model, float cutoff, bool records) {
             if (static_cast<size_t>(a.resIndex) < m.dsm.size() &&
                 static_cast<size_t>(b.resIndex) < m.dsm[a.resIndex].size() && a.resIndex >= 0 && b.resIndex >= 0)
                 m.dsm[a.resIndex][b.resIndex] = d;
-            if (!records || d <= kShortestMatrixContact || d > cutoff) continue;
+            if (!records || full || d <= kShortestMatrixContact || d > cutoff) continue;
+            // The records are a restraint list: they stop at its capacity.
+            if (count >= MAXNOES - 1) {
+                CapacityReached("DistMat", "MAXNOES", MAXNOES);
+                full = true;
+                continue;
+            }
             appendContact(MatrixNOE, count, a, b, d, " -- fake NOE from CA distance (contact)");
             ++count;
         }
@@ -274,12 +284,14 @@ void DistMat(std::FILE* out, int model, float cutoff, bool records) {
         endList(MatrixNOE, count);
         matrixcount = kount_dist = count;
     }
-    if (!out) return;
-    for (int r = 1; r <= m.nres; ++r) {
-        std::fprintf(out, "\n");
-        for (int c = 1; c <= m.nres; ++c) std::fprintf(out, "%6.1f ", cellValue(m, r, c));
+    if (out) {
+        for (int r = 1; r <= m.nres; ++r) {
+            std::fprintf(out, "\n");
+            for (int c = 1; c <= m.nres; ++c) std::fprintf(out, "%6.1f ", cellValue(m, r, c));
+        }
+        std::fflush(out);
     }
-    std::fflush(out);
+    return !full;
 }
 
 void DiffDistMat(int modelA, int modelB, std::FILE* out, float th1, float th2) {

@@ -51,8 +51,10 @@ bool close_cntcts(std::string& type, std::FILE* out, float cutoff);
 // later in s), written row by row to `out` when given. With `records` the
 // pairs farther than 1.5 A and within the cut-off (0 or less: every pair)
 // become the contact records of MatrixNOE, replacing its records. The
-// model's dsm must be allocated (Allocate_dsm).
-void DistMat(std::FILE* out, int model, float cutoff, bool records);
+// model's dsm must be allocated (Allocate_dsm). False when the records
+// reached the capacity of a restraint list (after the capacity message): the
+// later pairs were left out.
+bool DistMat(std::FILE* out, int model, float cutoff, bool records);
 
 // The character map of |dsm_A - dsm_B|: 'x' from th2 up, '+' from th1 up,
 // '\' on the diagonal (th1 <= 0.01 means 0.25, th2 <= 0.01 means 0.5).

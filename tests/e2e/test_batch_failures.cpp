@@ -192,6 +192,13 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "swap foo", true, "  > swap: `foo' is not understood; the words it takes: arom\n"},
         {models, "random foo", true, "  > random: `foo' is not understood; the words it takes: mode\n"},
         {"", "help hbonds", false, " hbond (also hydro) -- hydrogen bonds"},
+        // numbers beyond what they name
+        {models, "evaluate residue 2147483648", true,
+         "  > EVALUATE: ** `2147483648' is no residue number (-999 to 9999)\n"},
+        {models, "set occu 2147483648", true,
+         "Quillon> *ERROR* set occupancy: `2147483648' is beyond what the setting holds: nothing set\n"},
+        {models, "set temp 1000", true, "Quillon> *ERROR* set temp: `1000' is beyond what the setting holds"},
+        {models, "select dom 2147483648", true, "  > SelectDomain(): `2147483648' is no domain number\n"},
         {models, "close 1\n2.0\nfoo", true, "  > `foo' is none of hydr, heavy or all\n"},
         {models, "write rmsd table", true, "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57 or A*)\n"},
         // nothing held to work on
