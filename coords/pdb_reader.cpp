@@ -27,6 +27,7 @@
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/text_lines.h"
 
 namespace quillon {
 
@@ -122,7 +123,8 @@ bool StreamText::changedSinceOpened() const {
     return fd_ >= 0 && (fstat(fd_, &st) != 0 || st.st_size != openedSize_ || st.st_mtime != openedChange_);
 }
 
-// Lines of a stream's text, without their line ends, read a piece at a time
+// Lines of a stream's text, without their line ends (LF, CR LF or a lone
+// CR), read a piece at a time
 // up to a length: the first pass reads the text to its end, the second no
 // further than the first did, so that a file that grew between them is read
 // as the first pass saw it. A line is valid until the next is taken.
@@ -130,16 +132,20 @@ class LineCursor {
 public:
     LineCursor(const StreamText& file, size_t limit) : file_(file), limit_(limit), buffer_(kPiece) {}
     bool next(std::string_view& line) {
-        const char* newline = nullptr;
-        while (!(newline = static_cast<const char*>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))) &&
-               fill()) {
+        size_t stop = 0;
+        for (;;) {
+            stop = std::min(nextOf('\n', lf_), nextOf('\r', cr_));
+            // A carriage return last in the piece may be the first half of CR LF.
+            const bool halfOfCrLf = stop + 1 == end_ && buffer_[stop] == '\r' && !ended_;
+            if (stop < end_ && !halfOfCrLf) break;
+            if (!fill() && !halfOfCrLf) {
+                stop = end_;
+                break;
+            }
         }
         if (begin_ >= end_) return false;
-        const size_t end = newline ? static_cast<size_t>(newline - buffer_.data()) : end_;
-        size_t len = end - begin_;
-        if (len > 0 && buffer_[begin_ + len - 1] == '\r') --len;
-        line = std::string_view(buffer_.data() + begin_, len);
-        begin_ = newline ? end + 1 : end_;
+        line = std::string_view(buffer_.data() + begin_, stop - begin_);
+        begin_ = stop < end_ ? stop + LineEndLength(buffer_.data() + stop, buffer_.data() + end_) : end_;
         ++number_;
         return true;
     }
@@ -158,11 +164,25 @@ public:
 private:
     static constexpr size_t kPiece = size_t{1} << 20;
 
+    // The offset of the next byte c from begin_ on, or end_ when the unread
+    // part holds none. `at` keeps the answer from line to line (a c not yet
+    // passed, or where the search stopped short of one), so that a text whose
+    // lines all end alike is searched once for each kind of byte.
+    size_t nextOf(char c, size_t& at) {
+        if (at < begin_) at = begin_;
+        if (at >= end_ || buffer_[at] == c) return at;
+        const void* found = std::memchr(buffer_.data() + at, c, end_ - at);
+        at = found ? static_cast<size_t>(static_cast<const char*>(found) - buffer_.data()) : end_;
+        return at;
+    }
+
     // Moves the unread rest to the front and reads the next piece after it,
     // growing the buffer for a line longer than it; false at the end.
     bool fill() {
         if (ended_) return false;
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        lf_ = std::max(lf_, begin_) - begin_;
+        cr_ = std::max(cr_, begin_) - begin_;
         end_ -= begin_;
         begin_ = 0;
         if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
@@ -182,6 +202,7 @@ private:
     size_t limit_;
     std::vector<char> buffer_;
     size_t begin_ = 0, end_ = 0;  // the unread part of the buffer
+    size_t lf_ = 0, cr_ = 0;      // the searches for the two line-end bytes (nextOf)
     size_t read_ = 0;             // bytes of the text read into the buffer so far
     bool ended_ = false, failed_ = false;
     long number_ = 0;

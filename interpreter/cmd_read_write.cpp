@@ -121,10 +121,9 @@ bool isNefFile(const std::string& name) {
     if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".nef") == 0) return true;
     OwnedFile f = OpenInput(name);
     if (!f) return false;
-    char buf[512];
     bool inDataBlock = false;
-    while (std::fgets(buf, sizeof buf, f.get())) {
-        const std::string line = Trimmed(buf);
+    for (std::string text; ReadWholeLine(f.get(), text);) {
+        const std::string line = Trimmed(text);
         if (line.empty() || line[0] == '#') continue;
         if (!inDataBlock) {
             if (!StartsWith(line, "data_")) return false;

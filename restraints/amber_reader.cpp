@@ -11,10 +11,10 @@ const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists.clear(); }
 
 // The characters up to the end of a namelist (included): the next '&' or a
 // '/', the two ends AMBER takes ("&end", "/"). A ',' or '=' is taken as a
-// blank and line ends are dropped; false at the end of the file.
+// blank and line ends (LF, CR) are dropped; false at the end of the file.
 bool collectTo(std::FILE* in, std::string& text) {
     for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
-        if (c == '\n') continue;
+        if (c == '\n' || c == '\r') continue;
         text += c == ',' || c == '=' ? ' ' : static_cast<char>(c);
         if (c == '&' || c == '/') return true;
     }
@@ -32,7 +32,7 @@ int getrst(std::FILE* in) {
         if (c != '&') continue;
         std::string text = "&";
         const bool closed = collectTo(in, text);
-        while (closed && (c = std::fgetc(in)) != EOF && c != '\n') text += static_cast<char>(c);
+        while (closed && (c = std::fgetc(in)) != EOF && c != '\n' && c != '\r') text += static_cast<char>(c);
         text.erase(text.find_last_not_of(" \t\r") + 1);
         namelists.push_back(text);
         if (!closed) break;

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/fileio.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/resolve.h"
@@ -20,16 +21,6 @@ namespace quillon {
 namespace {
 
 // ----------------------------------------------------------------- lines ---
-
-bool readLine(std::FILE* in, std::string& out) {
-    out.clear();
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, in)) {
-        out += buf;
-        if (!out.empty() && out.back() == '\n') return true;
-    }
-    return !out.empty();
-}
 
 // Texts that mark a file of another kind (peak lists, STAR files): reading stops there.
 bool marksOtherFile(const std::string& line) {
@@ -49,7 +40,7 @@ std::string firstWord(const std::string& s) {
 
 // Turns the file into tokens: comments ('!' to the line end, braces, which
 // may span lines and nest, and lines that begin with '#', '*', "--" or
-// REMARK) are dropped; carriage returns count as blanks.
+// REMARK) are dropped. A line ends at LF, CR LF or a lone CR.
 class XplorLexer {
 public:
     explicit XplorLexer(std::FILE* in) : in_(in) {}
@@ -58,10 +49,8 @@ public:
     // of the file or of the restraints in it.
     bool nextLine(std::vector<XplorToken>& tokens) {
         std::string raw;
-        while (!ended_ && readLine(in_, raw)) {
+        while (!ended_ && ReadWholeLine(in_, raw)) {
             ++lineNo_;
-            for (char& c : raw)
-                if (c == '\r' || c == '\n') c = ' ';
             if (VERBOSE) std::printf("\n line %5d %s", lineNo_, raw.c_str());
             if (marksOtherFile(raw)) break;
             if (braceDepth_ == 0 && skipsWholeLine(raw)) continue;

@@ -507,13 +507,27 @@ bool ReadStarLines(std::FILE* in, std::string& text) {
     return !std::ferror(in);
 }
 
+namespace {
+
+// Whether the next character of the stream is c; it stays unread.
+bool NextIs(std::FILE* stream, int c) {
+    const int next = std::fgetc(stream);
+    if (next != EOF) std::ungetc(next, stream);
+    return next == c;
+}
+
+}  // namespace
+
 int starlin(char* buffer, int size, std::FILE* stream) {
     if (size < 1) return 0;
     int n = 0;
     while (n < size) {
         const int c = std::fgetc(stream);
         if (c == EOF) return n;
-        if (c == '\n') {
+        // A carriage return alone (files of old Mac editors) ends its line
+        // as a line feed does; that of CR LF is a blank before the LF.
+        const bool loneCr = c == '\r' && !NextIs(stream, '\n');
+        if (c == '\n' || loneCr) {
             buffer[n++] = ' ';
             if (n < size) buffer[n] = '\0';
             return n;

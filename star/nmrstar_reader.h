@@ -31,15 +31,17 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename);
 // refused with a message naming the caller (-1).
 int CheckNcol(int ncol, const char* caller);
 
-// Reads characters until a line feed, the end of the stream or `size`
-// characters: a carriage return is stored as a blank, a line feed as a
-// blank followed by a terminator. Returns the number of characters stored
+// Reads characters until a line end, the end of the stream or `size`
+// characters: the line end (a line feed, or a carriage return alone) is
+// stored as a blank followed by a terminator, the carriage return of CR LF
+// as a blank before it. Returns the number of characters stored
 // (that blank included); no terminator is added at the end of the stream or
 // when `size` characters were stored; 0 for a size below 1.
 int starlin(char* buffer, int size, std::FILE* stream);
 
-// The whole stream as text, read line by line with starlin: carriage
-// returns become blanks, so files with Windows line ends read as any other.
+// The whole stream as text, read line by line with starlin: every line ends
+// in a line feed, so files with Windows or old Mac line ends read as any
+// other.
 // False after a read error (what was read is kept).
 bool ReadStarLines(std::FILE* in, std::string& text);
 

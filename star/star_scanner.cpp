@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/text_lines.h"
+
 namespace quillon {
 
 namespace {
@@ -11,6 +13,14 @@ namespace {
 // Space, tab, the line ends and every other control byte separate tokens, so
 // stray bytes never glue two values together.
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Whether the byte at p ends a line: a line feed, or a carriage return that
+// no line feed follows (the CR of CR LF leaves the end to its LF).
+inline bool EndsLine(const char* p, const char* end) {
+    return *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+}
+
+inline bool IsLineEndByte(char c) { return c == '\n' || c == '\r'; }
 
 inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -55,7 +65,7 @@ StarScanner::StarScanner(std::string_view text)
     }
 }
 
-bool StarScanner::AtLineStart() const { return pos_ == begin_ || pos_[-1] == '\n'; }
+bool StarScanner::AtLineStart() const { return pos_ == begin_ || IsLineEndByte(pos_[-1]); }
 
 // A text field runs from a ';' that begins a line to the next line that
 // begins with ';'. Its value lies between the two, without the line end
@@ -67,23 +77,22 @@ StarToken StarScanner::LexTextField() {
     const char* start = pos_ + 1;
     const char* p = start;
     for (;;) {
-        const void* found = std::memchr(p, '\n', static_cast<size_t>(end_ - p));
-        if (!found) {
+        p = FindLineEnd(p, end_);
+        if (p == end_) {
             lexFault_ = "text field (a line beginning with ';') is not closed before the end of the text";
             lexFaultLine_ = word.line;
             word.text = std::string_view(start, static_cast<size_t>(end_ - start));
             pos_ = end_;
             return word;
         }
-        p = static_cast<const char*>(found);
         ++lexLine_;
-        if (p + 1 < end_ && p[1] == ';') break;
-        ++p;
+        const char* next = p + LineEndLength(p, end_);
+        if (next < end_ && *next == ';') break;
+        p = next;
     }
     const char* last = p;
-    if (last > start && last[-1] == '\r') --last;
     word.text = std::string_view(start, static_cast<size_t>(last - start));
-    pos_ = p + 2;
+    pos_ = p + LineEndLength(p, end_) + 1;
     return word;
 }
 
@@ -95,7 +104,7 @@ StarToken StarScanner::LexQuoted() {
     word.quoted = true;
     const char quote = *pos_;
     const char* start = pos_ + 1;
-    for (const char* p = start; p < end_ && *p != '\n'; ++p) {
+    for (const char* p = start; p < end_ && !IsLineEndByte(*p); ++p) {
         if (*p == quote && (p + 1 == end_ || IsBlank(p[1]))) {
             word.text = std::string_view(start, static_cast<size_t>(p - start));
             pos_ = p + 1;
@@ -105,7 +114,7 @@ StarToken StarScanner::LexQuoted() {
     // Not closed: the rest of the line is the value, so the values after it
     // in a loop row are not shifted.
     const char* stop = start;
-    while (stop < end_ && *stop != '\n') ++stop;
+    while (stop < end_ && !IsLineEndByte(*stop)) ++stop;
     pos_ = stop;
     while (stop > start && IsBlank(stop[-1])) --stop;
     word.text = std::string_view(start, static_cast<size_t>(stop - start));
@@ -118,17 +127,16 @@ StarScanner::Token StarScanner::Lex() {
     Token t;
     for (;;) {
         while (pos_ < end_ && IsBlank(*pos_)) {
-            if (*pos_ == '\n') ++lexLine_;
+            if (*pos_ != ' ' && EndsLine(pos_, end_)) ++lexLine_;
             ++pos_;
         }
         if (pos_ == end_) {
             t.kind = Kind::End;  // on the last line that holds anything
-            t.word.line = (pos_ > begin_ && pos_[-1] == '\n') ? lexLine_ - 1 : lexLine_;
+            t.word.line = (pos_ > begin_ && IsLineEndByte(pos_[-1])) ? lexLine_ - 1 : lexLine_;
             return t;
         }
         if (*pos_ != '#') break;
-        const void* eol = std::memchr(pos_, '\n', static_cast<size_t>(end_ - pos_));
-        pos_ = eol ? static_cast<const char*>(eol) : end_;
+        while (pos_ < end_ && !IsLineEndByte(*pos_)) ++pos_;  // a comment runs to its line end
     }
     if (*pos_ == ';' && AtLineStart()) {
         t.kind = Kind::Value;

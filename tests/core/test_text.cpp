@@ -45,6 +45,14 @@ TEST(TextTest, NextTextLineEndsLinesAsTheFileReaderDoes) {
         for (std::string_view line; NextTextLine(text, at, line);) lines.emplace_back(line);
         EXPECT_EQ(lines, (std::vector<std::string>{"12 LEU", "", "9"})) << text;
     }
+    // Lines longer than the stretch searched at once for either end.
+    const std::string longLine(700, 'x');
+    for (const std::string& text : {longLine + "\r" + longLine + "\n", longLine + "\n" + longLine + "\r\n"}) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        for (std::string_view line; NextTextLine(text, at, line);) lines.emplace_back(line);
+        EXPECT_EQ(lines, (std::vector<std::string>{longLine, longLine}));
+    }
 }
 
 }  // namespace

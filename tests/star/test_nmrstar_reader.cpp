@@ -255,6 +255,16 @@ TEST(StarLines, StarlinKeepsTheLineEndAsABlank) {
     EXPECT_EQ(starlin(buffer, 8, f), 0);
     EXPECT_EQ(starlin(buffer, 0, f), 0);
     std::fclose(f);
+    // A carriage return alone ends its line as a line feed does.
+    f = std::tmpfile();
+    std::fputs("ab\rcd\r", f);
+    std::rewind(f);
+    EXPECT_EQ(starlin(buffer, 8, f), 3);
+    EXPECT_STREQ(buffer, "ab ");
+    EXPECT_EQ(starlin(buffer, 8, f), 3);
+    EXPECT_STREQ(buffer, "cd ");
+    EXPECT_EQ(starlin(buffer, 8, f), 0);
+    std::fclose(f);
     EXPECT_EQ(CheckNcol(149, "x"), 0);
 }
 
