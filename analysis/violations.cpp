@@ -339,6 +339,16 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
 
 namespace {
 
+// How a method measures a restraint between groups of atoms, as the report
+// names it.
+const char* methodText(DistMethod how) {
+    switch (how) {
+        case DistMethod::Centre: return "cen, the mean distance of the atom pairs";
+        case DistMethod::Average: return "ave, the r^-6 average of the atom pairs, (sum r^-6 / n)^-1/6";
+        default: return "sum, the r^-6 sum of the atom pairs, (sum r^-6)^-1/6";
+    }
+}
+
 // The averaging method of a word (an empty one becomes "cent"); Invalid,
 // after saying so, for a word that names none.
 DistMethod reportMethod(std::string& method) {
@@ -362,7 +372,8 @@ void SeeResidualViol(std::vector<NoeRecord>& list, const std::string& file, std:
 void WriteResidualViol(std::vector<NoeRecord>& list, std::FILE* out, std::string& method, float cutoff) {
     const DistMethod how = reportMethod(method);
     if (how == DistMethod::Invalid) return;
-    std::fprintf(out, "\n  Residual Violations greater than %.2f \n\n", cutoff);
+    std::fprintf(out, "\n  Residual Violations greater than %.2f \n", cutoff);
+    std::fprintf(out, "  Distances of atom groups: %s (ave, the default, or sum, or cen)\n\n", methodText(how));
     if (list.size() < 2 || !list[1].present) {
         std::printf(" \n  ** First read a constraint file \n");
         return;

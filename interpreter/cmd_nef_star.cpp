@@ -108,8 +108,12 @@ void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
     neftime();
     StartLeftOutCount();
     writeText(out.get(), isNef(word2), "1.1", request);
+    // What the file holds is said once it is written whole.
+    if (!CloseWritten(out)) {
+        MarkCommandFailed();
+        return;
+    }
     sayKindsWritten(request, isNef(word2), name);
-    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 void SeeNefOrStar(const std::string& word2, const std::string& kindsWord, const std::string& selectorWord) {

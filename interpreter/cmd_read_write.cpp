@@ -377,7 +377,7 @@ void writeFormToFileOrScreen(const std::string& word, FormatWriter write, WriteA
         MarkCommandFailed();
         return;
     }
-    if (args.newFile) WriteAndSay(write, out.get(), args, use, name);
+    if (args.newFile) WriteAndSay(write, out, args, use, name);
     else
         write(out.get(), args);
     if (!CloseWritten(out)) MarkCommandFailed();

@@ -306,7 +306,7 @@ void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt) {
     const int code = askWriterFormat(w, use, prompt);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
-        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out.get(), NewFileArgs(), use, w.file);
+        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), use, w.file);
 }
 
 // ---------------------------------------------------- distance restraints ---
@@ -342,7 +342,7 @@ void writeDistanceRestraints(WriteRequest& w) {
     if (!AskWriterQuestions(code, args.answers)) return;
     OwnedFile out = openOutput(w.file);
     if (!out) return;
-    WriteAndSay(write, out.get(), args, use, w.file);
+    WriteAndSay(write, out, args, use, w.file);
 }
 
 // ------------------------------------------------------------------ RDCs ---
@@ -378,7 +378,7 @@ void writeShifts(WriteRequest& w) {
     if (!askWord(w.format, "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ")) return;
     if (!ShiftsHeldToWrite()) return;
     if (const FormatWriter write = WriterOfWord(WRITE_SHIFTS, w.format))
-        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out.get(), NewFileArgs(), WRITE_SHIFTS, w.file);
+        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), WRITE_SHIFTS, w.file);
 }
 
 // ------------------------------------------------------------- sequence ---
@@ -506,7 +506,7 @@ void writeCoordinates(WriteRequest& w) {
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     AppendToHistory(choice.word->note);
-    WriteAndSay(write, out.get(), WriteArgs(), WRITE_COORDINATES, w.file);
+    WriteAndSay(write, out, WriteArgs(), WRITE_COORDINATES, w.file);
 }
 
 // ------------------------------------------------------------- dispatch ---
@@ -540,10 +540,15 @@ void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, i
     if (o.inactive > 0) std::printf("  > WRITER: *WARN* %d %s left out: %s\n", o.inactive, o.kind, o.inactiveReason);
 }
 
-void WriteAndSay(FormatWriter write, std::FILE* out, const WriteArgs& args, FormatUse use, const std::string& file) {
+void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, FormatUse use, const std::string& file) {
     StartLeftOutCount();
-    write(out, args);
-    SayWritten(use, args, file, LeftOutCounted());
+    write(out.get(), args);
+    const int leftOut = LeftOutCounted();
+    if (!CloseWritten(out)) {
+        MarkCommandFailed();
+        return;
+    }
+    SayWritten(use, args, file, leftOut);
 }
 
 int pickWriterFormat(FormatUse use, const std::string& word) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/formats.h"
+#include "core/owned_file.h"
 #include "interpreter/format_switch.h"
 
 namespace quillon {
@@ -32,11 +33,12 @@ int pickWriterFormat(FormatUse use, const std::string& word);
 // null, after the line that says why, when there is none.
 FormatWriter WriterOfWord(FormatUse use, const std::string& word);
 
-// Runs the writer into the file `file` (opened for this write) and says
-// what the file holds: the records written, and how many records held were
-// left out as inactive; the writers' own lines give the form's reasons for
-// the others left out.
-void WriteAndSay(FormatWriter write, std::FILE* out, const WriteArgs& args, FormatUse use, const std::string& file);
+// Runs the writer into the file `file` (opened for this write), closes it,
+// and once it is written whole says what it holds: the records written, and
+// how many records held were left out as inactive; the writers' own lines
+// give the form's reasons for the others left out. A file that could not be
+// written whole is said so instead and fails the command.
+void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, FormatUse use, const std::string& file);
 
 // The line of WriteAndSay for one kind (a write use) of a file that holds
 // several, `leftOut` records of the kind left out by the form's writer.

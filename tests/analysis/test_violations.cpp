@@ -208,7 +208,9 @@ TEST_F(ViolationsTest, ComputeStopsWhenTold) {
 
 TEST_F(ViolationsTest, ListsRestraintsAboveTheCutoffAndTheUnmeasurableApart) {
     const std::string t = run();
-    EXPECT_TRUE(has(t, "\n  Residual Violations greater than 0.25 \n\n"));
+    EXPECT_TRUE(has(t, "\n  Residual Violations greater than 0.25 \n"
+                       "  Distances of atom groups: cen, the mean distance of the atom pairs (ave, the default, or "
+                       "sum, or cen)\n\n"));
     // A violation equal to the cut-off is not listed; lower-bound violations are.
     EXPECT_FALSE(has(t, "   1 ALA A  1 HA  - ALA A  2 HA  ["));
     EXPECT_TRUE(has(t, "   2 ALA A  1 HA  - ALA A  4 HA  [ 3.00  5.00]  0.50  0.00 -   1 [ 0.50 ..  0.50]\n"));

@@ -191,6 +191,16 @@ TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
     EXPECT_NE(answers[3].find("No available help on requested topic!"), std::string::npos) << answers[3];
 }
 
+// The options `help core` names are those the usage of `core` alone prints.
+TEST(ShippedHelp, CoreOptionsAreNamedAsTheUsageNamesThem) {
+    RunResult r = run("help core\nread pdb pdb1brv.ent\ncore\n", {"pdb1brv.ent"});
+    ASSERT_TRUE(has(r.err, " Usage: > kernwell")) << r.err;
+    for (const char* option : {"-rmsdToModel N", "-biasOfModel N", "-X2ForModel N", "-heavy", "-bb", "-noe"}) {
+        EXPECT_TRUE(has(r.out, option)) << option;
+        EXPECT_TRUE(has(r.err, option)) << option;
+    }
+}
+
 namespace {
 
 const char* const kPlannedHeading = " Planned, not available yet in this version (they say so):\n";

@@ -83,6 +83,7 @@ TEST(OutputFiles, AFailedWriteIsReportedAndItsPartialFileRemoved) {
                       {"pdb1brv.ent", "1brv_noe.tbl"}, options);
     EXPECT_TRUE(has(r.out, "  ** Writing `out.upl' failed: File too large; what was written is removed\n")) << r.out;
     EXPECT_TRUE(has(r.out, "  ** Writing `viol.txt' failed: File too large; what was written is removed\n"));
+    EXPECT_FALSE(has(r.out, "written to out.upl"));  // no count of a file that is not there
     EXPECT_FALSE(r.exists("out.upl"));
     EXPECT_FALSE(r.exists("viol.txt"));
     EXPECT_TRUE(has(r.out, "2 commands failed, the first at line 3 of the script"));
@@ -111,6 +112,7 @@ TEST(OutputFiles, AFailedReplaceLeavesTheOlderFileAsItWas) {
         EXPECT_TRUE(has(r.out, "  ** Writing `F' failed: File too large; what was written is removed; the file is as "
                                "it was before\n"))
             << r.out;
+        EXPECT_FALSE(has(r.out, "written to F")) << r.out;  // no count of what is not there
         EXPECT_EQ(r.file("F"), older);
         EXPECT_EQ(r.status, 1);
     }

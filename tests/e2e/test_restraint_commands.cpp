@@ -59,7 +59,11 @@ TEST(RestraintCommands, ViolationsOnTheScreenAndAgainWithTheSameFigures) {
     RunResult r = withBrv("see violation noe cen\nsee violation 0.2 ave second.txt\nsee violation noe ave third.txt\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "\n  Writing Residual Violations greater than 0.30 to screen \n"
-                       "\n  Residual Violations greater than 0.30 \n\n"));
+                       "\n  Residual Violations greater than 0.30 \n"
+                       "  Distances of atom groups: cen, the mean distance of the atom pairs"));
+    // The report, on the screen and in the file, names the averaging.
+    EXPECT_TRUE(has(r.file("third.txt"), "\n  Distances of atom groups: ave, the r^-6 average of the atom pairs, "
+                                         "(sum r^-6 / n)^-1/6 (ave, the default, or sum, or cen)\n\n"));
     EXPECT_TRUE(has(r, "\n  Writing Residual Violations greater than 0.20 to file: `second.txt'\n"));
     // The cut-off given stays for the next command.
     EXPECT_EQ(r.file("third.txt"), r.file("second.txt"));

@@ -69,7 +69,10 @@ TEST(TypicalRun, BrvEnsembleWithItsXplorRestraints) {
     // The answer line was the question's, not a command.
     EXPECT_TRUE(has(r.out, "\n  Writing Residual Violations greater than 0.30 to file: `viol.txt'\n"));
     const std::string viol = r.file("viol.txt");
-    EXPECT_EQ(viol.find("\n  Residual Violations greater than 0.30 \n\n"), 0u);
+    // see violation noe names the averaging of its default, the r^-6 average.
+    EXPECT_EQ(viol.find("\n  Residual Violations greater than 0.30 \n  Distances of atom groups: ave, the r^-6 "
+                        "average of the atom pairs, (sum r^-6 / n)^-1/6 (ave, the default, or sum, or cen)\n\n"),
+              0u);
     EXPECT_TRUE(has(viol, "\n        ----  Summary Of Residual Distance Constraint Violations ---- "));
     EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 48 models, 261 NOEs/model, 12528 NOEs total\n"
                           "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ \n"
@@ -149,4 +152,22 @@ TEST(TypicalRun, ShippedExampleRunsAsTheReadmeSays) {
         EXPECT_TRUE(r.exists(written)) << written;
     EXPECT_FALSE(r.exists("CONS.OUT"));
     EXPECT_TRUE(has(r.file("viol.txt"), "Final --global-- Summary for 48 models, 261 NOEs/model"));
+}
+
+// The script of `help typical`, taken from the topic as printed and run on
+// the shipped example's files, runs through as the topic says.
+TEST(TypicalRun, TheHelpTopicScriptRuns) {
+    const std::string topic = run("help typical\n").out;
+    const size_t begin = topic.find("   read pdb ensemble.pdb\n");
+    const size_t end = topic.find("   quit\n", begin);
+    ASSERT_NE(begin, std::string::npos) << topic;
+    ASSERT_NE(end, std::string::npos) << topic;
+    std::string script = topic.substr(begin, end + 8 - begin);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"ensemble.pdb", "pdb1brv.ent"},
+                                   std::pair<std::string, std::string>{"noe.tbl", "1brv_noe.tbl"}})
+        script.replace(script.find(from), from.size(), to);
+    RunResult r = run(script, {"pdb1brv.ent", "1brv_noe.tbl"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.file("viol.txt"), "Final --global-- Summary for 48 models, 261 NOEs/model"));
+    EXPECT_FALSE(r.exists("CONS.OUT"));
 }
