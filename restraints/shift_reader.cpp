@@ -449,6 +449,14 @@ bool ShiftListRead::refusedAsNoList() {
     return true;
 }
 
+bool ShiftListRead::gaveNothing() const {
+    if (cshiftcount > first_) return false;
+    std::printf("  ** nothing read: %s \n",
+                rows_ == 0 ? "the file holds no row of a shift list" : "no row of the list gives a shift value");
+    MarkCommandFailed();
+    return true;
+}
+
 // XEASY and CYANA lists of the old style name the alpha protons of glycine
 // HA1 and HA2, which are IUPAC HA2 and HA3 (as in their upper-limit files):
 // the list takes the IUPAC names, so that they meet the restraint atoms.
@@ -485,6 +493,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     if (loopsPassedOver > 0)
         std::printf("    %7d more atom-shift loops in the file passed over: only the first is read \n",
                     loopsPassedOver);
+    if (gaveNothing()) return cshiftcount;
     if (Xmer) {
         std::printf("    %7d Chemical shifts faked for dimer \n", copies_);
         std::printf("    %7d Total CS shifts \n", cshiftcount);

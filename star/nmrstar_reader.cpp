@@ -149,6 +149,8 @@ private:
 
     bool takes(FrameKind kind) const;
     void openSection();
+    void openLoopOutsideFrames(const std::vector<StarToken>& tags);
+    void closeLoopOutsideFrames();
     void beginSequence();
 
     bool nextResidue(int line);
@@ -160,6 +162,8 @@ private:
 
     FrameKind kind_ = FrameKind::None;
     std::string list_;
+    bool inFrame_ = false;
+    bool loopOutsideFrames_ = false;  // the open section is a shift loop outside every frame
 
     // The sequence: numbered from 1 in every call.
     bool sequenceStarted_ = false;
@@ -187,6 +191,8 @@ bool StarReader::takes(FrameKind kind) const {
 }
 
 void StarReader::frameBegin(std::string_view name) {
+    closeLoopOutsideFrames();
+    inFrame_ = true;
     framename_ = std::string(name);
     framecode_ = framename_;
     kind_ = FrameKind::None;
@@ -250,7 +256,28 @@ void StarReader::beginSequence() {
     StartSequence();
 }
 
+// Shift uploads give their atom-shift loop in the data block, outside every
+// save frame: such a loop is a shift list of its own, closed at the next
+// loop, frame or the end of the file.
+void StarReader::openLoopOutsideFrames(const std::vector<StarToken>& tags) {
+    closeLoopOutsideFrames();
+    if (tags.empty() || !sel_.shifts || !OwnLoop(FrameKind::Shifts, StarCategory(tags[0].text))) return;
+    framename_.clear();
+    framecode_.clear();
+    kind_ = FrameKind::Shifts;
+    list_ = "assigned_chemical_shifts";
+    openSection();
+    loopOutsideFrames_ = true;
+}
+
+void StarReader::closeLoopOutsideFrames() {
+    if (!loopOutsideFrames_) return;
+    loopOutsideFrames_ = false;
+    frameEnd();
+}
+
 void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
+    if (!inFrame_) openLoopOutsideFrames(tags);
     ownLoop_ = false;
     if (!open_ || tags.empty() || !OwnLoop(kind_, StarCategory(tags[0].text))) return;
     if (kind_ == FrameKind::Assembly && !sequenceFrame_) beginSequence();
@@ -294,6 +321,7 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
 }
 
 void StarReader::frameEnd() {
+    inFrame_ = false;
     if (!open_) {
         kind_ = FrameKind::None;
         return;
@@ -445,6 +473,7 @@ void StarReader::guessNamingOfFrame() {
 // ---------------------------------------------------------- end of file ---
 
 void StarReader::endOfFile() {
+    closeLoopOutsideFrames();
     beginSummary();
     if (cshiftcount >= 1) std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);

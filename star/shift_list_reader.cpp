@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/shift_reader.h"
@@ -23,6 +24,14 @@ bool IsShiftLoop(const std::vector<StarToken>& tags, ShiftListForm& form) {
     form = StartsWithNoCase(tags[0].text, "_Atom_chem_shift.Entity_assembly_ID") ? ShiftListForm::Star32
                                                                                  : ShiftListForm::Star31;
     return true;
+}
+
+// Whether the text is a NEF file that holds a shift loop.
+bool IsNefShiftText(const std::string& text) {
+    StarScanner scan(text);
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;)
+        if (e == StarEvent::LoopBegin && StarCategory(scan.Tags()[0].text) == "_nef_chemical_shift") return true;
+    return false;
 }
 
 }  // namespace
@@ -70,7 +79,13 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
     }
     DecodeUtf16(text);
     if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
-    if (!ReadStarShifts(text)) ReadShiftLines(text, hint);
+    if (ReadStarShifts(text)) return cshiftcount;
+    if (IsNefShiftText(text)) {
+        std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");
+        MarkCommandFailed();
+        return cshiftcount;
+    }
+    ReadShiftLines(text, hint);
     return cshiftcount;
 }
 

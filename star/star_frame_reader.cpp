@@ -42,7 +42,7 @@ void StarFrameReader::run(std::string_view text) {
                 loopBegin(scan.Tags(), scan.Line());
                 if (ownLoop_) loopStart_.emplace(scan);
                 break;
-            case StarEvent::LoopEnd: endLoop(); break;
+            case StarEvent::LoopEnd: endLoop(scan); break;
             case StarEvent::FrameEnd: frameEnd(); break;
             case StarEvent::Problem:
                 if (open_)
@@ -57,6 +57,16 @@ void StarFrameReader::run(std::string_view text) {
         return;
     }
     endOfFile();
+    sayIfNothingRead();
+}
+
+void StarFrameReader::sayIfNothingRead() const {
+    if (rowsRead_ > 0) return;
+    if (sectionsOpened_ == 0)
+        std::printf("      %s: nothing read: the file holds no frame of the kinds asked for \n", words_.scanner);
+    else
+        std::printf("      %s: nothing read: its frames of the kinds asked for hold no rows \n", words_.scanner);
+    MarkCommandFailed();
 }
 
 void StarFrameReader::refuseAtCapacity(int line) {
@@ -73,12 +83,23 @@ void StarFrameReader::refuseShortLoop(int endLine) {
     MarkCommandFailed();
 }
 
-// The problems met in the loop were told on the first scan.
-void StarFrameReader::endLoop() {
+// The problems met in the loop were told on the first scan. NEF and
+// NMR-STAR close every loop by stop_: a loop of a frame read that the next
+// item, loop or frame ends instead is read whole, and named.
+void StarFrameReader::endLoop(const StarScanner& scan) {
+    if (open_ && !scan.LoopClosedByStop() && !scan.Tags().empty()) {
+        const std::string_view category = StarCategory(scan.Tags()[0].text);
+        std::printf("      %s: loop '%.*s' of frame '%s' is not closed by stop_: it ends at line %6d \n",
+                    words_.scanner, static_cast<int>(category.size()), category.data(), framecode_.c_str(),
+                    scan.Line());
+    }
     if (ownLoop_ && !loopRefused_ && loopStart_) {
-        StarScanner& scan = *loopStart_;
-        for (StarEvent e; (e = scan.Next()) != StarEvent::LoopEnd && e != StarEvent::End;)
-            if (e == StarEvent::LoopRow) row(scan.Row(), scan.Line());
+        StarScanner& rows = *loopStart_;
+        for (StarEvent e; (e = rows.Next()) != StarEvent::LoopEnd && e != StarEvent::End;)
+            if (e == StarEvent::LoopRow) {
+                row(rows.Row(), rows.Line());
+                ++rowsRead_;
+            }
     }
     loopStart_.reset();
     ownLoop_ = false;
@@ -155,6 +176,7 @@ bool StarFrameReader::atomsNamed(const std::vector<std::string>& values, int lin
 
 void StarFrameReader::startSection() {
     open_ = true;
+    ++sectionsOpened_;
     ctpart_ = 0;
     ids_.restart();
     held_.clear();

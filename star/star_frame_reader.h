@@ -144,7 +144,11 @@ private:
     // held meanwhile: a copy of the scanner taken where the loop's values
     // begin scans them again, so a loop of 100,000 rows costs no memory.
     void refuseShortLoop(int endLine);
-    void endLoop();
+    void endLoop(const StarScanner& scan);
+    // A read that took no row of the kinds asked for says why and fails.
+    void sayIfNothingRead() const;
+    int sectionsOpened_ = 0;
+    long rowsRead_ = 0;  // rows of the sections' own loops given to row()
     std::optional<StarScanner> loopStart_;
     bool loopRefused_ = false;
 

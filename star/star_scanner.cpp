@@ -230,7 +230,8 @@ StarEvent StarScanner::LeaveOpenFrame(const Token& t) {
 // Ends the loop at token t (stop_ is consumed, anything else read again).
 // A row left short is reported before the loop's end.
 StarEvent StarScanner::CloseLoop(const Token& t) {
-    if (t.kind != Kind::Stop) PutBack(t);
+    closedByStop_ = t.kind == Kind::Stop;
+    if (!closedByStop_) PutBack(t);
     mode_ = Mode::Items;
     if (row_.empty()) return Emit(StarEvent::LoopEnd, t.word.line);
     mode_ = Mode::LoopClosing;

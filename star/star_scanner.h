@@ -71,6 +71,9 @@ public:
     // multiple of its tags (a row left short), the line where the loop
     // ended; 0 otherwise. Every row of such a loop may be shifted.
     int ShortLoopEnd() const { return shortLoopEnd_; }
+    // At LoopEnd: whether stop_ closed the loop (rather than the next tag,
+    // loop, frame or block, or the end of the text).
+    bool LoopClosedByStop() const { return closedByStop_; }
     // Name of the save frame open at the current event; empty outside frames.
     std::string_view FrameName() const { return frame_; }
 
@@ -120,6 +123,7 @@ private:
     int loopLine_ = 0;
     int rowLine_ = 0;
     int shortLoopEnd_ = 0;
+    bool closedByStop_ = false;
     std::string message_;
 };
 

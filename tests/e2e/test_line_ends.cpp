@@ -46,9 +46,8 @@ std::string WithLineEnds(const std::string& text, Ends ends) {
 }
 
 // Two AMBER restraint namelists, the first over two lines.
-const char* const kAmberNamelists =
-    " &rst iat=19,41, r1=1.8, r2=1.8, r3=5.0, r4=5.5,\n      rk2=20.0, rk3=20.0, /\n"
-    " &rst iat=23,48, r1=1.8, r2=1.8, r3=3.5, r4=4.0, rk2=20.0, rk3=20.0, /\n";
+const char* const kAmberNamelists = " &rst iat=19,41, r1=1.8, r2=1.8, r3=5.0, r4=5.5,\n      rk2=20.0, rk3=20.0, /\n"
+                                    " &rst iat=23,48, r1=1.8, r2=1.8, r3=3.5, r4=4.0, rk2=20.0, rk3=20.0, /\n";
 
 struct ReaderCase {
     const char* data;    // the file of tests/data, or kAmberNamelists
@@ -87,7 +86,8 @@ TEST(LineEnds, EveryReaderTakesEveryLineEnd) {
         const std::string text = isText ? c.data : ReadFile(DataFile(c.data));
         for (Ends ends : {Ends::Lf, Ends::CrLf, Ends::Cr, Ends::Mixed}) {
             SCOPED_TRACE(std::string(isText ? "AMBER namelists" : c.data) + " with " + NameOf(ends));
-            RunResult r = run(std::string(c.script) + "quit\n", {"pdb1brv.ent"}, WithText("f", WithLineEnds(text, ends)));
+            RunResult r = run(std::string(c.script) + "quit\n", {"pdb1brv.ent"},
+                              WithText("f", WithLineEnds(text, ends)));
             EXPECT_EQ(r.status, 0) << r.out;
             for (const char* said : c.said) EXPECT_TRUE(has(r, said)) << r.out;
         }

@@ -1,0 +1,120 @@
+// A read gives something or fails saying why; a shift loop that shift
+// uploads give outside every save frame is read; a NEF or NMR-STAR loop
+// that no stop_ closes is read whole and named.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+// An NMR-STAR shift frame with the tags of its loop and `rows`; `stop`
+// closes the loop.
+std::string StarShiftFrame(const std::string& rows, bool stop = true) {
+    return "data_upload\n"
+           "save_shifts\n"
+           "   _Assigned_chem_shift_list.Sf_category   assigned_chemical_shifts\n"
+           "   _Assigned_chem_shift_list.Sf_framecode  shifts\n"
+           "   loop_\n"
+           "      _Atom_chem_shift.ID\n"
+           "      _Atom_chem_shift.Comp_index_ID\n"
+           "      _Atom_chem_shift.Comp_ID\n"
+           "      _Atom_chem_shift.Atom_ID\n"
+           "      _Atom_chem_shift.Atom_type\n"
+           "      _Atom_chem_shift.Val\n"
+           "      _Atom_chem_shift.Ambiguity_code\n" +
+           rows + (stop ? "   stop_\n" : "") + "save_\n";
+}
+
+// A NEF shift list of two rows; `stop` closes its loop.
+std::string NefShiftFrame(bool stop = true) {
+    return std::string("data_nef_two_shifts\n"
+                       "save_nef_chemical_shift_list_a\n"
+                       "   _nef_chemical_shift_list.sf_category nef_chemical_shift_list\n"
+                       "   _nef_chemical_shift_list.sf_framecode nef_chemical_shift_list_a\n"
+                       "   loop_\n"
+                       "      _nef_chemical_shift.chain_code\n"
+                       "      _nef_chemical_shift.sequence_code\n"
+                       "      _nef_chemical_shift.residue_name\n"
+                       "      _nef_chemical_shift.atom_name\n"
+                       "      _nef_chemical_shift.value\n"
+                       "      A 1 ASN H 8.30\n"
+                       "      A 2 LEU H 8.10\n") +
+           (stop ? "   stop_\n" : "") + "save_\n";
+}
+
+const char* const kTwoStarRows = "      1 1 ASN H H 8.30 1\n      2 2 LEU H H 8.10 1\n";
+
+// A read of a file written from `text`, and what it must say.
+struct ReadCase {
+    const char* script;
+    const char* file;
+    std::string text;
+    const char* said;
+};
+
+}  // namespace
+
+// The shift upload of 6QEU gives its 538 shifts in a loop of the data block,
+// outside every save frame: read star reads them all, as read shifts does.
+TEST(ReadsOfNothing, AShiftLoopOutsideEverySaveFrameIsRead) {
+    for (const char* reader :
+         {"read star 6qeu_shifts.str shi", "read star 6qeu_shifts.str", "read shifts 6qeu_shifts.str"}) {
+        SCOPED_TRACE(reader);
+        RunResult r = run(std::string(reader) + "\nquit\n", {"star/6qeu_shifts.str"});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r, "538 Chemical shifts read")) << r.out;
+    }
+}
+
+// Each read below gives nothing: it says why, fails, and the next command runs.
+TEST(ReadsOfNothing, AReadThatGivesNothingSaysWhyAndFails) {
+    const ReadCase cases[] = {
+        {"read nef f.nef seq", "f.nef", NefShiftFrame(),
+         "NEF scanner: nothing read: the file holds no frame of the kinds asked for \n"},
+        {"read star f.str shifts", "f.str", StarShiftFrame(""),
+         "NMR-STAR scanner: nothing read: its frames of the kinds asked for hold no rows \n"},
+        {"read star f.str noe", "f.str", StarShiftFrame(kTwoStarRows),
+         "NMR-STAR scanner: nothing read: the file holds no frame of the kinds asked for \n"},
+        {"read shifts f.nef", "f.nef", NefShiftFrame(),
+         "** nothing read: a NEF file: read its shifts with read shifts nef FILE \n"},
+        {"read shifts f.prot", "f.prot", "   1 999.000 0.000 H 12\n   2 999.000 0.000 N 12\n",
+         "** nothing read: no row of the list gives a shift value \n"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run(std::string(c.script) + "\nversion\nquit\n", {}, WithText(c.file, c.text));
+        EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_TRUE(has(r, "1 command failed, the first at line 1 of the script")) << r.out;
+        EXPECT_TRUE(has(r, "Max. Number of models")) << "the next command ran";
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// NEF and NMR-STAR close every loop by stop_; a loop the frame's save_ ends
+// instead is read whole, and both readers name it.
+TEST(ReadsOfNothing, ALoopWithoutStopIsReadWholeAndNamed) {
+    const ReadCase cases[] = {
+        {"read nef f.nef", "f.nef", NefShiftFrame(false),
+         "NEF scanner: loop '_nef_chemical_shift' of frame 'nef_chemical_shift_list_a' is not closed by stop_: it "
+         "ends at line     13 \n"},
+        {"read star f.str", "f.str", StarShiftFrame(kTwoStarRows, false),
+         "NMR-STAR scanner: loop '_Atom_chem_shift' of frame 'shifts' is not closed by stop_: it ends at line     15 "
+         "\n"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run(std::string(c.script) + "\nquit\n", {}, WithText(c.file, c.text));
+        EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_TRUE(has(r, "2 Chemical shifts read")) << r.out;
+        EXPECT_EQ(r.status, 0);
+
+        RunResult closed = run(std::string(c.script) + "\nquit\n", {},
+                               WithText(c.file, c.file == std::string("f.nef") ? NefShiftFrame()
+                                                                               : StarShiftFrame(kTwoStarRows)));
+        EXPECT_FALSE(has(closed, "is not closed by stop_")) << closed.out;
+    }
+}
