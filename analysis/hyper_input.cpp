@@ -419,7 +419,6 @@ HyperInput HyperFromModel(int model, int kinds) {
     const ScopedKeyModel keep(model);
     ModelScan scan{model, kinds, {}};
     const int n = MODELS[model].natoms;
-    MAX = n + 1;
     std::vector<std::string> names(n + 1);
     for (int i = 1; i <= n; ++i) names[i] = v2Name(model, scan.atom(i));
     for (int i = 1; i <= n; ++i) {

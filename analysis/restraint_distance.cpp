@@ -195,8 +195,6 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
             kept.keep(index, r, layout, fresh);
             freshToKeep = false;
         }
-        // As a measure through the current-model distance leaves it.
-        if (!current->pairs.empty()) MAX = atoms + 1;
     }
     return distances;
 }

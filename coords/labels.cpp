@@ -344,7 +344,6 @@ namespace {
 void checkLabels(int mode, bool namesAsReadFollow) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[key_model];
-    MAX = m.natoms + 1;
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
     if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): entering ... \n");
     if (n < 1 || !residuesFit(m, n) || !refreshResidues(m, n)) return;

@@ -181,7 +181,6 @@ void ModelBuilder::end() {
     m.firstResNum = m.natoms > 0 ? m.PDB[1].resNum : 0;
     m.lastResNum = m.natoms > 0 ? m.PDB[m.natoms].resNum : 0;
     m.nchains = Nchains;
-    MAX = index_;
     InitModel(m);
     ModelAtomsChanged(slot_);
 }
@@ -194,7 +193,6 @@ ModelsBeforeRead::ModelsBeforeRead()
       nchains_(Nchains),
       currChain_(CurrChain),
       residues_(numero_de_residuos),
-      max_(MAX),
       firstResidue_(FirstResidue),
       lastResidue_(LastResidue),
       qAtoms_(q_atoms),
@@ -227,7 +225,6 @@ void ModelsBeforeRead::restore() {
     Nchains = nchains_;
     CurrChain = currChain_;
     numero_de_residuos = residues_;
-    MAX = max_;
     FirstResidue = firstResidue_;
     LastResidue = lastResidue_;
     q_atoms = qAtoms_;

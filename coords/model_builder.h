@@ -84,7 +84,7 @@ public:
     Overflow openLinkedChain();
 
     // Closes the model: atom and residue counts, residue arrays trimmed with
-    // an end record, first and last residue numbers, chain count; MAX, the
+    // an end record, first and last residue numbers, chain count, the
     // model's initial marks, its atom index made stale.
     void end();
 
@@ -119,7 +119,7 @@ public:
     int totalModels() const { return totalModels_; }
 
 private:
-    int totalModels_, keyModel_, averageModel_, modelo_, nchains_, currChain_, residues_, max_;
+    int totalModels_, keyModel_, averageModel_, modelo_, nchains_, currChain_, residues_;
     int firstResidue_, lastResidue_;
     int qAtoms_, normalAtoms_, lonePairs_, cristal_, cyanaOffset_, disulfideBonds_;
     unsigned char xmer_, isMonomer_, cyanaDimer_, cyanaFmt_, writeSSinfo_;

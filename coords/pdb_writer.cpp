@@ -445,7 +445,6 @@ void ModelWriter::writeAtom(int j, bool asRead) {
 }
 
 void ModelWriter::write() {
-    MAX = m_.natoms + 1;
     if (m_.natoms <= 0) {
         std::printf("  > WRITE_coords_pdb: ** No molecule read ** ");
         return;

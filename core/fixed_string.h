@@ -67,8 +67,8 @@ public:
     bool startsWith(const char* p) const { return std::strncmp(buf_.data(), p, std::strlen(p)) == 0; }
     // startsWith for four characters, none of them the terminator, compared
     // as one word: the atom class tests of whole ensembles make it for every
-    // atom of every model.
-    bool startsWithFour(const char* four) const {
+    // atom of every model. Only a text of exactly four characters binds.
+    bool startsWithFour(const char (&four)[5]) const {
         static_assert(N >= 4, "a field of four characters at least");
         std::uint32_t b;
         std::memcpy(&b, four, 4);

@@ -52,7 +52,6 @@ void setCurrentAndWork(PDBRecord& a, const double v[3]) {
 // the coordinate arrays.
 float distance(int i, int j) {
     const int n = atomCount(key_model);
-    MAX = n + 1;
     if (n < 1) {
         std::printf("  > DISTANCE: ** No molecule read ** ");
         return 0.0f;
@@ -67,7 +66,6 @@ float distance(int i, int j) {
 void Vector(int model, int i, int j, double out[3]) {
     out[0] = out[1] = out[2] = 0.0;
     const int n = atomCount(model);
-    MAX = n + 1;
     if (n < 1) {
         std::printf("  > DISTANCE: ** No molecule read ** ");
         return;

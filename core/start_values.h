@@ -29,7 +29,6 @@ enum class OnFullReset { Restart, Keep };
     X(Nchains,            (1),                   Restart)          \
     X(CurrChain,          (1),                   Keep)             \
     X(TOPMODELS,          (TOPMODELS_DEFAULT),   Keep)             \
-    X(MAX,                (0),                   Restart)          \
     X(temporalcount,      (0),                   Restart)          \
     X(FirstResidue,       (0),                   Keep)             \
     X(LastResidue,        (0),                   Keep)             \

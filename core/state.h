@@ -16,7 +16,6 @@ extern std::vector<ModelRecord> MODELS;
 extern int total_models, AverageModel, key_model, modelo, numero_de_residuos;
 extern int Nchains, CurrChain;
 extern int TOPMODELS;
-extern int MAX;
 extern int temporalcount;
 extern int FirstResidue, LastResidue;
 extern unsigned char Cyclic, Xmer, CyanaDimer, Supramol;

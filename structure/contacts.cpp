@@ -138,9 +138,11 @@ bool modelFits(const ModelRecord& m) {
         std::fprintf(stderr, "  > CLOSE_cntcts: ** May be you have *NOT* model in memory **\n");
         return false;
     }
-    if (MAX > MAXATOMS) {
+    // The atom slots the model takes, its unused slot 0 included.
+    const int slots = m.natoms + 1;
+    if (slots > MAXATOMS) {
         std::fprintf(stderr, "  > CLOSE_cntcts: ** Error more atoms than MAXATOMS in model %3d\n", m.modelNumber);
-        std::fprintf(stderr, "  > CLOSE_cntcts: ** MAX %4d  MAXATOMS %4d\n", MAX, kHighestSerial);
+        std::fprintf(stderr, "  > CLOSE_cntcts: ** MAX %4d  MAXATOMS %4d\n", slots, kHighestSerial);
         return false;
     }
     return true;
@@ -201,7 +203,6 @@ std::string ContactAtomName(const AtomName& pdbName) {
 
 bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
     const ModelRecord& m = MODELS[key_model];
-    MAX = m.natoms + 1;
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::printf("  > CLOSE_cntcts: Contacts for %.2f angs threshold and %s atom type\n", cutoff, type.c_str());
     if (!modelFits(m)) return false;

@@ -631,7 +631,6 @@ void listTable(const ModelRecord& m, int mode) {
 bool phi_psi_chi(std::FILE* out, int mode) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return true;
     ModelRecord& m = MODELS[key_model];
-    MAX = m.natoms;
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
     if (n < 1) {
         std::printf("  > PHI_PSI_CHI: * No molecule read ");

@@ -150,7 +150,6 @@ bool knownType(const char* resName) {
 int MolWeight(int print) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return 0;
     ModelRecord& m = MODELS[key_model];
-    MAX = m.natoms + 1;
     const int n = AtomsHeld(m);
     if (n < 1) {
         std::printf("\n  > INFO_mol: MolWeight() -- ** No atoms read for model %3d ** \n", key_model);
@@ -209,7 +208,8 @@ namespace {
 // so equal bytes are what a comparison of the texts finds.
 bool backboneName(const AtomName& name) {
     if (name[0] != ' ' || (name[1] != 'N' && name[1] != 'C')) return false;
-    for (const char* b : {" N  ", " NT ", " NP ", " CA ", " C  "})
+    static const char kBackbone[][5] = {" N  ", " NT ", " NP ", " CA ", " C  "};
+    for (const auto& b : kBackbone)
         if (name.startsWithFour(b)) return true;
     return false;
 }
@@ -233,7 +233,6 @@ void printCentre(const ModelRecord& m) {
 bool MeasureCentre(int mode, MeasuredCentre& found) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return false;
     ModelRecord& m = MODELS[key_model];
-    MAX = m.natoms + 1;
     const int n = AtomsHeld(m);
     if (n < 1) {
         std::printf("\n  > CenterMass():        ** No atoms read for model %3d ** \n", key_model);

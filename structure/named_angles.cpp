@@ -89,7 +89,6 @@ void measureModels(int first, int last, const std::array<AtomSpec, N>& specs,
     for (int m = first; m <= last; ++m) {
         if (!measurable(m)) continue;
         key_model = m;
-        MAX = MODELS[m].natoms + 1;
         forEachMatch<N>(m, specs, [&](const std::array<int, N>& atoms) { measure(m, atoms); });
     }
 }
@@ -240,7 +239,6 @@ float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, co
         }
     for (int a : atom)
         if (a == 0) return kUndefinedAngle;
-    MAX = m.natoms + 1;
     return static_cast<float>(dihang(atom[0], atom[1], atom[2], atom[3]) / kDegree);
 }
 

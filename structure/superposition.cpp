@@ -46,7 +46,7 @@ bool PairsByName(const char* word) {
 
 namespace {
 
-bool named(const PDBRecord& a, const char* name) { return a.atomName.startsWithFour(name); }
+bool named(const PDBRecord& a, const char (&name)[5]) { return a.atomName.startsWithFour(name); }
 
 bool takesPart(AtomClass c, const PDBRecord& a) {
     const bool backbone = a.atomClass.startsWithFour("back");

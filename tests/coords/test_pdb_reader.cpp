@@ -131,7 +131,6 @@ TEST_F(PdbReaderTest, AtomFieldsAndTheStoredLine) {
     EXPECT_EQ(m.DIH[m.nres + 1].present, false);
     EXPECT_EQ(m.firstResNum, 171);
     EXPECT_EQ(m.lastResNum, 189);
-    EXPECT_EQ(MAX, m.natoms + 1);
     EXPECT_EQ(numero_de_residuos, 19);
     EXPECT_EQ(SeqRes[1], "VAL");
 }

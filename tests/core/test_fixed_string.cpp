@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "core/fixed_string.h"
 
@@ -35,6 +37,25 @@ void checkEveryByteCounts() {
         b.data()[k] ^= 0x20;
         EXPECT_FALSE(a.sameBytes(b)) << "size " << N << ", byte " << k;
     }
+}
+
+// Whether startsWithFour takes a text of type T.
+template <typename T, typename = void>
+struct TakesFour : std::false_type {};
+template <typename T>
+struct TakesFour<T, std::void_t<decltype(std::declval<const FixedStr<5>&>().startsWithFour(std::declval<T>()))>>
+    : std::true_type {};
+
+// The four-character test reads four bytes: a shorter (or longer) literal,
+// or a pointer of unknown length, does not compile.
+TEST(FixedStr, StartsWithFourTakesExactlyFourCharacters) {
+    static_assert(TakesFour<const char(&)[5]>::value, "four characters");
+    static_assert(!TakesFour<const char(&)[4]>::value, "three characters");
+    static_assert(!TakesFour<const char(&)[6]>::value, "five characters");
+    static_assert(!TakesFour<const char*>::value, "a pointer");
+    const FixedStr<5> name(" CA ");
+    EXPECT_TRUE(name.startsWithFour(" CA "));
+    EXPECT_FALSE(name.startsWithFour(" CB "));
 }
 
 TEST(FixedStr, SameBytesSeesEveryByteOfEverySize) {

@@ -53,7 +53,6 @@ TEST_F(GeometryTest, MeasuresAgreeWithAnIndependentComputation) {
     EXPECT_NEAR(v[0], -1.0, 1e-7);
     EXPECT_NEAR(v[1], 1.3, 1e-6);
     EXPECT_NEAR(v[2], -0.2, 1e-6);
-    EXPECT_EQ(MAX, 5);
 }
 
 TEST_F(GeometryTest, DihedralOfPlanarAndCollinearAtoms) {
