@@ -186,7 +186,7 @@ TEST_F(StateTest, StartValuesOfTheDocumentedGlobals) {
         {"kount_dist", "0", R}, {"ConsTrue", "0", R}, {"SaniTrue", "0", R}, {"AcoTrue", "0", R},
         {"HaveSequence", "0", R}, {"ResRanges", "0", R}, {"ScResRanges", "0", R}, {"disulfide_bonds", "0", R},
         {"normal_atoms", "0", R}, {"q_atoms", "0", R}, {"cristal", "0", R}, {"option", "0", R}, {"Leer", "0", R},
-        {"Escribir", "0", R}, {"allowed_d", "0", R}, {"allowed_j", "0", R}, {"MAX", "0", R},
+        {"Escribir", "0", R}, {"allowed_d", "0", R}, {"allowed_j", "0", R},
         {"temporalcount", "0", R}, {"NamFile", "", R}, {"entrada", "", R}, {"NoF_crd", "", R},
         {"NoF_shf", "", R}, {"NoF_seq", "", R}, {"NoF_rdc", "", R}, {"NoF_rst", "", R}, {"output_name", "", R},
         {"Interactive", "1", K}, {"DEBUG", "0", K}, {"VERBOSE", "0", K}, {"WriteHeader", "1", K},
@@ -257,6 +257,11 @@ TEST_F(StateTest, FullResetKeepsShiftsAndSettings) {
 
 TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
     loadSomething();
+    for (int m = 1; m <= 2; ++m) {
+        MODELS[m].atomLine.set(1, "ATOM      1  N   VAL A   1");
+        MODELS[m].atomLine2.set(1, "ATOM 1 N N . VAL A 1");
+        MODELS[m].coordinatesForLines.assign(5, {1.0f, 2.0f, 3.0f});
+    }
     testing::internal::CaptureStdout();
     haz_ceros(2);
     testing::internal::GetCapturedStdout();
@@ -265,7 +270,13 @@ TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
     EXPECT_EQ(MODELS[2].modelNumber, 9999);
     EXPECT_FLOAT_EQ(MODELS[2].PDB[0].occRead, 1.0f);
     EXPECT_EQ(MODELS[2].PDB[0].donorAcceptor, "none");
+    // A model read into the slot later writes none of the old lines.
+    EXPECT_TRUE(MODELS[2].atomLine.empty());
+    EXPECT_TRUE(MODELS[2].atomLine2.empty());
+    EXPECT_TRUE(MODELS[2].coordinatesForLines.empty());
     EXPECT_EQ(MODELS[1].natoms, 5);
+    EXPECT_EQ(MODELS[1].atomLine.size(), 2u);
+    EXPECT_EQ(MODELS[1].coordinatesForLines.size(), 5u);
     EXPECT_EQ(noecount, 1);
     EXPECT_EQ(total_models, 2);
 
