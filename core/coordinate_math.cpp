@@ -20,18 +20,6 @@ void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, do
              size_t jobuLength, size_t jobvtLength);
 }
 
-#ifdef __GLIBC__
-#include <printf.h>
-
-// The Fortran runtime LAPACK brings in loads libquadmath, whose constructor
-// registers a printf type for __float128. Once any type is registered, glibc
-// formats every printf of the process on its slow path (a third dearer per
-// call, the better part of the dearest reports). The program prints no
-// __float128, so the registration is declined and libquadmath gives up its
-// other printf hooks with it.
-extern "C" int register_printf_type(printf_va_arg_function*) { return -1; }
-#endif
-
 namespace quillon {
 
 double Distance(const Vec3& a, const Vec3& b) {

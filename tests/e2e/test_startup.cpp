@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "support/e2e.h"
 
@@ -57,4 +59,25 @@ TEST(StartUp, LoadsTheShippedLibrary) {
     EXPECT_EQ(r.out.find("meaningless record"), std::string::npos);
     EXPECT_EQ(r.out.find("Distances.Lib file has more lines"), std::string::npos);
     EXPECT_EQ(r.err.find("Error in Distances.Lib"), std::string::npos);
+}
+
+// A shared library that registers a printf type (libquadmath, which the
+// Fortran runtime of LAPACK loads) reaches the program's own decline, not
+// glibc's registration: the dynamic linker's trace of the bindings names the
+// program as where the symbol was found.
+TEST(StartUp, PrintfTypeRegistrationsReachTheProgramsDecline) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "glibc alone registers printf types";
+#else
+    RunOptions o;
+    o.env["LD_DEBUG"] = "bindings";
+    const RunResult r = RunQuillon("quit\n", o);
+    std::istringstream trace(r.err);
+    std::string line, binding;
+    while (std::getline(trace, line))
+        if (line.find("normal symbol `register_printf_type'") != std::string::npos) binding = line;
+    if (binding.empty()) GTEST_SKIP() << "no library of this build registers a printf type";
+    const std::string program = std::string(QUILLON_BINARY).substr(std::string(QUILLON_BINARY).rfind('/') + 1);
+    EXPECT_NE(binding.find("/" + program + " [0]: normal symbol"), std::string::npos) << binding;
+#endif
 }
