@@ -46,18 +46,18 @@ files=()
 while IFS= read -r f; do files+=("$f"); done < <(cpp_files)
 [ ${#files[@]} -gt 0 ] || exit 0
 
+# The files are shared out among parallel clang-format runs, a few to each.
+jobs="${JOBS:-$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)}"
+each_file() { printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n 8 "$@"; }
+
 if ! $check; then
   # A second pass settles the lines around trailing comments that the first
   # one wrapped, so that what is applied once passes the check.
-  clang-format -i --style=file "${files[@]}"
-  clang-format -i --style=file "${files[@]}"
+  each_file clang-format -i --style=file
+  each_file clang-format -i --style=file
   exit 0
 fi
-status=0
-for f in "${files[@]}"; do
-  if ! clang-format --style=file "$f" | cmp -s - "$f"; then
-    echo "$f"
-    status=1
-  fi
-done
-exit $status
+differ="$(each_file sh -c 'for f; do clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"; done' sh | sort)"
+[ -z "$differ" ] && exit 0
+echo "$differ"
+exit 1

@@ -244,10 +244,11 @@ void ForEachBackbonePair(float cutoff, const std::function<void(const MeasuredPa
 void any_distance(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
                   std::FILE* out, int listPairs, int allPairs, float cutoff) {
     DistanceTally t;
-    const bool found = ForEachAtomPair(models, res1, name1, res2, name2, allPairs != 0, cutoff, [&](const MeasuredPair& p) {
-        t.add(p.distance);
-        if (listPairs) writeBoth(out, pairLine(p).c_str());
-    });
+    const bool found = ForEachAtomPair(models, res1, name1, res2, name2, allPairs != 0, cutoff,
+                                       [&](const MeasuredPair& p) {
+                                           t.add(p.distance);
+                                           if (listPairs) writeBoth(out, pairLine(p).c_str());
+                                       });
     if (!found) return;
     if (listPairs) {
         char summary[200];

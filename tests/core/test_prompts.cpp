@@ -105,10 +105,10 @@ TEST_F(PromptsTest, ANameQuestionRefusesACommandLineOfAScript) {
     struct Case {
         const char* line;
         bool command;
-    } cases[] = {{"version", true},       {"vers", true},    {"see vars", true},      {"SEE  vars", true},
-                 {"rea x.pdb", true},     {"read x", true},  {"version.txt", false},  {"versions", false},
-                 {"seeds", false},        {"se vars", false}, {"readme", false},      {"unknown.upl", false},
-                 {"all", false},          {"", false},       {"out.txt see", false}};
+    } cases[] = {{"version", true},   {"vers", true},     {"see vars", true},     {"SEE  vars", true},
+                 {"rea x.pdb", true}, {"read x", true},   {"version.txt", false}, {"versions", false},
+                 {"seeds", false},    {"se vars", false}, {"readme", false},      {"unknown.upl", false},
+                 {"all", false},      {"", false},        {"out.txt see", false}};
     for (const Case& c : cases) EXPECT_EQ(IsCommandLine(c.line), c.command) << c.line;
 
     Interactive = 0;

@@ -64,7 +64,10 @@ TEST(BuriedRotamers, NoBuriedResiduesAndReferenceOutsideTheModels) {
 // every residue; an empty list, and one saved as UTF-16 text, give none:
 // the read fails and the flags of the list read before stay.
 TEST(BuriedRotamers, ListsOfAnyLineEndAndListsWithoutAResidue) {
-    const std::string utf16("\xff\xfe" "3\0 \0I\0L\0E\0\r\0\n\0" "5\0 \0V\0A\0L\0\r\0\n\0", 30);
+    const std::string utf16("\xff\xfe"
+                            "3\0 \0I\0L\0E\0\r\0\n\0"
+                            "5\0 \0V\0A\0L\0\r\0\n\0",
+                            30);
     RunOptions options;
     options.texts = {{"mac.lst", "3 ILE\r5 VAL\r1 MET\r"}, {"empty.lst", ""}, {"utf16.lst", utf16}};
     RunResult r = run("read pdb 6qf8_2models.pdb\nread buried mac.lst\nrotamer 1 mac.txt\nread buried empty.lst\n"

@@ -200,7 +200,7 @@ TEST(ProgramForms, GromacsDistancesByAtomNumber) {
 // the 1BRV restraints are read whole.
 TEST(ProgramForms, GromacsDistanceLineWithAColumnMissingIsPassedOver) {
     std::string itp = ReadFile(DataFile("golden/1brv_noe_gromacs.itp"));
-    const std::string noType = "    110    122  1      1   1     1.80";  // line 2, restraint 1
+    const std::string noType = "    110    122  1      1   1     1.80";   // line 2, restraint 1
     const std::string noLabel = "      9     12  1      2   1     1.80";  // line 4, restraint 2's second pair
     ASSERT_EQ(itp.find(noType), itp.find('\n') + 1);
     itp.replace(itp.find(noType), noType.size(), "    110    122         1   1     1.80");

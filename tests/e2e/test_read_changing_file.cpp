@@ -126,11 +126,13 @@ TEST(ReadChangingFile, AFileCutWhileReadIsReadUpToTheCutAndSaidToHaveChanged) {
         const char* said;
         int modelsKept;
     } cases[] = {
-        {24, 100, "** Warning: file `cut.pdb' changed while it was read: it ends inside model 24, kept with the 100 "
-                  "atoms read of it\n",
+        {24, 100,
+         "** Warning: file `cut.pdb' changed while it was read: it ends inside model 24, kept with the 100 "
+         "atoms read of it\n",
          24},
-        {10, 0, "** Warning: file `cut.pdb' changed while it was read: it ends after model 10; the models read are "
-                "kept\n",
+        {10, 0,
+         "** Warning: file `cut.pdb' changed while it was read: it ends after model 10; the models read are "
+         "kept\n",
          10},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,10 @@ std::string serines(const std::vector<Residue>& residues) {
         for (int k = 0; k < 7; ++k) {
             std::snprintf(line, sizeof line, "ATOM  %5d %-4s SER %c%4d    %8.3f%8.3f%8.3f  1.00  0.00          %2s\n",
                           ++serial, kNames[k], residues[r].chain, residues[r].number, 3.8 * r + 0.4 * k, 0.7 * k,
-                          0.3 * (k % 3), kNames[k][1] == 'H' ? "H" : kNames[k][1] == 'N' ? "N" : "C");
+                          0.3 * (k % 3),
+                          kNames[k][1] == 'H'   ? "H"
+                          : kNames[k][1] == 'N' ? "N"
+                                                : "C");
             text += line;
         }
     return text + "END\n";
@@ -71,7 +74,8 @@ TEST(RestraintRoundTrips, FormsWithoutChainLettersFindTheChainThatHoldsTheResidu
         EXPECT_TRUE(has(r, "  0 restraint atom groups not found in model 1")) << f.word << r.out;
     }
     const std::string twins = serines({{'A', 1}, {'A', 2}, {'B', 1}, {'B', 2}});
-    RunResult r = readOn(twins, "d.rst", "!BIOSYM restraint 1 \n#NOE_distance \n1:SER_2:HA\t2:SER_2:HA\t 1.800   5.000\n",
+    RunResult r = readOn(twins, "d.rst",
+                         "!BIOSYM restraint 1 \n#NOE_distance \n1:SER_2:HA\t2:SER_2:HA\t 1.800   5.000\n",
                          "read constraints discover d.rst");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r.file("iat.txt"), "(SER A2 HA) [11 \b]")) << r.file("iat.txt");
@@ -144,7 +148,8 @@ TEST(RestraintRoundTrips, AmmpCountsGroupsWrittenByTheirFirstAtom) {
 // passed over.
 TEST(RestraintRoundTrips, CyanaReaderNamesTheLinesItPassesOver) {
     RunResult r = run("read pdb pdb1brv.ent\nread upl cyana u.upl\nquit\n", {"pdb1brv.ent"},
-                      WithText("u.upl", "175 THR  HG#   176 CYS  HA      4.00\n175 THR  HA    176 CYS  HA      4.00\n"));
+                      WithText("u.upl",
+                               "175 THR  HG#   176 CYS  HA      4.00\n175 THR  HA    176 CYS  HA      4.00\n"));
     EXPECT_TRUE(has(r, "line 1: `HG#' is no CYANA atom name, line passed over")) << r.out;
     EXPECT_TRUE(has(r, "    1 NOE read")) << r.out;
 }

@@ -42,7 +42,7 @@ TEST_F(ModelChoiceTest, WordsAndAnswers) {
         int first, last;
         bool every;
     } cases[] = {
-        {"all", "", 1, 3, true},      {"2", "", 2, 2, false},         {"unknown", "3\n", 3, 3, false},
+        {"all", "", 1, 3, true},      {"2", "", 2, 2, false},           {"unknown", "3\n", 3, 3, false},
         {"xyz", "all\n", 1, 3, true}, {"unknown", "ALL\n", 1, 3, true}, {"unknown", "Al\n", 1, 3, true},
     };
     for (const Case& c : cases) {

@@ -158,7 +158,9 @@ TEST_F(DistanceWritersTest, DianaAndDismanWriteTheirOwnNames) {
     b.nameColumns[NOM_DISMAN] = "H";
     quillon_test::AppendDistanceRestraint({a}, {b}, 1.8f, 3.0f, 4.2f);
     EXPECT_NE(written(write_constraints_diana).find("         HB3     7 ALA  HN      4.2"), std::string::npos);
-    EXPECT_NE(written([](std::FILE* f) { write_constraints_disman(f, false); }).find("        HB2      7 ALA  H       4.2"),
+    EXPECT_NE(written([](std::FILE* f) {
+                  write_constraints_disman(f, false);
+              }).find("        HB2      7 ALA  H       4.2"),
               std::string::npos);
 }
 

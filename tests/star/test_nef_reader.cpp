@@ -305,12 +305,12 @@ TEST_F(NefReader, MisalignedLoopsAreRefusedAndTheRestOfTheFileRead) {
 // scan of it: a fault met inside the loop is told once, before the rows,
 // every row keeps its line, and the frames after the loop are read.
 TEST_F(NefReader, AFaultInsideALoopIsToldOnceAndItsRowsRead) {
-    const std::string text =
-        SequenceFrame(kResidues) +
-        RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems),
-                       {"1 A 2 LEU H A 3 VAL H 1.8 4.0", "2 A 3 VAL H A 4 ASN H 1.8 '5.0",
-                        "3 A 4 ASN H A 5 GLN H 1.8 6.0 4 A 5 GLN H A 6 SER H 1.8 7.0"}) +
-        RestraintFrame("distance", "e", withFront({"restraint_id"}, kPairItems), {"9 A 6 SER H A 8 PHE H 1.8 3.0"});
+    const std::string text = SequenceFrame(kResidues) +
+                             RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems),
+                                            {"1 A 2 LEU H A 3 VAL H 1.8 4.0", "2 A 3 VAL H A 4 ASN H 1.8 '5.0",
+                                             "3 A 4 ASN H A 5 GLN H 1.8 6.0 4 A 5 GLN H A 6 SER H 1.8 7.0"}) +
+                             RestraintFrame("distance", "e", withFront({"restraint_id"}, kPairItems),
+                                            {"9 A 6 SER H A 8 PHE H 1.8 3.0"});
     read(text);
     const std::string fault = "quote ' is not closed on its line";
     const size_t told = out.find(fault);
@@ -321,8 +321,8 @@ TEST_F(NefReader, AFaultInsideALoopIsToldOnceAndItsRowsRead) {
         const size_t at = text.find(row);
         return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
     };
-    const int expected[] = {0, lineOf("1 A 2 LEU"), lineOf("2 A 3 VAL"), lineOf("3 A 4 ASN"), lineOf("3 A 4 ASN"),
-                            lineOf("9 A 6 SER")};
+    const int expected[] = {
+        0, lineOf("1 A 2 LEU"), lineOf("2 A 3 VAL"), lineOf("3 A 4 ASN"), lineOf("3 A 4 ASN"), lineOf("9 A 6 SER")};
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(NOE[i].nef[0].lineNumber, expected[i]);

@@ -325,9 +325,9 @@ TEST_F(Dihedrals, AtomsSortedByNameGiveTheAnglesOfTheUsualOrder) {
     ASSERT_EQ(s.nres, 7);
     for (int r = 1; r <= u.nres; ++r) {
         const DihedralRecord &a = u.DIH[r], &b = s.DIH[r];
-        const float DihedralRecord::*fields[] = {&DihedralRecord::phi,   &DihedralRecord::psi,
-                                                 &DihedralRecord::omega, &DihedralRecord::chi1,
-                                                 &DihedralRecord::planO, &DihedralRecord::planH,
+        const float DihedralRecord::*fields[] = {&DihedralRecord::phi,    &DihedralRecord::psi,
+                                                 &DihedralRecord::omega,  &DihedralRecord::chi1,
+                                                 &DihedralRecord::planO,  &DihedralRecord::planH,
                                                  &DihedralRecord::chiral, &DihedralRecord::scChiral};
         for (auto field : fields) EXPECT_EQ(a.*field, b.*field) << "residue " << a.resNum;
         EXPECT_EQ(u.resLine[r], s.resLine[r]);
