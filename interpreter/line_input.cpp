@@ -1,8 +1,10 @@
 #include "interpreter/line_input.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <unistd.h>
 
 #include <readline/readline.h>
@@ -13,6 +15,8 @@ namespace quillon {
 namespace {
 
 volatile sig_atomic_t atPrompt = 0;
+volatile sig_atomic_t atQuestion = 0;
+volatile sig_atomic_t questionInterrupted = 0;
 volatile sig_atomic_t interruptsInCommand = 0;
 
 void writeOut(const char* text, size_t n) {
@@ -21,10 +25,16 @@ void writeOut(const char* text, size_t n) {
 
 void onInterrupt(int) {
     if (atPrompt) {
-        // The line typed so far is dropped and a fresh prompt drawn.
+        // The line typed so far is dropped; at a question the editor then
+        // returns as at the end of input, at the command prompt a fresh
+        // prompt is drawn.
         writeOut("\n", 1);
         rl_line_buffer[0] = '\0';
         rl_point = rl_end = 0;
+        if (atQuestion) {
+            questionInterrupted = 1;
+            return;
+        }
         rl_on_new_line();
         rl_redisplay();
         return;
@@ -36,6 +46,26 @@ void onInterrupt(int) {
     }
     static const char note[] = "\n  ** Interrupt: the command finishes first; a second Ctrl-C ends the program\n";
     writeOut(note, sizeof note - 1);
+}
+
+// The keys of an answer, as the editor's own reader reads them, except that
+// the wait ends (as at the end of input) once a Ctrl-C was caught: poll,
+// unlike read, returns on a signal however the handler was installed.
+int readAnswerKey(std::FILE* in) {
+    const int fd = fileno(in);
+    for (;;) {
+        if (questionInterrupted) return EOF;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return EOF;
+        }
+        unsigned char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        return EOF;
+    }
 }
 
 }  // namespace
@@ -58,6 +88,21 @@ bool ReadEditedLine(const char* prompt, std::string& line) {
     line = text;
     std::free(text);
     return true;
+}
+
+bool ReadEditedAnswer(const char* prompt, std::string& line) {
+    // The editor leaves Ctrl-C to the handler above, which sees it at once.
+    const int catchSignals = rl_catch_signals;
+    rl_getc_func_t* const readKey = rl_getc_function;
+    rl_catch_signals = 0;
+    rl_getc_function = readAnswerKey;
+    questionInterrupted = 0;
+    atQuestion = 1;
+    const bool read = ReadEditedLine(prompt, line);
+    atQuestion = 0;
+    rl_getc_function = readKey;
+    rl_catch_signals = catchSignals;
+    return read && !questionInterrupted;
 }
 
 void StartLineHistory() { using_history(); }

@@ -7,9 +7,14 @@ namespace quillon {
 
 // Reads one edited line after the prompt; false at the end of input.
 bool ReadEditedLine(const char* prompt, std::string& line);
-// Ctrl-C in an interactive session: at a prompt it cancels the line being
-// typed; during a command the first one lets the command finish, a second
-// one ends the program.
+// Reads the answer to a command's question as ReadEditedLine does; false
+// also when Ctrl-C was typed, which ends the question as the end of input
+// (Ctrl-D) does rather than asking it again.
+bool ReadEditedAnswer(const char* prompt, std::string& line);
+// Ctrl-C in an interactive session: at the command prompt it cancels the
+// line being typed, at a question the question (ReadEditedAnswer); during a
+// command the first one lets the command finish, a second one ends the
+// program.
 void CatchInterrupts();
 // Starts the in-memory history of edited lines.
 void StartLineHistory();

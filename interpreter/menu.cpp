@@ -126,7 +126,7 @@ void DispatchCommand() {
 namespace {
 // Answers typed at the terminal are edited as commands are, but they stay
 // out of the command history.
-bool editAnswer(const std::string& prompt, std::string& answer) { return ReadEditedLine(prompt.c_str(), answer); }
+bool editAnswer(const std::string& prompt, std::string& answer) { return ReadEditedAnswer(prompt.c_str(), answer); }
 // Whether some of what the program printed never reached its standard
 // output (a full disk, a size limit): the session then ends with status 1.
 bool outputLost() {

@@ -201,6 +201,28 @@ TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {
     EXPECT_EQ(tty.savedHistory().find("acb"), std::string::npos);  // answers stay out of the history
 }
 
+// Ctrl-C at a question ends its command, as Ctrl-D does: the next line
+// typed is a command, not the answer to a question asked again.
+TEST(InteractiveMode, CtrlCAtAQuestionCancelsTheCommand) {
+    const std::string dir = scratchDir();
+    TerminalSession tty(dir);
+    ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
+    tty.type("write\n");
+    ASSERT_TRUE(tty.waitFor("Output file name ?:_  ")) << tty.screen();
+    tty.type("ab\x03");
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("vers\n");
+    ASSERT_TRUE(tty.waitFor("Max. Number of models")) << tty.screen();
+    ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
+    tty.type("quit\n");
+    ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
+    EXPECT_EQ(tty.exitStatus(), 0);
+    EXPECT_FALSE(std::ifstream(dir + "/vers").good());
+    EXPECT_FALSE(std::ifstream(dir + "/ab").good());
+    EXPECT_EQ(tty.screen().find("Output file name ?:_  ", tty.screen().find("Output file name") + 1), std::string::npos)
+        << tty.screen();  // not asked again
+}
+
 TEST(InteractiveMode, HistoryListsTheLinesTypedAtThePrompt) {
     const std::string dir = scratchDir();
     TerminalSession tty(dir);
