@@ -1,5 +1,6 @@
 // The readers of other programs' restraint files: the input is read, against
-// one model, as a CONGEN distance and dihedral file, a DISCOVER, an IMPACT,
+// one model, as a CONGEN distance and dihedral file, a DISCOVER file (all of
+// it and its dihedrals alone), an IMPACT,
 // a ROSETTA, an ECEPP, a GROMACS distance and RDC and an AMBER file, then
 // the usual next steps run.
 #include "fuzz_session.h"
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          "read constraints congen " + input,
                                          "read aco congen " + input,
                                          "read constraints discover " + input,
+                                         "read aco discover " + input,
                                          "read constraints impact " + input,
                                          "read constraints rosetta " + input,
                                          "read constraints ecepp " + input,

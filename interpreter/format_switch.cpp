@@ -74,7 +74,9 @@ int readRdcTable(const ReadCall& c) { return read_rdc_cyana(c.stream, c.code); }
 int readCouplings(const ReadCall& c) { return read_jcoup_diana(c.stream); }
 int readCongen(const ReadCall& c) { return read_constraints_congen(c.stream); }
 int readCongenAngles(const ReadCall& c) { return read_aco_congen(c.stream); }
-int readDiscover(const ReadCall& c) { return read_constraints_discover(c.stream); }
+int readDiscover(const ReadCall& c) {
+    return GetToken(c.word) == TOKEN_ACO ? read_aco_discover(c.stream) : read_constraints_discover(c.stream);
+}
 int readImpact(const ReadCall& c) { return read_constraints_impact(c.stream); }
 int readRosetta(const ReadCall& c) { return read_constraints_rosetta(c.stream); }
 int readEcepp(const ReadCall& c) { return read_constraints_ecepp(c.stream); }

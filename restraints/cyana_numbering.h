@@ -11,6 +11,8 @@ namespace quillon {
 // group has been placed there, so that chains are told apart also when no
 // atom was resolved; else the number resolution stored.
 int GroupChainNumber(const AtomDesc& d);
+// Chain letter of a group, found the same way; blank for a chain without one.
+char GroupChainLetter(const AtomDesc& d);
 
 // Residue number as CYANA counts it: chains after the first follow at
 // CyanaOffset steps.

@@ -273,17 +273,17 @@ std::string discoverAtom(const FourAtoms& d, int i, const AcoAlternative& a) {
     return text;
 }
 
+// The lower and the upper angle in degrees, then DISCOVER's force constants,
+// in the layout its reader takes.
 void writeDiscover(std::FILE* out, LeftOut& leftOut) {
-    std::fprintf(out, "\n#NMR_dihedral              -- file produced by Quillon\n");
+    std::fprintf(out, "!\n#NMR_dihedral              -- file produced by Quillon\n!\n");
     writeRestraints(
-        true, needTarget,
+        true, needBounds,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k, true);
-            // Radians to five decimals, as in the ROSETTA form: two would move a
-            // bound by up to 0.3 degrees.
-            std::fprintf(out, "%s      %s     %s    %s   %8.5f %8.5f \n", discoverAtom(d, 0, a).c_str(),
-                         discoverAtom(d, 1, a).c_str(), discoverAtom(d, 2, a).c_str(), discoverAtom(d, 3, a).c_str(),
-                         a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
+            std::fprintf(out, "%s      %s     %s    %s   %8.3f %8.3f 100.00 100.00 1000.000\n",
+                         discoverAtom(d, 0, a).c_str(), discoverAtom(d, 1, a).c_str(), discoverAtom(d, 2, a).c_str(),
+                         discoverAtom(d, 3, a).c_str(), a.lower, a.upper);
         },
         leftOut);
 }

@@ -1,9 +1,14 @@
-// The reader of DISCOVER (BIOSYM) restraint files: the section whose header
-// comes first, "#NOE_distance" (two atoms, lower and upper bound) or
-// "#NMR_dihedral" (four atoms, target and half-width), decides the kind of
-// every data line up to the next line that begins with "!" or "#". An atom
-// is "molecule:RES_number:ATOM"; DISCOVER's hydrogen names become the
-// program's. The restraints are added to those held.
+// The reader of DISCOVER (BIOSYM) restraint files. A line "#NOE_distance"
+// begins the section of distance restraints (two atoms, lower and upper
+// bound), "#NMR_dihedral" that of dihedral restraints (four atoms, lower and
+// upper angle in degrees); any other "#" line begins a section of another
+// kind (#chiral), passed over. A line beginning with "!" is a comment, also
+// where it holds a restraint commented out: those are counted. An atom is
+// "molecule:RES_numberCHAIN:ATOM": the residue name carries DISCOVER's
+// charge and terminus marks (LYS+, GLYN), the chain letter follows the
+// number (none: the first chain of the model, or the molecule's chain).
+// DISCOVER's hydrogen names become the program's. The restraints are added
+// to those held.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -11,14 +16,28 @@
 
 namespace quillon {
 
-// Returns noecount + acocount + sanicount + jcoupcount after the read.
+// Every section (`read constraints`), or the dihedral section alone (`read
+// aco`). Each returns noecount + acocount + sanicount + jcoupcount after the
+// read.
 int read_constraints_discover(std::FILE* in);
+int read_aco_discover(std::FILE* in);
 
-// Takes the next atom field from the front of `text`: molecule number (1
-// when it is no number), residue name (at most five characters), residue
-// number (decimal) and atom name (at most five). False, text untouched,
-// when the field cannot be read.
-bool GetAtom(std::string_view& text, int& molecule, std::string& resName, int& resNum, std::string& atomName);
+// An atom field of a DISCOVER line.
+struct DiscoverAtomField {
+    int molecule = 1;      // 1 when the field gives no number
+    std::string resName;   // at most five characters, marks included
+    int resNum = 0;        // decimal
+    char chain = ' ';      // the letter after the number; blank when none
+    std::string atomName;  // at most five characters
+};
+
+// Takes the next atom field from the front of `text`. False, text
+// untouched, when the field cannot be read.
+bool GetAtom(std::string_view& text, DiscoverAtomField& atom);
+
+// The residue name without DISCOVER's marks: the charge (LYS+, GLU-) and
+// the terminus (GLYN, ALAC); PGLU, a pyroglutamate, is PCA.
+std::string DiscoverResidueBase(const std::string& resName);
 
 // A DISCOVER hydrogen name as the program names it: HAR/HAS of glycine HA2/
 // HA3, HBR/HBS HB2/HB3 or HB3/HB2 by residue, HDRX HD1*, HGRX HG1*, HRX

@@ -96,7 +96,9 @@ void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::fun
 }
 
 std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName) {
-    return Formatted("%d:%s%s_%d:%s", GroupChainNumber(d), resName, d.resNum == 1 ? "N" : "", d.resNum, atomName);
+    const char chain = GroupChainLetter(d);
+    const char chainText[2] = {chain == ' ' ? '\0' : chain, '\0'};
+    return Formatted("1:%s%s_%d%s:%s", resName, d.resNum == 1 ? "N" : "", d.resNum, chainText, atomName);
 }
 
 }  // namespace quillon

@@ -91,9 +91,9 @@ constexpr int kEceppResidueShift = 1;
 inline int EceppResidue(int resNum) { return resNum + kEceppResidueShift; }
 inline int ResidueFromEcepp(int eceppResidue) { return eceppResidue - kEceppResidueShift; }
 
-// An atom as DISCOVER names it, "molecule:RES_number:ATOM": the molecule is
-// the group's chain number, the residue name of residue 1 (the N-terminal
-// one) carries the suffix N ("1:METN_1:HA").
+// An atom as DISCOVER names it, "1:RES_numberCHAIN:ATOM": the chain letter
+// follows the residue number, and the residue name of residue 1 (the
+// N-terminal one) carries the suffix N ("1:METN_1A:HA", "1:SER_2B:HA").
 std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName);
 
 }  // namespace quillon

@@ -56,8 +56,16 @@ AtomDesc UnchainedGroup(int resNum, const char* atomName) {
     return g;
 }
 
-AtomDesc MoleculeGroup(int molecule, int resNum, const char* atomName) {
+AtomDesc MoleculeGroup(int molecule, char chain, int resNum, const char* atomName) {
     const int m = workingSlot();
+    if (chain != ' ') {
+        AtomDesc g = RestraintGroup(chain, "", resNum, atomName);
+        if (static_cast<size_t>(m) >= MODELS.size()) return g;
+        const ModelRecord& model = MODELS[m];
+        for (int c = 1; c <= model.nchains && c < static_cast<int>(model.chains.size()); ++c)
+            if (model.chains[c].chain[0] == chain) placeInChain(g, model.chains[c].chain, model.chains[c].chainNumber);
+        return g;
+    }
     if (static_cast<size_t>(m) >= MODELS.size() || molecule < 1 || molecule > MODELS[m].nchains ||
         molecule >= static_cast<int>(MODELS[m].chains.size()))
         return UnchainedGroup(resNum, atomName);

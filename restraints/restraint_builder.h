@@ -28,10 +28,12 @@ AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char*
 // numbered, else in chain A (no such residue, or several chains hold one).
 AtomDesc UnchainedGroup(int resNum, const char* atomName);
 
-// A group of a form that numbers its molecules (DISCOVER): molecule n is the
-// n-th chain of the working model; a molecule the model lacks is placed as
-// UnchainedGroup places a group.
-AtomDesc MoleculeGroup(int molecule, int resNum, const char* atomName);
+// A group of a form that numbers its molecules and may name the chain
+// (DISCOVER): the chain of the working model that `chain` names, a chain
+// the model lacks kept as named; without a letter (blank) molecule n is the
+// n-th chain of the working model, and a molecule the model lacks is placed
+// as UnchainedGroup places a group.
+AtomDesc MoleculeGroup(int molecule, char chain, int resNum, const char* atomName);
 
 // The residue name of the sequence at the group's residue order index, for
 // files that give no residue names; groups outside the sequence keep theirs.

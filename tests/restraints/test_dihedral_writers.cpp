@@ -133,15 +133,16 @@ TEST_F(DihedralWritersTest, EceppTypesAndResidueNumbers) {
     EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints on angles other than PHI and PSI left out\n");
 }
 
-TEST_F(DihedralWritersTest, RosettaAndDiscoverWriteRadians) {
+// ROSETTA takes radians; DISCOVER the lower and upper angle in degrees.
+TEST_F(DihedralWritersTest, RosettaRadiansAndDiscoverDegrees) {
     quillon_test::AppendDihedralRestraint(omega(12), "OMEGA", 170.0f, -170.0f);
     EXPECT_EQ(body(write(ACO_ROSETTA).file, 2),
               std::vector<std::string>{
                   "Dihedral  CA    12  C     12   N     13   CA    13  CIRCULARHARMONIC   3.14159  0.17453 \n"});
-    // Each atom named with its own residue; molecule number the chain's.
-    EXPECT_EQ(body(write(ACO_DISCOVER).file, 2),
-              std::vector<std::string>{
-                  "1:ALA_12:CA        1:ALA_12:C        1:SER_13:N       1:SER_13:CA      3.14159  0.17453 \n"});
+    // Each atom named with its own residue, its chain letter after the number.
+    EXPECT_EQ(body(write(ACO_DISCOVER).file, 3),
+              std::vector<std::string>{"1:ALA_12A:CA        1:ALA_12A:C        1:SER_13A:N       1:SER_13A:CA      "
+                                       "170.000 -170.000 100.00 100.00 1000.000\n"});
 }
 
 // Neighbour marks, at either end of a name, are left out of the names

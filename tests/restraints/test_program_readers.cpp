@@ -127,14 +127,15 @@ TEST_F(ProgramReadersTest, DiscoverDistanceSection) {
     EXPECT_TRUE(printed("line 7 of the DISCOVER file: no lower and upper bound, passed over")) << out;
 }
 
-// The first section header decides: a dihedral section first reads
-// dihedrals only; each restraint is target and half-width.
-TEST_F(ProgramReadersTest, DiscoverDihedralSectionFirst) {
-    EXPECT_EQ(readText(read_constraints_discover, "#NMR_dihedral\n"
-                                                  "1:ALA_4:C\t1:ALA_5:N\t1:ALA_5:CA\t1:ALA_5:C\t-60.0  20.0\n"
-                                                  "#NOE_distance\n1:GLY_7:HA2\t1:SER_9:HB3\t2.0  5.0\n"),
-              1);
-    EXPECT_EQ(noecount, 0);
+// Every section is read, whichever comes first; a dihedral line gives the
+// lower and the upper angle; lone "!" lines stand between sections and
+// after their headers.
+TEST_F(ProgramReadersTest, DiscoverReadsEverySection) {
+    EXPECT_EQ(readText(read_constraints_discover, "!\n#NMR_dihedral\n!\n"
+                                                  "1:ALA_4:C\t1:ALA_5:N\t1:ALA_5:CA\t1:ALA_5:C\t-80.0  -40.0\n"
+                                                  "!\n#NOE_distance\n!\n1:GLY_7:HA2\t1:SER_9:HB3\t2.0  5.0\n"),
+              2);
+    EXPECT_EQ(noecount, 1);
     ASSERT_EQ(acocount, 1);
     const AcoRecord& r = ACO[1];
     EXPECT_EQ(dihedralNames(r), "4C- 5N 5CA 5C ");
@@ -142,6 +143,43 @@ TEST_F(ProgramReadersTest, DiscoverDihedralSectionFirst) {
     EXPECT_FLOAT_EQ(r.lower, -80.0f);
     EXPECT_FLOAT_EQ(r.upper, -40.0f);
     EXPECT_FLOAT_EQ(r.target, -60.0f);
+}
+
+// An atom field: molecule, residue name with its marks, number, the chain
+// letter after it, atom name; a field that is not one is refused whole.
+TEST(DiscoverFields, AtomFieldsAndResidueMarks) {
+    const struct {
+        const char* text;
+        bool read;
+        int molecule, resNum;
+        char chain;
+        const char *resName, *atom, *base;
+    } cases[] = {
+        {"1:LYS+_3B:HA  rest", true, 1, 3, 'B', "LYS+", "HA", "LYS"},
+        {"1:GLYN_1:HA*", true, 1, 1, ' ', "GLYN", "HA*", "GLY"},
+        {"2:GLU-_12:HN", true, 2, 12, ' ', "GLU-", "HN", "GLU"},
+        {"1:ALAC_24A:O", true, 1, 24, 'A', "ALAC", "O", "ALA"},
+        {"1:PGLU_1B:CD", true, 1, 1, 'B', "PGLU", "CD", "PCA"},
+        {"1:ASN_5:HD21", true, 1, 5, ' ', "ASN", "HD21", "ASN"},
+        {"1:ALA_3BB:HA", false, 0, 0, ' ', "", "", ""},
+        {"1:ALA_3B HA", false, 0, 0, ' ', "", "", ""},
+        {"1:ALA 3:HA", false, 0, 0, ' ', "", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string_view text = c.text;
+        DiscoverAtomField atom;
+        ASSERT_EQ(GetAtom(text, atom), c.read) << c.text;
+        if (!c.read) {
+            EXPECT_EQ(text, c.text);
+            continue;
+        }
+        EXPECT_EQ(atom.molecule, c.molecule) << c.text;
+        EXPECT_EQ(atom.resNum, c.resNum) << c.text;
+        EXPECT_EQ(atom.chain, c.chain) << c.text;
+        EXPECT_EQ(atom.resName, c.resName) << c.text;
+        EXPECT_EQ(atom.atomName, c.atom) << c.text;
+        EXPECT_EQ(DiscoverResidueBase(atom.resName), c.base) << c.text;
+    }
 }
 
 TEST(DiscoverNames, HydrogensByResidue) {
