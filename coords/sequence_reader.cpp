@@ -179,7 +179,9 @@ bool SequenceReader::readLines() {
         for (char& c : line)
             if (c == '\t' || c == '\r') c = ' ';
         const std::string text = Trimmed(line);
-        if (!text.empty() && text[0] == '#') continue;  // a comment of a CYANA sequence file
+        // A comment of a CYANA sequence file, or the chain header ("!SEQRES  A
+        // 10") of the program's own three-letter file.
+        if (!text.empty() && (text[0] == '#' || text[0] == '!')) continue;
         if (oneLetterMode_) oneLetterLine(line);
         else if (!numberedLine(line))
             threeLetterLine(line);

@@ -131,3 +131,18 @@ TEST(SequenceFiles, WrittenInEachFormAndListedFromTheModels) {
     for (std::string name; names >> name;) ++count;
     EXPECT_EQ(count, 76);
 }
+
+// The program's own three-letter file, a header line before each chain,
+// reads back to the residues of both chains without a warning.
+TEST(SequenceFiles, OwnThreeLetterFileReadsBack) {
+    RunResult r = run("read pdb 1brv_two_chains.pdb\nwrite sequence s.txt three\nquit\n", {"1brv_two_chains.pdb"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string written = r.file("s.txt");
+    ASSERT_EQ(CountOf(written, "!SEQRES"), 2) << written;
+    RunResult back = RunQuillon("read sequence s.txt\n1\nquit\n", WithText("s.txt", written));
+    EXPECT_EQ(back.status, 0) << back.out;
+    EXPECT_FALSE(has(back, "*warn*")) << back.out;
+    EXPECT_TRUE(has(back, "  > SEQ_rdr: VAL PRO CYS SER THR CYS GLU GLY ASN LEU ALA CYS LEU SER LEU CYS HIS ILE GLU \n"
+                          "  > SEQ_rdr: 19 residues have been read."))
+        << back.out;
+}
