@@ -265,7 +265,7 @@ void parseRDC(const std::vector<RowDesc>& rows, int ifmt) {
     SaniTrue = sanicount > 0 ? 1 : 0;
     const int libCount = NefAtomLibrary();
     for (int i = before + 1; i <= sanicount; ++i) AssignRdcLibraryNames(RDC[i], libCount, ifmt, "NMR");
-    std::printf("    %7d RDCs read for alignment media %2d \n", sanicount, medium);
+    std::printf("    %7d RDCs read for alignment media %2d \n", sanicount - before, medium);
 }
 
 // ================================================================= shifts ===

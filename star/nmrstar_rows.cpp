@@ -303,7 +303,8 @@ void parse_starRDC(const std::vector<RowDesc>& rowsHeld, int ifmt) {
     const int libCount = NefAtomLibrary();
     for (int i = before + 1; i <= sanicount; ++i) AssignRdcLibraryNames(RDC[i], libCount, NEF_NAMES_XPLOR, "NMR");
     if (sanicount > before) BuildNEFrdcrecords(before + 1);
-    std::printf("  %5d RDCs read for alignment media %2d\n", sanicount, rowsHeld.empty() ? Nmedia : rowsHeld[0].medium);
+    std::printf("  %5d RDCs read for alignment media %2d\n", sanicount - before,
+                rowsHeld.empty() ? Nmedia : rowsHeld[0].medium);
 }
 
 // --------------------------------------------------------------- shifts ---

@@ -161,7 +161,7 @@ void NextMedium();
 void StartDihedralRow(AcoRecord& r, int id);
 
 // The count line of a restraint kind ("NOE", "ACO") a parser read, with the
-// rows that were further alternatives.
+// restraints among them that hold alternatives.
 void ReportRestraints(const char* parser, const char* kind, int count, int ambiguous);
 
 // Whether the sequence held was read from an NMR-STAR file (its rows are

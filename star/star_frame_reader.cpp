@@ -290,7 +290,6 @@ void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int li
     }
     AddDihedralAlternative(r, rowBlock(values, line, id), chain);
     keepRowBlock(r, r.nef.size() - 1);
-    ++ambiguousAcos_;
     if (words_.countsDihedralAlternatives) ++ctpart_;
 }
 
@@ -327,13 +326,15 @@ bool StarFrameReader::beginSummary() const {
     return true;
 }
 
-// The alternatives of the distance restraints read, past the first of each,
-// as held once interpreted: the rows of one methyl group's protons have
-// become one alternative by then.
-int StarFrameReader::alternativesBeyondFirst(int first) const {
-    int extra = 0;
-    for (int i = first; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) extra += NOE[i].nalt - 1;
-    return extra;
+// The restraints read that hold alternatives, each counted once however
+// many rows gave them (as the writers count the ambiguous ones they write).
+int StarFrameReader::restraintsWithAlternatives(bool distances) const {
+    int n = 0;
+    if (distances)
+        for (int i = firstNoe_; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) n += IsAmbiguous(NOE[i]);
+    else
+        for (int i = firstAco_; i <= acocount && static_cast<size_t>(i) < ACO.size(); ++i) n += ACO[i].nalt > 1;
+    return n;
 }
 
 void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distances) {
@@ -345,14 +346,14 @@ void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distan
     if (dihedrals && acocount >= firstAco_) {
         interpretDihedrals(firstAco_);
         AcoTrue = 1;
-        ReportRestraints(words_.parser, "ACO", acocount, ambiguousAcos_);
+        ReportRestraints(words_.parser, "ACO", acocount, restraintsWithAlternatives(false));
     }
     if (distances && noecount >= firstNoe_) {
         interpretDistances(firstNoe_);
         ConsTrue = 1;
         LibraryStepsForNoes(firstNoe_, LibRecords, libraryNaming(), words_.library);
         if (!NOEmatched) WarnNotMatched("noe");
-        ReportRestraints(words_.parser, "NOE", noecount, alternativesBeyondFirst(firstNoe_));
+        ReportRestraints(words_.parser, "NOE", noecount, restraintsWithAlternatives(true));
         distancesNamed(firstNoe_);
         AssignRestraints(NOE, 1);
     }

@@ -104,7 +104,7 @@ protected:
     // The summary of what the file added: false when it added no restraint.
     bool beginSummary() const;
     void summarizeRestraints(bool rdcs, bool dihedrals, bool distances);
-    int alternativesBeyondFirst(int first) const;
+    int restraintsWithAlternatives(bool distances) const;
 
     const Words words_;
     int ifmt_;
@@ -128,7 +128,6 @@ protected:
     rows::RowIds ids_;
     int ctpart_ = 0;  // the restraint rows the frame gave
     const int firstNoe_, firstAco_;
-    int ambiguousAcos_ = 0;
 
     // The texts of the row being read.
     std::vector<std::string> rowTexts_;

@@ -130,7 +130,7 @@ TEST(NefStarCommands, ParseForms) {
     EXPECT_TRUE(has(r.out, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));  // xyz, amber
     // A NEF file that cannot be opened is passed over; one that can is read.
     EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
-    EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));
+    EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (4 ambiguous NOE descriptons) \n"));
     EXPECT_FALSE(has(r.out, "NMR-STAR parser"));                                             // x.str does not open
     EXPECT_TRUE(has(r.out, "Quillon>  QuillonMenu(): NEF sequence records already built"));  // x.cif does not open
     EXPECT_FALSE(has(r.out, "not a valid command"));

@@ -20,16 +20,19 @@ std::string activeRestraints(int n) {
 }  // namespace
 
 TEST(ReadNef, CasdEntryWithEveryKind) {
-    RunResult r = run("read nef 2l9r_docr.nef\nnoes summary\nquit\n", {"nef/2l9r_docr.nef"});
+    RunResult r = run("read nef 2l9r_docr.nef\nnoes summary\nwrite upl cyana o.upl\nquit\n", {"nef/2l9r_docr.nef"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "         69 residues read \n")) << r.out;
     EXPECT_TRUE(has(r, "        748 Chemical shifts read \n"));
     EXPECT_TRUE(has(r, "       1805 restr. read from nef_distance_restraint_list distance_constraint_list\n"));
     EXPECT_TRUE(has(r, "         38 restr. read from nef_distance_restraint_list hBond_constraint_list\n"));
-    EXPECT_TRUE(has(r, "    > NEF parser:  1572 NOE read (271 ambiguous NOE descriptons) \n"));
+    // The restraints with alternatives, as many as the CYANA write counts
+    // (the rows beyond the first of each are 271); each medium its own RDCs.
+    EXPECT_TRUE(has(r, "    > NEF parser:  1572 NOE read (249 ambiguous NOE descriptons) \n"));
+    EXPECT_TRUE(has(r, " > write_constraints_dyana():   1572 Final NOEs (  249 ambiguous) written \n"));
     EXPECT_TRUE(has(r, "    > NEF parser:   140 ACO read \n"));
     EXPECT_TRUE(has(r, "         36 RDCs read for alignment media  1 \n"));
-    EXPECT_TRUE(has(r, "         73 RDCs read for alignment media  2 \n"));
+    EXPECT_TRUE(has(r, "         37 RDCs read for alignment media  2 \n"));
     EXPECT_TRUE(has(r, "    > NEF parser:    73 RDC read \n"));
     // Every restraint names residues and atoms of the sequence and the library.
     EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
@@ -43,10 +46,10 @@ TEST(ReadNef, EveryExampleFileOfTheNefProject) {
         int residues;
         std::vector<int> shifts;  // the running count after each shift frame
         int distances, dihedrals;
-        std::vector<int> rdcs;  // the running count after each RDC frame
+        std::vector<int> rdcs;  // the RDCs of each RDC frame
     } cases[] = {
-        {"XPLOR_test1.nef", 58, {}, 735, 161, {147, 299}},
-        {"CCPN_XPLOR_test1.nef", 58, {}, 735, 161, {147, 299}},
+        {"XPLOR_test1.nef", 58, {}, 735, 161, {147, 152}},
+        {"CCPN_XPLOR_test1.nef", 58, {}, 735, 161, {147, 152}},
         {"Commented_Example_v1_1.nef", 235, {93, 104}, 7, 6, {2}},
         {"CCPN_Commented_Example.nef", 235, {93, 104}, 7, 6, {2}},
         {"CSROSETTA_test1.nef", 248, {2338}, 845, 0, {}},
@@ -81,9 +84,9 @@ TEST(ReadNef, CommentedExampleRowsAndAlternatives) {
     RunResult r = run("read nef Commented_Example_v1_1.nef\nquit\n", {"nef/Commented_Example_v1_1.nef"});
     EXPECT_TRUE(has(r, "          7 restr. read from nef_distance_restraint_list L1\n")) << r.out;
     EXPECT_TRUE(has(r, "          8 restr. read from nef_distance_restraint_list hbond1\n"));
-    EXPECT_TRUE(has(r, "    > NEF parser:     7 NOE read (8 ambiguous NOE descriptons) \n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:     7 NOE read (4 ambiguous NOE descriptons) \n"));
     EXPECT_TRUE(has(r, "         11 ACO read from nef_dihedral_restraint_list L2\n"));
-    EXPECT_TRUE(has(r, "    > NEF parser:     6 ACO read (5 ambiguous ACO descriptons) \n"));
+    EXPECT_TRUE(has(r, "    > NEF parser:     6 ACO read (3 ambiguous ACO descriptons) \n"));
     // The covalent links of the molecular system are no residues.
     EXPECT_TRUE(has(r, "loop '_nef_covalent_links' of sequence frame 'nef_molecular_system' passed over"));
 }

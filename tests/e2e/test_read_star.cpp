@@ -80,10 +80,10 @@ TEST(ReadStar, RestraintFileOfTheArchive) {
     EXPECT_TRUE(has(r, "        38 distance restr. read from 'general_distance_constraints' "));
     // The alternatives as held, the rows of a methyl group's protons one
     // alternative: as many as the NEF file of the same restraints gives.
-    EXPECT_TRUE(has(r, "    > NMR-STAR parser:  1572 NOE read (271 ambiguous NOE descriptons) \n"));
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser:  1572 NOE read (249 ambiguous NOE descriptons) \n"));
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:   140 ACO read \n"));
     EXPECT_TRUE(has(r, "     36 RDCs read for alignment media  1\n"));
-    EXPECT_TRUE(has(r, "     73 RDCs read for alignment media  2\n"));
+    EXPECT_TRUE(has(r, "     37 RDCs read for alignment media  2\n"));
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:    73 RDC read \n"));
     EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
     EXPECT_EQ(CountOf(r.out, " *** Not worked right now *** "), 3);  // the peak lists

@@ -112,13 +112,12 @@ def check_counts(name):
     for kind, word in (("distance", "NOE"), ("dihedral", "ACO")):
         n = len(restraints(path, kind))
         assert (("    > NEF parser: %5d %s read" % (n, word)) in out) == (n > 0), (name, kind, n)
-    held = 0
+    # Each medium's count is the rows of its own frame.
     for medium, frame in enumerate(frames(path, "nef_rdc_restraint_list"), 1):
         rows = loop_rows(frame, "_nef_rdc_restraint", ["atom_name_1"])
         if not rows:
             continue
-        held += len(rows)
-        assert "    %7d RDCs read for alignment media %2d \n" % (held, medium) in out, (name, held, medium)
+        assert "    %7d RDCs read for alignment media %2d \n" % (len(rows), medium) in out, (name, len(rows), medium)
 
 
 def check_distances(name):

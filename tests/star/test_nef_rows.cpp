@@ -196,7 +196,7 @@ TEST_F(NefRdcRows, AmideProtonSameAtomAndMedia) {
     EXPECT_FLOAT_EQ(RDC[3].weight, 2.0f);
     EXPECT_EQ(Nmedia, 2);
     EXPECT_TRUE(said("          2 RDCs read for alignment media  1 \n"));
-    EXPECT_TRUE(said("          3 RDCs read for alignment media  2 \n"));
+    EXPECT_TRUE(said("          1 RDCs read for alignment media  2 \n"));
     EXPECT_EQ(RDC[4].present, false);
 }
 
