@@ -180,13 +180,21 @@ void write_rdc_pales(std::FILE* out, int medium) {
     std::fprintf(out, "VARS    RESID_I RESNAME_I ATOMNAME_I RESID_J RESNAME_J ATOMNAME_J D DD W DI\n");
     std::fprintf(out, "FORMAT %%5d %%6s %%6s %%5d %%6s %%6s %%9.3f %%9.3f %%.3f %%9.2f\n\n");
     NameSource xplor(NOM_XPLOR, "XPLOR");
+    std::vector<int> media;
     forEachRdc(medium, [&](const RdcRecord& r) {
         const Coupling p(r);
         const AtomDesc& a = *p.heavy;
         const AtomDesc& b = *p.light;
         std::fprintf(out, "%5d %6s %6s %5d %6s %6s %9.3f %9.3f %.2f %9.2f\n", CyanaResidue(a), a.resName.c_str(),
                      xplor(a), CyanaResidue(b), b.resName.c_str(), xplor(b), r.value, r.error, palesFactor(p), r.dmax);
+        if (std::find(media.begin(), media.end(), r.medium) == media.end()) media.push_back(r.medium);
     });
+    // The table has no column for the medium: couplings of several media
+    // read back as one.
+    if (media.size() > 1)
+        std::printf("  > WRITER: *WARN* the RDCs of %d alignment media written as one PALES table, which holds one "
+                    "medium: `write rdc pales FILE MEDIUM' writes one\n",
+                    static_cast<int>(media.size()));
     std::fflush(out);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,28 @@ TEST(RdcWriters, XplorFormReadsBackMediumByMedium) {
         {"2l9r_model1.cif"}, WithText("out.tbl", all));
     EXPECT_TRUE(has(back, "      73 SANI-RDC constraints read \n"));
     EXPECT_EQ(back.file("after.cya"), r.file("before.cya"));
+}
+
+// A PALES table has no column for the medium: the two media written as one
+// table say so at the write; written one medium a file, each reads back
+// whole.
+TEST(RdcWriters, PalesTablesOfTwoMedia) {
+    RunResult r = run(std::string(kRead2l9r) +
+                          "write rdc pales both.tab\nwrite rdc pales m1.tab 1\nwrite rdc pales m2.tab 2\nquit\n",
+                      k2l9r);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(CountOf(r.out, "  > WRITER: *WARN* the RDCs of 2 alignment media written as one PALES table, which "
+                             "holds one medium: `write rdc pales FILE MEDIUM' writes one\n"),
+              1)
+        << r.out;
+    for (const auto& [file, count] : {std::pair<const char*, int>{"m1.tab", 36}, {"m2.tab", 37}}) {
+        RunResult back = run("read mmCIF 2l9r_model1.cif\nread rdc pales t.tab\nquit\n", {"2l9r_model1.cif"},
+                             WithText("t.tab", r.file(file)));
+        EXPECT_EQ(back.status, 0) << back.out;
+        char line[64];
+        std::snprintf(line, sizeof line, "  > CNSTR_rdr:  %4d RDC read \n", count);
+        EXPECT_TRUE(has(back, line)) << file << back.out;
+    }
 }
 
 // No writer changes a record: a CYANA table after the PALES and GROMACS
