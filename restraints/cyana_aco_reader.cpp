@@ -39,7 +39,12 @@ int read_aco_dyana(std::FILE* in) {
         if (DEBUG > 0)
             std::printf(" Line:  %-4s %4d %-4s %7.2f %7.2f %3.1f\n", d.resName.c_str(), d.resNum, d.angle.c_str(),
                         d.lower, d.upper, d.weight);
-        AppendFamilyDihedral(d);
+        const AcoRecord& r = AppendFamilyDihedral(d);
+        const AcoAlternative& a = r.alt(1);
+        const char chain = r.group(2)[0].chain[0];
+        if ((IsThereAModel() || HaveSequence) && SequenceResidueName(chain, a.resNum).empty())
+            std::printf("  > CNSTR_rdr: ** line %d: residue %d of chain %c is not in the model, its angle kept\n",
+                        lineNo, a.resNum, chain == ' ' ? 'A' : chain);
     }
     CloseDihedralRead(first, acocount >= first);
     std::fflush(stdout);

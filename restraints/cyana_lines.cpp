@@ -108,6 +108,20 @@ const DihedralRecord* workingResidue(int resNum, char chain = ' ') {
     return nullptr;
 }
 
+// The residue a number the working model lacks stands for when the family
+// wrote a residue of a chain after the first: its number plus CyanaOffset
+// for each chain before it (a model whose chains share residue numbers).
+// Null when no chain holds the number less its offset, or the number is
+// not past CyanaOffset.
+const DihedralRecord* offsetResidue(int resNum) {
+    if (MODELS.empty() || resNum <= CyanaOffset) return nullptr;
+    const ModelRecord& m = MODELS[0];
+    for (int c = 2; c <= m.nchains && c < static_cast<int>(m.chains.size()); ++c)
+        if (const DihedralRecord* res = workingResidue(resNum - (c - 1) * CyanaOffset, m.chains[c].chain[0]))
+            return res;
+    return nullptr;
+}
+
 }  // namespace
 
 void TakeWorkingChain(int resNum, AtomDesc& group) {
@@ -123,9 +137,15 @@ void TakeWorkingChain(int resNum, AtomDesc& group) {
 AtomDesc FamilyGroup(int resNum, const std::string& resWord, const std::string& atom) {
     AtomDesc g = RestraintGroup(' ', "", resNum, atom.c_str());
     g.resName = FamilyResidueName(resWord).c_str();
-    if (workingResidue(resNum)) TakeWorkingChain(resNum, g);
-    else if (DimerNumbering())
+    if (workingResidue(resNum)) {
+        TakeWorkingChain(resNum, g);
+    } else if (const DihedralRecord* res = offsetResidue(resNum)) {
+        g.chain = res->chain;
+        g.chainNumber = res->chainNumber;
+        g.resNum = res->resNum;
+    } else if (DimerNumbering()) {
         FixDimer(resNum, g);
+    }
     return g;
 }
 
@@ -203,7 +223,11 @@ AcoRecord& AppendFamilyDihedral(const FamilyDihedral& d) {
     const int shift = CyanaResidueShift(d.angle.c_str());
     int residue = d.resNum - shift;
     char chain = ' ';
-    if (DimerNumbering() && !workingResidue(residue)) {
+    const DihedralRecord* later = workingResidue(residue) ? nullptr : offsetResidue(residue);
+    if (later) {
+        chain = later->chain[0];
+        residue = later->resNum;
+    } else if (DimerNumbering() && !workingResidue(residue)) {
         chain = residue > CyanaOffset ? 'B' : 'A';
         if (chain == 'B') residue -= CyanaOffset;
     }

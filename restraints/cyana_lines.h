@@ -60,8 +60,10 @@ void TakeWorkingChain(int resNum, AtomDesc& group);
 
 // An atom group as a distance or RDC line names it: residue number as
 // read, residue name (FamilyResidueName), atom name, the chain of the
-// working model's residue so numbered, then the dimer rule when the dimer
-// numbering is on.
+// working model's residue so numbered; a number the model lacks, past
+// CyanaOffset, is the residue of a later chain that the family's writers
+// number on at CyanaOffset steps when the model holds it there, else the
+// dimer rule applies when the dimer numbering is on.
 AtomDesc FamilyGroup(int resNum, const std::string& resWord, const std::string& atom);
 
 // The key text of a group (chain letter, residue name, residue number, atom

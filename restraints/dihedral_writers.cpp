@@ -66,7 +66,7 @@ float halfWidth(const AcoRecord& r, const AcoAlternative& a) {
 }
 
 // Why a restraint is left out of a write.
-enum class Skip { None, Unset, NotFound, OtherAngle };
+enum class Skip { None, Unset, NotFound, OtherAngle, ChainLost };
 
 // The checks of the forms that print the bounds, or the target and the
 // half-width.
@@ -78,6 +78,20 @@ Skip needTarget(const AcoRecord& r, const AcoAlternative& a, int) {
     return IsUnsetAngle(a.target) || IsUnsetAngle(halfWidth(r, a)) ? Skip::Unset : Skip::None;
 }
 
+// A form that names no chain (ROSETTA, ECEPP) writes an alternative whose
+// atoms its reader finds in their own chains by their residue numbers.
+Skip chainsKept(const AcoRecord& r, int k) {
+    const FourAtoms d(r, k);
+    for (int i = 0; i < 4; ++i)
+        if (!NumberFindsChain(d[i])) return Skip::ChainLost;
+    return Skip::None;
+}
+
+Skip chainlessTarget(const AcoRecord& r, const AcoAlternative& a, int k) {
+    const Skip why = chainsKept(r, k);
+    return why != Skip::None ? why : needTarget(r, a, k);
+}
+
 // The warning line of each reason a restraint is left out for.
 const char* reasonLine(Skip why) {
     switch (why) {
@@ -86,6 +100,9 @@ const char* reasonLine(Skip why) {
             return "  > WRITER: *WARN* %d dihedral restraints with atoms not found in model 1 left out\n";
         case Skip::OtherAngle:
             return "  > WRITER: *WARN* %d dihedral restraints on angles other than PHI and PSI left out\n";
+        case Skip::ChainLost:
+            return "  > WRITER: *WARN* %d dihedral restraints left out: a residue number that an earlier chain holds "
+                   "too, in a form that names no chain\n";
         case Skip::None: break;
     }
     return nullptr;
@@ -232,7 +249,7 @@ int eceppAngleType(const AcoAlternative& a) {
 // a warning rather than written under another type.
 Skip eceppWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
     if (eceppAngleType(a) == 0) return Skip::OtherAngle;
-    return needTarget(r, a, k);
+    return chainlessTarget(r, a, k);
 }
 
 void writeEcepp(std::FILE* out, LeftOut& leftOut) {
@@ -251,7 +268,7 @@ void writeEcepp(std::FILE* out, LeftOut& leftOut) {
 void writeRosetta(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "\n# Dihedral angle --ACO--  file produced by Quillon\n");
     writeRestraints(
-        false, needTarget,
+        false, chainlessTarget,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k, true);
             std::fprintf(out, "Dihedral  %-3s %4d  %-3s %4d   %-3s %4d   %-3s %4d  CIRCULARHARMONIC  %8.5f %8.5f \n",

@@ -59,7 +59,9 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
 
 // One residue line before the first restraint of each side-1 residue, then
 // one line per restraint; ambiguous restraints cannot be written. Atoms are
-// named in the program's convention, which its reader takes back.
+// named in the program's convention, which its reader takes back; residues
+// are numbered as in the CYANA files, chains after the first at CyanaOffset
+// steps.
 void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, const char* lineForm, bool lower) {
     bool any = false;
     int lastResidue = 0;
@@ -68,11 +70,12 @@ void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, c
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         if (CutByComment(names, a, b, leftOut)) return;
-        if (!any || a.resNum != lastResidue) std::fprintf(out, residueForm, a.resNum, a.resName.c_str());
+        const int residue = CyanaResidue(a);
+        if (!any || residue != lastResidue) std::fprintf(out, residueForm, residue, a.resName.c_str());
         any = true;
-        lastResidue = a.resNum;
+        lastResidue = residue;
         const char* first = names(a);
-        std::fprintf(out, lineForm, first, b.resNum, b.resName.c_str(), names(b), lower ? r.lower : r.upper,
+        std::fprintf(out, lineForm, first, CyanaResidue(b), b.resName.c_str(), names(b), lower ? r.lower : r.upper,
                      r.annotation.c_str());
     });
     leftOut.report();

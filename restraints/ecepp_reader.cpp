@@ -85,14 +85,14 @@ void EceppReader::dihedral(const std::vector<std::string>& w) {
         return;
     }
     const int r = ResidueFromEcepp(eceppResidue);
-    const std::array<AtomDesc, 4> atoms = type == 1 ? std::array<AtomDesc, 4>{RestraintGroup('A', "", r - 1, "C"),
-                                                                              RestraintGroup('A', "", r, "N"),
-                                                                              RestraintGroup('A', "", r, "CA"),
-                                                                              RestraintGroup('A', "", r, "C")}
-                                                    : std::array<AtomDesc, 4>{RestraintGroup('A', "", r, "N"),
-                                                                              RestraintGroup('A', "", r, "CA"),
-                                                                              RestraintGroup('A', "", r, "C"),
-                                                                              RestraintGroup('A', "", r + 1, "N")};
+    // Placed as the distances are: the one chain that holds the number.
+    const std::array<AtomDesc, 4> atoms = type == 1
+                                              ? std::array<AtomDesc, 4>{UnchainedGroup(r - 1, "C"),
+                                                                        UnchainedGroup(r, "N"), UnchainedGroup(r, "CA"),
+                                                                        UnchainedGroup(r, "C")}
+                                              : std::array<AtomDesc, 4>{UnchainedGroup(r, "N"), UnchainedGroup(r, "CA"),
+                                                                        UnchainedGroup(r, "C"),
+                                                                        UnchainedGroup(r + 1, "N")};
     DihedralValues v = DihedralFromLimits(target - halfWidth, target + halfWidth);
     v.weight = weight;
     AppendNamedDihedral(atoms, v);

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
+#include "restraints/restraint_builder.h"
 
 namespace quillon {
 
@@ -93,6 +94,18 @@ void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::fun
         else
             visit(r);
     });
+}
+
+bool NumberFindsChain(const AtomDesc& d) { return UnchainedGroup(d.resNum, "").chainNumber == GroupChainNumber(d); }
+
+bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut) {
+    const auto found = [](const std::vector<AtomDesc>& side) {
+        return std::all_of(side.begin(), side.end(), NumberFindsChain);
+    };
+    if (found(r.atom1) && found(r.atom2)) return true;
+    leftOut.add("  > WRITER: *WARN* %d restraints left out: a residue number that an earlier chain holds too, in a "
+                "form that names no chain\n");
+    return false;
 }
 
 std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName) {

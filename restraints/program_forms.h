@@ -85,6 +85,15 @@ void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::funct
 // over, counted in `leftOut`.
 void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit);
 
+// A form without a chain field (IMPACT, ECEPP, ROSETTA) names a group by
+// its residue number alone, which its reader places as UnchainedGroup does:
+// true when that is the group's own chain. On a model whose chains share
+// residue numbers, a group of a later chain is not.
+bool NumberFindsChain(const AtomDesc& d);
+// Whether every group of a distance restraint comes back in its own chain
+// from such a form; a restraint that would not is counted in `leftOut`.
+bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut);
+
 // ECEPP counts the N-terminal cap as residue 1: its residue numbers are one
 // above the program's, in its files written and read alike.
 constexpr int kEceppResidueShift = 1;

@@ -32,6 +32,7 @@ void write_constraints_ecepp(std::FILE* out) {
     LeftOut leftOut;
     NameSource ecepp(NOM_ECEPP, NOM_IUPAC, "ECEPP");
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
+        if (!ChainsKeptByNumbers(r, leftOut)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         const char* first = ecepp(a);
@@ -48,6 +49,7 @@ void write_constraints_impact(std::FILE* out) {
     LeftOut leftOut;
     NameSource iupac(NOM_IUPAC, "IUPAC");
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
+        if (!ChainsKeptByNumbers(r, leftOut)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         const char* first = iupac(a);

@@ -153,3 +153,21 @@ TEST(RestraintRoundTrips, CyanaReaderNamesTheLinesItPassesOver) {
     EXPECT_TRUE(has(r, "line 1: `HG#' is no CYANA atom name, line passed over")) << r.out;
     EXPECT_TRUE(has(r, "    1 NOE read")) << r.out;
 }
+
+// On a model whose two chains are both numbered from 1, a CYANA angle
+// numbered past the offset is the residue of chain B that the writers
+// number so; a residue the model lacks is named at the read.
+TEST(RestraintRoundTrips, CyanaAnglesOfTwoChainsNumberedAlike) {
+    RunResult r = run("read pdb 1brv_two_chains.pdb\nread aco cyana t.aco\nsee aco rec\nquit\n",
+                      {"1brv_two_chains.pdb"},
+                      WithText("t.aco", "  3 CYS   PHI   -120.0  -60.0 1.00\n"
+                                        "203 LEU   PHI   -120.0  -60.0 1.00\n"
+                                        "215 ALA   PHI   -120.0  -60.0 1.00\n"
+                                        " 12 ALA   PSI    100.0  160.0 1.00\n"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r, "-> [CYS  A   3] PHI ")) << r.out;
+    EXPECT_TRUE(has(r, "-> [LEU  B   3] PHI ")) << r.out;
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr: ** line 3: residue 215 of chain A is not in the model, its angle kept\n"));
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr: ** line 4: residue 12 of chain A is not in the model, its angle kept\n"));
+    EXPECT_EQ(CountOf(r.out, "is not in the model"), 2) << r.out;
+}

@@ -219,6 +219,64 @@ def check(folder, files, model, read_model, read_source, texts=()):
             assert written > 0 and len(re.findall(r"^\s+\d+ &rst ", listed_amber, re.M)) == written, (folder, written)
 
 
+# Dihedral forms with a reader: (file, write command, read command). ECEPP
+# writes its angles after the distances.
+DIHEDRAL_FORMS = [
+    ("a.tbl", "write aco xplor {f}", "read aco xplor {f}"),
+    ("a.aco", "write aco cyana {f}", "read aco cyana {f}"),
+    ("a.cgn", "write aco congen {f}", "read aco congen {f}"),
+    ("a.dsc", "write aco discover {f}", "read aco discover {f}"),
+    ("a.ros", "write aco rosetta {f}", "read constraints rosetta {f}"),
+    ("a.nef", "write aco nef {f}", "read nef {f} aco"),
+    ("a.str", "write aco star {f}", "read star {f} aco"),
+    ("a.ece", "write upl ecepp {f}", "read constraints ecepp {f}"),
+]
+
+# A line of `see aco rec`: residue name, chain, number, angle, atoms, bounds.
+ACO_LINE = re.compile(r"-> \[(\S+)\s+(\S)\s+(-?\d+)\] (\S+)\s+\{([^}]*)\}\s+(-?[\d.]+)\s+(-?[\d.]+)")
+
+
+def dihedrals(out):
+    """[(residue, chain, number, angle, atoms, lower, upper)] of the listing;
+    the atoms without the marks of the residue before or after (N+), which
+    some readers keep."""
+    return [(m.group(1), m.group(2), int(m.group(3)), m.group(4), [a.strip("+-") for a in m.group(5).split()],
+             float(m.group(6)), float(m.group(7))) for m in ACO_LINE.finditer(out)]
+
+
+def check_dihedrals(texts):
+    """The dihedral restraints of the two-chain model written in every form
+    with a reader and read back in a fresh run: the same residues of the
+    same chains, angles, atoms and bounds (as listed, to 0.1 degree), but for
+    those the write said it left out."""
+    with scratch(local, "1brv_two_chains.pdb") as work:
+        for name, text in texts:
+            with open(os.path.join(work, name), "w") as f:
+                f.write(text)
+        model = "read pdb 1brv_two_chains.pdb\n"
+        sources = "".join("read %s xplor %s\n" % ("aco" if "dih" in name else "constraints", name) for name, _ in texts)
+        writes = "".join(w.format(f=f) + "\n" for f, w, _ in DIHEDRAL_FORMS)
+        out = run_batch(binary, lib, work, model + sources + "see aco rec\n" + writes + "quit\n")
+        source = dihedrals(out)
+        assert len(source) == 28 and sum(d[1] == "B" for d in source) == 14, source
+        # What each write left out is said before the line naming its file.
+        said, last = {}, 0
+        for m in re.finditer(r" written to (\S+)\n", out):
+            chunk, last = out[last:m.start()], m.end()
+            said[m.group(1)] = sum(int(n) for n in re.findall(r"\*WARN\* +(\d+) dihedral restraints", chunk))
+        for f, _, read in DIHEDRAL_FORMS:
+            back = dihedrals(run_batch(binary, lib, work, model + read.format(f=f) + "\nsee aco rec\nquit\n"))
+            key = lambda d: (d[1], d[2], d[3], d[5], d[6])  # noqa: E731
+            want = sorted(source, key=key)
+            missing = [d for d in want if not any(key(d)[:3] == key(b)[:3] and d[4] == b[4] and
+                                                  abs(d[5] - b[5]) <= 0.051 and abs(d[6] - b[6]) <= 0.051
+                                                  for b in back)]
+            extra = [b for b in back if not any(key(d)[:3] == key(b)[:3] for d in source)]
+            assert not extra, (f, "read back but not written", extra[:3])
+            assert len(missing) == said.get(f, 0), (f, "lost", missing[:3], "the write said", said.get(f, 0))
+            print("two chains", f, len(back), "dihedral restraints back of", len(source))
+
+
 def cyana_sequence(folder, upl):
     """A CYANA sequence file of the residues a CYANA restraint file names,
     numbered as the file numbers them (its gaps filled with GLY), written
@@ -241,8 +299,29 @@ def writes_said(out):
     return said
 
 
+def two_chains(text):
+    """An XPLOR text of 1BRV on its model cut in two chains both numbered
+    from 1 (tests/data/1brv_two_chains.pdb): residues 171-180 are chain A
+    1-10, 181-189 chain B 1-9."""
+    def renumbered(m):
+        n = int(m.group(1))
+        return "segid %s and resid %d" % (("A", n - 170) if n <= 180 else ("B", n - 180))
+    return re.sub(r"resid\s+(\d+)", renumbered, text)
+
+
 check(*ENTRIES[0])
 check(*ENTRIES[1])
+# Two chains both numbered from 1: every form writes and reads back the
+# restraints of chain B on chain B, or says how many it left out.
+TWO_NOE = two_chains(open(os.path.join(DATA, "1brv_matched", "1brv_noe.tbl")).read())
+check("1brv_matched", [], "1brv_two_chains.pdb", "read pdb 1brv_two_chains.pdb\n",
+      "read constraints xplor two_noe.tbl\n", [("two_noe.tbl", TWO_NOE)])
+# The dihedral restraints of 1BRV on the same two chains, those within one
+# chain (an omega across the cut joins two).
+TWO_DIH = "".join(st for st in re.split(r"(?=^\s*assign)", two_chains(
+    open(os.path.join(DATA, "1brv_matched", "1brv_dih.tbl")).read()), flags=re.M | re.I)
+    if len(set(re.findall(r"segid (\w)", st))) <= 1)
+check_dihedrals([("two_noe.tbl", TWO_NOE), ("two_dih.tbl", TWO_DIH)])
 # The CYANA homodimer comes without coordinates: its restraints are read on
 # a sequence of the residues they name.
 SEQUENCE, FIRST = cyana_sequence("cyana_ea22_51520", "noesyc_dimer.upl")
