@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/violation_tables.h"
+#include "core/atom_index.h"
 #include "core/paging.h"
 #include "core/state.h"
 #include "structure/dihedrals.h"
@@ -192,16 +193,36 @@ void writeGlobalSummary(std::FILE* out, const AcoViolationResults& run) {
 
 }  // namespace
 
+namespace {
+
+// The residue of the model numbered as the atom is now, in its chain (any
+// chain for an atom without one); 0 where the model holds none. A restraint is
+// measured on the residue its own numbers name whichever of the models and
+// the restraints was renumbered, and whenever.
+int residueNumberedAs(const AtomDesc& atom, int model) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
+    const char chain = atom.chain.empty() ? ' ' : atom.chain[0];
+    for (int r : ResiduesNumbered(model, atom.resNum)) {
+        const FixedStr<2>& held = MODELS[model].DIH[r].chain;
+        if (chain == ' ' || (held.empty() ? ' ' : held[0]) == chain) return r;
+    }
+    return 0;
+}
+
+}  // namespace
+
 float AcoAngleInModel(const AcoRecord& r, int alt, int model) {
     const AcoAlternative& a = r.alt(alt);
-    const float angle = DihedralResModel(model, r.resOrder, a.angleName.c_str(), a.resName.c_str());
-    if (angle != kUndefinedAngle) return angle;
     const std::vector<AtomDesc>* groups[4] = {&r.atom1, &r.atom2, &r.atom3, &r.atom4};
     const AtomDesc* atoms[4];
     for (int k = 0; k < 4; ++k) {
         const std::vector<AtomDesc>& g = *groups[k];
         atoms[k] = g.size() >= static_cast<size_t>(alt) ? &g[alt - 1] : &atomOf(g);
     }
+    const int residue = residueNumberedAs(*atoms[1], model);
+    if (residue == 0) return kUndefinedAngle;
+    const float angle = DihedralResModel(model, residue, a.angleName.c_str(), a.resName.c_str());
+    if (angle != kUndefinedAngle) return angle;
     return CalcDihFromAtomNames(model, atoms[0]->resNum, atoms[1]->resNum, atoms[2]->resNum, atoms[3]->resNum,
                                 atoms[0]->atomName.c_str(), atoms[1]->atomName.c_str(), atoms[2]->atomName.c_str(),
                                 atoms[3]->atomName.c_str(), atoms[0]->chain.c_str());

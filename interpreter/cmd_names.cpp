@@ -257,13 +257,27 @@ void forEachNumber(int token, const std::string& chain, const std::function<void
     }
 }
 
+// A dihedral restraint's alternative is named by the residue of its second
+// atom: renumbered with it.
+void alternativesFollowSecondAtoms() {
+    for (size_t i = 1; i < ACO.size() && ACO[i].present && static_cast<int>(i) <= acocount; ++i) {
+        AcoRecord& r = ACO[i];
+        const std::vector<AtomDesc>& second = r.group(2);
+        for (int a = 1; a <= r.nalt && static_cast<size_t>(a) <= second.size(); ++a)
+            r.alt(a).resNum = second[a - 1].resNum;
+    }
+}
+
 // The records built from the renumbered ones follow them.
 void afterRenumbering(int token) {
     switch (token) {
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS: BuildNEFnoerecords(NOE, 1); break;
         case TOKEN_RDC: BuildNEFrdcrecords(1); break;
-        case TOKEN_ACO: BuildNEFacorecords(1); break;
+        case TOKEN_ACO:
+            alternativesFollowSecondAtoms();
+            BuildNEFacorecords(1);
+            break;
         case TOKEN_COORDINATES:
             ModelAtomsChanged(-1);
             BuildNEFseqrecords();

@@ -13,6 +13,12 @@ violations equal ours to 0.1 degree, and the restraints not listed have none.
 The per-model counts (above the cut-off of 5 in a second run, in total, from 1
 to 10 and above 10 degrees) and the global summary equal ours.
 
+A restraint is measured on the residue its own numbers name now: with the
+models renumbered from 10 (before the restraints are read or after), the
+1brv restraints name residues the models no longer hold and every angle is
+undefined; with the restraints renumbered too, in either order, the
+violations are gemmi's again and the rows carry the new numbers.
+
 Usage: test_dihedral_violations.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import math
 import os
@@ -125,8 +131,31 @@ def check(binary, lib, data, pdb, tbl, models, count):
     return total
 
 
+def check_renumbered(binary, lib, data):
+    found = restraints(os.path.join(data, "1brv_dih.tbl"))
+    ours = violations(angles(gemmi.read_structure(os.path.join(data, "pdb1brv.ent")), found), found)
+    read, models, restraints_ = "read aco xplor 1brv_dih.tbl\n", "renumber coordinates 10\n", "renumber aco 10\n"
+    apart = {"models after": read + models, "models before": models + read}
+    together = {"restraints first": read + restraints_ + models, "models first": models + read + restraints_}
+    with scratch(data, "pdb1brv.ent", "1brv_dih.tbl") as work:
+        for what, steps in list(apart.items()) + list(together.items()):
+            out = run(binary, lib, work, "read pdb pdb1brv.ent\n%sset cutaco -1\nsee violation aco\nquit\n" % steps)
+            undefined = re.findall(r"\n *\d+ \[[^]]*\] \S+ +\S+ +\S+(?: +undf){48} ", out)
+            if what in apart:
+                assert len(undefined) == 29, (what, len(undefined))
+                continue
+            assert not undefined, what
+            rows = listed(out)
+            for k, row in enumerate(ours, start=1):
+                program = rows.get(k, [0.0] * 48)
+                assert all(abs(v - w) <= TOLERANCE for v, w in zip(program, row)), (what, k, program, row)
+            first = re.search(r"\n +1 \[(\w*) +\w +(\d+)\] ", out)
+            assert first and int(first.group(2)) == found[0][0][1][0] - 161, (what, first and first.groups())
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
+    check_renumbered(binary, lib, data)
     print("1brv: %d violations" % check(binary, lib, data, "pdb1brv.ent", "1brv_dih.tbl", 48, 29))
     print("6qeu: %d violations" % check(binary, lib, data, "6qeu_upload.pdb", "6qeu.mr", 10, 129))
 
