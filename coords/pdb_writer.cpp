@@ -405,13 +405,25 @@ AtomName inNameColumns(AtomName n) {
     return n;
 }
 
-PrintedAtom ModelWriter::printed(int j, bool asRead) const {
-    const PDBRecord& a = m_.PDB[j];
+PrintedAtom printedAtom(const PDBRecord& a, bool asRead) {
     PrintedAtom p;
     p.record = a.recordName;
     p.name = inNameColumns(asRead ? a.atomNameRead : a.atomName);
     p.resName = a.resName;
     p.chain = a.chain;
+    return p;
+}
+
+// The atom's record, numbered `serial`, with its line end.
+std::string atomRecord(const PrintedAtom& p, int serial, const PDBRecord& a) {
+    return Formatted("%6s%5d %-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(), serial,
+                     p.name.c_str(), p.resName.c_str(), p.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2],
+                     a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
+}
+
+PrintedAtom ModelWriter::printed(int j, bool asRead) const {
+    const PDBRecord& a = m_.PDB[j];
+    PrintedAtom p = printedAtom(a, asRead);
     if (rasmol_ && !(a.chain == " ")) {
         const char letter[2] = {rasmolChainLetter(key_model), '\0'};
         p.chain = letter;
@@ -436,9 +448,7 @@ void ModelWriter::writeAtom(int j, bool asRead) {
         ter(printed(prev, false), m_.PDB[prev].resNum);
         ++temporalcount;
     }
-    std::fprintf(out_, "%6s%5d %-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(),
-                 temporalcount, p.name.c_str(), p.resName.c_str(), p.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1],
-                 a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
+    std::fputs(atomRecord(p, temporalcount, a).c_str(), out_);
     last_ = p;
     lastResNum_ = a.resNum;
     wroteAny_ = true;
@@ -502,6 +512,11 @@ void DumpModelHeader(std::FILE* out, const ModelRecord& model) {
         if (r.find("STOP") != std::string::npos || ++n > MAXREMARKMODRECS) break;
         std::fputs(r.c_str(), out);
     }
+}
+
+std::string PdbAtomRecord(const ModelRecord& model, int atom) {
+    const PDBRecord& a = model.PDB[atom];
+    return atomRecord(printedAtom(a, false), atom, a);
 }
 
 bool ModelHoldsAxes(int model) {

@@ -2,6 +2,7 @@
 // REMARK lines and the RDC alignment axes as pseudo-atoms.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "core/records.h"
 
@@ -22,6 +23,9 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out);
 void WritePdbModels(std::FILE* out);
 void WriteCongenModels(std::FILE* out);
 void WriteRasMolModels(std::FILE* out);
+// The ATOM or HETATM record of an atom (1-based) as the coordinates writer
+// writes it, numbered by the atom's place in the model, with its line end.
+std::string PdbAtomRecord(const ModelRecord& model, int atom);
 // Whether the model holds alignment tensor axes for WriteRDCaxis to write.
 bool ModelHoldsAxes(int model);
 

@@ -428,7 +428,6 @@ bool RmsdByResidueAfterBestFit(const std::string& reference, const std::string& 
     if (!CalcRmsdDriver("rmsd best backbone rmsd.best.backbone", true)) return false;
     CalcRmsdByRes(reference);
     const bool written = WriteRMSDbyRes(fileName);
-    for (int m = 1; m <= total_models; ++m) UpdateAtomCoord(MODELS[m]);
     if (!written) MarkCommandFailed();
     return written;
 }

@@ -303,36 +303,17 @@ void CoordinateColumns(float v, char* to) {
     std::memset(to, '*', 8);
 }
 
-std::vector<std::array<float, 3>>& CoordinatesForLinesOf(ModelRecord& model) {
-    model.coordinatesForLines.resize(static_cast<size_t>(AtomsHeld(model)));
-    return model.coordinatesForLines;
-}
-
-void UpdateAtomCoord(ModelRecord& model) {
-    std::vector<std::array<float, 3>>& taken = CoordinatesForLinesOf(model);
-    // Three floats assigned one by one: std::copy of so short a range is a
-    // call to memmove for every atom of every model.
-    for (size_t k = 0; k < taken.size(); ++k) {
-        const float* xyz = model.PDB[k + 1].xyz;
-        taken[k] = {xyz[0], xyz[1], xyz[2]};
-    }
-}
-
 AtomLines& CurrentAtomLines(ModelRecord& model) {
-    const std::vector<std::array<float, 3>>& pending = model.coordinatesForLines;
-    for (size_t k = 0; k < pending.size(); ++k) {
+    AtomLines& lines = model.atomLine;
+    const size_t held = std::min(lines.size(), static_cast<size_t>(AtomsHeld(model)) + 1);
+    for (size_t k = 1; k < held; ++k) {
+        if (lines[k].empty()) continue;
         char columns[24];
-        for (int c = 0; c < 3; ++c) CoordinateColumns(pending[k][c], columns + 8 * c);
-        model.atomLine.writeColumns(k + 1, 30, std::string_view(columns, sizeof columns));
+        const float* xyz = model.PDB[k].xyz;
+        for (int c = 0; c < 3; ++c) CoordinateColumns(xyz[c], columns + 8 * c);
+        lines.writeColumns(k, 30, std::string_view(columns, sizeof columns));
     }
-    model.coordinatesForLines.clear();
-    return model.atomLine;
-}
-
-void UpdateAtomCoordOf(int model) {
-    const int first = model == 0 ? 1 : model, last = model == 0 ? total_models : model;
-    for (int m = std::max(first, 1); m <= last && static_cast<size_t>(m) < MODELS.size(); ++m)
-        UpdateAtomCoord(MODELS[m]);
+    return lines;
 }
 
 }  // namespace quillon

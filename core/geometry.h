@@ -53,17 +53,9 @@ void TransformFromRead(int model, const double rotation[3][3], const double shif
 // "%8.3f" where it fits, fewer decimals for larger values, so that an atom
 // line never runs past column 54; eight '*' where nothing fits.
 void CoordinateColumns(float v, char* to);
-// Takes the current coordinates for columns 31-54 of the stored atom lines.
-// They are written there when the lines are next read (CurrentAtomLines), so
-// that commands that move every atom again and again format them once.
-void UpdateAtomCoord(ModelRecord& model);
-// The coordinates the model's atom lines take (atom k at k - 1), one for
-// each atom, to be filled by a pass that moves every atom and takes them
-// as it goes instead of leaving it to UpdateAtomCoord.
-std::vector<std::array<float, 3>>& CoordinatesForLinesOf(ModelRecord& model);
-// The model's atom lines with the coordinates last taken written into them.
+// The model's atom lines with the coordinates the model holds now written
+// into columns 31-54 of every line held: whatever moved the atoms since the
+// lines were read, the lines say where the atoms are.
 AtomLines& CurrentAtomLines(ModelRecord& model);
-// UpdateAtomCoord of one model slot (0: models 1 to total_models).
-void UpdateAtomCoordOf(int model);
 
 }  // namespace quillon

@@ -195,9 +195,6 @@ struct ModelRecord {
     // with the residue order over columns 22-26 and the residue number in
     // 81-85), and the values of its mmCIF row.
     AtomLines atomLine{AtomLines::kPdbColumns}, atomLine2{AtomLines::kCifColumns};
-    // Coordinates (atom i at [i - 1]) not yet written into atomLine's
-    // coordinate columns; empty when the lines are up to date (geometry.h).
-    std::vector<std::array<float, 3>> coordinatesForLines;
     bool present = false;
     uint8_t noHydrogens = 0;
     uint8_t selected = 0, atomsSelected = 0, selectedFlag3 = 0;

@@ -268,11 +268,9 @@ void resetModelSlot(int n) {
     m.modelNumber = 9999;
     m.nres = 0;
     m.natoms = 0;
-    // A slot read into again must not write the lines, or the coordinates
-    // still to go into them, of the model it held before.
+    // A slot read into again must not write the lines of the model it held before.
     m.atomLine = AtomLines(AtomLines::kPdbColumns);
     m.atomLine2 = AtomLines(AtomLines::kCifColumns);
-    std::vector<std::array<float, 3>>().swap(m.coordinatesForLines);
 
     if (DEBUG > 0) std::printf("  > INIT:  ** Initializing DIH for model %d\n", n);
     if (m.DIH.empty()) m.DIH.resize(2);

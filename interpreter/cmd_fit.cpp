@@ -63,24 +63,20 @@ private:
 };
 
 // Fits the model onto the reference and says the RMSD; the atoms are paired
-// by the match when one is given. True when the fit moved the model and its
-// atom lines took the new coordinates in the same pass.
-bool fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr) {
+// by the match when one is given.
+void fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr) {
     std::printf(" ... calling optimal rotate for %2d over %2d", moved, reference);
-    bool linesTaken = false;
     float rmsd = 0;
     if (match) {
         // Paired again for the RMSD: an atom without counterpart is reported
         // by each pairing, as users' logs show it.
-        linesTaken = FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass,
-                                    LineCoordinates::Taken);
+        FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass);
         rmsd = PairedRmsd(reference, moved, match->pairs(reference, moved));
     } else {
         optimal_rotate(reference, moved, atomClass);
         rmsd = rmsd_coords(reference, moved, atomClass);
     }
     std::printf("  -- RMSD %s  %8.3f\n", atomClass, rmsd);
-    return linesTaken;
 }
 
 // The atom class a word names ("backbone" when absent); empty, after a line
@@ -93,15 +89,24 @@ std::string atomClassOf(const std::string& word) {
     return "";
 }
 
+// False, with the command failed, when the reference slot holds no atoms:
+// the average before any average command, or a slot a deletion emptied.
+bool referenceHeld(int reference) {
+    if (ModelHasAtoms(reference)) return true;
+    std::printf("  > model %d holds no atoms%s: nothing fitted\n", reference,
+                reference > total_models ? " (average builds it)" : "");
+    MarkCommandFailed();
+    return false;
+}
+
 // fitt zqv A B CLASS: model A onto model B.
 void fitOnePair() {
     const int moved = ModelNamedBy(Option2);
     const int reference = moved ? ModelNamedBy(Option3) : 0;
     const std::string atomClass = reference ? atomClassOf(Option4) : "";
-    if (atomClass.empty()) return;
+    if (atomClass.empty() || !referenceHeld(reference)) return;
     centreEveryModel();
     fitAndReport(reference, moved, atomClass.c_str());
-    UpdateAtomCoordOf(moved);
 }
 
 // fitt table: backbone RMSDs above the diagonal, heavy-atom RMSDs below, of
@@ -129,7 +134,7 @@ void fitEveryModel() {
             reference = ModelNamedBy(Option1, true);
     }
     const std::string atomClass = reference ? atomClassOf(Option2) : "";
-    if (atomClass.empty()) return;
+    if (atomClass.empty() || !referenceHeld(reference)) return;
     // Atoms paired by name are paired once for the ensemble (the average
     // lies outside it), each model keyed as its centre is measured and
     // moved onto it just before its fit. While no residue range is set, the
@@ -153,7 +158,7 @@ void fitEveryModel() {
     CentreOnFittedAtoms(reference, atomClass.c_str());
     for (int m = 1; m <= total_models; ++m) {
         settle(m);
-        if (!fitAndReport(reference, m, atomClass.c_str(), match.get())) UpdateAtomCoord(MODELS[m]);
+        fitAndReport(reference, m, atomClass.c_str(), match.get());
     }
 }
 
@@ -175,7 +180,6 @@ void FitCommand(int /*token*/) {
 void RmsdCommand(int /*token*/) {
     NoteInHistory("%s", Cmnd.c_str());
     CalcRmsdDriver(Cmnd, true);
-    UpdateAtomCoordOf(0);
 }
 
 namespace {
@@ -211,7 +215,6 @@ void RepresentCommand(int /*token*/) {
         return RefuseWordOfNoKind("represent", residues,
                                   "all, well, core, expanded, daop, selected or residue ranges (4-30,40-56)");
     CalcRmsdRepresentative(residues, atoms);
-    UpdateAtomCoordOf(0);
 }
 
 namespace {
@@ -241,7 +244,7 @@ void RmsdTableOfLine(bool withFile) {
     }
     if (StartsWithNoCase(ranges, "bes")) ranges = BestSupRes;
     const ScopedKeyModel keep;
-    if (CalcRmsdTable(ranges, IsAbsent(file) ? "" : file)) UpdateAtomCoordOf(0);
+    CalcRmsdTable(ranges, IsAbsent(file) ? "" : file);
 }
 
 namespace {

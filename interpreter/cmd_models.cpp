@@ -329,12 +329,10 @@ void TranslateCommand(int) {
         const ScopedKeyModel keep;
         for (key_model = 1; key_model <= total_models; ++key_model) CenterMass(0);
     }
-    UpdateAtomCoordOf(0);
 }
 
 void DetranslateCommand(int) {
     translate(1, 0.0f, 0.0f, 0.0f);
-    UpdateAtomCoordOf(0);
     NoteInHistory(" DeTranslate from center of masses ");
 }
 
@@ -358,7 +356,6 @@ void RandomCommand(int) {
         const float dz = static_cast<int>(5.0 * dr250());
         MoveMol(m, dx, dy, dz);
     }
-    UpdateAtomCoordOf(0);
 }
 
 // --------------------------------------------------------------- rotate
@@ -443,7 +440,6 @@ void rotateByTransformFile(bool tm) {
         std::printf("       %10.6f  %10.6f  %10.6f  %9.6f \n", move.rotation[r][0], move.rotation[r][1],
                     move.rotation[r][2], move.shift[r]);
     TransformFromRead(model, move.rotation, move.shift);
-    UpdateAtomCoordOf(model);
 }
 
 // rotate matrix FILE [MODEL|all]: by the 3x3 matrix of the file's first
@@ -469,7 +465,6 @@ void rotateByMatrixFile() {
     std::printf("Quillon> Applying rotation matrix \n");
     for (const auto& row : move.rotation) std::printf("       %10.6f  %10.6f  %10.6f \n", row[0], row[1], row[2]);
     TransformFromRead(model, move.rotation, move.shift);
-    UpdateAtomCoordOf(model);
 }
 
 // The angles (RotateX/Y/Z) and the shift (MoveX/Y/Z) of a rotation file;
@@ -506,13 +501,9 @@ void rotateByAngleFile() {
     if (file.move[0] != 0 || file.move[1] != 0 || file.move[2] != 0)
         MoveMol(0, static_cast<float>(file.move[0]), static_cast<float>(file.move[1]),
                 static_cast<float>(file.move[2]));
-    UpdateAtomCoordOf(0);
 }
 
-void rotateEveryModel(double a, double b, double c) {
-    RotateAngle(0, a, b, c);
-    UpdateAtomCoordOf(0);
-}
+void rotateEveryModel(double a, double b, double c) { RotateAngle(0, a, b, c); }
 
 int axisOf(const std::string& word) {
     if (word.size() < 1) return -1;

@@ -263,7 +263,21 @@ void writeAxisFiles(const std::string& name) {
                    "  > WRITER:", kCannotOpen);
 }
 
-// Every model as its atom lines were stored when read.
+// The atoms of a model as PDB lines: the line stored when the atom was read
+// from a PDB file, with the coordinates the atom has now; for an atom read
+// from another form (mmCIF, NMR-STAR), the record the coordinates writer
+// builds.
+void writeModelAtoms(ModelRecord& model, std::FILE* out) {
+    const AtomLines& lines = CurrentAtomLines(model);
+    for (int i = 1; i <= AtomsHeld(model); ++i) {
+        const std::string_view line = lines[i];
+        if (line.empty()) std::fputs(PdbAtomRecord(model, i).c_str(), out);
+        else
+            std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+}
+
+// Every model with its atom lines as stored, each saying where its atom is now.
 void writeAllModelsAsRead(const std::string& word) {
     if (!IsThereAModel()) {
         std::printf("  > write allmo: no model read: nothing written\n");
@@ -275,16 +289,14 @@ void writeAllModelsAsRead(const std::string& word) {
     if (!file) return;
     std::FILE* out = file.get();
     for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
-        ModelRecord& model = MODELS[m];
-        const AtomLines& lines = CurrentAtomLines(model);
-        std::fprintf(out, "MODEL      %3d\n", model.modelNumber);
-        for (int i = 1; i <= model.natoms && i < static_cast<int>(lines.size()); ++i) {
-            const std::string_view line = lines[i];
-            std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
-        }
+        std::fprintf(out, "MODEL      %3d\n", MODELS[m].modelNumber);
+        writeModelAtoms(MODELS[m], out);
         std::fprintf(out, "ENDMDL\n");
     }
     std::fprintf(out, "END\n");
+    if (file.IsScreen() || !file.Close()) return;
+    std::printf("  > WRITER: %d models written to %s\n", std::min(total_models, static_cast<int>(MODELS.size()) - 1),
+                name.c_str());
 }
 
 // "write phi FILE" and the like: the dihedral table of every model. Without

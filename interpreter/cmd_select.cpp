@@ -467,11 +467,10 @@ bool IsCriticalValue(const std::string& word) {
 void CoreCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     if (!TwoModelsHeld()) return;
-    // The analysis reads the models' atom lines: they take the names,
-    // coordinates and chains the models hold now.
+    // The analysis reads the models' atom lines: they take the names and
+    // chains the models hold now.
     forEveryModel([](int, ModelRecord& m) {
         UpdateAtomNames(m);
-        UpdateAtomCoord(m);
         UpdateAtomChaid(m);
     });
     const std::vector<std::string> line = LineWords(Cmnd);

@@ -253,22 +253,19 @@ private:
 
 namespace {
 
-// Every atom of the model moved by the fit in one pass over its records;
-// the atom lines take the new coordinates in the same pass when asked.
-void moveModel(ModelRecord& m, const AppliedFit& fit, LineCoordinates lines) {
-    std::array<float, 3>* taken = lines == LineCoordinates::Taken ? CoordinatesForLinesOf(m).data() : nullptr;
+// Every atom of the model moved by the fit in one pass over its records.
+void moveModel(ModelRecord& m, const AppliedFit& fit) {
     for (int k = 1; k <= m.natoms; ++k) {
         PDBRecord& a = m.PDB[k];
         fit.apply(a.xyzWork);
         for (int i = 0; i < 3; ++i) a.xyz[i] = a.xyzWork[i];
-        if (taken) taken[k - 1] = {a.xyz[0], a.xyz[1], a.xyz[2]};
     }
 }
 
 // optimal_rotate's fit once its atoms are paired: the moved model turned
 // onto the reference (true), or left where it is when the fit is refused.
-bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses, const char* word,
-              LineCoordinates lines) {
+bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses,
+              const char* word) {
     const PairFit f = fitPairs(pairs, masses);
     if (refused(f, pairs.size(), word, moved)) {
         if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) MODELS[moved].badDetU = 1;
@@ -276,7 +273,7 @@ bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::ve
     }
     MODELS[moved].badDetU = 0;
     if (DEBUG >= 2) std::printf("  > optimal_rotate(): Copying model to temporary space\n");
-    moveModel(MODELS[moved], AppliedFit(f), lines);
+    moveModel(MODELS[moved], AppliedFit(f));
     return true;
 }
 
@@ -300,15 +297,14 @@ void optimal_rotate(int reference, int moved, const char* atomClass) {
     if (!bothHaveAtoms(reference, moved, word)) return;
     std::vector<double> masses;
     const std::vector<CoordinatePair> pairs = pairAtoms(reference, moved, word, "op", true, &masses);
-    fitModel(moved, pairs, masses, word, LineCoordinates::Kept);
+    fitModel(moved, pairs, masses, word);
 }
 
-bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass,
-                    LineCoordinates lines) {
+bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass) {
     const char* word = atomClass ? atomClass : "";
     if (!bothHaveAtoms(reference, moved, word)) return false;
     std::vector<double> masses;
-    return fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word, lines);
+    return fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word);
 }
 
 std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {

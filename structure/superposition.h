@@ -82,16 +82,10 @@ private:
     std::vector<int> keysBefore_, keysNow_;
 };
 
-// Whether a fit that moves a model leaves the coordinates its atom lines
-// take as they were (the caller takes them when it chooses) or takes the
-// fitted ones in the pass that moves the atoms.
-enum class LineCoordinates { Kept, Taken };
-
 // optimal_rotate over atoms already paired (by MatchedAtoms or an
 // EnsembleMatch); `atomClass` names them in its lines. True when the model
 // was moved.
-bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass,
-                    LineCoordinates lines = LineCoordinates::Kept);
+bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass);
 
 // The working coordinates and masses of every atom of the models
 // 1..total_models as they stand when it is made, gathered once so that the

@@ -260,7 +260,6 @@ TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
     for (int m = 1; m <= 2; ++m) {
         MODELS[m].atomLine.set(1, "ATOM      1  N   VAL A   1");
         MODELS[m].atomLine2.set(1, "ATOM 1 N N . VAL A 1");
-        MODELS[m].coordinatesForLines.assign(5, {1.0f, 2.0f, 3.0f});
     }
     testing::internal::CaptureStdout();
     haz_ceros(2);
@@ -273,10 +272,8 @@ TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
     // A model read into the slot later writes none of the old lines.
     EXPECT_TRUE(MODELS[2].atomLine.empty());
     EXPECT_TRUE(MODELS[2].atomLine2.empty());
-    EXPECT_TRUE(MODELS[2].coordinatesForLines.empty());
     EXPECT_EQ(MODELS[1].natoms, 5);
     EXPECT_EQ(MODELS[1].atomLine.size(), 2u);
-    EXPECT_EQ(MODELS[1].coordinatesForLines.size(), 5u);
     EXPECT_EQ(noecount, 1);
     EXPECT_EQ(total_models, 2);
 

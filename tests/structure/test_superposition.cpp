@@ -161,6 +161,7 @@ TEST_F(Superposition, FitCommandKeepsTheCurrentModel) {
     BuildModel(2, turnedAboutZ(peptide()));
     classify(1);
     classify(2);
+    MODELS[2].atomLine.set(1, "ATOM      1  N   ALA A   1       0.000   0.000   0.000  1.00  0.00           N");
     key_model = 2;
     Cmnd = "fitt 1 all";
     const std::string out = quietly([] { FitCommand(28); });
