@@ -810,14 +810,17 @@ void clearPairedMarks(int model) {
 }
 }  // namespace
 
-SelectedCounterparts::SelectedCounterparts(int target, int source, const char* tag)
+SelectedCounterparts::SelectedCounterparts(int target, int source, const char* tag, SelectedInRanges ranges)
     : target_(target), source_(source), tag_(tag ? tag : "") {
     clearPairedMarks(target);
     clearPairedMarks(source);
     if (target == source || !modelHasAtoms(target)) return;
     const ModelRecord& m = MODELS[target];
-    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
-        if (m.PDB[i].selected) queues_[counterpartKey(m.PDB[i])].atoms.push_back(i);
+    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (!a.selected || (ranges == SelectedInRanges::Only && is_allowed('*', a.resNum, target) != 0)) continue;
+        queues_[counterpartKey(a)].atoms.push_back(i);
+    }
 }
 
 int SelectedCounterparts::of(int atom) {

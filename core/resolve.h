@@ -96,9 +96,14 @@ int FindSameTraceAtom(int target, int source, int atom, const char* tag);
 // order, as it passes over the atoms it paired before. Construction clears
 // the written (paired) mark of every atom of both models; each counterpart
 // found gets it. A model is its own counterpart atom for atom.
+// Which selected atoms of the target can be counterparts: all of them, or
+// only those in the residue ranges in force (is_allowed), when the atoms
+// asked for are those of the ranges too, so that the k-th of each side are
+// the same atom.
+enum class SelectedInRanges { Any, Only };
 class SelectedCounterparts {
 public:
-    SelectedCounterparts(int target, int source, const char* tag);
+    SelectedCounterparts(int target, int source, const char* tag, SelectedInRanges ranges = SelectedInRanges::Any);
     // Index of the counterpart, or -1 after FindSameSelectedAtom's message.
     int of(int atom);
 

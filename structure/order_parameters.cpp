@@ -306,6 +306,7 @@ bool InWellOrderedRange(const PDBRecord& a) {
 
 void MarkWellOrderedAtoms() {
     constexpr int kAhead = 16;  // records asked for ahead of the one marked: the walk waits on memory
+    bool added = false;
     for (int m = 0; m <= lastModel(); ++m) {
         ModelRecord& model = MODELS[m];
         const int n = AtomsHeld(model);
@@ -321,9 +322,15 @@ void MarkWellOrderedAtoms() {
                 inRange = InWellOrderedRange(a);
             residueOf = &a;
             if (a.inDaop != inRange) a.inDaop = inRange;
-            if (inRange && a.selected != 1) a.selected = 1;
+            if (inRange && a.selected != 1) {
+                a.selected = 1;
+                added = true;
+            }
         }
     }
+    // Every atom of the ranges is selected now: the name the RMSD of the
+    // selection gives its atoms says so.
+    if (added) SelcAtoms = "all";
 }
 
 }  // namespace quillon

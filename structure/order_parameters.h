@@ -38,7 +38,9 @@ void SetWellOrderedRanges(const std::vector<ResidueOrder>& order, float cutoff);
 bool calc_order_parameters(char print, float cutoff);
 
 // Clears the order-parameter mark of every atom of every model, then sets it
-// and the selected flag on the atoms of the residues in the backbone ranges.
+// and the selected flag on the atoms of the residues in the backbone ranges;
+// when that selects atoms not selected before, the selection's atoms are
+// named "all" (every atom of the ranges).
 void MarkWellOrderedAtoms();
 
 // Whether the atom's residue lies in one of the ranges calc_order_parameters

@@ -74,7 +74,7 @@ bool hasAtoms(int model) {
 std::vector<MatchedAtomPair> matchIndices(int reference, int moved, AtomClass c, const char* tag, bool reportSelected) {
     std::unique_ptr<SelectedCounterparts> selection;
     if (c == AtomClass::Trace || c == AtomClass::Selected)
-        selection = std::make_unique<SelectedCounterparts>(reference, moved, tag);
+        selection = std::make_unique<SelectedCounterparts>(reference, moved, tag, SelectedInRanges::Only);
     const ModelRecord& m = MODELS[moved];
     std::vector<MatchedAtomPair> pairs;
     for (int k = 1; k <= m.natoms; ++k) {
