@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "core/failure.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/owned_file.h"
@@ -31,8 +30,9 @@ bool askTitles(Titles& titles) {
     std::printf("  > DRAW_maps: To finish just type an asterisk '*' by itself\n");
     for (std::string& line : titles) {
         std::string answer;
-        if (!ReadAnswer("", answer) || answer == "*") break;
-        if (!TakesAsText(answer)) return !RefusalEndsCommand(answer);
+        const TextAnswer given = AskText("", answer);
+        if (given == TextAnswer::Refused) return false;
+        if (given == TextAnswer::Ended || answer == "*") break;
         line = answer;
     }
     return true;

@@ -70,6 +70,17 @@ bool IsCommandLine(const std::string& line) {
 
 bool TakesAsText(std::string& answer) { return Interactive || !IsCommandLine(answer); }
 
+TextAnswer AskText(const char* prompt, std::string& text) {
+    std::string answer;
+    if (!ReadAnswer(prompt, answer)) return TextAnswer::Ended;
+    if (!TakesAsText(answer)) {
+        RefusalEndsCommand(answer);
+        return TextAnswer::Refused;
+    }
+    text = answer;
+    return TextAnswer::Given;
+}
+
 bool AskName(const char* prompt, std::string& name) {
     std::string answer;
     if (!ReadAnswer(prompt, answer) || answer.empty() || IsExitAnswer(answer)) return false;

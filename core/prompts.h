@@ -56,6 +56,13 @@ bool IsCommandLine(const std::string& line);
 // but, in batch mode, a command line (IsCommandLine).
 bool TakesAsText(std::string& answer);
 
+// Asks a question that takes any text, an empty answer included (a title,
+// a label): Ended at the end of input; Refused in batch mode for a command
+// line, which is refused (RefusalEndsCommand) so that the command ends and
+// the line runs next.
+enum class TextAnswer { Given, Ended, Refused };
+TextAnswer AskText(const char* prompt, std::string& text);
+
 // Asks for a name (of a file, of a chain). False when the command ends: at
 // the end of input, on an empty answer or "exit", and in batch mode on a
 // command line (IsCommandLine), which is refused (RefusalEndsCommand) so

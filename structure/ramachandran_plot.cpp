@@ -68,9 +68,10 @@ bool PlotTakesResidue(const std::string& residues, const std::string& name) {
 }
 
 bool AskPlotLabels(RamachandranPlot& plot) {
-    return ReadAnswer("  > RAMA: Title for PostScript drawing : ?_ ", plot.title) &&
-           ReadAnswer("  > RAMA: Select symbol for plots [resname, resnum or model]:?_ ", plot.symbol) &&
-           ReadAnswer("  > RAMA: Select residues (ALA, PRO, ... or all) :?_ ", plot.residues);
+    return AskText("  > RAMA: Title for PostScript drawing : ?_ ", plot.title) == TextAnswer::Given &&
+           AskText("  > RAMA: Select symbol for plots [resname, resnum or model]:?_ ", plot.symbol) ==
+               TextAnswer::Given &&
+           AskText("  > RAMA: Select residues (ALA, PRO, ... or all) :?_ ", plot.residues) == TextAnswer::Given;
 }
 
 void ps_fileinit(std::FILE* out, OwnedFile& prologue) {

@@ -161,6 +161,8 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "hbond all foo", true, "  > HYDRGN_bnd: `foo' is no cut-off\n"},
         {models, "noes matrix 1 5\nA title", true,
          "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "ramachandran\nrama.ps\n0 0", true,
+         "  > RAMA: Title for PostScript drawing : ?_   > batch mode: the answer `see vars' is refused"},
         // questions that take any text (a file or chain name) take no command line
         {models, "dihedral all", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "phi 1", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
