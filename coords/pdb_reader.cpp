@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -82,20 +81,17 @@ private:
     int fd_ = -1;
     off_t start_ = 0;  // where the text begins in a regular file
     size_t openedLength_ = 0;
-    off_t openedSize_ = 0;
-    time_t openedChange_ = 0;
+    FileStamp opened_;
     std::string copy_;
 };
 
 bool StreamText::open(std::FILE* in) {
-    struct stat st;
     const long at = std::ftell(in);
-    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && at >= 0) {
+    opened_ = StampOf(fileno(in));
+    if (opened_.regular && at >= 0) {
         fd_ = fileno(in);
         start_ = static_cast<off_t>(at);
-        openedSize_ = st.st_size;
-        openedChange_ = st.st_mtime;
-        openedLength_ = st.st_size > at ? static_cast<size_t>(st.st_size - at) : 0;
+        openedLength_ = opened_.size > at ? static_cast<size_t>(opened_.size - at) : 0;
         return true;
     }
     char chunk[1 << 16];
@@ -118,10 +114,7 @@ long StreamText::readAt(size_t at, char* to, size_t n) const {
     }
 }
 
-bool StreamText::changedSinceOpened() const {
-    struct stat st;
-    return fd_ >= 0 && (fstat(fd_, &st) != 0 || st.st_size != openedSize_ || st.st_mtime != openedChange_);
-}
+bool StreamText::changedSinceOpened() const { return fd_ >= 0 && ChangedSince(fd_, opened_); }
 
 // Lines of a stream's text, without their line ends (LF, CR LF or a lone
 // CR), read a piece at a time

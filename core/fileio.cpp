@@ -166,6 +166,22 @@ int GetLine(std::string& out, int n, std::FILE* in) {
     return count;
 }
 
+FileStamp StampOf(int fd) {
+    FileStamp stamp;
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.regular = true;
+    stamp.size = st.st_size;
+    stamp.changed = st.st_mtime;
+    return stamp;
+}
+
+bool ChangedSince(int fd, const FileStamp& stamp) {
+    if (!stamp.regular) return false;
+    const FileStamp now = StampOf(fd);
+    return !now.regular || now.size != stamp.size || now.changed != stamp.changed;
+}
+
 bool ReadWholeLine(std::FILE* in, std::string& line) {
     line.clear();
     int c;

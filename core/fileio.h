@@ -32,6 +32,19 @@ std::string FirstFreeName(const std::string& name);
 // link: null with errno ELOOP when the name is one.
 std::FILE* OpenNoLink(const std::string& name);
 
+// The length and time of change of an open file, taken before it is read,
+// so that a read can tell whether another process changed the file while it
+// was read. Only regular files are told; a pipe never counts as changed.
+struct FileStamp {
+    bool regular = false;
+    long long size = 0;
+    long long changed = 0;  // the time of the last change, in seconds
+};
+FileStamp StampOf(int fd);
+// Whether the file's length or time of change differs from the stamp (or it
+// can no longer be told).
+bool ChangedSince(int fd, const FileStamp& stamp);
+
 // Passes over a UTF-8 byte-order mark at the start of an input file, which
 // is no part of its first line; every input file is opened through this.
 void SkipByteOrderMark(std::FILE* in);

@@ -16,6 +16,7 @@
 #include "structure/model_info.h"
 #include "coords/pdb_reader.h"
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/library.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -353,7 +354,7 @@ void EndCoordinateRead(const char* caller, int models, int records, const char* 
         Xmer = 1;
         IsMonomer = 0;
     }
-    if (IsCyclic(MODELS[1])) {
+    if (IsCyclic(MODELS[key_model])) {
         Cyclic = 1;
         std::printf("     %s ** Cyclic peptide detected ** ", caller);
     }
@@ -373,6 +374,17 @@ bool LooksLikeMmcif(std::string_view text) {
         if (l.find("_entry.id") != std::string::npos || l.find("_database_") != std::string::npos) return true;
     }
     return false;
+}
+
+// A file cut inside its last model (a copy that stopped short) leaves that
+// model with fewer atoms than the first; the models are kept as read.
+void WarnIfLastModelCut(int firstModel) {
+    const ModelRecord& first = MODELS[firstModel];
+    const ModelRecord& last = MODELS[total_models];
+    if (total_models <= firstModel || last.natoms >= first.natoms) return;
+    std::printf("\n Quillon>  ** Warning: the last model (%d) of the mmCIF file is incomplete: %d atoms against %d in "
+                "the first model, and the file ends inside it\n",
+                last.modelNumber, last.natoms, first.natoms);
 }
 
 }  // namespace
@@ -395,8 +407,16 @@ int ciflin(char* buffer, int size, std::FILE* stream) { return starlin(buffer, s
 
 void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
     std::string text;
+    const FileStamp opened = StampOf(fileno(stream));
     if (!ReadStarLines(stream, text))
         std::printf("      mmCIF scanner: the file could not be read to its end; what was read is taken\n");
+    // Its text would be pieces of two files.
+    if (ChangedSince(fileno(stream), opened)) {
+        std::printf("\n Quillon>  ** The mmCIF file changed while it was read: nothing read, the models held stay "
+                    "as they were");
+        MarkCommandFailed();
+        return;
+    }
     if (!LooksLikeMmcif(text)) {
         std::printf("\n Quillon>  ** File looks like no mmCIF file, returning");
         MarkCommandFailed();
@@ -416,9 +436,12 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
         }
         AtomSiteLoop loop(scan.Tags());
         while ((e = scan.Next()) == StarEvent::LoopRow) loop.addRow(scan.Row());
+        // A row left short, or nothing after the loop: the file ends inside it.
+        const bool endsInLoop = e == StarEvent::Problem || scan.Next() == StarEvent::End;
         // Author names are read where the file gives them.
         const bool authors = !ColumnsOf(loop.tags(), {"auth_atom_id"}).empty();
-        parseCIF(loop, authors);
+        const int firstModel = total_models + 1;
+        if (parseCIF(loop, authors) && endsInLoop) WarnIfLastModelCut(firstModel);
         return;
     }
     std::printf("\n Quillon>  ** No atom-site loop in the mmCIF file, nothing read");

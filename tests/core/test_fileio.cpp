@@ -142,6 +142,31 @@ TEST(ReadWholeLineTest, EveryLineEndEndsALine) {
     }
 }
 
+// A read tells a file changed by another process while it read it by its
+// length and time of change; a pipe never counts as changed.
+TEST_F(FileIoTest, AStampTellsAFileChangedSinceItWasTaken) {
+    std::FILE* f = std::fopen("stamped", "w+");
+    ASSERT_NE(f, nullptr);
+    std::fputs("ATOM\n", f);
+    std::fflush(f);
+    const FileStamp stamp = StampOf(fileno(f));
+    EXPECT_TRUE(stamp.regular);
+    EXPECT_FALSE(ChangedSince(fileno(f), stamp));
+    std::fputs("ATOM\n", f);
+    std::fflush(f);
+    EXPECT_TRUE(ChangedSince(fileno(f), stamp));
+    std::fclose(f);
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const FileStamp piped = StampOf(ends[0]);
+    EXPECT_FALSE(piped.regular);
+    EXPECT_EQ(write(ends[1], "x", 1), 1);
+    EXPECT_FALSE(ChangedSince(ends[0], piped));
+    close(ends[0]);
+    close(ends[1]);
+}
+
 TEST(KeyboardTest, AnswerLosesItsNewlineAndLeadingBlanks) {
     std::FILE* f = textStream("   \tread pdb x\r\n");
     std::string buf = "old";

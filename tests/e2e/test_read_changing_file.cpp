@@ -149,3 +149,47 @@ TEST(ReadChangingFile, AFileCutWhileReadIsReadUpToTheCutAndSaidToHaveChanged) {
         EXPECT_EQ(status, 1);
     }
 }
+
+namespace {
+
+// 2l9r_model1.cif with a second model, a copy of the first, cut after
+// `rows` of its atom rows (at a line end, or `midRow` inside the next row).
+std::string TwoModelsCut(int rows, bool midRow) {
+    const std::string cif = ReadFile(DataFile("2l9r_model1.cif"));
+    const size_t first = cif.find("\nATOM ") + 1;
+    const size_t tail = cif.find("\n#", first) + 1;
+    std::string secondModel;
+    for (size_t at = first; at < tail;) {
+        const size_t end = cif.find('\n', at);
+        std::string row = cif.substr(at, end - at);
+        const size_t last = row.find_last_not_of(' ');
+        row.replace(last, 1, "2");  // pdbx_PDB_model_num, the last column
+        secondModel += row + "\n";
+        at = end + 1;
+    }
+    size_t cut = 0;
+    for (int k = 0; k < rows; ++k) cut = secondModel.find('\n', cut) + 1;
+    if (midRow) cut += 30;
+    return cif.substr(0, tail) + secondModel.substr(0, cut);
+}
+
+}  // namespace
+
+// A copy of an mmCIF file that stopped inside a model: the models are read,
+// the one cut short named with the atoms it has; the first model's atoms are
+// measured on the first model, not on the cut one.
+TEST(ReadChangingFile, AnMmcifFileCutInsideAModelNamesTheModel) {
+    for (bool midRow : {false, true}) {
+        SCOPED_TRACE(midRow ? "cut inside a row" : "cut at a line end");
+        RunResult r = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(100, midRow)));
+        EXPECT_TRUE(has(r, "      2 models, each has")) << r.out;
+        EXPECT_TRUE(has(r, "** Warning: the last model (2) of the mmCIF file is incomplete: 100 atoms against 1189 "
+                           "in the first model, and the file ends inside it\n"))
+            << r.out;
+        EXPECT_FALSE(has(r, "Error in atom numbers")) << r.out;
+        EXPECT_EQ(r.status, 0);
+    }
+    RunResult whole = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(1189, false)));
+    EXPECT_TRUE(has(whole, "      2 models, each has  1 chains,   69 residues,    1189 atoms")) << whole.out;
+    EXPECT_FALSE(has(whole, "is incomplete")) << whole.out;
+}
