@@ -532,6 +532,22 @@ AtomSpecRecord& specRecord() {
 
 }  // namespace
 
+namespace {
+
+// A name of four letters (HD21, as IUPAC and the files write it) in the form
+// the models hold it (1HD2, WrapAtomName); compared whole, over four columns
+// when it took that form.
+void digitFirst(char n[6], const FixedStr<5>& resName) {
+    PDBRecord named;
+    for (int i = 0; i < 5; ++i) n[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[i])));
+    named.atomName = n;
+    named.resName = resName;
+    WrapAtomName(named);
+    std::snprintf(n, 6, "%-5.5s", named.atomName.c_str());
+}
+
+}  // namespace
+
 int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model) {
     AtomSpecRecord& s = specRecord();
     s.chain.clear();
@@ -576,25 +592,37 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
         s.resNum = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
     }
 
-    // Atom name in four columns, and how many of them are compared.
-    char n[5] = {' ', ' ', ' ', ' ', '\0'};
+    // Atom name in the name columns, and how many of them are compared. A
+    // name starting with a letter starts in the second column; one of four
+    // letters (an IUPAC name, HD21) fills the fifth, so it is compared whole.
+    char n[6] = {' ', ' ', ' ', ' ', ' ', '\0'};
     const char lead = name.empty() ? '\0' : name[0];
-    if (lead == '*' || lead == '#' || lead == '%' || isDigit(lead)) {
+    const bool fromFirstColumn = lead == '*' || lead == '#' || lead == '%' || isDigit(lead);
+    if (fromFirstColumn) {
         for (size_t i = 0; i < 4 && i < name.size(); ++i) n[i] = name[i];
     } else {
-        for (size_t i = 0; i < 3 && i < name.size(); ++i) n[i + 1] = name[i];
+        for (size_t i = 0; i < 4 && i < name.size(); ++i) n[i + 1] = name[i];
     }
-    s.nameLength = 4;
+    s.nameLength = !fromFirstColumn && name.size() == 4 ? 5 : 4;
     if (!(lead == '*' || lead == '#' || lead == '%'))
-        for (int i = 3; i >= 1; --i)
+        for (int i = 1; i <= 4; ++i)
             if (n[i] == '*') {
                 s.nameLength = i;
                 break;
             }
+    if (s.nameLength == 5) {
+        digitFirst(n, a.resName);
+        if (n[4] == ' ') s.nameLength = 4;
+    }
+    // A hydrogen group written as the program prints it (HB*, HD2*) takes
+    // every digit the old names put in the first column (1HD2, 2HD2).
     const char own = a.atomName[0];
-    if ((n[0] == ' ' && (n[1] == 'H' || n[1] == 'h') && (n[2] == '*' || n[3] == '*')) || lead == '*') n[0] = own;
+    const bool hydrogenGroup = n[0] == ' ' && (n[1] == 'H' || n[1] == 'h') && s.nameLength < 5 &&
+                               n[s.nameLength] == '*';
+    if (hydrogenGroup || lead == '*') n[0] = own;
     else if ((lead == '#' || lead == '%') && isDigit(own))
         n[0] = own;
+    if (s.nameLength < 5) n[4] = '\0';  // the fifth column only for a name that fills it
     s.atomName = n;
 
     if (DEBUG >= 7)
@@ -606,8 +634,8 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
 
 bool AtomMatchesSpec(const PDBRecord& atom) {
     if (!ResAt) return false;
-    return atom.resNum == ResAt->resNum && sameChain(atom.chain, ResAt->chain) &&
-           strncasecmp(atom.atomName, ResAt->atomName, ResAt->nameLength) == 0;
+    if (atom.resNum != ResAt->resNum || !sameChain(atom.chain, ResAt->chain)) return false;
+    return strncasecmp(atom.atomName, ResAt->atomName, ResAt->nameLength) == 0;
 }
 
 namespace {

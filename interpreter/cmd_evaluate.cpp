@@ -135,7 +135,8 @@ void EvaluateCommand(int /*token*/) {
     if (GetToken(Option1) == TOKEN_HOMA) return EvaluateHomologousAtoms(Option2, Option3, Option4);
     if (StartsWithNoCase(Option1, "gyr") || StartsWithNoCase(Option1, "ine")) return evaluateGyration();
     if (StartsWithNoCase(Option1, "expe")) return EvaluateExpected();
-    std::printf("Quillon> evalting %60s\n", Cmnd.c_str());
+    // The batch prompt is already on the line: the echo adds no second one.
+    std::printf("evaluating `%s'\n", Cmnd.c_str());
     DriverEvaluate(Cmnd);
 }
 

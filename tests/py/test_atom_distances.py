@@ -11,6 +11,12 @@ against numpy on gemmi's coordinates.
    item of the run took Selected_Measurements), each equal to numpy.
 3. `evaluate distance lower 4.5`: the number of hydrogen pairs within 4.5 A
    over the models equals numpy's count.
+4. Names as the files and the listings write them, on 2l9r_model1.cif
+   (whose models hold the methyl protons as 1HD2 ...): `evaluate distance 1
+   19 HD21 16 HG11` (IUPAC) is the one pair gemmi measures, `... hd2* 16
+   hg1*` (as a violation listing prints the groups) the nine pairs of the two
+   methyls, their mean, lowest and highest; the echo of each line carries
+   one prompt.
 
 Usage: test_atom_distances.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -86,8 +92,27 @@ def check_residue_and_count(binary, lib, data):
     return count
 
 
+def check_file_names(binary, lib, data):
+    with scratch(data, "2l9r_model1.cif") as work:
+        out = run(binary, lib, work, "read mmcif 2l9r_model1.cif\nevaluate distance 1 19 HD21 16 HG11\n"
+                  "evaluate distance 1 19 hd2* 16 hg1*\nquit\n")
+        residues = {r.seqid.num: r for r in gemmi.read_structure(os.path.join(work, "2l9r_model1.cif"))[0]["A"]}
+    assert "Quillon> Quillon>" not in out and "evaluating `evaluate distance 1 19 HD21 16 HG11'" in out, out[-2000:]
+    summaries = re.findall(r"Number of distances is +(\d+) \(SUMM: +\S+ AVGE: +(\S+)\), \[Lwst: +(\S+), Hghst: +(\S+),", out)
+    assert len(summaries) == 2, summaries
+    leu, val = residues[19], residues[16]
+    one = leu["HD21"][0].pos.dist(val["HG11"][0].pos)
+    assert int(summaries[0][0]) == 1 and abs(float(summaries[0][1]) - one) <= 0.001, (summaries[0], one)
+    pairs = [leu[a][0].pos.dist(val[b][0].pos) for a in ("HD21", "HD22", "HD23") for b in ("HG11", "HG12", "HG13")]
+    count, mean, lowest, highest = summaries[1]
+    assert int(count) == 9, summaries[1]
+    for value, expected in ((mean, np.mean(pairs)), (lowest, min(pairs)), (highest, max(pairs))):
+        assert abs(float(value.rstrip(",")) - expected) <= 0.001, (summaries[1], pairs)
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
+    check_file_names(binary, lib, data)
     for pdb in ("pdb1brv.ent", "6qeu_upload.pdb"):
         check_library(binary, lib, data, pdb)
     print("library blocks agree; %d hydrogen pairs within 4.5 A" % check_residue_and_count(binary, lib, data))
