@@ -20,6 +20,8 @@ namespace {
 
 const char* const kTableName = "Order_phi_psi";
 const char* const kScriptName = "OrderScript";
+// An order parameter the table has no value for.
+const char* const kMissingValue = "?";
 
 float DihedralRecord::*const kOrderFields[kOrderAngles] = {&DihedralRecord::phi,  &DihedralRecord::psi,
                                                            &DihedralRecord::chi1, &DihedralRecord::chi2,
@@ -178,8 +180,15 @@ struct TableOutput {
 
     void row(const DihedralRecord& res, const ResidueOrder& s, float cutoff) const {
         const BackboneOrder backbone(s);
-        std::string values;
-        for (float v : s) values += v == kUndefinedOrder ? std::string(8, ' ') : Formatted("%8.3f", v);
+        // The plot reads the file's columns split at blanks: an angle the
+        // residue lacks is the token the script tells gnuplot to skip, so
+        // the values after it stay in their columns. The screen leaves it blank.
+        std::string values, shown;
+        for (float v : s) {
+            const std::string value = Formatted("%8.3f", v);
+            values += v == kUndefinedOrder ? Formatted("%8s", kMissingValue) : value;
+            shown += v == kUndefinedOrder ? std::string(8, ' ') : value;
+        }
         const std::string mark = backbone.ordered(cutoff) ? Formatted("  %6d   ", res.resNum) : std::string(11, ' ');
         const bool both = backbone.bothAbove(0.8f);
         const std::string second = both ? Formatted(" %5d ", res.resNum) : "";
@@ -188,7 +197,7 @@ struct TableOutput {
         std::fprintf(file, "   %3s %2s %3d%s%s%s\n", res.resName.c_str(), blankChain ? "-" : res.chain.c_str(),
                      res.resNum, values.c_str(), mark.c_str(), both ? second.c_str() : "     ");
         if (screen)
-            std::printf("   %3s %2s %3d%s%s%s\n", res.resName.c_str(), res.chain.c_str(), res.resNum, values.c_str(),
+            std::printf("   %3s %2s %3d%s%s%s\n", res.resName.c_str(), res.chain.c_str(), res.resNum, shown.c_str(),
                         mark.c_str(), both ? second.c_str() : "    ");
     }
 };
@@ -199,6 +208,14 @@ void writeRows(const TableOutput& out, const std::vector<ResidueOrder>& order, f
 
 // ----------------------------------------------------------------- plot ---
 
+// The step of the residue axis's labelled tics: a few labels over the
+// residues plotted, whatever their numbers.
+int ticStep(int span) {
+    for (int step : {1, 2, 5, 10, 20, 50, 100, 200, 500})
+        if (span <= 12 * step) return step;
+    return 1000;
+}
+
 bool writeScript(const std::string& quotedPlot) {
     OwnedFile script = OpenOutput(kScriptName, OnExisting::Replace);
     if (!script) {
@@ -208,7 +225,8 @@ bool writeScript(const std::string& quotedPlot) {
     std::FILE* f = script.get();
     const ModelRecord& m = MODELS[1];
     const int first = m.DIH[1].resNum, last = m.DIH[residuesOfModel1()].resNum;
-    const int tics = last > 249 ? 50 : last > 119 ? 20 : 10;
+    const int tics = ticStep(last - first);
+    std::fprintf(f, "set datafile missing '%s'\n", kMissingValue);
     std::fprintf(f, "set yrange [0:1]\n");
     std::fprintf(f, "set xrange [%d:%d]\n", first, last);
     std::fprintf(f, "unset key\nset bar 0.0\nset lmargin 17.0\nset term post portr enhan color solid\n");

@@ -41,7 +41,7 @@ TEST(OrderCommand, TwoIdenticalModelsAreOrderedEverywhere) {
         ++rows;
         for (size_t c = 13; c + 8 <= 13 + 7 * 8 && c + 8 <= line.size(); c += 8) {
             const std::string field = line.substr(c, 8);
-            if (field == std::string(8, ' ')) continue;
+            if (field == "       ?") continue;  // an angle the residue lacks
             EXPECT_EQ(field, "   1.000") << line;
             ++values;
         }

@@ -4,16 +4,23 @@ gemmi's atom positions (standard phi, psi, omega and chi1 to chi5
 definitions), the statistics in numpy.
 
 1. `order 0.9` on the 6QF8 and 6QEU ensembles: every S of Order_phi_psi
-   equals |mean of exp(i angle)| over the models (blank when some model
+   equals |mean of exp(i angle)| over the models (`?' when some model
    lacks the angle); the well-ordered ranges printed and kept for the fits.
    Twice over 1l2y with the atoms of model 2 in another order: each model
    takes its own atoms at both commands.
+3. The plot of `order 0.9` on pdb1brv.ent (VAL 171 has no phi, GLU 189 no
+   psi): gnuplot (where installed) runs OrderScript with each plot sent to a
+   `set table' instead of the page; every plot holds, for each residue,
+   exactly the value of its column of Order_phi_psi read by column position,
+   and no point where the table has none; the residue axis has more than
+   one labelled tic.
 2. `see rmsd dih` and `see std dih` on 6QF8: per residue and angle, the RMS
    circular difference from model 1 and the circular standard deviation
    about the circular mean, over the models that define the angle.
 
 Usage: test_order_parameters.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -103,7 +110,7 @@ def fixed_fields(text, width, count):
     fields = []
     for i in range(count):
         field = text[i * width:(i + 1) * width].strip()
-        fields.append(float(field) if field else None)
+        fields.append(float(field) if field and field != "?" else None)
     return fields
 
 
@@ -251,9 +258,55 @@ def check_spread(binary, lib, data, name, failures):
         print("%s see %s dih: %d values compared" % (name, kind, compared))
 
 
+def check_plot_columns(binary, lib, data, failures):
+    gnuplot = shutil.which("gnuplot")
+    if not gnuplot:
+        print("gnuplot not installed: the plot's columns are not checked")
+        return
+    status, _, files = run_quillon(binary, lib, os.path.join(data, "pdb1brv.ent"), "read pdb pdb1brv.ent\norder 0.9\nquit\n",
+                                   ["Order_phi_psi", "OrderScript"])
+    rows = [line for line in files["Order_phi_psi"].splitlines() if line.strip() and not line.startswith("#")]
+    table = {int(line[10:13]): fixed_fields(line[13:], 8, 3) for line in rows}
+    if status != 0 or table[171][0] is not None or table[189][1] is not None:
+        failures.append("plot: status %d, rows 171 %s and 189 %s" % (status, table.get(171), table.get(189)))
+        return
+    work = tempfile.mkdtemp(prefix="quillon-py-")
+    try:
+        with open(os.path.join(work, "Order_phi_psi"), "w") as f:
+            f.write(files["Order_phi_psi"])
+        script, plot = [], 0
+        for line in files["OrderScript"].splitlines():
+            if line.startswith(("set term", "set out", "set multiplot", "set nomulti")):
+                continue
+            if line.startswith("plot "):
+                plot += 1
+                script += ["set table 'plot%d'" % plot, line, "unset table"]
+            else:
+                script.append(line)
+        with open(os.path.join(work, "check.gp"), "w") as f:
+            f.write("\n".join(script) + "\n")
+        subprocess.run([gnuplot, "check.gp"], cwd=work, capture_output=True, timeout=120, check=True)
+        for column in range(3):
+            with open(os.path.join(work, "plot%d" % (column + 1))) as f:
+                points = {}
+                for line in f:
+                    fields = line.split()
+                    if len(fields) >= 2 and not line.startswith("#") and fields[-1] == "i":
+                        points[int(float(fields[0]))] = float(fields[1])
+            expected = {r: values[column] for r, values in table.items() if values[column] is not None}
+            if points.keys() != expected.keys() or any(abs(points[r] - v) > 0.0005 for r, v in expected.items()):
+                failures.append("plot %d: gnuplot %s, table %s" % (column + 1, points, expected))
+    finally:
+        shutil.rmtree(work)
+    step = int(re.search(r"set xtics nomirror (\d+)", files["OrderScript"]).group(1))
+    if (max(table) - min(table)) // step < 4:
+        failures.append("plot: one labelled tic every %d residues over %d-%d" % (step, min(table), max(table)))
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     failures = []
+    check_plot_columns(binary, lib, data, failures)
     check_order(binary, lib, data, "6qf8_upload.pdb", "A:2..A:71", failures)
     check_order(binary, lib, data, "6qeu_upload.pdb", "A:2..A:64,A:69..A:81", failures)
     check_spread(binary, lib, data, "6qf8_upload.pdb", failures)

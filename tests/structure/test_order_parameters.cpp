@@ -203,11 +203,11 @@ TEST_F(OrderParameters, TableOnARealModelTwiceAndItsFiles) {
     ASSERT_TRUE(calc_order_parameters(0, 0.9f));
     const std::string screen = testing::internal::GetCapturedStdout();
     const std::string table = quillon_test::ReadFile("Order_phi_psi");
-    EXPECT_NE(table.find("\n   MET  A   1           1.000   1.000   1.000   1.000                                \n"),
+    EXPECT_NE(table.find("\n   MET  A   1       ?   1.000   1.000   1.000   1.000       ?       ?                \n"),
               std::string::npos);
-    EXPECT_NE(table.find("\n   GLY  A  10   1.000   1.000                                              10       10 \n"),
+    EXPECT_NE(table.find("\n   GLY  A  10   1.000   1.000       ?       ?       ?       ?       ?      10       10 \n"),
               std::string::npos);
-    EXPECT_NE(table.find("\n   LYS  -  48   1.000   1.000   1.000   1.000   1.000   1.000              48       48 \n"),
+    EXPECT_NE(table.find("\n   LYS  -  48   1.000   1.000   1.000   1.000   1.000   1.000       ?      48       48 \n"),
               std::string::npos);
     EXPECT_EQ(screen.find("S(phi)"), std::string::npos);  // no listing on the screen
     // Residues 39 and 40 lose their psi and phi across the change of chain.
