@@ -1,20 +1,25 @@
 """Times commands as a user runs them, against their peers run the same way.
 
-For a row, each round runs four processes in turn: the program in batch mode
+For a row, each round runs five processes in turn: the program in batch mode
 (`quillon -s`) reading the files and running the command K times, the same
-script without the command, the peer doing its work K times
-(QUILLON_PEER_REPEAT=K) and the peer doing it 0 times. A command's time is
-the CPU time (user + system, of the process and its children) of the first
-less the second, divided by K; the peer's likewise. Rounds interleave ours
-and the peer's, so a change of the machine's load touches both; the ratio is
-taken within each round and the medians are printed with the load average.
+script running it once, the script without the command, the peer doing its
+work K times (QUILLON_PEER_REPEAT=K) and the peer doing it 0 times. Times
+are CPU times (user + system, of the process and its children). The first
+command after the read is the script running it once less the script
+without it, what a user running one analysis waits for; each repeat is the
+K-command script less the one-command script, divided by K - 1; the peer's
+is its K runs less none, divided by K. Rounds interleave ours and the
+peer's, so a change of the machine's load touches both; ratios (first and
+repeat against the peer) are taken within each round and the medians are
+printed with the load average.
 The peers run on one thread (OMP_NUM_THREADS=1, OPENBLAS_NUM_THREADS=1), as
 the program does; the plot program is kept off the program's path.
 
 Rows: fit (`fitt 1 backbone`), order (`order 0.9`), ramachandran
 (`evaluate ramachandran`) on the 20 models of 6QF8 and on 200 (its models
-repeated); violations (`see violation noe ave`) on 2L9R's 20 models with
-the NEF restraints (1572) and with the NEF and NMR-STAR ones (3144).
+repeated), and the fit on 2,000; violations (`see violation noe ave`) on
+2L9R's 20 models with the NEF restraints (1572), with their rows repeated 4
+and 16 times (6288, 25152), and with the NEF and NMR-STAR ones (3144).
 
 Usage: as_user.py BUILD_DIR [ROW...] [--rounds N] [--scale F]
 (BUILD_DIR: a build configured with -DQUILLON_BENCH=ON; rows: all by default)"""
@@ -71,9 +76,10 @@ class Row:
     makes the work outweigh the start-up of its process (Python with MDTraj
     takes a second to start, so the peers repeat more)."""
 
-    def __init__(self, name, reads, command, peer, k, peer_k):
+    def __init__(self, name, reads, command, peer, k, peer_k, prepare=None):
         self.name, self.reads, self.command, self.peer = name, reads, command, peer
-        self.k, self.peer_k = k, peer_k
+        self.k, self.peer_k = max(2, k), peer_k
+        self.prepare = prepare  # writes the row's files, when it is timed
 
     def script(self, k):
         return "".join(line + "\n" for line in self.reads + [self.command] * k + ["quit"])
@@ -81,16 +87,41 @@ class Row:
 
 def ensemble_rows(work, models):
     pdb = os.path.join(work, "ensemble%d.pdb" % models)
-    repeated_pdb(os.path.join(SHARED, "6qf8_ubiquitin", "6qf8_upload.pdb"), pdb, models)
+    source = os.path.join(SHARED, "6qf8_ubiquitin", "6qf8_upload.pdb")
+    prepare = lambda: os.path.exists(pdb) or repeated_pdb(source, pdb, models)  # noqa: E731
     reads = ["read pdb " + pdb]
     peer = lambda script: [sys.executable, os.path.join(BENCH, script), pdb, str(models), "1"]  # noqa: E731
+    if models > 200:
+        return [Row("fitt 1 backbone, %d models" % models, reads, "fitt 1 backbone", peer("fit_peer.py"), 4, 8,
+                    prepare)]
     few = models <= 20
     return [Row("fitt 1 backbone, %d models" % models, reads, "fitt 1 backbone", peer("fit_peer.py"),
-                100 if few else 20, 400 if few else 40),
+                100 if few else 20, 400 if few else 40, prepare),
             Row("order 0.9, %d models" % models, reads, "order 0.9", peer("order_peer.py"),
-                100 if few else 20, 400 if few else 100),
+                100 if few else 20, 400 if few else 100, prepare),
             Row("evaluate ramachandran, %d models" % models, reads, "evaluate ramachandran",
-                peer("ramachandran_peer.py"), 100 if few else 20, 1000 if few else 300)]
+                peer("ramachandran_peer.py"), 100 if few else 20, 1000 if few else 300, prepare)]
+
+
+def repeated_distance_rows(source, target, copies):
+    """Writes a NEF file with the rows of its distance restraint loops
+    repeated `copies` times."""
+    out, rows, state, distance = [], [], None, False
+    with open(source) as f:
+        for line in f:
+            word = line.strip()
+            if state is None and word == "loop_":
+                state = "tags"
+            elif state == "tags" and word and not word.startswith("_"):
+                state = "rows" if distance else None
+            if state == "tags" and word.startswith("_"):
+                distance = word.startswith("_nef_distance_restraint.")
+            if state == "rows" and word == "stop_":
+                out += rows * copies
+                rows, state = [], None
+            (rows if state == "rows" else out).append(line)
+    with open(target, "w") as f:
+        f.writelines(out)
 
 
 def violation_rows(work, build):
@@ -98,39 +129,55 @@ def violation_rows(work, build):
     by the program, bounds) is written by nef_violations_bench."""
     data = os.path.join(SHARED, "2l9r_casd")
     cif, nef, star = (os.path.join(data, n) for n in ("2l9r.cif", "2l9r_docr.nef", "2l9r.str"))
+    nef4, nef16 = (os.path.join(work, "2l9r_distances_x%d.nef" % n) for n in (4, 16))
     rows = []
     for label, files, reads, k in (("NEF", [nef], ["read nef " + nef], 50),
+                                   ("NEF distances x4", [nef4], ["read nef " + nef4], 20),
+                                   ("NEF distances x16", [nef16], ["read nef " + nef16], 6),
                                    ("NEF + NMR-STAR", [nef, star], ["read nef " + nef, "read star %s noe" % star], 30)):
         folder = os.path.join(work, "pairs%d" % len(rows))
-        os.mkdir(folder)
-        subprocess.run([os.path.join(build, "bench", "nef_violations_bench"), "1", cif, *files, "--peer-input",
-                        folder], check=True, stdout=subprocess.DEVNULL)
-        with open(os.path.join(folder, "shape")) as f:
-            models, atoms = f.read().split()
-        peer = [sys.executable, os.path.join(BENCH, "violations_peer.py"), models, atoms, "0.3", "1", folder]
+        peer = [sys.executable, os.path.join(BENCH, "violations_peer.py"), folder]
+
+        def prepare(files=files, folder=folder, peer=peer):
+            for copies, path in ((4, nef4), (16, nef16)):
+                if path in files and not os.path.exists(path):
+                    repeated_distance_rows(nef, path, copies)
+            os.mkdir(folder)
+            subprocess.run([os.path.join(build, "bench", "nef_violations_bench"), "1", cif, *files, "--peer-input",
+                            folder], check=True, stdout=subprocess.DEVNULL)
+            with open(os.path.join(folder, "shape")) as f:
+                models, atoms = f.read().split()
+            peer[2:] = [models, atoms, "0.3", "1", folder]
+
         rows.append(Row("see violation noe ave, 2L9R %s" % label, ["read cif " + cif] + reads,
-                        "see violation noe ave", peer, k, 6 * k))
+                        "see violation noe ave", peer, k, 6 * k, prepare))
     return rows
 
 
 def time_row(row, program, work, rounds, scale):
     env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent")
     peer_env = dict(os.environ, **PEER_ENV)
-    ours, theirs, ratios = [], [], []
-    k, peer_k = max(1, round(row.k * scale)), max(1, round(row.peer_k * scale))
+    firsts, repeats, theirs, first_ratios, repeat_ratios = [], [], [], [], []
+    k, peer_k = max(2, round(row.k * scale)), max(1, round(row.peer_k * scale))
+    if row.prepare:
+        row.prepare()
     for _ in range(rounds):
-        with_cmd = cpu_of([program, "-s"], work, env, row.script(k))
+        with_k = cpu_of([program, "-s"], work, env, row.script(k))
+        with_one = cpu_of([program, "-s"], work, env, row.script(1))
         without = cpu_of([program, "-s"], work, env, row.script(0))
         peer_with = cpu_of(row.peer, work, dict(peer_env, QUILLON_PEER_REPEAT=str(peer_k)))
         peer_without = cpu_of(row.peer, work, dict(peer_env, QUILLON_PEER_REPEAT="0"))
-        ours.append((with_cmd - without) / k)
+        firsts.append(with_one - without)
+        repeats.append((with_k - with_one) / (k - 1))
         theirs.append((peer_with - peer_without) / peer_k)
         if theirs[-1] > 0:
-            ratios.append(ours[-1] / theirs[-1])
-    ratio = "%.2f" % statistics.median(ratios) if ratios else "n/a"
-    print("%-44s ours %8.2f ms   peer %8.2f ms   ratio %s   (%d rounds, K=%d/%d, load %.1f)" %
-          (row.name, 1000 * statistics.median(ours), 1000 * statistics.median(theirs), ratio, rounds, k, peer_k,
-           os.getloadavg()[0]), flush=True)
+            first_ratios.append(firsts[-1] / theirs[-1])
+            repeat_ratios.append(repeats[-1] / theirs[-1])
+    median = lambda values: "%.2f" % statistics.median(values) if values else "n/a"  # noqa: E731
+    print("%-44s first %8.2f ms   repeat %8.2f ms   peer %8.2f ms   ratios %s / %s   (%d rounds, K=%d/%d, "
+          "load %.1f)" % (row.name, 1000 * statistics.median(firsts), 1000 * statistics.median(repeats),
+                          1000 * statistics.median(theirs), median(first_ratios), median(repeat_ratios), rounds, k,
+                          peer_k, os.getloadavg()[0]), flush=True)
 
 
 def main():
@@ -146,7 +193,7 @@ def main():
     work = tempfile.mkdtemp(prefix="quillon-as-user-")
     try:
         wanted = lambda word: not args.rows or any(w in word for w in args.rows)  # noqa: E731
-        rows = ensemble_rows(work, 20) + ensemble_rows(work, 200)
+        rows = ensemble_rows(work, 20) + ensemble_rows(work, 200) + ensemble_rows(work, 2000)
         if wanted("see violation"):
             rows += violation_rows(work, os.path.abspath(args.build))
         for row in rows:

@@ -1,8 +1,12 @@
 #include "core/columns.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace quillon {
 
@@ -60,7 +64,57 @@ double parseNumber(std::string_view text, size_t pos, size_t& end) {
     return std::strtod(copy.c_str(), nullptr);
 }
 
+// strtod's kind of call on a copy of the text, NUL-terminated as it needs.
+template <typename T, typename Convert>
+bool LeadingByLibrary(std::string_view text, T& out, Convert convert) {
+    char small[64];
+    std::string large;
+    const char* copy = small;
+    if (text.size() < sizeof small) {
+        std::memcpy(small, text.data(), text.size());
+        small[text.size()] = '\0';
+    } else {
+        large.assign(text);
+        copy = large.c_str();
+    }
+    char* end = nullptr;
+    const T value = convert(copy, &end);
+    if (end == copy) return false;
+    out = value;
+    return true;
+}
+
+// A plain decimal read by from_chars; what from_chars reads otherwise than
+// the C library (leading blanks or '+', a hexadecimal number, a value out of
+// range, no number) by the C library.
+template <typename T>
+bool PrefixAsLibrary(std::string_view text, T& out) {
+#ifdef __cpp_lib_to_chars
+    const bool plainStart = !text.empty() &&
+                            (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.');
+    if (plainStart) {
+        T value{};
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        const bool hex = end < text.data() + text.size() && (*end == 'x' || *end == 'X');
+        if (ec == std::errc() && !hex) {
+            out = value;
+            return true;
+        }
+    }
+#endif
+    if constexpr (std::is_same_v<T, double>)
+        return LeadingByLibrary(text, out, [](const char* s, char** e) { return std::strtod(s, e); });
+    else if constexpr (std::is_same_v<T, float>)
+        return LeadingByLibrary(text, out, [](const char* s, char** e) { return std::strtof(s, e); });
+    else
+        return LeadingByLibrary(text, out, [](const char* s, char** e) { return std::strtol(s, e, 10); });
+}
+
 }  // namespace
+
+bool StrtodPrefix(std::string_view text, double& out) { return PrefixAsLibrary(text, out); }
+bool StrtofPrefix(std::string_view text, float& out) { return PrefixAsLibrary(text, out); }
+bool StrtolPrefix(std::string_view text, long& out) { return PrefixAsLibrary(text, out); }
 
 int LeadingInt(std::string_view field) {
     size_t i = 0;

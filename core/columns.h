@@ -26,6 +26,15 @@ double LeadingDouble(std::string_view field);
 // it; false, value untouched, when none starts there.
 bool LeadingNumber(std::string_view field, double& value);
 
+// The number a text begins with exactly as strtod, strtof and strtol (base
+// 10) read it, hexadecimal numbers, infinities and values out of range
+// included; false (out untouched) when it begins with none. Plain decimals
+// are read without the C library's conversion, which costs more than the
+// rest of reading a restraint row.
+bool StrtodPrefix(std::string_view text, double& out);
+bool StrtofPrefix(std::string_view text, float& out);
+bool StrtolPrefix(std::string_view text, long& out);
+
 // Strict conversion of a whole field: blanks around one number and nothing
 // else. False for an empty, blank or otherwise malformed field.
 bool FieldDouble(std::string_view field, double& value);

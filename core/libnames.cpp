@@ -88,11 +88,14 @@ LibraryIndex& libraryIndex() {
 int findLibraryRecord(const std::string& residue, const std::string& name, const std::vector<LibField>& fields,
                       int limit = 0) {
     if (name.empty() || fields.empty()) return 0;
+    const int first = std::tolower(static_cast<unsigned char>(name[0]));
     for (int rec : libraryIndex().recordsFor(residue)) {
         if (limit > 0 && rec > limit) break;
         for (LibField f : fields) {
-            const FixedStr<6>& libName = Lib[rec].*f;
-            if (!HasNoName(libName.c_str()) && strcasecmp(libName.c_str(), name.c_str()) == 0) return rec;
+            const char* libName = (Lib[rec].*f).c_str();
+            // The first letter first: most records of the residue name other atoms.
+            if (std::tolower(static_cast<unsigned char>(libName[0])) != first) continue;
+            if (strcasecmp(libName, name.c_str()) == 0 && !HasNoName(libName)) return rec;
         }
     }
     return 0;

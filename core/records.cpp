@@ -1,6 +1,7 @@
 #include "core/records.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillon {
 
@@ -66,14 +67,25 @@ PackedValue PackedValueAt(const std::string& packed, size_t at) {
     return {at + 5, length};
 }
 
-void AppendPacked(std::string& packed, const char* text, size_t length) {
+size_t PackedSize(size_t length) { return (length < kLongPackedValue ? 1 : 5) + length; }
+
+// Writes a value packed at `out`, which has room for PackedSize(length)
+// bytes; the end of what it wrote.
+char* PutPacked(char* out, const char* text, size_t length) {
     if (length < kLongPackedValue) {
-        packed += static_cast<char>(length);
+        *out++ = static_cast<char>(length);
     } else {
-        packed += static_cast<char>(kLongPackedValue);
-        for (int b = 0; b < 4; ++b) packed += static_cast<char>((length >> (8 * b)) & 0xff);
+        *out++ = static_cast<char>(kLongPackedValue);
+        for (int b = 0; b < 4; ++b) *out++ = static_cast<char>((length >> (8 * b)) & 0xff);
     }
-    packed.append(text, length);
+    if (length > 0) std::memcpy(out, text, length);
+    return out + length;
+}
+
+void AppendPacked(std::string& packed, const char* text, size_t length) {
+    const size_t at = packed.size();
+    packed.resize(at + PackedSize(length));
+    PutPacked(&packed[at], text, length);
 }
 
 void clearNames(AtomDesc& d) {
@@ -215,7 +227,12 @@ void TagBlock::assignTags(const std::vector<std::string>& names, size_t count) {
 void TagBlock::assignValues(const std::vector<std::string>& vals, size_t count) {
     packed_.clear();
     count = std::min(count, vals.size());
-    for (size_t k = 0; k < count; ++k) AppendPacked(packed_, vals[k].data(), vals[k].size());
+    // Sized once and written in place: the rows of a large loop are many.
+    size_t bytes = 0;
+    for (size_t k = 0; k < count; ++k) bytes += PackedSize(vals[k].size());
+    packed_.resize(bytes);
+    char* out = packed_.data();
+    for (size_t k = 0; k < count; ++k) out = PutPacked(out, vals[k].data(), vals[k].size());
 }
 
 void TagBlock::appendValue(const char* text, size_t length) { AppendPacked(packed_, text, length); }

@@ -157,6 +157,9 @@ public:
     void assignTags(const std::vector<std::string>& names, size_t count = static_cast<size_t>(-1));
     // Takes the tags of another block.
     void shareTags(const TagBlock& other) { tags_ = other.tags_; }
+    // The list of tags, shared by the blocks that have the same tags: a
+    // reader keeps what it learnt of the columns of the list it holds.
+    const std::shared_ptr<const TagNames>& tagNames() const { return tags_; }
     // Takes the first `count` of these values, as they stand, in place of
     // those held.
     void assignValues(const std::vector<std::string>& values, size_t count = static_cast<size_t>(-1));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/atom_index.h"
+#include "core/columns.h"
 #include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
@@ -90,7 +91,11 @@ SpectrumLoop SpectrumLoopOf(std::string_view category) {
 }
 
 // A number of a row, 0 for a null or a text that is no number.
-float NumberOf(const std::string& value) { return std::strtof(value.c_str(), nullptr); }
+float NumberOf(const std::string& value) {
+    float number = 0;
+    StrtofPrefix(value, number);
+    return number;
+}
 
 // What the row interpreters of each kind need of a loop's tags.
 StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {

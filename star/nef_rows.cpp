@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <unordered_map>
 
 #include "core/atom_index.h"
 #include "core/libnames.h"
@@ -74,23 +73,31 @@ Column Classify(const std::string& tag) {
     return {};
 }
 
-// Columns are classified once per distinct tag: a file has few of them.
-const Column& ColumnOf(const std::string& tag) {
-    static std::unordered_map<std::string, Column> known;
-    auto found = known.find(tag);
-    if (found != known.end()) return found->second;
-    return known.emplace(tag, Classify(tag)).first->second;
+// The columns of the tag list of the rows read last. The rows of a loop
+// share one list: each tag is classified once per loop instead of once per
+// value. The list is held, so that no other list can take its address
+// while it is compared.
+const std::vector<Column>& ColumnsOf(const TagBlock& row) {
+    static std::shared_ptr<const TagNames> list;
+    static std::vector<Column> columns;
+    if (list && list == row.tagNames() && columns.size() == static_cast<size_t>(row.ntags)) return columns;
+    list = row.tagNames();
+    columns.clear();
+    for (int i = 0; i < row.ntags; ++i) columns.push_back(Classify(row.tag(i)));
+    return columns;
 }
 
 // ------------------------------------------------------- atoms of a row ---
 
-// Reads the atom and value columns of one row. Atom names are taken as the
-// file writes them; the chain is the first character of its code.
+// Reads the atom and value columns of one row, its values in order. Atom
+// names are taken as the file writes them; the chain is the first character
+// of its code.
 void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, int* restraintId = nullptr) {
-    for (int i = 0; i < row.ntags; ++i) {
-        const std::string& value = row.value(i);
+    const std::vector<Column>& columns = ColumnsOf(row);
+    size_t at = 0;
+    for (const Column& c : columns) {
+        const std::string_view value = row.nextValue(at);
         if (!Usable(value)) continue;
-        const Column& c = ColumnOf(row.tag(i));
         RowAtom& a = atoms[c.atom];
         switch (c.kind) {
             case ColumnKind::RestraintId:

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/atom_index.h"
+#include "core/columns.h"
 #include "core/libnames.h"
 #include "core/residues.h"
 #include "core/library.h"
@@ -22,25 +23,21 @@
 namespace quillon {
 namespace rows {
 
-bool IsNull(const std::string& v) { return v.empty() || v == "." || v == "?"; }
+bool IsNull(std::string_view v) { return v.empty() || v == "." || v == "?"; }
 
-bool Usable(const std::string& v) { return !IsNull(v) && v.find('@') == std::string::npos; }
+bool Usable(std::string_view v) { return !IsNull(v) && v.find('@') == std::string_view::npos; }
 
-bool NumberOf(const std::string& v, float& out) {
-    if (!Usable(v)) return false;
-    char* end = nullptr;
-    const double d = std::strtod(v.c_str(), &end);
+bool NumberOf(std::string_view v, float& out) {
+    double d = 0;
     // What a float cannot hold (inf, nan, 1e300) is no number here.
-    if (end == v.c_str() || !(std::fabs(d) <= FLT_MAX)) return false;
+    if (!Usable(v) || !StrtodPrefix(v, d) || !(std::fabs(d) <= FLT_MAX)) return false;
     out = static_cast<float>(d);
     return true;
 }
 
-bool IntegerOf(const std::string& v, int& out) {
-    if (!Usable(v)) return false;
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (end == v.c_str() || n > INT_MAX || n < INT_MIN) return false;
+bool IntegerOf(std::string_view v, int& out) {
+    long n = 0;
+    if (!Usable(v) || !StrtolPrefix(v, n) || n > INT_MAX || n < INT_MIN) return false;
     out = static_cast<int>(n);
     return true;
 }
@@ -59,7 +56,7 @@ int AtomOfItem(const std::string& item, const char* prefix) {
     return d >= '1' && d <= '4' ? d - '0' : 0;
 }
 
-bool RowValues::take(ValueKind kind, const std::string& value) {
+bool RowValues::take(ValueKind kind, std::string_view value) {
     float x = 0;
     if (!NumberOf(value, x)) return false;
     text[static_cast<size_t>(kind)] = value;

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -30,12 +31,12 @@ namespace rows {
 constexpr float kUnsetBound = 9999.1f;
 
 // STAR's null values: empty, "." (not applicable) and "?" (unknown).
-bool IsNull(const std::string& v);
+bool IsNull(std::string_view v);
 // A value to interpret: not null, not an unassigned NEF "@" reference.
-bool Usable(const std::string& v);
+bool Usable(std::string_view v);
 // The number a usable value begins with; false when it begins with none.
-bool NumberOf(const std::string& v, float& out);
-bool IntegerOf(const std::string& v, int& out);
+bool NumberOf(std::string_view v, float& out);
+bool IntegerOf(std::string_view v, int& out);
 
 // The item of a tag (the name after its category) in lower case.
 std::string LowerItem(const std::string& tag);
@@ -62,7 +63,7 @@ struct RowValues {
     std::array<std::string, static_cast<size_t>(ValueKind::Count)> text;
 
     // Takes a value column; false when it is no number.
-    bool take(ValueKind kind, const std::string& value);
+    bool take(ValueKind kind, std::string_view value);
 };
 
 // Fills an atom description from a row's atom: a restraint without a chain

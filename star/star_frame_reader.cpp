@@ -37,10 +37,12 @@ void StarFrameReader::run(std::string_view text) {
             case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
             case StarEvent::LoopBegin:
-                loopStart_.reset();
+                dropLoopRows();
                 loopRefused_ = false;
                 loopBegin(scan.Tags(), scan.Line());
-                if (ownLoop_) loopStart_.emplace(scan);
+                break;
+            case StarEvent::LoopRow:
+                if (ownLoop_ && !loopRefused_) holdLoopRow(scan.Row(), scan.Line());
                 break;
             case StarEvent::LoopEnd: endLoop(scan); break;
             case StarEvent::FrameEnd: frameEnd(); break;
@@ -83,7 +85,13 @@ void StarFrameReader::refuseShortLoop(int endLine) {
     MarkCommandFailed();
 }
 
-// The problems met in the loop were told on the first scan. NEF and
+void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line) {
+    loopValues_.insert(loopValues_.end(), values.begin(), values.end());
+    loopRowEnds_.push_back(loopValues_.size());
+    loopRowLines_.push_back(line);
+}
+
+// The problems met in the loop were told as it was scanned. NEF and
 // NMR-STAR close every loop by stop_: a loop of a frame read that the next
 // item, loop or frame ends instead is read whole, and named.
 void StarFrameReader::endLoop(const StarScanner& scan) {
@@ -93,16 +101,25 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
                     words_.scanner, static_cast<int>(category.size()), category.data(), framecode_.c_str(),
                     scan.Line());
     }
-    if (ownLoop_ && !loopRefused_ && loopStart_) {
-        StarScanner& rows = *loopStart_;
-        for (StarEvent e; (e = rows.Next()) != StarEvent::LoopEnd && e != StarEvent::End;)
-            if (e == StarEvent::LoopRow) {
-                row(rows.Row(), rows.Line());
-                ++rowsRead_;
-            }
+    if (ownLoop_ && !loopRefused_) {
+        std::vector<StarToken> values;
+        size_t begin = 0;
+        for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
+            values.assign(loopValues_.begin() + static_cast<long>(begin),
+                          loopValues_.begin() + static_cast<long>(loopRowEnds_[r]));
+            begin = loopRowEnds_[r];
+            row(values, loopRowLines_[r]);
+            ++rowsRead_;
+        }
     }
-    loopStart_.reset();
+    dropLoopRows();
     ownLoop_ = false;
+}
+
+void StarFrameReader::dropLoopRows() {
+    loopValues_.clear();
+    loopRowEnds_.clear();
+    loopRowLines_.clear();
 }
 
 namespace {

@@ -5,7 +5,6 @@
 // reads, how a row keeps its block and how its rows are interpreted.
 #pragma once
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,16 +138,21 @@ private:
     // True when the row is another alternative of the restraint read last.
     bool continuesRestraint(const std::vector<std::string>& values, int& id);
     // The rows of the own loop are read once the loop ended whole; a loop
-    // whose values are no multiple of its tags is refused. The rows are not
-    // held meanwhile: a copy of the scanner taken where the loop's values
-    // begin scans them again, so a loop of 100,000 rows costs no memory.
+    // whose values are no multiple of its tags is refused. Meanwhile the
+    // rows are held as the scan met them, views into the text (24 bytes a
+    // value, less than the records they become), so that the loop is
+    // scanned once: scanning it again cost more than a tenth of a read.
     void refuseShortLoop(int endLine);
+    void holdLoopRow(const std::vector<StarToken>& values, int line);
+    void dropLoopRows();
     void endLoop(const StarScanner& scan);
     // A read that took no row of the kinds asked for says why and fails.
     void sayIfNothingRead() const;
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
-    std::optional<StarScanner> loopStart_;
+    std::vector<StarToken> loopValues_;
+    std::vector<size_t> loopRowEnds_;  // where each row's values end in loopValues_
+    std::vector<int> loopRowLines_;
     bool loopRefused_ = false;
 
     // A list that reaches the capacity refuses the file: what it read goes.

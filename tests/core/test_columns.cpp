@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -93,4 +97,64 @@ TEST(Columns, SplitWordsStopsAtTheLimit) {
     EXPECT_EQ(w[1], "3");
     EXPECT_EQ(SplitWords("a b c", w, 2), 2);
     EXPECT_EQ(SplitWords(" \t ", w, 2), 0);
+}
+
+// The numbers a text begins with, against the C library's reading of the
+// same text: plain decimals (read without it) and every form it reads
+// otherwise (blanks, '+', hexadecimal, out of range, no number at all).
+TEST(Columns, PrefixNumbersAreWhatTheCLibraryReads) {
+    std::vector<std::string> texts = {"2.5",
+                                      "-0.125",
+                                      "3.65abc",
+                                      ".5",
+                                      "-.5e-3",
+                                      "1e",
+                                      "1e+2x",
+                                      "7",
+                                      "-0",
+                                      "+4.5",
+                                      " 3.0",
+                                      "0x1A",
+                                      "-0x1p3",
+                                      "1e500",
+                                      "-1e-400",
+                                      "1e-310",
+                                      "inf",
+                                      "-inf",
+                                      "nan",
+                                      "",
+                                      ".",
+                                      "?",
+                                      "-",
+                                      "abc",
+                                      "12@",
+                                      "2147483648",
+                                      "-9223372036854775809",
+                                      "0012",
+                                      "4.0000000000000000000001"};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> value(-200.0, 200.0);
+    for (int k = 0; k < 20000; ++k) {
+        char text[40];
+        std::snprintf(text, sizeof text, k % 2 ? "%.*f" : "%.*e", k % 9, value(random));
+        texts.push_back(text);
+    }
+    for (const std::string& t : texts) {
+        char* end = nullptr;
+        const double d = std::strtod(t.c_str(), &end);
+        double ourDouble = -7;
+        EXPECT_EQ(StrtodPrefix(t, ourDouble), end != t.c_str()) << t;
+        if (end != t.c_str() && !std::isnan(d)) EXPECT_EQ(ourDouble, d) << t;
+        const float f = std::strtof(t.c_str(), &end);
+        float ourFloat = -7;
+        EXPECT_EQ(StrtofPrefix(t, ourFloat), end != t.c_str()) << t;
+        if (end != t.c_str() && !std::isnan(f)) EXPECT_EQ(ourFloat, f) << t;
+        const long n = std::strtol(t.c_str(), &end, 10);
+        long ourLong = -7;
+        EXPECT_EQ(StrtolPrefix(t, ourLong), end != t.c_str()) << t;
+        if (end != t.c_str()) EXPECT_EQ(ourLong, n) << t;
+    }
+    double untouched = -7;
+    EXPECT_FALSE(StrtodPrefix("x", untouched));
+    EXPECT_EQ(untouched, -7);
 }

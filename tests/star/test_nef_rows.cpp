@@ -86,6 +86,39 @@ TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
     EXPECT_FLOAT_EQ(c.lower, 1.8f);
 }
 
+// Lists whose loops order their columns otherwise are read by their own
+// columns, also when a list of the first order follows again.
+TEST_F(NefDistanceRows, EachListByItsOwnColumns) {
+    const std::vector<std::string> reordered = {
+        "upper_limit",     "lower_limit",  "atom_name_2",  "residue_name_2", "sequence_code_2",
+        "chain_code_2",    "target_value", "weight",       "atom_name_1",    "residue_name_1",
+        "sequence_code_1", "chain_code_1", "restraint_id", "index"};
+    read(SequenceFrame(kResidues, 10) +
+         RestraintFrame("distance", "d1", kDistanceItems, {"1 1 A 11 LEU HDx% A 17 HIS HBy 1 2.5 1.5 3.65"}) +
+         RestraintFrame("distance", "d2", reordered, {"4.5 1.8 HA MET 10 A 3.0 0.5 H SER 15 A 1 1"}) +
+         RestraintFrame("distance", "d3", kDistanceItems, {"1 1 A 12 VAL HGy% A 14 GLN HE2x 1 2.5 1.8 5.5"}));
+    ASSERT_EQ(noecount, 3) << out;
+    struct Expected {
+        const char *atom1, *atom2;
+        int res1, res2;
+        float weight, target, lower, upper;
+    } expected[] = {{"HD1*", "HB3", 11, 17, 1, 2.5f, 1.5f, 3.65f},
+                    {"H", "HA", 15, 10, 0.5f, 3.0f, 1.8f, 4.5f},
+                    {"HG2*", "HE21", 12, 14, 1, 2.5f, 1.8f, 5.5f}};
+    for (int k = 1; k <= 3; ++k) {
+        const NoeRecord& r = NOE[k];
+        const Expected& e = expected[k - 1];
+        EXPECT_EQ(r.atom1[0].atomName.str(), e.atom1) << k;
+        EXPECT_EQ(r.atom2[0].atomName.str(), e.atom2) << k;
+        EXPECT_EQ(r.atom1[0].resNum, e.res1) << k;
+        EXPECT_EQ(r.atom2[0].resNum, e.res2) << k;
+        EXPECT_FLOAT_EQ(r.weight, e.weight) << k;
+        EXPECT_FLOAT_EQ(r.target, e.target) << k;
+        EXPECT_FLOAT_EQ(r.lower, e.lower) << k;
+        EXPECT_FLOAT_EQ(r.upper, e.upper) << k;
+    }
+}
+
 using NefDihedralRows = NefTest;
 
 TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
