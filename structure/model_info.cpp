@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -139,10 +140,26 @@ bool massOf(const Atom& a, const PDBRecord& rec, float& m) {
     return m > 0.0f || massByName(a, m);
 }
 
-bool knownType(const char* resName) {
-    for (const char* t : kResidueTypes)
-        if (std::strcmp(resName, t) == 0) return true;
-    return false;
+// The census class of the element a file gives (upper case); E_COUNT for
+// none or one the census has no class of, which its name then decides: a
+// modified residue's CA and CD are carbons, not calcium and cadmium.
+Element censusOfElement(const char* symbol) {
+    static const char* const kMetals[] = {"NA", "MG", "K",  "CA", "MN", "FE", "CO", "NI",
+                                          "CU", "ZN", "AG", "CD", "PT", "AU", "HG"};
+    const std::string e = symbol;
+    if (e == "C") return E_C;
+    if (e == "H" || e == "D") return E_H;
+    if (e == "O") return E_O;
+    if (e == "N") return E_N;
+    if (e == "S") return E_S;
+    for (const char* metal : kMetals)
+        if (e == metal) return E_METAL;
+    return E_COUNT;
+}
+
+Element censusOf(const Atom& a, const PDBRecord& rec) {
+    const Element byElement = censusOfElement(rec.elementRead.c_str());
+    return byElement != E_COUNT ? byElement : censusOf(a);
 }
 
 }  // namespace
@@ -156,7 +173,9 @@ int MolWeight(int print) {
         return 0;
     }
     int counts[E_COUNT] = {0};
-    int residues = 0;
+    // Every residue of the model, as its sequence lists them: a modified
+    // residue, a ligand or an ion as well as the amino acids.
+    const int residues = ResiduesHeld(m);
     double weight = 0.0;
     cristal = 0;
     m.noHydrogens = 0;
@@ -170,16 +189,13 @@ int MolWeight(int print) {
         if (i == 1 || !SameBytes(rec.resName, m.PDB[i - 1].resName))
             selenomethionine = Contains(rec.resName.c_str(), "MSE");
         const Atom a(rec, atomRecord, hetatmRecord, selenomethionine);
-        ++counts[censusOf(a)];
+        ++counts[censusOf(a, rec)];
         float w = 0.0f;
         if (!massOf(a, rec, w))
             std::printf("  > INFO_mol: ** Warning atom without mass, %4d %-3s %3d %-4s\n", rec.serial,
                         rec.resName.c_str(), rec.resNum, rec.atomName.c_str());
         rec.mass = w;
         weight += w;
-        if (i == 1 || ResidueKeyOf(rec) != ResidueKeyOf(m.PDB[i - 1])) {
-            if (knownType(rec.resName.c_str())) ++residues;
-        }
     }
     int result = 0;
     if (counts[E_H] == 0) {

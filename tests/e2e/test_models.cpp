@@ -61,6 +61,24 @@ TEST(ModelCommands, DebugTakesItsLevelFromTheLineOrTheNextLine) {
     EXPECT_EQ(r.status, 1);  // the last question met the end of the script
 }
 
+// The census goes by the element column: the carbons CA and CD of a modified
+// residue (a HETATM) are carbons, not calcium and cadmium; the residues are
+// those of the sequence, the modified one too.
+TEST(ModelCommands, InfoCountsElementsByTheirColumnAndEveryResidue) {
+    const std::string pdb = "ATOM      1  N   GLY A   1       0.000   0.000   0.000  1.00  0.00           N\n"
+                            "ATOM      2  CA  GLY A   1       1.458   0.000   0.000  1.00  0.00           C\n"
+                            "ATOM      3  C   GLY A   1       2.009   1.420   0.000  1.00  0.00           C\n"
+                            "ATOM      4  O   GLY A   1       1.251   2.390   0.000  1.00  0.00           O\n"
+                            "HETATM    5  N   XYZ A   2       3.332   1.536   0.000  1.00  0.00           N\n"
+                            "HETATM    6  CA  XYZ A   2       3.988   2.839   0.000  1.00  0.00           C\n"
+                            "HETATM    7  CD  XYZ A   2       5.504   2.693   0.000  1.00  0.00           C\n"
+                            "END\n";
+    RunResult r = RunQuillon("read pdb modified.pdb\ninfo\nquit\n", WithText("modified.pdb", pdb));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "  > INFO_mol: # atoms:        7 (4 C, 0 H, 1 O, 2 N, 0 S, 0 Q, 0 Metals)\n")) << r.out;
+    EXPECT_TRUE(has(r, "  > INFO_mol: # residues:       2 (Avg. mol. weight: 46.0)\n")) << r.out;
+}
+
 TEST(ModelCommands, WhichChooseAndInfo) {
     RunResult r = runOn(kUbiquitin, "which\nchoose 5\nwhich\ninfo 3\nwhich\nchoose\n7\nchoose 22\n");
     EXPECT_TRUE(has(r, "\n  > WHAT_mdl: of 20 models in memory, the 5 is being worked out\n"));

@@ -81,22 +81,22 @@ TEST_F(ModelInfo, ElementCensusAndMassesOfOddAtoms) {
     const double weight = 14.0067 + 12.0107 + 65.38 + 12.0107 + 12.0107 + 78.96 + 40.078;
     EXPECT_EQ(out, "  > INFO_mol: ** Warning atom without mass,    3 ALA   1  X1  \n"
                    "  > INFO_mol: # atoms:        9 (2 C, 0 H, 0 O, 1 N, 0 S, 1 Q, 3 Metals, 2 funny)\n"
-                   "  > INFO_mol: # residues:       3 (Avg. mol. weight: " +
-                       format("%4.1f", weight / 3) + ")\n" +
+                   "  > INFO_mol: # residues:       6 (Avg. mol. weight: " +
+                       format("%4.1f", weight / 6) + ")\n" +
                        format("  > INFO_mol: # -- M.W. :%8.1f g/mol. (%.2f kD)     Estimated RoG <S2>: %6.2f \n",
-                              weight, weight / 1000, 2.2 * std::pow(3.0, 0.38)));
+                              weight, weight / 1000, 2.2 * std::pow(6.0, 0.38)));
     EXPECT_EQ(cristal, 1);
     EXPECT_EQ(MODELS[1].noHydrogens, 1);
 }
 
-TEST_F(ModelInfo, NoKnownResidueAndNoAtoms) {
+TEST_F(ModelInfo, AnIonAloneAndNoAtoms) {
     BuildModel(1, {{"HETATM", " ZN  ", "ZN", "A", 1}});
     key_model = 1;
     testing::internal::CaptureStdout();
     MolWeight(1);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("  > INFO_mol: # residues:       0 (Avg. mol. weight:  0.0)\n"), std::string::npos);
-    EXPECT_NE(out.find("Estimated RoG <S2>:   0.00 \n"), std::string::npos);
+    EXPECT_NE(out.find("  > INFO_mol: # residues:       1 (Avg. mol. weight: 65.4)\n"), std::string::npos);
+    EXPECT_NE(out.find("Estimated RoG <S2>:   2.20 \n"), std::string::npos);
 
     BuildModel(1, {});
     testing::internal::CaptureStdout();
