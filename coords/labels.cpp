@@ -11,6 +11,7 @@
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/words.h"
 
 namespace quillon {
@@ -344,6 +345,7 @@ namespace {
 void checkLabels(int mode, bool namesAsReadFollow) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[key_model];
+    LabelsChanged(key_model);
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
     if (DEBUG > 0) std::fprintf(stderr, "  > check_label_pdb(): entering ... \n");
     if (n < 1 || !residuesFit(m, n) || !refreshResidues(m, n)) return;
@@ -400,6 +402,7 @@ void clean_pdb(int atom) {
     ModelRecord& m = MODELS[key_model];
     if (atom < 1 || atom > m.natoms || static_cast<size_t>(atom) >= m.PDB.size()) return;
     PDBRecord& a = m.PDB[atom];
+    LabelsChanged(key_model);
     Label n(a.atomName);
     char* c = n.c;
     numberLastProtons(n, a);

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/tokens.h"
 
 namespace quillon {
@@ -318,6 +319,7 @@ void nameTriples(const TripleKind& kind, int model, const std::vector<TripleGrou
 
 void runTriple(const TripleKind& kind, int model) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
+    LabelsChanged(model);
     ModelRecord& m = MODELS[model];
     info_out("%s", kind.heading);
     std::vector<TripleGroup> groups = gatherTriples(kind, m);
@@ -509,6 +511,7 @@ float distanceOf(const PDBRecord& r, const PDBRecord& a, Vec3& v) {
 
 void runDistance(const DistanceKind& kind, int model) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
+    LabelsChanged(model);
     ModelRecord& m = MODELS[model];
     info_out("%s", kind.heading);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "core/steady_labels.h"
 
 namespace quillon {
 
@@ -99,6 +100,7 @@ IndexSpan lookUp(int model, int key, Select select, KeyOfItem keyOfItem) {
 }  // namespace
 
 void ModelAtomsChanged(int model) {
+    LabelsChanged(model);
     ++changeCounter;
     if (model < 0) {
         for (uint64_t& g : generations) g = changeCounter;

@@ -22,7 +22,8 @@ struct IndexSpan {
     bool empty() const { return first == last; }
 };
 
-// Marks the index of one model slot stale (model < 0: every slot).
+// Marks the index of one model slot stale (model < 0: every slot), and its
+// labels changed (LabelsChanged()).
 void ModelAtomsChanged(int model);
 // Counts the changes of a model slot; equal numbers mean an unchanged model.
 uint64_t ModelGeneration(int model);

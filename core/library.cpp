@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/text.h"
 #include "core/words.h"
 
@@ -230,6 +231,7 @@ int GetLibraryData(std::FILE* in) {
     Lib.swap(atoms);
     DihLib.swap(dihedrals);
     ++LibraryGeneration;
+    LabelsChanged(-1);
     if (DEBUG > 0) std::printf(" > util - GetLibraryData(): %d Records read\n", MaxLib);
     return MaxLib;
 }
@@ -390,6 +392,7 @@ void ClearLibrariesForTests() {
     MaxLib = -9999;
     DihLibRecords = 0;
     ++LibraryGeneration;
+    LabelsChanged(-1);
     PDBkeywords.clear();
     BMRBkeywords.clear();
     PDBrecords = BMRBrecords = 0;

@@ -20,6 +20,7 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
@@ -292,6 +293,7 @@ void ChainCommand(int) {
         for (int k = 1; k <= model.nchains && k <= MAXCHAINS; ++k) model.chains[k].chain = chain;
         UpdateAtomChaid(model);
     }
+    LabelsChanged(-1);
     NoteInHistory(" Chain %s ", id.c_str());
 }
 

@@ -306,16 +306,15 @@ float measureAngle(const AngleAtoms& a, Angle angle) {
 // What decides which atoms an angle takes: the names, residues and chains of
 // a model's atoms, its residue records and the ring closure. Models read from
 // one file share it, so the atoms found by name in one serve them all. A
-// model found to match while labels stay steady is not walked again until
-// they may have changed.
+// model found to match is not walked again while its label version stays.
 class AtomLayout {
 public:
     bool matches(const ModelRecord& m, int model) {
         if (cyclic_ != Cyclic || atoms_.size() != static_cast<size_t>(AtomsHeld(m)) ||
             residues_.size() != static_cast<size_t>(ResiduesHeld(m)))
             return false;
-        const uint64_t period = SteadyLabelsPeriod();
-        if (period != 0 && static_cast<size_t>(model) < matchedIn_.size() && matchedIn_[model] == period) return true;
+        const uint64_t version = LabelVersion(model);
+        if (version != 0 && static_cast<size_t>(model) < matchedIn_.size() && matchedIn_[model] == version) return true;
         for (size_t i = 0; i < atoms_.size(); ++i) {
             const PDBRecord& a = m.PDB[i + 1];
             if (atoms_[i].resIndex != a.resIndex || atoms_[i].name != a.atomName || atoms_[i].chain != a.chain)
@@ -326,7 +325,7 @@ public:
             if (residues_[r].present != d.present || residues_[r].order != d.resOrder || residues_[r].name != d.resName)
                 return false;
         }
-        remember(model, period);
+        remember(model, version);
         return true;
     }
     void take(const ModelRecord& m, int model) {
@@ -342,7 +341,7 @@ public:
             residues_[r] = {d.present, d.resOrder, d.resName};
         }
         matchedIn_.clear();
-        remember(model, SteadyLabelsPeriod());
+        remember(model, LabelVersion(model));
     }
 
 private:
@@ -356,15 +355,15 @@ private:
         int order;
         FixedStr<5> name;
     };
-    void remember(int model, uint64_t period) {
-        if (period == 0) return;
+    void remember(int model, uint64_t version) {
+        if (version == 0) return;
         if (matchedIn_.size() <= static_cast<size_t>(model)) matchedIn_.resize(model + 1, 0);
-        matchedIn_[model] = period;
+        matchedIn_[model] = version;
     }
     bool cyclic_ = false;
     std::vector<Atom> atoms_;
     std::vector<Residue> residues_;
-    std::vector<uint64_t> matchedIn_;  // by model: the steady period it was found to match in
+    std::vector<uint64_t> matchedIn_;  // by model: the label version it was found to match at
 };
 
 }  // namespace
