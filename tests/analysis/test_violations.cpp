@@ -11,6 +11,7 @@
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
+#include "core/steady_labels.h"
 #include "support/e2e.h"
 #include "support/lib_fixture.h"
 #include "support/scratch_dir.h"
@@ -191,6 +192,31 @@ TEST_F(ViolationsTest, TheRestraintsKeepTheirResolutionsWhateverElseIsMeasured) 
     ASSERT_NE(pairs, nullptr);
     EXPECT_EQ(pairs->pairs, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_NE(KeptResolutions::ForMeasure(MeasuredList::ExpectedNoes, layouts).find(1, ExpNOE[1], 0), nullptr);
+}
+
+// Measured in steady commands, the kept resolutions of a layout are used
+// while its first model's label version stays, and dropped once a command
+// renamed an atom of it: the restraint to residue 9's HA is then measured
+// nowhere.
+TEST_F(ViolationsTest, KeptResolutionsFollowTheLabelVersions) {
+    ViolationResults run;
+    const auto steadyMeasure = [&] {
+        CommandBegins();
+        {
+            const SteadyLabels steady;
+            run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+        }
+        CommandEnds();
+    };
+    steadyMeasure();
+    steadyMeasure();
+    EXPECT_FLOAT_EQ(run.distance(2, 1), 5.75f);
+    CommandBegins();
+    for (int m : {1, 2}) MODELS[m].PDB[4].atomName = " HB ";
+    CommandEnds();
+    steadyMeasure();
+    EXPECT_FLOAT_EQ(run.distance(2, 1), kNoAtomPair);
+    EXPECT_FLOAT_EQ(run.distance(2, 2), kNoAtomPair);
 }
 
 // The report's pager can stop the run: the restraints measured so far keep

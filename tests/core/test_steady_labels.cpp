@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/atom_index.h"
+#include "core/resolve.h"
 #include "core/state.h"
 #include "core/steady_labels.h"
 #include "support/tiny_model.h"
@@ -54,6 +55,21 @@ TEST_F(SteadyLabelsTest, VersionsMoveOnWithEveryChangeOfLabels) {
     CommandBegins();  // a command that does not declare itself
     CommandEnds();
     steadyCommand([&] { EXPECT_NE(LabelVersion(1), second); });
+}
+
+// The models found laid out alike in one steady command are not compared
+// again in the next, and are again once a command renamed an atom.
+TEST_F(SteadyLabelsTest, LayoutsFollowTheLabelVersions) {
+    std::vector<int> layouts;
+    steadyCommand([&] { layouts = ResolutionLayouts(2); });
+    EXPECT_EQ(layouts, (std::vector<int>{-1, 0, 0}));
+    steadyCommand([&] { layouts = ResolutionLayouts(2); });
+    EXPECT_EQ(layouts, (std::vector<int>{-1, 0, 0}));
+    CommandBegins();
+    MODELS[2].PDB[2].atomName = " CB ";
+    CommandEnds();
+    steadyCommand([&] { layouts = ResolutionLayouts(2); });
+    EXPECT_EQ(layouts, (std::vector<int>{-1, 0, 1}));
 }
 
 // The sanitizer build checks that a command declared steady leaves every
