@@ -93,7 +93,7 @@ bool ReadEditedLine(const char* prompt, std::string& line) {
 bool ReadEditedAnswer(const char* prompt, std::string& line) {
     // The editor leaves Ctrl-C to the handler above, which sees it at once.
     const int catchSignals = rl_catch_signals;
-    rl_getc_func_t* const readKey = rl_getc_function;
+    const auto readKey = rl_getc_function;  // the type is named differently in libedit
     rl_catch_signals = 0;
     rl_getc_function = readAnswerKey;
     questionInterrupted = 0;
