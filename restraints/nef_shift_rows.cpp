@@ -213,6 +213,20 @@ Naming FirstName(const CSRecord& s) {
 
 std::string NumberText(float value) { return Formatted("%.3f", value); }
 
+}  // namespace
+
+void NameShiftList(CSRecord& s) {
+    if (s.listName.empty()) {
+        const size_t slash = NoF_shf.find_last_of('/');
+        s.listName = slash == std::string::npos ? NoF_shf : NoF_shf.substr(slash + 1);
+        if (s.listName.empty()) s.listName = NamFile;
+        do_lower_case(s.listName);
+    }
+    if (s.category.empty() || s.category == "nef_chemical_shift_list") s.category = s.listName;
+}
+
+namespace {
+
 void FillFirstRow(CSRecord& s, const Naming& n) {
     NefDesc& row = s.nef[0];
     row = NefDesc();
@@ -224,14 +238,7 @@ void FillFirstRow(CSRecord& s, const Naming& n) {
                                   s.resName.str(),     s.nefAtomName.str(),
                                   NumberText(s.value), s.error < 0 ? std::string(".") : NumberText(s.error)};
     for (int t = 0; t < 6; ++t) row.add(kShiftTags[t], values[t]);
-    if (s.listName.empty()) {
-        // The list is named after its file (without the folders).
-        const size_t slash = NoF_shf.find_last_of('/');
-        s.listName = slash == std::string::npos ? NoF_shf : NoF_shf.substr(slash + 1);
-        if (s.listName.empty()) s.listName = NamFile;
-        do_lower_case(s.listName);
-    }
-    if (s.category.empty() || s.category == "nef_chemical_shift_list") s.category = s.listName;
+    NameShiftList(s);
 }
 
 void SetName(CSRecord& s, const std::string& name) {

@@ -7,7 +7,13 @@
 // unless NEFstyle is on.
 #pragma once
 
+#include "core/records.h"
+
 namespace quillon {
+
+// Names the list of a shift that came without a list name after the file it
+// was read from (without the folders), as its NEF rows name it.
+void NameShiftList(CSRecord& s);
 
 // Refills the rows of CS[first] onwards and then names the pairs of the
 // whole list anew. Rows kept as a NEF file gave them are left as they are.

@@ -1,8 +1,11 @@
 #include "restraints/restraint_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "core/failure.h"
 #include "core/atom_index.h"
@@ -13,6 +16,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/nef_shift_rows.h"
 #include "restraints/star_names.h"
 
 namespace quillon {
@@ -461,6 +465,54 @@ void DropShiftsFrom(int first) {
     CS.resize(first + 1);
     CS[first] = CSRecord();
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
+}
+
+namespace {
+
+// A shift read without a chain is held on chain A once its NEF rows are built.
+char ShiftChain(const CSRecord& s) { return s.chain[0] == '\0' || s.chain[0] == ' ' ? 'A' : s.chain[0]; }
+
+// The list and the atom a shift is for; empty for a shift placed on no
+// residue. Lists of other names (shifts of other conditions) stay apart.
+std::string ShiftAtomKey(const CSRecord& s) {
+    if (s.resNum == -1111) return "";
+    return s.category + '|' + ShiftChain(s) + '|' + std::to_string(s.resNum) + '|' + Trimmed(s.resName.c_str()) + '|' +
+           Trimmed(s.atomName.c_str());
+}
+
+constexpr int kReplacementsShown = 10;
+
+}  // namespace
+
+int ReplaceRepeatedShifts(int heldFrom, int first) {
+    if (first < 0 || first >= cshiftcount) return 0;
+    std::unordered_map<std::string, int> slotOf;
+    for (int i = std::max(heldFrom, 0); i < first; ++i) {
+        const std::string key = ShiftAtomKey(CS[i]);
+        if (!key.empty()) slotOf[key] = i;
+    }
+    int replaced = 0, kept = first;
+    for (int i = first; i < cshiftcount; ++i) {
+        CSRecord& s = CS[i];
+        NameShiftList(s);
+        const std::string key = ShiftAtomKey(s);
+        const auto held = key.empty() ? slotOf.end() : slotOf.find(key);
+        if (held == slotOf.end()) {
+            if (kept != i) CS[kept] = std::move(s);
+            ++kept;
+            continue;
+        }
+        CSRecord& old = CS[held->second];
+        if (replaced++ < kReplacementsShown)
+            std::printf("\n  ** shift of %c %d %s held already: %.3f replaced by %.3f", ShiftChain(s), s.resNum,
+                        Trimmed(s.atomName.c_str()).c_str(), old.value, s.value);
+        old = std::move(s);
+    }
+    if (replaced == 0) return 0;
+    for (int i = kept; i <= cshiftcount && static_cast<size_t>(i) < CS.size(); ++i) CS[i] = CSRecord();
+    cshiftcount = kept;
+    std::printf("\n    %7d shifts replaced the shifts held for their atoms \n", replaced);
+    return replaced;
 }
 
 // ------------------------------------------------- rows read one by one ---

@@ -449,8 +449,8 @@ bool ShiftListRead::refusedAsNoList() {
     return true;
 }
 
-bool ShiftListRead::gaveNothing() const {
-    if (cshiftcount > first_) return false;
+bool ShiftListRead::gaveNothing(int read) const {
+    if (read > 0) return false;
     std::printf("  ** nothing read: %s \n",
                 rows_ == 0 ? "the file holds no row of a shift list" : "no row of the list gives a shift value");
     MarkCommandFailed();
@@ -481,6 +481,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     RenameOldGlycines();
     if (Xmer) MakeDimerCopies();
     if (HaveSequence && Xmer) MatchResidues();
+    ReplaceRepeatedShifts(0, first_);
     for (int i = first_; i < cshiftcount; ++i)
         if (CS[i].ambiguityCode == 0) {
             std::printf("\n          **** BMRB file read but NO ambiguity codes supplied in file **** ");
@@ -493,7 +494,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     if (loopsPassedOver > 0)
         std::printf("    %7d more atom-shift loops in the file passed over: only the first is read \n",
                     loopsPassedOver);
-    if (gaveNothing()) return cshiftcount;
+    if (gaveNothing(read)) return cshiftcount;
     if (Xmer) {
         std::printf("    %7d Chemical shifts faked for dimer \n", copies_);
         std::printf("    %7d Total CS shifts \n", cshiftcount);

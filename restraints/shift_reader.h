@@ -65,8 +65,9 @@ private:
     // A list most of whose rows are in error is no shift list (a file of
     // another kind read as one): its shifts are dropped. True when it was.
     bool refusedAsNoList();
-    // A list that gave no shift fails the read, saying why; true when it did.
-    bool gaveNothing() const;
+    // A list that gave no shift (`read` is the count it gave) fails the
+    // read, saying why; true when it did.
+    bool gaveNothing(int read) const;
 
     int first_;           // the slot of the first shift of this read
     int unassigned_ = 0;  // rows without a shift value

@@ -394,7 +394,7 @@ void NefReader::frameEnd() {
             std::printf(" ---- End of frame for sequence data --- \n");
             break;
         case FrameKind::Shifts:
-            if (!held_.empty()) parseCSH(held_, ifmt_);
+            if (!held_.empty()) parseCSH(held_, ifmt_, firstShift_);
             traceHeldRows();
             std::printf(" ---- End of frame for ChemicalShifts --- \n");
             break;

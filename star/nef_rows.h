@@ -30,8 +30,9 @@ void parseACO(int first, int ifmt);
 // between an atom and itself is dropped with a warning.
 void parseRDC(const std::vector<RowDesc>& rows, int ifmt);
 // Makes chemical-shift records from the rows of one frame, after the shifts
-// held.
-void parseCSH(const std::vector<RowDesc>& rows, int ifmt);
+// held; a row for an atom that a frame of the same name read before it from
+// this file (from slot `fileStart` on) holds replaces that shift.
+void parseCSH(const std::vector<RowDesc>& rows, int ifmt, int fileStart);
 
 // A NEF atom name in the program's convention: "%" is "*"; the x and y of a
 // pair whose members are numbered from 1 (methyls of LEU and VAL, NH2

@@ -345,7 +345,7 @@ void StarReader::frameEnd() {
             std::printf(" --- End of frame for ACOs --- \n");
             break;
         case FrameKind::Shifts:
-            if (!held_.empty()) parse_starCSH(held_, ifmt_);
+            if (!held_.empty()) parse_starCSH(held_, ifmt_, firstShift_);
             traceHeldRows();
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
             std::printf(" --- End of frame for Chemical shifts --- \n");

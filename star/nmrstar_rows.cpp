@@ -440,7 +440,8 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 
 }  // namespace
 
-void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/) {
+void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, int fileStart) {
+    const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
     std::shared_ptr<const std::vector<std::string>> slotsFor;
     std::shared_ptr<const CsColumnTags> slots;
@@ -469,6 +470,7 @@ void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/) {
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
+    ReplaceRepeatedShifts(fileStart, first);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     std::printf("    %5d Chemical shifts read ", cshiftcount);

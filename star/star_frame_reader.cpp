@@ -28,13 +28,16 @@ int NamingOfWord(const char* word) {
 }
 
 StarFrameReader::StarFrameReader(const Words& words, int ifmt)
-    : words_(words), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1) {}
+    : words_(words), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1), firstShift_(cshiftcount) {}
 
 void StarFrameReader::run(std::string_view text) {
     StarScanner scan(text);
     for (StarEvent e; capacityLine_ == 0 && (e = scan.Next()) != StarEvent::End;) {
         switch (e) {
-            case StarEvent::FrameBegin: frameBegin(scan.Name()); break;
+            case StarEvent::FrameBegin:
+                noteRepeatedFrame(scan.Name(), scan.Line());
+                frameBegin(scan.Name());
+                break;
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
             case StarEvent::LoopBegin:
                 dropLoopRows();
@@ -60,6 +63,12 @@ void StarFrameReader::run(std::string_view text) {
     }
     endOfFile();
     sayIfNothingRead();
+}
+
+void StarFrameReader::noteRepeatedFrame(std::string_view name, int line) {
+    if (framesSeen_.insert(std::string(name)).second) return;
+    std::printf("      %s: save frame '%.*s' has the name of a frame before it, line %6d \n", words_.scanner,
+                static_cast<int>(name.size()), name.data(), line);
 }
 
 void StarFrameReader::sayIfNothingRead() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/records.h"
@@ -127,6 +128,7 @@ protected:
     rows::RowIds ids_;
     int ctpart_ = 0;  // the restraint rows the frame gave
     const int firstNoe_, firstAco_;
+    const int firstShift_;  // the slot of the first shift this file gives
 
     // The texts of the row being read.
     std::vector<std::string> rowTexts_;
@@ -146,6 +148,10 @@ private:
     void holdLoopRow(const std::vector<StarToken>& values, int line);
     void dropLoopRows();
     void endLoop(const StarScanner& scan);
+    // A frame of a name an earlier frame of the file has is named (its rows
+    // are read, and a shift for an atom held replaces the shift held).
+    void noteRepeatedFrame(std::string_view name, int line);
+    std::unordered_set<std::string> framesSeen_;
     // A read that took no row of the kinds asked for says why and fails.
     void sayIfNothingRead() const;
     int sectionsOpened_ = 0;

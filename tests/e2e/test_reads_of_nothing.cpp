@@ -118,3 +118,49 @@ TEST(ReadsOfNothing, ALoopWithoutStopIsReadWholeAndNamed) {
         EXPECT_FALSE(has(closed, "is not closed by stop_")) << closed.out;
     }
 }
+
+namespace {
+
+// The rows of the shift loop of a written NEF file.
+std::string NefShiftRows(const std::string& nef) {
+    const size_t from = nef.find("_nef_chemical_shift.value_uncertainty");
+    const size_t to = nef.find("stop_", from);
+    return from == std::string::npos || to == std::string::npos ? "" : nef.substr(from, to - from);
+}
+
+}  // namespace
+
+// No atom holds two shifts: a second save frame of the name of a frame
+// before it is named and its shifts replace those of the same atoms (the
+// shift frame of 2L9R twice: 806 shifts, not 1612), and a list read again
+// replaces the shifts it gave (538 shifts of 6QEU, written as after one read).
+TEST(ReadsOfNothing, AShiftForAnAtomHeldReplacesTheShiftHeld) {
+    const std::string star = ReadFile(DataFile("star/2l9r.str"));
+    const size_t frame = star.find("save_nef_chemical_shift_list_17484");
+    ASSERT_NE(frame, std::string::npos);
+    const size_t end = star.find("\nsave_\n", frame) + 7;
+    const std::string twice = star.substr(0, end) + star.substr(frame, end - frame) + star.substr(end);
+    RunResult r = run("read star f.str shifts\nquit\n", {}, WithText("f.str", twice));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "NMR-STAR scanner: save frame 'nef_chemical_shift_list_17484' has the name of a frame before "
+                       "it, line "))
+        << r.out;
+    EXPECT_TRUE(has(r, "        806 shifts replaced the shifts held for their atoms \n")) << r.out;
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser:   806 Chemical shifts read \n")) << r.out;
+
+    const std::string nef = NefShiftFrame();
+    RunResult n = run("read nef f.nef shifts\nquit\n", {}, WithText("f.nef", nef + nef.substr(nef.find("save_"))));
+    EXPECT_TRUE(has(n, "NEF scanner: save frame 'nef_chemical_shift_list_a' has the name of a frame before it"))
+        << n.out;
+    EXPECT_TRUE(has(n, "          2 Chemical shifts read \n")) << n.out;
+
+    RunResult once = run("read shifts s.str\nwrite shifts nef o.nef\nquit\n", {"star/6qeu_shifts.str"},
+                         WithText("s.str", ReadFile(DataFile("star/6qeu_shifts.str"))));
+    RunResult again = run("read shifts s.str\nread shifts s.str\nwrite shifts nef o.nef\nquit\n", {},
+                          WithText("s.str", ReadFile(DataFile("star/6qeu_shifts.str"))));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(has(again, "        538 shifts replaced the shifts held for their atoms \n")) << again.out;
+    EXPECT_TRUE(has(again, "  ** shift of A 1 HA held already: 4.283 replaced by 4.283")) << again.out;
+    EXPECT_FALSE(NefShiftRows(once.file("o.nef")).empty());
+    EXPECT_EQ(NefShiftRows(again.file("o.nef")), NefShiftRows(once.file("o.nef")));
+}

@@ -142,6 +142,8 @@ TEST_F(ShiftListTest, AWordGroupIsNoSparkyHeader) {
     EXPECT_EQ(cshiftcount, 1);
 }
 
+// The copies are counted, so that a later read keeps them; the same list
+// read again replaces the shifts and the copies of the first read.
 TEST_F(ShiftListTest, DimerCopiesAreCountedSoALaterReadKeepsThem) {
     Xmer = 1;
     const std::string list = "  1   4.230 0.020 HA     12\n";
@@ -150,9 +152,13 @@ TEST_F(ShiftListTest, DimerCopiesAreCountedSoALaterReadKeepsThem) {
     EXPECT_EQ(CS[1].chain[0], 'B');
     EXPECT_EQ(CS[1].entityNumber, 2);
     EXPECT_TRUE(said("      1 Chemical shifts faked for dimer")) << out;
+    read("  1   4.310 0.020 HA     13\n");
+    EXPECT_EQ(cshiftcount, 4);
+    EXPECT_EQ(CS[1].chain[0], 'B');
     read(list);
     EXPECT_EQ(cshiftcount, 4);
     EXPECT_EQ(CS[1].chain[0], 'B');
+    EXPECT_TRUE(said("      2 shifts replaced the shifts held for their atoms")) << out;
 }
 
 }  // namespace
