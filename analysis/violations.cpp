@@ -109,6 +109,7 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
                       const std::vector<int>& layouts, const std::vector<std::vector<Vec3>>& coordinates,
                       KeptResolutions& kept) {
     RestraintViolations& mr = run.restraints[row];
+    r.modelDistance.makeRoom(run.models);
     const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts, coordinates, kept,
                                                                     static_cast<size_t>(mr.index));
     for (int m = 1; m <= run.models; ++m) {

@@ -47,13 +47,20 @@ std::string residueKey(const char* name) {
     return k;
 }
 
+// The standard hash of a name, passed as a hasher of its own: with the
+// standard one a table of twenty names or fewer compares the name looked for
+// with each in turn, once per restraint atom resolved.
+struct NameHash {
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
 // Tables derived from GenCons.Lib, rebuilt when the library changes, so that
 // per-atom and per-restraint lookups do not walk the library.
 struct LibraryTables {
     int generation = -1;
     // IsResidueName by residue name, as asked; the names are held by
     // askedNames, so that a lookup builds no string.
-    std::unordered_map<std::string_view, bool> residueKnown;
+    std::unordered_map<std::string_view, bool, NameHash> residueKnown;
     std::deque<std::string> askedNames;
     std::unordered_map<std::string, int> atomByIupac;  // residue key + '|' + prepared IUPAC name
     std::unordered_map<std::string, int> anyByIupac;   // records of residue ANY, by prepared name

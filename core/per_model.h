@@ -15,6 +15,12 @@ public:
         return v_[i];
     }
     void set(int i, T value) { at(i) = value; }
+    // Room for the slots up to `last` at once, before they are set one by
+    // one: a list of thousands of records would otherwise grow each slot
+    // table several times.
+    void makeRoom(int last) {
+        if (last >= 0 && static_cast<size_t>(last) >= v_.size()) v_.resize(static_cast<size_t>(last) + 1, unset_);
+    }
     void reset() { v_.clear(); }
     void reset(T unset) {
         v_.clear();
