@@ -423,6 +423,9 @@ struct CSRecord {
     uint8_t nefNameSettled = 0;
     FixedStr<2> flagText;
     std::string category, text2, summary, listName;
+    // The file the shift was read from: only a read of that file again
+    // replaces it, as lists of other files may share a generic name.
+    std::string sourceFile;
     std::vector<NefDesc> nef, star;
 
     CSRecord();

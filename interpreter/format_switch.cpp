@@ -95,11 +95,11 @@ const char* kindsOfWord(const char* word) {
     }
 }
 int readNef(const ReadCall& c) {
-    scanNef(c.stream, kindsOfWord(c.word), c.format);
+    scanNef(c.stream, kindsOfWord(c.word), c.format, NamFile);
     return noecount;
 }
 int readStar(const ReadCall& c) {
-    scanNMRSTAR(c.stream, kindsOfWord(c.word), c.format);
+    scanNMRSTAR(c.stream, kindsOfWord(c.word), c.format, NamFile);
     return noecount;
 }
 

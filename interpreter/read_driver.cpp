@@ -351,10 +351,10 @@ void sequencePath(const std::string& file) {
 namespace {
 
 // The restraints a STAR file gave take its name as their source.
-void readStarShaped(void (*scan)(std::FILE*, const char*, const char*), std::FILE* stream, const std::string& file,
-                    const std::string& what, const std::string& convention) {
+void readStarShaped(void (*scan)(std::FILE*, const char*, const char*, const std::string&), std::FILE* stream,
+                    const std::string& file, const std::string& what, const std::string& convention) {
     const int noesBefore = noecount, rdcsBefore = sanicount, acosBefore = acocount;
-    scan(stream, what.c_str(), convention.c_str());
+    scan(stream, what.c_str(), convention.c_str(), file);
     if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
     const std::string source = BaseName(file);
     if (noecount > noesBefore) NoF_rst = source;

@@ -473,21 +473,22 @@ namespace {
 char ShiftChain(const CSRecord& s) { return s.chain[0] == '\0' || s.chain[0] == ' ' ? 'A' : s.chain[0]; }
 
 // The list and the atom a shift is for; empty for a shift placed on no
-// residue. Lists of other names (shifts of other conditions) stay apart.
+// residue. Lists of other names (shifts of other conditions) or of other
+// files stay apart.
 std::string ShiftAtomKey(const CSRecord& s) {
     if (s.resNum == -1111) return "";
-    return s.category + '|' + ShiftChain(s) + '|' + std::to_string(s.resNum) + '|' + Trimmed(s.resName.c_str()) + '|' +
-           Trimmed(s.atomName.c_str());
+    return s.sourceFile + '|' + s.category + '|' + ShiftChain(s) + '|' + std::to_string(s.resNum) + '|' +
+           Trimmed(s.resName.c_str()) + '|' + Trimmed(s.atomName.c_str());
 }
 
 constexpr int kReplacementsShown = 10;
 
 }  // namespace
 
-int ReplaceRepeatedShifts(int heldFrom, int first) {
+int ReplaceRepeatedShifts(int first, const std::string& file) {
     if (first < 0 || first >= cshiftcount) return 0;
     std::unordered_map<std::string, int> slotOf;
-    for (int i = std::max(heldFrom, 0); i < first; ++i) {
+    for (int i = 0; i < first; ++i) {
         const std::string key = ShiftAtomKey(CS[i]);
         if (!key.empty()) slotOf[key] = i;
     }
@@ -495,6 +496,7 @@ int ReplaceRepeatedShifts(int heldFrom, int first) {
     for (int i = first; i < cshiftcount; ++i) {
         CSRecord& s = CS[i];
         NameShiftList(s);
+        s.sourceFile = file;
         const std::string key = ShiftAtomKey(s);
         const auto held = key.empty() ? slotOf.end() : slotOf.find(key);
         if (held == slotOf.end()) {

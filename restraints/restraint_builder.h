@@ -180,12 +180,13 @@ RdcRecord& AppendLineRdc(const AtomDesc& a, const AtomDesc& b, int medium, float
 CSRecord& AppendShiftRecord();
 // Drops the shifts from slot `first` on (a list refused whole).
 void DropShiftsFrom(int first);
-// A shift read from slot `first` on (one list) for an atom (chain, residue
-// number and name, atom name) that a shift of slots `heldFrom` to `first`
-// holds in a list of the same name replaces that shift, with a message, so
-// that a list read twice, or two frames of one name, hold each atom once.
-// Returns the count replaced; the shifts after `first` close up.
-int ReplaceRepeatedShifts(int heldFrom, int first);
+// A shift read from slot `first` on (one list of `file`) for an atom (chain,
+// residue number and name, atom name) that a shift held before `first`
+// holds in a list of the same name read from the same file replaces that
+// shift, with a message, so that a list or a file read twice, or two frames
+// of one name, hold each atom once. Returns the count replaced; the shifts
+// after `first` close up.
+int ReplaceRepeatedShifts(int first, const std::string& file);
 
 // ------------------------------------------------- rows read one by one ---
 

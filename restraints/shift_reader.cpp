@@ -481,7 +481,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     RenameOldGlycines();
     if (Xmer) MakeDimerCopies();
     if (HaveSequence && Xmer) MatchResidues();
-    ReplaceRepeatedShifts(0, first_);
+    ReplaceRepeatedShifts(first_, NoF_shf);
     for (int i = first_; i < cshiftcount; ++i)
         if (CS[i].ambiguityCode == 0) {
             std::printf("\n          **** BMRB file read but NO ambiguity codes supplied in file **** ");

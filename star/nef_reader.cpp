@@ -117,7 +117,8 @@ const StarFrameReader::Words kNefWords = {"NEF scanner", "NEF", "dihedral",
 
 class NefReader : public StarFrameReader {
 public:
-    NefReader(const NefSelection& selection, int ifmt) : StarFrameReader(kNefWords, ifmt), sel_(selection) {}
+    NefReader(const NefSelection& selection, int ifmt, std::string file)
+        : StarFrameReader(kNefWords, ifmt, std::move(file)), sel_(selection) {}
 
 private:
     void frameBegin(std::string_view name) override;
@@ -394,7 +395,7 @@ void NefReader::frameEnd() {
             std::printf(" ---- End of frame for sequence data --- \n");
             break;
         case FrameKind::Shifts:
-            if (!held_.empty()) parseCSH(held_, ifmt_, firstShift_);
+            if (!held_.empty()) parseCSH(held_, ifmt_, file_);
             traceHeldRows();
             std::printf(" ---- End of frame for ChemicalShifts --- \n");
             break;
@@ -707,11 +708,11 @@ NefSelection SelectionOf(const char* what) {
     return s;
 }
 
-void scanNef(std::FILE* stream, const char* what, const char* convention) {
+void scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file) {
     std::string text;
     if (!ReadStarText(stream, text))
         std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
-    NefReader(SelectionOf(what), NamingOfWord(convention)).run(text);
+    NefReader(SelectionOf(what), NamingOfWord(convention), file).run(text);
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 // passed over.
 #pragma once
 #include <cstdio>
+#include <string>
 
 namespace quillon {
 
@@ -22,8 +23,9 @@ NefSelection SelectionOf(const char* what);
 // records, counts and flags. `convention` (the naming word or the file
 // name) chooses the naming convention of the atom names: CYANA when it
 // holds "cya", ROSETTA "ros", else XPLOR/CNS; pseudo-atoms (Q...) and
-// ROSETTA names (1H...) in the distance rows override it. The caller opens
-// and closes the stream.
-void scanNef(std::FILE* stream, const char* what, const char* convention);
+// ROSETTA names (1H...) in the distance rows override it. The shifts keep
+// `file`, the file read, so that a read of it again replaces them. The
+// caller opens and closes the stream.
+void scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file);
 
 }  // namespace quillon

@@ -364,7 +364,7 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
 
 }  // namespace
 
-void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, int fileStart) {
+void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld() + 1, entity = 1;
     std::shared_ptr<const std::vector<std::string>> slotsFor;
@@ -394,7 +394,7 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, int fileStart) {
         if (s.atomType.empty() && !s.atomName.empty()) s.atomType = s.atomName.str().substr(0, 1);
         if (s.isotope == 0) s.isotope = IsotopeOfElement(s.atomType[0]);
     }
-    ReplaceRepeatedShifts(fileStart, first);
+    ReplaceRepeatedShifts(first, file);
     std::printf("    %7d Chemical shifts read \n", cshiftcount);
 }
 

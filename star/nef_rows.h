@@ -31,8 +31,8 @@ void parseACO(int first, int ifmt);
 void parseRDC(const std::vector<RowDesc>& rows, int ifmt);
 // Makes chemical-shift records from the rows of one frame, after the shifts
 // held; a row for an atom that a frame of the same name read before it from
-// this file (from slot `fileStart` on) holds replaces that shift.
-void parseCSH(const std::vector<RowDesc>& rows, int ifmt, int fileStart);
+// this `file` (in this read or an earlier one) holds replaces that shift.
+void parseCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
 
 // A NEF atom name in the program's convention: "%" is "*"; the x and y of a
 // pair whose members are numbered from 1 (methyls of LEU and VAL, NH2

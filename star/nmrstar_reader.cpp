@@ -124,7 +124,8 @@ const StarFrameReader::Words kStarWords = {"NMR-STAR scanner", "NMR-STAR", "tors
 
 class StarReader : public StarFrameReader {
 public:
-    StarReader(const StarSelection& selection, int ifmt) : StarFrameReader(kStarWords, ifmt), sel_(selection) {}
+    StarReader(const StarSelection& selection, int ifmt, std::string file)
+        : StarFrameReader(kStarWords, ifmt, std::move(file)), sel_(selection) {}
 
 private:
     void frameBegin(std::string_view name) override;
@@ -345,7 +346,7 @@ void StarReader::frameEnd() {
             std::printf(" --- End of frame for ACOs --- \n");
             break;
         case FrameKind::Shifts:
-            if (!held_.empty()) parse_starCSH(held_, ifmt_, firstShift_);
+            if (!held_.empty()) parse_starCSH(held_, ifmt_, file_);
             traceHeldRows();
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
             std::printf(" --- End of frame for Chemical shifts --- \n");
@@ -566,7 +567,7 @@ int starlin(char* buffer, int size, std::FILE* stream) {
     return n;
 }
 
-void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename) {
+void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, const std::string& file) {
     std::string text;
     if (!ReadStarLines(stream, text))
         std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
@@ -574,7 +575,7 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename) {
         ReadStar21(text, StarSelectionOf(what));
         return;
     }
-    StarReader(StarSelectionOf(what), NamingOfWord(filename)).run(text);
+    StarReader(StarSelectionOf(what), NamingOfWord(filename), file).run(text);
 }
 
 }  // namespace quillon

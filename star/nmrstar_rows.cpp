@@ -440,7 +440,7 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 
 }  // namespace
 
-void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, int fileStart) {
+void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
     std::shared_ptr<const std::vector<std::string>> slotsFor;
@@ -470,7 +470,7 @@ void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, int fileS
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
-    ReplaceRepeatedShifts(fileStart, first);
+    ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     std::printf("    %5d Chemical shifts read ", cshiftcount);

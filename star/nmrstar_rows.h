@@ -30,9 +30,9 @@ void parse_starACO(int first, int ifmt);
 void parse_starRDC(const std::vector<RowDesc>& rows, int ifmt);
 // Makes chemical-shift records from the rows of one NMR-STAR 3 atom-shift
 // loop, after the shifts held; a row for an atom that a frame of the same
-// name read before it from this file (from slot `fileStart` on) holds
-// replaces that shift.
-void parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, int fileStart);
+// name read before it from this `file` (in this read or an earlier one)
+// holds replaces that shift.
+void parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
 
 // The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
 // a blank for any other value.

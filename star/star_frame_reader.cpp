@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/libnames.h"
@@ -27,8 +28,8 @@ int NamingOfWord(const char* word) {
     return ifmt;
 }
 
-StarFrameReader::StarFrameReader(const Words& words, int ifmt)
-    : words_(words), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1), firstShift_(cshiftcount) {}
+StarFrameReader::StarFrameReader(const Words& words, int ifmt, std::string file)
+    : words_(words), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1), file_(std::move(file)) {}
 
 void StarFrameReader::run(std::string_view text) {
     StarScanner scan(text);

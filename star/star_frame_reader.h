@@ -46,7 +46,7 @@ public:
     };
 
 protected:
-    StarFrameReader(const Words& words, int ifmt);
+    StarFrameReader(const Words& words, int ifmt, std::string file);
 
     // Events of the scanner.
     virtual void frameBegin(std::string_view name) = 0;
@@ -128,7 +128,7 @@ protected:
     rows::RowIds ids_;
     int ctpart_ = 0;  // the restraint rows the frame gave
     const int firstNoe_, firstAco_;
-    const int firstShift_;  // the slot of the first shift this file gives
+    const std::string file_;  // the file read, kept with the shifts it gives
 
     // The texts of the row being read.
     std::vector<std::string> rowTexts_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -163,4 +164,22 @@ TEST(ReadsOfNothing, AShiftForAnAtomHeldReplacesTheShiftHeld) {
     EXPECT_TRUE(has(again, "  ** shift of A 1 HA held already: 4.283 replaced by 4.283")) << again.out;
     EXPECT_FALSE(NefShiftRows(once.file("o.nef")).empty());
     EXPECT_EQ(NefShiftRows(again.file("o.nef")), NefShiftRows(once.file("o.nef")));
+}
+
+// Across reads a shift replaces one held only when both came from the list
+// of one name of the same file: BMRB entries all name their list
+// assigned_chem_shift_list_1, so a second entry's shifts are kept beside the
+// first's, while the first entry read again replaces its own 912.
+TEST(ReadsOfNothing, AFileReadAgainReplacesItsOwnShiftsOnly) {
+    const std::vector<std::string> entries = {"star/bmr15381_v3.0.str", "star/bmr15000_v3.1.str"};
+    RunResult same = run("read star bmr15381_v3.0.str shifts\nread star bmr15381_v3.0.str shifts\nquit\n", entries);
+    EXPECT_EQ(same.status, 0);
+    EXPECT_TRUE(has(same, "        912 shifts replaced the shifts held for their atoms \n")) << same.out;
+    EXPECT_FALSE(has(same, "  1824 Chemical shifts read")) << same.out;
+
+    RunResult two = run("read star bmr15381_v3.0.str\nread star bmr15000_v3.1.str\nread star bmr15381_v3.0.str\nquit\n",
+                        entries);
+    EXPECT_EQ(two.status, 0);
+    EXPECT_EQ(CountOf(two.out, "    > NMR-STAR parser:  1252 Chemical shifts read \n"), 2) << two.out;
+    EXPECT_TRUE(has(two, "        912 shifts replaced the shifts held for their atoms \n")) << two.out;
 }

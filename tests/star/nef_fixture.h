@@ -25,13 +25,17 @@ protected:
     }
     void TearDown() override { quillon::ClearLibrariesForTests(); }
 
+    // A name of its own for each text read, as each is written to a file of
+    // its own: only a file read again replaces the shifts it gave.
+    std::string newTextName(const char* extension) { return "text" + std::to_string(++textsRead_) + extension; }
+
     // Reads the text as a NEF file; what the reader printed stays in out.
     void read(const std::string& text, const char* what = "all", const char* convention = "cns") {
         std::FILE* f = std::tmpfile();
         std::fwrite(text.data(), 1, text.size(), f);
         std::rewind(f);
         testing::internal::CaptureStdout();
-        quillon::scanNef(f, what, convention);
+        quillon::scanNef(f, what, convention, newTextName(".nef"));
         out = testing::internal::GetCapturedStdout();
         std::fclose(f);
     }
@@ -39,6 +43,9 @@ protected:
     bool said(const std::string& text) const { return out.find(text) != std::string::npos; }
 
     std::string out;
+
+private:
+    int textsRead_ = 0;
 };
 
 // A molecular-system frame of one chain A: residues first.. named by names.

@@ -27,7 +27,7 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::rewind(f);
         testing::internal::CaptureStdout();
-        scanNMRSTAR(f, what, "NMRSTAR");
+        scanNMRSTAR(f, what, "NMRSTAR", newTextName(".str"));
         out = testing::internal::GetCapturedStdout();
         std::fclose(f);
     }
@@ -35,9 +35,9 @@ protected:
         std::FILE* f = std::fopen(path.c_str(), "r");
         ASSERT_NE(f, nullptr) << path;
         testing::internal::CaptureStdout();
-        if (nef) scanNef(f, "all", "cns");
+        if (nef) scanNef(f, "all", "cns", path);
         else
-            scanNMRSTAR(f, "all", "NMRSTAR");
+            scanNMRSTAR(f, "all", "NMRSTAR", path);
         out = testing::internal::GetCapturedStdout();
         std::fclose(f);
     }

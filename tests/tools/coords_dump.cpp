@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     }
     ResetAllStateForTests();
     LoadLibraries();
-    if (argc > 2 && std::strcmp(argv[2], "star") == 0) scanNMRSTAR(in, "coo", "NMRSTAR");
+    if (argc > 2 && std::strcmp(argv[2], "star") == 0) scanNMRSTAR(in, "coo", "NMRSTAR", argv[1]);
     else
         scanCIF(in, "all", "mmCIF");
     std::fclose(in);
