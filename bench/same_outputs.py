@@ -11,11 +11,15 @@ Each session runs in a fresh folder holding copies of its files:
 - every restraint file, read with the ensemble of its entry (or, without
   one, with an ensemble of another protein, so that the restraints that
   cannot be measured are reported): `see violation noe` by the three
-  averaging methods.
+  averaging methods;
+- every NEF and NMR-STAR file, read alone: the screen of the read, then the
+  file written back as NEF and NMR-STAR and its restraints and shifts as the
+  other programs' files that the read feeds.
 
 Usage: same_outputs.py QUILLON_BEFORE QUILLON_AFTER [LIB_DIR]
 Ends with status 1 when an output differs."""
 import filecmp
+import glob
 import os
 import shutil
 import subprocess
@@ -52,6 +56,20 @@ RESTRAINTS = [
 ]
 
 
+# What a file read alone is written back as; the XPLOR writer asks for the
+# ranges added to the bounds.
+WRITE_BACK = ["write nef back.nef", "write star back.str", "write upl cyana back.upl", "write lol cyana back.lol",
+              "write upl xplor back.tbl", "0", "0", "write aco cyana back.aco", "write rdc cyana back.rdc",
+              "write shifts nef shifts.nef", "write shifts xeasy shifts.prot"]
+
+
+def star_files():
+    """Every NEF and NMR-STAR file of the shared data, with its read command."""
+    for pattern, read in (("*.nef", "read nef {}"), ("*.str", "read star {}")):
+        for path in sorted(glob.glob(os.path.join(SHARED, "**", pattern), recursive=True)):
+            yield os.path.relpath(path, SHARED), read
+
+
 def read_command(path, form):
     return ("read cif " if form == "cif" else "read pdb ") + os.path.basename(path)
 
@@ -69,6 +87,8 @@ def sessions():
         script += ["see violation noe %s" % method for method in ("ave", "cen", "sum")] + ["quit"]
         files = [f for f, _ in restraints]
         yield "restraints %s on %s" % (", ".join(files), path), [path] + files, script
+    for path, read in star_files():
+        yield "read and written back " + path, [path], [read.format(os.path.basename(path))] + WRITE_BACK + ["quit"]
 
 
 def run(program, lib, files, script):
