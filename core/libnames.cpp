@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,85 +43,161 @@ std::string bareUpper(const char* text) {
     return s;
 }
 
-// The library records of one residue name together with the "ANY" records,
-// in library order, so that a lookup walks a few dozen records instead of
-// the whole library while the first match in library order still wins.
-class LibraryIndex {
+// ASCII letters upper-cased: the C locale's strcasecmp folds no other.
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name as the library index compares it: letters upper-cased, its
+// characters packed into one word. A name longer than a word holds (`fits`
+// false) is longer than any library name and matches none.
+struct PackedName {
+    uint64_t word = 0;
+    bool fits = true;
+
+    bool operator==(const PackedName& o) const { return word == o.word && fits == o.fits; }
+};
+
+PackedName packedName(std::string_view text) {
+    PackedName p;
+    if (text.size() > sizeof p.word) {
+        p.fits = false;
+        return p;
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+        p.word |= static_cast<uint64_t>(static_cast<unsigned char>(upperAscii(text[i]))) << (8 * i);
+    return p;
+}
+
+// A name of a restraint or of a residue as compared: blanks around it do not count.
+PackedName packedBareName(std::string_view text) {
+    const size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return packedName(text.substr(b, text.find_last_not_of(' ') - b + 1));
+}
+
+// The atom-name fields of a library record; a set of them is a mask of bits
+// in this order.
+constexpr LibField kNameFields[] = {&LibRecord::ecepp,      &LibRecord::diana,      &LibRecord::spare,
+                                    &LibRecord::dyana,      &LibRecord::dyanaAlias, &LibRecord::cyana,
+                                    &LibRecord::cyanaAlias, &LibRecord::congen,     &LibRecord::xplor,
+                                    &LibRecord::xplorAlias, &LibRecord::disman,     &LibRecord::dismanAlias,
+                                    &LibRecord::rosetta,    &LibRecord::pdb,        &LibRecord::iupac};
+using FieldMask = uint16_t;
+static_assert(std::size(kNameFields) <= 8 * sizeof(FieldMask), "a bit for every name field");
+
+FieldMask maskOf(const std::vector<LibField>& fields) {
+    FieldMask mask = 0;
+    for (LibField f : fields)
+        for (size_t bit = 0; bit < std::size(kNameFields); ++bit)
+            if (kNameFields[bit] == f) mask |= static_cast<FieldMask>(1u << bit);
+    return mask;
+}
+
+// The records of the atom-name library by upper-cased residue and atom name,
+// with the fields of each record that give the name, built again whenever the
+// library is loaded or forgotten. The first match in library order wins, the
+// residue's own records and the "ANY" records taken together, as a walk over
+// the library would find it.
+class LibraryNameIndex {
 public:
-    const std::vector<int>& recordsFor(const std::string& residue) {
+    // The first record (up to `limit` when above 0) of the residue or of
+    // residue ANY naming the atom in a field of the mask; 0 when none does.
+    int first(const PackedName& residue, const PackedName& atom, FieldMask fields, int limit) {
         rebuildIfStale();
-        auto found = merged_.find(residue);
-        if (found != merged_.end()) return found->second;
-        std::vector<int> records;
-        auto own = byResidue_.find(residue);
-        if (own != byResidue_.end()) records = own->second;
-        records.insert(records.end(), any_.begin(), any_.end());
-        std::sort(records.begin(), records.end());
-        records.erase(std::unique(records.begin(), records.end()), records.end());
-        return merged_.emplace(residue, std::move(records)).first->second;
+        if (!atom.fits || atom.word == 0 || fields == 0) return 0;
+        int found = 0;
+        if (residue.fits) found = firstOf(byResidue_, ResidueAtom{residue.word, atom.word}, fields);
+        const int any = firstOf(anyResidue_, atom.word, fields);
+        if (any > 0 && (found == 0 || any < found)) found = any;
+        return limit > 0 && found > limit ? 0 : found;
     }
 
 private:
+    // A record and the fields of it that give one name.
+    struct Naming {
+        int record;
+        FieldMask fields;
+    };
+    struct ResidueAtom {
+        uint64_t residue, atom;
+        bool operator==(const ResidueAtom& o) const { return residue == o.residue && atom == o.atom; }
+    };
+    struct ResidueAtomHash {
+        size_t operator()(const ResidueAtom& k) const {
+            return std::hash<uint64_t>()(k.residue * 0x9E3779B97F4A7C15ull ^ k.atom);
+        }
+    };
+    using Namings = std::vector<Naming>;  // in library order
+
+    template <typename Map, typename Key>
+    static int firstOf(const Map& map, const Key& key, FieldMask fields) {
+        auto found = map.find(key);
+        if (found == map.end()) return 0;
+        for (const Naming& n : found->second)
+            if (n.fields & fields) return n.record;
+        return 0;
+    }
+
+    static void add(Namings& list, int record, FieldMask bit) {
+        if (list.empty() || list.back().record != record) list.push_back({record, 0});
+        list.back().fields |= bit;
+    }
+
     void rebuildIfStale() {
         if (builtFor_ == LibraryGeneration) return;
         builtFor_ = LibraryGeneration;
         byResidue_.clear();
-        merged_.clear();
-        any_.clear();
+        anyResidue_.clear();
+        static const PackedName any = packedName("ANY");
         for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
-            const std::string res = bareUpper(Lib[i].resName);
-            if (res == "ANY") any_.push_back(static_cast<int>(i));
-            else
-                byResidue_[res].push_back(static_cast<int>(i));
+            const LibRecord& rec = Lib[i];
+            const PackedName residue = packedBareName(rec.resName.c_str());
+            for (size_t bit = 0; bit < std::size(kNameFields); ++bit) {
+                const char* name = (rec.*kNameFields[bit]).c_str();
+                if (HasNoName(name)) continue;
+                const uint64_t atom = packedName(name).word;  // library names fit a word
+                const FieldMask mask = static_cast<FieldMask>(1u << bit);
+                if (residue == any) add(anyResidue_[atom], static_cast<int>(i), mask);
+                else
+                    add(byResidue_[ResidueAtom{residue.word, atom}], static_cast<int>(i), mask);
+            }
         }
     }
 
     int builtFor_ = -1;
-    std::unordered_map<std::string, std::vector<int>> byResidue_, merged_;
-    std::vector<int> any_;
+    std::unordered_map<ResidueAtom, Namings, ResidueAtomHash> byResidue_;
+    std::unordered_map<uint64_t, Namings> anyResidue_;
 };
 
-LibraryIndex& libraryIndex() {
-    static LibraryIndex index;
+LibraryNameIndex& libraryNameIndex() {
+    static LibraryNameIndex index;
     return index;
 }
 
 // Number of the first library record of the residue whose fields name the
 // atom, considering records up to `limit` (0: all); 0 when none does.
-int findLibraryRecord(const std::string& residue, const std::string& name, const std::vector<LibField>& fields,
-                      int limit = 0) {
-    if (name.empty() || fields.empty()) return 0;
-    const int first = std::tolower(static_cast<unsigned char>(name[0]));
-    for (int rec : libraryIndex().recordsFor(residue)) {
-        if (limit > 0 && rec > limit) break;
-        for (LibField f : fields) {
-            const char* libName = (Lib[rec].*f).c_str();
-            // The first letter first: most records of the residue name other atoms.
-            if (std::tolower(static_cast<unsigned char>(libName[0])) != first) continue;
-            if (strcasecmp(libName, name.c_str()) == 0 && !HasNoName(libName)) return rec;
-        }
-    }
-    return 0;
+int findLibraryRecord(const PackedName& residue, const PackedName& name, FieldMask fields, int limit = 0) {
+    return libraryNameIndex().first(residue, name, fields, limit);
 }
 
 // DA, DC ... RU of a distance restraint are looked up as A, C ... U.
-std::string noeLookupResidue(const AtomDesc& d) {
-    std::string res = bareUpper(d.resName);
+PackedName noeLookupResidue(const AtomDesc& d) {
     static const char* const nucleotides[] = {"DA", "DC", "DG", "DT", "DU", "RA", "RC", "RG", "RT", "RU"};
     for (const char* n : nucleotides)
-        if (std::strcmp(d.resName.c_str(), n) == 0) return res.substr(1);
-    return res;
+        if (std::strcmp(d.resName.c_str(), n) == 0) return packedName(d.resName.c_str() + 1);
+    return packedBareName(d.resName.c_str());
 }
 
 // XPLOR calls the amide proton HN; its restraints may still write H.
-std::string lookupName(const AtomDesc& d, int code) {
-    std::string name = bareUpper(d.atomName);
-    if (code == FMT_XPLOR && name == "H") return "HN";
-    return name;
+PackedName lookupName(const AtomDesc& d, int code) {
+    static const PackedName h = packedName("H"), hn = packedName("HN");
+    const PackedName name = packedBareName(d.atomName.c_str());
+    return code == FMT_XPLOR && name == h ? hn : name;
 }
 
 bool sequenceHasResidue(int order) {
-    return order >= 1 && static_cast<size_t>(order) < SeqRes.size() && !bareUpper(SeqRes[order]).empty();
+    if (order < 1 || static_cast<size_t>(order) >= SeqRes.size()) return false;
+    const char* name = SeqRes[order].c_str();
+    return name[std::strspn(name, " ")] != '\0';
 }
 
 // An error file opened at the first error of one check and closed at its end.
@@ -151,7 +230,7 @@ enum class SideCheck { Named, NameNotInLibrary, OutsideSequence };
 
 // Checks one side of a distance restraint; a group outside the sequence
 // ends the check of the restraint.
-SideCheck checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibField>& fields, ErrorFile& errors) {
+SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, ErrorFile& errors) {
     SideCheck found = SideCheck::Named;
     std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
     const int n = GroupsHeld(groups, side == 1 ? r.ngroups1 : r.ngroups2);
@@ -182,7 +261,7 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, const std::vector<LibFi
         }
         ErrorsInNoes = 1;
     }
-    flushBoth();
+    if (found != SideCheck::Named) flushBoth();
     return found;
 }
 
@@ -227,13 +306,13 @@ bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
 
 // Assigns the first matching library record's names to every group of one
 // side that has none yet.
-void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, const std::vector<LibField>& fields,
-                  bool shortenNucleotides, int limit) {
+void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMask fields, bool shortenNucleotides,
+                  int limit) {
     const int n = GroupsHeld(groups, declared);
     for (int g = 0; g < n; ++g) {
         AtomDesc& d = groups[g];
         if (d.libAssigned) continue;
-        const std::string residue = shortenNucleotides ? noeLookupResidue(d) : bareUpper(d.resName);
+        const PackedName residue = shortenNucleotides ? noeLookupResidue(d) : packedBareName(d.resName.c_str());
         if (int rec = findLibraryRecord(residue, lookupName(d, code), fields, limit)) {
             CopyAtomNames(d, Lib[rec]);
             d.libAssigned = 1;
@@ -316,12 +395,15 @@ void AssignSequenceNameToRDC() {
 }
 
 void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCount*/, int code) {
-    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::NoeCheck);
+    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::NoeCheck));
     ErrorFile errors("ErrorsInNoes");
     int checked = 0, outside = 0, unnamed = 0;
     for (size_t i = static_cast<size_t>(std::max(first, 1)); i < list.size() && list[i].present; ++i) {
         ++checked;
         SideCheck found = checkNoeSide(list[i], 1, code, fields, errors);
+        // What was printed before the check goes out ahead of its error
+        // lines on stderr; a side that reports nothing has nothing to flush.
+        if (checked == 1) flushBoth();
         if (found != SideCheck::OutsideSequence) {
             const SideCheck second = checkNoeSide(list[i], 2, code, fields, errors);
             if (second != SideCheck::Named) found = second;
@@ -333,7 +415,7 @@ void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCoun
 }
 
 void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
-    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::RdcCheck);
+    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::RdcCheck));
     ErrorFile errors("ErrorsInRdcs");
     for (size_t i = 1; i < RDC.size() && RDC[i].present && i <= static_cast<size_t>(sanicount); ++i) {
         RdcRecord& r = RDC[i];
@@ -350,8 +432,10 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
                     outside = true;
                     break;
                 }
-                const bool found1 = findLibraryRecord(bareUpper(a.resName), lookupName(a, code), fields) != 0;
-                const bool found2 = findLibraryRecord(bareUpper(b.resName), lookupName(b, code), fields) != 0;
+                const bool found1 = findLibraryRecord(packedBareName(a.resName.c_str()), lookupName(a, code), fields) !=
+                                    0;
+                const bool found2 = findLibraryRecord(packedBareName(b.resName.c_str()), lookupName(b, code), fields) !=
+                                    0;
                 if (!found1 || !found2) {
                     r.active = 0;
                     r.echo = " -- some of the atom names not found in Lib";
@@ -391,7 +475,7 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
     }
     if (DEBUG >= 2 && noe.number % 100 == 0)
         std::printf(" > util(AssignLibraryNames): Assigning Noe %6d \n", noe.number);
-    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::NoeAssign);
+    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::NoeAssign));
     assignGroups(noe.atom1, noe.ngroups1, code, fields, true, 0);
     assignGroups(noe.atom2, noe.ngroups2, code, fields, true, 0);
     AlreadyAssignedNoes = 1;
@@ -400,7 +484,7 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
 std::string IupacNameOfGroup(const AtomDesc& d, int code) {
     if (d.libAssigned) return HasNoName(d.nameColumns[NOM_IUPAC].c_str()) ? "" : Trimmed(d.nameColumns[NOM_IUPAC]);
     const int rec = findLibraryRecord(noeLookupResidue(d), lookupName(d, code),
-                                      LibraryFieldsFor(code, LibUse::NoeAssign));
+                                      maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
     if (!rec || HasNoName(Lib[rec].iupac.c_str())) return "";
     return Trimmed(Lib[rec].iupac);
 }
@@ -416,7 +500,7 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
     }
     if (DEBUG >= 2 && rdc.number % 100 == 0)
         std::printf(" > util(AssignLibraryNames): Assigning Rdc %6d \n", rdc.number);
-    const std::vector<LibField>& fields = LibraryFieldsFor(code, LibUse::RdcAssign);
+    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::RdcAssign));
     const bool walkEndsAtCount = libCount >= 1 && libCount <= MaxLib;
     const int limit = walkEndsAtCount ? libCount : 0;
     assignGroups(rdc.atom1, rdc.ngroups1, code, fields, false, limit);
@@ -456,7 +540,7 @@ void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote) {
 }
 
 std::string DismanNameAsHeld(const std::string& residue, const std::string& name) {
-    const int rec = findLibraryRecord(bareUpper(residue.c_str()), bareUpper(name.c_str()), {&LibRecord::disman});
+    const int rec = findLibraryRecord(packedBareName(residue), packedBareName(name), maskOf({&LibRecord::disman}));
     if (rec == 0 || strcasecmp(Lib[rec].disman.c_str(), Lib[rec].dismanAlias.c_str()) == 0) return name;
     return Lib[rec].dismanAlias.c_str();
 }

@@ -309,6 +309,60 @@ TEST_F(LibNamesTest, LibraryStepsAfterARead) {
     EXPECT_EQ(AlreadyAssignedNoes, 1);
 }
 
+namespace {
+
+// Loads a library from its lines in place of the one held.
+void loadLibrary(const char* lines) {
+    ClearLibrariesForTests();
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs(lines, f);
+    std::rewind(f);
+    GetLibraryData(f);
+    std::fclose(f);
+}
+
+std::string iupacOf(const char* res, const char* atom) {
+    AtomDesc d;
+    fill(d, {res, 1, 7, atom});
+    return IupacNameOfGroup(d, 3);
+}
+
+}  // namespace
+
+// The first record in library order names an atom, the residue's own records
+// and those of residue ANY taken together; a library loaded again is looked
+// up afresh, not through what the one before it gave.
+TEST_F(LibNamesTest, FirstRecordInLibraryOrderOfTheLibraryHeld) {
+    loadLibrary("ATOM 1 ALA HA HA HA HA HA HA A1 HA\n"
+                "ATOM 2 ANY HA HA HA HA HA HA N2 HA\n"
+                "ATOM 3 ALA HA HA HA HA HA HA A3 HA\n"
+                "ATOM 4 ANY OXT OXT OXT OXT OXT OXT N4 OXT\n"
+                "ATOM 5 ALA Xt=OXT Xt Xt Xt Xt Xt A5 Xt\n");
+    const struct {
+        const char *res, *atom, *iupac;
+    } rows[] = {
+        {"ALA", "HA", "A1"}, {"ala", " ha ", "A1"}, {"GLY", "HA", "N2"},  {"ALA", "OXT", "N4"},
+        {"ALA", "xt", "A5"}, {"GLY", "Xt", ""},     {"ALAN", "HA", "N2"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(iupacOf(row.res, row.atom), row.iupac) << row.res << " " << row.atom;
+
+    loadLibrary("ATOM 1 ALA OXT OXT OXT OXT OXT OXT A1 OXT\n"
+                "ATOM 2 ANY OXT OXT OXT OXT OXT OXT N2 OXT\n");
+    EXPECT_EQ(iupacOf("ALA", "OXT"), "A1");
+    EXPECT_EQ(iupacOf("GLY", "OXT"), "N2");
+    EXPECT_EQ(iupacOf("ALA", "HA"), "");
+
+    // An RDC's walk that ends at a record count finds no record after it.
+    sequence({"ALA"});
+    addRdc({"ALA", 1, 7, "OXT"}, {"GLY", 1, 7, "OXT"});
+    testing::internal::CaptureStdout();
+    AssignRdcLibraryNames(RDC[1], 1, 3, "NMR");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n AssignLibraryName(): RDC     1 -> [ALA   7 OXT ]  [GLY   7 OXT ] * Atom 2 _NOT_ assigned");
+    EXPECT_EQ(RDC[1].atom1[0].nameColumns[NOM_IUPAC], "A1");
+}
+
 // ------------------------------------------------------------ missing atoms ---
 
 namespace {
