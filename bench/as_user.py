@@ -17,7 +17,9 @@ the program does; the plot program is kept off the program's path.
 
 Rows: fit (`fitt 1 backbone`), order (`order 0.9`), ramachandran
 (`evaluate ramachandran`) on the 20 models of 6QF8 and on 200 (its models
-repeated), and the fit on 2,000; violations (`see violation noe ave`) on
+repeated), and the fit on 2,000; order on 30 models of 6QF8 (its models
+repeated, an ensemble of the size of 2SDF's), 1L2Y's 38 and 6QEU's 10;
+violations (`see violation noe ave`) on
 2L9R's 20 models with the NEF restraints (1572), with their rows repeated 4
 and 16 times (6288, 25152), and with the NEF and NMR-STAR ones (3144).
 
@@ -101,6 +103,21 @@ def ensemble_rows(work, models):
                 100 if few else 20, 400 if few else 100, prepare),
             Row("evaluate ramachandran, %d models" % models, reads, "evaluate ramachandran",
                 peer("ramachandran_peer.py"), 100 if few else 20, 1000 if few else 300, prepare)]
+
+
+def order_rows(work):
+    """`order 0.9` on ensembles of a few tens of models, as deposited."""
+    rows = []
+    for name, source, models in (("6QF8", os.path.join("6qf8_ubiquitin", "6qf8_upload.pdb"), 30),
+                                 ("1L2Y", os.path.join("pdb_archive", "1l2y.pdb"), 38),
+                                 ("6QEU", os.path.join("6qeu_avbd11", "6qeu_upload.pdb"), 10)):
+        pdb = os.path.join(work, "%s_%d.pdb" % (name, models))
+        prepare = lambda pdb=pdb, source=source, models=models: (  # noqa: E731
+            os.path.exists(pdb) or repeated_pdb(os.path.join(SHARED, source), pdb, models))
+        peer = [sys.executable, os.path.join(BENCH, "order_peer.py"), pdb, str(models), "1"]
+        rows.append(Row("order 0.9, %s %d models" % (name, models), ["read pdb " + pdb], "order 0.9", peer, 100, 400,
+                        prepare))
+    return rows
 
 
 def repeated_distance_rows(source, target, copies):
@@ -193,7 +210,7 @@ def main():
     work = tempfile.mkdtemp(prefix="quillon-as-user-")
     try:
         wanted = lambda word: not args.rows or any(w in word for w in args.rows)  # noqa: E731
-        rows = ensemble_rows(work, 20) + ensemble_rows(work, 200) + ensemble_rows(work, 2000)
+        rows = ensemble_rows(work, 20) + ensemble_rows(work, 200) + ensemble_rows(work, 2000) + order_rows(work)
         if wanted("see violation"):
             rows += violation_rows(work, os.path.abspath(args.build))
         for row in rows:
