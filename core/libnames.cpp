@@ -68,11 +68,7 @@ PackedName packedName(std::string_view text) {
 }
 
 // A name of a restraint or of a residue as compared: blanks around it do not count.
-PackedName packedBareName(std::string_view text) {
-    const size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return packedName(text.substr(b, text.find_last_not_of(' ') - b + 1));
-}
+PackedName packedBareName(std::string_view text) { return packedName(TrimmedView(text)); }
 
 // The atom-name fields of a library record; a set of them is a mask of bits
 // in this order.

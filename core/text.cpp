@@ -9,12 +9,7 @@
 
 namespace quillon {
 
-std::string Trimmed(std::string_view text) {
-    size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return std::string();
-    size_t e = text.find_last_not_of(' ');
-    return std::string(text.substr(b, e - b + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
 bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char*> prefixes) {
     for (const char* p : prefixes)

@@ -7,7 +7,14 @@
 
 namespace quillon {
 
-// The text without leading and trailing blanks.
+// The text without leading and trailing blanks, as a view into it: names
+// compared once per atom are trimmed without a copy.
+inline std::string_view TrimmedView(std::string_view text) {
+    const size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+// The same as a string of its own.
 std::string Trimmed(std::string_view text);
 inline std::string Trimmed(const char* text) { return Trimmed(std::string_view(text ? text : "")); }
 

@@ -4,20 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
 namespace {
 
 // Atom names are compared without the blanks that pad them to their columns.
-std::string bare(const AtomName& n) {
-    std::string s = n.str();
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    size_t b = s.find_first_not_of(' ');
-    return b == std::string::npos ? "" : s.substr(b);
-}
+std::string_view bare(const AtomName& n) { return TrimmedView(n.c_str()); }
 
 const AtomDesc& side1(const NoeRecord& r, int k) { return r.atom1[k]; }
 const AtomDesc& side2(const NoeRecord& r, int k) { return r.atom2[k]; }
@@ -27,13 +24,15 @@ bool hasFirstGroups(const NoeRecord& r) { return !r.atom1.empty() && !r.atom2.em
 // Side-1 minus side-2 residue number of the first groups.
 int firstSeparation(const NoeRecord& r) { return r.atom1[0].resNum - r.atom2[0].resNum; }
 
+// True when the restraint has pairs and the test holds for each of them.
 template <typename Test>
 bool everyPair(const NoeRecord& r, Test test) {
-    std::vector<std::pair<int, int>> pairs = RestraintPairs(r);
-    if (pairs.empty()) return false;
-    for (const auto& p : pairs)
-        if (!test(side1(r, p.first), side2(r, p.second))) return false;
-    return true;
+    bool any = false;
+    const bool all = WhileRestraintPairs(r, [&](int i, int j) {
+        any = true;
+        return test(side1(r, i), side2(r, j));
+    });
+    return any && all;
 }
 
 // The ring closure of a cyclic chain joins its first and last residues.
@@ -43,14 +42,14 @@ bool closesRing(const AtomDesc& a, const AtomDesc& b) {
 }
 
 bool isHbondPair(const AtomDesc& a, const AtomDesc& b) {
-    std::string x = bare(a.atomName), y = bare(b.atomName);
-    auto donor = [](const std::string& n) { return n == "HN" || n == "H" || n == "N"; };
+    std::string_view x = bare(a.atomName), y = bare(b.atomName);
+    auto donor = [](std::string_view n) { return n == "HN" || n == "H" || n == "N"; };
     return (x == "O" && donor(y)) || (y == "O" && donor(x));
 }
 
 // HB2/HB3, HG12/HG13, HD21/HD22: two protons on one carbon or nitrogen.
 bool geminalNames(const AtomDesc& a, const AtomDesc& b) {
-    std::string x = bare(a.atomName), y = bare(b.atomName);
+    std::string_view x = bare(a.atomName), y = bare(b.atomName);
     if (x.size() != y.size()) return false;
     if (x.size() == 3) return x.compare(0, 2, y, 0, 2) == 0;
     if (x.size() == 4) return x.compare(0, 3, y, 0, 3) == 0;
@@ -73,13 +72,10 @@ bool ilvResidue(const AtomDesc& d) { return d.resName == "ILE" || d.resName == "
 
 std::vector<std::pair<int, int>> RestraintPairs(const NoeRecord& r) {
     std::vector<std::pair<int, int>> pairs;
-    const int n1 = GroupsHeld(r.atom1, r.ngroups1), n2 = GroupsHeld(r.atom2, r.ngroups2);
-    if (r.combination == 1) {
-        for (int i = 0; i < n1; ++i)
-            for (int j = 0; j < n2; ++j) pairs.emplace_back(i, j);
-    } else if (r.combination == 0) {
-        for (int k = 0; k < r.nalt && k < n1 && k < n2; ++k) pairs.emplace_back(k, k);
-    }
+    WhileRestraintPairs(r, [&](int i, int j) {
+        pairs.emplace_back(i, j);
+        return true;
+    });
     return pairs;
 }
 
@@ -112,16 +108,16 @@ bool IsILV(const NoeRecord& r) {
     if (!hasFirstGroups(r)) return false;
     const AtomDesc& a = r.atom1[0];
     const AtomDesc& b = r.atom2[0];
-    std::string x = bare(a.atomName), y = bare(b.atomName);
+    std::string_view x = bare(a.atomName), y = bare(b.atomName);
     if (x == "HN" && y == "HN") return true;
-    auto methylish = [](const std::string& n) { return n.compare(0, 2, "HG") == 0 || n.compare(0, 2, "HD") == 0; };
+    auto methylish = [](std::string_view n) { return n.compare(0, 2, "HG") == 0 || n.compare(0, 2, "HD") == 0; };
     return methylish(x) && methylish(y) && ilvResidue(a) && ilvResidue(b);
 }
 
 bool IsBackbone(const NoeRecord& r) {
     if (!hasFirstGroups(r)) return false;
     for (const AtomDesc* d : {&r.atom1[0], &r.atom2[0]}) {
-        std::string n = bare(d->atomName);
+        std::string_view n = bare(d->atomName);
         if (n == "HN" || n == "HA") return true;
     }
     return false;
@@ -130,11 +126,24 @@ bool IsBackbone(const NoeRecord& r) {
 bool IsSideChain(const NoeRecord& r) {
     if (!hasFirstGroups(r)) return false;
     for (const AtomDesc* d : {&r.atom1[0], &r.atom2[0]}) {
-        std::string n = bare(d->atomName);
+        std::string_view n = bare(d->atomName);
         if (n != "HN" && n != "HA") return true;
     }
     return false;
 }
+
+namespace {
+
+const char* rangeClassOf(const NoeRecord& r) {
+    if (!SameChain(r)) return "inter chain";
+    if (IsIntra(r)) return geminalNames(r.atom1[0], r.atom2[0]) ? "intra geminal" : "intra residue";
+    if (IsSequential(r)) return "sequential";
+    if (IsMediumRange(r)) return "medium range";
+    if (IsLongRange(r)) return "long range";
+    return "ambiguous";
+}
+
+}  // namespace
 
 // The class is rebuilt on every run. A restraint whose alternatives join
 // residues at different separations while its first pair is intra-residue
@@ -143,21 +152,11 @@ void AssignRestraints(std::vector<NoeRecord>& list, int first) {
     for (size_t i = first; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!hasFirstGroups(r)) continue;
-        std::string cls;
-        if (!SameChain(r)) cls = "inter chain";
-        else if (IsIntra(r))
-            cls = geminalNames(r.atom1[0], r.atom2[0]) ? "intra geminal" : "intra residue";
-        else if (IsSequential(r))
-            cls = "sequential";
-        else if (IsMediumRange(r))
-            cls = "medium range";
-        else if (IsLongRange(r))
-            cls = "long range";
-        else
-            cls = "ambiguous";
+        const char* cls = rangeClassOf(r);
         r.hbond = IsHbond(r) ? 1 : 0;
-        if (r.hbond) cls += " hbond";
-        r.rangeClass = cls;
+        if (r.hbond) r.rangeClass = std::string(cls) + " hbond";
+        else
+            r.rangeClass = cls;
     }
 }
 
