@@ -122,21 +122,23 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
 
 // --------------------------------------------------------- NEF atom names ---
 
-bool IsPairMark(const std::string& name, size_t i) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    if (c != 'x' && c != 'y') return false;
+bool IsPairMark(std::string_view name, size_t i) {
+    const char c = name[i];
+    if (c != 'x' && c != 'y' && c != 'X' && c != 'Y') return false;
     return i >= 2 && (i + 1 == name.size() || name[i + 1] == '%');
 }
 
-bool OneOf(const std::string& s, std::initializer_list<const char*> names) {
-    for (const char* n : names)
+// The names are views made where the literals stand: a comparison is a
+// length test and a memcmp, with no strlen per atom.
+bool OneOf(std::string_view s, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
         if (s == n) return true;
     return false;
 }
 
 // Whether the two members of the pair named by `stem` (the name before its
 // x or y) are numbered 1 and 2 rather than 2 and 3.
-bool PairFromOne(const std::string& resName, const std::string& stem, bool methyls) {
+bool PairFromOne(std::string_view resName, std::string_view stem, bool methyls) {
     if (methyls && OneOf(stem, {"HD", "HG"})) return true;  // LEU HD1/HD2, VAL HG1/HG2
     if (OneOf(stem, {"CD", "CG", "CE", "OD", "OE", "NH", "HD2", "HE2", "HH1", "HH2", "H2", "H5"})) return true;
     return OneOf(resName, {"PHE", "TYR"}) && OneOf(stem, {"HD", "HE"});  // aromatic ring protons
@@ -156,18 +158,19 @@ std::string LowerPairMarks(const std::string& nefName) {
     return name;
 }
 
+// A stem that holds an earlier pair mark holds the '%' after it too and
+// names no pair PairFromOne knows, so stems are compared as the file writes
+// them, marks not lowered.
 std::string ProgramNameOfNef(const std::string& resName, const std::string& nefName) {
-    const std::string name = LowerPairMarks(nefName);
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
+    std::string out = nefName;
+    for (size_t i = 0; i < nefName.size(); ++i) {
+        const char c = nefName[i];
         if (c == '%') {
-            out += '*';
-        } else if (IsPairMark(name, i)) {
-            const bool fromOne = PairFromOne(Trimmed(resName), name.substr(0, i), i + 1 < name.size());
-            out += c == 'x' ? (fromOne ? '1' : '2') : (fromOne ? '2' : '3');
-        } else {
-            out += c;
+            out[i] = '*';
+        } else if (IsPairMark(nefName, i)) {
+            const bool fromOne = PairFromOne(TrimmedView(resName), std::string_view(nefName).substr(0, i),
+                                             i + 1 < nefName.size());
+            out[i] = c == 'x' || c == 'X' ? (fromOne ? '1' : '2') : (fromOne ? '2' : '3');
         }
     }
     return out;

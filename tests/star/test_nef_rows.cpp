@@ -44,7 +44,7 @@ TEST(NefRows, AtomNamesInTheProgramsConvention) {
         {"LEU", "CDx", "CD1"},   {"VAL", "CGy", "CG2"},   {"ARG", "HH1x", "HH11"}, {"ARG", "NHy", "NH2"},
         {"ASP", "ODx", "OD1"},   {"PHE", "HDx", "HD1"},   {"PRO", "HDx", "HD2"},   {"ALA", "HB%", "HB*"},
         {"ILE", "HD1%", "HD1*"}, {"ASP", "OD%", "OD*"},   {"VAL", "OXT", "OXT"},   {"GLY", "HXT", "HXT"},
-        {"SER", "HBX", "HB2"},   {"SER", "H", "H"},       {"LEU", "HDY%", "HD2*"},
+        {"SER", "HBX", "HB2"},   {"SER", "H", "H"},       {"LEU", "HDY%", "HD2*"}, {" TYR ", "HEy", "HE2"},
     };
     for (const Case& c : cases) EXPECT_EQ(ProgramNameOfNef(c.res, c.nef), c.program) << c.res << " " << c.nef;
     EXPECT_EQ(LowerPairMarks("HBX"), "HBx");
