@@ -21,6 +21,7 @@ Ends with status 1 when an output differs."""
 import filecmp
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -103,10 +104,22 @@ def run(program, lib, files, script):
     return work
 
 
+# The lines of a written NEF file that hold the second it was written: its
+# creation date and the uuid made from it.
+STAMPED = re.compile(rb"^(\s*_nef_nmr_meta_data\.(?:creation_date|uuid)\s).*$", re.M)
+
+
+def same_file(a, b):
+    if filecmp.cmp(a, b, shallow=False):
+        return True
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return STAMPED.sub(rb"\1", fa.read()) == STAMPED.sub(rb"\1", fb.read())
+
+
 def differences(before, after):
     names = sorted(set(os.listdir(before)) | set(os.listdir(after)))
     return [n for n in names if not (os.path.exists(os.path.join(before, n)) and os.path.exists(os.path.join(after, n))
-                                     and filecmp.cmp(os.path.join(before, n), os.path.join(after, n), shallow=False))]
+                                     and same_file(os.path.join(before, n), os.path.join(after, n)))]
 
 
 def main():
