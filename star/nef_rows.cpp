@@ -205,7 +205,7 @@ void DistanceAlternative(NoeRecord& r, int k) {
     TakeDistanceValues(r, v);
     r.annotation.clear();
     auto note = [&](bool has, const char* label, ValueKind kind) {
-        if (has) r.annotation += label + v.text[static_cast<size_t>(kind)].substr(0, 4);
+        if (has) r.annotation.append(label).append(v.text[static_cast<size_t>(kind)], 0, 4);
     };
     note(v.hasWeight, " wgt: ", ValueKind::Weight);
     note(v.hasUncertainty, " uncrt: ", ValueKind::Uncertainty);
