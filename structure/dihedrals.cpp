@@ -1,9 +1,11 @@
 #include "structure/dihedrals.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <strings.h>
 #include <utility>
@@ -42,30 +44,74 @@ Angle angleOf(const char* name) {
     return Angle::None;
 }
 
+// The first four characters of a name as one word, letters in upper case.
+// Reads four bytes: an atom name's field and the patterns' texts hold them.
+uint32_t foldedWord(const char* text) {
+    char folded[4];
+    for (int k = 0; k < 4; ++k) {
+        const char c = text[k];
+        folded[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    uint32_t word;
+    std::memcpy(&word, folded, 4);
+    return word;
+}
+
 // An atom name to look for: four columns, or the first three ("CG" also
-// finds CG1 and CG2). Compared without regard to case.
+// finds CG1 and CG2). Compared without regard to case, as one word: the
+// atoms of every angle of every residue are looked up by these.
 struct Pattern {
-    const char* text;
-    int columns;
+    uint32_t word = 0, mask = 0;  // the columns compared
+
+    Pattern() = default;
+    Pattern(const char* text, int columns) : word(foldedWord(text)) {
+        const unsigned char bytes[4] = {0xff, 0xff, 0xff, static_cast<unsigned char>(columns == 4 ? 0xff : 0)};
+        std::memcpy(&mask, bytes, 4);
+        word &= mask;
+    }
+    // A name shorter than the columns differs: its terminator meets a letter or a blank.
+    bool matches(uint32_t name) const { return (name & mask) == word; }
 };
 
 Pattern whole(const char* four) { return {four, 4}; }
 Pattern first3(const char* three) { return {three, 3}; }
 
+// The names that fill one atom of an angle: two at most (chi2's fourth
+// atom), held in place.
+class Patterns {
+public:
+    Patterns() = default;
+    Patterns(std::initializer_list<Pattern> list) {
+        for (const Pattern& p : list) push_back(p);
+    }
+    void push_back(const Pattern& p) {
+        if (count_ < list_.size()) list_[count_++] = p;
+    }
+    bool empty() const { return count_ == 0; }
+    const Pattern* begin() const { return list_.data(); }
+    const Pattern* end() const { return list_.data() + count_; }
+
+private:
+    std::array<Pattern, 4> list_{};
+    size_t count_ = 0;
+};
+
 // One of the four atoms of a dihedral: a residue relative to the residue
 // asked for, and the names that fill it.
 struct Slot {
     int offset = 0;
-    std::vector<Pattern> names;
+    Patterns names;
     int atom = 0;
     bool fixed = false;  // filled by the ring closure of a cyclic peptide
 
-    bool matches(const char* atomName) const {
+    bool matches(const AtomName& atomName) const { return matches(foldedWord(atomName.c_str())); }
+    bool matches(uint32_t foldedName) const {
         for (const Pattern& p : names)
-            if (strncasecmp(atomName, p.text, p.columns) == 0) return true;
+            if (p.matches(foldedName)) return true;
         return false;
     }
 };
+using Slots = std::array<Slot, 4>;
 
 class ResidueKind {
 public:
@@ -83,7 +129,7 @@ private:
 
 // The gamma atom of a side chain: the fourth atom of chi1 and the third of
 // the old chi2; `otherwise` for residues without a rule of their own.
-std::vector<Pattern> gammaAtom(const ResidueKind& res, Pattern otherwise) {
+Patterns gammaAtom(const ResidueKind& res, Pattern otherwise) {
     if (res.is({"THR", "TPO"})) return {whole(" OG1")};
     if (res.is({"CYS"})) return {whole(" SG ")};
     if (res.is({"SER", "SEP"})) return {whole(" OG ")};
@@ -93,8 +139,8 @@ std::vector<Pattern> gammaAtom(const ResidueKind& res, Pattern otherwise) {
 
 // Every rule that names the residue applies; the last atom that any of them
 // finds is the one used.
-std::vector<Pattern> chi2Atom4(const ResidueKind& res) {
-    std::vector<Pattern> p{whole(" CD ")};
+Patterns chi2Atom4(const ResidueKind& res) {
+    Patterns p{whole(" CD ")};
     if (res.is({"ILE"})) p.push_back(first3(" CD"));
     if (res.is({"LEU", "PHE", "TRP", "TYR", "PTR"})) p.push_back(whole(" CD1"));
     if (res.is({"MET"})) p.push_back(whole(" SD "));
@@ -103,7 +149,7 @@ std::vector<Pattern> chi2Atom4(const ResidueKind& res) {
     return p;
 }
 
-std::vector<Pattern> oldChi2Atom4(const ResidueKind& res) {
+Patterns oldChi2Atom4(const ResidueKind& res) {
     if (res.is({"ARG"})) return {whole(" CD ")};
     if (res.is({"ASN", "ASP"})) return {whole(" OD1")};
     if (res.is({"CYS"})) return {whole(" HG ")};
@@ -123,8 +169,8 @@ std::vector<Pattern> oldChi2Atom4(const ResidueKind& res) {
 }
 
 // The four slots of an angle; an empty name list leaves the angle undefined.
-std::vector<Slot> slotsOf(Angle angle, const ResidueKind& res) {
-    auto slot = [](int offset, std::vector<Pattern> names) {
+Slots slotsOf(Angle angle, const ResidueKind& res) {
+    auto slot = [](int offset, Patterns names) {
         Slot s;
         s.offset = offset;
         s.names = std::move(names);
@@ -159,7 +205,7 @@ std::vector<Slot> slotsOf(Angle angle, const ResidueKind& res) {
             return {slot(0, {whole(" CA ")}), slot(0, {whole(" CB ")}), slot(0, gammaAtom(res, whole(" CG "))),
                     slot(0, oldChi2Atom4(res))};
         case Angle::Chi3: {
-            std::vector<Pattern> last;
+            Patterns last;
             if (res.is({"MET", "LYS"})) last.push_back(whole(" CE "));
             else if (res.is({"GLN", "GLU"}))
                 last.push_back(whole(" OE1"));
@@ -169,7 +215,7 @@ std::vector<Slot> slotsOf(Angle angle, const ResidueKind& res) {
                     slot(0, {res.is({"MET"}) ? whole(" SD ") : whole(" CD ")}), slot(0, last)};
         }
         case Angle::Chi4: {
-            std::vector<Pattern> third, last;
+            Patterns third, last;
             if (res.is({"LYS"})) {
                 third.push_back(whole(" CE "));
                 last.push_back(whole(" NZ "));
@@ -198,7 +244,7 @@ int firstAtomOf(const ModelRecord& m, int n, int r) {
 // The first atom of residue r in the given chain that a slot names.
 int firstInResidue(const ModelRecord& m, int n, int r, const char* chain, const Slot& s) {
     for (int i = firstAtomOf(m, n, r); i <= n && m.PDB[i].resIndex == r; ++i)
-        if (s.matches(m.PDB[i].atomName.c_str()) && m.PDB[i].chain == chain) return i;
+        if (s.matches(m.PDB[i].atomName) && m.PDB[i].chain == chain) return i;
     return 0;
 }
 
@@ -223,13 +269,13 @@ int lastAtomOf(const ModelRecord& m, int n, int r) {
 // Closes the ring of a cyclic peptide: the residue before the first is the
 // last one, the residue after the last is the first. Fills the neighbour's
 // slots and returns true when the angle crosses the closure.
-bool closeRing(const ModelRecord& m, int n, int residue, Angle angle, std::vector<Slot>& slots, ChainRule& rule) {
+bool closeRing(const ModelRecord& m, int n, int residue, Angle angle, Slots& slots, ChainRule& rule) {
     const int lastResidue = m.PDB[n].resIndex;
     if (angle == Angle::Phi && residue == 1) {
         Slot& c = slots[0];
         c.fixed = true;
         for (int i = firstAtomOf(m, n, lastResidue); i <= n && !c.atom; ++i)
-            if (c.matches(m.PDB[i].atomName.c_str())) c.atom = i;
+            if (c.matches(m.PDB[i].atomName)) c.atom = i;
         rule.active = true;
         rule.offset = 0;
         rule.carrier = c.atom;
@@ -267,7 +313,7 @@ AngleAtoms findAngleAtoms(int model, int residue, Angle angle, const char* resNa
     AngleAtoms found;
     const ModelRecord& m = MODELS[model];
     const int n = std::min(m.natoms, static_cast<int>(m.PDB.size()) - 1);
-    std::vector<Slot> slots = slotsOf(angle, ResidueKind(resName));
+    Slots slots = slotsOf(angle, ResidueKind(resName));
     for (const Slot& s : slots)
         if (s.names.empty()) return found;
 
@@ -285,8 +331,9 @@ AngleAtoms findAngleAtoms(int model, int residue, Angle angle, const char* resNa
         const PDBRecord& a = m.PDB[i];
         const int offset = a.resIndex - residue;
         if (rule.refuses(m, a, offset)) continue;
+        const uint32_t name = foldedWord(a.atomName.c_str());
         for (Slot& s : slots)
-            if (!s.fixed && s.offset == offset && s.matches(a.atomName.c_str())) s.atom = i;
+            if (!s.fixed && s.offset == offset && s.matches(name)) s.atom = i;
     }
     for (const Slot& s : slots)
         if (!s.atom) return found;

@@ -40,15 +40,19 @@ int residuesOfModel1() {
     return MODELS.size() < 2 ? 0 : std::min(MODELS[1].nres, static_cast<int>(MODELS[1].DIH.size()) - 1);
 }
 
-float orderOf(int k, float DihedralRecord::*field) {
+// The sums of one angle of one residue over the models; an angle
+// undefined in one model is undefined for the ensemble.
+struct AngleSum {
     CircularSum sum;
-    for (int m = 1; m <= lastModel(); ++m) {
-        const DihedralRecord* res = residueOf(m, k);
-        if (!res || !AngleDefined(res->*field)) return kUndefinedOrder;
-        sum.Add(res->*field);
+    bool defined = true;
+
+    void add(const DihedralRecord* res, float DihedralRecord::*field) {
+        if (!defined) return;
+        defined = res && AngleDefined(res->*field);
+        if (defined) sum.Add(res->*field);
     }
-    return static_cast<float>(sum.OrderParameter(total_models));
-}
+    float order() const { return defined ? static_cast<float>(sum.OrderParameter(total_models)) : kUndefinedOrder; }
+};
 
 // --------------------------------------------------------------- ranges ---
 
@@ -277,10 +281,19 @@ void SetWellOrderedRanges(const std::vector<ResidueOrder>& order, float cutoff) 
     writeBestSuperimposable();
 }
 
+// Model by model, so that each model's residue records are read once and in
+// their order; each sum still grows in the models' order.
 std::vector<ResidueOrder> OrderParametersOfStoredAngles() {
-    std::vector<ResidueOrder> order(static_cast<size_t>(residuesOfModel1()) + 1);
-    for (int k = 1; k < static_cast<int>(order.size()); ++k)
-        for (int a = 0; a < kOrderAngles; ++a) order[k][a] = orderOf(k, kOrderFields[a]);
+    const int residues = residuesOfModel1();
+    std::vector<std::array<AngleSum, kOrderAngles>> sums(static_cast<size_t>(residues) + 1);
+    for (int m = 1; m <= lastModel(); ++m)
+        for (int k = 1; k <= residues; ++k) {
+            const DihedralRecord* res = residueOf(m, k);
+            for (int a = 0; a < kOrderAngles; ++a) sums[k][a].add(res, kOrderFields[a]);
+        }
+    std::vector<ResidueOrder> order(sums.size());
+    for (int k = 1; k <= residues; ++k)
+        for (int a = 0; a < kOrderAngles; ++a) order[k][a] = sums[k][a].order();
     return order;
 }
 
@@ -332,7 +345,11 @@ void MarkWellOrderedAtoms() {
         bool inRange = false;
         for (int i = 1; i <= n; ++i) {
             PDBRecord& a = model.PDB[i];
-            if (i + kAhead <= n) __builtin_prefetch(&model.PDB[i + kAhead]);
+            if (i + kAhead <= n) {
+                // The marks and the residue number lie in different cache lines of a record.
+                __builtin_prefetch(&model.PDB[i + kAhead].inDaop);
+                __builtin_prefetch(&model.PDB[i + kAhead].resNum);
+            }
             // The ranges are looked up once per residue; a mark already as
             // it should be is not written again, so a model marked before
             // is only read.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -225,6 +226,52 @@ TEST_F(Dihedrals, NamesAndResiduesThatChooseTheAtoms) {
     EXPECT_NE(DihedralResModel(1, 7, "CHIY", "THR"), 999.0f);
     EXPECT_EQ(DihedralResModel(1, 99, "PHI", "ALA"), 999.0f);
     EXPECT_EQ(DihedralResModel(5, 1, "PHI", "MET"), 999.0f);  // no such model
+}
+
+// Atom names match without regard to case; a pattern of four columns takes
+// exactly its name, one of three columns any name that begins with them.
+TEST_F(Dihedrals, AtomNamesMatchCaseIgnoredAndColumnByColumn) {
+    std::vector<AtomLine> usual;
+    for (const AtomLine& a : loadUbiquitin(1))
+        if (a.resNum <= 4) usual.push_back(a);  // MET GLN ILE PHE
+    auto renamed = [&usual](auto rename) {
+        std::vector<AtomLine> atoms = usual;
+        for (AtomLine& a : atoms) rename(a);
+        return atoms;
+    };
+    BuildModel(1, usual);
+    BuildModel(2, renamed([](AtomLine& a) {
+                   for (char& c : a.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+               }));
+    BuildModel(3, renamed([](AtomLine& a) {
+                   if ((a.resNum == 2 && a.name == " CD  ") || (a.resNum == 3 && a.name == " CD1 ")) a.name = " CD9 ";
+               }));
+    BuildModel(4, renamed([](AtomLine& a) {
+                   if ((a.resNum == 2 && a.name == " CD  ") || (a.resNum == 3 && a.name == " CG1 "))
+                       a.name = a.name.substr(0, 3);  // " CD", " CG"
+               }));
+    struct Case {
+        int residue;
+        const char* resName;
+        const char* angle;
+        bool lowerCase, fourColumnsRenamed, shortened;  // defined in models 2, 3, 4
+    };
+    const Case cases[] = {
+        {2, "GLN", "PHI", true, true, true},    {3, "ILE", "PSI", true, true, true},
+        {2, "GLN", "CHI3", true, false, false},  // whole " CD "
+        {3, "ILE", "CHI2", true, true, false},   // " CD" of three columns finds CD9; " CG1" is whole
+        {3, "ILE", "CHI1", true, true, false},   // whole " CG1"
+        {4, "PHE", "CHI2", true, true, true},
+    };
+    for (const Case& c : cases) {
+        const float usualAngle = DihedralResModel(1, c.residue, c.angle, c.resName);
+        ASSERT_NE(usualAngle, 999.0f) << c.resName << " " << c.angle;
+        const bool defined[] = {c.lowerCase, c.fourColumnsRenamed, c.shortened};
+        for (int model = 2; model <= 4; ++model)
+            EXPECT_EQ(DihedralResModel(model, c.residue, c.angle, c.resName) != 999.0f, defined[model - 2])
+                << c.resName << " " << c.angle << " in model " << model;
+    }
+    EXPECT_EQ(DihedralResModel(2, 2, "CHI3", "GLN"), DihedralResModel(1, 2, "CHI3", "GLN"));
 }
 
 TEST_F(Dihedrals, CyclicPeptidesCloseTheRing) {
