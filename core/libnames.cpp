@@ -327,6 +327,74 @@ bool clearAndCheckSide(std::vector<AtomDesc>& groups, int declared) {
     return inSequence;
 }
 
+// Gives the groups of a distance restraint the residue names of the working
+// model's sequence.
+void nameNoeGroups(NoeRecord& r) {
+    if (DEBUG > 1 && !r.atom1.empty() && !r.atom2.empty()) {
+        const AtomDesc& a = r.atom1[0];
+        const AtomDesc& b = r.atom2[0];
+        const char* na = workingResidueName(a.resOrder);
+        const char* nb = workingResidueName(b.resOrder);
+        std::printf("   AssignSequenceNameToNoe():  [%3s] to res1: %4d,  [%3s] to res2: %4d -- NOE number: %4d\n",
+                    na ? na : "", a.resNum, nb ? nb : "", b.resNum, r.number);
+    }
+    nameGroups(r.atom1, r.ngroups1, workingResidueName);
+    nameGroups(r.atom2, r.ngroups2, workingResidueName);
+    r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1);
+    r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2);
+}
+
+// The check of distance restraints against the sequence and the library,
+// restraint by restraint, and its closing line.
+class NoeNameCheck {
+public:
+    explicit NoeNameCheck(int code)
+        : code_(code), fields_(maskOf(LibraryFieldsFor(code, LibUse::NoeCheck))), errors_("ErrorsInNoes") {}
+
+    void check(NoeRecord& r) {
+        ++checked_;
+        SideCheck found = checkNoeSide(r, 1, code_, fields_, errors_);
+        // What was printed before the check goes out ahead of its error
+        // lines on stderr; a side that reports nothing has nothing to flush.
+        if (checked_ == 1) flushBoth();
+        if (found != SideCheck::OutsideSequence) {
+            const SideCheck second = checkNoeSide(r, 2, code_, fields_, errors_);
+            if (second != SideCheck::Named) found = second;
+        }
+        outside_ += found == SideCheck::OutsideSequence;
+        unnamed_ += found == SideCheck::NameNotInLibrary;
+    }
+    void report() const { reportUnmatchedNoes(checked_, outside_, unnamed_, errors_.written()); }
+
+private:
+    int code_;
+    FieldMask fields_;
+    ErrorFile errors_;
+    int checked_ = 0, outside_ = 0, unnamed_ = 0;
+};
+
+// Gives the groups of a distance restraint the names of their library
+// records, unless a group lies outside the sequence.
+void assignNoeNames(NoeRecord& noe, int code, FieldMask fields) {
+    if (!clearAndCheckSide(noe.atom1, noe.ngroups1)) {
+        NOEmatched = 0;
+        noe.active = 0;
+        noe.annotation += " ** atom1 _NOT_ matched in sequence or coords ** ";
+        return;
+    }
+    if (!clearAndCheckSide(noe.atom2, noe.ngroups2)) {
+        NOEmatched = 0;
+        noe.active = 0;
+        noe.annotation += " ** atom2 _NOT_ matched in sequence or coords** ";
+        return;
+    }
+    if (DEBUG >= 2 && noe.number % 100 == 0)
+        std::printf(" > util(AssignLibraryNames): Assigning Noe %6d \n", noe.number);
+    assignGroups(noe.atom1, noe.ngroups1, code, fields, true, 0);
+    assignGroups(noe.atom2, noe.ngroups2, code, fields, true, 0);
+    AlreadyAssignedNoes = 1;
+}
+
 }  // namespace
 
 const std::vector<LibField>& LibraryFieldsFor(int code, LibUse use) {
@@ -356,21 +424,7 @@ int LoadAtomLibrary(const char* openNote, const char* readNote, const char* clos
 
 void AssignSequenceNameToNOE() {
     if (DEBUG > 0) std::printf("  > util: AssignSequenceNameToNOE(): ... assigning names");
-    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
-        NoeRecord& r = NOE[i];
-        if (DEBUG > 1 && !r.atom1.empty() && !r.atom2.empty()) {
-            const AtomDesc& a = r.atom1[0];
-            const AtomDesc& b = r.atom2[0];
-            const char* na = workingResidueName(a.resOrder);
-            const char* nb = workingResidueName(b.resOrder);
-            std::printf("   AssignSequenceNameToNoe():  [%3s] to res1: %4d,  [%3s] to res2: %4d -- NOE number: %4d\n",
-                        na ? na : "", a.resNum, nb ? nb : "", b.resNum, r.number);
-        }
-        nameGroups(r.atom1, r.ngroups1, workingResidueName);
-        nameGroups(r.atom2, r.ngroups2, workingResidueName);
-        r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1);
-        r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2);
-    }
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) nameNoeGroups(NOE[i]);
 }
 
 void AssignSequenceNameToRDC() {
@@ -391,23 +445,10 @@ void AssignSequenceNameToRDC() {
 }
 
 void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCount*/, int code) {
-    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::NoeCheck));
-    ErrorFile errors("ErrorsInNoes");
-    int checked = 0, outside = 0, unnamed = 0;
-    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < list.size() && list[i].present; ++i) {
-        ++checked;
-        SideCheck found = checkNoeSide(list[i], 1, code, fields, errors);
-        // What was printed before the check goes out ahead of its error
-        // lines on stderr; a side that reports nothing has nothing to flush.
-        if (checked == 1) flushBoth();
-        if (found != SideCheck::OutsideSequence) {
-            const SideCheck second = checkNoeSide(list[i], 2, code, fields, errors);
-            if (second != SideCheck::Named) found = second;
-        }
-        outside += found == SideCheck::OutsideSequence;
-        unnamed += found == SideCheck::NameNotInLibrary;
-    }
-    reportUnmatchedNoes(checked, outside, unnamed, errors.written());
+    NoeNameCheck check(code);
+    for (size_t i = static_cast<size_t>(std::max(first, 1)); i < list.size() && list[i].present; ++i)
+        check.check(list[i]);
+    check.report();
 }
 
 void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
@@ -457,24 +498,7 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
 }
 
 void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const char* /*label*/) {
-    if (!clearAndCheckSide(noe.atom1, noe.ngroups1)) {
-        NOEmatched = 0;
-        noe.active = 0;
-        noe.annotation += " ** atom1 _NOT_ matched in sequence or coords ** ";
-        return;
-    }
-    if (!clearAndCheckSide(noe.atom2, noe.ngroups2)) {
-        NOEmatched = 0;
-        noe.active = 0;
-        noe.annotation += " ** atom2 _NOT_ matched in sequence or coords** ";
-        return;
-    }
-    if (DEBUG >= 2 && noe.number % 100 == 0)
-        std::printf(" > util(AssignLibraryNames): Assigning Noe %6d \n", noe.number);
-    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::NoeAssign));
-    assignGroups(noe.atom1, noe.ngroups1, code, fields, true, 0);
-    assignGroups(noe.atom2, noe.ngroups2, code, fields, true, 0);
-    AlreadyAssignedNoes = 1;
+    assignNoeNames(noe, code, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
 }
 
 std::string IupacNameOfGroup(const AtomDesc& d, int code) {
@@ -520,11 +544,27 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
 }
 
 void LibraryStepsForNoes(int first, int libCount, int code, const char* assigningNote) {
-    AssignSequenceNameToNOE();
-    CheckNoeLibraryNames(NOE, first, libCount, code);
-    if (DEBUG > 0 && assigningNote) std::printf("%s\n", assigningNote);
-    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i)
-        AssignNoeLibraryNames(NOE[i], libCount, code, "NMR");
+    if (DEBUG > 0) {
+        // Each step's traces together, step after step.
+        AssignSequenceNameToNOE();
+        CheckNoeLibraryNames(NOE, first, libCount, code);
+        if (assigningNote) std::printf("%s\n", assigningNote);
+        for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i)
+            AssignNoeLibraryNames(NOE[i], libCount, code, "NMR");
+        return;
+    }
+    // Each restraint goes through the three steps at once: they read and
+    // write the same groups, and a list of tens of thousands of restraints
+    // leaves the caches between one walk over it and the next. The checked
+    // restraints, `first` to the last, are those the check walks.
+    NoeNameCheck check(code);
+    const FieldMask assignFields = maskOf(LibraryFieldsFor(code, LibUse::NoeAssign));
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
+        nameNoeGroups(NOE[i]);
+        if (i >= first) check.check(NOE[i]);
+        assignNoeNames(NOE[i], code, assignFields);
+    }
+    check.report();
 }
 
 void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote) {

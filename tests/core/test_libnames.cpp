@@ -311,6 +311,65 @@ TEST_F(LibNamesTest, LibraryStepsAfterARead) {
 
 namespace {
 
+// What the library steps left in each distance restraint.
+std::string restraintsAsLeft() {
+    std::string out;
+    auto group = [&](const AtomDesc& d) {
+        out += std::string(" [") + d.resName.c_str() + " " + std::to_string(d.libAssigned) + " " +
+               d.nameColumns[NOM_IUPAC].c_str() + "]";
+    };
+    for (int i = 1; i <= noecount; ++i) {
+        const NoeRecord& r = NOE[i];
+        out += std::to_string(r.active) + " " + std::to_string(r.lastRes1) + std::to_string(r.lastRes2);
+        group(r.atom1[0]);
+        group(r.atom2[0]);
+        out += r.annotation + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The steps of a read leave the same names, notes and error lines whether
+// each restraint goes through them at once or, with traces asked for, the
+// list goes through one step after the other.
+TEST_F(LibNamesTest, LibraryStepsAtOnceOrStepByStep) {
+    std::string left[2], screen[2];
+    for (int debug : {0, 1}) {
+        ResetAllStateForTests();
+        InitialiseLists();
+        MODELS[0].nres = 2;
+        MODELS[0].DIH.resize(4);
+        MODELS[0].DIH[1].resName = "TST";
+        MODELS[0].DIH[2].resName = "ALA";
+        sequence({"TST", "ALA"});
+        LastResidue = 8;
+        addNoe({"TST", 1, 7, "Bad"}, {"ALA", 2, 8, "HA"});  // read before: not checked
+        addNoe({"XXX", 1, 7, "Dy"}, {"XXX", 2, 8, "Bad"});  // the sequence names it; no library name
+        addNoe({"TST", 5, 11, "Dy"}, {"TST", 1, 7, "Dy"});  // outside the sequence
+        addNoe({"TST", 1, 7, "Qq"}, {"ALA", 2, 8, "OXT"});
+        DEBUG = debug;
+        testing::internal::CaptureStdout();
+        LibraryStepsForNoes(2, MaxLib, 3, "assigning");
+        DEBUG = 0;
+        screen[debug] = testing::internal::GetCapturedStdout();
+        left[debug] = restraintsAsLeft();
+    }
+    EXPECT_EQ(left[0], "1 01 [TST 0 ] [ALA 1 HA]\n"
+                       "1 01 [TST 1 Iu] [ALA 0 ] -- atom2 name not found in Lib Bad\n"
+                       "0 00 [TST 0 ] [TST 0 ] --  atom1 do not match residue number ** atom1 _NOT_ matched in "
+                       "sequence or coords ** \n"
+                       "1 01 [TST 1 S2] [ALA 1 OXT]\n");
+    EXPECT_EQ(left[1], left[0]);
+    const std::string warning = "  ** WARNING ** of 3 restraints, 1 name residues the sequence held lacks and 1 atoms "
+                                "its residues lack (listed in `ErrorsInNoes')\n";
+    EXPECT_EQ(screen[0], warning);
+    EXPECT_NE(screen[1].find("assigning"), std::string::npos);
+    EXPECT_EQ(file("ErrorsInNoes001"), file("ErrorsInNoes"));
+}
+
+namespace {
+
 // Loads a library from its lines in place of the one held.
 void loadLibrary(const char* lines) {
     ClearLibrariesForTests();
