@@ -82,6 +82,19 @@ char* PutPacked(char* out, const char* text, size_t length) {
     return out + length;
 }
 
+// Packs the first `count` values in place of those held, sized once and
+// written in place: the rows of a large loop are many.
+template <typename Text>
+void PackValues(std::string& packed, const std::vector<Text>& vals, size_t count) {
+    packed.clear();
+    count = std::min(count, vals.size());
+    size_t bytes = 0;
+    for (size_t k = 0; k < count; ++k) bytes += PackedSize(vals[k].size());
+    packed.resize(bytes);
+    char* out = packed.data();
+    for (size_t k = 0; k < count; ++k) out = PutPacked(out, vals[k].data(), vals[k].size());
+}
+
 void AppendPacked(std::string& packed, const char* text, size_t length) {
     const size_t at = packed.size();
     packed.resize(at + PackedSize(length));
@@ -224,15 +237,10 @@ void TagBlock::assignTags(const std::vector<std::string>& names, size_t count) {
     tags_ = count > 0 ? list : nullptr;
 }
 
-void TagBlock::assignValues(const std::vector<std::string>& vals, size_t count) {
-    packed_.clear();
-    count = std::min(count, vals.size());
-    // Sized once and written in place: the rows of a large loop are many.
-    size_t bytes = 0;
-    for (size_t k = 0; k < count; ++k) bytes += PackedSize(vals[k].size());
-    packed_.resize(bytes);
-    char* out = packed_.data();
-    for (size_t k = 0; k < count; ++k) out = PutPacked(out, vals[k].data(), vals[k].size());
+void TagBlock::assignValues(const std::vector<std::string>& vals, size_t count) { PackValues(packed_, vals, count); }
+
+void TagBlock::assignValues(const std::vector<std::string_view>& vals, size_t count) {
+    PackValues(packed_, vals, count);
 }
 
 void TagBlock::appendValue(const char* text, size_t length) { AppendPacked(packed_, text, length); }
@@ -348,7 +356,7 @@ void InitDesc(AtomDesc& d) {
     d.firstOccurrence = 1;
 }
 
-NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1) { InitNoeRecord(*this); }
+NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1) {}
 
 void InitNoeRecord(NoeRecord& r) {
     r.present = false;

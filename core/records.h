@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/atom_lines.h"
@@ -163,6 +164,7 @@ public:
     // Takes the first `count` of these values, as they stand, in place of
     // those held.
     void assignValues(const std::vector<std::string>& values, size_t count = static_cast<size_t>(-1));
+    void assignValues(const std::vector<std::string_view>& values, size_t count = static_cast<size_t>(-1));
     void appendValue(const char* text, size_t length);
     void clearTags();
 
@@ -306,7 +308,7 @@ struct NoeRecord {
     int number = 0, nalt = 1, ngroups1 = 1, ngroups2 = 1, combination = 0, field6 = 1;
     uint8_t hbond = 0;
     int listNumber = 1;
-    std::string listName, category, origin, potentialType;
+    std::string listName, category = "nef_distance_restraint_list", origin = ".", potentialType = "undefined";
     uint8_t lastRes1 = 0, lastRes2 = 0;
     std::vector<AtomDesc> atom1, atom2;
     // One NEF block per alternative; NMR-STAR blocks only once rows are
@@ -324,6 +326,8 @@ struct NoeRecord {
     FixedStr<16> hyperName;
     float hyperMark = 0;
 
+    // The values InitNoeRecord gives, set once: lists of restraints make
+    // tens of thousands of records.
     NoeRecord();
 };
 
@@ -564,12 +568,18 @@ void InitNoeAt(NoeAtRecord& r);
 
 // Appends record count+1 to a 1-based list, with its defaults, and keeps an
 // end record after it. Take references after the call: growth moves records.
+// A list growing by one record makes one record with its defaults: it
+// changes places with the end record before it, which stays the end record.
 template <typename T>
 T& AppendRecord(std::vector<T>& list, int count) {
-    if (list.size() < static_cast<size_t>(count) + 3) list.resize(count + 3);
-    list[count + 1] = T();
-    list[count + 2].present = false;
-    return list[count + 1];
+    const size_t made = list.size();  // the slots from here on are made below, with their defaults
+    const size_t slot = static_cast<size_t>(count) + 1;
+    if (made < slot + 2) list.resize(slot + 2);
+    if (slot + 1 == made) std::swap(list[slot], list[slot + 1]);
+    else if (slot < made)
+        list[slot] = T();
+    list[slot + 1].present = false;
+    return list[slot];
 }
 
 // Calls fn on records 1..count of a 1-based list, those held, whatever

@@ -536,8 +536,16 @@ void AddRowBlocks(Record& r, NefDesc row) {
 
 }  // namespace
 
+// A new record's one alternative is an empty group on each side, without
+// bounds, and one NEF block: those of a row are filled in place.
 NoeRecord& AppendDistanceRow(NefDesc row) {
-    NoeRecord& r = AppendDistanceRestraint({EmptyGroup(" ")}, {EmptyGroup(" ")}, PAIRWISE, DistanceBounds());
+    NoeRecord& r = AppendRecord(NOE, noecount);
+    ++noecount;
+    r.present = true;
+    r.number = noecount;
+    r.combination = PAIRWISE;
+    r.atom1[0].chain = " ";
+    r.atom2[0].chain = " ";
     r.nef[0] = std::move(row);
     return r;
 }

@@ -91,11 +91,15 @@ SpectrumLoop SpectrumLoopOf(std::string_view category) {
 }
 
 // A number of a row, 0 for a null or a text that is no number.
-float NumberOf(const std::string& value) {
+float NumberOf(std::string_view value) {
     float number = 0;
     StrtofPrefix(value, number);
     return number;
 }
+
+// The integer a value begins with as atoi reads it; the value is a view
+// into the text read, with no NUL after it.
+int AtoiOf(std::string_view value) { return std::atoi(std::string(value).c_str()); }
 
 // What the row interpreters of each kind need of a loop's tags.
 StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
@@ -128,8 +132,8 @@ private:
     void frameEnd() override;
     void endOfFile() override;
 
-    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const override;
-    bool restraintId(const std::vector<std::string>& values, int& id) const override;
+    NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const override;
+    bool restraintId(const std::vector<std::string_view>& values, int& id) const override;
     void takeFrameValues(std::string& origin, std::string& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
     void interpretDihedrals(int first) override { parseACO(first, ifmt_); }
@@ -139,17 +143,17 @@ private:
     bool columnsFit(const std::vector<StarToken>& values, int line);
     void noteTags(const std::vector<StarToken>& tags, int line);
 
-    void sequenceRow(const std::vector<std::string>& values, int line);
+    void sequenceRow(const std::vector<std::string_view>& values, int line);
     void closeSequence();
 
     void startSpectrum();
     void spectrumHeader(const StarToken& tag, const StarToken& value);
     bool openSpectrumLoop(std::string_view category);
-    void spectrumRow(const std::vector<std::string>& values, int line);
-    void dimensionRow(const std::vector<std::string>& values, int line);
+    void spectrumRow(const std::vector<std::string_view>& values, int line);
+    void dimensionRow(const std::vector<std::string_view>& values, int line);
     void findPeakColumns();
-    void peakRow(const std::vector<std::string>& values, int line);
-    NefDesc peakBlock(const std::vector<std::string>& values, int line, int number) const;
+    void peakRow(const std::vector<std::string_view>& values, int line);
+    NefDesc peakBlock(const std::vector<std::string_view>& values, int line, int number) const;
     void closeSpectrum();
 
     NefSelection sel_;
@@ -369,7 +373,7 @@ bool NefReader::columnsFit(const std::vector<StarToken>& values, int line) {
 }
 
 void NefReader::row(const std::vector<StarToken>& values, int line) {
-    std::vector<std::string>& texts = rowTexts_;
+    std::vector<std::string_view>& texts = rowTexts_;
     if (!ownLoop_ || !rowTexts(values, line, texts) || !columnsFit(values, line)) return;
     if (kind_ == FrameKind::Distances || kind_ == FrameKind::Dihedrals) traceRow(texts);
     switch (kind_) {
@@ -420,7 +424,7 @@ void NefReader::frameEnd() {
 
 // -------------------------------------------------------------- sequence ---
 
-void NefReader::sequenceRow(const std::vector<std::string>& values, int line) {
+void NefReader::sequenceRow(const std::vector<std::string_view>& values, int line) {
     const std::vector<std::string>& tags = *tags_;
     if (nres_ + 1 >= MAXRES) {
         if (nres_ + 1 == MAXRES)
@@ -433,18 +437,18 @@ void NefReader::sequenceRow(const std::vector<std::string>& values, int line) {
     SeqNefRecord& s = seqnef.emplace_back();
     s.row = rowBlock(values, line, nres_);
     s.index = s.seqIndex = nres_;
-    const char* chain = " ";
+    std::string_view chain = " ";
     int resNum = 0;
     std::string resName, linking;
     for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
-        const std::string& v = values[i];
+        const std::string_view v = values[i];
         const bool null = v == "." || v == "?";
-        if (Contains(tags[i], "_nef_sequence.chain_code") && !null && !Contains(v, "AXI")) chain = v.c_str();
-        if (Contains(tags[i], "_nef_sequence.sequence_code") && !null) resNum = std::atoi(v.c_str());
+        if (Contains(tags[i], "_nef_sequence.chain_code") && !null && !Contains(v, "AXI")) chain = v;
+        if (Contains(tags[i], "_nef_sequence.sequence_code") && !null) resNum = AtoiOf(v);
         if (Contains(tags[i], "_nef_sequence.residue_name")) resName = v;
         if (Contains(tags[i], "_nef_sequence.linking")) linking = v;
     }
-    s.chain = FixedStr<2>(chain);
+    s.chain.assign(chain.data(), chain.size());
     s.resName = resName;
     if (modelsKeepResidues_) return;
 
@@ -536,7 +540,7 @@ bool NefReader::openSpectrumLoop(std::string_view category) {
     return true;
 }
 
-void NefReader::spectrumRow(const std::vector<std::string>& values, int line) {
+void NefReader::spectrumRow(const std::vector<std::string_view>& values, int line) {
     switch (spectrumLoop_) {
         case SpectrumLoop::Dimensions: dimensionRow(values, line); break;
         case SpectrumLoop::Transfers: {
@@ -551,12 +555,12 @@ void NefReader::spectrumRow(const std::vector<std::string>& values, int line) {
     }
 }
 
-void NefReader::dimensionRow(const std::vector<std::string>& values, int line) {
+void NefReader::dimensionRow(const std::vector<std::string_view>& values, int line) {
     SpectrumRecord& s = Spct[spectract];
     int d = 0;
     for (size_t i = 0; i < items_.size(); ++i)
         if (Contains(items_[i], "dimension_id")) {
-            d = std::atoi(values[i].c_str());
+            d = AtoiOf(values[i]);
             break;
         }
     if (d < 1 || d > s.dimensions) {
@@ -600,9 +604,8 @@ void NefReader::findPeakColumns() {
     }
 }
 
-void NefReader::peakRow(const std::vector<std::string>& values, int line) {
-    static const std::string kNoId;
-    const std::string& id = peakIdColumn_ >= 0 ? values[peakIdColumn_] : kNoId;
+void NefReader::peakRow(const std::vector<std::string_view>& values, int line) {
+    const std::string_view id = peakIdColumn_ >= 0 ? values[peakIdColumn_] : std::string_view();
     const bool samePeak = ctpart_ > 0 && id == lastPeakId_;
     ++ctpart_;
     ++peakRows_;
@@ -627,12 +630,12 @@ void NefReader::peakRow(const std::vector<std::string>& values, int line) {
     p.present = true;
     p.spectrum = s.number;
     p.dimensions = s.dimensions;
-    p.peakId = std::atoi(id.c_str());
+    p.peakId = AtoiOf(id);
     p.position.assign(s.dimensions + 1, 0.0f);
     for (const PeakColumn& c : peakColumns_) {
-        const std::string& v = values[c.column];
+        const std::string_view v = values[c.column];
         switch (c.field) {
-            case PeakField::Index: p.index = std::atoi(v.c_str()); break;
+            case PeakField::Index: p.index = AtoiOf(v); break;
             case PeakField::Height: p.height = NumberOf(v); break;
             case PeakField::Volume: p.volume = NumberOf(v); break;
             case PeakField::Position:
@@ -644,7 +647,7 @@ void NefReader::peakRow(const std::vector<std::string>& values, int line) {
     peakHeld_ = true;
 }
 
-NefDesc NefReader::peakBlock(const std::vector<std::string>& values, int line, int number) const {
+NefDesc NefReader::peakBlock(const std::vector<std::string_view>& values, int line, int number) const {
     NefDesc b = rowBlock(values, line, number);
     b.frameName = framename_;
     b.frameCode = listText_;
@@ -663,7 +666,7 @@ void NefReader::closeSpectrum() {
 
 // ------------------------------------------------------------ restraints ---
 
-NefDesc NefReader::rowBlock(const std::vector<std::string>& values, int line, int number) const {
+NefDesc NefReader::rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
     NefDesc b;
     InitNEF(b);
     return fillRowBlock(b, values, line, number);
@@ -671,9 +674,9 @@ NefDesc NefReader::rowBlock(const std::vector<std::string>& values, int line, in
 
 // The id of a restraint row; false when the loop gives none (each row is
 // then a restraint of its own).
-bool NefReader::restraintId(const std::vector<std::string>& values, int& id) const {
+bool NefReader::restraintId(const std::vector<std::string_view>& values, int& id) const {
     if (idColumn_ < 0) return false;
-    const std::string& v = values[idColumn_];
+    const std::string v(values[idColumn_]);  // closed by a NUL for strtol
     char* end = nullptr;
     const long n = std::strtol(v.c_str(), &end, 10);
     if (end == v.c_str()) return false;

@@ -135,8 +135,8 @@ private:
     void frameEnd() override;
     void endOfFile() override;
 
-    NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const override;
-    bool restraintId(const std::vector<std::string>& values, int& id) const override {
+    NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const override;
+    bool restraintId(const std::vector<std::string_view>& values, int& id) const override {
         return idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
     }
     // Records keep their rows in NMR-STAR blocks as well.
@@ -155,8 +155,8 @@ private:
     void beginSequence();
 
     bool nextResidue(int line);
-    void sequenceRow(const std::vector<std::string>& values, int line);
-    void assemblyRow(const std::vector<std::string>& values, int line);
+    void sequenceRow(const std::vector<std::string_view>& values, int line);
+    void assemblyRow(const std::vector<std::string_view>& values, int line);
     void guessNamingOfFrame();
 
     StarSelection sel_;
@@ -307,7 +307,7 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
         coordinates_->addRow(values);
         return;
     }
-    std::vector<std::string>& texts = rowTexts_;
+    std::vector<std::string_view>& texts = rowTexts_;
     if (!rowTexts(values, line, texts)) return;
     traceRow(texts);
     switch (kind_) {
@@ -396,25 +396,25 @@ bool StarReader::nextResidue(int line) {
 // An assembly row names the residue by its author chain and number, or by
 // its entity assembly and index; it keeps no NMR-STAR sequence row (the
 // entity frame written holds _Entity_poly_seq rows).
-void StarReader::assemblyRow(const std::vector<std::string>& values, int line) {
+void StarReader::assemblyRow(const std::vector<std::string_view>& values, int line) {
     if (!nextResidue(line)) return;
     const std::vector<std::string>& tags = *tags_;
-    auto value = [&](const char* item) -> const std::string* {
+    auto value = [&](const char* item) -> const std::string_view* {
         for (size_t i = 0; i < tags.size() && i < values.size(); ++i)
             if (ItemIs(tags[i], item) && Usable(values[i])) return &values[i];
         return nullptr;
     };
     char chain = ' ';
-    if (const std::string* v = value("Auth_asym_ID")) chain = (*v)[0];
-    else if (const std::string* e = value("Entity_assembly_ID"))
+    if (const std::string_view* v = value("Auth_asym_ID")) chain = (*v)[0];
+    else if (const std::string_view* e = value("Entity_assembly_ID"))
         chain = ChainOfEntity(*e);
     int number = 0;
-    if (const std::string* v = value("Auth_seq_ID")) IntegerOf(*v, number);
-    else if (const std::string* c = value("Comp_index_ID"))
+    if (const std::string_view* v = value("Auth_seq_ID")) IntegerOf(*v, number);
+    else if (const std::string_view* c = value("Comp_index_ID"))
         IntegerOf(*c, number);
     std::string name;
-    if (const std::string* v = value("Comp_ID")) name = v->substr(0, 3);
-    else if (const std::string* a = value("Auth_comp_ID"))
+    if (const std::string_view* v = value("Comp_ID")) name = v->substr(0, 3);
+    else if (const std::string_view* a = value("Auth_comp_ID"))
         name = a->substr(0, 3);
     AddSequenceResidue(resno_, number, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
     ModelRecord& m = MODELS[0];
@@ -422,7 +422,7 @@ void StarReader::assemblyRow(const std::vector<std::string>& values, int line) {
     m.lastResNum = number;
 }
 
-void StarReader::sequenceRow(const std::vector<std::string>& values, int line) {
+void StarReader::sequenceRow(const std::vector<std::string_view>& values, int line) {
     if (!nextResidue(line)) return;
     const std::vector<std::string>& tags = *tags_;
     SeqStarRecord& s = seqstar.emplace_back();
@@ -431,7 +431,7 @@ void StarReader::sequenceRow(const std::vector<std::string>& values, int line) {
     char chain = ' ';
     for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
         const std::string& tag = tags[i];
-        const std::string& v = values[i];
+        const std::string_view v = values[i];
         if (Contains(tag, "_Entity_poly_seq.Entity_ID")) {
             int entity = 0;
             if (IntegerOf(v, entity)) s.entity = static_cast<int16_t>(entity);
@@ -441,9 +441,9 @@ void StarReader::sequenceRow(const std::vector<std::string>& values, int line) {
         } else if (Contains(tag, "_Entity_poly_seq.Comp_index_ID")) {
             IntegerOf(v, s.order);
         } else if (Contains(tag, "_Entity_poly_seq.Mon_ID")) {
-            s.resName = v.substr(0, 3);
+            s.resName.assign(v.data(), std::min<size_t>(v.size(), 3));
         } else if (Contains(tag, "_Entity_poly_seq.Entry_ID")) {
-            s.entry = v;
+            s.entry.assign(v.data(), v.size());
         }
     }
     s.chain = std::string(1, chain);
@@ -455,7 +455,7 @@ void StarReader::sequenceRow(const std::vector<std::string>& values, int line) {
 
 // ------------------------------------------------------------ restraints ---
 
-NefDesc StarReader::rowBlock(const std::vector<std::string>& values, int line, int number) const {
+NefDesc StarReader::rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
     NefDesc b;
     InitStar(b);
     fillRowBlock(b, values, line, number);

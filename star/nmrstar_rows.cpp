@@ -23,7 +23,7 @@ namespace quillon {
 
 using namespace rows;
 
-char ChainOfEntity(const std::string& value) {
+char ChainOfEntity(std::string_view value) {
     int n = 0;
     if (!IntegerOf(value, n) || n < 1 || n > 26) return ' ';
     return static_cast<char>('A' + n - 1);

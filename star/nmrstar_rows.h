@@ -36,6 +36,6 @@ void parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string
 
 // The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
 // a blank for any other value.
-char ChainOfEntity(const std::string& value);
+char ChainOfEntity(std::string_view value);
 
 }  // namespace quillon

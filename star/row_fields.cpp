@@ -282,7 +282,7 @@ RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms,
 }
 
 RowDesc HeldRow(int line, const std::string& framecode, const std::string& framename,
-                std::shared_ptr<const std::vector<std::string>> tags, const std::vector<std::string>& values) {
+                std::shared_ptr<const std::vector<std::string>> tags, const std::vector<std::string_view>& values) {
     RowDesc r;
     r.list = lista;
     r.medium = Nmedia;
@@ -290,7 +290,7 @@ RowDesc HeldRow(int line, const std::string& framecode, const std::string& frame
     r.framecode = framecode;
     r.framename = framename;
     r.tags = std::move(tags);
-    r.values = values;
+    r.values.assign(values.begin(), values.end());
     return r;
 }
 

@@ -152,7 +152,7 @@ private:
 // A row of a shift or RDC frame held until the frame ends, in the list
 // being read (lista) and, for RDCs, the medium (Nmedia).
 RowDesc HeldRow(int line, const std::string& framecode, const std::string& framename,
-                std::shared_ptr<const std::vector<std::string>> tags, const std::vector<std::string>& values);
+                std::shared_ptr<const std::vector<std::string>> tags, const std::vector<std::string_view>& values);
 
 // A new RDC frame is the next alignment medium, the last one at the most.
 void NextMedium();

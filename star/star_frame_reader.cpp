@@ -190,7 +190,7 @@ bool StarFrameReader::tagsServeRows(const std::vector<StarToken>& tags, const Lo
     return true;
 }
 
-bool StarFrameReader::atomsNamed(const std::vector<std::string>& values, int line) const {
+bool StarFrameReader::atomsNamed(const std::vector<std::string_view>& values, int line) const {
     for (size_t k = 1; k < nameColumns_.size(); ++k) {
         const std::vector<int>& columns = nameColumns_[k];
         if (std::any_of(columns.begin(), columns.end(), [&](int c) { return !IsNull(values[c]); })) continue;
@@ -232,21 +232,21 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
     }
 }
 
-bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string>& texts) const {
+bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line,
+                               std::vector<std::string_view>& texts) const {
     for (const StarToken& v : values) {
         if (v.text.size() < static_cast<size_t>(MAXTAGLEN)) continue;
         std::printf("      %s: a value of more than %d characters, row refused, line %6d \n", words_.scanner,
                     MAXTAGLEN - 1, line);
         return false;
     }
-    // Assigned in place, so that texts kept from the row before lend their
-    // room to this one's.
     texts.resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) texts[i].assign(values[i].text);
+    for (size_t i = 0; i < values.size(); ++i) texts[i] = values[i].text;
     return true;
 }
 
-NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line, int number) const {
+NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line,
+                                       int number) const {
     b.shareTags(rowTags_);
     b.assignValues(values);
     b.ntags = static_cast<int>(values.size());
@@ -257,7 +257,7 @@ NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string
     return b;
 }
 
-bool StarFrameReader::continuesRestraint(const std::vector<std::string>& values, int& id) {
+bool StarFrameReader::continuesRestraint(const std::vector<std::string_view>& values, int& id) {
     const bool hasId = restraintId(values, id);
     if (!hasId) id = ctpart_ + 1;
     return ids_.continues(hasId, id);
@@ -273,7 +273,7 @@ void StarFrameReader::takeFrame(Record& r, int id) const {
     takeFrameValues(r.origin, r.potentialType);
 }
 
-void StarFrameReader::distanceRow(const std::vector<std::string>& values, int line) {
+void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, int line) {
     if (!atomsNamed(values, line)) return;
     // Pseudo-atoms (Q...) and ROSETTA names (1H...) tell the naming.
     for (int c : atomColumns_) {
@@ -295,7 +295,7 @@ void StarFrameReader::distanceRow(const std::vector<std::string>& values, int li
     ++ctpart_;
 }
 
-void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int line) {
+void StarFrameReader::dihedralRow(const std::vector<std::string_view>& values, int line) {
     if (!atomsNamed(values, line)) return;
     const char* chain = CyanaDimer ? "A" : " ";
     int id = 0;
@@ -320,19 +320,20 @@ void StarFrameReader::dihedralRow(const std::vector<std::string>& values, int li
     if (words_.countsDihedralAlternatives) ++ctpart_;
 }
 
-void StarFrameReader::holdRow(const std::vector<std::string>& values, int line) {
+void StarFrameReader::holdRow(const std::vector<std::string_view>& values, int line) {
     RowDesc& r = held_.emplace_back(HeldRow(line, framecode_, framename_, tags_, values));
     takeFrameValues(r.origin, r.potentialType);
 }
 
-void StarFrameReader::holdRdcRow(const std::vector<std::string>& values, int line) {
+void StarFrameReader::holdRdcRow(const std::vector<std::string_view>& values, int line) {
     if (!RestraintFits(sanicount + static_cast<int>(held_.size()))) return refuseAtCapacity(line);
     holdRow(values, line);
 }
 
-void StarFrameReader::traceRow(const std::vector<std::string>& texts) const {
+void StarFrameReader::traceRow(const std::vector<std::string_view>& texts) const {
     if (DEBUG != -1) return;
-    for (size_t i = 0; i < texts.size(); ++i) std::printf("\n       %s: %s", (*tags_)[i].c_str(), texts[i].c_str());
+    for (size_t i = 0; i < texts.size(); ++i)
+        std::printf("\n       %s: %s", (*tags_)[i].c_str(), std::string(texts[i]).c_str());
     std::printf("\n");
 }
 

@@ -57,10 +57,10 @@ protected:
     virtual void endOfFile() = 0;
 
     // The block that keeps a restraint row as read.
-    virtual NefDesc rowBlock(const std::vector<std::string>& values, int line, int number) const = 0;
+    virtual NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const = 0;
     // The id of a restraint row; false when the loop gives none (each row is
     // then a restraint of its own).
-    virtual bool restraintId(const std::vector<std::string>& values, int& id) const = 0;
+    virtual bool restraintId(const std::vector<std::string_view>& values, int& id) const = 0;
     // A reader keeping a second copy of row block k of a record keeps it here.
     virtual void keepRowBlock(NoeRecord&, size_t) {}
     virtual void keepRowBlock(AcoRecord&, size_t) {}
@@ -83,22 +83,23 @@ protected:
     bool tagsServeRows(const std::vector<StarToken>& tags, const LoopNeeds& needs, int line) const;
     // Whether every atom of a restraint row has a name; false (the row
     // refused, after a message) when one has none.
-    bool atomsNamed(const std::vector<std::string>& values, int line) const;
+    bool atomsNamed(const std::vector<std::string_view>& values, int line) const;
     // The loop's tag names, shared by the blocks of its rows.
     void holdTags(const std::vector<StarToken>& tags);
-    // The texts of a row; false (the row refused) when a value exceeds the
-    // fields that hold them. The readers pass rowTexts_ from row to row.
-    bool rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string>& texts) const;
+    // The texts of a row, views into the text read; false (the row refused)
+    // when a value exceeds the fields that hold them. The readers pass
+    // rowTexts_ from row to row.
+    bool rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string_view>& texts) const;
     // The fields every row block holds.
-    NefDesc& fillRowBlock(NefDesc& b, const std::vector<std::string>& values, int line, int number) const;
+    NefDesc& fillRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const;
 
-    void distanceRow(const std::vector<std::string>& values, int line);
-    void dihedralRow(const std::vector<std::string>& values, int line);
-    void holdRow(const std::vector<std::string>& values, int line);
+    void distanceRow(const std::vector<std::string_view>& values, int line);
+    void dihedralRow(const std::vector<std::string_view>& values, int line);
+    void holdRow(const std::vector<std::string_view>& values, int line);
     // An RDC row, held until its frame ends.
-    void holdRdcRow(const std::vector<std::string>& values, int line);
+    void holdRdcRow(const std::vector<std::string_view>& values, int line);
     // A row, or the rows held, printed when debugging.
-    void traceRow(const std::vector<std::string>& texts) const;
+    void traceRow(const std::vector<std::string_view>& texts) const;
     void traceHeldRows() const;
 
     // The summary of what the file added: false when it added no restraint.
@@ -130,15 +131,16 @@ protected:
     const int firstNoe_, firstAco_;
     const std::string file_;  // the file read, kept with the shifts it gives
 
-    // The texts of the row being read.
-    std::vector<std::string> rowTexts_;
+    // The texts of the row being read: no value is copied on its way from
+    // the text read to the block that keeps it.
+    std::vector<std::string_view> rowTexts_;
 
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;
 
 private:
     // True when the row is another alternative of the restraint read last.
-    bool continuesRestraint(const std::vector<std::string>& values, int& id);
+    bool continuesRestraint(const std::vector<std::string_view>& values, int& id);
     // The rows of the own loop are read once the loop ended whole; a loop
     // whose values are no multiple of its tags is refused. Meanwhile the
     // rows are held as the scan met them, views into the text (24 bytes a

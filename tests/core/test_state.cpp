@@ -169,6 +169,34 @@ TEST_F(StateTest, FreshRecordsCarryTheirDefaults) {
     EXPECT_EQ(d.firstOccurrence, 1);
 }
 
+// An appended record has its defaults whatever the slot held (a record
+// left beyond the count, an end record written to), and an end record
+// follows it, as the list grows and as it is filled again.
+TEST_F(StateTest, AppendedRecordsCarryTheirDefaultsBeforeAnEndRecord) {
+    std::vector<NoeRecord> list;
+    int count = 0;
+    auto dirty = [](NoeRecord& r) {
+        r.present = true;
+        r.nalt = 5;
+        r.category = "written over";
+        r.atom1.clear();
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            if (count + 1 < static_cast<int>(list.size())) dirty(list[count + 1]);
+            NoeRecord& r = AppendRecord(list, count);
+            EXPECT_FALSE(r.present);
+            EXPECT_EQ(r.nalt, 1);
+            EXPECT_EQ(r.category, "nef_distance_restraint_list");
+            EXPECT_EQ(r.atom1.size(), 1u);
+            r.present = true;
+            ++count;
+            EXPECT_FALSE(list[count + 1].present);
+        }
+        count = 10;  // the records after the tenth are left as they were
+    }
+}
+
 // The start values and the full reset's choices of the documented globals,
 // against the one list the program defines them from.
 TEST_F(StateTest, StartValuesOfTheDocumentedGlobals) {

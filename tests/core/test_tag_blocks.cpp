@@ -36,7 +36,7 @@ TEST(TagBlocks, ValuesOfAnyLengthAreKeptAndReplacedInPlace) {
     const std::string longest(254, 'x'), longer(255, 'y'), longest2(70000, 'z');
     TagBlock b;
     b.assignTags({"_t.a", "_t.b", "_t.c", "_t.d", "_t.e"});
-    b.assignValues({"", withNul, longest, longer, longest2});
+    b.assignValues(std::vector<std::string>{"", withNul, longest, longer, longest2});
     b.ntags = 5;
     EXPECT_EQ(b.values(), (std::vector<std::string>{"", withNul, longest, longer, longest2}));
     EXPECT_EQ(b.valueOf("_t.d"), longer);
