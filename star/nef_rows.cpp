@@ -73,27 +73,13 @@ Column Classify(const std::string& tag) {
     return {};
 }
 
-// The columns of the tag list of the rows read last. The rows of a loop
-// share one list: each tag is classified once per loop instead of once per
-// value. The list is held, so that no other list can take its address
-// while it is compared.
-const std::vector<Column>& ColumnsOf(const TagBlock& row) {
-    static std::shared_ptr<const TagNames> list;
-    static std::vector<Column> columns;
-    if (list && list == row.tagNames() && columns.size() == static_cast<size_t>(row.ntags)) return columns;
-    list = row.tagNames();
-    columns.clear();
-    for (int i = 0; i < row.ntags; ++i) columns.push_back(Classify(row.tag(i)));
-    return columns;
-}
-
 // ------------------------------------------------------- atoms of a row ---
 
 // Reads the atom and value columns of one row, its values in order. Atom
 // names are taken as the file writes them; the chain is the first character
 // of its code.
 void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, int* restraintId = nullptr) {
-    const std::vector<Column>& columns = ColumnsOf(row);
+    const std::vector<Column>& columns = ColumnsOfList(row, Classify);
     size_t at = 0;
     for (const Column& c : columns) {
         const std::string_view value = row.nextValue(at);
@@ -161,15 +147,14 @@ std::string LowerPairMarks(const std::string& nefName) {
 // A stem that holds an earlier pair mark holds the '%' after it too and
 // names no pair PairFromOne knows, so stems are compared as the file writes
 // them, marks not lowered.
-std::string ProgramNameOfNef(const std::string& resName, const std::string& nefName) {
-    std::string out = nefName;
+std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName) {
+    std::string out(nefName);
     for (size_t i = 0; i < nefName.size(); ++i) {
         const char c = nefName[i];
         if (c == '%') {
             out[i] = '*';
         } else if (IsPairMark(nefName, i)) {
-            const bool fromOne = PairFromOne(TrimmedView(resName), std::string_view(nefName).substr(0, i),
-                                             i + 1 < nefName.size());
+            const bool fromOne = PairFromOne(TrimmedView(resName), nefName.substr(0, i), i + 1 < nefName.size());
             out[i] = c == 'x' || c == 'X' ? (fromOne ? '1' : '2') : (fromOne ? '2' : '3');
         }
     }
@@ -199,8 +184,8 @@ void DistanceAlternative(NoeRecord& r, int k) {
     AtomDesc& a2 = r.atom2[k];
     Describe(a1, atoms[1], ProgramNameOfNef(atoms[1].resName, atoms[1].atomName));
     Describe(a2, atoms[2], ProgramNameOfNef(atoms[2].resName, atoms[2].atomName));
-    a1.nefName = atoms[1].atomName;
-    a2.nefName = atoms[2].atomName;
+    a1.nefName.assign(atoms[1].atomName.data(), atoms[1].atomName.size());
+    a2.nefName.assign(atoms[2].atomName.data(), atoms[2].atomName.size());
 
     TakeDistanceValues(r, v);
     r.annotation.clear();
@@ -259,7 +244,8 @@ void parseRDC(const std::vector<RowDesc>& rows, int ifmt) {
     for (const RowDesc& row : rows) {
         std::array<RowAtom, 5> atoms;
         RowValues v;
-        ReadRow(RowBlock(row), atoms, v);
+        const TagBlock block = RowBlock(row);  // the atoms' names are views of it
+        ReadRow(block, atoms, v);
         medium = row.medium;
         const std::string name1 = AmideProton(ProgramNameOfNef(atoms[1].resName, atoms[1].atomName));
         const std::string name2 = AmideProton(ProgramNameOfNef(atoms[2].resName, atoms[2].atomName));

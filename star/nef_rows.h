@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -39,7 +40,7 @@ void parseCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& fil
 // protons of ASN, GLN and ARG, aromatic ring atoms, the carboxyl oxygens of
 // ASP and GLU) become 1 and 2, those of a methylene pair 2 and 3. An x or y
 // counts only at the end of the name or before "%" (OXT stays OXT).
-std::string ProgramNameOfNef(const std::string& resName, const std::string& nefName);
+std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName);
 
 // The NEF name with its pair marks (x, y) in lower case.
 std::string LowerPairMarks(const std::string& nefName);

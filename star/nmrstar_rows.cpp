@@ -105,13 +105,6 @@ StarColumn ClassifyStar(const std::string& tag) {
     return {};
 }
 
-const StarColumn& StarColumnOf(const std::string& tag) {
-    static std::unordered_map<std::string, StarColumn> known;
-    auto found = known.find(tag);
-    if (found != known.end()) return found->second;
-    return known.emplace(tag, ClassifyStar(tag)).first->second;
-}
-
 // The atoms of a row as its best columns name them.
 struct StarAtoms {
     std::array<RowAtom, 5> atoms;
@@ -126,7 +119,7 @@ struct StarAtoms {
 
 // A chain given as a number (PDB_strand_ID "1", Entity_assembly_ID) is
 // the letter of that number.
-char ChainLetter(const std::string& value, bool byNumber) {
+char ChainLetter(std::string_view value, bool byNumber) {
     if (byNumber ||
         std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return ChainOfEntity(value);
@@ -146,10 +139,11 @@ size_t FieldOf(StarKind kind) {
 
 // Reads one row; `id` takes the ID column when given.
 void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = nullptr) {
-    for (int i = 0; i < row.ntags; ++i) {
-        const std::string& value = row.value(i);
+    const std::vector<StarColumn>& columns = ColumnsOfList(row, ClassifyStar);
+    size_t at = 0;
+    for (const StarColumn& c : columns) {
+        const std::string_view value = row.nextValue(at);
         if (!Usable(value)) continue;
-        const StarColumn& c = StarColumnOf(row.tag(i));
         RowAtom& atom = a.atoms[c.atom];
         const size_t field = FieldOf(c.kind);
         if (c.atom > 0 && a.rank[c.atom][field] <= c.rank) continue;
@@ -183,7 +177,7 @@ void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = null
 
 // An author or PDB atom name in the program's convention: NEF x/y pairs
 // and "%" or "#" wildcards resolved, "'" left out.
-std::string ConvertedName(const std::string& resName, const std::string& name) {
+std::string ConvertedName(std::string_view resName, std::string_view name) {
     std::string plain;
     for (char c : name) {
         if (c == '\'') continue;
@@ -194,7 +188,7 @@ std::string ConvertedName(const std::string& resName, const std::string& name) {
 
 std::string NameOfAtom(const StarAtoms& a, int k) {
     const RowAtom& atom = a.atoms[k];
-    return a.convert[k] ? ConvertedName(atom.resName, atom.atomName) : atom.atomName;
+    return a.convert[k] ? ConvertedName(atom.resName, atom.atomName) : std::string(atom.atomName);
 }
 
 // ----------------------------------------------------------- distances ---
@@ -213,7 +207,9 @@ void StarDistanceAlternative(NoeRecord& r, int k) {
     TakeDistanceValues(r, v);
     r.annotation.clear();
     auto note = [&](bool has, const char* label, ValueKind kind) {
-        if (has) r.annotation += label + v.text[static_cast<size_t>(kind)].substr(0, 5);
+        if (!has) return;
+        r.annotation += label;
+        r.annotation += v.text[static_cast<size_t>(kind)].substr(0, 5);
     };
     note(v.hasWeight, " weight: ", ValueKind::Weight);
     note(v.hasUncertainty, " uncertainty: ", ValueKind::Uncertainty);
@@ -285,7 +281,8 @@ void parse_starRDC(const std::vector<RowDesc>& rowsHeld, int ifmt) {
     for (const RowDesc& row : rowsHeld) {
         StarAtoms a;
         RowValues v;
-        ReadStarRow(RowBlock(row), a, v);
+        const TagBlock block = RowBlock(row);  // the atoms' names are views of it
+        ReadStarRow(block, a, v);
         const std::string name1 = AmideProton(ConvertedName(a.atoms[1].resName, a.atoms[1].atomName));
         const std::string name2 = AmideProton(ConvertedName(a.atoms[2].resName, a.atoms[2].atomName));
         RdcRecord* made = AppendRowRdc(row, a.atoms, name1, name2, v);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <charconv>
 #include <cstring>
 
 #include "core/atom_index.h"
@@ -71,7 +72,7 @@ bool RowValues::take(ValueKind kind, std::string_view value) {
     return true;
 }
 
-void Describe(AtomDesc& d, const RowAtom& a, const std::string& name) {
+void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.present = true;
     d.resNum = d.resNumRead = a.resNum;
     d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.hasChain ? a.chain : ' ') : 0;
@@ -79,17 +80,24 @@ void Describe(AtomDesc& d, const RowAtom& a, const std::string& name) {
     if (!a.hasChain && d.resOrder > 0) chain = MODELS[0].DIH[d.resOrder].chain[0];
     const char chainText[2] = {chain ? chain : ' ', '\0'};
     d.chain = chainText;
-    d.resName = a.resName;
-    d.atomName = name;
-    d.atomName2 = name;
-    // Built by hand, as "%c%d%s%s" would write it: formatting is a tenth
-    // of the time of reading a large restraint list.
-    std::string key(1, chain ? chain : ' ');
-    key += std::to_string(a.resNum);
-    key += a.resName.c_str();  // to a NUL, as %s
-    key += a.atomName.c_str();
-    key.resize(std::min<size_t>(key.size(), 24));
-    d.key = key;
+    d.resName.assign(a.resName.data(), a.resName.size());
+    d.atomName.assign(name.data(), name.size());
+    d.atomName2 = d.atomName;
+    // Built by hand, as "%c%d%s%s" would write it (each text to a NUL, the
+    // whole cut at 24): formatting is a tenth of the time of reading a
+    // large restraint list.
+    char key[24];
+    size_t n = 0;
+    auto put = [&](std::string_view text) {
+        for (size_t i = 0; i < text.size() && text[i] != '\0' && n < sizeof key; ++i) key[n++] = text[i];
+    };
+    key[n++] = chain ? chain : ' ';
+    char number[16];
+    put(std::string_view(number,
+                         static_cast<size_t>(std::to_chars(number, number + sizeof number, a.resNum).ptr - number)));
+    put(a.resName);
+    put(a.atomName);
+    d.key.assign(key, n);
 }
 
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {
@@ -140,7 +148,7 @@ void TakeDihedralValues(AcoRecord& r, int k, const DihedralValues& d, const std:
     alt.lower = d.lower;
     alt.upper = d.upper;
     alt.resNum = atoms[2].resNum;
-    alt.resName = atoms[2].resName;
+    alt.resName.assign(atoms[2].resName.data(), atoms[2].resName.size());
     if (k > 0) return;
     r.weight = d.weight;
     r.target = d.target;
@@ -254,9 +262,10 @@ RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms,
                         const std::string& name2, const RowValues& v) {
     if (name1 == name2 && atoms[1].resNum == atoms[2].resNum) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
-        std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
-                    atoms[1].resName.c_str(), atoms[1].resNum, name2.c_str(), atoms[2].resName.c_str(), atoms[2].resNum,
-                    v.target, v.uncertainty, row.line);
+        std::printf(" for '%s' '%.*s' %3d   '%s' '%.*s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
+                    static_cast<int>(atoms[1].resName.size()), atoms[1].resName.data(), atoms[1].resNum, name2.c_str(),
+                    static_cast<int>(atoms[2].resName.size()), atoms[2].resName.data(), atoms[2].resNum, v.target,
+                    v.uncertainty, row.line);
         return nullptr;
     }
     std::vector<AtomDesc> side1(1), side2(1);

@@ -44,23 +44,40 @@ std::string LowerItem(const std::string& tag);
 // "atom_name_" is 2), 0 when it is no such item.
 int AtomOfItem(const std::string& item, const char* prefix);
 
+// The columns of the tag list of the block read last, each tag made a
+// column by `classify`. The rows of a loop share one list: each tag is
+// classified once per loop instead of once per value. The list is held, so
+// that no other list can take its address while it is compared.
+template <typename Column>
+const std::vector<Column>& ColumnsOfList(const TagBlock& row, Column (*classify)(const std::string& tag)) {
+    static std::shared_ptr<const TagNames> list;
+    static std::vector<Column> columns;
+    if (list && list == row.tagNames() && columns.size() == static_cast<size_t>(row.ntags)) return columns;
+    list = row.tagNames();
+    columns.clear();
+    for (int i = 0; i < row.ntags; ++i) columns.push_back(classify(row.tag(i)));
+    return columns;
+}
+
 // What a value column of a restraint row holds.
 enum class ValueKind { Weight, Target, Uncertainty, Lower, Upper, Count };
 
-// One restrained atom as a row names it.
+// One restrained atom as a row names it. The names are views of the block
+// the row was read from: they hold while the block is held unchanged.
 struct RowAtom {
     bool hasChain = false, hasResidue = false;
     char chain = ' ';
     int resNum = 0;
-    std::string resName, atomName;
+    std::string_view resName, atomName;
 };
 
 // The bounds and values of one row; absent until a column gives them.
 struct RowValues {
     bool hasWeight = false, hasTarget = false, hasUncertainty = false, hasLower = false, hasUpper = false;
     float weight = 1.0f, target = 0, uncertainty = 0, lower = 0, upper = 0;
-    // The text of each value column read, by its kind.
-    std::array<std::string, static_cast<size_t>(ValueKind::Count)> text;
+    // The text of each value column read, by its kind: views, as the names
+    // of RowAtom.
+    std::array<std::string_view, static_cast<size_t>(ValueKind::Count)> text;
 
     // Takes a value column; false when it is no number.
     bool take(ValueKind kind, std::string_view value);
@@ -68,7 +85,7 @@ struct RowValues {
 
 // Fills an atom description from a row's atom: a restraint without a chain
 // takes the chain of its residue in the sequence.
-void Describe(AtomDesc& d, const RowAtom& a, const std::string& name);
+void Describe(AtomDesc& d, const RowAtom& a, std::string_view name);
 
 // The distance bounds of a row: an absent bound is no bound 0: no lower
 // limit reads 0, no upper limit the target; an absent target is the mean of
