@@ -28,9 +28,6 @@ void RemoveScratchFiles() {
 void ExitCommand(int) {
     NoteInHistory(" Exit %s", Cmnd.c_str());
     RemoveScratchFiles();
-    ExpNOE.clear();
-    NOE.clear();
-    MODELS.clear();
     const int status = ReportFailures();
     std::printf("\nQuillon>  *END* of program detected, BYE! ...\n");
     EndSession(status);

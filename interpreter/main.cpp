@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
     // instead of ending the session.
     std::signal(SIGXFSZ, SIG_IGN);
     quillon::StartUp(argc, argv);
-    return quillon::menu();
+    quillon::EndProcess(quillon::menu());
 }

@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "core/capacities.h"
 #include "core/failure.h"
@@ -116,6 +120,14 @@ void dispatchOneLine() {
 void EndSession(int status) {
     sessionEnded = true;
     sessionStatus = status;
+}
+
+void EndProcess(int status) {
+    std::fflush(nullptr);  // as exit() would
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();  // the check a return from main makes
+#endif
+    std::_Exit(status);
 }
 
 void DispatchCommand() {

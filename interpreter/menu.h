@@ -17,4 +17,10 @@ void DispatchCommand();
 // Ends the session after the command that calls it; menu() returns status.
 void EndSession(int status);
 
+// Ends the process with `status` once the session is over: every stream is
+// flushed, but the records are not freed one by one (a large session holds
+// hundreds of thousands of them, and the system takes the memory back at
+// once). The files the commands wrote are closed by then.
+[[noreturn]] void EndProcess(int status);
+
 }  // namespace quillon
