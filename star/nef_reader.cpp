@@ -136,6 +136,9 @@ private:
     bool restraintId(const std::vector<std::string_view>& values, int& id) const override;
     void takeFrameValues(std::string& origin, std::string& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
+    void makeRoomForRows(size_t rows) override {
+        if (kind_ == FrameKind::Distances) MakeRoomForDistances(rows);
+    }
     void interpretDihedrals(int first) override { parseACO(first, ifmt_); }
 
     bool takes(FrameKind kind) const;

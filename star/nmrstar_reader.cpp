@@ -143,6 +143,9 @@ private:
     void keepRowBlock(NoeRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
     void keepRowBlock(AcoRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
     void interpretDistances(int first) override { parse_starNOE(first, ifmt_); }
+    void makeRoomForRows(size_t rows) override {
+        if (kind_ == FrameKind::Distances) MakeRoomForDistances(rows);
+    }
     void interpretDihedrals(int first) override { parse_starACO(first, ifmt_); }
     // The names are IUPAC names once interpreted.
     int libraryNaming() const override { return FMT_DISCOVER_NAMES; }

@@ -100,6 +100,11 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.key.assign(key, n);
 }
 
+void MakeRoomForDistances(size_t rows) {
+    const size_t needed = static_cast<size_t>(std::max(noecount, 0)) + 3 + rows;  // records 0..count, end record
+    if (NOE.capacity() < needed) NOE.reserve(needed);
+}
+
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {
     r.weight = v.hasWeight ? v.weight : 1.0f;
     r.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;

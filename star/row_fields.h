@@ -87,6 +87,11 @@ struct RowValues {
 // takes the chain of its residue in the sequence.
 void Describe(AtomDesc& d, const RowAtom& a, std::string_view name);
 
+// Room for `rows` more distance restraints in NOE, made at once before the
+// rows of a loop are read: a list that grows a record at a time moves
+// every record it holds each time it runs out of room.
+void MakeRoomForDistances(size_t rows);
+
 // The distance bounds of a row: an absent bound is no bound 0: no lower
 // limit reads 0, no upper limit the target; an absent target is the mean of
 // the bounds. Weight and uncertainty go to the record as well.

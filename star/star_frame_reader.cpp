@@ -96,7 +96,9 @@ void StarFrameReader::refuseShortLoop(int endLine) {
 }
 
 void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line) {
-    loopValues_.insert(loopValues_.end(), values.begin(), values.end());
+    for (const StarToken& v : values)
+        loopValues_.push_back(
+            {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)), v.quoted});
     loopRowEnds_.push_back(loopValues_.size());
     loopRowLines_.push_back(line);
 }
@@ -112,12 +114,21 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
                     scan.Line());
     }
     if (ownLoop_ && !loopRefused_) {
+        makeRoomForRows(loopRowEnds_.size());
+        // The values are let go row by row: the records the rows become
+        // take the room they held.
         std::vector<StarToken> values;
         size_t begin = 0;
         for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
-            values.assign(loopValues_.begin() + static_cast<long>(begin),
-                          loopValues_.begin() + static_cast<long>(loopRowEnds_[r]));
+            values.resize(loopRowEnds_[r] - begin);
             begin = loopRowEnds_[r];
+            for (StarToken& v : values) {
+                const HeldValue& held = loopValues_.front();
+                v.text = std::string_view(held.data, held.length);
+                v.quoted = held.quoted;
+                v.line = loopRowLines_[r];
+                loopValues_.pop_front();
+            }
             row(values, loopRowLines_[r]);
             ++rowsRead_;
         }

@@ -4,6 +4,8 @@
 // summary of what a file added. A reader says which frames and loops it
 // reads, how a row keeps its block and how its rows are interpreted.
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +72,9 @@ protected:
     virtual void interpretDistances(int first) = 0;
     virtual void interpretDihedrals(int first) = 0;
     virtual int libraryNaming() const { return ifmt_; }
+    // Before the `rows` held of the section's own loop are read: a reader
+    // makes room for the records they may become.
+    virtual void makeRoomForRows(size_t /*rows*/) {}
     virtual void distancesNamed(int /*first*/) {}
 
     // A section (the rows of a frame the reader takes) opens and closes.
@@ -143,9 +148,16 @@ private:
     bool continuesRestraint(const std::vector<std::string_view>& values, int& id);
     // The rows of the own loop are read once the loop ended whole; a loop
     // whose values are no multiple of its tags is refused. Meanwhile the
-    // rows are held as the scan met them, views into the text (24 bytes a
-    // value, less than the records they become), so that the loop is
-    // scanned once: scanning it again cost more than a tenth of a read.
+    // rows are held as the scan met them, views into the text, so that the
+    // loop is scanned once: scanning it again cost more than a tenth of a
+    // read. A value held is its text and its quotes only (16 bytes), in
+    // blocks that are never moved: a large loop holds hundreds of thousands,
+    // and the pages they fill cost more than their scan.
+    struct HeldValue {
+        const char* data;
+        uint32_t length;  // a value of 4 GiB or more is cut (a row takes none over MAXTAGLEN)
+        bool quoted;
+    };
     void refuseShortLoop(int endLine);
     void holdLoopRow(const std::vector<StarToken>& values, int line);
     void dropLoopRows();
@@ -158,7 +170,7 @@ private:
     void sayIfNothingRead() const;
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
-    std::vector<StarToken> loopValues_;
+    std::deque<HeldValue> loopValues_;
     std::vector<size_t> loopRowEnds_;  // where each row's values end in loopValues_
     std::vector<int> loopRowLines_;
     bool loopRefused_ = false;
