@@ -672,7 +672,8 @@ void NefReader::closeSpectrum() {
 NefDesc NefReader::rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
     NefDesc b;
     InitNEF(b);
-    return fillRowBlock(b, values, line, number);
+    fillRowBlock(b, values, line, number);
+    return b;  // not the reference fillRowBlock gives back, which would be copied
 }
 
 // The id of a restraint row; false when the loop gives none (each row is

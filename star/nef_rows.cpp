@@ -83,7 +83,7 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
     size_t at = 0;
     for (const Column& c : columns) {
         const std::string_view value = row.nextValue(at);
-        if (!Usable(value)) continue;
+        if (c.kind == ColumnKind::Other || !Usable(value)) continue;
         RowAtom& a = atoms[c.atom];
         switch (c.kind) {
             case ColumnKind::RestraintId:
@@ -188,15 +188,7 @@ void DistanceAlternative(NoeRecord& r, int k) {
     a2.nefName.assign(atoms[2].atomName.data(), atoms[2].atomName.size());
 
     TakeDistanceValues(r, v);
-    r.annotation.clear();
-    auto note = [&](bool has, const char* label, ValueKind kind) {
-        if (has) r.annotation.append(label).append(v.text[static_cast<size_t>(kind)], 0, 4);
-    };
-    note(v.hasWeight, " wgt: ", ValueKind::Weight);
-    note(v.hasUncertainty, " uncrt: ", ValueKind::Uncertainty);
-    note(v.hasTarget, " tgt: ", ValueKind::Target);
-    note(v.hasUpper, " up: ", ValueKind::Upper);
-    note(v.hasLower, " lo: ", ValueKind::Lower);
+    NoteDistanceValues(r.annotation, v, {" wgt: ", " uncrt: ", " tgt: ", " up: ", " lo: "}, 4);
 }
 
 }  // namespace

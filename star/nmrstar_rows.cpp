@@ -205,17 +205,7 @@ void StarDistanceAlternative(NoeRecord& r, int k) {
         if (a.convert[side]) d.atomName = d.atomName2 = convertnoestar2iupac(d);
     }
     TakeDistanceValues(r, v);
-    r.annotation.clear();
-    auto note = [&](bool has, const char* label, ValueKind kind) {
-        if (!has) return;
-        r.annotation += label;
-        r.annotation += v.text[static_cast<size_t>(kind)].substr(0, 5);
-    };
-    note(v.hasWeight, " weight: ", ValueKind::Weight);
-    note(v.hasUncertainty, " uncertainty: ", ValueKind::Uncertainty);
-    note(v.hasTarget, " target: ", ValueKind::Target);
-    note(v.hasUpper, " upper: ", ValueKind::Upper);
-    note(v.hasLower, " lower: ", ValueKind::Lower);
+    NoteDistanceValues(r.annotation, v, {" weight: ", " uncertainty: ", " target: ", " upper: ", " lower: "}, 5);
 }
 
 // ------------------------------------------------------------ torsions ---

@@ -105,6 +105,23 @@ void MakeRoomForDistances(size_t rows) {
     if (NOE.capacity() < needed) NOE.reserve(needed);
 }
 
+void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<const char*, 5>& labels,
+                        size_t width) {
+    const std::array<std::pair<bool, ValueKind>, 5> given = {{{v.hasWeight, ValueKind::Weight},
+                                                              {v.hasUncertainty, ValueKind::Uncertainty},
+                                                              {v.hasTarget, ValueKind::Target},
+                                                              {v.hasUpper, ValueKind::Upper},
+                                                              {v.hasLower, ValueKind::Lower}}};
+    auto text = [&](size_t i) { return v.text[static_cast<size_t>(given[i].second)].substr(0, width); };
+    size_t length = 0;
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i].first) length += std::strlen(labels[i]) + text(i).size();
+    notes.clear();
+    notes.reserve(length);
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i].first) notes.append(labels[i]).append(text(i));
+}
+
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {
     r.weight = v.hasWeight ? v.weight : 1.0f;
     r.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;

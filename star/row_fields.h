@@ -83,6 +83,11 @@ struct RowValues {
     bool take(ValueKind kind, std::string_view value);
 };
 
+// The notes of a distance row: each value the row gives, after its label
+// (those of weight, uncertainty, target, upper and lower limit, in this
+// order), cut to `width` characters; made in place of `notes` in one piece.
+void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<const char*, 5>& labels, size_t width);
+
 // Fills an atom description from a row's atom: a restraint without a chain
 // takes the chain of its residue in the sequence.
 void Describe(AtomDesc& d, const RowAtom& a, std::string_view name);
