@@ -679,11 +679,8 @@ NefDesc NefReader::rowBlock(const std::vector<std::string_view>& values, int lin
 // The id of a restraint row; false when the loop gives none (each row is
 // then a restraint of its own).
 bool NefReader::restraintId(const std::vector<std::string_view>& values, int& id) const {
-    if (idColumn_ < 0) return false;
-    const std::string v(values[idColumn_]);  // closed by a NUL for strtol
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (end == v.c_str()) return false;
+    long n = 0;
+    if (idColumn_ < 0 || !StrtolPrefix(values[idColumn_], n)) return false;
     id = static_cast<int>(n);
     return true;
 }

@@ -116,10 +116,20 @@ void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array
     size_t length = 0;
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i].first) length += std::strlen(labels[i]) + text(i).size();
+    // Sized once and written in place: a large list makes a note a row.
     notes.clear();
-    notes.reserve(length);
-    for (size_t i = 0; i < given.size(); ++i)
-        if (given[i].first) notes.append(labels[i]).append(text(i));
+    notes.resize(length);
+    char* out = notes.data();
+    auto put = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    };
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (!given[i].first) continue;
+        put(labels[i]);
+        put(text(i));
+    }
 }
 
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {

@@ -288,8 +288,8 @@ void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, i
     if (!atomsNamed(values, line)) return;
     // Pseudo-atoms (Q...) and ROSETTA names (1H...) tell the naming.
     for (int c : atomColumns_) {
-        if (Contains(values[c], "Q")) ifmt_ = NEF_NAMES_CYANA;
-        if (Contains(values[c], "1H")) ifmt_ = NEF_NAMES_ROSETTA;
+        if (values[c].find('Q') != std::string_view::npos) ifmt_ = NEF_NAMES_CYANA;
+        if (values[c].find("1H") != std::string_view::npos) ifmt_ = NEF_NAMES_ROSETTA;
     }
     int id = 0;
     if (continuesRestraint(values, id)) {
