@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/text_lines.h"
@@ -21,6 +22,56 @@ inline bool EndsLine(const char* p, const char* end) {
 }
 
 inline bool IsLineEndByte(char c) { return c == '\n' || c == '\r'; }
+
+// Past the blanks at p, counting the line ends among them. Columns are
+// padded with spaces, so runs of spaces take the short way.
+inline const char* SkipBlanks(const char* p, const char* end, int& line) {
+    for (;;) {
+        while (p < end && *p == ' ') ++p;
+        if (p == end || !IsBlank(*p)) return p;
+        if (EndsLine(p, end)) ++line;
+        ++p;
+    }
+}
+
+// What the first byte of a word says of it, for the plain values of loops.
+enum class FirstByte : unsigned char {
+    Plain,          // the word is a value
+    MaybeReserved,  // d, s, l or g: it may be data_, save_, stop_, loop_ or global_
+    Semicolon,      // a text field where it begins a line
+    Lexed,          // a comment, a quoted value or a tag
+};
+
+struct FirstByteTable {
+    FirstByte of[256] = {};
+    constexpr FirstByteTable() {
+        for (char c : {'d', 'D', 's', 'S', 'l', 'L', 'g', 'G'})
+            of[static_cast<unsigned char>(c)] = FirstByte::MaybeReserved;
+        of[static_cast<unsigned char>(';')] = FirstByte::Semicolon;
+        for (char c : {'#', '\'', '"', '_'}) of[static_cast<unsigned char>(c)] = FirstByte::Lexed;
+    }
+};
+constexpr FirstByteTable kFirstBytes;
+
+// The first blank at or after p (or end). Eight bytes are tested at once
+// where a word of them can be read: a byte below '!' sets its high bit in
+// (x - 0x21..21) & ~x, and the lowest such byte is exact (a borrow only
+// reaches the bytes above it), which is the first in the text on a
+// little-endian machine.
+inline const char* WordEnd(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    while (end - p >= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        const uint64_t blanks = (x - kOnes * 0x21) & ~x & (kOnes * 0x80);
+        if (blanks != 0) return p + __builtin_ctzll(blanks) / 8;
+        p += 8;
+    }
+#endif
+    while (p < end && !IsBlank(*p)) ++p;
+    return p;
+}
 
 inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -126,10 +177,7 @@ StarToken StarScanner::LexQuoted() {
 StarScanner::Token StarScanner::Lex() {
     Token t;
     for (;;) {
-        while (pos_ < end_ && IsBlank(*pos_)) {
-            if (*pos_ != ' ' && EndsLine(pos_, end_)) ++lexLine_;
-            ++pos_;
-        }
+        pos_ = SkipBlanks(pos_, end_, lexLine_);
         if (pos_ == end_) {
             t.kind = Kind::End;  // on the last line that holds anything
             t.word.line = (pos_ > begin_ && IsLineEndByte(pos_[-1])) ? lexLine_ - 1 : lexLine_;
@@ -149,36 +197,55 @@ StarScanner::Token StarScanner::Lex() {
         return t;
     }
     const char* start = pos_;
-    while (pos_ < end_ && !IsBlank(*pos_)) ++pos_;
+    pos_ = WordEnd(pos_, end_);
     const std::string_view text(start, static_cast<size_t>(pos_ - start));
     t.word.text = text;
     t.word.line = lexLine_;
-    t.kind = Kind::Value;
-    switch (Lower(text[0])) {
-        case '_': t.kind = Kind::Tag; break;
-        case 'd':
-            if (StartsNoCase(text, "data_")) {
-                t.kind = Kind::Block;
-                t.word.text = text.substr(5);
-            }
-            break;
-        case 's':
-            if (StartsNoCase(text, "save_")) {
-                t.kind = Kind::Save;
-                t.word.text = text.substr(5);
-            } else if (SameNoCase(text, "stop_")) {
-                t.kind = Kind::Stop;
-            }
-            break;
-        case 'l':
-            if (SameNoCase(text, "loop_")) t.kind = Kind::Loop;
-            break;
-        case 'g':
-            if (SameNoCase(text, "global_")) t.kind = Kind::Global;
-            break;
-        default: break;
-    }
+    t.kind = KindOfWord(text);
+    if (t.kind == Kind::Block || t.kind == Kind::Save) t.word.text = text.substr(5);
     return t;
+}
+
+// What an unquoted word is: a tag, a reserved word, or a value.
+StarScanner::Kind StarScanner::KindOfWord(std::string_view word) {
+    switch (Lower(word[0])) {
+        case '_': return Kind::Tag;
+        case 'd': return StartsNoCase(word, "data_") ? Kind::Block : Kind::Value;
+        case 's':
+            if (StartsNoCase(word, "save_")) return Kind::Save;
+            return SameNoCase(word, "stop_") ? Kind::Stop : Kind::Value;
+        case 'l': return SameNoCase(word, "loop_") ? Kind::Loop : Kind::Value;
+        case 'g': return SameNoCase(word, "global_") ? Kind::Global : Kind::Value;
+        default: return Kind::Value;
+    }
+}
+
+// The values of a loop row that stand as plain words, read straight into
+// the row: the way of nearly every value of a large loop. It stops before
+// anything else (a comment, a quote, a text field, a tag or reserved word,
+// the end of the text) and leaves that to Lex; true when the row is whole.
+bool StarScanner::TakePlainValues() {
+    // In locals: the stores into the row could otherwise alias the members.
+    const char* p = pos_;
+    const char* const end = end_;
+    int line = lexLine_;
+    const size_t width = loopTags_.size();
+    while (row_.size() < width) {
+        p = SkipBlanks(p, end, line);
+        if (p == end) break;
+        const FirstByte first = kFirstBytes.of[static_cast<unsigned char>(*p)];
+        if (first == FirstByte::Lexed || (first == FirstByte::Semicolon && (p == begin_ || IsLineEndByte(p[-1]))))
+            break;
+        const char* stop = WordEnd(p, end);
+        const std::string_view word(p, static_cast<size_t>(stop - p));
+        if (first == FirstByte::MaybeReserved && KindOfWord(word) != Kind::Value) break;
+        if (row_.empty()) rowLine_ = line;
+        row_.push_back(StarToken{word, line, false});
+        p = stop;
+    }
+    pos_ = p;
+    lexLine_ = line;
+    return row_.size() == width;
 }
 
 StarScanner::Token StarScanner::Take() {
@@ -257,6 +324,7 @@ StarEvent StarScanner::NextInLoop(const Token& t, bool& done) {
                 return Fault("loop_ has no tags", loopLine_);
             }
             mode_ = Mode::LoopValues;
+            row_.reserve(loopTags_.size());
             return Emit(StarEvent::LoopBegin, loopLine_);
         case Mode::LoopValues:
             if (t.kind != Kind::Value) return CloseLoop(t);
@@ -334,6 +402,7 @@ StarEvent StarScanner::Next() {
     if (mode_ == Mode::LoopValues && row_.size() == loopTags_.size()) row_.clear();
     if (!lexFault_.empty()) return TakeLexFault();
     for (;;) {
+        if (mode_ == Mode::LoopValues && !havePending_ && TakePlainValues()) return Emit(StarEvent::LoopRow, rowLine_);
         const Token t = Take();
         if (!lexFault_.empty()) {
             PutBack(t);

@@ -86,6 +86,8 @@ private:
     enum class Mode { Items, LoopTags, LoopValues, LoopClosing, SkipLoopValues };
 
     Token Lex();
+    static Kind KindOfWord(std::string_view word);
+    bool TakePlainValues();
     StarToken LexTextField();
     StarToken LexQuoted();
     bool AtLineStart() const;

@@ -125,6 +125,39 @@ TEST(StarScannerTest, CommentsAndLineEnds) {
               (Events{"L\t1\t_a.x\t_a.y\t_a.z", "R\t2\t1\t;\t=x", "E\t4"}));
 }
 
+// Loop values are read eight bytes at a time where they can be: a value
+// ends at the first blank of any kind wherever it falls in those eight, and
+// the line ends among the blanks are counted.
+TEST(StarScannerTest, LoopValuesEndAtEveryBlankWithTheirLines) {
+    const std::string blanks[] = {" ", "\t", "\n", "\r\n", "\r", std::string(1, '\0'), "\x01", "\x1f", "  \t \n  "};
+    for (const std::string& blank : blanks) {
+        std::string text = "loop_ _a.x\n";
+        Events expected{"L\t1\t_a.x"};
+        int line = 2;
+        for (size_t length = 1; length <= 20; ++length) {
+            const std::string value = std::string(length, 'a').replace(0, 1, 1, static_cast<char>('z' - length % 8)) +
+                                      "\xC3\xA9";
+            text += value + blank;
+            expected.push_back("R\t" + std::to_string(line) + "\t" + value);
+            for (size_t i = 0; i < blank.size(); ++i)
+                if (blank[i] == '\n' || (blank[i] == '\r' && (i + 1 == blank.size() || blank[i + 1] != '\n'))) ++line;
+        }
+        text += "last";  // no line end after the last value
+        expected.push_back("R\t" + std::to_string(line) + "\tlast");
+        expected.push_back("E\t" + std::to_string(line));
+        EXPECT_EQ(ScanAll(text), expected) << static_cast<int>(blank[0]);
+    }
+    // In a row: words that only begin like reserved words, quotes inside
+    // words, a ';' inside a line, a comment and a quoted value mid-row.
+    EXPECT_EQ(ScanAll("loop_ _a.x _a.y _a.z\n"
+                      "dna stops loops\n"
+                      "globals O5' a;b # note\n"
+                      "'q r' s g\n"
+                      "stop_\n"),
+              (Events{"L\t1\t_a.x\t_a.y\t_a.z", "R\t2\tdna\tstops\tloops", "R\t3\tglobals\tO5'\ta;b",
+                      "R\t4\t=q r\ts\tg", "E\t5"}));
+}
+
 TEST(StarScannerTest, ReservedWordsIgnoreCase) {
     EXPECT_EQ(ScanAll("DATA_b SAVE_f LOOP_ _a.x 1 STOP_ Save_\n"),
               (Events{"B\t1\tb", "F\t1\tf", "L\t1\t_a.x", "R\t1\t1", "E\t1", "f\t1\tf"}));
