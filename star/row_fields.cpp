@@ -24,10 +24,6 @@
 namespace quillon {
 namespace rows {
 
-bool IsNull(std::string_view v) { return v.empty() || v == "." || v == "?"; }
-
-bool Usable(std::string_view v) { return !IsNull(v) && v.find('@') == std::string_view::npos; }
-
 bool NumberOf(std::string_view v, float& out) {
     double d = 0;
     // What a float cannot hold (inf, nan, 1e300) is no number here.

@@ -31,9 +31,16 @@ namespace rows {
 constexpr float kUnsetBound = 9999.1f;
 
 // STAR's null values: empty, "." (not applicable) and "?" (unknown).
-bool IsNull(std::string_view v);
+inline bool IsNull(std::string_view v) { return v.empty() || (v.size() == 1 && (v[0] == '.' || v[0] == '?')); }
 // A value to interpret: not null, not an unassigned NEF "@" reference.
-bool Usable(std::string_view v);
+// Inline, and searched by hand: it is asked of every value of every row,
+// which are a few characters long.
+inline bool Usable(std::string_view v) {
+    if (IsNull(v)) return false;
+    for (const char c : v)
+        if (c == '@') return false;
+    return true;
+}
 // The number a usable value begins with; false when it begins with none.
 bool NumberOf(std::string_view v, float& out);
 bool IntegerOf(std::string_view v, int& out);

@@ -46,6 +46,18 @@ TEST(TagBlocks, ValuesOfAnyLengthAreKeptAndReplacedInPlace) {
     EXPECT_EQ(b.value(5), "");
     EXPECT_EQ(b.valueCount(), 5);
 
+    // Views of one text, as a reader passes a row: every length a row's
+    // values have, each kept whole and apart from its neighbours.
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string_view> views;
+    for (size_t length = 0, at = 0; length <= 20; at += length, ++length)
+        views.push_back(std::string_view(text).substr(at % 30, length));
+    TagBlock fromViews;
+    fromViews.assignValues(views);
+    const std::vector<std::string> held = fromViews.values();
+    ASSERT_EQ(held.size(), views.size());
+    for (size_t k = 0; k < views.size(); ++k) EXPECT_EQ(held[k], views[k]) << "length " << k;
+
     // A tag set past those held leaves empty columns between.
     TagBlock gaps;
     ASSERT_TRUE(gaps.set(2, "_t.c", "3"));
