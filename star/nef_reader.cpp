@@ -137,7 +137,10 @@ private:
     void takeFrameValues(std::string& origin, std::string& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
     void makeRoomForRows(size_t rows) override {
-        if (kind_ == FrameKind::Distances) MakeRoomForDistances(rows);
+        if (kind_ == FrameKind::Distances) MakeRoomForRecords(NOE, noecount, rows);
+        // Rows past the capacity of the peaks are passed over.
+        if (kind_ == FrameKind::Spectrum && spectrumLoop_ == SpectrumLoop::Peaks)
+            MakeRoomForRecords(PK, peaks_, std::min<size_t>(rows, MAXPEAKS));
     }
     void interpretDihedrals(int first) override { parseACO(first, ifmt_); }
 

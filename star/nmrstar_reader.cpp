@@ -144,7 +144,7 @@ private:
     void keepRowBlock(AcoRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
     void interpretDistances(int first) override { parse_starNOE(first, ifmt_); }
     void makeRoomForRows(size_t rows) override {
-        if (kind_ == FrameKind::Distances) MakeRoomForDistances(rows);
+        if (kind_ == FrameKind::Distances) MakeRoomForRecords(NOE, noecount, rows);
     }
     void interpretDihedrals(int first) override { parse_starACO(first, ifmt_); }
     // The names are IUPAC names once interpreted.

@@ -96,11 +96,6 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.key.assign(key, n);
 }
 
-void MakeRoomForDistances(size_t rows) {
-    const size_t needed = static_cast<size_t>(std::max(noecount, 0)) + 3 + rows;  // records 0..count, end record
-    if (NOE.capacity() < needed) NOE.reserve(needed);
-}
-
 void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<const char*, 5>& labels,
                         size_t width) {
     const std::array<std::pair<bool, ValueKind>, 5> given = {{{v.hasWeight, ValueKind::Weight},

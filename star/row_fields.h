@@ -3,6 +3,7 @@
 // fields of atom descriptions and records. The two formats differ only in
 // which columns hold what.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -99,10 +100,15 @@ void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array
 // takes the chain of its residue in the sequence.
 void Describe(AtomDesc& d, const RowAtom& a, std::string_view name);
 
-// Room for `rows` more distance restraints in NOE, made at once before the
-// rows of a loop are read: a list that grows a record at a time moves
-// every record it holds each time it runs out of room.
-void MakeRoomForDistances(size_t rows);
+// Room for `rows` more records after record `count` of a 1-based list (and
+// its end record), made at once before the rows of a loop are read: a list
+// that grows a record at a time moves every record it holds each time it
+// runs out of room.
+template <typename T>
+void MakeRoomForRecords(std::vector<T>& list, int count, size_t rows) {
+    const size_t needed = static_cast<size_t>(std::max(count, 0)) + 3 + rows;  // records 0..count, end record
+    if (list.capacity() < needed) list.reserve(needed);
+}
 
 // The distance bounds of a row: an absent bound is no bound 0: no lower
 // limit reads 0, no upper limit the target; an absent target is the mean of
