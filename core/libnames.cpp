@@ -1,6 +1,7 @@
 #include "core/libnames.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/fileio.h"
 #include "core/formats.h"
@@ -88,6 +90,19 @@ FieldMask maskOf(const std::vector<LibField>& fields) {
     return mask;
 }
 
+using NameColumns = std::array<AtomName, NOM_COUNT>;
+
+// Two words as one key of a hashed map.
+struct WordPair {
+    uint64_t first, second;
+    bool operator==(const WordPair& o) const { return first == o.first && second == o.second; }
+};
+struct WordPairHash {
+    size_t operator()(const WordPair& k) const {
+        return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+};
+
 // The records of the atom-name library by upper-cased residue and atom name,
 // with the fields of each record that give the name, built again whenever the
 // library is loaded or forgotten. The first match in library order wins, the
@@ -107,21 +122,19 @@ public:
         return limit > 0 && found > limit ? 0 : found;
     }
 
+    // The names of a record in every nomenclature, as CopyAtomNames gives them.
+    const NameColumns& columnsOf(int record) {
+        rebuildIfStale();
+        return columns_[static_cast<size_t>(record)];
+    }
+
 private:
     // A record and the fields of it that give one name.
     struct Naming {
         int record;
         FieldMask fields;
     };
-    struct ResidueAtom {
-        uint64_t residue, atom;
-        bool operator==(const ResidueAtom& o) const { return residue == o.residue && atom == o.atom; }
-    };
-    struct ResidueAtomHash {
-        size_t operator()(const ResidueAtom& k) const {
-            return std::hash<uint64_t>()(k.residue * 0x9E3779B97F4A7C15ull ^ k.atom);
-        }
-    };
+    using ResidueAtom = WordPair;         // the packed residue name, then the atom name
     using Namings = std::vector<Naming>;  // in library order
 
     template <typename Map, typename Key>
@@ -143,9 +156,13 @@ private:
         builtFor_ = LibraryGeneration;
         byResidue_.clear();
         anyResidue_.clear();
+        columns_.assign(1, NameColumns());
         static const PackedName any = packedName("ANY");
+        AtomDesc copied;
         for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
             const LibRecord& rec = Lib[i];
+            CopyAtomNames(copied, rec);
+            columns_.push_back(copied.nameColumns);
             const PackedName residue = packedBareName(rec.resName.c_str());
             for (size_t bit = 0; bit < std::size(kNameFields); ++bit) {
                 const char* name = (rec.*kNameFields[bit]).c_str();
@@ -160,8 +177,9 @@ private:
     }
 
     int builtFor_ = -1;
-    std::unordered_map<ResidueAtom, Namings, ResidueAtomHash> byResidue_;
+    std::unordered_map<ResidueAtom, Namings, WordPairHash> byResidue_;
     std::unordered_map<uint64_t, Namings> anyResidue_;
+    std::vector<NameColumns> columns_;  // by record number
 };
 
 LibraryNameIndex& libraryNameIndex() {
@@ -188,6 +206,51 @@ PackedName lookupName(const AtomDesc& d, int code) {
     static const PackedName h = packedName("H"), hn = packedName("HN");
     const PackedName name = packedBareName(d.atomName.c_str());
     return code == FMT_XPLOR && name == h ? hn : name;
+}
+
+// The record naming a group of a distance restraint in the fields given:
+// findLibraryRecord of its lookup residue and name, kept by the bytes of the
+// group's residue and atom name, for lists name the same few hundred atoms
+// thousands of times. Forgotten whenever the library changes.
+class NoeRecordMemo {
+public:
+    int recordOf(const AtomDesc& d, int code, FieldMask fields) {
+        if (builtFor_ != LibraryGeneration || records_.size() > kMostKept) {
+            records_.clear();
+            builtFor_ = LibraryGeneration;
+        }
+        const Key key = keyOf(d, code, fields);
+        const auto kept = records_.find(key);
+        if (kept != records_.end()) return kept->second;
+        const int record = findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields);
+        records_.emplace(key, record);
+        return record;
+    }
+
+private:
+    // A bound on the names kept, far above what a real list holds.
+    static constexpr size_t kMostKept = 1 << 16;
+
+    using Key = WordPair;  // the residue's bytes and the use, then the atom's bytes
+
+    // Every byte of both fields (equal bytes are equal names), the fields
+    // searched and whether XPLOR's H is looked up as HN.
+    static Key keyOf(const AtomDesc& d, int code, FieldMask fields) {
+        static_assert(sizeof d.resName <= 5 && sizeof d.atomName <= 8, "names that fit the key");
+        Key k{0, 0};
+        std::memcpy(&k.first, d.resName.c_str(), sizeof d.resName);
+        std::memcpy(&k.second, d.atomName.c_str(), sizeof d.atomName);
+        k.first |= static_cast<uint64_t>(fields) << 40 | static_cast<uint64_t>(code == FMT_XPLOR) << 56;
+        return k;
+    }
+
+    int builtFor_ = -1;
+    std::unordered_map<Key, int, WordPairHash> records_;
+};
+
+int noeRecordOf(const AtomDesc& d, int code, FieldMask fields) {
+    static NoeRecordMemo memo;
+    return memo.recordOf(d, code, fields);
 }
 
 bool sequenceHasResidue(int order) {
@@ -240,7 +303,7 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, Error
             flushBoth();
             return SideCheck::OutsideSequence;
         }
-        if (findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields)) continue;
+        if (noeRecordOf(d, code, fields)) continue;
         found = SideCheck::NameNotInLibrary;
         r.annotation = std::string(side == 1 ? " -- atom1 name not found in Lib "
                                              : " -- atom2 name not found in Lib ") +
@@ -308,9 +371,13 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMa
     for (int g = 0; g < n; ++g) {
         AtomDesc& d = groups[g];
         if (d.libAssigned) continue;
-        const PackedName residue = shortenNucleotides ? noeLookupResidue(d) : packedBareName(d.resName.c_str());
-        if (int rec = findLibraryRecord(residue, lookupName(d, code), fields, limit)) {
-            CopyAtomNames(d, Lib[rec]);
+        const int rec = shortenNucleotides && limit == 0
+                            ? noeRecordOf(d, code, fields)
+                            : findLibraryRecord(shortenNucleotides ? noeLookupResidue(d)
+                                                                   : packedBareName(d.resName.c_str()),
+                                                lookupName(d, code), fields, limit);
+        if (rec) {
+            d.nameColumns = libraryNameIndex().columnsOf(rec);
             d.libAssigned = 1;
         }
     }
@@ -503,8 +570,7 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
 
 std::string IupacNameOfGroup(const AtomDesc& d, int code) {
     if (d.libAssigned) return HasNoName(d.nameColumns[NOM_IUPAC].c_str()) ? "" : Trimmed(d.nameColumns[NOM_IUPAC]);
-    const int rec = findLibraryRecord(noeLookupResidue(d), lookupName(d, code),
-                                      maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
+    const int rec = noeRecordOf(d, code, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
     if (!rec || HasNoName(Lib[rec].iupac.c_str())) return "";
     return Trimmed(Lib[rec].iupac);
 }
