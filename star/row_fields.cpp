@@ -96,7 +96,7 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.key.assign(key, n);
 }
 
-void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<const char*, 5>& labels,
+void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<std::string_view, 5>& labels,
                         size_t width) {
     const std::array<std::pair<bool, ValueKind>, 5> given = {{{v.hasWeight, ValueKind::Weight},
                                                               {v.hasUncertainty, ValueKind::Uncertainty},
@@ -106,7 +106,7 @@ void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array
     auto text = [&](size_t i) { return v.text[static_cast<size_t>(given[i].second)].substr(0, width); };
     size_t length = 0;
     for (size_t i = 0; i < given.size(); ++i)
-        if (given[i].first) length += std::strlen(labels[i]) + text(i).size();
+        if (given[i].first) length += labels[i].size() + text(i).size();
     // Sized once and written in place: a large list makes a note a row.
     notes.clear();
     notes.resize(length);

@@ -94,7 +94,8 @@ struct RowValues {
 // The notes of a distance row: each value the row gives, after its label
 // (those of weight, uncertainty, target, upper and lower limit, in this
 // order), cut to `width` characters; made in place of `notes` in one piece.
-void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<const char*, 5>& labels, size_t width);
+void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<std::string_view, 5>& labels,
+                        size_t width);
 
 // Fills an atom description from a row's atom: a restraint without a chain
 // takes the chain of its residue in the sequence.
