@@ -1,6 +1,7 @@
 #include "core/atom_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,9 +13,12 @@ namespace quillon {
 namespace {
 
 // Items grouped by an integer key: the keys in ascending order, and for key
-// k the items items[starts[k] .. starts[k+1]), ascending.
+// k the items items[starts[k] .. starts[k+1]), ascending. Keys that lie close
+// together (residue numbers, residue order) are also found by their offset
+// from the first key, in place of a search for every atom of every restraint.
 struct Grouping {
     std::vector<int> keys, starts, items;
+    std::vector<int> byOffset;  // the k of key keys[0] + offset, -1 for none; empty when the keys spread
 
     template <typename KeyOf>
     void build(int count, KeyOf keyOf) {
@@ -34,12 +38,27 @@ struct Grouping {
             items.push_back(pairs[p].second);
         }
         starts.push_back(static_cast<int>(items.size()));
+        byOffset.clear();
+        if (keys.empty()) return;
+        const int64_t span = static_cast<int64_t>(keys.back()) - keys.front() + 1;
+        if (span > 4 * static_cast<int64_t>(keys.size()) + 64) return;
+        byOffset.assign(static_cast<size_t>(span), -1);
+        for (size_t k = 0; k < keys.size(); ++k)
+            byOffset[static_cast<size_t>(static_cast<int64_t>(keys[k]) - keys.front())] = static_cast<int>(k);
     }
 
     IndexSpan find(int key) const {
-        auto it = std::lower_bound(keys.begin(), keys.end(), key);
-        if (it == keys.end() || *it != key) return IndexSpan();
-        const size_t k = static_cast<size_t>(it - keys.begin());
+        size_t k;
+        if (!byOffset.empty()) {
+            const int64_t offset = static_cast<int64_t>(key) - keys.front();
+            if (offset < 0 || offset >= static_cast<int64_t>(byOffset.size()) || byOffset[offset] < 0)
+                return IndexSpan();
+            k = static_cast<size_t>(byOffset[offset]);
+        } else {
+            auto it = std::lower_bound(keys.begin(), keys.end(), key);
+            if (it == keys.end() || *it != key) return IndexSpan();
+            k = static_cast<size_t>(it - keys.begin());
+        }
         return IndexSpan{items.data() + starts[k], items.data() + starts[k + 1]};
     }
 };

@@ -317,6 +317,40 @@ TEST_F(ResolveTest, IndexFollowsRenumbering) {
     EXPECT_EQ(resolveNoe(describe("A", 20, "LYS", "CA"), 0), idx({"A2 CA"}));
 }
 
+// Residue numbers close together are found by their offset from the first,
+// numbers spread apart by a search: both give every atom and residue of a
+// number, in model order, and nothing for a number the model lacks.
+TEST_F(ResolveTest, IndexFindsNumbersCloseTogetherOrSpreadApart) {
+    const std::vector<std::vector<int>> layouts = {
+        {-2, 0, 1, 1, 5, 1},    // close together, 1 in three places
+        {-9999, 0, 3, 999999},  // spread apart
+        {7},
+    };
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        std::vector<AtomLine> atoms;
+        for (size_t i = 0; i < layouts[l].size(); ++i) {
+            const char* chain = i % 2 ? "B" : "A";
+            atoms.push_back({"ATOM", " CA  ", "ALA", chain, layouts[l][i]});
+            atoms.push_back({"ATOM", " CB  ", "ALA", chain, layouts[l][i]});
+        }
+        BuildModel(3, atoms);
+        const ModelRecord& m = MODELS[3];
+        std::vector<int> asked = {-2147483647 - 1, -3, -1, 2, 4, 6, 8, 2147483647};
+        asked.insert(asked.end(), layouts[l].begin(), layouts[l].end());
+        for (int number : asked) {
+            std::vector<int> atomsExpected, residuesExpected;
+            for (int i = 1; i <= m.natoms; ++i)
+                if (m.PDB[i].resNum == number) atomsExpected.push_back(i);
+            for (int r = 1; r <= m.nres; ++r)
+                if (m.DIH[r].resNum == number) residuesExpected.push_back(r);
+            const IndexSpan atomsFound = AtomsOfResidue(3, number), residuesFound = ResiduesNumbered(3, number);
+            EXPECT_EQ(std::vector<int>(atomsFound.begin(), atomsFound.end()), atomsExpected) << l << " " << number;
+            EXPECT_EQ(std::vector<int>(residuesFound.begin(), residuesFound.end()), residuesExpected)
+                << l << " " << number;
+        }
+    }
+}
+
 TEST_F(ResolveTest, ResidueOrderFromModelOne) {
     NoeRecord r;
     r.atom1[0] = describe(" ", 2, "LYS", "CA");
