@@ -112,7 +112,30 @@ bool PrefixAsLibrary(std::string_view text, T& out) {
 
 }  // namespace
 
-bool StrtodPrefix(std::string_view text, double& out) { return PrefixAsLibrary(text, out); }
+// A decimal of at most 15 digits with no exponent, as most values of a
+// restraint row are ("3.50", "-0.125", "6"): exact as a whole number, so one
+// division by an exact power of ten rounds it as strtod does. False, for
+// the conversions above, when the text is another form or the number goes
+// on (an exponent, a hexadecimal "x").
+bool PlainDecimal(std::string_view text, double& out) {
+    const char* p = text.data();
+    const char* const last = p + text.size();
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    for (; p < last && isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    if (p < last && *p == '.')
+        for (++p; p < last && isDigit(*p); ++p, ++digits, ++scale)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    if (digits == 0 || digits > 15) return false;
+    if (p < last && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
+    const double value = double(mantissa) / kPow10[scale];
+    out = negative ? -value : value;
+    return true;
+}
+
+bool StrtodPrefix(std::string_view text, double& out) { return PlainDecimal(text, out) || PrefixAsLibrary(text, out); }
 bool StrtofPrefix(std::string_view text, float& out) { return PrefixAsLibrary(text, out); }
 bool StrtolPrefix(std::string_view text, long& out) { return PrefixAsLibrary(text, out); }
 
