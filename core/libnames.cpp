@@ -215,23 +215,29 @@ PackedName lookupName(const AtomDesc& d, int code) {
 class NoeRecordMemo {
 public:
     int recordOf(const AtomDesc& d, int code, FieldMask fields) {
-        if (builtFor_ != LibraryGeneration || records_.size() > kMostKept) {
-            records_.clear();
-            builtFor_ = LibraryGeneration;
-        }
+        if (builtFor_ != LibraryGeneration || kept_ > kMostKept) forgetAll();
         const Key key = keyOf(d, code, fields);
-        const auto kept = records_.find(key);
-        if (kept != records_.end()) return kept->second;
+        size_t at = slotOf(key);
+        for (; slots_[at].used; at = (at + 1) & (slots_.size() - 1))
+            if (slots_[at].key == key) return slots_[at].record;
         const int record = findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields);
-        records_.emplace(key, record);
+        slots_[at] = Slot{key, record, true};
+        if (++kept_ * 2 > slots_.size()) grow();
         return record;
     }
 
 private:
     // A bound on the names kept, far above what a real list holds.
     static constexpr size_t kMostKept = 1 << 16;
+    static constexpr int kFirstSlotBits = 10;
 
     using Key = WordPair;  // the residue's bytes and the use, then the atom's bytes
+    // The table is open: a key lies at its slot or in the used slots after it.
+    struct Slot {
+        Key key{0, 0};
+        int record = 0;
+        bool used = false;
+    };
 
     // Every byte of both fields (equal bytes are equal names), the fields
     // searched and whether XPLOR's H is looked up as HN.
@@ -244,8 +250,34 @@ private:
         return k;
     }
 
+    // The high bits of a product: they depend on every bit of both words.
+    size_t slotOf(const Key& k) const {
+        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(((k.first * kMix) ^ k.second) * kMix >> (64 - slotBits_));
+    }
+
+    void forgetAll() {
+        slotBits_ = kFirstSlotBits;
+        slots_.assign(size_t{1} << slotBits_, Slot());
+        kept_ = 0;
+        builtFor_ = LibraryGeneration;
+    }
+
+    void grow() {
+        std::vector<Slot> kept(size_t{1} << ++slotBits_);
+        kept.swap(slots_);
+        for (const Slot& s : kept) {
+            if (!s.used) continue;
+            size_t at = slotOf(s.key);
+            while (slots_[at].used) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = s;
+        }
+    }
+
     int builtFor_ = -1;
-    std::unordered_map<Key, int, WordPairHash> records_;
+    int slotBits_ = kFirstSlotBits;
+    std::vector<Slot> slots_;
+    size_t kept_ = 0;
 };
 
 int noeRecordOf(const AtomDesc& d, int code, FieldMask fields) {
@@ -256,7 +288,8 @@ int noeRecordOf(const AtomDesc& d, int code, FieldMask fields) {
 bool sequenceHasResidue(int order) {
     if (order < 1 || static_cast<size_t>(order) >= SeqRes.size()) return false;
     const char* name = SeqRes[order].c_str();
-    return name[std::strspn(name, " ")] != '\0';
+    while (*name == ' ') ++name;  // asked twice for every group: no call for it
+    return *name != '\0';
 }
 
 // An error file opened at the first error of one check and closed at its end.
