@@ -166,7 +166,10 @@ ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
     }
     previous_ = key;
     a.resIndex = nres_;
-    a.atomKey = placeInResidue_ + a.resNum * 100 - 1;
+    // A file may number residues beyond what 100 x number holds in an int
+    // (mmCIF sets no bound): the key wraps as two's complement does instead
+    // of overflowing, and stays as it was for every number that fits.
+    a.atomKey = static_cast<int>(static_cast<unsigned>(a.resNum) * 100u + static_cast<unsigned>(placeInResidue_) - 1u);
     return FITS;
 }
 

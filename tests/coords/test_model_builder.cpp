@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,18 @@ TEST_F(ModelBuilderTest, ResiduesChangeWithTheNumberOrTheChain) {
     EXPECT_EQ(m.nchains, 2);
     EXPECT_EQ(m.firstResNum, 1);
     EXPECT_EQ(m.lastResNum, 3);
+}
+
+TEST_F(ModelBuilderTest, ResidueNumbersAtTheEndsOfTheIntegersAreHeld) {
+    // mmCIF files bound no residue number: the atom key made from it must
+    // not overflow (the sanitizer build stops on it).
+    ModelBuilder b;
+    b.begin(1, 0);
+    const int numbers[] = {INT_MAX, INT_MIN, 30000000, -30000000};
+    for (const int number : numbers) ASSERT_EQ(addAtoms(b, 1, 'A', number), ModelBuilder::FITS) << number;
+    b.end();
+    ASSERT_EQ(MODELS[1].nres, 4);
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(MODELS[1].DIH[r].resNum, numbers[r - 1]) << r;
 }
 
 TEST_F(ModelBuilderTest, CapacitiesAreReportedWhenReached) {

@@ -157,15 +157,21 @@ TEST(Columns, PrefixNumbersAreWhatTheCLibraryReads) {
         const double d = std::strtod(t.c_str(), &end);
         double ourDouble = -7;
         EXPECT_EQ(StrtodPrefix(t, ourDouble), end != t.c_str()) << t;
-        if (end != t.c_str() && !std::isnan(d)) EXPECT_EQ(ourDouble, d) << t;
+        if (end != t.c_str() && !std::isnan(d)) {
+            EXPECT_EQ(ourDouble, d) << t;
+        }
         const float f = std::strtof(t.c_str(), &end);
         float ourFloat = -7;
         EXPECT_EQ(StrtofPrefix(t, ourFloat), end != t.c_str()) << t;
-        if (end != t.c_str() && !std::isnan(f)) EXPECT_EQ(ourFloat, f) << t;
+        if (end != t.c_str() && !std::isnan(f)) {
+            EXPECT_EQ(ourFloat, f) << t;
+        }
         const long n = std::strtol(t.c_str(), &end, 10);
         long ourLong = -7;
         EXPECT_EQ(StrtolPrefix(t, ourLong), end != t.c_str()) << t;
-        if (end != t.c_str()) EXPECT_EQ(ourLong, n) << t;
+        if (end != t.c_str()) {
+            EXPECT_EQ(ourLong, n) << t;
+        }
     }
     double untouched = -7;
     EXPECT_FALSE(StrtodPrefix("x", untouched));
