@@ -537,8 +537,8 @@ void AddRowBlocks(Record& r, NefDesc row) {
 }  // namespace
 
 // A new record's one alternative is an empty group on each side, without
-// bounds, and one NEF block: those of a row are filled in place.
-NoeRecord& AppendDistanceRow(NefDesc row) {
+// bounds, and one empty NEF block: those of a row are filled in place.
+NoeRecord& AppendDistanceRow() {
     NoeRecord& r = AppendRecord(NOE, noecount);
     ++noecount;
     r.present = true;
@@ -546,7 +546,6 @@ NoeRecord& AppendDistanceRow(NefDesc row) {
     r.combination = PAIRWISE;
     r.atom1[0].chain = " ";
     r.atom2[0].chain = " ";
-    r.nef[0] = std::move(row);
     return r;
 }
 

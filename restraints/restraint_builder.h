@@ -192,9 +192,10 @@ int ReplaceRepeatedShifts(int first, const std::string& file);
 
 // For readers that learn a restraint's alternatives row by row (NEF): a
 // record of one alternative whose atoms and values the reader fills later,
-// holding `row` as the NEF block of that alternative, and one more
-// alternative of the record held last. The dihedral groups take `chain`.
-NoeRecord& AppendDistanceRow(NefDesc row);
+// with the NEF block of that alternative for the reader to fill in place,
+// and one more alternative of the record held last, holding `row` as its
+// block. The dihedral groups take `chain`.
+NoeRecord& AppendDistanceRow();
 void AddDistanceAlternative(NoeRecord& r, NefDesc row);
 
 // Alternatives of a pairwise restraint that name the groups of an earlier

@@ -132,7 +132,7 @@ private:
     void frameEnd() override;
     void endOfFile() override;
 
-    NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const override;
+    void makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const override;
     bool restraintId(const std::vector<std::string_view>& values, int& id) const override;
     void takeFrameValues(std::string& origin, std::string& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
@@ -672,11 +672,9 @@ void NefReader::closeSpectrum() {
 
 // ------------------------------------------------------------ restraints ---
 
-NefDesc NefReader::rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
-    NefDesc b;
+void NefReader::makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const {
     InitNEF(b);
     fillRowBlock(b, values, line, number);
-    return b;  // not the reference fillRowBlock gives back, which would be copied
 }
 
 // The id of a restraint row; false when the loop gives none (each row is

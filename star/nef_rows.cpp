@@ -87,13 +87,13 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
         RowAtom& a = atoms[c.atom];
         switch (c.kind) {
             case ColumnKind::RestraintId:
-                if (restraintId) IntegerOf(value, *restraintId);
+                if (restraintId) IntegerOfUsable(value, *restraintId);
                 break;
             case ColumnKind::Chain:
                 a.chain = value[0];
                 a.hasChain = true;
                 break;
-            case ColumnKind::Sequence: a.hasResidue = IntegerOf(value, a.resNum); break;
+            case ColumnKind::Sequence: a.hasResidue = IntegerOfUsable(value, a.resNum); break;
             case ColumnKind::Residue: a.resName = value; break;
             case ColumnKind::Atom: a.atomName = value; break;
             case ColumnKind::Weight: v.take(ValueKind::Weight, value); break;

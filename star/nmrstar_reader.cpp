@@ -135,7 +135,7 @@ private:
     void frameEnd() override;
     void endOfFile() override;
 
-    NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const override;
+    void makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const override;
     bool restraintId(const std::vector<std::string_view>& values, int& id) const override {
         return idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
     }
@@ -458,13 +458,11 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
 
 // ------------------------------------------------------------ restraints ---
 
-NefDesc StarReader::rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
-    NefDesc b;
+void StarReader::makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const {
     InitStar(b);
     fillRowBlock(b, values, line, number);
     b.frameName = framename_;
     b.frameCode = framecode_;
-    return b;
 }
 
 // The naming convention a distance frame's name tells.

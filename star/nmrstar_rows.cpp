@@ -149,7 +149,7 @@ void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = null
         if (c.atom > 0 && a.rank[c.atom][field] <= c.rank) continue;
         switch (c.kind) {
             case StarKind::Id:
-                if (id) IntegerOf(value, *id);
+                if (id) IntegerOfUsable(value, *id);
                 break;
             case StarKind::Chain:
             case StarKind::EntityChain: {
@@ -160,7 +160,7 @@ void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = null
                 break;
             }
             case StarKind::Sequence:
-                if (!IntegerOf(value, atom.resNum)) continue;
+                if (!IntegerOfUsable(value, atom.resNum)) continue;
                 atom.hasResidue = true;
                 break;
             case StarKind::Residue: atom.resName = value.substr(0, 4); break;

@@ -24,20 +24,24 @@
 namespace quillon {
 namespace rows {
 
-bool NumberOf(std::string_view v, float& out) {
+bool NumberOfUsable(std::string_view v, float& out) {
     double d = 0;
     // What a float cannot hold (inf, nan, 1e300) is no number here.
-    if (!Usable(v) || !StrtodPrefix(v, d) || !(std::fabs(d) <= FLT_MAX)) return false;
+    if (!StrtodPrefix(v, d) || !(std::fabs(d) <= FLT_MAX)) return false;
     out = static_cast<float>(d);
     return true;
 }
 
-bool IntegerOf(std::string_view v, int& out) {
+bool IntegerOfUsable(std::string_view v, int& out) {
     long n = 0;
-    if (!Usable(v) || !StrtolPrefix(v, n) || n > INT_MAX || n < INT_MIN) return false;
+    if (!StrtolPrefix(v, n) || n > INT_MAX || n < INT_MIN) return false;
     out = static_cast<int>(n);
     return true;
 }
+
+bool NumberOf(std::string_view v, float& out) { return Usable(v) && NumberOfUsable(v, out); }
+
+bool IntegerOf(std::string_view v, int& out) { return Usable(v) && IntegerOfUsable(v, out); }
 
 std::string LowerItem(const std::string& tag) {
     const size_t dot = tag.find('.');
@@ -55,7 +59,7 @@ int AtomOfItem(const std::string& item, const char* prefix) {
 
 bool RowValues::take(ValueKind kind, std::string_view value) {
     float x = 0;
-    if (!NumberOf(value, x)) return false;
+    if (!NumberOfUsable(value, x)) return false;
     text[static_cast<size_t>(kind)] = value;
     switch (kind) {
         case ValueKind::Weight: hasWeight = true, weight = x; break;

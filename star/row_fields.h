@@ -45,6 +45,10 @@ inline bool Usable(std::string_view v) {
 // The number a usable value begins with; false when it begins with none.
 bool NumberOf(std::string_view v, float& out);
 bool IntegerOf(std::string_view v, int& out);
+// The same of a value found Usable already: the row walks test every value
+// once, and search it for '@' only then.
+bool NumberOfUsable(std::string_view v, float& out);
+bool IntegerOfUsable(std::string_view v, int& out);
 
 // The item of a tag (the name after its category) in lower case.
 std::string LowerItem(const std::string& tag);
@@ -87,7 +91,7 @@ struct RowValues {
     // of RowAtom.
     std::array<std::string_view, static_cast<size_t>(ValueKind::Count)> text;
 
-    // Takes a value column; false when it is no number.
+    // Takes a usable value column; false when it is no number.
     bool take(ValueKind kind, std::string_view value);
 };
 

@@ -299,7 +299,8 @@ void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, i
     } else if (!RestraintFits(noecount)) {
         return refuseAtCapacity(line);
     } else {
-        NoeRecord& r = AppendDistanceRow(rowBlock(values, line, id));
+        NoeRecord& r = AppendDistanceRow();
+        makeRowBlock(r.nef[0], values, line, id);
         keepRowBlock(r, 0);
         takeFrame(r, id);
     }

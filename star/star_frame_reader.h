@@ -58,8 +58,14 @@ protected:
     virtual void frameEnd() = 0;
     virtual void endOfFile() = 0;
 
-    // The block that keeps a restraint row as read.
-    virtual NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const = 0;
+    // Fills a block with its defaults as the block that keeps a row as read
+    // (in place: a record's own block, without a copy to move into it).
+    virtual void makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const = 0;
+    NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
+        NefDesc b;
+        makeRowBlock(b, values, line, number);
+        return b;
+    }
     // The id of a restraint row; false when the loop gives none (each row is
     // then a restraint of its own).
     virtual bool restraintId(const std::vector<std::string_view>& values, int& id) const = 0;
