@@ -84,12 +84,14 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.atomName.assign(name.data(), name.size());
     d.atomName2 = d.atomName;
     // Built by hand, as "%c%d%s%s" would write it (each text to a NUL, the
-    // whole cut at 24): formatting is a tenth of the time of reading a
-    // large restraint list.
-    char key[24];
+    // whole cut at the key's capacity), in the key itself: formatting is a
+    // tenth of the time of reading a large restraint list.
+    d.key.clear();
+    char* key = d.key.data();
+    constexpr size_t kRoom = decltype(d.key)::capacity();
     size_t n = 0;
     auto put = [&](std::string_view text) {
-        for (size_t i = 0; i < text.size() && text[i] != '\0' && n < sizeof key; ++i) key[n++] = text[i];
+        for (size_t i = 0; i < text.size() && text[i] != '\0' && n < kRoom; ++i) key[n++] = text[i];
     };
     key[n++] = chain ? chain : ' ';
     char number[16];
@@ -97,7 +99,6 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
                          static_cast<size_t>(std::to_chars(number, number + sizeof number, a.resNum).ptr - number)));
     put(a.resName);
     put(a.atomName);
-    d.key.assign(key, n);
 }
 
 void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array<std::string_view, 5>& labels,

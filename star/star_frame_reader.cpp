@@ -122,14 +122,15 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
         for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
             values.resize(loopRowEnds_[r] - begin);
             begin = loopRowEnds_[r];
+            const int line = loopRowLines_[r];
             for (StarToken& v : values) {
                 const HeldValue& held = loopValues_.front();
                 v.text = std::string_view(held.data, held.length);
                 v.quoted = held.quoted;
-                v.line = loopRowLines_[r];
+                v.line = line;
                 loopValues_.pop_front();
             }
-            row(values, loopRowLines_[r]);
+            row(values, line);
             ++rowsRead_;
         }
     }
@@ -245,14 +246,15 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
 
 bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line,
                                std::vector<std::string_view>& texts) const {
-    for (const StarToken& v : values) {
-        if (v.text.size() < static_cast<size_t>(MAXTAGLEN)) continue;
+    // One pass: every value of every row goes through here.
+    texts.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        texts[i] = values[i].text;
+        if (texts[i].size() < static_cast<size_t>(MAXTAGLEN)) continue;
         std::printf("      %s: a value of more than %d characters, row refused, line %6d \n", words_.scanner,
                     MAXTAGLEN - 1, line);
         return false;
     }
-    texts.resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) texts[i] = values[i].text;
     return true;
 }
 
