@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -568,16 +569,19 @@ void InitNoeAt(NoeAtRecord& r);
 
 // Appends record count+1 to a 1-based list, with its defaults, and keeps an
 // end record after it. Take references after the call: growth moves records.
-// A list growing by one record makes one record with its defaults: it
-// changes places with the end record before it, which stays the end record.
+// A list growing by one record makes one record with its defaults: it goes
+// in before the end record, which moves one place on and stays the end
+// record (one record moved, where exchanging the two moved three).
 template <typename T>
 T& AppendRecord(std::vector<T>& list, int count) {
-    const size_t made = list.size();  // the slots from here on are made below, with their defaults
+    const size_t made = list.size();
     const size_t slot = static_cast<size_t>(count) + 1;
-    if (made < slot + 2) list.resize(slot + 2);
-    if (slot + 1 == made) std::swap(list[slot], list[slot + 1]);
-    else if (slot < made)
-        list[slot] = T();
+    if (slot + 1 == made) {
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(slot), T());
+    } else {
+        if (made < slot + 2) list.resize(slot + 2);  // the slots from `made` on are made with their defaults
+        if (slot < made) list[slot] = T();
+    }
     list[slot + 1].present = false;
     return list[slot];
 }
