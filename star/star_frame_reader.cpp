@@ -96,10 +96,14 @@ void StarFrameReader::refuseShortLoop(int endLine) {
 }
 
 void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line) {
-    for (const StarToken& v : values)
-        loopValues_.push_back(
-            {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)), v.quoted});
-    loopRowEnds_.push_back(loopValues_.size());
+    for (const StarToken& v : values) {
+        const size_t at = heldCount_ % kHeldBlock;
+        if (at == 0) heldBlocks_.emplace_back(new HeldValue[kHeldBlock]);
+        heldBlocks_.back()[at] = {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)),
+                                  v.quoted};
+        ++heldCount_;
+    }
+    loopRowEnds_.push_back(heldCount_);
     loopRowLines_.push_back(line);
 }
 
@@ -115,21 +119,21 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
     }
     if (ownLoop_ && !loopRefused_) {
         makeRoomForRows(loopRowEnds_.size());
-        // The values are let go row by row: the records the rows become
-        // take the room they held.
+        // The values are let go a block at a time as their rows are read:
+        // the records the rows become take the room they held.
         std::vector<StarToken> values;
         size_t begin = 0;
         for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
             values.resize(loopRowEnds_[r] - begin);
-            begin = loopRowEnds_[r];
             const int line = loopRowLines_[r];
-            for (StarToken& v : values) {
-                const HeldValue& held = loopValues_.front();
-                v.text = std::string_view(held.data, held.length);
-                v.quoted = held.quoted;
-                v.line = line;
-                loopValues_.pop_front();
+            for (size_t i = 0; i < values.size(); ++i) {
+                const HeldValue& held = heldBlocks_[(begin + i) / kHeldBlock][(begin + i) % kHeldBlock];
+                values[i].text = std::string_view(held.data, held.length);
+                values[i].quoted = held.quoted;
+                values[i].line = line;
             }
+            for (size_t b = begin / kHeldBlock; b < loopRowEnds_[r] / kHeldBlock; ++b) heldBlocks_[b].reset();
+            begin = loopRowEnds_[r];
             row(values, line);
             ++rowsRead_;
         }
@@ -139,7 +143,8 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
 }
 
 void StarFrameReader::dropLoopRows() {
-    loopValues_.clear();
+    heldBlocks_.clear();
+    heldCount_ = 0;
     loopRowEnds_.clear();
     loopRowLines_.clear();
 }

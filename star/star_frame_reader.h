@@ -5,7 +5,6 @@
 // reads, how a row keeps its block and how its rows are interpreted.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,8 +175,12 @@ private:
     void sayIfNothingRead() const;
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
-    std::deque<HeldValue> loopValues_;
-    std::vector<size_t> loopRowEnds_;  // where each row's values end in loopValues_
+    // Value i is held at heldBlocks_[i / kHeldBlock][i % kHeldBlock]: blocks of
+    // 64 KB, one allocation for thousands of values, let go once read.
+    static constexpr size_t kHeldBlock = 4096;
+    std::vector<std::unique_ptr<HeldValue[]>> heldBlocks_;
+    size_t heldCount_ = 0;
+    std::vector<size_t> loopRowEnds_;  // where each row's values end in the values held
     std::vector<int> loopRowLines_;
     bool loopRefused_ = false;
 
