@@ -210,10 +210,16 @@ TEST_F(NefReader, SequenceFrameFillsTheWorkingSlot) {
     EXPECT_EQ(SequenceOrderOf(13, 'B'), 0);
     EXPECT_TRUE(said("          3 residues read \n"));
 
-    // A second file's sequence replaces the first.
+    // A second file's sequence replaces the first, and the residues found in
+    // the first are looked up in the second.
     read(SequenceFrame({"GLY"}, 1), "seq");
     EXPECT_EQ(MODELS[0].nres, 1);
     EXPECT_TRUE(SeqRes[2].empty());
+    EXPECT_EQ(SequenceOrderOf(13, ' '), 0);
+    EXPECT_EQ(SequenceOrderOf(1, 'A'), 1);
+    read(SequenceFrame({"MET", "LEU", "VAL"}, 11), "seq");
+    EXPECT_EQ(SequenceOrderOf(13, ' '), 3);
+    EXPECT_EQ(SequenceOrderOf(1, 'A'), 0);
 }
 
 TEST_F(NefReader, LineEndsCommentsAndBadRows) {
