@@ -96,13 +96,17 @@ void StarFrameReader::refuseShortLoop(int endLine) {
 }
 
 void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line) {
+    // The count and the block filled in locals: stores of values could
+    // otherwise alias them, and a row's values mostly go to one block.
+    size_t count = heldCount_;
+    HeldValue* block = count % kHeldBlock != 0 ? heldBlocks_.back().get() : nullptr;
     for (const StarToken& v : values) {
-        const size_t at = heldCount_ % kHeldBlock;
-        if (at == 0) heldBlocks_.emplace_back(new HeldValue[kHeldBlock]);
-        heldBlocks_.back()[at] = {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)),
-                                  v.quoted};
-        ++heldCount_;
+        const size_t at = count % kHeldBlock;
+        if (at == 0) block = heldBlocks_.emplace_back(new HeldValue[kHeldBlock]).get();
+        block[at] = {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)), v.quoted};
+        ++count;
     }
+    heldCount_ = count;
     loopRowEnds_.push_back(heldCount_);
     loopRowLines_.push_back(line);
 }
@@ -126,11 +130,16 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
         for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
             values.resize(loopRowEnds_[r] - begin);
             const int line = loopRowLines_[r];
-            for (size_t i = 0; i < values.size(); ++i) {
-                const HeldValue& held = heldBlocks_[(begin + i) / kHeldBlock][(begin + i) % kHeldBlock];
-                values[i].text = std::string_view(held.data, held.length);
-                values[i].quoted = held.quoted;
-                values[i].line = line;
+            // Taken a block's run at a time: a row straddles at most a few.
+            for (size_t i = 0; i < values.size();) {
+                const size_t at = (begin + i) % kHeldBlock;
+                const HeldValue* held = heldBlocks_[(begin + i) / kHeldBlock].get() + at;
+                const size_t run = std::min(values.size() - i, kHeldBlock - at);
+                for (const size_t stop = i + run; i < stop; ++i, ++held) {
+                    values[i].text = std::string_view(held->data, held->length);
+                    values[i].quoted = held->quoted;
+                    values[i].line = line;
+                }
             }
             for (size_t b = begin / kHeldBlock; b < loopRowEnds_[r] / kHeldBlock; ++b) heldBlocks_[b].reset();
             begin = loopRowEnds_[r];
