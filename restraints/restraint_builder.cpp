@@ -549,15 +549,17 @@ NoeRecord& AppendDistanceRow() {
     return r;
 }
 
-void AddDistanceAlternative(NoeRecord& r, NefDesc row) {
+NefDesc& AddDistanceAlternative(NoeRecord& r) {
     ++r.nalt;
     ++r.ngroups1;
     ++r.ngroups2;
     r.ambiguous = 1;
     r.atom1.push_back(EmptyGroup(" "));
     r.atom2.push_back(EmptyGroup(" "));
-    AddRowBlocks(r, std::move(row));
+    return r.nef.emplace_back();
 }
+
+void AddDistanceAlternative(NoeRecord& r, NefDesc row) { AddDistanceAlternative(r) = std::move(row); }
 
 namespace {
 

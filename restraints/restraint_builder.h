@@ -193,9 +193,11 @@ int ReplaceRepeatedShifts(int first, const std::string& file);
 // For readers that learn a restraint's alternatives row by row (NEF): a
 // record of one alternative whose atoms and values the reader fills later,
 // with the NEF block of that alternative for the reader to fill in place,
-// and one more alternative of the record held last, holding `row` as its
-// block. The dihedral groups take `chain`.
+// and one more alternative of the record held last, with an empty NEF block
+// for the reader to fill in place, or holding `row` as its block. The
+// dihedral groups take `chain`.
 NoeRecord& AppendDistanceRow();
+NefDesc& AddDistanceAlternative(NoeRecord& r);
 void AddDistanceAlternative(NoeRecord& r, NefDesc row);
 
 // Alternatives of a pairwise restraint that name the groups of an earlier

@@ -310,7 +310,7 @@ void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, i
     int id = 0;
     if (continuesRestraint(values, id)) {
         NoeRecord& r = NOE[noecount];
-        AddDistanceAlternative(r, rowBlock(values, line, id));
+        makeRowBlock(AddDistanceAlternative(r), values, line, id);
         keepRowBlock(r, r.nef.size() - 1);
     } else if (!RestraintFits(noecount)) {
         return refuseAtCapacity(line);
