@@ -318,6 +318,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
         for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
 
     const std::vector<int> layouts = ResolutionLayouts(run.models);
+    const ResolutionPass pass;
     const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
     RangeClasses classes;
     KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <strings.h>
+#include <unordered_map>
 
 #include "core/atom_index.h"
 #include "core/nomenclature.h"
@@ -294,7 +295,7 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, AtomList<Slo
 // the atoms it named as read. Then the name as stored, and for a description
 // without library names its IUPAC column as a last try. In a residue the
 // library does not know, a name is the atom's own name (wholeNamePattern).
-void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
+void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& matched) {
     const bool store = kind == Resolver::Rdc || d.firstOccurrence;
     AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
     if (!IsLibraryResidue(modelResidueName(model, d.resNum))) {
@@ -304,9 +305,90 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
     }
     list.close();
     d.iat.trim();
+    matched = list.matched;
     if (list.matched > MAXDESCATOMS && store)
         reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName, list.matched,
                        MAXDESCATOMS);
+}
+
+// Everything resolveAfresh reads of a description, with the model and the
+// resolver; bytes past a name's end are zero, so keys compare as bytes.
+struct DescriptionKey {
+    int model, resNum, resOrder;
+    char kind, firstOccurrence, libAssigned;
+    char chain[2], resName[5], atomName[6], iupac[6];
+
+    bool operator==(const DescriptionKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+template <size_t N>
+void copyName(char (&to)[N], const FixedStr<N>& from) {
+    std::strncpy(to, from.c_str(), N);
+}
+
+DescriptionKey keyOf(Resolver kind, int model, const AtomDesc& d) {
+    DescriptionKey k;
+    std::memset(&k, 0, sizeof k);
+    k.model = model;
+    k.resNum = d.resNum;
+    k.resOrder = d.resOrder;
+    k.kind = static_cast<char>(kind);
+    k.firstOccurrence = static_cast<char>(d.firstOccurrence);
+    k.libAssigned = static_cast<char>(d.libAssigned);
+    copyName(k.chain, d.chain);
+    copyName(k.resName, d.resName);
+    copyName(k.atomName, d.atomName);
+    copyName(k.iupac, d.nameColumns[NOM_IUPAC]);
+    return k;
+}
+
+struct DescriptionKeyHash {
+    size_t operator()(const DescriptionKey& k) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&k);
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof k; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
+// What a resolution leaves in the description: its atoms, the chain number
+// of its last match (untouched without one) and its name as converted.
+struct Resolution {
+    AtomIndexList iat;
+    uint16_t chainNumber;
+    bool matched;
+    AtomName atomName;
+};
+
+// The resolutions of the pass in progress (ResolutionPass); null outside one.
+std::unordered_map<DescriptionKey, Resolution, DescriptionKeyHash>* passResolutions = nullptr;
+
+// A resolution that may say something (an overflow, an N-terminal stand-in,
+// the tracing of names) is made every time, so that it is said as before.
+bool mayRemember(Resolver kind, const AtomDesc& d) {
+    return passResolutions && DEBUG == 0 && !(kind == Resolver::Noe && terminalProtonOf(d.atomName));
+}
+
+// A description already resolved in this pass against the same model is
+// copied from the first resolution.
+void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
+    int matched = 0;
+    if (!mayRemember(kind, d)) {
+        resolveAfresh(kind, serial, model, d, matched);
+        return;
+    }
+    const DescriptionKey key = keyOf(kind, model, d);
+    const auto found = passResolutions->find(key);
+    if (found != passResolutions->end()) {
+        const Resolution& kept = found->second;
+        d.iat = kept.iat;
+        if (kept.matched) d.chainNumber = kept.chainNumber;
+        d.atomName = kept.atomName;
+        return;
+    }
+    resolveAfresh(kind, serial, model, d, matched);
+    if (matched <= MAXDESCATOMS)
+        passResolutions->emplace(key, Resolution{d.iat, d.chainNumber, matched > 0, d.atomName});
 }
 
 // What resolveDescription reads of a model is the same in both.
@@ -359,6 +441,16 @@ void forEveryDihedralAtom(AcoRecord& r, Fn fn) {
 }  // namespace
 
 // ------------------------------------------------------------ resolvers ---
+
+ResolutionPass::ResolutionPass() : owner_(passResolutions == nullptr) {
+    if (owner_) passResolutions = new std::unordered_map<DescriptionKey, Resolution, DescriptionKeyHash>();
+}
+
+ResolutionPass::~ResolutionPass() {
+    if (!owner_) return;
+    delete passResolutions;
+    passResolutions = nullptr;
+}
 
 void iatNoe(NoeRecord& r, int model) {
     if (!modelHasAtoms(model)) {

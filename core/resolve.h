@@ -25,6 +25,22 @@ void iatACO(AcoRecord& restraint, int model);
 // (until the end record) in model 1; the model argument is not used.
 void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int model);
 
+// While one is alive, a description that iatNoe or iatRdc resolved before in
+// the same model (the same residue, chain, names, library naming, order and
+// first occurrence) is copied from that resolution instead of resolved
+// again: for one pass over a restraint list in which neither the models nor
+// the library change. The outermost of nested passes forgets them all.
+class ResolutionPass {
+public:
+    ResolutionPass();
+    ~ResolutionPass();
+    ResolutionPass(const ResolutionPass&) = delete;
+    ResolutionPass& operator=(const ResolutionPass&) = delete;
+
+private:
+    bool owner_;
+};
+
 // Numbers models 1..count (slot 0 unused) so that a model numbered as the
 // one before it resolves every description as that one does: its atoms have
 // the same residue numbers and names, names, chains and chain numbers, in

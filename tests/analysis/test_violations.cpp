@@ -219,6 +219,22 @@ TEST_F(ViolationsTest, KeptResolutionsFollowTheLabelVersions) {
     EXPECT_FLOAT_EQ(run.distance(2, 2), kNoAtomPair);
 }
 
+// A list whose resolutions are not kept is resolved in every run: what one
+// run resolved is not copied into the next once the models changed.
+TEST_F(ViolationsTest, EachRunResolvesTheModelsAsTheyAreThen) {
+    std::vector<NoeRecord> unkept = NOE;
+    ViolationResults run = ComputeViolations(unkept, DistMethod::Centre, 0.25f);
+    ASSERT_EQ(MeasuredListOf(unkept), MeasuredList::Unkept);
+    EXPECT_FLOAT_EQ(run.distance(2, 1), 5.75f);
+    EXPECT_FLOAT_EQ(run.distance(3, 1), kNoAtomPair);
+    for (int m : {1, 2}) MODELS[m].PDB[4].atomName = " HZ  ";
+    run = ComputeViolations(unkept, DistMethod::Centre, 0.25f);
+    for (int m : {1, 2}) {
+        EXPECT_FLOAT_EQ(run.distance(2, m), kNoAtomPair) << m;
+        EXPECT_FLOAT_EQ(run.distance(3, m), m == 1 ? 5.75f : 5.0625f) << m;
+    }
+}
+
 // The report's pager can stop the run: the restraints measured so far keep
 // their figures, the rest are not measured.
 TEST_F(ViolationsTest, ComputeStopsWhenTold) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -209,6 +210,56 @@ TEST_F(ResolveTest, WildcardBeyondTheListCapacityKeepsTheFirst39) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(resolveNoe(describe("A", 9, "ALA", "C*")).size(), 39u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), report);
+}
+
+// Within a pass, a description that differs from one resolved before in any
+// field the resolution reads is resolved on its own: each case resolves in
+// the pass as it does alone, and differently from the one before it.
+TEST_F(ResolveTest, APassCopiesOnlyDescriptionsAlikeInEverythingRead) {
+    AtomDesc iupacNamed = describe("A", 2, "LYS", "HB2");
+    iupacNamed.nameColumns[NOM_IUPAC] = "3HB";
+    AtomDesc libraryNamed = iupacNamed;
+    libraryNamed.libAssigned = 1;
+    AtomDesc otherIupac = libraryNamed;
+    otherIupac.nameColumns[NOM_IUPAC] = "2HB";
+    AtomDesc repeated = describe("A", 2, "LYS", "CA");
+    repeated.firstOccurrence = 0;
+    // A named case differs from the one before it in that field only.
+    struct Case {
+        const char* field;
+        AtomDesc desc;
+        int model;
+    } cases[] = {
+        {"", describe("A", 2, "LYS", "CA"), 1},
+        {"chain", describe("B", 2, "LYS", "CA"), 1},
+        {"name", describe("B", 2, "LYS", "H"), 1},
+        {"model", describe("B", 2, "LYS", "H"), 2},
+        {"", describe("A", 2, "LYS", "H"), 1},
+        {"residue number", describe("A", 3, "LYS", "H"), 1},
+        {"", describe("A", 3, "VAL", "QG2"), 1},
+        {"residue name", describe("A", 3, "XYZ", "QG2"), 1},
+        {"", iupacNamed, 1},
+        {"library names", libraryNamed, 1},
+        {"IUPAC name", otherIupac, 1},
+        {"", describe("A", 1, "ALA", "HN", 2), 1},
+        {"order", describe("A", 1, "ALA", "HN", 1), 1},
+        {"", describe("A", 2, "LYS", "CA"), 1},
+        {"first occurrence", repeated, 1},
+    };
+    std::vector<std::vector<int>> alone;
+    for (const Case& c : cases) alone.push_back(resolveNoe(c.desc, c.model));
+    const ResolutionPass pass;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(resolveNoe(c.desc, c.model), alone[i]) << i << " " << c.field;
+        EXPECT_EQ(resolveNoe(c.desc, c.model), alone[i]) << i << " " << c.field << " again";
+        if (i > 0 && *c.field) {
+            EXPECT_NE(alone[i], alone[i - 1]) << i << " " << c.field << " does not matter here";
+        }
+    }
+    AtomDesc hn = describe("A", 2, "LYS", "H");  // the amide alias: RDCs only
+    EXPECT_EQ(resolveNoe(hn, 2), std::vector<int>{});
+    EXPECT_EQ(resolveRdc(hn, 2), std::vector<int>{2});
 }
 
 TEST_F(ResolveTest, DihedralAtomsWithNeighbourMarks) {
