@@ -4,11 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <vector>
 
 #include "core/atom_index.h"
 #include "core/libnames.h"
@@ -163,84 +161,13 @@ std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName)
     return out;
 }
 
-namespace {
-
-// Every atom of every restraint row asks for its residue, and rows name the
-// same few residues again and again: answers are remembered by (residue
-// number, chain) in a small table of slots chosen by the key, for as long as
-// the sequence held stays the one they were found in.
-class SequenceOrderMemo {
-public:
-    // The slot for a key: its answer when it holds that key for the sequence held.
-    bool recall(int resNum, char chain, int& order) {
-        forgetWhenChanged();
-        const Slot& s = slotOf(resNum, chain);
-        if (!s.held || s.resNum != resNum || s.chain != chain) return false;
-        order = s.order;
-        return true;
-    }
-    void remember(int resNum, char chain, int order) { slotOf(resNum, chain) = Slot{true, chain, resNum, order}; }
-
-private:
-    struct Slot {
-        bool held = false;
-        char chain = 0;
-        int resNum = 0, order = 0;
-    };
-    static constexpr size_t kSlots = 4096;
-
-    Slot& slotOf(int resNum, char chain) {
-        const uint32_t key = static_cast<uint32_t>(resNum) * 131u + static_cast<unsigned char>(chain);
-        return slots_[(key * 2654435761u) >> 20 & (kSlots - 1)];
-    }
-    // A sequence read or changed since counts as another model 0 (its
-    // generation), as does one resized without a report.
-    void forgetWhenChanged() {
-        const ModelRecord& m = MODELS[0];
-        const uint64_t generation = ModelGeneration(0);
-        if (generation == generation_ && m.nres == nres_ && m.DIH.data() == residues_) return;
-        slots_.assign(kSlots, Slot());
-        generation_ = generation;
-        nres_ = m.nres;
-        residues_ = m.DIH.data();
-    }
-
-    std::vector<Slot> slots_;
-    uint64_t generation_ = 0;
-    int nres_ = -1;
-    const DihedralRecord* residues_ = nullptr;
-};
-
-SequenceOrderMemo sequenceOrders;
-
-bool anyChain(char chain) { return chain == ' ' || chain == '\0' || chain == '*'; }
-
-// A residue remembered must still carry its number and chain: a residue
-// renumbered or moved to another chain unreported is looked up afresh.
-bool stillCarries(int order, int resNum, char chain) {
-    if (order == 0) return true;
-    const ModelRecord& m = MODELS[0];
-    if (order >= static_cast<int>(m.DIH.size())) return false;
-    const DihedralRecord& d = m.DIH[order];
-    return d.resNum == resNum && (anyChain(chain) || d.chain[0] == chain);
-}
-
-int lookUpSequenceOrder(int resNum, char chain) {
-    const ModelRecord& m = MODELS[0];
-    for (int r : ResiduesNumbered(0, resNum))
-        if (anyChain(chain) || m.DIH[r].chain[0] == chain) return r;
-    return 0;
-}
-
-}  // namespace
-
 int SequenceOrderOf(int resNum, char chain) {
     if (MODELS.empty()) return 0;
-    int order = 0;
-    if (sequenceOrders.recall(resNum, chain, order) && stillCarries(order, resNum, chain)) return order;
-    order = lookUpSequenceOrder(resNum, chain);
-    sequenceOrders.remember(resNum, chain, order);
-    return order;
+    const ModelRecord& m = MODELS[0];
+    const bool anyChain = chain == ' ' || chain == '\0' || chain == '*';
+    for (int r : ResiduesNumbered(0, resNum))
+        if (anyChain || m.DIH[r].chain[0] == chain) return r;
+    return 0;
 }
 
 // =============================================================== distances ===
