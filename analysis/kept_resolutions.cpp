@@ -98,6 +98,7 @@ bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& mod
 
 KeptResolutions::RestraintKey KeptResolutions::restraintKeyOf(const NoeRecord& r) {
     RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, {}};
+    key.descriptions.reserve(r.atom1.size() + r.atom2.size());
     ForEachGroupHeld(r, [&](const AtomDesc& d) {
         key.descriptions.push_back({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder,
                                     d.libAssigned, d.firstOccurrence});
@@ -131,8 +132,9 @@ const ResolvedPairs* KeptResolutions::find(size_t index, const NoeRecord& restra
     return restraintMatches(k.restraint, restraint) ? &*k.byLayout[layout] : nullptr;
 }
 
-void KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout, ResolvedPairs pairs) {
-    if (!usable_ || layout < 0 || static_cast<size_t>(layout) >= layouts_.size()) return;
+const ResolvedPairs* KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout,
+                                           ResolvedPairs&& pairs) {
+    if (!usable_ || layout < 0 || static_cast<size_t>(layout) >= layouts_.size()) return nullptr;
     if (index >= kept_.size()) kept_.resize(index + 1);
     Kept& k = kept_[index];
     if (!restraintMatches(k.restraint, restraint)) {
@@ -141,6 +143,7 @@ void KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout,
     }
     k.byLayout.resize(layouts_.size());
     k.byLayout[layout] = std::move(pairs);
+    return &*k.byLayout[layout];
 }
 
 }  // namespace quillon

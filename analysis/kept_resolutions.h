@@ -48,8 +48,9 @@ public:
     // none are, or the restraint is no longer what they were resolved from.
     const ResolvedPairs* find(size_t index, const NoeRecord& restraint, int layout) const;
     // Keeps the pairs the restraint (as it is now, after its resolution)
-    // resolved to in a layout.
-    void keep(size_t index, const NoeRecord& restraint, int layout, ResolvedPairs pairs);
+    // resolved to in a layout; the pairs as kept, null when none can be (the
+    // pairs are then left as they were).
+    const ResolvedPairs* keep(size_t index, const NoeRecord& restraint, int layout, ResolvedPairs&& pairs);
 
 private:
     // Copies of what a resolution reads, each compared with the record it

@@ -27,6 +27,7 @@ int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXD
 class ResolutionKept {
 public:
     explicit ResolutionKept(NoeRecord& r) : r_(r) {
+        saved_.reserve(r.atom1.size() + r.atom2.size());
         for (const std::vector<AtomDesc>* side : {&r.atom1, &r.atom2})
             for (const AtomDesc& d : *side) saved_.push_back({d.iat, d.chainNumber});
     }
@@ -192,7 +193,8 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
         }
         distances[m] = measurePairs(current->pairs, coordinates[m], method);
         if (freshToKeep) {
-            kept.keep(index, r, layout, fresh);
+            // The models after this one in the layout measure the pairs kept.
+            if (const ResolvedPairs* held = kept.keep(index, r, layout, std::move(fresh))) current = held;
             freshToKeep = false;
         }
     }
