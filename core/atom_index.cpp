@@ -81,15 +81,12 @@ int residuesHeld(const ModelRecord& m) {
     return std::max(0, std::min<int>(m.nres, static_cast<int>(m.DIH.size()) - 1));
 }
 
-ModelIndex& indexOf(int model) {
+ModelIndex& rebuiltIndex(int model) {
     if (indexes.size() <= static_cast<size_t>(model)) indexes.resize(model + 1);
     if (generations.size() <= static_cast<size_t>(model)) generations.resize(model + 1, 0);
     ModelIndex& x = indexes[model];
     const ModelRecord& m = MODELS[model];
     const int natoms = atomsHeld(m), nres = residuesHeld(m);
-    // The counts are checked as well: a reader that forgot to report a fill
-    // still gets a fresh index when the model's size changed.
-    if (x.built && x.generation == generations[model] && x.natoms == natoms && x.nres == nres) return x;
     x.atomsByNumber.build(natoms, [&](int i) { return m.PDB[i].resNum; });
     x.atomsByOrder.build(natoms, [&](int i) { return m.PDB[i].resIndex; });
     x.residuesByNumber.build(nres, [&](int r) { return m.DIH[r].resNum; });
@@ -100,13 +97,28 @@ ModelIndex& indexOf(int model) {
     return x;
 }
 
+// The index of a model slot when it is current, none when the slot changed
+// since it was built. The counts are checked as well: a reader that forgot
+// to report a fill still gets a fresh index when the model's size changed.
+// Asked apart from the building: restraint rows ask it for every atom.
+const ModelIndex* currentIndex(int model) {
+    const size_t slot = static_cast<size_t>(model);
+    if (slot >= indexes.size() || slot >= generations.size()) return nullptr;
+    const ModelIndex& x = indexes[slot];
+    const ModelRecord& m = MODELS[slot];
+    const bool current = x.built && x.generation == generations[slot] && x.natoms == atomsHeld(m) &&
+                         x.nres == residuesHeld(m);
+    return current ? &x : nullptr;
+}
+
 // Looks a key up and checks the items found still carry it; an index left
 // stale by an unreported change is rebuilt once.
 template <typename Select, typename KeyOfItem>
 IndexSpan lookUp(int model, int key, Select select, KeyOfItem keyOfItem) {
     if (!slotExists(model)) return IndexSpan();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        IndexSpan s = select(indexOf(model)).find(key);
+        const ModelIndex* index = currentIndex(model);
+        IndexSpan s = select(index ? *index : rebuiltIndex(model)).find(key);
         bool current = true;
         for (int i : s)
             if (keyOfItem(MODELS[model], i) != key) current = false;

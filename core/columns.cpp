@@ -137,7 +137,26 @@ bool PlainDecimal(std::string_view text, double& out) {
 
 bool StrtodPrefix(std::string_view text, double& out) { return PlainDecimal(text, out) || PrefixAsLibrary(text, out); }
 bool StrtofPrefix(std::string_view text, float& out) { return PrefixAsLibrary(text, out); }
-bool StrtolPrefix(std::string_view text, long& out) { return PrefixAsLibrary(text, out); }
+// A decimal integer of at most nine digits, as the integers of a restraint
+// row are ("12", "-3"): within any long. False, for the conversions above,
+// when the text is another form.
+bool PlainInteger(std::string_view text, long& out) {
+    const char* p = text.data();
+    const char* const last = p + text.size();
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    long value = 0;
+    int digits = 0;
+    for (; p < last && isDigit(*p); ++p, ++digits) {
+        if (digits == 9) return false;
+        value = value * 10 + (*p - '0');
+    }
+    if (digits == 0) return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+bool StrtolPrefix(std::string_view text, long& out) { return PlainInteger(text, out) || PrefixAsLibrary(text, out); }
 
 int LeadingInt(std::string_view field) {
     size_t i = 0;

@@ -290,14 +290,24 @@ int ShiftColumnOf(const std::string& tag) {
     return -1;
 }
 
-// The column slots of a loop's shifts, by the NMR-STAR tags they stand for.
-std::shared_ptr<const CsColumnTags> SlotsOf(const std::vector<std::string>& tags) {
+// What a loop's columns are to its shifts, learnt once for all its rows:
+// the shift column of each (-1: none) and the column slots, by the NMR-STAR
+// tags they stand for.
+struct ShiftLoopColumns {
+    std::vector<int> columns;
+    std::shared_ptr<const CsColumnTags> slots;
+};
+
+ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
+    ShiftLoopColumns loop;
     auto slots = std::make_shared<CsColumnTags>();
     for (const std::string& tag : tags) {
         const int c = ShiftColumnOf(tag);
+        loop.columns.push_back(c);
         slots->block[0].push_back(c >= 0 ? kShiftColumns[c].starTag : "");
     }
-    return slots;
+    loop.slots = std::move(slots);
+    return loop;
 }
 
 void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
@@ -348,22 +358,19 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
 void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld() + 1, entity = 1;
-    std::shared_ptr<const std::vector<std::string>> slotsFor;
-    std::shared_ptr<const CsColumnTags> slots;
+    HeldLoopColumns<ShiftLoopColumns> columns;
+    MakeRoomForRecords(CS, cshiftcount, rows.size());
     char previousChain = '\0';
     for (const RowDesc& row : rows) {
-        if (row.tags != slotsFor) {
-            slotsFor = row.tags;
-            slots = SlotsOf(*row.tags);
-        }
-        CSRecord& s = AppendRowShift(row, slots, &CSRecord::nef);
-        const std::vector<std::string>& tags = *row.tags;
-        for (size_t i = 0; i < tags.size() && i < row.values.size(); ++i) {
+        const ShiftLoopColumns& loop = columns.of(row, ColumnsOfShiftLoop);
+        CSRecord& s = AppendRowShift(row, loop.slots, &CSRecord::nef);
+        const size_t n = std::min(loop.columns.size(), row.values.size());
+        for (size_t i = 0; i < n; ++i) {
+            const int column = loop.columns[i];
             const std::string& value = row.values[i];
             // "?" and "|" mark values a list does not give.
-            if (value.find_first_of("@?|") != std::string::npos) continue;
-            const int column = ShiftColumnOf(tags[i]);
-            if (column >= 0) ReadShiftColumn(s, column, value);
+            if (column < 0 || value.find_first_of("@?|") != std::string::npos) continue;
+            ReadShiftColumn(s, column, value);
         }
         if (s.authResNum == -1111) s.authResNum = s.resNum;
         if (s.shiftNumber == -1111) s.shiftNumber = serial;

@@ -353,15 +353,25 @@ const ShiftColumn* ShiftColumnOf(const std::string& tag) {
     return nullptr;
 }
 
-// The column names of a loop's shifts in the two NMR-STAR forms.
-std::shared_ptr<const CsColumnTags> ShiftSlotsOf(const std::vector<std::string>& tags) {
+// What a loop's columns are to its shifts, learnt once for all its rows:
+// the shift column of each (none: nullptr) and the column names of the
+// loop's shifts in the two NMR-STAR forms.
+struct ShiftLoopColumns {
+    std::vector<const ShiftColumn*> columns;
+    std::shared_ptr<const CsColumnTags> slots;
+};
+
+ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
+    ShiftLoopColumns loop;
     auto slots = std::make_shared<CsColumnTags>();
     for (const std::string& tag : tags) {
         const ShiftColumn* c = ShiftColumnOf(tag);
+        loop.columns.push_back(c);
         slots->block[0].push_back(c ? c->star3 : "");
         slots->block[1].push_back(c ? c->star21 : "");
     }
-    return slots;
+    loop.slots = std::move(slots);
+    return loop;
 }
 
 // What a row gives beside the record's own fields: its author chain and
@@ -430,21 +440,19 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
-    std::shared_ptr<const std::vector<std::string>> slotsFor;
-    std::shared_ptr<const CsColumnTags> slots;
+    HeldLoopColumns<ShiftLoopColumns> columns;
+    MakeRoomForRecords(CS, cshiftcount, rowsHeld.size());
     for (const RowDesc& row : rowsHeld) {
-        if (row.tags != slotsFor) {
-            slotsFor = row.tags;
-            slots = ShiftSlotsOf(*row.tags);
-        }
-        CSRecord& s = AppendRowShift(row, slots, &CSRecord::star);
+        const ShiftLoopColumns& loop = columns.of(row, ColumnsOfShiftLoop);
+        CSRecord& s = AppendRowShift(row, loop.slots, &CSRecord::star);
         ShiftRowNumbers numbers;
-        const std::vector<std::string>& tags = *row.tags;
-        for (size_t i = 0; i < tags.size() && i < row.values.size(); ++i) {
+        const size_t n = std::min(loop.columns.size(), row.values.size());
+        for (size_t i = 0; i < n; ++i) {
+            const ShiftColumn* c = loop.columns[i];
             const std::string& value = row.values[i];
             // "?" and "|" mark values a list does not give.
-            if (value.find_first_of("?|") != std::string::npos) continue;
-            if (const ShiftColumn* c = ShiftColumnOf(tags[i])) ReadStarShiftColumn(s, c->field, value, numbers);
+            if (!c || value.find_first_of("?|") != std::string::npos) continue;
+            ReadStarShiftColumn(s, c->field, value, numbers);
         }
         if (Trimmed(s.chain).empty() && numbers.authChain != ' ') s.chain = std::string(1, numbers.authChain);
         TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex);

@@ -57,21 +57,6 @@ int AtomOfItem(const std::string& item, const char* prefix) {
     return d >= '1' && d <= '4' ? d - '0' : 0;
 }
 
-bool RowValues::take(ValueKind kind, std::string_view value) {
-    float x = 0;
-    if (!NumberOfUsable(value, x)) return false;
-    text[static_cast<size_t>(kind)] = value;
-    switch (kind) {
-        case ValueKind::Weight: hasWeight = true, weight = x; break;
-        case ValueKind::Target: hasTarget = true, target = x; break;
-        case ValueKind::Uncertainty: hasUncertainty = true, uncertainty = x; break;
-        case ValueKind::Lower: hasLower = true, lower = x; break;
-        case ValueKind::Upper: hasUpper = true, upper = x; break;
-        case ValueKind::Count: break;
-    }
-    return true;
-}
-
 void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.present = true;
     d.resNum = d.resNumRead = a.resNum;
@@ -85,18 +70,18 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.atomName2 = d.atomName;
     // Built by hand, as "%c%d%s%s" would write it (each text to a NUL, the
     // whole cut at the key's capacity), in the key itself: formatting is a
-    // tenth of the time of reading a large restraint list.
+    // tenth of the time of reading a large restraint list. The chain and
+    // the number always fit: they are written without a bound.
     d.key.clear();
     char* key = d.key.data();
     constexpr size_t kRoom = decltype(d.key)::capacity();
-    size_t n = 0;
+    static_assert(kRoom >= 12, "a chain and any int fit the key");
+    key[0] = chain ? chain : ' ';
+    size_t n = static_cast<size_t>(std::to_chars(key + 1, key + kRoom, a.resNum).ptr - key);
     auto put = [&](std::string_view text) {
-        for (size_t i = 0; i < text.size() && text[i] != '\0' && n < kRoom; ++i) key[n++] = text[i];
+        const size_t room = std::min(text.size(), kRoom - n);
+        for (size_t i = 0; i < room && text[i] != '\0'; ++i) key[n++] = text[i];
     };
-    key[n++] = chain ? chain : ' ';
-    char number[16];
-    put(std::string_view(number,
-                         static_cast<size_t>(std::to_chars(number, number + sizeof number, a.resNum).ptr - number)));
     put(a.resName);
     put(a.atomName);
 }
@@ -112,10 +97,12 @@ void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array
     size_t length = 0;
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i].first) length += labels[i].size() + text(i).size();
-    // Sized once and written in place: a large list makes a note a row.
-    notes.clear();
-    notes.resize(length);
-    char* out = notes.data();
+    // Written on the stack and given to the notes in one assignment: a large
+    // list makes a note a row, and a string sized first is filled twice.
+    char onStack[256];
+    std::string large;
+    char* const start = length <= sizeof onStack ? onStack : (large.resize(length), large.data());
+    char* out = start;
     auto put = [&](std::string_view piece) {
         if (piece.empty()) return;
         std::memcpy(out, piece.data(), piece.size());
@@ -126,6 +113,7 @@ void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array
         put(labels[i]);
         put(text(i));
     }
+    notes = std::string(start, length);
 }
 
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {

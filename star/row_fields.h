@@ -71,6 +71,25 @@ const std::vector<Column>& ColumnsOfList(const TagBlock& row, Column (*classify)
     return columns;
 }
 
+// What the columns of held loops are to their rows (`Columns`, made of a
+// loop's tags by `learn`), learnt once a loop: made again only when a row
+// of another loop comes.
+template <typename Columns>
+class HeldLoopColumns {
+public:
+    const Columns& of(const RowDesc& row, Columns (*learn)(const std::vector<std::string>& tags)) {
+        if (!tags_ || row.tags != tags_) {
+            tags_ = row.tags;
+            columns_ = learn(*row.tags);
+        }
+        return columns_;
+    }
+
+private:
+    std::shared_ptr<const std::vector<std::string>> tags_;
+    Columns columns_;
+};
+
 // What a value column of a restraint row holds.
 enum class ValueKind { Weight, Target, Uncertainty, Lower, Upper, Count };
 
@@ -91,8 +110,22 @@ struct RowValues {
     // of RowAtom.
     std::array<std::string_view, static_cast<size_t>(ValueKind::Count)> text;
 
-    // Takes a usable value column; false when it is no number.
-    bool take(ValueKind kind, std::string_view value);
+    // Takes a usable value column; false when it is no number. Inline: the
+    // kind is known where a row walk calls it, for four values of every row.
+    bool take(ValueKind kind, std::string_view value) {
+        float x = 0;
+        if (!NumberOfUsable(value, x)) return false;
+        text[static_cast<size_t>(kind)] = value;
+        switch (kind) {
+            case ValueKind::Weight: hasWeight = true, weight = x; break;
+            case ValueKind::Target: hasTarget = true, target = x; break;
+            case ValueKind::Uncertainty: hasUncertainty = true, uncertainty = x; break;
+            case ValueKind::Lower: hasLower = true, lower = x; break;
+            case ValueKind::Upper: hasUpper = true, upper = x; break;
+            case ValueKind::Count: break;
+        }
+        return true;
+    }
 };
 
 // The notes of a distance row: each value the row gives, after its label

@@ -263,3 +263,35 @@ TEST_F(NefShiftRows, NullsEntitiesAndIsotopes) {
     EXPECT_FALSE(CS[4].present);
     EXPECT_TRUE(said("          4 Chemical shifts read \n"));
 }
+
+// Loops that order their columns otherwise are read by their own columns,
+// also when a loop of the first order follows again in the same frame.
+TEST_F(NefShiftRows, EachLoopByItsOwnColumns) {
+    const std::string inOrder = "   loop_\n"
+                                "      _nef_chemical_shift.chain_code\n      _nef_chemical_shift.sequence_code\n"
+                                "      _nef_chemical_shift.residue_name\n      _nef_chemical_shift.atom_name\n"
+                                "      _nef_chemical_shift.value\n";
+    read(SequenceFrame(kResidues, 1) +
+         "save_nef_chemical_shift_list_1\n"
+         "   _nef_chemical_shift_list.sf_category nef_chemical_shift_list\n" +
+         inOrder + "      A 2 LEU HA 4.10\n   stop_\n" +
+         "   loop_\n"
+         "      _nef_chemical_shift.value\n      _nef_chemical_shift.atom_name\n"
+         "      _nef_chemical_shift.residue_name\n      _nef_chemical_shift.sequence_code\n"
+         "      _nef_chemical_shift.chain_code\n"
+         "      21.5 CB VAL 3 A\n   stop_\n" +
+         inOrder + "      A 4 ASN N 118.2\n   stop_\nsave_\n");
+    ASSERT_EQ(cshiftcount, 3) << out;
+    struct Expected {
+        const char *residue, *atom;
+        int number;
+        float value;
+    } expected[] = {{"LEU", "HA", 2, 4.10f}, {"VAL", "CB", 3, 21.5f}, {"ASN", "N", 4, 118.2f}};
+    for (int k = 0; k < 3; ++k) {
+        const CSRecord& s = CS[k];
+        EXPECT_EQ(s.resName.str(), expected[k].residue) << k;
+        EXPECT_EQ(s.atomName.str(), expected[k].atom) << k;
+        EXPECT_EQ(s.resNum, expected[k].number) << k;
+        EXPECT_FLOAT_EQ(s.value, expected[k].value) << k;
+    }
+}
