@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/fetch_ahead.h"
 #include "core/fileio.h"
 #include "core/formats.h"
 #include "core/library.h"
@@ -659,6 +660,7 @@ void LibraryStepsForNoes(int first, int libCount, int code, const char* assignin
     NoeNameCheck check(code);
     const FieldMask assignFields = maskOf(LibraryFieldsFor(code, LibUse::NoeAssign));
     for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
+        FetchGroupsAhead(NOE, static_cast<size_t>(i));
         nameNoeGroups(NOE[i]);
         if (i >= first) check.check(NOE[i]);
         assignNoeNames(NOE[i], code, assignFields);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/fetch_ahead.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -150,6 +151,9 @@ const char* rangeClassOf(const NoeRecord& r) {
 // or sequential fits no class of its own: it is "ambiguous".
 void AssignRestraints(std::vector<NoeRecord>& list, int first) {
     for (size_t i = first; i < list.size() && list[i].present; ++i) {
+        FetchGroupsAhead(list, i);
+        // The class is written in the record itself.
+        if (i + kRestraintsAhead < list.size()) __builtin_prefetch(&list[i + kRestraintsAhead].rangeClass, 1);
         NoeRecord& r = list[i];
         if (!hasFirstGroups(r)) continue;
         const char* cls = rangeClassOf(r);

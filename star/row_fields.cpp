@@ -12,6 +12,7 @@
 
 #include "core/atom_index.h"
 #include "core/columns.h"
+#include "core/fetch_ahead.h"
 #include "core/libnames.h"
 #include "core/residues.h"
 #include "core/library.h"
@@ -191,6 +192,7 @@ void NameAngle(AcoRecord& r, int k) {
 
 void InterpretDistances(int first, std::vector<NefDesc> NoeRecord::*rows, void (*alternative)(NoeRecord&, int)) {
     for (size_t i = static_cast<size_t>(std::max(first, 1)); i < NOE.size() && NOE[i].present; ++i) {
+        FetchRowsAhead(NOE, i, rows);
         NoeRecord& r = NOE[i];
         const int n = std::min({r.nalt, static_cast<int>((r.*rows).size()), static_cast<int>(r.atom1.size()),
                                 static_cast<int>(r.atom2.size())});
