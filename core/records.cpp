@@ -377,6 +377,9 @@ void InitDesc(AtomDesc& d) {
 
 NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1) {}
 
+NoeRecord::NoeRecord(const std::string& list, const std::string& listCategory)
+    : listName(list), category(listCategory), atom1(1), atom2(1), nef(1) {}
+
 void InitNoeRecord(NoeRecord& r) {
     r.present = false;
     r.number = 0;

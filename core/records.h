@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -330,6 +331,9 @@ struct NoeRecord {
     // The values InitNoeRecord gives, set once: lists of restraints make
     // tens of thousands of records.
     NoeRecord();
+    // Those values, but the names of the list it belongs to: a record of a
+    // list read is made with them, never with the default category first.
+    NoeRecord(const std::string& list, const std::string& listCategory);
 };
 
 struct AcoAlternative {
@@ -567,20 +571,32 @@ void InitACO(AcoRecord& r);
 CSRecord& InitCSRecord(CSRecord& r);
 void InitNoeAt(NoeAtRecord& r);
 
-// Appends record count+1 to a 1-based list, with its defaults, and keeps an
-// end record after it. Take references after the call: growth moves records.
-// A list growing by one record makes one record with its defaults: it goes
-// in before the end record, which moves one place on and stays the end
-// record (one record moved, where exchanging the two moved three).
-template <typename T>
-T& AppendRecord(std::vector<T>& list, int count) {
+// Makes a record anew where it stands, from `args` as its constructor
+// takes them (none: its defaults): made once in place, where assigning a
+// record made apart made it, moved it and let the one made apart go.
+template <typename T, typename... Args>
+void RemakeRecord(T& r, Args&&... args) {
+    r.~T();
+    ::new (static_cast<void*>(&r)) T(std::forward<Args>(args)...);
+}
+
+// Appends record count+1 to a 1-based list, with its defaults (or made from
+// `args`), and keeps an end record after it. Take references after the
+// call: growth moves records. A list growing by one record makes one record
+// where its end record stood, which moves one place on and stays the end
+// record.
+template <typename T, typename... Args>
+T& AppendRecord(std::vector<T>& list, int count, Args&&... args) {
     const size_t made = list.size();
     const size_t slot = static_cast<size_t>(count) + 1;
     if (slot + 1 == made) {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(slot), T());
+        // Room first: the end record is moved from within the list.
+        if (list.size() == list.capacity()) list.reserve(2 * list.size());
+        list.push_back(std::move(list[slot]));
+        RemakeRecord(list[slot], std::forward<Args>(args)...);
     } else {
         if (made < slot + 2) list.resize(slot + 2);  // the slots from `made` on are made with their defaults
-        if (slot < made) list[slot] = T();
+        if (slot < made || sizeof...(Args) > 0) RemakeRecord(list[slot], std::forward<Args>(args)...);
     }
     list[slot + 1].present = false;
     return list[slot];

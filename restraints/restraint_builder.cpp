@@ -538,8 +538,8 @@ void AddRowBlocks(Record& r, NefDesc row) {
 
 // A new record's one alternative is an empty group on each side, without
 // bounds, and one empty NEF block: those of a row are filled in place.
-NoeRecord& AppendDistanceRow() {
-    NoeRecord& r = AppendRecord(NOE, noecount);
+NoeRecord& AppendDistanceRow(const std::string& listName, const std::string& category) {
+    NoeRecord& r = AppendRecord(NOE, noecount, listName, category);
     ++noecount;
     r.present = true;
     r.number = noecount;
@@ -554,8 +554,9 @@ NefDesc& AddDistanceAlternative(NoeRecord& r) {
     ++r.ngroups1;
     ++r.ngroups2;
     r.ambiguous = 1;
-    r.atom1.push_back(EmptyGroup(" "));
-    r.atom2.push_back(EmptyGroup(" "));
+    // Made in place: a fresh group holds the defaults an empty one has.
+    r.atom1.emplace_back().chain = " ";
+    r.atom2.emplace_back().chain = " ";
     return r.nef.emplace_back();
 }
 

@@ -191,12 +191,13 @@ int ReplaceRepeatedShifts(int first, const std::string& file);
 // ------------------------------------------------- rows read one by one ---
 
 // For readers that learn a restraint's alternatives row by row (NEF): a
-// record of one alternative whose atoms and values the reader fills later,
-// with the NEF block of that alternative for the reader to fill in place,
+// record of one alternative of the list named `listName` and `category`,
+// whose atoms and values the reader fills later, with the NEF block of that
+// alternative for the reader to fill in place,
 // and one more alternative of the record held last, with an empty NEF block
 // for the reader to fill in place, or holding `row` as its block. The
 // dihedral groups take `chain`.
-NoeRecord& AppendDistanceRow();
+NoeRecord& AppendDistanceRow(const std::string& listName, const std::string& category);
 NefDesc& AddDistanceAlternative(NoeRecord& r);
 void AddDistanceAlternative(NoeRecord& r, NefDesc row);
 

@@ -90,16 +90,21 @@ SpectrumLoop SpectrumLoopOf(std::string_view category) {
     return SpectrumLoop::None;
 }
 
-// A number of a row, 0 for a null or a text that is no number.
+// A number of a row, 0 for a null or a text that is no number. Nulls are
+// answered at once: peak rows are full of them.
 float NumberOf(std::string_view value) {
     float number = 0;
-    StrtofPrefix(value, number);
+    if (!IsNull(value)) StrtofPrefix(value, number);
     return number;
 }
 
-// The integer a value begins with as atoi reads it; the value is a view
-// into the text read, with no NUL after it.
-int AtoiOf(std::string_view value) { return std::atoi(std::string(value).c_str()); }
+// The integer a value begins with as atoi reads it (strtol's value made an
+// int); the value is a view into the text read, with no NUL after it.
+int AtoiOf(std::string_view value) {
+    long number = 0;
+    if (!IsNull(value)) StrtolPrefix(value, number);
+    return static_cast<int>(number);
+}
 
 // What the row interpreters of each kind need of a loop's tags.
 StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
@@ -159,7 +164,8 @@ private:
     void dimensionRow(const std::vector<std::string_view>& values, int line);
     void findPeakColumns();
     void peakRow(const std::vector<std::string_view>& values, int line);
-    NefDesc peakBlock(const std::vector<std::string_view>& values, int line, int number) const;
+    // Fills a fresh block with a peak row as read.
+    void makePeakBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const;
     void closeSpectrum();
 
     NefSelection sel_;
@@ -617,7 +623,7 @@ void NefReader::peakRow(const std::vector<std::string_view>& values, int line) {
     ++peakRows_;
     lastPeakId_ = id;
     if (samePeak) {
-        if (peakHeld_) PK[peaks_].assignmentRows.push_back(peakBlock(values, line, peaks_));
+        if (peakHeld_) makePeakBlock(PK[peaks_].assignmentRows.emplace_back(), values, line, peaks_);
         return;
     }
     peakHeld_ = false;
@@ -649,15 +655,14 @@ void NefReader::peakRow(const std::vector<std::string_view>& values, int line) {
                 break;
         }
     }
-    p.nef = peakBlock(values, line, peaks_);
+    makePeakBlock(p.nef, values, line, peaks_);
     peakHeld_ = true;
 }
 
-NefDesc NefReader::peakBlock(const std::vector<std::string_view>& values, int line, int number) const {
-    NefDesc b = rowBlock(values, line, number);
+void NefReader::makePeakBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const {
+    makeRowBlock(b, values, line, number);
     b.frameName = framename_;
     b.frameCode = listText_;
-    return b;
 }
 
 void NefReader::closeSpectrum() {
@@ -673,7 +678,6 @@ void NefReader::closeSpectrum() {
 // ------------------------------------------------------------ restraints ---
 
 void NefReader::makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const {
-    InitNEF(b);
     fillRowBlock(b, values, line, number);
 }
 

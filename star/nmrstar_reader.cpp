@@ -459,7 +459,6 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
 // ------------------------------------------------------------ restraints ---
 
 void StarReader::makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const {
-    InitStar(b);
     fillRowBlock(b, values, line, number);
     b.frameName = framename_;
     b.frameCode = framecode_;

@@ -290,11 +290,10 @@ bool StarFrameReader::continuesRestraint(const std::vector<std::string_view>& va
     return ids_.continues(hasId, id);
 }
 
-// The new record's number and the frame it was read in.
+// The new record's number and the values of the frame it was read in (a
+// record is made with the frame's names, or given them before).
 template <typename Record>
 void StarFrameReader::takeFrame(Record& r, int id) const {
-    r.listName = framename_;
-    r.category = framecode_;
     r.number = id;
     r.listNumber = lista;
     takeFrameValues(r.origin, r.potentialType);
@@ -315,7 +314,7 @@ void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, i
     } else if (!RestraintFits(noecount)) {
         return refuseAtCapacity(line);
     } else {
-        NoeRecord& r = AppendDistanceRow();
+        NoeRecord& r = AppendDistanceRow(framename_, framecode_);
         makeRowBlock(r.nef[0], values, line, id);
         keepRowBlock(r, 0);
         takeFrame(r, id);
@@ -331,6 +330,8 @@ void StarFrameReader::dihedralRow(const std::vector<std::string_view>& values, i
         if (!RestraintFits(acocount)) return refuseAtCapacity(line);
         AcoRecord& r = AppendDihedralRow(rowBlock(values, line, id), chain);
         keepRowBlock(r, 0);
+        r.listName = framename_;
+        r.category = framecode_;
         takeFrame(r, id);
         StartDihedralRow(r, id);
         ++ctpart_;

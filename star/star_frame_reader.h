@@ -57,8 +57,9 @@ protected:
     virtual void frameEnd() = 0;
     virtual void endOfFile() = 0;
 
-    // Fills a block with its defaults as the block that keeps a row as read
-    // (in place: a record's own block, without a copy to move into it).
+    // Fills a fresh block (made with its defaults) as the block that keeps a
+    // row as read (in place: a record's own block, without a copy to move
+    // into it).
     virtual void makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const = 0;
     NefDesc rowBlock(const std::vector<std::string_view>& values, int line, int number) const {
         NefDesc b;

@@ -171,7 +171,8 @@ TEST_F(StateTest, FreshRecordsCarryTheirDefaults) {
 
 // An appended record has its defaults whatever the slot held (a record
 // left beyond the count, an end record written to), and an end record
-// follows it, as the list grows and as it is filled again.
+// follows it, as the list grows and as it is filled again. One made with
+// the names of its list has those names and the other defaults.
 TEST_F(StateTest, AppendedRecordsCarryTheirDefaultsBeforeAnEndRecord) {
     std::vector<NoeRecord> list;
     int count = 0;
@@ -179,22 +180,37 @@ TEST_F(StateTest, AppendedRecordsCarryTheirDefaultsBeforeAnEndRecord) {
         r.present = true;
         r.nalt = 5;
         r.category = "written over";
+        r.origin = "written over as well";
         r.atom1.clear();
     };
+    const std::string listName = "distance_constraint_list",
+                      category = "nef_distance_restraint_list_distance_constraint_list";
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 40; ++i) {
             if (count + 1 < static_cast<int>(list.size())) dirty(list[count + 1]);
-            NoeRecord& r = AppendRecord(list, count);
+            const bool named = i % 3 == 1;
+            NoeRecord& r = named ? AppendRecord(list, count, listName, category) : AppendRecord(list, count);
             EXPECT_FALSE(r.present);
             EXPECT_EQ(r.nalt, 1);
-            EXPECT_EQ(r.category, "nef_distance_restraint_list");
+            EXPECT_EQ(r.listName, named ? listName : "");
+            EXPECT_EQ(r.category, named ? category : "nef_distance_restraint_list");
+            EXPECT_EQ(r.origin, ".");
+            EXPECT_EQ(r.potentialType, "undefined");
+            EXPECT_FLOAT_EQ(r.weight, 1.0f);
             EXPECT_EQ(r.atom1.size(), 1u);
+            EXPECT_EQ(r.nef.size(), 1u);
             r.present = true;
             ++count;
             EXPECT_FALSE(list[count + 1].present);
         }
         count = 10;  // the records after the tenth are left as they were
     }
+    // A list whose end record lies beyond the slot appended to.
+    list.resize(60);
+    dirty(list[31]);
+    EXPECT_EQ(AppendRecord(list, 30, listName, category).category, category);
+    EXPECT_EQ(list[31].origin, ".");
+    EXPECT_FALSE(list[32].present);
 }
 
 // The start values and the full reset's choices of the documented globals,
