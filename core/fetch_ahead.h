@@ -28,8 +28,14 @@ constexpr size_t kRestraintsAhead = 8;
     __builtin_prefetch(group + sizeof(AtomDesc) - 1);
 }
 
-// The first atom group of each side of restraint i + kRestraintsAhead.
+// The first atom group of each side of restraint i + kRestraintsAhead; and
+// where the record twice as far on keeps its sides, which the groups are
+// found through.
 [[gnu::always_inline]] inline void FetchGroupsAhead(const std::vector<NoeRecord>& list, size_t i) {
+    if (i + 2 * kRestraintsAhead < list.size()) {
+        __builtin_prefetch(&list[i + 2 * kRestraintsAhead].atom1);
+        __builtin_prefetch(&list[i + 2 * kRestraintsAhead].atom2);
+    }
     if (i + kRestraintsAhead >= list.size()) return;
     FetchFirstGroup(list[i + kRestraintsAhead].atom1);
     FetchFirstGroup(list[i + kRestraintsAhead].atom2);

@@ -240,15 +240,25 @@ private:
         bool used = false;
     };
 
+    // The bytes of a field in one word, gathered in registers: a word
+    // copied in pieces to memory and read back whole waits for the pieces.
+    template <size_t N>
+    static uint64_t wordOf(const FixedStr<N>& field) {
+        static_assert(N >= 4 && N <= 8, "a field that fits a word");
+        uint32_t first4 = 0;
+        std::memcpy(&first4, field.c_str(), 4);
+        uint64_t word = first4;
+        for (size_t i = 4; i < N; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(field[i])) << (8 * i);
+        return word;
+    }
+
     // Every byte of both fields (equal bytes are equal names), the fields
     // searched and whether XPLOR's H is looked up as HN.
     static Key keyOf(const AtomDesc& d, int code, FieldMask fields) {
         static_assert(sizeof d.resName <= 5 && sizeof d.atomName <= 8, "names that fit the key");
-        Key k{0, 0};
-        std::memcpy(&k.first, d.resName.c_str(), sizeof d.resName);
-        std::memcpy(&k.second, d.atomName.c_str(), sizeof d.atomName);
-        k.first |= static_cast<uint64_t>(fields) << 40 | static_cast<uint64_t>(code == FMT_XPLOR) << 56;
-        return k;
+        return Key{wordOf(d.resName) | static_cast<uint64_t>(fields) << 40 |
+                       static_cast<uint64_t>(code == FMT_XPLOR) << 56,
+                   wordOf(d.atomName)};
     }
 
     // The high bits of a product: they depend on every bit of both words.
