@@ -110,8 +110,6 @@ bool PrefixAsLibrary(std::string_view text, T& out) {
         return LeadingByLibrary(text, out, [](const char* s, char** e) { return std::strtol(s, e, 10); });
 }
 
-}  // namespace
-
 // A decimal of at most 15 digits with no exponent, as most values of a
 // restraint row are ("3.50", "-0.125", "6"): exact as a whole number, so one
 // division by an exact power of ten rounds it as strtod does. False, for
@@ -135,8 +133,6 @@ bool PlainDecimal(std::string_view text, double& out) {
     return true;
 }
 
-bool StrtodPrefix(std::string_view text, double& out) { return PlainDecimal(text, out) || PrefixAsLibrary(text, out); }
-bool StrtofPrefix(std::string_view text, float& out) { return PrefixAsLibrary(text, out); }
 // A decimal integer of at most nine digits, as the integers of a restraint
 // row are ("12", "-3"): within any long. False, for the conversions above,
 // when the text is another form.
@@ -156,6 +152,10 @@ bool PlainInteger(std::string_view text, long& out) {
     return true;
 }
 
+}  // namespace
+
+bool StrtodPrefix(std::string_view text, double& out) { return PlainDecimal(text, out) || PrefixAsLibrary(text, out); }
+bool StrtofPrefix(std::string_view text, float& out) { return PrefixAsLibrary(text, out); }
 bool StrtolPrefix(std::string_view text, long& out) { return PlainInteger(text, out) || PrefixAsLibrary(text, out); }
 
 int LeadingInt(std::string_view field) {

@@ -144,20 +144,41 @@ std::string LowerPairMarks(const std::string& nefName) {
     return name;
 }
 
-// A stem that holds an earlier pair mark holds the '%' after it too and
-// names no pair PairFromOne knows, so stems are compared as the file writes
-// them, marks not lowered.
+namespace {
+
+// The digit of the pair member a NEF pair mark (name[i], x or y) stands
+// for. A stem that holds an earlier pair mark holds the '%' after it too
+// and names no pair PairFromOne knows, so stems are compared as the file
+// writes them, marks not lowered.
+char PairMemberOfNef(std::string_view resName, std::string_view nefName, size_t i) {
+    const char c = nefName[i];
+    const bool fromOne = PairFromOne(TrimmedView(resName), nefName.substr(0, i), i + 1 < nefName.size());
+    return c == 'x' || c == 'X' ? (fromOne ? '1' : '2') : (fromOne ? '2' : '3');
+}
+
+// Character i of the program's name of a NEF atom name: the NEF name's own
+// but for '%' and the pair marks. Small, as it is asked for every character
+// of every atom of a restraint list.
+char ProgramCharOfNef(std::string_view resName, std::string_view nefName, size_t i) {
+    const char c = nefName[i];
+    if (c == '%') return '*';
+    return IsPairMark(nefName, i) ? PairMemberOfNef(resName, nefName, i) : c;
+}
+
+// The program's name of a NEF atom name as an atom description holds it:
+// its first characters, as many as the field keeps, in `out`.
+std::string_view ProgramAtomNameOfNef(std::string_view resName, std::string_view nefName,
+                                      std::array<char, AtomName::capacity()>& out) {
+    const size_t n = std::min(nefName.size(), out.size());
+    for (size_t i = 0; i < n; ++i) out[i] = ProgramCharOfNef(resName, nefName, i);
+    return std::string_view(out.data(), n);
+}
+
+}  // namespace
+
 std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName) {
     std::string out(nefName);
-    for (size_t i = 0; i < nefName.size(); ++i) {
-        const char c = nefName[i];
-        if (c == '%') {
-            out[i] = '*';
-        } else if (IsPairMark(nefName, i)) {
-            const bool fromOne = PairFromOne(TrimmedView(resName), nefName.substr(0, i), i + 1 < nefName.size());
-            out[i] = c == 'x' || c == 'X' ? (fromOne ? '1' : '2') : (fromOne ? '2' : '3');
-        }
-    }
+    for (size_t i = 0; i < nefName.size(); ++i) out[i] = ProgramCharOfNef(resName, nefName, i);
     return out;
 }
 
@@ -182,8 +203,9 @@ void DistanceAlternative(NoeRecord& r, int k) {
     ReadRow(row, atoms, v);
     AtomDesc& a1 = r.atom1[k];
     AtomDesc& a2 = r.atom2[k];
-    Describe(a1, atoms[1], ProgramNameOfNef(atoms[1].resName, atoms[1].atomName));
-    Describe(a2, atoms[2], ProgramNameOfNef(atoms[2].resName, atoms[2].atomName));
+    std::array<char, AtomName::capacity()> name;
+    Describe(a1, atoms[1], ProgramAtomNameOfNef(atoms[1].resName, atoms[1].atomName, name));
+    Describe(a2, atoms[2], ProgramAtomNameOfNef(atoms[2].resName, atoms[2].atomName, name));
     a1.nefName.assign(atoms[1].atomName.data(), atoms[1].atomName.size());
     a2.nefName.assign(atoms[2].atomName.data(), atoms[2].atomName.size());
 

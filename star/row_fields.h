@@ -37,7 +37,7 @@ inline bool IsNull(std::string_view v) { return v.empty() || (v.size() == 1 && (
 // Inline, and searched by hand: it is asked of every value of every row,
 // which are a few characters long.
 inline bool Usable(std::string_view v) {
-    if (IsNull(v)) return false;
+    if (v.size() <= 1) return !IsNull(v) && v[0] != '@';
     for (const char c : v)
         if (c == '@') return false;
     return true;
