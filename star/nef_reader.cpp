@@ -385,8 +385,8 @@ bool NefReader::columnsFit(const std::vector<StarToken>& values, int line) {
 }
 
 void NefReader::row(const std::vector<StarToken>& values, int line) {
-    std::vector<std::string_view>& texts = rowTexts_;
-    if (!ownLoop_ || !rowTexts(values, line, texts) || !columnsFit(values, line)) return;
+    const std::vector<std::string_view>& texts = rowTexts_;
+    if (!ownLoop_ || !rowFits(line) || !columnsFit(values, line)) return;
     if (kind_ == FrameKind::Distances || kind_ == FrameKind::Dihedrals) traceRow(texts);
     switch (kind_) {
         case FrameKind::Sequence: sequenceRow(texts, line); break;

@@ -310,8 +310,8 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
         coordinates_->addRow(values);
         return;
     }
-    std::vector<std::string_view>& texts = rowTexts_;
-    if (!rowTexts(values, line, texts)) return;
+    const std::vector<std::string_view>& texts = rowTexts_;
+    if (!rowFits(line)) return;
     traceRow(texts);
     switch (kind_) {
         case FrameKind::Sequence: sequenceRow(texts, line); break;

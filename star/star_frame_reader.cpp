@@ -96,15 +96,19 @@ void StarFrameReader::refuseShortLoop(int endLine) {
 }
 
 void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line) {
-    // The count and the block filled in locals: stores of values could
-    // otherwise alias them, and a row's values mostly go to one block.
+    // Written a block's run at a time, the count in a local: stores of
+    // values could otherwise alias it.
     size_t count = heldCount_;
-    HeldValue* block = count % kHeldBlock != 0 ? heldBlocks_.back().get() : nullptr;
-    for (const StarToken& v : values) {
+    for (size_t i = 0; i < values.size();) {
         const size_t at = count % kHeldBlock;
-        if (at == 0) block = heldBlocks_.emplace_back(new HeldValue[kHeldBlock]).get();
-        block[at] = {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)), v.quoted};
-        ++count;
+        if (at == 0) heldBlocks_.emplace_back(new HeldValue[kHeldBlock]);
+        HeldValue* held = heldBlocks_.back().get() + at;
+        const size_t run = std::min(values.size() - i, kHeldBlock - at);
+        for (const size_t stop = i + run; i < stop; ++i, ++held) {
+            const StarToken& v = values[i];
+            *held = {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)), v.quoted};
+        }
+        count += run;
     }
     heldCount_ = count;
     loopRowEnds_.push_back(heldCount_);
@@ -126,21 +130,27 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
         // The values are let go a block at a time as their rows are read:
         // the records the rows become take the room they held.
         std::vector<StarToken> values;
+        std::vector<std::string_view>& texts = rowTexts_;
         size_t begin = 0;
         for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
             values.resize(loopRowEnds_[r] - begin);
+            texts.resize(values.size());
             const int line = loopRowLines_[r];
+            size_t longest = 0;
             // Taken a block's run at a time: a row straddles at most a few.
             for (size_t i = 0; i < values.size();) {
                 const size_t at = (begin + i) % kHeldBlock;
                 const HeldValue* held = heldBlocks_[(begin + i) / kHeldBlock].get() + at;
                 const size_t run = std::min(values.size() - i, kHeldBlock - at);
                 for (const size_t stop = i + run; i < stop; ++i, ++held) {
-                    values[i].text = std::string_view(held->data, held->length);
+                    texts[i] = std::string_view(held->data, held->length);
+                    values[i].text = texts[i];
                     values[i].quoted = held->quoted;
                     values[i].line = line;
+                    longest = std::max<size_t>(longest, held->length);
                 }
             }
+            rowLongest_ = longest;
             for (size_t b = begin / kHeldBlock; b < loopRowEnds_[r] / kHeldBlock; ++b) heldBlocks_[b].reset();
             begin = loopRowEnds_[r];
             row(values, line);
@@ -258,18 +268,11 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
     }
 }
 
-bool StarFrameReader::rowTexts(const std::vector<StarToken>& values, int line,
-                               std::vector<std::string_view>& texts) const {
-    // One pass: every value of every row goes through here.
-    texts.resize(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        texts[i] = values[i].text;
-        if (texts[i].size() < static_cast<size_t>(MAXTAGLEN)) continue;
-        std::printf("      %s: a value of more than %d characters, row refused, line %6d \n", words_.scanner,
-                    MAXTAGLEN - 1, line);
-        return false;
-    }
-    return true;
+bool StarFrameReader::rowFits(int line) const {
+    if (rowLongest_ < static_cast<size_t>(MAXTAGLEN)) return true;
+    std::printf("      %s: a value of more than %d characters, row refused, line %6d \n", words_.scanner, MAXTAGLEN - 1,
+                line);
+    return false;
 }
 
 NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line,

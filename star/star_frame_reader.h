@@ -97,10 +97,9 @@ protected:
     bool atomsNamed(const std::vector<std::string_view>& values, int line) const;
     // The loop's tag names, shared by the blocks of its rows.
     void holdTags(const std::vector<StarToken>& tags);
-    // The texts of a row, views into the text read; false (the row refused)
-    // when a value exceeds the fields that hold them. The readers pass
-    // rowTexts_ from row to row.
-    bool rowTexts(const std::vector<StarToken>& values, int line, std::vector<std::string_view>& texts) const;
+    // Whether the values of the row given to row() fit the fields that hold
+    // them; false (the row refused, after a message) when one exceeds them.
+    bool rowFits(int line) const;
     // The fields every row block holds.
     NefDesc& fillRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const;
 
@@ -142,9 +141,11 @@ protected:
     const int firstNoe_, firstAco_;
     const std::string file_;  // the file read, kept with the shifts it gives
 
-    // The texts of the row being read: no value is copied on its way from
-    // the text read to the block that keeps it.
+    // The texts of the row given to row(), views into the text read: no
+    // value is copied on its way from the text read to the block that keeps
+    // it. Set as the row's values are taken, with the length of its longest.
     std::vector<std::string_view> rowTexts_;
+    size_t rowLongest_ = 0;
 
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;

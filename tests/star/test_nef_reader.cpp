@@ -228,9 +228,12 @@ TEST_F(NefReader, LineEndsCommentsAndBadRows) {
                                       {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",  // an atom name too long
                                        "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row",
                                        "3 A 2 LEU H A 3 VAL H 1.8"});  // the loop ends inside the row
+    // The longest value a row may hold, and one character more.
+    const std::string longest = "4." + std::string(MAXTAGLEN - 3, '0'), tooLong = longest + "0";
     text += RestraintFrame("distance", "e", withFront({"restraint_id"}, kPairItems),
                            {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",  // an atom name too long
-                            "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row"});
+                            "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row",
+                            "3 A 2 LEU H A 3 VAL H 1.8 " + longest, "4 A 2 LEU H A 3 VAL H 1.8 " + tooLong});
     std::string crlf;
     for (char c : text) {
         if (c == '\n') crlf += '\r';
@@ -238,10 +241,13 @@ TEST_F(NefReader, LineEndsCommentsAndBadRows) {
     }
     read(crlf, "all");
     EXPECT_EQ(MODELS[0].nres, 8) << out;
-    ASSERT_EQ(noecount, 1);  // of the second list: the first one ends inside a row
+    ASSERT_EQ(noecount, 2);  // of the second list: the first one ends inside a row
     EXPECT_EQ(NOE[1].number, 2);
     EXPECT_EQ(NOE[1].listName, "e");
+    EXPECT_EQ(NOE[2].number, 3);
+    EXPECT_FLOAT_EQ(NOE[2].upper, 4.0f);
     EXPECT_TRUE(said("NEF scanner: atom name 'HD1xyz' longer than 5 characters, row refused, line"));
+    EXPECT_TRUE(said("NEF scanner: a value of more than 199 characters, row refused, line")) << out;
     EXPECT_TRUE(said("NEF scanner: loop row has 10 of its 11 values when the loop ends")) << out;
 }
 
