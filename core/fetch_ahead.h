@@ -18,13 +18,14 @@ namespace quillon {
 
 // How many restraints ahead of the one in hand a walk asks for.
 constexpr size_t kRestraintsAhead = 8;
+// The bytes the processor fetches at once.
+constexpr size_t kFetchedLine = 64;
 
 // Every line of the first group of a side of a restraint.
 [[gnu::always_inline]] inline void FetchFirstGroup(const std::vector<AtomDesc>& side) {
-    constexpr size_t kLine = 64;
     if (side.empty()) return;
     const char* group = reinterpret_cast<const char*>(side.data());
-    for (size_t at = 0; at < sizeof(AtomDesc); at += kLine) __builtin_prefetch(group + at);
+    for (size_t at = 0; at < sizeof(AtomDesc); at += kFetchedLine) __builtin_prefetch(group + at);
     __builtin_prefetch(group + sizeof(AtomDesc) - 1);
 }
 
@@ -42,11 +43,16 @@ constexpr size_t kRestraintsAhead = 8;
 }
 
 // Those groups, the first of that restraint's row blocks (`rows`: the NEF or
-// the NMR-STAR ones), and the values of the row of the restraint half as far
-// on, whose block was asked for before.
+// the NMR-STAR ones), the values of the row of the restraint half as far
+// on, whose block was asked for before, and the whole record twice as far
+// on, which the row's fields are written to.
 [[gnu::always_inline]] inline void FetchRowsAhead(const std::vector<NoeRecord>& list, size_t i,
                                                   std::vector<NefDesc> NoeRecord::*rows) {
     FetchGroupsAhead(list, i);
+    if (i + 2 * kRestraintsAhead < list.size()) {
+        const char* record = reinterpret_cast<const char*>(&list[i + 2 * kRestraintsAhead]);
+        for (size_t at = 0; at < sizeof(NoeRecord); at += kFetchedLine) __builtin_prefetch(record + at, 1);
+    }
     constexpr size_t kValuesAhead = kRestraintsAhead / 2;
     if (i + kRestraintsAhead < list.size() && !(list[i + kRestraintsAhead].*rows).empty())
         __builtin_prefetch((list[i + kRestraintsAhead].*rows).data());
