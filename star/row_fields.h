@@ -78,7 +78,7 @@ template <typename Columns>
 class HeldLoopColumns {
 public:
     const Columns& of(const RowDesc& row, Columns (*learn)(const std::vector<std::string>& tags)) {
-        if (!tags_ || row.tags != tags_) {
+        if (row.tags != tags_) {
             tags_ = row.tags;
             columns_ = learn(*row.tags);
         }
