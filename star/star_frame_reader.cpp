@@ -143,8 +143,11 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
                 const HeldValue* held = heldBlocks_[(begin + i) / kHeldBlock].get() + at;
                 const size_t run = std::min(values.size() - i, kHeldBlock - at);
                 for (const size_t stop = i + run; i < stop; ++i, ++held) {
-                    texts[i] = std::string_view(held->data, held->length);
-                    values[i].text = texts[i];
+                    // Both written from the value made here: reading back a
+                    // view just stored in two halves stalls the processor.
+                    const std::string_view text(held->data, held->length);
+                    texts[i] = text;
+                    values[i].text = text;
                     values[i].quoted = held->quoted;
                     values[i].line = line;
                     longest = std::max<size_t>(longest, held->length);
