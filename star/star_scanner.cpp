@@ -240,7 +240,11 @@ bool StarScanner::TakePlainValues() {
         const std::string_view word(p, static_cast<size_t>(stop - p));
         if (first == FirstByte::MaybeReserved && KindOfWord(word) != Kind::Value) break;
         if (row_.empty()) rowLine_ = line;
-        row_.push_back(StarToken{word, line, false});
+        // Written field by field where it is kept: a token made apart and
+        // copied in was read back from stores of other sizes, which stalls.
+        StarToken& token = row_.emplace_back();
+        token.text = word;
+        token.line = line;
         p = stop;
     }
     pos_ = p;
