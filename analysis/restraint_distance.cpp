@@ -23,34 +23,58 @@ int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXD
 
 // The atoms a restraint's groups hold between measures (those of model 1,
 // which listings and writers print), given back when a measure in any model
-// is done: measuring changes no restraint.
+// is done: measuring changes no restraint. The slots of every group are
+// saved one after another and written back into the lists the resolution
+// leaves, in buffers handed on from one measure to the next, so that a
+// measure whose lists are large enough allocates nothing.
 class ResolutionKept {
 public:
     explicit ResolutionKept(NoeRecord& r) : r_(r) {
-        saved_.reserve(r.atom1.size() + r.atom2.size());
-        for (const std::vector<AtomDesc>* side : {&r.atom1, &r.atom2})
-            for (const AtomDesc& d : *side) saved_.push_back({d.iat, d.chainNumber});
+        saved_.swap(spare().slots);
+        ends_.swap(spare().ends);
+        saved_.clear();
+        ends_.clear();
+        forEachGroup([&](AtomDesc& d) {
+            saved_.insert(saved_.end(), d.iat.slots().begin(), d.iat.slots().end());
+            ends_.push_back({saved_.size(), d.chainNumber});
+        });
     }
     ~ResolutionKept() {
-        size_t k = 0;
-        for (std::vector<AtomDesc>* side : {&r_.atom1, &r_.atom2})
-            for (AtomDesc& d : *side) {
-                if (k >= saved_.size()) return;
-                d.iat = std::move(saved_[k].iat);
-                d.chainNumber = saved_[k].chainNumber;
-                ++k;
-            }
+        size_t k = 0, start = 0;
+        forEachGroup([&](AtomDesc& d) {
+            if (k >= ends_.size()) return;
+            d.iat.assignSlots(saved_.data() + start, saved_.data() + ends_[k].end);
+            d.chainNumber = ends_[k].chainNumber;
+            start = ends_[k++].end;
+        });
+        spare().slots.swap(saved_);
+        spare().ends.swap(ends_);
     }
     ResolutionKept(const ResolutionKept&) = delete;
     ResolutionKept& operator=(const ResolutionKept&) = delete;
 
 private:
-    struct Saved {
-        AtomIndexList iat;
+    struct GroupEnd {
+        size_t end;  // one past the group's last slot in saved_
         uint16_t chainNumber;
     };
+    struct Buffers {
+        std::vector<int> slots;
+        std::vector<GroupEnd> ends;
+    };
+    // The buffers of the last measure, taken by the next.
+    static Buffers& spare() {
+        static Buffers buffers;
+        return buffers;
+    }
+    template <typename Fn>
+    void forEachGroup(Fn fn) {
+        for (std::vector<AtomDesc>* side : {&r_.atom1, &r_.atom2})
+            for (AtomDesc& d : *side) fn(d);
+    }
     NoeRecord& r_;
-    std::vector<Saved> saved_;
+    std::vector<int> saved_;
+    std::vector<GroupEnd> ends_;
 };
 
 }  // namespace
@@ -108,14 +132,22 @@ namespace {
 
 // The atom pairs of a restraint as its groups hold them: every atom of one
 // side's group with every atom of its partner group.
-void collectPairs(const NoeRecord& r, std::vector<std::pair<int, int>>& pairs) {
-    pairs.clear();
-    for (const auto& pair : RestraintPairs(r)) {
-        const AtomDesc& g1 = r.atom1[pair.first];
-        const AtomDesc& g2 = r.atom2[pair.second];
+std::vector<std::pair<int, int>> collectPairs(const NoeRecord& r) {
+    size_t count = 0;
+    WhileRestraintPairs(r, [&](int i, int j) {
+        count += static_cast<size_t>(storedAtoms(r.atom1[i])) * storedAtoms(r.atom2[j]);
+        return true;
+    });
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(count);
+    WhileRestraintPairs(r, [&](int i, int j) {
+        const AtomDesc& g1 = r.atom1[i];
+        const AtomDesc& g2 = r.atom2[j];
         for (int a = 1; a <= storedAtoms(g1); ++a)
             for (int b = 1; b <= storedAtoms(g2); ++b) pairs.emplace_back(g1.iat[a], g2.iat[b]);
-    }
+        return true;
+    });
+    return pairs;
 }
 
 // The restraint measured over resolved pairs whose atoms all lie in the
@@ -168,7 +200,6 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
     const ResolvedPairs* current = nullptr;
     ResolvedPairs fresh;
     bool freshToKeep = false;
-    std::vector<std::pair<int, int>> pairs;
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
         const int layout = layouts[m];
@@ -178,8 +209,7 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
             if (!current) {
                 if (!restored) restored.emplace(r);
                 iatNoe(r, model);
-                collectPairs(r, pairs);
-                fresh = ResolvedPairs(std::move(pairs));
+                fresh = ResolvedPairs(collectPairs(r));
                 current = &fresh;
                 freshToKeep = true;
             }

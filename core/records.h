@@ -264,6 +264,16 @@ public:
     void clear() { std::vector<int>().swap(v_); }
     // Keeps the count and its indices only (nothing at all for none).
     void trim();
+    // The slots exactly as held, to be saved and given back unchanged (none
+    // given back holds nothing at all, as a list never written).
+    const std::vector<int>& slots() const { return v_; }
+    void assignSlots(const int* first, const int* last) {
+        if (first == last) {
+            clear();
+            return;
+        }
+        v_.assign(first, last);
+    }
 
 private:
     std::vector<int> v_;

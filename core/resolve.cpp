@@ -217,7 +217,7 @@ bool isFirstAmide(const AtomDesc& d) {
 // '2' or '3' for HT1..HT3, '*' for the group (HT#, HT*, HT%); 0 for any
 // other name.
 char terminalProtonOf(const AtomName& name) {
-    const std::string n = Trimmed(name);
+    const std::string_view n = TrimmedView(name.c_str());
     if (n.size() != 3 || (n[0] != 'H' && n[0] != 'h') || (n[1] != 'T' && n[1] != 't')) return 0;
     if (n[2] >= '1' && n[2] <= '3') return n[2];
     return isWildcard(n[2]) ? '*' : 0;
@@ -321,9 +321,11 @@ struct DescriptionKey {
     bool operator==(const DescriptionKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
+// The name up to its end; the zero-filled key keeps the bytes after it zero.
 template <size_t N>
 void copyName(char (&to)[N], const FixedStr<N>& from) {
-    std::strncpy(to, from.c_str(), N);
+    const char* text = from.c_str();
+    for (size_t i = 0; i < N && text[i]; ++i) to[i] = text[i];
 }
 
 DescriptionKey keyOf(Resolver kind, int model, const AtomDesc& d) {
@@ -342,11 +344,14 @@ DescriptionKey keyOf(Resolver kind, int model, const AtomDesc& d) {
     return k;
 }
 
+// FNV-1a over the key's 32-bit words (its size is a whole number of them).
 struct DescriptionKeyHash {
     size_t operator()(const DescriptionKey& k) const {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&k);
+        static_assert(sizeof k % sizeof(uint32_t) == 0, "the key hashes as whole words");
+        uint32_t words[sizeof k / sizeof(uint32_t)];
+        std::memcpy(words, &k, sizeof k);
         uint64_t h = 1469598103934665603ull;
-        for (size_t i = 0; i < sizeof k; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        for (uint32_t w : words) h = (h ^ w) * 1099511628211ull;
         return static_cast<size_t>(h);
     }
 };

@@ -124,3 +124,32 @@ TEST_F(DistNoeTest, ResolvesInTheModelAskedFor) {
 }
 
 }  // namespace
+
+// A measure in another model gives every group back its atoms exactly as
+// held before: groups the resolution rewrites, groups past the declared
+// count (never resolved), lists holding slots past their count and empty
+// lists; a smaller restraint measured next gets its own back as well.
+TEST_F(DistNoeTest, MeasuringInAnotherModelLeavesEveryGroupAsItWas) {
+    BuildModel(2, {{"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0}, {"ATOM", " H   ", "LYS", "A", 2, 7.5, 0, 0}});
+    NoeRecord big = restraint({group(1, "HA"), group(1, "HB")}, {group(2, "HN"), group(2, "HA")}, 1, 1);
+    big.ngroups1 = big.ngroups2 = 1;
+    big.atom1[0].iat = {1, 1};
+    big.atom1[1].iat = {2, 2, 3, 77};
+    big.atom2[0].iat = {1, 5, 6};
+    big.atom2[0].chainNumber = 3;
+    NoeRecord small = restraint({group(1, "HA")}, {group(2, "HA")}, 0, 1);
+    small.atom1[0].iat = {1, 1};
+    const auto slotsOf = [](const NoeRecord& r) {
+        std::vector<std::vector<int>> all;
+        for (const auto* side : {&r.atom1, &r.atom2})
+            for (const AtomDesc& d : *side) all.push_back(d.iat.slots());
+        return all;
+    };
+    const auto bigBefore = slotsOf(big), smallBefore = slotsOf(small);
+    std::string method = "ave";
+    EXPECT_NEAR(DistNoe(2, big, method), 7.5, 1e-5);
+    EXPECT_EQ(DistNoe(2, small, method), kNoAtomPair);
+    EXPECT_EQ(slotsOf(big), bigBefore);
+    EXPECT_EQ(big.atom2[0].chainNumber, 3);
+    EXPECT_EQ(slotsOf(small), smallBefore);
+}
