@@ -96,12 +96,20 @@ bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& mod
     return true;
 }
 
+void KeptResolutions::RestraintKey::add(const DescriptionKey& d) {
+    if (descriptionCount < firstDescriptions.size()) {
+        firstDescriptions[descriptionCount++] = d;
+        return;
+    }
+    moreDescriptions.push_back(d);
+    ++descriptionCount;
+}
+
 KeptResolutions::RestraintKey KeptResolutions::restraintKeyOf(const NoeRecord& r) {
-    RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, {}};
-    key.descriptions.reserve(r.atom1.size() + r.atom2.size());
+    RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, 0, {}, {}};
     ForEachGroupHeld(r, [&](const AtomDesc& d) {
-        key.descriptions.push_back({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder,
-                                    d.libAssigned, d.firstOccurrence});
+        key.add({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder, d.libAssigned,
+                 d.firstOccurrence});
     });
     return key;
 }
@@ -113,23 +121,29 @@ bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord&
     size_t k = 0;
     bool same = true;
     ForEachGroupHeld(r, [&](const AtomDesc& d) {
-        if (!same || k >= key.descriptions.size()) {
+        if (!same || k >= key.descriptionCount) {
             same = false;
             return;
         }
-        const DescriptionKey& c = key.descriptions[k++];
+        const DescriptionKey& c = key.description(k++);
         same = c.atomName == d.atomName && c.iupacName == d.nameColumns[NOM_IUPAC] && c.resName == d.resName &&
                c.chain == d.chain && c.resNum == d.resNum && c.resOrder == d.resOrder &&
                c.libAssigned == d.libAssigned && c.firstOccurrence == d.firstOccurrence;
     });
-    return same && k == key.descriptions.size();
+    return same && k == key.descriptionCount;
+}
+
+const std::optional<ResolvedPairs>* KeptResolutions::Kept::inLayout(size_t layout) const {
+    if (layout == 0) return &firstLayout;
+    return layout <= laterLayouts.size() ? &laterLayouts[layout - 1] : nullptr;
 }
 
 const ResolvedPairs* KeptResolutions::find(size_t index, const NoeRecord& restraint, int layout) const {
     if (!usable_ || layout < 0 || index >= kept_.size()) return nullptr;
     const Kept& k = kept_[index];
-    if (static_cast<size_t>(layout) >= k.byLayout.size() || !k.byLayout[layout]) return nullptr;
-    return restraintMatches(k.restraint, restraint) ? &*k.byLayout[layout] : nullptr;
+    const std::optional<ResolvedPairs>* pairs = k.inLayout(static_cast<size_t>(layout));
+    if (!pairs || !*pairs) return nullptr;
+    return restraintMatches(k.restraint, restraint) ? &**pairs : nullptr;
 }
 
 const ResolvedPairs* KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout,
@@ -139,11 +153,12 @@ const ResolvedPairs* KeptResolutions::keep(size_t index, const NoeRecord& restra
     Kept& k = kept_[index];
     if (!restraintMatches(k.restraint, restraint)) {
         k.restraint = restraintKeyOf(restraint);
-        k.byLayout.clear();
+        k.firstLayout.reset();
+        k.laterLayouts.clear();
     }
-    k.byLayout.resize(layouts_.size());
-    k.byLayout[layout] = std::move(pairs);
-    return &*k.byLayout[layout];
+    if (layout == 0) return &k.firstLayout.emplace(std::move(pairs));
+    if (k.laterLayouts.size() < layouts_.size() - 1) k.laterLayouts.resize(layouts_.size() - 1);
+    return &k.laterLayouts[layout - 1].emplace(std::move(pairs));
 }
 
 }  // namespace quillon

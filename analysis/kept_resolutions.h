@@ -5,6 +5,7 @@
 // the library: each kept resolution holds a copy of what it was resolved
 // from and is used only while that copy still matches.
 #pragma once
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <optional>
@@ -62,10 +63,19 @@ private:
         int resNum = 0, resOrder = 0;
         uint8_t libAssigned = 0, firstOccurrence = 0;
     };
-    // of the restraint, group pairing included:
+    // of the restraint, group pairing included. The descriptions of a
+    // restraint of one group a side, the most common, are held in place:
+    // keeping it allocates nothing for them.
     struct RestraintKey {
         int number = 0, nalt = 0, ngroups1 = 0, ngroups2 = 0, combination = 0;
-        std::vector<DescriptionKey> descriptions;
+        size_t descriptionCount = 0;
+        std::array<DescriptionKey, 2> firstDescriptions;
+        std::vector<DescriptionKey> moreDescriptions;
+
+        void add(const DescriptionKey& d);
+        const DescriptionKey& description(size_t k) const {
+            return k < firstDescriptions.size() ? firstDescriptions[k] : moreDescriptions[k - firstDescriptions.size()];
+        }
     };
     // of a model's atoms (SameForResolution) and residues:
     struct AtomKey {
@@ -89,9 +99,14 @@ private:
         uint64_t version = 0;
     };
 
+    // The pairs of layout 0, which most ensembles are all laid out as, are
+    // held in place, those of the other layouts apart.
     struct Kept {
         RestraintKey restraint;
-        std::vector<std::optional<ResolvedPairs>> byLayout;  // by layout number
+        std::optional<ResolvedPairs> firstLayout;
+        std::vector<std::optional<ResolvedPairs>> laterLayouts;  // layout k at k - 1
+
+        const std::optional<ResolvedPairs>* inLayout(size_t layout) const;
     };
     void startMeasure(bool usable, const std::vector<int>& layouts);
     static LayoutKey layoutKeyOf(const ModelRecord& model);

@@ -219,6 +219,23 @@ TEST_F(ViolationsTest, KeptResolutionsFollowTheLabelVersions) {
     EXPECT_FLOAT_EQ(run.distance(2, 2), kNoAtomPair);
 }
 
+// A kept resolution is dropped when any group of its restraint changed,
+// the third group of a side (past those held in place) as much as the first.
+TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
+    NoeRecord& r = add(2, "HA", 0, 5, "sequential");
+    for (int res : {4, 9}) {
+        r.atom2.push_back(r.atom2[0]);
+        r.atom2.back().resNum = res;
+    }
+    r.atom2[2].atomName = "HZ";
+    r.ngroups2 = 3;
+    r.combination = 1;
+    const size_t index = static_cast<size_t>(&r - NOE.data()), row = 4;  // the fixture's fifth is inactive
+    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), (4.25f + 2.5f) / 2);
+    NOE[index].atom2[2].atomName = "HA";
+    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), (4.25f + 2.5f + 5.75f) / 3);
+}
+
 // A list whose resolutions are not kept is resolved in every run: what one
 // run resolved is not copied into the next once the models changed.
 TEST_F(ViolationsTest, EachRunResolvesTheModelsAsTheyAreThen) {
