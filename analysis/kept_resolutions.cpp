@@ -133,6 +133,10 @@ bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord&
     return same && k == key.descriptionCount;
 }
 
+void KeptResolutions::reserve(size_t records) {
+    if (usable_) kept_.reserve(records);
+}
+
 const std::optional<ResolvedPairs>* KeptResolutions::Kept::inLayout(size_t layout) const {
     if (layout == 0) return &firstLayout;
     return layout <= laterLayouts.size() ? &laterLayouts[layout - 1] : nullptr;

@@ -45,6 +45,10 @@ public:
     // session, so the reference stays valid whatever else is measured.
     static KeptResolutions& ForMeasure(MeasuredList list, const std::vector<int>& layouts);
 
+    // Makes room at once for the resolutions of a list of `records`, rather
+    // than moving them all each time the room kept so far is outgrown.
+    void reserve(size_t records);
+
     // The pairs kept for restraint `index` of the list in a layout; null when
     // none are, or the restraint is no longer what they were resolved from.
     const ResolvedPairs* find(size_t index, const NoeRecord& restraint, int layout) const;

@@ -322,6 +322,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
     RangeClasses classes;
     KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);
+    kept.reserve(list.size());
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!r.active) continue;
