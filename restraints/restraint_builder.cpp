@@ -521,18 +521,15 @@ int ReplaceRepeatedShifts(int first, const std::string& file) {
 
 namespace {
 
+// A group that names no atom yet: a fresh description, in a chain.
 AtomDesc EmptyGroup(const char* chain) {
     AtomDesc d;
-    InitDesc(d);
     d.chain = chain;
     return d;
 }
 
-// One more alternative's block: the NEF row as read.
-template <typename Record>
-void AddRowBlocks(Record& r, NefDesc row) {
-    r.nef.push_back(std::move(row));
-}
+// One more such group on a side, made in place.
+void AppendEmptyGroup(std::vector<AtomDesc>& side, const char* chain) { side.emplace_back().chain = chain; }
 
 }  // namespace
 
@@ -554,9 +551,8 @@ NefDesc& AddDistanceAlternative(NoeRecord& r) {
     ++r.ngroups1;
     ++r.ngroups2;
     r.ambiguous = 1;
-    // Made in place: a fresh group holds the defaults an empty one has.
-    r.atom1.emplace_back().chain = " ";
-    r.atom2.emplace_back().chain = " ";
+    AppendEmptyGroup(r.atom1, " ");
+    AppendEmptyGroup(r.atom2, " ");
     return r.nef.emplace_back();
 }
 
@@ -605,10 +601,10 @@ AcoRecord& AppendDihedralRow(NefDesc row, const char* chain) {
 void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain) {
     ++r.nalt;
     for (int g = 1; g <= 4; ++g) {
-        r.group(g).push_back(EmptyGroup(chain));
+        AppendEmptyGroup(r.group(g), chain);
         r.ngroups[g - 1] = r.nalt;
     }
-    AddRowBlocks(r, std::move(row));
+    r.nef.push_back(std::move(row));
 }
 
 // -------------------------------------------------------- while reading ---

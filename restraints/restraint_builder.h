@@ -192,11 +192,9 @@ int ReplaceRepeatedShifts(int first, const std::string& file);
 
 // For readers that learn a restraint's alternatives row by row (NEF): a
 // record of one alternative of the list named `listName` and `category`,
-// whose atoms and values the reader fills later, with the NEF block of that
-// alternative for the reader to fill in place,
-// and one more alternative of the record held last, with an empty NEF block
-// for the reader to fill in place, or holding `row` as its block. The
-// dihedral groups take `chain`.
+// and one more alternative of the record held last. Their atoms and values
+// are filled later; the alternative's NEF block is left empty for the
+// reader to fill in place, or holds `row`.
 NoeRecord& AppendDistanceRow(const std::string& listName, const std::string& category);
 NefDesc& AddDistanceAlternative(NoeRecord& r);
 void AddDistanceAlternative(NoeRecord& r, NefDesc row);
@@ -207,6 +205,9 @@ void AddDistanceAlternative(NoeRecord& r, NefDesc row);
 // with their NEF blocks. The NMR-STAR blocks stay as read. Returns how many
 // went.
 int MergeRepeatedAlternatives(NoeRecord& r);
+
+// The same for dihedral restraints, their four groups in `chain`, each
+// alternative holding `row` as its NEF block.
 AcoRecord& AppendDihedralRow(NefDesc row, const char* chain);
 void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain);
 
