@@ -192,7 +192,7 @@ std::vector<Format> buildTable() {
                            true, true, kEcepp, kCountA, CountRule::Distances)),
         switched(FMT_JCOUP_DYANA, "DYANA J-coupling", {}, true, false, nullptr,
                  "   %5d JCOUP constraints in DYANA format read \n", CountRule::Couplings),
-        switched(FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", {}, true, false, nullptr, kTotal, CountRule::TotalPlusAngles),
+        switched(FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", {}, true, false, nullptr, kTotal, CountRule::Distances),
         // The naming code of DISCOVER and NMR-STAR restraints: IUPAC names.
         withNames(byWordOnly(FMT_DISCOVER_NAMES, "IUPAC-named", {}), 0,
                   LibraryFields{{&L::iupac}, {}, {&L::iupac}, {}}),

@@ -104,11 +104,11 @@ struct FormatWord {
     const char* unfit = nullptr;  // a word that does not fit the use: its error number
 };
 
-// How the switch stores and reports the count a reader returns.
+// How the switch stores the count a reader returns; its count line (the
+// row's count message) gives the records the read read.
 enum class CountRule {
     Distances,        // the count, into kount_dist
     TotalLessAngles,  // XPLOR: the total held; kount_dist takes the total less the dihedrals
-    TotalPlusAngles,  // XPLOR homology: prints the total plus the dihedrals
     Couplings,        // into kount_jcoup
     Silent,           // into kount_dist, no message
     Nothing,

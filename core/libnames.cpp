@@ -21,6 +21,7 @@
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/owned_file.h"
+#include "core/resolve.h"
 #include "core/paging.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -123,6 +124,19 @@ public:
         return limit > 0 && found > limit ? 0 : found;
     }
 
+    // The records of a residue and those of residue ANY, in library order.
+    const std::vector<int>& recordsOf(const PackedName& residue) {
+        rebuildIfStale();
+        static const std::vector<int> none;
+        if (!residue.fits) return none;
+        const auto found = recordsByResidue_.find(residue.word);
+        return found == recordsByResidue_.end() ? none : found->second;
+    }
+    const std::vector<int>& anyResidueRecords() {
+        rebuildIfStale();
+        return anyRecords_;
+    }
+
     // The names of a record in every nomenclature, as CopyAtomNames gives them.
     const NameColumns& columnsOf(int record) {
         rebuildIfStale();
@@ -157,6 +171,8 @@ private:
         builtFor_ = LibraryGeneration;
         byResidue_.clear();
         anyResidue_.clear();
+        recordsByResidue_.clear();
+        anyRecords_.clear();
         columns_.assign(1, NameColumns());
         static const PackedName any = packedName("ANY");
         AtomDesc copied;
@@ -165,6 +181,9 @@ private:
             CopyAtomNames(copied, rec);
             columns_.push_back(copied.nameColumns);
             const PackedName residue = packedBareName(rec.resName.c_str());
+            if (residue == any) anyRecords_.push_back(static_cast<int>(i));
+            else if (residue.fits)
+                recordsByResidue_[residue.word].push_back(static_cast<int>(i));
             for (size_t bit = 0; bit < std::size(kNameFields); ++bit) {
                 const char* name = (rec.*kNameFields[bit]).c_str();
                 if (HasNoName(name)) continue;
@@ -180,6 +199,8 @@ private:
     int builtFor_ = -1;
     std::unordered_map<ResidueAtom, Namings, WordPairHash> byResidue_;
     std::unordered_map<uint64_t, Namings> anyResidue_;
+    std::unordered_map<uint64_t, std::vector<int>> recordsByResidue_;
+    std::vector<int> anyRecords_;
     std::vector<NameColumns> columns_;  // by record number
 };
 
@@ -296,6 +317,58 @@ int noeRecordOf(const AtomDesc& d, int code, FieldMask fields) {
     return memo.recordOf(d, code, fields);
 }
 
+// Every atom-name field of the library.
+constexpr FieldMask kEveryNameField = static_cast<FieldMask>((1u << std::size(kNameFields)) - 1);
+
+// Whether a mapping of names other than the fields of the file's convention
+// finds a group's name: a library name in another nomenclature (the HN of a
+// DISCOVER file, the IUPAC names an ECEPP file gives the protons), a
+// pseudo-atom or wildcard name that stands for library atoms (HD* of LEU),
+// and in a residue the library does not know, an atom of the model of that
+// name. The library's answer is kept by residue and name, as lists name the
+// same atoms thousands of times; forgotten whenever the library changes.
+class OtherNaming {
+public:
+    bool finds(const AtomDesc& d, int code) {
+        if (builtFor_ != LibraryGeneration) {
+            byLibrary_.clear();
+            builtFor_ = LibraryGeneration;
+        }
+        const std::string key = std::to_string(code == FMT_XPLOR) + '|' + Trimmed(d.resName.c_str()) + '|' +
+                                Trimmed(d.atomName.c_str());
+        auto kept = byLibrary_.find(key);
+        if (kept == byLibrary_.end()) kept = byLibrary_.emplace(key, inLibrary(d, code)).first;
+        if (kept->second) return true;
+        return IsThereAModel() && !IsLibraryResidue(d.resName.c_str()) && ResidueHoldsAtomNamed(1, d);
+    }
+
+private:
+    static bool inLibrary(const AtomDesc& d, int code);
+
+    int builtFor_ = -1;
+    std::unordered_map<std::string, bool> byLibrary_;
+};
+
+bool OtherNaming::inLibrary(const AtomDesc& d, int code) {
+    const PackedName residue = noeLookupResidue(d);
+    if (findLibraryRecord(residue, lookupName(d, code), kEveryNameField)) return true;
+    const std::string name = Trimmed(d.atomName.c_str());
+    auto standsForOne = [&](const std::vector<int>& records) {
+        for (int rec : records) {
+            const char* held = Lib[rec].iupac.c_str();
+            if (!HasNoName(held) && NameStandsFor(name.c_str(), d.resName.c_str(), held)) return true;
+        }
+        return false;
+    };
+    LibraryNameIndex& index = libraryNameIndex();
+    return standsForOne(index.recordsOf(residue)) || standsForOne(index.anyResidueRecords());
+}
+
+bool namedOtherwise(const AtomDesc& d, int code) {
+    static OtherNaming naming;
+    return naming.finds(d, code);
+}
+
 bool sequenceHasResidue(int order) {
     if (order < 1 || static_cast<size_t>(order) >= SeqRes.size()) return false;
     const char* name = SeqRes[order].c_str();
@@ -332,8 +405,9 @@ void flushBoth() {
 enum class SideCheck { Named, NameNotInLibrary, OutsideSequence };
 
 // Checks one side of a distance restraint; a group outside the sequence
-// ends the check of the restraint.
-SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, ErrorFile& errors) {
+// ends the check of the restraint. A name that no mapping of the program
+// finds is counted in `unnamed`.
+SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, ErrorFile& errors, int& unnamed) {
     SideCheck found = SideCheck::Named;
     std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
     const int n = GroupsHeld(groups, side == 1 ? r.ngroups1 : r.ngroups2);
@@ -347,8 +421,9 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, Error
             flushBoth();
             return SideCheck::OutsideSequence;
         }
-        if (noeRecordOf(d, code, fields)) continue;
+        if (noeRecordOf(d, code, fields) || namedOtherwise(d, code)) continue;
         found = SideCheck::NameNotInLibrary;
+        ++unnamed;
         r.annotation = std::string(side == 1 ? " -- atom1 name not found in Lib "
                                              : " -- atom2 name not found in Lib ") +
                        d.atomName2.c_str();
@@ -464,16 +539,15 @@ public:
 
     void check(NoeRecord& r) {
         ++checked_;
-        SideCheck found = checkNoeSide(r, 1, code_, fields_, errors_);
+        SideCheck found = checkNoeSide(r, 1, code_, fields_, errors_, unnamed_);
         // What was printed before the check goes out ahead of its error
         // lines on stderr; a side that reports nothing has nothing to flush.
         if (checked_ == 1) flushBoth();
         if (found != SideCheck::OutsideSequence) {
-            const SideCheck second = checkNoeSide(r, 2, code_, fields_, errors_);
+            const SideCheck second = checkNoeSide(r, 2, code_, fields_, errors_, unnamed_);
             if (second != SideCheck::Named) found = second;
         }
         outside_ += found == SideCheck::OutsideSequence;
-        unnamed_ += found == SideCheck::NameNotInLibrary;
     }
     void report() const { reportUnmatchedNoes(checked_, outside_, unnamed_, errors_.written()); }
 

@@ -311,6 +311,27 @@ void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& match
                        MAXDESCATOMS);
 }
 
+}  // namespace
+
+bool NameStandsFor(const char* name, const char* resName, const char* libraryName) {
+    AtomName asked = name, held = libraryName;
+    char pattern[6], atom[6];
+    convertName(pattern, asked.data(), resName);
+    convertName(atom, held.data(), resName);
+    return commonPattern(pattern).matches(atom);
+}
+
+bool ResidueHoldsAtomNamed(int model, const AtomDesc& d) {
+    if (!modelHasAtoms(model)) return false;
+    const NamePattern p = wholeNamePattern(d.atomName);
+    const ModelRecord& m = MODELS[model];
+    for (int i : AtomsOfResidue(model, d.resNum))
+        if (chainPasses(d.chain, m.PDB[i].chain) && p.matches(m.PDB[i].atomName)) return true;
+    return false;
+}
+
+namespace {
+
 // Everything resolveAfresh reads of a description, with the model and the
 // resolver; bytes past a name's end are zero, so keys compare as bytes.
 struct DescriptionKey {

@@ -60,6 +60,16 @@ bool SameForResolution(const A& a, const B& b) {
 // atoms still in the cache from the comparison.
 std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)>& visit);
 
+// Whether a restraint's atom name (in any program's convention, a
+// pseudo-atom or a wildcard name too) stands for the atom the library calls
+// `libraryName` in a residue `resName`, by the rules that find a
+// restraint's atoms in a model.
+bool NameStandsFor(const char* name, const char* resName, const char* libraryName);
+// Whether the model holds an atom of that name, whole or up to a wildcard,
+// in the description's residue and chain: how a residue the atom library
+// does not know (a ligand, a cap) finds its atoms.
+bool ResidueHoldsAtomNamed(int model, const AtomDesc& d);
+
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).
 void SetNoeOrden(NoeRecord& restraint);

@@ -25,6 +25,7 @@
 #include "restraints/impact_reader.h"
 #include "restraints/jcoup_reader.h"
 #include "restraints/program_forms.h"
+#include "restraints/restraint_builder.h"
 #include "restraints/rdc_writers.h"
 #include "restraints/residue_atom_writers.h"
 #include "restraints/rosetta_reader.h"
@@ -320,6 +321,23 @@ const Format* switchRow(int code) {
     return row && (row->switchReads || row->switchWrites) ? row : nullptr;
 }
 
+// The records of the lists a read may add to.
+struct ListCounts {
+    int noes = noecount, acos = acocount, rdcs = sanicount, jcoups = jcoupcount;
+    int total() const { return noes + acos + rdcs + jcoups; }
+};
+
+// What a read read: the lower bounds a lower-limit file gave, else the
+// records it added to each list, every record of a list it replaced.
+int recordsRead(const Format& row, const ReadCall& call, const ListCounts& before) {
+    if (GetToken(call.word) == TOKEN_LOL) return LowerLimitsTaken();
+    const ListCounts after;
+    const bool replaced = row.replacesLists;
+    return after.noes - (replaced && RestraintsBeforeRead::DistancesReplaced() ? 0 : before.noes) + after.acos -
+           (replaced && RestraintsBeforeRead::DihedralsReplaced() ? 0 : before.acos) + after.rdcs - before.rdcs +
+           after.jcoups - before.jcoups;
+}
+
 void readRow(const Format& row, const ReadCall& call) {
     if (!row.switchReads) return;
     const FormatReader read = bindingOf(row.code).readRestraints;
@@ -328,27 +346,19 @@ void readRow(const Format& row, const ReadCall& call) {
         return;
     }
     if (row.announcement) std::printf("%s", row.announcement);
+    const ListCounts before;
     int n = read(call);
     switch (row.count) {
-        case CountRule::Distances:
-            kount_dist = n;
-            std::printf(row.countMessage, n);
-            break;
-        case CountRule::TotalLessAngles:
-            kount_dist = n - acocount;
-            std::printf(row.countMessage, n);
-            break;
-        case CountRule::TotalPlusAngles:
-            kount_dist = n;
-            std::printf(row.countMessage, n + acocount);
-            break;
-        case CountRule::Couplings:
-            kount_jcoup = n;
-            std::printf(row.countMessage, n);
-            break;
-        case CountRule::Silent: kount_dist = n; break;
-        case CountRule::Nothing: break;
+        case CountRule::Distances: kount_dist = n; break;
+        case CountRule::TotalLessAngles: kount_dist = n - acocount; break;
+        case CountRule::Couplings: kount_jcoup = n; break;
+        case CountRule::Silent: kount_dist = n; return;
+        case CountRule::Nothing: return;
     }
+    // The count line says what this read read, the held line all the lists hold.
+    const int readNow = recordsRead(row, call, before);
+    std::printf(row.countMessage, readNow);
+    SayHeldInAll("   ", readNow, ListCounts().total(), "constraints");
 }
 
 }  // namespace

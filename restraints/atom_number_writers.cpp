@@ -166,7 +166,8 @@ void write_constraints_gromacs(std::FILE* out) {
 // side: the write says how many restraints that changed.
 void write_constraints_ammp(std::FILE* out) {
     ResolveListInModel1(NOE);
-    LeftOut leftOut, byFirstAtom;
+    LeftOut leftOut;
+    ReasonCounts byFirstAtom;
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         const int i = FirstResolvedAtom(r.atom1[0]), j = FirstResolvedAtom(r.atom2[0]);
         if (!i || !j) {

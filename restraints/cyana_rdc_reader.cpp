@@ -100,7 +100,8 @@ int RdcTableReader::run(std::FILE* in) {
         return 0;
     }
     CloseRdcRead(first_, sanicount >= first_);
-    std::printf("  > CNSTR_rdr: %5d RDC read \n", sanicount);
+    std::printf("  > CNSTR_rdr: %5d RDC read \n", sanicount - first_ + 1);
+    SayHeldInAll("  > CNSTR_rdr: ", sanicount - first_ + 1, sanicount, "RDC");
     std::fflush(stdout);
     return sanicount;
 }

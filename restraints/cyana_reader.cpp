@@ -219,13 +219,15 @@ void UplReader::finish() {
         convertOldGlycine();
         CloseDistanceRead(firstNoe_, true);
         CheckNew(firstNoe_);
-        std::printf("  > CNSTR_rdr: %5d NOE read (%d ambiguous) \n", noecount, ambiguous_);
+        std::printf("  > CNSTR_rdr: %5d NOE read (%d ambiguous) \n", noecount - firstNoe_ + 1, ambiguous_);
+        SayHeldInAll("  > CNSTR_rdr: ", noecount - firstNoe_ + 1, noecount, "NOE");
     } else {
         ConsTrue = noecount > 0 ? 1 : 0;
     }
     if (acocount >= firstAco_) {
         CloseDihedralRead(firstAco_, true);
-        std::printf("  > CNSTR_rdr: %5d ACO read\n", acocount);
+        std::printf("  > CNSTR_rdr: %5d ACO read\n", acocount - firstAco_ + 1);
+        SayHeldInAll("  > CNSTR_rdr: ", acocount - firstAco_ + 1, acocount, "ACO");
     } else {
         AcoTrue = acocount > 0 ? 1 : 0;
     }

@@ -67,7 +67,8 @@ private:
     const int firstNoe_ = noecount + 1, firstAco_ = acocount + 1;
     RestraintsBeforeRead before_;
     int commentedOut_ = 0;
-    std::string lastNamed_;  // the residue named last, and its line: named once a line
+    int withoutLowerBound_ = 0;  // distance lines whose lower bound is negative: none
+    std::string lastNamed_;      // the residue named last, and its line: named once a line
 
     bool reads(Section s) const {
         return s == Section::Dihedrals || (s == Section::Distances && sections_ == DiscoverSections::All);
@@ -112,6 +113,12 @@ void DiscoverReader::distance(std::string_view text, int line) {
     float lower = 0, upper = 0;
     if (!atomsOf(text, at, 2)) return passOver("an atom field that cannot be read", line);
     if (!twoNumbers(text, lower, upper)) return passOver("no lower and upper bound", line);
+    // Deposited files begin every line with -1.000: a restraint without a
+    // lower bound, which the program holds as 0.
+    if (lower < 0) {
+        lower = 0;
+        ++withoutLowerBound_;
+    }
     AtomDesc groups[2];
     for (int k = 0; k < 2; ++k) {
         std::string name = at[k].atomName;
@@ -162,10 +169,13 @@ int DiscoverReader::run(std::FILE* in) {
     if (commentedOut_ > 0)
         std::printf("  > CNSTR_rdr: %d restraints commented out with '!' in the DISCOVER file, not read\n",
                     commentedOut_);
+    if (withoutLowerBound_ > 0)
+        std::printf("  > CNSTR_rdr: %d distance restraints with a negative lower bound in the DISCOVER file, held "
+                    "without a lower bound\n",
+                    withoutLowerBound_);
     CloseDihedralRead(firstAco_, acocount >= firstAco_);
     if (sections_ == DiscoverSections::All) CloseDistanceRead(firstNoe_, noecount >= firstNoe_);
-    if (acocount > 0) std::printf("   %5d ACO (dihedral) constraints read \n", acocount);
-    if (noecount > 0) std::printf("   %5d NOE-distance constraints \n", noecount);
+    SayAnglesAndDistancesRead(firstAco_, firstNoe_);
     return noecount + acocount + sanicount + jcoupcount;
 }
 

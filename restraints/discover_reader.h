@@ -7,8 +7,10 @@
 // "molecule:RES_numberCHAIN:ATOM": the residue name carries DISCOVER's
 // charge and terminus marks (LYS+, GLYN), the chain letter follows the
 // number (none: the first chain of the model, or the molecule's chain).
-// DISCOVER's hydrogen names become the program's. The restraints are added
-// to those held.
+// DISCOVER's hydrogen names become the program's. A negative lower bound
+// (deposited files write -1.000) is none: the restraint is held with the
+// lower bound 0, and the read counts them in one line. The restraints are
+// added to those held.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -18,6 +18,16 @@ namespace quillon {
 
 namespace {
 
+// A lower-limit file holds the restraints that have a lower bound: one of 0
+// or less is none.
+constexpr const char* kNoLowerBound =
+    "  > WRITER: %d restraints without a lower bound left out of the lower-limit file\n";
+bool withoutLowerBound(const NoeRecord& r, bool lower, LeftOut& leftOut) {
+    if (!lower || r.lower > 0) return false;
+    leftOut.add(kNoLowerBound);
+    return true;
+}
+
 std::vector<NoeRecord>& chooseList(const char* kind) { return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE; }
 
 // ------------------------------------------------------------- CYANA ---
@@ -31,6 +41,7 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
     LeftOut leftOut;
     int written = 0, ambiguous = 0;
     ForEachActiveRestraint(list, [&](const NoeRecord& r) {
+        if (withoutLowerBound(r, lower, leftOut)) return;
         const auto pairs = RestraintPairs(r);
         for (const auto& p : pairs)
             if (CutByComment(cyana, r.atom1[p.first], r.atom2[p.second], leftOut)) return;
@@ -69,7 +80,7 @@ void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, c
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
-        if (CutByComment(names, a, b, leftOut)) return;
+        if (withoutLowerBound(r, lower, leftOut) || CutByComment(names, a, b, leftOut)) return;
         const int residue = CyanaResidue(a);
         if (!any || residue != lastResidue) std::fprintf(out, residueForm, residue, a.resName.c_str());
         any = true;

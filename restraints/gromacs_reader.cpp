@@ -134,7 +134,9 @@ int DistanceReader::run(std::FILE* in) {
     for (int k = first_; k <= noecount; ++k) ambiguous += NOE[k].nalt > 1 ? 1 : 0;
     if (noecount >= first_) {
         CheckNew(first_);
-        std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", noecount, ambiguous);
+        std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", noecount - first_ + 1,
+                    ambiguous);
+        SayHeldInAll("   ", noecount - first_ + 1, noecount, "NOE-distance constraints");
     }
     CloseDistanceRead(first_, noecount >= first_);
     std::fflush(stdout);

@@ -262,7 +262,8 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
     row.add("_nef_distance_restraint.weight", "1.0");
     row.add("_nef_distance_restraint.target_value", Formatted("%.3f", r.target));
     row.add("_nef_distance_restraint.target_value_uncertainty", ".");
-    row.add("_nef_distance_restraint.lower_limit", Formatted("%.3f", r.lower));
+    // A lower bound of 0 or less is none: NEF leaves the limit out.
+    row.add("_nef_distance_restraint.lower_limit", r.lower > 0 ? Formatted("%.3f", r.lower) : ".");
     row.add("_nef_distance_restraint.upper_limit", Formatted("%.3f", r.upper));
     row.key = NoeRowKey(a1, nef1, a2, nef2);
     row.bounds = NoeRowBounds(r);

@@ -43,15 +43,23 @@ const ResetHook forgetLeftOutCount(ResetScope::FullReset, [] { leftOutThisWrite 
 void StartLeftOutCount() { leftOutThisWrite = 0; }
 int LeftOutCounted() { return leftOutThisWrite; }
 
+LeftOutApart::LeftOutApart() : before_(leftOutThisWrite) {}
+LeftOutApart::~LeftOutApart() { leftOutThisWrite = before_; }
+int LeftOutApart::counted() const { return leftOutThisWrite - before_; }
+
 void LeftOut::add(const char* reason) {
     ++leftOutThisWrite;
+    ReasonCounts::add(reason);
+}
+
+void ReasonCounts::add(const char* reason) {
     auto found = std::find_if(counts_.begin(), counts_.end(), [reason](const auto& c) { return c.first == reason; });
     if (found == counts_.end()) counts_.emplace_back(reason, 1);
     else
         ++found->second;
 }
 
-void LeftOut::report() const {
+void ReasonCounts::report() const {
     for (const auto& c : counts_) std::printf(c.first, c.second);
 }
 

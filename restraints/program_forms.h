@@ -41,16 +41,25 @@ private:
     std::set<std::string> warned_;
 };
 
-// The records one write leaves out, counted by reason; report() gives one
-// warning line per reason met, in the order first met. A reason is a printf
-// format taking the count ("  > WRITER: *WARN* %d RDCs ... left out\n").
-class LeftOut {
+// Records of one write counted by reason; report() gives one warning line
+// per reason met, in the order first met. A reason is a printf format taking
+// the count ("  > WRITER: *WARN* %d restraints ... written by ...\n").
+class ReasonCounts {
 public:
     void add(const char* reason);
     void report() const;
 
 private:
     std::vector<std::pair<const char*, int>> counts_;
+};
+
+// The records one write leaves out ("  > WRITER: *WARN* %d RDCs ... left
+// out\n"), counted by reason and among the records of the write left out
+// (LeftOutCounted). A record written all the same, with a change the form
+// asks for, is a ReasonCounts of its own.
+class LeftOut : public ReasonCounts {
+public:
+    void add(const char* reason);
 };
 
 // The CYANA family takes '#' as the start of a comment: a group written
@@ -64,6 +73,22 @@ bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftO
 // it after, to say how many records the file holds.
 void StartLeftOutCount();
 int LeftOutCounted();
+
+// While one is alive, the records left out are counted apart from those of
+// the rest of the write: the dihedral restraints that an ECEPP distance file
+// ends with are none of the distance restraints it says it wrote.
+class LeftOutApart {
+public:
+    LeftOutApart();
+    ~LeftOutApart();
+    LeftOutApart(const LeftOutApart&) = delete;
+    LeftOutApart& operator=(const LeftOutApart&) = delete;
+    // The records left out since it was made.
+    int counted() const;
+
+private:
+    int before_;
+};
 
 // False, after a warning naming the form, when no model is held: the form
 // numbers the atoms by their place in model 1. Asked before the output file

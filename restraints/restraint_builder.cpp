@@ -638,4 +638,20 @@ void CloseRdcRead(int first, bool rowsWanted) {
     if (SaniTrue && rowsWanted) BuildNEFrdcrecords(first > 0 ? first : 1);
 }
 
+void SayHeldInAll(const char* lead, int read, int held, const char* kind) {
+    if (held != read) std::printf("%s%5d %s held in all \n", lead, held, kind);
+}
+
+void SayAnglesAndDistancesRead(int firstAco, int firstNoe) {
+    const int angles = acocount - firstAco + 1, distances = noecount - firstNoe + 1;
+    if (angles > 0) {
+        std::printf("   %5d ACO (dihedral) constraints read \n", angles);
+        SayHeldInAll("   ", angles, acocount, "ACO (dihedral) constraints");
+    }
+    if (distances > 0) {
+        std::printf("   %5d NOE-distance constraints \n", distances);
+        SayHeldInAll("   ", distances, noecount, "NOE-distance constraints");
+    }
+}
+
 }  // namespace quillon

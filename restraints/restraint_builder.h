@@ -271,4 +271,12 @@ void CloseDistanceRead(int first, bool rowsWanted);
 void CloseDihedralRead(int first, bool rowsWanted);
 void CloseRdcRead(int first, bool rowsWanted);
 
+// A read's count line says what the read read; when the list held records
+// before, this line after it gives the whole list, named as such:
+// "<lead><held> <kind> held in all". Nothing when the two are the same.
+void SayHeldInAll(const char* lead, int read, int held, const char* kind);
+// The count lines of a read that adds dihedral and distance restraints to
+// the lists, from `firstAco` and `firstNoe` on: each kind it read.
+void SayAnglesAndDistancesRead(int firstAco, int firstNoe);
+
 }  // namespace quillon

@@ -71,8 +71,7 @@ int RosettaReader::run(std::FILE* in) {
     if (!read || !closeBlock()) return 0;
     CloseDihedralRead(firstAco_, acocount >= firstAco_);
     CloseDistanceRead(firstNoe_, noecount >= firstNoe_);
-    if (acocount > 0) std::printf("   %5d ACO (dihedral) constraints read \n", acocount);
-    if (noecount > 0) std::printf("   %5d NOE-distance constraints \n", noecount);
+    SayAnglesAndDistancesRead(firstAco_, firstNoe_);
     CheckNew(firstNoe_);
     std::fflush(stdout);
     return noecount + acocount + sanicount + jcoupcount;

@@ -478,17 +478,29 @@ void XplorReader::storeRdc(const Statement& st) {
 // ------------------------------------------------------------- the file ---
 
 void XplorReader::finish(int noeBefore, int acoBefore) {
+    // Each kind the file gave: what it gave, then what the list holds.
     CloseRdcRead(1, true);
-    if (SaniTrue) std::printf("   %5d SANI-RDC constraints read \n", sanicount);
+    if (newRdc_ > 0) {
+        std::printf("   %5d SANI-RDC constraints read \n", newRdc_);
+        SayHeldInAll("   ", newRdc_, sanicount, "SANI-RDC constraints");
+    }
     jcoupcount += newJcoup_;
     JcoupTrue = jcoupcount > 0 ? 1 : 0;
-    if (JcoupTrue) std::printf("   %5d J coupling constraints read \n", jcoupcount);
+    if (newJcoup_ > 0) {
+        std::printf("   %5d J coupling constraints read \n", newJcoup_);
+        SayHeldInAll("   ", newJcoup_, jcoupcount, "J coupling constraints");
+    }
     CloseDihedralRead(acoBefore, newAco_ > 0);
-    if (AcoTrue) std::printf("   %5d ACO (dihedral) constraints read \n", acocount);
+    if (newAco_ > 0) {
+        std::printf("   %5d ACO (dihedral) constraints read \n", newAco_);
+        SayHeldInAll("   ", newAco_, acocount, "ACO (dihedral) constraints");
+    }
     CloseDistanceRead(noeBefore, newNoe_ > 0);
-    if (ConsTrue)
-        std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", noecount,
+    if (newNoe_ > 0) {
+        std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", newNoe_,
                     ambiguousDescriptions_);
+        SayHeldInAll("   ", newNoe_, noecount, "NOE-distance constraints");
+    }
     if (shiftcount > 0) {
         ShiftTrue = 1;
         std::printf("   %5d CHEMICAL SHIFT constraints detected -- not worked out \n", shiftcount);

@@ -122,7 +122,7 @@ StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
 // ---------------------------------------------------------------- reader ---
 
 const StarFrameReader::Words kNefWords = {"NEF scanner", "NEF", "dihedral",
-                                          "   > NEF parser: .. assigning library names ", true};
+                                          "   > NEF parser: .. assigning library names "};
 
 class NefReader : public StarFrameReader {
 public:

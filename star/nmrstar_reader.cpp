@@ -120,7 +120,7 @@ StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
 // ---------------------------------------------------------------- reader ---
 
 const StarFrameReader::Words kStarWords = {"NMR-STAR scanner", "NMR-STAR", "torsion",
-                                           "   > NMR-PARSER parser: .. assigning library names ", false};
+                                           "   > NMR-PARSER parser: .. assigning library names "};
 
 class StarReader : public StarFrameReader {
 public:

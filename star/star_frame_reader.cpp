@@ -29,7 +29,12 @@ int NamingOfWord(const char* word) {
 }
 
 StarFrameReader::StarFrameReader(const Words& words, int ifmt, std::string file)
-    : words_(words), ifmt_(ifmt), firstNoe_(noecount + 1), firstAco_(acocount + 1), file_(std::move(file)) {}
+    : words_(words),
+      ifmt_(ifmt),
+      firstNoe_(noecount + 1),
+      firstAco_(acocount + 1),
+      firstRdc_(sanicount + 1),
+      file_(std::move(file)) {}
 
 void StarFrameReader::run(std::string_view text) {
     StarScanner scan(text);
@@ -324,8 +329,8 @@ void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, i
         makeRowBlock(r.nef[0], values, line, id);
         keepRowBlock(r, 0);
         takeFrame(r, id);
+        ++ctpart_;
     }
-    ++ctpart_;
 }
 
 void StarFrameReader::dihedralRow(const std::vector<std::string_view>& values, int line) {
@@ -352,7 +357,6 @@ void StarFrameReader::dihedralRow(const std::vector<std::string_view>& values, i
     }
     AddDihedralAlternative(r, rowBlock(values, line, id), chain);
     keepRowBlock(r, r.nef.size() - 1);
-    if (words_.countsDihedralAlternatives) ++ctpart_;
 }
 
 void StarFrameReader::holdRow(const std::vector<std::string_view>& values, int line) {
@@ -380,6 +384,8 @@ void StarFrameReader::traceHeldRows() const {
     }
 }
 
+std::string StarFrameReader::heldLead() const { return std::string("    > ") + words_.parser + " parser: "; }
+
 bool StarFrameReader::beginSummary() const {
     std::printf("\n");
     const bool newNoes = noecount >= firstNoe_, newAcos = acocount >= firstAco_;
@@ -404,19 +410,23 @@ void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distan
     if (rdcs && sanicount >= 1) {
         AssignSequenceNameToRDC();
         CheckRdcLibraryNames(LibRecords, ifmt_, 1);
-        std::printf("    > %s parser: %5d RDC read \n", words_.parser, sanicount);
+        const int read = sanicount - firstRdc_ + 1;
+        std::printf("    > %s parser: %5d RDC read \n", words_.parser, read);
+        SayHeldInAll(heldLead().c_str(), read, sanicount, "RDC");
     }
     if (dihedrals && acocount >= firstAco_) {
         interpretDihedrals(firstAco_);
         AcoTrue = 1;
-        ReportRestraints(words_.parser, "ACO", acocount, restraintsWithAlternatives(false));
+        ReportRestraints(words_.parser, "ACO", acocount - firstAco_ + 1, restraintsWithAlternatives(false));
+        SayHeldInAll(heldLead().c_str(), acocount - firstAco_ + 1, acocount, "ACO");
     }
     if (distances && noecount >= firstNoe_) {
         interpretDistances(firstNoe_);
         ConsTrue = 1;
         LibraryStepsForNoes(firstNoe_, LibRecords, libraryNaming(), words_.library);
         if (!NOEmatched) WarnNotMatched("noe");
-        ReportRestraints(words_.parser, "NOE", noecount, restraintsWithAlternatives(true));
+        ReportRestraints(words_.parser, "NOE", noecount - firstNoe_ + 1, restraintsWithAlternatives(true));
+        SayHeldInAll(heldLead().c_str(), noecount - firstNoe_ + 1, noecount, "NOE");
         distancesNamed(firstNoe_);
         AssignRestraints(NOE, 1);
     }

@@ -33,9 +33,6 @@ public:
         const char* parser;    // "NEF", as in "> NEF parser"
         const char* dihedral;  // what the format calls a dihedral restraint
         const char* library;   // the note of the library step of distance restraints
-        // NMR-STAR frames count their torsion restraints, NEF frames every
-        // dihedral row read.
-        bool countsDihedralAlternatives;
     };
 
     // What the rows of a loop need of its tags: item names (after the
@@ -115,6 +112,8 @@ protected:
     // The summary of what the file added: false when it added no restraint.
     bool beginSummary() const;
     void summarizeRestraints(bool rdcs, bool dihedrals, bool distances);
+    // The beginning of the summary's lines: "    > NEF parser: ".
+    std::string heldLead() const;
     int restraintsWithAlternatives(bool distances) const;
 
     const Words words_;
@@ -137,8 +136,8 @@ protected:
 
     // Restraint frames.
     rows::RowIds ids_;
-    int ctpart_ = 0;  // the restraint rows the frame gave
-    const int firstNoe_, firstAco_;
+    int ctpart_ = 0;  // the restraints the frame gave, however many rows each
+    const int firstNoe_, firstAco_, firstRdc_;
     const std::string file_;  // the file read, kept with the shifts it gives
 
     // The texts of the row given to row(), views into the text read: no

@@ -89,7 +89,9 @@ void sequence(std::initializer_list<const char*> names) {
 }  // namespace
 
 // Which library columns each format code compares, in the checks and in the
-// assignments of distance restraints and RDCs.
+// assignments of distance restraints and RDCs. The check of distance
+// restraints takes a name that any column of its residue holds: a name some
+// mapping of the program finds is no atom the residue lacks.
 TEST_F(LibNamesTest, FormatCodesCompareTheirNomenclatureColumns) {
     struct Row {
         int code;
@@ -98,12 +100,12 @@ TEST_F(LibNamesTest, FormatCodesCompareTheirNomenclatureColumns) {
         bool noeCheck, noeAssign, rdcCheck, rdcAssign;
         const char* iupac;  // IUPAC name the distance assignment gives
     } rows[] = {
-        {1, "TST", "Cg", true, true, true, true, "Iu"},  // CONGEN
-        {1, "TST", "Ds", false, false, false, false, ""},
-        {2, "TST", "Ds", true, true, true, true, "Iu"},  // DISMAN
-        {3, "TST", "Dy", true, true, true, true, "Iu"},  // DYANA
-        {3, "TST", "Da", true, true, true, true, "Iu"},  // DYANA alias
-        {3, "TST", "Xp", false, false, false, false, ""},
+        {1, "TST", "Cg", true, true, true, true, "Iu"},   // CONGEN
+        {1, "TST", "Ds", true, false, false, false, ""},  // the check: any column
+        {2, "TST", "Ds", true, true, true, true, "Iu"},   // DISMAN
+        {3, "TST", "Dy", true, true, true, true, "Iu"},   // DYANA
+        {3, "TST", "Da", true, true, true, true, "Iu"},   // DYANA alias
+        {3, "TST", "Xp", true, false, false, false, ""},
         {3, "tst", "dY", true, true, true, true, "Iu"},  // case ignored
         {31, "TST", "Dy", true, false, true, false, ""},
         {300, "TST", "Da", true, true, true, true, "Iu"},  // DIANA
@@ -111,20 +113,20 @@ TEST_F(LibNamesTest, FormatCodesCompareTheirNomenclatureColumns) {
         {300, "TST", "Zz", true, true, true, true, "S1"},  // CYANA alias
         {300, "TST", "Yy", true, true, true, true, "S1"},  // record 3 (CYANA) before record 4 (DIANA)
         {301, "TST", "Dy", true, false, true, false, ""},
-        {302, "TST", "Dy", false, false, true, false, ""},
+        {302, "TST", "Dy", true, false, true, false, ""},
         {6, "TST", "Xp", true, true, true, true, "Iu"},    // XPLOR
         {6, "TST", "Xa", true, true, false, false, "Iu"},  // XPLOR alias: distance restraints only
         {6, "TST", "H", true, true, true, true, "H"},      // H looked up as HN
         {6, "TST", "h    ", true, true, true, true, "H"},  // as the resolution leaves it
-        {3, "TST", "H", false, false, false, false, ""},
+        {3, "TST", "H", true, false, false, false, ""},
         {2016, "TST", "Xa", true, true, false, false, "Iu"},
         {2016, "TST", "Xp", true, true, true, false, "Iu"},
-        {2016, "TST", "H", false, false, false, false, ""},
+        {2016, "TST", "H", true, false, false, false, ""},
         {8, "TST", "Ec", true, true, true, true, "Iu"},       // ECEPP
-        {9, "TST", "Pb", false, true, false, true, "Iu"},     // PDB
+        {9, "TST", "Pb", true, true, false, true, "Iu"},      // PDB
         {99, "TST", "Iu", true, true, false, false, "Iu"},    // IUPAC
         {2005, "TST", "Ro", true, true, false, false, "Iu"},  // ROSETTA
-        {4, "TST", "Dy", false, false, false, false, ""},     // a code without columns
+        {4, "TST", "Dy", true, false, false, false, ""},      // a code without columns
         {3, "DA", "H8", true, true, false, false, "H8"},      // DA read as A in distance restraints only
         {3, "RU", "H8", false, false, false, false, ""},
         {3, "ALA", "OXT", true, true, true, true, "OXT"},  // residue ANY

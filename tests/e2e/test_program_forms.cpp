@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -245,4 +246,61 @@ TEST(ProgramForms, AmberNamelistsAreListed) {
                        "    2 &rst iat 37  38  r1 1.3  &end\n"))
         << r.out;
     EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 3 of the script\n")) << r.out;
+}
+
+// What an ECEPP or AMMP write says it wrote is what its file holds: the
+// ECEPP count line and the screen give the distance lines, the dihedral
+// lines after them said apart; AMMP counts among those it wrote the
+// restraints written by a group's first atom.
+TEST(ProgramForms, WriteCountsAreTheFilesOwnLines) {
+    RunResult r = run(std::string(kReadNoes) +
+                          "read aco xplor 1brv_dih.tbl\nwrite upl ecepp e.txt\nwrite upl ammp a.txt\nquit\n",
+                      k1brv);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string ecepp = r.file("e.txt"), ammp = r.file("a.txt");
+    int distances = 0, dihedrals = 0, heading = -1;
+    for (size_t at = 0; at < ecepp.size(); at = ecepp.find('\n', at) + 1) {
+        const std::string line = ecepp.substr(at, ecepp.find('\n', at) - at);
+        int n = 0;
+        if (std::sscanf(line.c_str(), " %d %*d %*s %*d %*d %*s %*f %*f %*f", &n) == 1 && line[0] == ' ') ++distances;
+        if (line.rfind("DIHEDRAL", 0) == 0) ++dihedrals;
+        if (std::sscanf(line.c_str(), "! %d  -- distance bounds written", &n) == 1) heading = n;
+        if (ecepp.find('\n', at) == std::string::npos) break;
+    }
+    EXPECT_EQ(distances, 261);
+    EXPECT_EQ(heading, distances) << ecepp.substr(0, 200);
+    EXPECT_TRUE(has(r, "  > WRITER: " + std::to_string(distances) + " distance restraints written to e.txt\n"))
+        << r.out;
+    EXPECT_TRUE(has(r, "  > WRITER: " + std::to_string(dihedrals) +
+                           " dihedral restraints written after the distance restraints\n"))
+        << r.out;
+    EXPECT_EQ(dihedrals, 2);  // the phi and psi restraints of 1brv_dih.tbl
+    EXPECT_TRUE(has(r, "  > WRITER: " + std::to_string(CountOf(ammp, "noel ")) +
+                           " distance restraints written to "
+                           "a.txt\n"))
+        << r.out;
+    EXPECT_EQ(CountOf(ammp, "noel "), 261);
+}
+
+// The program's own files of the forms whose names the check compares with
+// one nomenclature, read back on the model they were written from: every
+// atom comes back, and the check counts no atom as one its residue lacks.
+TEST(ProgramForms, OwnFilesReadBackLackNoAtom) {
+    const struct {
+        const char *word, *file;
+    } forms[] = {{"congen", "c.cst"}, {"ecepp", "e.txt"},    {"rosetta", "r.cst"},
+                 {"nef", "n.nef"},    {"discover", "d.rst"}, {"impact", "i.txt"}};
+    std::string script = kReadNoes;
+    for (const auto& f : forms) script += std::string("write upl ") + f.word + " " + f.file + "\n";
+    RunResult r = run(script + "quit\n", k1brv);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const auto& f : forms) {
+        RunResult back = run(std::string("read pdb pdb1brv.ent\nread constraints ") + f.word + " " + f.file +
+                                 "\nquit\n",
+                             {"pdb1brv.ent"}, WithText(f.file, r.file(f.file)));
+        EXPECT_EQ(back.status, 0) << f.word << back.out;
+        EXPECT_TRUE(has(back, "       0 restraint atom groups not found in model 1\n")) << f.word << back.out;
+        EXPECT_FALSE(has(back, "atoms its residues lack")) << f.word << back.out;
+        EXPECT_FALSE(back.exists("ErrorsInNoes")) << f.word << back.file("ErrorsInNoes").substr(0, 400);
+    }
 }

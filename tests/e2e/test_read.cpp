@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -156,18 +157,37 @@ int assignStatements(const std::string& file) {
 }
 }  // namespace
 
+// Each read says what it read, each kind and in all, and then the whole of
+// what the lists hold, named as such, when they held restraints before: the
+// hydrogen bonds of 1BRV after its NOEs, its dihedrals read twice.
 TEST(ReadCommand, RestraintsAfterTheModelsGoThroughTheSwitch) {
-    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nread aco cns 1brv_dih.tbl\nquit\n",
-                      {"pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl"});
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nread constraints xplor HBonds.tbl\n"
+                      "read aco cns 1brv_dih.tbl\nread aco xplor 1brv_dih.tbl\nquit\n",
+                      {"pdb1brv.ent", "1brv_noe.tbl", "nef/HBonds.tbl", "1brv_dih.tbl"});
     EXPECT_EQ(r.status, 0);
-    const int distances = assignStatements("1brv_noe.tbl"), dihedrals = assignStatements("1brv_dih.tbl");
-    char total[64];
-    EXPECT_TRUE(has(r, "   .. readwrite  called with  constraints, xplor \n"));
-    std::snprintf(total, sizeof total, "   %5d TOTAL constraints read \n", distances);
-    EXPECT_TRUE(has(r, total)) << r.out;
-    EXPECT_TRUE(has(r, "   .. readwrite  called with  aco, cns \n"));
-    std::snprintf(total, sizeof total, "   %5d TOTAL constraints read \n", distances + dihedrals);
-    EXPECT_TRUE(has(r, total));
+    const int distances = assignStatements("1brv_noe.tbl"), bonds = assignStatements("nef/HBonds.tbl"),
+              dihedrals = assignStatements("1brv_dih.tbl");
+    ASSERT_EQ(bonds, 2);
+    auto line = [](const char* format, int n) {
+        char text[96];
+        std::snprintf(text, sizeof text, format, n);
+        return std::string(text);
+    };
+    const char* const noes = "   %5d NOE-distance constraints (0 Ambiguous descriptions) read \n";
+    const char* const acos = "   %5d ACO (dihedral) constraints read \n";
+    const char* const total = "   %5d TOTAL constraints read \n";
+    const char* const held = "   %5d constraints held in all \n";
+    EXPECT_TRUE(has(r, line(noes, distances) + line(total, distances) + "       0 restraint atom groups")) << r.out;
+    EXPECT_TRUE(has(r, line(noes, bonds) + line("   %5d NOE-distance constraints held in all \n", distances + bonds) +
+                           line(total, bonds) + line(held, distances + bonds)))
+        << r.out;
+    EXPECT_TRUE(has(r, "   .. readwrite  called with  aco, cns \n" + line(acos, dihedrals) + line(total, dihedrals) +
+                           line(held, distances + bonds + dihedrals)))
+        << r.out;
+    EXPECT_TRUE(has(r, line(acos, dihedrals) + line("   %5d ACO (dihedral) constraints held in all \n", 2 * dihedrals) +
+                           line(total, dihedrals) + line(held, distances + bonds + 2 * dihedrals)))
+        << r.out;
+    EXPECT_EQ(CountOf(r.out, "NOE-distance constraints ("), 2) << r.out;
     EXPECT_FALSE(has(r, "HAVE TO"));
     EXPECT_FALSE(has(r, "_NOT_ all the constraints matched sequence"));
 }

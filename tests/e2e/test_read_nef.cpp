@@ -24,7 +24,8 @@ TEST(ReadNef, CasdEntryWithEveryKind) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "         69 residues read \n")) << r.out;
     EXPECT_TRUE(has(r, "        748 Chemical shifts read \n"));
-    EXPECT_TRUE(has(r, "       1805 restr. read from nef_distance_restraint_list distance_constraint_list\n"));
+    // Each frame counts its restraints (1805 rows there), together the NOEs read.
+    EXPECT_TRUE(has(r, "       1534 restr. read from nef_distance_restraint_list distance_constraint_list\n"));
     EXPECT_TRUE(has(r, "         38 restr. read from nef_distance_restraint_list hBond_constraint_list\n"));
     // The restraints with alternatives, as many as the CYANA write counts
     // (the rows beyond the first of each are 271); each medium its own RDCs.
@@ -82,10 +83,11 @@ TEST(ReadNef, EveryExampleFileOfTheNefProject) {
 
 TEST(ReadNef, CommentedExampleRowsAndAlternatives) {
     RunResult r = run("read nef Commented_Example_v1_1.nef\nquit\n", {"nef/Commented_Example_v1_1.nef"});
-    EXPECT_TRUE(has(r, "          7 restr. read from nef_distance_restraint_list L1\n")) << r.out;
-    EXPECT_TRUE(has(r, "          8 restr. read from nef_distance_restraint_list hbond1\n"));
+    // Each frame counts its restraints, not its rows (7, 8 and 11 rows).
+    EXPECT_TRUE(has(r, "          3 restr. read from nef_distance_restraint_list L1\n")) << r.out;
+    EXPECT_TRUE(has(r, "          4 restr. read from nef_distance_restraint_list hbond1\n"));
     EXPECT_TRUE(has(r, "    > NEF parser:     7 NOE read (4 ambiguous NOE descriptons) \n"));
-    EXPECT_TRUE(has(r, "         11 ACO read from nef_dihedral_restraint_list L2\n"));
+    EXPECT_TRUE(has(r, "          6 ACO read from nef_dihedral_restraint_list L2\n"));
     EXPECT_TRUE(has(r, "    > NEF parser:     6 ACO read (3 ambiguous ACO descriptons) \n"));
     // The covalent links of the molecular system are no residues.
     EXPECT_TRUE(has(r, "loop '_nef_covalent_links' of sequence frame 'nef_molecular_system' passed over"));

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -76,7 +75,8 @@ TEST(ReadStar, RestraintFileOfTheArchive) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "         69 residues read \n")) << r.out.substr(0, 3000);
     EXPECT_TRUE(has(r, "    > NMR-STAR parser:   806 Chemical shifts read \n"));
-    EXPECT_TRUE(has(r, "      3111 distance restr. read from 'general_distance_constraints' "));
+    // Each frame counts its restraints (3111 rows there), together the NOEs read.
+    EXPECT_TRUE(has(r, "      1534 distance restr. read from 'general_distance_constraints' "));
     EXPECT_TRUE(has(r, "        38 distance restr. read from 'general_distance_constraints' "));
     // The alternatives as held, the rows of a methyl group's protons one
     // alternative: as many as the NEF file of the same restraints gives.
@@ -382,10 +382,8 @@ TEST(ReadStar, RestraintsOfAnotherProteinAreCountedAtTheRead) {
                           {"6qf8_model1.pdb", "star/2l9r.str"});
     const std::string errors = other.file("ErrorsInNoes");
     ASSERT_FALSE(errors.empty()) << other.out.substr(other.out.size() > 3000 ? other.out.size() - 3000 : 0);
-    // The restraints whose atom names the residues lack: distinct numbers.
-    std::set<int> unnamed;
-    for (size_t at = errors.find(" #"); at != std::string::npos; at = errors.find(" #", at + 1))
-        unnamed.insert(std::atoi(errors.c_str() + at + 2));
+    // The atoms whose names the residues lack: one error line each.
+    const int unnamed = CountOf(errors, "\n");
     const size_t line = other.out.find("  ** WARNING ** of 1572 restraints, ");
     ASSERT_NE(line, std::string::npos) << other.out.substr(0, 4000);
     const std::string said = other.out.substr(line, other.out.find('\n', line) - line);
@@ -395,7 +393,7 @@ TEST(ReadStar, RestraintsOfAnotherProteinAreCountedAtTheRead) {
                           &outside, &lacking),
               2)
         << said;
-    EXPECT_EQ(lacking, static_cast<int>(unnamed.size())) << said;
+    EXPECT_EQ(lacking, unnamed) << said;
     EXPECT_EQ(outside, 0) << said;  // 2l9r is numbered within ubiquitin's 1-76
     EXPECT_TRUE(has(said, " (listed in `ErrorsInNoes')")) << said;
 

@@ -134,8 +134,10 @@ def covers(rows, alternatives, lower):
     def stands_for(row, alt):
         return ((int(row[3]), int(row[7])) == (alt[0], alt[2]) and nef_name_of(alt[1], row[5])
                 and nef_name_of(alt[3], row[9]))
+    def lower_of(row):  # NEF leaves a lower limit of 0 (none) out
+        return float(row[12]) if row[12] not in ("", ".", "?") else 0.0
     atoms = [(row[3], row[5], row[7], row[9]) for row in rows]
-    return (len(set(atoms)) == len(atoms) and all(abs(float(r[12]) - lower) < 0.0015 for r in rows)
+    return (len(set(atoms)) == len(atoms) and all(abs(lower_of(r) - lower) < 0.0015 for r in rows)
             and all(any(stands_for(r, a) for a in alternatives) for r in rows)
             and all(any(stands_for(r, a) for r in rows) for a in alternatives))
 

@@ -64,7 +64,8 @@ const char* const kAmbiguousLeftOut =
 // A restraint within residue 1 without lower bound or chain, an inactive
 // one and an ambiguous one: CONGEN writes chain A and 1.80 without changing
 // the record, DISCOVER gives both atoms of residue 1 the N suffix on one
-// line, ECEPP counts every restraint held and shifts the residues by one.
+// line and the missing lower bound as -1.000, ECEPP counts the restraints it
+// writes and shifts the residues by one.
 TEST_F(ProgramWritersTest, ResidueAndAtomForms) {
     quillon_test::AppendDistanceRestraint({group(1, "MET", "HA", "", "")}, {group(1, "MET", "HB2", "", "")}, 0.0f, 2.5f,
                                           5.0f);
@@ -82,8 +83,8 @@ TEST_F(ProgramWritersTest, ResidueAndAtomForms) {
          "     SELE RESID   1 .AND. TYPE HA   END - \n"
          "     SELE RESID   1 .AND. TYPE HB2  END - \n"
          "     REXP @rexp FMAX @fmax RSWI @rswi SEXP @sexp KMIN @kmin KMAX @kmax SUMR\n\nEND \n"},
-        {write_constraints_discover, "1:METN_1:HA\t1:METN_1:HB2\t 0.000   5.000  0.0  100.0  100.0  1000.0 \n"},
-        {write_constraints_ecepp, "!    3  -- distance bounds written\n"
+        {write_constraints_discover, "1:METN_1:HA\t1:METN_1:HB2\t-1.000   5.000  0.0  100.0  100.0  1000.0 \n"},
+        {write_constraints_ecepp, "!    1  -- distance bounds written\n"
                                   "           1   2 HA      1   2 HB2     0.000   5.000  20.000 \n"},
         {write_constraints_impact, "   1 HA      1 HB2     0.0    5.0\n"},
     };
