@@ -152,8 +152,8 @@ float Pdb::SuperimposeOntoThis(Pdb& other, const std::vector<atom*>& core) {
 
     const std::vector<CoordinatePair> coordinates = pairs.coordinates();
     const LeastSquaresRotation fit = OptimalRotation(CorrelationMatrix(coordinates));
-    if (fit.properDefined) {
-        for (atom* a : other.atoms_) RotateInPlace(fit.properRotation, a->xyz);
+    if (fit.turns()) {
+        for (atom* a : other.atoms_) RotateInPlace(fit.rotation, a->xyz);
     } else {
         std::fprintf(stderr, "Problem - rotation not valid\n");
     }
@@ -189,8 +189,8 @@ float FittedSquaredDeviation(const std::vector<float>& fixed, const std::vector<
     std::vector<CoordinatePair> pairs;
     for (size_t i = 0; i + 2 < fixed.size() && i + 2 < turned.size(); i += 3) pairs.push_back({&fixed[i], &turned[i]});
     const LeastSquaresRotation fit = OptimalRotation(CorrelationMatrix(pairs));
-    if (fit.properDefined)
-        for (size_t i = 0; i < 3 * pairs.size(); i += 3) RotateInPlace(fit.properRotation, &turned[i]);
+    if (fit.turns())
+        for (size_t i = 0; i < 3 * pairs.size(); i += 3) RotateInPlace(fit.rotation, &turned[i]);
     return static_cast<float>(squaredDeviations(pairs));
 }
 

@@ -299,9 +299,10 @@ Matrix3 frameToFrame(const Vec3 (&a)[3], const Vec3 (&b)[3]) {
     return u;
 }
 
-// The proper rotation from the eigenvectors of R^T R: a_2 and a_1 go where R
-// sends them (normalised), and the third axis of both frames is the cross
-// product of the other two, so that both frames are right-handed.
+// The best proper rotation from the eigenvectors of R^T R: a_2 and a_1 go
+// where R sends them (normalised), and the third axis of both frames is the
+// cross product of the other two, so that both frames are right-handed
+// (Kabsch's sign correction). False for atoms on a line (or none).
 bool properRotation(const Matrix3& r, const Eigen3& eigen, Matrix3& out) {
     const double largest = eigen.values[2];
     if (!(largest > 0) || !(eigen.values[1] > 1e-10 * largest)) return false;
@@ -317,18 +318,8 @@ bool properRotation(const Matrix3& r, const Eigen3& eigen, Matrix3& out) {
     return true;
 }
 
-}  // namespace
-
-LeastSquaresRotation OptimalRotation(const Matrix3& r) {
-    const Eigen3 eigen = symmetricEigen(TransposeTimesSelf(r));
-    LeastSquaresRotation result;
-    result.eigenvalues = eigen.values;
-    result.lapackInfo = eigen.info;
-    result.properDefined = properRotation(r, eigen, result.properRotation);
-    // Atoms on a line or in a plane (or none) leave an eigenvalue at zero, up
-    // to rounding, and the rotation about the missing axis undefined. R^T R
-    // has no negative eigenvalue but by rounding, so this test also covers those.
-    if (!(eigen.values[0] > 1e-10 * eigen.values[2])) return result;
+// U = R (R^T R)^(-1/2) = sum of s_k (R a_k) a_k^T, s_k = 1 / sqrt(lambda_k).
+Matrix3 orthogonalFactor(const Matrix3& r, const Eigen3& eigen) {
     Matrix3 u{};
     for (int k = 0; k < 3; ++k) {
         const double s = 1.0 / std::sqrt(eigen.values[k]);
@@ -338,9 +329,33 @@ LeastSquaresRotation OptimalRotation(const Matrix3& r) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) u[i][j] += s * ra[i] * a[j];
     }
-    result.rotation = u;
-    result.outcome = determinant(u) < 0 ? LeastSquaresRotation::Outcome::Reflection
-                                        : LeastSquaresRotation::Outcome::Rotation;
+    return u;
+}
+
+}  // namespace
+
+LeastSquaresRotation OptimalRotation(const Matrix3& r) {
+    const Eigen3 eigen = symmetricEigen(TransposeTimesSelf(r));
+    LeastSquaresRotation result;
+    result.eigenvalues = eigen.values;
+    result.lapackInfo = eigen.info;
+    // Atoms in a plane leave the smallest eigenvalue at zero, up to rounding
+    // (R^T R has no negative eigenvalue but by rounding, so this test also
+    // covers those): the orthogonal factor is undefined there, the best
+    // proper rotation is not.
+    const bool spansSpace = eigen.values[0] > 1e-10 * eigen.values[2];
+    if (spansSpace) {
+        result.rotation = orthogonalFactor(r, eigen);
+        if (determinant(result.rotation) >= 0) {
+            result.outcome = LeastSquaresRotation::Outcome::Rotation;
+            return result;
+        }
+    }
+    if (!properRotation(r, eigen, result.rotation)) {
+        result.rotation = Matrix3{};
+        return result;
+    }
+    result.outcome = spansSpace ? LeastSquaresRotation::Outcome::Reflection : LeastSquaresRotation::Outcome::Rotation;
     return result;
 }
 

@@ -210,26 +210,22 @@ Matrix3 CorrelationMatrix(const std::vector<CoordinatePair>& pairs);
 // R^T R.
 Matrix3 TransposeTimesSelf(const Matrix3& r);
 
-// The rotation U that turns the moved atoms onto the reference atoms in the
-// least-squares sense (the orthogonal factor of R: U = R (R^T R)^(-1/2)),
-// from the eigenvectors of R^T R (LAPACK dsytrd, dorgtr, dsteqr).
+// The best proper rotation U that turns the moved atoms onto the reference
+// atoms in the least-squares sense, from the eigenvectors of R^T R (LAPACK
+// dsytrd, dorgtr, dsteqr): the orthogonal factor of R, R (R^T R)^(-1/2),
+// where that is a rotation; else Kabsch's solution with the sign of the
+// axis of the smallest singular value turned, so that U never mirrors.
 struct LeastSquaresRotation {
     enum class Outcome {
-        Rotation,    // U is a proper rotation
-        Degenerate,  // the matched atoms do not span three dimensions (or none)
-        Reflection,  // the best orthogonal fit is a mirror image (det U < 0)
+        Rotation,    // U is the best orthogonal fit (or the only proper one, for atoms in a plane)
+        Reflection,  // the best orthogonal fit would mirror the atoms (det < 0): U is the best rotation
+        Degenerate,  // the matched atoms lie on a line (or there are none): no rotation is defined
     };
     Outcome outcome = Outcome::Degenerate;
-    Matrix3 rotation{};  // U, set unless Degenerate
-    // The best proper rotation, whatever the outcome: the eigenvectors of the
-    // two largest eigenvalues turned as U turns them, the third direction of
-    // each frame their cross product (Kabsch's sign correction). It equals U
-    // when the outcome is Rotation, and it is defined for atoms in a plane
-    // too, but not for atoms on a line (or none).
-    bool properDefined = false;
-    Matrix3 properRotation{};
+    Matrix3 rotation{};                   // U, set unless Degenerate
     std::array<double, 3> eigenvalues{};  // of R^T R, ascending
     std::array<int, 3> lapackInfo{};      // INFO of the three LAPACK calls
+    bool turns() const { return outcome != Outcome::Degenerate; }
 };
 LeastSquaresRotation OptimalRotation(const Matrix3& correlation);
 

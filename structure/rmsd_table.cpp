@@ -80,21 +80,15 @@ bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
     }
     OwnedFile out = fileName.empty() ? OwnedFile::Screen() : OpenOutput(fileName, OnExisting::Number);
     if (!out) return false;
-    centreEveryModel();
     // Atoms paired once for the ensemble, each pair fitted and measured on
-    // its own: a fit does not depend on where the models stand.
+    // its own, on copies: a fit does not depend on where the models stand,
+    // and the models stay where they are.
     const EnsembleMatch backbone("backbone"), heavy("heavy");
-    const EnsembleSnapshot centred;
+    const EnsembleSnapshot models;
     for (int i = 1; i < total_models; ++i)
         for (int j = i + 1; j <= total_models; ++j)
-            StoreRmsdPair(i, j, FittedRmsd(centred, i, j, backbone.pairs(i, j), "backbone"),
-                          FittedRmsd(centred, i, j, heavy.pairs(i, j), "heavy"));
-    // The models as fitting every pair in turn leaves them: each onto the
-    // one before it, by its heavy atoms last.
-    for (int j = 2; j <= total_models; ++j) {
-        FitPairedAtoms(j - 1, j, backbone.pairs(j - 1, j), "backbone");
-        FitPairedAtoms(j - 1, j, heavy.pairs(j - 1, j), "heavy");
-    }
+            StoreRmsdPair(i, j, FittedRmsd(models, i, j, backbone.pairs(i, j), "backbone"),
+                          FittedRmsd(models, i, j, heavy.pairs(i, j), "heavy"));
     PrintRmsdTable(out.get(), ranges);
     if (CloseWritten(out)) return true;
     MarkCommandFailed();

@@ -17,13 +17,12 @@ void StoreRmsdPair(int i, int j, float backbone, float heavy);
 // says how the RMSDs were measured.
 void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measured = nullptr);
 
-// Superposes every pair of models over the residue ranges (the syntax of
-// SelectResidueRanges), stores both RMSDs and prints the table, on the
-// screen when fileName is empty, else to the first free numbered name of
-// it. Each model ends fitted onto the one before it. False, with the
-// command failed and the models as they were, when the ranges are refused
-// or hold no backbone atom of model 1 (nothing is opened then) or the file
-// cannot be opened.
+// Fits every pair of models over the residue ranges (the syntax of
+// SelectResidueRanges) on copies of their coordinates, stores both RMSDs and
+// prints the table, on the screen when fileName is empty, else to the first
+// free numbered name of it; the models stay where they are. False, with the
+// command failed, when the ranges are refused or hold no backbone atom of
+// model 1 (nothing is opened then) or the file cannot be opened.
 bool CalcRmsdTable(const std::string& ranges, const std::string& fileName);
 
 // The model with the smallest mean RMSD to the ensemble over the residues

@@ -204,13 +204,12 @@ PairFit fitPairs(const std::vector<CoordinatePair>& pairs, const std::vector<dou
 
 // Says why a fit leaves the model where it is; false for a fit that turns it.
 bool refused(const PairFit& f, size_t pairs, const char* word, int moved) {
-    if (f.fit.outcome == LeastSquaresRotation::Outcome::Degenerate) {
+    if (!f.fit.turns()) {
         // No rotation is defined about a missing axis: the model stays.
         if (pairs == 0) std::printf("  >> optimal_rotate(): no `%s' atom pairs for model %d, avoiding \n", word, moved);
         else
-            std::printf("  >> optimal_rotate(): the %zu `%s' atom pairs of model %d lie on a line or in a plane, "
-                        "avoiding \n",
-                        pairs, word, moved);
+            std::printf("  >> optimal_rotate(): the %zu `%s' atom pairs of model %d lie on a line, avoiding \n", pairs,
+                        word, moved);
         std::fflush(stdout);
         return true;
     }
@@ -219,10 +218,11 @@ bool refused(const PairFit& f, size_t pairs, const char* word, int moved) {
         std::fflush(stdout);
         printMatrix(" > Rotation, U[i][j], matrix is: ", f.fit.rotation);
     }
-    if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) {
-        std::printf("  >> optimal_rotate(): DET(U) is less than zero for model %d, avoiding \n", moved);
-        return true;
-    }
+    // A mirror would fit better: the model is turned by the best rotation
+    // all the same (a mirror image is no superposition), and marked.
+    if (DEBUG >= 1 && f.fit.outcome == LeastSquaresRotation::Outcome::Reflection)
+        std::printf("  >> optimal_rotate(): DET(U) is less than zero for model %d: turned by the best rotation \n",
+                    moved);
     return false;
 }
 
@@ -267,11 +267,8 @@ void moveModel(ModelRecord& m, const AppliedFit& fit) {
 bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses,
               const char* word) {
     const PairFit f = fitPairs(pairs, masses);
-    if (refused(f, pairs.size(), word, moved)) {
-        if (f.fit.outcome == LeastSquaresRotation::Outcome::Reflection) MODELS[moved].badDetU = 1;
-        return false;
-    }
-    MODELS[moved].badDetU = 0;
+    if (refused(f, pairs.size(), word, moved)) return false;
+    MODELS[moved].badDetU = f.fit.outcome == LeastSquaresRotation::Outcome::Reflection;
     if (DEBUG >= 2) std::printf("  > optimal_rotate(): Copying model to temporary space\n");
     moveModel(MODELS[moved], AppliedFit(f));
     return true;

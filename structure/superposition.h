@@ -20,9 +20,11 @@ constexpr float kNoRmsd = -9999.0f;
 // and then the current coordinates of every atom of the moved model change.
 // Classes: "backbone" (N, CA, C), "backO" (and O), "backCB" (and CB),
 // "heavy", "all", "trace" (selected CA) and "sele..." (selected atoms); only
-// atoms in the current residue ranges take part. A fit that would mirror the
-// model is refused and marks the model (badDetU); a fit on atoms that do not
-// span three dimensions is refused with one line. Either way the model stays.
+// atoms in the current residue ranges take part. The fit is the best proper
+// rotation: where the best orthogonal fit would mirror the model, the model
+// is turned by the best rotation all the same and marked (badDetU, cleared
+// by a fit that needs no such turn). A fit on atoms on a line is refused
+// with one line, and the model stays.
 void optimal_rotate(int reference, int moved, const char* atomClass);
 
 // Moves a model so that the mass-weighted centre of its atoms of the class
@@ -103,8 +105,8 @@ private:
 };
 
 // The RMSD of the paired atoms once the moved ones are fitted onto the
-// reference ones as optimal_rotate fits them (as they stand when it would
-// refuse the fit); nothing moves. kNoRmsd without pairs.
+// reference ones as optimal_rotate fits them (as they stand when it refuses
+// the fit: atoms on a line); nothing moves. kNoRmsd without pairs.
 float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<MatchedAtomPair>& pairs,
                  const char* atomClass);
 

@@ -121,9 +121,9 @@ TEST(CoordinateMath, AgreesWithNumpyOnARealModel) {
     EXPECT_GT(checked, 3 * 1000);
 }
 
-// The proper rotation of the least-squares fit where the polar factor is a
-// mirror, is undefined for flat atoms, or is the answer itself.
-TEST(CoordinateMath, ProperRotationWhereThePolarFactorFails) {
+// The fit is the best proper rotation where the polar factor is a mirror or
+// undefined (atoms in a plane); no rotation is defined for atoms on a line.
+TEST(CoordinateMath, FitIsTheBestProperRotationWhereThePolarFactorFails) {
     // Four points of a tetrahedron-like set, the moved set turned by a
     // quarter turn about z (x -> y) and, for the mirror, z negated as well.
     const float reference[4][3] = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {-1, -1, -1}};
@@ -133,13 +133,12 @@ TEST(CoordinateMath, ProperRotationWhereThePolarFactorFails) {
         float flat;  // 0: every point in the plane z = 0
         float line;  // 0: every point on the x axis
         LeastSquaresRotation::Outcome outcome;
-        bool proper;
     };
     const Case cases[] = {
-        {"rotation", 1, 1, 1, LeastSquaresRotation::Outcome::Rotation, true},
-        {"mirror", -1, 1, 1, LeastSquaresRotation::Outcome::Reflection, true},
-        {"plane", 1, 0, 1, LeastSquaresRotation::Outcome::Degenerate, true},
-        {"line", 1, 0, 0, LeastSquaresRotation::Outcome::Degenerate, false},
+        {"rotation", 1, 1, 1, LeastSquaresRotation::Outcome::Rotation},
+        {"mirror", -1, 1, 1, LeastSquaresRotation::Outcome::Reflection},
+        {"plane", 1, 0, 1, LeastSquaresRotation::Outcome::Rotation},
+        {"line", 1, 0, 0, LeastSquaresRotation::Outcome::Degenerate},
     };
     for (const Case& c : cases) {
         float fixed[4][3], moved[4][3];
@@ -155,22 +154,18 @@ TEST(CoordinateMath, ProperRotationWhereThePolarFactorFails) {
         }
         const LeastSquaresRotation fit = OptimalRotation(CorrelationMatrix(pairs));
         EXPECT_EQ(fit.outcome, c.outcome) << c.what;
-        ASSERT_EQ(fit.properDefined, c.proper) << c.what;
-        if (!c.proper) continue;
-        const Matrix3& u = fit.properRotation;
+        if (!fit.turns()) continue;
+        const Matrix3& u = fit.rotation;
         const double det = u[0][0] * (u[1][1] * u[2][2] - u[2][1] * u[1][2]) -
                            u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
                            u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0]);
         EXPECT_NEAR(det, 1.0, 1e-12) << c.what;
         // A quarter turn back about z (y -> x); the mirror is checked
-        // against numpy through the Kernwell fit (tests/py).
+        // against numpy through the fits of the models (tests/py).
         if (c.sign < 0) continue;
         const Matrix3 back = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) EXPECT_NEAR(u[i][j], back[i][j], 1e-9) << c.what << " " << i << j;
-        if (c.outcome != LeastSquaresRotation::Outcome::Rotation) continue;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.rotation[i][j], u[i][j], 1e-12);
     }
 }
 

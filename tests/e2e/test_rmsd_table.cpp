@@ -29,14 +29,18 @@ TEST(RmsdTable, RangesAreAskedForWhenTheLineHasNone) {
     EXPECT_EQ(r.status, 1);
 }
 
+// Printed, written or refused, the table leaves the models where they were.
 TEST(RmsdTable, WrittenAsPrintedOrRefusedWithTheModelsAsTheyWere) {
-    RunResult r = runOn(kFourModels, "see rmsd table 1-20\nwrite rmsd table 1-20 table.txt\n");
+    const std::string before = runOn(kFourModels, "write coordinates pdb all out.pdb\n").file("out.pdb");
+    ASSERT_NE(before, "");
+    RunResult r = runOn(kFourModels,
+                        "see rmsd table 1-20\nwrite rmsd table 1-20 table.txt\nwrite coordinates pdb all out.pdb\n");
     EXPECT_EQ(r.status, 0);
     const std::string table = r.file("table.txt");
     ASSERT_NE(table, "");
     EXPECT_TRUE(has(r, table)) << table;
+    EXPECT_EQ(r.file("out.pdb"), before);
 
-    const std::string before = runOn(kFourModels, "write coordinates pdb all out.pdb\n").file("out.pdb");
     r = runOn(kFourModels, "write rmsd table 1-20 nodir/table.txt\nwrite coordinates pdb all out.pdb\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(has(r, "Printing RMSD table"));

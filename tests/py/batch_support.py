@@ -4,6 +4,7 @@ makes (each model moved by the mass-weighted centre of its N, CA and C
 atoms, the rotation alone fitted by SVD)."""
 import contextlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -148,3 +149,16 @@ def paired_fit_rmsd(reference, moved, wanted):
     d = np.sign(np.linalg.det(u @ vt))
     rotated = p @ (u @ np.diag([1.0, 1.0, d]) @ vt)
     return float(np.sqrt(((rotated - q) ** 2).sum(axis=1).mean()))
+
+
+def rmsd_table_of(text, n):
+    """The rows of a printed RMSD table of n models after its title:
+    {row: [n cells of six characters]}."""
+    start = text.index("(up diagonal--backbone, below diagonal--all heavy)")
+    lines = text[start:].splitlines()[3:]
+    rows = {}
+    for line in lines:
+        if not re.match(r"^ +\d+", line):
+            break
+        rows[int(line[:4])] = [line[4 + 6 * c:10 + 6 * c].ljust(6) for c in range(n)]
+    return rows

@@ -10,7 +10,7 @@ numpy, through tests/tools/kernwell_dump (path in QUILLON_KERNWELL_DUMP).
 3. Fits where the polar factor fails: a copy mirrored in z gives the proper
    rotation of batch_support.rotation; a flat model and a turned copy fit
    back; a model on a line is only centred, with "Problem - rotation not
-   valid". fitt still refuses the mirror and the plane.
+   valid". fitt fits the plane back as well.
 4. A copy without residues 1-5, turned and moved, fits back over the 213
    pairs the two share, with one line per core atom it lacks.
 5. The B factors of the last model from the spread of all 20 models about
@@ -134,11 +134,10 @@ def check_hard_fits(binary, lib, work, first):
     centred -= centred[core].mean(axis=0)
     assert np.abs(after[1] - centred).max() <= 0.0011, np.abs(after[1] - centred).max()
 
-    # The fit of the models command still refuses the mirror and the plane.
-    out = run_batch(binary, lib, work, "read pdb mirror.pdb\nfitt 1 backbone\nquit\n")
-    assert "DET(U) is less than zero for model 2" in out, out[-2000:]
+    # The fit of the models command fits the plane back too (and turns a
+    # mirror image by the best rotation: test_superposition.py).
     out = run_batch(binary, lib, work, "read pdb flat.pdb\nfitt 1 backbone\nquit\n")
-    assert "lie on a line or in a plane" in out, out[-2000:]
+    assert " ... calling optimal rotate for  2 over  1  -- RMSD backbone     0.000\n" in out, out[-2000:]
 
     # A copy without residues 1 to 5 pairs the atoms it holds, and no other.
     kept = [l for l in first if int(l[22:26]) > 5]

@@ -17,22 +17,11 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import atoms_of, models_of, paired_fit_rmsd as fitted_rmsd, run_batch as run, scratch  # noqa: E402,E501
+from batch_support import atoms_of, models_of, paired_fit_rmsd as fitted_rmsd, rmsd_table_of, run_batch as run  # noqa: E402,E501
+from batch_support import scratch  # noqa: E402
 
 BACKBONE = lambda name, element: name in ("N", "CA", "C")  # noqa: E731
 HEAVY = lambda name, element: element != "H"  # noqa: E731
-
-
-def table_of(text, n):
-    """The rows of the printed table after its title: {row: [n cells]}."""
-    start = text.index("(up diagonal--backbone, below diagonal--all heavy)")
-    lines = text[start:].splitlines()[3:]
-    rows = {}
-    for line in lines:
-        if not re.match(r"^ +\d+", line):
-            break
-        rows[int(line[:4])] = [line[4 + 6 * c:10 + 6 * c].ljust(6) for c in range(n)]
-    return rows
 
 
 def check_table(binary, lib, data):
@@ -46,7 +35,7 @@ def check_table(binary, lib, data):
         with open(os.path.join(work, "table.txt")) as f:
             written = f.read()
     assert "Printing RMSD table for residue range: 1-76" in out, out[-3000:]
-    rows = table_of(out, n)
+    rows = rmsd_table_of(out, n)
     assert sorted(rows) == list(range(1, n + 1)), sorted(rows)
     worst = 0.0
     for i in range(1, n + 1):
@@ -60,7 +49,7 @@ def check_table(binary, lib, data):
             worst = max(worst, abs(float(cell) - expected))
     assert worst <= 0.01, worst
     # The file holds the same table.
-    assert table_of(written, n) == rows
+    assert rmsd_table_of(written, n) == rows
 
 
 def check_representative(binary, lib, data):

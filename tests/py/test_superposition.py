@@ -5,15 +5,16 @@ gemmi.
    numpy fit (each model's mass-weighted centre of N, CA and C moved to the
    origin, the rotation alone fitted by SVD) to 0.001 A, and none lies below
    gemmi's optimal superposition RMSD by more than 0.001 A.
-2. The same models mirrored (every x negated), read after the originals: each
-   mirrored model is refused as a reflection and keeps its (centred)
-   coordinates, so its RMSD is that of the centred coordinates as they stand.
+2. The same models mirrored (every x negated), read after the originals:
+   the best orthogonal fit of each mirrored model would mirror it back, and
+   it is turned by the best proper rotation instead (numpy's SVD fit with
+   the sign of the smallest singular value's axis turned), without a line;
+   its RMSD is that fit's.
 3. `write allmo` after each fit (and after a second fit of the fitted
-   models): every atom of every fitted model lies where
-   the numpy fit puts it (centred on its model's backbone, then turned by
-   the rotation of that model's backbone onto model 1's), and every atom of
-   a refused model where the centring alone put it, to 0.002 A (the fit in
-   single precision and the three decimals written).
+   models): every atom of every fitted model, mirrored ones included, lies
+   where the numpy fit puts it (centred on its model's backbone, then
+   turned by the rotation of that model's backbone onto model 1's), to
+   0.002 A (the fit in single precision and the three decimals written).
 
 Usage: test_superposition.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -84,6 +85,13 @@ def check_written(written, read, fitted):
         assert deviation <= WRITTEN_TOLERANCE, (m, deviation)
 
 
+def mirror_fit(reference, moved, keys):
+    """The best orthogonal transform of the moved atoms onto the reference,
+    a mirror or not (no sign correction)."""
+    u, _, vt = np.linalg.svd(np.array([moved[k] for k in keys]).T @ np.array([reference[k] for k in keys]))
+    return u @ vt
+
+
 def printed_rmsds(out):
     return [(int(m), float(v)) for m, v in
             re.findall(r" \.\.\. calling optimal rotate for +(\d+) over +1  -- RMSD backbone +(\S+)\n", out)]
@@ -124,15 +132,17 @@ def main():
         mirror.write_pdb(os.path.join(work, "mirror.pdb"))
         out = run(binary, lib, work,
                   "read pdb 6qf8_upload.pdb\nread pdb mirror.pdb\nfitt 1 backbone\nwrite allmo fitted.pdb\nquit\n")
+        assert "avoiding" not in out, out[-3000:]
+        printed = dict(printed_rmsds(out))
+        assert sorted(printed) == list(range(1, 41)), sorted(printed)
         for m in range(21, 41):
-            assert "  >> optimal_rotate(): DET(U) is less than zero for model %d, avoiding \n" % m in out, m
-        printed = dict(re.findall(r"rotate for +(\d+) over +1.*?-- RMSD backbone +(\S+)\n", out, re.S))
-        for m in range(21, 41):
-            reflected = {k: v * np.array([-1.0, 1.0, 1.0]) for k, v in models[m - 21].items()}
-            expected = plain_rmsd(models[0], centred(reflected))
-            assert abs(float(printed[str(m)]) - expected) <= TOLERANCE, (m, printed[str(m)], expected)
+            reflected = centred({k: v * np.array([-1.0, 1.0, 1.0]) for k, v in models[m - 21].items()})
+            keys = shared_keys(models[0], reflected)
+            assert np.linalg.det(mirror_fit(models[0], reflected, keys)) < 0, m  # a mirror would fit better
+            expected = fitted_rmsd(models[0], reflected)
+            assert abs(printed[m] - expected) <= TOLERANCE, (m, printed[m], expected)
         check_written(written_models(os.path.join(work, "fitted.pdb")), list(structure) + list(mirror),
-                      lambda m: m <= 20)
+                      lambda m: True)
 
 
 main()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coordinate_math.h"
 #include "core/geometry.h"
 #include "core/state.h"
 #include "interpreter/cmd_fit.h"
@@ -129,6 +130,34 @@ TEST_F(Superposition, SelectedAtomsPairInOrder) {
     EXPECT_EQ(quillon_test::CountOf(testing::internal::GetCapturedStderr(), " >Opt Rotate "), 1);
 }
 
+// A mirror image is turned by the best rotation, never mirrored back, and
+// marked; a fit that needs no such turn clears the mark. (Its RMSD is
+// checked against numpy in tests/py.)
+TEST_F(Superposition, MirrorImageIsTurnedByARotationAndMarked) {
+    std::vector<AtomLine> mirror = turnedAboutZ(peptide());
+    for (AtomLine& a : mirror) a.z = -a.z;
+    BuildModel(1, peptide());
+    BuildModel(2, mirror);
+    classify(1);
+    classify(2);
+    const auto handedness = [](int m) {  // the signed volume of N, CA, C of residue 1 and CA of residue 2
+        const float* p[4] = {MODELS[m].PDB[1].xyz, MODELS[m].PDB[2].xyz, MODELS[m].PDB[3].xyz, MODELS[m].PDB[8].xyz};
+        const Vec3 a = PointOf(p[1]) - PointOf(p[0]), b = PointOf(p[2]) - PointOf(p[0]),
+                   c = PointOf(p[3]) - PointOf(p[0]);
+        return Dot(Cross(a, b), c);
+    };
+    const double before = handedness(2);
+    const float standing = rmsd_coords(1, 2, "all");
+    EXPECT_EQ(quietly([] { optimal_rotate(1, 2, "all"); }), "");
+    EXPECT_EQ(MODELS[2].badDetU, 1);
+    EXPECT_NEAR(handedness(2), before, 1e-4);
+    EXPECT_LT(rmsd_coords(1, 2, "all"), standing);
+    BuildModel(2, turnedAboutZ(peptide()));
+    classify(2);
+    optimal_rotate(1, 2, "all");
+    EXPECT_EQ(MODELS[2].badDetU, 0);
+}
+
 // Atoms on a line give no rotation about that line: the model stays, with
 // no NaN, and so it does with no atom pair or no atoms at all.
 TEST_F(Superposition, DegenerateFitsLeaveTheModel) {
@@ -142,7 +171,7 @@ TEST_F(Superposition, DegenerateFitsLeaveTheModel) {
     MODELS[2].badDetU = 1;
     const float before = MODELS[2].PDB[5].xyz[0];
     EXPECT_EQ(quietly([] { optimal_rotate(1, 2, "backbone"); }),
-              "  >> optimal_rotate(): the 4 `backbone' atom pairs of model 2 lie on a line or in a plane, avoiding \n");
+              "  >> optimal_rotate(): the 4 `backbone' atom pairs of model 2 lie on a line, avoiding \n");
     EXPECT_EQ(quietly([] { optimal_rotate(1, 2, "trace"); }),
               "  >> optimal_rotate(): no `trace' atom pairs for model 2, avoiding \n");
     EXPECT_EQ(MODELS[2].PDB[5].xyz[0], before);
