@@ -36,11 +36,13 @@ bool matches(const char* pattern, const AtomName& name) {
 struct BondRule {
     const char* first[9];
     const char* second[10];
-    int step;  // the second atom's residue number less the first's
+    int step;                                      // the second atom's residue number less the first's
+    const char* residues[2] = {nullptr, nullptr};  // the residues the bond is made in; none: every residue
 };
 
 // The first atom of a rule comes earlier in the atom list than the second.
 const BondRule kBonds[] = {
+    {{" N "}, {" CD"}, 0, {"PRO", "HYP"}},  // the proline ring closes on the backbone N
     {{" N "}, {" H ", " HN", " H1", " H2", " H3", "1H ", "2H ", "3H ", " CA"}, 0},
     {{" H ", " HN", " H1", " H2", " H3", "1H ", "2H ", "3H "}, {" N "}, 0},
     {{" CA"}, {" C ", " CB", "nHA"}, 0},
@@ -72,10 +74,20 @@ bool anyMatches(const char* const (&patterns)[N], const AtomName& name) {
     return false;
 }
 
+bool madeIn(const BondRule& rule, const PDBRecord& a) {
+    if (!rule.residues[0]) return true;
+    for (const char* residue : rule.residues)
+        if (residue && a.resName == residue) return true;
+    return false;
+}
+
+// Bonded neighbours lie in one chain: chains numbered alike share residue
+// numbers, not bonds.
 bool bondedInOrder(const PDBRecord& first, const PDBRecord& second) {
+    if (!(first.chain == second.chain)) return false;
     for (const BondRule& rule : kBonds)
         if (second.resNum == first.resNum + rule.step && anyMatches(rule.first, first.atomName) &&
-            anyMatches(rule.second, second.atomName))
+            anyMatches(rule.second, second.atomName) && madeIn(rule, first))
             return true;
     return false;
 }
@@ -158,6 +170,17 @@ char oneLetterOf(const ModelRecord& m, int r) {
     return m.DIH[r].oneLetter.c_str()[0];
 }
 
+// "molecule `FILE' model #N": the coordinate file the model was read from and
+// its place among the models, as the contact file is named, with the number
+// it was read as where that differs (after a reordering, or a file whose
+// models are numbered from another number).
+std::string moleculeAndModel(int model) {
+    const ModelRecord& m = MODELS[model];
+    std::string text = "molecule `" + (m.family.empty() ? NoF_crd : m.family) + "' model #" + std::to_string(model);
+    if (m.modelNumber != model) text += " (read as model " + std::to_string(m.modelNumber) + ")";
+    return text;
+}
+
 }  // namespace
 
 ContactAtoms ContactAtomsOf(const std::string& type) {
@@ -206,13 +229,13 @@ bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::printf("  > CLOSE_cntcts: Contacts for %.2f angs threshold and %s atom type\n", cutoff, type.c_str());
     if (!modelFits(m)) return false;
+    const std::string molecule = moleculeAndModel(key_model);
     if (DEBUG > 2) {
-        std::printf(" > CLOSE_cntcts: Sample of close contacts for `%s' model #%d\n", NamFile.c_str(), m.modelNumber);
+        std::printf(" > CLOSE_cntcts: Sample of close contacts for %s\n", molecule.c_str());
         std::printf(" > CLOSE_cntcts:        ATOM 1                ATOM 2          DIST ");
         std::printf(" > CLOSE_cntcts: ------------------      -----------------  --------");
     }
-    std::fprintf(out, "\n Close contacts for molecule `%s' model #%d, threshold: %.2f\n", NamFile.c_str(),
-                 m.modelNumber, cutoff);
+    std::fprintf(out, "\n Close contacts for %s, threshold: %.2f\n", molecule.c_str(), cutoff);
     std::fprintf(out, "         ATOM 1                ATOM 2         DIST \n");
     std::fprintf(out, "  ------------------      -----------------  -------- \n");
     const std::vector<CloseContact> contacts = FindCloseContacts(key_model, ContactAtomsOf(type), cutoff);

@@ -26,8 +26,9 @@ struct CloseContact {
 };
 
 // True when the two atoms, in either order, are a bonded pair of the
-// covalent table (names compared on their first three characters; N-C
-// across consecutive residue numbers, every other bond within one residue).
+// covalent table (names compared on their first three characters; both
+// atoms in one chain; N-C across consecutive residue numbers, every other
+// bond within one residue, N-CD in prolines only).
 bool BondedPair(const PDBRecord& a, const PDBRecord& b);
 
 // The pairs of the model's atoms within the cut-off, pseudo-atoms and

@@ -25,6 +25,22 @@ TEST(CloseCommand, AllWritesOneFilePerModelAndKeepsTheCurrentModel) {
     EXPECT_EQ(CountOf(r.out, kCurrentIs48), 2);
 }
 
+// Trp-cage models 4 to 7, four prolines each: the ring bond N-CD is no
+// contact, and each file's header names its model as the file does, with
+// the number the model was read as, and the coordinate file.
+TEST(CloseCommand, TheProlineRingIsBondedAndTheHeaderNamesTheModelOfTheFile) {
+    RunResult r = run("read pdb 1l2y_models4to7.pdb\nclose all\n2.0\nheavy\nquit\n", {"1l2y_models4to7.pdb"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (int m = 1; m <= 4; ++m) {
+        const std::string file = r.file("1l2y_models4to7.pdb_Close_cntcts_model" + std::to_string(m));
+        EXPECT_TRUE(has(file, "\n Close contacts for molecule `1l2y_models4to7.pdb' model #" + std::to_string(m) +
+                                  " (read as model " + std::to_string(m + 3) + "), threshold: 2.00\n"))
+            << file;
+        for (int residue : {12, 17, 18, 19})
+            EXPECT_FALSE(has(file, "PRO  A  " + std::to_string(residue) + "  N  ")) << m << " " << residue << file;
+    }
+}
+
 TEST(CloseCommand, RefusalsEndTheCommandAsFailedAndWriteNothing) {
     struct Case {
         const char* lines;
@@ -121,8 +137,8 @@ TEST(CloseCommand, WithoutAFileReadByNameTheCoordinateFileNamesTheContacts) {
     struct Case {
         const char* lines;
         const char* holds;
-    } cases[] = {{"close 1\n2.0\nall\n", "model #1, threshold: 2.00\n"},  // the close contacts
-                 {"noes matrix 1 8.0\n*\n", "\n"}};                       // the residue matrix
+    } cases[] = {{"close 1\n2.0\nall\n", "molecule `1l2y_two_residues.cif' model #1, threshold: 2.00\n"},  // contacts
+                 {"noes matrix 1 8.0\n*\n", "\n"}};  // the residue matrix
     for (const Case& c : cases) {
         RunResult r = run(std::string("read mmcif 1l2y_two_residues.cif\n") + c.lines + "quit\n",
                           {"1l2y_two_residues.cif"});

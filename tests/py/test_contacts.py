@@ -4,8 +4,9 @@ scipy's neighbour search and numpy.
 1. `close 1` on 6QF8 with 3.0 and heavy: the contact file lists exactly the
    heavy-atom pairs of model 1 within 3.0 A that a cKDTree finds, less the
    bonded pairs of the covalent table (either order), each to 0.01 A.
-2. `close 1` on 6QEU (atoms listed by name: C before CA, CD1 before CG)
-   with 1.75 and all: no pair of the table is listed.
+2. `close 1` on 6QEU (atoms listed by name: C before CA, CD1 before CG, a
+   proline's CD before its N) with 1.75 and all: no pair of the table is
+   listed, and no heavy-atom pair at all (each one within 1.75 A is a bond).
 3. `contacts coordinates` on 6QF8 (model 1, 4.0, heavy, a title holding
    "(", "*"): the page begins "%! Header file", ends "%%EOF", escapes the
    title, holds one symbol per record drawn (counted from the contact file:
@@ -33,11 +34,15 @@ UBIQUITIN = "6qf8_upload.pdb"
 BY_NAME = "6qeu_upload.pdb"
 BACKBONE = {"N", "CA", "C", "O", "H", "HN", "HA"}
 
-# The covalent table: first atom, second atoms, second residue less first.
-# Patterns are three characters of the four-character name ('.' a blank,
-# a leading 'n' any of blank, 1, 2, 3); " OXT" is compared whole.
+# The covalent table: first atom, second atoms, second residue less first,
+# the residues it holds in (None: all). Patterns are three characters of the
+# four-character name ('.' a blank, a leading 'n' any of blank, 1, 2, 3);
+# " OXT" is compared whole. Against bonds found from the distances of 6QF8
+# (the sums of covalent radii and 0.4 A), the table leaves out also the
+# non-bonded pairs CD1-CE2 and CD2-CE1 of aromatic rings.
 H_N = [".H.", ".HN", ".H1", ".H2", ".H3", "1H.", "2H.", "3H."]
 TABLE = [
+    ([".N."], [".CD"], 0, ("PRO", "HYP")),
     ([".N."], H_N + [".CA"], 0), (H_N, [".N."], 0), ([".CA"], [".C.", ".CB", "nHA"], 0),
     ([".C."], [".O.", " OXT"], 0), ([".C."], [".N."], 1), ([".N."], [".C."], -1),
     ([".CB"], [".CG", ".OG", ".SG", "nHB"], 0), ([".CG"], [".CD", ".ND", ".OD", ".SD", "nHG"], 0),
@@ -57,10 +62,12 @@ def matches(pattern, name):
 
 
 def bonded(a, b):
-    """a, b: (name4, resnum); a bonded pair of the table in either order."""
+    """a, b: (name4, resnum, resname); a bonded pair of the table in either
+    order."""
     def ordered(x, y):
         return any(y[1] == x[1] + step and any(matches(p, x[0]) for p in first) and any(matches(p, y[0]) for p in second)
-                   for first, second, step in TABLE)
+                   and (not residues or x[2] in residues)
+                   for first, second, step, *residues in TABLE for residues in [residues[0] if residues else None])
     return ordered(a, b) or ordered(b, a)
 
 
@@ -96,7 +103,7 @@ def check_heavy_contacts(binary, lib, data):
     for i, j in cKDTree(xyz).query_pairs(3.0 + 1e-3):
         a, b = atoms[i], atoms[j]
         d = float(np.linalg.norm(xyz[i] - xyz[j]))
-        if d <= 3.0 and not bonded((a[1], a[2]), (b[1], b[2])):
+        if d <= 3.0 and not bonded(a[1:4], b[1:4]):
             expected[(a[0], b[0])] = d
     assert len(expected) > 500, len(expected)
     assert set(got) == set(expected), (sorted(set(got) - set(expected))[:5], sorted(set(expected) - set(got))[:5])
@@ -109,16 +116,8 @@ def check_no_bond_listed(binary, lib, data):
         run_batch(binary, lib, work, "read pdb %s\nclose 1\n1.75\nall\nquit\n" % BY_NAME)
         got = listed(os.path.join(work, BY_NAME + "_Close_cntcts_model1"))
     atoms = {a[0]: a for a in first_model_atoms(os.path.join(data, BY_NAME))}
-    heavy = [(s1, s2) for s1, s2 in got if atoms[s1][4] != "H" and atoms[s2][4] != "H"]
-    assert got and heavy, got
-    for s1, s2 in got:
-        a, b = atoms[s1], atoms[s2]
-        # The table compares the program's names; heavy atoms keep the file's.
-        if a[4] != "H" and b[4] != "H":
-            assert not bonded((a[1], a[2]), (b[1], b[2])), (a[:4], b[:4])
-    for s1, s2 in heavy:
-        names = {atoms[s1][1].strip(), atoms[s2][1].strip()}
-        assert names not in ({"C", "CA"}, {"CA", "N"}, {"CB", "CG"}, {"C", "O"}), names
+    heavy = [(atoms[s1][:4], atoms[s2][:4]) for s1, s2 in got if atoms[s1][4] != "H" and atoms[s2][4] != "H"]
+    assert got and not heavy, heavy
 
 
 def expected_symbols(path):

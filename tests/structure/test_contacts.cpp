@@ -22,10 +22,12 @@ protected:
     void TearDown() override { ResetAllStateForTests(); }
 };
 
-PDBRecord atom(const char* name, int resNum) {
+PDBRecord atom(const char* name, int resNum, const char* resName = "ALA", const char* chain = "A") {
     PDBRecord a;
     a.atomName = name;
     a.resNum = resNum;
+    a.resName = resName;
+    a.chain = chain;
     return a;
 }
 
@@ -46,7 +48,8 @@ TEST(ContactNames, TheTypeWordChoosesTheAtoms) {
 }
 
 // Bonds in either atom order, the peptide bond only forwards in sequence,
-// and pairs the table does not hold.
+// the proline ring closed on N, bonds within one chain only, and pairs the
+// table does not hold.
 TEST(CovalentTable, BondedPairsInEitherOrder) {
     const struct {
         const char* a;
@@ -54,16 +57,36 @@ TEST(CovalentTable, BondedPairsInEitherOrder) {
         const char* b;
         int rb;
         bool bonded;
+        const char* residue = "ALA";
+        const char* chainOfB = "A";
     } cases[] = {
-        {" CA  ", 3, " C   ", 3, true},  {" C   ", 3, " CA  ", 3, true},  {" N   ", 3, " CA  ", 3, true},
-        {" CB  ", 3, " CG1 ", 3, true},  {" CD1 ", 3, " CG  ", 3, true},  {" C   ", 3, " N   ", 4, true},
-        {" N   ", 4, " C   ", 3, true},  {" C   ", 3, " N   ", 3, false}, {" C   ", 3, " OXT ", 3, true},
-        {"1HB  ", 3, " CB  ", 3, true},  {"2HA  ", 3, " CA  ", 3, true},  {" H   ", 3, " N   ", 3, true},
-        {" CA  ", 3, " CB  ", 4, false}, {" CD  ", 3, " N   ", 3, false}, {"1HB  ", 3, "2HB  ", 3, false},
-        {" OG  ", 3, " HG  ", 3, true},  {" SD  ", 3, " CE  ", 3, true},
+        {" N   ", 3, " CD  ", 3, true, "PRO"},
+        {" CD  ", 3, " N   ", 3, true, "HYP"},
+        {" N   ", 3, " CD  ", 3, false, "LYS"},
+        {" N   ", 3, " CD  ", 4, false, "PRO"},
+        {" CA  ", 3, " C   ", 3, false, "ALA", "B"},
+        {" C   ", 3, " N   ", 4, false, "ALA", "B"},
+        {" CA  ", 3, " C   ", 3, true},
+        {" C   ", 3, " CA  ", 3, true},
+        {" N   ", 3, " CA  ", 3, true},
+        {" CB  ", 3, " CG1 ", 3, true},
+        {" CD1 ", 3, " CG  ", 3, true},
+        {" C   ", 3, " N   ", 4, true},
+        {" N   ", 4, " C   ", 3, true},
+        {" C   ", 3, " N   ", 3, false},
+        {" C   ", 3, " OXT ", 3, true},
+        {"1HB  ", 3, " CB  ", 3, true},
+        {"2HA  ", 3, " CA  ", 3, true},
+        {" H   ", 3, " N   ", 3, true},
+        {" CA  ", 3, " CB  ", 4, false},
+        {" CD  ", 3, " N   ", 3, false},
+        {"1HB  ", 3, "2HB  ", 3, false},
+        {" OG  ", 3, " HG  ", 3, true},
+        {" SD  ", 3, " CE  ", 3, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BondedPair(atom(c.a, c.ra), atom(c.b, c.rb)), c.bonded) << c.a << c.ra << " " << c.b << c.rb;
+        EXPECT_EQ(BondedPair(atom(c.a, c.ra, c.residue), atom(c.b, c.rb, c.residue, c.chainOfB)), c.bonded)
+            << c.residue << " " << c.a << c.ra << " " << c.b << c.rb << c.chainOfB;
 }
 
 // Two residues of two atoms each: the matrix holds the last pair of each
