@@ -160,10 +160,12 @@ void write_constraints_gromacs(std::FILE* out) {
 }
 
 // The AMMP serial of an atom is residue number x 100 plus its place in the
-// residue from 0 (coords/model_builder). The margins are those of the bounds
-// as they stand. A side that names a group of atoms (a methyl, a
-// pseudo-atom) is written by its first atom, the form naming one atom a
-// side: the write says how many restraints that changed.
+// residue from 0 (coords/model_builder): it names no chain, and repeats in
+// every chain that holds the residue number, so a restraint of a later such
+// chain is left out. The margins are those of the bounds as they stand. A
+// side that names a group of atoms (a methyl, a pseudo-atom) is written by
+// its first atom, the form naming one atom a side: the write says how many
+// restraints that changed.
 void write_constraints_ammp(std::FILE* out) {
     ResolveListInModel1(NOE);
     LeftOut leftOut;
@@ -174,6 +176,7 @@ void write_constraints_ammp(std::FILE* out) {
             leftOut.add(kNotInModel1);
             return;
         }
+        if (!ChainsKeptByNumbers(r, leftOut)) return;
         if (r.atom1[0].iat[0] > 1 || r.atom2[0].iat[0] > 1)
             byFirstAtom.add("  > WRITER: *WARN* %d restraints to a group of atoms written by the group's first atom: "
                             "the form names one atom a side\n");

@@ -1,6 +1,9 @@
 #include "restraints/congen_writers.h"
 
+#include <string>
+
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/program_forms.h"
 
 namespace quillon {
@@ -10,6 +13,16 @@ namespace {
 // CONGEN takes a segment name for every atom: a group without a chain is in
 // segment A.
 const char* congenSegment(const AtomDesc& d) { return d.chain[0] == '\0' || d.chain[0] == ' ' ? "A" : d.chain.c_str(); }
+
+// A CHARMM atom selection; on a molecule of several chains the chain is the
+// segment, as the residue number alone would select that residue of every
+// chain.
+std::string charmmSelection(const AtomDesc& d, bool withSegid) {
+    if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
+        return Formatted("SELE SEGID %s .AND. RESID %3d .AND. TYPE %-4s END", d.chain.c_str(), d.resNum,
+                         d.atomName.c_str());
+    return Formatted("SELE RESID %3d .AND. TYPE %-4s END", d.resNum, d.atomName.c_str());
+}
 
 }  // namespace
 
@@ -34,10 +47,11 @@ void write_constraints_charmm(std::FILE* out) {
     std::fprintf(out, "*  Title default produced by Quillon\n*\n");
     std::fprintf(out, "NOE \n  RESET\n  SCALE @noescale\n\n");
     LeftOut leftOut;
+    const bool segid = ChainsNamed();
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         std::fprintf(out, "ASSI RMIN %6.2f RMAX %6.2f - \n", 1.8, r.upper);
         for (const AtomDesc* d : {&r.atom1[0], &r.atom2[0]})
-            std::fprintf(out, "     SELE RESID %3d .AND. TYPE %-4s END - \n", d->resNum, d->atomName.c_str());
+            std::fprintf(out, "     %s - \n", charmmSelection(*d, segid).c_str());
         std::fprintf(out, "     REXP @rexp FMAX @fmax RSWI @rswi SEXP @sexp KMIN @kmin KMAX @kmax SUMR\n\n");
     });
     std::fprintf(out, "END \n");

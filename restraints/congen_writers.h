@@ -12,7 +12,8 @@ namespace quillon {
 // only.
 void write_constraints_congen(std::FILE* out);
 // RMIN is always 1.80: CHARMM's NOE module takes the lower bound as the
-// distance below which no force acts.
+// distance below which no force acts. On a molecule of several chains each
+// atom is selected in its chain's segment.
 void write_constraints_charmm(std::FILE* out);
 
 }  // namespace quillon

@@ -78,8 +78,8 @@ Skip needTarget(const AcoRecord& r, const AcoAlternative& a, int) {
     return IsUnsetAngle(a.target) || IsUnsetAngle(halfWidth(r, a)) ? Skip::Unset : Skip::None;
 }
 
-// A form that names no chain (ROSETTA, ECEPP) writes an alternative whose
-// atoms its reader finds in their own chains by their residue numbers.
+// A form that names no chain (IMPACT, ROSETTA, ECEPP) writes an alternative
+// whose atoms its reader finds in their own chains by their residue numbers.
 Skip chainsKept(const AcoRecord& r, int k) {
     const FourAtoms d(r, k);
     for (int i = 0; i < 4; ++i)
@@ -90,6 +90,11 @@ Skip chainsKept(const AcoRecord& r, int k) {
 Skip chainlessTarget(const AcoRecord& r, const AcoAlternative& a, int k) {
     const Skip why = chainsKept(r, k);
     return why != Skip::None ? why : needTarget(r, a, k);
+}
+
+Skip chainlessBounds(const AcoRecord& r, const AcoAlternative& a, int k) {
+    const Skip why = chainsKept(r, k);
+    return why != Skip::None ? why : needBounds(r, a, k);
 }
 
 // The warning line of each reason a restraint is left out for.
@@ -183,10 +188,10 @@ void writeCyana(std::FILE* out, LeftOut& leftOut) {
 // ------------------------------------------------------------- IMPACT ---
 
 // Each atom with its own residue number: the C of a phi restraint lies in
-// the residue before.
+// the residue before. The form names no chain.
 void writeImpact(std::FILE* out, LeftOut& leftOut) {
     writeRestraints(
-        true, needBounds,
+        true, chainlessBounds,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k);
             std::fprintf(out,
@@ -209,7 +214,7 @@ std::string selectionOf(const FourAtoms& d, int i, bool withSegid) {
 
 void writeXplor(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s] \n!\n", kVersionText, kBuildDateText);
-    const bool segid = !IsMonomer || Nchains > 1;
+    const bool segid = ChainsNamed();
     writeRestraints(
         true, needTarget,
         [out, segid](const AcoRecord& r, const AcoAlternative& a, int k) {
@@ -223,13 +228,14 @@ void writeXplor(std::FILE* out, LeftOut& leftOut) {
 }
 
 void writeCharmm(std::FILE* out, LeftOut& leftOut) {
+    const bool segid = ChainsNamed();
     writeRestraints(
         true, needBounds,
-        [out](const AcoRecord& r, const AcoAlternative& a, int k) {
+        [out, segid](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k);
-            std::fprintf(out, "  assign %s\n         %s\n         %s\n         %s ", selectionOf(d, 0, false).c_str(),
-                         selectionOf(d, 1, false).c_str(), selectionOf(d, 2, false).c_str(),
-                         selectionOf(d, 3, false).c_str());
+            std::fprintf(out, "  assign %s\n         %s\n         %s\n         %s ", selectionOf(d, 0, segid).c_str(),
+                         selectionOf(d, 1, segid).c_str(), selectionOf(d, 2, segid).c_str(),
+                         selectionOf(d, 3, segid).c_str());
             std::fprintf(out, "  1 %8.3f %8.3f 2\n", a.lower, a.upper);
         },
         leftOut);

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/cyana_lines.h"
+#include "restraints/cyana_numbering.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {
@@ -119,13 +120,17 @@ public:
 private:
     std::unordered_map<std::string, int> first_;
 
-    // Residue number and atom name of each side; with the dimer numbering
-    // also whether the group lies in chain B, which alone it tells apart.
+    // Chain, residue number and atom name of each side: chains numbered
+    // alike hold restraints between the same numbers and names, each merged
+    // with the line of its own chain (numbered on at the CYANA offset, or
+    // past it by the dimer numbering). A group without a chain letter (a
+    // monomer) is in chain A.
     static std::string key(const AtomDesc& a, const AtomDesc& b) {
         auto side = [](const AtomDesc& d) {
             std::string name = Trimmed(d.atomName.c_str());
             for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return std::to_string(d.resNum) + (DimerNumbering() && d.chain[0] == 'B' ? "B" : "") + ":" + name;
+            const char chain = GroupChainLetter(d);
+            return std::string(1, chain == ' ' ? 'A' : chain) + std::to_string(d.resNum) + ":" + name;
         };
         return side(a) + "|" + side(b);
     }

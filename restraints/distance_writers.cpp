@@ -137,7 +137,7 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
     std::printf("  > XPLOR_writer:  ... writing %s ... wait \n", kind ? kind : "");
     if (DEBUG == -1)
         std::printf(" write_constraints_xplor(): applying relax upper: %f, lower: %f \n", rx.upper, rx.lower);
-    bool segid = !(IsMonomer && Nchains <= 1);
+    const bool segid = ChainsNamed();
     NameSource xplor(NOM_XPLOR, "XPLOR");
     ForEachActiveRestraint(chooseList(kind), [&](const NoeRecord& r) {
         float t = r.target, l = r.lower, u = r.upper;

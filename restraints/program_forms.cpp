@@ -104,6 +104,12 @@ void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::fun
     });
 }
 
+bool ChainsNamed() {
+    if (!IsMonomer || Nchains > 1) return true;
+    const size_t held = IsThereAModel() ? 1 : 0;
+    return held < MODELS.size() && MODELS[held].nchains > 1;
+}
+
 bool NumberFindsChain(const AtomDesc& d) { return UnchainedGroup(d.resNum, "").chainNumber == GroupChainNumber(d); }
 
 bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut) {

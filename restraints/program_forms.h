@@ -110,10 +110,17 @@ void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::funct
 // over, counted in `leftOut`.
 void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit);
 
-// A form without a chain field (IMPACT, ECEPP, ROSETTA) names a group by
-// its residue number alone, which its reader places as UnchainedGroup does:
-// true when that is the group's own chain. On a model whose chains share
-// residue numbers, a group of a later chain is not.
+// Whether a form with a chain field (the segid of XPLOR/CNS and CHARMM)
+// fills it: the molecule held, in the models or in the sequence read
+// without them (a NEF or NMR-STAR file), has more than one chain or is not
+// marked a monomer. A single chain is written by residue alone.
+bool ChainsNamed();
+
+// A form without a chain field (IMPACT, ECEPP, ROSETTA; AMMP, whose atom
+// serials hold the residue number) names a group by its residue number
+// alone, which its reader places as UnchainedGroup does: true when that is
+// the group's own chain. On a model whose chains share residue numbers, a
+// group of a later chain is not.
 bool NumberFindsChain(const AtomDesc& d);
 // Whether every group of a distance restraint comes back in its own chain
 // from such a form; a restraint that would not is counted in `leftOut`.

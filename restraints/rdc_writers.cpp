@@ -112,7 +112,7 @@ GromacsType gromacsType(const Coupling& p) {
 // The tensor pseudo-residue of a medium: 900 for medium 1, 901 for 2 ...
 void write_rdc_xplor(std::FILE* out, int medium) {
     std::fprintf(out, "!\n! RDC file produced by Quillon [%s %s]\n!\n", kVersionText, kBuildDateText);
-    const bool segid = !(IsMonomer && Nchains <= 1);
+    const bool segid = ChainsNamed();
     NameSource xplor(NOM_XPLOR, "XPLOR");
     forEachRdc(medium, [&](const RdcRecord& r) {
         const int t = r.medium + 899;

@@ -244,37 +244,49 @@ def dihedrals(out):
              float(m.group(6)), float(m.group(7))) for m in ACO_LINE.finditer(out)]
 
 
-def check_dihedrals(texts):
-    """The dihedral restraints of the two-chain model written in every form
-    with a reader and read back in a fresh run: the same residues of the
+def check_dihedrals(model, texts, per_chain):
+    """The dihedral restraints of a model of several chains written in every
+    form with a reader and read back in a fresh run: the same residues of the
     same chains, angles, atoms and bounds (as listed, to 0.1 degree), but for
-    those the write said it left out."""
-    with scratch(local, "1brv_two_chains.pdb") as work:
+    those the write said it left out. `per_chain`: {chain: restraints}."""
+    with scratch(local, *([] if model in dict(texts) else [model])) as work:
         for name, text in texts:
             with open(os.path.join(work, name), "w") as f:
                 f.write(text)
-        model = "read pdb 1brv_two_chains.pdb\n"
-        sources = "".join("read %s xplor %s\n" % ("aco" if "dih" in name else "constraints", name) for name, _ in texts)
+        read_model = "read pdb %s\n" % model
+        sources = "".join("read %s xplor %s\n" % ("aco" if "dih" in name else "constraints", name)
+                          for name, _ in texts if name.endswith(".tbl"))
         writes = "".join(w.format(f=f) + "\n" for f, w, _ in DIHEDRAL_FORMS)
-        out = run_batch(binary, lib, work, model + sources + "see aco rec\n" + writes + "quit\n")
+        out = run_batch(binary, lib, work, read_model + sources + "see aco rec\n" + writes + "quit\n")
         source = dihedrals(out)
-        assert len(source) == 28 and sum(d[1] == "B" for d in source) == 14, source
-        # What each write left out is said before the line naming its file.
-        said, last = {}, 0
-        for m in re.finditer(r" written to (\S+)\n", out):
-            chunk, last = out[last:m.start()], m.end()
-            said[m.group(1)] = sum(int(n) for n in re.findall(r"\*WARN\* +(\d+) dihedral restraints", chunk))
+        assert collections.Counter(d[1] for d in source) == per_chain, source
+        said = dihedral_writes_said(out)
         for f, _, read in DIHEDRAL_FORMS:
-            back = dihedrals(run_batch(binary, lib, work, model + read.format(f=f) + "\nsee aco rec\nquit\n"))
-            key = lambda d: (d[1], d[2], d[3], d[5], d[6])  # noqa: E731
-            want = sorted(source, key=key)
-            missing = [d for d in want if not any(key(d)[:3] == key(b)[:3] and d[4] == b[4] and
-                                                  abs(d[5] - b[5]) <= 0.051 and abs(d[6] - b[6]) <= 0.051
-                                                  for b in back)]
-            extra = [b for b in back if not any(key(d)[:3] == key(b)[:3] for d in source)]
-            assert not extra, (f, "read back but not written", extra[:3])
-            assert len(missing) == said.get(f, 0), (f, "lost", missing[:3], "the write said", said.get(f, 0))
-            print("two chains", f, len(back), "dihedral restraints back of", len(source))
+            back = dihedrals(run_batch(binary, lib, work, read_model + read.format(f=f) + "\nsee aco rec\nquit\n"))
+            compare_dihedrals(model + " " + f, source, back, said.get(f, 0))
+
+
+def compare_dihedrals(name, source, back, said):
+    """Every angle of `source` back on its chain and residue with its atoms
+    and bounds (to 0.1 degree), but for the `said` the write left out; none
+    back that was not written."""
+    key = lambda d: (d[1], d[2], d[3])  # noqa: E731
+    missing = [d for d in source if not any(key(d) == key(b) and d[4] == b[4] and abs(d[5] - b[5]) <= 0.051 and
+                                            abs(d[6] - b[6]) <= 0.051 for b in back)]
+    extra = [b for b in back if not any(key(d) == key(b) for d in source)]
+    assert not extra, (name, "read back but not written", extra[:3])
+    assert len(missing) == said, (name, "lost", missing[:3], "the write said", said)
+    print(name, len(back), "dihedral restraints back of", len(source))
+
+
+def dihedral_writes_said(out):
+    """{file: dihedral restraints the write said it left out}: each write
+    says so before the line naming its file."""
+    said, last = {}, 0
+    for m in re.finditer(r" written to (\S+)\n", out):
+        chunk, last = out[last:m.start()], m.end()
+        said[m.group(1)] = sum(int(n) for n in re.findall(r"\*WARN\* +(\d+) dihedral restraints", chunk))
+    return said
 
 
 def cyana_sequence(folder, upl):
@@ -309,6 +321,153 @@ def two_chains(text):
     return re.sub(r"resid\s+(\d+)", renumbered, text)
 
 
+def four_chains():
+    """The PDB text of the two-chain model (tests/data/1brv_two_chains.pdb)
+    with its chains copied 40 A on, A as C and B as D (gemmi): four chains,
+    two by two numbered alike and named alike."""
+    st = gemmi.read_structure(os.path.join(local, "1brv_two_chains.pdb"))
+    model = st[0]
+    for source, name in (("A", "C"), ("B", "D")):
+        chain = model[source].clone()
+        chain.name = name
+        for residue in chain:
+            for atom in residue:
+                atom.pos = gemmi.Position(atom.pos.x + 40.0, atom.pos.y, atom.pos.z)
+        model.add_chain(chain)
+    return st.make_minimal_pdb()
+
+
+def on_four_chains(text, margins=None):
+    """The XPLOR statements of the two-chain text again on chains C and D.
+    `margins` {chain: step}: the margin below the target of the statements
+    of each chain (that of its first atom) is cut by the chain's step, so
+    that no two chains hold restraints of the same lower bounds. Comment
+    lines are left out."""
+    text = "".join(line for line in text.splitlines(True) if not line.lstrip().startswith("!"))
+    statements = [st for st in re.split(r"(?=^\s*assi)", text, flags=re.M | re.I) if st.strip()]
+    out = []
+    for chains in ("AB", "CD"):
+        for st in statements:
+            st = re.sub(r"segid (\w)", lambda m: "segid " + chains["AB".index(m.group(1))], st)
+            if margins:
+                cut = margins[re.search(r"segid (\w)", st).group(1)]
+                st = re.sub(r"([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*$",
+                            lambda m: "%s %.3f %s" % (m.group(1), float(m.group(2)) - cut, m.group(3)), st.rstrip())
+            out.append(st.rstrip() + "\n")
+    return "".join(out)
+
+
+# Residues of a model: (chain, number) of each atom in file order.
+def residues_of_atoms(pdb_text):
+    return [(line[21], int(line[22:26])) for line in pdb_text.splitlines() if line.startswith(("ATOM", "HETATM"))]
+
+
+def residue_of_number(atoms, number, every_chain):
+    """The residue a form without a chain field names by a number: the one
+    chain that holds it; where several do, the first (as a reader places it)
+    or, `every_chain`, all of them ("*", as CHARMM selects them)."""
+    chains = sorted({c for c, n in atoms if n == number}, key=[c for c, _ in atoms].index)
+    return (chains[0] if len(chains) == 1 or not every_chain else "*", number)
+
+
+SELECTION = re.compile(r"\((?:segid\s+(\S+)\s+and\s+)?resid\s+(-?\d+)\s+and\s+name\s+(\S+)\s*\)")
+
+
+def written_distances(work, name, atoms):
+    """[residues joined] of the restraints of a CHARMM or AMMP file: CHARMM
+    selects by segment and residue (a residue number alone in every
+    segment), AMMP by atom serial (residue number x 100 plus the place in
+    the residue from 0: the first atom so numbered)."""
+    text = open(os.path.join(work, name)).read()
+    if "ASSI" in text:
+        out = []
+        for block in text.split("ASSI RMIN")[1:]:
+            ends = re.findall(r"SELE (?:SEGID (\S+) \.AND\. )?RESID\s+(-?\d+) \.AND\. TYPE", block)
+            sides = [(seg, int(n)) if seg else residue_of_number(atoms, int(n), True) for seg, n in ends]
+            out.append(frozenset(sides))
+        return out
+    serials, place, last = {}, 0, None
+    for residue in atoms:
+        place = place + 1 if residue == last else 0
+        last = residue
+        serials.setdefault(residue[1] * 100 + place, residue)
+    out = []
+    for line in text.splitlines():
+        w = line.split()
+        if w and w[0] == "noel":
+            out.append(frozenset((serials[int(w[1])], serials[int(w[2])])))
+    return out
+
+
+def written_dihedrals(work, name, atoms, every_chain):
+    """[(chains, atom names, lower, upper)] of a CHARMM or IMPACT dihedral
+    file; a selection without a segment is placed by its number, in every
+    chain that holds it for CHARMM (`every_chain`)."""
+    out = []
+    for statement in open(os.path.join(work, name)).read().split("assign")[1:]:
+        sel = SELECTION.findall(statement)
+        chains = tuple(sorted({seg or residue_of_number(atoms, int(n), every_chain)[0] for seg, n, _ in sel}))
+        lower, upper = (float(x) for x in re.findall(r"(-?\d+\.\d+)", statement.split(")")[-1])[:2])
+        out.append((chains, tuple(n for _, _, n in sel), round(lower, 1), round(upper, 1)))
+    return out
+
+
+def compare_written(name, source, written, said):
+    """The records a form without a reader wrote against the source, as
+    multisets: none written that the source lacks, and the source's records
+    missing from the file exactly those the write said it left out."""
+    want, got = collections.Counter(source), collections.Counter(written)
+    assert not got - want, (name, "written but not held", list((got - want).elements())[:3])
+    missing = sum((want - got).values())
+    assert missing == said, (name, "lost", list((want - got).elements())[:3], "the write said", said)
+    print(name, sum(got.values()), "written of", sum(want.values()))
+
+
+def check_forms_without_readers(work, out, atoms, with_model):
+    """CHARMM distances and dihedrals, IMPACT dihedrals and, on a model,
+    AMMP distances written in the run `out`, whose listing is src.lst: each
+    record on its chain, or counted out at the write."""
+    named = [frozenset((c, n) for pair in pairs for c, n, _ in pair) for pairs, _, _, one in
+             named_restraints(work, "src.lst") if one]
+    angles = [((d[1],), tuple(d[4]), round(d[5], 1), round(d[6], 1)) for d in dihedrals(out)]
+    said, dihedral_said = writes_said(out), dihedral_writes_said(out)
+    for f in ("c.inp",) + (("m.ammp",) if with_model else ()):
+        compare_written(f, named, written_distances(work, f, atoms), said.get(f, 0))
+    for f, every_chain in (("ac.inp", True), ("ai.inp", False)):
+        compare_written(f, angles, written_dihedrals(work, f, atoms, every_chain), dihedral_said.get(f, 0))
+
+
+WRITES_WITHOUT_READERS = "write upl charmm c.inp\nwrite aco charmm ac.inp\nwrite aco impact ai.inp\n"
+
+
+def check_four_chains(texts):
+    """The restraints of four chains, two by two numbered alike (the model
+    and the XPLOR files in `texts`), through the forms without a reader on
+    the model, and through XPLOR/CNS from a NEF file read without models and
+    back on the model: every restraint on its own chain, or counted out."""
+    with scratch(local) as work:
+        for name, text in texts:
+            with open(os.path.join(work, name), "w") as f:
+                f.write(text)
+        atoms = residues_of_atoms(dict(texts)["four.pdb"])
+        model = "read pdb four.pdb\n"
+        listing = "noes iat\nsee noes * file {0}.lst\nsee noes iat {0}.iat\nsee aco rec\n"
+        out = run_batch(binary, lib, work, model + "read constraints xplor four_noe.tbl\nread aco xplor four_dih.tbl\n" +
+                        listing.format("src") + WRITES_WITHOUT_READERS + "write upl ammp m.ammp\nwrite nef n.nef\nquit\n")
+        check_forms_without_readers(work, out, atoms, True)
+        by_atoms = model_atoms(os.path.join(work, "four.pdb"))
+        source, source_angles = restraints(work, by_atoms, "src.iat", "src.lst"), dihedrals(out)
+        # The NEF file alone: no models, its sequence of four chains.
+        alone = run_batch(binary, lib, work, "read nef n.nef\nsee noes * file src.lst\nsee aco rec\n" +
+                          "write upl xplor x.tbl\n\n\nwrite aco xplor a.tbl\n" + WRITES_WITHOUT_READERS + "quit\n")
+        check_forms_without_readers(work, alone, atoms, False)
+        back = run_batch(binary, lib, work, model + "read constraints xplor x.tbl\nread aco xplor a.tbl\n" +
+                         listing.format("b") + "quit\n")
+        compare("four chains, no models: x.tbl", source, restraints(work, by_atoms, "b.iat", "b.lst"), "lu", 0.011,
+                True, 0)
+        compare_dihedrals("four chains, no models: a.tbl", source_angles, dihedrals(back), 0)
+
+
 check(*ENTRIES[0])
 check(*ENTRIES[1])
 # Two chains both numbered from 1: every form writes and reads back the
@@ -321,9 +480,22 @@ check("1brv_matched", [], "1brv_two_chains.pdb", "read pdb 1brv_two_chains.pdb\n
 TWO_DIH = "".join(st for st in re.split(r"(?=^\s*assign)", two_chains(
     open(os.path.join(DATA, "1brv_matched", "1brv_dih.tbl")).read()), flags=re.M | re.I)
     if len(set(re.findall(r"segid (\w)", st))) <= 1)
-check_dihedrals([("two_noe.tbl", TWO_NOE), ("two_dih.tbl", TWO_DIH)])
+check_dihedrals("1brv_two_chains.pdb", [("two_noe.tbl", TWO_NOE), ("two_dih.tbl", TWO_DIH)], {"A": 14, "B": 14})
 # The CYANA homodimer comes without coordinates: its restraints are read on
 # a sequence of the residues they name.
 SEQUENCE, FIRST = cyana_sequence("cyana_ea22_51520", "noesyc_dimer.upl")
 check("cyana_ea22_51520", ["noesyc_dimer.upl"], None,
       "read sequence ea22.seq\n%d\n" % FIRST, "read upl cyana noesyc_dimer.upl\n", [("ea22.seq", SEQUENCE)])
+# Four chains, two by two numbered and named alike, each with lower bounds of
+# its own: every form with a reader gives each restraint back to its chain,
+# the CYANA family's lower limits too; the forms without a reader name the
+# chain or count the restraint out; XPLOR/CNS written without models names
+# every chain.
+FOUR_PDB = four_chains()
+FOUR_NOE = on_four_chains(TWO_NOE, {"A": 0.0, "B": 0.2, "C": 0.4, "D": 0.6})
+FOUR_DIH = on_four_chains(TWO_DIH)
+check("1brv_matched", [], "four.pdb", "read pdb four.pdb\n", "read constraints xplor four_noe.tbl\n",
+      [("four.pdb", FOUR_PDB), ("four_noe.tbl", FOUR_NOE)])
+check_dihedrals("four.pdb", [("four.pdb", FOUR_PDB), ("four_noe.tbl", FOUR_NOE), ("four_dih.tbl", FOUR_DIH)],
+                {c: 14 for c in "ABCD"})
+check_four_chains([("four.pdb", FOUR_PDB), ("four_noe.tbl", FOUR_NOE), ("four_dih.tbl", FOUR_DIH)])
