@@ -171,3 +171,46 @@ TEST(RestraintRoundTrips, CyanaAnglesOfTwoChainsNumberedAlike) {
     EXPECT_TRUE(has(r, "  > CNSTR_rdr: ** line 4: residue 12 of chain A is not in the model, its angle kept\n"));
     EXPECT_EQ(CountOf(r.out, "is not in the model"), 2) << r.out;
 }
+
+// Two chains numbered alike, read from a NEF file without models: XPLOR/CNS
+// files name every chain, so that each restraint reads back on its own
+// (the one between A2 and B2 would otherwise join an atom to itself), and
+// each CYANA lower limit merges into the restraint of its own chain.
+TEST(RestraintRoundTrips, ChainsNumberedAlikeKeepTheirRestraintsWithoutModels) {
+    const std::string noes = "assign (segid A and resid 3 and name HA) (segid A and resid 4 and name HN) 3.0 0.8 1.0\n"
+                             "assign (segid B and resid 3 and name HA) (segid B and resid 4 and name HN) 3.0 0.6 1.0\n"
+                             "assign (segid A and resid 2 and name HA) (segid B and resid 2 and name HA) 4.0 1.5 1.0\n";
+    const std::string angles =
+        "assign (segid A and resid 2 and name C) (segid A and resid 3 and name N)\n"
+        "       (segid A and resid 3 and name CA) (segid A and resid 3 and name C) 1.0 -90.0 20.0 2\n"
+        "assign (segid B and resid 2 and name C) (segid B and resid 3 and name N)\n"
+        "       (segid B and resid 3 and name CA) (segid B and resid 3 and name C) 1.0 -60.0 30.0 2\n";
+    RunOptions sources = WithText("n.tbl", noes);
+    sources.texts["a.tbl"] = angles;
+    RunResult held = run("read pdb 1brv_two_chains.pdb\nread constraints xplor n.tbl\nread aco xplor a.tbl\n"
+                         "write nef two.nef\nquit\n",
+                         {"1brv_two_chains.pdb"}, sources);
+    ASSERT_EQ(held.status, 0) << held.out;
+    RunResult alone = run("read nef two.nef\nwrite upl xplor x.tbl\n\n\nwrite aco cns x.aco\n"
+                          "write upl cyana c.upl\nwrite lol cyana c.lol\nquit\n",
+                          {}, WithText("two.nef", held.file("two.nef")));
+    ASSERT_EQ(alone.status, 0) << alone.out;
+
+    RunOptions written = WithText("two.nef", held.file("two.nef"));
+    for (const char* name : {"x.tbl", "x.aco", "c.upl", "c.lol"}) written.texts[name] = alone.file(name);
+    RunResult xplor = run(
+        "read nef two.nef seq\nread constraints xplor x.tbl\nread aco xplor x.aco\nnoes to iupac\nsee noes *\n"
+        "see aco rec\nquit\n",
+        {}, written);
+    RunResult cyana = run(
+        "read nef two.nef seq\nread upl cyana c.upl\nread lol cyana c.lol\nnoes to iupac\nsee noes *\nquit\n", {},
+        written);
+    for (const RunResult* r : {&xplor, &cyana}) {
+        ASSERT_EQ(r->status, 0) << r->out;
+        EXPECT_TRUE(has(*r, "-> CYS A   3 HA   - SER A   4 H     2.20  4.00")) << r->out;
+        EXPECT_TRUE(has(*r, "-> LEU B   3 HA   - SER B   4 H     2.40  4.00")) << r->out;
+        EXPECT_TRUE(has(*r, "-> PRO A   2 HA   - CYS B   2 HA    2.50  5.00")) << r->out;
+    }
+    EXPECT_TRUE(has(xplor, "-> [CYS  A   3] PHI   {C    N    CA   C   } -110.0  -70.0")) << xplor.out;
+    EXPECT_TRUE(has(xplor, "-> [LEU  B   3] PHI   {C    N    CA   C   }  -90.0  -30.0")) << xplor.out;
+}
