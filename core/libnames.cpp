@@ -215,12 +215,23 @@ int findLibraryRecord(const PackedName& residue, const PackedName& name, FieldMa
     return libraryNameIndex().first(residue, name, fields, limit);
 }
 
-// DA, DC ... RU of a distance restraint are looked up as A, C ... U.
+// The one-letter name of DA, DC ... RU (A, C ... U), under which a distance
+// restraint's group is looked for when its own name finds no record.
 PackedName noeLookupResidue(const AtomDesc& d) {
     static const char* const nucleotides[] = {"DA", "DC", "DG", "DT", "DU", "RA", "RC", "RG", "RT", "RU"};
     for (const char* n : nucleotides)
         if (std::strcmp(d.resName.c_str(), n) == 0) return packedName(d.resName.c_str() + 1);
     return packedBareName(d.resName.c_str());
+}
+
+// The record of a distance restraint's group: under its residue's own name
+// (DNA's DA has its own records: CHARMM names its H2'' as RNA names the
+// single H2'), else under the one-letter name of a nucleotide.
+int findNoeLibraryRecord(const AtomDesc& d, const PackedName& name, FieldMask fields, int limit = 0) {
+    const PackedName own = packedBareName(d.resName.c_str());
+    if (const int record = findLibraryRecord(own, name, fields, limit)) return record;
+    const PackedName shortened = noeLookupResidue(d);
+    return shortened == own ? 0 : findLibraryRecord(shortened, name, fields, limit);
 }
 
 // XPLOR calls the amide proton HN; its restraints may still write H.
@@ -242,7 +253,7 @@ public:
         size_t at = slotOf(key);
         for (; slots_[at].used; at = (at + 1) & (slots_.size() - 1))
             if (slots_[at].key == key) return slots_[at].record;
-        const int record = findLibraryRecord(noeLookupResidue(d), lookupName(d, code), fields);
+        const int record = findNoeLibraryRecord(d, lookupName(d, code), fields);
         slots_[at] = Slot{key, record, true};
         if (++kept_ * 2 > slots_.size()) grow();
         return record;
@@ -490,11 +501,10 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMa
     for (int g = 0; g < n; ++g) {
         AtomDesc& d = groups[g];
         if (d.libAssigned) continue;
-        const int rec = shortenNucleotides && limit == 0
-                            ? noeRecordOf(d, code, fields)
-                            : findLibraryRecord(shortenNucleotides ? noeLookupResidue(d)
-                                                                   : packedBareName(d.resName.c_str()),
-                                                lookupName(d, code), fields, limit);
+        const int rec = shortenNucleotides && limit == 0 ? noeRecordOf(d, code, fields)
+                        : shortenNucleotides ? findNoeLibraryRecord(d, lookupName(d, code), fields, limit)
+                                             : findLibraryRecord(packedBareName(d.resName.c_str()),
+                                                                 lookupName(d, code), fields, limit);
         if (rec) {
             d.nameColumns = libraryNameIndex().columnsOf(rec);
             d.libAssigned = 1;
@@ -691,6 +701,50 @@ std::string IupacNameOfGroup(const AtomDesc& d, int code) {
     const int rec = noeRecordOf(d, code, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
     if (!rec || HasNoName(Lib[rec].iupac.c_str())) return "";
     return Trimmed(Lib[rec].iupac);
+}
+
+namespace {
+
+// An ATOM record's IUPAC word as a name of the atom: the word holds a
+// numbered proton as the label normalisation leaves it, number first (2HB,
+// 1HD2).
+std::string iupacAtomName(const LibRecord& rec) {
+    std::string name = Trimmed(rec.iupac);
+    if (name.size() > 1 && std::isdigit(static_cast<unsigned char>(name[0]))) name = name.substr(1) + name[0];
+    return name;
+}
+
+// The atoms of one residue; a record that repeats an atom under another
+// IUPAC word (TRP HD, the C-terminal O') has the PDB name of the record
+// before it.
+std::vector<std::string> residueAtoms(std::string_view resName) {
+    std::vector<std::string> names;
+    std::vector<std::string> pdbNames;
+    for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
+        const LibRecord& rec = Lib[i];
+        if (rec.keyword != "ATOM" || TrimmedView(rec.resName.c_str()) != resName) continue;
+        const std::string pdb = Trimmed(rec.pdb);
+        if (HasNoName(rec.iupac.c_str()) || std::find(pdbNames.begin(), pdbNames.end(), pdb) != pdbNames.end())
+            continue;
+        pdbNames.push_back(pdb);
+        names.push_back(iupacAtomName(rec));
+    }
+    return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName) {
+    static std::unordered_map<std::string, std::vector<std::string>> byResidue;
+    static int builtFor = -1;
+    if (builtFor != LibraryGeneration) {
+        byResidue.clear();
+        builtFor = LibraryGeneration;
+    }
+    const std::string key(TrimmedView(resName));
+    auto found = byResidue.find(key);
+    if (found == byResidue.end()) found = byResidue.emplace(key, residueAtoms(key)).first;
+    return found->second;
 }
 
 void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /*label*/) {

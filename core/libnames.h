@@ -48,6 +48,11 @@ void CheckRdcLibraryNames(int libCount, int code, int unused);
 // convention of `code` (the form it was read in). "" when neither gives one.
 std::string IupacNameOfGroup(const AtomDesc& d, int code);
 
+// The IUPAC names of the atoms of a residue of the library (its ATOM
+// records, each atom once, a proton's number last: HB2, HD21, H5''), in
+// library order; empty for a residue the library lacks.
+const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName);
+
 // Copies the library names in every nomenclature into the restraint's atom
 // groups; the first library record that matches a group wins.
 void AssignNoeLibraryNames(NoeRecord& noe, int libCount, int code, const char* label);

@@ -32,6 +32,43 @@ int IsNucleic(const char* name) {
     return 0;
 }
 
+bool IsNucleicName(std::string_view name) {
+    const std::string_view bare = TrimmedView(name);
+    if (bare.empty() || bare.size() > 2) return false;
+    char text[3] = {bare[0], bare.size() > 1 ? bare[1] : '\0', '\0'};
+    return IsNucleic(text) != 0;
+}
+
+bool IsDeoxyNucleotide(std::string_view name) {
+    const std::string_view bare = TrimmedView(name);
+    for (std::string_view n : {"DA", "DC", "DG", "DT", "DU", "T"})
+        if (bare == n) return true;
+    return false;
+}
+
+namespace {
+
+struct SugarPairName {
+    std::string_view nef, program;
+};
+constexpr SugarPairName kSugarPairs[] = {{"H5x", "H5'"}, {"H5y", "H5''"}, {"H2x", "H2'"}, {"H2y", "H2''"}};
+
+}  // namespace
+
+std::string_view SugarProtonOfNef(std::string_view nefName) {
+    if (nefName.size() != 3) return {};
+    const char mark = static_cast<char>(std::tolower(static_cast<unsigned char>(nefName[2])));
+    for (const SugarPairName& p : kSugarPairs)
+        if (nefName.compare(0, 2, p.nef, 0, 2) == 0 && mark == p.nef[2]) return p.program;
+    return {};
+}
+
+std::string_view NefPairOfSugarProton(std::string_view name) {
+    for (const SugarPairName& p : kSugarPairs)
+        if (name == p.program) return p.nef;
+    return {};
+}
+
 namespace {
 
 // Names that look like nucleotides keep ThreeToOne quiet.

@@ -33,6 +33,19 @@ constexpr int MAXSEQCODES = 10000;
 // 1 when the residue name is exactly a nucleotide: A C G T U, or one of
 // these after D or R (case-sensitive, nothing after it); else 0.
 int IsNucleic(const char* name);
+// The same for a name as a row or a record holds it, blanks around it
+// left out.
+bool IsNucleicName(std::string_view name);
+// Whether a nucleotide's sugar has two protons on C2' (H2' and H2''): DNA
+// (DA DC DG DT DU, thymidine T). RNA's C2' holds one, H2', beside O2'.
+bool IsDeoxyNucleotide(std::string_view name);
+
+// The sugar protons NEF names as a pair, x for the one primed once and y
+// for the one primed twice: H5'/H5'' as H5x/H5y, H2'/H2'' as H2x/H2y. The
+// program's name of a NEF pair name, or empty when it names no such proton.
+std::string_view SugarProtonOfNef(std::string_view nefName);
+// The NEF pair name of a sugar proton, or empty when it is none of them.
+std::string_view NefPairOfSugarProton(std::string_view name);
 
 // One-letter code of a three-letter residue name (exact text, residue table
 // of Aminos.Lib); "U" when the table lacks it, with a warning on the error

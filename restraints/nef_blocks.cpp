@@ -1,6 +1,7 @@
 #include "restraints/nef_blocks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -143,9 +144,42 @@ void GeminalName(const std::string& res, const std::string& name, bool unassigne
     }
 }
 
-// The two ribose protons of C2' and of C5'.
-void NucleicName(const std::string& name, std::string& work) {
-    ApplyExact(name, {{{"H2'"}, "H2x"}, {{"H2''"}, "H2y"}, {{"H5'"}, "H5x"}, {{"H5''"}, "H5y"}}, work);
+// The sugar's geminal protons, those of C5' and in DNA those of C2': x/y
+// when not assigned, as the geminal protons of an amino acid. RNA's C2'
+// holds one proton, H2', which keeps its name.
+void NucleicName(const std::string& res, const std::string& name, bool unassigned, std::string& work) {
+    if (!unassigned || (name.compare(0, 2, "H2") == 0 && !IsDeoxyNucleotide(res))) return;
+    const std::string_view pair = NefPairOfSugarProton(name);
+    if (!pair.empty()) work = std::string(pair);
+}
+
+// Whether the characters after `stem` in `name` are one or more digits.
+bool DigitsAfter(const std::string& name, const std::string& stem) {
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// NEF's "%" stands for one or more digits, so a group is written by what
+// its residue's atoms are: "%" where two or more are the stem followed by
+// digits (HB%, HD2%, H7%), the atom's own name where the stem begins one
+// atom's name alone (ILE HB, ARG HE), "*" for atoms that differ otherwise
+// (H2'* for H2' and H2''). The x/y groups of LEU and VAL and the groups of
+// residues the library lacks stay as they are.
+std::string NefGroupName(const std::string& res, const std::string& work) {
+    if (work.empty() || work.back() != '%') return work;
+    const std::string stem = work.substr(0, work.size() - 1);
+    if (stem.empty() || stem.back() == 'x' || stem.back() == 'y') return work;
+    int numbered = 0;
+    std::vector<const std::string*> begun;
+    for (const std::string& atom : IupacAtomsOfResidue(res)) {
+        if (atom.compare(0, stem.size(), stem) != 0) continue;
+        begun.push_back(&atom);
+        numbered += DigitsAfter(atom, stem);
+    }
+    if (numbered >= 2 || begun.empty()) return work;
+    if (begun.size() == 1) return *begun.front();
+    return stem + "*";
 }
 
 // Methyls of LEU (group "D") and VAL (group "G"): x/y unless assigned.
@@ -344,7 +378,7 @@ std::string NefChainCode(const char* chain) {
     return std::string(1, chain[0]);
 }
 
-int16_t FindAmbiguity(AtomDesc& atom, int side) {
+int16_t FindAmbiguity(AtomDesc& atom, int side, const std::string& iupacName) {
     atom.ambiguityCode = 0;
     if (!ShiftListLoaded()) {
         if (!noShiftDataReported) std::printf("\n  **FindAmbiguity(): No chemical shift data, returning\n");
@@ -354,7 +388,9 @@ int16_t FindAmbiguity(AtomDesc& atom, int side) {
     bool ownIndex = !shiftIndex.built();
     if (ownIndex) shiftIndex.build();
 
-    std::string name = WithoutAmideN(Trimmed(atom.atomName2.empty() ? atom.atomName : atom.atomName2).substr(0, 5));
+    const std::string held = iupacName.empty() ? Trimmed(atom.atomName2.empty() ? atom.atomName : atom.atomName2)
+                                               : iupacName;
+    std::string name = WithoutAmideN(held.substr(0, 5));
     std::string chain = NefChainCode(atom.chain);
     if (const std::vector<int>* shifts = shiftIndex.shiftsOf(chain.c_str(), atom.resNum)) {
         for (int i : *shifts) {
@@ -373,15 +409,6 @@ int16_t FindAmbiguity(AtomDesc& atom, int side) {
     return atom.ambiguityCode;
 }
 
-// The name a NEF row starts from: the group's IUPAC name, whatever
-// convention the restraint was read in (a ROSETTA 2HB is HB3), else the
-// name as held.
-namespace {
-std::string iupacStart(const AtomDesc& atom) {
-    const std::string iupac = IupacNameOfGroup(atom, CodeCons);
-    return (iupac.empty() ? Trimmed(atom.atomName) : iupac).substr(0, 5);
-}
-}  // namespace
 
 std::string convertnoe2nef(AtomDesc& atom, int side) {
     const std::string res = Trimmed(atom.resName);
@@ -389,17 +416,21 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     // name of any other residue is one its atoms hold, and stays.
     if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str()))
         return WildcardAsNef(Trimmed(atom.atomName).substr(0, 5));
-    const std::string name = iupacStart(atom);
+    // The name a NEF row starts from: the group's IUPAC name, whatever
+    // convention the restraint was read in (a ROSETTA 2HB is HB3, a CYANA
+    // H2" is H2''), else the name as held.
+    const std::string iupac = IupacNameOfGroup(atom, CodeCons).substr(0, 5);
+    const std::string name = iupac.empty() ? Trimmed(atom.atomName).substr(0, 5) : iupac;
     std::string work = BaseNefName(name);
 
-    int16_t code = FindAmbiguity(atom, side);
+    int16_t code = FindAmbiguity(atom, side, iupac);
     bool unassigned = code == 0 || code == 2;
 
-    if (IsNucleic(res.c_str())) NucleicName(name, work);
+    if (IsNucleic(res.c_str())) NucleicName(res, name, unassigned, work);
     PseudoAtomName(work);
     GeminalName(res, name, unassigned, work);
     ResidueRowName(res, name, unassigned, work);
-    return work.substr(0, 5);
+    return NefGroupName(res, work).substr(0, 5);
 }
 
 void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first) {

@@ -80,7 +80,9 @@ void PseudoAtomName(std::string& work);
 // The chemical-shift ambiguity code of the atom (0 when the shift list has no
 // such atom), also stored in the description. Names match exactly; a name
 // with a wildcard matches every name that begins with the part before it.
-int16_t FindAmbiguity(AtomDesc& atom, int side);
+// The atom is looked for under `iupacName` when one is given (a CYANA H2"
+// is the shift list's H2''), else under its name as held.
+int16_t FindAmbiguity(AtomDesc& atom, int side, const std::string& iupacName = std::string());
 
 // The texts by which repeated rows are found: the row's two atoms (chain
 // code, residue name and number, NEF atom name) and its two bounds.

@@ -191,12 +191,8 @@ Naming FirstName(const CSRecord& s) {
     Naming n;
     n.name = NefNameOfShiftAtom(res, Trimmed(s.atomName));
     if (IsNucleic(res.c_str())) {
-        static const std::pair<const char*, const char*> kRibose[] = {{"H5x", "H5'"},
-                                                                      {"H5y", "H5''"},
-                                                                      {"H2x", "H2'"},
-                                                                      {"H2y", "H2''"}};
-        for (const auto& r : kRibose)
-            if (n.name == r.first) n.name = r.second;
+        const std::string_view sugar = SugarProtonOfNef(n.name);
+        if (!sugar.empty()) n.name = std::string(sugar);
     }
     // Groups of methyl protons stay open only for the x/y names of LEU and VAL.
     if (n.name.find('%') != std::string::npos &&

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/nomenclature.h"
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -125,7 +126,10 @@ bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut) {
 std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName) {
     const char chain = GroupChainLetter(d);
     const char chainText[2] = {chain == ' ' ? '\0' : chain, '\0'};
-    return Formatted("1:%s%s_%d%s:%s", resName, d.resNum == 1 ? "N" : "", d.resNum, chainText, atomName);
+    // The N-terminal residue of a protein takes an N; a nucleotide has no
+    // such form, and its reader would keep the N in the residue's name.
+    const bool nTerminal = d.resNum == 1 && !IsNucleicName(resName);
+    return Formatted("1:%s%s_%d%s:%s", resName, nTerminal ? "N" : "", d.resNum, chainText, atomName);
 }
 
 }  // namespace quillon

@@ -134,7 +134,8 @@ inline int ResidueFromEcepp(int eceppResidue) { return eceppResidue - kEceppResi
 
 // An atom as DISCOVER names it, "1:RES_numberCHAIN:ATOM": the chain letter
 // follows the residue number, and the residue name of residue 1 (the
-// N-terminal one) carries the suffix N ("1:METN_1A:HA", "1:SER_2B:HA").
+// N-terminal one of a protein) carries the suffix N ("1:METN_1A:HA",
+// "1:SER_2B:HA", "1:DT_1A:H1'").
 std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName);
 
 }  // namespace quillon

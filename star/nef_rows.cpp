@@ -12,6 +12,7 @@
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -165,18 +166,30 @@ char ProgramCharOfNef(std::string_view resName, std::string_view nefName, size_t
     return IsPairMark(nefName, i) ? PairMemberOfNef(resName, nefName, i) : c;
 }
 
+// The primed name of a nucleotide's sugar proton that a NEF pair name
+// (H5x, H2y) stands for; empty for any other name or residue. The name is
+// tested first: few names are such pairs.
+std::string_view SugarProtonOfRow(std::string_view resName, std::string_view nefName) {
+    const std::string_view sugar = SugarProtonOfNef(nefName);
+    return !sugar.empty() && IsNucleicName(resName) ? sugar : std::string_view();
+}
+
 // The program's name of a NEF atom name as an atom description holds it:
 // its first characters, as many as the field keeps, in `out`.
 std::string_view ProgramAtomNameOfNef(std::string_view resName, std::string_view nefName,
                                       std::array<char, AtomName::capacity()>& out) {
-    const size_t n = std::min(nefName.size(), out.size());
-    for (size_t i = 0; i < n; ++i) out[i] = ProgramCharOfNef(resName, nefName, i);
+    const std::string_view sugar = SugarProtonOfRow(resName, nefName);
+    const std::string_view from = sugar.empty() ? nefName : sugar;
+    const size_t n = std::min(from.size(), out.size());
+    for (size_t i = 0; i < n; ++i) out[i] = sugar.empty() ? ProgramCharOfNef(resName, nefName, i) : sugar[i];
     return std::string_view(out.data(), n);
 }
 
 }  // namespace
 
 std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName) {
+    const std::string_view sugar = SugarProtonOfRow(resName, nefName);
+    if (!sugar.empty()) return std::string(sugar);
     std::string out(nefName);
     for (size_t i = 0; i < nefName.size(); ++i) out[i] = ProgramCharOfNef(resName, nefName, i);
     return out;

@@ -39,7 +39,8 @@ void parseCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& fil
 // pair whose members are numbered from 1 (methyls of LEU and VAL, NH2
 // protons of ASN, GLN and ARG, aromatic ring atoms, the carboxyl oxygens of
 // ASP and GLU) become 1 and 2, those of a methylene pair 2 and 3. An x or y
-// counts only at the end of the name or before "%" (OXT stays OXT).
+// counts only at the end of the name or before "%" (OXT stays OXT). A
+// nucleotide's sugar pair takes its primes: H5x is H5', H2y is H2''.
 std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName);
 
 // The NEF name with its pair marks (x, y) in lower case.

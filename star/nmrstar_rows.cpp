@@ -176,13 +176,11 @@ void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = null
 }
 
 // An author or PDB atom name in the program's convention: NEF x/y pairs
-// and "%" or "#" wildcards resolved, "'" left out.
+// and "%" or "#" wildcards resolved; every other character kept (the
+// primes of a nucleotide's sugar atoms tell C2' from the base's C2).
 std::string ConvertedName(std::string_view resName, std::string_view name) {
-    std::string plain;
-    for (char c : name) {
-        if (c == '\'') continue;
-        plain += c == '#' ? '%' : c;
-    }
+    std::string plain(name);
+    std::replace(plain.begin(), plain.end(), '#', '%');
     return ProgramNameOfNef(resName, plain);
 }
 
@@ -414,14 +412,10 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
         case ShiftField::AuthChain:
             if (!IsNull(value)) row.authChain = value[0];
             break;
-        case ShiftField::Atom: {
-            std::string name;
-            for (char c : value)
-                if (c != '\'') name += c;
-            s.atomName = LowerPairMarks(name);
+        case ShiftField::Atom:
+            s.atomName = LowerPairMarks(std::string(value));
             s.authAtomName = s.atomName;
             break;
-        }
         case ShiftField::AtomType:
             if (!IsNull(value)) s.atomType = std::string(1, value[0] == 'Q' ? 'H' : value[0]);
             break;

@@ -90,8 +90,14 @@ TEST_F(NefBlocksTest, NefAtomNames) {
         {"THR", "MG", -1, "HG2%"},
         {"HIS", "HA", -1, "HA"},
         {"DA", "H2''", -1, "H2y"},
+        {"DA", "H2'", 1, "H2'"},  // an assigned sugar proton keeps its name
+        {"A", "H2'", -1, "H2'"},  // RNA's C2' holds one proton
         {"U", "H5'", -1, "H5x"},
         {"ADE", "H5'", -1, "H5'"},
+        {"ILE", "HB#", -1, "HB"},  // a group of one atom is that atom
+        {"ARG", "HE#", -1, "HE"},
+        {"DC", "H5'*", -1, "H5'*"},  // H5' and H5'' differ by a prime, not by digits
+        {"DG", "H2#", -1, "H2%"},    // the amino protons H21, H22
     };
     int resNum = 0;
     for (const Case& c : cases) {

@@ -45,6 +45,8 @@ TEST(NefRows, AtomNamesInTheProgramsConvention) {
         {"ASP", "ODx", "OD1"},   {"PHE", "HDx", "HD1"},   {"PRO", "HDx", "HD2"},   {"ALA", "HB%", "HB*"},
         {"ILE", "HD1%", "HD1*"}, {"ASP", "OD%", "OD*"},   {"VAL", "OXT", "OXT"},   {"GLY", "HXT", "HXT"},
         {"SER", "HBX", "HB2"},   {"SER", "H", "H"},       {"LEU", "HDY%", "HD2*"}, {" TYR ", "HEy", "HE2"},
+        {"DA", "H2x", "H2'"},    {"DT", "H5y", "H5''"},   {" DG ", "H2Y", "H2''"}, {"U", "H5x", "H5'"},
+        {"DC", "H2'", "H2'"},    {"DC", "H5'*", "H5'*"},
     };
     for (const Case& c : cases) EXPECT_EQ(ProgramNameOfNef(c.res, c.nef), c.program) << c.res << " " << c.nef;
     EXPECT_EQ(LowerPairMarks("HBX"), "HBx");
