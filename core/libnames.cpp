@@ -747,6 +747,17 @@ const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName) {
     return found->second;
 }
 
+std::string IupacNameOfAnyName(std::string_view resName, std::string_view name, int code) {
+    static const FieldMask iupac = maskOf({&LibRecord::iupac});
+    static const FieldMask every = static_cast<FieldMask>((1u << std::size(kNameFields)) - 1);
+    const PackedName residue = packedBareName(resName), atom = packedBareName(name);
+    for (const FieldMask fields : {iupac, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)), every}) {
+        const int record = findLibraryRecord(residue, atom, fields);
+        if (record) return HasNoName(Lib[record].iupac.c_str()) ? std::string() : Trimmed(Lib[record].iupac);
+    }
+    return std::string();
+}
+
 void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /*label*/) {
     const bool in1 = clearAndCheckSide(rdc.atom1, rdc.ngroups1);
     const bool in2 = clearAndCheckSide(rdc.atom2, rdc.ngroups2);

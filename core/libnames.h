@@ -53,6 +53,12 @@ std::string IupacNameOfGroup(const AtomDesc& d, int code);
 // library order; empty for a residue the library lacks.
 const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName);
 
+// The IUPAC name of the library record of a residue that names the atom or
+// group `name` in any program's convention (HN, CYANA QD1, XPLOR HB1): an
+// IUPAC name first, then a name of the convention of `code` (that of the
+// restraints held), then any other; empty when no record names it.
+std::string IupacNameOfAnyName(std::string_view resName, std::string_view name, int code);
+
 // Copies the library names in every nomenclature into the restraint's atom
 // groups; the first library record that matches a group wins.
 void AssignNoeLibraryNames(NoeRecord& noe, int libCount, int code, const char* label);

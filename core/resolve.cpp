@@ -11,7 +11,9 @@
 #include <unordered_map>
 
 #include "core/atom_index.h"
+#include "core/libnames.h"
 #include "core/nomenclature.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/steady_labels.h"
 #include "core/text.h"
@@ -825,21 +827,62 @@ bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomS
     return ProcessAnyAtom(0, residueSpec, atomSpec, atom, MODELS[model]) && AtomMatchesSpec(MODELS[model].PDB[atom]);
 }
 
+namespace {
+
+// The name an atom specification stands for in a residue whose atoms it
+// names none of as written: the library's IUPAC name of it (HN is H, CYANA's
+// QD1 the HD1 methyl, an IUPAC HB2 the 2HB the models hold) in the form a
+// specification gives the models' names; empty when the library has no
+// other name for it.
+std::string libraryNameInModelForm(const char* resName, const char* atomSpec) {
+    const std::string iupac = IupacNameOfAnyName(resName, atomSpec, CodeCons);
+    if (iupac.empty()) return iupac;
+    AtomName copy = iupac;
+    char converted[6];
+    convertName(converted, copy.data(), resName);
+    const std::string form = Trimmed(converted);
+    return strcasecmp(form.c_str(), atomSpec) == 0 ? std::string() : form;
+}
+
+}  // namespace
+
 std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* atomSpec, int anchor, bool first) {
     std::vector<int> atoms;
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return atoms;
     const ModelRecord& m = MODELS[model];
     const ResiduePart p = residuePart(residueSpec);
-    auto test = [&](int a) {
-        if (AtomMatches(model, a, residueSpec, atomSpec, first ? AnchorOf(residueSpec, m.PDB[a], anchor) : anchor))
+    const auto test = [&](int a, const char* name) {
+        if (AtomMatches(model, a, residueSpec, name, first ? AnchorOf(residueSpec, m.PDB[a], anchor) : anchor))
             atoms.push_back(a);
     };
+    // The atoms of each residue are tried with the name as written, then,
+    // when it names none of them, with the library's name of it.
+    std::unordered_map<std::string, std::string> libraryForms;  // by residue name
+    std::vector<int> run;
+    const auto testRun = [&] {
+        const size_t before = atoms.size();
+        for (int a : run) test(a, atomSpec);
+        if (atoms.size() == before && !run.empty()) {
+            const char* resName = m.PDB[run.front()].resName.c_str();
+            auto known = libraryForms.find(resName);
+            if (known == libraryForms.end())
+                known = libraryForms.emplace(resName, libraryNameInModelForm(resName, atomSpec)).first;
+            if (!known->second.empty())
+                for (int a : run) test(a, known->second.c_str());
+        }
+        run.clear();
+    };
+    const auto add = [&](int a) {
+        if (!run.empty() && ResidueKeyOf(m.PDB[run.back()]) != ResidueKeyOf(m.PDB[a])) testRun();
+        run.push_back(a);
+    };
     if (p.r0 == '*' || (p.r0 == '#' && first)) {
-        for (int a = 1; a <= m.natoms && static_cast<size_t>(a) < m.PDB.size(); ++a) test(a);
+        for (int a = 1; a <= m.natoms && static_cast<size_t>(a) < m.PDB.size(); ++a) add(a);
     } else {
         const int resNum = p.r0 == '#' ? anchor : namesAnchor(p) ? anchor + 1 : p.number;
-        for (int a : AtomsOfResidue(model, resNum)) test(a);
+        for (int a : AtomsOfResidue(model, resNum)) add(a);
     }
+    testRun();
     return atoms;
 }
 

@@ -96,7 +96,11 @@ bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomS
 // The atoms of the model that match, in model order, looked for only among
 // the atoms of the residue the specification names (through the model's atom
 // index): every atom for "*", and for "#" in a first specification, which
-// names each atom's own residue.
+// names each atom's own residue. A name that matches no atom of a residue
+// as written is tried there as the name the library gives it in IUPAC
+// names (those of the restraints' convention first), so that a name in any
+// program's convention finds its atoms (HN, CYANA's QD1, the IUPAC HB2 the
+// models hold as 2HB).
 std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* atomSpec, int anchor,
                                bool first = false);
 // The anchor that an atom matched by a first specification gives the

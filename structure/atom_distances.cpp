@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "core/coordinate_math.h"
+#include "core/failure.h"
 #include "core/gathered_coords.h"
 #include "core/neighbour_grid.h"
 #include "core/resolve.h"
@@ -79,6 +80,11 @@ public:
         }
     }
 
+    // Whether the specifications selected atoms: the first, and the second
+    // for any first atom visited.
+    bool selectedFirst() const { return !firsts_.empty(); }
+    bool selectedSecond() const { return selectedSecond_; }
+
     void visit(bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit) {
         std::unique_ptr<NearAtoms> near;
         if (fixedSecond_ && searchable(cutoff)) near = std::make_unique<NearAtoms>(model_, seconds_, cutoff);
@@ -86,6 +92,7 @@ public:
         for (int i : firsts_) {
             if (near) nearby = near->of(i);
             const std::vector<int>& partners = near ? nearby : secondsOf(anchorOf(i));
+            selectedSecond_ = selectedSecond_ || !(fixedSecond_ ? seconds_ : partners).empty();
             for (int j : partners) {
                 if (j == i || (!allPairs && repeated(i, j))) continue;
                 const float d = distanceOf(model_, i, j);
@@ -103,11 +110,13 @@ private:
             known = byAnchor_.emplace(anchor, AtomsMatching(model_, res2_, name2_, anchor)).first;
         return known->second;
     }
-    bool second(int atom, int anchor) const {
-        return fixedSecond_ ? inSecond_[atom] != 0 : AtomMatches(model_, atom, res2_, name2_, anchor);
+    bool second(int atom, int anchor) {
+        if (fixedSecond_) return inSecond_[atom] != 0;
+        const std::vector<int>& seconds = secondsOf(anchor);
+        return std::binary_search(seconds.begin(), seconds.end(), atom);
     }
     // The pair (j, i) is selected too and comes first: (i, j) repeats it.
-    bool repeated(int i, int j) const { return j < i && inFirst_[j] && second(i, anchorOf(j)); }
+    bool repeated(int i, int j) { return j < i && inFirst_[j] && second(i, anchorOf(j)); }
 
     int model_;
     const char *res1_, *res2_, *name2_;
@@ -118,6 +127,7 @@ private:
     std::vector<int> seconds_;
     std::vector<char> inSecond_;
     std::map<int, std::vector<int>> byAnchor_;
+    bool selectedSecond_ = false;
 };
 
 bool isBackboneProton(const PDBRecord& a) {
@@ -182,6 +192,27 @@ void backboneReport(std::FILE* out, float cutoff, const std::vector<MeasuredPair
                  t.average(), t.lowest, t.highest);
 }
 
+// Why a measure of named atoms found no distance: a specification that
+// selects no atom of the models (which fails the command), or pairs none
+// within the cut-off.
+void noDistanceLine(std::FILE* out, const char* res1, const char* name1, const char* res2, const char* name2,
+                    float cutoff, const SelectedAtoms& selected) {
+    char line[200];
+    if (!selected.first || !selected.second) {
+        const bool firstMissing = !selected.first;
+        std::snprintf(line, sizeof line, "\n  > ANY_DIST: ** no atom of the models chosen is `%s %s'\n",
+                      firstMissing ? res1 : res2, firstMissing ? name1 : name2);
+        MarkCommandFailed();
+    } else if (cutoff < kNoDistanceLimit) {
+        std::snprintf(line, sizeof line, "\n  > ANY_DIST: no atom of `%s %s' lies within %.2f of one of `%s %s'\n",
+                      res1, name1, cutoff, res2, name2);
+    } else {
+        std::snprintf(line, sizeof line, "\n  > ANY_DIST: `%s %s' and `%s %s' name one atom: no distance\n", res1,
+                      name1, res2, name2);
+    }
+    writeBoth(out, line);
+}
+
 std::vector<MeasuredPair> backbonePairs(float cutoff) {
     std::vector<MeasuredPair> pairs;
     ForEachBackbonePair(cutoff, [&](const MeasuredPair& p) { pairs.push_back(p); });
@@ -203,7 +234,8 @@ double DistanceTally::sixthPowerMean() const { return count > 0 ? sum6 / count :
 double DistanceTally::inverse6Sum() const { return count > 0 && sum6 > 0 ? std::pow(sum6, -1.0 / 6.0) : 0.0; }
 
 bool ForEachAtomPair(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
-                     bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit) {
+                     bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit,
+                     SelectedAtoms* selected) {
     int first = 0, last = 0;
     if (!ModelRangeOf(models, first, last)) {
         std::printf("> ANY_DIST: no such model in memory \n");
@@ -216,8 +248,14 @@ bool ForEachAtomPair(const char* models, const char* res1, const char* name1, co
             return false;
         break;
     }
-    for (int m = first; m <= last; ++m)
-        if (modelFits(m)) ModelPairs(m, res1, name1, res2, name2).visit(allPairs, cutoff, visit);
+    for (int m = first; m <= last; ++m) {
+        if (!modelFits(m)) continue;
+        ModelPairs pairs(m, res1, name1, res2, name2);
+        pairs.visit(allPairs, cutoff, visit);
+        if (!selected) continue;
+        selected->first = selected->first || pairs.selectedFirst();
+        selected->second = selected->second || pairs.selectedSecond();
+    }
     return true;
 }
 
@@ -244,12 +282,19 @@ void ForEachBackbonePair(float cutoff, const std::function<void(const MeasuredPa
 void any_distance(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
                   std::FILE* out, int listPairs, int allPairs, float cutoff) {
     DistanceTally t;
-    const bool found = ForEachAtomPair(models, res1, name1, res2, name2, allPairs != 0, cutoff,
-                                       [&](const MeasuredPair& p) {
-                                           t.add(p.distance);
-                                           if (listPairs) writeBoth(out, pairLine(p).c_str());
-                                       });
+    SelectedAtoms selected;
+    const bool found = ForEachAtomPair(
+        models, res1, name1, res2, name2, allPairs != 0, cutoff,
+        [&](const MeasuredPair& p) {
+            t.add(p.distance);
+            if (listPairs) writeBoth(out, pairLine(p).c_str());
+        },
+        &selected);
     if (!found) return;
+    if (listPairs && t.count == 0) {
+        noDistanceLine(out, res1, name1, res2, name2, cutoff, selected);
+        return;
+    }
     if (listPairs) {
         char summary[200];
         std::snprintf(summary, sizeof summary,

@@ -32,6 +32,11 @@ struct MeasuredPair {
     float distance = 0;
 };
 
+// Whether two specifications selected atoms in any model measured.
+struct SelectedAtoms {
+    bool first = false, second = false;
+};
+
 // Calls visit with every pair of atoms within the cut-off that the two
 // specifications select, in the models the text names ("*" every model,
 // else one number from 0 to the average slot): in model order, each first
@@ -41,16 +46,19 @@ struct MeasuredPair {
 // of two different atoms is visited; without it each unordered pair once,
 // from the atom that stands first when both orders are selected. False,
 // after a message, when the text names no model or a specification does not
-// fit.
+// fit. `selected`, when given, tells which specifications selected atoms.
 bool ForEachAtomPair(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
-                     bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit);
+                     bool allPairs, float cutoff, const std::function<void(const MeasuredPair&)>& visit,
+                     SelectedAtoms* selected = nullptr);
 
 // Every pair of backbone protons (H, HA, 1HA, 2HA, 3HA) of every model
 // within the cut-off, each once, in model order.
 void ForEachBackbonePair(float cutoff, const std::function<void(const MeasuredPair&)>& visit);
 
 // The measure of the evaluate command: with listPairs every pair and the
-// summary on the terminal and to out; without it the count line on the
+// summary on the terminal and to out, or why there is no distance (a
+// specification that selects no atom fails the command); without it the
+// count line on the
 // terminal, and to out the library line of a standard bond named in lower
 // case ("n" "ca", "c" "n", "n" "h", "ca" "cb", "ca" "c", "ca" "ha").
 void any_distance(const char* models, const char* res1, const char* name1, const char* res2, const char* name2,
