@@ -8,7 +8,9 @@ the program writes checked by NEF's own rule.
    H2', H2'') and the NEF pairs H2x/H5y, which stand for the atoms primed
    once and twice.
 2. Written in each form that has a reader and read back on the entry's
-   sequence and shifts, they give the same NEF rows again.
+   sequence and shifts, they give the same NEF rows again; read from the
+   depositor's NEF file and written and read back the same way, they name
+   the DNA atoms it names.
 3. Every atom name of the NEF distance rows written (the entry's, and those
    of 1BRV's XPLOR restraints) names atoms of its residue by NEF's rule,
    over the residue's atoms of the public nomenclature table
@@ -157,6 +159,16 @@ def main():
             assert back == rows, (name, (rows - back).most_common(3), (back - rows).most_common(3))
             check_nef_rule(os.path.join(work, "b.nef"), names, "1nk2 back from " + name)
             print("1nk2", name, sum(back.values()), "rows back as written")
+        # From the depositor's NEF file, every form gives back the DNA atoms
+        # it names (its protein rows may change their x/y names).
+        run_batch(binary, lib, work, "read nef 1nk2.nef\n" + "".join(w for _, w, _ in FORMS) + "quit\n")
+        for name, _, read in FORMS:
+            run_batch(binary, lib, work, "read nef 1nk2.nef seq\nread nef 1nk2.nef shi\n%s\nwrite nef b.nef\n"
+                      "quit\n" % read)
+            back = dna_atoms(os.path.join(work, "b.nef"))
+            assert back == deposited, ("from NEF", name, (deposited - back).most_common(3),
+                                       (back - deposited).most_common(3))
+            print("1nk2 from NEF", name, sum(back.values()), "DNA atoms back as deposited")
     with scratch(os.path.join(DATA, "1brv_matched"), "pdb1brv.ent", "1brv_noe.tbl") as work:
         run_batch(binary, lib, work, "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite nef x.nef\n"
                   "quit\n")
