@@ -16,10 +16,10 @@ extern char** environ;
 namespace quillon_bench {
 
 // Runs a program with standard input from `input` (when given) and its output
-// sent to /dev/null; its processor time (user and system), -1 when it did not
-// run or failed. (Its peak memory cannot be told here: a process started from
+// sent to /dev/null; false when it did not run or failed, else its resource
+// use in `use`. (Its peak memory cannot be told here: a process started from
 // this one inherits the bench's own peak.)
-inline double ProcessCpu(const std::vector<std::string>& argv, const std::string& input) {
+inline bool ProcessUsage(const std::vector<std::string>& argv, const std::string& input, rusage& use) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
@@ -32,8 +32,15 @@ inline double ProcessCpu(const std::vector<std::string>& argv, const std::string
     const bool spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&files);
     int status = 0;
+    use = rusage{};
+    return spawned && wait4(pid, &status, 0, &use) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The processor time (user and system) of a program run as ProcessUsage
+// runs it; -1 when it did not run or failed.
+inline double ProcessCpu(const std::vector<std::string>& argv, const std::string& input) {
     rusage use{};
-    if (!spawned || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (!ProcessUsage(argv, input, use)) return -1;
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
     return seconds(use.ru_utime) + seconds(use.ru_stime);
 }

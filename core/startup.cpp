@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/library.h"
 #include "core/state.h"
@@ -83,7 +86,25 @@ void readOptions(int argc, char** argv) {
 
 }  // namespace
 
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    // A read frees large working arrays the first command after it needs
+    // again; by default they go back to the system (blocks above the mmap
+    // threshold at once, the top of the heap once free space passes the trim
+    // threshold) and each page is faulted in anew, which on a loaded machine
+    // costs the first command after a read several times its repeat. Blocks
+    // up to the largest threshold the library takes stay on the heap, and the
+    // heap keeps its free top; peak memory does not grow, as freed memory is
+    // used again before more is taken.
+    constexpr int kLargestMmapThreshold = 32 * 1024 * 1024;
+    constexpr int kTrimThreshold = 1024 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargestMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
 void StartUp(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     readOptions(argc, argv);
     Copyright_Notice("");
     print_version();
