@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "support/e2e.h"
@@ -15,12 +15,20 @@ using namespace quillon_test;
 
 namespace {
 
-// The numbers a pattern's two groups (model, value) find in a text, by model.
-std::map<int, double> valuesByModel(const std::string& text, const std::string& pattern) {
+// The numbers of the lines of a text holding `modelAfter` and then
+// `valueAfter`, by model: the whole number after the first, the number after
+// the second.
+std::map<int, double> valuesByModel(const std::string& text, const std::string& modelAfter,
+                                    const std::string& valueAfter) {
     std::map<int, double> values;
-    const std::regex re(pattern);
-    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
-        values[std::stoi((*it)[1])] = std::stod((*it)[2]);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t model = line.find(modelAfter);
+        if (model == std::string::npos) continue;
+        const size_t value = line.find(valueAfter, model + modelAfter.size());
+        if (value == std::string::npos) continue;
+        values[std::stoi(line.substr(model + modelAfter.size()))] = std::stod(line.substr(value + valueAfter.size()));
+    }
     return values;
 }
 
@@ -127,9 +135,8 @@ TEST(RmsdCommand, FitsAndAveragesOfARealEnsembleRunWhole) {
     const ReferenceRmsds reference = ComputeReferenceRmsds(DataFile("1l2y_3models.pdb"), 1, 20, 1);
     ASSERT_TRUE(reference.ok);
     const std::string report = r.file("rmsd.txt");
-    const std::map<int, double> fits = valuesByModel(
-        r.out, R"( \.\.\. calling optimal rotate for +(\d+) over +1 +-- RMSD backbone +(\S+)\n)");
-    const std::map<int, double> reported = valuesByModel(report, R"(,for model +(\d+) is: (\S+))");
+    const std::map<int, double> fits = valuesByModel(r.out, " ... calling optimal rotate for", "-- RMSD backbone");
+    const std::map<int, double> reported = valuesByModel(report, ",for model", " is:");
     ASSERT_EQ(fits.size(), 3u) << r.out;
     ASSERT_EQ(reported.size(), 3u) << report;
     double sum = 0, sumSquares = 0;
@@ -140,9 +147,8 @@ TEST(RmsdCommand, FitsAndAveragesOfARealEnsembleRunWhole) {
     }
     // The statistics leave the reference out: the mean and spread of models 2 and 3.
     const double mean = sum / 2, spread = std::sqrt(sumSquares / 2 - mean * mean);
-    const std::map<int, double> stats = valuesByModel(report,
-                                                      R"(reference struct\. (\d+) for res\.\[1\.\.20\], is: (\S+),)");
-    const std::map<int, double> deviation = valuesByModel(report, R"(reference struct\. (\d+) .*StdDev: (\S+))");
+    const std::map<int, double> stats = valuesByModel(report, "reference struct.", " for res.[1..20], is:");
+    const std::map<int, double> deviation = valuesByModel(report, "reference struct.", "StdDev:");
     ASSERT_EQ(stats.count(1), 1u) << report;
     EXPECT_NEAR(stats.at(1), mean, 0.0011);
     EXPECT_NEAR(deviation.at(1), spread, 0.0011);
