@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 
+#include "core/columns.h"
 #include "core/paging.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -226,8 +227,9 @@ bool residueMatches(const AtomDesc& d, const char* residue) {
     return ContainsNoCase(d.resName.str(), residue);
 }
 
+// "any" and "all" stand for every atom.
 bool atomMatches(const AtomDesc& d, const char* atom) {
-    return std::strcmp(atom, "any") == 0 || ContainsNoCase(d.atomName.str(), atom);
+    return std::strcmp(atom, "any") == 0 || std::strcmp(atom, "all") == 0 || ContainsNoCase(d.atomName.str(), atom);
 }
 
 bool pairMatches(const AtomDesc& a, const AtomDesc& b, const char* residue, const char* atom) {
@@ -365,19 +367,29 @@ void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const c
     });
 }
 
-void PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* atom) {
+int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* other) {
     if (listEmpty(list)) {
         std::printf("\n  ** PrintNoeRes(): First read a constraint file \n");
-        return;
+        return 0;
     }
-    std::printf("\n Looking for resi '%s' and '%s' atom name in NOE structure \n", residue, atom);
+    long long r1 = 0, r2 = 0;
+    const bool betweenResidues = FieldInteger(residue, r1) && FieldInteger(other, r2);
+    if (betweenResidues)
+        std::printf("\n Looking for restraints between resi '%s' and resi '%s' in NOE structure \n", residue, other);
+    else
+        std::printf("\n Looking for resi '%s' and '%s' atom name in NOE structure \n", residue, other);
+    auto matches = [&](const AtomDesc& a, const AtomDesc& b) {
+        if (!betweenResidues) return pairMatches(a, b, residue, other);
+        return (a.resNum == r1 && b.resNum == r2) || (a.resNum == r2 && b.resNum == r1);
+    };
     const char* first = " %5d-> %s - %s %5.2f %5.2f \t # %s [%5.2f %5.2f %5.2f] Code: %-15s\n";
+    int listed = 0;
     forEachRestraint(list, [&](const NoeRecord& r, int) {
         bool anyLine = false;
         for (const auto& pair : RestraintPairs(r)) {
             const AtomDesc& a = groupOf(r.atom1, pair.first);
             const AtomDesc& b = groupOf(r.atom2, pair.second);
-            if (!pairMatches(a, b, residue, atom)) continue;
+            if (!matches(a, b)) continue;
             if (r.combination == 1 && anyLine)
                 std::fprintf(out, "         %s - %s %5.2f %5.2f \t # %s [%5.2f %5.2f %5.2f] Code: %-15ss\n",
                              side(a).c_str(), side(b).c_str(), r.lower, r.upper, r.annotation.c_str(), r.target,
@@ -388,8 +400,11 @@ void PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char*
                              r.rangeClass.c_str());
             anyLine = true;
         }
+        if (anyLine) ++listed;
         return true;
     });
+    std::printf(" %d restraint(s) listed\n", listed);
+    return listed;
 }
 
 void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, std::FILE* out) {

@@ -31,8 +31,10 @@ void PrintACORecords(std::FILE* out, const char* pattern);
 // ambiguous ones), one line per alternative.
 void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const char* pattern);
 // The distance restraints with a residue (number, or name text) and an atom
-// name text ("any" for every atom).
-void PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* atom);
+// name text ("any" or "all" for every atom); when both words are residue
+// numbers, the restraints between those two residues. Returns how many
+// restraints it listed, after a line that says so.
+int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* other);
 // The distance restraints removed from use whose annotation holds the pattern.
 void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, std::FILE* out);
 // The RDCs removed from use whose echo text holds the pattern.

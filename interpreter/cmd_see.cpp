@@ -323,6 +323,17 @@ void listNoes(std::vector<NoeRecord>& list, std::string option, const std::strin
     listInto(file, [&](std::FILE* out, bool) { SeeNoes(list, out, option, mode); });
 }
 
+// The restraints of a residue and atom, or between two residues: a listing
+// that finds none fails.
+void listResidueRestraints(const std::vector<NoeRecord>& list, const std::string& residue, const std::string& other) {
+    if (residue.empty()) {
+        std::printf("   Menu(): which residue? see noes resi R [ATOM], or see noes resi R1 R2\n");
+        MarkCommandFailed();
+        return;
+    }
+    if (PrintNoeRes(list, stdout, residue.c_str(), other.c_str()) == 0) MarkCommandFailed();
+}
+
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
     if (StartsWith(w3, "ia")) {
         if (nothingToList(!w4.empty(), true)) return;
@@ -339,7 +350,7 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
     } else if (StartsWith(w3, "amb")) {
         listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", isModeWord(w4) ? w5 : w4);
     } else if (Contains(w3, "resi")) {
-        PrintNoeRes(NOE, stdout, w4.c_str(), w5.empty() ? "any" : w5.c_str());
+        listResidueRestraints(NOE, w4, w5.empty() ? "any" : w5);
     } else if (isRemovalReason(w3)) {
         PrintNoeRemoved(NOE, w3.c_str(), stdout);
     } else if (StartsWith(w3, "rem")) {
@@ -419,7 +430,7 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
     }
     if (StartsWith(w3, "ia")) PrintNoeIATdata(ExpNOE, stdout);
     else if (Contains(w3, "resi"))
-        PrintNoeRes(ExpNOE, stdout, w4.c_str(), w5.empty() ? "all" : w5.c_str());
+        listResidueRestraints(ExpNOE, w4, w5.empty() ? "all" : w5);
     else if (Contains(w3, "atom"))
         showObservableAtoms();
     else if (StartsWith(w3, "shi") || StartsWith(w3, "for"))

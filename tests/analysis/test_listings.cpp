@@ -158,7 +158,7 @@ TEST_F(Listings, RestraintsOfOneResidueAndAtom) {
     testing::internal::CaptureStdout();
     const std::string byNumber = listed([](std::FILE* f) { PrintNoeRes(NOE, f, "9", "any"); });
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n Looking for resi '9' and 'any' atom name in NOE structure \n");
+              "\n Looking for resi '9' and 'any' atom name in NOE structure \n 1 restraint(s) listed\n");
     EXPECT_EQ(
         byNumber,
         "     2-> GLY A   5 HA2  - LYS A   9 HZ    1.80  4.00 \t # two [ 2.90  1.10  1.10] Code: sequential     \n");

@@ -190,3 +190,48 @@ TEST(SeeCommand, DihedralRestraintsOfANefFileWithTheirBounds) {
     EXPECT_TRUE(has(r, " Debug is: 0 \n  1 [HIS A 13] PHI  [ -80.0  -40.0] -- IATs[   0    0    0    0]  -58.0\n"))
         << r.out;
 }
+
+namespace {
+
+// Restraints of an XPLOR file with one atom in residue a and the other in
+// residue b, counted from its active assign lines.
+int restraintsBetween(const std::string& table, int a, int b) {
+    std::istringstream lines(ReadFile(DataFile(table)));
+    std::string line;
+    int n = 0;
+    const std::string ra = "resid " + std::to_string(a) + " ", rb = "resid " + std::to_string(b) + " ";
+    while (std::getline(lines, line)) {
+        if (line.rfind("assi", 0) != 0) continue;
+        const size_t second = line.find(")");
+        if (second == std::string::npos) continue;
+        const std::string one = line.substr(0, second), two = line.substr(second);
+        if ((has(one, ra) && has(two, rb)) || (has(one, rb) && has(two, ra))) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Two residue numbers ask for the restraints between the residues; a
+// residue and an atom word for those of the residue with such an atom; a
+// listing that finds nothing fails.
+TEST(SeeCommand, RestraintsOfResiduesByNumber) {
+    const std::string read = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+    const std::vector<std::string> files = {"pdb1brv.ent", "1brv_noe.tbl"};
+    const int between = restraintsBetween("1brv_noe.tbl", 171, 172);
+    ASSERT_GT(between, 0);
+    for (const char* pair : {"171 172", "172 171"}) {
+        SCOPED_TRACE(pair);
+        RunResult r = run(read + "see noes resi " + pair + "\n", files);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string shown = r.out.substr(r.out.find(" Looking for restraints between"));
+        EXPECT_EQ(CountOf(shown, "->"), between) << shown;
+        EXPECT_TRUE(has(shown, " " + std::to_string(between) + " restraint(s) listed\n")) << shown;
+    }
+    RunResult atom = run(read + "see noes resi 172 HD\n", files);
+    EXPECT_EQ(atom.status, 0);
+    EXPECT_GT(CountOf(atom.out, "->"), between);
+    RunResult none = run(read + "see noes resi 171 189\nsee noes resi 171 HZ\n", files);
+    EXPECT_EQ(CountOf(none.out, " 0 restraint(s) listed\n"), 2) << none.out;
+    EXPECT_TRUE(has(none.out, "2 commands failed, the first at line 3 of the script")) << none.out;
+}
