@@ -19,6 +19,7 @@
 #include "structure/model_info.h"
 #include "core/columns.h"
 #include "core/failure.h"
+#include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/messages.h"
@@ -420,6 +421,7 @@ public:
     bool readFile();
 
 private:
+    bool anotherReadersFile() const;
     bool scan(Scan& s);
     void scanHeaderLine(std::string_view line, std::string_view name, Scan& s, bool& warned);
     void scanDisulfide(std::string_view line, Scan& s);
@@ -1096,8 +1098,19 @@ bool PdbReader::run() {
     return true;
 }
 
+// A STAR file (mmCIF, NEF, NMR-STAR) is another reader's: said at once,
+// rather than each of its lines as no PDB record.
+bool PdbReader::anotherReadersFile() const {
+    std::string head(size_t{1} << 16, '\0');
+    const long got = file_.readAt(0, head.data(), head.size());
+    head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    const std::string lead = std::string("  > ") + kTag;
+    return RefusedAsOtherKind(KindOfText(head), {FileKind::Pdb}, lead.c_str(), NoF_crd);
+}
+
 bool PdbReader::readFile() {
     if (!file_.open(in_)) return refuseUnreadable();
+    if (anotherReadersFile()) return false;
     Scan s;
     if (!scan(s)) return false;
     if (!chooseModels(s)) return false;

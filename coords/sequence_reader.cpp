@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/prompts.h"
@@ -48,6 +49,8 @@ public:
     int run();
 
 private:
+    bool readHead();
+    bool takeLine(std::string& line);
     bool readLines();
     void oneLetterLine(const std::string& line);
     void threeLetterLine(const std::string& line);
@@ -63,6 +66,7 @@ private:
     bool descriptionNext_ = false;  // the line after a PIR header is its description
     long long nextNumber_ = 1;
     std::vector<int> numbers_ = std::vector<int>(1);  // the residue numbers, from 1
+    std::vector<std::string> head_;                   // the first lines of the file
 };
 
 // A PIR entry begins ">P1;" (two letters and a semicolon); FASTA's header
@@ -159,33 +163,52 @@ bool SequenceReader::numberedLine(const std::string& line) {
     return true;
 }
 
-bool SequenceReader::readLines() {
-    std::string line;
-    while (!full_ && ReadWholeLine(in_, line)) {
-        if (++lineNumber_ >= kSentinel) {
-            std::fprintf(stderr, " >READ_sequence: *** Better check sequence file, too many residues \n");
-            return false;
-        }
-        if (DEBUG > 1) std::printf("   ** READ_SEQ.debug: ** %s\n", line.c_str());
-        if (descriptionNext_) {
-            descriptionNext_ = false;
-            continue;
-        }
-        if (!line.empty() && (line[0] == '>' || line[0] == ';')) {
-            oneLetterMode_ = true;
-            descriptionNext_ = isPirHeader(line);
-            continue;
-        }
-        for (char& c : line)
-            if (c == '\t' || c == '\r') c = ' ';
-        const std::string text = Trimmed(line);
-        // A comment of a CYANA sequence file, or the chain header ("!SEQRES  A
-        // 10") of the program's own three-letter file.
-        if (!text.empty() && (text[0] == '#' || text[0] == '!')) continue;
-        if (oneLetterMode_) oneLetterLine(line);
-        else if (!numberedLine(line))
-            threeLetterLine(line);
+// The first lines, kept to be read once they show the file is no other
+// reader's: a PDB, mmCIF, NEF or NMR-STAR file would give a residue for
+// each of its atom or shift rows.
+bool SequenceReader::readHead() {
+    std::string line, head;
+    while (static_cast<int>(head_.size()) < kKindLines && ReadWholeLine(in_, line)) {
+        head.append(line).push_back('\n');
+        head_.push_back(line);
     }
+    return !RefusedAsOtherKind(KindOfText(head), {}, "  >READ_sequence:", NoF_seq);
+}
+
+// One line of the file; false when the file can hold no more residues.
+bool SequenceReader::takeLine(std::string& line) {
+    if (++lineNumber_ >= kSentinel) {
+        std::fprintf(stderr, " >READ_sequence: *** Better check sequence file, too many residues \n");
+        return false;
+    }
+    if (DEBUG > 1) std::printf("   ** READ_SEQ.debug: ** %s\n", line.c_str());
+    if (descriptionNext_) {
+        descriptionNext_ = false;
+        return true;
+    }
+    if (!line.empty() && (line[0] == '>' || line[0] == ';')) {
+        oneLetterMode_ = true;
+        descriptionNext_ = isPirHeader(line);
+        return true;
+    }
+    for (char& c : line)
+        if (c == '\t' || c == '\r') c = ' ';
+    const std::string text = Trimmed(line);
+    // A comment of a CYANA sequence file, or the chain header ("!SEQRES  A
+    // 10") of the program's own three-letter file.
+    if (!text.empty() && (text[0] == '#' || text[0] == '!')) return true;
+    if (oneLetterMode_) oneLetterLine(line);
+    else if (!numberedLine(line))
+        threeLetterLine(line);
+    return true;
+}
+
+bool SequenceReader::readLines() {
+    for (std::string& line : head_)
+        if (full_ || !takeLine(line)) return false;
+    std::string line;
+    while (!full_ && ReadWholeLine(in_, line))
+        if (!takeLine(line)) return false;
     return !full_;
 }
 
@@ -240,7 +263,7 @@ void SequenceReader::list() const {
 }
 
 int SequenceReader::run() {
-    if (!startingNumber(nextNumber_)) return 0;
+    if (!startingNumber(nextNumber_) || !readHead()) return 0;
     if (MODELS.empty()) MODELS.resize(1);
     ModelRecord& m = MODELS[0];
     if (m.PDB.size() < 2) m.PDB.resize(2);

@@ -13,7 +13,10 @@
 //   writes charged residues) is read as that residue, not skipped;
 // - a name at the very end of a file without a final line end is read;
 // - at most 10,000 residues are read, however few lines carry them;
-// - the sequence counts as known only when at least one residue was read.
+// - the sequence counts as known only when at least one residue was read;
+// - a file whose first lines show it to be a PDB, mmCIF, NEF or NMR-STAR
+//   file is refused, naming the reader that takes it, rather than read as
+//   a residue for each atom or shift row.
 #pragma once
 #include <cstdio>
 

@@ -405,7 +405,11 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
             case TOKEN_MMCIF:
                 AppendToHistory(" cif ");
                 if (!locate_file(file.c_str())) return;
-                scanCIF(fpi, "all", "mmCIF");
+                {
+                    CoordinateFileName named(NamFile);
+                    scanCIF(fpi, "all", "mmCIF");
+                    named.keepWhenModelsAdded();
+                }
                 closeInput();
                 return;
             case TOKEN_UNRECOGNISED:

@@ -16,6 +16,7 @@
 #include "structure/model_info.h"
 #include "coords/pdb_reader.h"
 #include "core/failure.h"
+#include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/residues.h"
@@ -417,6 +418,7 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
         MarkCommandFailed();
         return;
     }
+    if (RefusedAsOtherKind(KindOfText(text), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
     if (!LooksLikeMmcif(text)) {
         std::printf("\n Quillon>  ** File looks like no mmCIF file, returning");
         MarkCommandFailed();

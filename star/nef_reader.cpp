@@ -13,6 +13,8 @@
 #include "core/atom_index.h"
 #include "core/columns.h"
 #include "core/failure.h"
+#include "core/file_kinds.h"
+#include "core/fileio.h"
 #include "core/libnames.h"
 #include "core/library.h"
 #include "core/residues.h"
@@ -721,6 +723,10 @@ void scanNef(std::FILE* stream, const char* what, const char* convention, const 
     std::string text;
     if (!ReadStarText(stream, text))
         std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
+    // NEF's frames may begin with any program's prefix, as mmCIF's tags do:
+    // only an NMR-STAR or PDB file is known for another reader's.
+    if (RefusedAsOtherKind(KindOfText(text), {FileKind::Nef, FileKind::Mmcif}, "      NEF scanner:", BaseName(file)))
+        return;
     NefReader(SelectionOf(what), NamingOfWord(convention), file).run(text);
 }
 

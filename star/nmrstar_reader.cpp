@@ -11,6 +11,8 @@
 
 #include "core/atom_index.h"
 #include "core/failure.h"
+#include "core/file_kinds.h"
+#include "core/fileio.h"
 #include "core/formats.h"
 #include "core/libnames.h"
 #include "core/library.h"
@@ -62,6 +64,28 @@ bool OwnLoop(FrameKind kind, std::string_view category) {
         case FrameKind::Rdcs: return is("_RDC_constraint") || is("_RDC");
         case FrameKind::Coordinates: return is("_Atom_site");
         default: return false;
+    }
+}
+
+// The kind whose own loop a category is; None for any other loop.
+FrameKind KindOfLoop(std::string_view category) {
+    for (FrameKind kind : {FrameKind::Sequence, FrameKind::Assembly, FrameKind::Shifts, FrameKind::Distances,
+                           FrameKind::Torsions, FrameKind::Rdcs, FrameKind::Coordinates})
+        if (OwnLoop(kind, category)) return kind;
+    return FrameKind::None;
+}
+
+// The frame category a kind found by its loop is listed under.
+const char* CategoryOfKind(FrameKind kind) {
+    switch (kind) {
+        case FrameKind::Sequence: return "entity";
+        case FrameKind::Assembly: return "assembly";
+        case FrameKind::Shifts: return "assigned_chemical_shifts";
+        case FrameKind::Distances: return "general_distance_constraints";
+        case FrameKind::Torsions: return "torsion_angle_constraints";
+        case FrameKind::Rdcs: return "RDC_constraints";
+        case FrameKind::Coordinates: return "conformer_family_coord_set";
+        default: return "";
     }
 }
 
@@ -128,6 +152,7 @@ public:
         : StarFrameReader(kStarWords, ifmt, std::move(file)), sel_(selection) {}
 
 private:
+    void blockBegin(std::string_view name) override;
     void frameBegin(std::string_view name) override;
     void item(const StarToken& tag, const StarToken& value) override;
     void loopBegin(const std::vector<StarToken>& tags, int line) override;
@@ -153,8 +178,10 @@ private:
 
     bool takes(FrameKind kind) const;
     void openSection();
-    void openLoopOutsideFrames(const std::vector<StarToken>& tags);
-    void closeLoopOutsideFrames();
+    void endSection();
+    void beginLooseFrame(std::string_view category);
+    void closeLooseFrame();
+    void sectionOfLoop(std::string_view category);
     void beginSequence();
 
     bool nextResidue(int line);
@@ -167,7 +194,15 @@ private:
     FrameKind kind_ = FrameKind::None;
     std::string list_;
     bool inFrame_ = false;
-    bool loopOutsideFrames_ = false;  // the open section is a shift loop outside every frame
+    // The kind of the section was found by its loop, not by its frame's
+    // category: another loop of a known category begins another section.
+    bool foundByLoop_ = false;
+    // Outside every save frame, what stands for a frame: the items of a
+    // frame's category (NMR-STAR in CIF syntax) or a loop of a known
+    // category (a shift upload's loop in the data block).
+    bool looseFrame_ = false;
+    std::string looseCategory_;  // of the items that began the loose frame
+    std::string blockName_;      // of the data block read
 
     // The sequence: numbered from 1 in every call.
     bool sequenceStarted_ = false;
@@ -194,8 +229,14 @@ bool StarReader::takes(FrameKind kind) const {
     }
 }
 
+// A data block ends what stood for a frame in the block before it.
+void StarReader::blockBegin(std::string_view name) {
+    closeLooseFrame();
+    blockName_ = std::string(name);
+}
+
 void StarReader::frameBegin(std::string_view name) {
-    closeLoopOutsideFrames();
+    closeLooseFrame();
     inFrame_ = true;
     framename_ = std::string(name);
     framecode_ = framename_;
@@ -204,15 +245,61 @@ void StarReader::frameBegin(std::string_view name) {
 }
 
 void StarReader::item(const StarToken& tag, const StarToken& value) {
-    if (Contains(tag.text, ".Sf_framecode")) {
+    const bool framecode = Contains(tag.text, ".Sf_framecode"), category = Contains(tag.text, ".Sf_category");
+    if (!inFrame_ && (framecode || category)) beginLooseFrame(StarCategory(tag.text));
+    if (framecode) {
         framecode_ = std::string(value.text);
-    } else if (Contains(tag.text, ".Sf_category")) {
+        if (!inFrame_) framename_ = framecode_;
+    } else if (category) {
         const FrameKind kind = KindOf(value.text);
-        if (kind == FrameKind::None) return;
+        if (kind == FrameKind::None || open_) return;
         kind_ = kind;
+        foundByLoop_ = false;
         list_ = std::string(value.text);
         if (takes(kind_)) openSection();
     }
+}
+
+// Outside save frames (NMR-STAR in CIF syntax: a data block for each frame,
+// or one block that holds the frames' items and loops one after another)
+// the items of a frame's category stand for the frame: those of another
+// category end it and begin the next.
+void StarReader::beginLooseFrame(std::string_view category) {
+    if (looseFrame_ && category == looseCategory_) return;
+    closeLooseFrame();
+    looseFrame_ = true;
+    looseCategory_ = std::string(category);
+    // Named by its data block until its frame code names it.
+    framename_ = framecode_ = blockName_;
+}
+
+void StarReader::closeLooseFrame() {
+    if (!looseFrame_) return;
+    looseFrame_ = false;
+    looseCategory_.clear();
+    endSection();
+}
+
+// A loop of a known category is read as a section of its kind wherever it
+// stands: in a frame whose category names no kind (or that has none, as
+// the shift frames of deposited uploads), or outside every frame. Its
+// frame's category, when it names a kind, rules instead.
+void StarReader::sectionOfLoop(std::string_view category) {
+    const FrameKind kind = KindOfLoop(category);
+    if (kind == FrameKind::None || (kind_ != FrameKind::None && !foundByLoop_)) return;
+    if (inFrame_) {
+        if (kind_ != FrameKind::None) endSection();
+    } else if (!looseFrame_ || foundByLoop_) {
+        // A loop of its own, named by no frame.
+        closeLooseFrame();
+        looseFrame_ = true;
+        framename_.clear();
+        framecode_.clear();
+    }
+    kind_ = kind;
+    foundByLoop_ = true;
+    list_ = CategoryOfKind(kind);
+    if (takes(kind_)) openSection();
 }
 
 void StarReader::openSection() {
@@ -260,30 +347,11 @@ void StarReader::beginSequence() {
     StartSequence();
 }
 
-// Shift uploads give their atom-shift loop in the data block, outside every
-// save frame: such a loop is a shift list of its own, closed at the next
-// loop, frame or the end of the file.
-void StarReader::openLoopOutsideFrames(const std::vector<StarToken>& tags) {
-    closeLoopOutsideFrames();
-    if (tags.empty() || !sel_.shifts || !OwnLoop(FrameKind::Shifts, StarCategory(tags[0].text))) return;
-    framename_.clear();
-    framecode_.clear();
-    kind_ = FrameKind::Shifts;
-    list_ = "assigned_chemical_shifts";
-    openSection();
-    loopOutsideFrames_ = true;
-}
-
-void StarReader::closeLoopOutsideFrames() {
-    if (!loopOutsideFrames_) return;
-    loopOutsideFrames_ = false;
-    frameEnd();
-}
-
 void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
-    if (!inFrame_) openLoopOutsideFrames(tags);
     ownLoop_ = false;
-    if (!open_ || tags.empty() || !OwnLoop(kind_, StarCategory(tags[0].text))) return;
+    if (tags.empty()) return;
+    sectionOfLoop(StarCategory(tags[0].text));
+    if (!open_ || !OwnLoop(kind_, StarCategory(tags[0].text))) return;
     if (kind_ == FrameKind::Assembly && !sequenceFrame_) beginSequence();
     if (CheckNcol(static_cast<int>(tags.size()), kCaller) != 0) {
         std::printf("      NMR-STAR scanner: the rows of the loop at line %6d are passed over \n", line);
@@ -326,6 +394,12 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
 
 void StarReader::frameEnd() {
     inFrame_ = false;
+    endSection();
+}
+
+// What a section read is interpreted and said when its frame ends.
+void StarReader::endSection() {
+    foundByLoop_ = false;
     if (!open_) {
         kind_ = FrameKind::None;
         return;
@@ -474,7 +548,7 @@ void StarReader::guessNamingOfFrame() {
 // ---------------------------------------------------------- end of file ---
 
 void StarReader::endOfFile() {
-    closeLoopOutsideFrames();
+    closeLooseFrame();
     beginSummary();
     if (cshiftcount >= 1) std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
@@ -571,6 +645,7 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, cons
     std::string text;
     if (!ReadStarLines(stream, text))
         std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
+    if (RefusedAsOtherKind(KindOfText(text), {FileKind::NmrStar}, "      NMR-STAR scanner:", BaseName(file))) return;
     if (IsStar21Text(text)) {
         ReadStar21(text, StarSelectionOf(what));
         return;

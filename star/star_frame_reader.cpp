@@ -40,6 +40,7 @@ void StarFrameReader::run(std::string_view text) {
     StarScanner scan(text);
     for (StarEvent e; capacityLine_ == 0 && (e = scan.Next()) != StarEvent::End;) {
         switch (e) {
+            case StarEvent::BlockBegin: blockBegin(scan.Name()); break;
             case StarEvent::FrameBegin:
                 noteRepeatedFrame(scan.Name(), scan.Line());
                 frameBegin(scan.Name());
@@ -124,7 +125,8 @@ void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line
 // NMR-STAR close every loop by stop_: a loop of a frame read that the next
 // item, loop or frame ends instead is read whole, and named.
 void StarFrameReader::endLoop(const StarScanner& scan) {
-    if (open_ && !scan.LoopClosedByStop() && !scan.Tags().empty()) {
+    // Outside save frames (CIF syntax) a loop needs no stop_.
+    if (open_ && !scan.LoopClosedByStop() && !scan.Tags().empty() && !scan.FrameName().empty()) {
         const std::string_view category = StarCategory(scan.Tags()[0].text);
         std::printf("      %s: loop '%.*s' of frame '%s' is not closed by stop_: it ends at line %6d \n",
                     words_.scanner, static_cast<int>(category.size()), category.data(), framecode_.c_str(),

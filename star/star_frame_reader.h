@@ -47,6 +47,7 @@ protected:
     StarFrameReader(const Words& words, int ifmt, std::string file);
 
     // Events of the scanner.
+    virtual void blockBegin(std::string_view /*name*/) {}
     virtual void frameBegin(std::string_view name) = 0;
     virtual void item(const StarToken& tag, const StarToken& value) = 0;
     virtual void loopBegin(const std::vector<StarToken>& tags, int line) = 0;

@@ -256,3 +256,38 @@ TEST(ReadCommand, AShiftListOfMostlyErrorsIsRefused) {
     EXPECT_FALSE(has(r.out, "CheckAmbiguities() entered"));
     EXPECT_EQ(r.status, 1);
 }
+
+// A file of another format is named at its first lines, with the reader
+// that takes it, and nothing held changes: no line of it is read as a
+// record of the reader's own format.
+TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
+    struct Case {
+        const char* command;  // the file's name follows
+        const char* file;     // of tests/data
+        const char* said;
+    } cases[] = {
+        {"read pdb", "2l9r_model1.cif", "an mmCIF file: read it with read mmcif 2l9r_model1.cif\n"},
+        {"read pdb", "star/6qeu_shifts.str", "an NMR-STAR file: read it with read star 6qeu_shifts.str\n"},
+        {"read pdb", "nef/XPLOR_test1.nef", "a NEF file: read it with read nef XPLOR_test1.nef\n"},
+        {"read sequence", "star/6qeu_shifts.str", "an NMR-STAR file: read it with read star 6qeu_shifts.str\n"},
+        {"read sequence", "pdb1brv.ent", "a PDB file: read it with read pdb pdb1brv.ent\n"},
+        {"read star", "2l9r_model1.cif", "an mmCIF file: read it with read mmcif 2l9r_model1.cif\n"},
+        {"read star", "nef/XPLOR_test1.nef", "a NEF file: read it with read nef XPLOR_test1.nef\n"},
+        {"read mmcif", "star/2l9r.str", "an NMR-STAR file: read it with read star 2l9r.str\n"},
+        {"read nef", "star/2l9r.str", "an NMR-STAR file: read it with read star 2l9r.str\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.file);
+        const std::string name = std::string(c.file).substr(std::string(c.file).find('/') + 1);
+        // The sequence reader asks for the first residue number first.
+        const std::string answer = std::string(c.command) == "read sequence" ? "1\n" : "";
+        RunResult r = run("read sequence 1brv.seq\n1\n" + std::string(c.command) + " " + name + "\n" + answer +
+                              "see sequence\n",
+                          {"1brv.seq", c.file});
+        EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_TRUE(has(r, "1 command failed, the first at line 3 of the script")) << r.out;
+        EXPECT_LT(CountOf(r.out, "\n"), 120) << r.out;  // no line for each of the file's lines
+        EXPECT_FALSE(has(r, "Problem recognizing"));
+        EXPECT_TRUE(has(r, "  ASN   HIS   GLN ")) << r.out;  // the sequence held stays
+    }
+}

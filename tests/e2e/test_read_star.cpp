@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -402,4 +403,74 @@ TEST(ReadStar, RestraintsOfAnotherProteinAreCountedAtTheRead) {
     EXPECT_EQ(same.status, 0);
     EXPECT_TRUE(has(same, "    > NMR-STAR parser:  1572 NOE read"));
     EXPECT_FALSE(has(same, " restraints, ")) << same.out.substr(0, 4000);
+}
+
+namespace {
+
+// The index of a loop's tag by its item name, or -1.
+int columnOf(const Loop& loop, const std::string& item) {
+    for (size_t i = 0; i < loop.tags.size(); ++i)
+        if (loop.tags[i].size() > item.size() && loop.tags[i].compare(loop.tags[i].size() - item.size() - 1,
+                                                                      std::string::npos, "." + item) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A count as a read's summary line gives it, right-aligned in `width`.
+std::string count(size_t n, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%*zu", width, n);
+    return text;
+}
+
+}  // namespace
+
+// A shift frame of a deposited upload names no list category: its loop is
+// read by its tags, every row, as read shifts reads them.
+TEST(ReadStar, ShiftLoopOfAFrameWithoutCategory) {
+    const std::string text = ReadFile(DataFile("star/1d2b_cs_upload.str"));
+    const std::vector<Loop> loops = LoopsOf(text, "_Atom_chem_shift");
+    ASSERT_EQ(loops.size(), 1u);
+    const std::string rows = std::to_string(loops[0].rows.size());
+    RunResult star = run("read star 1d2b_cs_upload.str shi\n", {"star/1d2b_cs_upload.str"});
+    EXPECT_EQ(star.status, 0) << star.out;
+    EXPECT_TRUE(has(star, "    > NMR-STAR parser:  " + rows + " Chemical shifts read \n")) << star.out;
+    EXPECT_TRUE(has(star, " from 'assigned_chemical_shifts' rcsb009726-cs-deposited.any\n"));
+    RunResult shifts = run("read shifts 1d2b_cs_upload.str\n", {"star/1d2b_cs_upload.str"});
+    EXPECT_TRUE(has(shifts, rows + " Chemical shifts read")) << shifts.out;
+    // Kinds the file does not hold still fail the read.
+    RunResult none = run("read star 1d2b_cs_upload.str noe\n", {"star/1d2b_cs_upload.str"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none, "nothing read: the file holds no frame of the kinds asked for"));
+}
+
+// NMR-STAR in plain CIF syntax (a data block for each frame, no stop_) of a
+// complex of three chains gives what the same frames give as save frames.
+TEST(ReadStar, FramesWrittenInCifSyntax) {
+    const std::string text = ReadFile(DataFile("star/1nk2_cif_syntax.str"));
+    size_t shiftRows = 0;
+    for (const Loop& l : LoopsOf(text, "_Atom_chem_shift")) shiftRows += l.rows.size();
+    const size_t residues = LoopsOf(text, "_Chem_comp_assembly").at(0).rows.size();
+    const size_t distances = LoopsOf(text, "_Gen_dist_constraint").at(0).rows.size();
+    const size_t dihedrals = LoopsOf(text, "_Torsion_angle_constraint").at(0).rows.size();
+    RunResult r = run("read star 1nk2_cif_syntax.str\nwrite nef out.nef\n", {"star/1nk2_cif_syntax.str"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r, "  " + count(residues, 9) + " residues read \n")) << r.out;
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser: " + count(shiftRows, 5) + " Chemical shifts read \n"));
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser: " + count(distances, 5) + " NOE read \n"));
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser: " + count(dihedrals, 5) + " ACO read \n"));
+    EXPECT_FALSE(has(r, "not closed by stop_"));
+    // Each list keeps its frame's name, and the hydrogen bonds join the DNA chains.
+    const std::string nef = r.file("out.nef");
+    for (const char* frame : {"save_nef_chemical_shift_list_4141_DNA+\n", "save_nef_chemical_shift_list_4141_DNA-\n",
+                              "save_nef_distance_restraint_list_hBond_constraint_list\n"})
+        EXPECT_TRUE(has(nef, frame)) << frame;
+    const std::vector<Loop> written = LoopsOf(nef, "_nef_distance_restraint");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].rows.size(), distances);
+    std::set<std::string> chains;
+    const int c1 = columnOf(written[0], "chain_code_1"), c2 = columnOf(written[0], "chain_code_2");
+    ASSERT_TRUE(c1 >= 0 && c2 >= 0);
+    for (const auto& row : written[0].rows) chains.insert(row[c1] + row[c2]);
+    EXPECT_TRUE(chains.count("AB") + chains.count("BA") > 0) << ::testing::PrintToString(chains);
 }
