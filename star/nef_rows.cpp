@@ -417,8 +417,11 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string&
         if (s.atomType.empty() && !s.atomName.empty()) s.atomType = s.atomName.str().substr(0, 1);
         if (s.isotope == 0) s.isotope = IsotopeOfElement(s.atomType[0]);
     }
+    // Counted before shifts of atoms held already replace those.
+    const int read = cshiftcount - first;
     ReplaceRepeatedShifts(first, file);
-    std::printf("    %7d Chemical shifts read \n", cshiftcount);
+    std::printf("    %7d Chemical shifts read \n", read);
+    SayHeldInAll("      ", read, cshiftcount, "chemical shifts");
 }
 
 }  // namespace quillon

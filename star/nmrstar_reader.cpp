@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/restraint_builder.h"
 #include "star/mmcif_reader.h"
 #include "star/nef_rows.h"
 #include "star/nmrstar_rows.h"
@@ -190,6 +191,9 @@ private:
     void guessNamingOfFrame();
 
     StarSelection sel_;
+    // The shifts the file's lists read, those that replaced shifts held
+    // already included.
+    int shiftsRead_ = 0;
 
     FrameKind kind_ = FrameKind::None;
     std::string list_;
@@ -422,12 +426,15 @@ void StarReader::endSection() {
             std::printf(" %9d ACO read from '%s' %s\n", ctpart_, list_.c_str(), framename_.c_str());
             std::printf(" --- End of frame for ACOs --- \n");
             break;
-        case FrameKind::Shifts:
-            if (!held_.empty()) parse_starCSH(held_, ifmt_, file_);
+        case FrameKind::Shifts: {
+            const int read = held_.empty() ? 0 : parse_starCSH(held_, ifmt_, file_);
+            shiftsRead_ += read;
             traceHeldRows();
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
+            if (read > 0) SayHeldInAll("    ", read, cshiftcount, "chemical shifts");
             std::printf(" --- End of frame for Chemical shifts --- \n");
             break;
+        }
         case FrameKind::Coordinates:
             // A frame without rows makes no model.
             if (!coordinates_ || coordinates_->rows() == 0 || !parse_starCRD(*coordinates_))
@@ -550,7 +557,10 @@ void StarReader::guessNamingOfFrame() {
 void StarReader::endOfFile() {
     closeLooseFrame();
     beginSummary();
-    if (cshiftcount >= 1) std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
+    if (shiftsRead_ >= 1) {
+        std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", shiftsRead_);
+        SayHeldInAll("    > NMR-STAR parser: ", shiftsRead_, cshiftcount, "chemical shifts");
+    }
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 
@@ -571,7 +581,8 @@ void ReadStar21(const std::string& text, const StarSelection& selection) {
     std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
     const int before = cshiftcount;
     if (selection.shifts && ReadStarShifts(text) && cshiftcount > before) {
-        std::printf("\n    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount);
+        std::printf("\n    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount - before);
+        SayHeldInAll("    > NMR-STAR parser: ", cshiftcount - before, cshiftcount, "chemical shifts");
         return;
     }
     std::printf("      NMR-STAR scanner: nothing was read from this NMR-STAR 2.1 file \n");

@@ -431,7 +431,7 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 
 }  // namespace
 
-void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file) {
+int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
     HeldLoopColumns<ShiftLoopColumns> columns;
@@ -459,10 +459,13 @@ void parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
+    // Counted before shifts of atoms held already replace those.
+    const int read = cshiftcount - first;
     ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
-    std::printf("    %5d Chemical shifts read ", cshiftcount);
+    std::printf("    %5d Chemical shifts read ", read);
+    return read;
 }
 
 }  // namespace quillon

@@ -32,7 +32,7 @@ void parse_starRDC(const std::vector<RowDesc>& rows, int ifmt);
 // loop, after the shifts held; a row for an atom that a frame of the same
 // name read before it from this `file` (in this read or an earlier one)
 // holds replaces that shift.
-void parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
+int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
 
 // The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
 // a blank for any other value.

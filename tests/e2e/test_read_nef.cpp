@@ -45,14 +45,14 @@ TEST(ReadNef, EveryExampleFileOfTheNefProject) {
     struct Case {
         const char* file;
         int residues;
-        std::vector<int> shifts;  // the running count after each shift frame
+        std::vector<int> shifts;  // the shifts of each shift frame
         int distances, dihedrals;
         std::vector<int> rdcs;  // the RDCs of each RDC frame
     } cases[] = {
         {"XPLOR_test1.nef", 58, {}, 735, 161, {147, 152}},
         {"CCPN_XPLOR_test1.nef", 58, {}, 735, 161, {147, 152}},
-        {"Commented_Example_v1_1.nef", 235, {93, 104}, 7, 6, {2}},
-        {"CCPN_Commented_Example.nef", 235, {93, 104}, 7, 6, {2}},
+        {"Commented_Example_v1_1.nef", 235, {93, 11}, 7, 6, {2}},
+        {"CCPN_Commented_Example.nef", 235, {93, 11}, 7, 6, {2}},
         {"CSROSETTA_test1.nef", 248, {2338}, 845, 0, {}},
         {"CCPN_assignment_project.nef", 95, {542}, 0, 0, {}},
     };
@@ -68,6 +68,13 @@ TEST(ReadNef, EveryExampleFileOfTheNefProject) {
             EXPECT_TRUE(has(r, line));
         }
         EXPECT_EQ(CountOf(r.out, "Chemical shifts read"), static_cast<int>(c.shifts.size()));
+        // After a list that is not the first, the whole count held is named as such.
+        int held = 0;
+        for (size_t k = 0; k < c.shifts.size(); ++k) {
+            held += c.shifts[k];
+            std::snprintf(line, sizeof line, "      %5d chemical shifts held in all \n", held);
+            EXPECT_EQ(has(r, line), k > 0) << line;
+        }
         std::snprintf(line, sizeof line, "    > NEF parser: %5d NOE read", c.distances);
         EXPECT_EQ(has(r, line), c.distances > 0);
         std::snprintf(line, sizeof line, "    > NEF parser: %5d ACO read", c.dihedrals);

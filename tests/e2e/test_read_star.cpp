@@ -90,6 +90,19 @@ TEST(ReadStar, RestraintFileOfTheArchive) {
     EXPECT_EQ(CountOf(r.out, " *** Not worked right now *** "), 3);  // the peak lists
 }
 
+// Each shift list of a file counts its own rows (37, 18 and 32 in the
+// excerpt of 1NK2), the file its own shifts, and after the first list the
+// whole count held is named as such.
+TEST(ReadStar, EachShiftListSaysWhatItRead) {
+    RunResult r = run("read star 1nk2_excerpt.str shi\nquit\n", {"star/1nk2_excerpt.str"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* line : {"       37 Chemical shifts read  from ", "       18 Chemical shifts read  from ",
+                             "       32 Chemical shifts read  from ", "       55 chemical shifts held in all \n",
+                             "       87 chemical shifts held in all \n", "    > NMR-STAR parser:    87 Chemical shifts read \n"})
+        EXPECT_TRUE(has(r, line)) << line << r.out;
+    EXPECT_EQ(CountOf(r.out, "held in all"), 2);
+}
+
 TEST(ReadStar, EntriesOfTheDataBankGiveTheirSequenceAndShifts) {
     struct Case {
         const char* file;
@@ -111,7 +124,8 @@ TEST(ReadStar, EntriesOfTheDataBankGiveTheirSequenceAndShifts) {
     RunResult two = run("read star bmr15381_v3.0.str\nread star bmr15000_v3.1.str\nquit\n",
                         {"star/bmr15381_v3.0.str", "star/bmr15000_v3.1.str"});
     EXPECT_TRUE(has(two, "         35 residues read \n"));
-    EXPECT_TRUE(has(two, "    > NMR-STAR parser:  1252 Chemical shifts read \n"));
+    EXPECT_TRUE(has(two, "    > NMR-STAR parser:   340 Chemical shifts read \n"));
+    EXPECT_TRUE(has(two, "    > NMR-STAR parser:  1252 chemical shifts held in all \n"));
 }
 
 // NEF to NMR-STAR and back: the restraints read from the written file are

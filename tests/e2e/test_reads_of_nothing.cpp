@@ -147,7 +147,9 @@ TEST(ReadsOfNothing, AShiftForAnAtomHeldReplacesTheShiftHeld) {
                        "it, line "))
         << r.out;
     EXPECT_TRUE(has(r, "        806 shifts replaced the shifts held for their atoms \n")) << r.out;
-    EXPECT_TRUE(has(r, "    > NMR-STAR parser:   806 Chemical shifts read \n")) << r.out;
+    // The file read its frame twice: 1612 shifts, 806 of them held.
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser:  1612 Chemical shifts read \n")) << r.out;
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser:   806 chemical shifts held in all \n")) << r.out;
 
     const std::string nef = NefShiftFrame();
     RunResult n = run("read nef f.nef shifts\nquit\n", {}, WithText("f.nef", nef + nef.substr(nef.find("save_"))));
@@ -180,6 +182,7 @@ TEST(ReadsOfNothing, AFileReadAgainReplacesItsOwnShiftsOnly) {
     RunResult two = run("read star bmr15381_v3.0.str\nread star bmr15000_v3.1.str\nread star bmr15381_v3.0.str\nquit\n",
                         entries);
     EXPECT_EQ(two.status, 0);
-    EXPECT_EQ(CountOf(two.out, "    > NMR-STAR parser:  1252 Chemical shifts read \n"), 2) << two.out;
+    EXPECT_EQ(CountOf(two.out, "    > NMR-STAR parser:   912 Chemical shifts read \n"), 2) << two.out;
+    EXPECT_EQ(CountOf(two.out, "    > NMR-STAR parser:  1252 chemical shifts held in all \n"), 2) << two.out;
     EXPECT_TRUE(has(two, "        912 shifts replaced the shifts held for their atoms \n")) << two.out;
 }

@@ -107,8 +107,10 @@ def check_counts(name):
     assert "  %9d residues read \n" % residues in out, (name, residues)
     held = 0
     for frame in frames(path, "nef_chemical_shift_list"):
-        held += len(loop_rows(frame, "_nef_chemical_shift", ["value"]))
-        assert "    %7d Chemical shifts read \n" % held in out, (name, held)
+        rows = len(loop_rows(frame, "_nef_chemical_shift", ["value"]))
+        held += rows
+        assert "    %7d Chemical shifts read \n" % rows in out, (name, rows)
+        assert ("      %5d chemical shifts held in all \n" % held in out) == (held != rows), (name, held)
     for kind, word in (("distance", "NOE"), ("dihedral", "ACO")):
         n = len(restraints(path, kind))
         assert (("    > NEF parser: %5d %s read" % (n, word)) in out) == (n > 0), (name, kind, n)
