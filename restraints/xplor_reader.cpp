@@ -110,15 +110,50 @@ struct Selection {
 };
 
 // One "assign" statement: its selections (part 0, then one part per "or"
-// alternative) and the numbers that follow them.
+// alternative) and the numbers that follow them; `repeatedAssign` is the
+// line of an "assign" written again before its second selection.
 struct Statement {
     int line = 0;
     std::vector<std::vector<Selection>> parts;
     std::vector<double> numbers;
+    int repeatedAssign = 0;
 };
 
 bool isAssign(const XplorToken& t) {
     return t.kind == XplorToken::Word && !t.quoted && StartsWithNoCase(t.text, "assi");
+}
+
+// Some deposited files write the word again before each selection
+// ("assign (resid 2 ...)<TAB>assign (resid 3 ...)<TAB>5.0 4.0 3.5"): an
+// "assign" that follows, on the line it ends, a selection written right
+// after an "assign" continues that statement. A statement that ends after
+// one selection on a line of its own still ends there, and so does one
+// followed by a whole statement ("assign (A) assign (B) (C) 5 1 1").
+bool repeatsAssign(const std::vector<XplorToken>& toks, size_t k) {
+    if (!isAssign(toks[k]) || k < 3 || toks[k - 1].kind != XplorToken::Close || toks[k - 1].line != toks[k].line)
+        return false;
+    int depth = 0;
+    for (size_t j = k + 1; j < toks.size(); ++j) {
+        if (toks[j].kind == XplorToken::Open) ++depth;
+        else if (toks[j].kind == XplorToken::Close)
+            --depth;
+        if (depth == 0) {
+            if (j + 1 < toks.size() && toks[j + 1].kind == XplorToken::Open) return false;
+            break;
+        }
+    }
+    depth = 0;
+    for (size_t j = k - 1; j > 0; --j) {
+        const XplorToken& t = toks[j];
+        if (t.kind == XplorToken::Close) ++depth;
+        else if (t.kind == XplorToken::Open)
+            --depth;
+        else if (depth == 0)
+            return false;  // a word between the selections: numbers, "or", another word
+        if (depth == 0 && t.kind == XplorToken::Open) return isAssign(toks[j - 1]);
+        if (isAssign(t)) return false;
+    }
+    return false;
 }
 
 bool isNumber(const XplorToken& t, double* value = nullptr) {
@@ -187,6 +222,11 @@ size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& s
             continue;
         }
         double v = 0;
+        if (repeatsAssign(toks, i)) {
+            if (st.repeatedAssign == 0) st.repeatedAssign = t.line;
+            ++i;
+            continue;
+        }
         if (isAssign(t)) break;
         if (isNumber(t, &v)) {
             st.numbers.push_back(v);
@@ -240,6 +280,7 @@ private:
     int newNoe_ = 0, newAco_ = 0, newRdc_ = 0, newJcoup_ = 0;
     int ambiguousDescriptions_ = 0;
     int passedOver_ = 0;
+    int repeatedAssigns_ = 0, firstRepeatedAssign_ = 0;
     RestraintsBeforeRead before_;
     int capacityLine_ = 0;  // of the statement a full list refused
 
@@ -276,6 +317,7 @@ bool XplorReader::listFull(size_t selections, const Statement& st) {
 }
 
 void XplorReader::process(const Statement& st) {
+    if (st.repeatedAssign > 0 && repeatedAssigns_++ == 0) firstRepeatedAssign_ = st.repeatedAssign;
     size_t nsel = st.parts[0].size();
     if (listFull(nsel, st)) return;
     std::string why;
@@ -505,6 +547,10 @@ void XplorReader::finish(int noeBefore, int acoBefore) {
         ShiftTrue = 1;
         std::printf("   %5d CHEMICAL SHIFT constraints detected -- not worked out \n", shiftcount);
     }
+    if (repeatedAssigns_ > 0)
+        std::printf("   %5d statements write assign again before a selection (the first at line %d): each read as "
+                    "one statement\n",
+                    repeatedAssigns_, firstRepeatedAssign_);
     if (passedOver_ > 0) std::printf("   %5d statements passed over (see the warnings above)\n", passedOver_);
 }
 
@@ -521,10 +567,11 @@ int XplorReader::run(std::FILE* in) {
         more = lexer.nextLine(toks);
         size_t end = toks.size();
         if (more) {
-            // Up to the last "assign" of the new line, if it has one.
+            // Up to the last "assign" of the new line that begins a
+            // statement, if it has one.
             end = 0;
             for (size_t k = toks.size(); k > held && k > 0; --k)
-                if (isAssign(toks[k - 1])) {
+                if (isAssign(toks[k - 1]) && !repeatsAssign(toks, k - 1)) {
                     end = k - 1;
                     break;
                 }

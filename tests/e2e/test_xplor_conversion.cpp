@@ -2,6 +2,10 @@
 // entries read and written as CYANA and XPLOR.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 #include "support/e2e.h"
 
 using namespace quillon_test;
@@ -187,4 +191,53 @@ TEST(XplorConversion, OneRestraintReadAloneIsNamed) {
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(has(r, "group not found")) << r.out;
     EXPECT_TRUE(has(r.file("one.upl"), "179 ASN  HB3   180 LEU  HA ")) << r.file("one.upl");
+}
+
+namespace {
+
+// The atoms and numbers of each distance statement of an XPLOR text, as
+// "A2CA-A3CB 5.000 4.000 3.500", whichever order its selection words take.
+std::vector<std::string> distanceRows(const std::string& text) {
+    static const std::regex selection(R"(\(\s*(?:(segid|resid|name)\s+(\w+)\s*(?:and)?\s*)+\))");
+    static const std::regex word(R"((segid|resid|name)\s+(\w+))");
+    static const std::regex numbers(R"(\)\s*(-?[\d.]+)\s+(-?[\d.]+)\s+(-?[\d.]+))");
+    std::vector<std::string> rows;
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
+        if (line.find("assign") == std::string::npos) continue;
+        std::string row;
+        for (std::sregex_iterator s(line.begin(), line.end(), selection), e; s != e; ++s) {
+            std::string seg, res, name;
+            const std::string sel = s->str();
+            for (std::sregex_iterator w(sel.begin(), sel.end(), word); w != e; ++w)
+                ((*w)[1] == "segid" ? seg : (*w)[1] == "resid" ? res : name) = (*w)[2];
+            row += (row.empty() ? "" : "-") + seg + res + name;
+        }
+        std::smatch n;
+        if (std::regex_search(line, n, numbers))
+            for (int k = 1; k <= 3; ++k) row += " " + std::to_string(std::stod(n[k])).substr(0, 5);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A deposited XPLOR-NIH file that writes "assign" before each selection,
+// parts apart by tabs, CRLF lines, two chains: each statement is the one
+// restraint it is, counted in one line, and written back as the file has it.
+TEST(XplorConversion, AssignWrittenBeforeEachSelection) {
+    RunResult r = run("read pdb 1brv_two_chains.pdb\nread constraints xplor xplor_assign_twice.tbl\n"
+                      "write upl xplor out.tbl\n\n\nquit\n",
+                      {"1brv_two_chains.pdb", "xplor_assign_twice.tbl"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.err, "only one atom description")) << r.err;
+    EXPECT_TRUE(has(r, "       8 NOE-distance constraints (0 Ambiguous descriptions) read \n")) << r.out;
+    EXPECT_TRUE(has(r, "       8 statements write assign again before a selection (the first at line 5): each read "
+                       "as one statement\n"));
+    const std::vector<std::string> deposited = distanceRows(ReadFile(DataFile("xplor_assign_twice.tbl")));
+    ASSERT_EQ(deposited.size(), 8u);
+    EXPECT_EQ(deposited[5], "A4CA-B4CA 4.500 2.500 0.500");
+    EXPECT_EQ(distanceRows(r.file("out.tbl")), deposited) << r.file("out.tbl");
 }

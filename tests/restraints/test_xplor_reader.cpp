@@ -137,6 +137,40 @@ TEST_F(XplorReaderTest, RealLayoutsKeepTheirStatements) {
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
 }
 
+// "assign" written again before a selection on the line where the one
+// before it ends continues the statement; a statement of one selection
+// ended by its line, or followed by a whole statement, still ends.
+TEST_F(XplorReaderTest, AssignRepeatedBeforeASelection) {
+    struct Case {
+        const char* text;
+        const char* pairs;  // of the one distance restraint read
+        int repeats;
+    } cases[] = {
+        {"assign (resid 5 and name HA)\tassign (resid 12 and name HN)\t3.0 1.2 0.6\r\n", "5HA-12HN", 1},
+        {"assign (resid 5\n and name HA)  ASSIGN (resid 12\n and name HN) 3.0 1.2 0.6\n", "5HA-12HN", 1},
+        {"assign (resid 4 and name HA)\nassign (resid 5 and name HA) (resid 12 and name HN) 3.0 1.2 0.6\n", "5HA-12HN",
+         0},
+        {"assign (resid 4 and name HA) assign (resid 5 and name HA) (resid 12 and name HN) 3.0 1.2 0.6\n", "5HA-12HN",
+         0},
+    };
+    for (const Case& c : cases) {
+        ResetAllStateForTests();
+        SetSequence({"ALA", "GLY", "SER", "LEU", "LEU", "ALA", "VAL", "GLY", "HIS", "ALA", "ALA", "ALA"}, 1);
+        EXPECT_EQ(readText(c.text), 1) << c.text;
+        ASSERT_EQ(noecount, 1) << c.text;
+        EXPECT_EQ(pairsOf(NOE[1]), c.pairs) << c.text;
+        EXPECT_FLOAT_EQ(NOE[1].upper, 3.6f) << c.text;
+        EXPECT_EQ(out.find("statements write assign again") != std::string::npos, c.repeats > 0) << out;
+    }
+    // Before each of the four atoms of a dihedral.
+    ResetAllStateForTests();
+    SetSequence({"ALA", "GLY", "SER", "LEU", "LEU", "ALA", "VAL", "GLY", "HIS", "ALA", "ALA", "ALA"}, 1);
+    EXPECT_EQ(readText("assign (resid 4 and name C)\tassign (resid 5 and name N)\tassign (resid 5 and name CA)\t"
+                       "assign (resid 5 and name C)\t5.0 -60.0 20.0 2\n"),
+              1);
+    EXPECT_STREQ(ACO[1].alt(1).angleName.c_str(), "PHI");
+}
+
 TEST_F(XplorReaderTest, DihedralsAndCouplings) {
     const char* text =
         "assign (resid 4 and name C) (resid 5 and name N) (resid 5 and name CA) (resid 5 and name C)\n"
