@@ -13,6 +13,7 @@ namespace quillon {
 int read_aco_dyana(std::FILE* in) {
     const int first = acocount + 1;
     RestraintsBeforeRead before;
+    FileSections sections(FamilyFile::Dihedrals, "  > CNSTR_rdr:");
     int lineNo = 0, echoed = 0;
     std::string raw;
     while (ReadWholeLine(in, raw)) {
@@ -26,6 +27,7 @@ int read_aco_dyana(std::FILE* in) {
             std::printf("  > CNSTR_rdr: %s\n", raw.c_str());
             ++echoed;
         }
+        if (!sections.reads(raw, lineNo)) continue;
         // A '#' starts a comment, a whole line or the end of one.
         const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
         if (f.empty()) continue;
@@ -46,6 +48,7 @@ int read_aco_dyana(std::FILE* in) {
             std::printf("  > CNSTR_rdr: ** line %d: residue %d of chain %c is not in the model, its angle kept\n",
                         lineNo, a.resNum, chain == ' ' ? 'A' : chain);
     }
+    sections.end(lineNo);
     CloseDihedralRead(first, acocount >= first);
     std::fflush(stdout);
     return acocount;

@@ -1,6 +1,8 @@
 #include "restraints/cyana_lines.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <strings.h>
 
@@ -11,6 +13,7 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "restraints/cyana_numbering.h"
 #include "restraints/restraint_builder.h"
 
@@ -176,6 +179,140 @@ bool RenameOldGlycine(AtomDesc& g, bool say) {
     g.atomName2 = to;
     if (!Trimmed(g.key.c_str()).empty()) SetFamilyKey(g);
     return true;
+}
+
+// ------------------------------------------------------ files in one ---
+
+namespace {
+
+// NAME of a line "# Restraints file N: NAME" ("?" when it names none); ""
+// for any other line.
+std::string sectionName(const std::string& raw) {
+    std::string_view rest(raw);
+    const size_t hash = rest.find_first_not_of(" \t");
+    if (hash == std::string_view::npos || rest[hash] != '#') return "";
+    rest.remove_prefix(hash + 1);
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+    if (!StartsWithNoCase(rest, "Restraints file")) return "";
+    const size_t colon = rest.find(':');
+    const std::string name = colon == std::string_view::npos ? "" : Trimmed(rest.substr(colon + 1));
+    return name.empty() ? "?" : name;
+}
+
+enum class SectionKind { Unknown, UpperLimits, LowerLimits, Dihedrals, Other };
+
+// The kind of file a section's name tells by its suffix.
+SectionKind kindOfSection(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return SectionKind::Unknown;
+    std::string suffix = name.substr(dot + 1);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix == "upl") return SectionKind::UpperLimits;
+    if (suffix == "lol") return SectionKind::LowerLimits;
+    if (suffix == "aco") return SectionKind::Dihedrals;
+    static const char* const others[] = {"dip", "rdc", "tab", "seq", "prot",  "peaks", "tbl",  "mr",
+                                         "str", "nef", "pdb", "cif", "xplor", "cns",   "amber"};
+    for (const char* other : others)
+        if (suffix == other) return SectionKind::Other;
+    return SectionKind::Unknown;
+}
+
+SectionKind kindOfReader(FamilyFile f) {
+    return f == FamilyFile::UpperLimits   ? SectionKind::UpperLimits
+           : f == FamilyFile::LowerLimits ? SectionKind::LowerLimits
+                                          : SectionKind::Dihedrals;
+}
+
+}  // namespace
+
+bool FileSections::reads(const std::string& raw, int lineNo) {
+    const std::string name = sectionName(raw);
+    if (name.empty()) return !passing_;
+    if (passing_) passed_.back().to = lineNo - 1;
+    const SectionKind kind = kindOfSection(name);
+    passing_ = kind != SectionKind::Unknown && kind != kindOfReader(reader_);
+    if (passing_) passed_.push_back({name, lineNo, lineNo});
+    return false;
+}
+
+void FileSections::end(int lastLine) {
+    if (passing_) passed_.back().to = lastLine;
+    passing_ = false;
+    const char* what = reader_ == FamilyFile::UpperLimits   ? "upper limits"
+                       : reader_ == FamilyFile::LowerLimits ? "lower limits"
+                                                            : "dihedral restraints";
+    for (const Passed& p : passed_)
+        std::printf("%s ** lines %d to %d, the file `%s' of a file of several, hold no %s: passed over\n", tag_, p.from,
+                    p.to, p.name.c_str(), what);
+    passed_.clear();
+}
+
+// ------------------------------------------------------- limit lines ---
+
+namespace {
+
+std::string upperCased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+LimitLineRule::LimitLineRule(bool familyNames) : familyNames_(familyNames) {
+    if (!MODELS.empty())
+        for (int r = 1; r <= MODELS[0].nres && static_cast<size_t>(r) < MODELS[0].DIH.size(); ++r)
+            heldResidues_.insert(upperCased(FamilyResidueName(Trimmed(MODELS[0].DIH[r].resName.c_str()))));
+    if (!familyNames) return;
+    for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i)
+        for (const auto* name : {&Lib[i].dyana, &Lib[i].dyanaAlias, &Lib[i].diana, &Lib[i].cyana, &Lib[i].cyanaAlias})
+            if (!name->empty()) familyAtoms_.insert(upperCased(Trimmed(name->c_str())));
+}
+
+bool LimitLineRule::knownResidue(const std::string& word) const {
+    return IsResidueName(word) || heldResidues_.count(upperCased(FamilyResidueName(word))) > 0;
+}
+
+bool LimitLineRule::passOver(const char* why, const std::string& word, int lineNo) {
+    auto it = std::find_if(reasons_.begin(), reasons_.end(), [why](const Reason& r) { return r.why == why; });
+    if (it == reasons_.end()) {
+        reasons_.push_back({why, 0, lineNo, word});
+        it = reasons_.end() - 1;
+    }
+    ++it->count;
+    return false;
+}
+
+bool LimitLineRule::take(const std::vector<std::string>& f, int lineNo, LimitLine& l) {
+    int n1 = 0, n2 = 0;
+    if (f.size() < 3 || !IntField(f[0], n1)) return false;
+    if (!knownResidue(f[1])) {
+        const bool limitLike = f.size() >= 7 && IntField(f[3], n2) && RealField(f[6], l.bound);
+        return limitLike && passOver("`%s' is a residue neither the atom library nor the sequence holds", f[1], lineNo);
+    }
+    if (f.size() < 7) return passOver("fewer than two atoms and a bound after residue `%s'", f[1], lineNo);
+    if (!IntField(f[3], n2)) return passOver("`%s' is no residue number", f[3], lineNo);
+    if (!knownResidue(f[4]))
+        return passOver("`%s' is a residue neither the atom library nor the sequence holds", f[4], lineNo);
+    for (size_t at : {2, 5}) {
+        if (f[at].size() > AtomName::capacity()) return passOver("atom name `%s' is too long to hold", f[at], lineNo);
+        if (familyNames_ && IsResidueName(f[at - 1]) && !familyAtoms_.count(upperCased(f[at])))
+            return passOver("`%s' is no CYANA atom name", f[at], lineNo);
+    }
+    if (!RealField(f[6], l.bound)) return passOver("bound `%s' is no number", f[6], lineNo);
+    l.a = FamilyGroup(n1, f[1], f[2]);
+    l.b = FamilyGroup(n2, f[4], f[5]);
+    l.rest.clear();
+    for (size_t i = 7; i < f.size(); ++i) l.rest += (l.rest.empty() ? "" : " ") + f[i];
+    l.rest.erase(0, std::min(l.rest.size(), l.rest.find_first_not_of("# \t")));
+    return true;
+}
+
+void LimitLineRule::tell(const char* tag) const {
+    for (const Reason& r : reasons_) {
+        std::string why = r.why;
+        why.replace(why.find("%s"), 2, r.firstWord);
+        std::printf("%s ** %d line(s) passed over, the first (line %d): %s\n", tag, r.count, r.firstLine, why.c_str());
+    }
 }
 
 bool IsACO(const std::string& word) {

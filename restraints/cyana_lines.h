@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/fileio.h"
@@ -80,6 +81,81 @@ bool SameFamilyAtom(const AtomDesc& a, const AtomDesc& b);
 // saying so when asked; false when the group is no such name.
 bool IsOldGlycineHA1(const AtomDesc& g);
 bool RenameOldGlycine(AtomDesc& g, bool say);
+
+// ------------------------------------------------------ files in one ---
+
+// The kinds of file of the family that a reader takes.
+enum class FamilyFile { UpperLimits, LowerLimits, Dihedrals };
+
+// A PDB restraint file joins several files, each after a line
+// "# Restraints file N: NAME". A reader of the family reads the lines
+// before the first such line and the sections whose NAME it may hold; a
+// section whose NAME ends in the suffix of another kind of file (.lol in
+// an upper-limit read, .upl or .aco in a lower-limit read, .dip, .seq,
+// .prot ...) is passed over, and said with its lines at the end of the
+// file. A NAME of no known suffix is read, as nothing tells its kind.
+class FileSections {
+public:
+    FileSections(FamilyFile reader, const char* tag) : reader_(reader), tag_(tag) {}
+    // False for the line that names a section and for the lines of a
+    // section of another kind.
+    bool reads(const std::string& raw, int lineNo);
+    // Says the sections passed over, at the end of the file.
+    void end(int lastLine);
+
+private:
+    struct Passed {
+        std::string name;
+        int from = 0, to = 0;
+    };
+    FamilyFile reader_;
+    const char* tag_;
+    std::vector<Passed> passed_;
+    bool passing_ = false;
+};
+
+// ------------------------------------------------------- limit lines ---
+
+// A distance line of an upper- or lower-limit file: the atom groups of its
+// two sides (FamilyGroup, no key), its bound and the text after the bound.
+struct LimitLine {
+    AtomDesc a, b;
+    float bound = 0;
+    std::string rest;
+};
+
+// The one rule by which every reader of upper and lower limits takes a
+// line, so that the lower limits of a file pair meet the upper limits of
+// the same lines: residue number, residue name and atom name of each side,
+// then the bound. A residue name is one the atom library knows or one of the
+// sequence held (TPO, SEP, a ligand of the model: the library cannot check
+// their atoms). With `familyNames` (files in CYANA, DYANA or DIANA names)
+// an atom of a residue the library knows has one of the family's names.
+// A line that begins with no residue number and a residue is no limit line
+// and passes in silence; the others that break the rule are counted by
+// reason, each said once with its first line (tell()).
+class LimitLineRule {
+public:
+    explicit LimitLineRule(bool familyNames);
+    // True, the line in `l`, for a line the rule takes.
+    bool take(const std::vector<std::string>& f, int lineNo, LimitLine& l);
+    // Whether a word names a residue by the rule (the dihedral lines of an
+    // upper-limit file take their residues by it too).
+    bool knownResidue(const std::string& word) const;
+    void tell(const char* tag) const;
+
+private:
+    bool familyNames_;
+    std::unordered_set<std::string> heldResidues_, familyAtoms_;
+    struct Reason {
+        std::string why;  // a printf format taking the first line's word
+        int count = 0, firstLine = 0;
+        std::string firstWord;
+    };
+    std::vector<Reason> reasons_;
+
+    bool passOver(const char* why, const std::string& word, int lineNo);
+};
 
 // True for the dihedral names that upper-limit files may hold in place of
 // distance lines: phi, psi, chi... and omega, case ignored.

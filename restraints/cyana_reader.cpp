@@ -43,15 +43,16 @@ private:
     bool dropping_ = false;
 
     RestraintsBeforeRead before_;
+    FileSections sections_{FamilyFile::UpperLimits, "  > CNSTR_rdr:"};
+    LimitLineRule rule_{true};
 
     // Whether a list this file adds to is full: the file is then refused.
     bool atCapacity();
     void interpret(const std::string& line);
     void dihedralLine(const std::vector<std::string>& f);
-    void distanceLine(const std::vector<std::string>& f);
-    bool groupsOf(const std::vector<std::string>& f, AtomDesc& a, AtomDesc& b);
-    void newRestraint(AtomDesc a, AtomDesc b, float upper, const std::vector<std::string>& f);
-    void alternative(AtomDesc a, AtomDesc b, float upper);
+    void distanceLine(LimitLine& l);
+    void newRestraint(const LimitLine& l);
+    void alternative(const LimitLine& l);
     void convertOldGlycine();
     void finish();
 };
@@ -64,6 +65,7 @@ int UplReader::run(std::FILE* in) {
     while (ReadWholeLine(in, raw)) {
         ++lineNo_;
         if (Contains(raw, "Entry H atom name")) break;
+        if (!sections_.reads(raw, lineNo_)) continue;
         const std::vector<std::string> words = Fields(raw);
         if ((!words.empty() && words[0][0] == '#') || (!raw.empty() && raw[0] == '*')) continue;
         const std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
@@ -77,32 +79,20 @@ int UplReader::run(std::FILE* in) {
         interpret(carried_.text());
     }
     if (DEBUG > 1) std::printf(" read_constraints_dyana(): out of reader\n");
+    sections_.end(lineNo_);
+    rule_.tell("  > CNSTR_rdr:");
     finish();
     return acocount + noecount;
 }
 
 void UplReader::interpret(const std::string& line) {
     const std::vector<std::string> f = Fields(line);
-    if (f.size() < 3 || !IsResidueName(f[1])) return;
-    if (IsACO(f[2])) {
+    if (f.size() >= 3 && IsACO(f[2]) && rule_.knownResidue(f[1])) {
         dihedralLine(f);
         return;
     }
-    if (f.size() < 7) {
-        std::printf("  > CNSTR_rdr: ** line %d: fewer than two atoms and a bound, passed over\n", lineNo_);
-        return;
-    }
-    for (const std::string* word : {&f[2], &f[5]})
-        if (!IsDyanaName(*word)) {
-            std::printf("  > CNSTR_rdr: ** line %d: `%s' is no CYANA atom name, line passed over\n", lineNo_,
-                        word->c_str());
-            return;
-        }
-    if (!IsResidueName(f[4])) {
-        std::printf("  > CNSTR_rdr: ** line %d: `%s' is no residue name, line passed over\n", lineNo_, f[4].c_str());
-        return;
-    }
-    distanceLine(f);
+    LimitLine l;
+    if (rule_.take(f, lineNo_, l)) distanceLine(l);
 }
 
 void UplReader::dihedralLine(const std::vector<std::string>& f) {
@@ -118,80 +108,54 @@ void UplReader::dihedralLine(const std::vector<std::string>& f) {
                     r.alt(1).resNum, r.alt(1).resName.c_str(), r.alt(1).angleName.c_str(), r.lower, r.upper, r.weight);
 }
 
-bool UplReader::groupsOf(const std::vector<std::string>& f, AtomDesc& a, AtomDesc& b) {
-    int n1 = 0, n2 = 0;
-    if (!IntField(f[0], n1) || !IntField(f[3], n2)) return false;
-    a = FamilyGroup(n1, f[1], f[2]);
-    b = FamilyGroup(n2, f[4], f[5]);
-    if (f[2].size() > AtomName::capacity() || f[5].size() > AtomName::capacity() || !SetFamilyKey(a) ||
-        !SetFamilyKey(b)) {
-        std::printf("  > CNSTR_rdr: ** line %d names an atom too long to hold, passed over\n", lineNo_);
-        return false;
-    }
-    return true;
-}
-
-void UplReader::distanceLine(const std::vector<std::string>& f) {
-    float upper = 0;
-    if (!RealField(f[6], upper)) {
-        std::printf("  > CNSTR_rdr: ** line %d: bound `%s' is no number, line passed over\n", lineNo_, f[6].c_str());
-        return;
-    }
-    AtomDesc a, b;
-    if (!groupsOf(f, a, b)) return;
+void UplReader::distanceLine(LimitLine& l) {
+    SetFamilyKey(l.a);
+    SetFamilyKey(l.b);
     if (DEBUG > 1) std::printf(" read_constraints_dyana(): is a NOE loading ... ");
-    if (upper > 0) newRestraint(a, b, upper, f);
+    if (l.bound > 0) newRestraint(l);
     else
-        alternative(a, b, upper);
+        alternative(l);
     if (DEBUG > 1) std::printf(" read_constraints_dyana(): NOE loaded \n");
 }
 
-// The text after the seventh field, without leading '#', blanks and tabs.
-std::string annotationOf(const std::vector<std::string>& f) {
-    std::string note;
-    for (size_t i = 7; i < f.size(); ++i) note += (note.empty() ? "" : " ") + f[i];
-    const size_t b = note.find_first_not_of("# \t");
-    return b == std::string::npos ? "" : note.substr(b);
-}
-
-void UplReader::newRestraint(AtomDesc a, AtomDesc b, float upper, const std::vector<std::string>& f) {
+void UplReader::newRestraint(const LimitLine& l) {
     extended_ = 0;
-    if (SameFamilyAtom(a, b)) {
+    if (SameFamilyAtom(l.a, l.b)) {
         std::printf("  ** Warning, _IGNORING_ same atom constraint,");
-        sameAtomDetail(a, b, 1.8f, upper, lineNo_);
+        sameAtomDetail(l.a, l.b, 1.8f, l.bound, lineNo_);
         dropping_ = true;
         return;
     }
     dropping_ = false;
-    NoeRecord& r = AppendDistanceRestraint({a}, {b}, PAIRWISE,
-                                           DistanceBounds::FromLimits(1.8f, (upper + 1.8f) / 2.0f, upper));
+    NoeRecord& r = AppendDistanceRestraint({l.a}, {l.b}, PAIRWISE,
+                                           DistanceBounds::FromLimits(1.8f, (l.bound + 1.8f) / 2.0f, l.bound));
     r.origin = ".";
-    r.annotation = r.savedAnnotation = annotationOf(f);
+    r.annotation = r.savedAnnotation = l.rest;
     OrderGroups(r, NAMES_AS_READ);
     ResolveInModel1(r);
     if (!NoeMatchSequence(r)) warnNotMatched("NOE", r);
     extended_ = noecount;
 }
 
-void UplReader::alternative(AtomDesc a, AtomDesc b, float upper) {
+void UplReader::alternative(const LimitLine& l) {
     if (dropping_) return;
     if (extended_ == 0) {
         std::printf("  > CNSTR_rdr: ** line %d: alternative (bound %.2f) before any restraint, passed over\n", lineNo_,
-                    upper);
+                    l.bound);
         return;
     }
     NoeRecord& r = NOE[extended_];
-    if (SameFamilyAtom(a, b)) {
+    if (SameFamilyAtom(l.a, l.b)) {
         std::printf("  ** Warning, _IGNORING_ same atom constraint ambiguous,");
-        sameAtomDetail(a, b, r.lower, r.upper, lineNo_);
+        sameAtomDetail(l.a, l.b, r.lower, r.upper, lineNo_);
         return;
     }
     if (!r.ambiguous) ++ambiguous_;
     NefDesc row;
     InitNEF(row);
     AddDistanceAlternative(r, row);
-    r.atom1.back() = a;
-    r.atom2.back() = b;
+    r.atom1.back() = l.a;
+    r.atom2.back() = l.b;
     OrderGroups(r, NAMES_AS_READ);
     ResolveInModel1(r);
     if (!NoeMatchSequence(r)) warnNotMatched("ambi NOE", r);

@@ -19,14 +19,6 @@ namespace quillon {
 
 namespace {
 
-// A line of either file: residue number, residue name and atom name of each
-// side, the bound, and the text after it.
-struct LimitLine {
-    AtomDesc a, b;
-    float bound = 0;
-    std::string rest;
-};
-
 // '#' in the first six columns or '*' in the first makes a comment line.
 bool isComment(const std::string& raw) {
     return (!raw.empty() && raw[0] == '*') || raw.substr(0, 6).find('#') != std::string::npos;
@@ -43,50 +35,41 @@ void takeIupacNumbering(AtomDesc& g) {
     if (!Trimmed(g.key.c_str()).empty()) SetFamilyKey(g);
 }
 
-// Reads the lines of a limit file through the DIANA layout and hands each
-// that gives its seven fields to `take`; a line whose residue numbers read
-// but whose bound does not is reported and passed over. False, the file
-// refused and the restraints as `before` holds them, when the list is full.
+// Reads the lines of an upper- or lower-limit file through the DIANA layout
+// and hands each that the family's rule takes to `take`, the lines of other
+// files of a file of several passed over; in a lower-limit file a '#' ends
+// the line. False, the file refused and the restraints as `before` holds
+// them, when the list is full.
 template <typename Take>
-bool readLimitLines(std::FILE* in, LimitNames names, bool cutComments, RestraintsBeforeRead& before, Take take) {
+bool readLimitLines(std::FILE* in, LimitNames names, bool lowerLimits, RestraintsBeforeRead& before, Take take) {
+    const char* const tag = "  > CNSTR_rdr:";
+    FileSections sections(lowerLimits ? FamilyFile::LowerLimits : FamilyFile::UpperLimits, tag);
+    LimitLineRule rule(names == LimitNames::AsRead);
     CarriedLine carried;
     std::string raw;
     int lineNo = 0;
     while (ReadWholeLine(in, raw)) {
         ++lineNo;
-        if (isComment(raw)) continue;
+        if (!sections.reads(raw, lineNo) || isComment(raw)) continue;
         std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
         if (prepared.find_first_not_of(' ') == std::string::npos) continue;
         if (!RestraintFits(noecount)) {
-            before.Refuse("  > CNSTR_rdr:", lineNo);
+            before.Refuse(tag, lineNo);
             return false;
         }
         carried.take(prepared);
         std::string text = carried.text();
-        if (cutComments) text = text.substr(0, text.find('#'));
-        const std::vector<std::string> f = Fields(text);
-        int n1 = 0, n2 = 0;
-        if (f.size() < 7 || !IntField(f[0], n1) || !IntField(f[3], n2)) continue;
+        if (lowerLimits) text = text.substr(0, text.find('#'));
         LimitLine l;
-        if (!RealField(f[6], l.bound)) {
-            std::printf("  > CNSTR_rdr: ** line %d: bound `%s' is no number, line passed over\n", lineNo, f[6].c_str());
-            continue;
-        }
-        if (f[2].size() > AtomName::capacity() || f[5].size() > AtomName::capacity()) {
-            std::printf("  > CNSTR_rdr: ** line %d names an atom too long to hold, passed over\n", lineNo);
-            continue;
-        }
-        l.a = FamilyGroup(n1, f[1], f[2]);
-        l.b = FamilyGroup(n2, f[4], f[5]);
+        if (!rule.take(Fields(text), lineNo, l)) continue;
         if (names == LimitNames::Disman) {
             takeIupacNumbering(l.a);
             takeIupacNumbering(l.b);
         }
-        for (size_t i = 7; i < f.size(); ++i) l.rest += (l.rest.empty() ? "" : " ") + f[i];
-        const size_t b = l.rest.find_first_not_of("# ");
-        l.rest = b == std::string::npos ? "" : l.rest.substr(b);
         take(l, lineNo, carried.text());
     }
+    sections.end(lineNo);
+    rule.tell(tag);
     return true;
 }
 
@@ -186,6 +169,7 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
     PairIndex held;
     for (int i = 1; i <= noecount; ++i) held.add(i);
     int firstChanged = noecount + 1;
+    int lowerOnly = 0, firstLowerOnly = 0;
     RestraintsBeforeRead before;
     const bool read = readLimitLines(in, names, true, before, [&](LimitLine& l, int lineNo, const std::string& text) {
         // DISMAN names are IUPAC ones already; the old glycine names of a
@@ -204,11 +188,11 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
         std::printf("\n  > UPL not found, re-allocating space for new NOE, [%4d '%s']", lineNo, text.c_str());
         if (SameFamilyAtom(l.a, l.b)) {
             std::printf("  ** Warning, same atom constraint,");
-            sameAtomDetail(l, l.bound, 99.99f, lineNo);
+            sameAtomDetail(l, l.bound, kNoUpperBound, lineNo);
             return;
         }
         NoeRecord& r = AppendDistanceRestraint({l.a}, {l.b}, PAIRWISE,
-                                               DistanceBounds::FromLimits(l.bound, l.bound, 99.99f));
+                                               DistanceBounds::FromLimits(l.bound, l.bound, kNoUpperBound));
         r.annotation = l.rest;
         OrderGroups(r, NAMES_AS_READ);
         ResolveInModel1(r);
@@ -216,13 +200,20 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
             std::printf("    *warn* NOE  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", l.a.resNum,
                         l.a.resName.c_str(), l.a.atomName.c_str(), l.b.resNum, l.b.resName.c_str(),
                         l.b.atomName.c_str());
+        else
+            std::printf("\n");
         held.add(noecount);
         ++lowerLimitsTaken;
+        if (lowerOnly++ == 0) firstLowerOnly = lineNo;
     });
     if (!read) {
         lowerLimitsTaken = 0;
         return 0;
     }
+    if (lowerOnly > 0)
+        std::printf("  > CNSTR_rdr: ** %d lower limit(s) meet no upper limit held, the first (line %d): kept as "
+                    "restraints with a lower bound only\n",
+                    lowerOnly, firstLowerOnly);
     CloseDistanceRead(firstChanged, firstChanged <= noecount);
     std::fflush(stdout);
     return noecount;

@@ -41,7 +41,9 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
     LeftOut leftOut;
     int written = 0, ambiguous = 0;
     ForEachActiveRestraint(list, [&](const NoeRecord& r) {
-        if (withoutLowerBound(r, lower, leftOut)) return;
+        if (withoutLowerBound(r, lower, leftOut) ||
+            LacksUpperBound(r, lower ? BoundsWritten::LowerOnly : BoundsWritten::Upper, leftOut))
+            return;
         const auto pairs = RestraintPairs(r);
         for (const auto& p : pairs)
             if (CutByComment(cyana, r.atom1[p.first], r.atom2[p.second], leftOut)) return;
@@ -77,18 +79,22 @@ void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, c
     bool any = false;
     int lastResidue = 0;
     LeftOut leftOut;
-    ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
-        const AtomDesc& a = r.atom1[0];
-        const AtomDesc& b = r.atom2[0];
-        if (withoutLowerBound(r, lower, leftOut) || CutByComment(names, a, b, leftOut)) return;
-        const int residue = CyanaResidue(a);
-        if (!any || residue != lastResidue) std::fprintf(out, residueForm, residue, a.resName.c_str());
-        any = true;
-        lastResidue = residue;
-        const char* first = names(a);
-        std::fprintf(out, lineForm, first, CyanaResidue(b), b.resName.c_str(), names(b), lower ? r.lower : r.upper,
-                     r.annotation.c_str());
-    });
+    const BoundsWritten bounds = lower ? BoundsWritten::LowerOnly : BoundsWritten::Upper;
+    ForEachWrittenRestraint(
+        false, leftOut,
+        [&](const NoeRecord& r) {
+            const AtomDesc& a = r.atom1[0];
+            const AtomDesc& b = r.atom2[0];
+            if (withoutLowerBound(r, lower, leftOut) || CutByComment(names, a, b, leftOut)) return;
+            const int residue = CyanaResidue(a);
+            if (!any || residue != lastResidue) std::fprintf(out, residueForm, residue, a.resName.c_str());
+            any = true;
+            lastResidue = residue;
+            const char* first = names(a);
+            std::fprintf(out, lineForm, first, CyanaResidue(b), b.resName.c_str(), names(b), lower ? r.lower : r.upper,
+                         r.annotation.c_str());
+        },
+        bounds);
     leftOut.report();
     std::fflush(out);
 }
@@ -139,7 +145,9 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
         std::printf(" write_constraints_xplor(): applying relax upper: %f, lower: %f \n", rx.upper, rx.lower);
     const bool segid = ChainsNamed();
     NameSource xplor(NOM_XPLOR, "XPLOR");
+    LeftOut leftOut;
     ForEachActiveRestraint(chooseList(kind), [&](const NoeRecord& r) {
+        if (LacksUpperBound(r, BoundsWritten::Upper, leftOut)) return;
         float t = r.target, l = r.lower, u = r.upper;
         if (rx.vdw) l = 1.8f;
         else if (rx.zero)
@@ -173,6 +181,7 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
             firstPair = false;
         }
     });
+    leftOut.report();
     std::fflush(out);
 }
 

@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
+#include "restraints/restraint_builder.h"
 #include "restraints/shift_index.h"
 
 namespace quillon {
@@ -294,11 +295,14 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
     AddAtomColumns(row, p, 1, c1, a1.resNum, a1.resName, nef1);
     AddAtomColumns(row, p, 2, c2, a2.resNum, a2.resName, nef2);
     row.add("_nef_distance_restraint.weight", "1.0");
-    row.add("_nef_distance_restraint.target_value", Formatted("%.3f", r.target));
+    // A restraint with a lower bound only has neither an upper limit nor a
+    // target between the two.
+    const bool upper = HasUpperBound(r);
+    row.add("_nef_distance_restraint.target_value", upper ? Formatted("%.3f", r.target) : ".");
     row.add("_nef_distance_restraint.target_value_uncertainty", ".");
     // A lower bound of 0 or less is none: NEF leaves the limit out.
     row.add("_nef_distance_restraint.lower_limit", r.lower > 0 ? Formatted("%.3f", r.lower) : ".");
-    row.add("_nef_distance_restraint.upper_limit", Formatted("%.3f", r.upper));
+    row.add("_nef_distance_restraint.upper_limit", upper ? Formatted("%.3f", r.upper) : ".");
     row.key = NoeRowKey(a1, nef1, a2, nef2);
     row.bounds = NoeRowBounds(r);
 }

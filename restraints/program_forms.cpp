@@ -96,11 +96,18 @@ void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::funct
         if (list[i].active) visit(list[i]);
 }
 
-void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit) {
+bool LacksUpperBound(const NoeRecord& r, BoundsWritten bounds, LeftOut& leftOut) {
+    if (bounds == BoundsWritten::LowerOnly || HasUpperBound(r)) return false;
+    leftOut.add("  > WRITER: *WARN* %d restraints with a lower bound only left out: the form needs an upper bound\n");
+    return true;
+}
+
+void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit,
+                             BoundsWritten bounds) {
     ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
         if (!ambiguousToo && IsAmbiguous(r))
             leftOut.add("  > WRITER: *WARN* %d ambiguous restraints left out: the form has no alternatives\n");
-        else
+        else if (!LacksUpperBound(r, bounds, leftOut))
             visit(r);
     });
 }

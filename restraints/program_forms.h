@@ -105,10 +105,20 @@ void ResolveListInModel1(std::vector<RdcRecord>& list);
 // The active distance restraints of a list, in list order.
 void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::function<void(const NoeRecord&)>& visit);
 
+// What a form writes of a restraint's bounds: its upper bound (with the
+// lower one or alone), or its lower bound alone (the lower-limit files).
+enum class BoundsWritten { Upper, LowerOnly };
+
+// True when a form that writes upper bounds must leave the restraint out:
+// it has a lower bound only (HasUpperBound), counted in `leftOut`.
+bool LacksUpperBound(const NoeRecord& r, BoundsWritten bounds, LeftOut& leftOut);
+
 // The distance restraints a form writes: the active ones of NOE. A form
 // without alternatives (`ambiguousToo` false) passes the ambiguous ones
-// over, counted in `leftOut`.
-void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit);
+// over, counted in `leftOut`, and a form of upper bounds those with a lower
+// bound only.
+void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::function<void(const NoeRecord&)>& visit,
+                             BoundsWritten bounds = BoundsWritten::Upper);
 
 // Whether a form with a chain field (the segid of XPLOR/CNS and CHARMM)
 // fills it: the molecule held, in the models or in the sequence read

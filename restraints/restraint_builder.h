@@ -54,6 +54,13 @@ void GiveBlocks(Record& r, int alternatives) {
 
 // ------------------------------------------------------------- distances ---
 
+// The upper bound held by a distance restraint that its file gives no upper
+// bound for (a lower limit that meets no upper limit held, a NEF row with a
+// lower limit alone): writers leave such restraints out of a form that must
+// give an upper bound, counted, and write no upper bound where the form can.
+constexpr float kNoUpperBound = 99.99f;
+inline bool HasUpperBound(const NoeRecord& r) { return r.upper < kNoUpperBound; }
+
 // The five bound fields of a distance restraint.
 struct DistanceBounds {
     float lower = 0, target = 0, upper = 0, targetMinusLower = 0, upperMinusTarget = 0;

@@ -121,8 +121,10 @@ void TakeDistanceValues(NoeRecord& r, const RowValues& v) {
     r.weight = v.hasWeight ? v.weight : 1.0f;
     r.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
     r.lower = v.hasLower ? v.lower : 0.0f;
-    r.upper = v.hasUpper ? v.upper : (v.hasTarget ? v.target : r.lower);
-    r.target = v.hasTarget ? v.target : (r.lower + r.upper) / 2.0f;
+    // A row that gives a lower limit alone restrains from below only.
+    const bool lowerOnly = v.hasLower && !v.hasUpper && !v.hasTarget;
+    r.upper = v.hasUpper ? v.upper : (v.hasTarget ? v.target : lowerOnly ? kNoUpperBound : r.lower);
+    r.target = v.hasTarget ? v.target : lowerOnly ? r.lower : (r.lower + r.upper) / 2.0f;
     r.upperMinusTarget = r.upper - r.target;
     r.targetMinusLower = r.target - r.lower;
 }

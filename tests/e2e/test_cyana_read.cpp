@@ -224,3 +224,89 @@ TEST(CyanaRead, AnRdcTableOfAnotherFormNamesItsFirstLine) {
         for (const char* text : c.says) EXPECT_TRUE(has(r, text)) << c.script << text << "\n" << r.out;
     }
 }
+
+// The upper and lower limits of one deposition (CRLF, tabs, two chains, the
+// second numbered from 201, residues the atom library does not know) are
+// taken by one rule: a residue that the model or the sequence holds is read
+// (TPO, SEP, IAS), one that neither holds is passed over by both readers,
+// counted, so every lower limit meets its upper limit. The one lower limit
+// without an upper limit is named at the read, written with no upper limit
+// in NEF, read back so, and left out, counted, of the upper-limit forms.
+TEST(CyanaRead, UpperAndLowerLimitsTakeTheSameLines) {
+    const std::string writes = "read upl cyana phospho.upl\nread lol cyana phospho.lol\nwrite upl cyana out.upl\n"
+                               "write lol cyana out.lol\nwrite upl xplor out.tbl\n\n\nwrite nef out.nef\nquit\n";
+    const std::vector<std::string> files = {"cyana/phospho_two_chains.pdb", "cyana/phospho.seq", "cyana/phospho.upl",
+                                            "cyana/phospho.lol"};
+    const std::vector<std::string> upper = rowsOf(ReadFile(DataFile("cyana/phospho.upl")), 6, 1);
+    const std::vector<std::string> lower = rowsOf(ReadFile(DataFile("cyana/phospho.lol")), 6, 1);
+    ASSERT_EQ(upper.size(), 12u);
+    ASSERT_EQ(lower.size(), 13u);
+    const char* const lowerOnly = "  > CNSTR_rdr: ** 1 lower limit(s) meet no upper limit held, the first (line 14): "
+                                  "kept as restraints with a lower bound only\n";
+    const char* const leftOut =
+        "  > WRITER: *WARN* 1 restraints with a lower bound only left out: the form needs an upper bound\n";
+
+    // With the model, which holds all three.
+    RunResult r = run("read pdb phospho_two_chains.pdb\n" + writes, files);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr:    12 NOE read (0 ambiguous) \n")) << r.out;
+    EXPECT_FALSE(has(r, "passed over"));
+    EXPECT_EQ(CountOf(r.out, "UPL not found"), 1);
+    EXPECT_TRUE(has(r, lowerOnly));
+    EXPECT_EQ(CountOf(r.out, leftOut), 2);  // CYANA and XPLOR upper limits
+    EXPECT_EQ(rowsOf(r.file("out.upl"), 6, 1), upper) << r.file("out.upl");
+    EXPECT_EQ(rowsOf(r.file("out.lol"), 6, 1), lower) << r.file("out.lol");
+    EXPECT_EQ(CountOf(r.file("out.tbl"), "assign"), 12);
+    const std::string nef = r.file("out.nef");
+    EXPECT_TRUE(has(nef, "   .       .       2.400   .")) << nef;
+
+    RunOptions again;
+    again.inputs = {r.dir + "/out.nef"};
+    RunResult back = run("read pdb phospho_two_chains.pdb\nread nef out.nef\nwrite upl cyana back.upl\nquit\n",
+                         {"cyana/phospho_two_chains.pdb"}, again);
+    EXPECT_EQ(back.status, 0) << back.out;
+    EXPECT_TRUE(has(back, leftOut)) << back.out;
+    EXPECT_EQ(rowsOf(back.file("back.upl"), 6, 1), upper) << back.file("back.upl");
+
+    // With a sequence that holds TPO and SEP but not IAS: the three lines of
+    // IAS are passed over by both readers alike.
+    RunResult s = run("read sequence phospho.seq\n\n" + writes, files);
+    EXPECT_TRUE(has(s, "  > CNSTR_rdr:     9 NOE read (0 ambiguous) \n")) << s.out;
+    EXPECT_EQ(CountOf(s.out, "  > CNSTR_rdr: ** 3 line(s) passed over, the first (line 6): `IAS' is a residue neither "
+                             "the atom library nor the sequence holds\n"),
+              2)
+        << s.out;
+    EXPECT_EQ(CountOf(s.out, "UPL not found"), 1);
+    EXPECT_TRUE(has(s, lowerOnly));
+}
+
+// Three CYANA files in one, as a deposition joins them ("# Restraints file
+// N: NAME"): each reader reads its own file and says the lines of the
+// others it passes over; none takes angles or lower limits as upper limits.
+TEST(CyanaRead, EachReaderTakesItsOwnFileOfThreeInOne) {
+    const std::vector<std::string> files = {"cyana/phospho_two_chains.pdb", "cyana/phospho_three_files.cyana",
+                                            "cyana/phospho.upl", "cyana/phospho.lol"};
+    RunResult r = run("read pdb phospho_two_chains.pdb\nread upl cyana phospho_three_files.cyana\n"
+                      "read lol cyana phospho_three_files.cyana\nread aco cyana phospho_three_files.cyana\n"
+                      "write upl cyana out.upl\nwrite lol cyana out.lol\nquit\n",
+                      files);
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* said :
+         {"  > CNSTR_rdr:    12 NOE read (0 ambiguous) \n",
+          "  > CNSTR_rdr: ** lines 15 to 22, the file `Dihedral.aco' of a file of several, hold no upper limits: "
+          "passed over\n",
+          "  > CNSTR_rdr: ** lines 23 to 37, the file `distance.lol' of a file of several, hold no upper limits: "
+          "passed over\n",
+          "  > CNSTR_rdr: ** lines 1 to 14, the file `distance.upl' of a file of several, hold no lower limits: "
+          "passed over\n",
+          "  > CNSTR_rdr: ** lines 15 to 22, the file `Dihedral.aco' of a file of several, hold no lower limits: "
+          "passed over\n",
+          "  > CNSTR_rdr: ** lines 1 to 14, the file `distance.upl' of a file of several, hold no dihedral "
+          "restraints: passed over\n",
+          "  > CNSTR_rdr:     6 constraints read \n"})
+        EXPECT_TRUE(has(r, said)) << said << r.out;
+    EXPECT_FALSE(has(r, "ACO read"));
+    EXPECT_EQ(CountOf(r.out, "UPL not found"), 1);
+    EXPECT_EQ(rowsOf(r.file("out.upl"), 6, 1), rowsOf(ReadFile(DataFile("cyana/phospho.upl")), 6, 1));
+    EXPECT_EQ(rowsOf(r.file("out.lol"), 6, 1), rowsOf(ReadFile(DataFile("cyana/phospho.lol")), 6, 1));
+}

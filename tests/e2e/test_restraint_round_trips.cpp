@@ -150,7 +150,8 @@ TEST(RestraintRoundTrips, CyanaReaderNamesTheLinesItPassesOver) {
     RunResult r = run("read pdb pdb1brv.ent\nread upl cyana u.upl\nquit\n", {"pdb1brv.ent"},
                       WithText("u.upl",
                                "175 THR  HG#   176 CYS  HA      4.00\n175 THR  HA    176 CYS  HA      4.00\n"));
-    EXPECT_TRUE(has(r, "line 1: `HG#' is no CYANA atom name, line passed over")) << r.out;
+    EXPECT_TRUE(has(r, "  > CNSTR_rdr: ** 1 line(s) passed over, the first (line 1): `HG#' is no CYANA atom name\n"))
+        << r.out;
     EXPECT_TRUE(has(r, "    1 NOE read")) << r.out;
 }
 
