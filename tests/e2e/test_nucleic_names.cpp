@@ -32,8 +32,8 @@ std::string PrimedName(const std::string& name) {
 bool IsNucleotide(const std::string& res) { return res == "DA" || res == "DC" || res == "DG" || res == "DT"; }
 
 // The atoms (side 1, then side 2) of every row of the NEF distance loops of
-// a text.
-std::vector<std::pair<RowAtom, RowAtom>> DistanceRows(const std::string& text) {
+// a text; without `lowerAlone`, of those that give more than a lower limit.
+std::vector<std::pair<RowAtom, RowAtom>> DistanceRows(const std::string& text, bool lowerAlone = true) {
     std::vector<std::pair<RowAtom, RowAtom>> rows;
     quillon::StarScanner scan(text);
     std::map<std::string, size_t> column;
@@ -49,6 +49,8 @@ std::vector<std::pair<RowAtom, RowAtom>> DistanceRows(const std::string& text) {
             }
         } else if (e == quillon::StarEvent::LoopRow && wanted) {
             const auto& row = scan.Row();
+            auto empty = [&](const char* item) { return row[column.at(item)].text == "."; };
+            if (!lowerAlone && !empty("lower_limit") && empty("upper_limit") && empty("target_value")) continue;
             auto atom = [&](const char* side) {
                 RowAtom a;
                 for (const char* item : {"chain_code_", "sequence_code_", "residue_name_", "atom_name_"})
@@ -74,8 +76,8 @@ std::map<RowAtom, int> NucleotideAtoms(const std::string& nef) {
     return count;
 }
 
-std::multiset<std::pair<RowAtom, RowAtom>> RowSet(const std::string& nef) {
-    const auto rows = DistanceRows(nef);
+std::multiset<std::pair<RowAtom, RowAtom>> RowSet(const std::string& nef, bool lowerAlone = true) {
+    const auto rows = DistanceRows(nef, lowerAlone);
     return {rows.begin(), rows.end()};
 }
 
@@ -114,34 +116,39 @@ TEST(NucleicNames, StarAndNefOfOneEntryNameTheSameSugarAtoms) {
 
 // Written in each form with a reader and read back on the entry's sequence
 // and shifts, the restraints name the same atoms in a NEF file written after
-// them.
+// them. The entry's restraints with a lower limit alone come back from the
+// forms that write them so and are left out of those that need an upper one.
 TEST(NucleicNames, EveryFormGivesTheSugarNamesBack) {
     const struct {
         const char *file, *write, *read;
+        bool lowerAlone;  // the form writes a lower limit alone
     } forms[] = {
-        {"f.tbl", "write upl xplor f.tbl\n\n\n", "read constraints xplor f.tbl"},
-        {"f.upl", "write upl cyana f.upl\n", "read upl cyana f.upl"},
-        {"f.dya", "write upl dyana f.dya\n", "read upl dyana f.dya"},
-        {"f.dia", "write upl diana f.dia\n", "read upl diana f.dia"},
-        {"f.cgn", "write upl congen f.cgn\n", "read constraints congen f.cgn"},
-        {"f.dsc", "write upl discover f.dsc\n", "read constraints discover f.dsc"},
-        {"f.ece", "write upl ecepp f.ece\n", "read constraints ecepp f.ece"},
-        {"f.imp", "write upl impact f.imp\n", "read constraints impact f.imp"},
-        {"f.str", "write star f.str\n", "read star f.str noe"},
-        {"f.nef", "write upl nef f.nef\n", "read nef f.nef noe"},
+        {"f.tbl", "write upl xplor f.tbl\n\n\n", "read constraints xplor f.tbl", false},
+        {"f.upl", "write upl cyana f.upl\n", "read upl cyana f.upl", false},
+        {"f.dya", "write upl dyana f.dya\n", "read upl dyana f.dya", false},
+        {"f.dia", "write upl diana f.dia\n", "read upl diana f.dia", false},
+        {"f.cgn", "write upl congen f.cgn\n", "read constraints congen f.cgn", false},
+        {"f.dsc", "write upl discover f.dsc\n", "read constraints discover f.dsc", false},
+        {"f.ece", "write upl ecepp f.ece\n", "read constraints ecepp f.ece", false},
+        {"f.imp", "write upl impact f.imp\n", "read constraints impact f.imp", false},
+        {"f.str", "write star f.str\n", "read star f.str noe", true},
+        {"f.nef", "write upl nef f.nef\n", "read nef f.nef noe", true},
     };
     std::string writes;
     for (const auto& f : forms) writes += f.write;
     RunResult first = run("read star 1nk2_excerpt.str all\nwrite nef first.nef\n" + writes + "quit\n", {kStar});
     ASSERT_EQ(first.status, 0) << first.out;
     const auto written = RowSet(first.file("first.nef"));
+    const auto withUpper = RowSet(first.file("first.nef"), false);
     ASSERT_GT(written.size(), 200u);
+    ASSERT_GT(withUpper.size(), 100u);
+    ASSERT_LT(withUpper.size(), written.size());
     for (const auto& f : forms) {
         RunResult back = run("read star 1nk2_excerpt.str seq\nread star 1nk2_excerpt.str shi\n" + std::string(f.read) +
                                  "\nwrite nef back.nef\nquit\n",
                              {kStar}, WithText(f.file, first.file(f.file)));
         EXPECT_EQ(back.status, 0) << f.read << back.out;
-        EXPECT_EQ(RowSet(back.file("back.nef")), written) << f.read;
+        EXPECT_EQ(RowSet(back.file("back.nef")), f.lowerAlone ? written : withUpper) << f.read;
     }
 }
 

@@ -10,7 +10,9 @@ the program writes checked by NEF's own rule.
 2. Written in each form that has a reader and read back on the entry's
    sequence and shifts, they give the same NEF rows again; read from the
    depositor's NEF file and written and read back the same way, they name
-   the DNA atoms it names.
+   the DNA atoms it names. The rows with a lower limit alone (the entry's
+   "at least 4 A" restraints) come back from the forms that can write them
+   so (NMR-STAR, NEF) and are left out of those that need an upper limit.
 3. Every atom name of the NEF distance rows written (the entry's, and those
    of 1BRV's XPLOR restraints) names atoms of its residue by NEF's rule,
    over the residue's atoms of the public nomenclature table
@@ -61,15 +63,25 @@ def atoms(row, side):
             row["atom_name_" + side])
 
 
-def distance_rows(path):
-    return collections.Counter((atoms(r, "1"), atoms(r, "2")) for r in loop_rows(path, "_nef_distance_restraint"))
+def only_lower_limit(row):
+    return row["lower_limit"] != "." and row["upper_limit"] == "." and row["target_value"] == "."
 
 
-def dna_atoms(path):
+def restraint_rows(path, lower_alone=True):
+    """The distance rows of a NEF file; without `lower_alone`, only those
+    that give more than a lower limit."""
+    return [r for r in loop_rows(path, "_nef_distance_restraint") if lower_alone or not only_lower_limit(r)]
+
+
+def distance_rows(path, lower_alone=True):
+    return collections.Counter((atoms(r, "1"), atoms(r, "2")) for r in restraint_rows(path, lower_alone))
+
+
+def dna_atoms(path, lower_alone=True):
     """How often each DNA atom is restrained, NEF pairs taken as the primed
     atoms they stand for."""
     count = collections.Counter()
-    for row in loop_rows(path, "_nef_distance_restraint"):
+    for row in restraint_rows(path, lower_alone):
         for side in "12":
             chain, number, residue, name = atoms(row, side)
             if residue in DNA:
@@ -124,16 +136,17 @@ def check_nef_rule(path, names, label):
     return checked
 
 
+# File, write, read, and whether the form writes a lower limit alone.
 FORMS = [
-    ("f.tbl", "write upl xplor f.tbl\n\n\n", "read constraints xplor f.tbl"),
-    ("f.upl", "write upl cyana f.upl\n", "read upl cyana f.upl"),
-    ("f.dia", "write upl diana f.dia\n", "read upl diana f.dia"),
-    ("f.cgn", "write upl congen f.cgn\n", "read constraints congen f.cgn"),
-    ("f.dsc", "write upl discover f.dsc\n", "read constraints discover f.dsc"),
-    ("f.ece", "write upl ecepp f.ece\n", "read constraints ecepp f.ece"),
-    ("f.imp", "write upl impact f.imp\n", "read constraints impact f.imp"),
-    ("f.str", "write star f.str\n", "read star f.str noe"),
-    ("f.nef", "write upl nef f.nef\n", "read nef f.nef noe"),
+    ("f.tbl", "write upl xplor f.tbl\n\n\n", "read constraints xplor f.tbl", False),
+    ("f.upl", "write upl cyana f.upl\n", "read upl cyana f.upl", False),
+    ("f.dia", "write upl diana f.dia\n", "read upl diana f.dia", False),
+    ("f.cgn", "write upl congen f.cgn\n", "read constraints congen f.cgn", False),
+    ("f.dsc", "write upl discover f.dsc\n", "read constraints discover f.dsc", False),
+    ("f.ece", "write upl ecepp f.ece\n", "read constraints ecepp f.ece", False),
+    ("f.imp", "write upl impact f.imp\n", "read constraints impact f.imp", False),
+    ("f.str", "write star f.str\n", "read star f.str noe", True),
+    ("f.nef", "write upl nef f.nef\n", "read nef f.nef noe", True),
 ]
 
 
@@ -141,7 +154,7 @@ def main():
     names = residue_atoms()
     with scratch(ENTRY, "1nk2.str", "1nk2.nef") as work:
         out = run_batch(binary, lib, work, "read star 1nk2.str all\nwrite nef s.nef\n" +
-                        "".join(w for _, w, _ in FORMS) + "quit\n")
+                        "".join(w for _, w, _, _ in FORMS) + "quit\n")
         same = [line for line in out.splitlines() if "Same atoms" in line and re.search(r" D[ACGT] ", line)]
         assert not same, ("restraints on two sugar atoms read as one", same[:3])
         written = os.path.join(work, "s.nef")
@@ -150,24 +163,27 @@ def main():
         assert got == deposited, ("DNA atoms", (got - deposited).most_common(5), (deposited - got).most_common(5))
         primed = sum(n for (_, _, _, name), n in got.items() if "'" in name)
         print("1nk2: %d DNA atoms restrained, %d of them primed, as the depositor's NEF" % (sum(got.values()), primed))
-        rows = distance_rows(written)
+        rows = {True: distance_rows(written), False: distance_rows(written, False)}
+        assert sum(rows[False].values()) < sum(rows[True].values()), "the entry holds rows with a lower limit alone"
         print("1nk2 NEF rows by NEF's rule:", check_nef_rule(written, names, "1nk2 from NMR-STAR"))
-        for name, _, read in FORMS:
+        for name, _, read, lower_alone in FORMS:
             run_batch(binary, lib, work, "read star 1nk2.str seq\nread star 1nk2.str shi\n%s\nwrite nef b.nef\n"
                       "quit\n" % read)
             back = distance_rows(os.path.join(work, "b.nef"))
-            assert back == rows, (name, (rows - back).most_common(3), (back - rows).most_common(3))
+            want = rows[lower_alone]
+            assert back == want, (name, (want - back).most_common(3), (back - want).most_common(3))
             check_nef_rule(os.path.join(work, "b.nef"), names, "1nk2 back from " + name)
             print("1nk2", name, sum(back.values()), "rows back as written")
         # From the depositor's NEF file, every form gives back the DNA atoms
         # it names (its protein rows may change their x/y names).
-        run_batch(binary, lib, work, "read nef 1nk2.nef\n" + "".join(w for _, w, _ in FORMS) + "quit\n")
-        for name, _, read in FORMS:
+        run_batch(binary, lib, work, "read nef 1nk2.nef\n" + "".join(w for _, w, _, _ in FORMS) + "quit\n")
+        deposited_with_upper = dna_atoms(os.path.join(work, "1nk2.nef"), False)
+        for name, _, read, lower_alone in FORMS:
             run_batch(binary, lib, work, "read nef 1nk2.nef seq\nread nef 1nk2.nef shi\n%s\nwrite nef b.nef\n"
                       "quit\n" % read)
             back = dna_atoms(os.path.join(work, "b.nef"))
-            assert back == deposited, ("from NEF", name, (deposited - back).most_common(3),
-                                       (back - deposited).most_common(3))
+            want = deposited if lower_alone else deposited_with_upper
+            assert back == want, ("from NEF", name, (want - back).most_common(3), (back - want).most_common(3))
             print("1nk2 from NEF", name, sum(back.values()), "DNA atoms back as deposited")
     with scratch(os.path.join(DATA, "1brv_matched"), "pdb1brv.ent", "1brv_noe.tbl") as work:
         run_batch(binary, lib, work, "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite nef x.nef\n"
