@@ -134,9 +134,13 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
     }
 }
 
-int activeRestraints(const std::vector<NoeRecord>& list) {
+// The restraints a report measures: those in use, and those left out for
+// naming a residue the models lack, which it counts as not measured.
+bool reported(const NoeRecord& r) { return r.active || r.outsideSequence; }
+
+int reportedRestraints(const std::vector<NoeRecord>& list) {
     int n = 0;
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) n += list[i].active ? 1 : 0;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) n += reported(list[i]) ? 1 : 0;
     return n;
 }
 
@@ -306,10 +310,10 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     ViolationResults run;
     run.models = std::max(0, std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1));
     run.perModel.assign(run.models + 1, ModelViolations());
-    const int active = activeRestraints(list);
-    run.restraints.reserve(active);
-    run.distances.assign(static_cast<size_t>(active) * run.models, 0.0f);
-    run.violations.assign(static_cast<size_t>(active) * run.models, 0.0f);
+    const int rows = reportedRestraints(list);
+    run.restraints.reserve(rows);
+    run.distances.assign(static_cast<size_t>(rows) * run.models, 0.0f);
+    run.violations.assign(static_cast<size_t>(rows) * run.models, 0.0f);
     // Repeating the analysis must give the same energies, so a run on the
     // restraint list starts them from zero; the expected NOEs leave them alone.
     const MeasuredList which = MeasuredListOf(list);
@@ -325,7 +329,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     kept.reserve(list.size());
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
-        if (!r.active) continue;
+        if (!reported(r)) continue;
         RestraintViolations mr;
         mr.index = static_cast<int>(i);
         classes.of(r.rangeClass, mr.inClass);

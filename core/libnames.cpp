@@ -23,6 +23,7 @@
 #include "core/owned_file.h"
 #include "core/resolve.h"
 #include "core/paging.h"
+#include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -412,6 +413,25 @@ void flushBoth() {
     std::fflush(stdout);
 }
 
+// What an RDC left out for naming a residue the sequence lacks says.
+constexpr const char* kRdcNotInSequence = " -- some atom do not match residue number";
+constexpr const char* kRdcNotInCoordinates = " # _NOT_ matched in coords";
+
+// A restraint naming a residue the sequence lacks is left out; one that was
+// in use is marked so, with the annotation it had, to be taken up again
+// once the models hold the residue.
+template <typename Record>
+void leaveOutsideSequence(Record& r) {
+    if (r.active) r.outsideSequence = 1;
+    r.active = 0;
+}
+
+void leaveNoeOutsideSequence(NoeRecord& r) {
+    if (r.active) r.savedAnnotation = r.annotation;
+    leaveOutsideSequence(r);
+    NOEmatched = 0;
+}
+
 // What the check of a side of a distance restraint found.
 enum class SideCheck { Named, NameNotInLibrary, OutsideSequence };
 
@@ -425,10 +445,9 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, Error
     for (int g = 0; g < n; ++g) {
         const AtomDesc& d = groups[g];
         if (!sequenceHasResidue(d.resOrder)) {
-            r.active = 0;
+            leaveNoeOutsideSequence(r);
             r.annotation = side == 1 ? " --  atom1 do not match residue number"
                                      : " -- atom2 do not match residue number";
-            NOEmatched = 0;
             flushBoth();
             return SideCheck::OutsideSequence;
         }
@@ -485,7 +504,10 @@ const char* sequenceResidueName(int order) { return sequenceHasResidue(order) ? 
 void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameOf)(int)) {
     const int n = GroupsHeld(groups, declared);
     for (int g = 0; g < n; ++g)
-        if (const char* name = nameOf(groups[g].resOrder)) groups[g].resName = name;
+        if (const char* name = nameOf(groups[g].resOrder)) {
+            KeepReadLabels(groups[g]);
+            groups[g].resName = name;
+        }
 }
 
 bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
@@ -572,14 +594,12 @@ private:
 // records, unless a group lies outside the sequence.
 void assignNoeNames(NoeRecord& noe, int code, FieldMask fields) {
     if (!clearAndCheckSide(noe.atom1, noe.ngroups1)) {
-        NOEmatched = 0;
-        noe.active = 0;
+        leaveNoeOutsideSequence(noe);
         noe.annotation += " ** atom1 _NOT_ matched in sequence or coords ** ";
         return;
     }
     if (!clearAndCheckSide(noe.atom2, noe.ngroups2)) {
-        NOEmatched = 0;
-        noe.active = 0;
+        leaveNoeOutsideSequence(noe);
         noe.annotation += " ** atom2 _NOT_ matched in sequence or coords** ";
         return;
     }
@@ -615,6 +635,21 @@ int LoadAtomLibrary(const char* openNote, const char* readNote, const char* clos
     if (DEBUG > 0) std::printf("%s\n", closeNote);
     in.Close();
     return LibRecords = n;
+}
+
+void TakeUpAgain(NoeRecord& r) {
+    if (!r.outsideSequence) return;
+    r.outsideSequence = 0;
+    r.active = 1;
+    r.annotation = r.savedAnnotation;
+}
+
+void TakeUpAgain(RdcRecord& r) {
+    if (!r.outsideSequence) return;
+    r.outsideSequence = 0;
+    r.active = 1;
+    for (const char* note : {kRdcNotInCoordinates, kRdcNotInSequence})
+        for (size_t at; (at = r.echo.find(note)) != std::string::npos;) r.echo.erase(at, std::strlen(note));
 }
 
 void AssignSequenceNameToNOE() {
@@ -658,8 +693,8 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
                 const AtomDesc& a = r.atom1[g1];
                 const AtomDesc& b = r.atom2[g2];
                 if (!sequenceHasResidue(a.resOrder) || !sequenceHasResidue(b.resOrder)) {
-                    r.active = 0;
-                    r.echo = " -- some atom do not match residue number";
+                    leaveOutsideSequence(r);
+                    r.echo = kRdcNotInSequence;
                     RDCmatched = 0;
                     outside = true;
                     break;
@@ -763,8 +798,8 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
     const bool in2 = clearAndCheckSide(rdc.atom2, rdc.ngroups2);
     if (!in1 || !in2) {
         RDCmatched = 0;
-        rdc.active = 0;
-        rdc.echo += " # _NOT_ matched in coords";
+        leaveOutsideSequence(rdc);
+        rdc.echo += kRdcNotInCoordinates;
         return;
     }
     if (DEBUG >= 2 && rdc.number % 100 == 0)

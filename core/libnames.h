@@ -30,6 +30,12 @@ const std::vector<LibraryField>& LibraryFieldsFor(int code, LibUse use);
 // (open, read, close) with DEBUG above 0. Returns the record count (MaxLib).
 int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote);
 
+// A restraint left out for naming a residue the sequence lacked (its
+// outsideSequence mark) in use again, with the annotation it had; others
+// stay as they are.
+void TakeUpAgain(NoeRecord& r);
+void TakeUpAgain(RdcRecord& r);
+
 // Residue names of the sequence into every atom group of the distance
 // restraints / RDCs (only when more than one is held).
 void AssignSequenceNameToNOE();

@@ -129,6 +129,10 @@ void clearNames(AtomDesc& d) {
     for (auto& n : d.nameColumns) n.clear();
     d.key.clear();
     d.libAssigned = 0;
+    d.chainRead.clear();
+    d.resNameRead.clear();
+    d.readLabelsKept = 0;
+    d.placement = ChainPlacement::AsNamed;
 }
 
 void clearSide(AtomDesc& d) {
@@ -402,7 +406,7 @@ void InitNoeRecord(NoeRecord& r) {
     r.bbCode.clear();
     r.rangeClass.clear();
     r.active = 1;
-    r.spareFlag = r.ambiguous = r.matched = r.duplicate = 0;
+    r.spareFlag = r.ambiguous = r.matched = r.duplicate = r.outsideSequence = 0;
     if (!r.atom1.empty()) clearSide(r.atom1[0]);
     if (!r.atom2.empty()) clearSide(r.atom2[0]);
 }
@@ -453,6 +457,7 @@ void InitRdcRecord(RdcRecord& r) {
     r.potentialType = "undefined";
     r.active = 1;
     r.scaled = 0;
+    r.outsideSequence = 0;
     r.clearPerModel();
     if (!r.atom1.empty()) clearSide(r.atom1[0]);
     if (!r.atom2.empty()) clearSide(r.atom2[0]);
@@ -509,6 +514,7 @@ void InitACO(AcoRecord& r) {
     r.category = "nef_dihedral_restraint_list";
     r.origin = ".";
     r.potentialType = "undefined";
+    r.namedByAtoms = 0;
 }
 
 CSRecord::CSRecord() : nef(1), star(1) { InitCSRecord(*this); }

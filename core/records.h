@@ -279,6 +279,11 @@ private:
     std::vector<int> v_;
 };
 
+// How a read placed a restraint atom whose file named no chain: on the chain
+// of the first residue numbered as the atom is, or of the only chain that
+// numbers a residue so; AsNamed for a chain the file (or a command) named.
+enum class ChainPlacement : uint8_t { AsNamed, FirstNumbered, OnlyNumbered };
+
 struct AtomDesc {
     int atomSerial = 0;
     FixedStr<5> segName;
@@ -295,6 +300,14 @@ struct AtomDesc {
     FixedStr<25> key;
     uint8_t firstOccurrence = 1;
     bool present = false;
+    // The chain and residue name the description held before the models
+    // gave it theirs (kept once: readLabelsKept), and how its chain was
+    // placed, so that a change of the models' chains or numbers gives it the
+    // labels a read would give it then.
+    FixedStr<2> chainRead;
+    FixedStr<5> resNameRead;
+    uint8_t readLabelsKept = 0;
+    ChainPlacement placement = ChainPlacement::AsNamed;
 };
 
 // The first atom a group was resolved to (an index of the model's atoms),
@@ -335,6 +348,9 @@ struct NoeRecord {
     FixedStr<2> bbCode;
     FixedStr<20> rangeClass;
     uint8_t active = 1, spareFlag = 0, ambiguous = 0, matched = 0, duplicate = 0;
+    // Made inactive because it names a residue the sequence lacks: active
+    // again once the models hold the residue.
+    uint8_t outsideSequence = 0;
     FixedStr<16> hyperName;
     float hyperMark = 0;
 
@@ -372,6 +388,9 @@ struct AcoRecord {
     PerModel<float> modelValue{99.99f};
     float extra1 = 99.99f, extra2 = 99.99f;
     std::string listName, category, origin, potentialType;
+    // The residue and angle names come from the models' residue and the
+    // four atom names (not from the file), and follow a change of them.
+    uint8_t namedByAtoms = 0;
 
     AcoRecord();
     // Alternative i (1-based), created with its defaults when first used.
@@ -404,6 +423,8 @@ struct RdcRecord {
     // Set once the value was rescaled to the N-H scale (scale_rdc): it is
     // never scaled twice.
     uint8_t scaled = 0;
+    // Made inactive because it names a residue the sequence lacks.
+    uint8_t outsideSequence = 0;
 
     RdcRecord();
     // Back-calculated value and violation per medium and model.

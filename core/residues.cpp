@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <unordered_map>
 
 #include "core/atom_index.h"
@@ -88,6 +89,26 @@ const char* ThreeToOne(const char* name) {
     if (!looksNucleic(name) && IsResidueName(name) && !Supramol)
         std::fprintf(stderr, "\n  > ThreeToOne(): **WARNING**  Residue _UNKNOWN_ in sequence: '%s' \n", name);
     return "U";
+}
+
+namespace {
+
+// The one-letter code of a name of the residue table; null for others.
+const char* tableCode(const std::string& name) {
+    for (int k = 1; k <= NUMaminos; ++k)
+        if (Trimmed(thr_letter[k]) == name) return one_letter[k].c_str();
+    return nullptr;
+}
+
+}  // namespace
+
+bool SameResidueKind(const char* a, const char* b) {
+    if (std::strcmp(a, b) == 0) return true;
+    const std::string x = Trimmed(a), y = Trimmed(b);
+    if (strcasecmp(x.c_str(), y.c_str()) == 0) return true;
+    const char* cx = tableCode(x);
+    const char* cy = tableCode(y);
+    return cx && cy && std::strcmp(cx, cy) == 0;
 }
 
 const char* OneToThree(const char* code) {

@@ -597,12 +597,14 @@ bool modelHasResidues(int model) {
     return model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].nres > 0;
 }
 
-// First residue record numbered like the description whose chain passes.
+// First residue record numbered like the description whose chain passes:
+// any chain for a blank or "*" one, or with exactChain the same chain (a
+// blank one in models without chain names).
 const DihedralRecord* residueFor(int model, const AtomDesc& d, bool exactChain) {
     const ModelRecord& m = MODELS[model];
     for (int r : ResiduesNumbered(model, d.resNum)) {
         const DihedralRecord& res = m.DIH[r];
-        const bool passes = exactChain ? (!isBlankChain(d.chain[0]) && d.chain[0] != '*' && d.chain[0] == res.chain[0])
+        const bool passes = exactChain ? (d.chain[0] != '*' && sameChain(d.chain, res.chain))
                                        : chainPasses(d.chain, res.chain);
         if (passes) return &res;
     }
@@ -623,9 +625,12 @@ void SetNoeOrden(NoeRecord& r) {
         return;
     }
     auto set = [&](AtomDesc& d) {
+        KeepReadLabels(d);
+        const bool unnamed = isBlankChain(d.chain[0]) || d.chain[0] == '*';
         if (const DihedralRecord* res = residueFor(model, d, false)) {
             d.resOrder = res->resOrder;
             d.chain = res->chain;
+            if (unnamed && d.placement == ChainPlacement::AsNamed) d.placement = ChainPlacement::FirstNumbered;
         }
     };
     forEveryDescription(r.atom1, r.ngroups1, set);
@@ -639,6 +644,7 @@ void SetRdcOrden(RdcRecord& r) {
         return;
     }
     auto set = [&](AtomDesc& d) {
+        KeepReadLabels(d);
         if (const DihedralRecord* res = residueFor(model, d, false)) d.resOrder = res->resOrder;
     };
     forEveryDescription(r.atom1, r.ngroups1, set);
@@ -651,6 +657,7 @@ void SetAcoOrden(AcoRecord& r) {
         return;
     }
     forEveryDihedralAtom(r, [&](AtomDesc& d, int k, int) {
+        KeepReadLabels(d);
         const DihedralRecord* res = residueFor(1, d, true);
         if (!res) return;
         d.resOrder = res->resOrder;
@@ -659,6 +666,46 @@ void SetAcoOrden(AcoRecord& r) {
         // The dihedral belongs to the residue of its second atom.
         if (k == 2) r.resOrder = res->resOrder;
     });
+}
+
+void KeepReadLabels(AtomDesc& d) {
+    if (d.readLabelsKept) return;
+    d.chainRead = d.chain;
+    d.resNameRead = d.resName;
+    d.readLabelsKept = 1;
+}
+
+void PlaceOnNumber(AtomDesc& d, ChainPlacement how, char fallback) {
+    const char text[2] = {fallback, '\0'};
+    d.chain = text;
+    d.chainNumber = 1;
+    KeepReadLabels(d);
+    d.placement = how;
+    const int model = orderModel();
+    if (how == ChainPlacement::AsNamed || !modelHasResidues(model)) return;
+    const DihedralRecord* chosen = nullptr;
+    for (int k : ResiduesNumbered(model, d.resNum)) {
+        const DihedralRecord& res = MODELS[model].DIH[k];
+        if (chosen && res.chainNumber != chosen->chainNumber) return;
+        chosen = &res;
+        if (how == ChainPlacement::FirstNumbered) break;
+    }
+    if (!chosen) return;
+    d.chain = chosen->chain;
+    d.chainNumber = chosen->chainNumber;
+}
+
+void TakeReadLabelsBack(AtomDesc& d, bool names) {
+    d.resOrder = 0;
+    d.iat.clear();
+    if (!d.readLabelsKept) return;
+    if (names) {
+        // The library names belong to the residue name the models gave.
+        d.resName = d.resNameRead;
+        for (AtomName& n : d.nameColumns) n.clear();
+        d.libAssigned = 0;
+    }
+    if (d.placement != ChainPlacement::AsNamed) PlaceOnNumber(d, d.placement, d.chainRead[0]);
 }
 
 // ------------------------------------------------------ atom specification ---

@@ -72,9 +72,25 @@ bool ResidueHoldsAtomNamed(int model, const AtomDesc& d);
 
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).
+// A distance restraint's description without a chain takes the chain of
+// the first residue numbered as it is, and remembers that it was placed so.
 void SetNoeOrden(NoeRecord& restraint);
 void SetRdcOrden(RdcRecord& restraint);
 void SetAcoOrden(AcoRecord& restraint);
+
+// Keeps, the first time only, the chain and residue name a description holds
+// before the models give it theirs.
+void KeepReadLabels(AtomDesc& d);
+// Places a description whose file named no chain, as `how` says, on a chain
+// of model 1 (of slot 0 before models are read); on `fallback` where no
+// residue is numbered as the description (or, for OnlyNumbered, where
+// several chains number one so). Remembers how it was placed.
+void PlaceOnNumber(AtomDesc& d, ChainPlacement how, char fallback);
+// The description as a read leaves it before the models give it anything:
+// the chain (placed again as its read placed it) and, with `names`, the
+// residue name it was read with and no library names; no residue order and
+// no atoms.
+void TakeReadLabelsBack(AtomDesc& d, bool names);
 
 // Parses a residue specification ("A:12", "B7", "*", "#", "i1") and an atom
 // specification ("CA", "1HD2", "HB*", "*") relative to atom `atom` of the

@@ -28,6 +28,7 @@
 #include "interpreter/line_input.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
+#include "restraints/model_changes.h"
 
 namespace quillon {
 
@@ -294,6 +295,7 @@ void ChainCommand(int) {
         UpdateAtomChaid(model);
     }
     LabelsChanged(-1);
+    RestraintsAfterModelChange();
     NoteInHistory(" Chain %s ", id.c_str());
 }
 

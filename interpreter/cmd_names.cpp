@@ -23,6 +23,7 @@
 #include "core/words.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/model_changes.h"
 #include "restraints/nef_shift_rows.h"
 #include "restraints/restraint_switch.h"
 
@@ -281,6 +282,7 @@ void afterRenumbering(int token) {
         case TOKEN_COORDINATES:
             ModelAtomsChanged(-1);
             BuildNEFseqrecords();
+            RestraintsAfterModelChange();
             break;
         default: break;
     }

@@ -16,6 +16,7 @@
 #include "core/words.h"
 #include "interpreter/cmd_noes.h"
 #include "interpreter/options.h"
+#include "restraints/model_changes.h"
 #include "restraints/shift_index.h"
 
 namespace quillon {
@@ -107,6 +108,7 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
     const int token = GetToken(w2);
     if (restoresEverything(w2, token)) {
         restoreResidueNumbers("all");
+        RestraintsAfterModelChange();
         return true;
     }
     switch (token) {
@@ -127,7 +129,7 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
 // nothing of them.
 bool restoreByText(const std::string& w2, const std::string& w3) {
     const bool residues = Contains(w2, "res");
-    if (residues) restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str());
+    if (residues && restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str())) RestraintsAfterModelChange();
     const bool coords = StartsWithNoCase(w2, "coo"), model = StartsWithNoCase(w2, "mod");
     if ((coords || model) && haveModel()) {
         coordinatesAsRead();
@@ -172,6 +174,7 @@ void renumberResidues(std::string w2, std::string w3) {
         key_model = m;
         SetAtomProperties(m);
     }
+    RestraintsAfterModelChange();
 }
 
 }  // namespace

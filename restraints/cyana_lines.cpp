@@ -128,10 +128,8 @@ const DihedralRecord* offsetResidue(int resNum) {
 }  // namespace
 
 void TakeWorkingChain(int resNum, AtomDesc& group) {
-    if (const DihedralRecord* res = workingResidue(resNum)) {
-        group.chain = res->chain;
-        group.chainNumber = res->chainNumber;
-    }
+    if (!workingResidue(resNum)) return;
+    PlaceOnNumber(group, ChainPlacement::FirstNumbered, group.chain[0]);
 }
 
 // A residue the working model holds under the file's number is taken as it
@@ -339,6 +337,8 @@ AtomDesc dihedralGroup(int resNum, char chain, const std::string& atom, const st
     AtomDesc g = RestraintGroup(chain == ' ' ? 'A' : chain, "", resNum, atom.c_str());
     g.chainNumber = chain == 'B' ? 2 : 1;
     g.resName = name.c_str();
+    KeepReadLabels(g);
+    if (chain == ' ') g.placement = ChainPlacement::FirstNumbered;
     if (const DihedralRecord* res = workingResidue(resNum, chain)) {
         g.chain = res->chain;
         g.chainNumber = res->chainNumber;

@@ -56,7 +56,8 @@ bool DimerNumbering();
 void FixDimer(int resNum, AtomDesc& group);
 
 // Chain letter and chain number of the first residue of the working model
-// numbered resNum; the group is left as it is when there is none.
+// numbered resNum (the group's number); the group is left as it is when
+// there is none.
 void TakeWorkingChain(int resNum, AtomDesc& group);
 
 // An atom group as a distance or RDC line names it: residue number as

@@ -48,15 +48,7 @@ void placeInChain(AtomDesc& g, const FixedStr<2>& chain, int chainNumber) {
 
 AtomDesc UnchainedGroup(int resNum, const char* atomName) {
     AtomDesc g = RestraintGroup('A', "", resNum, atomName);
-    const int m = workingSlot();
-    if (static_cast<size_t>(m) >= MODELS.size()) return g;
-    const DihedralRecord* only = nullptr;
-    for (int k : ResiduesNumbered(m, resNum)) {
-        const DihedralRecord& r = MODELS[m].DIH[k];
-        if (only && only->chainNumber != r.chainNumber) return g;
-        only = &r;
-    }
-    if (only) placeInChain(g, only->chain, only->chainNumber);
+    PlaceOnNumber(g, ChainPlacement::OnlyNumbered, 'A');
     return g;
 }
 
@@ -80,8 +72,9 @@ AtomDesc MoleculeGroup(int molecule, char chain, int resNum, const char* atomNam
 }
 
 void TakeSequenceName(AtomDesc& group) {
-    if (group.resOrder > 0 && static_cast<size_t>(group.resOrder) < SeqRes.size())
-        group.resName = SeqRes[group.resOrder].c_str();
+    if (group.resOrder < 1 || static_cast<size_t>(group.resOrder) >= SeqRes.size()) return;
+    KeepReadLabels(group);
+    group.resName = SeqRes[group.resOrder].c_str();
 }
 
 std::string SequenceResidueName(char chain, int resNum) {
@@ -289,6 +282,13 @@ AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValu
     if (!MarkNeighbourAtoms(names, res)) return nullptr;
     for (int k = 0; k < 4; ++k) atoms[k].atomName = atoms[k].atomName2 = names[k].c_str();
     AcoRecord& r = AppendDihedralRestraint(atoms);
+    r.namedByAtoms = 1;
+    NameDihedralByAtoms(r);
+    SetDihedralValues(r, v);
+    return &r;
+}
+
+void NameDihedralByAtoms(AcoRecord& r) {
     if (IsThereAModel()) {
         SetAcoOrden(r);
         for (int k = 1; k <= 4; ++k) TakeSequenceName(r.group(k)[0]);
@@ -298,15 +298,18 @@ AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValu
             g.resName = SequenceResidueName(g.chain[0], g.resNum).c_str();
         }
     }
+    // The names as read keep the marks of the neighbour residues, which the
+    // NEF rows take off the names held.
+    auto named = [&r](int k) {
+        const AtomDesc& g = r.group(k)[0];
+        return g.atomName2.empty() ? g.atomName.c_str() : g.atomName2.c_str();
+    };
     AcoAlternative& a = r.alt(1);
     a.resName = r.group(2)[0].resName;
-    const int dih = NamesToDih(a.resName.c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(),
-                               names[3].c_str());
-    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) a.angleName = DihLib[dih].angleName.c_str();
+    const int dih = NamesToDih(a.resName.c_str(), named(1), named(2), named(3), named(4));
+    a.angleName = dih > 0 && static_cast<size_t>(dih) < DihLib.size() ? DihLib[dih].angleName.c_str() : "";
     r.resName = a.resName;
     r.angleName = a.angleName;
-    SetDihedralValues(r, v);
-    return &r;
 }
 
 // -------------------------------------------------------------------- RDC ---

@@ -158,6 +158,11 @@ bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int,
 // named by the dihedral library from the residue of atom 2, the values.
 // Null, nothing appended, when a marked name would not fit.
 AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValues& v);
+// The naming of such a restraint, also once the models changed: residue
+// order, the residue names of the sequence (of model 1 with models), and
+// the residue and angle of the first alternative from atom 2 and the names
+// of the four atoms ("" when the library has no such angle).
+void NameDihedralByAtoms(AcoRecord& r);
 
 // -------------------------------------------------------------------- RDC ---
 

@@ -459,13 +459,14 @@ void XplorReader::storeDihedral(const Statement& st) {
             return;
         }
         atoms[k] = groups[0];
-        if (atoms[k].chain == ' ') {  // dihedral atoms without a segment belong to chain A
-            atoms[k].chain = 'A';
-        }
     }
+    // An atom without a segment lies in the chain of the first residue so
+    // numbered (chain A when no residue is).
     std::array<AtomDesc, 4> groups;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), atoms[k].resNum, atoms[k].name.c_str());
+        if (atoms[k].chain == ' ') PlaceOnNumber(groups[k], ChainPlacement::FirstNumbered, 'A');
+    }
     const DihedralValues values = dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),
                                                  static_cast<float>(st.numbers[2]));
     if (!AppendNamedDihedral(groups, values)) {

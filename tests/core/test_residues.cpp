@@ -60,6 +60,18 @@ TEST_F(Residues, ThreeLetterNamesAreCaseSensitiveInTheTable) {
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(Residues, ResiduesOfOneKindShareANameOrTheirOneLetterCode) {
+    struct Case {
+        const char *a, *b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"HIS", "HIS", true},  {"his", "HIS", true}, {"HID", "HIS", true},  {"MSE", "MET", true},
+        {"HIS", "ILE", false}, {"LIG", "LIG", true}, {"LIG", "ALA", false}, {"HOH", "ORN", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SameResidueKind(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 TEST_F(Residues, OneToThreeGivesUnkForAnyOtherCodeAndGoesOn) {
     const char* letters = "ABCDEFGHIKLMNPQRSTVWYZ";
     const char* names[] = {"ALA", "ASX", "CYS", "ASP", "GLU", "PHE", "GLY", "HIS", "ILE", "LYS", "LEU",

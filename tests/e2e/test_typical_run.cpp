@@ -92,8 +92,9 @@ TEST(TypicalRun, AvbdEnsembleWithAriaRestraints) {
     const std::string viol = r.file("viol.txt");
     // The disulfides from residues 88 and 89, which the sequence does not
     // hold, are read but left inactive: every record has its bounds in
-    // CONS.OUT, the active ones are measured.
-    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 10 models, 1644 NOEs/model, 16440 NOEs total\n"));
+    // CONS.OUT, and the report counts those two as not measured.
+    EXPECT_TRUE(has(viol, "\n Final --global-- Summary for 10 models, 1646 NOEs/model, 16460 NOEs total\n"));
+    EXPECT_TRUE(has(viol, "  Restraints that cannot be measured (an atom not found in the model): 2\n"));
 }
 
 TEST(TypicalRun, SummaryCompletesWithoutGnuplot) {
