@@ -10,7 +10,6 @@
 #include "core/paging.h"
 #include "core/residues.h"
 #include "core/state.h"
-#include "core/text.h"
 #include "structure/dihedrals.h"
 #include "structure/named_angles.h"
 
@@ -225,9 +224,7 @@ float AcoAngleInModel(const AcoRecord& r, int alt, int model) {
     if (residue == 0) return kUndefinedAngle;
     // A restraint on a residue of another kind names an angle that residue
     // has not (or has under other atoms): it is not measured.
-    if (!TrimmedView(a.resName.c_str()).empty() &&
-        !SameResidueKind(a.resName.c_str(), MODELS[model].DIH[residue].resName.c_str()))
-        return kUndefinedAngle;
+    if (OtherResidueKind(a.resName.c_str(), MODELS[model].DIH[residue].resName.c_str())) return kUndefinedAngle;
     const float angle = DihedralResModel(model, residue, a.angleName.c_str(), a.resName.c_str());
     if (angle != kUndefinedAngle) return angle;
     return CalcDihFromAtomNames(model, atoms[0]->resNum, atoms[1]->resNum, atoms[2]->resNum, atoms[3]->resNum,

@@ -23,6 +23,7 @@
 #include "core/owned_file.h"
 #include "core/resolve.h"
 #include "core/paging.h"
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -475,12 +476,13 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, Error
 
 // One line on the restraints of a check that the sequence held does not
 // take, so that restraints read against another protein say so at once.
-void reportUnmatchedNoes(int checked, int outside, int unnamed, const std::string& errorFile) {
-    if (outside == 0 && unnamed == 0) return;
+void reportUnmatchedNoes(int checked, int outside, int unnamed, int otherKind, const std::string& errorFile) {
+    if (outside == 0 && unnamed == 0 && otherKind == 0) return;
     std::printf("  ** WARNING ** of %d restraints, %d name residues the sequence held lacks and %d atoms its "
                 "residues lack",
                 checked, outside, unnamed);
     if (!errorFile.empty()) std::printf(" (listed in `%s')", errorFile.c_str());
+    if (otherKind > 0) std::printf("; %d name residues of another kind than it holds: not measured", otherKind);
     std::printf("\n");
 }
 
@@ -503,11 +505,15 @@ const char* sequenceResidueName(int order) { return sequenceHasResidue(order) ? 
 
 void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameOf)(int)) {
     const int n = GroupsHeld(groups, declared);
-    for (int g = 0; g < n; ++g)
-        if (const char* name = nameOf(groups[g].resOrder)) {
-            KeepReadLabels(groups[g]);
-            groups[g].resName = name;
-        }
+    for (int g = 0; g < n; ++g) {
+        const char* name = nameOf(groups[g].resOrder);
+        if (!name) continue;
+        AtomDesc& d = groups[g];
+        KeepReadLabels(d);
+        // A residue the file names as one of another kind keeps that name:
+        // the restraint is not measured on it.
+        d.resName = OtherResidueKind(d.resNameRead.c_str(), name) ? d.resNameRead.c_str() : name;
+    }
 }
 
 bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
@@ -580,14 +586,26 @@ public:
             if (second != SideCheck::Named) found = second;
         }
         outside_ += found == SideCheck::OutsideSequence;
+        otherKind_ += found != SideCheck::OutsideSequence && namesOtherResidue(r);
     }
-    void report() const { reportUnmatchedNoes(checked_, outside_, unnamed_, errors_.written()); }
+    void report() const { reportUnmatchedNoes(checked_, outside_, unnamed_, otherKind_, errors_.written()); }
 
 private:
+    // A group names its residue as one of another kind than the working
+    // model holds under its number (the file's name kept).
+    static bool namesOtherResidue(NoeRecord& r) {
+        bool other = false;
+        ForEachGroupHeld(r, [&other](const AtomDesc& d) {
+            const char* held = workingResidueName(d.resOrder);
+            other = other || (held && OtherResidueKind(d.resName.c_str(), held));
+        });
+        return other;
+    }
+
     int code_;
     FieldMask fields_;
     ErrorFile errors_;
-    int checked_ = 0, outside_ = 0, unnamed_ = 0;
+    int checked_ = 0, outside_ = 0, unnamed_ = 0, otherKind_ = 0;
 };
 
 // Gives the groups of a distance restraint the names of their library

@@ -514,7 +514,7 @@ void InitACO(AcoRecord& r) {
     r.category = "nef_dihedral_restraint_list";
     r.origin = ".";
     r.potentialType = "undefined";
-    r.namedByAtoms = 0;
+    r.naming = AcoRecord::Naming::FromFile;
 }
 
 CSRecord::CSRecord() : nef(1), star(1) { InitCSRecord(*this); }

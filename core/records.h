@@ -388,9 +388,12 @@ struct AcoRecord {
     PerModel<float> modelValue{99.99f};
     float extra1 = 99.99f, extra2 = 99.99f;
     std::string listName, category, origin, potentialType;
-    // The residue and angle names come from the models' residue and the
-    // four atom names (not from the file), and follow a change of them.
-    uint8_t namedByAtoms = 0;
+    // Where the residue and angle names come from: the file, or the models'
+    // residue with the atom names (ByAtoms: atom 2 of the one alternative
+    // and the four names marked for their neighbour residues; ByRows: the
+    // residue of every alternative of the NEF or NMR-STAR rows), which
+    // follow a change of the models.
+    enum class Naming : uint8_t { FromFile, ByAtoms, ByRows } naming = Naming::FromFile;
 
     AcoRecord();
     // Alternative i (1-based), created with its defaults when first used.

@@ -102,13 +102,13 @@ const char* tableCode(const std::string& name) {
 
 }  // namespace
 
-bool SameResidueKind(const char* a, const char* b) {
-    if (std::strcmp(a, b) == 0) return true;
+bool OtherResidueKind(const char* a, const char* b) {
+    if (std::strcmp(a, b) == 0) return false;
     const std::string x = Trimmed(a), y = Trimmed(b);
-    if (strcasecmp(x.c_str(), y.c_str()) == 0) return true;
+    if (strcasecmp(x.c_str(), y.c_str()) == 0) return false;
     const char* cx = tableCode(x);
     const char* cy = tableCode(y);
-    return cx && cy && std::strcmp(cx, cy) == 0;
+    return cx && cy && std::strcmp(cx, cy) != 0;
 }
 
 const char* OneToThree(const char* code) {

@@ -52,10 +52,11 @@ std::string_view NefPairOfSugarProton(std::string_view name);
 // stream only for names the atom library knows that are not nucleotides.
 const char* ThreeToOne(const char* name);
 
-// Whether two residue names name one kind of residue: the same name, or two
-// names of the residue table with one one-letter code (HIS and HSD, DA and
-// A). Table lookups only for names that differ.
-bool SameResidueKind(const char* a, const char* b);
+// Whether two residue names name residues of different kinds: both are
+// names of the residue table, with different one-letter codes (HIS and ILE;
+// not HIS and HSD, DA and A). A name the table lacks tells nothing. Table
+// lookups only for names that differ.
+bool OtherResidueKind(const char* a, const char* b);
 
 // Three-letter name of an upper-case one-letter code; any other code is
 // reported and gives "UNK".

@@ -129,6 +129,16 @@ const char* modelResidueName(int model, int resNum) {
     return atoms.empty() ? "" : MODELS[model].PDB[*atoms.begin()].resName.c_str();
 }
 
+// Whether the model's residue that the description's number and chain name
+// is a residue of another kind than the one the description names.
+bool namesOtherResidue(int model, const AtomDesc& d) {
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const PDBRecord& a = MODELS[model].PDB[i];
+        if (chainPasses(d.chain, a.chain)) return OtherResidueKind(d.resName.c_str(), a.resName.c_str());
+    }
+    return false;
+}
+
 // The converted form of a restraint name. A name that begins with a digit is
 // already in the models' column form and is taken as it is; any other goes
 // through FromDianaToIUPAC, which also pads and upper-cases it in place.
@@ -300,10 +310,12 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, AtomList<Slo
 void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& matched) {
     const bool store = kind == Resolver::Rdc || d.firstOccurrence;
     AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
-    if (!IsLibraryResidue(modelResidueName(model, d.resNum))) {
-        collect(model, d, wholeNamePattern(d.atomName), true, false, list);
-    } else {
-        collectInLibraryResidue(kind, model, d, list);
+    // Never an atom of a residue of another kind than the one named.
+    if (!namesOtherResidue(model, d)) {
+        if (!IsLibraryResidue(modelResidueName(model, d.resNum)))
+            collect(model, d, wholeNamePattern(d.atomName), true, false, list);
+        else
+            collectInLibraryResidue(kind, model, d, list);
     }
     list.close();
     d.iat.trim();

@@ -273,11 +273,18 @@ void alternativesFollowSecondAtoms() {
 void afterRenumbering(int token) {
     switch (token) {
         case TOKEN_NOES:
-        case TOKEN_CONSTRAINTS: BuildNEFnoerecords(NOE, 1); break;
-        case TOKEN_RDC: BuildNEFrdcrecords(1); break;
+        case TOKEN_CONSTRAINTS:
+            BuildNEFnoerecords(NOE, 1);
+            RestraintsLeftOutTakenUp();
+            break;
+        case TOKEN_RDC:
+            BuildNEFrdcrecords(1);
+            RestraintsLeftOutTakenUp();
+            break;
         case TOKEN_ACO:
             alternativesFollowSecondAtoms();
             BuildNEFacorecords(1);
+            RestraintsLeftOutTakenUp();
             break;
         case TOKEN_COORDINATES:
             ModelAtomsChanged(-1);

@@ -73,6 +73,7 @@ void restoreNoes(const std::string& what) {
         });
         if (activate) reactivate(r);
     });
+    if (numbers) RestraintsLeftOutTakenUp();
 }
 
 void restoreRdcNumbers() {
@@ -112,13 +113,19 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
         return true;
     }
     switch (token) {
-        case TOKEN_RDC: restoreRdcNumbers(); return true;
+        case TOKEN_RDC:
+            restoreRdcNumbers();
+            RestraintsLeftOutTakenUp();
+            return true;
         case TOKEN_SHIFTS:
             if (!ShiftListLoaded())
                 std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
             restoreShiftNumbers();
             return true;
-        case TOKEN_ACO: restoreDihedralNumbers(); return true;
+        case TOKEN_ACO:
+            restoreDihedralNumbers();
+            RestraintsLeftOutTakenUp();
+            return true;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS: restoreNoes(w3); return true;
         default: return false;

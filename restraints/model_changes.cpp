@@ -1,5 +1,6 @@
 #include "restraints/model_changes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -34,11 +35,14 @@ void eachDistanceGroup(Fn fn) {
 }
 
 template <typename Fn>
+void eachRdcGroup(RdcRecord& r, Fn fn) {
+    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
+    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
+}
+
+template <typename Fn>
 void eachRdcGroup(Fn fn) {
-    ForEachHeld(RDC, sanicount, [&](RdcRecord& r) {
-        for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
-        for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
-    });
+    ForEachHeld(RDC, sanicount, [&](RdcRecord& r) { eachRdcGroup(r, fn); });
 }
 
 // The four atoms of every alternative of a dihedral restraint.
@@ -67,56 +71,95 @@ void sayLeftOut(int count, const char* kind) {
                     kind);
 }
 
-void distancesAgain() {
+// Which restraints take from the models again: every one, or only those
+// left out for naming a residue the models lacked.
+enum class Taken { Every, LeftOut };
+
+template <typename Record>
+bool takes(Taken which, const Record& r) {
+    return which == Taken::Every || r.outsideSequence;
+}
+
+// A dihedral restraint is not left out, but an atom the models lacked has
+// no residue order (nor a residue name, where the atoms name the residue).
+bool takes(Taken which, AcoRecord& r) {
+    bool unplaced = false;
+    eachDihedralGroup(r, [&unplaced](const AtomDesc& d) { unplaced = unplaced || d.resOrder == 0; });
+    return which == Taken::Every || unplaced;
+}
+
+void distancesAgain(Taken which) {
     if (noecount < 1) return;
     const Labels before = labelsOf([](auto fn) { eachDistanceGroup(fn); });
-    ForEachHeld(NOE, noecount, [](NoeRecord& r) {
+    std::vector<NoeRecord*> taken;
+    ForEachHeld(NOE, noecount, [&](NoeRecord& r) {
+        if (!takes(which, r)) return;
         ForEachGroupHeld(r, [](AtomDesc& d) { TakeReadLabelsBack(d, true); });
         TakeUpAgain(r);
         SetNoeOrden(r);
+        taken.push_back(&r);
     });
-    // The names and library names every read gives the whole list, without
-    // the check of the names its own restraints are read with.
-    LibraryStepsForNoes(noecount + 1, MaxLib, CodeCons, nullptr);
+    // The names every read gives the whole list (the others keep theirs),
+    // then the library names of those taken, as a read gives them.
+    AssignSequenceNameToNOE();
     {
         const ResolutionPass pass;
-        ForEachHeld(NOE, noecount, [](NoeRecord& r) { iatNoe(r, 1); });
+        for (NoeRecord* r : taken) {
+            AssignNoeLibraryNames(*r, MaxLib, CodeCons, "NMR");
+            iatNoe(*r, 1);
+        }
     }
     AssignRestraints(NOE, 1);
     if (labelsOf([](auto fn) { eachDistanceGroup(fn); }) != before) BuildNEFnoerecords(NOE, 1);
     sayLeftOut(leftOut(NOE, noecount), "distance restraints");
 }
 
-void dihedralsAgain() {
+// The alternatives of rows take the residue names of their rows (those of
+// atom 2) back before they are named again.
+void nameRowsAgain(AcoRecord& r) {
+    int alternatives = r.nalt;
+    for (int k = 1; k <= 4; ++k) alternatives = std::min(alternatives, static_cast<int>(r.group(k).size()));
+    for (int k = 1; k <= alternatives; ++k) r.alt(k).resName = r.group(2)[k - 1].resName;
+    NameDihedralRows(r, alternatives);
+}
+
+void dihedralsAgain(Taken which) {
     if (acocount < 1) return;
     const Labels before = labelsOf([](auto fn) { eachDihedralGroup(fn); });
-    ForEachHeld(ACO, acocount, [](AcoRecord& r) {
-        // Names the file gave (not the atoms) stay.
-        eachDihedralGroup(r, [&r](AtomDesc& d) { TakeReadLabelsBack(d, r.namedByAtoms); });
+    ForEachHeld(ACO, acocount, [which](AcoRecord& r) {
+        if (!takes(which, r)) return;
+        // Residue names of the atoms that a file gave stay.
+        const bool byAtoms = r.naming == AcoRecord::Naming::ByAtoms;
+        eachDihedralGroup(r, [byAtoms](AtomDesc& d) { TakeReadLabelsBack(d, byAtoms); });
         r.resOrder = 0;
         r.resOrders = {};
         for (int k = 1; k <= 4; ++k)
             if (!r.group(k).empty()) r.chains[k - 1] = r.group(k)[0].chain;
-        if (r.namedByAtoms) NameDihedralByAtoms(r);
-        else
-            SetAcoOrden(r);
+        switch (r.naming) {
+            case AcoRecord::Naming::ByAtoms: NameDihedralByAtoms(r); break;
+            case AcoRecord::Naming::ByRows: nameRowsAgain(r); break;
+            case AcoRecord::Naming::FromFile: SetAcoOrden(r); break;
+        }
     });
     if (labelsOf([](auto fn) { eachDihedralGroup(fn); }) != before) BuildNEFacorecords(1);
 }
 
-void rdcsAgain() {
+void rdcsAgain(Taken which) {
     if (sanicount < 1) return;
     const Labels before = labelsOf([](auto fn) { eachRdcGroup(fn); });
-    eachRdcGroup([](AtomDesc& d) { TakeReadLabelsBack(d, true); });
-    ForEachHeld(RDC, sanicount, [](RdcRecord& r) {
+    std::vector<RdcRecord*> taken;
+    ForEachHeld(RDC, sanicount, [&](RdcRecord& r) {
+        if (!takes(which, r)) return;
+        eachRdcGroup(r, [](AtomDesc& d) { TakeReadLabelsBack(d, true); });
         TakeUpAgain(r);
         SetRdcOrden(r);
+        taken.push_back(&r);
     });
     AssignSequenceNameToRDC();
-    ForEachHeld(RDC, sanicount, [](RdcRecord& r) {
-        AssignRdcLibraryNames(r, MaxLib, CodeCons, "NMR");
-        iatRdc(r, 1);
-    });
+    for (RdcRecord* r : taken) {
+        AssignRdcLibraryNames(*r, MaxLib, CodeCons, "NMR");
+        iatRdc(*r, 1);
+    }
     if (labelsOf([](auto fn) { eachRdcGroup(fn); }) != before) BuildNEFrdcrecords(1);
     sayLeftOut(leftOut(RDC, sanicount), "RDCs");
 }
@@ -125,9 +168,16 @@ void rdcsAgain() {
 
 void RestraintsAfterModelChange() {
     if (!IsThereAModel()) return;
-    distancesAgain();
-    dihedralsAgain();
-    rdcsAgain();
+    distancesAgain(Taken::Every);
+    dihedralsAgain(Taken::Every);
+    rdcsAgain(Taken::Every);
+}
+
+void RestraintsLeftOutTakenUp() {
+    if (!IsThereAModel()) return;
+    distancesAgain(Taken::LeftOut);
+    dihedralsAgain(Taken::LeftOut);
+    rdcsAgain(Taken::LeftOut);
 }
 
 }  // namespace quillon

@@ -12,5 +12,11 @@ namespace quillon {
 // now lack is left out as a read leaves it out (and is counted as not
 // measured); one left out so comes back once they hold the residue again.
 void RestraintsAfterModelChange();
+// After the restraints' own residue numbers changed (renumber and restore
+// of noes, aco or rdc): those left out for naming residues the models
+// lacked (dihedral ones with an atom the models lacked) take from the
+// models again and are in use where the models now hold their residues;
+// the others stay as they are.
+void RestraintsLeftOutTakenUp();
 
 }  // namespace quillon

@@ -282,7 +282,7 @@ AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValu
     if (!MarkNeighbourAtoms(names, res)) return nullptr;
     for (int k = 0; k < 4; ++k) atoms[k].atomName = atoms[k].atomName2 = names[k].c_str();
     AcoRecord& r = AppendDihedralRestraint(atoms);
-    r.namedByAtoms = 1;
+    r.naming = AcoRecord::Naming::ByAtoms;
     NameDihedralByAtoms(r);
     SetDihedralValues(r, v);
     return &r;
@@ -310,6 +310,23 @@ void NameDihedralByAtoms(AcoRecord& r) {
     a.angleName = dih > 0 && static_cast<size_t>(dih) < DihLib.size() ? DihLib[dih].angleName.c_str() : "";
     r.resName = a.resName;
     r.angleName = a.angleName;
+}
+
+void NameDihedralRows(AcoRecord& r, int alternatives) {
+    if (IsThereAModel()) {
+        SetAcoOrden(r);
+        if (r.resOrder > 0 && static_cast<size_t>(r.resOrder) < SeqRes.size() && !SeqRes[r.resOrder].empty())
+            for (int k = 1; k <= alternatives; ++k) r.alt(k).resName = SeqRes[r.resOrder].c_str();
+    }
+    for (int k = 1; k <= alternatives; ++k) {
+        AcoAlternative& alt = r.alt(k);
+        const int dih = NamesToDih(alt.resName.c_str(), r.group(1)[k - 1].atomName.c_str(),
+                                   r.group(2)[k - 1].atomName.c_str(), r.group(3)[k - 1].atomName.c_str(),
+                                   r.group(4)[k - 1].atomName.c_str());
+        if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) alt.angleName = DihLib[dih].angleName.c_str();
+    }
+    r.resName = r.alt(1).resName;
+    r.angleName = r.alt(1).angleName;
 }
 
 // -------------------------------------------------------------------- RDC ---

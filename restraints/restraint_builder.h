@@ -163,6 +163,12 @@ AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValu
 // the residue and angle of the first alternative from atom 2 and the names
 // of the four atoms ("" when the library has no such angle).
 void NameDihedralByAtoms(AcoRecord& r);
+// The naming of the first `alternatives` alternatives of a dihedral
+// restraint read as rows (NEF, NMR-STAR), also once the models changed:
+// with models, residue order and the sequence's name of the residue of
+// atom 2 (the rows' names where the models lack it); the angle the library
+// names by that residue and the four atoms, where it names one.
+void NameDihedralRows(AcoRecord& r, int alternatives);
 
 // -------------------------------------------------------------------- RDC ---
 

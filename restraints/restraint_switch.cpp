@@ -67,9 +67,15 @@ char firstChainOfModel1() {
 
 bool isBlankChain(const FixedStr<2>& chain) { return chain[0] == '\0' || chain[0] == ' '; }
 
+// A chain the switch names: the models no longer place the group.
+void nameChain(AtomDesc& d, const char* chain) {
+    d.chain = chain;
+    d.placement = ChainPlacement::AsNamed;
+}
+
 // The second molecule of a dimer: chain B, numbered from the offset.
 void toSecondChain(AtomDesc& d) {
-    d.chain = "B";
+    nameChain(d, "B");
     d.resNum = d.resNumRead - CyanaOffset;
 }
 
@@ -83,7 +89,7 @@ void splitDimerNumber(AtomDesc& d, bool keepOwnChain) {
         return;
     }
     d.resNum = r;
-    if (r < CyanaOffset && (!keepOwnChain || isBlankChain(d.chain))) d.chain = "A";
+    if (r < CyanaOffset && (!keepOwnChain || isBlankChain(d.chain))) nameChain(d, "A");
 }
 
 // Every group of the sides takes the sequence's residue name at its order
@@ -135,7 +141,7 @@ void renumberedRdc(RdcRecord& r) {
 
 // The second atom of an RDC is given chain A by its current number.
 void splitRdcSecondAtom(AtomDesc& d) {
-    if (d.resNum < CyanaOffset && isBlankChain(d.chain)) d.chain = "A";
+    if (d.resNum < CyanaOffset && isBlankChain(d.chain)) nameChain(d, "A");
     if (d.resNumRead > CyanaOffset) toSecondChain(d);
     else
         d.resNum = d.resNumRead;
@@ -239,7 +245,7 @@ void RdcTo(const char* word) {
             // brought to chains from the dimer numbering both come out right.
             auto join = [&](AtomDesc& d) {
                 if (d.chain[0] != first) d.resNum += CyanaOffset;
-                d.chain = " ";
+                nameChain(d, " ");
             };
             forEveryRdc([&](RdcRecord& r) {
                 forEveryGroup(r.atom1, r.ngroups1, join);

@@ -184,14 +184,6 @@ void TakeDihedralValues(AcoRecord& r, int k, const DihedralValues& d, const std:
     r.resOrder = r.group(2)[0].resOrder;
 }
 
-void NameAngle(AcoRecord& r, int k) {
-    AcoAlternative& alt = r.alt(k);
-    const int dih = NamesToDih(alt.resName.c_str(), r.group(1)[k - 1].atomName.c_str(),
-                               r.group(2)[k - 1].atomName.c_str(), r.group(3)[k - 1].atomName.c_str(),
-                               r.group(4)[k - 1].atomName.c_str());
-    if (dih > 0 && static_cast<size_t>(dih) < DihLib.size()) alt.angleName = DihLib[dih].angleName.c_str();
-}
-
 void InterpretDistances(int first, std::vector<NefDesc> NoeRecord::*rows, void (*alternative)(NoeRecord&, int)) {
     for (size_t i = static_cast<size_t>(std::max(first, 1)); i < NOE.size() && NOE[i].present; ++i) {
         FetchRowsAhead(NOE, i, rows);
@@ -204,28 +196,14 @@ void InterpretDistances(int first, std::vector<NefDesc> NoeRecord::*rows, void (
     if (DEBUG != 0) std::printf(" .. getting out of parserNOE(): ");
 }
 
-namespace {
-
-void FinishDihedral(AcoRecord& r, int alternatives) {
-    if (IsThereAModel()) {
-        SetAcoOrden(r);
-        if (r.resOrder > 0 && static_cast<size_t>(r.resOrder) < SeqRes.size() && !SeqRes[r.resOrder].empty())
-            for (int k = 1; k <= alternatives; ++k) r.alt(k).resName = SeqRes[r.resOrder].c_str();
-    }
-    for (int k = 1; k <= alternatives; ++k) NameAngle(r, k);
-    r.resName = r.alt(1).resName;
-    r.angleName = r.alt(1).angleName;
-}
-
-}  // namespace
-
 void InterpretDihedrals(int first, std::vector<NefDesc> AcoRecord::*rows, void (*alternative)(AcoRecord&, int)) {
     for (size_t i = static_cast<size_t>(std::max(first, 1)); i < ACO.size() && ACO[i].present; ++i) {
         AcoRecord& r = ACO[i];
         int n = std::min({r.nalt, static_cast<int>((r.*rows).size()), static_cast<int>(r.nef.size())});
         for (int g = 1; g <= 4; ++g) n = std::min(n, static_cast<int>(r.group(g).size()));
         for (int k = 0; k < n; ++k) alternative(r, k);
-        FinishDihedral(r, n);
+        r.naming = AcoRecord::Naming::ByRows;
+        NameDihedralRows(r, n);
     }
 }
 

@@ -163,9 +163,6 @@ DihedralValues DihedralOfRow(const RowValues& v);
 // its atoms.
 void TakeDihedralValues(AcoRecord& r, int k, const DihedralValues& d, const std::array<RowAtom, 5>& atoms);
 
-// The library's name of the angle of alternative k (1-based).
-void NameAngle(AcoRecord& r, int k);
-
 // Interprets alternative k (0-based) of every distance record from
 // NOE[first] to the end record, each holding its row in `rows`; then the
 // residue order of the record's atoms in the model held.

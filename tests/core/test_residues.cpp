@@ -60,16 +60,16 @@ TEST_F(Residues, ThreeLetterNamesAreCaseSensitiveInTheTable) {
     testing::internal::GetCapturedStderr();
 }
 
-TEST_F(Residues, ResiduesOfOneKindShareANameOrTheirOneLetterCode) {
+TEST_F(Residues, ResiduesOfAnotherKindHaveTableNamesOfAnotherCode) {
     struct Case {
         const char *a, *b;
-        bool same;
+        bool other;
     };
     const Case cases[] = {
-        {"HIS", "HIS", true},  {"his", "HIS", true}, {"HID", "HIS", true},  {"MSE", "MET", true},
-        {"HIS", "ILE", false}, {"LIG", "LIG", true}, {"LIG", "ALA", false}, {"HOH", "ORN", false},
+        {"HIS", "ILE", true},  {"ILE", "HIS", true},  {"HIS", "HIS", false}, {"his", "HIS", false},
+        {"HID", "HIS", false}, {"MSE", "MET", false}, {"LIG", "ALA", false}, {"", "ALA", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(SameResidueKind(c.a, c.b), c.same) << c.a << " " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(OtherResidueKind(c.a, c.b), c.other) << c.a << " " << c.b;
 }
 
 TEST_F(Residues, OneToThreeGivesUnkForAnyOtherCodeAndGoesOn) {

@@ -114,13 +114,17 @@ TEST(CommandOrder, RowsNameTheResidueTheRenumberedModelsHold) {
     for (const Label& l : chained) EXPECT_EQ(l.chain, " B") << l.number;
 }
 
-// Numbers moved away and back: the restraints left out in between are
-// measured again, as if nothing had been renumbered.
-TEST(CommandOrder, NumbersRestoredBringTheRestraintsBack) {
+// Numbers moved away and back, or the restraints' numbers moved after the
+// models': the restraints left out in between are measured again.
+TEST(CommandOrder, NumbersMovedBackOrFollowedBringTheRestraintsBack) {
     const std::string plain = report("", true);
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(report("renumber coordinates 10\nrestore\n", true), plain);
     EXPECT_EQ(report("reset all 1\nrestore residues\n", true), plain);
+    const std::string followed = report("renumber coordinates 1\nrenumber noes 1\nrenumber aco 1\n", true);
+    EXPECT_EQ(followed, report("renumber noes 1\nrenumber aco 1\nrenumber coordinates 1\n", true));
+    EXPECT_FALSE(has(followed, "cannot be measured")) << followed;
+    EXPECT_FALSE(has(followed, "Angles not defined")) << followed;
 }
 
 // Two chains numbered alike (A 1-10, B 1-9): a restraint without a segment

@@ -396,21 +396,26 @@ TEST(ReadStar, RestraintsOfAnotherProteinAreCountedAtTheRead) {
     RunResult other = run("read pdb 6qf8_model1.pdb\nread star 2l9r.str noe\nquit\n",
                           {"6qf8_model1.pdb", "star/2l9r.str"});
     const std::string errors = other.file("ErrorsInNoes");
-    ASSERT_FALSE(errors.empty()) << other.out.substr(other.out.size() > 3000 ? other.out.size() - 3000 : 0);
     // The atoms whose names the residues lack: one error line each.
     const int unnamed = CountOf(errors, "\n");
     const size_t line = other.out.find("  ** WARNING ** of 1572 restraints, ");
     ASSERT_NE(line, std::string::npos) << other.out.substr(0, 4000);
     const std::string said = other.out.substr(line, other.out.find('\n', line) - line);
-    int outside = -1, lacking = -1;
+    int outside = -1, lacking = -1, otherKind = -1;
     ASSERT_EQ(std::sscanf(said.c_str(),
                           "  ** WARNING ** of 1572 restraints, %d name residues the sequence held lacks and %d atoms",
                           &outside, &lacking),
               2)
         << said;
+    const size_t kinds = said.find("; ");
+    ASSERT_NE(kinds, std::string::npos) << said;
+    ASSERT_EQ(std::sscanf(said.c_str() + kinds, "; %d name residues of another kind", &otherKind), 1) << said;
     EXPECT_EQ(lacking, unnamed) << said;
+    if (lacking > 0) EXPECT_TRUE(has(said, " (listed in `ErrorsInNoes')")) << said;
     EXPECT_EQ(outside, 0) << said;  // 2l9r is numbered within ubiquitin's 1-76
-    EXPECT_TRUE(has(said, " (listed in `ErrorsInNoes')")) << said;
+    // Named as 2l9r names them, on ubiquitin's residues of other kinds.
+    EXPECT_GT(otherKind, 0) << said;
+    EXPECT_LE(otherKind, 1572) << said;
 
     RunResult same = run("read mmCIF 2l9r_model1.cif\nread star 2l9r.str noe\nquit\n",
                          {"2l9r_model1.cif", "star/2l9r.str"});
