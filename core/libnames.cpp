@@ -21,7 +21,6 @@
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/owned_file.h"
-#include "core/resolve.h"
 #include "core/paging.h"
 #include "core/residues.h"
 #include "core/resolve.h"

@@ -35,14 +35,8 @@ void eachDistanceGroup(Fn fn) {
 }
 
 template <typename Fn>
-void eachRdcGroup(RdcRecord& r, Fn fn) {
-    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) fn(r.atom1[g]);
-    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
-}
-
-template <typename Fn>
 void eachRdcGroup(Fn fn) {
-    ForEachHeld(RDC, sanicount, [&](RdcRecord& r) { eachRdcGroup(r, fn); });
+    ForEachHeld(RDC, sanicount, [&](RdcRecord& r) { ForEachGroupHeld(r, fn); });
 }
 
 // The four atoms of every alternative of a dihedral restraint.
@@ -88,17 +82,26 @@ bool takes(Taken which, AcoRecord& r) {
     return which == Taken::Every || unplaced;
 }
 
-void distancesAgain(Taken which) {
-    if (noecount < 1) return;
-    const Labels before = labelsOf([](auto fn) { eachDistanceGroup(fn); });
-    std::vector<NoeRecord*> taken;
-    ForEachHeld(NOE, noecount, [&](NoeRecord& r) {
+// The distance restraints or RDCs that `which` takes, with their read
+// labels back, in use again where they were left out for naming a residue
+// the models lacked, and placed on the models' residues.
+template <typename Record>
+std::vector<Record*> placedAgain(std::vector<Record>& list, int count, Taken which, void (*place)(Record&)) {
+    std::vector<Record*> taken;
+    ForEachHeld(list, count, [&](Record& r) {
         if (!takes(which, r)) return;
         ForEachGroupHeld(r, [](AtomDesc& d) { TakeReadLabelsBack(d, true); });
         TakeUpAgain(r);
-        SetNoeOrden(r);
+        place(r);
         taken.push_back(&r);
     });
+    return taken;
+}
+
+void distancesAgain(Taken which) {
+    if (noecount < 1) return;
+    const Labels before = labelsOf([](auto fn) { eachDistanceGroup(fn); });
+    const std::vector<NoeRecord*> taken = placedAgain(NOE, noecount, which, SetNoeOrden);
     // The names every read gives the whole list (the others keep theirs),
     // then the library names of those taken, as a read gives them.
     AssignSequenceNameToNOE();
@@ -147,14 +150,7 @@ void dihedralsAgain(Taken which) {
 void rdcsAgain(Taken which) {
     if (sanicount < 1) return;
     const Labels before = labelsOf([](auto fn) { eachRdcGroup(fn); });
-    std::vector<RdcRecord*> taken;
-    ForEachHeld(RDC, sanicount, [&](RdcRecord& r) {
-        if (!takes(which, r)) return;
-        eachRdcGroup(r, [](AtomDesc& d) { TakeReadLabelsBack(d, true); });
-        TakeUpAgain(r);
-        SetRdcOrden(r);
-        taken.push_back(&r);
-    });
+    const std::vector<RdcRecord*> taken = placedAgain(RDC, sanicount, which, SetRdcOrden);
     AssignSequenceNameToRDC();
     for (RdcRecord* r : taken) {
         AssignRdcLibraryNames(*r, MaxLib, CodeCons, "NMR");
