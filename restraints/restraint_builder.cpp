@@ -12,6 +12,7 @@
 #include "core/capacities.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -315,8 +316,13 @@ void NameDihedralByAtoms(AcoRecord& r) {
 void NameDihedralRows(AcoRecord& r, int alternatives) {
     if (IsThereAModel()) {
         SetAcoOrden(r);
-        if (r.resOrder > 0 && static_cast<size_t>(r.resOrder) < SeqRes.size() && !SeqRes[r.resOrder].empty())
-            for (int k = 1; k <= alternatives; ++k) r.alt(k).resName = SeqRes[r.resOrder].c_str();
+        if (r.resOrder > 0 && static_cast<size_t>(r.resOrder) < SeqRes.size() && !SeqRes[r.resOrder].empty()) {
+            // A row naming a residue of another kind keeps its name: the
+            // restraint is not measured on the residue the models hold.
+            const char* held = SeqRes[r.resOrder].c_str();
+            for (int k = 1; k <= alternatives; ++k)
+                if (!OtherResidueKind(r.alt(k).resName.c_str(), held)) r.alt(k).resName = held;
+        }
     }
     for (int k = 1; k <= alternatives; ++k) {
         AcoAlternative& alt = r.alt(k);

@@ -166,7 +166,8 @@ void NameDihedralByAtoms(AcoRecord& r);
 // The naming of the first `alternatives` alternatives of a dihedral
 // restraint read as rows (NEF, NMR-STAR), also once the models changed:
 // with models, residue order and the sequence's name of the residue of
-// atom 2 (the rows' names where the models lack it); the angle the library
+// atom 2 (the rows' names where the models lack it or hold a residue of
+// another kind under its number); the angle the library
 // names by that residue and the four atoms, where it names one.
 void NameDihedralRows(AcoRecord& r, int alternatives);
 

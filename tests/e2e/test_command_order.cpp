@@ -166,3 +166,29 @@ TEST(CommandOrder, DihedralsOnAResidueOfAnotherKindAreNotMeasured) {
     EXPECT_EQ(renumbered, reportOf("renumber coordinates 170\n", false));
     EXPECT_EQ(CountOf(renumbered, "undf"), 2 * 48) << renumbered;
 }
+
+// NEF and NMR-STAR rows name the residue of every atom: a dihedral row whose
+// residue the renumbered models hold as one of another kind keeps its name
+// and is not measured, read before or after the renumbering.
+TEST(CommandOrder, DihedralRowsOnAResidueOfAnotherKindAreNotMeasured) {
+    RunResult written = run("read pdb pdb1brv.ent\nread aco xplor 1brv_dih.tbl\nwrite nef b.nef\nwrite star b.str\n",
+                            {"pdb1brv.ent", "1brv_dih.tbl"});
+    struct Case {
+        const char *file, *read;
+    };
+    for (const Case& c : {Case{"b.nef", "read nef b.nef\n"}, Case{"b.str", "read star b.str aco\n"}}) {
+        const std::string rows = written.file(c.file);
+        ASSERT_FALSE(rows.empty()) << written.out;
+        auto reportOf = [&](const std::string& change, bool readsFirst) {
+            return orderedReport("pdb1brv.ent", c.read, change, readsFirst, {"pdb1brv.ent"}, WithText(c.file, rows),
+                                 "aco");
+        };
+        ASSERT_TRUE(has(reportOf("", true), "[HIS A 187] CHI1")) << c.file;
+        const std::string renumbered = reportOf("renumber coordinates 170\n", true);
+        EXPECT_EQ(renumbered, reportOf("renumber coordinates 170\n", false)) << c.file;
+        // 1brv has no two neighbours of one kind: no row names what the
+        // models hold one number lower.
+        EXPECT_EQ(CountOf(renumbered, "undf"), 29 * 48) << c.file << renumbered;
+        EXPECT_TRUE(has(renumbered, "[HIS A 187] CHI1")) << c.file;
+    }
+}
