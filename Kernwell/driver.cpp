@@ -1,14 +1,14 @@
 #include "Kernwell/driver.h"
 
 #include <cctype>
-#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Kernwell/bias.h"
 #include "Kernwell/ensemble.h"
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -55,91 +55,82 @@ const char* const kUsage[] = {
     "",
 };
 
-bool numberIn(const std::string& word, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(word.c_str(), &end);
-    return !word.empty() && *end == '\0' && errno == 0;
+constexpr const char* kTag = "Kernwell()";
+constexpr const char* kOptionsTaken =
+    "-all, -bb, -heavy, -noe, -trace, -selected, -p PRIOR, -e PRECISION, -r N, -bi N or -x N";
+
+// The value word after option i, consumed; false, after the line that
+// refuses it, when there is none or it is no number within the range.
+bool optionValue(const std::vector<std::string>& words, std::size_t& i, const NumberRange& range, double& out) {
+    const std::string value = i + 1 < words.size() ? words[++i] : std::string();
+    return TakeNumber(kTag, value, range, out);
 }
 
-bool integerIn(const std::string& word, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && *end == '\0' && errno == 0;
-}
-
-// The value word after option i, consumed; false (reported) when there is
-// none or it is no number of the kind asked for.
-template <typename T, typename Parse>
-bool optionValue(const std::vector<std::string>& words, std::size_t& i, Parse parse, T& out) {
-    const std::string& option = words[i];
-    if (i + 1 >= words.size() || words[i + 1].empty()) {
-        std::printf("  --Kernwell(): option %s needs a value: ignored\n", option.c_str());
-        return false;
-    }
-    const std::string& value = words[++i];
-    if (!parse(value, out)) {
-        std::printf("  --Kernwell(): option %s: `%s' is no number: ignored\n", option.c_str(), value.c_str());
-        return false;
-    }
+bool setTask(const std::vector<std::string>& words, std::size_t& i, char task, KernwellRun& run) {
+    const std::string value = i + 1 < words.size() ? words[++i] : std::string();
+    int n = 0;
+    if (!TakeWholeNumber(kTag, value, {"model number", 1, INT_MAX}, n)) return false;
+    run.task = task;
+    run.model = n;
     return true;
 }
 
-void setTask(const std::vector<std::string>& words, std::size_t& i, char task, KernwellRun& run) {
-    long n = 0;
-    if (!optionValue(words, i, integerIn, n)) return;
-    run.task = task;
-    run.model = n;
+// A word of no option: said, the command failed.
+bool notAnOption(const std::string& word) {
+    std::printf("  > %s: `%s' is not understood; the options it takes: %s: nothing done\n", kTag, word.c_str(),
+                kOptionsTaken);
+    MarkCommandFailed();
+    return false;
 }
 
-void setPrior(const std::vector<std::string>& words, std::size_t& i, KernwellRun& run) {
-    double p = 0;
-    if (!optionValue(words, i, numberIn, p)) return;
-    if (p > 0.0 && p < 1.0) run.prior = static_cast<float>(p);
-    else
-        std::printf("  --Kernwell(): the prior %s is not between 0 and 1: ignored\n", words[i].c_str());
+// One option word (and its value), from words[i]; false after the line
+// that refuses it.
+bool readOption(const std::vector<std::string>& words, std::size_t& i, KernwellRun& run) {
+    const std::string& w = words[i];
+    if (w.size() < 2 || w[0] != '-') return notAnOption(w);
+    const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(w[1])));
+    const char third = w.size() > 2 ? w[2] : '\0';
+    const char thirdLower = static_cast<char>(std::tolower(static_cast<unsigned char>(third)));
+    double value = 0;
+    switch (second) {
+        case 'a': run.mode = KW_ALL; return true;
+        case 'b':
+            if (third == 'i') return setTask(words, i, 'B', run);
+            run.mode = KW_BB;
+            return true;
+        case 'c':
+            // -c alone, and -s alone below, leave the mode as it is.
+            if (thirdLower == 'a') run.mode = KW_TRACE;
+            return true;
+        case 't': run.mode = KW_TRACE; return true;
+        case 'e':
+            if (!optionValue(words, i, {"critical precision", 0, 10}, value)) return false;
+            run.criticalPrecision = static_cast<float>(value);
+            return true;
+        case 'h': run.mode = KW_HEAVY; return true;
+        case 'n': run.mode = KW_NOE; return true;
+        case 'p':
+            // Both ends of (0, 1) are no prior.
+            if (!optionValue(words, i, {"prior", 1e-6, 1 - 1e-6}, value)) return false;
+            run.prior = static_cast<float>(value);
+            return true;
+        case 'r': return setTask(words, i, 'R', run);
+        case 's':
+            if (thirdLower == 'e') run.mode = KW_SELECTED;
+            return true;
+        case 'x': return setTask(words, i, 'X', run);
+        default: return notAnOption(w);
+    }
 }
 
 }  // namespace
 
 // Only the first one or two letters after the "-" count: -heavy, -hea and
 // -h are one option, and so are -rmsdToModel and -r.
-KernwellRun ReadKernwellOptions(const std::vector<std::string>& words) {
+std::optional<KernwellRun> ReadKernwellOptions(const std::vector<std::string>& words) {
     KernwellRun run;
-    for (std::size_t i = 2; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        if (w.size() < 2 || w[0] != '-') continue;
-        const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(w[1])));
-        const char third = w.size() > 2 ? w[2] : '\0';
-        const char thirdLower = static_cast<char>(std::tolower(static_cast<unsigned char>(third)));
-        switch (second) {
-            case 'a': run.mode = KW_ALL; break;
-            case 'b':
-                if (third == 'i') setTask(words, i, 'B', run);
-                else
-                    run.mode = KW_BB;
-                break;
-            case 'c':
-                if (thirdLower == 'a') run.mode = KW_TRACE;
-                break;
-            case 't': run.mode = KW_TRACE; break;
-            case 'e': {
-                double e = 0;
-                if (optionValue(words, i, numberIn, e)) run.criticalPrecision = static_cast<float>(e);
-                break;
-            }
-            case 'h': run.mode = KW_HEAVY; break;
-            case 'n': run.mode = KW_NOE; break;
-            case 'p': setPrior(words, i, run); break;
-            case 'r': setTask(words, i, 'R', run); break;
-            case 's':
-                if (thirdLower == 'e') run.mode = KW_SELECTED;
-                break;
-            case 'x': setTask(words, i, 'X', run); break;
-            default: break;
-        }
-    }
+    for (std::size_t i = 2; i < words.size(); ++i)
+        if (!readOption(words, i, run)) return std::nullopt;
     return run;
 }
 
@@ -229,7 +220,9 @@ bool KWmain(const std::vector<std::string>& words) {
         print_help();
         return false;
     }
-    const KernwellRun run = ReadKernwellOptions(words);
+    const std::optional<KernwellRun> options = ReadKernwellOptions(words);
+    if (!options) return false;
+    const KernwellRun& run = *options;
     std::vector<Pdb> held;
     std::vector<atom*> atoms;
     GetPdbData(held, atoms);

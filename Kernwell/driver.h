@@ -9,6 +9,7 @@
 // domains, runs its task and leaves CoreRes, the domain tables, the domain
 // numbers, coordinates and B factors in MODELS and its output files.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ struct KernwellRun {
     float prior = 0.33f, criticalPrecision = 0.37f;
 };
 
-// The options of words 2 on; a value option without a number, and a prior
-// not between 0 and 1, are reported and ignored.
-KernwellRun ReadKernwellOptions(const std::vector<std::string>& words);
+// The options of words 2 on; nothing, after the line that refuses it and
+// with the command failed, for a word of no option and for a value option
+// without a number in its range (a prior between 0 and 1, a model number).
+std::optional<KernwellRun> ReadKernwellOptions(const std::vector<std::string>& words);
 
 // The usage text, on the standard error stream.
 void print_help();

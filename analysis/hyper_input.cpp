@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/atom_index.h"
 #include "core/coordinate_math.h"
 #include "core/failure.h"
 #include "core/geometry.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
@@ -294,12 +296,12 @@ void couplingLines(std::FILE* out, const HyperInput& in, int resNum, bool relati
 bool askUncertainty(const char* prompt, float& value) {
     std::string answer;
     if (!ReadAnswer(prompt, answer) || answer.empty()) return true;
-    double v = 0;
-    if (ParseNumber(answer, v)) {
-        value = static_cast<float>(v);
+    constexpr NumberRange kUncertainties{"uncertainty", 0, 100};
+    if (const std::optional<double> v = NumberIn(answer, kUncertainties)) {
+        value = static_cast<float>(*v);
         return true;
     }
-    std::printf("  > HYPER_builder: `%s' is no number\n", answer.c_str());
+    std::printf("  > HYPER_builder: %s\n", NumberRefusal(answer, kUncertainties, false).c_str());
     MarkCommandFailed();
     RefusalEndsCommand(answer);
     return false;
@@ -432,23 +434,44 @@ HyperInput HyperFromModel(int model, int kinds) {
     return scan.input;
 }
 
+namespace {
+
+// How many J couplings per residue: none (also an empty answer), 6 or 13.
+bool isCouplingKinds(std::string& answer, int& kinds) {
+    kinds = 0;
+    if (answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) == 'n') return true;
+    const std::optional<int> n = WholeNumberIn(answer, {"number of J couplings", 6, 13});
+    if (n && (*n == 6 || *n == 13)) {
+        kinds = *n;
+        return true;
+    }
+    std::printf("  > HYPER_selecdist: `%s' is none of none, 6 or 13\n", Excerpt(answer).c_str());
+    return false;
+}
+
+}  // namespace
+
 bool selec_dis_for_hyper(int model) {
+    int kinds = 0;
     std::string answer;
-    ReadAnswer("  > HYPER_selecdist: How many jotas (none, 6 or 13)?_ : ", answer);
-    const int kinds = answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) == 'n'
-                          ? 0
-                          : std::atoi(answer.c_str());
+    if (!AskAccepted("  > HYPER_selecdist: How many jotas (none, 6 or 13)?_ : ", answer,
+                     [&kinds](std::string& given) { return isCouplingKinds(given, kinds); }))
+        return FailCommand("");
     answer.clear();
     ReadAnswer("  > HYPER_selecdist: Do you like relative constraints [y/n]?_ : ", answer);
-    if (StartsWithNoCase(answer, "y")) RELATIVE_CNS = true;
+    const bool relative = StartsWithNoCase(answer, "y");
     std::printf("  > HYPER_builder: Running hyper from coordinates for %d atoms \n", MODELS[model].natoms);
     answer.clear();
     ReadAnswer("  > HYPER_selecdist: Do you like prior knowledge extracted from dihedral angles [y/n]?_ : ", answer);
-    if (StartsWithNoCase(answer, "y")) {
+    const bool prior = StartsWithNoCase(answer, "y");
+    double range = 0;
+    if (prior && !AskNumber("  > HYPER_selecdist: Amount to add/subtract to each angle ?_ : ", 0,
+                            {"angle in degrees", 0, 180}, range))
+        return FailCommand("");
+    if (relative) RELATIVE_CNS = true;
+    if (prior) {
         WantPriorKnowledge = true;
-        answer.clear();
-        ReadAnswer("  > HYPER_selecdist: Amount to add/subtract to each angle ?_ : ", answer);
-        RangeDih = static_cast<float>(std::atof(answer.c_str()));
+        RangeDih = static_cast<float>(range);
     }
     if (DEBUG > 5) std::printf("  > HYPER_builder: Working residue ...");
     const HyperInput in = HyperFromModel(model, kinds);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <sstream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/library.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -222,10 +225,13 @@ bool AskDihedralFile(const JobNames& n, JobAnswers& a) {
 }
 
 bool ParsePair(const std::string& text, std::pair<int, int>& pair) {
-    std::istringstream words(text);
-    std::string first, second, more;
-    return static_cast<bool>(words >> first >> second) && !(words >> more) && ParseWholeNumber(first, pair.first) &&
-           ParseWholeNumber(second, pair.second) && pair.first >= 1 && pair.second >= 1;
+    const std::vector<std::string> words = LineWords(text);
+    const NumberRange residues{"residue number", 1, INT_MAX};
+    const std::optional<int> first = words.size() == 2 ? WholeNumberIn(words[0], residues) : std::nullopt;
+    const std::optional<int> second = words.size() == 2 ? WholeNumberIn(words[1], residues) : std::nullopt;
+    if (!first || !second) return false;
+    pair = {*first, *second};
+    return true;
 }
 
 // Two residues make a disulfide, so a molecule of n residues has at most
@@ -239,8 +245,12 @@ bool AskDisulfides(int residues, JobAnswers& a) {
     const int most = residues / 2;
     int count = 0;
     const bool counted = AskAccepted(" > How many disulfides ?_ :  ", answer, [&](std::string& text) {
-        if (ParseWholeNumber(text, count) && count >= 0 && count <= most) return true;
-        std::printf("  > `%.80s' is no number of disulfides from 0 to %d\n", text.c_str(), most);
+        const NumberRange disulfides{"number of disulfides", 0, static_cast<double>(most)};
+        if (const std::optional<int> n = WholeNumberIn(text, disulfides)) {
+            count = *n;
+            return true;
+        }
+        std::printf("  > %s\n", NumberRefusal(text, disulfides, true).c_str());
         return false;
     });
     if (!counted) return Fail("");

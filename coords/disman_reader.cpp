@@ -1,5 +1,6 @@
 #include "coords/disman_reader.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/columns.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/state.h"
 
@@ -149,8 +151,9 @@ bool DismanReader::chooseModels(std::vector<size_t>& chosen, bool& all) {
         chosen = headers_;
         return true;
     }
-    const int n = LeadingInt(answer);
-    if (n < 1 || n > models) {
+    const std::optional<int> number = WholeNumberIn(answer, {"model number", 1, static_cast<double>(models)});
+    const int n = number.value_or(0);
+    if (!number) {
         std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
         MarkCommandFailed();
         return false;

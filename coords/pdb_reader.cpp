@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -23,11 +24,14 @@
 #include "core/fileio.h"
 #include "core/library.h"
 #include "core/messages.h"
+#include "core/number_words.h"
 #include "core/prefault.h"
+#include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/text_lines.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -630,25 +634,28 @@ bool PdbReader::chooseModels(const Scan& s) {
 
 bool PdbReader::askWhichModels(int count) {
     for (;;) {
-        std::printf("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count);
-        std::fflush(stdout);
         std::string answer;
-        if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return false;
-        std::string_view words[2];
-        int n = SplitWords(answer, words, 2);
+        if (!ReadAnswer(Formatted("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count).c_str(),
+                        answer))
+            return false;
+        const std::vector<std::string> words = LineWords(answer);
+        const int n = static_cast<int>(std::min<size_t>(words.size(), 2));
         if (n > 0 && StartsWith(words[0], "e")) return false;
         if (n > 0 && StartsWith(words[0], "al")) {
             mode_ = Mode::All;
             return true;
         }
-        int a = n > 0 ? LeadingInt(words[0]) : 0;
-        int b = n > 1 ? LeadingInt(words[1]) : a;
-        int wrong = (a < 1 || a > count) ? a : (b < a || b > count) ? b : 0;
-        if (wrong != 0 || a == 0) {
-            std::printf("  > %s *** Wanted model (%d) should be in: 1 to %2d\n", kTag, wrong ? wrong : a, count);
+        const NumberRange models{"model number", 1, static_cast<double>(count)};
+        const std::optional<int> first = n > 0 ? WholeNumberIn(words[0], models) : std::nullopt;
+        const std::optional<int> last = n > 1 ? WholeNumberIn(words[1], models) : first;
+        if (!first || !last || *last < *first) {
+            // The word that names no model of the range, the first one first.
+            const std::string wrong = n == 0 ? std::string() : !first || n == 1 ? words[0] : words[1];
+            std::printf("  > %s *** Wanted model (%s) should be in: 1 to %2d\n", kTag, Excerpt(wrong).c_str(), count);
             if (RefusalEndsCommand(answer)) return false;
             continue;
         }
+        const int a = *first, b = *last;
         first_ = a;
         last_ = b;
         mode_ = n > 1 ? Mode::Range : Mode::One;

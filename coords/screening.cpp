@@ -2,18 +2,23 @@
 
 #include <cerrno>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/capacities.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "structure/dihedrals.h"
 
 namespace quillon {
@@ -194,14 +199,17 @@ void finishRemoval() {
     if (MODELS.size() != static_cast<size_t>(total_models) + 3) MODELS.resize(total_models + 3);
 }
 
-// A cut-off still at 9999.0 is asked for; false when no number is given.
-bool settleCutoff(float& cutoff, const char* prompt) {
+// A cut-off still at 9999.0 is asked for; false when none is given.
+bool settleCutoff(float& cutoff, const NumberRange& range, const char* prompt) {
     if (cutoff != 9999.0f) return true;
     double value = 0;
     std::string answer;
-    const AnswerTest isNumber = [&value](std::string& given) {
-        if (ParseNumber(given, value)) return true;
-        std::printf("  > DELETE_MDL: `%s' is no number\n", given.c_str());
+    const AnswerTest isNumber = [&value, &range](std::string& given) {
+        if (const std::optional<double> number = NumberIn(given, range)) {
+            value = *number;
+            return true;
+        }
+        std::printf("  > DELETE_MDL: %s\n", NumberRefusal(given, range, false).c_str());
         return false;
     };
     if (!AskAccepted(prompt, answer, isNumber)) return false;
@@ -227,7 +235,7 @@ void removeByDetU(bool bad) {
 }
 
 void removeByEnergy(bool bad) {
-    if (!settleCutoff(ENERGY_CUTOFF, "  > DELETE_MDL: Energy cutoff : ?_ ")) return;
+    if (!settleCutoff(ENERGY_CUTOFF, kEnergyCutoffs, "  > DELETE_MDL: Energy cutoff : ?_ ")) return;
     std::printf("  > DELETE_MDL: Using ENERGY_CUTOFF of %.3f\n", ENERGY_CUTOFF);
     const float cutoff = ENERGY_CUTOFF;
     removeFromLast(
@@ -235,7 +243,7 @@ void removeByEnergy(bool bad) {
 }
 
 void removeByRmsd(bool bad) {
-    if (!settleCutoff(RMSD_MODEL_CUTOFF, "  > DELETE_MDL: Rmsd  cutoff : ?_ ")) return;
+    if (!settleCutoff(RMSD_MODEL_CUTOFF, kRmsdCutoffs, "  > DELETE_MDL: Rmsd  cutoff : ?_ ")) return;
     std::printf("  > DELETE_MDL: Using RMSD_MODEL_CUTOFF of %.2f\n", RMSD_MODEL_CUTOFF);
     const float cutoff = RMSD_MODEL_CUTOFF;
     removeFromLast(
@@ -321,12 +329,40 @@ void deleteRange(int n, int m) {
     finishRemoval();
 }
 
-// The last model of a range: "tot..." or "las..." is the last model held, a
-// number is itself, anything else none (0).
-int lastOfRange(const char* word) {
-    if (StartsWithNoCase(word, "tot") || StartsWithNoCase(word, "las")) return total_models;
-    if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::atoi(word);
-    return 0;
+// Model numbers as a deletion takes them: any whole number, which
+// deletable() then judges against the models held.
+constexpr NumberRange kAnyModelNumber{"model number", INT_MIN, INT_MAX};
+
+// A number of the models to delete; false, after the line that refuses
+// it, for a word that is none.
+bool saysModelNumber(const std::string& word, int& number) {
+    if (const std::optional<int> n = WholeNumberIn(word, kAnyModelNumber)) {
+        number = *n;
+        return true;
+    }
+    std::printf("  > DELETE_MDL: %s\n", NumberRefusal(word, {"model number", 1, total_models + 0.0}, true).c_str());
+    return false;
+}
+
+// The same for a word of the command's line, which fails the command.
+bool modelNumberOf(const std::string& word, int& number) {
+    if (saysModelNumber(word, number)) return true;
+    MarkCommandFailed();
+    return false;
+}
+
+// The last model of a range: "tot..." or "las..." is the last model held,
+// else the word's number (from 1 on: 0 would stand for none).
+bool lastOfRange(const std::string& word, int& last) {
+    if (StartsWithNoCase(word, "tot") || StartsWithNoCase(word, "las")) {
+        last = total_models;
+        return true;
+    }
+    if (!modelNumberOf(word, last)) return false;
+    if (last >= 1) return true;
+    std::printf("  > DELETE_MDL: %s\n", NumberRefusal(word, {"model number", 1, total_models + 0.0}, true).c_str());
+    MarkCommandFailed();
+    return false;
 }
 
 bool isRing(const FixedStr<5>& resName) { return resName == "TYR" || resName == "PHE"; }
@@ -366,29 +402,24 @@ std::string check_planar_sc(const char* mode) {
 std::string delete_model(std::string& word, const std::string& criterion, const std::string& line) {
     if (StartsWithNoCase(word, "go") || StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
 
-    int first = 0;
-    char second[CMNDLEN] = "";
-    const int got = std::sscanf(line.c_str(), "%*s %d %511s", &first, second);
-    if (got < 1 && !IsAbsent(word)) {
-        std::printf("  > DELETE_MDL: `%s' names no model\n", word.c_str());
-        MarkCommandFailed();
+    const std::vector<std::string> words = LineWords(line);
+    int first = 0, last = 0;
+    if (!IsAbsent(word)) {
+        if (modelNumberOf(word, first) && (words.size() < 3 || lastOfRange(words[2], last))) deleteRange(first, last);
         return "done";
     }
-    if (got < 1) {
-        int last = 0;
-        const AnswerTest modelsOrBad = [&first, &last](std::string& answer) {
-            if (StartsWithNoCase(answer, "ba")) return true;
-            first = last = 0;
-            std::sscanf(answer.c_str(), "%d %d", &first, &last);
-            return deletable(first, last < 1 ? first : last);
-        };
-        if (!AskAccepted("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", word, modelsOrBad))
-            return "done";
-        if (StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
-        deleteRange(first, last);
+    const AnswerTest modelsOrBad = [&first, &last](std::string& answer) {
+        if (StartsWithNoCase(answer, "ba")) return true;
+        const std::vector<std::string> numbers = LineWords(answer);
+        first = last = 0;
+        for (size_t k = 0; k < numbers.size() && k < 2; ++k)
+            if (!saysModelNumber(numbers[k], k == 0 ? first : last)) return false;
+        return numbers.size() <= 2 && deletable(first, last < 1 ? first : last);
+    };
+    if (!AskAccepted("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", word, modelsOrBad))
         return "done";
-    }
-    deleteRange(first, got == 2 ? lastOfRange(second) : 0);
+    if (StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
+    deleteRange(first, last);
     return "done";
 }
 

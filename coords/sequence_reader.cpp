@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "core/library.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -79,7 +81,11 @@ bool isPirHeader(const std::string& line) { return line.size() >= 4 && line[0] =
 bool startingNumber(long long& first) {
     const AnswerTest isResidueNumber = [&first](std::string& answer) {
         first = 1;
-        if (Trimmed(answer).empty() || (FieldInteger(answer, first) && FitsPdbResidueColumns(first))) return true;
+        if (Trimmed(answer).empty()) return true;
+        if (const std::optional<int> number = WholeNumberIn(answer, kResidueNumbers)) {
+            first = *number;
+            return true;
+        }
         std::printf("  >READ_sequence: ** `%s' is no residue number (%lld to %lld): nothing read\n", answer.c_str(),
                     kFirstPdbResidueNumber, kLastPdbResidueNumber);
         return false;

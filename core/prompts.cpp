@@ -1,8 +1,6 @@
 #include "core/prompts.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -110,58 +108,31 @@ bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& acce
 
 namespace {
 
-// strtod/strtol leave `end` after the number; only blanks may follow.
-bool onlyBlanksFrom(const char* end) {
-    while (*end == ' ' || *end == '\t') ++end;
-    return *end == '\0';
-}
-
-void sayNoNumber(const std::string& answer) { std::printf("  > `%.80s' is no number\n", answer.c_str()); }
-
-}  // namespace
-
-bool ParseNumber(const std::string& word, double& value) {
-    const char* text = word.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (end == text || errno == ERANGE || !onlyBlanksFrom(end)) return false;
-    value = v;
-    return true;
-}
-
-bool ParseWholeNumber(const std::string& word, int& value) {
-    const char* text = word.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX || !onlyBlanksFrom(end)) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
-namespace {
-
 template <typename Number, typename Parse>
-bool askNumberOf(const char* prompt, Number def, Number& value, Parse parse) {
+bool askNumberOf(const char* prompt, Number def, Number& value, bool whole, const NumberRange& range, Parse parse) {
     std::string answer;
     return AskAccepted(prompt, answer, [&](std::string& a) {
         if (a.empty()) {
             value = def;
             return true;
         }
-        if (parse(a, value)) return true;
-        sayNoNumber(a);
+        if (const auto number = parse(a, range)) {
+            value = *number;
+            return true;
+        }
+        std::printf("  > %s\n", NumberRefusal(a, range, whole).c_str());
         return false;
     });
 }
 
 }  // namespace
 
-bool AskNumber(const char* prompt, double def, double& value) { return askNumberOf(prompt, def, value, ParseNumber); }
+bool AskNumber(const char* prompt, double def, const NumberRange& range, double& value) {
+    return askNumberOf(prompt, def, value, false, range, NumberIn);
+}
 
-bool AskWholeNumber(const char* prompt, int def, int& value) {
-    return askNumberOf(prompt, def, value, ParseWholeNumber);
+bool AskWholeNumber(const char* prompt, int def, const NumberRange& range, int& value) {
+    return askNumberOf(prompt, def, value, true, range, WholeNumberIn);
 }
 
 bool AskYesNo(const char* prompt, bool def, bool& yes) {

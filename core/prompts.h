@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "core/number_words.h"
+
 namespace quillon {
 
 // The text that marks an absent word of a command line.
@@ -77,17 +79,13 @@ using AnswerTest = std::function<bool(std::string& answer)>;
 bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& accepts);
 
 // Numeric questions: an empty answer (or the end of input) gives the
-// default; an answer that is no number is refused as above.
-bool AskNumber(const char* prompt, double def, double& value);
-bool AskWholeNumber(const char* prompt, int def, int& value);
+// default; an answer that is no number within the range (NumberIn,
+// core/number_words.h) is refused as above, with the range.
+bool AskNumber(const char* prompt, double def, const NumberRange& range, double& value);
+bool AskWholeNumber(const char* prompt, int def, const NumberRange& range, int& value);
 // A yes-or-no question: an answer beginning with y or n (any case); empty
 // gives the default.
 bool AskYesNo(const char* prompt, bool def, bool& yes);
-
-// The number a whole word gives (blanks around it allowed); false for text
-// that is not all a number.
-bool ParseNumber(const std::string& word, double& value);
-bool ParseWholeNumber(const std::string& word, int& value);
 
 // Asks for a name only when it is absent (empty or "unknown"); false when
 // AskName gives none: the command then gives up.

@@ -1,13 +1,16 @@
 #include "core/selections.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 #include <vector>
 
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -423,9 +426,8 @@ int ValidModelNumber(int n, int low, int high) {
 }
 
 int ModelNamedBy(const std::string& word, bool averageToo) {
-    int n = 0;
-    const int last = averageToo ? AverageModel : total_models;
-    if (ParseWholeNumber(word, n) && n >= 1 && n <= last && n <= total_models + 1) return n;
+    const int last = std::min(averageToo ? AverageModel : total_models, total_models + 1);
+    if (const std::optional<int> n = WholeNumberIn(word, {"model number", 1, static_cast<double>(last)})) return *n;
     if (total_models < 1) std::printf("  > `%s' names no model: no model is held\n", word.c_str());
     else if (averageToo)
         std::printf("  > `%s' names no model: models 1 to %d, and %d the average, are held\n", word.c_str(),

@@ -1,10 +1,11 @@
 #include "interpreter/cmd_align.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "coords/alignment.h"
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -16,18 +17,28 @@ namespace {
 
 bool holdsModel(int m) { return m >= 1 && m <= total_models && MODELS[m].natoms > 0; }
 
+// The model a word names, 0 (no model) for a word left out; false, after
+// the line that refuses it, for a word that names no model held.
+bool modelOfWord(const std::string& word, int& model) {
+    model = 0;
+    return TakeWholeNumberIfGiven("SELECT_mdl", word, {"model number", 1, static_cast<double>(total_models)}, model);
+}
+
 }  // namespace
 
 void AlignCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" Align %s", Option1.c_str());
-    const int a = std::atoi(Option1.c_str()), b = std::atoi(Option2.c_str());
+    int a = 0, b = 0;
+    float gap = 1.0f;
+    if (!modelOfWord(Option1, a) || !modelOfWord(Option2, b) ||
+        !TakeNumberIfGiven("ALIGN", Option3, {"gap penalty", 0, 100}, gap))
+        return;
     if (!holdsModel(a) || !holdsModel(b)) {
         std::printf("  > SELECT_mdl: ** Model should be between 1 - %d \n", total_models);
         MarkCommandFailed();
         return;
     }
-    const float gap = IsAbsent(Option3) ? 1.0f : static_cast<float>(std::atof(Option3.c_str()));
     // The alignment names models by their numbers as read.
     for (int m = 1; m <= total_models; ++m)
         if (MODELS[m].modelNumber == 0) MODELS[m].modelNumber = m;

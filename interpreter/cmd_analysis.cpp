@@ -17,6 +17,7 @@
 #include "core/fileio.h"
 #include "core/geometry.h"
 #include "core/library.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/prompts.h"
@@ -56,14 +57,21 @@ void AnalysisCommand(int /*token*/) { RunRestraintAnalysis(); }
 
 // ---------------------------------------------------------------- order ---
 
+// An order parameter lies between 0 and 1; a cut-off from 1 on is one for
+// the sum of S(phi) and S(psi).
+constexpr NumberRange kOrderCutoffs{"order-parameter cut-off", 0, 2};
+
 void OrderCommand(int /*token*/) {
     const SteadyLabels steady;
     ReadOptions();
     std::string word = Option1;
     double value = 0;
     const AnswerTest isCutoff = [&value](std::string& answer) {
-        if (ParseNumber(answer, value)) return true;
-        std::printf("  > ORDER_param: `%s' is no number\n", answer.c_str());
+        if (const std::optional<double> given = NumberIn(answer, kOrderCutoffs)) {
+            value = *given;
+            return true;
+        }
+        std::printf("  > ORDER_param: %s\n", NumberRefusal(answer, kOrderCutoffs, false).c_str());
         return false;
     };
     if (IsAbsent(word)) {
@@ -223,29 +231,20 @@ void KabschCommand(int /*token*/) {
 
 namespace {
 
+// The cut-offs of the hydrogen-bond search; 0 asks for the search's default.
+constexpr NumberRange kDonorAcceptorCutoffs{"distance cut-off in A", 0, 10};
+constexpr NumberRange kAngleCutoffs{"angle cut-off in degrees", 0, 180};
+
 // A cut-off of the hydrogen-bond search: the answer, 0 (the default) when
 // empty or at the end of input; false on "exit" and on an answer that is no
-// number.
-bool askCutoff(const char* prompt, float& value) {
+// number within the range.
+bool askCutoff(const char* prompt, const NumberRange& range, float& value) {
     double answer = 0;
-    if (!AskNumber(prompt, 0.0, answer)) {
+    if (!AskNumber(prompt, 0.0, range, answer)) {
         MarkCommandFailed();
         return false;
     }
     value = static_cast<float>(answer);
-    return true;
-}
-
-// A cut-off given on the line: the default when absent; false (after a
-// message) for a word that is no number.
-bool cutoffWord(const std::string& word, float absent, float& value) {
-    double given = absent;
-    if (!IsAbsent(word) && !ParseNumber(word, given)) {
-        std::printf("  > HYDRGN_bnd: `%s' is no cut-off\n", word.c_str());
-        MarkCommandFailed();
-        return false;
-    }
-    value = static_cast<float>(given);
     return true;
 }
 
@@ -255,8 +254,9 @@ void HbondCommand(int /*token*/) {
     ReadOptions();
     if (!HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) return;
     if (GetToken(Option1) == TOKEN_ALL) {
-        float distance = 0, angle = 0;
-        if (cutoffWord(Option2, 3.40f, distance) && cutoffWord(Option3, 120.0f, angle))
+        float distance = 3.40f, angle = 120.0f;
+        if (TakeNumberIfGiven("HYDRGN_bnd", Option2, kDonorAcceptorCutoffs, distance) &&
+            TakeNumberIfGiven("HYDRGN_bnd", Option3, kAngleCutoffs, angle))
             hydrogen_bonds("all", distance, angle);
         return;
     }
@@ -276,11 +276,13 @@ void HbondCommand(int /*token*/) {
         std::printf("  > HYDRGN_bnd: This is a crystal structure, I guess ... \n");
     }
     float distance = 0, angle = 0;
-    if (!askCutoff("  > HYDRGN_bnd: distance cutoff (donor - acceptor) [def. 3.50 Angs.] ?:_ ", distance)) return;
+    if (!askCutoff("  > HYDRGN_bnd: distance cutoff (donor - acceptor) [def. 3.50 Angs.] ?:_ ", kDonorAcceptorCutoffs,
+                   distance))
+        return;
     const char* anglePrompt = cristal == 1
                                   ? "  > HYDRGN_bnd: angle cutoff (donor-accept-antecedant) [def. 60 deg.] ?:_ "
                                   : "  > HYDRGN_bnd: angle cutoff (donor-hydrogen-accept) [def. 120 deg.] ?:_ ";
-    if (!askCutoff(anglePrompt, angle)) return;
+    if (!askCutoff(anglePrompt, kAngleCutoffs, angle)) return;
     NoteInHistory(" Hbond %d %g %g", model, distance, angle);
     hydrogen_bonds(std::to_string(model), distance, angle);
 }
@@ -393,7 +395,7 @@ namespace {
 
 // A tolerance of the HYPER input: empty, a word beginning "unk" or the end
 // of input give the default, as does a value outside (low, high]; nothing
-// on "exit" or on an answer that is no number.
+// on "exit" or on an answer that is no number a float holds.
 std::optional<float> askTolerance(const char* prompt, float def, float low, bool lowIncluded, float high) {
     std::string answer;
     if (!ReadAnswer(prompt, answer) || answer.empty() || StartsWithNoCase(answer, "unk")) return def;
@@ -401,15 +403,16 @@ std::optional<float> askTolerance(const char* prompt, float def, float low, bool
         MarkCommandFailed();
         return std::nullopt;
     }
-    double value = 0;
-    if (!ParseNumber(answer, value)) {
-        std::printf("  > HYPER_builder: `%s' is no number\n", answer.c_str());
+    const NumberRange tolerances = FloatRange("tolerance");
+    const std::optional<double> value = NumberIn(answer, tolerances);
+    if (!value) {
+        std::printf("  > HYPER_builder: %s\n", NumberRefusal(answer, tolerances, false).c_str());
         if (RefusalEndsCommand(answer)) return std::nullopt;
         MarkCommandFailed();
         return std::nullopt;
     }
-    const bool below = lowIncluded ? value < low : value <= low;
-    return below || value > high ? def : static_cast<float>(value);
+    const bool below = lowIncluded ? *value < low : *value <= low;
+    return below || *value > high ? def : static_cast<float>(*value);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "interpreter/cmd_contacts.h"
 
-#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "analysis/contact_maps.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
@@ -27,19 +27,19 @@ namespace quillon {
 namespace {
 
 constexpr float kDefaultContactCutoff = 1.75f;
+constexpr NumberRange kContactCutoffs{"distance cut-off in A", 0, 50};
 
 // The cut-off: empty, a word beginning "unk" or the end of input give
-// 1.75; nothing on "exit" or on an answer that is no number.
+// 1.75; nothing on "exit" or on an answer that is no number within range.
 std::optional<float> askCutoff(const char* prompt) {
     std::string answer;
     if (!ReadAnswer(prompt, answer) || answer.empty() || StartsWithNoCase(answer, "unk")) return kDefaultContactCutoff;
-    double value = 0;
     if (IsExitAnswer(answer)) {
         MarkCommandFailed();
         return std::nullopt;
     }
-    if (ParseNumber(answer, value)) return static_cast<float>(value);
-    std::printf("  > MAIN_cntct: `%s' is no distance\n", answer.c_str());
+    if (const std::optional<double> value = NumberIn(answer, kContactCutoffs)) return static_cast<float>(*value);
+    std::printf("  > MAIN_cntct: %s\n", NumberRefusal(answer, kContactCutoffs, false).c_str());
     MarkCommandFailed();
     RefusalEndsCommand(answer);
     return std::nullopt;
@@ -217,17 +217,22 @@ void CloseCommand(int /*token*/) {
 
 namespace {
 
-// A model number of the noes forms: the word's number when it names a
-// model, else the fallback (with the message the matrix form prints).
+// A model number of the noes forms: the word's number, the fallback (with
+// the message the matrix form prints) when it is left out; 0, after the
+// line that refuses it, for a word that names no model held.
 int modelOfWord(const std::string& word, int fallback, bool say) {
     int n = 0;
-    if (ParseWholeNumber(word, n) && n >= 1 && n <= total_models) return n;
+    if (!IsAbsent(word))
+        return TakeWholeNumber("MAIN_cntct", word, {"model number", 1, static_cast<double>(total_models)}, n) ? n : 0;
     if (say) std::printf("  ** Making first model the default \n");
     return fallback;
 }
 
-float thresholdOfWord(const std::string& word) {
-    return IsAbsent(word) || StartsWithNoCase(word, "unk") ? 0.0f : static_cast<float>(std::atof(word.c_str()));
+// A threshold of the difference map: 0 (its default) when left out.
+bool thresholdOfWord(const std::string& word, float& threshold) {
+    threshold = 0;
+    return StartsWithNoCase(word, "unk") ||
+           TakeNumberIfGiven("MAIN_cntct", word, {"threshold in A", 0, 1000}, threshold);
 }
 
 // Frees the residue matrices however the command ends.
@@ -239,15 +244,10 @@ struct ResidueMatrices {
 
 void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWord) {
     if (!HaveModels("Quillon> First you MUST read a model with coordinates\n")) return;
+    float cutoff = 0;
+    if (!TakeNumberIfGiven("MAIN_cntct", cutoffWord, {"cut-off in A", 0, 1000}, cutoff)) return;
     const int model = modelOfWord(modelWord, 1, true);
-    double given = 0;
-    if (!IsAbsent(cutoffWord) && !ParseNumber(cutoffWord, given)) {
-        std::printf("  > MAIN_cntct: `%s' is no cut-off\n", cutoffWord.c_str());
-        MarkCommandFailed();
-        return;
-    }
-    // Beyond the longest cut-off every pair counts: a float holds that.
-    const float cutoff = static_cast<float>(std::min(given, 1e6));
+    if (model == 0) return;
     NoteInHistory(" Noes matrix %d %.2f", model, cutoff);
     const ScopedKeyModel keep(model);
     output_name = CloseContactFileName(model);
@@ -276,7 +276,9 @@ void DistanceDifferenceMap(const std::string& wordA, const std::string& wordB, c
         FailCommand("Quillon> First you MUST read a model with coordinates\n");
         return;
     }
-    const int a = modelOfWord(wordA, 1, false), b = modelOfWord(wordB, 2, false);
+    const int a = modelOfWord(wordA, 1, false), b = a ? modelOfWord(wordB, 2, false) : 0;
+    float threshold1 = 0, threshold2 = 0;
+    if (!b || !thresholdOfWord(th1, threshold1) || !thresholdOfWord(th2, threshold2)) return;
     NoteInHistory(" Noes diff %d %d", a, b);
     const ResidueMatrices matrices;
     for (int m : {a, b}) {
@@ -284,7 +286,7 @@ void DistanceDifferenceMap(const std::string& wordA, const std::string& wordB, c
         Allocate_dsm(m);
         DistMat(nullptr, m, 9999.99f, false);
     }
-    DiffDistMat(a, b, stdout, thresholdOfWord(th1), thresholdOfWord(th2));
+    DiffDistMat(a, b, stdout, threshold1, threshold2);
 }
 
 }  // namespace quillon

@@ -1,13 +1,14 @@
 #include "interpreter/cmd_evaluate.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <strings.h>
 
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -35,15 +36,19 @@ namespace {
 // model (model 1, 5.0 A and every heavy atom unless given), refused for a
 // model that is not held.
 void evaluateNetwork() {
-    const int model = IsAbsent(Option3) ? 1 : std::atoi(Option3.c_str());
-    if (total_models < 1 || model < 1 || model > total_models + 1) {
+    if (total_models < 1) {
         std::printf("\n  **Warning** no model available, returning .. \n");
         MarkCommandFailed();
         return;
     }
+    int model = 1;
+    float cutoff = 5.0f;
+    if (!TakeNumberIfGiven("NETWORK", Option2, {"cut-off in A", 0, 50}, cutoff) ||
+        !TakeWholeNumberIfGiven("NETWORK", Option3, {"model number", 1, total_models + 1.0}, model))
+        return;
     key_model = model;
     std::string what = IsAbsent(Option4) ? "all" : Option4;
-    GetNetwork(model, what, IsAbsent(Option2) ? 5.0f : static_cast<float>(std::atof(Option2.c_str())));
+    GetNetwork(model, what, cutoff);
 }
 
 // evaluate dar [code CODE | model MODEL | FILE MODEL] [MEDIUM]: the alignment
@@ -63,7 +68,9 @@ void evaluateAlignment() {
         request.file = Option2;
         request.models = Option3;
     }
-    if (!IsAbsent(Option4)) request.medium = std::atoi(Option4.c_str());
+    // Media numbered from 98 on stand for every medium; the others are
+    // judged against the media held.
+    if (!TakeWholeNumberIfGiven("DAR", Option4, {"RDC medium", INT_MIN, INT_MAX}, request.medium)) return;
     EvaluateAlignment(request);
 }
 
@@ -86,11 +93,9 @@ void evaluatePacking(std::string word) {
     if (IsAbsent(word)) word = "all";
     int first = 1, last = total_models;
     if (strcasecmp(word.c_str(), "all") != 0) {
-        first = last = std::atoi(word.c_str());
-        if (!ValidModelNumber(first, 1, total_models) || first > total_models) {
-            MarkCommandFailed();
+        if (!TakeWholeNumber("SELECT_mdl", word, {"model number", 1, static_cast<double>(total_models)}, first))
             return;
-        }
+        last = first;
     }
     ShowUnbondedDonorsAcceptors(first, last);
 }
@@ -107,8 +112,11 @@ void evaluateRamachandran(bool oneMap) {
     const bool selectedOnly = !IsAbsent(Option2);
     std::string word = Option3;
     if (IsAbsent(word) || word == "*" || StartsWithNoCase(word, "al")) word = "all";
-    else if (!std::isdigit(static_cast<unsigned char>(word[0])))
-        word = "0";  // read as a number, as the word is: no model
+    if (word != "all" && !std::isdigit(static_cast<unsigned char>(word[0]))) {
+        std::printf("Quillon>  EVAL_RAMA  ** `%s' is no model number, * or all\n", word.c_str());
+        MarkCommandFailed();
+        return;
+    }
     ModelWords models;
     models.average = false;
     const std::optional<ModelChoice> choice = total_models >= 1 ? ChooseModels(word, models)

@@ -1,7 +1,6 @@
 #include "interpreter/cmd_expect.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "analysis/expected_noes.h"
@@ -11,6 +10,7 @@
 #include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
+#include "core/number_words.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -27,10 +27,14 @@ namespace quillon {
 namespace {
 
 // The cut-off word of evaluate expect: one not above 0 or not below 20.01
-// becomes 4.0 (FindExpectedNoes narrows it further).
-float cutoffOfWord(const std::string& word) {
-    const float value = static_cast<float>(std::atof(word.c_str()));
-    return value > 0 && value < 20.01f ? value : 4.0f;
+// becomes 4.0, as does a word left out (FindExpectedNoes narrows it
+// further). False, after the line that refuses it, for a word that is no
+// number.
+bool cutoffOfWord(const std::string& word, float& cutoff) {
+    cutoff = 0;
+    if (!TakeNumberIfGiven("EXPECT", word, FloatRange("cut-off in A"), cutoff)) return false;
+    if (!(cutoff > 0 && cutoff < 20.01f)) cutoff = 4.0f;
+    return true;
 }
 
 // The averaging word: one that names none of the three becomes "sum".
@@ -122,7 +126,9 @@ void EvaluateExpected() {
     }
     const std::string& cutoffWord = fromShifts ? Option3 : Option2;
     const std::string& methodWord = fromShifts ? Option4 : Option3;
-    if (BuildExpectedNoes(fromShifts, methodOfWord(methodWord), cutoffOfWord(cutoffWord), "\n  "))
+    float cutoff = 0;
+    if (!cutoffOfWord(cutoffWord, cutoff)) return;
+    if (BuildExpectedNoes(fromShifts, methodOfWord(methodWord), cutoff, "\n  "))
         std::printf("  ~~Expected peaks from shifts done\n");
 }
 

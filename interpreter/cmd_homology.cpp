@@ -1,6 +1,7 @@
 #include "interpreter/cmd_homology.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,8 +10,10 @@
 #include "analysis/template_restraints.h"
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
+#include "core/capacities.h"
 #include "core/failure.h"
 #include "core/libnames.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/selections.h"
@@ -76,15 +79,27 @@ void applyDefaults() {
     if (homology.columns != 4 && homology.columns != 6) homology.columns = 4;
 }
 
+// The numbers of the homology tool: how many restraints are drawn, the
+// longest of them and the seed of the draw; 0 on a command's line takes the
+// default.
+constexpr NumberRange kRestraintCounts{"number of restraints", 0, MAXNOES - 1};
+constexpr NumberRange kLongestDistances{"longest distance in A", 0, 1000};
+constexpr NumberRange kSeeds{"seed", INT_MIN, INT_MAX};
+constexpr NumberRange kAlignmentColumns{"column count", 4, 6};
+
 // The numbers the caller left absent (c below 1, L not above 0, s 0), asked
 // for; false when the command ends on an answer.
 bool completeSamplingValues(int& wanted, double& longest, long& seed) {
-    if (wanted < 1 && !AskWholeNumber(" How many constraints dou you want [10000] ? : ", 10000, wanted)) return false;
-    if (longest <= 0 && !AskNumber(" What is the longest constraint do you want [99.99]? = ", 99.99, longest))
+    if (wanted < 1 &&
+        !AskWholeNumber(" How many constraints dou you want [10000] ? : ", 10000, kRestraintCounts, wanted))
+        return false;
+    if (longest <= 0 &&
+        !AskNumber(" What is the longest constraint do you want [99.99]? = ", 99.99, kLongestDistances, longest))
         return false;
     int asked = -32;
     if (seed == 0) {
-        if (!AskWholeNumber("\n What seed do you want for random generator [-32]? = ", -32, asked)) return false;
+        if (!AskWholeNumber("\n What seed do you want for random generator [-32]? = ", -32, kSeeds, asked))
+            return false;
         seed = asked;
     }
     return true;
@@ -221,9 +236,44 @@ void ChangeAtoms(std::string alignment, std::string formWord, std::string baseNa
 
 }  // namespace
 
+namespace {
+
+// The numbers and words of a homa line, from word 4 on (a number first
+// gives the numeric form); false, after the line that refuses a number,
+// when one is none.
+bool homologyWords(HomologyValues& values) {
+    const char* const tag = "Tarvik/HOMA";
+    const std::string w4 = LineWord(Cmnd, 4);
+    std::string columns;
+    if (beginsWithDigit(w4)) {
+        // A number left out takes its default.
+        const std::string longest = LineWord(Cmnd, 5), seed = LineWord(Cmnd, 6);
+        int seedValue = 0;
+        values.longest = 0;
+        if (!TakeWholeNumber(tag, w4, kRestraintCounts, values.distances) ||
+            !(IsAbsent(longest) || TakeNumber(tag, longest, kLongestDistances, values.longest)) ||
+            !TakeWholeNumberIfGiven(tag, seed, kSeeds, seedValue))
+            return false;
+        values.seed = seedValue;
+        values.formatWord = LineWord(Cmnd, 7);
+        values.baseName = LineWord(Cmnd, 8);
+        columns = LineWord(Cmnd, 9);
+    } else {
+        values.formatWord = w4;
+        values.baseName = LineWord(Cmnd, 5);
+        columns = LineWord(Cmnd, 6);
+    }
+    values.columns = 4;
+    return TakeWholeNumberIfGiven(tag, columns, kAlignmentColumns, values.columns);
+}
+
+}  // namespace
+
 void HomaCommand(int) {
     std::string template_ = LineWord(Cmnd, 2), alignment = LineWord(Cmnd, 3);
     NoteInHistory("%s", Cmnd.c_str());
+    HomologyValues given = homology;
+    if (!homologyWords(given)) return;
     HomolConstraints = 1;
     if (!AskIfAbsent(template_, "  > Tarvik/HOMA: Name of template PDB coords: ")) return;
     readTemplate(template_);
@@ -233,19 +283,7 @@ void HomaCommand(int) {
         MarkCommandFailed();
         return;
     }
-    const std::string w4 = LineWord(Cmnd, 4);
-    if (beginsWithDigit(w4)) {
-        homology.distances = std::atoi(w4.c_str());
-        homology.longest = std::atof(LineWord(Cmnd, 5).c_str());
-        homology.seed = std::atol(LineWord(Cmnd, 6).c_str());
-        homology.formatWord = LineWord(Cmnd, 7);
-        homology.baseName = LineWord(Cmnd, 8);
-        homology.columns = std::atoi(LineWord(Cmnd, 9).c_str());
-    } else {
-        homology.formatWord = w4;
-        homology.baseName = LineWord(Cmnd, 5);
-        homology.columns = std::atoi(LineWord(Cmnd, 6).c_str());
-    }
+    homology = given;
     applyDefaults();
     std::printf("\n > HOMA: Number of distances  :  %6d  ", homology.distances);
     std::printf("\n > HOMA: Longest distance     :  %6.1f", homology.longest);
@@ -281,7 +319,8 @@ void EvaluateHomologousAtoms(std::string alignment, std::string output, std::str
         columnsWord = output;
         output.clear();
     }
-    const int columns = IsAbsent(columnsWord) ? 4 : std::atoi(columnsWord.c_str());
+    int columns = 4;
+    if (!TakeWholeNumberIfGiven("EVALUATE", columnsWord, kAlignmentColumns, columns)) return;
     if (!KnownAlignmentColumns(columns)) {
         std::printf("  No recognized format for alignment file \n");
         MarkCommandFailed();

@@ -1,21 +1,23 @@
 #include "interpreter/cmd_models.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "structure/model_info.h"
 #include "core/atom_index.h"
 #include "core/capacities.h"
-#include "core/columns.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/geometry.h"
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/nomenclature.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/selections.h"
@@ -34,28 +36,16 @@ namespace quillon {
 
 namespace {
 
-// A word that is a whole integer, and its value.
-bool wholeNumber(const std::string& word, int& value) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < -2147483647L || v > 2147483647L) return false;
-    value = static_cast<int>(v);
-    return true;
-}
+// The numbers of models a line may name: those held and the slot after
+// them (the average, or the place of a copy).
+NumberRange modelSlots() { return {"model number", 1, total_models + 1.0}; }
 
 bool slotExists(int model) { return model >= 0 && static_cast<size_t>(model) < MODELS.size(); }
 
 bool holdsAtoms(int model) { return slotExists(model) && MODELS[model].natoms > 0; }
 
-// A model of the ensemble (1 to total_models); otherwise the line of the
-// model selection.
-bool heldModel(int model) {
-    if (model >= 1 && model <= total_models) return true;
-    std::printf("  > SELECT_mdl: ** Model should be between 1 - %d \n", total_models);
-    return false;
-}
+// A move of the coordinates: no further than the columns of a PDB file reach.
+constexpr NumberRange kShifts{"shift in A", -9999.999, 9999.999};
 
 // ---------------------------------------------------------------- version
 
@@ -86,9 +76,8 @@ void DebugCommand(int) {
     ReadOptions();
     std::string level = Option1;
     const AnswerTest isLevel = [](std::string& answer) {
-        int n = 0;
-        if (ParseWholeNumber(answer, n)) return true;
-        std::printf(" > DEBUG: `%s' is no level\n", answer.c_str());
+        if (WholeNumberIn(answer, kDebugLevels)) return true;
+        std::printf(" > DEBUG: %s\n", NumberRefusal(answer, kDebugLevels, true).c_str());
         return false;
     };
     if (IsAbsent(level) && !AskAccepted(" > DEBUG: level ?_: ", level, isLevel)) {
@@ -117,23 +106,24 @@ void EnergyCommand(int) {
 namespace {
 
 // The model that choose and info work on: word 2 (model 1 when it is the
-// only one), the average slot for the word average, else the answer to the
-// prompt; 0, after the line of the model selection, when that names no model.
+// only one), the average slot for the word average, the answer to the
+// prompt when word 2 is absent; 0, after the line that refuses the word or
+// the answer, when that names no model.
 int askedModel(const char* prompt) {
     std::string word = total_models == 1 ? "1" : Option1;
-    int model = 0;
     if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
-    if (!wholeNumber(word, model)) {
-        if (!ReadAnswer(prompt, word)) return 0;
-        if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
-        model = LeadingInt(word);
-        // A script's command taken as the answer runs as its next line.
-        if (!ValidModelNumber(model, 1, total_models)) {
-            RefusalEndsCommand(word);
-            return 0;
-        }
+    if (const std::optional<int> model = WholeNumberIn(word, modelSlots())) return *model;
+    if (!IsAbsent(word)) {
+        std::printf("  > SELECT_mdl: %s\n", NumberRefusal(word, modelSlots(), true).c_str());
+        return 0;
     }
-    return ValidModelNumber(model, 1, total_models) ? model : 0;
+    if (!ReadAnswer(prompt, word)) return 0;
+    if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
+    if (const std::optional<int> model = WholeNumberIn(word, modelSlots())) return *model;
+    std::printf("  > SELECT_mdl: %s\n", NumberRefusal(word, modelSlots(), true).c_str());
+    // A script's command taken as the answer runs as its next line.
+    RefusalEndsCommand(word);
+    return 0;
 }
 
 void describeModel(int model) {
@@ -231,12 +221,11 @@ bool copyModel(int a, int b) {
     return true;
 }
 
-// copy and move: words 2 and 3 name models a and b (a missing number is 0,
-// which no model has), and model b becomes a copy of model a.
+// copy and move: words 2 and 3 name models a and b, and model b becomes a
+// copy of model a.
 bool copyOnLine(const char* tag, int& a, int& b) {
     ReadOptions();
-    if (!wholeNumber(Option1, a)) a = 0;
-    if (!wholeNumber(Option2, b)) b = 0;
+    if (!TakeWholeNumber(tag, Option1, modelSlots(), a) || !TakeWholeNumber(tag, Option2, modelSlots(), b)) return false;
     if (!copyablePair(a, b)) {
         std::printf("  > %s: *** Check model # %d or %d in copy %d %d\n", tag, a, b, a, b);
         MarkCommandFailed();
@@ -266,9 +255,10 @@ void MoveCommand(int) {
 void InitialCommand(int) {
     ReadOptions();
     int model = 0;
-    const bool one = !IsAbsent(Option1) && !StartsWithNoCase(Option1, "a") && wholeNumber(Option1, model) &&
-                     model >= 1 && model <= AverageModel;
-    if (one) {
+    const bool every = IsAbsent(Option1) || StartsWithNoCase(Option1, "a");
+    if (!every && !TakeWholeNumber("INIT", Option1, {"model number", 1, static_cast<double>(AverageModel)}, model))
+        return;
+    if (!every) {
         haz_ceros(model);
         NoteInHistory(" Iniatlize model `%d' ", model);
     } else {
@@ -320,8 +310,10 @@ void HistoryCommand(int) {
 
 void TranslateCommand(int) {
     ReadOptions();
-    const float v[3] = {static_cast<float>(LeadingDouble(Option1)), static_cast<float>(LeadingDouble(Option2)),
-                        static_cast<float>(LeadingDouble(Option3))};
+    float v[3] = {0, 0, 0};
+    const std::string* words[] = {&Option1, &Option2, &Option3};
+    for (int k = 0; k < 3; ++k)
+        if (!TakeNumberIfGiven("TRANSLATE", *words[k], kShifts, v[k])) return;
     const bool vector = !IsAbsent(Option1) && !IsAbsent(Option2) && !IsAbsent(Option3) && v[0] != 0.0f &&
                         v[1] != 0.0f && v[2] != 0.0f;
     if (vector) {
@@ -349,7 +341,7 @@ void RandomCommand(int) {
         return;
     }
     int seed = -31415;
-    if (!IsAbsent(Option2)) seed = LeadingInt(Option2);
+    if (!TakeWholeNumberIfGiven("random", Option2, {"seed", INT_MIN, INT_MAX}, seed)) return;
     r250_init(seed);
     for (int m = 1; m <= total_models; ++m) {
         // One fresh number per use, in this order.
@@ -425,11 +417,9 @@ void refuseMatrixFile(const std::string& name) {
 // rotate dali|TM FILE [MODEL]: one model (1 by default) by the rotation and
 // translation of a structure-alignment file, from its coordinates as read.
 void rotateByTransformFile(bool tm) {
-    const int model = IsAbsent(Option3) ? 1 : LeadingInt(Option3);
-    if (!heldModel(model)) {
-        MarkCommandFailed();
+    int model = 1;
+    if (!TakeWholeNumberIfGiven("SELECT_mdl", Option3, {"model number", 1, static_cast<double>(total_models)}, model))
         return;
-    }
     std::string name = Option2;
     OwnedFile in = OpenAsking(name, "r");
     if (!in) return;
@@ -450,13 +440,9 @@ void rotateByTransformFile(bool tm) {
 // three lines, from the coordinates as read.
 void rotateByMatrixFile() {
     int model = 0;
-    if (!IsAbsent(Option3) && !StartsWithNoCase(Option3, "all")) {
-        model = LeadingInt(Option3);
-        if (model < 1 || model > total_models) {
-            std::printf("   ** Model not in range 1 - %d, using model 1 \n", total_models);
-            model = 1;
-        }
-    }
+    if (!StartsWithNoCase(Option3, "all") &&
+        !TakeWholeNumberIfGiven("ROTATE", Option3, {"model number", 1, static_cast<double>(total_models)}, model))
+        return;
     std::string name = Option2;
     OwnedFile in = OpenAsking(name, "r");
     if (!in) return;
@@ -509,6 +495,16 @@ void rotateByAngleFile() {
 
 void rotateEveryModel(double a, double b, double c) { RotateAngle(0, a, b, c); }
 
+// The angles of the words (in degrees, 0 for a word left out); false after
+// the line that refuses a word.
+bool anglesGiven(std::initializer_list<std::string> words, double* angles) {
+    for (const std::string& word : words) {
+        if (!IsAbsent(word) && !TakeNumber("ROTATE", word, {"angle in degrees", -360, 360}, *angles)) return false;
+        ++angles;
+    }
+    return true;
+}
+
 int axisOf(const std::string& word) {
     if (word.size() < 1) return -1;
     switch (word[0]) {
@@ -535,11 +531,11 @@ void RotateCommand(int) {
     } else if (token == TOKEN_MATRIX) {
         rotateByMatrixFile();
     } else if (token == TOKEN_ACO) {
-        rotateEveryModel(LeadingDouble(Option2), LeadingDouble(Option3), LeadingDouble(Option4));
+        double angles[3] = {0, 0, 0};
+        if (anglesGiven({Option2, Option3, Option4}, angles)) rotateEveryModel(angles[0], angles[1], angles[2]);
     } else if (axisOf(form) >= 0) {
         double angles[3] = {0, 0, 0};
-        angles[axisOf(form)] = LeadingDouble(Option2);
-        rotateEveryModel(angles[0], angles[1], angles[2]);
+        if (anglesGiven({Option2}, angles + axisOf(form))) rotateEveryModel(angles[0], angles[1], angles[2]);
     } else {
         std::printf("Quillon> **WARNING** You should provide either angle or matrix");
         std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <strings.h>
 
@@ -16,6 +16,7 @@
 #include "core/fileio.h"
 #include "core/messages.h"
 #include "core/nomenclature.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -85,9 +86,16 @@ void toCyana() {
     if (noecount >= 1) BuildNEFnoerecords(NOE, 1);
 }
 
-void toCyanaDimer(const std::string& offsetWord) {
-    int offset = std::atoi(offsetWord.c_str());
+// The offset of the second chain of a CYANA dimer: 200 when left out or 0;
+// false, after the line that refuses it, for a word that is no offset.
+bool dimerOffset(const std::string& word, int& offset) {
+    offset = 0;
+    if (!TakeWholeNumberIfGiven("to cyanadi", word, {"offset", 0, 9999}, offset)) return false;
     if (offset == 0) offset = 200;
+    return true;
+}
+
+void toCyanaDimer(int offset) {
     forEveryModel([offset](ModelRecord& m) {
         cyanaChains(m, offset, true);
         blankChains(m, true);
@@ -168,10 +176,13 @@ void ToCommand(int) {
             prepareNames();
             toCyana();
             break;
-        case TOKEN_CYANADI:
+        case TOKEN_CYANADI: {
+            int offset = 0;
+            if (!dimerOffset(Option2, offset)) return;
             prepareNames();
-            toCyanaDimer(Option2);
+            toCyanaDimer(offset);
             break;
+        }
         case TOKEN_DIMER:
         case TOKEN_XMER: toDimer(); break;
         default:
@@ -357,15 +368,16 @@ void renumberShifts(int first, const std::string& chain) {
 // The first number of a renumbering: none given is 1; false, after a
 // message, for a word that is no number the PDB columns hold.
 bool firstNumber(const std::string& word, int& first) {
-    long long n = 1;
-    if (!IsAbsent(word) && (!FieldInteger(word, n) || !FitsPdbResidueColumns(n))) {
-        std::printf("  ** renumber: `%s' is no residue number (%lld to %lld): nothing renumbered \n", word.c_str(),
-                    kFirstPdbResidueNumber, kLastPdbResidueNumber);
-        MarkCommandFailed();
-        return false;
+    first = 1;
+    if (IsAbsent(word)) return true;
+    if (const std::optional<int> n = WholeNumberIn(word, kResidueNumbers)) {
+        first = *n;
+        return true;
     }
-    first = static_cast<int>(n);
-    return true;
+    std::printf("  ** renumber: `%s' is no residue number (%lld to %lld): nothing renumbered \n", word.c_str(),
+                kFirstPdbResidueNumber, kLastPdbResidueNumber);
+    MarkCommandFailed();
+    return false;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "analysis/noe_completeness.h"
@@ -11,6 +10,7 @@
 #include "core/failure.h"
 #include "core/libnames.h"
 #include "core/library.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/resolve.h"
@@ -146,11 +146,17 @@ void removeClass(const std::string& word) {
 
 constexpr const char* kIntraWord = "intra";
 
-// The cut-off of noes compl: its word read as a number when above 0 and
-// below 10.01, else 4.0.
-float complCutoff(const std::string& word) {
-    const float value = static_cast<float>(std::atof(word.c_str()));
-    return value > 0 && value < 10.01f ? value : 4.0f;
+// The cut-off of noes compl: a word that begins with a digit, used when
+// above 0 and below 10.01, else (and without such a word) 4.0. False,
+// after the line that refuses it, for a word that begins with a digit and
+// is no number.
+bool complCutoff(const std::string& word, float& cutoff) {
+    cutoff = 0;
+    if (std::isdigit(static_cast<unsigned char>(word[0])) &&
+        !TakeNumber("NOE_compl", word, FloatRange("cut-off in A"), cutoff))
+        return false;
+    if (!(cutoff > 0 && cutoff < 10.01f)) cutoff = 4.0f;
+    return true;
 }
 
 // A word that is no cut-off, not the shifts word and not absent names the
@@ -216,12 +222,13 @@ bool matchCopy(std::vector<NoeRecord>& copy, bool listing) {
 // cover.
 void reportCompleteness(const std::string& word) {
     const bool fromShifts = GetToken(word) == TOKEN_SHIFTS;
-    if (!completenessInputs(fromShifts)) return;
+    float cutoff = 0;
+    if (!complCutoff(word, cutoff) || !completenessInputs(fromShifts)) return;
     NoteInHistory(" Noes compl %s", word.c_str());
     std::vector<NoeRecord> restraints = cleanedCopyOfRestraints();
     std::printf(fromShifts ? " Building expected NOEs set from shift list \n"
                            : " Building expected NOEs set from sequence \n");
-    if (!BuildExpectedNoes(fromShifts, "sum", complCutoff(word), " ")) return;
+    if (!BuildExpectedNoes(fromShifts, "sum", cutoff, " ")) return;
     std::printf("     ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(ExpNOE));
     std::printf(" Removing intras from expected NOEs set: %5d intra NOEs \n", EliminateNoeSelected(ExpNOE, kIntraWord));
     std::printf(" Matching experimental NOEs set to expected NOEs set \n");

@@ -1,12 +1,12 @@
 #include "interpreter/cmd_rdc_tensor.h"
 
-#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/capacities.h"
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
@@ -20,14 +20,16 @@ namespace {
 // Media numbered this high or higher stand for every medium.
 constexpr int kEveryMedium = 98;
 
-// The models a word names: one model by its number (no higher than the last
-// model), every model for any other word. False for a number below 1.
+// The models a word names: one model by its number, every model for a word
+// that begins with no digit. False, after the line that refuses it, for a
+// number of no model held.
 bool modelsOf(const std::string& word, int& first, int& last) {
     first = 1;
     last = total_models;
     if (word.empty() || !std::isdigit(static_cast<unsigned char>(word[0]))) return true;
-    first = last = std::min(std::atoi(word.c_str()), total_models);
-    return first >= 1;
+    if (!TakeWholeNumber("DAR", word, {"model number", 1, static_cast<double>(total_models)}, first)) return false;
+    last = first;
+    return true;
 }
 
 }  // namespace
@@ -46,10 +48,7 @@ bool HaveRdcsAndModels() {
 
 void EvaluateAlignment(const AlignmentRequest& request) {
     int first = 0, last = 0;
-    if (!modelsOf(request.models, first, last)) {
-        FailCommand(Formatted("  ** No model %s \n", request.models.c_str()).c_str());
-        return;
-    }
+    if (!modelsOf(request.models, first, last)) return;
     const bool everyMedium = request.medium >= kEveryMedium;
     if (!everyMedium && !AcceptedRdcMedium(request.medium)) {
         MarkCommandFailed();
@@ -75,7 +74,8 @@ void EvaluateAlignment(const AlignmentRequest& request) {
 
 void WriteAlignmentTensors(const std::string& mediumWord) {
     if (!HaveRdcsAndModels()) return;
-    const int medium = IsAbsent(mediumWord) ? 1 : std::atoi(mediumWord.c_str());
+    int medium = 1;
+    if (!TakeWholeNumberIfGiven("DaR", mediumWord, {"RDC medium", INT_MIN, INT_MAX}, medium)) return;
     if (!AcceptedRdcMedium(medium)) {
         MarkCommandFailed();
         return;

@@ -13,9 +13,11 @@
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
 #include "coords/rmsd_driver.h"
+#include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/formats.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/geometry.h"
@@ -435,15 +437,7 @@ void writeSequenceByWord() {
 // The medium word of "write rdc": a number, 0 (every medium) when absent.
 bool rdcMedium(const std::string& word, int& medium) {
     medium = 0;
-    if (IsAbsent(word)) return true;
-    char* end = nullptr;
-    const long m = std::strtol(word.c_str(), &end, 10);
-    if (end == word.c_str() || *end != '\0' || m < 0) {
-        std::printf("  > WRITER_rdc: ** medium `%s' is no medium number: nothing written\n", word.c_str());
-        return false;
-    }
-    medium = static_cast<int>(m);
-    return true;
+    return TakeWholeNumberIfGiven("WRITER_rdc", word, {"RDC medium", 0, kRdcMedia.highest}, medium);
 }
 
 // "write rdc FORMAT [FILE] [MEDIUM]": the RDCs of MEDIUM (of every medium

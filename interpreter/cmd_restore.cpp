@@ -9,6 +9,7 @@
 
 #include "coords/labels.h"
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -164,11 +165,7 @@ void renumberResidues(std::string w2, std::string w3) {
         w2 = LineWord(answer, 1);
     }
     int start = MODELS[1].PDB.size() > 1 ? MODELS[1].PDB[1].resNumRead : 1;
-    if (!IsAbsent(w3) && !ParseWholeNumber(w3, start)) {
-        std::printf("  > RESET_resnum: `%s' is no residue number\n", w3.c_str());
-        MarkCommandFailed();
-        return;
-    }
+    if (!TakeWholeNumberIfGiven("RESET_resnum", w3, kResidueNumbers, start)) return;
     NoteInHistory(" Reset  %s %s ", w2.c_str(), std::to_string(start).c_str());
     if (!resetResidueNumbers(w2.c_str(), start)) {
         // The models were asked for: in batch mode the answer is refused.

@@ -1,6 +1,7 @@
 #include "interpreter/cmd_see.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/model_listing.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/prompts.h"
@@ -146,12 +148,14 @@ bool showBySubstring(const std::string& w2) {
 
 bool shiftPasses(const CSRecord& shift, const std::string& filter) {
     if (filter == "all") return true;
-    if (beginsWithDigit(filter)) return shift.resNum == std::atoi(filter.c_str());
+    if (beginsWithDigit(filter)) return shift.resNum == WholeNumberIn(filter, kResidueNumbers);
     if (!std::isalpha(static_cast<unsigned char>(filter[0]))) return false;
     return strcasestr(shift.atomName.c_str(), filter.c_str()) != nullptr || shift.resName.equalsNoCase(filter.c_str());
 }
 
 void showShifts(const std::string& filter) {
+    int residue = 0;
+    if (beginsWithDigit(filter) && !TakeWholeNumber("SHIFTS", filter, kResidueNumbers, residue)) return;
     std::printf("\n#--- ID Entity Order Chain ResNo ResNam AtNam Isotope Value   Err   Ambig  NEF \n");
     Pager pager = tablePager();
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
@@ -170,9 +174,10 @@ void showShifts(const std::string& filter) {
 // ------------------------------------------------------ random numbers ---
 
 void showRandomNumbers(const std::string& countWord, const std::string& seedWord) {
-    const int count = std::atoi(countWord.c_str());
-    if (count < 1) return;
-    const int seed = seedWord.empty() ? count : std::atoi(seedWord.c_str());
+    int count = 0;
+    if (!TakeWholeNumber("RANDOM", countWord, {"count of numbers", 1, 100000}, count)) return;
+    int seed = count;
+    if (!seedWord.empty() && !TakeWholeNumber("RANDOM", seedWord, {"seed", INT_MIN, INT_MAX}, seed)) return;
     r250_init(seed);
     int64_t state = seed;
     for (int i = 0; i < count; ++i) {
@@ -450,6 +455,15 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
     const std::string& kind = words.kind;
     const bool distances = ConsTrue && (kind == "noe" || kind == "cons" || kind.empty());
     const bool dihedrals = AcoTrue && (kind == "aco" || kind.empty());
+    if (!distances && !dihedrals) {
+        std::printf("  > VIOLATIONS: ** no %s held: nothing measured\n",
+                    kind == "aco"    ? "dihedral restraint"
+                    : kind.empty() ? "distance or dihedral restraint"
+                                   : "distance restraint");
+        MarkCommandFailed();
+        return;
+    }
+    if (!words.cutoff.empty() && !TakeNumber("VIOLATIONS", words.cutoff, {"cut-off in A", 0, 100}, CutUpl)) return;
     // Both reports of one command go to one file, opened once.
     OwnedFile report;
     const auto opened = [&] {
@@ -578,7 +592,7 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
     switch (token) {
         case TOKEN_SHIFTS: showShifts(w3); break;
         case TOKEN_COORDINATES: ShowModel(Cmnd); break;
-        case TOKEN_RANDOM: showRandomNumbers(w3, w4); break;
+        case TOKEN_RANDOM: showRandomNumbers(LineWord(Cmnd, 3), w4); break;
         case TOKEN_FRAME: showFrames(); break;
         case TOKEN_RDC: showRdc(w3, w4); break;
         case TOKEN_DIHEDRAL:
@@ -613,7 +627,7 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
 }  // namespace
 
 ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, const std::string& w5) {
-    ViolationWords v{w3, w4, w5};
+    ViolationWords v{w3, w4, w5, ""};
     if (isMethodWord(v.kind)) {
         v.file = v.mode;
         v.mode = v.kind;
@@ -621,7 +635,7 @@ ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, 
     } else if (!violationKind(v.kind).empty()) {
         v.kind = violationKind(v.kind);
     } else if (!v.kind.empty()) {
-        if (beginsWithDigit(v.kind)) CutUpl = static_cast<float>(std::atof(v.kind.c_str()));
+        if (beginsWithDigit(v.kind)) v.cutoff = v.kind;
         else
             v.file = v.kind;
         v.kind.clear();

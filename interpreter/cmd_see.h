@@ -11,9 +11,11 @@ void SeeCommand(int token);
 // The words of the violation view: kind ("noe", "aco" or empty), averaging
 // mode (a word beginning "sum", "ave" or "cen") and output file (empty for
 // the screen); kind and mode words count by their first three letters, case
-// ignored. A number right after "violation" becomes the distance cut-off CutUpl.
+// ignored. A word right after "violation" that begins with a digit is the
+// distance cut-off, which becomes CutUpl when it is one.
 struct ViolationWords {
     std::string kind, mode, file;
+    std::string cutoff;  // the word of a distance cut-off (a number right after "violation"); empty when none
 };
 ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, const std::string& w5);
 

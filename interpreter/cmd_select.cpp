@@ -292,11 +292,11 @@ void oneRangePerModel(int (*first)(const ModelRecord&), int (*last)(const ModelR
     RNG[1] = MODELS[1].bbRanges[1];
 }
 
-// select alat [N] [ATOMS]: the N residues before the last one of each model,
-// by residue order (3 when N is absent or outside 1..5; the backbone atoms).
+// select alat [N] [ATOMS]: the N residues (1 to 5, 3 when absent) before
+// the last one of each model, by residue order (the backbone atoms).
 bool lastResidues(const SelectWords& w) {
-    int n = 0;
-    if (!ParseWholeNumber(w.residues, n) || n < 1 || n > 5) n = 3;
+    int n = 3;
+    if (!w.residues.empty() && !TakeWholeNumber("SELECT", w.residues, {"number of residues", 1, 5}, n)) return false;
     const std::string atoms = w.atoms.empty() ? "backbone" : w.atoms;
     SeleReset();
     forEveryModel([&](int model, ModelRecord& m) {
@@ -376,7 +376,8 @@ bool coreMarks(const SelectWords& w) {
 // select Bf VALUE: the atoms whose B factor as read is at most VALUE are
 // added to the selection.
 bool bFactorAtMost(const SelectWords& w) {
-    const float limit = static_cast<float>(std::atof(w.residues.c_str()));
+    float limit = 0;
+    if (!TakeNumber("SELECT", w.residues, {"B factor", -99.99, 999.99}, limit)) return false;
     SelcAtoms = "B factor <= " + w.residues;
     oneRangePerModel(firstResidue, lastResidue, "*");
     forEveryModel([&](int, ModelRecord& m) {
@@ -394,11 +395,7 @@ bool preset(const SelectWords& w, bool& done) {
     if (StartsWithNoCase(p, "alat")) return lastResidues(w);
     if (StartsWithNoCase(p, "dom")) {
         int domain = 0;
-        if (!IsAbsent(w.residues) && !ParseWholeNumber(w.residues, domain)) {
-            std::printf("  > SelectDomain(): `%s' is no domain number\n", w.residues.c_str());
-            MarkCommandFailed();
-            return false;
-        }
+        if (!TakeWholeNumberIfGiven("SelectDomain()", w.residues, {"domain number", 0, 999}, domain)) return false;
         SeleDomain(domain, 1);
         return true;
     }
@@ -473,9 +470,11 @@ void CoreCommand(int) {
         UpdateAtomNames(m);
         UpdateAtomChaid(m);
     });
+    // Every option word of the line goes to the analysis, which refuses the
+    // run for one it does not take: none is dropped unread.
     const std::vector<std::string> line = LineWords(Cmnd);
     std::vector<std::string> words = {"kernwell", NoF_crd};
-    for (size_t i = 1; i < line.size() && i <= 4; ++i) words.push_back(line[i]);
+    words.insert(words.end(), line.begin() + 1, line.end());
     if (!KWmain(words) || CoreRes.empty()) return;
     std::printf("Quillon>  CoreRes: %s \n", CoreRes.c_str());
     SeleReset();
@@ -541,7 +540,8 @@ void ExpandCommand(int) {
     const std::string& cut = line[3];
     const bool scaleWord = !cut.empty() && std::isalpha(static_cast<unsigned char>(cut[0]));
     const std::string mode = expansionMode(line[2], scaleWord ? cut[0] : 'l');
-    const float critical = IsCriticalValue(cut) ? static_cast<float>(std::atof(cut.c_str())) : 0.0f;
+    float critical = 0.0f;
+    if (!cut.empty() && !scaleWord && !TakeNumber("EXPAND", cut, {"threshold", 0, 100}, critical)) return;
     if (Contains(mode, "co")) {
         std::printf("  >>> Calling Kernwell:  %s flags: %s %s %s %s\n", NoF_crd.c_str(), flags.c_str(), mode.c_str(),
                     line[3].c_str(), line[4].c_str());

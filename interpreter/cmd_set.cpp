@@ -1,16 +1,16 @@
 #include "interpreter/cmd_set.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 #include "Kernwell/driver.h"
+#include "core/capacities.h"
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/records.h"
 #include "core/residues.h"
@@ -101,90 +101,73 @@ void setBFactorsFromMarks(const std::string& word1, const std::string& word2) {
 
 // ---- RDC media
 
-// The number a setting is given. A value left out counts as 0, with a
-// warning; text that is no number (all of it) sets nothing and fails the
-// command, so a typo never changes a setting.
-bool settingNumber(const char* setting, const std::string& value, double& number) {
-    number = 0;
-    if (IsAbsent(value)) {
-        std::printf("Quillon> *WARN* set %s: no value given, it counts as %g\n", setting, number);
-        return true;
-    }
-    if (ParseNumber(value, number)) return true;
-    std::printf("Quillon> *ERROR* set %s: `%s' is no number: nothing set\n", setting, value.c_str());
-    MarkCommandFailed();
-    return false;
-}
+// The ranges of the numeric settings.
+constexpr NumberRange kGaps{"gap penalty", 0, 100};
+constexpr NumberRange kTargetModels{"model number", 1, MAXMODELS};
+constexpr NumberRange kMediaCounts{"number of media", 0, kMaxMedium};
+constexpr NumberRange kOffsets{"offset", 0, 9999};
+// Listings show what lies above the cut-off: one below 0 shows everything.
+constexpr NumberRange kDistanceCutoffs{"cut-off in A", -100, 100};
+constexpr NumberRange kAngleCutoffs{"cut-off in degrees", -360, 360};
+constexpr NumberRange kVdwDistances{"distance in A", 0, 10};
+constexpr NumberRange kOrderCutoffs{"order-parameter cut-off", 0, 2};
+// What the occupancy and B-factor columns of a PDB file hold, which is also
+// what the core commands read domain numbers from.
+constexpr NumberRange kColumnValues{"value", -99.99, 999.99};
+constexpr NumberRange kDomains{"domain number", 0, 999};
+constexpr NumberRange kThresholds{"threshold", 0, 100};
 
-void refuseBeyond(const char* setting, const std::string& value) {
-    std::printf("Quillon> *ERROR* set %s: `%s' is beyond what the setting holds: nothing set\n", setting,
-                value.c_str());
-    MarkCommandFailed();
-}
-
-// The number a setting is given, as the type the setting is kept in; false
-// (the setting left as it was, the command failed) for a number that type
-// cannot hold: not a number, infinite, or beyond its range.
+// The number a setting is given, within the setting's range. A value left
+// out counts as 0, with a warning, where 0 is in the range; anything else
+// that is no number within it sets nothing and fails the command, so a typo
+// never changes a setting.
 template <typename T>
-bool settingAs(const char* setting, const std::string& value, T& out) {
-    double number = 0;
-    if (!settingNumber(setting, value, number)) return false;
-    const double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
-    const double highest = static_cast<double>(std::numeric_limits<T>::max());
-    // An integer takes what truncates to it: below max + 1 (exactly a power
-    // of two however wide the type).
-    const bool fits = std::is_integral<T>::value ? number >= lowest && number < highest + 1.0
-                                                 : number >= lowest && number <= highest;
-    if (std::isfinite(number) && fits) {
-        out = static_cast<T>(number);
+bool settingAs(const char* setting, const std::string& value, const NumberRange& range, T& out) {
+    if (IsAbsent(value) && range.lowest <= 0 && range.highest >= 0) {
+        std::printf("Quillon> *WARN* set %s: no value given, it counts as 0\n", setting);
+        out = 0;
         return true;
     }
-    refuseBeyond(setting, value);
-    return false;
+    const std::string tag = std::string("set ") + setting;
+    if constexpr (std::is_integral<T>::value) {
+        int number = 0;
+        if (!TakeWholeNumber(tag.c_str(), value, range, number)) return false;
+        out = static_cast<T>(number);
+    } else {
+        double number = 0;
+        if (!TakeNumber(tag.c_str(), value, range, number)) return false;
+        out = static_cast<T>(number);
+    }
+    return true;
 }
 
-// An occupancy or B factor: a number the PDB columns hold (-99.99 to
-// 999.99), which is also what the core commands read domain numbers from.
-bool columnSetting(const char* setting, const std::string& value, float& out) {
-    float number = 0;
-    if (!settingAs(setting, value, number)) return false;
-    if (number < -99.99f || number > 999.99f) {
-        refuseBeyond(setting, value);
-        return false;
-    }
-    out = number;
+// The restraints of an RDC range "first-last" (or "first,last", or one
+// number); false when it is no range of the RDCs held.
+bool rdcRange(const std::string& given, int& first, int& last) {
+    std::string range = given;
+    for (char& c : range)
+        if (c == '-' || c == ',') c = ' ';
+    const std::vector<std::string> words = LineWords(range);
+    const NumberRange held{"RDC number", 1, static_cast<double>(std::min<size_t>(sanicount, RDC.size() - 1))};
+    if (words.empty() || words.size() > 2) return false;
+    const std::optional<int> a = WholeNumberIn(words.front(), held), b = WholeNumberIn(words.back(), held);
+    if (!a || !b || *b < *a) return false;
+    first = *a;
+    last = *b;
     return true;
 }
 
 void setRdcMedium(const std::string& medium, const std::string& given) {
-    std::string range = given;
-    for (char& c : range)
-        if (c == '-' || c == ',') c = ' ';
     int first = 0, last = 0;
-    std::sscanf(range.c_str(), "%d %d", &first, &last);
-    if (first < 1 || last < first || last > sanicount || static_cast<size_t>(last) >= RDC.size()) {
+    if (!rdcRange(given, first, last)) {
         std::printf("\n **error** selected RDC range `%s' out of bounds (RDCs 1 to %d are held) ", given.c_str(),
                     sanicount);
         MarkCommandFailed();
         return;
     }
-    const int value = std::atoi(medium.c_str());
-    if (value < 1 || value > kMaxMedium) {
-        std::printf("\n **error** RDC medium %d out of bounds (1 to %d) ", value, kMaxMedium);
-        MarkCommandFailed();
-        return;
-    }
+    int value = 0;
+    if (!TakeWholeNumber("set rdc", medium, kRdcMedia, value)) return;
     for (int i = first; i <= last; ++i) RDC[i].medium = value;
-}
-
-void setNumberOfMedia(const std::string& value) {
-    int n = 0;
-    if (!settingAs("nmedia", value, n)) return;
-    if (n < 0 || n > kMaxMedium) {
-        std::printf("\n **error** number of media %d out of bounds (0 to %d) ", n, kMaxMedium);
-        return;
-    }
-    Nmedia = n;
 }
 
 // ---- settings known by their command word
@@ -195,9 +178,10 @@ bool setByToken(const std::string& word, const std::string& value) {
         case TOKEN_GRID: WantGrid = saysYes(value) || StartsWithNoCase(value, "tr"); return true;
         case TOKEN_OFFSET:
             if (value.empty()) {
-                if (!AskWholeNumber("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200, CyanaOffset))
+                if (!AskWholeNumber("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200, kOffsets,
+                                    CyanaOffset))
                     return true;
-            } else if (!settingAs("offset", value, CyanaOffset)) {
+            } else if (!settingAs("offset", value, kOffsets, CyanaOffset)) {
                 return true;
             }
             CyanaDimer = 1;
@@ -217,7 +201,7 @@ void applyModelSetting(const std::string& word, const std::string& v1);
 // when none is).
 void markOrderedResidues(const std::string& value) {
     float cutoff = 1.80f;
-    if (!IsAbsent(value) && !settingAs("dao", value, cutoff)) return;
+    if (!IsAbsent(value) && !settingAs("dao", value, kOrderCutoffs, cutoff)) return;
     if (calc_order_parameters(0, cutoff)) MarkWellOrderedAtoms();
 }
 
@@ -248,10 +232,11 @@ void expandCoreOfDomain(const std::string& set, const std::string& third, const 
     const std::string mode = name + (StartsWith(third, "n") ? 'n' : 'l');
     int domain = 0;
     float critical = 0;
-    if (IsCriticalValue(third)) critical = static_cast<float>(std::atof(third.c_str()));
-    else if (!third.empty() && !std::isalpha(static_cast<unsigned char>(third[0])) && !ParseWholeNumber(third, domain))
-        return refuseBeyond("domain", third);
-    if (IsCriticalValue(fourth)) critical = static_cast<float>(std::atof(fourth.c_str()));
+    const bool thirdNumber = !third.empty() && !std::isalpha(static_cast<unsigned char>(third[0]));
+    if (thirdNumber && IsCriticalValue(third) && !settingAs("exp", third, kThresholds, critical)) return;
+    if (thirdNumber && !IsCriticalValue(third) && !settingAs("exp", third, kDomains, domain)) return;
+    const bool fourthNumber = !fourth.empty() && !std::isalpha(static_cast<unsigned char>(fourth[0]));
+    if (fourthNumber && !settingAs("exp", fourth, kThresholds, critical)) return;
     SeleReset();
     std::printf("      ");
     SeleDomainCore(domain, mode.c_str(), 1);
@@ -269,19 +254,20 @@ void expandCoreOfDomain(const std::string& set, const std::string& third, const 
     std::printf("\n");
 }
 
-float askCutoff(const char* setting, const std::string& value, const char* prompt, float current) {
+float askCutoff(const char* setting, const std::string& value, const NumberRange& range, const char* prompt,
+                float current) {
     float cutoff = current;
     if (!IsAbsent(value)) {
-        settingAs(setting, value, cutoff);
+        settingAs(setting, value, range, cutoff);
         return cutoff;
     }
     double answer = current;
-    return AskNumber(prompt, current, answer) ? static_cast<float>(answer) : current;
+    return AskNumber(prompt, current, range, answer) ? static_cast<float>(answer) : current;
 }
 
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {
     if (Contains(word, "gap")) {
-        settingAs("gap", v1, gapw);
+        settingAs("gap", v1, kGaps, gapw);
     } else if (Contains(word, "nefs")) {
         NEFstyle = 1;
         std::printf("Quillon> NEFstyle is on ");
@@ -300,7 +286,7 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
     } else if (Contains(word, "bf")) {
         setBFactorsFromMarks(v1, v2);
     } else if (Contains(word, "target") || Contains(word, "onto")) {
-        settingAs(word.c_str(), v1, OntoModel);
+        settingAs(word.c_str(), v1, kTargetModels, OntoModel);
     } else if (StartsWithNoCase(word, "rdc") || StartsWithNoCase(word, "me")) {
         setRdcMedium(v1, v2);
     } else if (StartsWithNoCase(word, "dis")) {
@@ -310,7 +296,7 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
         CyanaDimer = Xmer = dimer ? 1 : 0;
         IsMonomer = dimer ? 0 : 1;
     } else if (StartsWithNoCase(word, "nme")) {
-        setNumberOfMedia(v1);
+        settingAs("nmedia", v1, kMediaCounts, Nmedia);
     } else if (!setByToken(word, v1)) {
         applyModelSetting(word, v1);
     }
@@ -320,11 +306,11 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
 void applyModelSetting(const std::string& word, const std::string& v1) {
     if (StartsWithNoCase(word, "occ")) {
         float occ = 1.0f;
-        if (!StartsWithNoCase(v1, "def") && !columnSetting("occupancy", v1, occ)) return;
+        if (!StartsWithNoCase(v1, "def") && !settingAs("occupancy", v1, kColumnValues, occ)) return;
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
     } else if (StartsWithNoCase(word, "tem")) {
         float b = 0.0f;
-        if (!StartsWithNoCase(v1, "def") && !columnSetting("temp", v1, b)) return;
+        if (!StartsWithNoCase(v1, "def") && !settingAs("temp", v1, kColumnValues, b)) return;
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
     } else if (StartsWithNoCase(word, "ssi")) {
         setSwitch(WriteSSinfo, v1);
@@ -337,17 +323,17 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
         else
             WriteHeader = 1;
     } else if (StartsWithNoCase(word, "CutU") || StartsWithNoCase(word, "Cut_U")) {
-        settingAs("cutupl", v1, CutUpl);
+        settingAs("cutupl", v1, kDistanceCutoffs, CutUpl);
     } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
-        settingAs("cutaco", v1, CutAco);
+        settingAs("cutaco", v1, kAngleCutoffs, CutAco);
     } else if (StartsWithNoCase(word, "pr")) {
         for (int m = 1; m <= total_models; ++m) SetAtomProperties(m);
     } else if (StartsWithNoCase(word, "vd")) {
-        settingAs("vdw", v1, vdw);
+        settingAs("vdw", v1, kVdwDistances, vdw);
     } else if (StartsWithNoCase(word, "en")) {
-        ENERGY_CUTOFF = askCutoff("energy", v1, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
+        ENERGY_CUTOFF = askCutoff("energy", v1, kEnergyCutoffs, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
     } else if (StartsWithNoCase(word, "rm")) {
-        RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
+        RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, kRmsdCutoffs, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
     } else if (StartsWithNoCase(word, "seg")) {
         const std::string segid = v1.substr(0, 4);
         forEveryAtom([&](PDBRecord& a) { a.segId = segid; });
@@ -365,7 +351,7 @@ void SwitchVerbose(bool on) {
 }
 
 void SetDebugLevel(const std::string& value) {
-    if (settingAs("debug", value, DEBUG)) std::printf(" > DEBUG: level now : %d \n", DEBUG);
+    if (settingAs("debug", value, kDebugLevels, DEBUG)) std::printf(" > DEBUG: level now : %d \n", DEBUG);
 }
 
 void SetCommand(int) {

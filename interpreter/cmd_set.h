@@ -3,7 +3,12 @@
 #pragma once
 #include <string>
 
+#include "core/number_words.h"
+
 namespace quillon {
+
+// The levels of the trace output: single negative ones select one trace.
+inline constexpr NumberRange kDebugLevels{"debug level", -10, 99};
 
 void SetCommand(int token);
 

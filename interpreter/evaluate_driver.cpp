@@ -1,16 +1,16 @@
 #include "interpreter/evaluate_driver.h"
 
 #include <array>
+#include <optional>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 #include <strings.h>
 
-#include "core/columns.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/selections.h"
@@ -145,24 +145,37 @@ void calibration(std::FILE* out) {
 
 // ---------------------------------------------------------- distances ---
 
+constexpr NumberRange kDistanceLimits{"distance cut-off in A", 0, 100};
+
 // The cut-off of "evaluate distance lower CUT [backbone]", asked for when the
 // line lacks it. False when the command ends.
 bool lowerLimit(const std::string& line, float& limit) {
-    std::string word = LineWord(line, 4);
-    if (IsAbsent(word) && !ReadAnswer("  > MAIN: Distance cut-off ?_: ", word)) {
-        MarkCommandFailed();
+    const std::string word = LineWord(line, 4);
+    if (!IsAbsent(word)) return TakeNumber("EVALUATE", word, kDistanceLimits, limit);
+    const AnswerTest isLimit = [&limit](std::string& answer) {
+        if (const std::optional<double> given = NumberIn(answer, kDistanceLimits)) {
+            limit = static_cast<float>(*given);
+            return true;
+        }
+        std::printf("  > EVALUATE: %s\n", NumberRefusal(answer, kDistanceLimits, false).c_str());
         return false;
-    }
-    limit = static_cast<float>(std::atof(word.c_str()));
-    return true;
+    };
+    std::string answer;
+    if (AskAccepted("  > MAIN: Distance cut-off ?_: ", answer, isLimit)) return true;
+    MarkCommandFailed();
+    return false;
 }
 
-// The pairs of two named atoms, below the limit given after "lower" (none
-// when the atom words had to be asked for).
-void namedDistances(const std::string& line, const std::vector<std::string>& w, bool asked, std::FILE* out) {
-    float limit = kNoDistanceLimit;
-    if (!asked && StartsWithNoCase(LineWord(line, 8), "lo"))
-        limit = static_cast<float>(std::atof(LineWord(line, 9).c_str()));
+// The limit given after "lower" of two named atoms (none when the atom
+// words had to be asked for). False when it is refused.
+bool namedLimit(const std::string& line, bool asked, float& limit) {
+    limit = kNoDistanceLimit;
+    if (asked || !StartsWithNoCase(LineWord(line, 8), "lo")) return true;
+    return TakeNumber("EVALUATE", LineWord(line, 9), kDistanceLimits, limit);
+}
+
+// The pairs of two named atoms, below the limit.
+void namedDistances(const std::vector<std::string>& w, float limit, std::FILE* out) {
     banner(out, "\n  > ANY_DIST: Printing Selected distances for molecule\n");
     any_distance(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), out, 1, 1, limit);
 }
@@ -172,19 +185,14 @@ void namedDistances(const std::string& line, const std::vector<std::string>& w, 
 // Whether the word names residues: a name, or a number the PDB columns hold
 // (false after a message for any other number).
 bool namesResidues(const std::string& word) {
-    long long n = 0;
-    if (std::isalpha(static_cast<unsigned char>(word[0])) || (FieldInteger(word, n) && FitsPdbResidueColumns(n)))
-        return true;
-    std::printf("  > EVALUATE: ** `%s' is no residue number (%lld to %lld)\n", word.c_str(), kFirstPdbResidueNumber,
-                kLastPdbResidueNumber);
-    MarkCommandFailed();
-    return false;
+    int n = 0;
+    return std::isalpha(static_cast<unsigned char>(word[0])) || TakeWholeNumber("EVALUATE", word, kResidueNumbers, n);
 }
 
 // The residues a word names: a number, or every residue of the sequence
 // whose name begins with the same three letters (any case).
 std::vector<int> residuesNamed(const std::string& word) {
-    if (!std::isalpha(static_cast<unsigned char>(word[0]))) return {std::atoi(word.c_str())};
+    if (!std::isalpha(static_cast<unsigned char>(word[0]))) return {WholeNumberIn(word, kResidueNumbers).value_or(0)};
     std::vector<int> numbers;
     const ModelRecord& m = MODELS[1];
     for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k)
@@ -320,6 +328,7 @@ int DriverEvaluate(const std::string& line) {
     if (item == Item::Dihedral && !atomWords(line, 3, 9, words, asked)) return 0;
     if (item == Item::Angle && !atomWords(line, 3, 7, words, asked)) return 0;
     if (item == Item::Distance && (lower ? !lowerLimit(line, limit) : !atomWords(line, 3, 5, words, asked))) return 0;
+    if (item == Item::Distance && !lower && !namedLimit(line, asked, limit)) return 0;
     const std::string residue = LineWord(line, 3);
     if (item == Item::Residue && IsAbsent(residue)) {
         std::printf("  > EVALUATE: ** Warning: a residue number or name is needed \n");
@@ -341,7 +350,7 @@ int DriverEvaluate(const std::string& line) {
         case Item::Library: library(out.get()); break;
         case Item::Calibration: calibration(out.get()); break;
         case Item::Distance:
-            if (!lower) namedDistances(line, words, asked, out.get());
+            if (!lower) namedDistances(words, limit, out.get());
             else if (StartsWithNoCase(LineWord(line, 5), "ba"))
                 any_distance_backbone(out.get(), limit);
             else

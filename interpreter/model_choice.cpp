@@ -1,13 +1,14 @@
 #include "interpreter/model_choice.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
+#include <vector>
 #include <strings.h>
 
 #include "coords/averages.h"
 #include "core/failure.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -61,10 +62,26 @@ std::optional<ModelChoice> numbered(int first, int last) {
     return c;
 }
 
+// The model numbers of a word or an answer: whole numbers (ValidModelNumber
+// then judges them), never the digits a longer word begins with.
+bool modelNumbers(const std::string& text, std::vector<int>& numbers) {
+    const NumberRange models{"model number", INT_MIN, INT_MAX};
+    for (const std::string& word : LineWords(text)) {
+        const std::optional<int> n = WholeNumberIn(word, models);
+        if (!n) {
+            std::printf("  > SELECT_mdl: %s\n",
+                        NumberRefusal(word, {"model number", 1.0, total_models + 1.0}, true).c_str());
+            return false;
+        }
+        numbers.push_back(*n);
+    }
+    return !numbers.empty();
+}
+
 std::optional<ModelChoice> range(const std::string& text) {
-    std::istringstream words(text);
-    int first = 0, last = -1;
-    words >> first >> last;
+    std::vector<int> numbers;
+    if (!modelNumbers(text, numbers) || numbers.size() > 2) return refused();
+    int first = numbers[0], last = numbers.size() > 1 ? numbers[1] : -1;
     if (last < 0) last = first;
     if (first == 0) {
         ModelChoice c;
@@ -74,6 +91,12 @@ std::optional<ModelChoice> range(const std::string& text) {
     }
     if (first > last) first = last;
     return numbered(first, last);
+}
+
+std::optional<ModelChoice> oneNumbered(const std::string& word) {
+    std::vector<int> numbers;
+    if (!modelNumbers(word, numbers) || numbers.size() != 1) return refused();
+    return numbered(numbers[0], numbers[0]);
 }
 
 std::optional<ModelChoice> judged(const std::string& word, const ModelWords& allowed) {
@@ -88,7 +111,7 @@ std::optional<ModelChoice> judged(const std::string& word, const ModelWords& all
         }
         case Form::Number:
             if (allowed.range) return range(word);
-            return numbered(std::atoi(word.c_str()), std::atoi(word.c_str()));
+            return oneNumbered(word);
         case Form::Other: break;
     }
     return std::nullopt;

@@ -1,15 +1,18 @@
 #include "interpreter/write_driver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "coords/averages.h"
 #include "coords/pdb_writer.h"
 #include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/state.h"
@@ -75,14 +78,16 @@ bool isExclusion(const std::string& word2) { return StartsWithNoCase(word2, "ex"
 
 // A cut-off asked for, the one held when the answer is empty; unchanged when
 // the command ends.
-void askCutoff(const char* prompt, float& cutoff) {
+void askCutoff(const char* prompt, const NumberRange& range, float& cutoff) {
     double value = 0;
-    if (AskNumber(prompt, cutoff, value)) cutoff = static_cast<float>(value);
+    if (AskNumber(prompt, cutoff, range, value)) cutoff = static_cast<float>(value);
 }
 
 void askCutoffs(const std::string& word3) {
-    if (StartsWithAnyNoCase(word3, {"rm", "a"})) askCutoff("  > WRITER: Rmsd Cutoff ?_ : ", RMSD_MODEL_CUTOFF);
-    if (StartsWithAnyNoCase(word3, {"en", "a"})) askCutoff("  > WRITER: Energy Cutoff ?_ : ", ENERGY_CUTOFF);
+    if (StartsWithAnyNoCase(word3, {"rm", "a"}))
+        askCutoff("  > WRITER: Rmsd Cutoff ?_ : ", kRmsdCutoffs, RMSD_MODEL_CUTOFF);
+    if (StartsWithAnyNoCase(word3, {"en", "a"}))
+        askCutoff("  > WRITER: Energy Cutoff ?_ : ", kEnergyCutoffs, ENERGY_CUTOFF);
 }
 
 // ---------------------------------------------------------- line words ---
@@ -448,12 +453,13 @@ bool chooseModels(WriteRequest& w) {
         flagall = 11;
         return true;
     }
-    const int n = std::atoi(w.model.c_str());
-    if ((n < 1 || n > total_models) && n != AverageModel) {
-        std::printf("  > WRITER: ** Model should be between 1 and %d \n", total_models);
+    const std::optional<int> n = WholeNumberIn(w.model, {"model number", INT_MIN, INT_MAX});
+    if (!n || ((*n < 1 || *n > total_models) && *n != AverageModel)) {
+        std::printf("  > WRITER: ** Model should be between 1 and %d: `%s' is none\n", total_models,
+                    w.model.c_str());
         return false;
     }
-    key_model = n;
+    key_model = *n;
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/library.h"
 #include "core/nomenclature.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -107,11 +108,12 @@ void writeDiana(std::FILE* out, bool lower) {
 
 // -------------------------------------------------------------- XPLOR ---
 
+constexpr NumberRange kPercentages{"percentage", 0, 1000};
+
 // The lower-bound question also takes "vdw" (every lower bound 1.8).
 bool lowerRelaxationAnswer(std::string& answer) {
-    double value = 0;
-    if (answer.empty() || StartsWithNoCase(answer, "vdw") || ParseNumber(answer, value)) return true;
-    std::printf("  > XPLOR_writer: ** `%.80s' is neither a number nor vdw\n", answer.c_str());
+    if (answer.empty() || StartsWithNoCase(answer, "vdw") || NumberIn(answer, kPercentages)) return true;
+    std::printf("  > XPLOR_writer: ** %s, nor vdw\n", NumberRefusal(answer, kPercentages, false).c_str());
     return false;
 }
 
@@ -120,7 +122,8 @@ bool lowerRelaxationAnswer(std::string& answer) {
 bool AskXplorRelaxation(XplorRelaxation& rx) {
     rx = XplorRelaxation();
     double upper = 0;
-    if (!AskNumber("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", 0, upper)) return false;
+    if (!AskNumber("\n  > XPLOR_writer: percentage range for upper bound (upp+range)?: ", 0, kPercentages, upper))
+        return false;
     rx.upper = static_cast<float>(upper / 100.0);
     std::string answer;
     if (!AskAccepted("  > XPLOR_writer: range for lower bound (low-range)?: ", answer, lowerRelaxationAnswer))
@@ -130,8 +133,7 @@ bool AskXplorRelaxation(XplorRelaxation& rx) {
     } else if (!answer.empty()) {
         // Only an answer that is zero itself ("0.0") sets the bounds to
         // zero; "0.05" is a relaxation of 0.05 per cent.
-        double v = 0;
-        ParseNumber(answer, v);
+        const double v = NumberIn(answer, kPercentages).value_or(0);
         if (v == 0.0 && answer.compare(0, 3, "0.0") == 0) rx.zero = true;
         else
             rx.lower = static_cast<float>(v / 100.0);

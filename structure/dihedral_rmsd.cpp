@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/coordinate_math.h"
 #include "core/fileio.h"
+#include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "structure/dihedrals.h"
 
 namespace quillon {
@@ -58,7 +62,10 @@ void wholeChain(DihedralIntervals& iv, int nres) {
 bool askIntervals(DihedralIntervals& iv, int nres) {
     int count = 0;
     const AnswerTest countTest = [&count](std::string& answer) {
-        if (ParseWholeNumber(answer, count) && count >= 1 && count <= kMaxIntervals) return true;
+        if (const std::optional<int> n = WholeNumberIn(answer, {"number of intervals", 1, kMaxIntervals})) {
+            count = *n;
+            return true;
+        }
         std::printf("  > RMSD_dihdrl: Numb. of interv. too high,choose again 1-5\n");
         return false;
     };
@@ -72,8 +79,15 @@ bool askIntervals(DihedralIntervals& iv, int nres) {
     for (int i = 1; i <= count; ++i) {
         const AnswerTest rangeTest = [&](std::string& given) {
             int from = iv.from[i], to = iv.to[i];
-            char extra = 0;
-            const bool two = given.empty() || std::sscanf(given.c_str(), "%d %d %c", &from, &to, &extra) == 2;
+            const std::vector<std::string> words = LineWords(given);
+            const NumberRange positions{"residue position", 0, INT_MAX};
+            const std::optional<int> a = words.size() == 2 ? WholeNumberIn(words[0], positions) : std::nullopt;
+            const std::optional<int> b = words.size() == 2 ? WholeNumberIn(words[1], positions) : std::nullopt;
+            const bool two = given.empty() || (a && b);
+            if (a && b) {
+                from = *a;
+                to = *b;
+            }
             if (two && count == 1 && from == 0) from = 1;
             if (two && count == 1 && (to == 0 || to > nres)) to = nres;
             if (two && from >= 1 && from <= nres && to >= 1 && to <= nres) {

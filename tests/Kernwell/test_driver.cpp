@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,45 +32,57 @@ struct OptionCase {
 }  // namespace
 
 // Only the first one or two letters after the dash count; a later option
-// overrides an earlier one; a value option without a number, and a prior
-// outside (0, 1), are ignored.
+// overrides an earlier one.
 TEST(KernwellOptions, WordsGiveModeTaskAndNumbers) {
     const OptionCase cases[] = {
         {words({}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-hea", "-p", "0.5", "-e", "0.2"}), KW_HEAVY, 'A', 0, 0.5f, 0.2f},
         {words({"-heavy"}), KW_HEAVY, 'A', 0, 0.33f, 0.37f},
         {words({"-all"}), KW_ALL, 'A', 0, 0.33f, 0.37f},
         {words({"-noe"}), KW_NOE, 'A', 0, 0.33f, 0.37f},
         {words({"-t"}), KW_TRACE, 'A', 0, 0.33f, 0.37f},
         {words({"-CA"}), KW_TRACE, 'A', 0, 0.33f, 0.37f},
-        {words({"-s"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-c"}), KW_BB, 'A', 0, 0.33f, 0.37f},
         {words({"-sele"}), KW_SELECTED, 'A', 0, 0.33f, 0.37f},
-        {words({"hea", "bb"}), KW_BB, 'A', 0, 0.33f, 0.37f},
+        {words({"-s"}), KW_BB, 'A', 0, 0.33f, 0.37f},
+        {words({"-hea", "-c"}), KW_HEAVY, 'A', 0, 0.33f, 0.37f},
         {words({"-rmsdToModel", "3"}), KW_BB, 'R', 3, 0.33f, 0.37f},
         {words({"-biasOfModel", "2", "-hea"}), KW_HEAVY, 'B', 2, 0.33f, 0.37f},
         {words({"-Bi", "2"}), KW_BB, 'B', 2, 0.33f, 0.37f},
-        {words({"-bI", "2"}), KW_BB, 'A', 0, 0.33f, 0.37f},  // the backbone; 2 is skipped
         {words({"-X2ForModel", "4"}), KW_BB, 'X', 4, 0.33f, 0.37f},
         {words({"-r", "3", "-bi", "5", "-x", "7"}), KW_BB, 'X', 7, 0.33f, 0.37f},
-        {words({"-r"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-r", "three"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-r", "2.5"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-p", "1"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-p", "0"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-p", "x", "-e"}), KW_BB, 'A', 0, 0.33f, 0.37f},
+        {words({"-p", "0.5", "-e", "0.2"}), KW_BB, 'A', 0, 0.5f, 0.2f},
         {words({"-hea", "-bb"}), KW_BB, 'A', 0, 0.33f, 0.37f},
     };
     for (const OptionCase& c : cases) {
         std::string line;
         for (const std::string& w : c.words) line += w + " ";
-        const KernwellRun run = ReadKernwellOptions(c.words);
-        EXPECT_EQ(run.mode, c.mode) << line;
-        EXPECT_EQ(run.task, c.task) << line;
-        EXPECT_EQ(run.model, c.model) << line;
-        EXPECT_FLOAT_EQ(run.prior, c.prior) << line;
-        EXPECT_FLOAT_EQ(run.criticalPrecision, c.criticalPrecision) << line;
+        const std::optional<KernwellRun> run = ReadKernwellOptions(c.words);
+        ASSERT_TRUE(run) << line;
+        EXPECT_EQ(run->mode, c.mode) << line;
+        EXPECT_EQ(run->task, c.task) << line;
+        EXPECT_EQ(run->model, c.model) << line;
+        EXPECT_FLOAT_EQ(run->prior, c.prior) << line;
+        EXPECT_FLOAT_EQ(run->criticalPrecision, c.criticalPrecision) << line;
     }
+}
+
+// A word of no option, and a value option without a number in its range,
+// refuse the whole run: the command fails.
+TEST(KernwellOptions, WordsOfNoOptionAndBadValuesAreRefused) {
+    ResetAllStateForTests();
+    for (const std::vector<std::string>& refused :
+         {words({"foo"}), words({"hea", "bb"}), words({"-z"}), words({"-bI", "2"}), words({"-r"}),
+          words({"-r", "three"}), words({"-r", "2.5"}), words({"-r", "-3"}), words({"-x", "1e308"}),
+          words({"-p", "1"}), words({"-p", "0"}), words({"-p", "x", "-e"}), words({"-e", "0.3abc"})}) {
+        std::string line;
+        for (const std::string& w : refused) line += w + " ";
+        StartCommand();
+        const int failedBefore = FailedCommands();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ReadKernwellOptions(refused)) << line;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("  > Kernwell(): `"), std::string::npos) << line;
+        EXPECT_EQ(FailedCommands(), failedBefore + 1) << line;
+    }
+    ResetAllStateForTests();
 }
 
 TEST(KernwellOptions, BaseNameIsTheFileNameBeforeItsLastDot) {

@@ -13,6 +13,9 @@ using quillon_test::Keyboard;
 
 namespace {
 
+constexpr NumberRange kOffsets{"offset", -9999, 9999};
+constexpr NumberRange kCutoffs{"cut-off", 0, 10};
+
 class PromptsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,13 +31,13 @@ TEST_F(PromptsTest, AnEmptyAnswerOrTheEndOfInputTakesTheDefault) {
     Keyboard keys("150\n\n  2.5\n");
     int whole = 0;
     double real = 0;
-    EXPECT_TRUE(AskWholeNumber("offset (def. 200) ?_ : ", 200, whole));
+    EXPECT_TRUE(AskWholeNumber("offset (def. 200) ?_ : ", 200, kOffsets, whole));
     EXPECT_EQ(whole, 150);
-    EXPECT_TRUE(AskWholeNumber("offset (def. 200) ?_ : ", 200, whole));
+    EXPECT_TRUE(AskWholeNumber("offset (def. 200) ?_ : ", 200, kOffsets, whole));
     EXPECT_EQ(whole, 200);
-    EXPECT_TRUE(AskNumber("cut-off ?_ : ", 0.3, real));
+    EXPECT_TRUE(AskNumber("cut-off ?_ : ", 0.3, kCutoffs, real));
     EXPECT_DOUBLE_EQ(real, 2.5);
-    EXPECT_TRUE(AskNumber("cut-off ?_ : ", 0.3, real));  // input has ended
+    EXPECT_TRUE(AskNumber("cut-off ?_ : ", 0.3, kCutoffs, real));  // input has ended
     EXPECT_DOUBLE_EQ(real, 0.3);
     EXPECT_EQ(AskWithDefault("format ?_ : ", "pdb"), "pdb");
 }
@@ -43,8 +46,8 @@ TEST_F(PromptsTest, AnAnswerANumericQuestionCannotTakeIsAskedAgainOrEndsTheComma
     int whole = 0;
     bool yes = false;
     {
-        Keyboard keys("abc\n4.5\n7\nmaybe\nYes\n");  // at a terminal
-        EXPECT_TRUE(AskWholeNumber("n ?_ : ", 1, whole));
+        Keyboard keys("abc\n4.5\n99999\n7\nmaybe\nYes\n");  // at a terminal
+        EXPECT_TRUE(AskWholeNumber("n ?_ : ", 1, kOffsets, whole));
         EXPECT_EQ(whole, 7);
         EXPECT_TRUE(AskYesNo("file [default no] ?_ ", false, yes));
         EXPECT_TRUE(yes);
@@ -53,7 +56,7 @@ TEST_F(PromptsTest, AnAnswerANumericQuestionCannotTakeIsAskedAgainOrEndsTheComma
     StartCommand();
     {
         Keyboard keys("write nef out.nef\nhelp\n\n");
-        EXPECT_FALSE(AskWholeNumber("n ?_ : ", 1, whole));
+        EXPECT_FALSE(AskWholeNumber("n ?_ : ", 1, kOffsets, whole));
         EXPECT_EQ(FailedCommands(), 1);
         std::string line;
         EXPECT_TRUE(TakeRefusedAnswerLine(line));  // handed back to be run as a command
@@ -67,18 +70,7 @@ TEST_F(PromptsTest, AnAnswerANumericQuestionCannotTakeIsAskedAgainOrEndsTheComma
     }
 }
 
-TEST_F(PromptsTest, OnlyWholeNumbersAreNumbersAndOnlyUnknownIsAbsent) {
-    struct Case {
-        const char* text;
-        bool number, whole;
-    } cases[] = {{"12", true, true},    {" -3 ", true, true},  {"2.5", true, false}, {"1e3", true, false},
-                 {"abc", false, false}, {"12x", false, false}, {"", false, false},   {"99999999999", true, false}};
-    for (const Case& c : cases) {
-        double real = 0;
-        int whole = 0;
-        EXPECT_EQ(ParseNumber(c.text, real), c.number) << c.text;
-        EXPECT_EQ(ParseWholeNumber(c.text, whole), c.whole) << c.text;
-    }
+TEST_F(PromptsTest, OnlyUnknownIsAbsent) {
     for (const char* absent : {"", "unknown", "UNKNOWN"}) EXPECT_TRUE(IsAbsent(absent)) << absent;
     for (const char* word : {"unkfile.upl", "unk", "unknown.pdb"}) EXPECT_FALSE(IsAbsent(word)) << word;
 }

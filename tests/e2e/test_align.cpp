@@ -64,7 +64,8 @@ TEST(AlignFiles, LongSequencesAndCrowdedResiduesAreCutWithOneWarning) {
 TEST(AlignCommand, ModelsThatAreNotHeldEndTheCommand) {
     RunResult r = run("read pdb 1l2y_3models.pdb\nalign 1 7\nalign\nwhich\nquit\n", {"1l2y_3models.pdb"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(CountOf(r.out, "  > SELECT_mdl: ** Model should be between 1 - 3 \n"), 2);
+    EXPECT_TRUE(has(r, "  > SELECT_mdl: `7' is no whole model number from 1 to 3: nothing done\n"));
+    EXPECT_EQ(CountOf(r.out, "  > SELECT_mdl: ** Model should be between 1 - 3 \n"), 1);  // no models named
     EXPECT_FALSE(has(r, "Initial Sequences"));
 }
 

@@ -107,9 +107,9 @@ TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
 // left out still counts as 0, with a warning.
 TEST(BatchFailures, SettingsThatAreNoNumbersChangeNothing) {
     RunResult r = runWithFiles("set cutupl abc\nset cutupl\nset gap 3\nset vdw 2.5x\n", {});
-    EXPECT_TRUE(has(r, "Quillon> *ERROR* set cutupl: `abc' is no number: nothing set\n"));
+    EXPECT_TRUE(has(r, "  > set cutupl: `abc' is no cut-off in A from -100 to 100: nothing done\n"));
     EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: no value given, it counts as 0\n"));
-    EXPECT_TRUE(has(r, "Quillon> *ERROR* set vdw: `2.5x' is no number: nothing set\n"));
+    EXPECT_TRUE(has(r, "  > set vdw: `2.5x' is no distance in A from 0 to 10: nothing done\n"));
     EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));
 
     // The cut-off of the violation listing stays the one set before.
@@ -117,8 +117,8 @@ TEST(BatchFailures, SettingsThatAreNoNumbersChangeNothing) {
                      "set cutupl foo\nset cutupl 0.6x\nset target foo\nset debug 5-1\nsee violation noe\n",
                      {"pdb1brv.ent", "1brv_noe.tbl"});
     EXPECT_TRUE(has(r, "  Writing Residual Violations greater than 0.50 to screen \n")) << r.out;
-    EXPECT_TRUE(has(r, "Quillon> *ERROR* set target: `foo' is no number: nothing set\n"));
-    EXPECT_TRUE(has(r, "Quillon> *ERROR* set debug: `5-1' is no number: nothing set\n"));
+    EXPECT_TRUE(has(r, "  > set target: `foo' is no whole model number from 1 to 6000: nothing done\n"));
+    EXPECT_TRUE(has(r, "  > set debug: `5-1' is no whole debug level from -10 to 99: nothing done\n"));
     EXPECT_FALSE(has(r, "DEBUG: level now"));
     EXPECT_TRUE(has(r, "\nQuillon> 4 commands failed, the first at line 4 of the script\n"));
 }
@@ -147,18 +147,18 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         const char* says;
     } cases[] = {
         // questions that get the script's next command as their answer
-        {restraints, "write constraints xplor out.tbl", true, "  > `see vars' is no number\n"},
+        {restraints, "write constraints xplor out.tbl", true, "  > `see vars' is no percentage from 0 to 1000\n"},
         {"", "read sequence 1brv.seq", true, "  >READ_sequence: ** `see vars' is no residue number (-999 to 9999)"},
-        {models, "order", true, "  > ORDER_param: `see vars' is no number\n"},
+        {models, "order", true, "  > ORDER_param: `see vars' is no order-parameter cut-off from 0 to 2\n"},
         {models, "average", true, "  > `see vars' is none of backbone, heavy or all\n"},
         {restraints, "analysis", true, "  > `see vars' is neither yes nor no\n"},
         {models, "rmsd backbone\n1", true, "Numb. of interv. too high,choose again 1-5\n"},
-        {models, "delete", true, "  > DELETE_MDL: *** Wrong selection!, Play it again Sam! ***\n"},
+        {models, "delete", true, "  > DELETE_MDL: `see' is no whole model number from 1 to 2\n"},
         {models, "reset", true, "  ** Bad range 0 0, models go from 1 to 2 \n"},
         {models, "dihedral", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "hbond 2", true, "  > `see vars' is no number\n"},
-        {models, "hbond 2\n3.5", true, "  > `see vars' is no number\n"},
-        {models, "hbond all foo", true, "  > HYDRGN_bnd: `foo' is no cut-off\n"},
+        {models, "hbond 2", true, "  > `see vars' is no distance cut-off in A from 0 to 10\n"},
+        {models, "hbond 2\n3.5", true, "  > `see vars' is no angle cut-off in degrees from 0 to 180\n"},
+        {models, "hbond all foo", true, "  > HYDRGN_bnd: `foo' is no distance cut-off in A from 0 to 10: nothing done\n"},
         {models, "noes matrix 1 5\nA title", true,
          "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "ramachandran\nrama.ps\n0 0", true,
@@ -196,11 +196,12 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {"", "help hbonds", false, " hbond (also hydro) -- hydrogen bonds"},
         // numbers beyond what they name
         {models, "evaluate residue 2147483648", true,
-         "  > EVALUATE: ** `2147483648' is no residue number (-999 to 9999)\n"},
+         "  > EVALUATE: `2147483648' is no whole residue number from -999 to 9999: nothing done\n"},
         {models, "set occu 2147483648", true,
-         "Quillon> *ERROR* set occupancy: `2147483648' is beyond what the setting holds: nothing set\n"},
-        {models, "set temp 1000", true, "Quillon> *ERROR* set temp: `1000' is beyond what the setting holds"},
-        {models, "select dom 2147483648", true, "  > SelectDomain(): `2147483648' is no domain number\n"},
+         "  > set occupancy: `2147483648' is no value from -99.99 to 999.99: nothing done\n"},
+        {models, "set temp 1000", true, "  > set temp: `1000' is no value from -99.99 to 999.99: nothing done\n"},
+        {models, "select dom 2147483648", true,
+         "  > SelectDomain(): `2147483648' is no whole domain number from 0 to 999: nothing done\n"},
         {models, "close 1\n2.0\nfoo", true, "  > `foo' is none of hydr, heavy or all\n"},
         {models, "write rmsd table", true, "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57 or A*)\n"},
         // nothing held to work on
@@ -220,21 +221,22 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
          "  > `foo' is no atom class: backbone, backO, backCB, heavy, all, trace or sele\n"},
         {models, "fitt zqv 1 9", true, "  > `9' names no model: models 1 to 2 are held\n"},
         {models, "delete 99", true, "  > DELETE_MDL: *** when trying to delete from 99 to 99  ***\n"},
-        {models, "delete foo", true, "  > DELETE_MDL: `foo' names no model\n"},
+        {models, "delete foo", true, "  > DELETE_MDL: `foo' is no whole model number from 1 to 2\n"},
         {models, "see model 99", true, "  > `99' names no model: models 1 to 2, and 3 the average, are held\n"},
         {models, "missing 99", true, "  > `99' names no model: models 1 to 2, and 3 the average, are held\n"},
         {models, "evaluate angle 99 # n # ca # c", true, "  > `99' names no model: models 1 to 2, and 3 the average"},
         {models, "evaluate phi 99", true, "  > `99' names no model: models 1 to 2, and 3 the average"},
         {models, "write rmsd 99 F", true, "  > `99' names no model: models 1 to 2 are held\n"},
         {models, "reset foo", true, "  ** Bad range 0 0, models go from 1 to 2 \n"},
-        {models, "reset 1 foo", true, "  > RESET_resnum: `foo' is no residue number\n"},
+        {models, "reset 1 foo", true,
+         "  > RESET_resnum: `foo' is no whole residue number from -999 to 9999: nothing done\n"},
         {models, "renumber foo 1", true, "  ** renumber: `foo' is none of coordinates, noes, rdc, aco or shifts"},
         {models, "renumber coordinates x", true,
          "  ** renumber: `x' is no residue number (-999 to 9999): nothing renumbered"},
         {models, "fix foo", true, "**WARNING** You should provide either label or stereo"},
         {models, "set rdc 40 1-2", true, " **error** selected RDC range `1-2' out of bounds (RDCs 1 to 0 are held) "},
         {models, "info", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {"", "debug", true, " > DEBUG: `see vars' is no level\n"},
+        {"", "debug", true, " > DEBUG: `see vars' is no whole debug level from -10 to 99\n"},
         {restraints, "write constraints zzz out.tbl", true, "** format `zzz' unknown or not supported **\n"},
         {restraints, "write constraints dis out.tbl", true, "** Ambiguous, it can be disman or discover"},
         {"", "see noes ia", true, "   Menu(): no distance restraint read: nothing listed\n"},

@@ -114,20 +114,25 @@ TEST(NoesMatrix, NeedsModelsAndTheDifferenceMapOfOneModelIsBlank) {
 
 // A cut-off past every distance counts every pair, and the pairs of every
 // atom of a model of 1231 stop at the capacity of a restraint list: the
-// command fails without the memory and time of 757,000 records.
+// command fails without the memory and time of 757,000 records. A cut-off
+// beyond the longest one taken is refused.
 TEST(NoesMatrix, AHugeCutOffIsBoundedByTheRestraintCapacity) {
-    RunResult ca = run("read pdb 6qf8_model1.pdb\nselect * * ca\nnoes matrix 0 1e308\n*\nquit\n", {"6qf8_model1.pdb"});
+    RunResult ca = run("read pdb 6qf8_model1.pdb\nselect * * ca\nnoes matrix 1 1000\n*\nquit\n", {"6qf8_model1.pdb"});
     EXPECT_EQ(ca.status, 0) << ca.out;
     EXPECT_EQ(CountOf(ca.file("6qf8_model1.pdb_Close_cntcts_model1"), "\n"), 76);  // one row per residue
     EXPECT_TRUE(ca.exists("6qf8_model1.pdb.ps"));
-    RunResult all = run("read pdb 6qf8_model1.pdb\nselect * * *\nnoes matrix 1 1e308\nversion\n", {"6qf8_model1.pdb"});
+    RunResult all = run("read pdb 6qf8_model1.pdb\nselect * * *\nnoes matrix 1 1000\nversion\n", {"6qf8_model1.pdb"});
     EXPECT_EQ(all.status, 1);
     EXPECT_TRUE(has(all.err, "DistMat: capacity MAXNOES (200000) reached"));
     EXPECT_TRUE(has(all, "Max. Number of models"));  // no title question ate the next line
     EXPECT_TRUE(has(all, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
-    RunResult text = run("read pdb 6qf8_model1.pdb\nnoes matrix 1 far\n", {"6qf8_model1.pdb"});
-    EXPECT_TRUE(has(text, "  > MAIN_cntct: `far' is no cut-off\n"));
-    EXPECT_EQ(text.status, 1);
+    for (const char* cutoff : {"far", "1e308", "-1"}) {
+        RunResult text = run(std::string("read pdb 6qf8_model1.pdb\nnoes matrix 1 ") + cutoff + "\n", {"6qf8_model1.pdb"});
+        EXPECT_TRUE(has(text, std::string("  > MAIN_cntct: `") + cutoff + "' is no cut-off in A from 0 to 1000: "
+                                                                           "nothing done\n"));
+        EXPECT_EQ(text.status, 1);
+        EXPECT_FALSE(text.exists("6qf8_model1.pdb_Close_cntcts_model1"));
+    }
 }
 
 // The contact files take the name of the last file read by name; after an

@@ -53,7 +53,8 @@ TEST(Evaluate, FormsCheckTheirWordsFirst) {
                       {kEnsemble});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 2 of the script\n"));
-    EXPECT_EQ(CountOf(r.out, "\n  **Warning** no model available, returning .. \n"), 2);
+    for (const char* model : {"0", "99"})
+        EXPECT_TRUE(has(r, std::string("  > NETWORK: `") + model + "' is no whole model number from 1 to 4: nothing done\n"));
     EXPECT_TRUE(has(r, "\n              Number of residues :     20"));
     EXPECT_TRUE(has(r, "  > MENU: *No* selction, make a selection first\n"));
     EXPECT_TRUE(has(r, "\n ** First read some RDCs \n"));

@@ -84,7 +84,7 @@ TEST(HbondCommand, RefusedModelsEndTheCommandAsFailed) {
         {"hydro 21\n", "  > HYDROGEN_prep: ** No molecule read \n"},  // the average slot, never built
         {"hydro\nexit\n", "  > CLOSE_cntcts: What model do you want ?_ :  "},
         {"kabsch 99\n", "  > SELECT_mdl: ** Model should be between 1 - 20 \n"},
-        {"evaluate packing 99\n", "  > SELECT_mdl: ** Model should be between 1 - 20 \n"},
+        {"evaluate packing 99\n", "  > SELECT_mdl: `99' is no whole model number from 1 to 20: nothing done\n"},
     };
     for (const Case& c : cases) {
         RunResult r = run(std::string("read pdb 6qf8_upload.pdb\n") + c.line + "quit\n", {"6qf8_upload.pdb"});

@@ -89,7 +89,7 @@ TEST(ModelCommands, WhichChooseAndInfo) {
     EXPECT_TRUE(has(r, whichLine(20, 1)));  // info leaves model 1 current
     EXPECT_TRUE(has(r, "  > SELECT_mdl: What model do you want ?_ :  "));
     EXPECT_TRUE(has(r, "\n  > WHAT_mdl: of 20 models in memory, the 7 is being worked out\n"));
-    EXPECT_TRUE(has(r, "  > SELECT_mdl: ** Model should be between 1 - 20 \n"));
+    EXPECT_TRUE(has(r, "  > SELECT_mdl: `22' is no whole model number from 1 to 21\n"));
     EXPECT_EQ(r.status, 1);  // choose 22
 
     RunResult none = run("info\nwhich\n");
@@ -118,7 +118,7 @@ TEST(ModelCommands, CopyAndMoveRefuseModelsThatAreNotThere) {
         EXPECT_EQ(r.file("out.pdb"), before) << line;
     }
     RunResult r = runOn(kUbiquitin, "copy 2 25\n");
-    EXPECT_TRUE(has(r, "*** Check model # 2 or 25 in copy 2 25\n"));
+    EXPECT_TRUE(has(r, "  > COPY_mdl: `25' is no whole model number from 1 to 21: nothing done\n"));
 }
 
 TEST(ModelCommands, MoveTakesTheModelToItsNewPlace) {
@@ -161,9 +161,15 @@ TEST(ModelCommands, InitialForgetsEverythingOrOneModel) {
     EXPECT_TRUE(has(r, "  > INIT: ... Initialization DONE "));
     EXPECT_TRUE(has(r, "** 0 models are in memory"));
 
-    for (const char* word : {"all", "xyz", "99"}) {
+    r = runOn(kUbiquitin, "initial all\nwhich\n");
+    EXPECT_TRUE(has(r, "** 0 models are in memory"));
+    // A word that names no model slot forgets nothing.
+    for (const char* word : {"xyz", "99", "1e308", "3x"}) {
         r = runOn(kUbiquitin, std::string("initial ") + word + "\nwhich\n");
-        EXPECT_TRUE(has(r, "** 0 models are in memory")) << word;
+        EXPECT_TRUE(has(r, "** 20 models are in memory")) << word;
+        EXPECT_TRUE(has(r, "  > INIT: `" + std::string(word) + "' is no whole model number from 1 to 21: nothing done\n"))
+            << word;
+        EXPECT_EQ(r.status, 1) << word;
     }
     r = runOn(kUbiquitin, "initial 3\nwhich\ninfo 3\n");
     EXPECT_TRUE(has(r, "** 20 models are in memory"));

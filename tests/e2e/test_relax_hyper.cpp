@@ -66,7 +66,8 @@ TEST(HyperCommand, TheAnswersAndTheirRefusals) {
         {"hyper 1\n\nexit\n", "allowed range in jcoup"},
         {"hyper 1\n\n\nquit\n", "Constraints or coordinates input file"},
         {"hyper 1\n\n\nsideways\n", "\nQuillon> *Option* `sideways' *NOT* available \n"},
-        {"hyper 1\nfar\n", "`far' is no number"},
+        {"hyper 1\nfar\n", "`far' is no tolerance from "},
+        {"hyper 1\n1e39\n", "`1e39' is no tolerance from "},
     };
     for (const auto& c : refused) {
         RunResult r = run(read + c.lines + "quit\n", {"pdb1brv.ent"});

@@ -94,11 +94,11 @@ TEST(RmsdCommand, FailuresEndTheCommandOnly) {
     EXPECT_FALSE(has(unopened, "Kabsch RMSD of"));
     EXPECT_TRUE(has(unopened, "Quillon> "));
 
-    RunResult noTarget = run("read pdb 1l2y_3models.pdb\nset target 0\nwrite coordinates pdb average avg.pdb\n"
+    RunResult noTarget = run("read pdb 1l2y_3models.pdb\nset target 9\nwrite coordinates pdb average avg.pdb\n"
                              "average heavy\nquit\n",
                              {"1l2y_3models.pdb"});
     EXPECT_EQ(noTarget.status, 1);
-    EXPECT_EQ(CountOf(noTarget.out, "  > do_average_coords(): no model 0 to average onto (1-3): nothing built\n"), 2);
+    EXPECT_EQ(CountOf(noTarget.out, "  > do_average_coords(): no model 9 to average onto (1-3): nothing built\n"), 2);
     EXPECT_FALSE(noTarget.exists("avg.pdb"));
 }
 

@@ -90,7 +90,7 @@ TEST(WriteCommand, AllModelsOneModelAndModelsOutOfRange) {
     EXPECT_EQ(CountOf(three, "\nMODEL "), 1);
     EXPECT_TRUE(three.find("MODEL        3\n") != std::string::npos);
     EXPECT_EQ(CountOf(three, "\nATOM  "), 304);
-    EXPECT_TRUE(has(r, "  > WRITER: ** Model should be between 1 and 3 \n"));
+    EXPECT_TRUE(has(r, "  > WRITER: ** Model should be between 1 and 3: `9' is none\n")) << r.out;
     EXPECT_FALSE(r.exists("nine.pdb"));
 }
 

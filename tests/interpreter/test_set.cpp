@@ -103,8 +103,9 @@ TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
               "  Calling Kernwell: with  and -hea \nQuillon> **ERROR** at least two models are needed\n");
 }
 
-// A number the setting's type cannot hold is refused and changes nothing;
-// text that is no number keeps counting as its leading number.
+// A number outside the setting's range (or what its type holds), and text
+// that is no number or only begins with one, is refused and changes
+// nothing.
 TEST_F(SetTest, NumbersBeyondWhatASettingHoldsAreRefused) {
     set("set debug 0");
     set("set gap 3");
@@ -112,20 +113,23 @@ TEST_F(SetTest, NumbersBeyondWhatASettingHoldsAreRefused) {
     set("set onto 2");
     for (const char* line : {"set debug nan", "set debug 2147483648", "set debug -2147483649", "set debug 1e308",
                              "set gap inf", "set gap 1e30", "set onto -1e10", "set vdw 1e308", "set vdw -inf",
-                             "set nmedia 4294967297", "set offset 1e300", "set occupancy nan", "set temp 1e39"}) {
+                             "set nmedia 4294967297", "set offset 1e300", "set occupancy nan", "set temp 1e39",
+                             "set debug 100", "set gap 3x", "set onto 0"}) {
         SCOPED_TRACE(line);
         StartCommand();
         const std::string said = set(line);
-        EXPECT_NE(said.find("is beyond what the setting holds: nothing set\n"), std::string::npos) << said;
+        const std::string word = line + std::string(line).rfind(' ') + 1;
+        EXPECT_NE(said.find("`" + word + "' is no "), std::string::npos) << said;
+        EXPECT_NE(said.find(": nothing done\n"), std::string::npos) << said;
         EXPECT_EQ(DEBUG, 0);
         EXPECT_EQ(gapw, 3);
         EXPECT_EQ(vdw, 2.0f);
         EXPECT_EQ(OntoModel, 2);
         EXPECT_EQ(CyanaOffset, 200);
     }
-    EXPECT_EQ(FailedCommands(), 13);
-    set("set debug 2147483647");
-    EXPECT_EQ(DEBUG, 2147483647);
+    EXPECT_EQ(FailedCommands(), 16);
+    set("set debug 99");
+    EXPECT_EQ(DEBUG, 99);
     set("set debug 0");
 }
 
@@ -158,13 +162,17 @@ TEST_F(SetTest, RdcMediaOnlyWithinTheRestraintsAndMedia) {
     RDC.assign(10, RdcRecord());
     sanicount = 8;
     for (const char* line :
-         {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set media 40 1-3", "set media 0 1,3"}) {
-        EXPECT_NE(set(line).find("**error**"), std::string::npos) << line;
+         {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set rdc 2 1x-3", "set media 40 1-3",
+          "set media 0 1,3", "set media 2x 1,3"}) {
+        const std::string said = set(line);
+        EXPECT_TRUE(said.find("**error**") != std::string::npos || said.find("is no whole RDC medium from 1 to 39") !=
+                                                                          std::string::npos)
+            << line << said;
         for (int i = 1; i <= 8; ++i) EXPECT_EQ(RDC[i].medium, 1) << line;
     }
     EXPECT_EQ(set("set media 3 2,4"), "");
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(RDC[i].medium, i >= 2 && i <= 4 ? 3 : 1);
-    EXPECT_NE(set("set nmedia 40").find("**error**"), std::string::npos);
+    EXPECT_NE(set("set nmedia 40").find("`40' is no whole number of media from 0 to 39"), std::string::npos);
     EXPECT_EQ(Nmedia, 0);
 }
 

@@ -146,7 +146,7 @@ def check_set_core(binary, lib, data):
                      "write coordinates pdb all b.pdb\nset dao x\nquit\n", status=1)
         assert "  Calling Kernwell: with pdb1brv.ent and -hea \n" in out
         assert "  --Kernwell(): Found " in out
-        assert "Quillon> *ERROR* set dao: `x' is no number: nothing set" in out
+        assert "  > set dao: `x' is no order-parameter cut-off from 0 to 2: nothing done" in out
         ranges = re.search(r" BestSupres: (\S*) \n", out).group(1)
         ordered = []
         for r in ranges.split(","):

@@ -1,0 +1,214 @@
+// Every number a command takes from its line or from an answer, given as a
+// word that is no number, a number that begins a longer word, a number
+// beyond what the option holds and a negative number where the option has
+// none: the command says the word it refuses, fails (status 1, the failure
+// counted at its line) and changes nothing. What the program holds after it,
+// written out, is what it holds without it, and no file is left behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+using namespace quillon_test;
+
+namespace {
+
+struct Session {
+    const char* script;
+    std::vector<std::string> files;
+};
+
+const Session kModels{"read pdb 6qf8_2models.pdb\n", {"6qf8_2models.pdb"}};
+const Session kRestraints{"read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n", {"pdb1brv.ent", "1brv_noe.tbl"}};
+const Session kRdcs{"read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef rdc\n", {"2l9r_model1.cif", "nef/2l9r_docr.nef"}};
+
+struct NumericOption {
+    const Session* setup;
+    const char* form;      // the command (and its answers) with %s where the number goes
+    const char* negative;  // a negative number outside the option's range; none where negatives are numbers of it
+    bool lettersNameOtherThings = false;  // a word that begins with a letter is a file, filter or scale word there
+};
+
+const NumericOption kOptions[] = {
+    // models and coordinates
+    {&kModels, "debug %s", "-50"},
+    {&kModels, "info %s", "-1"},
+    {&kModels, "choose %s", "-1"},
+    {&kModels, "copy 1 %s", "-1"},
+    {&kModels, "move %s 2", "-1"},
+    {&kModels, "initial %s", "-1"},
+    {&kModels, "translate %s 1 1", nullptr},
+    {&kModels, "random mode %s", nullptr},
+    {&kModels, "rotate x %s", "-400"},
+    {&kModels, "rotate angle 10 %s 10", "-400"},
+    {&kModels, "rotate matrix rot.txt %s", "-1"},
+    {&kModels, "rotate dali rot.txt %s", "-1"},
+    {&kModels, "align 1 %s", "-1"},
+    {&kModels, "align 1 2 %s", "-1"},
+    {&kModels, "delete %s", "-1"},
+    {&kModels, "delete 1 %s", "-1"},
+    {&kModels, "fitt %s", "-1"},
+    {&kModels, "fitt zqv 1 %s", "-1"},
+    {&kModels, "see model %s", "-1"},
+    {&kModels, "missing %s", "-1"},
+    {&kModels, "write coordinates pdb out.pdb %s", "-1"},
+    {&kModels, "reset 1 %s", "-1000"},
+    {&kModels, "renumber coordinates %s", "-1000"},
+    {&kModels, "to cyanadi %s", "-1"},
+    // analyses
+    {&kModels, "kabsch %s", nullptr, true},
+    {&kModels, "order %s", "-1"},
+    {&kModels, "hbond all %s 120", "-5"},
+    {&kModels, "hbond all 3.5 %s", "-5"},
+    {&kModels, "noes matrix %s 5", "-1"},
+    {&kModels, "noes matrix 1 %s", "-1"},
+    {&kModels, "noes diff %s 2", "-1"},
+    {&kModels, "noes diff 1 2 %s", "-1"},
+    {&kModels, "evaluate net %s", "-1"},
+    {&kModels, "evaluate net 5 %s", "-1"},
+    {&kModels, "evaluate pack %s", "-1"},
+    {&kModels, "evaluate residue %s", "-1000", true},
+    {&kModels, "evaluate distance lower %s", "-1"},
+    {&kModels, "evaluate rama sel %s", "-1"},
+    {&kModels, "evaluate homa a.aln out %s", "-1"},
+    {&kModels, "homa t.pdb a.aln 100 %s 1", "-1"},
+    {&kModels, "homa t.pdb a.aln 100 5 1 xplor base %s", "-1"},
+    {&kModels, "see random %s", "-1"},
+    {&kModels, "see random 3 %s", nullptr},
+    // selections, core and domains
+    {&kModels, "select alat %s", "-1"},
+    {&kModels, "select Bf %s", "-100"},
+    {&kModels, "select dom %s", "-1"},
+    {&kModels, "core -r %s", "-1"},
+    {&kModels, "core -e %s", "-1"},
+    {&kModels, "core -p %s", "-1"},
+    {&kModels, "expand -bb core %s", "-1", true},
+    {&kModels, "set exp core %s", "-1", true},
+    // settings
+    {&kModels, "set debug %s", "-50"},
+    {&kModels, "set gap %s", "-1"},
+    {&kModels, "set target %s", "-1"},
+    {&kModels, "set nmedia %s", "-1"},
+    {&kModels, "set offset %s", "-1"},
+    {&kModels, "set occu %s", "-100"},
+    {&kModels, "set temp %s", "-100"},
+    {&kModels, "set cutupl %s", "-101"},
+    {&kModels, "set cutaco %s", "-361"},
+    {&kModels, "set vdw %s", "-1"},
+    {&kModels, "set energy %s", nullptr},
+    {&kModels, "set rmsd %s", "-1"},
+    {&kModels, "set dao %s", "-1"},
+    // restraints and RDCs
+    {&kRestraints, "noes compl %s", nullptr, true},
+    {&kRestraints, "evaluate expect %s", nullptr},
+    {&kRestraints, "see violation %s", nullptr, true},
+    {&kRdcs, "set rdc %s 1-2", "-1"},
+    {&kRdcs, "evaluate dar model 1 %s", "-1"},
+    {&kRdcs, "write rdc xplor out.tbl %s", "-1"},
+    {&kRdcs, "write DaR %s", "-1"},
+    // answers to questions
+    {&kModels, "debug\n%s", "-50"},
+    {&kModels, "info\n%s", "-1"},
+    {&kModels, "delete\n%s", "-1"},
+    {&kModels, "order\n%s", "-1"},
+    {&kModels, "hbond 1\n%s", "-5"},
+    {&kModels, "close 1\n%s", "-1"},
+    {&kModels, "contacts coordinates\n1\n%s", "-1"},
+    {&kModels, "hyper 1\n%s", nullptr},
+    {&kModels, "evaluate distance lower\n%s", "-1"},
+    {&kModels, "set offset\n%s", "-1"},
+    {&kModels, "set energy\n%s", nullptr},
+    {&kModels, "write exclude rmsd\n%s", "-1"},
+};
+
+// The lines that dump what the program holds once the form has run.
+const char* const kStateMark = "# state";
+const char* const kDumpState = "# state\nsee vars\nwrite coordinates pdb all state.pdb\nwrite nef state.nef\n";
+
+std::string formWith(const char* form, const std::string& value) {
+    std::string line = form;
+    line.replace(line.find("%s"), 2, value);
+    return line + "\n";
+}
+
+// What the program held, as written out: the screen from the dump on and
+// the files it wrote (the NEF file's date and identifier aside).
+std::string stateOf(const RunResult& r) {
+    // The screen up to the end of the run, whose count of failures differs.
+    std::string state = r.out.substr(r.out.find(kStateMark));
+    state.erase(state.rfind("Quillon>", std::min(state.find(" failed, the first at line "), state.find("*END*"))));
+    state.erase(state.find_last_not_of(" \n") + 1);
+    for (const char* name : {"state.pdb", "state.nef"}) {
+        std::istringstream in(r.file(name));
+        state += std::string("\n== ") + name + "\n";
+        for (std::string line; std::getline(in, line);)
+            if (line.find("creation_date") == std::string::npos && line.find(".uuid") == std::string::npos)
+                state += line + "\n";
+    }
+    return state;
+}
+
+std::set<std::string> filesOf(const RunResult& r) {
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(r.dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// The count of failed commands the end of the run gives; 0 without one.
+int failuresOf(const RunResult& r) {
+    const size_t counted = r.out.find(" failed, the first at line ");
+    if (counted == std::string::npos) return 0;
+    return std::stoi(r.out.substr(r.out.rfind("Quillon> ", counted) + std::strlen("Quillon> ")));
+}
+
+std::string caseName(const testing::TestParamInfo<NumericOption>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (const char* c = info.param.form; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
+
+class NumericOptions : public ::testing::TestWithParam<NumericOption> {};
+
+}  // namespace
+
+void PrintTo(const NumericOption& option, std::ostream* out) { *out << option.form; }
+
+TEST_P(NumericOptions, RefuseWhatIsNoNumberOfTheirRangeAndChangeNothing) {
+    const NumericOption& option = GetParam();
+    const Session& setup = *option.setup;
+    const RunResult before = run(setup.script + std::string(kDumpState), setup.files);
+    ASSERT_NE(before.out.find(kStateMark), std::string::npos) << before.out;
+    std::vector<std::string> values = {"5x", "1e308"};
+    if (!option.lettersNameOtherThings) values.push_back("foo");
+    if (option.negative) values.push_back(option.negative);
+    const int formLine = 1 + static_cast<int>(std::count(setup.script, setup.script + std::strlen(setup.script), '\n'));
+    for (const std::string& value : values) {
+        const std::string form = formWith(option.form, value);
+        SCOPED_TRACE(form);
+        const RunResult r = run(setup.script + form + kDumpState, setup.files);
+        const size_t stateAt = r.out.find(kStateMark);
+        ASSERT_NE(stateAt, std::string::npos) << r.out;
+        const std::string said = r.out.substr(0, stateAt);
+        EXPECT_NE(said.find(value), std::string::npos) << said;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(failuresOf(r), failuresOf(before) + 1) << said;
+        EXPECT_TRUE(has(r, "failed, the first at line " + std::to_string(formLine) + " of the script")) << said;
+        EXPECT_EQ(stateOf(r), stateOf(before));
+        EXPECT_EQ(filesOf(r), filesOf(before));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandTable, NumericOptions, ::testing::ValuesIn(kOptions), caseName);
