@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/failure.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/cyana_numbering.h"
@@ -113,6 +114,16 @@ void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, 
 }
 
 }  // namespace
+
+const ModelRecord& SequenceModel() { return IsThereAModel() ? MODELS[1] : MODELS[0]; }
+
+bool SequenceHeldToWrite() {
+    if (!MODELS.empty() && SequenceModel().nres >= 1) return true;
+    std::printf("  > WRITER_seq: ** Warning: NO sequence held (read coordinates or a sequence first): nothing "
+                "written\n");
+    MarkCommandFailed();
+    return false;
+}
 
 void write_sequence(std::FILE* out, const std::string& format, const std::string& style) {
     std::printf("\n");

@@ -26,4 +26,13 @@ enum class SequenceForm { Seqres, Dyana, FullNames, Fasta, Pir, Asdp };
 // Writes the chains of the model in the form.
 void WriteSeqs(std::FILE* out, const ModelRecord& model, SequenceForm form);
 
+// The model whose sequence is written: model 1, or the working slot that a
+// sequence read alone fills.
+const ModelRecord& SequenceModel();
+
+// True when a sequence is held to write; else false, with the command
+// failed, after the line that says nothing is written, so that no file is
+// opened for it.
+bool SequenceHeldToWrite();
+
 }  // namespace quillon

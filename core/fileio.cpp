@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/failure.h"
+#include "core/prompts.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -53,12 +54,20 @@ int locate_file(const char* name) {
     if (!given.empty() && strcasecmp(given.c_str(), "unknown") != 0) {
         entrada = given;
     } else {
-        std::printf("  > locate_file():  Input file  name ? : ");
-        std::fflush(stdout);
-        if (!GetFromKeyBoard(entrada, CMNDLEN, stdin)) {
+        // The answer exit leaves the read undone; no name (an empty answer,
+        // the end of input) fails it, and so does a command line of the
+        // script, which is no name and runs next.
+        std::string answer;
+        const bool named = ReadAnswer("  > locate_file():  Input file  name ? : ", answer) && !answer.empty();
+        const bool exit = named && IsExitAnswer(answer);
+        if (!named || (!exit && !TakesAsText(answer))) {
+            if (named) RefusalEndsCommand(answer);
+            else
+                MarkCommandFailed();
             AppendToHistory(" *** exit *** ");
             return 0;
         }
+        entrada = answer;
     }
     if (entrada.compare(0, 4, "exit") == 0) {
         AppendToHistory(" *** exit *** ");

@@ -111,7 +111,11 @@ bool modelsReadable(const ModelChoice& choice) {
 
 void DihedralCommand(int /*token*/) {
     ReadOptions();
-    if (total_models < 1) return noMoleculeRead();
+    if (total_models < 1) {
+        noMoleculeRead();
+        MarkCommandFailed();
+        return;
+    }
     ModelWords words;
     words.prompt = "  > PHI_PSI_CHI_eval: What model do you want ?_ :  ";
     words.oneModel = true;

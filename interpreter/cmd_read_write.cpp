@@ -1,6 +1,7 @@
 #include "interpreter/cmd_read_write.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,31 +69,41 @@ void readThroughDriver() {
     if (Option1.find("coo") != std::string::npos) ReportSequenceRows();
 }
 
-// read nef FILE [what] [convention]: the file is opened plainly, so a
+// The STAR file a read names on its line, opened plainly, so that a
 // missing file never leads to questions that would take the next lines of
-// a script as answers.
+// a script as answers; none, after the line that says why and with the
+// command failed, when the line names none or it cannot be opened.
+OwnedFile openNamedStarFile(const std::string& name, const char* kind, const char* form) {
+    if (IsAbsent(name)) {
+        std::printf("  > READER: no %s file named: `%s' reads one\n", kind, form);
+        MarkCommandFailed();
+        return OwnedFile();
+    }
+    OwnedFile f = OpenInput(name);
+    if (!f) {
+        std::fprintf(stderr, "  > READER: cannot open the %s file `%s': %s\n", kind, name.c_str(), std::strerror(errno));
+        MarkCommandFailed();
+    }
+    return f;
+}
+
+// read nef FILE [what] [convention].
 void readNefFile() {
     Option1 = LineWord(Cmnd, 2);
     Option2 = LineWord(Cmnd, 3);
     Option3 = IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4);
     Option4 = IsAbsent(LineWord(Cmnd, 5)) ? "cns" : LineWord(Cmnd, 5);
-    OwnedFile f = OpenInput(Option2);
-    if (!f) {
-        std::fprintf(stderr, "  > READER: cannot open the NEF file `%s'\n", Option2.c_str());
-        return;
-    }
+    OwnedFile f = openNamedStarFile(Option2, "NEF", "read nef FILE");
+    if (!f) return;
     ReadNefStream(f.get(), Option2, Option3, Option4);
 }
 
-// read star FILE [what]: opened plainly, as a NEF file is.
+// read star FILE [what].
 void readStarFile() {
     Option2 = LineWord(Cmnd, 3);
     Option3 = IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4);
-    OwnedFile f = OpenInput(Option2);
-    if (!f) {
-        std::fprintf(stderr, "  > READER: cannot open the NMR-STAR file `%s'\n", Option2.c_str());
-        return;
-    }
+    OwnedFile f = openNamedStarFile(Option2, "NMR-STAR", "read star FILE");
+    if (!f) return;
     CoordinateFileName named(Option2);
     ReadStarStream(f.get(), Option2, Option3, "NMRSTAR");
     named.keepWhenModelsAdded();
@@ -428,6 +439,7 @@ void writeSequenceByWord() {
     std::string format = LineWord(Cmnd, 4);
     if (IsAbsent(format)) format = "three";
     do_lower_case(format);
+    if (!SequenceHeldToWrite()) return;
     const FormatWriter write = WriterOfWord(WRITE_SEQUENCE, format.substr(0, 9));
     if (!write) return;
     const std::string file = LineWord(Cmnd, 3);

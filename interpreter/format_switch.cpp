@@ -169,7 +169,7 @@ void writeStarShiftFrame(std::FILE* out) { write_shifts(out, ShiftForm::NmrStarF
 // Sequences: model 1's, the working slot's when no model is held.
 template <SequenceForm Form>
 void writeSequence(std::FILE* out, const WriteArgs&) {
-    WriteSeqs(out, IsThereAModel() ? MODELS[1] : MODELS[0], Form);
+    WriteSeqs(out, SequenceModel(), Form);
 }
 
 // A row that reads restraints and writes some kinds.

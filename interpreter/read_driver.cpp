@@ -365,6 +365,16 @@ void readStarShaped(void (*scan)(std::FILE*, const char*, const char*, const std
 }  // namespace
 
 void ReadNefStream(std::FILE* stream, const std::string& file, const std::string& what, const std::string& convention) {
+    // Restraints are matched against the sequence held: without one (and
+    // without the file's own) they would all be read as names of nothing.
+    const NefSelection wanted = SelectionOf(what.c_str());
+    if (!HaveSequence && !wanted.sequence && (wanted.distances || wanted.dihedrals || wanted.rdcs)) {
+        std::printf("  > READER: ** no sequence held for the restraints of `%s' to name: nothing read (`read nef %s "
+                    "all' reads its sequence too)\n",
+                    file.c_str(), file.c_str());
+        MarkCommandFailed();
+        return;
+    }
     readStarShaped(scanNef, stream, file, what, convention);
 }
 

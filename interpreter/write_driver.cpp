@@ -287,12 +287,10 @@ Offered offeredTo(FormatUse use, const WriteArgs& args) {
             o.kind = "chemical shifts";
             for (size_t i = 0; i < CS.size() && CS[i].present; ++i) o.take(true);
             break;
-        case WRITE_SEQUENCE: {
+        case WRITE_SEQUENCE:
             o.kind = "residues";
-            const size_t m = IsThereAModel() ? 1 : 0;
-            o.active = m < MODELS.size() ? MODELS[m].nres : 0;
+            o.active = MODELS.empty() ? 0 : SequenceModel().nres;
             break;
-        }
         default: break;
     }
     return o;
@@ -399,6 +397,7 @@ void writeSequence(const std::string& file) {
         noteWord(format);
     }
     const char* style = StartsWithNoCase(letters, "on") ? "one" : StartsWithNoCase(letters, "fu") ? "full" : "three";
+    if (!SequenceHeldToWrite()) return;
     if (OwnedFile out = openOutput(file)) write_sequence(out.get(), format, style);
 }
 

@@ -291,6 +291,56 @@ TEST(BatchFailures, AFileNameQuestionRunsTheCommandItIsGiven) {
     }
 }
 
+// The file question of a read takes no command line of the script either:
+// the read fails and the line runs next.
+TEST(BatchFailures, TheFileQuestionOfAReadRunsTheCommandItIsGiven) {
+    for (const char* read : {"read constraints xplor", "read aco xplor", "read rdc xplor", "read sequence",
+                             "read coordinates pdb", "read constraints"}) {
+        RunResult r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\n") + read + "\nauthor\n",
+                                   {"6qf8_2models.pdb"});
+        EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n")) << read;
+        EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers.")) << read;
+        EXPECT_FALSE(has(r, "input file author")) << read;
+        EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n")) << read << r.out;
+    }
+    // No name at the end of the script reads nothing and fails; exit gives the read up.
+    EXPECT_EQ(runWithFiles("read sequence\n", {}).status, 1);
+    EXPECT_EQ(runWithFiles("read sequence\nexit\n", {}).status, 0);
+}
+
+// Reads and writes of nothing, and analyses of nothing held, say why and
+// fail: no file opened or written, nothing kept.
+TEST(BatchFailures, WhatFindsNothingToWorkOnSaysWhyAndFails) {
+    struct Case {
+        const char* script;
+        const char* says;
+        const char* notWritten;
+    } cases[] = {
+        {"read nef missing.nef\n", "  > READER: cannot open the NEF file `missing.nef': No such file or directory\n",
+         nullptr},
+        {"read star missing.str\n",
+         "  > READER: cannot open the NMR-STAR file `missing.str': No such file or directory\n", nullptr},
+        {"read nef\n", "  > READER: no NEF file named: `read nef FILE' reads one\n", nullptr},
+        {"read star\n", "  > READER: no NMR-STAR file named: `read star FILE' reads one\n", nullptr},
+        {"read nef 2l9r_docr.nef noe\nwrite upl cyana x.upl\n",
+         "  > READER: ** no sequence held for the restraints of `2l9r_docr.nef' to name: nothing read", "x.upl"},
+        {"read shifts 1brv.prot\nwrite sequence s.txt three\n",
+         "  > WRITER_seq: ** Warning: NO sequence held (read coordinates or a sequence first): nothing written\n",
+         "s.txt"},
+        {"dihedral all\n", "  > PHI_PSI_CHI_prep: ** No molecule read or atoms > MAXATOMS ", nullptr},
+        {"see violation noe v.txt\n", "  > VIOLATIONS: ** no distance restraint held: nothing measured\n", "v.txt"},
+        {"read pdb pdb1brv.ent\nsee violation v.txt\n",
+         "  > VIOLATIONS: ** no distance or dihedral restraint held: nothing measured\n", "v.txt"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runWithFiles(c.script, {"nef/2l9r_docr.nef", "1brv.prot", "pdb1brv.ent"});
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_TRUE(has(r.out + r.err, c.says)) << c.script << r.out << r.err;
+        EXPECT_FALSE(has(r, " NOE read")) << c.script;
+        if (c.notWritten) EXPECT_FALSE(r.exists(c.notWritten)) << c.script;
+    }
+}
+
 // A model question takes "all", "ave".."average" and numbers; a word that
 // only begins like "all" is a refused answer, and when it is a command it
 // runs next.

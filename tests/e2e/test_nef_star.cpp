@@ -124,10 +124,13 @@ TEST(NefStarCommands, RdcListsAreFramesOfTheirOwn) {
 TEST(NefStarCommands, ParseForms) {
     RunResult r = run("parse xyz f\nparse nef x.nef\nparse nef Commented_Example_v1_1.nef noe\nparse star x.str\n"
                       "parse amber\n" +
-                          std::string(kRead1brv) + "parse cif x.cif\nquit\n",
+                          std::string(kRead1brv) + "parse nef Commented_Example_v1_1.nef noe\nparse cif x.cif\nquit\n",
                       {"pdb1brv.ent", "nef/Commented_Example_v1_1.nef"});
-    EXPECT_TRUE(has(r.out, "  > AmberIATs(): ** NO model read, nothing numbered\n"));              // parse amber
-    EXPECT_TRUE(has(r.out, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));  // xyz, amber
+    EXPECT_TRUE(has(r.out, "  > AmberIATs(): ** NO model read, nothing numbered\n"));  // parse amber
+    // xyz, the restraints with no sequence to name, amber
+    EXPECT_TRUE(has(r.out, "\nQuillon> 3 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r.out, "  > READER: ** no sequence held for the restraints of `Commented_Example_v1_1.nef' to "
+                           "name: nothing read"));
     // A NEF file that cannot be opened is passed over; one that can is read.
     EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
     EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (4 ambiguous NOE descriptons) \n"));

@@ -115,11 +115,18 @@ TEST(ReadNef, SelectorsAndTheOtherReadForms) {
     struct Case {
         const char* script;
         std::vector<const char*> seen, unseen;
+        int status = 0;
     } cases[] = {
+        // Restraints alone name the residues of the sequence held: with none, nothing is read.
         {"read nef 2l9r_docr.nef noe\n",
+         {"  > READER: ** no sequence held for the restraints of `2l9r_docr.nef' to name: nothing read "
+          "(`read nef 2l9r_docr.nef all' reads its sequence too)\n"},
+         {"residues read", "Chemical shifts read", "ACO read", "RDC", "NOE read"},
+         1},
+        {"read NEF 2l9r_docr.nef aco\n", {"no sequence held for the restraints"}, {"NOE read", "ACO read"}, 1},
+        {"read sequence nef 2l9r_docr.nef\nread nef 2l9r_docr.nef noe\n",
          {"    > NEF parser:  1572 NOE read"},
-         {"residues read", "Chemical shifts read", "ACO read", "RDC"}},
-        {"read NEF 2l9r_docr.nef aco\n", {"    > NEF parser:   140 ACO read \n"}, {"NOE read", "residues read"}},
+         {"Chemical shifts read", "ACO read", "RDC"}},
         {"read sequence nef 2l9r_docr.nef\n", {"         69 residues read \n"}, {"Chemical shifts", "NEF parser"}},
         {"read sequence nef 2l9r_docr.nef\nread constraints nef 2l9r_docr.nef\n",
          {"    > NEF parser:  1572 NOE read", "    > NEF parser:   140 ACO read", "    > NEF parser:    73 RDC read"},
@@ -127,12 +134,12 @@ TEST(ReadNef, SelectorsAndTheOtherReadForms) {
         {"read sequence nef 2l9r_docr.nef\nread aco nef 2l9r_docr.nef\n",
          {"    > NEF parser:   140 ACO read"},
          {"NOE read"}},
-        {"read nef missing.nef\n", {}, {"NEF parser", "residues read"}},
+        {"read nef missing.nef\n", {}, {"NEF parser", "residues read"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         RunResult r = run(std::string(c.script) + "quit\n", {"nef/2l9r_docr.nef"});
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, c.status);
         for (const char* s : c.seen) EXPECT_TRUE(has(r, s)) << s << "\n" << r.out;
         for (const char* s : c.unseen) EXPECT_FALSE(has(r, s)) << s;
     }
