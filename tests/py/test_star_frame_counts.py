@@ -93,7 +93,8 @@ distances = check_frames(star, "_Gen_dist_constraint", "ID", out, r"(\d+) distan
 assert several_rows(distances)
 check_frames(star, "_Torsion_angle_constraint", "ID", out, r"(\d+) ACO read from '[^']*' (\S+)")
 
-out = run([nef], "read nef 2l9r_docr.nef noe\nread nef 2l9r_docr.nef noe\nquit\n")
+# The restraints alone name the residues of a sequence read before them.
+out = run([nef], "read sequence nef 2l9r_docr.nef\nread nef 2l9r_docr.nef noe\nread nef 2l9r_docr.nef noe\nquit\n")
 said = re.findall(r"    > NEF parser: +(\d+) NOE read", out)
 assert said == [str(noes), str(noes)], said
 assert f"    > NEF parser: {2 * noes:5d} NOE held in all \n" in out, out[-3000:]
