@@ -458,11 +458,15 @@ bool selec_dis_for_hyper(int model) {
                      [&kinds](std::string& given) { return isCouplingKinds(given, kinds); }))
         return FailCommand("");
     answer.clear();
-    ReadAnswer("  > HYPER_selecdist: Do you like relative constraints [y/n]?_ : ", answer);
+    if (!AskOneOf("  > HYPER_selecdist: Do you like relative constraints [y/n]?_ : ", {"yes", "no"}, "yes or no",
+                  answer))
+        return FailCommand("");
     const bool relative = StartsWithNoCase(answer, "y");
     std::printf("  > HYPER_builder: Running hyper from coordinates for %d atoms \n", MODELS[model].natoms);
     answer.clear();
-    ReadAnswer("  > HYPER_selecdist: Do you like prior knowledge extracted from dihedral angles [y/n]?_ : ", answer);
+    if (!AskOneOf("  > HYPER_selecdist: Do you like prior knowledge extracted from dihedral angles [y/n]?_ : ",
+                  {"yes", "no"}, "yes or no", answer))
+        return FailCommand("");
     const bool prior = StartsWithNoCase(answer, "y");
     double range = 0;
     if (prior && !AskNumber("  > HYPER_selecdist: Amount to add/subtract to each angle ?_ : ", 0,

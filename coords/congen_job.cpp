@@ -50,14 +50,6 @@ bool FirstLetterIs(const std::string& answer, char letter) {
     return !answer.empty() && std::tolower(static_cast<unsigned char>(answer[0])) == letter;
 }
 
-// A dialogue answer; false (the command marked as failed) at the end of
-// input or on "exit", which end the dialogue.
-bool Answer(const char* prompt, std::string& answer) {
-    if (ReadAnswer(prompt, answer) && !IsExitAnswer(answer)) return true;
-    MarkCommandFailed();
-    return false;
-}
-
 bool Fail(const std::string& message) {
     std::printf("%s", message.c_str());
     MarkCommandFailed();
@@ -215,7 +207,8 @@ bool WriteOmegaFile(const JobNames& n, int residues) {
 
 bool AskDihedralFile(const JobNames& n, JobAnswers& a) {
     std::string answer;
-    if (!Answer("\n\n > Do you have DIHEDRAL constraints file (yes/no) ?_ : ", answer)) return false;
+    if (!AskOneOf("\n\n > Do you have DIHEDRAL constraints file (yes/no) ?_ : ", {"yes", "no"}, "yes or no", answer))
+        return Fail("");
     // One test decides both the note and the protocol's stream of the file.
     a.dihedralFile = FirstLetterIs(answer, 'y');
     if (a.dihedralFile)
@@ -238,7 +231,8 @@ bool ParsePair(const std::string& text, std::pair<int, int>& pair) {
 // n/2 of them.
 bool AskDisulfides(int residues, JobAnswers& a) {
     std::string answer;
-    if (!Answer("\n\n > Are there disulfides your molecule (y/n) ?_ :  ", answer)) return false;
+    if (!AskOneOf("\n\n > Are there disulfides your molecule (y/n) ?_ :  ", {"yes", "no"}, "yes or no", answer))
+        return Fail("");
     a.disulfides = FirstLetterIs(answer, 'y');
     a.disulfidePairs.clear();
     if (!a.disulfides) return true;
@@ -269,9 +263,11 @@ bool AskDisulfides(int residues, JobAnswers& a) {
 }
 
 bool AskProtocol(JobAnswers& a) {
+    // Besides the three protocols, the name of a template of the user's own.
     std::string answer;
-    if (!Answer("\n > Do you want SA protocol from DISMAN (or prev. CONGEN) or EXTENDED (dis/cong/ext) ?_: ", answer))
-        return false;
+    if (!AskOneOf("\n > Do you want SA protocol from DISMAN (or prev. CONGEN) or EXTENDED (dis/cong/ext) ?_: ",
+                  {"disman", "congen", "extended"}, "dis, cong, ext or a template file", answer))
+        return Fail("");
     if (StartsWithNoCase(answer, "ex")) {
         a.protocol = Protocol::Extended;
         a.protocolTemplate = LibraryFilePath("sa_fromext_0.inp");
@@ -292,9 +288,13 @@ bool AskProtocol(JobAnswers& a) {
 
 bool AskSumAndForceField(JobAnswers& a) {
     std::string answer;
-    if (!Answer("\n > Do you want SUM or AVERAGE for the constraints (sum/ave) ?_: ", answer)) return false;
+    if (!AskOneOf("\n > Do you want SUM or AVERAGE for the constraints (sum/ave) ?_: ", {"sum", "average"}, "sum or ave",
+                  answer))
+        return Fail("");
     a.sumOrAverage = FirstLetterIs(answer, 'a') ? "AVERAGE" : "SUM";
-    if (!Answer("\n > Which force field (amber/charmm) should I use [amber] ?_: ", answer)) return false;
+    if (!AskOneOf("\n > Which force field (amber/charmm) should I use [amber] ?_: ", {"amber", "charmm"}, "amber or charmm",
+                  answer))
+        return Fail("");
     a.amber = !StartsWithNoCase(answer, "ch");
     return true;
 }
@@ -498,7 +498,7 @@ std::string WeightOneLine(std::string line, bool amber) {
 
 bool WriteWeightOneNoes(const JobNames& n, const JobAnswers& a) {
     std::string name;
-    if (!Answer("\n > Name for the file with CONSTRAINTS CONGEN formatted ?_: ", name)) return false;
+    if (!AskName("\n > Name for the file with CONSTRAINTS CONGEN formatted ?_: ", name)) return Fail("");
     OwnedFile in = OpenInput(name);
     if (!in) return Fail(std::string(kPrefix) + "** Something wrong opening NOE input file file **");
     bool read = true;

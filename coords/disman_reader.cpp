@@ -155,7 +155,8 @@ bool DismanReader::chooseModels(std::vector<size_t>& chosen, bool& all) {
     const int n = number.value_or(0);
     if (!number) {
         std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
-        MarkCommandFailed();
+        // A script's command taken as the answer runs as its next line.
+        if (!RefusalEndsCommand(answer)) MarkCommandFailed();
         return false;
     }
     chosen.assign(1, headers_[n - 1]);

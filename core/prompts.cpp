@@ -1,8 +1,10 @@
 #include "core/prompts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "core/capacities.h"
@@ -144,6 +146,25 @@ bool AskYesNo(const char* prompt, bool def, bool& yes) {
             return true;
         }
         std::printf("  > `%.80s' is neither yes nor no\n", a.c_str());
+        return false;
+    });
+}
+
+bool NamesOneOf(const std::string& answer, std::initializer_list<const char*> words) {
+    const size_t end = answer.find_first_of(" \t");
+    const std::string first = answer.substr(0, end);
+    if (first.empty()) return false;
+    for (const char* word : words) {
+        const size_t shorter = std::min(first.size(), std::strlen(word));
+        if (strncasecmp(first.c_str(), word, shorter) == 0) return true;
+    }
+    return false;
+}
+
+bool AskOneOf(const char* prompt, std::initializer_list<const char*> words, const char* offered, std::string& answer) {
+    return AskAccepted(prompt, answer, [&](std::string& a) {
+        if (NamesOneOf(a, words) || TakesAsText(a)) return true;
+        std::printf("  > `%.80s' is none of %s\n", a.c_str(), offered);
         return false;
     });
 }

@@ -12,6 +12,7 @@
 // answers by.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "core/number_words.h"
@@ -86,6 +87,15 @@ bool AskWholeNumber(const char* prompt, int def, const NumberRange& range, int& 
 // A yes-or-no question: an answer beginning with y or n (any case); empty
 // gives the default.
 bool AskYesNo(const char* prompt, bool def, bool& yes);
+// True when the first word of the answer names one of the words offered:
+// it begins one of them or one of them begins it (any case), so that "thr"
+// and "three-letter" name "three" and "author" names no "average".
+bool NamesOneOf(const std::string& answer, std::initializer_list<const char*> words);
+// A question that offers words and gives any other answer a meaning of its
+// own (an empty one its default): every answer is taken but, in batch mode,
+// a command line (IsCommandLine) that names none of the words (NamesOneOf),
+// which is refused as above, said to be none of `offered`.
+bool AskOneOf(const char* prompt, std::initializer_list<const char*> words, const char* offered, std::string& answer);
 
 // Asks for a name only when it is absent (empty or "unknown"); false when
 // AskName gives none: the command then gives up.

@@ -480,11 +480,12 @@ void HyperCommand(int /*token*/) {
 // --------------------------------------------------------------- congen ---
 
 // The base name and the chain become parts of file names and csh lines: a
-// name that is not plain is refused as it is typed.
+// name that is not plain is refused as it is typed, and so is a command
+// line of a script, which runs next.
 void CongenCommand(int /*token*/) {
     std::string base, chain;
     const bool named = AskAccepted("  > PREP_CGEN: Base file name (i.e, dossen in 'dossen.noe')_?:", base,
-                                   [](std::string& answer) { return CheckJobBaseName(answer); }) &&
+                                   [](std::string& answer) { return TakesAsText(answer) && CheckJobBaseName(answer); }) &&
                        AskAccepted("  > PREP_CGEN: Chain identication (one letter, i.e., R) _?: ", chain,
                                    [](std::string& answer) { return CheckJobChainId(answer); });
     if (!named) {

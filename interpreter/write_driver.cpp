@@ -389,11 +389,15 @@ void writeShifts(WriteRequest& w) {
 void writeSequence(const std::string& file) {
     AppendToHistory(" sequence ");
     std::string letters;
-    if (!ReadAnswer("  > WRITE_seq: One, Three letter or full name (one/thr/full)? : ", letters)) return;
+    if (!AskOneOf("  > WRITE_seq: One, Three letter or full name (one/thr/full)? : ", {"one", "three", "full"},
+                  "one, three or full", letters))
+        return;
     noteWord(letters);
     std::string format = "disman";
     if (StartsWithNoCase(letters, "th")) {
-        if (!ReadAnswer("  > WRITE_seq: Format (congen/disman)? : ", format)) return;
+        if (!AskOneOf("  > WRITE_seq: Format (congen/disman)? : ", {"congen", "disman"}, "congen or disman", format))
+            return;
+        if (format.empty()) format = "disman";
         noteWord(format);
     }
     const char* style = StartsWithNoCase(letters, "on") ? "one" : StartsWithNoCase(letters, "fu") ? "full" : "three";
@@ -412,6 +416,13 @@ void setSubsetFlags(const std::string& subset) {
         SELECTED = 1;
 }
 
+// A model held, or the average.
+std::optional<int> heldModelNumber(const std::string& word) {
+    const std::optional<int> n = WholeNumberIn(word, {"model number", INT_MIN, INT_MAX});
+    if (!n || ((*n < 1 || *n > total_models) && *n != AverageModel)) return std::nullopt;
+    return n;
+}
+
 // The model word of the line when the subset came with it, else asked.
 bool modelWord(WriteRequest& w) {
     if (w.subsetFromLine) {
@@ -419,7 +430,14 @@ bool modelWord(WriteRequest& w) {
         return true;
     }
     std::string answer;
-    if (!ReadAnswer("  > WRITER: What model ?_ : ", answer)) return false;
+    const AnswerTest namesModels = [](std::string& given) {
+        const std::string word = LineWord(given, 1);
+        if (StartsWithAnyNoCase(word, {"av", "al", "se"}) || heldModelNumber(word)) return true;
+        std::printf("  > WRITER: ** Model should be between 1 and %d, all, selected or average: `%.80s' is none\n",
+                    total_models, given.c_str());
+        return false;
+    };
+    if (!AskAccepted("  > WRITER: What model ?_ : ", answer, namesModels)) return false;
     w.model = LineWord(answer, 1);
     return true;
 }
@@ -452,8 +470,8 @@ bool chooseModels(WriteRequest& w) {
         flagall = 11;
         return true;
     }
-    const std::optional<int> n = WholeNumberIn(w.model, {"model number", INT_MIN, INT_MAX});
-    if (!n || ((*n < 1 || *n > total_models) && *n != AverageModel)) {
+    const std::optional<int> n = heldModelNumber(w.model);
+    if (!n) {
         std::printf("  > WRITER: ** Model should be between 1 and %d: `%s' is none\n", total_models,
                     w.model.c_str());
         return false;
@@ -478,7 +496,9 @@ void writeCoordinates(WriteRequest& w) {
     AppendToHistory(" coordinates ");
     if (!w.subsetFromLine) {
         std::string subset;
-        if (!ReadAnswer("  > WRITER: ... backbone, heavy, full set? (back/heavy/all/select): ", subset)) return;
+        if (!AskOneOf("  > WRITER: ... backbone, heavy, full set? (back/heavy/all/select): ",
+                      {"backbone", "heavy", "all", "full", "selected"}, "back, heavy, all or select", subset))
+            return;
         w.subset = subset;
     }
     setSubsetFlags(w.subset);

@@ -117,3 +117,29 @@ TEST_F(PromptsTest, ANameQuestionRefusesACommandLineOfAScript) {
     EXPECT_EQ(name, "vers.txt");
     InstallCommandTest(nullptr);
 }
+
+// A question that offers words takes an answer that begins one of them or
+// that one of them begins, and any other answer but a command line of a
+// script, which is refused.
+TEST_F(PromptsTest, AQuestionOfWordsRefusesOnlyTheCommandsItDoesNotOffer) {
+    struct Case {
+        const char* answer;
+        bool names;
+    } cases[] = {{"thr", true},     {"THREE", true},   {"three-letter", true}, {"one two", true},
+                 {"author", false}, {"threes", true},  {"dihedral all", false}, {"", false},
+                 {"th", true}};
+    for (const Case& c : cases) EXPECT_EQ(NamesOneOf(c.answer, {"one", "three", "full"}), c.names) << c.answer;
+
+    InstallCommandTest([](int token) { return token == TOKEN_SEE || token == TOKEN_READ; });
+    Interactive = 0;
+    StartCommand();
+    Keyboard keys("xyz\nread x\nsee vars\n");
+    std::string answer = "old";
+    EXPECT_TRUE(AskOneOf("letters ?_ ", {"one", "three", "read"}, "one or three", answer));
+    EXPECT_EQ(answer, "xyz");
+    EXPECT_TRUE(AskOneOf("letters ?_ ", {"one", "three", "read"}, "one or three", answer));
+    EXPECT_EQ(answer, "read x");
+    EXPECT_FALSE(AskOneOf("letters ?_ ", {"one", "three"}, "one or three", answer));
+    EXPECT_EQ(answer, "read x");
+    EXPECT_EQ(FailedCommands(), 1);
+}

@@ -308,6 +308,31 @@ TEST(BatchFailures, TheFileQuestionOfAReadRunsTheCommandItIsGiven) {
     EXPECT_EQ(runWithFiles("read sequence\nexit\n", {}).status, 0);
 }
 
+// Nor does any question of a write or of a job take a command line it does
+// not offer as its answer: the command fails and the line runs next.
+TEST(BatchFailures, TheQuestionsOfWritesAndJobsRunTheCommandTheyAreGiven) {
+    const char* const asked[] = {
+        "write\nx.pdb\ncoordinates\n",                // which atoms
+        "write\nx.pdb\ncoordinates\nall\n",           // which models
+        "write\nx.pdb\nsequence\n",                   // one or three letters
+        "write\nx.pdb\nsequence\nthree\n",            // which form
+        "congen\n",                                   // the base name
+        "congen\njob\nA\n",                           // a dihedral file, yes or no
+        "congen\njob\nA\nno\nno\n",                   // the protocol
+        "congen\njob\nA\nno\nno\next\n",              // sum or average
+        "congen\njob\nA\nno\nno\next\nsum\n",         // the force field
+        "congen\njob\nA\nno\nno\next\nsum\namber\n",  // the restraint file
+    };
+    for (const char* questions : asked) {
+        RunResult r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\n") + questions + "author\n",
+                                   {"6qf8_2models.pdb"});
+        EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n")) << questions;
+        EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers.")) << questions;
+        EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n")) << questions;
+        EXPECT_FALSE(r.exists("x.pdb")) << questions;
+    }
+}
+
 // Reads and writes of nothing, and analyses of nothing held, say why and
 // fail: no file opened or written, nothing kept.
 TEST(BatchFailures, WhatFindsNothingToWorkOnSaysWhyAndFails) {
@@ -337,7 +362,9 @@ TEST(BatchFailures, WhatFindsNothingToWorkOnSaysWhyAndFails) {
         EXPECT_EQ(r.status, 1) << c.script;
         EXPECT_TRUE(has(r.out + r.err, c.says)) << c.script << r.out << r.err;
         EXPECT_FALSE(has(r, " NOE read")) << c.script;
-        if (c.notWritten) EXPECT_FALSE(r.exists(c.notWritten)) << c.script;
+        if (c.notWritten) {
+            EXPECT_FALSE(r.exists(c.notWritten)) << c.script;
+        }
     }
 }
 

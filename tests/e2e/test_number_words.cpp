@@ -182,9 +182,9 @@ std::string caseName(const testing::TestParamInfo<NumericOption>& info) {
 
 class NumericOptions : public ::testing::TestWithParam<NumericOption> {};
 
-}  // namespace
-
 void PrintTo(const NumericOption& option, std::ostream* out) { *out << option.form; }
+
+}  // namespace
 
 TEST_P(NumericOptions, RefuseWhatIsNoNumberOfTheirRangeAndChangeNothing) {
     const NumericOption& option = GetParam();
