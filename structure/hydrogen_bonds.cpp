@@ -50,23 +50,32 @@ Vec3 at(const ModelRecord& m, int i) { return PointOf(m.PDB[i].xyz); }
 
 double degrees(const Vec3& a, const Vec3& vertex, const Vec3& c) { return BondAngle(a, vertex, c) / kDegree; }
 
-// The first atom, in model order, of atom a's residue (its number and chain)
-// other than a that fits; 0 for none.
+// The atom of atom a's residue (its number and chain) other than a that fits
+// and lies nearest to it; 0 for none.
 template <class Fits>
-int firstInResidue(int model, int a, Fits fits) {
+int nearestInResidue(int model, int a, Fits fits) {
     const ModelRecord& m = MODELS[model];
     const PDBRecord& atom = m.PDB[a];
-    for (int j : AtomsOfResidue(model, atom.resNum))
-        if (j != a && m.PDB[j].chain == atom.chain && fits(m.PDB[j])) return j;
-    return 0;
+    int nearest = 0;
+    double shortest = 0;
+    for (int j : AtomsOfResidue(model, atom.resNum)) {
+        if (j == a || !(m.PDB[j].chain == atom.chain) || !fits(m.PDB[j])) continue;
+        const double d = Distance(at(m, j), at(m, a));
+        if (!nearest || d < shortest) nearest = j, shortest = d;
+    }
+    return nearest;
 }
 
-// The heavy atom that a bond of atom a marks (see MarkDonorHbonded); 0 for none.
+// The heavy atom that a bond of atom a marks (see MarkDonorHbonded); 0 for
+// none. A polar hydrogen's is the N or O it is bound to, the nearest named
+// like it, whatever the order its residue lists its atoms in (the amide H
+// marks N, never O; HH21 marks NH2, not NH1).
 int markedAtom(int model, int a) {
     const char* n = nameOf(MODELS[model].PDB[a]);
     if (!polarHydrogen(n)) return a;
     const char branch = n[2];
-    return firstInResidue(model, a, [&](const PDBRecord& b) { return nitrogenOrOxygen(b) && b.atomName[2] == branch; });
+    return nearestInResidue(model, a,
+                            [&](const PDBRecord& b) { return nitrogenOrOxygen(b) && b.atomName[2] == branch; });
 }
 
 // What the search needs of one layout of atoms, found by name once for every

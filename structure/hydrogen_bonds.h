@@ -44,9 +44,10 @@ struct HydrogenBond {
 // atoms of the atom's own residue in model order, whatever the atom order.
 std::vector<HydrogenBond> FindHydrogenBonds(int model, const HydrogenBondCriteria& criteria);
 
-// Marks the heavy atom that stands for atom `atom` of the model: the N or O
-// of its residue named like a polar hydrogen (" HD1" marks " ND1"), else the
-// atom itself; a polar hydrogen without such an atom marks nothing.
+// Marks the heavy atom that stands for atom `atom` of the model: for a polar
+// hydrogen the nearest N or O of its residue named like it (" HD1" marks
+// " ND1", " H  " the backbone N), else the atom itself; a polar hydrogen
+// without such an atom marks nothing.
 void MarkDonorHbonded(int model, int atom);
 
 // The search of models 1..total_models ("all", any case, in its first three

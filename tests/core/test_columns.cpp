@@ -66,6 +66,27 @@ TEST(Columns, LeadingDoubleRoundsExactlyAsStrtod) {
     }
 }
 
+// 16 to 19 significant digits: the mantissa still fits 64 bits but no longer
+// a double exactly, the one range where a shortcut could round otherwise than
+// strtod (a few in a hundred would).
+TEST(Columns, LongMantissasRoundExactlyAsStrtod) {
+    std::mt19937_64 random(97);
+    std::uniform_int_distribution<int> digitCount(16, 19), digit(0, 9), firstDigit(1, 9), exponent(-12, 12);
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = digitCount(random);
+        const int point = static_cast<int>(random() % static_cast<uint64_t>(digits + 1));
+        std::string text = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + (d == 0 ? firstDigit(random) : digit(random)));
+        }
+        if (random() % 4 == 0) text += "e" + std::to_string(exponent(random));
+        const double want = std::strtod(text.c_str(), nullptr);
+        const double got = LeadingDouble(text);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "'" << text << "' " << got << " " << want;
+    }
+}
+
 TEST(Columns, FieldDoubleRefusesWhatIsNotOneNumber) {
     struct Case {
         const char* field;

@@ -113,12 +113,14 @@ def replay_bonds(atoms, cutoff=3.40, min_angle=120.0):
 
 
 def marked_atom(atoms, j):
-    """The atom a bond marks for atom j: the N or O of a polar hydrogen's
-    residue named like it, else the atom itself (None: nothing)."""
+    """The atom a bond marks for atom j: the nearest N or O of a polar
+    hydrogen's residue named like it, else the atom itself (None:
+    nothing)."""
     name = atoms[j][0]
     if name[0] == " " and name[1] == "H" and name[2] in " NDEGHZ":
-        return first_in_residue(atoms, residues_of(atoms), j,
-                                lambda x: atoms[x][0][1] in "NO" and atoms[x][0][2] == name[2])
+        named = [x for x in residues_of(atoms)[(atoms[j][2], atoms[j][3])]
+                 if x != j and atoms[x][0][1] in "NO" and atoms[x][0][2] == name[2]]
+        return min(named, key=lambda x: np.linalg.norm(atoms[x][4] - atoms[j][4]), default=None)
     return j
 
 
