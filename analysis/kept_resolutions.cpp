@@ -6,7 +6,6 @@
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
-#include "core/steady_labels.h"
 
 namespace quillon {
 
@@ -49,24 +48,13 @@ void KeptResolutions::startMeasure(bool usable, const std::vector<int>& layouts)
         if (layouts[m] >= 0) firstModel[layouts[m]] = static_cast<int>(m);
 
     bool same = usable_ && libraryGeneration_ == LibraryGeneration && layouts_.size() == firstModel.size();
-    for (size_t k = 0; same && k < firstModel.size(); ++k) {
-        const uint64_t version = LabelVersion(firstModel[k]);
-        LayoutKey& key = layouts_[k];
-        same = (version != 0 && key.model == firstModel[k] && key.version == version) ||
-               layoutMatches(key, MODELS[firstModel[k]]);
-        key.model = firstModel[k];
-        key.version = version;
-    }
+    for (size_t k = 0; same && k < firstModel.size(); ++k) same = layoutMatches(layouts_[k], MODELS[firstModel[k]]);
     if (same) return;
     kept_.clear();
     layouts_.clear();
     libraryGeneration_ = LibraryGeneration;
     if (!usable_) return;
-    for (int m : firstModel) {
-        layouts_.push_back(layoutKeyOf(MODELS[m]));
-        layouts_.back().model = m;
-        layouts_.back().version = LabelVersion(m);
-    }
+    for (int m : firstModel) layouts_.push_back(layoutKeyOf(MODELS[m]));
 }
 
 KeptResolutions::LayoutKey KeptResolutions::layoutKeyOf(const ModelRecord& model) {

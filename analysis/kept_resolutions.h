@@ -94,13 +94,10 @@ private:
         uint16_t chainNumber = 0;
         FixedStr<2> chain;
     };
-    // The labels of a layout's first model, and the label version they were
-    // last found at: while the model's version stays, they are not compared.
+    // The labels of a layout's first model, compared at each measure.
     struct LayoutKey {
         std::vector<AtomKey> atoms;
         std::vector<ResidueKey> residues;
-        int model = 0;
-        uint64_t version = 0;
     };
 
     // The pairs of layout 0, which most ensembles are all laid out as, are

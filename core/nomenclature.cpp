@@ -14,6 +14,7 @@
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/state.h"
+#include "core/atom_index.h"
 #include "core/text.h"
 #include "core/words.h"
 
@@ -357,7 +358,17 @@ void ToDISMAN() { switchEveryAtom(NOM_DISMAN, "ToDISMAN"); }
 void ToECEPP() { switchEveryAtom(NOM_ECEPP, "ToECEPP"); }
 
 void RestoreAtNames() {
-    forEveryAtomOfEveryModel([](PDBRecord& a) { a.atomName = a.atomNameRead; });
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        bool renamed = false;
+        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
+            PDBRecord& a = model.PDB[i];
+            if (a.atomName == a.atomNameRead) continue;
+            a.atomName = a.atomNameRead;
+            renamed = true;
+        }
+        if (renamed) ModelAtomsChanged(m);
+    }
 }
 
 void FromDianaToIUPAC(char* result, char* name, const char* resName) {

@@ -38,7 +38,8 @@ void ToROSETTA();
 void ToXPLOR();
 void ToDISMAN();
 void ToECEPP();
-// Current names of models 1..total_models back to the names as read.
+// Current names of models 1..total_models back to the names as read; a
+// model whose names change has its labels changed (ModelAtomsChanged()).
 void RestoreAtNames();
 
 // Converts a restraint atom name (changed in place: blank-padded, upper-cased

@@ -146,18 +146,25 @@ AminoMatch matchAmino(const FixedStr<5>& name) {
     return {};
 }
 
-void assignCodes(DihedralRecord& r, AminoMatch match) {
+// True when the residue's name changed (a one-letter name becomes the three
+// letters of its residue).
+bool assignCodes(DihedralRecord& r, AminoMatch match) {
     const int k = match.row;
     if (k == 0) {
         r.oneLetter = "U";
         r.fullName = "Unknown";
-        return;
+        return false;
     }
-    if (match.by == AminoMatch::ONE) r.resName = thr_letter[k].c_str();
-    else
+    bool renamed = false;
+    if (match.by == AminoMatch::ONE) {
+        renamed = !(r.resName == thr_letter[k].c_str());
+        r.resName = thr_letter[k].c_str();
+    } else {
         r.oneLetter = one_letter[k].c_str();
+    }
     r.threeLetter = thr_letter[k].c_str();
     if (match.by != AminoMatch::FULL) r.fullName = all_letter[k].c_str();
+    return renamed;
 }
 
 }  // namespace
@@ -170,15 +177,17 @@ void SetAminoCodes() {
     std::unordered_map<std::string, AminoMatch> matches;
     for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         ModelRecord& model = MODELS[m];
+        bool renamed = false;
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
             DihedralRecord& res = model.DIH[r];
             auto known = matches.find(res.resName.str());
             if (known == matches.end()) known = matches.emplace(res.resName.str(), matchAmino(res.resName)).first;
-            assignCodes(res, known->second);
+            renamed |= assignCodes(res, known->second);
             if (DEBUG > 5)
                 std::printf(" > SetAminoCodes(): assigning %s - %s %s %s \n", res.resName.c_str(),
                             res.oneLetter.c_str(), res.threeLetter.c_str(), res.fullName.c_str());
         }
+        if (renamed) ModelAtomsChanged(m);
     }
     if (DEBUG > 5) std::printf(" > SetAminoCodes(): all assigned, returning");
 }

@@ -66,7 +66,9 @@ const char* OneToThree(const char* code);
 int FoundInAminos(const char* name);
 
 // One-letter code, three-letter name and full name of every residue of
-// every model and of the working slot 0.
+// every model and of the working slot 0; a residue named by its one letter
+// takes its three letters as its name, and the labels of its model change
+// (ModelAtomsChanged()).
 void SetAminoCodes();
 
 // The element symbol a file gives in a field of its own (PDB columns 77-78,

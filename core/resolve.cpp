@@ -15,7 +15,6 @@
 #include "core/nomenclature.h"
 #include "core/residues.h"
 #include "core/state.h"
-#include "core/steady_labels.h"
 #include "core/text.h"
 
 namespace quillon {
@@ -440,27 +439,6 @@ bool resolveAlike(const ModelRecord& a, const ModelRecord& b) {
     return true;
 }
 
-// Whether model m resolves as the model before it, the answer kept by the
-// label versions it was found at (versions are never handed out twice, so a
-// kept answer outlives no change and needs no reset).
-bool alikeWithModelBefore(int m) {
-    struct Kept {
-        uint64_t before = 0, self = 0;
-        bool alike = false;
-    };
-    static std::vector<Kept> kept;  // by model
-    const uint64_t before = LabelVersion(m - 1), self = LabelVersion(m);
-    const bool versioned = before != 0 && self != 0;
-    if (versioned && static_cast<size_t>(m) < kept.size() && kept[m].before == before && kept[m].self == self)
-        return kept[m].alike;
-    const bool alike = resolveAlike(MODELS[m - 1], MODELS[m]);
-    if (versioned) {
-        if (kept.size() <= static_cast<size_t>(m)) kept.resize(static_cast<size_t>(m) + 1);
-        kept[m] = {before, self, alike};
-    }
-    return alike;
-}
-
 void traceList(const char* kind, int serial, int side, int index, const AtomDesc& d) {
     std::printf(" %s %d -- at%d: %d Iats AT%d (%d)  [", kind, serial, side, index, side, d.iat[0]);
     for (int k = 1; k <= d.iat[0]; ++k) std::printf("%6d ", d.iat[k]);
@@ -509,7 +487,7 @@ std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)
     int next = 0;
     for (int m = 1; m <= count; ++m) {
         if (!modelHasAtoms(m)) continue;
-        layouts[m] = m > 1 && layouts[m - 1] >= 0 && alikeWithModelBefore(m) ? layouts[m - 1] : next++;
+        layouts[m] = m > 1 && layouts[m - 1] >= 0 && resolveAlike(MODELS[m - 1], MODELS[m]) ? layouts[m - 1] : next++;
         visit(m, layouts[m]);
     }
     return layouts;

@@ -3,10 +3,10 @@
 // that every writer of labels moves on (ModelAtomsChanged() does, for the
 // model builder, renumbering, copies and resets; renames, nomenclature
 // switches, stereo swaps and library reads call it or LabelsChanged()).
-// Derived data that costs a walk over every atom of an ensemble (the atom
-// layouts of angles, the kept resolutions, the resolution layouts, the
-// hydrogen-bond labels) keeps the version it was derived at and is used
-// again while the version is the same.
+// The atom layouts of angles, which cost a walk over every atom of an
+// ensemble, keep the version they were found at and are used again while
+// the version is the same (docs/ARCHITECTURE.md lists every kept result and
+// its key).
 //
 // Versions are handed out only while a command declared steady runs: the
 // command loop brackets each command; a command that only measures declares

@@ -58,14 +58,19 @@ int AtomOfItem(const std::string& item, const char* prefix);
 
 // The columns of the tag list of the block read last, each tag made a
 // column by `classify`. The rows of a loop share one list: each tag is
-// classified once per loop instead of once per value. The list is held, so
-// that no other list can take its address while it is compared.
+// classified once per loop instead of once per value. The columns are kept
+// for the list and the function that made them: another function over the
+// same list makes its own. The list is held, so that no other list can take
+// its address while it is compared.
 template <typename Column>
 const std::vector<Column>& ColumnsOfList(const TagBlock& row, Column (*classify)(const std::string& tag)) {
     static std::shared_ptr<const TagNames> list;
+    static Column (*madeBy)(const std::string& tag) = nullptr;
     static std::vector<Column> columns;
-    if (list && list == row.tagNames() && columns.size() == static_cast<size_t>(row.ntags)) return columns;
+    if (list && list == row.tagNames() && madeBy == classify && columns.size() == static_cast<size_t>(row.ntags))
+        return columns;
     list = row.tagNames();
+    madeBy = classify;
     columns.clear();
     for (int i = 0; i < row.ntags; ++i) columns.push_back(classify(row.tag(i)));
     return columns;

@@ -11,7 +11,6 @@
 #include "core/library.h"
 #include "core/resolve.h"
 #include "core/state.h"
-#include "core/steady_labels.h"
 #include "support/e2e.h"
 #include "support/lib_fixture.h"
 #include "support/scratch_dir.h"
@@ -194,27 +193,15 @@ TEST_F(ViolationsTest, TheRestraintsKeepTheirResolutionsWhateverElseIsMeasured) 
     EXPECT_NE(KeptResolutions::ForMeasure(MeasuredList::ExpectedNoes, layouts).find(1, ExpNOE[1], 0), nullptr);
 }
 
-// Measured in steady commands, the kept resolutions of a layout are used
-// while its first model's label version stays, and dropped once a command
-// renamed an atom of it: the restraint to residue 9's HA is then measured
-// nowhere.
-TEST_F(ViolationsTest, KeptResolutionsFollowTheLabelVersions) {
-    ViolationResults run;
-    const auto steadyMeasure = [&] {
-        CommandBegins();
-        {
-            const SteadyLabels steady;
-            run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
-        }
-        CommandEnds();
-    };
-    steadyMeasure();
-    steadyMeasure();
+// The kept resolutions of a layout are used while its first model's atoms
+// are what they were resolved in, and dropped once an atom of it is renamed:
+// the restraint to residue 9's HA is then measured nowhere.
+TEST_F(ViolationsTest, KeptResolutionsGoWhenAnAtomOfTheirLayoutIsRenamed) {
+    ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+    run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
     EXPECT_FLOAT_EQ(run.distance(2, 1), 5.75f);
-    CommandBegins();
     for (int m : {1, 2}) MODELS[m].PDB[4].atomName = " HB ";
-    CommandEnds();
-    steadyMeasure();
+    run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
     EXPECT_FLOAT_EQ(run.distance(2, 1), kNoAtomPair);
     EXPECT_FLOAT_EQ(run.distance(2, 2), kNoAtomPair);
 }

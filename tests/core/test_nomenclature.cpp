@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/atom_index.h"
 #include "core/library.h"
 #include "core/nomenclature.h"
 #include "core/state.h"
@@ -173,9 +174,16 @@ TEST_F(NamesTest, LibraryColumnsAreFilledAndSwitched) {
     EXPECT_NE(out.find("Quillon> (ToXPLOR)  **WARN** Atom [LIG   5  C1  ] _not_ in lib, will use as given \n"),
               std::string::npos);
 
+    // The names as read come back, and the model's labels changed; a second
+    // restore changes nothing.
+    uint64_t generation = ModelGeneration(1);
     RestoreAtNames();
     EXPECT_EQ(a[lys].atomName, "3HB  ");
     EXPECT_EQ(a[amide].atomName, " H   ");
+    EXPECT_NE(ModelGeneration(1), generation);
+    generation = ModelGeneration(1);
+    RestoreAtNames();
+    EXPECT_EQ(ModelGeneration(1), generation);
 
     // ToPDB touches library residues only: the ligand stays and is silent;
     // a library residue without a PDB name keeps its name and is reported.

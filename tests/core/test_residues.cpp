@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atom_index.h"
 #include "core/residues.h"
 #include "structure/model_properties.h"
 #include "core/state.h"
@@ -94,7 +95,12 @@ TEST_F(Residues, SetAminoCodesMatchesNamesCodesAndFullNames) {
                    {"ATOM", " CA  ", "K", "A", 3},
                    {"ATOM", " CA  ", "XYZ", "A", 4}});
     BuildModel(2, {{"ATOM", " CA  ", "GLY", "A", 1}});
+    const uint64_t before[] = {ModelGeneration(0), ModelGeneration(1), ModelGeneration(2)};
     SetAminoCodes();
+    // Model 1's labels changed ("K" became "LYS"), the others' did not.
+    EXPECT_EQ(ModelGeneration(0), before[0]);
+    EXPECT_NE(ModelGeneration(1), before[1]);
+    EXPECT_EQ(ModelGeneration(2), before[2]);
     const DihedralRecord* r = &MODELS[1].DIH[0];
     EXPECT_EQ(r[1].oneLetter, "A");
     EXPECT_EQ(r[1].fullName, "Alanine");

@@ -57,9 +57,9 @@ TEST_F(SteadyLabelsTest, VersionsMoveOnWithEveryChangeOfLabels) {
     steadyCommand([&] { EXPECT_NE(LabelVersion(1), second); });
 }
 
-// The models found laid out alike in one steady command are not compared
-// again in the next, and are again once a command renamed an atom.
-TEST_F(SteadyLabelsTest, LayoutsFollowTheLabelVersions) {
+// Models found laid out alike are told apart once a command renamed an atom
+// of one of them.
+TEST_F(SteadyLabelsTest, LayoutsFollowRenamedAtoms) {
     std::vector<int> layouts;
     steadyCommand([&] { layouts = ResolutionLayouts(2); });
     EXPECT_EQ(layouts, (std::vector<int>{-1, 0, 0}));
