@@ -11,6 +11,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -618,19 +620,24 @@ void RemakeRecord(T& r, Args&&... args) {
 // `args`), and keeps an end record after it. Take references after the
 // call: growth moves records. A list growing by one record makes one record
 // where its end record stood, which moves one place on and stays the end
-// record.
+// record. The arguments are taken (copied) before the list grows, so one
+// may be a field of a record of the same list.
 template <typename T, typename... Args>
 T& AppendRecord(std::vector<T>& list, int count, Args&&... args) {
+    std::tuple<std::decay_t<Args>...> taken(std::forward<Args>(args)...);
+    const auto remake = [&taken](T& r) {
+        std::apply([&r](auto&&... a) { RemakeRecord(r, std::move(a)...); }, std::move(taken));
+    };
     const size_t made = list.size();
     const size_t slot = static_cast<size_t>(count) + 1;
     if (slot + 1 == made) {
         // Room first: the end record is moved from within the list.
         if (list.size() == list.capacity()) list.reserve(2 * list.size());
         list.push_back(std::move(list[slot]));
-        RemakeRecord(list[slot], std::forward<Args>(args)...);
+        remake(list[slot]);
     } else {
         if (made < slot + 2) list.resize(slot + 2);  // the slots from `made` on are made with their defaults
-        if (slot < made || sizeof...(Args) > 0) RemakeRecord(list[slot], std::forward<Args>(args)...);
+        if (slot < made || sizeof...(Args) > 0) remake(list[slot]);
     }
     list[slot + 1].present = false;
     return list[slot];

@@ -211,6 +211,20 @@ TEST_F(StateTest, AppendedRecordsCarryTheirDefaultsBeforeAnEndRecord) {
     EXPECT_EQ(AppendRecord(list, 30, listName, category).category, category);
     EXPECT_EQ(list[31].origin, ".");
     EXPECT_FALSE(list[32].present);
+
+    // Arguments taken from a record of the list itself, the list full, so
+    // that growing it moves every record (the sanitizer build sees a read of
+    // the moved-from records): appended where the end record stands, and
+    // past it.
+    for (const int past : {0, 1}) {
+        list.shrink_to_fit();
+        list[1].listName = std::string(40, 'n');
+        list[1].category = std::string(40, 'c');
+        const int held = static_cast<int>(list.size()) - 2 + past;
+        const NoeRecord& r = AppendRecord(list, held, list[1].listName, list[1].category);
+        EXPECT_EQ(r.listName, std::string(40, 'n'));
+        EXPECT_EQ(r.category, std::string(40, 'c'));
+    }
 }
 
 // The start values and the full reset's choices of the documented globals,
