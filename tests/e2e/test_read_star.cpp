@@ -411,7 +411,9 @@ TEST(ReadStar, RestraintsOfAnotherProteinAreCountedAtTheRead) {
     ASSERT_NE(kinds, std::string::npos) << said;
     ASSERT_EQ(std::sscanf(said.c_str() + kinds, "; %d name residues of another kind", &otherKind), 1) << said;
     EXPECT_EQ(lacking, unnamed) << said;
-    if (lacking > 0) EXPECT_TRUE(has(said, " (listed in `ErrorsInNoes')")) << said;
+    if (lacking > 0) {
+        EXPECT_TRUE(has(said, " (listed in `ErrorsInNoes')")) << said;
+    }
     EXPECT_EQ(outside, 0) << said;  // 2l9r is numbered within ubiquitin's 1-76
     // Named as 2l9r names them, on ubiquitin's residues of other kinds.
     EXPECT_GT(otherKind, 0) << said;
