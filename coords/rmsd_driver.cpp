@@ -72,6 +72,14 @@ bool isRmsdClass(std::string& word) {
     return false;
 }
 
+// Residue ranges as typed (3-20,25; A3-20; A*) or as written (A:3..A:20);
+// an empty answer sets none, so that every residue counts.
+bool isRangeText(std::string& word) {
+    if (word.empty() || IsResidueRangeText(word)) return true;
+    std::printf("  > RMSD_coords : `%s' is no residue range (3-20,25,30-67, A3-20, A* or A:3..A:20)\n", word.c_str());
+    return false;
+}
+
 // A reference: a model, or the average (a word beginning "av"); empty is
 // model 1.
 bool isReference(std::string& word) { return word.empty() || StartsWithNoCase(word, "av") || ModelNamedBy(word) != 0; }
@@ -256,9 +264,9 @@ bool coordinatesMode(const std::vector<std::string>& words, bool report) {
     if (!SELECTED) selectEveryModel();
     SELECTED = 0;
     std::string ranges = wordOf(words, 4);
-    if (!wordOrAnswer(ranges, "  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", TakesAsText)) return false;
+    if (!wordOrAnswer(ranges, "  > RMSD_coords : Enter ranges [3-20,25,30-67] ?_ : ", isRangeText)) return false;
     ResRanges = 0;
-    SelectResidueRanges(ranges.c_str());
+    if (SelectRangeText(ranges.c_str()) < 0) return false;
     m.reference = wordOf(words, 5);
     const std::string referencePrompt = Formatted("  > RMSD_coords : Reference structure (1-%d) or (average) ?_  ",
                                                   total_models);

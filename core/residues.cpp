@@ -351,6 +351,21 @@ void takeFirstAndLastResidue() {
 
 }  // namespace
 
+bool ResidueSpan(char chain, int& first, int& last) {
+    const int slot = total_models >= 1 && MODELS.size() > 1 ? 1 : 0;
+    if (MODELS.size() <= static_cast<size_t>(slot)) return false;
+    const ModelRecord& m = MODELS[slot];
+    bool found = false;
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        const DihedralRecord& res = m.DIH[r];
+        if (chain != '*' && ChainLetter(res.chain[0]) != ChainLetter(chain)) continue;
+        first = found ? std::min(first, res.resNum) : res.resNum;
+        last = found ? std::max(last, res.resNum) : res.resNum;
+        found = true;
+    }
+    return found;
+}
+
 void SetAtomProperties(int m) {
     if (m < 0 || static_cast<size_t>(m) >= MODELS.size()) return;
     ModelRecord& model = MODELS[m];

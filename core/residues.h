@@ -27,6 +27,15 @@ struct ResidueKey {
 
 inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0]}; }
 
+// The letter of a chain field, a blank for a field left empty: files
+// without chain ids give either.
+inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
+
+// The lowest and highest residue numbers of a chain ('*': of every chain)
+// among the residues of model 1, or of the sequence held when no model is;
+// false when none is of that chain.
+bool ResidueSpan(char chain, int& first, int& last);
+
 // Most one-letter codes a model's sequence holds.
 constexpr int MAXSEQCODES = 10000;
 

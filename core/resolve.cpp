@@ -925,12 +925,24 @@ std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* a
 
 // ---------------------------------------------------------- residue ranges ---
 
+bool RangeTakes(const ResidueRange& r, char chain, int resNum) {
+    if (resNum < r.first || resNum > r.last) return false;
+    return r.chain[0] == '*' || chain == '*' || ChainLetter(r.chain[0]) == ChainLetter(chain);
+}
+
 int is_allowed(char chain, int resNum, int model) {
     if (ResRanges < 1) {
         ResRanges = 1;
         ResidueRange& r = RNG[1];
-        if (r.first <= 0) r.first = FirstResidue;
-        if (r.last <= 0) r.last = LastResidue;
+        // Down to the lowest residue number and up to the highest, whatever
+        // order the chains come in.
+        int first = FirstResidue, last = LastResidue;
+        if (ResidueSpan('*', first, last)) {
+            first = std::min(first, FirstResidue);
+            last = std::max(last, LastResidue);
+        }
+        if (r.first <= 0) r.first = first;
+        if (r.last <= 0) r.last = last;
         if (r.chain.empty()) r.chain = "*";
         if (model >= 0 && static_cast<size_t>(model) < MODELS.size()) {
             ModelRecord& m = MODELS[model];
@@ -941,13 +953,12 @@ int is_allowed(char chain, int resNum, int model) {
             if (b.chain.empty()) b.chain = "*";
         }
     }
-    for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k) {
-        const ResidueRange& r = RNG[k];
-        if (resNum < r.first || resNum > r.last) continue;
-        if (r.chain[0] == '*' || r.chain[0] == chain || chain == '*') return 0;
-    }
+    for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k)
+        if (RangeTakes(RNG[k], chain, resNum)) return 0;
     return -1;
 }
+
+bool InResidueRanges(const PDBRecord& atom, int model) { return is_allowed(atom.chain[0], atom.resNum, model) == 0; }
 
 // ------------------------------------------------------------ counterparts ---
 
@@ -1066,7 +1077,7 @@ SelectedCounterparts::SelectedCounterparts(int target, int source, const char* t
     const ModelRecord& m = MODELS[target];
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (!a.selected || (ranges == SelectedInRanges::Only && is_allowed('*', a.resNum, target) != 0)) continue;
+        if (!a.selected || (ranges == SelectedInRanges::Only && !InResidueRanges(a, target))) continue;
         queues_[counterpartKey(a)].atoms.push_back(i);
     }
 }

@@ -125,8 +125,16 @@ int AnchorOf(const char* residueSpec, const PDBRecord& atom, int anchor);
 // The anchor held from the last specification read (0 before any).
 int HeldAnchor();
 
+// True when the range holds the residue: its number within the range and
+// its chain the range's ('*' on either side: any chain).
+bool RangeTakes(const ResidueRange& r, char chain, int resNum);
+
 // 0 when the residue lies in one of the current residue ranges, -1 when not.
 int is_allowed(char chain, int resNum, int model);
+
+// Whether the atom's residue, in the atom's chain, lies in one of the current
+// residue ranges (is_allowed): a range of one chain holds none of another.
+bool InResidueRanges(const PDBRecord& atom, int model);
 
 // The same atom of model `source` in model `target`: index, or -1.
 int FindSameAtom(int target, int source, int atom);

@@ -155,7 +155,7 @@ void SeleAligned(const char* ranges, int a, int b, const char* word) {
     auto key = [](const PDBRecord& x) { return x.chain.str() + std::to_string(x.resNum) + ":" + x.atomName.str(); };
     for (int k = 1; k <= mb.natoms; ++k) {
         const PDBRecord& y = mb.PDB[k];
-        if (fits(y) && is_allowed('*', y.resNum, b) == 0) inB[key(y)].atoms.push_back(k);
+        if (fits(y) && InResidueRanges(y, b)) inB[key(y)].atoms.push_back(k);
     }
     for (int i = 1; i <= ma.natoms; ++i) {
         PDBRecord& x = ma.PDB[i];

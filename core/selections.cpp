@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -46,32 +47,38 @@ bool isWholeChain(const std::string& seg) {
     return seg == "*" || (seg.size() == 2 && startsWithLetter(seg) && seg[1] == '*');
 }
 
+// A whole chain ("*" any chain): from its lowest residue number to its
+// highest in the models held, FirstResidue..LastResidue when none holds it.
+ParsedRange wholeChain(const std::string& seg) {
+    ParsedRange r;
+    r.chain = seg[0] == '*' ? "*" : upperLetter(seg[0]);
+    if (!ResidueSpan(r.chain[0], r.first, r.last)) {
+        r.first = FirstResidue;
+        r.last = LastResidue;
+    }
+    return r;
+}
+
 // Scans a list of items "n" or "from-to", each number possibly led by a
-// chain letter. With wholeChains, "*" and "A*" items that end at a comma
-// (or end a text holding a comma) cover FirstResidue..LastResidue.
+// chain letter. With wholeChains, "*" and "A*" items cover a whole chain.
 std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
     std::vector<ParsedRange> out;
-    const bool hasComma = std::strchr(text, ',') != nullptr;
     std::string seg;
     bool inRange = false;
 
-    auto closeItem = [&](bool atComma) {
+    auto closeItem = [&]() {
         seg = Trimmed(seg);
         if (inRange) {
             std::string chain;
             readSegment(seg, chain, out.back().last);
             if (startsWithLetter(seg)) out.back().chain = chain;
             inRange = false;
+        } else if (wholeChains && isWholeChain(seg)) {
+            out.push_back(wholeChain(seg));
         } else {
             ParsedRange r;
-            if (wholeChains && (atComma || hasComma) && isWholeChain(seg)) {
-                r.chain = seg[0] == '*' ? "*" : upperLetter(seg[0]);
-                r.first = FirstResidue;
-                r.last = LastResidue;
-            } else {
-                readSegment(seg, r.chain, r.first);
-                r.last = r.first;
-            }
+            readSegment(seg, r.chain, r.first);
+            r.last = r.first;
             out.push_back(r);
         }
         seg.clear();
@@ -79,19 +86,19 @@ std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
 
     for (const char* p = text; *p; ++p) {
         if (*p == '-') {
-            if (inRange) closeItem(false);
+            if (inRange) closeItem();
             ParsedRange r;
             readSegment(Trimmed(seg), r.chain, r.first);
             out.push_back(r);
             inRange = true;
             seg.clear();
         } else if (*p == ',') {
-            closeItem(true);
+            closeItem();
         } else {
             seg += *p;
         }
     }
-    closeItem(false);
+    closeItem();
     if (!out.empty() && out.back().first == 0 && out.back().last == 0) out.pop_back();
     return out;
 }
@@ -264,17 +271,47 @@ bool isRangeItem(const std::string& item) {
     return isRangeEnd(Trimmed(item.substr(0, dash))) && isRangeEnd(Trimmed(item.substr(dash + 1)));
 }
 
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// An end of the form the program writes: "A:4", ":4" (no chain) or "4";
+// `chain` receives what stands before the colon.
+bool isWrittenEnd(const std::string& end, std::string& chain) {
+    const size_t colon = end.find(':');
+    chain = colon == std::string::npos ? "" : end.substr(0, colon);
+    return colon == std::string::npos ? allDigits(end) : colon <= 1 && allDigits(end.substr(colon + 1));
+}
+
+// "A:4..A:30" or "A:9": a run ends in the chain it begins in.
+bool isWrittenItem(const std::string& item) {
+    const size_t dots = item.find("..");
+    std::string from, to;
+    if (dots == std::string::npos) return isWrittenEnd(item, from);
+    return isWrittenEnd(Trimmed(item.substr(0, dots)), from) && isWrittenEnd(Trimmed(item.substr(dots + 2)), to) &&
+           (to.empty() || to == from);
+}
+
+bool isWrittenForm(const std::string& text) { return Contains(text, ":") || Contains(text, ".."); }
+
 }  // namespace
 
 bool IsResidueRangeText(const std::string& text) {
+    const bool written = isWrittenForm(text);
     size_t start = 0;
     for (;;) {
         const size_t comma = text.find(',', start);
-        if (!isRangeItem(Trimmed(text.substr(start, comma - start)))) return false;
+        const std::string item = Trimmed(text.substr(start, comma - start));
+        if (!(written ? isWrittenItem(item) : isRangeItem(item))) return false;
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
 }
+
+int SelectRangeText(const char* text) { return isWrittenForm(text) ? SelectRRnew(text) : SelectResidueRanges(text); }
 
 std::string ResidueRangesText(bool withChain) {
     std::string text;

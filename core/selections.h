@@ -13,7 +13,8 @@ namespace quillon {
 // (table unchanged) when the text holds more ranges than model slots.
 int SelectModelRanges(const char* text);
 
-// Parses "10-20,25", "A10-20,B5-9", "A*,B*" into RNG/ResRanges and copies
+// Parses "10-20,25", "A10-20,B5-9", "A*,B*" (a whole chain: its lowest to
+// its highest residue number) into RNG/ResRanges and copies
 // the ranges into every model. Returns the range count, or -1 after the
 // MAXRANGES message, with the ranges in force left as they were.
 int SelectResidueRanges(const char* text);
@@ -21,11 +22,15 @@ int SelectResidueRanges(const char* text);
 // Parses the form GetResidueRanges writes, "A:4..A:6,A:9", as above.
 int SelectRRnew(const char* text);
 
-// True for a text SelectResidueRanges reads as ranges: items "n", "from-to"
-// (each number led by a chain letter or not), "*" or "A*", between commas.
-// "F", "foo" or "out.txt" are none, though the parser would take them as
-// every residue.
+// True for a text of ranges: items "n", "from-to" (each number led by a
+// chain letter or not), "*" or "A*" between commas, as they are typed; or
+// items "A:4..A:30", "A:9" as the program writes them. "F", "foo",
+// "out.txt" or "A:4..B:9" are none, though the parsers would take them.
 bool IsResidueRangeText(const std::string& text);
+
+// Makes the ranges of a text in either form current: SelectRRnew for the
+// written form, SelectResidueRanges for the typed one; as they return.
+int SelectRangeText(const char* text);
 
 // The residue ranges in force as the RMSD lines name them: "A[2..71],"
 // with their chains, "[2..71]," without.

@@ -212,8 +212,9 @@ void RepresentCommand(int /*token*/) {
     std::string residues = Option1, atoms = Option2;
     if (!IsAbsent(residues) && !ContainsAny(residues, {"all", "well", "exp", "cor", "dao", "sel"}) &&
         !IsResidueRangeText(residues))
-        return RefuseWordOfNoKind("represent", residues,
-                                  "all, well, core, expanded, daop, selected or residue ranges (4-30,40-56)");
+        return RefuseWordOfNoKind(
+            "represent", residues,
+            "all, well, core, expanded, daop, selected or residue ranges (4-30,40-56, A* or A:4..A:30)");
     CalcRmsdRepresentative(residues, atoms);
 }
 
@@ -223,7 +224,7 @@ namespace {
 // or residue ranges.
 bool isTableRange(std::string& word) {
     if (StartsWithNoCase(word, "bes") || IsResidueRangeText(word)) return true;
-    std::printf("  > RMSD_table: `%s' is no residue range (as 4-30,40-56,57 or A*)\n", word.c_str());
+    std::printf("  > RMSD_table: `%s' is no residue range (as 4-30,40-56,57, A* or A:4..A:30)\n", word.c_str());
     return false;
 }
 

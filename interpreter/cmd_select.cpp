@@ -15,6 +15,7 @@
 #include "core/geometry.h"
 #include "core/nomenclature.h"
 #include "core/records.h"
+#include "core/resolve.h"
 #include "core/selection_presets.h"
 #include "core/selections.h"
 #include "core/state.h"
@@ -47,10 +48,6 @@ void forEveryModel(Visit visit) {
 }
 
 void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 = 1; }
-
-bool inRange(const ResidueRange& r, char chain, int resNum) {
-    return resNum >= r.first && resNum <= r.last && (r.chain[0] == '*' || r.chain[0] == chain || chain == '*');
-}
 
 // ------------------------------------------------- what a refusal restores
 
@@ -174,13 +171,6 @@ int selectEveryResidue() {
     return SelectRangeList({all}, "SelectResidueRanges");
 }
 
-// A range text: "A:4..A:30,A:40" as the program writes it, or the typed
-// form "A4-30,40-56" (a chain letter before a number, "A*" a whole chain).
-int selectRangeText(const std::string& text) {
-    if (Contains(text, ":") || Contains(text, "..")) return SelectRRnew(text.c_str());
-    return SelectResidueRanges(text.c_str());
-}
-
 int selectBest() {
     std::printf(" --RES. SELECTION, ranges will be: %s  --BESTSUPER--\n", BestSupRes.c_str());
     return BestSupRes.empty() ? 0 : SelectRRnew(BestSupRes.c_str());
@@ -194,12 +184,14 @@ bool chooseResidues(const std::string& word, const std::vector<int>& models) {
     if (word.empty() || token == TOKEN_ASTERISK) ranges = selectEveryResidue();
     else if (token == TOKEN_BEST)
         ranges = selectBest();
-    else if (token == TOKEN_NUMBER)
-        ranges = SelectResidueRanges(word.c_str());
     else if (IsResidueName(word) || lettersOnly(word))
         ranges = selectResidueName(word, models, IsResidueName(word) != 0);
-    else if (std::isalpha(static_cast<unsigned char>(word[0])))
-        ranges = selectRangeText(word);
+    else if (IsResidueRangeText(word))
+        ranges = SelectRangeText(word.c_str());
+    else {
+        std::printf("  > SelectResidue: `%s' is no residue range (4-30,40-56, A4-30, A*, A:4..A:30)\n", word.c_str());
+        return false;
+    }
     if (ranges == 0) std::printf("  > SelectResidue: *no* residue selection given ");
     return ranges > 0;
 }
@@ -223,7 +215,7 @@ void markResidues(int model, const std::string& word) {
     for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
         DihedralRecord& res = m.DIH[r];
         for (int k = 1; k <= ResRanges; ++k) {
-            if (!inRange(RNG[k], res.chain[0], res.resNum)) continue;
+            if (!RangeTakes(RNG[k], res.chain[0], res.resNum)) continue;
             res.selected = 1;
             if (trace) std::printf(trace, model, res.resNum);
             if (alphanumeric)
@@ -246,7 +238,7 @@ void markAtoms(int model, const std::string& atoms) {
                         model);
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
             PDBRecord& a = m.PDB[i];
-            if (!inRange(RNG[k], a.chain[0], a.resNum) || !SelectAtom(model, i, atoms.c_str())) continue;
+            if (!RangeTakes(RNG[k], a.chain[0], a.resNum) || !SelectAtom(model, i, atoms.c_str())) continue;
             a.selected = 1;
             if (DEBUG > 1)
                 std::printf(

@@ -232,7 +232,7 @@ bool backboneName(const AtomName& name) {
 
 bool weighs(const PDBRecord& a, int mode) {
     if (mode == CM_SELECTED) return a.selected != 0;
-    if (mode == CM_RANGES_BACKBONE) return backboneName(a.atomName) && is_allowed('*', a.resNum, key_model) == 0;
+    if (mode == CM_RANGES_BACKBONE) return backboneName(a.atomName) && InResidueRanges(a, key_model);
     return true;
 }
 

@@ -74,7 +74,7 @@ bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
     selectEveryModelUnlessSelected();
     ResRanges = 0;
     // Ranges that hold no backbone atom would give a table of nothing measured.
-    if (SelectResidueRanges(ranges.c_str()) < 0 || !RangesHoldAtoms("RMSD_table", 1, "backbone")) {
+    if (SelectRangeText(ranges.c_str()) < 0 || !RangesHoldAtoms("RMSD_table", 1, "backbone")) {
         MarkCommandFailed();
         return false;
     }
@@ -123,9 +123,7 @@ std::string selectResidues(const std::string& residues) {
             SeleCore(0, p.core, 1);
             return p.printed;
         }
-    if (Contains(residues, "..")) SelectRRnew(residues.c_str());
-    else
-        SelectResidueRanges(residues.c_str());
+    SelectRangeText(residues.c_str());
     return residues;
 }
 
@@ -140,7 +138,7 @@ void selectAtoms(const std::string& atoms) {
         for (int k = 1; k <= model.natoms; ++k) {
             PDBRecord& a = model.PDB[k];
             SELECTED = 1;
-            if (is_allowed(a.chain[0], a.resNum, m) != 0 || !SelectAtom(m, k, atoms.c_str()) || a.selected) continue;
+            if (!InResidueRanges(a, m) || !SelectAtom(m, k, atoms.c_str()) || a.selected) continue;
             a.selected = 1;
             if (VERBOSE)
                 std::printf(" -- ATOM SELECTION, model: %3d, Chain: %s, Res: %3d, Atom:  %4d [%-4s]\n", model.serial,

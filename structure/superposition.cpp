@@ -79,7 +79,7 @@ std::vector<MatchedAtomPair> matchIndices(int reference, int moved, AtomClass c,
     std::vector<MatchedAtomPair> pairs;
     for (int k = 1; k <= m.natoms; ++k) {
         const PDBRecord& a = m.PDB[k];
-        if (is_allowed('*', a.resNum, moved) != 0 || !takesPart(c, a)) continue;
+        if (!InResidueRanges(a, moved) || !takesPart(c, a)) continue;
         const int f = selection ? selection->of(k) : FindSameAtom(reference, moved, k);
         if (f < 1) {
             if (reportSelected && c == AtomClass::Selected)
@@ -401,7 +401,7 @@ void EnsembleMatch::add(int m) {
                                  : keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
         keysNow_[k] = key;
         if (atomOf[key] < 0) atomOf[key] = k;  // the first of a name, as FindSameAtom takes it
-        if (takesPart(c, a) && is_allowed('*', a.resNum, m) == 0) members_[m].push_back({k, key});
+        if (takesPart(c, a) && InResidueRanges(a, m)) members_[m].push_back({k, key});
     }
     atomOf.resize(keys_.size());
     before_ = m;

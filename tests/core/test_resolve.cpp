@@ -492,6 +492,13 @@ TEST_F(ResolveTest, ResidueRanges) {
     EXPECT_EQ(is_allowed('*', 2, 1), 0);
     EXPECT_EQ(is_allowed('B', 6, 1), 0);
     EXPECT_EQ(is_allowed('A', 4, 1), -1);
+
+    // Files without chain ids leave the field blank or empty: one chain.
+    ResRanges = 3;
+    RNG[3].first = 20, RNG[3].last = 21, RNG[3].chain = " ";
+    EXPECT_EQ(is_allowed('\0', 20, 1), 0);
+    EXPECT_EQ(is_allowed(' ', 21, 1), 0);
+    EXPECT_EQ(is_allowed('A', 20, 1), -1);
 }
 
 TEST_F(ResolveTest, CounterpartsInAnotherModel) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/selections.h"
@@ -101,13 +102,45 @@ TEST_F(SelectionTest, ResidueRangeTexts) {
         {"3-20,25,30-67", "*3-20;*25-25;*30-67;"},
         {"A*,B*", "A1-50;B1-50;"},
         {"*,", "*1-50;"},
-        {"A*", ""},  // no comma: the whole-chain form does not apply
+        {"A*", "A1-50;"},
+        {"*", "*1-50;"},
         {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SelectResidueRanges(c.text), ResRanges) << c.text;
         EXPECT_EQ(rangesText(), c.ranges) << c.text;
     }
+}
+
+TEST_F(SelectionTest, AWholeChainRunsFromItsLowestResidueToItsHighest) {
+    // Chain B numbered 101-103 comes before chain A, numbered 1-3.
+    std::vector<AtomSpec> atoms = residues("B", 101, 103);
+    for (const AtomSpec& a : residues("A", 1, 3)) atoms.push_back(a);
+    buildModel(atoms);
+    const char* chains[] = {"", "B", "B", "B", "A", "A", "A"};
+    const int numbers[] = {0, 101, 102, 103, 1, 2, 3};
+    for (int r = 1; r <= 6; ++r) {
+        MODELS[1].DIH[r].chain = chains[r];
+        MODELS[1].DIH[r].resNum = numbers[r];
+    }
+    FirstResidue = 101;
+    LastResidue = 3;
+    for (auto [text, ranges] : {std::pair{"A*", "A1-3;"}, {"b*", "B101-103;"}, {"*", "*1-103;"}, {"C*", "C101-3;"}}) {
+        SelectResidueRanges(text);
+        EXPECT_EQ(rangesText(), ranges) << text;  // a chain the model lacks: FirstResidue..LastResidue
+    }
+}
+
+TEST_F(SelectionTest, RangeTextsOfBothForms) {
+    for (const char* text :
+         {"4-30,40-56", "A4-30,B5", "A*", "*", "A*,B*", "A:4..A:30,A:40", ":4..:6", "4..30", "A:9", "A:4..30"})
+        EXPECT_TRUE(IsResidueRangeText(text)) << text;
+    for (const char* text : {"", "foo", "out.txt", "F", "A:1-10", "A:4..B:9", "AB:4", "A4-30,B:5", "4-30x"})
+        EXPECT_FALSE(IsResidueRangeText(text)) << text;
+    EXPECT_EQ(SelectRangeText("A:4..A:30,B:2"), 2);
+    EXPECT_EQ(rangesText(), "A4-30;B2-2;");
+    EXPECT_EQ(SelectRangeText("A4-30,B2"), 2);
+    EXPECT_EQ(rangesText(), "A4-30;B2-2;");
 }
 
 TEST_F(SelectionTest, ResidueRangesAreCopiedIntoEveryModel) {

@@ -203,7 +203,8 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "select dom 2147483648", true,
          "  > SelectDomain(): `2147483648' is no whole domain number from 0 to 999: nothing done\n"},
         {models, "close 1\n2.0\nfoo", true, "  > `foo' is none of hydr, heavy or all\n"},
-        {models, "write rmsd table", true, "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57 or A*)\n"},
+        {models, "write rmsd table", true,
+         "  > RMSD_table: `see vars' is no residue range (as 4-30,40-56,57, A* or A:4..A:30)\n"},
         // nothing held to work on
         {models, "renumber shifts 1", true, "**NO chemical shifts present**, first read a Chemical Shifts file"},
         {models, "renumber noes 1", true, "  ** renumber: no noes held in chain *: nothing renumbered \n"},
@@ -404,10 +405,10 @@ TEST(BatchFailures, RmsdTableRangesAreCheckedBeforeAFileIsWritten) {
         const char* form;
         const char* says;
     } cases[] = {
-        {"write rmsd table foo G", "  > RMSD_table: `foo' is no residue range (as 4-30,40-56,57 or A*)\n"},
+        {"write rmsd table foo G", "  > RMSD_table: `foo' is no residue range (as 4-30,40-56,57, A* or A:4..A:30)\n"},
         {"write rmsd table 900-905 G", "  > RMSD_table: ** no backbone atom in res. [900..905], of model 1: "
                                        "nothing measured\n"},
-        {"see rmsd table G", "  > RMSD_table: `G' is no residue range (as 4-30,40-56,57 or A*)\n"},
+        {"see rmsd table G", "  > RMSD_table: `G' is no residue range (as 4-30,40-56,57, A* or A:4..A:30)\n"},
     };
     for (const Case& c : cases) {
         r = runWithFiles(models + c.form + "\n", {"6qf8_2models.pdb"});
