@@ -351,10 +351,15 @@ void takeFirstAndLastResidue() {
 
 }  // namespace
 
+const ModelRecord* ResiduesHeld() {
+    const size_t slot = total_models >= 1 && MODELS.size() > 1 ? 1 : 0;
+    return MODELS.size() > slot ? &MODELS[slot] : nullptr;
+}
+
 bool ResidueSpan(char chain, int& first, int& last) {
-    const int slot = total_models >= 1 && MODELS.size() > 1 ? 1 : 0;
-    if (MODELS.size() <= static_cast<size_t>(slot)) return false;
-    const ModelRecord& m = MODELS[slot];
+    const ModelRecord* held = ResiduesHeld();
+    if (!held) return false;
+    const ModelRecord& m = *held;
     bool found = false;
     for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
         const DihedralRecord& res = m.DIH[r];

@@ -31,9 +31,13 @@ inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, ato
 // without chain ids give either.
 inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
 
+// The residues the session holds: those of model 1 when models are held,
+// else those of the working slot, where the sequence readers put a
+// sequence read alone; null when there is no slot.
+const ModelRecord* ResiduesHeld();
+
 // The lowest and highest residue numbers of a chain ('*': of every chain)
-// among the residues of model 1, or of the sequence held when no model is;
-// false when none is of that chain.
+// among the residues held; false when none is of that chain.
 bool ResidueSpan(char chain, int& first, int& last);
 
 // Most one-letter codes a model's sequence holds.

@@ -22,6 +22,7 @@
 #include "restraints/restraint_builder.h"
 #include "restraints/shift_ambiguity.h"
 #include "restraints/shift_assign.h"
+#include "restraints/shift_chains.h"
 
 namespace quillon {
 
@@ -235,6 +236,9 @@ void ShiftListRead::SetTags(const std::vector<std::string>& tags) {
 int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& fields) {
     bool haveValue = false;
     int seq = -1111, auth = -1111, compIndex = -1111;
+    // The chain: the author's, else the entity assembly's (the protomers of
+    // a homo-oligomer share their entity), else the entity's.
+    char authChain = 0, assemblyChain = 0, entityChain = 0;
     for (size_t i = 0; i < fields.size() && i < effects_.size(); ++i) {
         const std::string_view v = fields[i];
         const std::string text(v);
@@ -245,7 +249,11 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 if (LeadingInteger(v, n)) s.shiftNumber = n;
                 break;
             case ASSEMBLY_ATOM: s.assemblyAtom = text.substr(0, 4); break;
-            case ENTITY_ASSEMBLY: s.entityAssembly = text.substr(0, 4); break;
+            case ENTITY_ASSEMBLY:
+                s.entityAssembly = text.substr(0, 4);
+                if (!IsAbsent(v) && LeadingInteger(v, n) && n >= 1 && n <= kLastEntity)
+                    assemblyChain = kChainLetters[n];
+                break;
             case ENTITY:
                 s.entity = text.substr(0, 4);
                 if (IsAbsent(v) || !LeadingInteger(v, n)) break;
@@ -257,7 +265,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                     return kRefused;
                 }
                 s.entityNumber = n;
-                s.chain = std::string(1, kChainLetters[n]);
+                entityChain = kChainLetters[n];
                 break;
             case COMP_INDEX:
                 if (!IsAbsent(v) && LeadingInteger(v, n)) compIndex = n;
@@ -293,7 +301,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 break;
             case OCCUPANCY: break;
             case AUTH_ASYM:
-                if (!IsAbsent(v)) s.chain = text.substr(0, 1);
+                if (!IsAbsent(v)) authChain = text[0];
                 break;
             case AUTH_COMP: s.authResName = text.substr(0, 3); break;
             case AUTH_SEQ:
@@ -324,6 +332,8 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
             case NONE: break;
         }
     }
+    if (const char chain = authChain ? authChain : assemblyChain ? assemblyChain : entityChain)
+        s.chain = std::string(1, chain);
     // A list of XEASY or CYANA keeps 999 for an atom it did not assign.
     if (haveValue && IsLineList(form_) && s.value >= 999.0f) haveValue = false;
     if (!haveValue) return kNoValue;
@@ -378,40 +388,6 @@ void ShiftListRead::AddRow(const std::vector<std::string_view>& fields) {
     kept.nef.assign(1, NefDesc());
     kept.star.assign(1, NefDesc());
     kept.nef[0].number = cshiftcount;
-}
-
-// Every shift of this read again for the second chain of a dimer; the
-// copies are counted, so that a later read appends after them.
-void ShiftListRead::MakeDimerCopies() {
-    const int last = cshiftcount;
-    for (int i = first_; i < last; ++i) {
-        CSRecord copy = CS[i];
-        copy.shiftNumber = last + (i - first_) + 1;
-        copy.entityNumber = std::min(copy.entityNumber + 1, kLastEntity);
-        copy.chainNumber = static_cast<uint16_t>(copy.chainNumber + 1);
-        copy.chain = std::string(1, kChainLetters[copy.entityNumber]);
-        copy.entity.clear();
-        CSRecord& kept = AppendShiftRecord();
-        kept = std::move(copy);
-        kept.present = true;
-        ++copies_;
-    }
-}
-
-// For dimers: each shift takes the residue of model 1 that carries its
-// author number, walking the model's residues forward once.
-void ShiftListRead::MatchResidues() const {
-    if (!IsThereAModel()) return;
-    const ModelRecord& m = MODELS[1];
-    int cursor = 1;
-    for (int i = first_; i < cshiftcount; ++i) {
-        CSRecord& s = CS[i];
-        while (cursor <= m.nres && m.DIH[cursor].resNumRead != s.authResNum) ++cursor;
-        if (cursor > m.nres) return;
-        s.resOrder = m.DIH[cursor].resOrder;
-        s.resNum = m.DIH[cursor].resNum;
-        s.chain = m.DIH[cursor].chain;
-    }
 }
 
 // A list numbered otherwise than the model: none of its residue numbers is
@@ -479,8 +455,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     if (refusedAsNoList()) return cshiftcount;
     const int read = cshiftcount - first_;
     RenameOldGlycines();
-    if (Xmer) MakeDimerCopies();
-    if (HaveSequence && Xmer) MatchResidues();
+    const SharedShifts shared = ShareShiftsAmongChains(first_);
     ReplaceRepeatedShifts(first_, NoF_shf);
     for (int i = first_; i < cshiftcount; ++i)
         if (CS[i].ambiguityCode == 0) {
@@ -495,10 +470,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
         std::printf("    %7d more atom-shift loops in the file passed over: only the first is read \n",
                     loopsPassedOver);
     if (gaveNothing(read)) return cshiftcount;
-    if (Xmer) {
-        std::printf("    %7d Chemical shifts faked for dimer \n", copies_);
-        std::printf("    %7d Total CS shifts \n", cshiftcount);
-    }
+    ReportSharedShifts(shared);
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
     CheckAmbiguities();
     BuildNEFshiftrecords(0);

@@ -45,16 +45,15 @@ public:
     // One data row; "." and "?" are values a list does not give.
     void AddRow(const std::vector<std::string_view>& fields);
 
-    // Completes the list: dimer copies, residue matching, numbering offset,
-    // ambiguity codes, NEF rows; `loopsPassedOver` more atom-shift loops of
+    // Completes the list: its shifts placed on the chains of the sequence
+    // and shared among chains alike, numbering offset, ambiguity codes, NEF
+    // rows; `loopsPassedOver` more atom-shift loops of
     // the file were not read. Returns cshiftcount.
     int Finish(int loopsPassedOver);
 
 private:
     int FillRecord(CSRecord& s, const std::vector<std::string_view>& fields);
     void Complete(CSRecord& s) const;
-    void MakeDimerCopies();
-    void MatchResidues() const;
     void RenameOldGlycines();
     void ReportOffset() const;
 
@@ -73,7 +72,6 @@ private:
     int unassigned_ = 0;  // rows without a shift value
     int rows_ = 0, errors_ = 0;
     int sparkyRow_ = 0;
-    int copies_ = 0;
     std::vector<int> effects_;  // the effect of each column
     std::shared_ptr<const CsColumnTags> tags_;
 };

@@ -194,6 +194,7 @@ private:
     // The shifts the file's lists read, those that replaced shifts held
     // already included.
     int shiftsRead_ = 0;
+    SharedShifts shared_;  // what the shift frames shared among chains
 
     FrameKind kind_ = FrameKind::None;
     std::string list_;
@@ -427,7 +428,9 @@ void StarReader::endSection() {
             std::printf(" --- End of frame for ACOs --- \n");
             break;
         case FrameKind::Shifts: {
-            const int read = held_.empty() ? 0 : parse_starCSH(held_, ifmt_, file_);
+            SharedShifts shared;
+            const int read = held_.empty() ? 0 : parse_starCSH(held_, ifmt_, file_, shared);
+            shared_.add(shared);
             shiftsRead_ += read;
             traceHeldRows();
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
@@ -561,6 +564,7 @@ void StarReader::endOfFile() {
         std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", shiftsRead_);
         SayHeldInAll("    > NMR-STAR parser: ", shiftsRead_, cshiftcount, "chemical shifts");
     }
+    ReportSharedShifts(shared_);
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 

@@ -431,7 +431,8 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 
 }  // namespace
 
-int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file) {
+int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file,
+                  SharedShifts& shared) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
     HeldLoopColumns<ShiftLoopColumns> columns;
@@ -459,8 +460,10 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
-    // Counted before shifts of atoms held already replace those.
+    // Counted before shifts of atoms held already replace those, and
+    // before copies for other chains are made.
     const int read = cshiftcount - first;
+    shared = ShareShiftsAmongChains(first);
     ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);

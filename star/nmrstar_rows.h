@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "restraints/shift_chains.h"
 #include "star/row_fields.h"
 
 namespace quillon {
@@ -31,8 +32,10 @@ void parse_starRDC(const std::vector<RowDesc>& rows, int ifmt);
 // Makes chemical-shift records from the rows of one NMR-STAR 3 atom-shift
 // loop, after the shifts held; a row for an atom that a frame of the same
 // name read before it from this `file` (in this read or an earlier one)
-// holds replaces that shift.
-int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
+// holds replaces that shift. The shifts of the loop are then shared among
+// the chains of one sequence (ShareShiftsAmongChains, whose result goes to
+// `shared`). Returns the shifts the loop read, copies not counted.
+int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file, SharedShifts& shared);
 
 // The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
 // a blank for any other value.

@@ -142,16 +142,38 @@ TEST_F(ShiftListTest, AWordGroupIsNoSparkyHeader) {
     EXPECT_EQ(cshiftcount, 1);
 }
 
-// The copies are counted, so that a later read keeps them; the same list
+// A sequence of chains A and B, both ALA 12 GLY 13, and chain C, GLY 12
+// ALA 13, with no model.
+void holdSequence() {
+    MODELS.assign(2, ModelRecord());
+    ModelRecord& m = MODELS[0];
+    const char* chains = "AABBCC";
+    const char* names[] = {"ALA", "GLY", "ALA", "GLY", "GLY", "ALA"};
+    m.nres = 6;
+    m.DIH.assign(8, DihedralRecord());
+    for (int r = 1; r <= 6; ++r) {
+        DihedralRecord& res = m.DIH[r];
+        res.chain = std::string(1, chains[r - 1]);
+        res.resName = names[r - 1];
+        res.resNum = res.resNumRead = 12 + (r - 1) % 2;
+        res.resOrder = r;
+    }
+    HaveSequence = 1;
+}
+
+// A list that names no chain goes to chain A, and to B, of A's sequence;
+// the copies are counted, so that a later read keeps them; the same list
 // read again replaces the shifts and the copies of the first read.
-TEST_F(ShiftListTest, DimerCopiesAreCountedSoALaterReadKeepsThem) {
-    Xmer = 1;
+TEST_F(ShiftListTest, ChainsOfOneSequenceShareTheShiftsOfTheChainTheListNames) {
+    holdSequence();
     const std::string list = "  1   4.230 0.020 HA     12\n";
     read(list);
-    EXPECT_EQ(cshiftcount, 2);
+    ASSERT_EQ(cshiftcount, 2);
+    EXPECT_EQ(CS[0].chain[0], 'A');
     EXPECT_EQ(CS[1].chain[0], 'B');
-    EXPECT_EQ(CS[1].entityNumber, 2);
-    EXPECT_TRUE(said("      1 Chemical shifts faked for dimer")) << out;
+    EXPECT_EQ(CS[1].resOrder, 3);
+    EXPECT_TRUE(said("      1 Chemical shifts faked for chain B, of the sequence of chain A")) << out;
+    EXPECT_TRUE(said("    no shifts for chain C: the list names chain A, whose sequence they do not share")) << out;
     read("  1   4.310 0.020 HA     13\n");
     EXPECT_EQ(cshiftcount, 4);
     EXPECT_EQ(CS[1].chain[0], 'B');
@@ -159,6 +181,17 @@ TEST_F(ShiftListTest, DimerCopiesAreCountedSoALaterReadKeepsThem) {
     EXPECT_EQ(cshiftcount, 4);
     EXPECT_EQ(CS[1].chain[0], 'B');
     EXPECT_TRUE(said("      2 shifts replaced the shifts held for their atoms")) << out;
+
+    // A list that names its chains keeps them, the entity assembly naming
+    // the protomer: no copies.
+    read("loop_\n_Atom_chem_shift.ID\n_Atom_chem_shift.Entity_assembly_ID\n_Atom_chem_shift.Entity_ID\n"
+         "_Atom_chem_shift.Seq_ID\n_Atom_chem_shift.Comp_ID\n_Atom_chem_shift.Atom_ID\n_Atom_chem_shift.Val\n"
+         "1 1 1 13 GLY CA 45.1\n2 2 1 13 GLY CA 45.3\nstop_\n");
+    ASSERT_EQ(cshiftcount, 6);
+    EXPECT_EQ(CS[4].chain[0], 'A');
+    EXPECT_EQ(CS[5].chain[0], 'B');
+    EXPECT_TRUE(said("    no shifts for chain C: the list names chains A B")) << out;
+    EXPECT_FALSE(said("faked")) << out;
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "restraints/shift_chains.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/residues.h"
+#include "core/state.h"
+#include "restraints/restraint_builder.h"
+
+namespace quillon {
+
+namespace {
+
+// One chain of the sequence: its letter and its residues (slots of the
+// residue table), in order.
+struct SequenceChain {
+    char id = ' ';
+    std::vector<int> residues;
+};
+
+uint64_t residueKey(char chain, int number) {
+    return (static_cast<uint64_t>(static_cast<unsigned char>(chain)) << 32) | static_cast<uint32_t>(number);
+}
+
+// The chains of the sequence held, and its residues by chain and number and
+// by number alone (the first chain that has it; also by the number as read,
+// as CYANA numbers the chains of a dimer on one line).
+class HeldSequence {
+public:
+    explicit HeldSequence(const ModelRecord& m) : m_(m) {
+        for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+            const DihedralRecord& res = m.DIH[r];
+            const char id = ChainLetter(res.chain[0]);
+            auto at = chainAt_.emplace(id, chains_.size());
+            if (at.second) chains_.push_back({id, {}});
+            chains_[at.first->second].residues.push_back(r);
+            residueAt_.emplace(residueKey(id, res.resNum), r);
+            firstNumbered_.emplace(res.resNum, r);
+            firstRead_.emplace(res.resNumRead, r);
+        }
+    }
+
+    const std::vector<SequenceChain>& chains() const { return chains_; }
+    const DihedralRecord& residue(int r) const { return m_.DIH[r]; }
+    bool holds(char chain) const { return chainAt_.count(chain) != 0; }
+    // The ordinal of a chain, from 1, as NMR-STAR numbers entity assemblies.
+    int ordinal(char chain) const { return static_cast<int>(chainAt_.at(chain)) + 1; }
+
+    int residueOf(char chain, int number) const {
+        const auto r = residueAt_.find(residueKey(chain, number));
+        return r == residueAt_.end() ? 0 : r->second;
+    }
+    int residueNumbered(int number) const {
+        auto r = firstNumbered_.find(number);
+        if (r != firstNumbered_.end()) return r->second;
+        r = firstRead_.find(number);
+        return r == firstRead_.end() ? 0 : r->second;
+    }
+    bool sameSequence(const SequenceChain& a, const SequenceChain& b) const {
+        if (a.residues.size() != b.residues.size()) return false;
+        for (size_t k = 0; k < a.residues.size(); ++k)
+            if (m_.DIH[a.residues[k]].resName != m_.DIH[b.residues[k]].resName) return false;
+        return true;
+    }
+
+private:
+    const ModelRecord& m_;
+    std::vector<SequenceChain> chains_;
+    std::unordered_map<char, size_t> chainAt_;
+    std::unordered_map<uint64_t, int> residueAt_;
+    std::unordered_map<int, int> firstNumbered_, firstRead_;
+};
+
+// A shift that names no chain goes to the residue of its number; one of a
+// chain of the sequence points at the residue of that chain.
+void placeShifts(const HeldSequence& sequence, int first) {
+    for (int i = first; i < cshiftcount; ++i) {
+        CSRecord& s = CS[i];
+        const char chain = ChainLetter(s.chain[0]);
+        if (sequence.holds(chain)) {
+            if (const int r = sequence.residueOf(chain, s.resNum)) s.resOrder = r;
+        } else if (chain == ' ') {
+            const int r = sequence.residueNumbered(s.resNum);
+            if (r == 0) continue;
+            s.chain = sequence.residue(r).chain;
+            s.resNum = sequence.residue(r).resNum;
+            s.resOrder = r;
+        }
+    }
+}
+
+// The shifts of chain `from` again for chain `to`, residue by residue: a
+// residue the chain lacks keeps its place relative to the first residue.
+int copyShifts(const HeldSequence& sequence, const SequenceChain& from, const SequenceChain& to, int first, int end) {
+    std::unordered_map<int, size_t> position;
+    for (size_t k = 0; k < from.residues.size(); ++k) position.emplace(sequence.residue(from.residues[k]).resNum, k);
+    const int shift = sequence.residue(to.residues[0]).resNum - sequence.residue(from.residues[0]).resNum;
+    int copies = 0;
+    for (int i = first; i < end; ++i) {
+        if (ChainLetter(CS[i].chain[0]) != from.id || CS[i].resNum == -1111) continue;
+        CSRecord copy = CS[i];
+        const auto p = position.find(copy.resNum);
+        const int r = p != position.end() ? to.residues[p->second] : sequence.residueOf(to.id, copy.resNum + shift);
+        const int number = p != position.end() ? sequence.residue(r).resNum : copy.resNum + shift;
+        const int moved = number - copy.resNum;
+        copy.resNum = number;
+        for (int* n : {&copy.resNumRead, &copy.authResNum})
+            if (*n != -1111) *n += moved;
+        if (r > 0) copy.resOrder = r;
+        copy.chain = std::string(1, to.id);
+        copy.chainNumber = static_cast<uint16_t>(sequence.ordinal(to.id));
+        copy.entityAssembly = std::to_string(sequence.ordinal(to.id));
+        copy.shiftNumber = cshiftcount + 1;
+        // Rows of its own, built from its fields: a copy was not read.
+        copy.nef.assign(1, NefDesc());
+        copy.star.assign(1, NefDesc());
+        CSRecord& kept = AppendShiftRecord();
+        kept = std::move(copy);
+        kept.present = true;
+        ++copies;
+    }
+    return copies;
+}
+
+// The ordinal of the chain the shifts are of, when copies are made: the
+// entity assembly NMR-STAR writes for them.
+void markSource(const HeldSequence& sequence, char chain, int first, int end) {
+    for (int i = first; i < end; ++i) {
+        CSRecord& s = CS[i];
+        if (ChainLetter(s.chain[0]) != chain) continue;
+        s.chainNumber = static_cast<uint16_t>(sequence.ordinal(chain));
+        if (s.entityAssembly.empty()) s.entityAssembly = std::to_string(sequence.ordinal(chain));
+    }
+}
+
+}  // namespace
+
+SharedShifts ShareShiftsAmongChains(int first) {
+    SharedShifts shared;
+    const ModelRecord* held = ResiduesHeld();
+    if (!held || first >= cshiftcount) return shared;
+    const HeldSequence sequence(*held);
+    if (sequence.chains().size() < 2) return shared;
+    placeShifts(sequence, first);
+    std::vector<const SequenceChain*> named;
+    std::unordered_set<char> hasShift;
+    for (int i = first; i < cshiftcount; ++i) hasShift.insert(ChainLetter(CS[i].chain[0]));
+    for (const SequenceChain& c : sequence.chains())
+        if (hasShift.count(c.id)) {
+            named.push_back(&c);
+            shared.named += c.id;
+        }
+    if (named.empty()) return shared;
+    shared.measured = true;
+    const int end = cshiftcount;
+    for (const SequenceChain& c : sequence.chains()) {
+        if (hasShift.count(c.id)) continue;
+        if (named.size() == 1 && sequence.sameSequence(*named[0], c)) {
+            shared.copies += copyShifts(sequence, *named[0], c, first, end);
+            shared.copiedTo += c.id;
+        } else {
+            shared.without += c.id;
+        }
+    }
+    if (shared.copies > 0) markSource(sequence, named[0]->id, first, end);
+    return shared;
+}
+
+void SharedShifts::add(const SharedShifts& list) {
+    copies += list.copies;
+    if (!list.measured) return;
+    if (!measured) {
+        const int total = copies;
+        *this = list;
+        copies = total;
+        return;
+    }
+    auto join = [](std::string& into, const std::string& more) {
+        for (char c : more)
+            if (into.find(c) == std::string::npos) into += c;
+    };
+    join(named, list.named);
+    join(copiedTo, list.copiedTo);
+    std::string both;
+    for (char c : without)
+        if (list.without.find(c) != std::string::npos) both += c;
+    without = both;
+}
+
+namespace {
+
+// "chain B" of "B", "chains B C D" of "BCD".
+std::string chainsNamed(const std::string& chains) {
+    std::string text = chains.size() == 1 ? "chain" : "chains";
+    for (char c : chains) {
+        text += ' ';
+        text += c;
+    }
+    return text;
+}
+
+}  // namespace
+
+void ReportSharedShifts(const SharedShifts& shared) {
+    const std::string named = chainsNamed(shared.named);
+    if (shared.copies > 0) {
+        std::printf("    %7d Chemical shifts faked for %s, of the sequence of %s%s \n", shared.copies,
+                    chainsNamed(shared.copiedTo).c_str(), shared.named.size() > 1 ? "one of " : "", named.c_str());
+        std::printf("    %7d Total CS shifts \n", cshiftcount);
+    }
+    if (shared.without.empty()) return;
+    std::printf("    no shifts for %s: the list names %s%s \n", chainsNamed(shared.without).c_str(), named.c_str(),
+                shared.named.size() == 1 ? ", whose sequence they do not share" : "");
+}
+
+}  // namespace quillon
