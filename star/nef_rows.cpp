@@ -388,6 +388,21 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
     }
 }
 
+// NEF tells an assignment by the name itself: a shift named HD21 or HB2 is
+// stereospecifically assigned, one named HD2x or HBy is one of a pair not
+// told apart. Rows without an ambiguity column take the NMR-STAR code the
+// name means (1 assigned, 2 a pair not told apart), so that restraints named
+// from these shifts and the shifts' own names, when built again, keep the
+// assignment the file gives.
+void AmbiguityOfNefName(CSRecord& s) {
+    if (s.ambiguityCode != 0) return;
+    const std::string name = s.atomName.str();
+    bool pair = false;
+    for (size_t i = 0; i < name.size(); ++i) pair = pair || IsPairMark(name, i);
+    s.ambiguityCode = pair ? 2 : 1;
+    s.ambiguityText = std::to_string(s.ambiguityCode);
+}
+
 }  // namespace
 
 void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string& file) {
@@ -407,6 +422,7 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string&
             if (column < 0 || value.find_first_of("@?|") != std::string::npos) continue;
             ReadShiftColumn(s, column, value);
         }
+        AmbiguityOfNefName(s);
         if (s.authResNum == -1111) s.authResNum = s.resNum;
         if (s.shiftNumber == -1111) s.shiftNumber = serial;
         ++serial;

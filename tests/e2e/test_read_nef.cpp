@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,6 +110,48 @@ TEST(ReadNef, ShiftsOfANefFileKeepTheRestraintsHeld) {
     EXPECT_FALSE(has(r, "residues read"));
     EXPECT_FALSE(has(r, "NEF parser"));
     EXPECT_TRUE(has(r, activeRestraints(261)));
+}
+
+// NEF names an assignment in the shift's name: HD21 and HB2 are assigned,
+// HD2x and HBy are a pair not told apart. Restraints read from another form
+// take their NEF names from these shifts, chain by chain: an assigned
+// proton keeps its number, one of a pair not told apart becomes x or y.
+TEST(ReadNef, RestraintsTakeTheAssignmentTheShiftNamesGive) {
+    std::string nef =
+        "data_s\nsave_nef_molecular_system\n"
+        "   _nef_molecular_system.sf_category nef_molecular_system\n"
+        "   _nef_molecular_system.sf_framecode nef_molecular_system\n"
+        "   loop_\n      _nef_sequence.index\n      _nef_sequence.chain_code\n"
+        "      _nef_sequence.sequence_code\n      _nef_sequence.residue_name\n      _nef_sequence.linking\n\n"
+        "      1 A 1 ASN start\n      2 A 2 GLN middle\n      3 A 3 SER end\n"
+        "      4 B 1 ASN start\n      5 B 2 GLN middle\n      6 B 3 SER end\n   stop_\nsave_\n\n"
+        "save_nef_chemical_shift_list_default\n"
+        "   _nef_chemical_shift_list.sf_category nef_chemical_shift_list\n"
+        "   _nef_chemical_shift_list.sf_framecode nef_chemical_shift_list_default\n"
+        "   loop_\n      _nef_chemical_shift.chain_code\n      _nef_chemical_shift.sequence_code\n"
+        "      _nef_chemical_shift.residue_name\n      _nef_chemical_shift.atom_name\n"
+        "      _nef_chemical_shift.value\n\n";
+    for (const char* row : {"A 1 ASN HD21 7.50", "A 1 ASN HD22 6.80", "A 2 GLN HE2x 7.40", "A 2 GLN HE2y 6.70",
+                            "A 3 SER HB2 3.90", "A 3 SER HB3 3.80", "B 1 ASN HD2x 7.50", "B 1 ASN HD2y 6.80",
+                            "B 2 GLN HE21 7.40", "B 2 GLN HE22 6.70", "B 3 SER HBx 3.90", "B 3 SER HBy 3.80"})
+        nef += std::string("      ") + row + "\n";
+    nef += "   stop_\nsave_\n";
+    const std::string xplor =
+        "assign (segid A and resid 1 and name HD21) (segid A and resid 3 and name HB2) 5.0 3.0 0.0\n"
+        "assign (segid A and resid 2 and name HE22) (segid A and resid 3 and name HB3) 5.0 3.0 0.0\n"
+        "assign (segid B and resid 1 and name HD21) (segid B and resid 3 and name HB2) 5.0 3.0 0.0\n"
+        "assign (segid B and resid 2 and name HE22) (segid B and resid 3 and name HB3) 5.0 3.0 0.0\n";
+    RunOptions options = WithText("s.nef", nef);
+    options.texts["r.tbl"] = xplor;
+    RunResult r = RunQuillon("read nef s.nef\nread constraints xplor r.tbl\nwrite nef x.nef\nquit\n", options);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string written;  // the file's words, one blank between them
+    for (char c : r.file("x.nef"))
+        if (!std::isspace(static_cast<unsigned char>(c))) written += c;
+        else if (!written.empty() && written.back() != ' ') written += ' ';
+    for (const char* row : {"A 1 ASN HD21 A 3 SER HB2 ", "A 2 GLN HE2y A 3 SER HB3 ", "B 1 ASN HD2x B 3 SER HBx ",
+                            "B 2 GLN HE22 B 3 SER HBy "})
+        EXPECT_TRUE(has(written, row)) << row << "\n" << r.file("x.nef");
 }
 
 TEST(ReadNef, SelectorsAndTheOtherReadForms) {
