@@ -453,7 +453,7 @@ void ShiftListRead::RenameOldGlycines() {
 
 int ShiftListRead::Finish(int loopsPassedOver) {
     if (refusedAsNoList()) return cshiftcount;
-    const int read = cshiftcount - first_;
+    const int read = read_ = cshiftcount - first_;
     RenameOldGlycines();
     const SharedShifts shared = ShareShiftsAmongChains(first_);
     ReplaceRepeatedShifts(first_, NoF_shf);

@@ -50,6 +50,9 @@ public:
     // rows; `loopsPassedOver` more atom-shift loops of
     // the file were not read. Returns cshiftcount.
     int Finish(int loopsPassedOver);
+    // The shifts this read gave, before those of atoms held already
+    // replaced the earlier ones; valid after Finish.
+    int ShiftsRead() const { return read_; }
 
 private:
     int FillRecord(CSRecord& s, const std::vector<std::string_view>& fields);
@@ -69,6 +72,7 @@ private:
     bool gaveNothing(int read) const;
 
     int first_;           // the slot of the first shift of this read
+    int read_ = 0;        // the shifts it gave
     int unassigned_ = 0;  // rows without a shift value
     int rows_ = 0, errors_ = 0;
     int sparkyRow_ = 0;

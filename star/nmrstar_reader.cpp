@@ -583,10 +583,11 @@ bool IsStar21Text(const std::string& text) {
 // Of an NMR-STAR 2.1 file the shifts are read, as read shifts reads them.
 void ReadStar21(const std::string& text, const StarSelection& selection) {
     std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
-    const int before = cshiftcount;
-    if (selection.shifts && ReadStarShifts(text) && cshiftcount > before) {
-        std::printf("\n    > NMR-STAR parser: %5d Chemical shifts read \n", cshiftcount - before);
-        SayHeldInAll("    > NMR-STAR parser: ", cshiftcount - before, cshiftcount, "chemical shifts");
+    // Shifts replacing those held count as read: a file read again reads.
+    const int read = selection.shifts ? ReadStarShifts(text) : -1;
+    if (read > 0) {
+        std::printf("\n    > NMR-STAR parser: %5d Chemical shifts read \n", read);
+        SayHeldInAll("    > NMR-STAR parser: ", read, cshiftcount, "chemical shifts");
         return;
     }
     std::printf("      NMR-STAR scanner: nothing was read from this NMR-STAR 2.1 file \n");

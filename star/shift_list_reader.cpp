@@ -36,7 +36,7 @@ bool IsNefShiftText(const std::string& text) {
 
 }  // namespace
 
-bool ReadStarShifts(const std::string& text) {
+int ReadStarShifts(const std::string& text) {
     StarScanner scan(text);
     std::unique_ptr<ShiftListRead> read;
     bool inShiftLoop = false;
@@ -66,9 +66,9 @@ bool ReadStarShifts(const std::string& text) {
             std::printf("\n  ** line %d: %s", scan.Line(), scan.Message().c_str());
         }
     }
-    if (!read) return false;
+    if (!read) return -1;
     read->Finish(passedOver);
-    return true;
+    return read->ShiftsRead();
 }
 
 int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
@@ -79,7 +79,7 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
     }
     DecodeUtf16(text);
     if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
-    if (ReadStarShifts(text)) return cshiftcount;
+    if (ReadStarShifts(text) >= 0) return cshiftcount;
     if (IsNefShiftText(text)) {
         std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");
         MarkCommandFailed();

@@ -14,7 +14,8 @@ namespace quillon {
 int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint);
 
 // Reads the first atom-shift loop of a STAR text (NMR-STAR 2.1 or 3.x) and
-// completes the list; false when the text has none.
-bool ReadStarShifts(const std::string& text);
+// completes the list; returns the shifts it gave (those replacing shifts
+// held count too), -1 when the text has no such loop.
+int ReadStarShifts(const std::string& text);
 
 }  // namespace quillon

@@ -350,11 +350,13 @@ save_
 
 // Of an NMR-STAR 2.1 file read star reads the shifts, as read shifts does,
 // and says that it is such a file; a file that gives nothing to read fails.
+// Read again, its shifts replace those held: a read, not a failure.
 TEST(ReadStar, Star21FileGivesItsShifts) {
-    RunResult r = RunQuillon("read star s21.str\nquit\n", WithText("s21.str", kStar21Shifts));
-    EXPECT_EQ(r.status, 0);
+    RunResult r = RunQuillon("read star s21.str\nread star s21.str\nquit\n", WithText("s21.str", kStar21Shifts));
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(has(r, "an NMR-STAR 2.1 file: only its chemical shifts are read")) << r.out;
-    EXPECT_TRUE(has(r, "    > NMR-STAR parser:     2 Chemical shifts read \n"));
+    EXPECT_EQ(CountOf(r.out, "    > NMR-STAR parser:     2 Chemical shifts read \n"), 2) << r.out;
+    EXPECT_FALSE(has(r, "nothing was read"));
     std::string noShifts = kStar21Shifts;
     noShifts = noShifts.substr(0, noShifts.find("save_shifts"));
     RunResult none = RunQuillon("read star s21.str\nquit\n", WithText("s21.str", noShifts));
