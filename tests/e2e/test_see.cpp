@@ -153,13 +153,23 @@ TEST(SeeCommand, ViewsWithNothingToShowSaySoInOneLine) {
     EXPECT_TRUE(has(r, "\n *Warning* there are no expected noes to show \n"));
 }
 
-// With the shifts of 6qeu read, see noes shift marks each side of a
-// restraint's first atom pair without a shift; the total counts the marked
-// sides, and "miss" lists exactly the marked restraints.
+// The shift list of 6qeu without the rows of TYR 14: see noes shift marks
+// each side of a restraint's first atom pair without a shift; the total
+// counts the marked sides, and "miss" lists exactly the marked restraints.
 TEST(SeeCommand, ShiftListingMarksAndCountsTheSidesWithoutAShift) {
-    RunResult r = run("read pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\nread shifts 6qeu_shifts.str\n"
-                      "see noes shift\nsee noes shift missing\nquit\n",
-                      {"6qeu_upload.pdb", "6qeu.mr", "star/6qeu_shifts.str"});
+    std::istringstream full(ReadFile(DataFile("star/6qeu_shifts.str")));
+    std::string withoutTyr14;
+    for (std::string line; std::getline(full, line);) {
+        std::istringstream words(line);
+        std::string id, number, residue;
+        words >> id >> number >> residue;
+        if (number != "14" || residue != "TYR") withoutTyr14 += line + "\n";
+    }
+    RunOptions options = WithText("shifts.str", withoutTyr14);
+    options.inputs = {DataFile("6qeu_upload.pdb"), DataFile("6qeu.mr")};
+    RunResult r = RunQuillon("read pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\nread shifts shifts.str\n"
+                             "see noes shift\nsee noes shift missing\nquit\n",
+                             options);
     ASSERT_EQ(r.status, 0);
     const size_t first = r.out.find(" Debug is: 0 \n"), second = r.out.find(" Debug is: 0 \n", first + 1);
     ASSERT_NE(second, std::string::npos) << r.out;
@@ -178,6 +188,21 @@ TEST(SeeCommand, ShiftListingMarksAndCountsTheSidesWithoutAShift) {
     EXPECT_EQ(CountOf(missing, total), 1);
     EXPECT_EQ(numbered(missing), one + both);
     EXPECT_GT(numbered(all), one + both);
+}
+
+// With the whole list every restraint atom finds its shift, the protons of
+// a group the shift of the group: TYR 14's HB2 and HB3 share 2.814 (the
+// restraints name HB3 HB1, as older XPLOR files do), THR 43's methyl is
+// one row HG2* of 1.159 that HG23 finds.
+TEST(SeeCommand, EveryProtonOfAGroupFindsTheGroupsShift) {
+    RunResult r = run("read pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\nread shifts 6qeu_shifts.str\n"
+                      "see noes shift\nquit\n",
+                      {"6qeu_upload.pdb", "6qeu.mr", "star/6qeu_shifts.str"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_FALSE(has(r, "** no shift")) << r.out;
+    EXPECT_FALSE(has(r, "missing shift in NOE"));
+    EXPECT_TRUE(has(r, "TYR A  14 HB1  [   2.814 1]"));
+    EXPECT_TRUE(has(r, "THR A  43 HG23 [   1.159 1]"));
 }
 
 // The dihedral restraints of a NEF file show the bounds their lower and
