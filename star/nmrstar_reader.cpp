@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "star/nmrstar_rows.h"
 #include "star/shift_list_reader.h"
 #include "star/star_frame_reader.h"
+#include "star/star_scanner.h"
 
 namespace quillon {
 
@@ -617,14 +619,31 @@ int CheckNcol(int ncol, const char* caller) {
     return -1;
 }
 
-bool ReadStarLines(std::FILE* in, std::string& text) {
+namespace {
+
+void AppendStarLines(std::FILE* in, std::string& text) {
     std::vector<char> buffer(4097);
     const int size = static_cast<int>(buffer.size()) - 1;
     for (int n; (n = starlin(buffer.data(), size, in)) > 0;) {
         text.append(buffer.data(), static_cast<size_t>(n));
         if (n < size) text += '\n';
     }
-    return !std::ferror(in);
+}
+
+}  // namespace
+
+// Deposited files come in UTF-16 too (with its byte-order mark): the bytes
+// are decoded first, so that their line ends are found as any other's.
+bool ReadStarLines(std::FILE* in, std::string& text) {
+    std::string raw;
+    const bool whole = ReadStarText(in, raw);
+    DecodeUtf16(raw);
+    if (raw.empty()) return whole;
+    std::FILE* decoded = fmemopen(raw.data(), raw.size(), "r");
+    if (!decoded) return false;
+    AppendStarLines(decoded, text);
+    std::fclose(decoded);
+    return whole;
 }
 
 namespace {

@@ -42,7 +42,7 @@ int starlin(char* buffer, int size, std::FILE* stream);
 
 // The whole stream as text, read line by line with starlin: every line ends
 // in a line feed, so files with Windows or old Mac line ends read as any
-// other.
+// other; a UTF-16 file (known by its byte-order mark) is decoded first.
 // False after a read error (what was read is kept).
 bool ReadStarLines(std::FILE* in, std::string& text);
 

@@ -429,6 +429,15 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
     }
 }
 
+// A row naming an atom the list gives no shift for ("." or "?" as its
+// value: deposited lists name every atom of the residue) is no shift.
+bool GivesNoShift(const ShiftLoopColumns& loop, const RowDesc& row) {
+    float value = 0;
+    for (size_t i = 0; i < loop.columns.size() && i < row.values.size(); ++i)
+        if (loop.columns[i] && loop.columns[i]->field == ShiftField::Value) return !NumberOf(row.values[i], value);
+    return false;
+}
+
 }  // namespace
 
 int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file,
@@ -437,8 +446,13 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     int serial = HighestShiftNumberHeld();
     HeldLoopColumns<ShiftLoopColumns> columns;
     MakeRoomForRecords(CS, cshiftcount, rowsHeld.size());
+    int withoutShift = 0;
     for (const RowDesc& row : rowsHeld) {
         const ShiftLoopColumns& loop = columns.of(row, ColumnsOfShiftLoop);
+        if (GivesNoShift(loop, row)) {
+            ++withoutShift;
+            continue;
+        }
         CSRecord& s = AppendRowShift(row, loop.slots, &CSRecord::star);
         ShiftRowNumbers numbers;
         const size_t n = std::min(loop.columns.size(), row.values.size());
@@ -467,6 +481,8 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
+    if (withoutShift > 0)
+        std::printf("    %7d rows without a shift value (unassigned atoms) passed over \n", withoutShift);
     std::printf("    %5d Chemical shifts read ", read);
     return read;
 }

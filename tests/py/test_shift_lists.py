@@ -2,7 +2,8 @@
 """Chemical-shift lists of real entries and uploads (the shared data folder)
 read in batch mode: each list gives its form and its count of shifts and of
 rows without a value. The 6PX8 upload read as an XEASY list and as NMR-STAR
-gives the same NEF shift rows. For 6QEU the ambiguity report equals a count
+gives the same NEF shift rows, and read star of every NMR-STAR 3 list
+gives the rows read shifts gives. For 6QEU the ambiguity report equals a count
 of the methylene pairs with two shifts made here from the file, and the NEF
 file written is read by gemmi with those pairs as HBx/HBy; for 6QF8 no NEF
 row carries a CYANA methyl or pseudo-atom name. A distance list read before
@@ -160,6 +161,20 @@ def check_6px8(work):
     assert len(prot) > 300 and prot == star
 
 
+def check_star_reader(work):
+    """read star takes each NMR-STAR 3 list as read shifts does: the same NEF
+    shift rows, whatever the encoding (6OC9's upload is UTF-16), and no row
+    for an atom the list gives no value (6QF8, 6PX8 name every atom)."""
+    for form, name, message, count, unassigned in LISTS:
+        if not message.startswith("NMR-STAR v3"):
+            continue
+        run(work, "read shifts %s\nwrite nef shifts.nef\nquit\n" % shared_path(name))
+        out = run(work, "read star %s shi\nwrite nef star.nef\nquit\n" % shared_path(name))
+        assert re.search(r"NMR-STAR parser: +%d Chemical shifts read" % count, out), (name, out[-1500:])
+        shifts, star = nef_shift_rows(os.path.join(work, "shifts.nef")), nef_shift_rows(os.path.join(work, "star.nef"))
+        assert star == shifts, (name, len(star), len(shifts))
+
+
 def check_distance_frame(work):
     shutil.copy(os.path.join(data, "6qeu.mr"), work)
     out = run(work, "read pdb %s\nread constraints xplor 6qeu.mr\nread shifts %s\nwrite nef m.nef\nquit\n"
@@ -178,6 +193,7 @@ def main():
         check_6qeu(work)
         check_6qf8(work)
         check_6px8(work)
+        check_star_reader(work)
         check_distance_frame(work)
 
 
