@@ -1,4 +1,5 @@
 #include "analysis/listings.h"
+#include "core/failure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -274,7 +275,7 @@ void PrintDihRecords(std::FILE* out) {
 
 void PrintNoeIATdata(const std::vector<NoeRecord>& list, std::FILE* out) {
     if (listEmpty(list)) {
-        std::printf("\n  ** PrintNoeIATdata(): First read a constraint file \n");
+        FailCommand("\n  ** PrintNoeIATdata(): First read a constraint file \n");
         return;
     }
     Pager pager(out, halfScreenPageLength());
@@ -292,7 +293,7 @@ void PrintNoeIATdata(const std::vector<NoeRecord>& list, std::FILE* out) {
 void PrintRdcIATdata(std::FILE* out) {
     if (sanicount < 1) return;
     if (RDC.size() < 2 || !RDC[1].present) {
-        std::printf("\n  ** PrintRdcIATdata(): First read a constraint file \n");
+        FailCommand("\n  ** PrintRdcIATdata(): First read a constraint file \n");
         return;
     }
     Pager pager(out, pageLength(4));
@@ -330,7 +331,7 @@ struct AcoFilter {
 
 void PrintACORecords(std::FILE* out, const char* pattern) {
     if (acocount < 1 || ACO.size() < 2 || !ACO[1].present) {
-        std::printf("\n **PrintACORecords(): First read some ACO file \n");
+        FailCommand("\n **PrintACORecords(): First read some ACO file \n");
         return;
     }
     const Pattern p(pattern, true);
@@ -354,7 +355,7 @@ void PrintACORecords(std::FILE* out, const char* pattern) {
 
 void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const char* pattern) {
     if (listEmpty(list)) {
-        std::printf("\n  ** PrintNoeRecords(): First read a constraint file \n");
+        FailCommand("\n  ** PrintNoeRecords(): First read a constraint file \n");
         return;
     }
     const Pattern p(pattern, true);
@@ -369,7 +370,7 @@ void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const c
 
 int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* other) {
     if (listEmpty(list)) {
-        std::printf("\n  ** PrintNoeRes(): First read a constraint file \n");
+        FailCommand("\n  ** PrintNoeRes(): First read a constraint file \n");
         return 0;
     }
     long long r1 = 0, r2 = 0;
@@ -409,7 +410,7 @@ int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* 
 
 void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, std::FILE* out) {
     if (listEmpty(list)) {
-        std::printf("\n  ** PrintNoeRemoved(): First read a constraint file \n");
+        FailCommand("\n  ** PrintNoeRemoved(): First read a constraint file \n");
         return;
     }
     const Pattern p(pattern, false);
@@ -432,7 +433,7 @@ void PrintNoeRemoved(const std::vector<NoeRecord>& list, const char* pattern, st
 void PrintRdcRemoved(const char* pattern, std::FILE* out) {
     if (sanicount < 1) return;
     if (RDC.size() < 2 || !RDC[1].present) {
-        std::printf("\n  ** PrintRDCRemoved(): First read a constraint file \n");
+        FailCommand("\n  ** PrintRDCRemoved(): First read a constraint file \n");
         return;
     }
     const Pattern p(pattern, false);

@@ -5,6 +5,7 @@
 
 #include "analysis/dihedral_violations.h"
 #include "analysis/restraint_distance.h"
+#include "core/failure.h"
 #include "core/paging.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -113,7 +114,7 @@ std::string rdcPair(const AtomDesc& a, const AtomDesc& b, const RdcRecord& r) {
 void SeeNoes(std::vector<NoeRecord>& list, std::FILE* out, std::string& word, const std::string& mode) {
     if (word.empty()) word = "cent";
     if (list.size() < 2 || !list[1].present) {
-        std::printf(" \n  ** First read a constraint file \n");
+        FailCommand(" \n  ** First read a constraint file \n");
         return;
     }
     const NoeForm form = noeFormOf(word);
@@ -158,7 +159,7 @@ void SeeNoes(std::vector<NoeRecord>& list, std::FILE* out, std::string& word, co
 void SeeRdc(std::FILE* out, bool toFile, const std::string& mode) {
     if (sanicount < 1) return;
     if (RDC.size() < 2 || !RDC[1].present) {
-        std::printf(" \n  ** First read a RDC file \n");
+        FailCommand(" \n  ** First read a RDC file \n");
         return;
     }
     const bool values = StartsWith(mode, "va"), violations = StartsWith(mode, "vi");
@@ -190,9 +191,8 @@ void SeeRdc(std::FILE* out, bool toFile, const std::string& mode) {
 }
 
 void SeeAco(std::FILE* out) {
-    if (acocount < 1) return;
-    if (ACO.size() < 2 || !ACO[1].present) {
-        std::printf(" \n  ** First read a ACO file \n");
+    if (acocount < 1 || ACO.size() < 2 || !ACO[1].present) {
+        FailCommand(" \n  ** First read a ACO file \n");
         return;
     }
     std::fprintf(out, " Debug is: %d \n", DEBUG);

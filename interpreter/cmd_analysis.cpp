@@ -28,6 +28,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/held_data.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
@@ -41,12 +42,9 @@
 namespace quillon {
 
 void RunRestraintAnalysis() {
-    if (!IsThereAModel() && !HaveSequence) {
-        std::printf("Quillon> First you *MUST* read sequence data\n");
-        return;
-    }
+    if (!HaveSequenceOrModels("Quillon> First you *MUST* read sequence data\n")) return;
     if (!IsThereConstraints()) {
-        std::printf("Quillon> First you *MUST* read constraint data\n");
+        FailCommand("Quillon> First you *MUST* read constraint data\n");
         return;
     }
     write_analysis(NOE, noecount, 0);
@@ -195,7 +193,7 @@ std::optional<RamachandranPlot> askPlot() {
 }  // namespace
 
 void RamachandranCommand(int /*token*/) {
-    if (!HaveModels("Quillon> First you MUST read a model with coordinates\n")) return;
+    if (!HaveModels()) return;
     OwnedFile prologue = OpenLibraryFile("psdefs.ps");
     if (!prologue) return;
     const ScopedKeyModel keep;

@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/held_data.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
@@ -80,8 +81,6 @@ bool writeCloseContacts(std::string type, float cutoff) {
     return false;
 }
 
-bool haveSequence() { return HaveSequence || IsThereAModel(); }
-
 // --------------------------------------------------------- contact maps ---
 
 void mapOfCoordinates() {
@@ -123,10 +122,7 @@ void mapOfCoordinates() {
 // The map of a list of restraint records over the residues of `model`.
 void mapOfList(std::vector<NoeRecord>& list, int count, const std::string& base, int model, const char* missing,
                const char* note) {
-    if (!haveSequence()) {
-        FailCommand("  > MAIN_cntct: ** First read a sequence file **\n");
-        return;
-    }
+    if (!HaveSequenceOrModels("  > MAIN_cntct: ** First read a sequence file **\n")) return;
     if (count < 2) {
         FailCommand(missing);
         return;
@@ -243,7 +239,7 @@ struct ResidueMatrices {
 }  // namespace
 
 void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWord) {
-    if (!HaveModels("Quillon> First you MUST read a model with coordinates\n")) return;
+    if (!HaveModels()) return;
     float cutoff = 0;
     if (!TakeNumberIfGiven("MAIN_cntct", cutoffWord, {"cut-off in A", 0, 1000}, cutoff)) return;
     const int model = modelOfWord(modelWord, 1, true);
@@ -273,7 +269,7 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
 void DistanceDifferenceMap(const std::string& wordA, const std::string& wordB, const std::string& th1,
                            const std::string& th2) {
     if (total_models < 2) {
-        FailCommand("Quillon> First you MUST read a model with coordinates\n");
+        FailCommand(kReadModelFirst);
         return;
     }
     const int a = modelOfWord(wordA, 1, false), b = a ? modelOfWord(wordB, 2, false) : 0;

@@ -20,6 +20,7 @@
 #include "interpreter/cmd_homology.h"
 #include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/evaluate_driver.h"
+#include "interpreter/held_data.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "structure/gyration.h"

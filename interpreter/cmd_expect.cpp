@@ -17,6 +17,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/cmd_noes.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "restraints/list_cleaning.h"
 #include "restraints/nef_blocks.h"
@@ -46,56 +47,42 @@ void matchAgainstRestraints(const std::string& word) {
 
 // True when the expected-NOE list holds more than `least` records; else the
 // command ends with the message given.
-bool haveExpected(int least, const char* message) {
-    return (countnoexpected > least && ExpNOE.size() > static_cast<size_t>(least)) || FailCommand(message);
-}
-
-constexpr const char* kNoneToShow = "\n *Warning* there are no expected noes to show \n";
-
 void analyseExpected() {
-    if (!haveExpected(1, kNoneToShow)) return;
-    if (!IsThereAModel() && !HaveSequence) {
-        std::printf("Quillon> First you *MUST* read sequence data\n");
-        MarkCommandFailed();
-        return;
-    }
+    if (!HaveExpectedNoes(1)) return;
+    if (!HaveSequenceOrModels("Quillon> First you *MUST* read sequence data\n")) return;
     NoteInHistory(" expected analyze");
     write_analysis(ExpNOE, countnoexpected, 0);
 }
 
 void cleanExpected(const std::string& word) {
-    if (haveExpected(1, "  ** No expected NOE to clean -- create one set first\n"))
+    if (HaveExpectedNoes(1, "  ** No expected NOE to clean -- create one set first\n"))
         CleanList(ExpNOE, IsAbsent(word) ? "all" : word);
 }
 
 void keepClass(const std::string& word) {
-    if (haveExpected(0, kNoneToShow) && ClassSelected(word, true)) KeepNoeSelected(ExpNOE, word);
+    if (HaveExpectedNoes(0) && ClassSelected(word, true)) KeepNoeSelected(ExpNOE, word);
 }
 
 void removeClass(const std::string& word) {
-    if (haveExpected(1, kNoneToShow) && ClassSelected(word, false))
+    if (HaveExpectedNoes(1) && ClassSelected(word, false))
         std::printf("  Eliminated %5d %s \n", EliminateNoeSelected(ExpNOE, word), word.c_str());
 }
 
 void showViolations() {
-    if (!haveExpected(0, kNoneToShow)) return;
+    if (!HaveExpectedNoes(0)) return;
     std::string method = "sum";
     SeeResidualViol(ExpNOE, "", method, CutUpl);
 }
 
 void resolveAtoms() {
-    if (!haveExpected(0, kNoneToShow)) return;
+    if (!HaveExpectedNoes(0)) return;
     for (int i = 1; i <= countnoexpected && static_cast<size_t>(i) < ExpNOE.size(); ++i) iatNoe(ExpNOE[i], 1);
 }
 
 }  // namespace
 
 bool BuildObservableAtoms(bool fromShifts) {
-    if (!IsThereAModel()) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
-        return false;
-    }
+    if (!HaveModels()) return false;
     std::vector<ObservableLine> lines;
     if (!fromShifts && !ReadObservableAtoms(lines)) {
         MarkCommandFailed();
@@ -154,10 +141,10 @@ void ExpectCommand(int /*token*/) {
         case TOKEN_MODIFY: cleanExpected(Option2); break;
         case TOKEN_VIOLATION: showViolations(); break;
         case TOKEN_CHECKLIB:
-            if (haveExpected(0, kNoneToShow)) CheckNoeLibraryNames(ExpNOE, 1, MaxLib, 3);
+            if (HaveExpectedNoes(0)) CheckNoeLibraryNames(ExpNOE, 1, MaxLib, 3);
             break;
         case TOKEN_ASSIGN:
-            if (haveExpected(0, kNoneToShow)) NameExpectedNoes();
+            if (HaveExpectedNoes(0)) NameExpectedNoes();
             break;
         case TOKEN_IAT: resolveAtoms(); break;
         default:

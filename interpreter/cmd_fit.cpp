@@ -20,6 +20,7 @@
 #include "core/selections.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "structure/rmsd_table.h"
 #include "structure/superposition.h"
@@ -184,20 +185,12 @@ void RmsdCommand(int /*token*/) {
 
 namespace {
 
-// False, with the command failed, when no model is held.
-bool modelsHeld() {
-    if (total_models >= 1) return true;
-    std::printf("\n   *Warn* no models, read first some coordinates \n");
-    MarkCommandFailed();
-    return false;
-}
-
 }  // namespace
 
 void ClassCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory("Classify by energy ");
-    if (!modelsHeld()) return;
+    if (!HaveModels(kNoModelsWarning)) return;
     std::string word = Option1;
     do_lower_case(word);
     if (Contains(word, "rmsd")) ClassByRMSD();
@@ -208,7 +201,7 @@ void ClassCommand(int /*token*/) {
 void RepresentCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    if (!modelsHeld()) return;
+    if (!HaveModels(kNoModelsWarning)) return;
     std::string residues = Option1, atoms = Option2;
     if (!IsAbsent(residues) && !ContainsAny(residues, {"all", "well", "exp", "cor", "dao", "sel"}) &&
         !IsResidueRangeText(residues))
@@ -231,7 +224,7 @@ bool isTableRange(std::string& word) {
 }  // namespace
 
 void RmsdTableOfLine(bool withFile) {
-    if (!modelsHeld()) return;
+    if (!HaveModels(kNoModelsWarning)) return;
     std::string ranges = LineWord(Cmnd, 4);
     std::string file = withFile ? LineWord(Cmnd, 5) : kAbsentWord;
     if (withFile && IsAbsent(file) && !IsAbsent(ranges) && !StartsWithNoCase(ranges, "bes") &&
@@ -264,11 +257,7 @@ bool isAverageClass(std::string& word) {
 
 void AverageCommand(int /*token*/) {
     ReadOptions();
-    if (total_models < 1) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
-        return;
-    }
+    if (!HaveModels()) return;
     std::string atomClass = Option1;
     if (IsAbsent(atomClass)) {
         if (!AskAccepted("Quillon> Backbone, heavy or all ?_: ", atomClass, isAverageClass)) return;

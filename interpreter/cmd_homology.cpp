@@ -20,6 +20,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/held_data.h"
 #include "interpreter/model_choice.h"
 #include "interpreter/options.h"
 #include "restraints/alignment_columns.h"
@@ -279,8 +280,7 @@ void HomaCommand(int) {
     readTemplate(template_);
     if (!AskIfAbsent(alignment, "  > Tarvik/HOMA: Name of alignment file: ")) return;
     if (!haveModelWithAtoms()) {
-        std::printf("  > Tarvik/HOMA: First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
+        FailCommand("  > Tarvik/HOMA: First you MUST read a model with coordinates\n");
         return;
     }
     homology = given;
@@ -302,8 +302,7 @@ void GetCommand(int) {
         return;
     }
     if (!haveModelWithAtoms()) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
+        FailCommand(kReadModelFirst);
         return;
     }
     GetDistancesFromTemplate(homology.distances, homology.seed, homology.longest);
@@ -341,11 +340,7 @@ void EvaluateHomologousAtoms(std::string alignment, std::string output, std::str
 void RotamerCommand(int) {
     const std::string w2 = LineWord(Cmnd, 2), w3 = LineWord(Cmnd, 3);
     NoteInHistory("%s", Cmnd.c_str());
-    if (!IsThereAModel()) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
-        return;
-    }
+    if (!HaveModels()) return;
     // No model word, or a word that begins with a letter, means model 1.
     const bool modelWord = !IsAbsent(w2) && !std::isalpha(static_cast<unsigned char>(w2[0]));
     ModelWords words;

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "interpreter/write_driver.h"
 #include "restraints/restraint_switch.h"
@@ -72,7 +73,9 @@ void AcoCommand(int) {
 void SwapCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    if (Contains(Option1, "ar")) SwapAromatics();
+    if (Contains(Option1, "ar")) {
+        if (HaveModels()) SwapAromatics();
+    }
     else if (!IsAbsent(Option1))
         RefuseWordOfNoKind("swap", Option1, "arom");
 }
@@ -81,11 +84,9 @@ void SplitCommand(int) {
     ReadOptions();
     const std::string prefix = IsAbsent(Option1) ? "prot" : Option1;
     NoteInHistory(" split %s", prefix.c_str());
-    if (!IsThereAModel()) {
-        std::printf("  > SPLIT: **nothing to split** returning \n");
-        std::printf("  > SPLIT: First you MUST read at least a model with coordinates\n");
+    if (!HaveModels("  > SPLIT: **nothing to split** returning \n"
+                    "  > SPLIT: First you MUST read at least a model with coordinates\n"))
         return;
-    }
     const int models = total_models;
     for (int m = 1; m <= models; ++m) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
     WriteAxisFiles([&prefix](

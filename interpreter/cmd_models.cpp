@@ -27,6 +27,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/cmd_set.h"
+#include "interpreter/held_data.h"
 #include "interpreter/line_input.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
@@ -174,8 +175,7 @@ void ChooseCommand(int) {
 void CenterCommand(int) {
     NoteInHistory(" Center (get center masses) ");
     if (total_models < 1 || !holdsAtoms(key_model)) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
+        FailCommand(kReadModelFirst);
         return;
     }
     CenterMass(CM_REPORT);
@@ -270,6 +270,7 @@ void InitialCommand(int) {
 
 void ChainCommand(int) {
     ReadOptions();
+    if (!HaveModels()) return;
     std::string id = Option1;
     if (!AskIfAbsent(id, "  > CHANGE_ID: New ID for chain ?_ ")) {
         MarkCommandFailed();

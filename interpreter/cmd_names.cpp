@@ -22,6 +22,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/model_changes.h"
@@ -348,10 +349,7 @@ int residueOfShift(const CSRecord& s) {
 }
 
 void renumberShifts(int first, const std::string& chain) {
-    if (cshiftcount < 1) {
-        FailCommand("\n  **NO chemical shifts present**, first read a Chemical Shifts file: nothing renumbered \n");
-        return;
-    }
+    if (!HaveShifts(": nothing renumbered \n")) return;
     const long long offset = static_cast<long long>(first) - CS[0].resNumRead;
     auto each = [&](const std::function<void(int, int&)>& number) {
         for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
@@ -392,11 +390,7 @@ void RenumberCommand(int) {
     const int token = GetToken(what);
     if (token == TOKEN_SHIFTS) return renumberShifts(first, chain);
     long long offset = 0;
-    if (!IsThereAModel()) {
-        std::printf("%sFirst you MUST read a model with coordinates\n", kPrompt);
-        MarkCommandFailed();
-        return;
-    }
+    if (!HaveModels()) return;
     if (!offsetOfModel(first, chain, offset)) {
         std::printf("  ** renumber: model 1 has no chain %s, nothing renumbered \n", chain.c_str());
         MarkCommandFailed();

@@ -22,6 +22,7 @@
 #include "interpreter/cmd_expect.h"
 #include "interpreter/cmd_contacts.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
 #include "restraints/list_cleaning.h"
@@ -52,22 +53,15 @@ void conventionFromWord(const std::string& word) {
 }
 
 void resolveAtoms() {
-    if (!HaveRestraints()) return;
-    if (!IsThereAModel()) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
-        return;
-    }
+    if (!HaveRestraints() || !HaveModels()) return;
     NoteInHistory(" Noes iat");
     for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) iatNoe(NOE[i], 1);
 }
 
 void attachShifts() {
-    if (!ShiftListLoaded()) {
-        std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
-        return;
-    }
+    if (!HaveShifts()) return;
     if (noecount < 1) {
-        std::printf("\n  **NO NOEs present, first read some restraints ");
+        FailCommand("\n  **NO NOEs present, first read some restraints ");
         return;
     }
     NoteInHistory(" Noes shifts");
@@ -92,10 +86,7 @@ void assignLibraryNames(const std::string& word) {
 }
 
 void switchNames(const std::string& word) {
-    if (!ConsTrue || noecount < 1) {
-        std::fprintf(stderr, " ** Warning ** no NOE present. First read a NOE file \n");
-        return;
-    }
+    if (!HaveRestraints()) return;
     NoteInHistory(" Noes to %s", word.c_str());
     NoeTo(NOE, word.c_str());
 }
@@ -184,10 +175,8 @@ bool completenessInputs(bool fromShifts) {
     } else if (fromShifts && !ShiftListLoaded()) {
         std::printf("  **Warning**  *NO* chemical shifts read, returning, ");
         std::printf("  please read first a chemical shifts list  \n");
-    } else if (!IsThereAModel()) {
-        std::printf("Quillon> First you MUST read a model with coordinates\n");
     } else {
-        return true;
+        return HaveModels();
     }
     MarkCommandFailed();
     return false;
@@ -262,12 +251,6 @@ void reportMatches(const std::string& word) {
 
 }  // namespace
 
-bool HaveRestraints() {
-    if (noecount > 0) return true;
-    std::fprintf(stderr, " ** Warning ** no NOE present. First read a NOE file \n");
-    return false;
-}
-
 void CleanList(std::vector<NoeRecord>& list, const std::string& what) {
     if (Contains(what, "dup") || what == "all")
         std::printf("  ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(list));
@@ -276,6 +259,7 @@ void CleanList(std::vector<NoeRecord>& list, const std::string& what) {
 }
 
 void CleanRestraintList(const std::string& what) {
+    if (!HaveRestraints()) return;
     NoteInHistory(" Noes clear %s", what.c_str());
     CleanList(NOE, what);
 }
@@ -295,7 +279,7 @@ void NoesCommand(int /*token*/) {
     switch (GetToken(sub)) {
         case TOKEN_CLEAR:
         case TOKEN_MODIFY:
-            if (HaveRestraints()) CleanRestraintList(IsAbsent(word) ? "all" : word);
+            CleanRestraintList(IsAbsent(word) ? "all" : word);
             break;
         case TOKEN_RESTORE: ReissueCommand("restore noe " + word); break;
         case TOKEN_RENUMBER: ReissueCommand("renum noe " + word); break;
@@ -305,7 +289,7 @@ void NoesCommand(int /*token*/) {
         case TOKEN_ASSIGN: assignLibraryNames(word); break;
         case TOKEN_TO: switchNames(word); break;
         case TOKEN_ANALYSIS:
-            if (noecount > 0) RunRestraintAnalysis();
+            if (HaveRestraints()) RunRestraintAnalysis();
             break;
         case TOKEN_SUMMARY: summaryOfRestraints(); break;
         case TOKEN_KEEP: keepClass(word); break;

@@ -18,14 +18,11 @@ void NoesCommand(int token);
 void CleanList(std::vector<NoeRecord>& list, const std::string& what);
 
 // CleanList on the restraints, noted in the history; shared by `noes clear`
-// and `clear noes`.
+// and `clear noes`, which fail when no restraint is held.
 void CleanRestraintList(const std::string& what);
 
 // True when the word selects a class of restraints that keep (or remove)
 // takes; else says which words do and fails the command.
 bool ClassSelected(const std::string& word, bool forKeep);
-
-// True when distance restraints are held; otherwise says so.
-bool HaveRestraints();
 
 }  // namespace quillon

@@ -16,9 +16,9 @@
 #include "core/text.h"
 #include "core/words.h"
 #include "interpreter/cmd_noes.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "restraints/model_changes.h"
-#include "restraints/shift_index.h"
 
 namespace quillon {
 
@@ -26,12 +26,6 @@ namespace {
 
 constexpr int kRestoreAllTokens[] = {TOKEN_UNRECOGNISED, TOKEN_WORD, TOKEN_LETTER_ENDED};
 constexpr int kClearedLines = 59;
-
-bool haveModel() {
-    if (IsThereAModel()) return true;
-    std::printf("Quillon> First you MUST read a model with coordinates\n");
-    return false;
-}
 
 // Model slots that hold atoms: the working copy and the models read.
 template <typename Fn>
@@ -60,10 +54,7 @@ void reactivate(NoeRecord& r) {
 }
 
 void restoreNoes(const std::string& what) {
-    if (noecount < 1) {
-        std::fprintf(stderr, " ** Warning ** no NOE present. First read a NOE file \n");
-        return;
-    }
+    if (!HaveRestraints()) return;
     const bool all = IsAbsent(what) || what == "all";
     const bool names = all || StartsWithNoCase(what, "na"), numbers = all || StartsWithNoCase(what, "nu");
     const bool activate = all || StartsWithNoCase(what, "pr");
@@ -119,9 +110,7 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
             RestraintsLeftOutTakenUp();
             return true;
         case TOKEN_SHIFTS:
-            if (!ShiftListLoaded())
-                std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file ");
-            restoreShiftNumbers();
+            if (HaveShifts()) restoreShiftNumbers();
             return true;
         case TOKEN_ACO:
             restoreDihedralNumbers();
@@ -139,7 +128,7 @@ bool restoreByText(const std::string& w2, const std::string& w3) {
     const bool residues = Contains(w2, "res");
     if (residues && restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str())) RestraintsAfterModelChange();
     const bool coords = StartsWithNoCase(w2, "coo"), model = StartsWithNoCase(w2, "mod");
-    if ((coords || model) && haveModel()) {
+    if ((coords || model) && HaveModels()) {
         coordinatesAsRead();
         if (model) {
             forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
@@ -147,11 +136,11 @@ bool restoreByText(const std::string& w2, const std::string& w3) {
         }
     }
     const bool occupancies = StartsWithNoCase(w2, "occ");
-    if (occupancies && haveModel()) forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
+    if (occupancies && HaveModels()) forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
     const bool bFactors = StartsWithNoCase(w2, "tem") || Contains(w2, "bf");
-    if (bFactors && haveModel()) forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
+    if (bFactors && HaveModels()) forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
     const bool names = StartsWithNoCase(w2, "nam");
-    if (names && haveModel()) {
+    if (names && HaveModels()) {
         forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
         RecheckLabelsOfEveryModel();
     }
@@ -197,7 +186,7 @@ void ClearCommand(int /*token*/) {
 
 void ResetCommand(int /*token*/) {
     ReadOptions();
-    if (!haveModel()) return;
+    if (!HaveModels()) return;
     const std::string w2 = Option1, w3 = Option2;
     const int token = GetToken(w2);
     if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS) {

@@ -33,6 +33,7 @@
 #include "core/words.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
+#include "interpreter/held_data.h"
 #include "interpreter/write_driver.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
@@ -351,9 +352,10 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
     } else if (StartsWith(w3, "for")) {
         listNoes(NOE, "format", "");
     } else if (isModeWord(w3)) {
-        listNoes(NOE, w3, "", w4);
+        if (!nothingToList(!w4.empty())) listNoes(NOE, w3, "", w4);
     } else if (StartsWith(w3, "amb")) {
-        listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", isModeWord(w4) ? w5 : w4);
+        const std::string file = isModeWord(w4) ? w5 : w4;
+        if (!nothingToList(!file.empty())) listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", file);
     } else if (Contains(w3, "resi")) {
         listResidueRestraints(NOE, w4, w5.empty() ? "any" : w5);
     } else if (isRemovalReason(w3)) {
@@ -395,7 +397,7 @@ void showRdcAxes(const std::string& form) {
 void showRdc(const std::string& w3, const std::string& w4) {
     if (StartsWith(w3, "ax")) return showRdcAxes(w4);
     if (!SaniTrue && sanicount == 0) {
-        std::printf("\n  ** First read some RDC or SANI constraints ** \n");
+        FailCommand("\n  ** First read some RDC or SANI constraints ** \n");
         return;
     }
     if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
@@ -415,6 +417,7 @@ void showContacts(const std::string& pattern) {
         return;
     }
     std::fprintf(stderr, "\n *NO* contacts to show, first calculate some contacts \n\n");
+    MarkCommandFailed();
 }
 
 void showObservableAtoms() {
@@ -429,10 +432,7 @@ void showObservableAtoms() {
 }
 
 void showExpected(const std::string& w3, const std::string& w4, const std::string& w5) {
-    if (countnoexpected < 1 || ExpNOE.empty()) {
-        std::printf("\n *Warning* there are no expected noes to show \n");
-        return;
-    }
+    if (!HaveExpectedNoes(0)) return;
     if (StartsWith(w3, "ia")) PrintNoeIATdata(ExpNOE, stdout);
     else if (Contains(w3, "resi"))
         listResidueRestraints(ExpNOE, w4, w5.empty() ? "all" : w5);
@@ -525,19 +525,11 @@ void showModelsInMemory() {
     }
 }
 
-// False, with the command failed, when there is no model to show.
-bool modelsHeld() {
-    if (total_models >= 1) return true;
-    std::printf("\n   *Warn* no models, read first some coordinates \n");
-    MarkCommandFailed();
-    return false;
-}
-
 // The charged groups of every model, their ion pairs and each residue
 // pair's summary over the ensemble, on the screen or into a file (a
 // numbered name when it exists).
 void showIonPairs(const std::string& file) {
-    if (!modelsHeld()) return;
+    if (!HaveModels(kNoModelsWarning)) return;
     if (TooManyModelsForIonPairs()) {
         MarkCommandFailed();
         return;
@@ -555,7 +547,7 @@ void showIonPairs(const std::string& file) {
 
 // The model a model view shows; 0 when there is none to show.
 int chooseModel(const std::string& w2, std::string w3) {
-    if (!modelsHeld()) return 0;
+    if (!HaveModels(kNoModelsWarning)) return 0;
     std::string word = beginsWithDigit(w2) ? w2 : w3;
     // Without a number (see, see model) the view is of model 1.
     if (word == "all") word = "1";
@@ -574,7 +566,7 @@ void showModelViews(const std::string& w2, const std::string& w3) {
     if (StartsWith(w2, "a")) return showModelsInMemory();
     // The good and bad lists take their words themselves.
     if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go")) {
-        if (modelsHeld()) ShowModel(Cmnd);
+        if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
         return;
     }
     const int n = chooseModel(w2, w3);

@@ -23,6 +23,7 @@
 #include "core/tokens.h"
 #include "core/words.h"
 #include "interpreter/cmd_set.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "interpreter/write_driver.h"
 #include "structure/expanded_core.h"
@@ -419,11 +420,7 @@ bool preset(const SelectWords& w, bool& done) {
 
 void SelectCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
-    if (total_models < 1) {
-        std::printf("\n   *Warn* no models, read first some coordinates \n");
-        MarkCommandFailed();
-        return;
-    }
+    if (!HaveModels(kNoModelsWarning)) return;
     const SelectWords w = selectWords();
     bool presetLine = false;
     preset(w, presetLine);

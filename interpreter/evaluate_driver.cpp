@@ -15,6 +15,7 @@
 #include "core/prompts.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "core/text.h"
 #include "structure/atom_distances.h"
@@ -307,11 +308,7 @@ void backbone(Item item, const std::string& models, std::FILE* out) {
 }  // namespace
 
 int DriverEvaluate(const std::string& line) {
-    if (!IsThereAModel()) {
-        std::printf("  > MAIN: First you MUST read a model with coordinates\n");
-        MarkCommandFailed();
-        return -1;
-    }
+    if (!HaveModels("  > MAIN: First you MUST read a model with coordinates\n")) return -1;
     const std::string word = LineWord(line, 2);
     const Item item = itemOf(word);
     // The file is opened only for an item that writes to it, once its words

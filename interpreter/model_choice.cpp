@@ -134,6 +134,4 @@ std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allo
     return chosen;
 }
 
-bool HaveModels(const char* missing) { return total_models >= 1 || FailCommand(missing); }
-
 }  // namespace quillon

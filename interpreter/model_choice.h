@@ -34,8 +34,4 @@ struct ModelChoice {
 // means the first.
 std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allowed);
 
-// True when models are loaded; else prints the command's line for a missing
-// model and marks the command as failed.
-bool HaveModels(const char* missing);
-
 }  // namespace quillon

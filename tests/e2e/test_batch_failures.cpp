@@ -3,6 +3,7 @@
 // not what they claim are refused with one line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -366,6 +367,85 @@ TEST(BatchFailures, WhatFindsNothingToWorkOnSaysWhyAndFails) {
         if (c.notWritten) {
             EXPECT_FALSE(r.exists(c.notWritten)) << c.script;
         }
+    }
+}
+
+namespace {
+
+// The files of the run's directory that the script wrote: every file but
+// those copied in and the run's own streams (.stdin, .stdout, .stderr).
+std::vector<std::string> filesWritten(const RunResult& r, const std::vector<std::string>& inputs) {
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir)) {
+        const std::string name = entry.path().filename().string();
+        bool input = name[0] == '.';
+        for (const std::string& in : inputs) input = input || std::filesystem::path(in).filename() == name;
+        if (!input) written.push_back(name);
+    }
+    return written;
+}
+
+}  // namespace
+
+// A command with nothing held to work on says why and fails, counted at its
+// line, and writes nothing; with what it needs held the same command
+// succeeds.
+TEST(BatchFailures, CommandsWithNothingHeldSayWhyAndFail) {
+    const std::string models = "read pdb 1l2y_3models.pdb\n";
+    const std::string restraints = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+    const char* const mustReadModel = "Quillon> First you MUST read a model with coordinates\n";
+    const char* const noNoe = " ** Warning ** no NOE present. First read a NOE file \n";
+    const char* const noShifts = "\n  **NO chemical shifts present**, first read a Chemical Shifts file ";
+    struct Case {
+        std::string setup;
+        const char* form;
+        bool fails;
+        const char* says;  // on standard output or error; nullptr: nothing asked
+    } cases[] = {
+        // nothing read at all
+        {"", "reset all", true, mustReadModel},
+        {"", "reset coords", true, mustReadModel},
+        {"", "restore coords", true, mustReadModel},
+        {"", "noes iat", true, noNoe},
+        {"", "see noes all", true, "\n  ** PrintNoeRecords(): First read a constraint file \n"},
+        {"", "see noes sum n.txt", true, "   Menu(): no distance restraint read: nothing written\n"},
+        {"", "analysis", true, "Quillon> First you *MUST* read sequence data\n"},
+        {"", "swap aro", true, mustReadModel},
+        {"", "chain B", true, mustReadModel},
+        {"", "split", true, "  > SPLIT: First you MUST read at least a model with coordinates\n"},
+        // models, but no restraints, shifts or expected NOEs
+        {models, "reset noes", true, noNoe},
+        {models, "noes iat", true, noNoe},
+        {models, "noes to cyana", true, noNoe},
+        {models, "noes analysis", true, noNoe},
+        {models, "clear noes", true, noNoe},
+        {models, "restore noes", true, noNoe},
+        {models, "analysis", true, "Quillon> First you *MUST* read constraint data\n"},
+        {models, "noes shifts", true, noShifts},
+        {models, "restore shifts", true, noShifts},
+        {models, "see aco", true, " \n  ** First read a ACO file \n"},
+        {models, "see rdc", true, "\n  ** First read some RDC or SANI constraints ** \n"},
+        {models, "see expect all", true, "\n *Warning* there are no expected noes to show \n"},
+        {models, "see contacts", true, "\n *NO* contacts to show, first calculate some contacts \n"},
+        // what the command needs is held
+        {models, "reset all", false, "  > Resetting residue numbers to 1 from model 1 to model 3 \n"},
+        {models, "swap aro", false, " -- Swapping atoms of: "},
+        {models, "chain B", false, nullptr},
+        {restraints, "reset noes", false, nullptr},
+        {restraints, "noes iat", false, nullptr},
+        {restraints, "see noes all", false, "   261   261-> CYS A 173 HB1  - ILE A 188 HA "},
+    };
+    const std::vector<std::string> inputs = {kPdb, "pdb1brv.ent", "1brv_noe.tbl"};
+    for (const Case& c : cases) {
+        RunResult r = runWithFiles(c.setup + c.form + "\n", inputs);
+        EXPECT_EQ(r.status, c.fails ? 1 : 0) << c.setup << c.form << "\n" << r.out;
+        EXPECT_TRUE(!c.says || has(r.out + r.err, c.says)) << c.setup << c.form << "\n" << r.out << r.err;
+        if (!c.fails) continue;
+        const int formLine = CountOf(c.setup, "\n") + 1;
+        EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line " + std::to_string(formLine) +
+                               " of the script\n"))
+            << c.setup << c.form;
+        EXPECT_EQ(filesWritten(r, inputs), std::vector<std::string>()) << c.setup << c.form;
     }
 }
 

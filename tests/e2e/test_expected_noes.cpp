@@ -86,7 +86,7 @@ TEST(ExpectedNoes, ExpectFormsOnTheList) {
                                "statistics\n",
                            {kPdb});
     EXPECT_EQ(before.status, 1);
-    EXPECT_TRUE(has(before, "Quillon> 5 commands failed, the first at line 2 of the script\n"));
+    EXPECT_TRUE(has(before, "Quillon> 6 commands failed, the first at line 2 of the script\n"));
     EXPECT_EQ(CountOf(before.out, "\n *Warning* there are no expected noes to show \n"), 4);
     EXPECT_TRUE(has(before, "  ** No expected NOE to clean -- create one set first\n"));
     EXPECT_TRUE(has(before, "Quillon> First you *MUST* read constraint data\n"));  // statistics is analysis

@@ -24,7 +24,8 @@ TEST(NoesCommand, WithoutASubWordListsTheKeywords) {
 TEST(NoesCommand, NothingLoadedIsSaidAndNothingChanges) {
     RunResult r = RunQuillon("noes to xplor\nnoes assign cyana\nnoes checklib\nnoes iat\nnoes shifts\nnoes clear\n"
                              "constraints modif dup\nrestore noe names\nreset noes\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.out, "\nQuillon> 9 commands failed, the first at line 1 of the script\n"));
     EXPECT_EQ(CountOf(r.err, kNoNoes), 7);
     EXPECT_TRUE(has(r.out, "\n  **NO chemical shifts present**, first read a Chemical Shifts file "));
     EXPECT_TRUE(has(r.out, "Quillon> First you MUST read a model with coordinates\n"));

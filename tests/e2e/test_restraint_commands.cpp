@@ -42,9 +42,11 @@ TEST(RestraintCommands, AnalysisAndNoeAnalysisAgree) {
 
 TEST(RestraintCommands, WhatIsMissingIsSaid) {
     RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes matrix 1 5\n quit\n");
-    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 4 of the script\n"));  // noes matrix
+    // analysis, noe analysis and noes matrix find nothing to work on; noes alone only lists the words.
+    EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r, "Quillon> First you *MUST* read sequence data\n"));
-    EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: nothing without restraints
+    EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: says that no restraint is held
+    EXPECT_TRUE(has(r.err, " ** Warning ** no NOE present. First read a NOE file \n"));
     EXPECT_TRUE(has(r, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
                        "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
     EXPECT_TRUE(has(r, "Quillon> First you MUST read a model with coordinates\n"));

@@ -43,13 +43,13 @@ MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "H": 1.0079}
 CENTRE_ATOMS = ("N", "CA", "C")
 
 
-def run_batch(binary, lib, work, script, timeout=600):
+def run_batch(binary, lib, work, script, timeout=600, status=0):
     """The output of `quillon -s` running the script in `work`; the run must
-    end with status 0."""
+    end with `status` (0: no command failed)."""
     env = dict(os.environ, OrvelPATH=lib)
     done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
                           errors="replace", timeout=timeout)
-    assert done.returncode == 0, (done.returncode, done.stdout[-3000:], done.stderr[-2000:])
+    assert done.returncode == status, (done.returncode, done.stdout[-3000:], done.stderr[-2000:])
     return done.stdout
 
 

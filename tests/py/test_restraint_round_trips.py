@@ -262,7 +262,10 @@ def check_dihedrals(model, texts, per_chain):
         assert collections.Counter(d[1] for d in source) == per_chain, source
         said = dihedral_writes_said(out)
         for f, _, read in DIHEDRAL_FORMS:
-            back = dihedrals(run_batch(binary, lib, work, read_model + read.format(f=f) + "\nsee aco rec\nquit\n"))
+            # A form that left every restraint out reads none back: the listing finds nothing and fails.
+            nothing = said.get(f, 0) == len(source)
+            back = dihedrals(run_batch(binary, lib, work, read_model + read.format(f=f) + "\nsee aco rec\nquit\n",
+                                       status=1 if nothing else 0))
             compare_dihedrals(model + " " + f, source, back, said.get(f, 0))
 
 
