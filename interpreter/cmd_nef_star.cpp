@@ -95,16 +95,37 @@ void parseFile(const ParseForm& form, const std::string& file, const std::string
     named.keepWhenModelsAdded();
 }
 
+// Whether the form has a frame to write beyond its header: a sequence row,
+// or a record of a kind the request holds.
+bool holdsFrames(const StarTextRequest& request) {
+    const auto rowsIn = [](const auto& records) {
+        for (size_t r = 1; r < records.size(); ++r)
+            if (records[r].row.ntags > 0) return true;
+        return false;
+    };
+    return (request.has(STAR_SEQUENCE) && (rowsIn(seqnef) || rowsIn(seqstar))) ||
+           (request.has(STAR_SHIFTS) && cshiftcount >= 1) || (request.has(STAR_DISTANCES) && noecount >= 1) ||
+           (request.has(STAR_DIHEDRALS) && acocount >= 1) || (request.has(STAR_RDCS) && sanicount >= 1) ||
+           (request.has(STAR_SPECTRA) && spectract >= 1);
+}
+
 }  // namespace
 
 void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
-    std::string name = fileWord;
-    OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
-    if (!out) return;
     StarTextRequest request;
     // Shifts reach NMR-STAR files through "write shifts"; the file form holds
     // the sequence and the restraints.
     if (!isNef(word2)) request.kinds = STAR_SEQUENCE | STAR_DISTANCES | STAR_DIHEDRALS;
+    if (!holdsFrames(request)) {
+        FailCommand(isNef(word2) ? "  > WRITER: ** nothing held to write in a NEF file (read a sequence, shifts or "
+                                   "restraints first): nothing written\n"
+                                 : "  > WRITER: ** nothing held to write in an NMR-STAR file (read a sequence or "
+                                   "restraints first): nothing written\n");
+        return;
+    }
+    std::string name = fileWord;
+    OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
+    if (!out) return;
     neftime();
     StartLeftOutCount();
     writeText(out.get(), isNef(word2), "1.1", request);
