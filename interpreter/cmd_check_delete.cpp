@@ -4,12 +4,14 @@
 
 #include "coords/screening.h"
 #include "core/state.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "structure/disulfides.h"
 
 namespace quillon {
 
 void CheckCommand(int) {
+    if (!HaveModels()) return;
     check_planar_sc("check");
     std::printf("\n  > Looking for SS bridges (if any, cutoff used: %.3f) \n", sscutoff);
     FindSSbridges();

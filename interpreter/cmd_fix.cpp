@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 
 namespace quillon {
@@ -60,6 +61,7 @@ void fixLabels(const std::string& style) {
 void FixCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
+    if (!HaveModels()) return;
     const std::string what = Option1;
     if (ContainsNoCase(what, "ph") || ContainsNoCase(what, "ty")) {
         fixRings();

@@ -48,7 +48,10 @@ void reissueOnList(const char* renumberHead, const char* restoreHead, const char
 void RdcCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    if (GetToken(Option1) == TOKEN_TO) return RdcTo(Option2.c_str());
+    if (GetToken(Option1) == TOKEN_TO) {
+        if (HaveRdcs()) RdcTo(Option2.c_str());
+        return;
+    }
     reissueOnList("renumber rdc ", "restore rdc ", "rdc", "to, renumber or restore");
 }
 
@@ -62,8 +65,11 @@ void AcoCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
     switch (GetToken(Option1)) {
-        case TOKEN_TO: AcoTo(Option2.c_str()); return;
+        case TOKEN_TO:
+            if (HaveDihedralRestraints()) AcoTo(Option2.c_str());
+            return;
         case TOKEN_IAT:
+            if (!HaveDihedralRestraints()) return;
             for (size_t i = 1; i < ACO.size() && ACO[i].present; ++i) iatACO(ACO[i], 1);
             return;
         default: reissueOnList("renumber aco ", "restore aco ", "aco", "to, iat, renumber or restore");

@@ -8,6 +8,7 @@
 #include "core/nomenclature.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "interpreter/held_data.h"
 #include "interpreter/options.h"
 
 namespace quillon {
@@ -15,6 +16,7 @@ namespace quillon {
 void MissingCommand(int /*token*/) {
     NoteInHistory("%s", Cmnd.c_str());
     ReadOptions();
+    if (!HaveModels()) return;
     LibRecords = LoadAtomLibrary("  ~~~ quillon_menu(): Opening Library Data ..",
                                  "  ~~~ quillon_menu(): Getting Library Data ..",
                                  "  ~~~ quillon_menu(): Closing Library Data ..");

@@ -95,6 +95,7 @@ void WhichCommand(int) {
 
 void EnergyCommand(int) {
     NoteInHistory(" Energy");
+    if (!HaveModels()) return;
     for (int m = 1; m <= total_models && slotExists(m); ++m) {
         const ModelRecord& r = MODELS[m];
         std::printf("  > ENERGY: For model %2d(%2d) E: %.3f  Erst: %.3f Ehb: %.3f \n", m, r.modelNumber, r.energy,
@@ -311,6 +312,7 @@ void HistoryCommand(int) {
 
 void TranslateCommand(int) {
     ReadOptions();
+    if (!HaveModels()) return;
     float v[3] = {0, 0, 0};
     const std::string* words[] = {&Option1, &Option2, &Option3};
     for (int k = 0; k < 3; ++k)
@@ -329,6 +331,7 @@ void TranslateCommand(int) {
 }
 
 void DetranslateCommand(int) {
+    if (!HaveModels()) return;
     translate(1, 0.0f, 0.0f, 0.0f);
     NoteInHistory(" DeTranslate from center of masses ");
 }

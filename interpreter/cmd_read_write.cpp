@@ -31,6 +31,7 @@
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/cmd_rdc_tensor.h"
 #include "interpreter/format_switch.h"
+#include "interpreter/held_data.h"
 #include "interpreter/line_input.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
@@ -272,8 +273,9 @@ OwnedFile listingOutput(const std::string& word) {
 
 // One file of alignment axes per model that holds them: Axis_NAME_01.pdb, ...
 void writeAxisFiles(const std::string& name) {
-    WriteAxisFiles([&name](int m) { return Formatted(m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m); },
+    const int written = WriteAxisFiles([&name](int m) { return Formatted(m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m); },
                    "  > WRITER:", kCannotOpen);
+    if (written == 0) MarkCommandFailed();
 }
 
 // The atoms of a model as PDB lines: the line stored when the atom was read
@@ -292,11 +294,7 @@ void writeModelAtoms(ModelRecord& model, std::FILE* out) {
 
 // Every model with its atom lines as stored, each saying where its atom is now.
 void writeAllModelsAsRead(const std::string& word) {
-    if (!IsThereAModel()) {
-        std::printf("  > write allmo: no model read: nothing written\n");
-        MarkCommandFailed();
-        return;
-    }
+    if (!HaveModels("  > write allmo: no model read: nothing written\n")) return;
     std::string name = word;
     OwnedFile file = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
     if (!file) return;
@@ -317,6 +315,7 @@ void writeAllModelsAsRead(const std::string& word) {
 void writeDihedralTable(int token) {
     static const char* const kinds[] = {"phi", "psi", "omega", "chi1", "chi2", "chi3", "chi4", "chi5"};
     const char* kind = token == TOKEN_DIHEDRAL ? "all" : kinds[token - TOKEN_PHI];
+    if (!HaveModels()) return;
     std::string name = LineWord(Cmnd, 3);
     if (IsAbsent(name) && !AskIfAbsent(name, kOutputFilePrompt)) return;
     OwnedFile out = OpenOutput(name, OnExisting::Number);

@@ -106,6 +106,7 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
     }
     switch (token) {
         case TOKEN_RDC:
+            if (!HaveRdcs()) return true;
             restoreRdcNumbers();
             RestraintsLeftOutTakenUp();
             return true;
@@ -113,6 +114,7 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
             if (HaveShifts()) restoreShiftNumbers();
             return true;
         case TOKEN_ACO:
+            if (!HaveDihedralRestraints()) return true;
             restoreDihedralNumbers();
             RestraintsLeftOutTakenUp();
             return true;
@@ -194,6 +196,7 @@ void ResetCommand(int /*token*/) {
         NoteInHistory(" Reset %s", w2.c_str());
         forEveryNoe([](NoeRecord& r) { r.active = 1; });
     } else if (w2.compare(0, 4, "expe") == 0) {
+        if (!HaveExpectedNoes(0)) return;
         NoteInHistory(" Reset %s", w2.c_str());
         for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) ExpNOE[i].active = 1;
     } else if (StartsWithNoCase(w2, "coo")) {

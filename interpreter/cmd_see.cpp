@@ -396,10 +396,7 @@ void showRdcAxes(const std::string& form) {
 
 void showRdc(const std::string& w3, const std::string& w4) {
     if (StartsWith(w3, "ax")) return showRdcAxes(w4);
-    if (!SaniTrue && sanicount == 0) {
-        FailCommand("\n  ** First read some RDC or SANI constraints ** \n");
-        return;
-    }
+    if (!HaveRdcs()) return;
     if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
     else if (StartsWith(w3, "ia"))
         PrintRdcIATdata(stdout);
@@ -563,7 +560,10 @@ int chooseModel(const std::string& w2, std::string w3) {
 
 void showModelViews(const std::string& w2, const std::string& w3) {
     if (StartsWith(w2, "var")) return showVars();
-    if (StartsWith(w2, "a")) return showModelsInMemory();
+    if (StartsWith(w2, "a")) {
+        if (HaveModels(kNoModelsWarning)) showModelsInMemory();
+        return;
+    }
     // The good and bad lists take their words themselves.
     if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go")) {
         if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
@@ -583,7 +583,9 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
                  const std::string& w5) {
     switch (token) {
         case TOKEN_SHIFTS: showShifts(w3); break;
-        case TOKEN_COORDINATES: ShowModel(Cmnd); break;
+        case TOKEN_COORDINATES:
+            if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
+            break;
         case TOKEN_RANDOM: showRandomNumbers(LineWord(Cmnd, 3), w4); break;
         case TOKEN_FRAME: showFrames(); break;
         case TOKEN_RDC: showRdc(w3, w4); break;
@@ -595,10 +597,14 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case TOKEN_CHI2:
         case TOKEN_CHI3:
         case TOKEN_CHI4:
-        case TOKEN_CHI5: PrintDihedrals(token == TOKEN_DIHEDRAL ? "all" : w2.c_str(), stdout); break;
+        case TOKEN_CHI5:
+            if (HaveModels(kNoModelsWarning)) PrintDihedrals(token == TOKEN_DIHEDRAL ? "all" : w2.c_str(), stdout);
+            break;
         case TOKEN_CONTACTS: showContacts(w4); break;
         case TOKEN_PDB: showPdbKeywords(w3); break;
-        case TOKEN_CHAIN: showChains(); break;
+        case TOKEN_CHAIN:
+            if (HaveModels(kNoModelsWarning)) showChains();
+            break;
         case TOKEN_RMSD: showRmsd(w2, w3); break;
         case TOKEN_LIBRARY: showLibrary(w3, w4); break;
         case TOKEN_ION:

@@ -26,6 +26,10 @@ bool HaveExpectedNoes(int least, const char* missing) {
     return (countnoexpected > least && ExpNOE.size() > static_cast<size_t>(least)) || FailCommand(missing);
 }
 
+bool HaveDihedralRestraints() { return acocount > 0 || FailCommand(" \n  ** First read a ACO file \n"); }
+
+bool HaveRdcs() { return SaniTrue || sanicount > 0 || FailCommand("\n  ** First read some RDC or SANI constraints ** \n"); }
+
 bool HaveShifts(const char* tail) {
     if (ShiftListLoaded()) return true;
     std::printf("\n  **NO chemical shifts present**, first read a Chemical Shifts file%s", tail);

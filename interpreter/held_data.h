@@ -1,5 +1,6 @@
 // What a command needs held before it can work: models, distance
-// restraints, expected NOEs, chemical shifts, a sequence. Each guard is true when the
+// restraints, expected NOEs, dihedral restraints, RDCs, chemical shifts, a
+// sequence. Each guard is true when the
 // thing is held; otherwise it prints the command's line saying what to read
 // first and fails the command, so that a script learns that nothing was
 // done. A session at the terminal sees only the line.
@@ -18,6 +19,13 @@ bool HaveModels(const char* missing = kReadModelFirst);
 // True when distance restraints are held; else says so on the error stream
 // and marks the command as failed.
 bool HaveRestraints();
+
+// True when dihedral restraints are held; else says so and marks the
+// command as failed.
+bool HaveDihedralRestraints();
+
+// True when RDCs are held; else says so and marks the command as failed.
+bool HaveRdcs();
 
 // True when a chemical shift list is held; else says so, the line ending in
 // `tail`, and marks the command as failed.

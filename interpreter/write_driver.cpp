@@ -598,7 +598,7 @@ FormatWriter WriterOfWord(FormatUse use, const std::string& word) {
     return code ? WriterFor(use, code) : nullptr;
 }
 
-bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen) {
+int WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen) {
     int without = 0;
     for (int m = 1; m <= total_models; ++m) {
         if (!ModelHoldsAxes(m)) {
@@ -609,18 +609,18 @@ bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char*
         if (!out) {
             std::printf("%s", cannotOpen);
             MarkCommandFailed();
-            return false;
+            return -1;
         }
         WriteRDCaxis(m, "xpl", out.get());
         if (!CloseWritten(out)) {
             MarkCommandFailed();
-            return false;
+            return -1;
         }
     }
     if (without == total_models) std::printf("%s no model holds tensor axes: no Axis file written\n", tag);
     else if (without > 0)
         std::printf("%s %d of %d models hold no tensor axes: no Axis file for them\n", tag, without, total_models);
-    return true;
+    return total_models - without;
 }
 
 bool WriteEveryModelPdb(const std::string& name) {

@@ -52,8 +52,9 @@ bool WriteEveryModelPdb(const std::string& name);
 
 // One file of alignment tensor axes for each model that holds axes, named
 // by `fileName` from the model number. Models without axes get no file; one
-// line after `tag` says how many there are. False, after `cannotOpen` and
-// with the command marked as failed, when a file could not be written.
-bool WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen);
+// line after `tag` says how many there are. The number of files written;
+// -1, after `cannotOpen` and with the command marked as failed, when a file
+// could not be written.
+int WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen);
 
 }  // namespace quillon

@@ -400,6 +400,7 @@ TEST(BatchFailures, CommandsWithNothingHeldSayWhyAndFail) {
     const std::string restraints = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
     const char* const mustReadModel = "Quillon> First you MUST read a model with coordinates\n";
     const char* const noNoe = " ** Warning ** no NOE present. First read a NOE file \n";
+    const char* const noModels = "\n   *Warn* no models, read first some coordinates \n";
     const char* const noShifts = "\n  **NO chemical shifts present**, first read a Chemical Shifts file ";
     struct Case {
         std::string setup;
@@ -418,6 +419,13 @@ TEST(BatchFailures, CommandsWithNothingHeldSayWhyAndFail) {
         {"", "swap aro", true, mustReadModel},
         {"", "chain B", true, mustReadModel},
         {"", "split", true, "  > SPLIT: First you MUST read at least a model with coordinates\n"},
+        {"", "energy", true, mustReadModel},
+        {"", "translate", true, mustReadModel},
+        {"", "check", true, mustReadModel},
+        {"", "fix stereo", true, mustReadModel},
+        {"", "write phi phi.txt", true, mustReadModel},
+        {"", "see all", true, noModels},
+        {"", "see chain", true, noModels},
         // models, but no restraints, shifts or expected NOEs
         {models, "reset noes", true, noNoe},
         {models, "noes iat", true, noNoe},
@@ -432,10 +440,16 @@ TEST(BatchFailures, CommandsWithNothingHeldSayWhyAndFail) {
         {models, "see rdc", true, "\n  ** First read some RDC or SANI constraints ** \n"},
         {models, "see expect all", true, "\n *Warning* there are no expected noes to show \n"},
         {models, "see contacts", true, "\n *NO* contacts to show, first calculate some contacts \n"},
+        {models, "aco iat", true, " \n  ** First read a ACO file \n"},
+        {models, "restore rdc", true, "\n  ** First read some RDC or SANI constraints ** \n"},
+        {models, "reset expected", true, "\n *Warning* there are no expected noes to show \n"},
+        {models, "write axis X", true, "  > WRITER: no model holds tensor axes: no Axis file written\n"},
         // what the command needs is held
         {models, "reset all", false, "  > Resetting residue numbers to 1 from model 1 to model 3 \n"},
         {models, "swap aro", false, " -- Swapping atoms of: "},
         {models, "chain B", false, nullptr},
+        {models, "energy", false, "  > ENERGY: For model  3( 3) E: "},
+        {models, "see chain", false, "    In main menu ...  Model  3 --  1 [(A  20) ]"},
         {restraints, "reset noes", false, nullptr},
         {restraints, "noes iat", false, nullptr},
         {restraints, "see noes all", false, "   261   261-> CYS A 173 HB1  - ILE A 188 HA "},
