@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/atom_index.h"
@@ -52,12 +54,14 @@ FrameKind KindOf(std::string_view category) {
     return FrameKind::None;
 }
 
+bool IsCategory(std::string_view category, const char* name) {
+    return category.size() == std::strlen(name) && strncasecmp(category.data(), name, category.size()) == 0;
+}
+
 // The loop categories whose rows a section reads; other loops of its frame
 // are no part of it.
 bool OwnLoop(FrameKind kind, std::string_view category) {
-    auto is = [&](const char* name) {
-        return category.size() == std::strlen(name) && strncasecmp(category.data(), name, category.size()) == 0;
-    };
+    auto is = [&](const char* name) { return IsCategory(category, name); };
     switch (kind) {
         case FrameKind::Sequence: return is("_Entity_poly_seq");
         case FrameKind::Assembly: return is("_Chem_comp_assembly");
@@ -188,8 +192,12 @@ private:
     void beginSequence();
 
     bool nextResidue(int line);
+    void addResidue(int number, const std::string& name, char chain);
     void sequenceRow(const std::vector<std::string_view>& values, int line);
     void assemblyRow(const std::vector<std::string_view>& values, int line);
+    bool entityAssemblyLoop(const std::vector<StarToken>& tags);
+    void entityAssemblyRow(const std::vector<std::string_view>& values);
+    bool sequenceOfAssembly();
     void guessNamingOfFrame();
 
     StarSelection sel_;
@@ -215,6 +223,18 @@ private:
     bool sequenceStarted_ = false;
     bool sequenceFrame_ = false;  // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
+    int assemblyResidues_ = 0;  // read from an assembly frame's residue rows
+
+    // The entity assemblies of the assembly frame (the molecules of the
+    // entry): the ID that shift and restraint rows name a chain by, and the
+    // entity whose sequence the molecule has.
+    struct EntityAssembly {
+        std::string id;
+        int entity = 0;
+    };
+    std::vector<EntityAssembly> entityAssemblies_;
+    bool entityAssemblyLoop_ = false;  // the loop read is the assembly's list of them
+    int entityAssemblyIdColumn_ = -1, entityColumn_ = -1;
 
     std::unique_ptr<AtomSiteLoop> coordinates_;  // the atom-site rows of a conformer frame
 };
@@ -355,8 +375,9 @@ void StarReader::beginSequence() {
 }
 
 void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
-    ownLoop_ = false;
+    ownLoop_ = entityAssemblyLoop_ = false;
     if (tags.empty()) return;
+    if (entityAssemblyLoop(tags)) return;
     sectionOfLoop(StarCategory(tags[0].text));
     if (!open_ || !OwnLoop(kind_, StarCategory(tags[0].text))) return;
     if (kind_ == FrameKind::Assembly && !sequenceFrame_) beginSequence();
@@ -381,6 +402,10 @@ void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
 
 void StarReader::row(const std::vector<StarToken>& values, int line) {
     if (!ownLoop_) return;
+    if (entityAssemblyLoop_) {
+        entityAssemblyRow(rowTexts_);
+        return;
+    }
     if (kind_ == FrameKind::Coordinates) {
         coordinates_->addRow(values);
         return;
@@ -414,10 +439,15 @@ void StarReader::endSection() {
     switch (kind_) {
         case FrameKind::Sequence:
         case FrameKind::Assembly:
-            if (!sequenceFrame_) break;
+            // An assembly frame after the entities gives their molecules.
+            if (!sequenceFrame_) {
+                sequenceOfAssembly();
+                break;
+            }
             EndSequence(resno_, chainNumber_);
             BuildNEFseqrecords();
             std::printf("  %9d residues read \n", resno_);
+            sequenceOfAssembly();
             std::printf(" --- End of frame for sequence data --- \n");
             break;
         case FrameKind::Distances:
@@ -505,10 +535,8 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
     if (const std::string_view* v = value("Comp_ID")) name = v->substr(0, 3);
     else if (const std::string_view* a = value("Auth_comp_ID"))
         name = a->substr(0, 3);
-    AddSequenceResidue(resno_, number, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
-    ModelRecord& m = MODELS[0];
-    if (resno_ == 1) m.firstResNum = number;
-    m.lastResNum = number;
+    addResidue(number, name, chain);
+    ++assemblyResidues_;
 }
 
 void StarReader::sequenceRow(const std::vector<std::string_view>& values, int line) {
@@ -536,10 +564,87 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
         }
     }
     s.chain = std::string(1, chain);
-    AddSequenceResidue(resno_, s.number, s.resName.c_str(), s.chain, chainNumber_);
+    addResidue(s.number, s.resName.c_str(), chain);
+}
+
+// The residue counted last (resno_) added to the sequence.
+void StarReader::addResidue(int number, const std::string& name, char chain) {
+    AddSequenceResidue(resno_, number, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
     ModelRecord& m = MODELS[0];
-    if (resno_ == 1) m.firstResNum = s.number;
-    m.lastResNum = s.number;
+    if (resno_ == 1) m.firstResNum = number;
+    m.lastResNum = number;
+}
+
+// The assembly frame's list of its entity assemblies is read while the
+// frame gives the sequence; its rows are no residues.
+bool StarReader::entityAssemblyLoop(const std::vector<StarToken>& tags) {
+    if (!open_ || kind_ != FrameKind::Assembly || !IsCategory(StarCategory(tags[0].text), "_Entity_assembly"))
+        return false;
+    entityAssemblyIdColumn_ = StarColumn(tags, "ID");
+    entityColumn_ = StarColumn(tags, "Entity_ID");
+    if (entityAssemblyIdColumn_ < 0 || entityColumn_ < 0) return true;
+    entityAssemblies_.clear();
+    holdTags(tags);
+    entityAssemblyLoop_ = ownLoop_ = true;
+    return true;
+}
+
+void StarReader::entityAssemblyRow(const std::vector<std::string_view>& values) {
+    const size_t needed = static_cast<size_t>(std::max(entityAssemblyIdColumn_, entityColumn_));
+    if (values.size() <= needed || !Usable(values[entityAssemblyIdColumn_])) return;
+    EntityAssembly a;
+    a.id = std::string(values[entityAssemblyIdColumn_]);
+    if (!IntegerOf(values[entityColumn_], a.entity)) return;
+    entityAssemblies_.push_back(a);
+}
+
+// A homo-oligomer's entry gives the sequence of its entity once and its
+// molecules as entity assemblies of that entity: the sequence held is then
+// one chain for each entity assembly, lettered as the shift and restraint
+// rows name their chain (by entity assembly), each with the residues of its
+// entity. Entries whose entity assemblies are their entities, one each and
+// numbered alike, keep the chains of the entities as read; the entities no
+// assembly names follow with their own chains. True when it made them.
+bool StarReader::sequenceOfAssembly() {
+    if (!sequenceStarted_ || entityAssemblies_.empty() || assemblyResidues_ > 0 || !StarSequenceHeld()) return false;
+    if (std::all_of(entityAssemblies_.begin(), entityAssemblies_.end(), [](const EntityAssembly& a) {
+            return ChainOfEntity(a.id) == ChainOfEntity(std::to_string(a.entity));
+        }))
+        return false;
+    std::unordered_map<int, std::vector<size_t>> rowsOfEntity;
+    for (size_t r = 1; r < seqstar.size(); ++r) rowsOfEntity[seqstar[r].entity].push_back(r);
+    StartSequence();
+    resno_ = chainNumber_ = 0;
+    bool full = false;
+    auto add = [&](size_t r, char chain) {
+        if (resno_ + 1 >= MAXRES) {
+            if (!full)
+                std::printf("      NMR-STAR scanner: the entity assemblies hold more than %d residues, the rest "
+                            "passed over \n",
+                            MAXRES - 1);
+            full = true;
+            return;
+        }
+        ++resno_;
+        addResidue(seqstar[r].number, seqstar[r].resName.c_str(), chain);
+    };
+    std::unordered_set<int> assembled;
+    std::string chains;
+    for (const EntityAssembly& a : entityAssemblies_) {
+        const auto rows = rowsOfEntity.find(a.entity);
+        if (rows == rowsOfEntity.end()) continue;  // an entity without a polymer sequence: a ligand, an ion
+        const char chain = ChainOfEntity(a.id);
+        for (size_t r : rows->second) add(r, chain);
+        assembled.insert(a.entity);
+        chains += ' ';
+        chains += chain;
+    }
+    for (size_t r = 1; r < seqstar.size(); ++r)
+        if (!assembled.count(seqstar[r].entity)) add(r, seqstar[r].chain[0]);
+    EndSequence(resno_, chainNumber_);
+    BuildNEFseqrecords();
+    std::printf("  %9d residues in the entity assemblies (chains%s) \n", resno_, chains.c_str());
+    return true;
 }
 
 // ------------------------------------------------------------ restraints ---

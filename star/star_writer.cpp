@@ -1,6 +1,8 @@
 #include "star/star_writer.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/state.h"
@@ -123,12 +125,29 @@ void WriteNmrStarText(std::FILE* out, const StarTextRequest& request) {
     std::fflush(out);
 }
 
+namespace {
+
+// The rows as read give each entity once; a sequence held with more chains
+// than they have entities (a homo-oligomer: one chain per entity assembly
+// of one entity) is not theirs alone.
+bool StarRowsGiveEveryChain() {
+    std::set<int> entities;
+    for (size_t r = 1; r < seqstar.size(); ++r)
+        if (seqstar[r].row.ntags > 0) entities.insert(seqstar[r].entity);
+    std::set<std::string> chains;
+    for (size_t r = 1; r < seqnef.size(); ++r) chains.insert(seqnef[r].chain.str());
+    return chains.size() <= entities.size();
+}
+
+}  // namespace
+
 void write_seq_star(std::FILE* out) {
     std::vector<NefDesc> rows;
-    if (rows::StarSequenceHeld()) {
+    if (rows::StarSequenceHeld() && StarRowsGiveEveryChain()) {
         for (size_t r = 1; r < seqstar.size(); ++r)
             if (seqstar[r].row.ntags > 0) rows.push_back(seqstar[r].row);
     } else {
+        // A chain at a time, each its own entity, so that no chain is lost.
         for (size_t r = 1; r < seqnef.size(); ++r)
             if (seqnef[r].row.ntags > 0) rows.push_back(NMRStarSequenceRow(seqnef[r].row));
     }

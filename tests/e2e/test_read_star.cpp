@@ -111,7 +111,9 @@ TEST(ReadStar, EntriesOfTheDataBankGiveTheirSequenceAndShifts) {
     } cases[] = {
         {"bmr15381_v3.0.str", "         95 residues read \n", "    > NMR-STAR parser:   912 Chemical shifts read \n"},
         {"bmr15000_v3.1.str", "         35 residues read \n", "    > NMR-STAR parser:   340 Chemical shifts read \n"},
-        {"bmr51520.str", "         93 residues read \n", "    > NMR-STAR parser:   794 Chemical shifts read \n"},
+        // A homodimer: entity 1 for each of its two entity assemblies.
+        {"bmr51520.str", "        186 residues in the entity assemblies (chains A B) \n",
+         "    > NMR-STAR parser:   794 Chemical shifts read \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -10,7 +10,8 @@ Shift sources: 2L9R's NEF and NMR-STAR 3 files, 1BRV's XEASY list and
 NMR-STAR 2.1 entry, and BMRB 51520 (a homodimer); forms: NEF, XEASY, the
 plain list, NMR-STAR 3 (fixed columns, the columns read, the frame of
 `star`) and NMR-STAR 2.1. Sequence sources: 2L9R's NEF file, 1BRV's CYANA
-sequence (residues 158-189) and BMRB 51520's entity; forms: DYANA, FASTA,
+sequence (residues 158-189) and BMRB 51520's entity, once for each of its
+two entity assemblies; forms: DYANA, FASTA,
 PIR, SEQRES-like, NEF and NMR-STAR (the full-name and ASDP forms have no
 reader)."""
 import collections
@@ -23,6 +24,9 @@ from batch_support import run_batch, scratch, shared_data  # noqa: E402
 
 binary, lib = sys.argv[1:3]
 data = shared_data()
+
+# The residue number by which the DYANA form follows a chain with the next.
+CYANA_OFFSET = 200
 
 # The forms of a shift list written and the read command of each.
 SHIFT_FORMS = {
@@ -169,10 +173,15 @@ def deposited_sequence(path):
         rows = loop_with(path, "_nef_sequence.residue_name")
         return [(r["_nef_sequence.residue_name"], int(r["_nef_sequence.sequence_code"])) for r in rows]
     rows = loop_with(path, "_Entity_poly_seq.Mon_ID")
-    return [(r["_Entity_poly_seq.Mon_ID"], int(r["_Entity_poly_seq.Num"])) for r in rows]
+    entity = [(r["_Entity_poly_seq.Mon_ID"], int(r["_Entity_poly_seq.Num"])) for r in rows]
+    # One chain of the entity per entity assembly (BMRB 51520: a homodimer);
+    # the DYANA form read back numbers each chain after the first at the
+    # CYANA offset.
+    copies = len(loop_with(path, "_Entity_assembly.Entity_ID"))
+    return [(name, number + k * CYANA_OFFSET) for k in range(copies) for name, number in entity]
 
 
-def check_sequence(source, read, first):
+def check_sequence(source, read, first, chains=1):
     want = deposited_sequence(os.path.join(data, source))
     folder, name = os.path.split(source)
     with scratch(os.path.join(data, folder), name) as work:
@@ -184,7 +193,8 @@ def check_sequence(source, read, first):
             run_batch(binary, lib, work, back + "write sequence back.seq dyana\nquit\n")
             got = dyana_sequence(os.path.join(work, "back.seq"))
             assert [n for n, _ in got] == [n for n, _ in want], (source, form, got[:5], want[:5])
-            if numbered or first == want[0][1]:
+            # A form without numbers reads several chains back as one.
+            if numbered or (first == want[0][1] and chains == 1):
                 assert got == want, (source, form, got[:5], want[:5])
     print(f"{source}: {len(want)} residues read back from {len(SEQUENCE_FORMS)} forms")
 
@@ -197,4 +207,4 @@ check_shifts("cyana_ea22_51520/bmr51520.str", "read shifts")
 
 check_sequence("2l9r_casd/2l9r_docr.nef", "read sequence nef {name}\n", 1)
 check_sequence("1brv_matched/1brv.seq", "read sequence {name}\n158\n", 158)
-check_sequence("cyana_ea22_51520/bmr51520.str", "read star {name} seq\n", 1)
+check_sequence("cyana_ea22_51520/bmr51520.str", "read star {name} seq\n", 1, chains=2)
