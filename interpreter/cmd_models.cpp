@@ -163,6 +163,7 @@ void InfoCommand(int) {
 
 void ChooseCommand(int) {
     ReadOptions();
+    if (!HaveModels()) return;
     const int model = askedModel("  > SELECT_mdl: What model do you want ?_ :  ");
     if (model == 0) {
         MarkCommandFailed();

@@ -1,7 +1,9 @@
 #include "interpreter/cmd_nef_star.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "coords/model_builder.h"
 #include "coords/amber_numbering.h"
@@ -81,14 +83,22 @@ void parseCif(std::FILE* in, const std::string&, const std::string& what, const 
 
 const ParseForm kParseCif{"reading mmCIF files", parseCif, true};
 
-// A file that cannot be opened is passed over in silence.
+// A file not named or that cannot be opened is said, and fails the command.
 void parseFile(const ParseForm& form, const std::string& file, const std::string& what, const std::string& convention) {
     if (!form.read) {
         FormatNotAvailableYet(form.reading);
         return;
     }
+    if (IsAbsent(file)) {
+        FailCommand("  > PARSER: no file named: `parse FORM FILE' parses one\n");
+        return;
+    }
     OwnedFile in = OpenInput(file);
-    if (!in) return;
+    if (!in) {
+        std::printf("  > PARSER: cannot open `%s': %s\n", file.c_str(), std::strerror(errno));
+        MarkCommandFailed();
+        return;
+    }
     if (!form.namesCoordinates) return form.read(in.get(), file, what, convention);
     CoordinateFileName named(file);
     form.read(in.get(), file, what, convention);
@@ -173,7 +183,9 @@ void ParseCommand(int /*token*/) {
     } else if (Contains(format, "cif")) {
         parseFile(kParseCif, Option2, Option3, Option4);
         if (HaveSequence) ReportSequenceRows();
-    } else if (!IsAbsent(format)) {
+    } else if (IsAbsent(format)) {
+        FailCommand("  > parse: no form named; the words it takes: nef, bmrb, star, cif or amber\n");
+    } else {
         RefuseWordOfNoKind("parse", format, "nef, bmrb, star, cif or amber");
     }
 }

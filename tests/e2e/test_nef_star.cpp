@@ -127,11 +127,15 @@ TEST(NefStarCommands, ParseForms) {
                           std::string(kRead1brv) + "parse nef Commented_Example_v1_1.nef noe\nparse cif x.cif\nquit\n",
                       {"pdb1brv.ent", "nef/Commented_Example_v1_1.nef"});
     EXPECT_TRUE(has(r.out, "  > AmberIATs(): ** NO model read, nothing numbered\n"));  // parse amber
-    // xyz, the restraints with no sequence to name, amber
-    EXPECT_TRUE(has(r.out, "\nQuillon> 3 commands failed, the first at line 1 of the script\n"));
+    // xyz, the restraints with no sequence to name, amber, and the three
+    // files that cannot be opened
+    EXPECT_TRUE(has(r.out, "\nQuillon> 6 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r.out, "  > READER: ** no sequence held for the restraints of `Commented_Example_v1_1.nef' to "
                            "name: nothing read"));
-    // A NEF file that cannot be opened is passed over; one that can is read.
+    // A file that cannot be opened is said and read by no parser; one that can is read.
+    for (const char* file : {"x.nef", "x.str", "x.cif"})
+        EXPECT_TRUE(has(r.out, "  > PARSER: cannot open `" + std::string(file) + "': No such file or directory\n"))
+            << file;
     EXPECT_EQ(CountOf(r.out, "NEF parser"), 1);
     EXPECT_TRUE(has(r.out, "    > NEF parser:     7 NOE read (4 ambiguous NOE descriptons) \n"));
     EXPECT_FALSE(has(r.out, "NMR-STAR parser"));                                             // x.str does not open
