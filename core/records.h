@@ -446,6 +446,9 @@ private:
 // Column tags of the NMR-STAR loop a shift was read from; shared by the loop's rows.
 struct CsColumnTags {
     std::vector<std::string> block[3];
+    // A NEF loop: its atom names are NEF's (HB%, HDx%, HBy), which the
+    // other forms write as the atoms they stand for.
+    bool nefNames = false;
 };
 
 struct CSRecord {

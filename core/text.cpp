@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -18,6 +20,12 @@ bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char
 }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool DigitsAfter(std::string_view name, std::string_view stem) {
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
 
 bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts) {
     for (const char* p : parts)

@@ -39,6 +39,9 @@ bool Contains(std::string_view text, std::string_view part);
 bool ContainsAny(std::string_view text, std::initializer_list<const char*> parts);
 // True when the text holds the part, ASCII letters compared without regard to case.
 bool ContainsNoCase(std::string_view text, std::string_view part);
+// True when the name is the stem followed by one or more digits (HB2 of HB,
+// HD13 of HD1), as NEF's "%" stands for.
+bool DigitsAfter(std::string_view name, std::string_view stem);
 
 // The part of a text that a warning quotes: its first 80 characters, so that
 // a damaged line of megabytes does not flood the screen.

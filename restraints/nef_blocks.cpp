@@ -154,13 +154,6 @@ void NucleicName(const std::string& res, const std::string& name, bool unassigne
     if (!pair.empty()) work = std::string(pair);
 }
 
-// Whether the characters after `stem` in `name` are one or more digits.
-bool DigitsAfter(const std::string& name, const std::string& stem) {
-    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 // NEF's "%" stands for one or more digits, so a group is written by what
 // its residue's atoms are: "%" where two or more are the stem followed by
 // digits (HB%, HD2%, H7%), the atom's own name where the stem begins one
@@ -412,7 +405,6 @@ int16_t FindAmbiguity(AtomDesc& atom, int side, const std::string& iupacName) {
                     side, chain.c_str(), atom.resNum, atom.resName.c_str(), name.c_str(), atom.ambiguityCode);
     return atom.ambiguityCode;
 }
-
 
 std::string convertnoe2nef(AtomDesc& atom, int side) {
     const std::string res = Trimmed(atom.resName);

@@ -195,6 +195,18 @@ std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName)
     return out;
 }
 
+std::vector<std::string> IupacNamesOfNef(std::string_view resName, std::string_view nefName) {
+    const std::string name = ProgramNameOfNef(resName, nefName);
+    const size_t wildcard = name.find('*');
+    if (wildcard == std::string::npos || wildcard + 1 != name.size()) return {name};
+    const std::string_view stem = std::string_view(name).substr(0, wildcard);
+    std::vector<std::string> atoms;
+    for (const std::string& atom : IupacAtomsOfResidue(TrimmedView(resName)))
+        if (DigitsAfter(atom, stem)) atoms.push_back(atom);
+    if (atoms.empty()) atoms.push_back(name);
+    return atoms;
+}
+
 int SequenceOrderOf(int resNum, char chain) {
     if (MODELS.empty()) return 0;
     const ModelRecord& m = MODELS[0];
@@ -295,54 +307,54 @@ void parseRDC(const std::vector<RowDesc>& rows, int ifmt) {
 
 namespace {
 
-// The NMR-STAR tag of the column slot a NEF shift column fills.
-struct ShiftColumn {
-    const char* tag;
-    const char* starTag;
-};
-
-const ShiftColumn kShiftColumns[] = {
-    {"_Atom_chem_shift.ID", "_Atom_chem_shift.ID"},
-    {"_Atom_shift_assign_ID", "_Atom_chem_shift.ID"},
-    {"_nef_chemical_shift.restraint_id", "_Atom_chem_shift.ID"},
-    {"_nef_chemical_shift.value", "_Atom_chem_shift.Val"},
-    {"_nef_chemical_shift.value_uncertainty", "_Atom_chem_shift.Val_err"},
-    {"_nef_chemical_shift.chain_code", ""},
-    {"_nef_chemical_shift.residue_name", "_Atom_chem_shift.Comp_ID"},
-    {"_nef_chemical_shift.sequence_code", "_Atom_chem_shift.Seq_ID"},
-    {"_nef_chemical_shift.atom_name", "_Atom_chem_shift.Atom_ID"},
-    {"_Atom_chem_shift.Ambiguity_code", "_Atom_chem_shift.Ambiguity_code"},
-    {"_Chem_shift_ambiguity_code", "_Atom_chem_shift.Ambiguity_code"},
-    {"_Atom_chem_shift.Atom_isotope_number", "_Atom_chem_shift.Atom_isotope_number"},
-    {"_Chem_shift_istope_number", "_Atom_chem_shift.Atom_isotope_number"},
-    {"_nef_chemical_shift.element", "_Atom_chem_shift.Atom_type"},
-    {"_nef_chemical_shift.isotope_number", "_Atom_chem_shift.Atom_isotope_number"},
+// The NEF shift columns the reader takes, in the order ReadShiftColumn
+// numbers them.
+const char* const kShiftColumns[] = {
+    "_Atom_chem_shift.ID",
+    "_Atom_shift_assign_ID",
+    "_nef_chemical_shift.restraint_id",
+    "_nef_chemical_shift.value",
+    "_nef_chemical_shift.value_uncertainty",
+    "_nef_chemical_shift.chain_code",
+    "_nef_chemical_shift.residue_name",
+    "_nef_chemical_shift.sequence_code",
+    "_nef_chemical_shift.atom_name",
+    "_Atom_chem_shift.Ambiguity_code",
+    "_Chem_shift_ambiguity_code",
+    "_Atom_chem_shift.Atom_isotope_number",
+    "_Chem_shift_istope_number",
+    "_nef_chemical_shift.element",
+    "_nef_chemical_shift.isotope_number",
 };
 
 int ShiftColumnOf(const std::string& tag) {
     for (size_t c = 0; c < std::size(kShiftColumns); ++c)
-        if (tag == kShiftColumns[c].tag) return static_cast<int>(c);
+        if (tag == kShiftColumns[c]) return static_cast<int>(c);
     return -1;
 }
 
-// What a loop's columns are to its shifts, learnt once for all its rows:
-// the shift column of each (-1: none) and the column slots, by the NMR-STAR
-// tags they stand for.
-struct ShiftLoopColumns {
-    std::vector<int> columns;
-    std::shared_ptr<const CsColumnTags> slots;
-};
+// The NMR-STAR 3 columns a NEF shift is written under, those of a deposited
+// list that a NEF row gives (its chain as the entity assembly, the ambiguity
+// code its name means, the element and isotope of its atom).
+std::shared_ptr<const CsColumnTags> NefShiftSlots() {
+    static const std::shared_ptr<const CsColumnTags> slots = [] {
+        auto tags = std::make_shared<CsColumnTags>();
+        for (const char* item :
+             {"ID", "Entity_assembly_ID", "Entity_ID", "Comp_index_ID", "Seq_ID", "Comp_ID", "Atom_ID", "Atom_type",
+              "Atom_isotope_number", "Val", "Val_err", "Ambiguity_code", "Assigned_chem_shift_list_ID"})
+            tags->block[0].push_back(std::string("_Atom_chem_shift.") + item);
+        tags->nefNames = true;
+        return tags;
+    }();
+    return slots;
+}
 
-ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
-    ShiftLoopColumns loop;
-    auto slots = std::make_shared<CsColumnTags>();
-    for (const std::string& tag : tags) {
-        const int c = ShiftColumnOf(tag);
-        loop.columns.push_back(c);
-        slots->block[0].push_back(c >= 0 ? kShiftColumns[c].starTag : "");
-    }
-    loop.slots = std::move(slots);
-    return loop;
+// The shift column of each column of a loop (-1: none), learnt once for
+// all its rows.
+std::vector<int> ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
+    std::vector<int> columns;
+    for (const std::string& tag : tags) columns.push_back(ShiftColumnOf(tag));
+    return columns;
 }
 
 void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
@@ -408,15 +420,15 @@ void AmbiguityOfNefName(CSRecord& s) {
 void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld() + 1, entity = 1;
-    HeldLoopColumns<ShiftLoopColumns> columns;
+    HeldLoopColumns<std::vector<int>> columns;
     MakeRoomForRecords(CS, cshiftcount, rows.size());
     char previousChain = '\0';
     for (const RowDesc& row : rows) {
-        const ShiftLoopColumns& loop = columns.of(row, ColumnsOfShiftLoop);
-        CSRecord& s = AppendRowShift(row, loop.slots, &CSRecord::nef);
-        const size_t n = std::min(loop.columns.size(), row.values.size());
+        const std::vector<int>& loop = columns.of(row, ColumnsOfShiftLoop);
+        CSRecord& s = AppendRowShift(row, NefShiftSlots(), &CSRecord::nef);
+        const size_t n = std::min(loop.size(), row.values.size());
         for (size_t i = 0; i < n; ++i) {
-            const int column = loop.columns[i];
+            const int column = loop[i];
             const std::string& value = row.values[i];
             // "?" and "|" mark values a list does not give.
             if (column < 0 || value.find_first_of("@?|") != std::string::npos) continue;

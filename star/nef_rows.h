@@ -43,6 +43,13 @@ void parseCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& fil
 // nucleotide's sugar pair takes its primes: H5x is H5', H2y is H2''.
 std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName);
 
+// The IUPAC names of the atoms a NEF atom name stands for, as deposited
+// NMR-STAR lists name them: a "%" group is each atom of its residue named by
+// the group's stem and digits (LEU HDx% is HD11, HD12 and HD13; SER HB% HB2
+// and HB3), a pair name its member (HBx HB2, ASN HD2y HD22). A group the
+// library's residue has no atoms for stays one name, with "*" for "%".
+std::vector<std::string> IupacNamesOfNef(std::string_view resName, std::string_view nefName);
+
 // The NEF name with its pair marks (x, y) in lower case.
 std::string LowerPairMarks(const std::string& nefName);
 

@@ -29,6 +29,8 @@ char ChainOfEntity(std::string_view value) {
     return static_cast<char>('A' + n - 1);
 }
 
+std::string EntityOfChain(char chain) { return chain >= 'A' && chain <= 'Z' ? std::to_string(chain - 'A' + 1) : ""; }
+
 namespace {
 
 // ------------------------------------------------------------- columns ---
@@ -440,8 +442,7 @@ bool GivesNoShift(const ShiftLoopColumns& loop, const RowDesc& row) {
 
 }  // namespace
 
-int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file,
-                  SharedShifts& shared) {
+int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file, SharedShifts& shared) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
     HeldLoopColumns<ShiftLoopColumns> columns;

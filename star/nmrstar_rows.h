@@ -40,5 +40,8 @@ int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string&
 // The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
 // a blank for any other value.
 char ChainOfEntity(std::string_view value);
+// The entity-assembly number that names a chain letter so: A 1 ... Z 26;
+// empty for any other chain.
+std::string EntityOfChain(char chain);
 
 }  // namespace quillon

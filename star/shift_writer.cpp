@@ -1,6 +1,7 @@
 #include "star/shift_writer.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/program_forms.h"
+#include "star/nef_rows.h"
+#include "star/nmrstar_rows.h"
 #include "star/row_fields.h"
 #include "star/star_output.h"
 #include "star/star_writer.h"
@@ -133,13 +136,21 @@ std::vector<std::string> SequenceNames() {
     return names;
 }
 
+// One row of an NMR-STAR loop: a shift, under one of the atom names it
+// stands for (a NEF group is a row per atom), and the row's number.
+struct StarRow {
+    const CSRecord* shift;
+    std::string atom;
+    int id;
+};
+
 // What a shift row prints under one column, by the column's NMR-STAR 3 name
 // (after "_Atom_chem_shift."). Unset numbers are written "."; the shift
 // identifiers left unset are numbered in the output only.
 struct ShiftColumn {
     const char* name;
     const char* tag21;  // the NMR-STAR 2.1 name, "" when there is none
-    std::string (*value)(const CSRecord& s, int id);
+    std::string (*value)(const CSRecord& s, const StarRow& row);
 };
 
 std::string Number(int n) { return n == -1111 ? Formatted(" %5s ", ".") : Formatted(" %5d ", n); }
@@ -147,28 +158,43 @@ std::string Text(const char* form, const std::string& text) {
     return Formatted(form, StarValue(Trimmed(text)).c_str());
 }
 
+// The entity assembly that names the shift's chain as the NMR-STAR reader
+// takes it back (1 A, 2 B ...): the one the shift was read with when it
+// names that chain.
+std::string EntityAssemblyOf(const CSRecord& s) {
+    const std::string own = Trimmed(s.entityAssembly);
+    const char chain = s.chain[0];
+    if (chain == ' ' || chain == '\0' || ChainOfEntity(own) == chain) return own;
+    const std::string ofChain = EntityOfChain(chain);
+    return ofChain.empty() ? own : ofChain;
+}
+
 const ShiftColumn kShiftColumns[] = {
-    {"ID", "_Atom_shift_assign_ID", [](const CSRecord&, int id) { return Formatted(" %5d ", id); }},
-    {"Entity_assembly_ID", "", [](const CSRecord& s, int) { return Text(" %s ", s.entityAssembly.c_str()); }},
+    {"ID", "_Atom_shift_assign_ID", [](const CSRecord&, const StarRow& r) { return Formatted(" %5d ", r.id); }},
+    {"Entity_assembly_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %s ", EntityAssemblyOf(s)); }},
     {"Entity_ID", "",
-     [](const CSRecord& s, int) { return Formatted(" %2d ", s.entityNumber > 0 ? s.entityNumber : 1); }},
-    {"Assembly_atom_ID", "", [](const CSRecord& s, int) { return Text(" %s ", s.assemblyAtom.c_str()); }},
-    {"Comp_index_ID", "", [](const CSRecord& s, int) { return Number(s.resNum); }},
-    {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, int) { return Number(s.resNum); }},
-    {"Auth_seq_ID", "_Residue_author_seq_code", [](const CSRecord& s, int) { return Number(s.authResNum); }},
-    {"Comp_ID", "_Residue_label", [](const CSRecord& s, int) { return Text(" %-4s ", s.resName.c_str()); }},
-    {"Auth_comp_ID", "", [](const CSRecord& s, int) { return Text(" %-4s ", s.authResName.c_str()); }},
-    {"Atom_ID", "_Atom_name", [](const CSRecord& s, int) { return Text(" %-4s ", s.atomName.c_str()); }},
-    {"Auth_atom_ID", "", [](const CSRecord& s, int) { return Text(" %-4s ", s.authAtomName.c_str()); }},
-    {"Atom_type", "_Atom_type", [](const CSRecord& s, int) { return Text(" %2s ", s.atomType.c_str()); }},
+     [](const CSRecord& s, const StarRow&) { return Formatted(" %2d ", s.entityNumber > 0 ? s.entityNumber : 1); }},
+    {"Assembly_atom_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %s ", s.assemblyAtom.c_str()); }},
+    {"Comp_index_ID", "", [](const CSRecord& s, const StarRow&) { return Number(s.resNum); }},
+    {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, const StarRow&) { return Number(s.resNum); }},
+    {"Auth_seq_ID", "_Residue_author_seq_code", [](const CSRecord& s, const StarRow&) { return Number(s.authResNum); }},
+    {"Comp_ID", "_Residue_label", [](const CSRecord& s, const StarRow&) { return Text(" %-4s ", s.resName.c_str()); }},
+    {"Auth_comp_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %-4s ", s.authResName.c_str()); }},
+    {"Atom_ID", "_Atom_name", [](const CSRecord&, const StarRow& r) { return Text(" %-4s ", r.atom); }},
+    {"Auth_atom_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %-4s ", s.authAtomName.c_str()); }},
+    {"Atom_type", "_Atom_type", [](const CSRecord& s, const StarRow&) { return Text(" %2s ", s.atomType.c_str()); }},
     {"Atom_isotope_number", "_Chem_shift_istope_number",
-     [](const CSRecord& s, int) { return s.isotope > 0 ? Formatted(" %2d ", s.isotope) : std::string(" . "); }},
-    {"Val", "_Chem_shift_value", [](const CSRecord& s, int) { return Formatted(" %8.3f ", s.value); }},
+     [](const CSRecord& s, const StarRow&) {
+         return s.isotope > 0 ? Formatted(" %2d ", s.isotope) : std::string(" . ");
+     }},
+    {"Val", "_Chem_shift_value", [](const CSRecord& s, const StarRow&) { return Formatted(" %8.3f ", s.value); }},
     {"Val_err", "_Chem_shift_value_error",
-     [](const CSRecord& s, int) { return s.error < 0 ? std::string("     ?    ") : Formatted(" %6.2f ", s.error); }},
+     [](const CSRecord& s, const StarRow&) {
+         return s.error < 0 ? std::string("     ?    ") : Formatted(" %6.2f ", s.error);
+     }},
     {"Ambiguity_code", "_Chem_shift_ambiguity_code",
-     [](const CSRecord& s, int) { return Text(" %s ", AmbiguityOf(s)); }},
-    {"Assigned_chem_shift_list_ID", "", [](const CSRecord&, int) { return std::string("  1 "); }},
+     [](const CSRecord& s, const StarRow&) { return Text(" %s ", AmbiguityOf(s)); }},
+    {"Assigned_chem_shift_list_ID", "", [](const CSRecord&, const StarRow&) { return std::string("  1 "); }},
 };
 
 const ShiftColumn* ColumnNamed(const std::string& tag) {
@@ -201,6 +227,29 @@ std::vector<const ShiftColumn*> ColumnsNamed(const char* const (&names)[N]) {
     return columns;
 }
 
+bool SeveralChains() {
+    char first = ' ';
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
+        const char chain = CS[i].chain[0];
+        if (chain == ' ' || chain == '\0') continue;
+        if (first == ' ') first = chain;
+        else if (chain != first)
+            return true;
+    }
+    return false;
+}
+
+// Rows of several chains name their chain, as deposited lists do, by the
+// entity assembly after the row's number; columns that name it are kept.
+std::vector<const ShiftColumn*> NamingChains(std::vector<const ShiftColumn*> columns) {
+    const ShiftColumn* chain = ColumnNamed("_Atom_chem_shift.Entity_assembly_ID");
+    if (!SeveralChains() || std::find(columns.begin(), columns.end(), chain) != columns.end()) return columns;
+    const ShiftColumn* id = ColumnNamed("_Atom_chem_shift.ID");
+    auto at = std::find(columns.begin(), columns.end(), id);
+    columns.insert(at == columns.end() ? columns.begin() : at + 1, chain);
+    return columns;
+}
+
 // The columns the first shift was read with, those that carry a value of
 // the record (and, for NMR-STAR 2.1, have a 2.1 name); the fixed columns
 // when they lack what a row needs (a list read without NMR-STAR tags).
@@ -229,6 +278,47 @@ std::vector<const ShiftColumn*> ColumnsAsRead(bool star21) {
     return columns;
 }
 
+// The atom names a shift is written under: a NEF name is the IUPAC names
+// of the atoms it stands for, any other name itself.
+std::vector<std::string> StarNamesOf(const CSRecord& s) {
+    if (!s.columnTags || !s.columnTags->nefNames) return {s.atomName.str()};
+    return IupacNamesOfNef(s.resName.c_str(), s.atomName.c_str());
+}
+
+// NMR-STAR 2.1 names no chain: its reader places a row by its residue
+// number, in the first chain that holds it. A shift whose number an
+// earlier chain of the list holds too would come back in that chain.
+bool NumberKeepsChain(const CSRecord& s, std::unordered_map<int, char>& chainOfNumber) {
+    const char chain = s.chain[0];
+    const auto placed = chainOfNumber.emplace(s.resNum, chain);
+    return placed.second || placed.first->second == chain;
+}
+
+// The rows of the shifts written. Rows are numbered as ShiftIds numbers
+// their shifts, or 1, 2 ... when a shift gave several rows.
+std::vector<StarRow> StarRows(bool star21) {
+    const std::vector<int> ids = ShiftIds();
+    std::vector<StarRow> rows;
+    std::unordered_map<int, char> chainOfNumber;
+    LeftOut leftOut;
+    bool expanded = false;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const CSRecord& s = CS[i];
+        if (star21 && !NumberKeepsChain(s, chainOfNumber)) {
+            leftOut.add("  > WRITER: *WARN* %d shifts left out: NMR-STAR 2.1 names no chain, and an earlier chain "
+                        "holds their residue numbers too\n");
+            continue;
+        }
+        const std::vector<std::string> names = StarNamesOf(s);
+        expanded = expanded || names.size() > 1;
+        for (const std::string& name : names) rows.push_back({&s, name, ids[i]});
+    }
+    if (expanded)
+        for (size_t k = 0; k < rows.size(); ++k) rows[k].id = static_cast<int>(k) + 1;
+    leftOut.report();
+    return rows;
+}
+
 // The loop of every shift under the columns, each row led by `lead`.
 void WriteShiftLoop(std::FILE* out, const std::vector<const ShiftColumn*>& columns, bool star21, const char* tagForm,
                     const char* lead) {
@@ -236,10 +326,9 @@ void WriteShiftLoop(std::FILE* out, const std::vector<const ShiftColumn*>& colum
     for (const ShiftColumn* c : columns)
         std::fprintf(out, tagForm, star21 ? c->tag21 : (std::string("_Atom_chem_shift.") + c->name).c_str());
     std::fprintf(out, "\n\n");
-    const std::vector<int> ids = ShiftIds();
-    for (size_t i = 0; i < ids.size(); ++i) {
+    for (const StarRow& row : StarRows(star21)) {
         std::fputs(lead, out);
-        for (const ShiftColumn* c : columns) std::fputs(c->value(CS[i], ids[i]).c_str(), out);
+        for (const ShiftColumn* c : columns) std::fputs(c->value(*row.shift, row).c_str(), out);
         std::fputc('\n', out);
     }
 }
@@ -310,10 +399,10 @@ void write_shifts(std::FILE* out, ShiftForm form) {
         case ShiftForm::Xeasy: WriteShiftsXeasy(out); break;
         case ShiftForm::Table: WriteShiftTable(out); break;
         case ShiftForm::List: WriteShiftList(out); break;
-        case ShiftForm::NmrStarFixed: WriteNmrStar3File(out, ColumnsNamed(kFixedColumns)); break;
-        case ShiftForm::NmrStar: WriteNmrStar3File(out, ColumnsAsRead(false)); break;
+        case ShiftForm::NmrStarFixed: WriteNmrStar3File(out, NamingChains(ColumnsNamed(kFixedColumns))); break;
+        case ShiftForm::NmrStar: WriteNmrStar3File(out, NamingChains(ColumnsAsRead(false))); break;
         case ShiftForm::NmrStar21: WriteNmrStar21File(out); break;
-        case ShiftForm::NmrStarFrame: WriteNmrStar3Frame(out, ColumnsAsRead(false)); break;
+        case ShiftForm::NmrStarFrame: WriteNmrStar3Frame(out, NamingChains(ColumnsAsRead(false))); break;
     }
     std::fflush(out);
 }

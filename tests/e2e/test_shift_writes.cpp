@@ -76,13 +76,14 @@ TEST(ShiftWrites, ShiftsReadWithoutNumbersAreNumberedAfterTheHighestHeld) {
 
 // NMR-STAR 2.1 shift loops are known by their _Atom_shift_assign_ID
 // column: a list read without identifiers (NEF) is written with them and
-// read back whole.
+// read back whole, its 29 methyl groups as a row per proton (806 rows, as
+// the entry's deposited NMR-STAR list gives them).
 TEST(ShiftWrites, AnNmrStar21FileOfShiftsReadWithoutIdentifiersReadsBackWhole) {
     RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts bmrb2 out.str\nread shifts out.str\nquit\n",
                       {"nef/2l9r_docr.nef"});
     EXPECT_TRUE(has(r.file("out.str"), "\n        _Atom_shift_assign_ID\n")) << r.file("out.str");
     EXPECT_TRUE(has(r.out, "Chemical shifts (NMR-STAR v2.1) being read")) << r.out;
-    EXPECT_EQ(CountOf(r.out, "\n        748 Chemical shifts read"), 1) << r.out;
+    EXPECT_EQ(CountOf(r.out, "\n        806 Chemical shifts read"), 1) << r.out;
 }
 
 // NEF and NMR-STAR frames written into a file of their own make a file of
