@@ -529,9 +529,9 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMa
         AtomDesc& d = groups[g];
         if (d.libAssigned) continue;
         const int rec = shortenNucleotides && limit == 0 ? noeRecordOf(d, code, fields)
-                        : shortenNucleotides ? findNoeLibraryRecord(d, lookupName(d, code), fields, limit)
-                                             : findLibraryRecord(packedBareName(d.resName.c_str()),
-                                                                 lookupName(d, code), fields, limit);
+                        : shortenNucleotides
+                            ? findNoeLibraryRecord(d, lookupName(d, code), fields, limit)
+                            : findLibraryRecord(packedBareName(d.resName.c_str()), lookupName(d, code), fields, limit);
         if (rec) {
             d.nameColumns = libraryNameIndex().columnsOf(rec);
             d.libAssigned = 1;
@@ -797,6 +797,14 @@ const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName) {
     auto found = byResidue.find(key);
     if (found == byResidue.end()) found = byResidue.emplace(key, residueAtoms(key)).first;
     return found->second;
+}
+
+std::string NameOfIupacAtom(std::string_view resName, std::string_view iupac, Nomenclature nom) {
+    static const FieldMask iupacField = maskOf({&LibRecord::iupac});
+    const int record = findLibraryRecord(packedBareName(resName), packedBareName(iupac), iupacField);
+    if (!record) return std::string(iupac);
+    const char* name = Lib[record].name(nom).c_str();
+    return HasNoName(name) ? std::string(iupac) : Trimmed(name);
 }
 
 std::string IupacNameOfAnyName(std::string_view resName, std::string_view name, int code) {

@@ -65,6 +65,11 @@ const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName);
 // restraints held), then any other; empty when no record names it.
 std::string IupacNameOfAnyName(std::string_view resName, std::string_view name, int code);
 
+// The name of a residue's atom, given by its IUPAC name, in a convention:
+// that of the first library record with that IUPAC name (CYANA's HN for
+// H); the IUPAC name where the library has no other.
+std::string NameOfIupacAtom(std::string_view resName, std::string_view iupac, Nomenclature nom);
+
 // Copies the library names in every nomenclature into the restraint's atom
 // groups; the first library record that matches a group wins.
 void AssignNoeLibraryNames(NoeRecord& noe, int libCount, int code, const char* label);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/libnames.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -69,31 +70,6 @@ std::string AmbiguityOf(const CSRecord& s) {
     return Formatted("%d", s.ambiguityCode > 0 ? s.ambiguityCode : 1);
 }
 
-void WriteShiftTable(std::FILE* out) {
-    std::fprintf(out, "NUM,RES,ATOMNAME,SHIFT");
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        const CSRecord& s = CS[i];
-        std::fprintf(out, "\n%d,%s,%s,%.4f", s.resNum, ThreeToOne(s.resName.c_str()), s.atomName.c_str(), s.value);
-    }
-    std::fprintf(out, "\n");
-}
-
-// A name the list lacks (an XEASY list names no residues) as "."; a blank
-// would shift the later columns of the row read back.
-const char* NameOrDot(const char* name) { return Trimmed(name).empty() ? "." : name; }
-
-void WriteShiftList(std::FILE* out) {
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        const CSRecord& s = CS[i];
-        std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", s.shiftNumber, s.resNum, NameOrDot(s.resName.c_str()),
-                     s.atomName.c_str(), NameOrDot(s.atomType.c_str()), s.value);
-        if (s.error > 0) std::fprintf(out, " %6.3f  %s ", s.error, AmbiguityOf(s).c_str());
-        else
-            std::fprintf(out, "    ?    %s ", AmbiguityOf(s).c_str());
-    }
-    std::fprintf(out, "\n");
-}
-
 // The number each shift is written under: the one it was read with (the
 // atom numbers of an XEASY list, which its peak lists point at), unless an
 // earlier shift holds it; the others follow the highest number held, so
@@ -109,14 +85,107 @@ std::vector<int> ShiftIds() {
     return ids;
 }
 
-// XEASY .prot: atom number, shift, error, atom and residue number; a
-// missing error is 0.
-void WriteShiftsXeasy(std::FILE* out) {
+// One row of a list written: a shift under one of the atom names it stands
+// for (a NEF group is a row per atom), and the row's number.
+struct ShiftRow {
+    const CSRecord* shift;
+    std::string atom;
+    int id;
+};
+
+// How the rows are numbered when a shift gave several: 1, 2 ... in order,
+// or each shift's first row as ShiftIds numbers it and the others after
+// the highest number (an XEASY list keeps the atom numbers it was read with).
+enum class RowNumbers { InOrder, AfterHighest };
+
+// What the forms other than NEF write: `names`, the convention the atom
+// names of a NEF list are written in (their IUPAC names or a program's);
+// `chainless`, for a form of several chains whose reader places a row by
+// its residue number alone, in the first chain holding it: the warning the
+// rows it leaves out are counted under.
+struct RowForm {
+    Nomenclature names = NOM_IUPAC;
+    RowNumbers numbers = RowNumbers::InOrder;
+    const char* chainless = nullptr;
+};
+
+// NMR-STAR 2.1 names no chain.
+const char* const kLeftOut21 = "  > WRITER: *WARN* %d shifts left out: NMR-STAR 2.1 names no chain, and an earlier "
+                               "chain holds their residue numbers too\n";
+
+// The atom names a shift is written under: a NEF name is the atoms it
+// stands for, any other name itself.
+std::vector<std::string> NamesOf(const CSRecord& s, Nomenclature nom) {
+    if (!s.columnTags || !s.columnTags->nefNames) return {s.atomName.str()};
+    std::vector<std::string> names = IupacNamesOfNef(s.resName.c_str(), s.atomName.c_str());
+    if (nom != NOM_IUPAC)
+        for (std::string& name : names) name = NameOfIupacAtom(s.resName.c_str(), name, nom);
+    return names;
+}
+
+// A shift whose residue number an earlier chain of the list holds too
+// would come back in that chain from a form that names none.
+bool NumberKeepsChain(const CSRecord& s, std::unordered_map<int, char>& chainOfNumber) {
+    const char chain = s.chain[0];
+    const auto placed = chainOfNumber.emplace(s.resNum, chain);
+    return placed.second || placed.first->second == chain;
+}
+
+std::vector<ShiftRow> RowsOf(const RowForm& form) {
     const std::vector<int> ids = ShiftIds();
+    std::vector<ShiftRow> rows;
+    std::unordered_map<int, char> chainOfNumber;
+    LeftOut leftOut;
+    int next = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+    bool several = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         const CSRecord& s = CS[i];
-        std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", ids[i], s.value, s.error > 0 ? s.error : 0.0f,
-                     s.atomName.c_str(), s.resNum);
+        if (form.chainless && !NumberKeepsChain(s, chainOfNumber)) {
+            leftOut.add(form.chainless);
+            continue;
+        }
+        const std::vector<std::string> names = NamesOf(s, form.names);
+        several = several || names.size() > 1;
+        for (size_t k = 0; k < names.size(); ++k) rows.push_back({&s, names[k], k == 0 ? ids[i] : ++next});
+    }
+    if (several && form.numbers == RowNumbers::InOrder)
+        for (size_t k = 0; k < rows.size(); ++k) rows[k].id = static_cast<int>(k) + 1;
+    leftOut.report();
+    return rows;
+}
+
+void WriteShiftTable(std::FILE* out) {
+    std::fprintf(out, "NUM,RES,ATOMNAME,SHIFT");
+    for (const ShiftRow& row : RowsOf({})) {
+        const CSRecord& s = *row.shift;
+        std::fprintf(out, "\n%d,%s,%s,%.4f", s.resNum, ThreeToOne(s.resName.c_str()), row.atom.c_str(), s.value);
+    }
+    std::fprintf(out, "\n");
+}
+
+// A name the list lacks (an XEASY list names no residues) as "."; a blank
+// would shift the later columns of the row read back.
+const char* NameOrDot(const char* name) { return Trimmed(name).empty() ? "." : name; }
+
+void WriteShiftList(std::FILE* out) {
+    for (const ShiftRow& row : RowsOf({})) {
+        const CSRecord& s = *row.shift;
+        std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", row.id, s.resNum, NameOrDot(s.resName.c_str()),
+                     row.atom.c_str(), NameOrDot(s.atomType.c_str()), s.value);
+        if (s.error > 0) std::fprintf(out, " %6.3f  %s ", s.error, AmbiguityOf(s).c_str());
+        else
+            std::fprintf(out, "    ?    %s ", AmbiguityOf(s).c_str());
+    }
+    std::fprintf(out, "\n");
+}
+
+// XEASY .prot: atom number, shift, error, atom (as CYANA names it) and
+// residue number; a missing error is 0.
+void WriteShiftsXeasy(std::FILE* out) {
+    for (const ShiftRow& row : RowsOf({NOM_CYANA, RowNumbers::AfterHighest})) {
+        const CSRecord& s = *row.shift;
+        std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", row.id, s.value, s.error > 0 ? s.error : 0.0f, row.atom.c_str(),
+                     s.resNum);
     }
 }
 
@@ -136,21 +205,13 @@ std::vector<std::string> SequenceNames() {
     return names;
 }
 
-// One row of an NMR-STAR loop: a shift, under one of the atom names it
-// stands for (a NEF group is a row per atom), and the row's number.
-struct StarRow {
-    const CSRecord* shift;
-    std::string atom;
-    int id;
-};
-
 // What a shift row prints under one column, by the column's NMR-STAR 3 name
 // (after "_Atom_chem_shift."). Unset numbers are written "."; the shift
 // identifiers left unset are numbered in the output only.
 struct ShiftColumn {
     const char* name;
     const char* tag21;  // the NMR-STAR 2.1 name, "" when there is none
-    std::string (*value)(const CSRecord& s, const StarRow& row);
+    std::string (*value)(const CSRecord& s, const ShiftRow& row);
 };
 
 std::string Number(int n) { return n == -1111 ? Formatted(" %5s ", ".") : Formatted(" %5d ", n); }
@@ -170,31 +231,32 @@ std::string EntityAssemblyOf(const CSRecord& s) {
 }
 
 const ShiftColumn kShiftColumns[] = {
-    {"ID", "_Atom_shift_assign_ID", [](const CSRecord&, const StarRow& r) { return Formatted(" %5d ", r.id); }},
-    {"Entity_assembly_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %s ", EntityAssemblyOf(s)); }},
+    {"ID", "_Atom_shift_assign_ID", [](const CSRecord&, const ShiftRow& r) { return Formatted(" %5d ", r.id); }},
+    {"Entity_assembly_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", EntityAssemblyOf(s)); }},
     {"Entity_ID", "",
-     [](const CSRecord& s, const StarRow&) { return Formatted(" %2d ", s.entityNumber > 0 ? s.entityNumber : 1); }},
-    {"Assembly_atom_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %s ", s.assemblyAtom.c_str()); }},
-    {"Comp_index_ID", "", [](const CSRecord& s, const StarRow&) { return Number(s.resNum); }},
-    {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, const StarRow&) { return Number(s.resNum); }},
-    {"Auth_seq_ID", "_Residue_author_seq_code", [](const CSRecord& s, const StarRow&) { return Number(s.authResNum); }},
-    {"Comp_ID", "_Residue_label", [](const CSRecord& s, const StarRow&) { return Text(" %-4s ", s.resName.c_str()); }},
-    {"Auth_comp_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %-4s ", s.authResName.c_str()); }},
-    {"Atom_ID", "_Atom_name", [](const CSRecord&, const StarRow& r) { return Text(" %-4s ", r.atom); }},
-    {"Auth_atom_ID", "", [](const CSRecord& s, const StarRow&) { return Text(" %-4s ", s.authAtomName.c_str()); }},
-    {"Atom_type", "_Atom_type", [](const CSRecord& s, const StarRow&) { return Text(" %2s ", s.atomType.c_str()); }},
+     [](const CSRecord& s, const ShiftRow&) { return Formatted(" %2d ", s.entityNumber > 0 ? s.entityNumber : 1); }},
+    {"Assembly_atom_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", s.assemblyAtom.c_str()); }},
+    {"Comp_index_ID", "", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
+    {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
+    {"Auth_seq_ID", "_Residue_author_seq_code",
+     [](const CSRecord& s, const ShiftRow&) { return Number(s.authResNum); }},
+    {"Comp_ID", "_Residue_label", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.resName.c_str()); }},
+    {"Auth_comp_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.authResName.c_str()); }},
+    {"Atom_ID", "_Atom_name", [](const CSRecord&, const ShiftRow& r) { return Text(" %-4s ", r.atom); }},
+    {"Auth_atom_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.authAtomName.c_str()); }},
+    {"Atom_type", "_Atom_type", [](const CSRecord& s, const ShiftRow&) { return Text(" %2s ", s.atomType.c_str()); }},
     {"Atom_isotope_number", "_Chem_shift_istope_number",
-     [](const CSRecord& s, const StarRow&) {
+     [](const CSRecord& s, const ShiftRow&) {
          return s.isotope > 0 ? Formatted(" %2d ", s.isotope) : std::string(" . ");
      }},
-    {"Val", "_Chem_shift_value", [](const CSRecord& s, const StarRow&) { return Formatted(" %8.3f ", s.value); }},
+    {"Val", "_Chem_shift_value", [](const CSRecord& s, const ShiftRow&) { return Formatted(" %8.3f ", s.value); }},
     {"Val_err", "_Chem_shift_value_error",
-     [](const CSRecord& s, const StarRow&) {
+     [](const CSRecord& s, const ShiftRow&) {
          return s.error < 0 ? std::string("     ?    ") : Formatted(" %6.2f ", s.error);
      }},
     {"Ambiguity_code", "_Chem_shift_ambiguity_code",
-     [](const CSRecord& s, const StarRow&) { return Text(" %s ", AmbiguityOf(s)); }},
-    {"Assigned_chem_shift_list_ID", "", [](const CSRecord&, const StarRow&) { return std::string("  1 "); }},
+     [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", AmbiguityOf(s)); }},
+    {"Assigned_chem_shift_list_ID", "", [](const CSRecord&, const ShiftRow&) { return std::string("  1 "); }},
 };
 
 const ShiftColumn* ColumnNamed(const std::string& tag) {
@@ -278,47 +340,6 @@ std::vector<const ShiftColumn*> ColumnsAsRead(bool star21) {
     return columns;
 }
 
-// The atom names a shift is written under: a NEF name is the IUPAC names
-// of the atoms it stands for, any other name itself.
-std::vector<std::string> StarNamesOf(const CSRecord& s) {
-    if (!s.columnTags || !s.columnTags->nefNames) return {s.atomName.str()};
-    return IupacNamesOfNef(s.resName.c_str(), s.atomName.c_str());
-}
-
-// NMR-STAR 2.1 names no chain: its reader places a row by its residue
-// number, in the first chain that holds it. A shift whose number an
-// earlier chain of the list holds too would come back in that chain.
-bool NumberKeepsChain(const CSRecord& s, std::unordered_map<int, char>& chainOfNumber) {
-    const char chain = s.chain[0];
-    const auto placed = chainOfNumber.emplace(s.resNum, chain);
-    return placed.second || placed.first->second == chain;
-}
-
-// The rows of the shifts written. Rows are numbered as ShiftIds numbers
-// their shifts, or 1, 2 ... when a shift gave several rows.
-std::vector<StarRow> StarRows(bool star21) {
-    const std::vector<int> ids = ShiftIds();
-    std::vector<StarRow> rows;
-    std::unordered_map<int, char> chainOfNumber;
-    LeftOut leftOut;
-    bool expanded = false;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const CSRecord& s = CS[i];
-        if (star21 && !NumberKeepsChain(s, chainOfNumber)) {
-            leftOut.add("  > WRITER: *WARN* %d shifts left out: NMR-STAR 2.1 names no chain, and an earlier chain "
-                        "holds their residue numbers too\n");
-            continue;
-        }
-        const std::vector<std::string> names = StarNamesOf(s);
-        expanded = expanded || names.size() > 1;
-        for (const std::string& name : names) rows.push_back({&s, name, ids[i]});
-    }
-    if (expanded)
-        for (size_t k = 0; k < rows.size(); ++k) rows[k].id = static_cast<int>(k) + 1;
-    leftOut.report();
-    return rows;
-}
-
 // The loop of every shift under the columns, each row led by `lead`.
 void WriteShiftLoop(std::FILE* out, const std::vector<const ShiftColumn*>& columns, bool star21, const char* tagForm,
                     const char* lead) {
@@ -326,7 +347,7 @@ void WriteShiftLoop(std::FILE* out, const std::vector<const ShiftColumn*>& colum
     for (const ShiftColumn* c : columns)
         std::fprintf(out, tagForm, star21 ? c->tag21 : (std::string("_Atom_chem_shift.") + c->name).c_str());
     std::fprintf(out, "\n\n");
-    for (const StarRow& row : StarRows(star21)) {
+    for (const ShiftRow& row : RowsOf({NOM_IUPAC, RowNumbers::InOrder, star21 ? kLeftOut21 : nullptr})) {
         std::fputs(lead, out);
         for (const ShiftColumn* c : columns) std::fputs(c->value(*row.shift, row).c_str(), out);
         std::fputc('\n', out);

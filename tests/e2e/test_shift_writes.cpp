@@ -56,21 +56,23 @@ TEST(ShiftWrites, AnXeasyListKeepsTheAtomNumbersItWasReadWith) {
 }
 
 // Shifts read without numbers (a NEF list) follow the highest number held:
-// 1..748 alone, 13..760 after an XEASY list numbered up to 12.
+// 1..748 alone, 13..760 after an XEASY list numbered up to 12; the other
+// protons of its 29 methyl groups, a line each, follow them.
 TEST(ShiftWrites, ShiftsReadWithoutNumbersAreNumberedAfterTheHighestHeld) {
     RunResult r = run("read shifts nef 2l9r_docr.nef\nwrite shifts xeasy out.prot\nquit\n", {"nef/2l9r_docr.nef"});
     std::string prot = r.file("out.prot");
     EXPECT_EQ(prot.substr(0, 5), "   1 ") << r.out;
-    EXPECT_EQ(CountOf(prot, "\n"), 748) << r.out;
-    EXPECT_TRUE(has(prot, "\n 748 ")) << prot;
+    EXPECT_EQ(CountOf(prot, "\n"), 806) << r.out;
+    EXPECT_TRUE(has(prot, "\n 806 ")) << prot;
 
     RunOptions held = WithText("in.prot", "   2   8.460 0.005 HN    171\n  12   1.950 0.005 HB    171\n");
     r = run("read shifts xeasy in.prot\nread shifts nef 2l9r_docr.nef\nwrite shifts xeasy out.prot\nquit\n",
             {"nef/2l9r_docr.nef"}, held);
     prot = r.file("out.prot");
     EXPECT_EQ(prot.rfind("   2   8.460 0.005 HN    171\n  12   1.950 0.005 HB    171\n  13 ", 0), 0u) << r.out;
-    EXPECT_EQ(CountOf(prot, "\n"), 750) << r.out;
+    EXPECT_EQ(CountOf(prot, "\n"), 808) << r.out;
     EXPECT_TRUE(has(prot, "\n 760 ")) << prot;
+    EXPECT_TRUE(has(prot, "\n 818 ")) << prot;
     EXPECT_FALSE(has(prot, "\n   1 ")) << prot;
 }
 

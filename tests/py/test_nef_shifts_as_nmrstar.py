@@ -23,7 +23,7 @@ NEF_ROWS = [
     ("A", 1, "ASN", "HD21", 7.50), ("A", 1, "ASN", "HD22", 6.80),
     ("A", 2, "LEU", "HDx%", 0.91), ("A", 2, "LEU", "HDy%", 0.85),
     ("A", 3, "SER", "HBx", 3.90), ("A", 3, "SER", "HBy", 3.80),
-    ("A", 4, "ALA", "HB%", 1.40), ("A", 4, "ALA", "N", 120.1),
+    ("A", 4, "ALA", "HB%", 1.40), ("A", 4, "ALA", "N", 120.1), ("A", 4, "ALA", "H", 8.10),
     ("B", 1, "ASN", "HD2x", 7.51), ("B", 1, "ASN", "HD2y", 6.81),
     ("B", 2, "LEU", "HD1%", 0.92), ("B", 2, "LEU", "HD2%", 0.86),
     ("B", 3, "SER", "HB%", 3.91),
@@ -38,7 +38,7 @@ STAR_ROWS = [
     ("1", 2, "LEU", "HD21", 0.85, "2"), ("1", 2, "LEU", "HD22", 0.85, "2"), ("1", 2, "LEU", "HD23", 0.85, "2"),
     ("1", 3, "SER", "HB2", 3.90, "2"), ("1", 3, "SER", "HB3", 3.80, "2"),
     ("1", 4, "ALA", "HB1", 1.40, "1"), ("1", 4, "ALA", "HB2", 1.40, "1"), ("1", 4, "ALA", "HB3", 1.40, "1"),
-    ("1", 4, "ALA", "N", 120.1, "1"),
+    ("1", 4, "ALA", "N", 120.1, "1"), ("1", 4, "ALA", "H", 8.10, "1"),
     ("2", 1, "ASN", "HD21", 7.51, "2"), ("2", 1, "ASN", "HD22", 6.81, "2"),
     ("2", 2, "LEU", "HD11", 0.92, "1"), ("2", 2, "LEU", "HD12", 0.92, "1"), ("2", 2, "LEU", "HD13", 0.92, "1"),
     ("2", 2, "LEU", "HD21", 0.86, "1"), ("2", 2, "LEU", "HD22", 0.86, "1"), ("2", 2, "LEU", "HD23", 0.86, "1"),
@@ -100,7 +100,7 @@ with scratch(data, "nef/2l9r_docr.nef") as work:
     with open(os.path.join(work, "two.nef"), "w") as f:
         f.write(nef_file())
     out = run_batch(binary, lib, work, "read nef two.nef\nwrite shifts bmrb two.str\nwrite shifts bmrb2 two21.str\n"
-                    "quit\n")
+                    "write shifts xeasy two.prot\nquit\n")
     want = sorted((a, n, r, atom, round(v, 3), code) for a, n, r, atom, v, code in STAR_ROWS)
     got = star_rows(os.path.join(work, "two.str"))
     assert got == want, "\n".join(map(str, sorted(set(got) ^ set(want))))
@@ -110,6 +110,10 @@ with scratch(data, "nef/2l9r_docr.nef") as work:
     assert len(rows21) == sum(1 for row in STAR_ROWS if row[0] == "1"), rows21
     assert "  > WRITER: *WARN* 7 shifts left out: NMR-STAR 2.1 names no chain, and an earlier chain holds their " \
            "residue numbers too\n" in out, out
+
+    with open(os.path.join(work, "two.prot")) as f:
+        prot = {line.split()[3] for line in f}
+    assert prot == {"HD21", "HD22", "HD11", "HD12", "HD13", "HD23", "HB1", "HB2", "HB3", "N", "HN"}, prot
 
     run_batch(binary, lib, work, "read star two.str all\nwrite nef back.nef\nquit\n")
     back = nef_rows(os.path.join(work, "back.nef"))

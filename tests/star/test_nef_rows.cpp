@@ -53,6 +53,32 @@ TEST(NefRows, AtomNamesInTheProgramsConvention) {
     EXPECT_EQ(LowerPairMarks("OXT"), "OXT");
 }
 
+using NefNamesAsAtoms = NefTest;
+
+// What the NMR-STAR shift rows of a NEF name are: its group's atoms by the
+// library, nucleotides' too; a group of a residue the library lacks stays
+// one name.
+TEST_F(NefNamesAsAtoms, AGroupIsItsAtomsAndAPairNameItsMember) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* res;
+        const char* nef;
+        Names atoms;
+    } cases[] = {
+        {"LEU", "HDx%", {"HD11", "HD12", "HD13"}},
+        {"LEU", "HD%", {"HD11", "HD12", "HD13", "HD21", "HD22", "HD23"}},
+        {"SER", "HB%", {"HB2", "HB3"}},
+        {"ILE", "HG1%", {"HG12", "HG13"}},
+        {"ASN", "HD2%", {"HD21", "HD22"}},
+        {"ASN", "HD2y", {"HD22"}},
+        {"DT", "H7%", {"H71", "H72", "H73"}},
+        {"DA", "H5y", {"H5''"}},
+        {"ALA", "H", {"H"}},
+        {"XYZ", "HB%", {"HB*"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IupacNamesOfNef(c.res, c.nef), c.atoms) << c.res << " " << c.nef;
+}
+
 using NefDistanceRows = NefTest;
 
 TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
