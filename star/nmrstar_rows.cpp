@@ -359,6 +359,7 @@ const ShiftColumn* ShiftColumnOf(const std::string& tag) {
 struct ShiftLoopColumns {
     std::vector<const ShiftColumn*> columns;
     std::shared_ptr<const CsColumnTags> slots;
+    int valueColumn = -1;  // the column of the shift's value
 };
 
 ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
@@ -366,6 +367,8 @@ ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
     auto slots = std::make_shared<CsColumnTags>();
     for (const std::string& tag : tags) {
         const ShiftColumn* c = ShiftColumnOf(tag);
+        if (c && c->field == ShiftField::Value && loop.valueColumn < 0)
+            loop.valueColumn = static_cast<int>(loop.columns.size());
         loop.columns.push_back(c);
         slots->block[0].push_back(c ? c->star3 : "");
         slots->block[1].push_back(c ? c->star21 : "");
@@ -435,9 +438,8 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
 // value: deposited lists name every atom of the residue) is no shift.
 bool GivesNoShift(const ShiftLoopColumns& loop, const RowDesc& row) {
     float value = 0;
-    for (size_t i = 0; i < loop.columns.size() && i < row.values.size(); ++i)
-        if (loop.columns[i] && loop.columns[i]->field == ShiftField::Value) return !NumberOf(row.values[i], value);
-    return false;
+    const size_t at = static_cast<size_t>(loop.valueColumn);
+    return loop.valueColumn >= 0 && at < row.values.size() && !NumberOf(row.values[at], value);
 }
 
 }  // namespace
