@@ -105,11 +105,10 @@ void asUserRunsIt(const std::string& ensemble, const std::string& command) {
 int main(int argc, char** argv) {
     const int models = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
     const std::string command = argc > 2 ? argv[2] : "fitt 1 backbone";
-    const std::string source =
-        std::filesystem::absolute(argc > 3 ? argv[3] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
+    const std::string source = std::filesystem::absolute(argc > 3 ? argv[3] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
     setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
-    const std::string ensemble =
-        quillon_bench::WriteTemporaryFile(quillon_bench::RepeatedEnsembleText(source, models), ".pdb");
+    const std::string ensemble = quillon_bench::WriteTemporaryFile(quillon_bench::RepeatedEnsembleText(source, models),
+                                                                   ".pdb");
     if (ensemble.empty()) return 1;
     std::printf("`%s' after reading %d models of %s\n", command.c_str(), models,
                 std::filesystem::path(source).filename().c_str());

@@ -288,12 +288,12 @@ bool AskProtocol(JobAnswers& a) {
 
 bool AskSumAndForceField(JobAnswers& a) {
     std::string answer;
-    if (!AskOneOf("\n > Do you want SUM or AVERAGE for the constraints (sum/ave) ?_: ", {"sum", "average"}, "sum or ave",
-                  answer))
+    if (!AskOneOf("\n > Do you want SUM or AVERAGE for the constraints (sum/ave) ?_: ", {"sum", "average"},
+                  "sum or ave", answer))
         return Fail("");
     a.sumOrAverage = FirstLetterIs(answer, 'a') ? "AVERAGE" : "SUM";
-    if (!AskOneOf("\n > Which force field (amber/charmm) should I use [amber] ?_: ", {"amber", "charmm"}, "amber or charmm",
-                  answer))
+    if (!AskOneOf("\n > Which force field (amber/charmm) should I use [amber] ?_: ", {"amber", "charmm"},
+                  "amber or charmm", answer))
         return Fail("");
     a.amber = !StartsWithNoCase(answer, "ch");
     return true;

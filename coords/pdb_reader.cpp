@@ -635,8 +635,7 @@ bool PdbReader::chooseModels(const Scan& s) {
 bool PdbReader::askWhichModels(int count) {
     for (;;) {
         std::string answer;
-        if (!ReadAnswer(Formatted("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count).c_str(),
-                        answer))
+        if (!ReadAnswer(Formatted("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count).c_str(), answer))
             return false;
         const std::vector<std::string> words = LineWords(answer);
         const int n = static_cast<int>(std::min<size_t>(words.size(), 2));

@@ -88,8 +88,7 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
     }
 }
 
-bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead,
-                        const std::string& file) {
+bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead, const std::string& file) {
     if (kind == FileKind::Unknown || std::find(own.begin(), own.end(), kind) != own.end()) return false;
     std::printf("%s ** `%s' not read: %s: read it with %s\n", lead, file.c_str(), KindName(kind),
                 ReaderCommand(kind, file).c_str());

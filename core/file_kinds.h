@@ -37,7 +37,6 @@ std::string ReaderCommand(FileKind kind, const std::string& file);
 // Whether a file of `kind` is another reader's: prints "LEAD ** `FILE' not
 // read: an mmCIF file: read it with read mmcif FILE" and marks the command
 // failed when it is, i.e. when `kind` is known and none of `own`.
-bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead,
-                        const std::string& file);
+bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead, const std::string& file);
 
 }  // namespace quillon

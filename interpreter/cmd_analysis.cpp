@@ -483,7 +483,9 @@ void HyperCommand(int /*token*/) {
 void CongenCommand(int /*token*/) {
     std::string base, chain;
     const bool named = AskAccepted("  > PREP_CGEN: Base file name (i.e, dossen in 'dossen.noe')_?:", base,
-                                   [](std::string& answer) { return TakesAsText(answer) && CheckJobBaseName(answer); }) &&
+                                   [](std::string& answer) {
+                                       return TakesAsText(answer) && CheckJobBaseName(answer);
+                                   }) &&
                        AskAccepted("  > PREP_CGEN: Chain identication (one letter, i.e., R) _?: ", chain,
                                    [](std::string& answer) { return CheckJobChainId(answer); });
     if (!named) {

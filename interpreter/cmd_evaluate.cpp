@@ -94,8 +94,7 @@ void evaluatePacking(std::string word) {
     if (IsAbsent(word)) word = "all";
     int first = 1, last = total_models;
     if (strcasecmp(word.c_str(), "all") != 0) {
-        if (!TakeWholeNumber("SELECT_mdl", word, {"model number", 1, static_cast<double>(total_models)}, first))
-            return;
+        if (!TakeWholeNumber("SELECT_mdl", word, {"model number", 1, static_cast<double>(total_models)}, first)) return;
         last = first;
     }
     ShowUnbondedDonorsAcceptors(first, last);

@@ -183,9 +183,7 @@ void RmsdCommand(int /*token*/) {
     CalcRmsdDriver(Cmnd, true);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void ClassCommand(int /*token*/) {
     ReadOptions();

@@ -81,8 +81,7 @@ void SwapCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     if (Contains(Option1, "ar")) {
         if (HaveModels()) SwapAromatics();
-    }
-    else if (!IsAbsent(Option1))
+    } else if (!IsAbsent(Option1))
         RefuseWordOfNoKind("swap", Option1, "arom");
 }
 

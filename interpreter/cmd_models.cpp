@@ -227,7 +227,8 @@ bool copyModel(int a, int b) {
 // copy of model a.
 bool copyOnLine(const char* tag, int& a, int& b) {
     ReadOptions();
-    if (!TakeWholeNumber(tag, Option1, modelSlots(), a) || !TakeWholeNumber(tag, Option2, modelSlots(), b)) return false;
+    if (!TakeWholeNumber(tag, Option1, modelSlots(), a) || !TakeWholeNumber(tag, Option2, modelSlots(), b))
+        return false;
     if (!copyablePair(a, b)) {
         std::printf("  > %s: *** Check model # %d or %d in copy %d %d\n", tag, a, b, a, b);
         MarkCommandFailed();

@@ -278,9 +278,7 @@ void NoesCommand(int /*token*/) {
     const std::string sub = Option1, word = Option2;
     switch (GetToken(sub)) {
         case TOKEN_CLEAR:
-        case TOKEN_MODIFY:
-            CleanRestraintList(IsAbsent(word) ? "all" : word);
-            break;
+        case TOKEN_MODIFY: CleanRestraintList(IsAbsent(word) ? "all" : word); break;
         case TOKEN_RESTORE: ReissueCommand("restore noe " + word); break;
         case TOKEN_RENUMBER: ReissueCommand("renum noe " + word); break;
         case TOKEN_IAT: resolveAtoms(); break;

@@ -82,7 +82,8 @@ OwnedFile openNamedStarFile(const std::string& name, const char* kind, const cha
     }
     OwnedFile f = OpenInput(name);
     if (!f) {
-        std::fprintf(stderr, "  > READER: cannot open the %s file `%s': %s\n", kind, name.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "  > READER: cannot open the %s file `%s': %s\n", kind, name.c_str(),
+                     std::strerror(errno));
         MarkCommandFailed();
     }
     return f;
@@ -273,8 +274,9 @@ OwnedFile listingOutput(const std::string& word) {
 
 // One file of alignment axes per model that holds them: Axis_NAME_01.pdb, ...
 void writeAxisFiles(const std::string& name) {
-    const int written = WriteAxisFiles([&name](int m) { return Formatted(m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m); },
-                   "  > WRITER:", kCannotOpen);
+    const int written = WriteAxisFiles(
+        [&name](int m) { return Formatted(m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m); },
+        "  > WRITER:", kCannotOpen);
     if (written == 0) MarkCommandFailed();
 }
 

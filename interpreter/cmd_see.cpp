@@ -453,10 +453,10 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
     const bool distances = ConsTrue && (kind == "noe" || kind == "cons" || kind.empty());
     const bool dihedrals = AcoTrue && (kind == "aco" || kind.empty());
     if (!distances && !dihedrals) {
-        std::printf("  > VIOLATIONS: ** no %s held: nothing measured\n",
-                    kind == "aco"    ? "dihedral restraint"
-                    : kind.empty() ? "distance or dihedral restraint"
-                                   : "distance restraint");
+        std::printf("  > VIOLATIONS: ** no %s held: nothing measured\n", kind == "aco" ? "dihedral restraint"
+                                                                         : kind.empty()
+                                                                             ? "distance or dihedral restraint"
+                                                                             : "distance restraint");
         MarkCommandFailed();
         return;
     }

@@ -28,7 +28,9 @@ bool HaveExpectedNoes(int least, const char* missing) {
 
 bool HaveDihedralRestraints() { return acocount > 0 || FailCommand(" \n  ** First read a ACO file \n"); }
 
-bool HaveRdcs() { return SaniTrue || sanicount > 0 || FailCommand("\n  ** First read some RDC or SANI constraints ** \n"); }
+bool HaveRdcs() {
+    return SaniTrue || sanicount > 0 || FailCommand("\n  ** First read some RDC or SANI constraints ** \n");
+}
 
 bool HaveShifts(const char* tail) {
     if (ShiftListLoaded()) return true;

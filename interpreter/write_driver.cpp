@@ -472,8 +472,7 @@ bool chooseModels(WriteRequest& w) {
     }
     const std::optional<int> n = heldModelNumber(w.model);
     if (!n) {
-        std::printf("  > WRITER: ** Model should be between 1 and %d: `%s' is none\n", total_models,
-                    w.model.c_str());
+        std::printf("  > WRITER: ** Model should be between 1 and %d: `%s' is none\n", total_models, w.model.c_str());
         return false;
     }
     key_model = *n;

@@ -41,9 +41,9 @@ void takeShift(AtomDesc& atom, const CSRecord& shift) {
 
 // Walks the NEF name of the atom (R) and the shift's name (S) together. A
 // digit (1, 2 or 3: IUPAC numbers a methylene's protons 2 and 3) or x/y of
-// R meets a "%" of S: the atom joins the shift's group and takes its name. A "%" of R meets x/y or a digit 1/2 of S: the group takes
-// the shift of the first stereo partner listed, and its name only in NEF
-// style. Elsewhere the names must agree position by position.
+// R meets a "%" of S: the atom joins the shift's group and takes its name. A "%" of R meets x/y or a digit 1/2 of S:
+// the group takes the shift of the first stereo partner listed, and its name only in NEF style. Elsewhere the names
+// must agree position by position.
 void compareNames(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc& row, const char* side) {
     const std::string R = Trimmed(atom.nefName), S = nefNameOf(shift);
     for (size_t k = 0; k < kComparedPositions; ++k) {

@@ -4,7 +4,8 @@
 #   scripts/format.sh [COMMIT]          format the files changed since COMMIT (default: every file)
 #   scripts/format.sh --check [COMMIT]  list the files that differ from the format; exit 1 if any
 #
-# Formatting never blocks a build: the test command does not run this.
+# Formatting never blocks a build: the test command does not run this; CI
+# (.ci/run) runs the check and fails when it lists a file.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"

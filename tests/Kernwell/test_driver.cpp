@@ -71,8 +71,8 @@ TEST(KernwellOptions, WordsOfNoOptionAndBadValuesAreRefused) {
     ResetAllStateForTests();
     for (const std::vector<std::string>& refused :
          {words({"foo"}), words({"hea", "bb"}), words({"-z"}), words({"-bI", "2"}), words({"-r"}),
-          words({"-r", "three"}), words({"-r", "2.5"}), words({"-r", "-3"}), words({"-x", "1e308"}),
-          words({"-p", "1"}), words({"-p", "0"}), words({"-p", "x", "-e"}), words({"-e", "0.3abc"})}) {
+          words({"-r", "three"}), words({"-r", "2.5"}), words({"-r", "-3"}), words({"-x", "1e308"}), words({"-p", "1"}),
+          words({"-p", "0"}), words({"-p", "x", "-e"}), words({"-e", "0.3abc"})}) {
         std::string line;
         for (const std::string& w : refused) line += w + " ";
         StartCommand();

@@ -16,7 +16,9 @@ TEST(FileKinds, KindOfTheFirstLines) {
     } cases[] = {
         {"data_6QEU\n#\n_entry.id   6QEU\n", FileKind::Mmcif},
         {"data_2l9r\nloop_\n_pdbx_SG_project.id\n", FileKind::Mmcif},
-        {"\xEF\xBB\xBF" "data_x\n\n   save_nef_nmr_meta_data\n   _nef_nmr_meta_data.sf_category nef\n", FileKind::Nef},
+        {"\xEF\xBB\xBF"
+         "data_x\n\n   save_nef_nmr_meta_data\n   _nef_nmr_meta_data.sf_category nef\n",
+         FileKind::Nef},
         {"data_x\nsave_entry_information\n  _Entry.Sf_category entry_information\n", FileKind::NmrStar},
         {"# a comment\n\nloop_\n_Atom_chem_shift.ID\n", FileKind::NmrStar},
         {"data_4020\n\nsave_entry_information\n   _Saveframe_category      entry_information\n", FileKind::NmrStar},

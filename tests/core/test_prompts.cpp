@@ -125,9 +125,9 @@ TEST_F(PromptsTest, AQuestionOfWordsRefusesOnlyTheCommandsItDoesNotOffer) {
     struct Case {
         const char* answer;
         bool names;
-    } cases[] = {{"thr", true},     {"THREE", true},   {"three-letter", true}, {"one two", true},
-                 {"author", false}, {"threes", true},  {"dihedral all", false}, {"", false},
-                 {"th", true}};
+    } cases[] = {{"thr", true},           {"THREE", true},   {"three-letter", true},
+                 {"one two", true},       {"author", false}, {"threes", true},
+                 {"dihedral all", false}, {"", false},       {"th", true}};
     for (const Case& c : cases) EXPECT_EQ(NamesOneOf(c.answer, {"one", "three", "full"}), c.names) << c.answer;
 
     InstallCommandTest([](int token) { return token == TOKEN_SEE || token == TOKEN_READ; });

@@ -21,9 +21,7 @@ namespace {
 const char* const kCommands =
     "read constraints xplor 6qeu.mr\nsee violation noe viol.txt\nhydro all\nevaluate packing\nkabsch all\nquit\n";
 
-RunResult runOnEnsemble(const std::string& pdb) {
-    return run("read pdb " + pdb + "\n" + kCommands, {pdb, "6qeu.mr"});
-}
+RunResult runOnEnsemble(const std::string& pdb) { return run("read pdb " + pdb + "\n" + kCommands, {pdb, "6qeu.mr"}); }
 
 // The lines of a text that hold `marker`, from the marker on, sorted:
 // results listed in the order of a model's atoms compare as sets.
@@ -52,8 +50,7 @@ TEST(AtomOrder, ModelsWhoseResiduesListTheirAtomsInAnotherOrderGiveTheSameResult
     EXPECT_EQ(reordered.file("viol.txt"), violations);
 
     // The merged hydrogen bonds of both models (donors and acceptors by name).
-    const std::vector<std::string> bonds =
-        sortedLines(deposited.file("HydrogenBondData_6qeu_2models.pdb"), "    ");
+    const std::vector<std::string> bonds = sortedLines(deposited.file("HydrogenBondData_6qeu_2models.pdb"), "    ");
     EXPECT_GT(bonds.size(), 40u);
     EXPECT_EQ(sortedLines(reordered.file("HydrogenBondData_6qeu_reordered.pdb"), "    "), bonds);
 

@@ -159,7 +159,8 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "dihedral", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "hbond 2", true, "  > `see vars' is no distance cut-off in A from 0 to 10\n"},
         {models, "hbond 2\n3.5", true, "  > `see vars' is no angle cut-off in degrees from 0 to 180\n"},
-        {models, "hbond all foo", true, "  > HYDRGN_bnd: `foo' is no distance cut-off in A from 0 to 10: nothing done\n"},
+        {models, "hbond all foo", true,
+         "  > HYDRGN_bnd: `foo' is no distance cut-off in A from 0 to 10: nothing done\n"},
         {models, "noes matrix 1 5\nA title", true,
          "  > batch mode: the answer `see vars' is refused, the command ends\n"},
         {models, "ramachandran\nrama.ps\n0 0", true,
@@ -465,8 +466,8 @@ TEST(BatchFailures, CommandsWithNothingHeldSayWhyAndFail) {
         EXPECT_TRUE(!c.says || has(r.out + r.err, c.says)) << c.setup << c.form << "\n" << r.out << r.err;
         if (!c.fails) continue;
         const int formLine = CountOf(c.setup, "\n") + 1;
-        EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line " + std::to_string(formLine) +
-                               " of the script\n"))
+        EXPECT_TRUE(
+            has(r, "\nQuillon> 1 command failed, the first at line " + std::to_string(formLine) + " of the script\n"))
             << c.setup << c.form;
         EXPECT_EQ(filesWritten(r, inputs), std::vector<std::string>()) << c.setup << c.form;
     }

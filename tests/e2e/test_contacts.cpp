@@ -127,9 +127,11 @@ TEST(NoesMatrix, AHugeCutOffIsBoundedByTheRestraintCapacity) {
     EXPECT_TRUE(has(all, "Max. Number of models"));  // no title question ate the next line
     EXPECT_TRUE(has(all, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
     for (const char* cutoff : {"far", "1e308", "-1"}) {
-        RunResult text = run(std::string("read pdb 6qf8_model1.pdb\nnoes matrix 1 ") + cutoff + "\n", {"6qf8_model1.pdb"});
-        EXPECT_TRUE(has(text, std::string("  > MAIN_cntct: `") + cutoff + "' is no cut-off in A from 0 to 1000: "
-                                                                           "nothing done\n"));
+        RunResult text = run(std::string("read pdb 6qf8_model1.pdb\nnoes matrix 1 ") + cutoff + "\n",
+                             {"6qf8_model1.pdb"});
+        EXPECT_TRUE(has(text, std::string("  > MAIN_cntct: `") + cutoff +
+                                  "' is no cut-off in A from 0 to 1000: "
+                                  "nothing done\n"));
         EXPECT_EQ(text.status, 1);
         EXPECT_FALSE(text.exists("6qf8_model1.pdb_Close_cntcts_model1"));
     }

@@ -54,7 +54,8 @@ TEST(Evaluate, FormsCheckTheirWordsFirst) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "Quillon> 4 commands failed, the first at line 2 of the script\n"));
     for (const char* model : {"0", "99"})
-        EXPECT_TRUE(has(r, std::string("  > NETWORK: `") + model + "' is no whole model number from 1 to 4: nothing done\n"));
+        EXPECT_TRUE(
+            has(r, std::string("  > NETWORK: `") + model + "' is no whole model number from 1 to 4: nothing done\n"));
     EXPECT_TRUE(has(r, "\n              Number of residues :     20"));
     EXPECT_TRUE(has(r, "  > MENU: *No* selction, make a selection first\n"));
     EXPECT_TRUE(has(r, "\n ** First read some RDCs \n"));
@@ -80,7 +81,7 @@ TEST(Evaluate, DistancesTakeEveryNameOfAnAtomAndSayWhyThereIsNone) {
     const struct {
         const char *name, *asHeld, *partner;
     } names[] = {
-        {"HN", "H", "B:5 HG*"}, {"hn", "H", "B:5 HG"}, {"QD1", "HD1*", "B:3 HA"},
+        {"HN", "H", "B:5 HG*"},   {"hn", "H", "B:5 HG"},    {"QD1", "HD1*", "B:3 HA"},
         {"QQD", "HD*", "B:3 HA"}, {"HB2", "2HB", "B:3 HA"},
     };
     for (const auto& n : names) {

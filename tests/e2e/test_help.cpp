@@ -185,9 +185,7 @@ TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
         EXPECT_NE(noes.find(offered), std::string::npos) << offered;
     EXPECT_EQ(answers[1].find("asks"), std::string::npos) << answers[1];  // no model question
     EXPECT_NE(answers[1].find("every model held in PDB form"), std::string::npos);
-    EXPECT_NE(answers[2].find("see noes resi R1 R2 those between residues"),
-              std::string::npos)
-        << answers[2];
+    EXPECT_NE(answers[2].find("see noes resi R1 R2 those between residues"), std::string::npos) << answers[2];
     EXPECT_NE(answers[3].find("No available help on requested topic!"), std::string::npos) << answers[3];
 }
 

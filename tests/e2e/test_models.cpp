@@ -167,7 +167,8 @@ TEST(ModelCommands, InitialForgetsEverythingOrOneModel) {
     for (const char* word : {"xyz", "99", "1e308", "3x"}) {
         r = runOn(kUbiquitin, std::string("initial ") + word + "\nwhich\n");
         EXPECT_TRUE(has(r, "** 20 models are in memory")) << word;
-        EXPECT_TRUE(has(r, "  > INIT: `" + std::string(word) + "' is no whole model number from 1 to 21: nothing done\n"))
+        EXPECT_TRUE(
+            has(r, "  > INIT: `" + std::string(word) + "' is no whole model number from 1 to 21: nothing done\n"))
             << word;
         EXPECT_EQ(r.status, 1) << word;
     }

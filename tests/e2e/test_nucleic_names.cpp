@@ -23,8 +23,10 @@ using RowAtom = std::vector<std::string>;
 // The program's name of a NEF pair of sugar protons, as the NEF rule says:
 // x is the proton primed once, y the one primed twice.
 std::string PrimedName(const std::string& name) {
-    static const std::map<std::string, std::string> kPairs = {
-        {"H2x", "H2'"}, {"H2y", "H2''"}, {"H5x", "H5'"}, {"H5y", "H5''"}};
+    static const std::map<std::string, std::string> kPairs = {{"H2x", "H2'"},
+                                                              {"H2y", "H2''"},
+                                                              {"H5x", "H5'"},
+                                                              {"H5y", "H5''"}};
     const auto found = kPairs.find(name);
     return found == kPairs.end() ? name : found->second;
 }

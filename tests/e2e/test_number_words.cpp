@@ -28,8 +28,10 @@ struct Session {
 };
 
 const Session kModels{"read pdb 6qf8_2models.pdb\n", {"6qf8_2models.pdb"}};
-const Session kRestraints{"read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n", {"pdb1brv.ent", "1brv_noe.tbl"}};
-const Session kRdcs{"read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef rdc\n", {"2l9r_model1.cif", "nef/2l9r_docr.nef"}};
+const Session kRestraints{"read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n",
+                          {"pdb1brv.ent", "1brv_noe.tbl"}};
+const Session kRdcs{"read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef rdc\n",
+                    {"2l9r_model1.cif", "nef/2l9r_docr.nef"}};
 
 struct NumericOption {
     const Session* setup;

@@ -148,7 +148,8 @@ TEST(ReadNef, RestraintsTakeTheAssignmentTheShiftNamesGive) {
     std::string written;  // the file's words, one blank between them
     for (char c : r.file("x.nef"))
         if (!std::isspace(static_cast<unsigned char>(c))) written += c;
-        else if (!written.empty() && written.back() != ' ') written += ' ';
+        else if (!written.empty() && written.back() != ' ')
+            written += ' ';
     for (const char* row : {"A 1 ASN HD21 A 3 SER HB2 ", "A 2 GLN HE2y A 3 SER HB3 ", "B 1 ASN HD2x B 3 SER HBx ",
                             "B 2 GLN HE22 B 3 SER HBy "})
         EXPECT_TRUE(has(written, row)) << row << "\n" << r.file("x.nef");

@@ -96,9 +96,10 @@ TEST(ReadStar, RestraintFileOfTheArchive) {
 TEST(ReadStar, EachShiftListSaysWhatItRead) {
     RunResult r = run("read star 1nk2_excerpt.str shi\nquit\n", {"star/1nk2_excerpt.str"});
     EXPECT_EQ(r.status, 0);
-    for (const char* line : {"       37 Chemical shifts read  from ", "       18 Chemical shifts read  from ",
-                             "       32 Chemical shifts read  from ", "       55 chemical shifts held in all \n",
-                             "       87 chemical shifts held in all \n", "    > NMR-STAR parser:    87 Chemical shifts read \n"})
+    for (const char* line :
+         {"       37 Chemical shifts read  from ", "       18 Chemical shifts read  from ",
+          "       32 Chemical shifts read  from ", "       55 chemical shifts held in all \n",
+          "       87 chemical shifts held in all \n", "    > NMR-STAR parser:    87 Chemical shifts read \n"})
         EXPECT_TRUE(has(r, line)) << line << r.out;
     EXPECT_EQ(CountOf(r.out, "held in all"), 2);
 }
@@ -435,8 +436,8 @@ namespace {
 // The index of a loop's tag by its item name, or -1.
 int columnOf(const Loop& loop, const std::string& item) {
     for (size_t i = 0; i < loop.tags.size(); ++i)
-        if (loop.tags[i].size() > item.size() && loop.tags[i].compare(loop.tags[i].size() - item.size() - 1,
-                                                                      std::string::npos, "." + item) == 0)
+        if (loop.tags[i].size() > item.size() &&
+            loop.tags[i].compare(loop.tags[i].size() - item.size() - 1, std::string::npos, "." + item) == 0)
             return static_cast<int>(i);
     return -1;
 }

@@ -111,10 +111,10 @@ TEST_F(SetTest, NumbersBeyondWhatASettingHoldsAreRefused) {
     set("set gap 3");
     set("set vdw 2.0");
     set("set onto 2");
-    for (const char* line : {"set debug nan", "set debug 2147483648", "set debug -2147483649", "set debug 1e308",
-                             "set gap inf", "set gap 1e30", "set onto -1e10", "set vdw 1e308", "set vdw -inf",
-                             "set nmedia 4294967297", "set offset 1e300", "set occupancy nan", "set temp 1e39",
-                             "set debug 100", "set gap 3x", "set onto 0"}) {
+    for (const char* line :
+         {"set debug nan", "set debug 2147483648", "set debug -2147483649", "set debug 1e308", "set gap inf",
+          "set gap 1e30", "set onto -1e10", "set vdw 1e308", "set vdw -inf", "set nmedia 4294967297",
+          "set offset 1e300", "set occupancy nan", "set temp 1e39", "set debug 100", "set gap 3x", "set onto 0"}) {
         SCOPED_TRACE(line);
         StartCommand();
         const std::string said = set(line);
@@ -161,12 +161,11 @@ TEST_F(SetTest, CutoffsAskWhenTheValueIsMissing) {
 TEST_F(SetTest, RdcMediaOnlyWithinTheRestraintsAndMedia) {
     RDC.assign(10, RdcRecord());
     sanicount = 8;
-    for (const char* line :
-         {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set rdc 2 1x-3", "set media 40 1-3",
-          "set media 0 1,3", "set media 2x 1,3"}) {
+    for (const char* line : {"set rdc 2 1-10", "set rdc 2 0-3", "set rdc 2 5-3", "set rdc 2", "set rdc 2 1x-3",
+                             "set media 40 1-3", "set media 0 1,3", "set media 2x 1,3"}) {
         const std::string said = set(line);
-        EXPECT_TRUE(said.find("**error**") != std::string::npos || said.find("is no whole RDC medium from 1 to 39") !=
-                                                                          std::string::npos)
+        EXPECT_TRUE(said.find("**error**") != std::string::npos ||
+                    said.find("is no whole RDC medium from 1 to 39") != std::string::npos)
             << line << said;
         for (int i = 1; i <= 8; ++i) EXPECT_EQ(RDC[i].medium, 1) << line;
     }
