@@ -1,5 +1,6 @@
 #include "restraints/shift_chains.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -138,7 +139,65 @@ void markSource(const HeldSequence& sequence, char chain, int first, int end) {
     }
 }
 
+// "chain B" of "B", "chains B C D" of "BCD".
+std::string chainsNamed(const std::string& chains) {
+    std::string text = chains.size() == 1 ? "chain" : "chains";
+    for (char c : chains) {
+        text += ' ';
+        text += c;
+    }
+    return text;
+}
+
+// The chain letters that occur in a naming, in the order first met.
+std::string ChainsOf(const std::vector<ShiftChainNames>& names, char ShiftChainNames::*naming) {
+    std::string chains;
+    for (const ShiftChainNames& n : names)
+        if (n.*naming != ' ' && chains.find(n.*naming) == std::string::npos) chains += n.*naming;
+    return chains;
+}
+
 }  // namespace
+
+void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names) {
+    const size_t count = std::min(names.size(), static_cast<size_t>(std::max(cshiftcount - first, 0)));
+    auto disagree = [](const ShiftChainNames& n) {
+        return n.author != ' ' && n.assembly != ' ' && n.author != n.assembly;
+    };
+    if (std::none_of(names.begin(), names.begin() + count, disagree)) return;
+    // The rows whose residue the sequence held has on the chain of each naming.
+    int byAuthor = 0, byAssembly = 0;
+    const ModelRecord* held = ResiduesHeld();
+    if (held) {
+        const HeldSequence sequence(*held);
+        for (size_t k = 0; k < count; ++k) {
+            const int number = CS[first + static_cast<int>(k)].resNum;
+            if (names[k].author != ' ' && sequence.residueOf(names[k].author, number)) ++byAuthor;
+            if (names[k].assembly != ' ' && sequence.residueOf(names[k].assembly, number)) ++byAssembly;
+        }
+    }
+    const bool author = byAuthor > byAssembly;
+    for (size_t k = 0; k < count; ++k) {
+        const char chain = author && names[k].author != ' ' ? names[k].author : names[k].assembly;
+        if (chain != ' ') CS[first + static_cast<int>(k)].chain = std::string(1, chain);
+    }
+    const std::string authors = chainsNamed(ChainsOf(names, &ShiftChainNames::author));
+    const std::string assemblies = chainsNamed(ChainsOf(names, &ShiftChainNames::assembly));
+    std::printf("\n    the rows name %s by author (Auth_asym_ID) and %s by entity assembly: ", authors.c_str(),
+                assemblies.c_str());
+    if (!held) std::printf("no sequence held, the entity assemblies' chains taken \n");
+    else
+        std::printf("the %s chains taken, as the sequence held has the residues of %d rows so (%d by %s) \n",
+                    author ? "author's" : "entity assemblies'", author ? byAuthor : byAssembly,
+                    author ? byAssembly : byAuthor, author ? "entity assembly" : "author");
+}
+
+void PlaceShiftsOnChains(int first) {
+    const ModelRecord* held = ResiduesHeld();
+    if (!held || first >= cshiftcount) return;
+    const HeldSequence sequence(*held);
+    if (sequence.chains().size() >= 2) placeShifts(sequence, first);
+}
 
 SharedShifts ShareShiftsAmongChains(int first) {
     SharedShifts shared;
@@ -170,41 +229,6 @@ SharedShifts ShareShiftsAmongChains(int first) {
     if (shared.copies > 0) markSource(sequence, named[0]->id, first, end);
     return shared;
 }
-
-void SharedShifts::add(const SharedShifts& list) {
-    copies += list.copies;
-    if (!list.measured) return;
-    if (!measured) {
-        const int total = copies;
-        *this = list;
-        copies = total;
-        return;
-    }
-    auto join = [](std::string& into, const std::string& more) {
-        for (char c : more)
-            if (into.find(c) == std::string::npos) into += c;
-    };
-    join(named, list.named);
-    join(copiedTo, list.copiedTo);
-    std::string both;
-    for (char c : without)
-        if (list.without.find(c) != std::string::npos) both += c;
-    without = both;
-}
-
-namespace {
-
-// "chain B" of "B", "chains B C D" of "BCD".
-std::string chainsNamed(const std::string& chains) {
-    std::string text = chains.size() == 1 ? "chain" : "chains";
-    for (char c : chains) {
-        text += ' ';
-        text += c;
-    }
-    return text;
-}
-
-}  // namespace
 
 void ReportSharedShifts(const SharedShifts& shared) {
     const std::string named = chainsNamed(shared.named);

@@ -2,9 +2,12 @@
 // shifts that name no chain go to the chain holding their residue, and the
 // shifts of a list that names one chain are given to every other chain of
 // the same sequence (a homo-oligomer's list names one protomer). Both shift
-// readers (lists and NMR-STAR files) end with it.
+// readers (lists and NMR-STAR files) end with it; the NMR-STAR reader
+// shares the shifts of all the lists of a file at once, so that a chain one
+// list names gets no copies of another's.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -16,11 +19,27 @@ struct SharedShifts {
     bool measured = false;
     int copies = 0;
     std::string named, copiedTo, without;
-
-    // The sharing of another list of the same file added: a chain is left
-    // without shifts when every list left it so.
-    void add(const SharedShifts& list);
 };
+
+// The chains a shift row names twice: by its author (Auth_asym_ID) and by
+// its entity assembly (Entity_assembly_ID); a blank where the row gives
+// none.
+struct ShiftChainNames {
+    char author = ' ', assembly = ' ';
+};
+
+// Where the rows of a list, the shifts from slot `first` of CS on (one
+// `names` entry each, in order), name chains by author and by entity
+// assembly that disagree, the shifts take the chains of the naming whose
+// chains and residue numbers the sequence held has more of (the entity
+// assemblies' where neither has more), and a line says which was taken.
+// Shifts whose rows give one naming keep it.
+void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names);
+
+// Places the shifts that name no chain, from slot `first` of CS on, as
+// ShareShiftsAmongChains does, and copies none: for a reader whose lists
+// are shared once all of them are read.
+void PlaceShiftsOnChains(int first);
 
 // Places and shares the shifts from slot `first` of CS on (cshiftcount
 // grows by the copies, appended after them); nothing happens without a

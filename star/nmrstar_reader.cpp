@@ -204,7 +204,7 @@ private:
     // The shifts the file's lists read, those that replaced shifts held
     // already included.
     int shiftsRead_ = 0;
-    SharedShifts shared_;  // what the shift frames shared among chains
+    int firstShift_ = cshiftcount;  // the slot of the first shift the file's lists read
 
     FrameKind kind_ = FrameKind::None;
     std::string list_;
@@ -223,7 +223,8 @@ private:
     bool sequenceStarted_ = false;
     bool sequenceFrame_ = false;  // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
-    int assemblyResidues_ = 0;  // read from an assembly frame's residue rows
+    int assemblyResidues_ = 0;      // read from an assembly frame's residue rows
+    int entityRowsOfAssembly_ = 0;  // entity rows of the open frame that the assembly gave already
 
     // The entity assemblies of the assembly frame (the molecules of the
     // entry): the ID that shift and restraint rows name a chain by, and the
@@ -446,6 +447,10 @@ void StarReader::endSection() {
             }
             EndSequence(resno_, chainNumber_);
             BuildNEFseqrecords();
+            if (entityRowsOfAssembly_ > 0)
+                std::printf("  %9d residues of the entity are those of the assembly read: not added again \n",
+                            entityRowsOfAssembly_);
+            entityRowsOfAssembly_ = 0;
             std::printf("  %9d residues read \n", resno_);
             sequenceOfAssembly();
             std::printf(" --- End of frame for sequence data --- \n");
@@ -460,9 +465,7 @@ void StarReader::endSection() {
             std::printf(" --- End of frame for ACOs --- \n");
             break;
         case FrameKind::Shifts: {
-            SharedShifts shared;
-            const int read = held_.empty() ? 0 : parse_starCSH(held_, ifmt_, file_, shared);
-            shared_.add(shared);
+            const int read = held_.empty() ? 0 : parse_starCSH(held_, ifmt_, file_);
             shiftsRead_ += read;
             traceHeldRows();
             std::printf(" from '%s' %s\n", list_.c_str(), framename_.c_str());
@@ -516,6 +519,13 @@ bool StarReader::nextResidue(int line) {
 // its entity assembly and index; it keeps no NMR-STAR sequence row (the
 // entity frame written holds _Entity_poly_seq rows).
 void StarReader::assemblyRow(const std::vector<std::string_view>& values, int line) {
+    if (assemblyResidues_ == 0 && resno_ > 0) {
+        std::printf("      NMR-STAR scanner: the assembly's residues replace the %d residues of the entities read "
+                    "before it \n",
+                    resno_);
+        StartSequence();
+        resno_ = chainNumber_ = 0;
+    }
     if (!nextResidue(line)) return;
     const std::vector<std::string>& tags = *tags_;
     auto value = [&](const char* item) -> const std::string_view* {
@@ -539,12 +549,15 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
     ++assemblyResidues_;
 }
 
+// An entity's rows after the assembly's residue rows are the residues of
+// the assembly again: they are kept as the entity's rows and add no residue.
 void StarReader::sequenceRow(const std::vector<std::string_view>& values, int line) {
-    if (!nextResidue(line)) return;
+    const bool assembled = assemblyResidues_ > 0;
+    if (!assembled && !nextResidue(line)) return;
     const std::vector<std::string>& tags = *tags_;
     SeqStarRecord& s = seqstar.emplace_back();
     s.frameCode = framecode_;
-    s.row = rowBlock(values, line, resno_);
+    s.row = rowBlock(values, line, assembled ? static_cast<int>(seqstar.size()) - 1 : resno_);
     char chain = ' ';
     for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
         const std::string& tag = tags[i];
@@ -564,7 +577,9 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
         }
     }
     s.chain = std::string(1, chain);
-    addResidue(s.number, s.resName.c_str(), chain);
+    if (assembled) ++entityRowsOfAssembly_;
+    else
+        addResidue(s.number, s.resName.c_str(), chain);
 }
 
 // The residue counted last (resno_) added to the sequence.
@@ -668,10 +683,11 @@ void StarReader::endOfFile() {
     closeLooseFrame();
     beginSummary();
     if (shiftsRead_ >= 1) {
+        const SharedShifts shared = ShareStarShifts(firstShift_, file_);
         std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", shiftsRead_);
         SayHeldInAll("    > NMR-STAR parser: ", shiftsRead_, cshiftcount, "chemical shifts");
+        ReportSharedShifts(shared);
     }
-    ReportSharedShifts(shared_);
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 

@@ -380,7 +380,7 @@ ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
 // What a row gives beside the record's own fields: its author chain and
 // its residue numbers (-1111: not given).
 struct ShiftRowNumbers {
-    char authChain = ' ';
+    char authChain = ' ', assemblyChain = ' ';
     int auth = -1111, seq = -1111, compIndex = -1111;
 };
 
@@ -404,7 +404,8 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
         case ShiftField::EntityAssembly:
             s.entityNumber = IntegerOf(value, n) ? n : -1111;
             s.entityAssembly = value.substr(0, 4);
-            if (ChainOfEntity(value) != ' ') s.chain = std::string(1, ChainOfEntity(value));
+            row.assemblyChain = ChainOfEntity(value);
+            if (row.assemblyChain != ' ') s.chain = std::string(1, row.assemblyChain);
             break;
         case ShiftField::ResName: s.resName = value.substr(0, 3); break;
         case ShiftField::AuthResName: s.authResName = value.substr(0, 3); break;
@@ -444,12 +445,13 @@ bool GivesNoShift(const ShiftLoopColumns& loop, const RowDesc& row) {
 
 }  // namespace
 
-int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file, SharedShifts& shared) {
+int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std::string& file) {
     const int first = cshiftcount;
     int serial = HighestShiftNumberHeld();
     HeldLoopColumns<ShiftLoopColumns> columns;
     MakeRoomForRecords(CS, cshiftcount, rowsHeld.size());
     int withoutShift = 0;
+    std::vector<ShiftChainNames> chains;
     for (const RowDesc& row : rowsHeld) {
         const ShiftLoopColumns& loop = columns.of(row, ColumnsOfShiftLoop);
         if (GivesNoShift(loop, row)) {
@@ -467,9 +469,8 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
             ReadStarShiftColumn(s, c->field, value, numbers);
         }
         if (Trimmed(s.chain).empty() && numbers.authChain != ' ') s.chain = std::string(1, numbers.authChain);
+        chains.push_back({numbers.authChain, numbers.assemblyChain});
         TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex);
-        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0]) : 0;
-        if (order > 0) s.resOrder = order;
         ++serial;
         if (s.shiftNumber == -1111) s.shiftNumber = serial;
         for (char* c = s.resName.data(); *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
@@ -477,10 +478,15 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
-    // Counted before shifts of atoms held already replace those, and
-    // before copies for other chains are made.
+    SettleShiftChains(first, chains);
+    for (int i = first; i < cshiftcount; ++i) {
+        CSRecord& s = CS[i];
+        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0]) : 0;
+        if (order > 0) s.resOrder = order;
+    }
+    // Counted before shifts of atoms held already replace those.
     const int read = cshiftcount - first;
-    shared = ShareShiftsAmongChains(first);
+    PlaceShiftsOnChains(first);
     ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
@@ -488,6 +494,16 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
         std::printf("    %7d rows without a shift value (unassigned atoms) passed over \n", withoutShift);
     std::printf("    %5d Chemical shifts read ", read);
     return read;
+}
+
+SharedShifts ShareStarShifts(int first, const std::string& file) {
+    const int copiesFrom = cshiftcount;
+    const SharedShifts shared = ShareShiftsAmongChains(first);
+    if (shared.copies == 0) return shared;
+    ReplaceRepeatedShifts(copiesFrom, file);
+    CheckAmbiguities();
+    BuildNEFshiftrecords(0);
+    return shared;
 }
 
 }  // namespace quillon

@@ -32,10 +32,14 @@ void parse_starRDC(const std::vector<RowDesc>& rows, int ifmt);
 // Makes chemical-shift records from the rows of one NMR-STAR 3 atom-shift
 // loop, after the shifts held; a row for an atom that a frame of the same
 // name read before it from this `file` (in this read or an earlier one)
-// holds replaces that shift. The shifts of the loop are then shared among
-// the chains of one sequence (ShareShiftsAmongChains, whose result goes to
-// `shared`). Returns the shifts the loop read, copies not counted.
-int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file, SharedShifts& shared);
+// holds replaces that shift; shifts that name no chain are placed on the
+// chain of their residue. Returns the shifts the loop read.
+int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
+// The shifts the lists of one file read, from slot `first` of CS on, shared
+// among the chains of one sequence once all the lists are read
+// (ShareShiftsAmongChains): a chain that one of the lists names gets no
+// copies of another's. The copies are shifts of `file` too.
+SharedShifts ShareStarShifts(int first, const std::string& file);
 
 // The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
 // a blank for any other value.
