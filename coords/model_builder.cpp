@@ -64,7 +64,7 @@ void ModelBuilder::begin(int slot, int atomsExpected) {
     placeInResidue_ = 0;
     firstAtom_ = true;
     StoredChains = " ";
-    Nchains = CurrChain = 1;
+    Nchains = CurrChain = chainNumber_ = 1;
     m.naxes = 0;
     m.PDB.reserve(atomsExpected + 2);
     PrefaultForWriting(m.PDB.data(), m.PDB.capacity() * sizeof(PDBRecord));
@@ -104,7 +104,7 @@ void ModelBuilder::keepAtom() { ++index_; }
 ModelBuilder::Overflow ModelBuilder::openLinkedChain() {
     linked_ = true;
     ++Nchains;
-    ++CurrChain;
+    chainNumber_ = ++CurrChain;
     return CurrChain > MAXCHAINS ? TOO_MANY_CHAINS : FITS;
 }
 
@@ -113,12 +113,17 @@ ModelBuilder::Overflow ModelBuilder::assignChain(PDBRecord& a) {
     const char id = a.chain[0];
     if (firstAtom_) {
         previousChain_ = id;
+        chainNumber_ = CurrChain;
         StoredChains += id;
         m.chains[CurrChain].chain = a.chain;
     } else if (!linked_ && id != previousChain_) {
         previousChain_ = id;
-        if (StoredChains.find(id, 1) == std::string::npos) {
-            ++CurrChain;
+        // StoredChains holds the id of chain k at its place k.
+        const size_t known = StoredChains.find(id, 1);
+        if (known != std::string::npos) {
+            chainNumber_ = static_cast<int>(known);
+        } else {
+            chainNumber_ = ++CurrChain;
             ++Nchains;
             Xmer = 1;
             IsMonomer = 0;
@@ -135,7 +140,7 @@ ModelBuilder::Overflow ModelBuilder::assignChain(PDBRecord& a) {
         m.chains[CurrChain].chainNumber = static_cast<uint16_t>(CurrChain);
     }
     if (Nchains < CurrChain) Nchains = CurrChain;
-    a.chainNumber = static_cast<uint16_t>(CurrChain);
+    a.chainNumber = static_cast<uint16_t>(chainNumber_);
     return FITS;
 }
 

@@ -68,7 +68,7 @@ public:
     // and number set): chain number, residue (a new one at a change of
     // number or chain), order index and key. A chain id not seen in the model
     // opens a chain, unless the chains follow a linker; a chain id met again
-    // keeps the current chain number.
+    // (a ligand of chain A listed after chain B) takes its chain's number.
     Overflow placeAtom();
 
     // The next atom opens a residue even at the number and chain of the
@@ -101,6 +101,7 @@ private:
     int residuesOfLastModel_ = 0;  // the room a model of an ensemble needs
     ResidueKey previous_;
     char previousChain_ = ' ';
+    int chainNumber_ = 1;  // the chain of the atoms since the last change of id
     bool firstAtom_ = true, linked_ = false, forceResidue_ = false;
 
     Overflow assignChain(PDBRecord& atom);

@@ -183,20 +183,18 @@ void ModelWriter::titleBlock() {
 }
 
 void ModelWriter::seqres() {
-    int first = 1;
     for (int k = 1; k <= m_.nchains && k <= MAXCHAINS; ++k) {
         const ChainRecord& c = m_.chains[k];
+        const std::vector<int> residues = ResiduesOfChain(m_, k);
+        const int count = static_cast<int>(residues.size());
         int serial = 1;
-        std::fprintf(out_, "SEQRES%4d %1s %4d  ", serial, c.chain.c_str(), c.nres);
-        for (int i = 0; i < c.nres; ++i) {
-            int r = first + i;
-            const char* name = (r < static_cast<int>(m_.DIH.size())) ? m_.DIH[r].resName.c_str() : "";
-            std::fprintf(out_, "%3s ", name);
-            if ((i + 1) % 13 == 0 && i + 1 < c.nres)
-                std::fprintf(out_, "\nSEQRES%4d %1s %4d  ", ++serial, c.chain.c_str(), c.nres);
+        std::fprintf(out_, "SEQRES%4d %1s %4d  ", serial, c.chain.c_str(), count);
+        for (int i = 0; i < count; ++i) {
+            std::fprintf(out_, "%3s ", m_.DIH[residues[i]].resName.c_str());
+            if ((i + 1) % 13 == 0 && i + 1 < count)
+                std::fprintf(out_, "\nSEQRES%4d %1s %4d  ", ++serial, c.chain.c_str(), count);
         }
         std::fprintf(out_, "\n");
-        first += c.nres;
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "core/failure.h"
+#include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/cyana_numbering.h"
@@ -57,25 +59,12 @@ void WriteDismanLines(std::FILE* out, const ModelRecord& m, const std::string& s
     }
 }
 
-// The residues of chain k: those after the residues of the chains before
-// it, in the model's order; first..last inclusive.
-void ChainRange(const ModelRecord& m, int k, int& first, int& last) {
-    first = 1;
-    if (m.nchains < 1) {  // residues read from a sequence file: one chain
-        last = m.nres;
-        return;
-    }
-    for (int c = 1; c < k; ++c) first += m.chains[c].nres;
-    last = std::min(first + m.chains[k].nres - 1, m.nres);
-}
-
 void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, int offset) {
-    int first = 0, last = 0;
-    ChainRange(m, k, first, last);
-    const int count = last - first + 1;
-    for (int i = first, n = 1; i <= last; ++i, ++n) {
-        const DihedralRecord& r = m.DIH[i];
-        const bool lastOne = i == last;
+    const std::vector<int> residues = ResiduesOfChain(m, k);
+    const int count = static_cast<int>(residues.size());
+    for (int n = 1; n <= count; ++n) {
+        const DihedralRecord& r = m.DIH[residues[n - 1]];
+        const bool lastOne = n == count;
         switch (form) {
             case SequenceForm::Seqres:
                 if (n == 1) std::fprintf(out, "!SEQRES  %1s %4d\n", m.chains[k].chain.c_str(), count);

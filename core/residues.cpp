@@ -356,6 +356,14 @@ const ModelRecord* ResiduesHeld() {
     return MODELS.size() > slot ? &MODELS[slot] : nullptr;
 }
 
+std::vector<int> ResiduesOfChain(const ModelRecord& m, int k) {
+    std::vector<int> residues;
+    const int nres = std::min(m.nres, static_cast<int>(m.DIH.size()) - 1);
+    for (int r = 1; r <= nres; ++r)
+        if (m.nchains < 1 || m.DIH[r].chainNumber == k) residues.push_back(r);
+    return residues;
+}
+
 bool ResidueSpan(char chain, int& first, int& last) {
     const ModelRecord* held = ResiduesHeld();
     if (!held) return false;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/records.h"
 
@@ -35,6 +36,12 @@ inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
 // else those of the working slot, where the sequence readers put a
 // sequence read alone; null when there is no slot.
 const ModelRecord* ResiduesHeld();
+
+// The residues (order indices) of chain number k of a model, in the
+// model's order: a chain's residues need not follow each other (a ligand of
+// chain A listed after chain B). A model read from a sequence alone, without
+// chains, holds them all in its one chain.
+std::vector<int> ResiduesOfChain(const ModelRecord& m, int k);
 
 // The lowest and highest residue numbers of a chain ('*': of every chain)
 // among the residues held; false when none is of that chain.

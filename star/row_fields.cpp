@@ -342,17 +342,25 @@ void AddSequenceResidue(int index, int resNum, const std::string& resName, const
     if (m.DIH.size() < static_cast<size_t>(index) + 2) m.DIH.resize(std::max<size_t>(2 * m.DIH.size(), index + 2));
     DihedralRecord& d = InitDihedrals(m.DIH[index]);
     const bool newChain = index == 1 || m.DIH[index - 1].chain[0] != chain[0];
-    if (newChain && chainNumber < MAXCHAINS) ++chainNumber;
+    int number = newChain ? 0 : m.DIH[index - 1].chainNumber;
+    // A chain code met again (a ligand of chain A listed after chain B) is
+    // the chain it named before.
+    for (int k = 1; newChain && !number && k <= chainNumber; ++k)
+        if (m.chains[k].chain == chain) number = k;
+    if (!number) {
+        if (chainNumber < MAXCHAINS) ++chainNumber;
+        number = chainNumber;
+    }
     d.present = true;
     d.resOrder = index;
     d.resNum = d.resNumRead = resNum;
     d.resName = resName;
     d.chain = chain;
-    d.chainNumber = static_cast<uint16_t>(chainNumber);
+    d.chainNumber = static_cast<uint16_t>(number);
     if (static_cast<size_t>(index) < SeqRes.size()) SeqRes[index] = resName;
-    ChainRecord& c = m.chains[chainNumber];
+    ChainRecord& c = m.chains[number];
     c.chain = chain;
-    c.chainNumber = static_cast<uint16_t>(chainNumber);
+    c.chainNumber = static_cast<uint16_t>(number);
     ++c.nres;
 }
 

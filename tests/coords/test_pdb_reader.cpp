@@ -444,12 +444,12 @@ TEST_F(PdbReaderTest, ChainsFromChainIdsAndSegmentIds) {
                        AtomLine(2, " N  ", "GLY", ' ', 2, 0, 0, 0, "B   ") +  // XPLOR segid B
                        AtomLine(3, " N  ", "SER", 'A', 3, 0, 0, 0, "C") +     // one-letter segid wins
                        AtomLine(4, " N  ", "THR", 'A', 4, 0, 0, 0, "PROT") +  // a long segid does not
-                       AtomLine(5, " N  ", "VAL", 'B', 5, 0, 0, 0);           // B again: latest number
+                       AtomLine(5, " N  ", "VAL", 'B', 5, 0, 0, 0);           // B again: chain B's number
     XplorFmt = 1;
     std::string out = read(text);
     const ModelRecord& m = MODELS[1];
     const char* chains[] = {"A", "B", "C", "A", "B"};
-    const int numbers[] = {1, 2, 3, 3, 3};
+    const int numbers[] = {1, 2, 3, 1, 2};
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(m.PDB[i].chain, chains[i - 1]) << i;
         EXPECT_EQ(m.PDB[i].chainNumber, numbers[i - 1]) << i;
@@ -459,7 +459,9 @@ TEST_F(PdbReaderTest, ChainsFromChainIdsAndSegmentIds) {
     EXPECT_EQ(m.nchains, 3);
     EXPECT_EQ(StoredChains, " ABC");
     EXPECT_EQ(m.chains[2].chain, "B");
-    EXPECT_EQ(m.chains[3].nres, 3);
+    EXPECT_EQ(m.chains[1].nres, 2);
+    EXPECT_EQ(m.chains[2].nres, 2);
+    EXPECT_EQ(m.chains[3].nres, 1);
     EXPECT_TRUE(has(out, "** monomer, 3 [3] chains **"));
 }
 
