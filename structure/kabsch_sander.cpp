@@ -138,6 +138,9 @@ bool hydrogenOf(const std::vector<Vec3>& points, const EnergyLayout::Backbone& n
     return true;
 }
 
+// Whether a layout holds a backbone N and O that the energies can pair.
+bool holdsBackbonePairs(const EnergyLayout& l) { return !l.nitrogens.empty() && !l.oxygens.empty(); }
+
 float distanceF(const Vec3& a, const Vec3& b) { return static_cast<float>(Distance(a, b)); }
 
 bool hasAtoms(int model) {
@@ -220,6 +223,26 @@ bool kabsch_sander(const std::string& selector) {
             return false;
         }
     }
+    // The layouts of the models chosen, each found once for the models laid
+    // out alike, before anything is written: models without a backbone N
+    // and O (a nucleic acid) have no energy to measure.
+    std::vector<EnergyLayout> layoutsFound;
+    std::vector<size_t> layoutOfModel;
+    int layoutId = -1;
+    bool measurable = false;
+    for (int model = first; model <= last; ++model) {
+        const int id = model <= total_models ? layouts[model] : -1;
+        if (id < 0 || id != layoutId) layoutsFound.push_back(layoutOf(model));
+        layoutId = id;
+        layoutOfModel.push_back(layoutsFound.size() - 1);
+        measurable = measurable || holdsBackbonePairs(layoutsFound.back());
+    }
+    if (!measurable) {
+        std::printf("  > KABSCH_sander: ** no amino-acid backbone (N and O) in the models: no hydrogen-bond energy "
+                    "measured \n");
+        MarkCommandFailed();
+        return false;
+    }
     OwnedFile out = OpenOutput(NoF_crd + "_Kabsch_Sander", OnExisting::Replace);
     if (!out) {
         std::printf(" Something went wrong while opening output file \n");
@@ -235,14 +258,10 @@ bool kabsch_sander(const std::string& selector) {
     }
     Pager pager(stdout, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     RunWarnings warnings;
-    EnergyLayout layout;
-    int layoutId = -1;
     std::string rows;  // a model's lines of the file, written at once
     for (int model = first; model <= last && !pager.Stopped(); ++model) {
         ModelRecord& m = MODELS[model];
-        const int id = model <= total_models ? layouts[model] : -1;
-        if (id < 0 || id != layoutId) layout = layoutOf(model);
-        layoutId = id;
+        const EnergyLayout& layout = layoutsFound[layoutOfModel[model - first]];
         const BackboneEnergies e = energiesOf(model, layout);
         warnings.show(e, m.natoms);
         int count = 0;
@@ -260,12 +279,13 @@ bool kabsch_sander(const std::string& selector) {
             if (!pager.LinePrinted()) break;
         }
         if (!pager.Stopped()) {
-            const float mean = total / static_cast<float>(count);
+            // Without a bond there is no mean to give.
+            const std::string mean = count > 0 ? Formatted("%.2f", total / static_cast<float>(count)) : "none";
             std::printf(
-                "  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %.2f for %4d hbonds; ET=%.2f Kcal\n",
-                m.family.c_str(), m.modelNumber, mean, count, total);
-            AppendFormatted(rows, " Model %3d, average EHbond: %.2f for %d hbonds; ET=%.2f Kcal\n", m.modelNumber, mean,
-                            count, total);
+                "  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %s for %4d hbonds; ET=%.2f Kcal\n",
+                m.family.c_str(), m.modelNumber, mean.c_str(), count, total);
+            AppendFormatted(rows, " Model %3d, average EHbond: %s for %d hbonds; ET=%.2f Kcal\n", m.modelNumber,
+                            mean.c_str(), count, total);
             m.energyHb = total;
         }
         std::fwrite(rows.data(), 1, rows.size(), out.get());

@@ -36,9 +36,10 @@ BackboneEnergies KabschSanderPairs(int model);
 // Runs the energies over models 1..total_models (a selector beginning "al"),
 // the average slot ("av") or the slot whose number the text gives; lists
 // the pairs (one model: on the screen too, paged at a terminal), the
-// summary of each model, and sets its energyHb. False, with the command
-// marked as failed, when a model holds no atoms or the file cannot be
-// opened (nothing changed).
+// summary of each model (a model without a bond has no mean, "none"), and
+// sets its energyHb. False, with the command marked as failed, when a model
+// holds no atoms, none holds a backbone N and O (a nucleic acid: said so),
+// or the file cannot be opened; nothing is then written or changed.
 bool kabsch_sander(const std::string& selector);
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/coordinate_math.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/words.h"
@@ -284,8 +285,13 @@ RamaCounts countModel(int model, RamaScheme scheme, bool selectedOnly) {
 double percent(int part, int whole) { return part * 100.0 / whole; }
 
 // Favored and cumulative allowed and the outliers; or core, additionally
-// and generously allowed, each of the residues counted.
+// and generously allowed, each of the residues counted. A model in which no
+// residue was counted has no share of anything: it says so.
 void printCounts(const char* label, const RamaCounts& c, bool oneMap, const char* what, bool summary) {
+    if (c.counted == 0) {
+        std::printf(" %s for model %s    no residue counted\n", label, what);
+        return;
+    }
     if (oneMap) {
         std::printf(summary ? " %s for %s models  Favorable: %6.2f%c    Allowed: %6.2f%c   Generous: %6.2f%c \n"
                             : " %s for model %s   Favorable: %6.2f%c    Allowed: %6.2f%c   Generous: %6.2f%c \n",
@@ -342,7 +348,6 @@ void eval_procheck_rama(bool selectedOnly, int first, int last, const std::strin
                                                                     selectedOnly);
     RamaCounts total;
     for (const RamaCounts& c : counts) {
-        if (counts.size() > 1) printCounts(label, c, oneMap, Formatted("%3d", c.model).c_str(), false);
         total.counted += c.counted;
         total.favored += c.favored;
         total.allowed += c.allowed;
@@ -351,7 +356,16 @@ void eval_procheck_rama(bool selectedOnly, int first, int last, const std::strin
         total.additional += c.additional;
         total.generous += c.generous;
     }
-    if (total.counted == 0) return;
+    // A nucleic acid, a ligand alone: there is nothing to take a share of.
+    if (total.counted == 0) {
+        std::printf("Quillon>  EVAL_RAMA  ** no residue to count: none of residues 2 to N-1%s has phi and psi (amino "
+                    "acids%s): no statistics\n",
+                    selectedOnly ? " selected" : "", oneMap ? " other than GLY and PRO" : "");
+        MarkCommandFailed();
+        return;
+    }
+    if (counts.size() > 1)
+        for (const RamaCounts& c : counts) printCounts(label, c, oneMap, Formatted("%3d", c.model).c_str(), false);
     if (counts.size() > 1) std::printf("  %s\n", std::string(94, '-').c_str());
     else
         std::printf("\n");

@@ -45,7 +45,9 @@ std::vector<RamaCounts> CountRamachandranRegions(int first, int last, RamaScheme
 
 // The statistics on the screen: a line per model when several are counted,
 // then the summary over them all under `modelText`. The scheme is the
-// one-map scheme when ProCheck is set.
+// one-map scheme when ProCheck is set. Where no residue is counted in any
+// model (a nucleic acid), it says so, prints no number and fails the
+// command; a model of several without one says so on its line.
 void eval_procheck_rama(bool selectedOnly, int first, int last, const std::string& modelText);
 
 }  // namespace quillon

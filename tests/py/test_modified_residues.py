@@ -8,7 +8,11 @@ ligand of chain A listed after chain B (EDO 9), read from PDB and from mmCIF
    in chain B, the chains taken from the coordinate file here; read back on
    the same models, the restraints come out of a second write line for line
    (none lost as "not matched"), and the CYANA sequence lists the ligand
-   with chain A."""
+   with chain A.
+2. The statistics over amino acids find none on the duplex: evaluate
+   ramachandran, procheck and kabsch each say so, print no number (no nan)
+   and fail, and kabsch writes no file. A protein of two residues has a
+   backbone but no hydrogen bond: kabsch measures it, with no mean."""
 import os
 import re
 import sys
@@ -84,11 +88,29 @@ def residues_in_order(chains, order):
     return [(n, names[n]) for chain in order for n in names if chains[n] == chain]
 
 
+def check_statistics_on_nucleic_acid(kind):
+    coords = COORDINATES[kind]
+    with scratch(DATA, *FILES) as work:
+        for word, said in (("ramachandran", "EVAL_RAMA  ** no residue to count"),
+                           ("procheck", "EVAL_RAMA  ** no residue to count"),
+                           ("kabsch", "KABSCH_sander: ** no amino-acid backbone (N and O) in the models")):
+            out = run_batch(binary, lib, work, f"read {kind} {coords}\nevaluate {word}\nquit\n", status=1)
+            assert said in out and "nan" not in out.lower(), (kind, word, out[-1500:])
+            assert "1 command failed" in out, (kind, word)
+        assert not os.path.exists(os.path.join(work, coords + "_Kabsch_Sander")), kind
+    with scratch(local, "1l2y_two_residues.cif") as work:
+        out = run_batch(binary, lib, work, "read cif 1l2y_two_residues.cif\nevaluate kabsch\nquit\n")
+        assert out.count("average EHbond: none for    0 hbonds; ET=0.00 Kcal") == 2, out[-1500:]
+        written = open(os.path.join(work, "1l2y_two_residues.cif_Kabsch_Sander")).read()
+        assert written.count("average EHbond: none for 0 hbonds; ET=0.00 Kcal") == 2, written
+
+
 def main():
     chains, order = chains_of_residues()
     assert chains[9] == "A" and order == ["A", "B"], (chains, order)
     for kind in COORDINATES:
         check_chains_kept(kind, chains, order)
+        check_statistics_on_nucleic_acid(kind)
 
 
 main()
