@@ -163,6 +163,8 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
         else if (secondPass)
             std::fprintf(out.report, "\n\n");
     }
+    const std::string leftOut = ResiduesLeftOutOfFit(reference <= total_models ? reference : 1, m.atomClass.c_str());
+    if (report && !leftOut.empty()) out.both("  > RMSD_coords: *WARN* " + leftOut + "\n");
     std::vector<int> models;
     std::vector<float> rmsd(total_models + 3, 0.0f);
     for (int k = 1; k <= total_models; ++k) {

@@ -237,7 +237,10 @@ AtomFacts factsOf(const PDBRecord& a, const RecordFacts& record, const ResidueFa
     f.name4[4] = '\0';
     for (int i = 0; i < 4 && a.atomName[i]; ++i) f.name4[i] = a.atomName[i];
     f.name = a.atomName.c_str();
-    f.c = f.name4[1];
+    // The element letter is the name's second column, where a name of four
+    // characters that starts in the first (a nucleotide's HO5', HO2') has
+    // none: a hydrogen the file's element column names is one.
+    f.c = a.elementRead == "H" || a.elementRead == "D" ? 'H' : f.name4[1];
     f.primed = std::strchr(f.name, '\'') != nullptr;
     f.het = record.het;
     f.atom = record.atom;

@@ -107,6 +107,7 @@ void fitOnePair() {
     const std::string atomClass = reference ? atomClassOf(Option4) : "";
     if (atomClass.empty() || !referenceHeld(reference)) return;
     centreEveryModel();
+    SayResiduesLeftOutOfFit("FIT", reference, atomClass.c_str());
     fitAndReport(reference, moved, atomClass.c_str());
 }
 
@@ -115,6 +116,7 @@ void fitOnePair() {
 // force; the title says so, since see rmsd table fits every pair first.
 void rmsdTable() {
     centreEveryModel();
+    SayResiduesLeftOutOfFit("RMSD_table", 1, "heavy");
     // The atoms paired and the coordinates gathered once for every pair.
     const EnsembleMatch backbone("backbone"), heavy("heavy");
     const EnsembleSnapshot centred;
@@ -157,6 +159,7 @@ void fitEveryModel() {
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
     settle(reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
+    SayResiduesLeftOutOfFit("FIT", reference <= total_models ? reference : 1, atomClass.c_str());
     for (int m = 1; m <= total_models; ++m) {
         settle(m);
         fitAndReport(reference, m, atomClass.c_str(), match.get());

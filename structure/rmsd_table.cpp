@@ -80,6 +80,7 @@ bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
     }
     OwnedFile out = fileName.empty() ? OwnedFile::Screen() : OpenOutput(fileName, OnExisting::Number);
     if (!out) return false;
+    SayResiduesLeftOutOfFit("RMSD_table", 1, "heavy");
     // Atoms paired once for the ensemble, each pair fitted and measured on
     // its own, on copies: a fit does not depend on where the models stand,
     // and the models stay where they are.
@@ -164,10 +165,17 @@ int RepresentativeOf(const float* means, int models) {
 void CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
     selectEveryModelUnlessSelected();
     ResRanges = 0;
+    // Every residue is every residue of the heavy atoms; ranges given hold
+    // the atoms of the list.
+    const bool everyResidue = residues.empty() || Contains(residues, "unk") || Contains(residues, "all");
+    const bool rangesGiven = !everyResidue && IsResidueRangeText(residues);
     residues = selectResidues(residues);
     centreEveryModel();
     if (atoms.empty() || Contains(atoms, "unk")) atoms = "heavy";
     std::printf("\n Representative model using %s and %s atoms \n", residues.c_str(), atoms.c_str());
+    if (everyResidue) SayResiduesLeftOutOfFit("RMSD_represent", 1, "heavy", false);
+    else if (rangesGiven)
+        SayResiduesLeftOutOfFit("RMSD_represent", 1, atoms.c_str());
     if (Contains(atoms, "all")) atoms = "*";
     if (!Contains(atoms, "sel")) {
         selectAtoms(atoms);

@@ -16,6 +16,7 @@
 #include "core/resolve.h"
 #include "core/selections.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace quillon {
 
@@ -448,6 +449,49 @@ bool RangesHoldAtoms(const char* tag, int model, const char* atomClass) {
     std::printf("  > %s: ** no %s atom in res. %s of model %d: nothing measured\n", tag, atomClass,
                 ResidueRangesText(false).c_str(), model);
     return false;
+}
+
+namespace {
+
+// An atom of a molecule that the heavy-atom class does not take: not a
+// hydrogen, and no pseudo-atom, lone pair or tensor axis, which stand for
+// no atom. The class takes the heavy atoms of ATOM records and of amino
+// acids; a modified nucleotide, a ligand, an ion or a water given as HETATM
+// is left out.
+bool heavyAtomLeftOut(const PDBRecord& a) {
+    if (HeavyByTypePrefix(a) || HydrogenType(a)) return false;
+    for (const char* standsForNone : {"pseudoatm", "lone_pair", "RDC_axis"})
+        if (a.atomType == standsForNone) return false;
+    return true;
+}
+
+// The residues named in a line of their own: the first ten, then how many more.
+constexpr int kResiduesNamed = 10;
+
+}  // namespace
+
+std::string ResiduesLeftOutOfFit(int model, const char* atomClass, bool withinRanges) {
+    if (classOfWord(atomClass) != AtomClass::Heavy || !hasAtoms(model)) return "";
+    const ModelRecord& m = MODELS[model];
+    std::string names;
+    int residues = 0, lastResidue = 0;
+    for (int k = 1; k <= m.natoms; ++k) {
+        const PDBRecord& a = m.PDB[k];
+        if (a.resIndex == lastResidue || !heavyAtomLeftOut(a) || (withinRanges && !InResidueRanges(a, model))) continue;
+        lastResidue = a.resIndex;
+        if (++residues <= kResiduesNamed)
+            AppendFormatted(names, "%s%s:%d %s", residues > 1 ? ", " : "", a.chain.c_str(), a.resNum,
+                            Trimmed(a.resName.c_str()).c_str());
+    }
+    if (residues == 0) return "";
+    if (residues > kResiduesNamed) AppendFormatted(names, " and %d more", residues - kResiduesNamed);
+    return Formatted("the heavy atoms of %d residue%s given as HETATM records of no amino acid are left out: %s",
+                     residues, residues == 1 ? "" : "s", names.c_str());
+}
+
+void SayResiduesLeftOutOfFit(const char* tag, int model, const char* atomClass, bool withinRanges) {
+    const std::string text = ResiduesLeftOutOfFit(model, atomClass, withinRanges);
+    if (!text.empty()) std::printf("  > %s: *WARN* %s\n", tag, text.c_str());
 }
 
 float PairedRmsd(int reference, int compared, const std::vector<MatchedAtomPair>& pairs) {

@@ -41,6 +41,16 @@ float rmsd_coords(int reference, int compared, const char* atomClass);
 // "  > TAG: ** no CLASS atom in res. RANGES of model N: nothing measured".
 bool RangesHoldAtoms(const char* tag, int model, const char* atomClass);
 
+// The residues of a model (in the current residue ranges, or anywhere)
+// whose heavy atoms a fit over the class leaves out, in a line that names
+// them (the first ten, then how many more): for the heavy-atom class, those
+// of the residues given as HETATM records of no amino acid (a modified
+// nucleotide, a ligand, an ion). Empty when the class leaves none out.
+std::string ResiduesLeftOutOfFit(int model, const char* atomClass, bool withinRanges = true);
+// That line on the screen, under the caller's tag, once per command that
+// fits or tabulates over the class.
+void SayResiduesLeftOutOfFit(const char* tag, int model, const char* atomClass, bool withinRanges = true);
+
 // Two matched atoms: their indices into the reference's and the moved
 // model's PDB.
 struct MatchedAtomPair {

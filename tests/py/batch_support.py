@@ -39,7 +39,7 @@ def shared_data():
 
 
 # The masses of the atoms a model is centred on.
-MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "H": 1.0079}
+MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "P": 30.97376, "H": 1.0079}
 CENTRE_ATOMS = ("N", "CA", "C")
 
 

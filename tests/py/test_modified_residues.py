@@ -12,13 +12,20 @@ ligand of chain A listed after chain B (EDO 9), read from PDB and from mmCIF
 2. The statistics over amino acids find none on the duplex: evaluate
    ramachandran, procheck and kabsch each say so, print no number (no nan)
    and fail, and kabsch writes no file. A protein of two residues has a
-   backbone but no hydrogen bond: kabsch measures it, with no mean."""
+   backbone but no hydrogen bond: kabsch measures it, with no mean.
+3. The fits and RMSD tables over heavy atoms say, once per command, which
+   residues they leave out: the HETATM residues of no amino acid that the
+   file holds (5CM and EDO), found here from the file's records; and the
+   RMSD of a heavy-atom fit is numpy's over the heavy atoms of the ATOM
+   records alone, read from PDB (whose HO5' and HO3', names of four
+   characters, are hydrogens as the element column says) as from mmCIF.
+   Ranges that hold no such residue say nothing."""
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import run_batch, scratch  # noqa: E402
+from batch_support import atoms_of, models_of, paired_fit_rmsd, run_batch, scratch  # noqa: E402
 
 binary, lib, local = sys.argv[1:4]
 DATA = os.path.join(local, "dna_duplex")
@@ -105,12 +112,53 @@ def check_statistics_on_nucleic_acid(kind):
         assert written.count("average EHbond: none for 0 hbonds; ET=0.00 Kcal") == 2, written
 
 
+def hetatm_residues():
+    """"chain:number name" of the residues given as HETATM records (none of
+    the file is an amino acid), in file order."""
+    named = []
+    for line in open(os.path.join(DATA, "dna_duplex.pdb")):
+        if line.startswith("ENDMDL"):
+            break
+        if not line.startswith("HETATM"):
+            continue
+        text = "%s:%d %s" % (line[21], int(line[22:26]), line[17:20].strip())
+        if text not in named:
+            named.append(text)
+    return named
+
+
+def check_fits_say_what_they_leave_out(kind):
+    coords = COORDINATES[kind]
+    line = "*WARN* the heavy atoms of 2 residues given as HETATM records of no amino acid are left out: " + \
+        ", ".join(hetatm_residues())
+    commands = ["fitt 1 heavy", "fitt zqv 2 1 heavy", "fitt table", "rmsd coords heavy 1-9 1 rmsd.out", "rmsd best",
+                "see rmsd table 1-9", "represent all heavy", "represent 1-9 heavy", "represent all all"]
+    with scratch(DATA, *FILES) as work:
+        for command in commands:
+            out = run_batch(binary, lib, work, f"read {kind} {coords}\n{command}\nquit\n")
+            assert out.count(line) == 1 and out.count("*WARN* the heavy atoms") == 1, (kind, command, out[-2500:])
+        report = open(os.path.join(work, "rmsd.out")).read()
+        assert report.count(line) == 1, report
+        for command in ("fitt 1 backbone", "rmsd coords heavy 1-2 1 rmsd2.out", "represent 1-9 all"):
+            out = run_batch(binary, lib, work, f"read {kind} {coords}\n{command}\nquit\n")
+            assert "*WARN* the heavy atoms" not in out, (kind, command)
+        out = run_batch(binary, lib, work, f"read {kind} {coords}\nfitt zqv 3 1 heavy\nquit\n")
+    fitted = float(re.search(r"RMSD heavy +([\d.]+)", out).group(1))
+    models = models_of(open(os.path.join(DATA, "dna_duplex.pdb")).read())
+    polymer = [atoms_of([a for a in m if a.startswith("ATOM")]) for m in models]
+    whole = [atoms_of(m) for m in models]
+    heavy = lambda name, element: element != "H"  # noqa: E731
+    assert abs(fitted - paired_fit_rmsd(polymer[0], polymer[2], heavy)) < 0.002, (kind, fitted)
+    assert abs(fitted - paired_fit_rmsd(whole[0], whole[2], heavy)) > 0.01, kind
+
+
 def main():
     chains, order = chains_of_residues()
     assert chains[9] == "A" and order == ["A", "B"], (chains, order)
     for kind in COORDINATES:
         check_chains_kept(kind, chains, order)
         check_statistics_on_nucleic_acid(kind)
+        check_fits_say_what_they_leave_out(kind)
 
 
 main()
