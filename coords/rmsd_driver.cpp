@@ -418,6 +418,8 @@ bool CalcRmsdDriver(const std::string& command, bool report) {
         return false;
     }
     const unsigned char selectedOnEntry = SELECTED;
+    // Ranges the line names are this command's alone.
+    const ScopedRanges kept;
     const bool done = runDriver(LineWords(command), report);
     SELECTED = selectedOnEntry;
     if (!done) MarkCommandFailed();

@@ -930,29 +930,52 @@ bool RangeTakes(const ResidueRange& r, char chain, int resNum) {
     return r.chain[0] == '*' || chain == '*' || ChainLetter(r.chain[0]) == ChainLetter(chain);
 }
 
-int is_allowed(char chain, int resNum, int model) {
-    if (ResRanges < 1) {
-        ResRanges = 1;
-        ResidueRange& r = RNG[1];
-        // Down to the lowest residue number and up to the highest, whatever
-        // order the chains come in.
-        int first = FirstResidue, last = LastResidue;
-        if (ResidueSpan('*', first, last)) {
-            first = std::min(first, FirstResidue);
-            last = std::max(last, LastResidue);
-        }
-        if (r.first <= 0) r.first = first;
-        if (r.last <= 0) r.last = last;
-        if (r.chain.empty()) r.chain = "*";
-        if (model >= 0 && static_cast<size_t>(model) < MODELS.size()) {
-            ModelRecord& m = MODELS[model];
-            m.nbbRanges = 1;
-            ResidueRange& b = m.bbRanges[1];
-            if (b.first <= 0) b.first = m.firstResNum;
-            if (b.last <= 0) b.last = m.lastResNum;
-            if (b.chain.empty()) b.chain = "*";
-        }
+namespace {
+
+// The default range is_allowed sets up while no range is in force, with the
+// change count of model 1 it was taken from: once the models held change
+// (renumbered, read again) it is taken again, so that a command that names no
+// range measures the residues the models hold now, not those of an earlier one.
+struct DefaultRange {
+    ResidueRange range;
+    uint64_t generation = 0;
+    bool installed = false;
+};
+DefaultRange defaultRange;
+
+bool isDefaultInForce() {
+    const ResidueRange& r = RNG[1];
+    return defaultRange.installed && ResRanges == 1 && r.first == defaultRange.range.first &&
+           r.last == defaultRange.range.last && r.chain == defaultRange.range.chain;
+}
+
+// Down to the lowest residue number and up to the highest, whatever order
+// the chains come in.
+void installDefaultRange(int model) {
+    int first = FirstResidue, last = LastResidue;
+    if (ResidueSpan('*', first, last)) {
+        first = std::min(first, FirstResidue);
+        last = std::max(last, LastResidue);
     }
+    ResRanges = 1;
+    ResidueRange& r = RNG[1];
+    InitRanges(r);
+    r.first = first;
+    r.last = last;
+    r.chain = "*";
+    defaultRange = {r, ModelGeneration(1), true};
+    if (model >= 0 && static_cast<size_t>(model) < MODELS.size()) {
+        ModelRecord& m = MODELS[model];
+        m.nbbRanges = 1;
+        m.bbRanges[1] = r;
+    }
+}
+
+}  // namespace
+
+int is_allowed(char chain, int resNum, int model) {
+    if (ResRanges < 1 || (isDefaultInForce() && ModelGeneration(1) != defaultRange.generation))
+        installDefaultRange(model);
     for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k)
         if (RangeTakes(RNG[k], chain, resNum)) return 0;
     return -1;

@@ -255,13 +255,26 @@ int SelectResidueRanges(const char* text) {
 
 namespace {
 
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Digits that make a residue number the models can hold; a line names a
+// number beyond them, which the parsers would wrap round into another one.
+bool isResidueNumber(const std::string& digits) {
+    if (!allDigits(digits)) return false;
+    if (WholeNumberIn(digits, kResidueNumbers)) return true;
+    std::printf("  > %s\n", NumberRefusal(digits, kResidueNumbers, true).c_str());
+    return false;
+}
+
 // A residue number, led by a chain letter or not.
 bool isRangeEnd(const std::string& end) {
     const size_t digits = startsWithLetter(end) ? 1 : 0;
-    if (end.size() <= digits) return false;
-    for (size_t i = digits; i < end.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(end[i]))) return false;
-    return true;
+    return end.size() > digits && isResidueNumber(end.substr(digits));
 }
 
 bool isRangeItem(const std::string& item) {
@@ -271,19 +284,12 @@ bool isRangeItem(const std::string& item) {
     return isRangeEnd(Trimmed(item.substr(0, dash))) && isRangeEnd(Trimmed(item.substr(dash + 1)));
 }
 
-bool allDigits(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 // An end of the form the program writes: "A:4", ":4" (no chain) or "4";
 // `chain` receives what stands before the colon.
 bool isWrittenEnd(const std::string& end, std::string& chain) {
     const size_t colon = end.find(':');
     chain = colon == std::string::npos ? "" : end.substr(0, colon);
-    return colon == std::string::npos ? allDigits(end) : colon <= 1 && allDigits(end.substr(colon + 1));
+    return colon == std::string::npos ? isResidueNumber(end) : colon <= 1 && isResidueNumber(end.substr(colon + 1));
 }
 
 // "A:4..A:30" or "A:9": a run ends in the chain it begins in.
@@ -312,6 +318,25 @@ bool IsResidueRangeText(const std::string& text) {
 }
 
 int SelectRangeText(const char* text) { return isWrittenForm(text) ? SelectRRnew(text) : SelectResidueRanges(text); }
+
+RangesInForce::RangesInForce() : models_(MODELRANGES), residues_(RNG), count_(ResRanges) {
+    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        const ModelRecord& model = MODELS[m];
+        const int n = std::clamp(model.nbbRanges, 0, MAXRANGES);
+        perModel_.push_back({{model.bbRanges.begin(), model.bbRanges.begin() + n + 1}, model.nbbRanges});
+    }
+}
+
+void RangesInForce::restore() const {
+    MODELRANGES = models_;
+    RNG = residues_;
+    ResRanges = count_;
+    for (size_t k = 0; k < perModel_.size() && k + 1 < MODELS.size(); ++k) {
+        ModelRecord& model = MODELS[k + 1];
+        std::copy(perModel_[k].ranges.begin(), perModel_[k].ranges.end(), model.bbRanges.begin());
+        model.nbbRanges = perModel_[k].count;
+    }
+}
 
 std::string ResidueRangesText(bool withChain) {
     std::string text;

@@ -2,10 +2,12 @@
 // the marks they leave in the models, the atom-list test, the reset of all
 // marks, and the residue-range text built back from marked atoms.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "core/state.h"
 
 namespace quillon {
 
@@ -25,12 +27,47 @@ int SelectRRnew(const char* text);
 // True for a text of ranges: items "n", "from-to" (each number led by a
 // chain letter or not), "*" or "A*" between commas, as they are typed; or
 // items "A:4..A:30", "A:9" as the program writes them. "F", "foo",
-// "out.txt" or "A:4..B:9" are none, though the parsers would take them.
+// "out.txt" or "A:4..B:9" are none, though the parsers would take them; nor
+// is a text with a number beyond the residue numbers held (kResidueNumbers),
+// which gets a line that names it.
 bool IsResidueRangeText(const std::string& text);
 
 // Makes the ranges of a text in either form current: SelectRRnew for the
 // written form, SelectResidueRanges for the typed one; as they return.
 int SelectRangeText(const char* text);
+
+// The residue ranges in force (RNG, ResRanges, every model's copy of them)
+// and the model ranges, kept so that a command that sets ranges for its own
+// work, or is refused after setting them, leaves those in force as they were.
+class RangesInForce {
+public:
+    RangesInForce();
+    void restore() const;
+
+private:
+    struct ModelCopy {
+        std::vector<ResidueRange> ranges;  // 0..nbbRanges
+        int count = 0;
+    };
+    ModelRangeTable models_;
+    std::array<ResidueRange, MAXRANGES + 1> residues_;
+    int count_;
+    std::vector<ModelCopy> perModel_;  // models 1..total_models
+};
+
+// The ranges in force restored when it goes out of scope: for the commands
+// whose line names ranges of their own (rmsd coords, see rmsd table,
+// represent, fitt ... RANGES).
+class ScopedRanges {
+public:
+    ScopedRanges() = default;
+    ~ScopedRanges() { kept_.restore(); }
+    ScopedRanges(const ScopedRanges&) = delete;
+    ScopedRanges& operator=(const ScopedRanges&) = delete;
+
+private:
+    RangesInForce kept_;
+};
 
 // The residue ranges in force as the RMSD lines name them: "A[2..71],"
 // with their chains, "[2..71]," without.

@@ -100,12 +100,35 @@ bool referenceHeld(int reference) {
     return false;
 }
 
-// fitt zqv A B CLASS: model A onto model B.
+// The residue ranges a fit is over: those the word names, for this command
+// alone (the caller keeps the ranges in force), or those in force when it
+// is absent. False, with the command failed, for a word that names no
+// ranges, or ranges in which the reference has no atom of the class.
+bool fitRanges(const std::string& word, int reference, const std::string& atomClass) {
+    if (!IsAbsent(word)) {
+        if (!IsResidueRangeText(word)) {
+            RefuseWordOfNoKind("fitt", word, "residue ranges (4-30,40-56, A*, A4-30 or A:4..A:30)");
+            return false;
+        }
+        ResRanges = 0;
+        if (SelectRangeText(word.c_str()) < 0) {
+            MarkCommandFailed();
+            return false;
+        }
+    }
+    if (RangesHoldAtoms("FITT", reference, atomClass.c_str())) return true;
+    MarkCommandFailed();
+    return false;
+}
+
+// fitt zqv A B [CLASS] [RANGES]: model A onto model B.
 void fitOnePair() {
     const int moved = ModelNamedBy(Option2);
     const int reference = moved ? ModelNamedBy(Option3) : 0;
     const std::string atomClass = reference ? atomClassOf(Option4) : "";
     if (atomClass.empty() || !referenceHeld(reference)) return;
+    const ScopedRanges kept;
+    if (!fitRanges(Option5, reference, atomClass)) return;
     centreEveryModel();
     SayResiduesLeftOutOfFit("FIT", reference, atomClass.c_str());
     fitAndReport(reference, moved, atomClass.c_str());
@@ -113,13 +136,24 @@ void fitOnePair() {
 
 // fitt table: backbone RMSDs above the diagonal, heavy-atom RMSDs below, of
 // the models as they stand after centring, over the residue ranges in
-// force; the title says so, since see rmsd table fits every pair first.
+// force; the title says so, since see rmsd table fits every pair first. The
+// models are centred in a copy of their coordinates: they stay where they
+// are.
 void rmsdTable() {
-    centreEveryModel();
+    if (!HaveModels(kNoModelsWarning)) return;
+    if (!RangesHoldAtoms("FITT", 1, "backbone")) {
+        MarkCommandFailed();
+        return;
+    }
     SayResiduesLeftOutOfFit("RMSD_table", 1, "heavy");
     // The atoms paired and the coordinates gathered once for every pair.
     const EnsembleMatch backbone("backbone"), heavy("heavy");
-    const EnsembleSnapshot centred;
+    EnsembleSnapshot centred;
+    for (int m = 1; m <= total_models; ++m) {
+        key_model = m;
+        MeasuredCentre centre;
+        if (MeasureCentre(CM_RANGES_BACKBONE, centre)) centred.placeOnCentre(m, centre.x, centre.y, centre.z);
+    }
     for (int i = 1; i <= total_models; ++i)
         for (int j = i + 1; j <= total_models; ++j)
             StoreRmsdPair(i, j, CurrentRmsd(centred, backbone, i, j), CurrentRmsd(centred, heavy, i, j));
@@ -127,8 +161,8 @@ void rmsdTable() {
                    "the models as they stand, not fitted pair by pair: see rmsd table for fitted RMSDs");
 }
 
-// fitt [REFERENCE] [CLASS]: every model onto the reference (1 by default;
-// "a..." the average structure).
+// fitt [REFERENCE] [CLASS] [RANGES]: every model onto the reference (1 by
+// default; "a..." the average structure).
 void fitEveryModel() {
     int reference = 1;
     if (!IsAbsent(Option1)) {
@@ -138,6 +172,8 @@ void fitEveryModel() {
     }
     const std::string atomClass = reference ? atomClassOf(Option2) : "";
     if (atomClass.empty() || !referenceHeld(reference)) return;
+    const ScopedRanges kept;
+    if (!fitRanges(Option3, reference, atomClass)) return;
     // Atoms paired by name are paired once for the ensemble (the average
     // lies outside it), each model keyed as its centre is measured and
     // moved onto it just before its fit. While no residue range is set, the

@@ -258,7 +258,8 @@ void MoveCommand(int) {
 void InitialCommand(int) {
     ReadOptions();
     int model = 0;
-    const bool every = IsAbsent(Option1) || StartsWithNoCase(Option1, "a");
+    // "all" or a shortening of it; any other word must be a model number.
+    const bool every = IsAbsent(Option1) || StartsWithNoCase("all", Option1);
     if (!every && !TakeWholeNumber("INIT", Option1, {"model number", 1, static_cast<double>(AverageModel)}, model))
         return;
     if (!every) {

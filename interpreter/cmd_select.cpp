@@ -15,6 +15,7 @@
 #include "core/geometry.h"
 #include "core/nomenclature.h"
 #include "core/records.h"
+#include "core/residues.h"
 #include "core/resolve.h"
 #include "core/selection_presets.h"
 #include "core/selections.h"
@@ -52,33 +53,9 @@ void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 
 
 // ------------------------------------------------- what a refusal restores
 
-// The ranges a selection changes before it can still be refused; the marks
-// change only once every part of the line has been understood.
-class RangesInForce {
-public:
-    RangesInForce() : models_(MODELRANGES), residues_(RNG), count_(ResRanges) {
-        forEveryModel([&](int, ModelRecord& m) { perModel_.emplace_back(m.bbRanges, m.nbbRanges); });
-    }
-    void restore() const {
-        MODELRANGES = models_;
-        RNG = residues_;
-        ResRanges = count_;
-        size_t k = 0;
-        forEveryModel([&](int, ModelRecord& m) {
-            if (k >= perModel_.size()) return;
-            m.bbRanges = perModel_[k].first;
-            m.nbbRanges = perModel_[k].second;
-            ++k;
-        });
-    }
-
-private:
-    ModelRangeTable models_;
-    std::array<ResidueRange, MAXRANGES + 1> residues_;
-    int count_;
-    std::vector<std::pair<std::array<ResidueRange, MAXRANGES + 1>, int>> perModel_;
-};
-
+// The ranges a selection changes before it can still be refused are kept
+// (RangesInForce); the marks change only once every part of the line has
+// been understood.
 bool refuse(const RangesInForce& kept) {
     kept.restore();
     MarkCommandFailed();
@@ -163,12 +140,12 @@ int selectResidueName(const std::string& name, const std::vector<int>& models, b
     return SelectRangeList(ranges, libraryName ? "Quillon main menu" : "SelectResidueRanges");
 }
 
-// Every residue of model 1, from its first to its last number, any chain.
+// Every residue of the models held, from the lowest number of any chain to
+// the highest, whatever order the chains come in.
 int selectEveryResidue() {
     ResidueRange all;
-    all.first = MODELS[1].firstResNum;
-    all.last = MODELS[1].lastResNum;
     all.chain = "*";
+    if (!ResidueSpan('*', all.first, all.last)) return 0;
     return SelectRangeList({all}, "SelectResidueRanges");
 }
 
@@ -337,8 +314,17 @@ bool coreOfDomains(const char* label, const char* domainLabel, const char* what,
     return true;
 }
 
-int firstResidue(const ModelRecord&) { return FirstResidue; }
-int lastResidue(const ModelRecord&) { return LastResidue; }
+// The lowest and the highest residue number of any chain.
+int firstResidue(const ModelRecord&) {
+    int first = FirstResidue, last = LastResidue;
+    ResidueSpan('*', first, last);
+    return first;
+}
+int lastResidue(const ModelRecord&) {
+    int first = FirstResidue, last = LastResidue;
+    ResidueSpan('*', first, last);
+    return last;
+}
 
 // select da [CLASS] | de | ad: the dao-marked atoms (heavy, or backbone),
 // the core atoms the expansion left out, or the atoms it added.

@@ -72,6 +72,8 @@ void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measu
 
 bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
     selectEveryModelUnlessSelected();
+    // The ranges of the table are its own.
+    const ScopedRanges kept;
     ResRanges = 0;
     // Ranges that hold no backbone atom would give a table of nothing measured.
     if (SelectRangeText(ranges.c_str()) < 0 || !RangesHoldAtoms("RMSD_table", 1, "backbone")) {
@@ -162,8 +164,23 @@ int RepresentativeOf(const float* means, int models) {
     return best;
 }
 
-void CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
+namespace {
+
+// True when the model holds a selected atom in the residue ranges: one the
+// search measures.
+bool holdsSelectedAtom(int model) {
+    const ModelRecord& m = MODELS[model];
+    for (int k = 1; k <= m.natoms && static_cast<size_t>(k) < m.PDB.size(); ++k)
+        if (m.PDB[k].selected && InResidueRanges(m.PDB[k], model)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
     selectEveryModelUnlessSelected();
+    // The residues the line names are the search's own.
+    const ScopedRanges kept;
     ResRanges = 0;
     // Every residue is every residue of the heavy atoms; ranges given hold
     // the atoms of the list.
@@ -172,37 +189,57 @@ void CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
     residues = selectResidues(residues);
     centreEveryModel();
     if (atoms.empty() || Contains(atoms, "unk")) atoms = "heavy";
-    std::printf("\n Representative model using %s and %s atoms \n", residues.c_str(), atoms.c_str());
-    if (everyResidue) SayResiduesLeftOutOfFit("RMSD_represent", 1, "heavy", false);
-    else if (rangesGiven)
-        SayResiduesLeftOutOfFit("RMSD_represent", 1, atoms.c_str());
+    const std::string named = atoms;
     if (Contains(atoms, "all")) atoms = "*";
     if (!Contains(atoms, "sel")) {
         selectAtoms(atoms);
         atoms = "sele";
     }
     const int n = total_models;
-    std::vector<float> means(n + 1, 0.0f);
-    // A model's mean is over the other models: its own zero would pull every
-    // mean down by (n - 1) / n.
-    const float others = static_cast<float>(std::max(n - 1, 1));
+    // A model without atoms to measure (emptied, or none in the ranges)
+    // takes no part: it is neither measured nor counted in the others' means.
+    std::vector<char> measured(n + 1, 0);
+    for (int i = 1; i <= n; ++i) measured[i] = holdsSelectedAtom(i);
+    if (std::count(measured.begin(), measured.end(), 1) == 0) {
+        std::printf("  > REPRESENT: ** no %s atom in res. %s of the models: nothing measured\n", named.c_str(),
+                    residues.c_str());
+        MarkCommandFailed();
+        return false;
+    }
+    std::printf("\n Representative model using %s and %s atoms \n", residues.c_str(), named.c_str());
+    if (everyResidue) SayResiduesLeftOutOfFit("RMSD_represent", 1, "heavy", false);
+    else if (rangesGiven)
+        SayResiduesLeftOutOfFit("RMSD_represent", 1, named.c_str());
+    std::vector<float> means(n + 1, kNoRmsd);
     for (int i = 1; i <= n; ++i) {
+        MODELS[i].modelRmsd = kNoRmsd;
+        if (!measured[i]) continue;
+        // A model's mean is over the other models: its own zero would pull
+        // every mean down by (n - 1) / n.
         float sum = 0.0f;
+        int others = 0;
         for (int j = 1; j <= n; ++j) {
-            if (j == i) continue;
+            if (j == i || !measured[j]) continue;
             optimal_rotate(i, j, atoms.c_str());
-            sum += rmsd_coords(i, j, atoms.c_str());
+            const float r = rmsd_coords(i, j, atoms.c_str());
+            if (r < 0.0f) continue;
+            sum += r;
+            ++others;
         }
-        means[i] = sum / others;
+        means[i] = others > 0 ? sum / static_cast<float>(others) : 0.0f;
         MODELS[i].modelRmsd = means[i];
     }
     const int best = RepresentativeOf(means.data(), n);
-    for (int i = 1; i <= n; ++i)
-        std::printf(i == best ? "\n       Model: %3d   RMSD: %8.3f (*)" : "\n       Model: %3d   RMSD: %8.3f", i,
-                    means[i]);
+    for (int i = 1; i <= n; ++i) {
+        if (!measured[i]) std::printf("\n       Model: %3d   holds no atom measured", i);
+        else
+            std::printf(i == best ? "\n       Model: %3d   RMSD: %8.3f (*)" : "\n       Model: %3d   RMSD: %8.3f", i,
+                        means[i]);
+    }
     std::printf("\n     Most representative model: %d\n", best);
     ClassByRMSD();
     std::printf("\n");
+    return true;
 }
 
 // ----------------------------------------------------- classification ---

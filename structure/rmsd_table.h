@@ -29,7 +29,8 @@ bool CalcRmsdTable(const std::string& ranges, const std::string& fileName);
 // and atoms the words name (either may be "unknown"); the models are then
 // ordered by that mean, so that it becomes model 1. The words are changed
 // to what was used.
-void CalcRmsdRepresentative(std::string& residues, std::string& atoms);
+// False, with the command failed, when no model holds an atom to measure.
+bool CalcRmsdRepresentative(std::string& residues, std::string& atoms);
 
 // The first model with the smallest mean below 900 (a negative mean, an
 // empty model, never counts); 0 when none.

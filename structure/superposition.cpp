@@ -323,6 +323,14 @@ EnsembleSnapshot::EnsembleSnapshot() : xyz_(std::max(total_models, 0) + 1), mass
     }
 }
 
+void EnsembleSnapshot::placeOnCentre(int model, double x, double y, double z) {
+    if (model < 1 || static_cast<size_t>(model) >= xyz_.size() || xyz_[model].empty()) return;
+    const ModelRecord& m = MODELS[model];
+    const float centre[3] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    for (size_t k = 1; k < xyz_[model].size(); ++k)
+        for (int c = 0; c < 3; ++c) xyz_[model][k][c] = m.PDB[k].xyz[c] - centre[c];
+}
+
 float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const std::vector<MatchedAtomPair>& pairs,
                  const char* atomClass) {
     if (pairs.empty()) return kNoRmsd;

@@ -108,6 +108,9 @@ public:
     // Atom 1..natoms of a model; index 0 is unused.
     const float* xyz(int model, int atom) const { return xyz_[model][atom].data(); }
     double mass(int model, int atom) const { return mass_[model][atom]; }
+    // The model's current coordinates less the centre, where CenterMass
+    // would move it, while the model itself stays where it is.
+    void placeOnCentre(int model, double x, double y, double z);
 
 private:
     std::vector<std::vector<std::array<float, 3>>> xyz_;

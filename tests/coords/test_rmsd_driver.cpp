@@ -130,12 +130,13 @@ TEST_F(RmsdDriver, StatisticsLeaveOutModelsWithoutAtomPairsAndTheReference) {
     EXPECT_FLOAT_EQ(MODELS[1].rmsdTableSc[1], 0.0f);  // "heavy" with reference 1: slot 1
     EXPECT_FLOAT_EQ(MODELS[2].rmsdTableSc[1], second);
 
-    // No atom is selected: nothing to measure, nothing written.
+    // No atom is selected: nothing to measure, nothing written. The ranges
+    // the last line named were its own: the default ones are in force.
     testing::internal::CaptureStdout();
     EXPECT_FALSE(CalcRmsdDriver("rmsd sele Rmsd.Sele.Out", false));
     const std::string sele = testing::internal::GetCapturedStdout();
     EXPECT_EQ(sele.find("Kabsch"), std::string::npos);
-    EXPECT_TRUE(quillon_test::has(sele, "  > RMSD_coords: ** no selected atom in res. [1..2], of model 1: nothing"))
+    EXPECT_TRUE(quillon_test::has(sele, "  > RMSD_coords: ** no selected atom in res. [1..99], of model 1: nothing"))
         << sele;
     EXPECT_FALSE(quillon_test::has(quillon_test::ReadFile(dir.path() + "/Rmsd.Sele.Out"), "RMSD"));
 }

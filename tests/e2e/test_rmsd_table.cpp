@@ -56,7 +56,8 @@ TEST(ModelOrder, WithoutModelsClassAndRepresentFail) {
 }
 
 // fitt table measures the models as they stand: its title says so, names
-// the residue ranges in force and points at the fitted table. Right after
+// the residue ranges in force (those select chose) and points at the
+// fitted table. Right after
 // the read its RMSDs are numpy's of the models as read (centred, not
 // rotated), the backbone above the diagonal and the heavy atoms below.
 TEST(FittTable, TheTitleNamesTheRangesAndThatTheModelsAreNotFitted) {
@@ -64,7 +65,7 @@ TEST(FittTable, TheTitleNamesTheRangesAndThatTheModelsAreNotFitted) {
         const char* lines;
         const char* ranges;
         bool asRead;
-    } cases[] = {{"fitt table\n", "1-20", true}, {"see rmsd table A2-9\nfitt table\n", "A2-9", false}};
+    } cases[] = {{"fitt table\n", "1-20", true}, {"select * A2-9 *\nfitt table\n", "A2-9", false}};
     for (const Case& c : cases) {
         RunResult r = runOn(kFourModels, c.lines);
         EXPECT_EQ(r.status, 0) << c.lines;

@@ -6,6 +6,9 @@ models of 1BRV (residues 171-189 of one chain):
   C and D taken from other models of the entry and moved aside, so that
   every chain of a model differs from the others in how it varies over the
   ensemble;
+- complex_numbered_apart(): models of two chains numbered apart, the later
+  one lower, as deposited complexes are: A (171-180 as 956-965) and B
+  (181-189 as 684-692);
 - tetramer(): one model of four chains, A, B and C each the whole of model 1
   and D its residues 171-180 only (a chain of another sequence), moved apart;
 - the shifts of 1brv.prot as an NMR-STAR 3.1 atom-shift loop that names one
@@ -44,6 +47,22 @@ def four_chain_ensemble(entry, target, models=6):
         for name, (half, offset, shift) in COPIES.items():
             first, last = HALVES[half]
             model.add_chain(_chain_of(source[k + offset][0], first, last, name, True, shift))
+        out.add_model(model)
+    out.setup_entities()
+    out.write_pdb(target)
+
+
+def complex_numbered_apart(entry, target, models=5):
+    """Writes `models` models of chains A (956-965) and B (684-692) to `target`."""
+    source = gemmi.read_structure(entry)
+    out = gemmi.Structure()
+    for k in range(models):
+        model = gemmi.Model(str(k + 1))
+        for name, (first, last), start in (("A", HALVES["A"], 956), ("B", HALVES["B"], 684)):
+            chain = _chain_of(source[k][0], first, last, name, True)
+            for residue in chain:
+                residue.seqid = gemmi.SeqId(residue.seqid.num - 1 + start, " ")
+            model.add_chain(chain)
         out.add_model(model)
     out.setup_entities()
     out.write_pdb(target)
