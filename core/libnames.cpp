@@ -760,11 +760,7 @@ namespace {
 // An ATOM record's IUPAC word as a name of the atom: the word holds a
 // numbered proton as the label normalisation leaves it, number first (2HB,
 // 1HD2).
-std::string iupacAtomName(const LibRecord& rec) {
-    std::string name = Trimmed(rec.iupac);
-    if (name.size() > 1 && std::isdigit(static_cast<unsigned char>(name[0]))) name = name.substr(1) + name[0];
-    return name;
-}
+std::string iupacAtomName(const LibRecord& rec) { return WrittenAtomName(rec.iupac.c_str()); }
 
 // The atoms of one residue; a record that repeats an atom under another
 // IUPAC word (TRP HD, the C-terminal O') has the PDB name of the record

@@ -295,6 +295,13 @@ bool HasNoName(const char* column) {
     return *s == '\0' || StartsWithNoCase(s, "xx");
 }
 
+std::string WrittenAtomName(std::string_view columns) {
+    std::string name(TrimmedView(columns));
+    // One turn only: a name of digits alone ("12") is no numbered proton.
+    if (name.size() > 1 && isDigit(name[0]) && !isDigit(name[1])) name = name.substr(1) + name[0];
+    return name;
+}
+
 const char* PrepareAtom(const char* libName) {
     char t[6] = {' ', ' ', ' ', ' ', ' ', '\0'};
     const char* s = libName ? libName : "";
@@ -492,7 +499,9 @@ void UpdateAtomChaid(ModelRecord& model) {
 }
 
 namespace {
+// A PDB file's residue name keeps its columns (" DC"): the library's does not.
 bool dihedralResidueMatches(const DihLibRecord& rec, const char* res) {
+    while (*res == ' ') ++res;
     return strncasecmp(rec.resName, res, 3) == 0 || rec.resName.equalsNoCase("ANY");
 }
 

@@ -4,6 +4,9 @@
 // (DIANA/CYANA style) into the column form.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/records.h"
 
 namespace quillon {
@@ -24,6 +27,10 @@ const char* PrepareAtom(const char* libName);
 bool SameAtomName(const char* a, const char* b);
 // True when a name column holds no name: empty, blank, or the library's "xx".
 bool HasNoName(const char* column);
+// A name in the column form as files write it: a digit-first proton's
+// number last (1HD2 is HD21), any other name without its blanks, wherever
+// its reader placed it (H2'' from the first column, CA from the second).
+std::string WrittenAtomName(std::string_view columns);
 
 // Fills the ten name columns of the model's atoms from the library.
 void AssignPDBNames(ModelRecord& model, int unused);

@@ -74,13 +74,17 @@ struct NamePattern {
     }
 
 private:
+    // The prime belongs to the name it follows: a wildcard after an unprimed
+    // stem stands for the base's numbered atoms (H4* for H41 and H42, not the
+    // sugar's H4'), after a primed one for the primes (H2'* for H2' and H2'').
     bool matchesWholeName(const char* atomName) const {
         int i = 0;
         while (atomName[i] == ' ') ++i;
         int k = 0;
         for (; k < length; ++k, ++i)
             if (atomName[i] == '\0' || upper(atomName[i]) != upper(text[k])) return false;
-        return stem || atomName[i] == '\0' || atomName[i] == ' ';
+        if (stem) return atomName[i] != '\'' || (length > 0 && text[length - 1] == '\'');
+        return atomName[i] == '\0' || atomName[i] == ' ';
     }
 };
 
@@ -102,9 +106,11 @@ NamePattern commonPattern(const char* converted) {
 }
 
 // A name of a residue that the atom library does not know (a ligand, a cap,
-// a beta-amino acid): no library rule tells what it stands for, so it names
-// the atom of exactly that name, or with a wildcard the atoms whose names
-// begin with what comes before it.
+// a beta-amino acid) or of a nucleotide, whose names keep the form they are
+// written in: it names the atom of exactly that name, or with a wildcard the
+// atoms whose names begin with what comes before it, wherever the reader
+// placed the name in its columns (a PDB file's H2'' from column 13, an
+// mmCIF file's from 14).
 NamePattern wholeNamePattern(const char* name) {
     NamePattern p;
     p.wholeName = true;
@@ -121,11 +127,20 @@ NamePattern wholeNamePattern(const char* name) {
     return p;
 }
 
-// The residue name of the model's atoms of a residue number; "" when the
-// model has none.
-const char* modelResidueName(int model, int resNum) {
+// How the names of a residue are compared with restraint names: by the
+// library's rules of each convention (amino acids), as whole names
+// (nucleotides, whose names no reader renumbers), or as the atoms' own
+// names (residues the library does not know).
+enum class ResidueNaming { Library, Nucleotide, Own };
+
+// The naming of the model's residue of a residue number, however its
+// reader padded the residue name (a PDB file's " DA", an mmCIF file's "DA").
+ResidueNaming modelResidueNaming(int model, int resNum) {
     const IndexSpan atoms = AtomsOfResidue(model, resNum);
-    return atoms.empty() ? "" : MODELS[model].PDB[*atoms.begin()].resName.c_str();
+    if (atoms.empty()) return ResidueNaming::Own;
+    const std::string name = Trimmed(MODELS[model].PDB[*atoms.begin()].resName.c_str());
+    if (!IsLibraryResidue(name.c_str())) return ResidueNaming::Own;
+    return IsNucleicName(name) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
 }
 
 // Whether the model's residue that the description's number and chain name
@@ -150,15 +165,21 @@ void convertName(char* converted, char* name, const char* resName) {
     FromDianaToIUPAC(converted, name, resName);
 }
 
+// The pattern of a restraint name (converted in place as convertName
+// does) in a residue of the given naming.
+NamePattern patternOf(char* name, const char* resName, ResidueNaming naming) {
+    char converted[6];
+    convertName(converted, name, resName);
+    return naming == ResidueNaming::Nucleotide ? wholeNamePattern(name) : commonPattern(converted);
+}
+
 // The IUPAC library name of a description, converted, for a second attempt
 // when the name as stored finds nothing. False when it has none.
-bool libraryPattern(const AtomDesc& d, NamePattern& p) {
+bool libraryPattern(const AtomDesc& d, ResidueNaming naming, NamePattern& p) {
     const AtomName& iupac = d.nameColumns[NOM_IUPAC];
     if (HasNoName(iupac)) return false;
     AtomName copy = iupac;
-    char converted[6];
-    convertName(converted, copy.data(), d.resName);
-    p = commonPattern(converted);
+    p = patternOf(copy.data(), d.resName, naming);
     return p.namesAtom;
 }
 
@@ -281,22 +302,25 @@ void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>&
 
 // A description in a residue the library knows, looked up by its library
 // names and the rules of the naming conventions (see resolveDescription).
+// A nucleotide has neither an amide proton nor an NH3+ group, and its
+// names are whole names: H2' is H2' alone, never H2'' (see wholeNamePattern).
 template <typename Slots>
-void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, AtomList<Slots>& list) {
-    const bool hnAlias = kind == Resolver::Rdc;
+void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNaming naming, AtomList<Slots>& list) {
+    const bool aminoAcid = naming == ResidueNaming::Library;
+    const bool hnAlias = kind == Resolver::Rdc && aminoAcid;
     NamePattern byLibrary;
-    const bool libraryFirst = d.libAssigned && libraryPattern(d, byLibrary);
+    const bool libraryFirst = d.libAssigned && libraryPattern(d, naming, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
-    const char terminal = kind == Resolver::Noe ? terminalProtonOf(d.atomName) : 0;
+    const char terminal = kind == Resolver::Noe && aminoAcid ? terminalProtonOf(d.atomName) : 0;
     if (list.matched == 0 && terminal) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
-        char converted[6];
-        convertName(converted, d.atomName.data(), d.resName);
-        if (kind == Resolver::Noe && isFirstAmide(d)) std::memcpy(converted, "1H   ", 6);
-        collect(model, d, commonPattern(converted), true, hnAlias, list);
+        NamePattern asStored = patternOf(d.atomName.data(), d.resName, naming);
+        if (kind == Resolver::Noe && aminoAcid && isFirstAmide(d)) asStored = commonPattern("1H   ");
+        collect(model, d, asStored, true, hnAlias, list);
     }
     NamePattern second;
-    if (list.matched == 0 && !libraryFirst && libraryPattern(d, second)) collect(model, d, second, true, hnAlias, list);
+    if (list.matched == 0 && !libraryFirst && libraryPattern(d, naming, second))
+        collect(model, d, second, true, hnAlias, list);
 }
 
 // One description of a distance restraint or RDC. The models hold their
@@ -305,16 +329,17 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, AtomList<Slo
 // program's names (PDB 2HB for IUPAC HB3, DISMAN HB2 for HB3) still finds
 // the atoms it named as read. Then the name as stored, and for a description
 // without library names its IUPAC column as a last try. In a residue the
-// library does not know, a name is the atom's own name (wholeNamePattern).
+// library does not know, a name is the atom's own name (wholeNamePattern);
+// in a nucleotide the names the library gives are whole names too.
 void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& matched) {
     const bool store = kind == Resolver::Rdc || d.firstOccurrence;
     AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
     // Never an atom of a residue of another kind than the one named.
     if (!namesOtherResidue(model, d)) {
-        if (!IsLibraryResidue(modelResidueName(model, d.resNum)))
-            collect(model, d, wholeNamePattern(d.atomName), true, false, list);
+        const ResidueNaming naming = modelResidueNaming(model, d.resNum);
+        if (naming == ResidueNaming::Own) collect(model, d, wholeNamePattern(d.atomName), true, false, list);
         else
-            collectInLibraryResidue(kind, model, d, list);
+            collectInLibraryResidue(kind, model, d, naming, list);
     }
     list.close();
     d.iat.trim();
@@ -328,10 +353,10 @@ void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& match
 
 bool NameStandsFor(const char* name, const char* resName, const char* libraryName) {
     AtomName asked = name, held = libraryName;
-    char pattern[6], atom[6];
-    convertName(pattern, asked.data(), resName);
+    char atom[6];
     convertName(atom, held.data(), resName);
-    return commonPattern(pattern).matches(atom);
+    const ResidueNaming naming = IsNucleicName(resName) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
+    return patternOf(asked.data(), resName, naming).matches(atom);
 }
 
 bool ResidueHoldsAtomNamed(int model, const AtomDesc& d) {
@@ -518,14 +543,20 @@ void iatACO(AcoRecord& r, int model) {
     }
     forEveryDihedralAtom(r, [&](AtomDesc& d, int k, int a) {
         // Neighbour marks compare as blanks; the first column never counts.
+        // A nucleotide's or an unknown residue's name is a whole name: C2 of
+        // a base is not its sugar's C2'.
         NamePattern p;
         convertName(p.text, d.atomName.data(), d.resName);
         p.text[5] = '\0';
         for (char* c = p.text; *c; ++c)
             if (*c == '+' || *c == '-' || (k == 4 && *c == '!')) *c = ' ';
-        p.length = static_cast<int>(std::strlen(p.text));
-        p.firstFromAtom = true;
-        p.namesAtom = p.length > 0;
+        if (modelResidueNaming(model, d.resNum) != ResidueNaming::Library) {
+            p = wholeNamePattern(p.text);
+        } else {
+            p.length = static_cast<int>(std::strlen(p.text));
+            p.firstFromAtom = true;
+            p.namesAtom = p.length > 0;
+        }
         AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, true};
         collect(model, d, p, true, false, list);
         list.close();
@@ -861,7 +892,14 @@ int AnchorOf(const char* residueSpec, const PDBRecord& atom, int anchor) {
 
 bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomSpec, int anchor) {
     specRecord().anchorResNum = anchor;
-    return ProcessAnyAtom(0, residueSpec, atomSpec, atom, MODELS[model]) && AtomMatchesSpec(MODELS[model].PDB[atom]);
+    if (!ProcessAnyAtom(0, residueSpec, atomSpec, atom, MODELS[model])) return false;
+    const PDBRecord& a = MODELS[model].PDB[atom];
+    // A nucleotide's atom is named by its whole name (H2' is not H2''),
+    // wherever its reader placed it in the name columns.
+    if (atomSpec && IsNucleicName(a.resName.c_str()) && std::isalpha(static_cast<unsigned char>(atomSpec[0])))
+        return a.resNum == ResAt->resNum && sameChain(a.chain, ResAt->chain) &&
+               wholeNamePattern(atomSpec).matches(a.atomName);
+    return AtomMatchesSpec(a);
 }
 
 namespace {

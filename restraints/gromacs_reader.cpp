@@ -5,6 +5,7 @@
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/nomenclature.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/cyana_lines.h"
@@ -17,10 +18,10 @@ namespace {
 
 const char* const kTag = "  > CNSTR_rdr:";
 
-std::string compactName(const std::string& fourColumns) {
-    std::string name;
-    for (size_t i = 1; i < fourColumns.size() && fourColumns[i] != ' '; ++i) name += fourColumns[i];
-    if (!fourColumns.empty() && fourColumns[0] != ' ') name += fourColumns[0];
+// The name a restraint gives a model atom: the amide proton as HN, as the
+// GROMACS readers of other programs' names expect it.
+std::string compactName(const char* columns) {
+    const std::string name = WrittenAtomName(columns);
     return name == "H" ? "HN" : name;
 }
 
