@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/program_forms.h"
+#include "restraints/restraint_builder.h"
 
 namespace quillon {
 
@@ -59,23 +60,26 @@ struct FourAtoms {
     }
 };
 
-// The half-width of an alternative: its own where its reader set one, else
-// the restraint's (readers store both alike; some only the restraint's).
-float halfWidth(const AcoRecord& r, const AcoAlternative& a) {
-    return a.uncertainty > 0 && !IsUnsetAngle(a.uncertainty) ? a.uncertainty : r.uncertainty;
+// The range an alternative allows, for the forms that write a centre and a
+// half-width: the middle of its limits and half their span, a range through
+// 180 degrees running on past it. Its target and uncertainty need not say
+// the same: assignment programs give a target of uncertainty 0 beside the
+// limits, which would make a restraint of no width.
+struct CentredRange {
+    float centre, halfWidth;
+};
+
+CentredRange rangeOf(const AcoAlternative& a) {
+    const DihedralValues v = DihedralFromLimits(a.lower, a.upper);
+    return {v.target, v.uncertainty};
 }
 
 // Why a restraint is left out of a write.
 enum class Skip { None, Unset, NotFound, OtherAngle, ChainLost };
 
-// The checks of the forms that print the bounds, or the target and the
-// half-width.
+// Every form writes the limits, as they are or as a centre and a half-width.
 Skip needBounds(const AcoRecord&, const AcoAlternative& a, int) {
     return IsUnsetAngle(a.lower) || IsUnsetAngle(a.upper) ? Skip::Unset : Skip::None;
-}
-
-Skip needTarget(const AcoRecord& r, const AcoAlternative& a, int) {
-    return IsUnsetAngle(a.target) || IsUnsetAngle(halfWidth(r, a)) ? Skip::Unset : Skip::None;
 }
 
 // A form that names no chain (IMPACT, ROSETTA, ECEPP) writes an alternative
@@ -85,11 +89,6 @@ Skip chainsKept(const AcoRecord& r, int k) {
     for (int i = 0; i < 4; ++i)
         if (!NumberFindsChain(d[i])) return Skip::ChainLost;
     return Skip::None;
-}
-
-Skip chainlessTarget(const AcoRecord& r, const AcoAlternative& a, int k) {
-    const Skip why = chainsKept(r, k);
-    return why != Skip::None ? why : needTarget(r, a, k);
 }
 
 Skip chainlessBounds(const AcoRecord& r, const AcoAlternative& a, int k) {
@@ -216,13 +215,14 @@ void writeXplor(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon [%s %s] \n!\n", kVersionText, kBuildDateText);
     const bool segid = ChainsNamed();
     writeRestraints(
-        true, needTarget,
+        true, needBounds,
         [out, segid](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k);
             std::fprintf(out, "   assign %s   %s\n          %s   %s", selectionOf(d, 0, segid).c_str(),
                          selectionOf(d, 1, segid).c_str(), selectionOf(d, 2, segid).c_str(),
                          selectionOf(d, 3, segid).c_str());
-            std::fprintf(out, "   %2.1f  %8.3f %8.3f   2 \n", DihedralWeight(r, a), a.target, halfWidth(r, a));
+            const CentredRange range = rangeOf(a);
+            std::fprintf(out, "   %2.1f  %8.3f %8.3f   2 \n", DihedralWeight(r, a), range.centre, range.halfWidth);
         },
         leftOut);
 }
@@ -255,16 +255,17 @@ int eceppAngleType(const AcoAlternative& a) {
 // a warning rather than written under another type.
 Skip eceppWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
     if (eceppAngleType(a) == 0) return Skip::OtherAngle;
-    return chainlessTarget(r, a, k);
+    return chainlessBounds(r, a, k);
 }
 
 void writeEcepp(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "!\n! ACO file produced by Quillon\n!\n");
     writeRestraints(
         false, eceppWritable,
-        [out](const AcoRecord& r, const AcoAlternative& a, int) {
+        [out](const AcoRecord&, const AcoAlternative& a, int) {
+            const CentredRange range = rangeOf(a);
             std::fprintf(out, "DIHEDRAL %4d %9d  %8.3f  %8.3f  1000.0 \n", EceppResidue(a.resNum), eceppAngleType(a),
-                         a.target, halfWidth(r, a));
+                         range.centre, range.halfWidth);
         },
         leftOut);
 }
@@ -274,12 +275,13 @@ void writeEcepp(std::FILE* out, LeftOut& leftOut) {
 void writeRosetta(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "\n# Dihedral angle --ACO--  file produced by Quillon\n");
     writeRestraints(
-        false, chainlessTarget,
+        false, chainlessBounds,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k, true);
+            const CentredRange range = rangeOf(a);
             std::fprintf(out, "Dihedral  %-3s %4d  %-3s %4d   %-3s %4d   %-3s %4d  CIRCULARHARMONIC  %8.5f %8.5f \n",
                          d.written(0), d[0].resNum, d.written(1), d[1].resNum, d.written(2), d[2].resNum, d.written(3),
-                         d[3].resNum, a.target * kRadiansPerDegree, halfWidth(r, a) * kRadiansPerDegree);
+                         d[3].resNum, range.centre * kRadiansPerDegree, range.halfWidth * kRadiansPerDegree);
         },
         leftOut);
 }
@@ -318,7 +320,7 @@ void writeDiscover(std::FILE* out, LeftOut& leftOut) {
 // A restraint with an atom not found there cannot be written.
 Skip gromacsWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
     if (!FourAtoms(r, k).found()) return Skip::NotFound;
-    return needTarget(r, a, k);
+    return needBounds(r, a, k);
 }
 
 void writeGromacs(std::FILE* out, LeftOut& leftOut) {
@@ -328,9 +330,10 @@ void writeGromacs(std::FILE* out, LeftOut& leftOut) {
         true, gromacsWritable,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
             const FourAtoms d(r, k);
+            const CentredRange range = rangeOf(a);
             std::fprintf(out, "%6d %6d %6d %6d  1  %10.2f %10.2f 1      # %3d %-3s %3d %-3s %3d %-3s %3d %-3s \n",
                          FirstResolvedAtom(d[0]), FirstResolvedAtom(d[1]), FirstResolvedAtom(d[2]),
-                         FirstResolvedAtom(d[3]), a.target, halfWidth(r, a), d[0].resNum, d[0].atomName.c_str(),
+                         FirstResolvedAtom(d[3]), range.centre, range.halfWidth, d[0].resNum, d[0].atomName.c_str(),
                          d[1].resNum, d[1].atomName.c_str(), d[2].resNum, d[2].atomName.c_str(), d[3].resNum,
                          d[3].atomName.c_str());
         },

@@ -204,6 +204,8 @@ TEST_F(DihedralWritersTest, EveryAlternativeWithItsOwnAtoms) {
     a.resNum = 20;
     a.target = -65.0f;
     a.uncertainty = 15.0f;
+    a.lower = -80.0f;
+    a.upper = -50.0f;
     EXPECT_EQ(body(write(ACO_XPLOR).file, 3),
               (std::vector<std::string>{
                   "   assign (resid  11 and name C   )   (resid  12 and name N   )\n",
