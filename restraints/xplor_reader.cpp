@@ -281,6 +281,7 @@ private:
     int ambiguousDescriptions_ = 0;
     int passedOver_ = 0;
     int repeatedAssigns_ = 0, firstRepeatedAssign_ = 0;
+    int withoutNumbers_ = 0, firstWithoutNumbers_ = 0;
     RestraintsBeforeRead before_;
     int capacityLine_ = 0;  // of the statement a full list refused
 
@@ -331,7 +332,15 @@ void XplorReader::process(const Statement& st) {
             std::fprintf(stderr, "  >ReadConsXplor(): **WARNING** only one atom description");
             std::fprintf(stderr, " near line %6d  **WARNING** \n", st.line);
             return;
-        case 2: storeDistance(st); return;
+        case 2:
+            // Bounds of 0 would make a restraint every model violates by
+            // its whole distance.
+            if (st.numbers.empty()) {
+                if (withoutNumbers_++ == 0) firstWithoutNumbers_ = st.line;
+                return;
+            }
+            storeDistance(st);
+            return;
         case 3: std::printf("  -- Angle constraint ?? \n"); return;
         case 4:
             if (st.numbers.size() == 2) {
@@ -552,6 +561,9 @@ void XplorReader::finish(int noeBefore, int acoBefore) {
         std::printf("   %5d statements write assign again before a selection (the first at line %d): each read as "
                     "one statement\n",
                     repeatedAssigns_, firstRepeatedAssign_);
+    if (withoutNumbers_ > 0)
+        std::printf("   %5d distance statements without numbers (the first at line %d) left out\n", withoutNumbers_,
+                    firstWithoutNumbers_);
     if (passedOver_ > 0) std::printf("   %5d statements passed over (see the warnings above)\n", passedOver_);
 }
 

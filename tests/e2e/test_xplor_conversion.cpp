@@ -241,3 +241,20 @@ TEST(XplorConversion, AssignWrittenBeforeEachSelection) {
     EXPECT_EQ(deposited[5], "A4CA-B4CA 4.500 2.500 0.500");
     EXPECT_EQ(distanceRows(r.file("out.tbl")), deposited) << r.file("out.tbl");
 }
+
+// Statements of two selections and no numbers are left out and counted in
+// one line, instead of restraints of bounds 0 that every model violates by
+// its whole distance; numbers on the line after their selections still
+// belong to them.
+TEST(XplorConversion, DistanceStatementsWithoutNumbersLeftOut) {
+    RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor xplor_without_numbers.tbl\n"
+                      "write upl xplor out.tbl\n\n\nquit\n",
+                      {"pdb1brv.ent", "xplor_without_numbers.tbl"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r, "       4 NOE-distance constraints (0 Ambiguous descriptions) read \n")) << r.out;
+    EXPECT_TRUE(has(r, "       3 distance statements without numbers (the first at line 3) left out\n")) << r.out;
+    EXPECT_EQ(distanceRows(r.file("out.tbl")),
+              (std::vector<std::string>{"173HA-174HN 4.192 2.392 0.000", "175HA-176HN 3.870 2.070 0.000",
+                                        "179HA-180HN 2.597 0.797 0.000", "182HA-183HN 3.781 1.981 0.000"}))
+        << r.file("out.tbl");
+}
