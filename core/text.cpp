@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -114,6 +115,16 @@ void AppendFormattedFloat(std::string& text, const char* format, float value) {
         text.resize(start);
     }
     AppendFormatted(text, format, static_cast<double>(value));
+}
+
+int DecimalsKept(float value, int fewest) {
+    constexpr int kMost = 7;
+    int decimals = std::max(fewest, 0);
+    for (char text[64]; decimals < kMost; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+        if (static_cast<float>(std::strtod(text, nullptr)) == value) break;
+    }
+    return decimals;
 }
 
 namespace {

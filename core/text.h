@@ -60,6 +60,11 @@ bool DecodeUtf16(std::string& text);
 // printf rounds them). Any other format goes to printf.
 void AppendFormattedFloat(std::string& text, const char* format, float value);
 
+// The fewest decimals, `fewest` at least, that print a value read from a
+// file so that it reads back as the same float: 0.025 keeps its three
+// decimals where a form's usual two would write 0.03. At most 7.
+int DecimalsKept(float value, int fewest);
+
 // printf into a std::string (values of tag blocks, keys, names).
 std::string Formatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // printf onto the end of a std::string: the lines of a listing gathered to be

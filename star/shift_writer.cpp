@@ -249,10 +249,12 @@ const ShiftColumn kShiftColumns[] = {
      [](const CSRecord& s, const ShiftRow&) {
          return s.isotope > 0 ? Formatted(" %2d ", s.isotope) : std::string(" . ");
      }},
-    {"Val", "_Chem_shift_value", [](const CSRecord& s, const ShiftRow&) { return Formatted(" %8.3f ", s.value); }},
+    // Values and errors keep every decimal they were read with.
+    {"Val", "_Chem_shift_value",
+     [](const CSRecord& s, const ShiftRow&) { return Formatted(" %8.*f ", DecimalsKept(s.value, 3), s.value); }},
     {"Val_err", "_Chem_shift_value_error",
      [](const CSRecord& s, const ShiftRow&) {
-         return s.error < 0 ? std::string("     ?    ") : Formatted(" %6.2f ", s.error);
+         return s.error < 0 ? std::string("     ?    ") : Formatted(" %6.*f ", DecimalsKept(s.error, 2), s.error);
      }},
     {"Ambiguity_code", "_Chem_shift_ambiguity_code",
      [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", AmbiguityOf(s)); }},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,5 +94,19 @@ TEST(TextTest, AppendFormattedFloatWritesWhatPrintfWrites) {
         } else {
             expectSame(v, formats[k % formats.size()]);
         }
+    }
+}
+
+// A value read from a file keeps the decimals it was given: the fewest that
+// read back as the same float, never fewer than the form's own.
+TEST(TextTest, DecimalsKeptReadBackAsTheValueRead) {
+    const struct {
+        const char* read;
+        int fewest, kept;
+    } cases[] = {{"0.035", 2, 3},  {"0.04", 2, 2},   {"0.1", 2, 2},  {"0", 2, 2},        {"121.5834", 3, 4},
+                 {"9.3070", 3, 3}, {"-0.125", 1, 3}, {"1e-9", 2, 7}, {"0.0000001", 0, 7}};
+    for (const auto& c : cases) {
+        const float value = std::strtof(c.read, nullptr);
+        EXPECT_EQ(DecimalsKept(value, c.fewest), c.kept) << c.read;
     }
 }

@@ -7,8 +7,10 @@ with an 82-residue entity and 538 shift rows, and each of them and the
 plain list, read back in a fresh run, give the deposited shifts again with
 the ambiguity codes the first read gave. An XEASY .prot list written and
 read back gives the 338 shifts of 6PX8's list where the shared data is
-present."""
+present. BMRB 15381's list, read with read star, is written with every
+value and error to the last decimal deposited."""
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -69,6 +71,34 @@ def star_file(path, residue_tag, shift_tag):
     return rows(residue_tag), rows(shift_tag)
 
 
+def star_shifts(path):
+    """{(residue, atom): (value, error)} of the shift loops in the frames of
+    an NMR-STAR file, read by gemmi (frame references, $entity_1 as
+    deposited, quoted first)."""
+    text = re.sub(r"(?<=\s)(\$\S+)", r"'\1'", open(path).read())
+    shifts = {}
+    for item in gemmi.cif.read_string(text).sole_block():
+        if item.frame is None:
+            continue
+        table = item.frame.find_mmcif_category("_Atom_chem_shift.")
+        for row in table:
+            r = dict(zip(table.tags, (gemmi.cif.as_string(v) for v in row)))
+            key = (int(r["_Atom_chem_shift.Seq_ID"]), r["_Atom_chem_shift.Atom_ID"])
+            shifts[key] = (float(r["_Atom_chem_shift.Val"]), float(r["_Atom_chem_shift.Val_err"]))
+    return shifts
+
+
+def check_precision():
+    """BMRB 15381 read with read star and written with write shifts bmrb:
+    each of its 912 shifts with the value and error deposited, to the last
+    decimal (561 errors of three decimals were rounded to two)."""
+    with scratch(os.path.join(data, "star"), "bmr15381_v3.0.str") as work:
+        run_batch(binary, lib, work, "read star bmr15381_v3.0.str\nwrite shifts bmrb b.str\nquit\n")
+        want = star_shifts(os.path.join(work, "bmr15381_v3.0.str"))
+        got = star_shifts(os.path.join(work, "b.str"))
+        assert len(want) == 912 and got == want, [(k, want[k], got.get(k)) for k in want if got.get(k) != want[k]][:3]
+
+
 def main():
     with scratch(data, "6qeu_upload.pdb", "star/6qeu_shifts.str") as work:
         want = deposited(os.path.join(work, "6qeu_shifts.str"))
@@ -118,6 +148,7 @@ def main():
             assert len(want) == len(got) == 338, (len(want), len(got))
             for g, w in zip(got, want):
                 assert g[0] == w[0] and abs(g[2] - w[2]) < 5e-4 and abs(g[3] - w[3]) < 5e-4, (g, w)
+    check_precision()
     print("ok")
 
 
