@@ -520,6 +520,19 @@ bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
     return n > 0 && groups[n - 1].resNum == LastResidue;
 }
 
+// The records of residue ANY that name the protons of an N-terminal NH3+
+// group (XPLOR HT1-HT3 and HT#, ROSETTA 1H-3H).
+bool namesTerminalProton(int record) {
+    const LibRecord& rec = Lib[static_cast<size_t>(record)];
+    return rec.resName == "ANY" && rec.xplor.startsWithNoCase("HT");
+}
+
+// Such a record names a group of the first residue of a chain of amino
+// acids only: a ligand's or a sugar's H1-H3 keep their names.
+bool takesRecord(const AtomDesc& d, int record) {
+    return record && (!namesTerminalProton(record) || StartsPeptideChain(IsThereAModel() ? 1 : 0, d));
+}
+
 // Assigns the first matching library record's names to every group of one
 // side that has none yet.
 void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMask fields, bool shortenNucleotides,
@@ -532,7 +545,7 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMa
                         : shortenNucleotides
                             ? findNoeLibraryRecord(d, lookupName(d, code), fields, limit)
                             : findLibraryRecord(packedBareName(d.resName.c_str()), lookupName(d, code), fields, limit);
-        if (rec) {
+        if (takesRecord(d, rec)) {
             d.nameColumns = libraryNameIndex().columnsOf(rec);
             d.libAssigned = 1;
         }

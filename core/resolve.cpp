@@ -255,6 +255,13 @@ char terminalProtonOf(const AtomName& name) {
     return isWildcard(n[2]) ? '*' : 0;
 }
 
+// The same for a description in any program's names: ROSETTA's and the old
+// PDB's 1H-3H are the protons the library calls HT1-HT3 in XPLOR.
+char terminalProtonOf(const AtomDesc& d) {
+    if (const char which = terminalProtonOf(d.atomName)) return which;
+    return d.libAssigned ? terminalProtonOf(d.nameColumns[NOM_XPLOR]) : 0;
+}
+
 // The names a read gives the protons of an NH3+ group, whatever the file
 // called them (H1 or 1H is read as H, the amide H): H2 and H3 in either
 // column form.
@@ -262,17 +269,6 @@ bool holdsAmmonium(int model, const AtomDesc& d) {
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const AtomName& n = MODELS[model].PDB[i].atomName;
         if (n.startsWithNoCase("2H  ") || n.startsWithNoCase(" H2 ")) return true;
-    }
-    return false;
-}
-
-// Whether the description's residue starts its chain in the model: the
-// N-terminal residue, whose nitrogen carries the HT protons.
-bool startsItsChain(int model, const AtomDesc& d) {
-    const ModelRecord& m = MODELS[model];
-    for (int k : ResiduesNumbered(model, d.resNum)) {
-        if (!chainPasses(d.chain, m.DIH[k].chain)) continue;
-        return k == 1 || m.DIH[k - 1].chainNumber != m.DIH[k].chainNumber;
     }
     return false;
 }
@@ -287,7 +283,7 @@ void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>&
                                              {"2H   ", " H2  ", nullptr},
                                              {"3H   ", " H3  ", nullptr}};
     const bool ammonium = holdsAmmonium(model, d);
-    if (!ammonium && !startsItsChain(model, d)) return;
+    if (!ammonium && !StartsPeptideChain(model, d)) return;
     for (int k = 0; k < 3; ++k) {
         if (ammonium && which != '*' && which != '1' + k) continue;
         if (!ammonium && k > 0) break;
@@ -311,7 +307,7 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNamin
     NamePattern byLibrary;
     const bool libraryFirst = d.libAssigned && libraryPattern(d, naming, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
-    const char terminal = kind == Resolver::Noe && aminoAcid ? terminalProtonOf(d.atomName) : 0;
+    const char terminal = kind == Resolver::Noe && aminoAcid ? terminalProtonOf(d) : 0;
     if (list.matched == 0 && terminal) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
         NamePattern asStored = patternOf(d.atomName.data(), d.resName, naming);
@@ -357,6 +353,37 @@ bool NameStandsFor(const char* name, const char* resName, const char* libraryNam
     convertName(atom, held.data(), resName);
     const ResidueNaming naming = IsNucleicName(resName) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
     return patternOf(asked.data(), resName, naming).matches(atom);
+}
+
+namespace {
+
+// An amino acid of the library, or a residue the library does not know
+// whose atoms hold a backbone (a modified amino acid): not a nucleotide, a
+// sugar or another ligand.
+bool isAminoAcid(int model, const DihedralRecord& residue) {
+    const std::string name = Trimmed(residue.resName.c_str());
+    if (IsLibraryResidue(name.c_str())) return !IsNucleicName(name);
+    bool n = false, ca = false;
+    for (int i : AtomsOfResidue(model, residue.resNum)) {
+        const PDBRecord& a = MODELS[model].PDB[i];
+        if (a.chainNumber != residue.chainNumber) continue;
+        n = n || a.atomName.startsWithNoCase(" N  ");
+        ca = ca || a.atomName.startsWithNoCase(" CA ");
+    }
+    return n && ca;
+}
+
+}  // namespace
+
+bool StartsPeptideChain(int model, const AtomDesc& d) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;
+    const ModelRecord& m = MODELS[model];
+    for (int k : ResiduesNumbered(model, d.resNum)) {
+        if (!chainPasses(d.chain, m.DIH[k].chain)) continue;
+        const bool first = k == 1 || m.DIH[k - 1].chainNumber != m.DIH[k].chainNumber;
+        return first && isAminoAcid(model, m.DIH[k]);
+    }
+    return false;
 }
 
 bool ResidueHoldsAtomNamed(int model, const AtomDesc& d) {
@@ -430,7 +457,7 @@ std::unordered_map<DescriptionKey, Resolution, DescriptionKeyHash>* passResoluti
 // A resolution that may say something (an overflow, an N-terminal stand-in,
 // the tracing of names) is made every time, so that it is said as before.
 bool mayRemember(Resolver kind, const AtomDesc& d) {
-    return passResolutions && DEBUG == 0 && !(kind == Resolver::Noe && terminalProtonOf(d.atomName));
+    return passResolutions && DEBUG == 0 && !(kind == Resolver::Noe && terminalProtonOf(d));
 }
 
 // A description already resolved in this pass against the same model is

@@ -70,6 +70,12 @@ bool NameStandsFor(const char* name, const char* resName, const char* libraryNam
 // does not know (a ligand, a cap) finds its atoms.
 bool ResidueHoldsAtomNamed(int model, const AtomDesc& d);
 
+// Whether the description's residue starts a chain of amino acids in the
+// model (0: the working slot's sequence): the N-terminal residue, whose
+// nitrogen carries the HT protons. A ligand or a sugar first in its chain
+// does not, nor a nucleotide.
+bool StartsPeptideChain(int model, const AtomDesc& d);
+
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).
 // A distance restraint's description without a chain takes the chain of

@@ -1,6 +1,7 @@
 // Restraint files written by the program read back to the same restraints:
 // chains of forms that name none, NEF names after other conventions, the
-// AMBER namelist ends, the N-terminal protons of XPLOR, the AMMP groups.
+// AMBER namelist ends, the N-terminal protons of XPLOR (and a sugar's H1-H3,
+// which are none), the AMMP groups.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,6 +125,42 @@ TEST(RestraintRoundTrips, XplorTerminalProtonsFindTheOneProtonThere) {
     EXPECT_EQ(CountOf(iat, "atom1(1): (SER A1 HT"), 3) << iat;
     EXPECT_EQ(CountOf(iat, ") [2 \b]"), 3) << iat;
     EXPECT_EQ(CountOf(r.out, "residue 1 holds one N-terminal proton: HT2 is taken as that proton"), 1) << r.out;
+}
+
+// 1GYA as deposited: LYS 1 of chain A holds the N-terminal H1-H3, the sugar
+// NAG 1 that starts chain B its own H1-H3. Only the lysine's are HT1-HT3 in
+// XPLOR and CNS and 1H-3H in ROSETTA (chain B renumbered from 201, since
+// ROSETTA names no chain); the sugar's keep their names, and each file read
+// back finds every atom it names.
+TEST(RestraintRoundTrips, OnlyTheFirstResidueOfAPeptideTakesNTerminalNames) {
+    const std::string restraints =
+        "assign (segid B and resid 1 and name H1) (segid A and resid 1 and name HA) 5.0 3.0 0.0\n"
+        "assign (segid B and resid 1 and name H2) (segid B and resid 1 and name H81) 5.0 3.0 0.0\n"
+        "assign (segid B and resid 1 and name H3) (segid A and resid 1 and name HT2) 5.0 3.0 0.0\n"
+        "assign (segid A and resid 1 and name HT1) (segid A and resid 2 and name HN) 5.0 3.0 0.0\n";
+    const std::string read = "read pdb 1gya_2models.pdb\n";
+    RunResult r = run(read + "read constraints xplor l.tbl\nwrite upl xplor x.tbl\n\n\nwrite upl cns c.tbl\n\n\n"
+                             "renumber coordinates 201 B\nrenumber noes 201 B\nwrite upl rosetta r.cst\nquit\n",
+                      {"1gya_2models.pdb"}, WithText("l.tbl", restraints));
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* file : {"x.tbl", "c.tbl"}) {
+        const std::string text = r.file(file);
+        for (const char* sugar : {"H1", "H2", "H3"})
+            EXPECT_TRUE(has(text, std::string("segid  B and resid   1 and name ") + sugar + " ")) << file << text;
+        EXPECT_EQ(CountOf(text, "segid  B and resid   1 and name HT"), 0) << file << text;
+        EXPECT_TRUE(has(text, "segid  A and resid   1 and name HT1 ")) << file << text;
+        EXPECT_TRUE(has(text, "segid  A and resid   1 and name HT2 ")) << file << text;
+        RunResult back = run(read + "read constraints xplor back.tbl\nquit\n", {"1gya_2models.pdb"},
+                             WithText("back.tbl", text));
+        EXPECT_TRUE(has(back, " 0 restraint atom groups not found in model 1")) << file << back.out;
+    }
+    const std::string rosetta = r.file("r.cst");
+    for (const char* sugar : {" H1    201 ", " H2    201 ", " H3    201 "}) EXPECT_TRUE(has(rosetta, sugar)) << rosetta;
+    EXPECT_TRUE(has(rosetta, " 1H      1 ")) << rosetta;
+    EXPECT_TRUE(has(rosetta, " 2H      1 ")) << rosetta;
+    RunResult back = run(read + "renumber coordinates 201 B\nread constraints rosetta back.cst\nquit\n",
+                         {"1gya_2models.pdb"}, WithText("back.cst", rosetta));
+    EXPECT_TRUE(has(back, " 0 restraint atom groups not found in model 1")) << back.out;
 }
 
 // AMMP names one atom a side: a restraint to a group is written by the
