@@ -429,12 +429,13 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     return NefGroupName(res, work).substr(0, 5);
 }
 
-void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first) {
+void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first, ReadRows asRead) {
     noShiftDataReported = false;
     if (ShiftListLoaded()) shiftIndex.build();
     int index = 0;
     for (size_t i = first; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
+        if (asRead == ReadRows::Kept && !r.nef.empty() && r.nef[0].asRead) continue;
         EnsureBlocks(r.nef, r.nalt);
         for (int k = 0; k < r.nalt; ++k) {
             AtomDesc& a1 = AlternativeGroup(r.atom1, r.ngroups1, k);

@@ -18,8 +18,10 @@ namespace quillon {
 // one row per alternative, then marks the repeated rows of the list and
 // numbers the rows anew (RemoveNEFnoeduplicates). Records that have no list
 // name yet take the current input file name (NamFile) as list name and frame
-// code, and the origin "hbond" or "noe".
-void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first = 1);
+// code, and the origin "hbond" or "noe". With ReadRows::Kept the rows a
+// NEF file gave stay as it wrote them.
+enum class ReadRows { Refilled, Kept };
+void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first = 1, ReadRows asRead = ReadRows::Refilled);
 
 // Refills the dihedral rows of ACO[first] onwards, one per alternative.
 void BuildNEFacorecords(int first = 1);

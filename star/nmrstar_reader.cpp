@@ -205,6 +205,11 @@ private:
     // already included.
     int shiftsRead_ = 0;
     int firstShift_ = cshiftcount;  // the slot of the first shift the file's lists read
+    // Distance restraints were held when the file's first shift list was
+    // read: their NEF names are made again at the end, by the shifts, as
+    // restraints read after the shifts are named (an HD1% that the shifts
+    // assign stays HD1%, not the HDx% of a name no shift told apart).
+    bool restraintsBeforeShifts_ = false;
 
     FrameKind kind_ = FrameKind::None;
     std::string list_;
@@ -465,6 +470,7 @@ void StarReader::endSection() {
             std::printf(" --- End of frame for ACOs --- \n");
             break;
         case FrameKind::Shifts: {
+            if (shiftsRead_ == 0) restraintsBeforeShifts_ = noecount >= 1;
             const int read = held_.empty() ? 0 : parse_starCSH(held_, ifmt_, file_);
             shiftsRead_ += read;
             traceHeldRows();
@@ -687,6 +693,7 @@ void StarReader::endOfFile() {
         std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", shiftsRead_);
         SayHeldInAll("    > NMR-STAR parser: ", shiftsRead_, cshiftcount, "chemical shifts");
         ReportSharedShifts(shared);
+        if (restraintsBeforeShifts_) BuildNEFnoerecords(NOE, 1, ReadRows::Kept);
     }
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
