@@ -511,12 +511,21 @@ int findDihedral(Pred matches) {
         if (matches(DihLib[r])) return r;
     return 0;
 }
-}  // namespace
 
-int DihToNames(const char* resName, const char* angleName) {
-    int r = findDihedral([&](const DihLibRecord& rec) {
+int namedDihedral(const char* resName, const char* angleName) {
+    return findDihedral([&](const DihLibRecord& rec) {
         return dihedralResidueMatches(rec, resName) && rec.angleName.equalsNoCase(angleName);
     });
+}
+}  // namespace
+
+bool LibraryNamesAngle(const char* resName, const char* angleName) {
+    const int r = namedDihedral(resName, angleName);
+    return r != 0 && r != DihLibRecords;
+}
+
+int DihToNames(const char* resName, const char* angleName) {
+    const int r = namedDihedral(resName, angleName);
     if (r) return r;
     std::fprintf(stderr, "    DihToNames(): Oops [%-5s %-5s] no dihedral found, aplying UNKN \n", resName, angleName);
     return DihLibRecords;

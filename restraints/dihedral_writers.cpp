@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/library.h"
+#include "core/nomenclature.h"
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -75,7 +76,7 @@ CentredRange rangeOf(const AcoAlternative& a) {
 }
 
 // Why a restraint is left out of a write.
-enum class Skip { None, Unset, NotFound, OtherAngle, ChainLost };
+enum class Skip { None, Unset, NotFound, OtherAngle, ChainLost, Unnamed };
 
 // Every form writes the limits, as they are or as a centre and a half-width.
 Skip needBounds(const AcoRecord&, const AcoAlternative& a, int) {
@@ -104,6 +105,8 @@ const char* reasonLine(Skip why) {
             return "  > WRITER: *WARN* %d dihedral restraints with atoms not found in model 1 left out\n";
         case Skip::OtherAngle:
             return "  > WRITER: *WARN* %d dihedral restraints on angles other than PHI and PSI left out\n";
+        case Skip::Unnamed:
+            return "  > WRITER: *WARN* %d dihedral restraints on angles the form has no name for (UNKN) left out\n";
         case Skip::ChainLost:
             return "  > WRITER: *WARN* %d dihedral restraints left out: a residue number that an earlier chain holds "
                    "too, in a form that names no chain\n";
@@ -169,11 +172,22 @@ void cyanaResidue(const AcoRecord& r, const AcoAlternative& a, int k, int& numbe
     }
 }
 
+// The CYANA family names an angle, never its atoms: an angle its library
+// has no name for would be read back with no atoms.
+Skip cyanaWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
+    const Skip why = needBounds(r, a, k);
+    if (why != Skip::None) return why;
+    int number = 0;
+    std::string name;
+    cyanaResidue(r, a, k, number, name);
+    return LibraryNamesAngle(name.c_str(), a.angleName.c_str()) ? Skip::None : Skip::Unnamed;
+}
+
 void writeCyana(std::FILE* out, LeftOut& leftOut) {
     std::fprintf(out, "#--\n#--  Torsion Angle Constraints\n#--  ACO file produced by Quillon [%s %s]\n#--\n",
                  kVersionText, kBuildDateText);
     writeRestraints(
-        true, needBounds,
+        true, cyanaWritable,
         [out](const AcoRecord& r, const AcoAlternative& a, int k) {
             int number = 0;
             std::string name;

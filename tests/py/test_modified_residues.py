@@ -19,7 +19,15 @@ ligand of chain A listed after chain B (EDO 9), read from PDB and from mmCIF
    RMSD of a heavy-atom fit is numpy's over the heavy atoms of the ATOM
    records alone, read from PDB (whose HO5' and HO3', names of four
    characters, are hydrogens as the element column says) as from mmCIF.
-   Ranges that hold no such residue say nothing."""
+   Ranges that hold no such residue say nothing.
+4. The CYANA dihedral file holds only the angles the family can name: of
+   the XPLOR dihedral restraints, delta and chi are written under their
+   names (read from PDB, whose residue names are padded, as from mmCIF),
+   the sugar torsions the library has no name for are left out and
+   counted, no line says UNKN, and read back the angles written fall on the
+   atoms the XPLOR file gave them. On the real entry 1NK2 (NEF: 53 H-N-CA-HA
+   angles of the protein chain, which CYANA names not) nothing is written
+   under UNKN and all 53 are counted as left out."""
 import os
 import re
 import sys
@@ -152,6 +160,50 @@ def check_fits_say_what_they_leave_out(kind):
     assert abs(fitted - paired_fit_rmsd(whole[0], whole[2], heavy)) > 0.01, kind
 
 
+def xplor_dihedrals(path):
+    """The four (residue, atom) of every dihedral restraint of an XPLOR file
+    (segids, when given, left aside)."""
+    pat = re.compile(r"resid\s+(\d+)\s+and\s+name\s+(\S+?)\s*\)", re.I)
+    text = "".join(line for line in open(path) if not line.lstrip().startswith("!"))
+    found = [(int(r), n) for r, n in pat.findall(text)]
+    return [tuple(found[k:k + 4]) for k in range(0, len(found), 4)]
+
+
+# The angles of the dihedral file that the CYANA family names, by their
+# four atoms, in the nucleotides it knows (not 5CM).
+NAMED = {("C5'", "C4'", "C3'", "O3'"): "DELTA", ("O4'", "C1'", "N9", "C4"): "CHI"}
+KNOWN = ("DA", "DC", "DG", "DT")
+
+
+def check_cyana_angles(kind, chains, order):
+    coords = COORDINATES[kind]
+    given = xplor_dihedrals(os.path.join(DATA, "dna_dih.tbl"))
+    names = dict(residues_in_order(chains, order))
+    named = [d for d in given if tuple(a for _, a in d) in NAMED and names[d[0][0]] in KNOWN]
+    with scratch(DATA, *FILES) as work:
+        out = run_batch(binary, lib, work,
+                        f"read {kind} {coords}\nread aco xplor dna_dih.tbl\nwrite aco cyana out.aco\ninitial all\n"
+                        f"read {kind} {coords}\nread aco cyana out.aco\nwrite aco xplor back.tbl\nquit\n")
+        left = len(given) - len(named)
+        assert f"*WARN* {left} dihedral restraints on angles the form has no name for (UNKN) left out" in out, out
+        assert f"WRITER: {len(named)} dihedral restraints written to out.aco" in out, (kind, out[-2000:])
+        written = [line.split() for line in body(open(os.path.join(work, "out.aco")).read())]
+        assert [(int(w[0]), w[2]) for w in written] == \
+            [(cyana_number(d[0][0], chains, order), NAMED[tuple(a for _, a in d)]) for d in named], (kind, written)
+        assert xplor_dihedrals(os.path.join(work, "back.tbl")) == named, kind
+
+
+def check_unnamed_angles_of_a_real_entry():
+    folder = os.environ.get("QUILLON_SHARED_DATA", "")
+    if not os.path.isdir(folder):
+        print("the check on 1NK2 skipped: ../shared/data absent")
+        return
+    with scratch(os.path.join(folder, "1nk2_dna_complex"), "1nk2.nef") as work:
+        out = run_batch(binary, lib, work, "read nef 1nk2.nef\nwrite aco cyana out.aco\nquit\n")
+        assert "*WARN* 53 dihedral restraints on angles the form has no name for (UNKN) left out" in out, out[-2000:]
+        assert "UNKN " not in open(os.path.join(work, "out.aco")).read()
+
+
 def main():
     chains, order = chains_of_residues()
     assert chains[9] == "A" and order == ["A", "B"], (chains, order)
@@ -159,6 +211,8 @@ def main():
         check_chains_kept(kind, chains, order)
         check_statistics_on_nucleic_acid(kind)
         check_fits_say_what_they_leave_out(kind)
+        check_cyana_angles(kind, chains, order)
+    check_unnamed_angles_of_a_real_entry()
 
 
 main()
