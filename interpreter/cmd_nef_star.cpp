@@ -137,7 +137,7 @@ void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
     OwnedFile out = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
     if (!out) return;
     neftime();
-    StartLeftOutCount();
+    StartLeftOutCount(IsAbsent(name) ? "" : name);
     writeText(out.get(), isNef(word2), "1.1", request);
     // What the file holds is said once it is written whole.
     if (!CloseWritten(out)) {
@@ -145,6 +145,7 @@ void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
         return;
     }
     sayKindsWritten(request, isNef(word2), name);
+    if (!WriteLeftOutListing()) MarkCommandFailed();
 }
 
 void SeeNefOrStar(const std::string& word2, const std::string& kindsWord, const std::string& selectorWord) {

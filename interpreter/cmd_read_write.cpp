@@ -26,6 +26,7 @@
 #include "core/text.h"
 #include "core/tokens.h"
 #include "core/words.h"
+#include "restraints/program_forms.h"
 #include "star/mmcif_reader.h"
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
@@ -403,9 +404,13 @@ void writeFormToFileOrScreen(const std::string& word, FormatWriter write, WriteA
         MarkCommandFailed();
         return;
     }
-    if (args.newFile) WriteAndSay(write, out, args, use, name);
-    else
+    if (args.newFile) {
+        WriteAndSay(write, out, args, use, name);
+    } else {
+        StartLeftOutCount("");
         write(out.get(), args);
+        if (!WriteLeftOutListing()) MarkCommandFailed();
+    }
     if (!CloseWritten(out)) MarkCommandFailed();
 }
 

@@ -239,30 +239,44 @@ struct Offered {
     const char* kind = "records";
     int active = 0, inactive = 0;
     const char* inactiveReason = "";
+    // The first record not in use, and the command that lists them all.
+    std::string firstInactive;
+    const char* listedBy = nullptr;
 
     void take(bool isActive) { ++(isActive ? active : inactive); }
+    template <typename Record>
+    void take(const Record& r) {
+        if (!r.active && inactive == 0) firstInactive = RecordText(r);
+        take(r.active != 0);
+    }
 };
 
 const char* const kInactiveRestraint = "inactive (outside the sequence or the library, or removed)";
 
 Offered distancesOffered(const WriteArgs& args) {
-    Offered o{"distance restraints"};
+    Offered o;
+    o.kind = "distance restraints";
     o.inactiveReason = kInactiveRestraint;
-    const std::vector<NoeRecord>& list = std::strstr(args.word, "exp") ? ExpNOE : NOE;
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) o.take(list[i].active);
+    const bool expected = std::strstr(args.word, "exp") != nullptr;
+    const std::vector<NoeRecord>& list = expected ? ExpNOE : NOE;
+    o.listedBy = expected ? nullptr : "see noes remo";
+    for (size_t i = 1; i < list.size() && list[i].present; ++i) o.take(list[i]);
     return o;
 }
 
 Offered rdcsOffered(const WriteArgs& args) {
-    Offered o{"RDCs"};
+    Offered o;
+    o.kind = "RDCs";
     o.inactiveReason = kInactiveRestraint;
+    o.listedBy = "see rdc remo";
     for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size() && RDC[i].present; ++i)
-        if (args.medium == 0 || RDC[i].medium == args.medium) o.take(RDC[i].active);
+        if (args.medium == 0 || RDC[i].medium == args.medium) o.take(RDC[i]);
     return o;
 }
 
 Offered modelsOffered() {
-    Offered o{"models"};
+    Offered o;
+    o.kind = "models";
     o.inactiveReason = "not selected, or past the cut-offs";
     if (flagall != 1) {
         o.active = 1;
@@ -561,11 +575,15 @@ bool lineObjectRefused(const WriteRequest& w) {
 void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut) {
     const Offered o = offeredTo(use, args);
     std::printf("  > WRITER: %d %s written to %s\n", std::max(o.active - leftOut, 0), o.kind, file.c_str());
-    if (o.inactive > 0) std::printf("  > WRITER: *WARN* %d %s left out: %s\n", o.inactive, o.kind, o.inactiveReason);
+    if (o.inactive == 0) return;
+    std::printf("  > WRITER: *WARN* %d %s left out: %s\n", o.inactive, o.kind, o.inactiveReason);
+    if (!o.firstInactive.empty())
+        std::printf("  > WRITER:   the first: %s%s%s\n", o.firstInactive.c_str(), o.listedBy ? "; " : "",
+                    o.listedBy ? (std::string(o.listedBy) + " lists them").c_str() : "");
 }
 
 void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, FormatUse use, const std::string& file) {
-    StartLeftOutCount();
+    StartLeftOutCount(file);
     write(out.get(), args);
     const int leftOut = LeftOutCounted();
     if (!CloseWritten(out)) {
@@ -573,6 +591,7 @@ void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, Form
         return;
     }
     SayWritten(use, args, file, leftOut);
+    if (!WriteLeftOutListing()) MarkCommandFailed();
 }
 
 int pickWriterFormat(FormatUse use, const std::string& word) {

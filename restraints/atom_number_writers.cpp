@@ -122,7 +122,7 @@ void write_constraints_amber(std::FILE* out) {
     bool first = true;
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         if (!foundInModel1(r.atom1[0]) || !foundInModel1(r.atom2[0])) {
-            leftOut.add(kNotInModel1);
+            leftOut.add(kNotInModel1, r);
             return;
         }
         writeAmberRestraint(out, r, first);
@@ -142,7 +142,7 @@ void write_constraints_gromacs(std::FILE* out) {
         if (!guard.passes(r)) return;
         const std::vector<AtomPair> pairs = atomPairs(r);
         if (pairs.empty()) {
-            leftOut.add(kNotInModel1);
+            leftOut.add(kNotInModel1, r);
             return;
         }
         ++label;
@@ -173,7 +173,7 @@ void write_constraints_ammp(std::FILE* out) {
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         const int i = FirstResolvedAtom(r.atom1[0]), j = FirstResolvedAtom(r.atom2[0]);
         if (!i || !j) {
-            leftOut.add(kNotInModel1);
+            leftOut.add(kNotInModel1, r);
             return;
         }
         if (!ChainsKeptByNumbers(r, leftOut)) return;

@@ -131,7 +131,7 @@ void writeRestraints(bool everyAlternative, Check check, Line line, LeftOut& lef
         for (int k = 0; k < n; ++k) {
             const Skip why = check(r, r.alt(k + 1), k);
             if (why != Skip::None) {
-                leftOut.add(reasonLine(why));
+                leftOut.add(reasonLine(why), r);
                 return;
             }
         }

@@ -25,7 +25,7 @@ constexpr const char* kNoLowerBound =
     "  > WRITER: %d restraints without a lower bound left out of the lower-limit file\n";
 bool withoutLowerBound(const NoeRecord& r, bool lower, LeftOut& leftOut) {
     if (!lower || r.lower > 0) return false;
-    leftOut.add(kNoLowerBound);
+    leftOut.add(kNoLowerBound, r);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/state.h"
 #include "restraints/classify.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/program_forms.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {
@@ -52,17 +54,19 @@ void eachDihedralGroup(Fn fn) {
     ForEachHeld(ACO, acocount, [&](AcoRecord& r) { eachDihedralGroup(r, fn); });
 }
 
+// The restraints of a list left out for naming residues the models lack,
+// counted and the first named, with the command that lists them all.
 template <typename Record>
-int leftOut(std::vector<Record>& list, int count) {
+void sayLeftOut(std::vector<Record>& list, int count, const char* kind, const char* listedBy) {
     int n = 0;
-    ForEachHeld(list, count, [&n](Record& r) { n += r.outsideSequence; });
-    return n;
-}
-
-void sayLeftOut(int count, const char* kind) {
-    if (count > 0)
-        std::printf("  ** WARNING ** %d %s name residues the models lack: left out, counted as not measured\n", count,
-                    kind);
+    std::string first;
+    ForEachHeld(list, count, [&](Record& r) {
+        if (!r.outsideSequence) return;
+        if (n++ == 0) first = RecordText(r);
+    });
+    if (n == 0) return;
+    std::printf("  ** WARNING ** %d %s name residues the models lack: left out, counted as not measured\n", n, kind);
+    std::printf("  ** WARNING **   the first: %s; %s lists them\n", first.c_str(), listedBy);
 }
 
 // Which restraints take from the models again: every one, or only those
@@ -114,7 +118,7 @@ void distancesAgain(Taken which) {
     }
     AssignRestraints(NOE, 1);
     if (labelsOf([](auto fn) { eachDistanceGroup(fn); }) != before) BuildNEFnoerecords(NOE, 1);
-    sayLeftOut(leftOut(NOE, noecount), "distance restraints");
+    sayLeftOut(NOE, noecount, "distance restraints", "see noes remo");
 }
 
 // The alternatives of rows take the residue names of their rows (those of
@@ -157,7 +161,7 @@ void rdcsAgain(Taken which) {
         iatRdc(*r, 1);
     }
     if (labelsOf([](auto fn) { eachRdcGroup(fn); }) != before) BuildNEFrdcrecords(1);
-    sayLeftOut(leftOut(RDC, sanicount), "RDCs");
+    sayLeftOut(RDC, sanicount, "RDCs", "see rdc remo");
 }
 
 }  // namespace

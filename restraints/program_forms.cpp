@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/nomenclature.h"
+#include "core/owned_file.h"
 #include "core/residues.h"
 #include "core/resolve.h"
 #include "core/state.h"
@@ -36,21 +37,141 @@ const char* NameSource::operator()(const AtomDesc& d) {
 
 namespace {
 
+// The records the write running leaves out, by reason, and where they are
+// listed once it is done.
 int leftOutThisWrite = 0;
-const ResetHook forgetLeftOutCount(ResetScope::FullReset, [] { leftOutThisWrite = 0; });
+std::string listingName, writtenName;
+std::vector<std::pair<const char*, std::string>> recordsLeftOut;
+
+void forgetLeftOut() {
+    leftOutThisWrite = 0;
+    listingName.clear();
+    writtenName.clear();
+    recordsLeftOut.clear();
+}
+const ResetHook forgetLeftOutCount(ResetScope::FullReset, forgetLeftOut);
+
+// An atom by chain, residue and name; the neighbour mark of a dihedral's
+// atom ("-C", "N+") says no more than its residue number does.
+std::string atomText(char chainField, int resNum, const char* resName, const char* atomName) {
+    const char chain = ChainLetter(chainField);
+    std::string name = Trimmed(atomName);
+    name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '+'; }), name.end());
+    std::string text = chain == ' ' ? "" : std::string(1, chain) + ":";
+    text += std::to_string(resNum);
+    for (const std::string& part : {Trimmed(resName), name})
+        if (!part.empty()) text += " " + part;
+    return text;
+}
+
+std::string groupText(const AtomDesc& d) {
+    return atomText(d.chain[0], d.resNum, d.resName.c_str(), d.atomName.c_str());
+}
+
+// The two atom groups of a pair.
+std::string pairText(const AtomDesc& a, const AtomDesc& b) { return groupText(a) + " - " + groupText(b); }
+
+// The four atom groups of a dihedral, those of one residue after the first
+// joined by '-': "A:2 DC C5'-C4'-C3'-C2'", "A:3 ALA C - A:4 GLY N-CA-C".
+std::string dihedralText(std::initializer_list<const AtomDesc*> groups) {
+    std::string text;
+    const AtomDesc* before = nullptr;
+    for (const AtomDesc* d : groups) {
+        if (before && before->chain == d->chain && before->resNum == d->resNum)
+            text += "-" + Trimmed(d->atomName.c_str());
+        else
+            text += (before ? " - " : "") + groupText(*d);
+        before = d;
+    }
+    return text;
+}
+
+const AtomDesc kNoGroup{};
+
+// A reason line of the screen without its tag and mark, for the listing.
+std::string reasonText(const std::string& line) {
+    for (const char* mark : {"*WARN* ", "> WRITER: "}) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos) return line.substr(at + std::strlen(mark));
+    }
+    return line;
+}
+
+const AtomDesc& firstGroup(const std::vector<AtomDesc>& side) { return side.empty() ? kNoGroup : side[0]; }
 
 }  // namespace
 
-void StartLeftOutCount() { leftOutThisWrite = 0; }
+std::string RecordText(const NoeRecord& r) { return pairText(firstGroup(r.atom1), firstGroup(r.atom2)); }
+
+std::string RecordText(const AcoRecord& r) {
+    return dihedralText(
+        {&firstGroup(r.group(1)), &firstGroup(r.group(2)), &firstGroup(r.group(3)), &firstGroup(r.group(4))});
+}
+
+std::string RecordText(const RdcRecord& r) { return pairText(firstGroup(r.atom1), firstGroup(r.atom2)); }
+
+std::string RecordText(const CSRecord& s) {
+    return atomText(s.chain[0], s.resNum, s.resName.c_str(), s.atomName.c_str());
+}
+
+void StartLeftOutCount(const std::string& written) {
+    forgetLeftOut();
+    writtenName = written;
+    listingName = (written.empty() ? std::string("left_out.quillon") : written + ".left_out");
+}
 int LeftOutCounted() { return leftOutThisWrite; }
+const std::string& LeftOutListing() { return listingName; }
+
+bool WriteLeftOutListing() {
+    const std::string name = listingName;
+    std::vector<std::pair<const char*, std::string>> records;
+    records.swap(recordsLeftOut);
+    listingName.clear();
+    if (records.empty() || name.empty()) return true;
+    OwnedFile out = OpenOutput(name, OnExisting::Replace);
+    bool written = static_cast<bool>(out);
+    if (written) {
+        std::fprintf(out.get(), "# Records left out of %s, by reason\n",
+                     writtenName.empty() ? "the write to the screen" : writtenName.c_str());
+        // Reason by reason, in the order first met, each with its count.
+        std::vector<const char*> reasons;
+        for (const auto& r : records)
+            if (std::find(reasons.begin(), reasons.end(), r.first) == reasons.end()) reasons.push_back(r.first);
+        for (const char* reason : reasons) {
+            const auto count = std::count_if(records.begin(), records.end(),
+                                             [reason](const auto& r) { return r.first == reason; });
+            std::fprintf(out.get(), "# %s", reasonText(Formatted(reason, static_cast<int>(count))).c_str());
+            for (const auto& r : records)
+                if (r.first == reason) std::fprintf(out.get(), "%s\n", r.second.c_str());
+        }
+        written = CloseWritten(out);
+    }
+    if (!written) std::printf("  > WRITER: **ERROR** the records left out could not be listed in %s\n", name.c_str());
+    return written;
+}
 
 LeftOutApart::LeftOutApart() : before_(leftOutThisWrite) {}
 LeftOutApart::~LeftOutApart() { leftOutThisWrite = before_; }
 int LeftOutApart::counted() const { return leftOutThisWrite - before_; }
 
-void LeftOut::add(const char* reason) {
+void LeftOut::add(const char* reason, const std::string& record) {
     ++leftOutThisWrite;
     ReasonCounts::add(reason);
+    if (std::none_of(firsts_.begin(), firsts_.end(), [reason](const auto& f) { return f.first == reason; }))
+        firsts_.emplace_back(reason, record);
+    if (!listingName.empty()) recordsLeftOut.emplace_back(reason, record);
+}
+
+void LeftOut::add(const char* reason, const AtomDesc& a, const AtomDesc& b) { add(reason, pairText(a, b)); }
+
+void LeftOut::report() const {
+    const std::string where = listingName.empty() ? "" : "; every one listed in `" + listingName + "'";
+    for (const auto& [reason, count] : counts()) {
+        std::printf(reason, count);
+        const auto first = std::find_if(firsts_.begin(), firsts_.end(),
+                                        [&](const auto& f) { return f.first == reason; });
+        std::printf("  > WRITER:   the first: %s%s\n", first->second.c_str(), where.c_str());
+    }
 }
 
 void ReasonCounts::add(const char* reason) {
@@ -67,7 +188,8 @@ void ReasonCounts::report() const {
 bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut) {
     if (!std::strchr(names.peek(a), '#') && !std::strchr(names.peek(b), '#')) return false;
     leftOut.add("  > WRITER: *WARN* %d restraints left out: an atom without a name in the form, whose name holds '#' "
-                "(a comment there)\n");
+                "(a comment there)\n",
+                a, b);
     return true;
 }
 
@@ -98,7 +220,8 @@ void ForEachActiveRestraint(const std::vector<NoeRecord>& list, const std::funct
 
 bool LacksUpperBound(const NoeRecord& r, BoundsWritten bounds, LeftOut& leftOut) {
     if (bounds == BoundsWritten::LowerOnly || HasUpperBound(r)) return false;
-    leftOut.add("  > WRITER: *WARN* %d restraints with a lower bound only left out: the form needs an upper bound\n");
+    leftOut.add("  > WRITER: *WARN* %d restraints with a lower bound only left out: the form needs an upper bound\n",
+                r);
     return true;
 }
 
@@ -106,7 +229,7 @@ void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::fun
                              BoundsWritten bounds) {
     ForEachActiveRestraint(NOE, [&](const NoeRecord& r) {
         if (!ambiguousToo && IsAmbiguous(r))
-            leftOut.add("  > WRITER: *WARN* %d ambiguous restraints left out: the form has no alternatives\n");
+            leftOut.add("  > WRITER: *WARN* %d ambiguous restraints left out: the form has no alternatives\n", r);
         else if (!LacksUpperBound(r, bounds, leftOut))
             visit(r);
     });
@@ -126,7 +249,8 @@ bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut) {
     };
     if (found(r.atom1) && found(r.atom2)) return true;
     leftOut.add("  > WRITER: *WARN* %d restraints left out: a residue number that an earlier chain holds too, in a "
-                "form that names no chain\n");
+                "form that names no chain\n",
+                r);
     return false;
 }
 

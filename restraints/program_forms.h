@@ -49,18 +49,42 @@ public:
     void add(const char* reason);
     void report() const;
 
+protected:
+    const std::vector<std::pair<const char*, int>>& counts() const { return counts_; }
+
 private:
     std::vector<std::pair<const char*, int>> counts_;
 };
 
 // The records one write leaves out ("  > WRITER: *WARN* %d RDCs ... left
 // out\n"), counted by reason and among the records of the write left out
-// (LeftOutCounted). A record written all the same, with a change the form
-// asks for, is a ReasonCounts of its own.
+// (LeftOutCounted), each named by its atoms (chain:residue name atom). The
+// report names the first of each reason under its count and says where
+// every one is listed: the listing of the write (LeftOutListing). A record
+// written all the same, with a change the form asks for, is a
+// ReasonCounts of its own.
 class LeftOut : public ReasonCounts {
 public:
-    void add(const char* reason);
+    template <typename Record>
+    void add(const char* reason, const Record& r) {
+        add(reason, RecordText(r));
+    }
+    void add(const char* reason, const AtomDesc& a, const AtomDesc& b);  // a pair of atoms
+    void add(const char* reason, const std::string& record);
+    void report() const;
+
+private:
+    std::vector<std::pair<const char*, std::string>> firsts_;  // the first record of each reason
 };
+
+// A record as the counts of records left out name it, by its atoms (of its
+// first pair or alternative): "A:23 DC H5'' - B:30 DG H1'", a dihedral's
+// atoms of one residue joined by '-' ("A:2 DC C5'-C4'-C3'-C2'"), a shift's
+// atom; no chain where it has none.
+std::string RecordText(const NoeRecord& r);
+std::string RecordText(const AcoRecord& r);
+std::string RecordText(const RdcRecord& r);
+std::string RecordText(const CSRecord& s);
 
 // The CYANA family takes '#' as the start of a comment: a group written
 // under a name holding it (an XPLOR group the family has no name for, such
@@ -70,9 +94,16 @@ bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftO
 
 // The records that every LeftOut of the write running has counted, whatever
 // its reasons: the write paths start the count before a writer runs and take
-// it after, to say how many records the file holds.
-void StartLeftOutCount();
+// it after, to say how many records the file holds. The records are listed,
+// by reason, in the file written's name followed by ".left_out" (when the
+// write goes to the screen, in left_out.quillon); WriteLeftOutListing()
+// writes that file once the write is done, when a record was left out.
+void StartLeftOutCount(const std::string& written);
 int LeftOutCounted();
+// The name of the listing of the write running; empty outside a write.
+const std::string& LeftOutListing();
+// False, after saying so, when the listing could not be written.
+bool WriteLeftOutListing();
 
 // While one is alive, the records left out are counted apart from those of
 // the rest of the write: the dihedral restraints that an ECEPP distance file

@@ -211,13 +211,13 @@ void write_rdc_gromacs(std::FILE* out, int) {
         const Coupling p(r);
         const GromacsType type = gromacsType(p);
         if (!type.known) {
-            leftOut.add("  > WRITER: *WARN* %d RDCs of bond types without a GROMACS constant left out\n");
+            leftOut.add("  > WRITER: *WARN* %d RDCs of bond types without a GROMACS constant left out\n", r);
             return;
         }
         const AtomDesc& a = *p.heavy;
         const AtomDesc& b = *p.light;
         if (!FirstResolvedAtom(a) || !FirstResolvedAtom(b)) {
-            leftOut.add(kNotInModel1);
+            leftOut.add(kNotInModel1, r);
             return;
         }
         std::fprintf(out, "%5d %5d  1  %2d  %4d  3  %9.5f  %8.3f  %7.3f      # %5d %-4s %-5s  %5d %-4s %-5s\n",
@@ -242,7 +242,7 @@ void forEachRosettaRdc(int medium, Visit visit) {
         const AtomName& b = r.atom2[0].nameColumns[NOM_ROSETTA];
         auto unnamed = [](const AtomName& n) { return !n.empty() && (HasNoName(n.c_str()) || n.c_str()[0] == '#'); };
         if (unnamed(a) || unnamed(b))
-            leftOut.add("  > WRITER: *WARN* %d RDCs of atoms without ROSETTA names left out\n");
+            leftOut.add("  > WRITER: *WARN* %d RDCs of atoms without ROSETTA names left out\n", r);
         else
             visit(r);
     });
@@ -361,14 +361,14 @@ void write_rdc_amber(std::FILE* out, int medium) {
         const Coupling p(r);
         const AmberBond bond = amberBond(p);
         if (!bond.known) {
-            leftOut.add("  > WRITER: *WARN* %d RDCs of bond types without AMBER constants (N-H, CA-HA) left out\n");
+            leftOut.add("  > WRITER: *WARN* %d RDCs of bond types without AMBER constants (N-H, CA-HA) left out\n", r);
             return;
         }
         const AtomDesc& a = *p.heavy;
         const AtomDesc& b = *p.light;
         const int heavy = FirstResolvedAtom(a), proton = FirstResolvedAtom(b);
         if (!heavy || !proton) {
-            leftOut.add(kNotInModel1);
+            leftOut.add(kNotInModel1, r);
             return;
         }
         ++n;

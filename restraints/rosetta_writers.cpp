@@ -60,7 +60,7 @@ void write_constraints_rosetta2(std::FILE* out) {
     std::vector<NamedPair> pairs;
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
         if (!ChainsKeptByNumbers(r, leftOut)) return;
-        if (!namedPairs(r, names, pairs)) leftOut.add(kLongName);
+        if (!namedPairs(r, names, pairs)) leftOut.add(kLongName, r);
         else if (!pairs.empty())
             written.emplace_back(&r, pairs[0]);
     });
@@ -84,7 +84,7 @@ void write_constraints_rosetta3(std::FILE* out) {
     ForEachWrittenRestraint(true, leftOut, [&](const NoeRecord& r) {
         if (!ChainsKeptByNumbers(r, leftOut)) return;
         if (!namedPairs(r, names, pairs)) {
-            leftOut.add(kLongName);
+            leftOut.add(kLongName, r);
             return;
         }
         const bool block = pairs.size() > 1;

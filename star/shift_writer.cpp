@@ -37,9 +37,9 @@ void WriteShiftsNef(std::FILE* out) {
         for (; end < CS.size() && CS[end].present && ListFrameView(CS[end], kShiftCategory) == text; ++end) {
             const CSRecord& s = CS[end];
             if (s.nef.empty() || s.nef[0].ntags == 0)
-                leftOut.add("  > WRITER: *WARN* %d shifts without a NEF row left out\n");
+                leftOut.add("  > WRITER: *WARN* %d shifts without a NEF row left out\n", s);
             else if (s.nef[0].duplicate || !s.nef[0].kept)
-                leftOut.add("  > WRITER: *WARN* %d shifts of a repeated NEF row left out\n");
+                leftOut.add("  > WRITER: *WARN* %d shifts of a repeated NEF row left out\n", s);
             else
                 rows.push_back(&s.nef[0]);
         }
@@ -141,7 +141,7 @@ std::vector<ShiftRow> RowsOf(const RowForm& form) {
     for (size_t i = 0; i < ids.size(); ++i) {
         const CSRecord& s = CS[i];
         if (form.chainless && !NumberKeepsChain(s, chainOfNumber)) {
-            leftOut.add(form.chainless);
+            leftOut.add(form.chainless, s);
             continue;
         }
         const std::vector<std::string> names = NamesOf(s, form.names);

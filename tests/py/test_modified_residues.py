@@ -27,7 +27,14 @@ ligand of chain A listed after chain B (EDO 9), read from PDB and from mmCIF
    counted, no line says UNKN, and read back the angles written fall on the
    atoms the XPLOR file gave them. On the real entry 1NK2 (NEF: 53 H-N-CA-HA
    angles of the protein chain, which CYANA names not) nothing is written
-   under UNKN and all 53 are counted as left out."""
+   under UNKN and all 53 are counted as left out.
+5. Every count of restraints left out names the first one and where all
+   are listed: the duplex's restraint on 5CM H5A# (a name holding '#', a
+   comment in CYANA files) and one on residue 12, which the sequence lacks
+   (see noes remo lists those); on 1NK2 the listing beside the file holds
+   every restraint left out, the 509 without a lower bound of the
+   lower-limit file and the 53 H-N-CA-HA angles, each named as the NEF file
+   names it."""
 import os
 import re
 import sys
@@ -204,6 +211,74 @@ def check_unnamed_angles_of_a_real_entry():
         assert "UNKN " not in open(os.path.join(work, "out.aco")).read()
 
 
+def nef_rows(path, category):
+    """The rows of the loops of a category of a NEF file, as {item: value}."""
+    rows, tags, state = [], [], None
+    for line in open(path):
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] == "loop_":
+            tags, state = [], "tags"
+        elif state == "tags" and words[0].startswith("_"):
+            tags.append(words[0])
+        elif state in ("tags", "rows") and words[0] == "stop_":
+            state = None
+        elif state in ("tags", "rows"):
+            state = "rows"
+            if tags and tags[0].startswith(category + "."):
+                rows.append(dict(zip((t.split(".", 1)[1] for t in tags), words)))
+    return rows
+
+
+def listed(path):
+    """The records of a listing of records left out: {reason: [records]}."""
+    reasons, reason = {}, None
+    for line in open(path).read().splitlines()[1:]:
+        if line.startswith("# "):
+            reason = line[2:]
+            reasons[reason] = []
+        else:
+            reasons[reason].append(line)
+    return reasons
+
+
+def check_counts_name_what_they_leave_out():
+    more = ("assign (resid 3 and name H5A#) (resid 4 and name H8) 4.0 2.2 1.0\n"
+            "assign (resid 12 and name H1') (resid 4 and name H8) 4.0 2.2 1.0\n")
+    with scratch(DATA, *FILES) as work:
+        with open(os.path.join(work, "more.tbl"), "w") as f:
+            f.write(open(os.path.join(DATA, "dna_noe.tbl")).read() + more)
+        out = run_batch(binary, lib, work, "read pdb dna_duplex.pdb\nread constraints xplor more.tbl\n"
+                                           "write upl cyana out.upl\nquit\n")
+        cut = "1 restraints left out: an atom without a name in the form, whose name holds '#' (a comment there)"
+        assert f"*WARN* {cut}\n  > WRITER:   the first: A:3 5CM H5A# - A:4 DG H8; every one listed in " \
+               "`out.upl.left_out'\n" in out, out[-2000:]
+        assert "*WARN* 1 distance restraints left out: inactive (outside the sequence or the library, or removed)\n" \
+               "  > WRITER:   the first: 12 H1' - A:4 DG H8; see noes remo lists them\n" in out, out[-2000:]
+        assert listed(os.path.join(work, "out.upl.left_out")) == {cut: ["A:3 5CM H5A# - A:4 DG H8"]}
+    folder = os.environ.get("QUILLON_SHARED_DATA", "")
+    if not os.path.isdir(folder):
+        print("the check on 1NK2 skipped: ../shared/data absent")
+        return
+    entry = os.path.join(folder, "1nk2_dna_complex", "1nk2.nef")
+    with scratch(os.path.dirname(entry), "1nk2.nef") as work:
+        out = run_batch(binary, lib, work, "read nef 1nk2.nef\nwrite lol cyana out.lol\nwrite aco cyana out.aco\n"
+                                           "quit\n")
+        lol = listed(os.path.join(work, "out.lol.left_out"))
+        aco = listed(os.path.join(work, "out.aco.left_out"))
+    unbounded = [r for r in nef_rows(entry, "_nef_distance_restraint") if r["lower_limit"] == "."]
+    reason = "%d restraints without a lower bound left out of the lower-limit file" % len(unbounded)
+    assert list(lol) == [reason] and len(lol[reason]) == len(unbounded) == 509, (list(lol), len(unbounded))
+    first = unbounded[0]
+    named = "%s:%s %s %s - %s:%s %s %s" % tuple(first[k + side] for side in "12" for k in (
+        "chain_code_", "sequence_code_", "residue_name_", "atom_name_"))
+    assert f"the first: {named}; every one listed in `out.lol.left_out'" in out, (named, out[-3000:])
+    angles = nef_rows(entry, "_nef_dihedral_restraint")
+    assert aco == {"53 dihedral restraints on angles the form has no name for (UNKN) left out": [
+        "%s:%s %s H-N-CA-HA" % (r["chain_code_1"], r["sequence_code_1"], r["residue_name_1"]) for r in angles]}, aco
+
+
 def main():
     chains, order = chains_of_residues()
     assert chains[9] == "A" and order == ["A", "B"], (chains, order)
@@ -213,6 +288,7 @@ def main():
         check_fits_say_what_they_leave_out(kind)
         check_cyana_angles(kind, chains, order)
     check_unnamed_angles_of_a_real_entry()
+    check_counts_name_what_they_leave_out()
 
 
 main()

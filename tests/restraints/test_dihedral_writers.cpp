@@ -130,7 +130,8 @@ TEST_F(DihedralWritersTest, EceppTypesAndResidueNumbers) {
     EXPECT_EQ(w.file, "!\n! ACO file produced by Quillon\n!\n"
                       "DIHEDRAL   13         1  -110.000    50.000  1000.0 \n"
                       "DIHEDRAL   13         2   140.000    20.000  1000.0 \n");
-    EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints on angles other than PHI and PSI left out\n");
+    EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints on angles other than PHI and PSI left out\n"
+                     "  > WRITER:   the first: A:12 ALA N-CA-CB-HB1\n");
 }
 
 // ROSETTA takes radians; DISCOVER the lower and upper angle in degrees.
@@ -239,7 +240,8 @@ TEST_F(DihedralWritersTest, GromacsNumbersTheAtomsOfModel1) {
     EXPECT_EQ(w.file,
               "[ dihedral_restraints ]\n"
               "     3      4      5      6  1     -110.00      50.00 1      #  11 C-   12 N    12 CA   12 C   \n");
-    EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints with atoms not found in model 1 left out\n");
+    EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints with atoms not found in model 1 left out\n"
+                     "  > WRITER:   the first: A:13 ALA N-CA-C - A:14 SER N\n");
 }
 
 // AMBER and GROMACS number atoms in model 1: without a model nothing is
@@ -265,7 +267,8 @@ TEST_F(DihedralWritersTest, UnsetBoundsAreLeftOut) {
         SCOPED_TRACE(c.code);
         const Written w = write(c.code);
         EXPECT_EQ(body(w.file, c.headerLines).size(), static_cast<size_t>(c.lines));
-        EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints with unset bounds left out\n");
+        EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints with unset bounds left out\n"
+                         "  > WRITER:   the first: A:11 GLY C - A:12 ALA N-CA-C\n");
     }
     EXPECT_EQ(body(write(ACO_CYANA).file, 4), std::vector<std::string>{"  12 ALA   CHI1   -100.0   -20.0 1.00\n"});
 }

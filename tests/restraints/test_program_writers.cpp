@@ -57,7 +57,8 @@ Written write(void (*form)(std::FILE*)) {
 }
 
 const char* const kAmbiguousLeftOut =
-    "  > WRITER: *WARN* 1 ambiguous restraints left out: the form has no alternatives\n";
+    "  > WRITER: *WARN* 1 ambiguous restraints left out: the form has no alternatives\n"
+    "  > WRITER:   the first: A:2 GLN HA - A:7 GLY HA2\n";
 
 }  // namespace
 
@@ -118,7 +119,8 @@ TEST_F(ProgramWritersTest, RosettaForms) {
               "  AmbiguousNMRDistance    H       5  1HE2    8   BOUNDED   1.80   4.00    0.3  NOE \n"
               "  AmbiguousNMRDistance    H       5  2HE2    8   BOUNDED   1.80   4.00    0.3  NOE \n"
               "End_AmbiguousNMRConstraint\n");
-    EXPECT_EQ(r3.out, "  > WRITER: *WARN* 1 restraints with a ROSETTA name of more than four characters left out\n");
+    EXPECT_EQ(r3.out, "  > WRITER: *WARN* 1 restraints with a ROSETTA name of more than four characters left out\n"
+                      "  > WRITER:   the first: A:6 LYS HZ* - A:9 ALA HA\n");
     const Written r2 = write(write_constraints_rosetta2);
     const std::vector<std::string> lines = [&] {
         std::vector<std::string> v;

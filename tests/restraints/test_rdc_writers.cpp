@@ -114,7 +114,8 @@ TEST_F(RdcWritersTest, BondTypeFactorsAreOnlyPrinted) {
             EXPECT_NE(g.text.find(c.gromacs), std::string::npos) << g.text;
         } else {
             EXPECT_EQ(g.text, "[ orientation_restraints ]\n");
-            EXPECT_EQ(g.said, "  > WRITER: *WARN* 1 RDCs of bond types without a GROMACS constant left out\n");
+            EXPECT_EQ(g.said, "  > WRITER: *WARN* 1 RDCs of bond types without a GROMACS constant left out\n"
+                              "  > WRITER:   the first: A:7 ALA N - A:7 ALA CA\n");
         }
         EXPECT_EQ(RDC[1].weight, 1.0f);
     }
