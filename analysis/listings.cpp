@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "core/words.h"
 #include "restraints/classify.h"
+#include "restraints/restraint_builder.h"
 #include "structure/dihedrals.h"
 
 namespace quillon {
@@ -207,8 +208,9 @@ bool printRestraintLines(std::FILE* out, const NoeRecord& r, int shown, Pager& p
             for (int j = 0; j < GroupsHeld(r.atom2, r.ngroups2); ++j) {
                 std::fprintf(out, " %5d %5d-> %s - %s%s\t #%s [%5.2f %5.2f %5.2f] [%-20s] (%s) \n", shown, r.number,
                              side(r.atom1[i]).c_str(), side(r.atom2[j]).c_str(),
-                             bounds(r, !ambiguous || i == 0).c_str(), r.annotation.c_str(), r.target,
-                             r.target - r.lower, r.upper - r.target, r.rangeClass.c_str(), r.bbCode.c_str());
+                             bounds(r, !ambiguous || i == 0).c_str(), r.annotation.c_str(), TargetOrMiddle(r),
+                             TargetOrMiddle(r) - r.lower, r.upper - TargetOrMiddle(r), r.rangeClass.c_str(),
+                             r.bbCode.c_str());
                 if (!pager.LinePrinted()) return false;
             }
         return true;
@@ -391,14 +393,14 @@ int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* 
             const AtomDesc& a = groupOf(r.atom1, pair.first);
             const AtomDesc& b = groupOf(r.atom2, pair.second);
             if (!matches(a, b)) continue;
+            const float t = TargetOrMiddle(r);
             if (r.combination == 1 && anyLine)
                 std::fprintf(out, "         %s - %s %5.2f %5.2f \t # %s [%5.2f %5.2f %5.2f] Code: %-15ss\n",
-                             side(a).c_str(), side(b).c_str(), r.lower, r.upper, r.annotation.c_str(), r.target,
-                             r.target - r.lower, r.upper - r.target, r.rangeClass.c_str());
+                             side(a).c_str(), side(b).c_str(), r.lower, r.upper, r.annotation.c_str(), t, t - r.lower,
+                             r.upper - t, r.rangeClass.c_str());
             else
                 std::fprintf(out, first, r.number, side(a).c_str(), side(b).c_str(), r.lower, r.upper,
-                             r.annotation.c_str(), r.target, r.target - r.lower, r.upper - r.target,
-                             r.rangeClass.c_str());
+                             r.annotation.c_str(), t, t - r.lower, r.upper - t, r.rangeClass.c_str());
             anyLine = true;
         }
         if (anyLine) ++listed;

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/program_forms.h"
+#include "restraints/restraint_builder.h"
 
 namespace quillon {
 
@@ -180,8 +181,9 @@ void write_constraints_ammp(std::FILE* out) {
         if (r.atom1[0].iat[0] > 1 || r.atom2[0].iat[0] > 1)
             byFirstAtom.add("  > WRITER: *WARN* %d restraints to a group of atoms written by the group's first atom: "
                             "the form names one atom a side\n");
+        const float target = TargetOrMiddle(r);
         std::fprintf(out, "noel %6d %6d %7.3f %7.3f %7.3f 10.0 10.0 ; \n", model1Atom(i).atomKey, model1Atom(j).atomKey,
-                     r.target, r.target - r.lower, r.upper - r.target);
+                     target, target - r.lower, r.upper - target);
     });
     leftOut.report();
     byFirstAtom.report();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,39 +84,109 @@ void sameAtomDetail(const LimitLine& l, float lower, float upper, int line) {
 
 // ----------------------------------------------------------- lower limits ---
 
-// The pairs of atoms the held restraints join, for the lower-limit merge:
-// the first restraint (in list order) that joins a pair, in either order.
-class PairIndex {
+// A lower limit of the file: its line and the alternative lines (bound 0)
+// after it, which name the other pairs of an ambiguous restraint.
+struct LowerLimit {
+    std::vector<LimitLine> lines;
+    int lineNo = 0;
+    std::string text, note;
+};
+
+// The comment of a line as a key: its words after the first '#', one blank
+// apart, as the upper-limit readers keep a line's rest as its annotation.
+std::string noteKey(std::string_view text) {
+    std::string key;
+    for (const std::string& w : Fields(text)) key += (key.empty() ? "" : " ") + w;
+    key.erase(0, std::min(key.size(), key.find_first_not_of("# \t")));
+    return key;
+}
+
+std::string commentOf(const std::string& text) {
+    const size_t hash = text.find('#');
+    return hash == std::string::npos ? std::string() : noteKey(std::string_view(text).substr(hash + 1));
+}
+
+// Chain, residue number and atom name of each side, in either order: chains
+// numbered alike hold restraints between the same numbers and names, each
+// merged with the line of its own chain (numbered on at the CYANA offset,
+// or past it by the dimer numbering). A group without a chain letter (a
+// monomer) is in chain A.
+std::string pairKey(const AtomDesc& a, const AtomDesc& b) {
+    auto side = [](const AtomDesc& d) {
+        std::string name = Trimmed(d.atomName.c_str());
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char chain = GroupChainLetter(d);
+        return std::string(1, chain == ' ' ? 'A' : chain) + std::to_string(d.resNum) + ":" + name;
+    };
+    std::string one = side(a), two = side(b);
+    if (two < one) std::swap(one, two);
+    return one + "|" + two;
+}
+
+// Every pair a restraint joins, in one order whatever order they come in.
+std::string pairsKey(std::vector<std::string> pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::string key;
+    for (const std::string& p : pairs) key += p + "\n";
+    return key;
+}
+
+// The restraints held, for the lower-limit merge: each takes the lower limit
+// of one line, the first in list order not yet given one by the file. A
+// line goes to a restraint of the pairs its lines name and the comment its
+// writer gave the restraint (our files carry the restraint's annotation on
+// both limits), else to one of those pairs, else to one that joins its
+// first pair among others (a file of another program naming one pair of an
+// ambiguous restraint): so restraints on the same atoms each take their own
+// line, in the files' order.
+class HeldRestraints {
 public:
     void add(int index) {
         const NoeRecord& r = NOE[index];
-        for (const auto& p : RestraintPairs(r)) {
-            const std::string k = key(r.atom1[p.first], r.atom2[p.second]);
-            first_.emplace(k, index);
-            first_.emplace(key(r.atom2[p.second], r.atom1[p.first]), index);
-        }
+        std::vector<std::string> pairs;
+        for (const auto& p : RestraintPairs(r)) pairs.push_back(pairKey(r.atom1[p.first], r.atom2[p.second]));
+        const std::string all = pairsKey(pairs);
+        const std::string note = noteKey(r.annotation);
+        if (!note.empty()) push(byPairsAndNote_[all + note], index);
+        push(byPairs_[all], index);
+        for (const std::string& p : pairs) push(byPair_[p], index);
+        if (static_cast<size_t>(index) >= taken_.size()) taken_.resize(static_cast<size_t>(index) + 1, 0);
     }
-    int find(const AtomDesc& a, const AtomDesc& b) const {
-        auto it = first_.find(key(a, b));
-        return it == first_.end() ? 0 : it->second;
+    // The restraint that takes the lower limit, 0 when none; `named` tells
+    // whether some restraint joins its first pair.
+    int take(const LowerLimit& l, bool& named) {
+        std::vector<std::string> pairs;
+        for (const LimitLine& line : l.lines) pairs.push_back(pairKey(line.a, line.b));
+        const std::string all = pairsKey(pairs);
+        int i = 0;
+        if (!l.note.empty()) i = next(byPairsAndNote_, all + l.note);
+        if (i == 0) i = next(byPairs_, all);
+        if (i == 0) i = next(byPair_, pairs[0]);
+        named = i > 0 || byPair_.count(pairs[0]) > 0;
+        if (i > 0) taken_[static_cast<size_t>(i)] = 1;
+        return i;
     }
 
 private:
-    std::unordered_map<std::string, int> first_;
+    // The restraints of one key in list order, and the first not looked at.
+    struct Queue {
+        std::vector<int> indices;
+        size_t next = 0;
+    };
+    std::unordered_map<std::string, Queue> byPairsAndNote_, byPairs_, byPair_;
+    std::vector<uint8_t> taken_;
 
-    // Chain, residue number and atom name of each side: chains numbered
-    // alike hold restraints between the same numbers and names, each merged
-    // with the line of its own chain (numbered on at the CYANA offset, or
-    // past it by the dimer numbering). A group without a chain letter (a
-    // monomer) is in chain A.
-    static std::string key(const AtomDesc& a, const AtomDesc& b) {
-        auto side = [](const AtomDesc& d) {
-            std::string name = Trimmed(d.atomName.c_str());
-            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const char chain = GroupChainLetter(d);
-            return std::string(1, chain == ' ' ? 'A' : chain) + std::to_string(d.resNum) + ":" + name;
-        };
-        return side(a) + "|" + side(b);
+    static void push(Queue& q, int index) {
+        if (q.indices.empty() || q.indices.back() != index) q.indices.push_back(index);
+    }
+    // A restraint once taken is never free again: each queue passes it once.
+    int next(std::unordered_map<std::string, Queue>& queues, const std::string& key) {
+        auto it = queues.find(key);
+        if (it == queues.end()) return 0;
+        Queue& q = it->second;
+        while (q.next < q.indices.size() && taken_[static_cast<size_t>(q.indices[q.next])]) ++q.next;
+        return q.next < q.indices.size() ? q.indices[q.next] : 0;
     }
 };
 
@@ -166,11 +237,66 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
         std::printf("  > read_lol_disman():  *** No UPL, first read a UPL file *** \n");
         return 0;
     }
-    PairIndex held;
+    HeldRestraints held;
     for (int i = 1; i <= noecount; ++i) held.add(i);
     int firstChanged = noecount + 1;
-    int lowerOnly = 0, firstLowerOnly = 0;
+    int lowerOnly = 0, firstLowerOnly = 0, beyond = 0, firstBeyond = 0;
     RestraintsBeforeRead before;
+    bool refused = false;
+    // A lower limit without a restraint to take it is kept as a restraint of
+    // a lower bound alone, with its alternatives; the file is refused whole
+    // when the list has no room for it.
+    auto keepAlone = [&](const LowerLimit& l) {
+        const LimitLine& first = l.lines[0];
+        if (!RestraintFits(noecount)) {
+            before.Refuse("  > CNSTR_rdr:", l.lineNo);
+            refused = true;
+            return false;
+        }
+        if (SameFamilyAtom(first.a, first.b)) {
+            std::printf("  ** Warning, same atom constraint,");
+            sameAtomDetail(first, first.bound, kNoUpperBound, l.lineNo);
+            return false;
+        }
+        NoeRecord& r = AppendDistanceRestraint({first.a}, {first.b}, PAIRWISE,
+                                               DistanceBounds::FromLimits(first.bound, kNoTarget, kNoUpperBound));
+        r.annotation = first.rest;
+        for (size_t k = 1; k < l.lines.size(); ++k) {
+            if (SameFamilyAtom(l.lines[k].a, l.lines[k].b)) continue;
+            NefDesc row;
+            InitNEF(row);
+            AddDistanceAlternative(r, row);
+            r.atom1.back() = l.lines[k].a;
+            r.atom2.back() = l.lines[k].b;
+        }
+        OrderGroups(r, NAMES_AS_READ);
+        ResolveInModel1(r);
+        if (!NoeMatchSequence(r))
+            std::printf("    *warn* NOE  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", first.a.resNum,
+                        first.a.resName.c_str(), first.a.atomName.c_str(), first.b.resNum, first.b.resName.c_str(),
+                        first.b.atomName.c_str());
+        else
+            std::printf("\n");
+        ++lowerLimitsTaken;
+        return true;
+    };
+    auto place = [&](const LowerLimit& l) {
+        if (l.lines.empty() || refused) return;
+        bool named = false;
+        if (int i = held.take(l, named)) {
+            ++lowerLimitsTaken;
+            before.KeepDistance(i);
+            mergeLower(NOE[i], l.lines[0].bound);
+            firstChanged = std::min(firstChanged, i);
+            return;
+        }
+        if (!named)
+            std::printf("\n  > UPL not found, re-allocating space for new NOE, [%4d '%s']", l.lineNo, l.text.c_str());
+        if (!keepAlone(l)) return;
+        int& count = named ? beyond : lowerOnly;
+        if (count++ == 0) (named ? firstBeyond : firstLowerOnly) = l.lineNo;
+    };
+    LowerLimit pending;
     const bool read = readLimitLines(in, names, true, before, [&](LimitLine& l, int lineNo, const std::string& text) {
         // DISMAN names are IUPAC ones already; the old glycine names of a
         // CYANA upper-limit file read before are turned as they were there.
@@ -178,35 +304,16 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
             RenameOldGlycine(l.a, false);
             RenameOldGlycine(l.b, false);
         }
-        if (int i = held.find(l.a, l.b)) {
-            ++lowerLimitsTaken;
-            before.KeepDistance(i);
-            mergeLower(NOE[i], l.bound);
-            firstChanged = std::min(firstChanged, i);
+        // A line of bound 0 after a lower limit is one more pair of it.
+        if (l.bound <= 0 && !pending.lines.empty()) {
+            pending.lines.push_back(l);
             return;
         }
-        std::printf("\n  > UPL not found, re-allocating space for new NOE, [%4d '%s']", lineNo, text.c_str());
-        if (SameFamilyAtom(l.a, l.b)) {
-            std::printf("  ** Warning, same atom constraint,");
-            sameAtomDetail(l, l.bound, kNoUpperBound, lineNo);
-            return;
-        }
-        NoeRecord& r = AppendDistanceRestraint({l.a}, {l.b}, PAIRWISE,
-                                               DistanceBounds::FromLimits(l.bound, l.bound, kNoUpperBound));
-        r.annotation = l.rest;
-        OrderGroups(r, NAMES_AS_READ);
-        ResolveInModel1(r);
-        if (!NoeMatchSequence(r))
-            std::printf("    *warn* NOE  %3d %-3s %-4s -- %3d %-3s %-4s  *not* matched in seq. \n", l.a.resNum,
-                        l.a.resName.c_str(), l.a.atomName.c_str(), l.b.resNum, l.b.resName.c_str(),
-                        l.b.atomName.c_str());
-        else
-            std::printf("\n");
-        held.add(noecount);
-        ++lowerLimitsTaken;
-        if (lowerOnly++ == 0) firstLowerOnly = lineNo;
+        place(pending);
+        pending = LowerLimit{{l}, lineNo, text, commentOf(text)};
     });
-    if (!read) {
+    if (read) place(pending);
+    if (!read || refused) {
         lowerLimitsTaken = 0;
         return 0;
     }
@@ -214,6 +321,10 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
         std::printf("  > CNSTR_rdr: ** %d lower limit(s) meet no upper limit held, the first (line %d): kept as "
                     "restraints with a lower bound only\n",
                     lowerOnly, firstLowerOnly);
+    if (beyond > 0)
+        std::printf("  > CNSTR_rdr: ** %d lower limit(s) more than the restraints held on their atoms, the first "
+                    "(line %d): kept as restraints with a lower bound only\n",
+                    beyond, firstBeyond);
     CloseDistanceRead(firstChanged, firstChanged <= noecount);
     std::fflush(stdout);
     return noecount;

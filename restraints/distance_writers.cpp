@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/program_forms.h"
+#include "restraints/restraint_builder.h"
 
 namespace quillon {
 
@@ -150,7 +151,7 @@ void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxa
     LeftOut leftOut;
     ForEachActiveRestraint(chooseList(kind), [&](const NoeRecord& r) {
         if (LacksUpperBound(r, BoundsWritten::Upper, leftOut)) return;
-        float t = r.target, l = r.lower, u = r.upper;
+        float t = TargetOrMiddle(r), l = r.lower, u = r.upper;
         if (rx.vdw) l = 1.8f;
         else if (rx.zero)
             l = 0.0f;

@@ -288,14 +288,12 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
     AddAtomColumns(row, p, 1, c1, a1.resNum, a1.resName, nef1);
     AddAtomColumns(row, p, 2, c2, a2.resNum, a2.resName, nef2);
     row.add("_nef_distance_restraint.weight", "1.0");
-    // A restraint with a lower bound only has neither an upper limit nor a
-    // target between the two.
-    const bool upper = HasUpperBound(r);
-    row.add("_nef_distance_restraint.target_value", upper ? Formatted("%.3f", r.target) : ".");
+    // A value the restraint does not hold is left out: no target, a lower
+    // bound of 0 or less, no upper bound.
+    row.add("_nef_distance_restraint.target_value", HasTarget(r) ? Formatted("%.3f", r.target) : ".");
     row.add("_nef_distance_restraint.target_value_uncertainty", ".");
-    // A lower bound of 0 or less is none: NEF leaves the limit out.
     row.add("_nef_distance_restraint.lower_limit", r.lower > 0 ? Formatted("%.3f", r.lower) : ".");
-    row.add("_nef_distance_restraint.upper_limit", upper ? Formatted("%.3f", r.upper) : ".");
+    row.add("_nef_distance_restraint.upper_limit", HasUpperBound(r) ? Formatted("%.3f", r.upper) : ".");
     row.key = NoeRowKey(a1, nef1, a2, nef2);
     row.bounds = NoeRowBounds(r);
 }
@@ -443,7 +441,6 @@ void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first, ReadRows asRead
             std::string nef1 = convertnoe2nef(a1, 1);
             std::string nef2 = convertnoe2nef(a2, 2);
             DebugNoeAtoms(r, a1, nef1, a2, nef2);
-            if (r.target <= 0) r.target = (r.lower + r.upper) / 2.0f;
             FillNoeRow(r.nef[k], ++index, r, a1, nef1, a2, nef2);
             a1.nefName = nef1;
             a2.nefName = nef2;

@@ -61,6 +61,17 @@ void GiveBlocks(Record& r, int alternatives) {
 constexpr float kNoUpperBound = 99.99f;
 inline bool HasUpperBound(const NoeRecord& r) { return r.upper < kNoUpperBound; }
 
+// The target held by a distance restraint whose file gives none (a NEF or
+// NMR-STAR row of limits alone): NEF and NMR-STAR write it as absent, and a
+// form that must give a target writes the middle of the bounds instead
+// (TargetOrMiddle), none being made up in the record.
+constexpr float kNoTarget = 0.0f;
+inline bool HasTarget(const NoeRecord& r) { return r.target > kNoTarget; }
+inline float TargetOrMiddle(const NoeRecord& r) {
+    if (HasTarget(r)) return r.target;
+    return HasUpperBound(r) ? (r.lower + r.upper) / 2.0f : r.lower;
+}
+
 // The five bound fields of a distance restraint.
 struct DistanceBounds {
     float lower = 0, target = 0, upper = 0, targetMinusLower = 0, upperMinusTarget = 0;

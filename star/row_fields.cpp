@@ -120,13 +120,13 @@ void NoteDistanceValues(std::string& notes, const RowValues& v, const std::array
 void TakeDistanceValues(NoeRecord& r, const RowValues& v) {
     r.weight = v.hasWeight ? v.weight : 1.0f;
     r.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
+    // What the row does not give is held as absent, never made from the
+    // other values: no lower bound is 0, no upper bound kNoUpperBound.
     r.lower = v.hasLower ? v.lower : 0.0f;
-    // A row that gives a lower limit alone restrains from below only.
-    const bool lowerOnly = v.hasLower && !v.hasUpper && !v.hasTarget;
-    r.upper = v.hasUpper ? v.upper : (v.hasTarget ? v.target : lowerOnly ? kNoUpperBound : r.lower);
-    r.target = v.hasTarget ? v.target : lowerOnly ? r.lower : (r.lower + r.upper) / 2.0f;
-    r.upperMinusTarget = r.upper - r.target;
-    r.targetMinusLower = r.target - r.lower;
+    r.upper = v.hasUpper ? v.upper : kNoUpperBound;
+    r.target = v.hasTarget ? v.target : kNoTarget;
+    r.upperMinusTarget = r.upper - TargetOrMiddle(r);
+    r.targetMinusLower = TargetOrMiddle(r) - r.lower;
 }
 
 namespace {

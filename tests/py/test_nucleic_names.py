@@ -10,9 +10,10 @@ the program writes checked by NEF's own rule.
 2. Written in each form that has a reader and read back on the entry's
    sequence and shifts, they give the same NEF rows again; read from the
    depositor's NEF file and written and read back the same way, they name
-   the DNA atoms it names. The rows with a lower limit alone (the entry's
-   "at least 4 A" restraints) come back from the forms that can write them
-   so (NMR-STAR, NEF) and are left out of those that need an upper limit.
+   the DNA atoms it names. The rows with a lower limit and no upper limit
+   (the entry's "at least 4 A" restraints, and three that give a target
+   too) come back from the forms that can write them so (NMR-STAR, NEF)
+   and are left out of those that need an upper limit.
 3. Every atom name of the NEF distance rows written (the entry's, and those
    of 1BRV's XPLOR restraints) names atoms of its residue by NEF's rule,
    over the residue's atoms of the public nomenclature table
@@ -64,7 +65,7 @@ def atoms(row, side):
 
 
 def only_lower_limit(row):
-    return row["lower_limit"] != "." and row["upper_limit"] == "." and row["target_value"] == "."
+    return row["lower_limit"] != "." and row["upper_limit"] == "."
 
 
 def restraint_rows(path, lower_alone=True):

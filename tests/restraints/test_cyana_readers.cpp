@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "restraints/cyana_aco_reader.h"
 #include "restraints/cyana_lines.h"
+#include "restraints/restraint_builder.h"
 #include "restraints/cyana_rdc_reader.h"
 #include "restraints/cyana_reader.h"
 #include "restraints/discover_reader.h"
@@ -196,7 +197,7 @@ TEST_F(CyanaReadersTest, LowerLimits) {
     EXPECT_EQ(readLol("6 GLY HA2 7 VAL HN 3.0\n"), 3);
     EXPECT_TRUE(has("\n  > UPL not found, re-allocating space for new NOE, [   1 '6 GLY HA2 7 VAL HN 3.0']"));
     EXPECT_FLOAT_EQ(NOE[3].upper, 99.99f);
-    EXPECT_FLOAT_EQ(NOE[3].target, 3.0f);
+    EXPECT_FLOAT_EQ(NOE[3].target, kNoTarget);
 }
 
 TEST_F(CyanaReadersTest, OldGlycineNamesTurnOnceAndLowerLimitsFollow) {

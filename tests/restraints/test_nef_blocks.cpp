@@ -144,8 +144,10 @@ TEST_F(NefBlocksTest, DistanceRowsFollowTheRestraint) {
     BuildNEFnoerecords(NOE);
     std::string out = testing::internal::GetCapturedStdout();
 
+    // A restraint without a target is written without one: none is made
+    // from the bounds, in the row or in the record.
     const NoeRecord& r = NOE[1];
-    EXPECT_FLOAT_EQ(r.target, 3.4f);
+    EXPECT_FLOAT_EQ(r.target, kNoTarget);
     const NefDesc& row = r.nef[0];
     ASSERT_EQ(row.ntags, 16);
     const char* tags[] = {"index",
@@ -164,8 +166,8 @@ TEST_F(NefBlocksTest, DistanceRowsFollowTheRestraint) {
                           "target_value_uncertainty",
                           "lower_limit",
                           "upper_limit"};
-    const char* values[] = {"1", "1",   ".",   "A",   "3",     "ALA", "H",     "A",
-                            "7", "SER", "HB%", "1.0", "3.400", ".",   "1.800", "5.000"};
+    const char* values[] = {"1", "1",   ".",   "A",   "3", "ALA", "H",     "A",
+                            "7", "SER", "HB%", "1.0", ".", ".",   "1.800", "5.000"};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(row.tag(i), std::string("_nef_distance_restraint.") + tags[i]);
         EXPECT_EQ(row.value(i), values[i]) << tags[i];

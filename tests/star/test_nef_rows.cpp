@@ -84,7 +84,7 @@ using NefDistanceRows = NefTest;
 TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
     read(SequenceFrame(kResidues, 10) +
          RestraintFrame("distance", "d1", kDistanceItems,
-                        {"1 1 A 11 LEU HDx% A 17 HIS HBy 1 . 1.5 3.65",     // no target: the mean of the bounds
+                        {"1 1 A 11 LEU HDx% A 17 HIS HBy 1 . 1.5 3.65",     // no target: none
                          "2 2 . 10 MET H . 11 LEU H 0.5 3.0 . 5.0",         // no chain, no lower limit
                          "3 3 A 12 VAL HGy% A 14 GLN HE2x 1 2.5 1.8 ."}));  // no upper limit
     ASSERT_EQ(noecount, 3) << out;
@@ -93,7 +93,8 @@ TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
     EXPECT_EQ(a.atom1[0].nefName.str(), "HDx%");
     EXPECT_EQ(a.atom2[0].atomName.str(), "HB3");
     EXPECT_EQ(a.atom2[0].resOrder, 8);  // the last residue of the sequence has its order index
-    EXPECT_FLOAT_EQ(a.target, 2.575f);
+    EXPECT_FLOAT_EQ(a.target, kNoTarget);
+    EXPECT_FLOAT_EQ(TargetOrMiddle(a), 2.575f);
     EXPECT_FLOAT_EQ(a.lower, 1.5f);
     EXPECT_FLOAT_EQ(a.upper, 3.65f);
     EXPECT_FLOAT_EQ(a.upperMinusTarget, 3.65f - 2.575f);
@@ -110,7 +111,8 @@ TEST_F(NefDistanceRows, AtomsBoundsAndTheChainOfTheSequence) {
     const NoeRecord& c = NOE[3];
     EXPECT_EQ(c.atom1[0].atomName.str(), "HG2*");
     EXPECT_EQ(c.atom2[0].atomName.str(), "HE21");
-    EXPECT_FLOAT_EQ(c.upper, 2.5f);  // no upper limit: the target
+    EXPECT_FLOAT_EQ(c.upper, kNoUpperBound);  // no upper limit: none, whatever the target
+    EXPECT_FLOAT_EQ(c.target, 2.5f);
     EXPECT_FLOAT_EQ(c.lower, 1.8f);
 }
 
