@@ -269,7 +269,9 @@ void SequenceReader::list() const {
 }
 
 int SequenceReader::run() {
-    if (!startingNumber(nextNumber_) || !readHead()) return 0;
+    // The file's kind is named before any question: a script's next line
+    // is no answer to a file that is not read.
+    if (!readHead() || !startingNumber(nextNumber_)) return 0;
     if (MODELS.empty()) MODELS.resize(1);
     ModelRecord& m = MODELS[0];
     if (m.PDB.size() < 2) m.PDB.resize(2);

@@ -279,12 +279,12 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.file);
         const std::string name = std::string(c.file).substr(std::string(c.file).find('/') + 1);
-        // The sequence reader asks for the first residue number first.
-        const std::string answer = std::string(c.command) == "read sequence" ? "1\n" : "";
-        RunResult r = run("read sequence 1brv.seq\n1\n" + std::string(c.command) + " " + name + "\n" + answer +
-                              "see sequence\n",
+        // The kind is named before any question: the script's next line is
+        // run as a command, never taken as the first residue number.
+        RunResult r = run("read sequence 1brv.seq\n1\n" + std::string(c.command) + " " + name + "\nsee sequence\n",
                           {"1brv.seq", c.file});
         EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_EQ(CountOf(r.out, "Starting residue number"), 1) << r.out;
         EXPECT_TRUE(has(r, "1 command failed, the first at line 3 of the script")) << r.out;
         EXPECT_LT(CountOf(r.out, "\n"), 120) << r.out;  // no line for each of the file's lines
         EXPECT_FALSE(has(r, "Problem recognizing"));
