@@ -162,3 +162,28 @@ def rmsd_table_of(text, n):
             break
         rows[int(line[:4])] = [line[4 + 6 * c:10 + 6 * c].ljust(6) for c in range(n)]
     return rows
+
+
+def gromacs_pairs(text):
+    """[set of (atom, atom)] of the distance restraints of a GROMACS file,
+    one set of atom pairs per label, by label."""
+    pairs = {}
+    for line in text.splitlines():
+        fields = line.split()
+        if len(fields) > 4 and fields[0].isdigit():
+            pairs.setdefault(int(fields[3]), set()).add((int(fields[0]), int(fields[1])))
+    return [pairs[label] for label in sorted(pairs)]
+
+
+def amber_sides(text):
+    """[(side 1, side 2)] of the &rst namelists of an AMBER file: iat, or the
+    igr lists where iat is -1, each side sorted."""
+    sides = []
+    for namelist in re.findall(r"&rst(.*?)/", text, re.S):
+        def numbers(key):
+            found = re.search(key + r"=([-\d ,\n]*)", namelist)
+            return [int(x) for x in re.findall(r"-?\d+", found.group(1))] if found else []
+
+        i, j = numbers("iat")[:2]
+        sides.append((sorted(numbers("igr1")) if i == -1 else [i], sorted(numbers("igr2")) if j == -1 else [j]))
+    return sides

@@ -27,7 +27,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import amber_sides, gemmi_or_skip, gromacs_pairs, run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 gemmi = gemmi_or_skip()
@@ -194,18 +194,6 @@ def names_resolved():
                        [[model.name_of(i) for i in side] for side in want]))
 
 
-def amber_sides(text):
-    """[(side-1 indices, side-2 indices)] of the &rst namelists: iat, or the
-    igr lists where iat is -1."""
-    sides = []
-    for namelist in re.findall(r"&rst(.*?)/", text, re.S):
-        numbers = lambda key: [int(x) for x in re.findall(r"-?\d+", re.search(key + r"=([-\d ,\n]*)", namelist)
-                                                          .group(1))] if re.search(key + "=", namelist) else []
-        i, j = numbers("iat")[:2]
-        sides.append((sorted(numbers("igr1")) if i == -1 else [i], sorted(numbers("igr2")) if j == -1 else [j]))
-    return sides
-
-
 def writers_name_the_atoms():
     for path in MODELS:
         model = Model(os.path.join(data, path))
@@ -217,11 +205,7 @@ def writers_name_the_atoms():
             written = {n: open(os.path.join(work, n)).read() for n in ("r.itp", "r.rst", "r.amp")}
             back = run_batch(binary, lib, work, "%s %s\nread upl gromacs r.itp\nsee noes sum\nquit\n" %
                              (READS[path], path))
-        pairs = {}
-        for line in written["r.itp"].splitlines():
-            fields = line.split()
-            if len(fields) > 4 and fields[0].isdigit():
-                pairs.setdefault(int(fields[3]), set()).add((int(fields[0]), int(fields[1])))
+        pairs = dict(enumerate(gromacs_pairs(written["r.itp"]), 1))
         amber = amber_sides(written["r.rst"])
         ammp = [tuple(int(x) for x in line.split()[1:3]) for line in written["r.amp"].splitlines()
                 if line.startswith("noel")]

@@ -3,7 +3,9 @@
 mmCIF file laid out as deposited ones are: chain A 5'-G C 5CM G-3'
 (residues 1-4, the third a 5-methylcytidine, HETATM), chain B 5'-C G G C-3'
 (residues 5-8), and an ethylene glycol (EDO 9) of chain A listed after chain
-B. The coordinates follow a rough helix and mean nothing chemically."""
+B. The coordinates follow a rough helix and mean nothing chemically.
+Imported, its builders lay out other DNA chains the same way (its table of
+bases holds DA and DT too)."""
 import math
 import random
 
@@ -13,6 +15,10 @@ BASES = {
     "DG": (["N9", "C8", "N7", "C5", "C6", "O6", "N1", "C2", "N2", "N3", "C4"],
            {"H8": "C8", "H1": "N1", "H21": "N2", "H22": "N2"}),
     "DC": (["N1", "C2", "O2", "N3", "C4", "N4", "C5", "C6"], {"H41": "N4", "H42": "N4", "H5": "C5", "H6": "C6"}),
+    "DA": (["N9", "C8", "N7", "C5", "C6", "N6", "N1", "C2", "N3", "C4"],
+           {"H8": "C8", "H61": "N6", "H62": "N6", "H2": "C2"}),
+    "DT": (["N1", "C2", "O2", "N3", "C4", "O4", "C5", "C7", "C6"],
+           {"H3": "N3", "H71": "C7", "H72": "C7", "H73": "C7", "H6": "C6"}),
     "5CM": (["N1", "C2", "O2", "N3", "C4", "N4", "C5", "C5A", "C6"],
             {"H41": "N4", "H42": "N4", "H5A1": "C5A", "H5A2": "C5A", "H5A3": "C5A", "H6": "C6"}),
 }
@@ -123,18 +129,22 @@ def write_cif(path, models):
                      "Cartn_z", "occupancy", "B_iso_or_equiv", "pdbx_formal_charge", "auth_seq_id", "auth_comp_id",
                      "auth_asym_id", "auth_atom_id", "pdbx_PDB_model_num"):
             f.write("_atom_site.%s\n" % item)
+        first = {}
+        for row in models[0]:
+            first.setdefault(row[2], row[3])
         for m, rows in enumerate(models, 1):
             for serial, (rec, res, ch, num, a, x, y, z) in enumerate(rows, 1):
                 ligand = res == "EDO"
                 asym = "C" if ligand else ch
                 entity = 3 if ligand else (1 if ch == "A" else 2)
-                seq = "." if ligand else str(num if ch == "A" else num - 4)
+                seq = "." if ligand else str(num - first[ch] + 1)
                 name = '"%s"' % a if "'" in a else a
                 f.write("%-6s %-5d %s %-6s . %-3s %s %d %-2s ? %8.3f %8.3f %8.3f 1.00 0.00 ? %d %-3s %s %-6s %d\n"
                         % (rec, serial, element(a), name, res, asym, entity, seq, x, y, z, num, res, ch, name, m))
         f.write("#\n")
 
 
-models = [moved(model_atoms(), m) for m in (1, 2, 3)]
-write_pdb("dna_duplex.pdb", models)
-write_cif("dna_duplex.cif", models)
+if __name__ == "__main__":
+    models = [moved(model_atoms(), m) for m in (1, 2, 3)]
+    write_pdb("dna_duplex.pdb", models)
+    write_cif("dna_duplex.cif", models)
