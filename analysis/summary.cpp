@@ -1,5 +1,6 @@
 #include "analysis/summary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <strings.h>
 
+#include "analysis/restraint_lists.h"
 #include "core/capacities.h"
 #include "core/gnuplot.h"
 #include "core/owned_file.h"
@@ -41,6 +43,8 @@ struct SummaryCounts {
     int aco[kAcoKinds] = {};
     int rdc[kRdcKinds] = {};
     int outsideSequence = 0;
+    // The active restraints of each list.
+    ListTallies<int> perList;
 
     int totalNoe() const {
         return range[kIntraClass] + range[kSequentialClass] + range[kMediumClass] + range[kLongClass] + disulfide;
@@ -71,17 +75,22 @@ struct SummaryText {
     std::string screen, file;
 
     void line(bool onScreen, bool inFile, const char* fmt, ...) __attribute__((format(printf, 4, 5))) {
-        char text[256];
-        va_list args;
+        // Sized to the line: a list's name can be as long as its file's.
+        va_list args, again;
         va_start(args, fmt);
-        std::vsnprintf(text, sizeof text, fmt, args);
+        va_copy(again, args);
+        const int length = std::max(0, std::vsnprintf(nullptr, 0, fmt, args));
         va_end(args);
+        std::string text(static_cast<size_t>(length), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+        va_end(again);
         if (onScreen) screen += text;
         if (inFile) {
-            const char* rest = text + std::strspn(text, "\n");
-            file.append(text, rest - text);
+            const size_t rest = text.find_first_not_of('\n');
+            const size_t breaks = rest == std::string::npos ? text.size() : rest;
+            file.append(text, 0, breaks);
             file += "#";
-            file += rest;
+            file.append(text, breaks, std::string::npos);
         }
     }
 };
@@ -206,6 +215,15 @@ void backboneLines(SummaryText& t, const BackboneSplit& s, bool inFile) {
     t.line(true, inFile, "          SIDE CHAIN-SIDE CHAIN            : %9d\n", s.none);
 }
 
+// The active restraints of each named list, the names in a column as wide
+// as the longest.
+void listLines(SummaryText& t, const ListTallies<int>& perList) {
+    if (!perList.anyNamed()) return;
+    const int width = perList.labelWidth();
+    for (const auto& [name, count] : perList.lists())
+        t.line(true, true, " RESTRAINTS IN LIST %-*s : %5d\n", width, ListLabel(name).c_str(), count);
+}
+
 void distanceLines(SummaryText& t, const SummaryCounts& c) {
     t.line(true, true, "\n -------------- SUMMARY OF RESTRAINTS  --------------- \n");
     t.line(true, true, " TOTAL NUMBER OF NOE RESTRAINTS            : %5d\n", c.totalNoe());
@@ -226,6 +244,7 @@ void distanceLines(SummaryText& t, const SummaryCounts& c) {
     t.line(true, true, " INTRA-CHAIN RESTRAINTS                    : %5d\n", c.intraChain);
     t.line(true, true, " INTER-CHAIN RESTRAINTS                    : %5d\n", c.interChain);
     t.line(true, true, " AMBIGUOUS RESTRAINTS                      : %5d\n", c.ambiguous);
+    listLines(t, c.perList);
     t.line(true, true, "%s", kSeparator);
 }
 
@@ -380,7 +399,9 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
     ResidueTallies tallies(nres);
     for (int i = 1; i <= count && static_cast<size_t>(i) < list.size() && list[i].present; ++i) {
         const NoeRecord& r = list[i];
-        if (r.active && !r.atom1.empty() && !r.atom2.empty()) countRestraint(r, nres, counts, tallies);
+        if (!r.active || r.atom1.empty() || r.atom2.empty()) continue;
+        ++counts.perList.of(r);
+        countRestraint(r, nres, counts, tallies);
     }
     if (acocount > 0 && ACO.size() > 1 && ACO[1].present) countDihedrals(counts);
     if (sanicount > 0 && RDC.size() > 1 && RDC[1].present) countRdcs(counts);

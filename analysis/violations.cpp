@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/restraint_distance.h"
+#include "analysis/restraint_lists.h"
 #include "analysis/violation_tables.h"
 #include "core/fileio.h"
 #include "core/failure.h"
@@ -144,10 +145,16 @@ int reportedRestraints(const std::vector<NoeRecord>& list) {
     return n;
 }
 
+// Where the report holds restraints of more than one list, each restraint's
+// line ends with the name of its list.
+std::string listTail(const NoeRecord& r, bool manyLists) {
+    return manyLists ? "  " + ListLabel(ListNameOf(r)) : std::string();
+}
+
 // The report line of a restraint: its heading, its violation in each model
 // ("n/a" where it could not be measured), the number of violated models and
 // the smallest and largest violation.
-std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& run) {
+std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& run, bool manyLists) {
     const RestraintViolations& mr = run.restraints[row];
     std::string line = restraintHeading(r);
     for (int m = 1; m <= run.models; ++m) {
@@ -157,19 +164,19 @@ std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& r
             appendViolation(line, v);
     }
     char tail[48];
-    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]\n", mr.violatedModels, mr.smallest, mr.largest);
-    return line + tail;
+    std::snprintf(tail, sizeof tail, " - %3d [%5.2f .. %5.2f]", mr.violatedModels, mr.smallest, mr.largest);
+    return line + tail + listTail(r, manyLists) + "\n";
 }
 
-void writeNotMeasured(std::FILE* out, const ViolationResults& run, const std::vector<NoeRecord>& list) {
+void writeNotMeasured(std::FILE* out, const ViolationResults& run, const std::vector<NoeRecord>& list, bool manyLists) {
     int count = 0;
     for (const RestraintViolations& mr : run.restraints) count += mr.notMeasured > 0;
     if (count == 0) return;
     std::fprintf(out, "\n  Restraints that cannot be measured (an atom not found in the model): %d\n", count);
     for (const RestraintViolations& mr : run.restraints)
         if (mr.notMeasured > 0)
-            std::fprintf(out, "%s not measured in %d of %d models\n", restraintHeading(list[mr.index]).c_str(),
-                         mr.notMeasured, run.models);
+            std::fprintf(out, "%s not measured in %d of %d models%s\n", restraintHeading(list[mr.index]).c_str(),
+                         mr.notMeasured, run.models, listTail(list[mr.index], manyLists).c_str());
     std::fprintf(out, "\n");
 }
 
@@ -289,6 +296,49 @@ void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
     std::fprintf(out, "\n");
 }
 
+// What the report counts of the restraints of one list.
+struct ListViolations {
+    int restraints = 0, violated = 0, aboveCutoff = 0, notMeasured = 0;
+    float largest = 0;
+};
+
+ListTallies<ListViolations> violationsPerList(const ViolationResults& run, const std::vector<NoeRecord>& list,
+                                              float cutoff) {
+    ListTallies<ListViolations> tallies;
+    for (const RestraintViolations& mr : run.restraints) {
+        ListViolations& t = tallies.of(list[mr.index]);
+        ++t.restraints;
+        t.violated += mr.violatedModels > 0;
+        t.aboveCutoff += mr.largest > cutoff;
+        t.notMeasured += mr.notMeasured > 0;
+        t.largest = std::max(t.largest, mr.largest);
+    }
+    return tallies;
+}
+
+// The restraints of each list: how many were measured, violated in some
+// model, listed above for a violation above the cut-off, not measured in
+// some model, and the largest violation.
+void writeListTable(std::FILE* out, const ViolationResults& run, const std::vector<NoeRecord>& list, float cutoff) {
+    const ListTallies<ListViolations> tallies = violationsPerList(run, list, cutoff);
+    if (!tallies.anyNamed()) return;
+    const int lists = static_cast<int>(tallies.lists().size());
+    std::fprintf(out, " Violations per restraint list: %d list%s\n", lists, lists == 1 ? "" : "s");
+    std::fprintf(out, "   restraints   violated   > %5.2f     unmeasured   max. viol   list\n", cutoff);
+    for (const auto& [name, t] : tallies.lists())
+        std::fprintf(out, "   %10d %10d %9d %14d %11.3f   %s\n", t.restraints, t.violated, t.aboveCutoff, t.notMeasured,
+                     t.largest, ListLabel(name).c_str());
+    std::fprintf(out, "\n");
+}
+
+// Whether the restraints a report measures come from more than one list.
+bool reportsManyLists(const std::vector<NoeRecord>& list) {
+    ListTallies<int> lists;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i)
+        if (reported(list[i])) ++lists.of(list[i]);
+    return lists.lists().size() > 1;
+}
+
 }  // namespace
 
 OwnedFile OpenViolationReport(const std::string& file) {
@@ -393,17 +443,19 @@ void WriteResidualViol(std::vector<NoeRecord>& list, std::FILE* out, std::string
     // The lines of the restraints violated above the cut-off go out as they
     // are measured, so that the screen pages while the analysis runs.
     Pager pager(out, ScreenPageLength(4, 31) - 1, kViolPagePrompt);
+    const bool manyLists = reportsManyLists(list);
     const ViolationResults run = ComputeViolations(list, how, cutoff, [&](const ViolationResults& r, size_t row) {
         if (r.restraints[row].largest <= cutoff) return true;
-        std::fputs(reportLine(list[r.restraints[row].index], row, r).c_str(), out);
+        std::fputs(reportLine(list[r.restraints[row].index], row, r, manyLists).c_str(), out);
         return pager.LinePrinted();
     });
     if (!run.complete) return;
-    writeNotMeasured(out, run, list);
+    writeNotMeasured(out, run, list, manyLists);
     writeCountRows(out, run, cutoff);
     writeSummaryTable(out, run);
     if (VERBOSE) writeVerbose(run);
     writeGlobalSummary(out, run);
+    writeListTable(out, run, list, cutoff);
 }
 
 }  // namespace quillon

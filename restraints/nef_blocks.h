@@ -8,11 +8,31 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
 
 namespace quillon {
+
+// The text that names the list of a record in its frames: its frame code
+// without the NEF category of its kind (the builders make the frame code the
+// list's name; a NEF file read leaves the frame's whole name), else its list
+// name where the frame code is missing or only that category.
+template <typename Record>
+std::string_view ListFrameView(const Record& r, const std::string& nefCategory) {
+    if (r.category.empty() || r.category == nefCategory) return r.listName;
+    const std::string_view category = r.category;
+    return category.compare(0, nefCategory.size(), nefCategory) == 0 && category.size() > nefCategory.size() &&
+                   category[nefCategory.size()] == '_'
+               ? category.substr(nefCategory.size() + 1)
+               : category;
+}
+
+template <typename Record>
+std::string ListFrameText(const Record& r, const std::string& nefCategory) {
+    return std::string(ListFrameView(r, nefCategory));
+}
 
 // Refills the rows of list[first] and every following record of the list,
 // one row per alternative, then marks the repeated rows of the list and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "restraints/nef_blocks.h"
 
 namespace quillon {
 
@@ -32,25 +33,6 @@ public:
 private:
     std::set<std::string> used_;
 };
-
-// The text that names the list of a record in its frames: its frame code
-// without the NEF category of its kind (the builders make the frame code the
-// list's name; a NEF file read leaves the frame's whole name), else its list
-// name where the frame code is missing or only that category.
-template <typename Record>
-std::string_view ListFrameView(const Record& r, const std::string& nefCategory) {
-    if (r.category.empty() || r.category == nefCategory) return r.listName;
-    const std::string_view category = r.category;
-    return category.compare(0, nefCategory.size(), nefCategory) == 0 && category.size() > nefCategory.size() &&
-                   category[nefCategory.size()] == '_'
-               ? category.substr(nefCategory.size() + 1)
-               : category;
-}
-
-template <typename Record>
-std::string ListFrameText(const Record& r, const std::string& nefCategory) {
-    return std::string(ListFrameView(r, nefCategory));
-}
 
 // Runs of consecutive present records of a 1-based list that share their
 // frame text: `frame(first, last, text)` for each run, first..last inclusive.
