@@ -114,6 +114,13 @@ bool read_coords_congen(std::FILE* in) {
         ParsedAtom a;
         if (parseAtom(line, a)) atoms.push_back(std::move(a));
     }
+    // A file without atom lines (empty, a title alone, another kind of file)
+    // would add a model without atoms.
+    if (atoms.empty()) {
+        std::printf("%s ** File `%s' not read: it holds no atom line; the models in memory stay as they were\n", kTag,
+                    NoF_crd.c_str());
+        return refused();
+    }
     if (!foldPatches(atoms)) return refused();
     int pseudo = 0;
     for (const ParsedAtom& a : atoms) pseudo += IsPseudoAtomName(a.name);

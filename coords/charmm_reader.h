@@ -11,7 +11,9 @@
 // Where it departs from the layout's usual reading, on purpose: a file
 // refused after its model was begun (an atom count that disagrees with the
 // count line, a capacity exceeded, a patch atom without its neighbour)
-// leaves the models in memory as they were, with no half-read model.
+// leaves the models in memory as they were, with no half-read model; and a
+// file without atom lines is refused, as the other coordinate readers
+// refuse one, instead of adding a model without atoms.
 #pragma once
 #include <cstdio>
 

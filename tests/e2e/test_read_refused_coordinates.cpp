@@ -108,3 +108,29 @@ TEST(RefusedCoordinates, AnMmcifAtomSiteLoopWithoutAtomsIsAFailedRead) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "** The atom-site loop of the mmCIF file holds no atom, nothing read"));
 }
+
+// A CONGEN/CHARMM card without atom lines (an empty file, a title alone, a
+// title and a count of none, a file of another kind read whole as its title)
+// is refused as the other coordinate readers refuse one: the command fails
+// and the models held stay as they were, with no model without atoms added.
+TEST(RefusedCoordinates, ACardWithoutAtomLinesAddsNoModel) {
+    const char* const cards[] = {"", "* title\n*\n", "* title\n*\n    0\n", "HEADER    DNA\nREMARK   2\nEND\n"};
+    for (const char* read : {"read coordinates charmm", "read coordinates congen"})
+        for (const char* card : cards) {
+            SCOPED_TRACE(std::string(read) + " of '" + card + "'");
+            RunOptions o;
+            o.inputs = {DataFile("1l2y_noH.pdb")};
+            o.texts["none.crd"] = card;
+            const RunResult r = RunQuillon("read pdb 1l2y_noH.pdb\nwrite coordinates pdb all before.pdb\n" +
+                                               std::string(read) +
+                                               " none.crd\nwrite coordinates pdb all after.pdb\nquit\n",
+                                           o);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(has(r, "  > CGEN_rdr: ** File `none.crd' not read: it holds no atom line; the models in "
+                               "memory stay as they were\n"))
+                << r.out;
+            EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 3 of the script")) << r.out;
+            EXPECT_EQ(CountOf(r.file("after.pdb"), "\nMODEL "), CountOf(r.file("before.pdb"), "\nMODEL "));
+            EXPECT_EQ(r.file("after.pdb"), r.file("before.pdb"));
+        }
+}
