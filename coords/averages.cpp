@@ -92,6 +92,13 @@ int do_average_coords(const char* classWord) {
                     total_models);
         return 0;
     }
+    // Ranges that hold none of the reference's atoms of the class (left by an
+    // earlier command over other numbers) would fit no model: an average of
+    // models left where they are is no average.
+    if (!RangesHoldAtoms("AVERAGE", OntoModel, cls)) {
+        std::printf("  > do_average_coords(): nothing built\n");
+        return 0;
+    }
     std::printf("  > do_average_coords(): Making average for %s atoms \n", cls);
     std::printf("  > do_average_coords(): Calculating center of masses \n");
     for (int m = 1; m <= total_models; ++m) {

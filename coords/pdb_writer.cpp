@@ -224,7 +224,7 @@ void ModelWriter::modelRecord() {
     if (!modelShown()) return;
     std::fprintf(out_, "MODEL     %4d\n", m_.serial);
     if (WriteModelHeader) DumpModelHeader(out_, m_);
-    if (m_.energy != 9999.0f)
+    if (m_.energy != kNoEnergy)
         std::fprintf(out_, "REMARK MDL/CONF %5d  E:%11.3f Erst:%8.3f Ehb:%8.3f\n", m_.modelNumber, m_.energy,
                      m_.energyRst, m_.energyHb);
 }

@@ -199,6 +199,9 @@ struct CifDesc : TagBlock {
     int field = 1;
 };
 
+// The energy of a model whose file gave none.
+inline constexpr float kNoEnergy = 9999.0f;
+
 struct ModelRecord {
     // Row i: atom i's line as the PDB reader keeps it (its first 80 columns,
     // with the residue order over columns 22-26 and the residue number in
@@ -208,7 +211,7 @@ struct ModelRecord {
     uint8_t noHydrogens = 0;
     uint8_t selected = 0, atomsSelected = 0, selectedFlag3 = 0;
     std::string family;
-    float energy = 9999.0f, energyRst = 0, energyHb = 0, modelRmsd = 9999.0f;
+    float energy = kNoEnergy, energyRst = 0, energyHb = 0, modelRmsd = 9999.0f;
     std::vector<float> rmsdTableBb, rmsdTableSc;
     float radiusOfGyration = 0;
     uint8_t skipOnWrite = 0, badDetU = 0, badOmega = 0, badChirality = 0, badScChirality = 0, badRama = 0, badModel = 0,

@@ -96,10 +96,19 @@ void WhichCommand(int) {
 void EnergyCommand(int) {
     NoteInHistory(" Energy");
     if (!HaveModels()) return;
+    const auto holdsEnergy = [](int m) { return slotExists(m) && MODELS[m].energy != kNoEnergy; };
+    int held = 0;
+    for (int m = 1; m <= total_models; ++m) held += holdsEnergy(m);
+    if (held == 0) {
+        FailCommand("  > ENERGY: ** no model holds an energy: the files read gave none\n");
+        return;
+    }
     for (int m = 1; m <= total_models && slotExists(m); ++m) {
         const ModelRecord& r = MODELS[m];
-        std::printf("  > ENERGY: For model %2d(%2d) E: %.3f  Erst: %.3f Ehb: %.3f \n", m, r.modelNumber, r.energy,
-                    r.energyRst, r.energyHb);
+        if (!holdsEnergy(m)) std::printf("  > ENERGY: For model %2d(%2d) no energy was read\n", m, r.modelNumber);
+        else
+            std::printf("  > ENERGY: For model %2d(%2d) E: %.3f  Erst: %.3f Ehb: %.3f \n", m, r.modelNumber, r.energy,
+                        r.energyRst, r.energyHb);
     }
 }
 

@@ -101,15 +101,35 @@ void banner(std::FILE* out, const char* text) {
     std::fprintf(out, "%s\n", text);
 }
 
+// The line of a measure that found no atoms to measure, on the terminal and
+// in the file; the command fails. `w` holds the model word, then a residue
+// and an atom word for each atom.
+void nothingMeasured(const char* tag, const char* what, const std::vector<std::string>& w, std::FILE* out) {
+    std::string atoms;
+    for (size_t k = 1; k + 1 < w.size(); k += 2)
+        atoms += Formatted("%s`%s %s'",
+                           k == 1             ? ""
+                           : k + 2 < w.size() ? ", "
+                                              : " and ",
+                           w[k].c_str(), w[k + 1].c_str());
+    const std::string line = Formatted("\n  > %s: ** no %s of the models chosen joins %s\n", tag, what, atoms.c_str());
+    std::fputs(line.c_str(), stdout);
+    std::fputs(line.c_str(), out);
+    MarkCommandFailed();
+}
+
 void dihedral(const std::vector<std::string>& w, std::FILE* out) {
     banner(out, "\n  > ANY_DIH: Printing Selected DIHEDRALS for molecule\n");
-    any_dihedral(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(),
-                 w[7].c_str(), w[8].c_str(), out);
+    if (any_dihedral(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(),
+                     w[7].c_str(), w[8].c_str(), out) == 0)
+        nothingMeasured("ANY_DIH", "dihedral", w, out);
 }
 
 void angle(const std::vector<std::string>& w, std::FILE* out) {
     banner(out, "\n  > ANY_ANG: Printing Selected ANGLES for molecule\n");
-    any_angle(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(), out, 1);
+    if (any_angle(w[0].c_str(), w[1].c_str(), w[2].c_str(), w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(), out,
+                  1) == 0)
+        nothingMeasured("ANY_ANG", "angle", w, out);
 }
 
 // ---------------------------------------------------------- library ---

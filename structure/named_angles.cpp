@@ -138,15 +138,15 @@ bool ModelRangeOf(const char* text, int& first, int& last) {
     return true;
 }
 
-void any_angle(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
-               const char* res3, const char* atom3, std::FILE* out, int list) {
+int any_angle(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
+              const char* res3, const char* atom3, std::FILE* out, int list) {
     int first = 0, last = 0;
     if (!ModelRangeOf(models, first, last)) {
         std::printf("> ANY_ANGLE: no such model in memory ");
-        return;
+        return 0;
     }
     const std::array<AtomSpec, 3> specs = {{{res1, atom1}, {res2, atom2}, {res3, atom3}}};
-    if (!specificationsFit(specs, first, last)) return;
+    if (!specificationsFit(specs, first, last)) return 0;
     // Single precision, as the statistics have always been kept.
     int count = 0;
     float sum = 0.0f, lowest = 9999.09f, highest = -9999.09f;
@@ -163,27 +163,31 @@ void any_angle(const char* models, const char* res1, const char* atom1, const ch
         if (angle <= lowest) lowest = angle;
         if (angle >= highest) highest = angle;
     });
+    // No angle has no mean, and no extremes to print.
+    if (count == 0) return 0;
     const float average = sum / static_cast<float>(count);
     char summary[160];
     std::snprintf(summary, sizeof summary,
                   "\n  Number of angles: %d (SUMM: %.3f, AVGE: %.3f) [Lwst: %.3f, Hghst: %.3f] \n", count, sum, average,
                   lowest, highest);
     std::fputs(summary, stdout);
-    if (!out) return;
+    if (!out) return count;
     if (list) std::fputs(summary, out);
     else if (const char* label = libraryLabel(atom1, atom2, atom3))
         std::fprintf(out, "%s%10.1f\n", label, average);
+    return count;
 }
 
-void any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
-                  const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out) {
+int any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
+                 const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out) {
     int first = 0, last = 0;
     if (!ModelRangeOf(models, first, last)) {
         std::printf("> ANY_DIHE: no such model in memory ");
-        return;
+        return 0;
     }
     const std::array<AtomSpec, 4> specs = {{{res1, atom1}, {res2, atom2}, {res3, atom3}, {res4, atom4}}};
-    if (!specificationsFit(specs, first, last)) return;
+    if (!specificationsFit(specs, first, last)) return 0;
+    int count = 0;
     measureModels<4>(first, last, specs, [&](int m, const std::array<int, 4>& a) {
         const float angle = static_cast<float>(dihang(a[0], a[1], a[2], a[3]) / kDegree);
         const std::string atoms = atomLabel(m, a[0]) + "  " + atomLabel(m, a[1]) + "  " + atomLabel(m, a[2]) + "  " +
@@ -192,7 +196,9 @@ void any_dihedral(const char* models, const char* res1, const char* atom1, const
         std::snprintf(fileLine, sizeof fileLine, " MDL %2d %s DIH:%8.2f\n", m, atoms.c_str(), angle);
         std::snprintf(screenLine, sizeof screenLine, "   MDL %2d %s DIH:%8.2f\n", m, atoms.c_str(), angle);
         writeLine(out, fileLine, screenLine);
+        ++count;
     });
+    return count;
 }
 
 namespace {

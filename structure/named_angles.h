@@ -18,14 +18,15 @@ bool ModelRangeOf(const char* text, int& first, int& last);
 // and an atom name ("ca", "hb*"). Prints the count, sum, average and
 // extremes; with `list`, every angle too, on the terminal and to `out`;
 // without it, the average of a few standard triples named in lower case is
-// written to `out` as a library line.
-void any_angle(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
-               const char* res3, const char* atom3, std::FILE* out, int list);
+// written to `out` as a library line. The number of angles measured: 0,
+// with nothing printed or written, when no triple matches.
+int any_angle(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
+              const char* res3, const char* atom3, std::FILE* out, int list);
 
 // The dihedral angle of every quadruple of four different matching atoms,
-// listed on the terminal and to `out`.
-void any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
-                  const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out);
+// listed on the terminal and to `out`; the number of them.
+int any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
+                 const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out);
 
 // The dihedral in degrees of four atoms of a model given by residue numbers
 // and names (a neighbour mark "-" or "+" is dropped; "HT1" is "1H"; names are

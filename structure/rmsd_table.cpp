@@ -187,7 +187,6 @@ bool CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
     const bool everyResidue = residues.empty() || Contains(residues, "unk") || Contains(residues, "all");
     const bool rangesGiven = !everyResidue && IsResidueRangeText(residues);
     residues = selectResidues(residues);
-    centreEveryModel();
     if (atoms.empty() || Contains(atoms, "unk")) atoms = "heavy";
     const std::string named = atoms;
     if (Contains(atoms, "all")) atoms = "*";
@@ -206,6 +205,7 @@ bool CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
         MarkCommandFailed();
         return false;
     }
+    centreEveryModel();
     std::printf("\n Representative model using %s and %s atoms \n", residues.c_str(), named.c_str());
     if (everyResidue) SayResiduesLeftOutOfFit("RMSD_represent", 1, "heavy", false);
     else if (rangesGiven)
@@ -270,6 +270,13 @@ void listModel(const char* tag, const char* keyName, int p, float value) {
                 m.serialRead, m.modelNumber, keyName, value);
 }
 
+// A model the ranking holds no figure of: one without atoms to measure.
+void listUnmeasured(const char* tag, int p) {
+    const ModelRecord& m = MODELS[p];
+    std::printf("  > %s: Family %10s, Model %3d[Serial Orig: %3d Model No: %3d], holds no atom measured\n", tag,
+                m.family.c_str(), p, m.serialRead, m.modelNumber);
+}
+
 const ModelRecord& firstModel() {
     if (MODELS.size() < 2) MODELS.resize(2);
     return MODELS[1];
@@ -289,7 +296,11 @@ void ClassByRMSD() {
     reorderModels([](const ModelRecord& m) {
         return m.modelRmsd < 0.0f ? std::make_pair(1, 0.0f) : std::make_pair(0, m.modelRmsd);
     });
-    for (int p = 1; p <= total_models; ++p) listModel("CLASS_rmsd", "RMSD", p, MODELS[p].modelRmsd);
+    for (int p = 1; p <= total_models; ++p) {
+        if (MODELS[p].modelRmsd >= 0.0f) listModel("CLASS_rmsd", "RMSD", p, MODELS[p].modelRmsd);
+        else
+            listUnmeasured("CLASS_rmsd", p);
+    }
     std::printf("\n  > CLASS_rmsd: Lowest rmsd is:%.4f for model (conformer) %d\n", firstModel().modelRmsd,
                 firstModel().modelNumber);
 }

@@ -449,11 +449,11 @@ TEST(BatchFailures, CommandsWithNothingHeldSayWhyAndFail) {
         {models, "restore rdc", true, "\n  ** First read some RDC or SANI constraints ** \n"},
         {models, "reset expected", true, "\n *Warning* there are no expected noes to show \n"},
         {models, "write axis X", true, "  > WRITER: no model holds tensor axes: no Axis file written\n"},
+        {models, "energy", true, "  > ENERGY: ** no model holds an energy: the files read gave none\n"},
         // what the command needs is held
         {models, "reset all", false, "  > Resetting residue numbers to 1 from model 1 to model 3 \n"},
         {models, "swap aro", false, " -- Swapping atoms of: "},
         {models, "chain B", false, nullptr},
-        {models, "energy", false, "  > ENERGY: For model  3( 3) E: "},
         {models, "see chain", false, "    In main menu ...  Model  3 --  1 [(A  20) ]"},
         {restraints, "reset noes", false, nullptr},
         {restraints, "noes iat", false, nullptr},

@@ -177,10 +177,11 @@ TEST(ModelCommands, InitialForgetsEverythingOrOneModel) {
     EXPECT_TRUE(has(r, "  > INFO_mol: ** No molecule read ** "));
 }
 
-TEST(ModelCommands, EnergyListsEveryModel) {
+TEST(ModelCommands, EnergyOfFilesThatGaveNoneIsRefused) {
     RunResult r = runOn(kUbiquitin, "energy\n");
-    EXPECT_EQ(CountOf(r.out, "  > ENERGY: For model "), 20);
-    EXPECT_TRUE(has(r, "  > ENERGY: For model 20(20) E: "));
+    EXPECT_TRUE(has(r, "  > ENERGY: ** no model holds an energy: the files read gave none\n"));
+    EXPECT_EQ(CountOf(r.out, "  > ENERGY: For model "), 0);
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(ModelCommands, RandomMovesRepeatWithTheSameSeed) {
