@@ -137,7 +137,7 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
 
 // The restraints a report measures: those in use, and those left out for
 // naming a residue the models lack, which it counts as not measured.
-bool reported(const NoeRecord& r) { return r.active || r.outsideSequence; }
+bool reported(const NoeRecord& r) { return r.active || r.outOfUse == OutOfUse::ResidueLacking; }
 
 int reportedRestraints(const std::vector<NoeRecord>& list) {
     int n = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -417,18 +418,27 @@ void flushBoth() {
 constexpr const char* kRdcNotInSequence = " -- some atom do not match residue number";
 constexpr const char* kRdcNotInCoordinates = " # _NOT_ matched in coords";
 
-// A restraint naming a residue the sequence lacks is left out; one that was
-// in use is marked so, with the annotation it had, to be taken up again
-// once the models hold the residue.
-template <typename Record>
-void leaveOutsideSequence(Record& r) {
-    if (r.active) r.outsideSequence = 1;
-    r.active = 0;
+// What the check of names appends to a distance restraint one of whose
+// sides names a residue the sequence lacks.
+constexpr const char* kNoeSide1NotMatched = " ** atom1 _NOT_ matched in sequence or coords ** ";
+constexpr const char* kNoeSide2NotMatched = " ** atom2 _NOT_ matched in sequence or coords** ";
+
+// A note said once: a restraint checked again while its residues are still
+// lacking, or one out of use for another reason, holds it already.
+void appendOnce(std::string& text, const char* note) {
+    if (text.find(note) == std::string::npos) text += note;
 }
 
+void eraseNotes(std::string& text, std::initializer_list<const char*> notes) {
+    for (const char* note : notes)
+        for (size_t at; (at = text.find(note)) != std::string::npos;) text.erase(at, std::strlen(note));
+}
+
+// A restraint naming a residue the sequence lacks is left out, to be taken
+// up again once the models hold the residue (one out already keeps its
+// reason).
 void leaveNoeOutsideSequence(NoeRecord& r) {
-    if (r.active) r.savedAnnotation = r.annotation;
-    leaveOutsideSequence(r);
+    PutOutOfUse(r, OutOfUse::ResidueLacking);
     NOEmatched = 0;
 }
 
@@ -446,8 +456,10 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, Error
         const AtomDesc& d = groups[g];
         if (!sequenceHasResidue(d.resOrder)) {
             leaveNoeOutsideSequence(r);
-            r.annotation = side == 1 ? " --  atom1 do not match residue number"
-                                     : " -- atom2 do not match residue number";
+            // A restraint the user took out keeps the note saying so.
+            if (r.outOfUse == OutOfUse::ResidueLacking)
+                r.annotation = side == 1 ? " --  atom1 do not match residue number"
+                                         : " -- atom2 do not match residue number";
             flushBoth();
             return SideCheck::OutsideSequence;
         }
@@ -625,12 +637,12 @@ private:
 void assignNoeNames(NoeRecord& noe, int code, FieldMask fields) {
     if (!clearAndCheckSide(noe.atom1, noe.ngroups1)) {
         leaveNoeOutsideSequence(noe);
-        noe.annotation += " ** atom1 _NOT_ matched in sequence or coords ** ";
+        appendOnce(noe.annotation, kNoeSide1NotMatched);
         return;
     }
     if (!clearAndCheckSide(noe.atom2, noe.ngroups2)) {
         leaveNoeOutsideSequence(noe);
-        noe.annotation += " ** atom2 _NOT_ matched in sequence or coords** ";
+        appendOnce(noe.annotation, kNoeSide2NotMatched);
         return;
     }
     if (DEBUG >= 2 && noe.number % 100 == 0)
@@ -668,18 +680,17 @@ int LoadAtomLibrary(const char* openNote, const char* readNote, const char* clos
 }
 
 void TakeUpAgain(NoeRecord& r) {
-    if (!r.outsideSequence) return;
-    r.outsideSequence = 0;
-    r.active = 1;
+    if (r.outOfUse != OutOfUse::ResidueLacking) {
+        eraseNotes(r.annotation, {kNoeSide1NotMatched, kNoeSide2NotMatched});
+        return;
+    }
+    PutInUse(r);
     r.annotation = r.savedAnnotation;
 }
 
 void TakeUpAgain(RdcRecord& r) {
-    if (!r.outsideSequence) return;
-    r.outsideSequence = 0;
-    r.active = 1;
-    for (const char* note : {kRdcNotInCoordinates, kRdcNotInSequence})
-        for (size_t at; (at = r.echo.find(note)) != std::string::npos;) r.echo.erase(at, std::strlen(note));
+    if (r.outOfUse == OutOfUse::ResidueLacking) PutInUse(r);
+    eraseNotes(r.echo, {kRdcNotInCoordinates, kRdcNotInSequence});
 }
 
 void AssignSequenceNameToNOE() {
@@ -723,8 +734,8 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
                 const AtomDesc& a = r.atom1[g1];
                 const AtomDesc& b = r.atom2[g2];
                 if (!sequenceHasResidue(a.resOrder) || !sequenceHasResidue(b.resOrder)) {
-                    leaveOutsideSequence(r);
-                    r.echo = kRdcNotInSequence;
+                    PutOutOfUse(r, OutOfUse::ResidueLacking);
+                    if (r.outOfUse == OutOfUse::ResidueLacking) r.echo = kRdcNotInSequence;
                     RDCmatched = 0;
                     outside = true;
                     break;
@@ -734,7 +745,7 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
                 const bool found2 = findLibraryRecord(packedBareName(b.resName.c_str()), lookupName(b, code), fields) !=
                                     0;
                 if (!found1 || !found2) {
-                    r.active = 0;
+                    PutOutOfUse(r, OutOfUse::TakenOut);
                     r.echo = " -- some of the atom names not found in Lib";
                 }
                 if (!found1)
@@ -832,8 +843,8 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
     const bool in2 = clearAndCheckSide(rdc.atom2, rdc.ngroups2);
     if (!in1 || !in2) {
         RDCmatched = 0;
-        leaveOutsideSequence(rdc);
-        rdc.echo += kRdcNotInCoordinates;
+        PutOutOfUse(rdc, OutOfUse::ResidueLacking);
+        appendOnce(rdc.echo, kRdcNotInCoordinates);
         return;
     }
     if (DEBUG >= 2 && rdc.number % 100 == 0)

@@ -30,9 +30,11 @@ const std::vector<LibraryField>& LibraryFieldsFor(int code, LibUse use);
 // (open, read, close) with DEBUG above 0. Returns the record count (MaxLib).
 int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote);
 
-// A restraint left out for naming a residue the sequence lacked (its
-// outsideSequence mark) in use again, with the annotation it had; others
-// stay as they are.
+// A restraint about to be checked against the models again: one left out
+// for naming a residue the sequence lacked is in use again, with the
+// annotation it had; one out of use for another reason stays out, without
+// the note that its residues were lacking (the check says it again, once,
+// where they still are).
 void TakeUpAgain(NoeRecord& r);
 void TakeUpAgain(RdcRecord& r);
 

@@ -406,7 +406,8 @@ void InitNoeRecord(NoeRecord& r) {
     r.bbCode.clear();
     r.rangeClass.clear();
     r.active = 1;
-    r.spareFlag = r.ambiguous = r.matched = r.duplicate = r.outsideSequence = 0;
+    r.spareFlag = r.ambiguous = r.matched = r.duplicate = 0;
+    r.outOfUse = OutOfUse::No;
     if (!r.atom1.empty()) clearSide(r.atom1[0]);
     if (!r.atom2.empty()) clearSide(r.atom2[0]);
 }
@@ -457,10 +458,44 @@ void InitRdcRecord(RdcRecord& r) {
     r.potentialType = "undefined";
     r.active = 1;
     r.scaled = 0;
-    r.outsideSequence = 0;
+    r.outOfUse = OutOfUse::No;
     r.clearPerModel();
     if (!r.atom1.empty()) clearSide(r.atom1[0]);
     if (!r.atom2.empty()) clearSide(r.atom2[0]);
+}
+
+namespace {
+
+template <typename Record>
+void takeOutOfUse(Record& r, OutOfUse why) {
+    if (why == OutOfUse::ResidueLacking && !r.active) return;
+    r.active = 0;
+    r.outOfUse = why;
+}
+
+template <typename Record>
+void takeIntoUse(Record& r) {
+    r.active = 1;
+    r.outOfUse = OutOfUse::No;
+}
+
+}  // namespace
+
+void PutOutOfUse(NoeRecord& r, OutOfUse why) {
+    if (why == OutOfUse::ResidueLacking && r.active) r.savedAnnotation = r.annotation;
+    takeOutOfUse(r, why);
+}
+
+void PutOutOfUse(RdcRecord& r, OutOfUse why) { takeOutOfUse(r, why); }
+
+void PutInUse(NoeRecord& r) { takeIntoUse(r); }
+
+void PutInUse(RdcRecord& r) { takeIntoUse(r); }
+
+bool TakeBackIntoUse(NoeRecord& r) {
+    if (r.outOfUse == OutOfUse::ResidueLacking) return false;
+    PutInUse(r);
+    return true;
 }
 
 AcoRecord::AcoRecord() : atom1(1), atom2(1), atom3(1), atom4(1), nef(1) {

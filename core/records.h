@@ -333,6 +333,13 @@ void ForEachGroupHeld(R& r, Fn fn) {
     for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
 }
 
+// Why a restraint is out of use (its active flag cleared). One taken out by
+// a command (noes delete, keep, clear) or for a name the library lacks stays
+// out until the user takes it back (reset, restore noes); one left out for
+// naming a residue the models lack comes back once they hold the residue,
+// and only such a one comes back so.
+enum class OutOfUse : uint8_t { No, TakenOut, ResidueLacking };
+
 struct NoeRecord {
     bool present = false;
     int number = 0, nalt = 1, ngroups1 = 1, ngroups2 = 1, combination = 0, field6 = 1;
@@ -353,9 +360,7 @@ struct NoeRecord {
     FixedStr<2> bbCode;
     FixedStr<20> rangeClass;
     uint8_t active = 1, spareFlag = 0, ambiguous = 0, matched = 0, duplicate = 0;
-    // Made inactive because it names a residue the sequence lacks: active
-    // again once the models hold the residue.
-    uint8_t outsideSequence = 0;
+    OutOfUse outOfUse = OutOfUse::No;
     FixedStr<16> hyperName;
     float hyperMark = 0;
 
@@ -431,8 +436,7 @@ struct RdcRecord {
     // Set once the value was rescaled to the N-H scale (scale_rdc): it is
     // never scaled twice.
     uint8_t scaled = 0;
-    // Made inactive because it names a residue the sequence lacks.
-    uint8_t outsideSequence = 0;
+    OutOfUse outOfUse = OutOfUse::No;
 
     RdcRecord();
     // Back-calculated value and violation per medium and model.
@@ -445,6 +449,21 @@ struct RdcRecord {
 private:
     std::vector<PerModel<float>> calc_, viol_;
 };
+
+// Every path that takes a restraint out of use goes through PutOutOfUse, so
+// that it holds one reason. Residues the models lose leave a restraint that
+// is out already with the reason it has (the user's choice outlives them);
+// the user or a check taking a restraint out makes that its one reason. A
+// distance restraint left out for lacking residues keeps aside the
+// annotation it had in use, shown again when they come back.
+void PutOutOfUse(NoeRecord& r, OutOfUse why);
+void PutOutOfUse(RdcRecord& r, OutOfUse why);
+void PutInUse(NoeRecord& r);
+void PutInUse(RdcRecord& r);
+// The user takes a restraint back into use (reset, restore noes); one left
+// out for naming residues the models lack stays out until they hold them
+// (false).
+bool TakeBackIntoUse(NoeRecord& r);
 
 // Column tags of the NMR-STAR loop a shift was read from; shared by the loop's rows.
 struct CsColumnTags {

@@ -47,10 +47,10 @@ void forEveryNoe(Fn fn) {
     for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) fn(NOE[i]);
 }
 
-// A restraint taken back: active, with the annotation it had before.
+// A restraint taken back: active, with the annotation it had before (one
+// left out for naming residues the models lack comes back with them).
 void reactivate(NoeRecord& r) {
-    r.active = 1;
-    r.annotation = r.savedAnnotation;
+    if (TakeBackIntoUse(r)) r.annotation = r.savedAnnotation;
 }
 
 void restoreNoes(const std::string& what) {
@@ -194,11 +194,11 @@ void ResetCommand(int /*token*/) {
     if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS) {
         if (!HaveRestraints()) return;
         NoteInHistory(" Reset %s", w2.c_str());
-        forEveryNoe([](NoeRecord& r) { r.active = 1; });
+        forEveryNoe([](NoeRecord& r) { TakeBackIntoUse(r); });
     } else if (w2.compare(0, 4, "expe") == 0) {
         if (!HaveExpectedNoes(0)) return;
         NoteInHistory(" Reset %s", w2.c_str());
-        for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) ExpNOE[i].active = 1;
+        for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) TakeBackIntoUse(ExpNOE[i]);
     } else if (StartsWithNoCase(w2, "coo")) {
         NoteInHistory(" Reset %s", w2.c_str());
         coordinatesAsRead();

@@ -77,7 +77,7 @@ bool markMeaningless(NoeRecord& r, const KnownDistanceRecord& k, bool intra) {
                              : (ambiguous ? "sequential ambiguous constraint" : "sequential");
     const char* text = above ? k.textAbove.c_str() : k.textBelow.c_str();
     r.annotation = Formatted(" %s %c [%.2f %.2f] -- %s", text, intra ? 'I' : 'S', k.shortest, k.longest, kind);
-    r.active = 0;
+    PutOutOfUse(r, OutOfUse::TakenOut);
     if (DEBUG > 0) {
         if (above) std::printf("%s%s I %.2f[%.2f]%s\n", atomFields(r).c_str(), text, u, k.longest, intra ? "" : " ");
         else
@@ -142,7 +142,7 @@ void markDuplicate(NoeRecord& later, const NoeRecord& earlier) {
         later.annotation = Formatted(ambiguous ? " Same atoms-diff bounds (%4d) Ambiguous NOE "
                                                : " Same atoms-diff bounds (%4d)",
                                      earlier.number);
-    later.active = 0;
+    PutOutOfUse(later, OutOfUse::TakenOut);
     later.duplicate = 1;
     if (DEBUG > 0) std::printf("%s%s \n", atomFields(later).c_str(), later.annotation.c_str());
 }
@@ -209,6 +209,17 @@ ClassNote noteOf(RestraintClass cls) {
 
 bool pairLine(RestraintClass cls) {
     return cls != RestraintClass::Backbone && cls != RestraintClass::SideChain && cls != RestraintClass::Ambiguous;
+}
+
+// A kept restraint is in use with the keep note; one left out for naming
+// residues the models lack comes back with the note once they hold them.
+void keepInUse(NoeRecord& r, const std::string& note) {
+    if (r.outOfUse == OutOfUse::ResidueLacking) {
+        r.savedAnnotation = note;
+        return;
+    }
+    PutInUse(r);
+    r.annotation = note;
 }
 
 }  // namespace
@@ -319,11 +330,10 @@ void KeepNoeSelected(std::vector<NoeRecord>& list, const std::string& word) {
                                     : inClass(r, cls) ? cls
                                                       : RestraintClass::None;
         if (kept == RestraintClass::None) {
-            r.active = 0;
+            PutOutOfUse(r, OutOfUse::TakenOut);
             return;
         }
-        r.active = 1;
-        r.annotation = std::string(noteOf(kept).label) + " -- keep by user";
+        keepInUse(r, std::string(noteOf(kept).label) + " -- keep by user");
         if (DEBUG > 0) std::printf(" KeepNoeSelected(): Keeping %s\n", noteOf(kept).name);
     });
 }
@@ -334,7 +344,7 @@ int EliminateNoeSelected(std::vector<NoeRecord>& list, const std::string& word) 
     int count = 0;
     forEachRestraint(list, [cls, &count](NoeRecord& r) {
         if (interChain(r) || !inClass(r, cls)) return;
-        r.active = 0;
+        PutOutOfUse(r, OutOfUse::TakenOut);
         r.annotation = std::string(noteOf(cls).label) + " -- removed by user";
         ++count;
         if (DEBUG <= 1) return;

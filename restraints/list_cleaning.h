@@ -68,7 +68,9 @@ RestraintClass ClassOfWord(const std::string& word, bool forKeep);
 const char* ClassWords(bool forKeep);
 
 // Keeps active only the restraints of the class the word selects, and the
-// inter-chain ones; every other restraint is made inactive.
+// inter-chain ones; every other restraint is taken out of use. A kept one
+// left out for naming residues the models lack stays out until they hold
+// them; one not kept no longer comes back with them.
 void KeepNoeSelected(std::vector<NoeRecord>& list, const std::string& word);
 
 // Makes inactive the restraints of the class the word selects (inter-chain

@@ -61,7 +61,7 @@ void sayLeftOut(std::vector<Record>& list, int count, const char* kind, const ch
     int n = 0;
     std::string first;
     ForEachHeld(list, count, [&](Record& r) {
-        if (!r.outsideSequence) return;
+        if (r.outOfUse != OutOfUse::ResidueLacking) return;
         if (n++ == 0) first = RecordText(r);
     });
     if (n == 0) return;
@@ -75,7 +75,7 @@ enum class Taken { Every, LeftOut };
 
 template <typename Record>
 bool takes(Taken which, const Record& r) {
-    return which == Taken::Every || r.outsideSequence;
+    return which == Taken::Every || r.outOfUse == OutOfUse::ResidueLacking;
 }
 
 // A dihedral restraint is not left out, but an atom the models lacked has

@@ -120,7 +120,7 @@ void renumberedNoes(std::vector<NoeRecord>& list) {
         SetNoeOrden(r);
         residueNamesFromSequence(r);
         r.annotation.clear();
-        r.active = 1;
+        PutInUse(r);
     }
     NOEmatched = 1;
     CheckNoeLibraryNames(list, 1, MaxLib, CodeCons);
@@ -136,7 +136,7 @@ void forEveryRdc(Fn fn) {
 void renumberedRdc(RdcRecord& r) {
     SetRdcOrden(r);
     residueNamesFromSequence(r);
-    r.active = 1;
+    PutInUse(r);
 }
 
 // The second atom of an RDC is given chain A by its current number.

@@ -223,6 +223,24 @@ TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
     EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), (4.25f + 2.5f + 5.75f) / 3);
 }
 
+// The names of a restraint resolve by the atom library held: once another
+// is read, the kept resolutions give what a fresh resolution gives. The
+// shipped library knows leucine, whose amide proton a DIANA name calls HN;
+// the small test library does not, and then HN is the name of no atom of it.
+TEST_F(ViolationsTest, KeptResolutionsGoWhenAnotherLibraryIsRead) {
+    for (int m : {1, 2})
+        BuildModel(m, {{"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0}, {"ATOM", " H   ", "LEU", "A", 2, 3.0f, 4.0f, 0}});
+    add(2, "HN", 0, 6, "sequential").atom2[0].resName = "LEU";
+    const size_t row = 4;  // the fixture's fifth restraint is inactive
+    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), 5.0f);
+    ClearLibrariesForTests();
+    quillon_test::LoadMiniGenCons();
+    std::vector<NoeRecord> unkept = NOE;
+    const float fresh = ComputeViolations(unkept, DistMethod::Centre, 0.25f).distance(row, 1);
+    EXPECT_FLOAT_EQ(fresh, kNoAtomPair);
+    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), fresh);
+}
+
 // A list whose resolutions are not kept is resolved in every run: what one
 // run resolved is not copied into the next once the models changed.
 TEST_F(ViolationsTest, EachRunResolvesTheModelsAsTheyAreThen) {
