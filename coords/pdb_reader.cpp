@@ -142,7 +142,7 @@ public:
             }
         }
         if (begin_ >= end_) return false;
-        line = std::string_view(buffer_.data() + begin_, stop - begin_);
+        line = WithoutByteOrderMark(std::string_view(buffer_.data() + begin_, stop - begin_));
         begin_ = stop < end_ ? stop + LineEndLength(buffer_.data() + stop, buffer_.data() + end_) : end_;
         ++number_;
         return true;

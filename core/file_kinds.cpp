@@ -52,7 +52,7 @@ FileKind kindOfTag(std::string_view tag) {
 }  // namespace
 
 FileKind KindOfText(std::string_view head) {
-    if (StartsWith(head, "\xEF\xBB\xBF")) head.remove_prefix(3);
+    head = WithoutByteOrderMark(head);
     size_t at = 0;
     std::string_view line;
     bool star = false;

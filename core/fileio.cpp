@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/prompts.h"
 #include "core/state.h"
+#include "core/text_lines.h"
 
 namespace quillon {
 
@@ -206,6 +207,7 @@ bool ReadWholeLine(std::FILE* in, std::string& line) {
         }
         line += static_cast<char>(c);
     }
+    if (StartsWithByteOrderMark(line)) line.erase(0, kByteOrderMark.size());
     return any;
 }
 

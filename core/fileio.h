@@ -54,7 +54,8 @@ int GetLine(std::string& out, int n, std::FILE* in);
 int FlushLine(std::FILE* in);
 // One line of any length, its line end dropped: a line feed, a carriage
 // return and a line feed, or a carriage return alone (files of old Mac
-// editors); false at the end of the file.
+// editors), and a byte-order mark at its start (a file joined from several);
+// false at the end of the file.
 bool ReadWholeLine(std::FILE* in, std::string& line);
 // Reads one answer line; 0 (buffer unchanged) at end of input.
 int GetFromKeyBoard(std::string& buf, int size, std::FILE* in);

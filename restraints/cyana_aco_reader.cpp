@@ -10,11 +10,50 @@
 
 namespace quillon {
 
+namespace {
+
+// Whether the words are those of a distance line: residue number, residue
+// and atom of each side, then the bound.
+bool IsDistanceLine(const std::vector<std::string>& f) {
+    int number = 0;
+    float bound = 0;
+    return f.size() >= 7 && IntField(f[0], number) && IntField(f[3], number) && RealField(f[6], bound);
+}
+
+// The lines that give no angle, said once at the end with their count and
+// the first of them, which tells what the file holds.
+class PassedOverLines {
+public:
+    void take(const std::vector<std::string>& f, const std::string& raw, int lineNo) {
+        if (count_++ > 0) return;
+        firstLine_ = lineNo;
+        first_ = raw;
+        distance_ = IsDistanceLine(f);
+    }
+    void tell() const {
+        if (count_ == 0) return;
+        std::printf("  > CNSTR_rdr: ** %d line(s) give no residue number, residue, angle and two bounds: passed "
+                    "over; the first (line %d): %s\n",
+                    count_, firstLine_, first_.c_str());
+        if (distance_)
+            std::printf("  > CNSTR_rdr: ** that line names two atoms and a distance, as upper- and lower-limit "
+                        "files do: read upl cyana or read lol cyana reads such a file\n");
+    }
+
+private:
+    int count_ = 0, firstLine_ = 0;
+    std::string first_;
+    bool distance_ = false;
+};
+
+}  // namespace
+
 int read_aco_dyana(std::FILE* in) {
     const int first = acocount + 1;
     RestraintsBeforeRead before;
     FileSections sections(FamilyFile::Dihedrals, "  > CNSTR_rdr:");
     int lineNo = 0, echoed = 0;
+    PassedOverLines passedOver;
     std::string raw;
     while (ReadWholeLine(in, raw)) {
         ++lineNo;
@@ -33,9 +72,7 @@ int read_aco_dyana(std::FILE* in) {
         if (f.empty()) continue;
         FamilyDihedral d;
         if (!ParseFamilyDihedral(f, d)) {
-            std::printf("  > CNSTR_rdr: ** line %d gives no residue number, residue, angle and two bounds: "
-                        "passed over\n",
-                        lineNo);
+            passedOver.take(f, raw, lineNo);
             continue;
         }
         if (DEBUG > 0)
@@ -48,6 +85,7 @@ int read_aco_dyana(std::FILE* in) {
             std::printf("  > CNSTR_rdr: ** line %d: residue %d of chain %c is not in the model, its angle kept\n",
                         lineNo, a.resNum, chain == ' ' ? 'A' : chain);
     }
+    passedOver.tell();
     sections.end(lineNo);
     CloseDihedralRead(first, acocount >= first);
     std::fflush(stdout);

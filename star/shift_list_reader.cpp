@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/state.h"
+#include "core/text_lines.h"
 #include "core/text.h"
 #include "restraints/shift_reader.h"
 #include "star/star_scanner.h"
@@ -78,7 +79,7 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
         return cshiftcount;
     }
     DecodeUtf16(text);
-    if (StartsWith(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+    if (StartsWithByteOrderMark(text)) text.erase(0, kByteOrderMark.size());
     if (ReadStarShifts(text) >= 0) return cshiftcount;
     if (IsNefShiftText(text)) {
         std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");

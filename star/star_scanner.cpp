@@ -104,8 +104,8 @@ std::string_view ItemName(std::string_view tag) {
 
 StarScanner::StarScanner(std::string_view text)
     : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) {
-        begin_ += 3;  // a UTF-8 byte-order mark is no part of the first token
+    if (StartsWithByteOrderMark(text)) {
+        begin_ += kByteOrderMark.size();  // a UTF-8 byte-order mark is no part of the first token
         pos_ = begin_;
     } else if (text.size() >= 2 &&
                (std::memcmp(text.data(), "\xFF\xFE", 2) == 0 || std::memcmp(text.data(), "\xFE\xFF", 2) == 0)) {
@@ -182,6 +182,10 @@ StarScanner::Token StarScanner::Lex() {
             t.kind = Kind::End;  // on the last line that holds anything
             t.word.line = (pos_ > begin_ && IsLineEndByte(pos_[-1])) ? lexLine_ - 1 : lexLine_;
             return t;
+        }
+        if (AtLineStart() && StartsWithByteOrderMark(std::string_view(pos_, static_cast<size_t>(end_ - pos_)))) {
+            pos_ += kByteOrderMark.size();  // a file joined from several: the mark of one at a line start
+            continue;
         }
         if (*pos_ != '#') break;
         while (pos_ < end_ && !IsLineEndByte(*pos_)) ++pos_;  // a comment runs to its line end

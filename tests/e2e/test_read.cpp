@@ -219,10 +219,13 @@ TEST(ReadCommand, OtherCoordinateFormatsThroughTheDriver) {
     EXPECT_TRUE(has(r, "Quillon>   ALA   GLY \n")) << r.out;
 }
 
-// A UTF-8 byte-order mark before the first record is no part of it: a file
-// with one reads exactly as the same file without.
-TEST(ReadCommand, AByteOrderMarkIsNoPartOfTheFirstRecord) {
+// A UTF-8 byte-order mark is no part of the line it starts: a file with one
+// before its first record, or joined from several files that each begin with
+// one (a mark at the start of a line inside it), reads exactly as the same
+// file without.
+TEST(ReadCommand, AByteOrderMarkIsNoPartOfItsLine) {
     const std::string libData = std::string(QUILLON_TEST_DATA) + "/../lib_data/";
+    const std::string mark = "\xEF\xBB\xBF";
     struct Case {
         const char* script;
         std::string file;
@@ -232,16 +235,23 @@ TEST(ReadCommand, AByteOrderMarkIsNoPartOfTheFirstRecord) {
         {"read pdb pdb1brv.ent\nread aco cyana F\nquit\n", libData + "1brv.aco"},
         {"read sequence F\n\nquit\n", DataFile("1brv.seq")},
         {"read pdb F\nquit\n", DataFile("1l2y_3models.pdb")},
+        {"read pdb 6qeu_upload.pdb\nread shifts F\nquit\n", DataFile("star/6qeu_shifts.str")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string text = ReadFile(c.file);
-        RunOptions plain = WithText("F", text), marked = WithText("F", "\xEF\xBB\xBF" + text);
-        RunResult a = run(c.script, {"pdb1brv.ent"}, plain);
-        RunResult b = run(c.script, {"pdb1brv.ent"}, marked);
+        // The line halfway through the file, where the second file of a join begins.
+        const size_t join = text.find('\n', text.size() / 2) + 1;
+        ASSERT_LT(join, text.size());
+        const std::string joined = mark + text.substr(0, join) + mark + text.substr(join);
+        const std::vector<std::string> inputs = {"pdb1brv.ent", "6qeu_upload.pdb"};
+        RunResult a = run(c.script, inputs, WithText("F", text));
         EXPECT_EQ(a.status, 0) << a.out;
-        EXPECT_EQ(b.status, 0);
-        EXPECT_EQ(a.out, b.out);
+        for (const std::string& marked : {mark + text, joined}) {
+            RunResult b = run(c.script, inputs, WithText("F", marked));
+            EXPECT_EQ(b.status, 0);
+            EXPECT_EQ(a.out, b.out);
+        }
     }
 }
 

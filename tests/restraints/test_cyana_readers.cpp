@@ -149,7 +149,8 @@ TEST_F(CyanaReadersTest, DihedralLines) {
                       "  3 SER  OMEGA  178.0  -178.0\n#  4 LEU  PHI  -160.0  -60.0\n"),
               4);
     EXPECT_TRUE(has("  > CNSTR_rdr: Torsion angles of the test\n"));
-    EXPECT_TRUE(has("line 1 gives no residue number, residue, angle and two bounds: passed over"));
+    EXPECT_TRUE(has("  > CNSTR_rdr: ** 1 line(s) give no residue number, residue, angle and two bounds: passed over; "
+                    "the first (line 1): Torsion angles of the test\n"));
     EXPECT_FLOAT_EQ(ACO[3].target, 140.0f);
     EXPECT_FLOAT_EQ(ACO[3].uncertainty, 20.0f);
     EXPECT_FLOAT_EQ(ACO[3].weight, 0.5f);
@@ -161,6 +162,21 @@ TEST_F(CyanaReadersTest, DihedralLines) {
     for (int k = 1; k <= 4; ++k) atoms += groupText(omega.group(k)[0]) + " ";
     EXPECT_EQ(atoms, "A2CA A2C A3N A3CA ");
     EXPECT_EQ(AcoTrue, 1);
+}
+
+// An upper-limit file read as a dihedral file: its lines are said once, with
+// their count, the first of them and the command that reads them.
+TEST_F(CyanaReadersTest, DistanceLinesInADihedralFileAreSaidOnce) {
+    EXPECT_EQ(readAco("  1 MET HA 2 GLN H 5.50\n  4 LEU HA 5 ALA HN 3.0\n  5 ALA  PSI  120.0  160.0\n"
+                      "  6 GLY HA2 7 VAL HN 4.0\n"),
+              1);
+    EXPECT_EQ(ACO[1].alt(1).resNum, 5);
+    EXPECT_EQ(out.find("passed over"), out.rfind("passed over")) << out;
+    EXPECT_TRUE(has("  > CNSTR_rdr: ** 3 line(s) give no residue number, residue, angle and two bounds: passed over; "
+                    "the first (line 1):   1 MET HA 2 GLN H 5.50\n"
+                    "  > CNSTR_rdr: ** that line names two atoms and a distance, as upper- and lower-limit files do: "
+                    "read upl cyana or read lol cyana reads such a file\n"))
+        << out;
 }
 
 TEST_F(CyanaReadersTest, DimerNumbering) {
