@@ -136,6 +136,10 @@ public:
             // A carriage return last in the piece may be the first half of CR LF.
             const bool halfOfCrLf = stop + 1 == end_ && buffer_[stop] == '\r' && !ended_;
             if (stop < end_ && !halfOfCrLf) break;
+            if (end_ - begin_ > kLongestLine) {
+                tooLong_ = true;  // no line of a PDB file: the text ends here
+                return false;
+            }
             if (!fill() && !halfOfCrLf) {
                 stop = end_;
                 break;
@@ -158,6 +162,9 @@ public:
     // was read), or could not be read.
     bool endedEarly() const { return ended_ && (failed_ || read_ < limit_); }
     bool failed() const { return failed_; }
+    // Whether the text ended at a line longer than kLongestLine, the line
+    // after number().
+    bool lineTooLong() const { return tooLong_; }
 
 private:
     static constexpr size_t kPiece = size_t{1} << 20;
@@ -202,7 +209,7 @@ private:
     size_t begin_ = 0, end_ = 0;  // the unread part of the buffer
     size_t lf_ = 0, cr_ = 0;      // the searches for the two line-end bytes (nextOf)
     size_t read_ = 0;             // bytes of the text read into the buffer so far
-    bool ended_ = false, failed_ = false;
+    bool ended_ = false, failed_ = false, tooLong_ = false;
     long number_ = 0;
 };
 
@@ -545,6 +552,10 @@ bool PdbReader::scan(Scan& s) {
         }
     }
     if (cursor.failed()) return refuseUnreadable();
+    if (cursor.lineTooLong()) {
+        SayLineTooLong(NoF_crd, cursor.number() + 1);
+        return false;
+    }
     s.length = cursor.offset();
     if (s.blankLines > 0)
         std::printf("  > %s ** Note: %d blank line(s) skipped in file `%s'\n", kTag, s.blankLines, NoF_crd.c_str());

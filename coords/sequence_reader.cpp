@@ -178,6 +178,7 @@ bool SequenceReader::readHead() {
         head.append(line).push_back('\n');
         head_.push_back(line);
     }
+    if (EndedAtLongLine(in_)) return false;  // said: no sequence file
     return !RefusedAsOtherKind(KindOfText(head), {}, "  >READ_sequence:", NoF_seq);
 }
 

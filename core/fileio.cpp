@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,81 @@ bool isSpecialFile(const std::string& name) {
     struct stat st;
     return ::lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode);
 }
+
+// The name each input stream was opened under. A stream closed leaves its
+// entry; the next stream opened at its address takes it over.
+std::unordered_map<const std::FILE*, std::string>& inputNames() {
+    static std::unordered_map<const std::FILE*, std::string> names;
+    return names;
+}
+
+// The input streams whose read ended at a line longer than kLongestLine.
+std::unordered_map<const std::FILE*, bool>& endedAtLongLine() {
+    static std::unordered_map<const std::FILE*, bool> ended;
+    return ended;
+}
+
+// The number of the line that begins at byte `offset` of a stream that can
+// seek, its line ends counted as ReadWholeLine ends lines; 0 when it cannot
+// be told (a pipe).
+long lineNumberAt(std::FILE* in, long offset) {
+    if (offset < 0 || std::fseek(in, 0, SEEK_SET) != 0) return 0;
+    long lineNo = 1;
+    int previous = EOF;
+    for (long at = 0; at < offset; ++at) {
+        const int c = std::fgetc(in);
+        if (c == EOF) return 0;
+        if (c == '\r' || (c == '\n' && previous != '\r')) ++lineNo;
+        previous = c;
+    }
+    return lineNo;
+}
+
+// Leaves the stream at its end: by a seek, or by reading the rest where it
+// cannot seek.
+void skipToEnd(std::FILE* in) {
+    if (std::fseek(in, 0, SEEK_END) == 0) return;
+    while (std::fgetc(in) != EOF) {
+    }
+}
+
 }  // namespace
+
+void EndReadAtLongLine(std::FILE* in, size_t taken) {
+    const long at = std::ftell(in);
+    const long lineNo = at < 0 ? 0 : lineNumberAt(in, at - static_cast<long>(taken));
+    skipToEnd(in);
+    endedAtLongLine()[in] = true;
+    SayLineTooLong(InputNameOf(in), lineNo);
+}
+
+bool EndedAtLongLine(std::FILE* in) {
+    const auto found = endedAtLongLine().find(in);
+    return found != endedAtLongLine().end() && found->second;
+}
+
+void SayLineTooLong(const std::string& file, long lineNo) {
+    if (lineNo > 0)
+        std::printf("\n  *Error* line %ld of `%s' is longer than %zu characters, more than any line of a file read "
+                    "here holds: the read ends there\n",
+                    lineNo, file.c_str(), kLongestLine);
+    else
+        std::printf("\n  *Error* a line of `%s' is longer than %zu characters, more than any line of a file read "
+                    "here holds: the read ends there\n",
+                    file.c_str(), kLongestLine);
+    MarkCommandFailed();
+}
+
+std::string InputNameOf(std::FILE* in) {
+    const auto found = inputNames().find(in);
+    return found != inputNames().end() ? found->second : "the input file";
+}
+
+void NoteInputName(std::FILE* in, const std::string& name) {
+    if (!in) return;
+    inputNames()[in] = name;
+    endedAtLongLine()[in] = false;
+}
 
 void AppendToHistory(const std::string& text) {
     if (count_history < 0 || static_cast<size_t>(count_history) >= history.size()) return;
@@ -82,6 +157,7 @@ int locate_file(const char* name) {
     }
     fpi = std::fopen(entrada.c_str(), "r");
     if (fpi) SkipByteOrderMark(fpi);
+    NoteInputName(fpi, entrada);
     if (!fpi) {
         std::printf("\n  > locate_file(): *Error* opening input file %s: %s\n", entrada.c_str(), std::strerror(errno));
         MarkCommandFailed();
@@ -102,7 +178,10 @@ std::FILE* efopen(std::string& name, const char* mode) {
         // A directory opens for reading but reads as nothing.
         const bool directory = mode[0] == 'r' && IsDirectory(name);
         std::FILE* f = directory ? nullptr : std::fopen(name.c_str(), mode);
-        if (f && mode[0] == 'r') SkipByteOrderMark(f);
+        if (f && mode[0] == 'r') {
+            SkipByteOrderMark(f);
+            NoteInputName(f, name);
+        }
         if (f) return f;
         std::fprintf(stderr, " ** -> efopen(): can't open file %s: %s\n", name.c_str(),
                      directory ? "it is a directory" : std::strerror(errno));
@@ -206,6 +285,11 @@ bool ReadWholeLine(std::FILE* in, std::string& line) {
             break;
         }
         line += static_cast<char>(c);
+        if (line.size() > kLongestLine) {
+            EndReadAtLongLine(in, line.size());
+            std::string().swap(line);
+            return false;
+        }
     }
     if (StartsWithByteOrderMark(line)) line.erase(0, kByteOrderMark.size());
     return any;

@@ -1,5 +1,6 @@
 // File, line and keyboard helpers used by every reader, writer and command.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -49,13 +50,39 @@ bool ChangedSince(int fd, const FileStamp& stamp);
 // is no part of its first line; every input file is opened through this.
 void SkipByteOrderMark(std::FILE* in);
 
+// The longest line a file of any form the program reads may hold (1 MiB,
+// far more than any record needs). A longer one is no line of such a file
+// (a file without line ends, a binary file): the read ends there instead of
+// holding the whole file in memory as one line.
+constexpr size_t kLongestLine = size_t{1} << 20;
+// Says that line `lineNo` of `file` (0: a line of it whose number cannot be
+// told) is longer than kLongestLine and that the read ends there; the
+// command fails.
+void SayLineTooLong(const std::string& file, long lineNo);
+// Ends the read of a stream `taken` characters into a line longer than
+// kLongestLine: says the line (its number told from the start of the
+// stream where it can seek), fails the command and leaves the stream at its
+// end.
+void EndReadAtLongLine(std::FILE* in, size_t taken);
+// Whether the read of a stream opened by locate_file, efopen or OpenInput
+// ended at such a line.
+bool EndedAtLongLine(std::FILE* in);
+// The name an input file was opened under (locate_file, efopen, OpenInput),
+// for the messages of the readers that see only its stream; "the input
+// file" when it is not known.
+std::string InputNameOf(std::FILE* in);
+// Records the name an input stream was opened under.
+void NoteInputName(std::FILE* in, const std::string& name);
+
 int GetLine(char* buf, int n, std::FILE* in);
 int GetLine(std::string& out, int n, std::FILE* in);
 int FlushLine(std::FILE* in);
 // One line of any length, its line end dropped: a line feed, a carriage
 // return and a line feed, or a carriage return alone (files of old Mac
 // editors), and a byte-order mark at its start (a file joined from several);
-// false at the end of the file.
+// false at the end of the file. A line longer than kLongestLine ends the
+// file: it is said (SayLineTooLong), the command fails and the stream is
+// left at its end, so that the reader ends as at the end of the file.
 bool ReadWholeLine(std::FILE* in, std::string& line);
 // Reads one answer line; 0 (buffer unchanged) at end of input.
 int GetFromKeyBoard(std::string& buf, int size, std::FILE* in);

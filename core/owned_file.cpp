@@ -242,6 +242,7 @@ OwnedFile OpenAsking(std::string& name, const char* mode) {
 OwnedFile OpenInput(const std::string& name) {
     std::FILE* f = std::fopen(name.c_str(), "r");
     if (f) SkipByteOrderMark(f);
+    NoteInputName(f, name);
     return OwnedFile(f, name);
 }
 

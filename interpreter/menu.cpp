@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -20,6 +21,7 @@
 #include "interpreter/command_table.h"
 #include "interpreter/line_input.h"
 #include "interpreter/options.h"
+#include "interpreter/read_driver.h"
 
 namespace quillon {
 
@@ -87,6 +89,19 @@ bool readBatchLine() {
     return GetFromKeyBoard(Cmnd, CMNDLEN, stdin) != 0;
 }
 
+// Runs a command; one that runs out of memory (a file far larger than the
+// memory the session may take) ends with its reason, the rest of the session
+// goes on. What the command had built of its data so far is kept.
+void runGuarded(const CommandEntry& entry, int token) {
+    try {
+        entry.handler(token);
+    } catch (const std::bad_alloc&) {
+        CloseReadInput();
+        std::printf("\n%s *Error* `%s' ran out of memory: the command ends there\n", kPrompt, Cmnd.c_str());
+        MarkCommandFailed();
+    }
+}
+
 void dispatchOneLine() {
     ++count_history;
     StartCommand();
@@ -107,7 +122,7 @@ void dispatchOneLine() {
     const CommandEntry* entry = FindCommand(token);
     if (entry && CommandWordToken(Cmnd) == token) {
         CommandBegins();
-        entry->handler(token);
+        runGuarded(*entry, token);
         CommandEnds();
         return;
     }

@@ -31,6 +31,11 @@
 
 namespace quillon {
 
+void CloseReadInput() {
+    if (fpi) std::fclose(fpi);
+    fpi = nullptr;
+}
+
 namespace {
 
 const char* const kKindPrompt = "  > READER: Coords, constraints, aco or sequence file? :_ ";
@@ -55,16 +60,11 @@ bool askInto(const char* prompt, std::string& word, bool lower) {
 
 bool isAbsentFormat(const std::string& format) { return format.empty() || format == "unknown"; }
 
-void closeInput() {
-    if (fpi) std::fclose(fpi);
-    fpi = nullptr;
-}
-
 // ------------------------------------------------------------ coordinates ---
 
 // After any coordinate reader: the working slot holds model 1.
 void afterCoordinates() {
-    closeInput();
+    CloseReadInput();
     AfterCoordinateRead();
     std::fflush(stderr);
     std::fflush(stdout);
@@ -76,7 +76,7 @@ Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), bool s
     if (!locate_file(file.c_str())) return Step::Done;
     CoordinateFileName named(NamFile);
     if (!reader(fpi)) {
-        closeInput();
+        CloseReadInput();
         return Step::Done;
     }
     named.keep();
@@ -236,7 +236,7 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     if (!HaveSequence) {
         std::printf("%s", kNeedSequence);
         MarkCommandFailed();
-        closeInput();
+        CloseReadInput();
         return Step::Done;
     }
     key_model = 0;
@@ -245,7 +245,7 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     // The NEF rows a reader builds name its atoms from the file's convention.
     CodeCons = NamingCode(code);
     readwrite(code, fpi, word.c_str(), format.c_str());
-    closeInput();
+    CloseReadInput();
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
               firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
     // An XPLOR file may hold dihedral restraints only; a lower-limit file
@@ -292,13 +292,13 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     if (!HaveSequence) {
         std::fprintf(stderr, "%s", kNeedSequence);
         MarkCommandFailed();
-        closeInput();
+        CloseReadInput();
         return Step::Done;
     }
     key_model = 0;
     const int acosBefore = acocount;
     readwrite(code, fpi, word.c_str(), format.c_str());
-    closeInput();
+    CloseReadInput();
     const int firstAco = firstNew(FindFormat(code)->replacesLists, RestraintsBeforeRead::DihedralsReplaced(),
                                   acosBefore);
     if (acocount < firstAco) warnNoRestraint();
@@ -316,7 +316,7 @@ Step couplingsPath(const std::string& word, const std::string& format, const std
     if (!locate_file(file.c_str())) return Step::Done;
     key_model = 1;
     readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
-    closeInput();
+    CloseReadInput();
     return Step::Done;
 }
 
@@ -335,7 +335,7 @@ void sequencePath(const std::string& file) {
     if (residues > 0) HaveSequence = 1;
     else
         MarkCommandFailed();
-    closeInput();
+    CloseReadInput();
     SetAminoCodes();
     // The NEF and NMR-STAR sequence frames are written from these rows. A
     // sequence read where none are built gets them, left unmarked as built so
@@ -410,7 +410,7 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
                 AppendToHistory(" nef ");
                 if (!locate_file(file.c_str())) return;
                 ReadNefStream(fpi, NamFile, "all", format);
-                closeInput();
+                CloseReadInput();
                 return;
             case TOKEN_MMCIF:
                 AppendToHistory(" cif ");
@@ -420,7 +420,7 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
                     scanCIF(fpi, "all", "mmCIF");
                     named.keepWhenModelsAdded();
                 }
-                closeInput();
+                CloseReadInput();
                 return;
             case TOKEN_UNRECOGNISED:
                 if (refused(word)) return;

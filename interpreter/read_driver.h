@@ -13,6 +13,9 @@ namespace quillon {
 // asks for one).
 void reading(const std::string& kind, std::string& format, const std::string& file);
 
+// Closes the input file of a read (fpi, opened by locate_file), if open.
+void CloseReadInput();
+
 // The kinds of a NEF file that the selector word takes (scanNef), read from
 // an open stream; the RDCs read get the maximal coupling of their bond type.
 // Restraints read name `file` as their source, the base name of what an

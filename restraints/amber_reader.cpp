@@ -1,5 +1,6 @@
 #include "restraints/amber_reader.h"
 
+#include "core/fileio.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -9,11 +10,35 @@ namespace {
 std::vector<std::string> namelists;
 const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists.clear(); });
 
+// The characters of a stream, counted from the last line end: a line longer
+// than kLongestLine ends the read (EndReadAtLongLine), as the end of the
+// file does.
+class AmberText {
+public:
+    explicit AmberText(std::FILE* in) : in_(in) {}
+    int next() {
+        const int c = std::fgetc(in_);
+        if (c == EOF) return EOF;
+        lineLength_ = c == '\n' || c == '\r' ? 0 : lineLength_ + 1;
+        if (lineLength_ <= kLongestLine) return c;
+        EndReadAtLongLine(in_, lineLength_);
+        tooLong_ = true;
+        return EOF;
+    }
+    // Whether the read ended at a line longer than kLongestLine.
+    bool tooLong() const { return tooLong_; }
+
+private:
+    std::FILE* in_;
+    size_t lineLength_ = 0;
+    bool tooLong_ = false;
+};
+
 // The characters up to the end of a namelist (included): the next '&' or a
 // '/', the two ends AMBER takes ("&end", "/"). A ',' or '=' is taken as a
 // blank and line ends (LF, CR) are dropped; false at the end of the file.
-bool collectTo(std::FILE* in, std::string& text) {
-    for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
+bool collectTo(AmberText& in, std::string& text) {
+    for (int c = in.next(); c != EOF; c = in.next()) {
         if (c == '\n' || c == '\r') continue;
         text += c == ',' || c == '=' ? ' ' : static_cast<char>(c);
         if (c == '&' || c == '/') return true;
@@ -25,14 +50,16 @@ bool collectTo(std::FILE* in, std::string& text) {
 
 // A namelist runs from an '&' to its end and the rest of that line
 // ("&rst ... &end", "&rst ... /").
-int getrst(std::FILE* in) {
+int getrst(std::FILE* stream) {
     namelists.clear();
+    AmberText in(stream);
     int c;
-    while ((c = std::fgetc(in)) != EOF) {
+    while ((c = in.next()) != EOF) {
         if (c != '&') continue;
         std::string text = "&";
         const bool closed = collectTo(in, text);
-        while (closed && (c = std::fgetc(in)) != EOF && c != '\n' && c != '\r') text += static_cast<char>(c);
+        while (closed && (c = in.next()) != EOF && c != '\n' && c != '\r') text += static_cast<char>(c);
+        if (in.tooLong()) break;  // a namelist cut there is none
         text.erase(text.find_last_not_of(" \t\r") + 1);
         namelists.push_back(text);
         if (!closed) break;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "core/fileio.h"
 #include "core/text_lines.h"
 
 namespace quillon {
@@ -433,14 +435,49 @@ int StarColumn(const std::vector<StarToken>& tags, std::string_view name) {
 
 std::string_view StarCategory(std::string_view tag) { return tag.substr(0, tag.find('.')); }
 
+namespace {
+
+// The number of the line of `text` that begins at `offset`.
+long LineNumberAt(std::string_view text, size_t offset) {
+    long lineNo = 1;
+    size_t at = 0;
+    for (std::string_view line; at < offset && NextTextLine(text, at, line);) ++lineNo;
+    return lineNo;
+}
+
+}  // namespace
+
 bool ReadStarText(std::FILE* in, std::string& text) {
     text.clear();
     struct stat st;
-    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        text.reserve(static_cast<size_t>(st.st_size));
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        try {
+            text.reserve(static_cast<size_t>(st.st_size));
+        } catch (const std::bad_alloc&) {
+            // The text grows as it is read instead: a file larger than the
+            // memory left that has no line ends is then told by its line.
+        }
+    }
     char buffer[1 << 16];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    size_t lineStart = 0;  // where the last line read so far begins
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        text.append(buffer, n);
+        for (size_t at = text.size(); at > text.size() - n; --at) {
+            if (IsLineEndByte(text[at - 1])) {
+                lineStart = at;
+                break;
+            }
+        }
+        if (text.size() - lineStart > kLongestLine) {
+            // No line of a STAR file (a file without line ends): what was
+            // read before it is taken, the rest is not held.
+            text.resize(lineStart);
+            text.shrink_to_fit();
+            SayLineTooLong(InputNameOf(in), LineNumberAt(text, lineStart));
+            return false;
+        }
+    }
     return !std::ferror(in);
 }
 

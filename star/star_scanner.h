@@ -139,7 +139,9 @@ int StarColumn(const std::vector<StarToken>& tags, std::string_view name);
 // tag without a '.' is its own category.
 std::string_view StarCategory(std::string_view tag);
 
-// The whole stream into text; false (after a read error) when it failed.
+// The whole stream into text; false (after a read error) when it failed. A
+// line longer than kLongestLine ends it: the text holds the lines before it,
+// the line is said (SayLineTooLong) and the command fails.
 bool ReadStarText(std::FILE* in, std::string& text);
 
 }  // namespace quillon

@@ -142,6 +142,29 @@ TEST(ReadWholeLineTest, EveryLineEndEndsALine) {
     }
 }
 
+// A line of kLongestLine characters is read whole; one longer ends the file
+// where it begins: said with the file's name and its number (counted past
+// CR LF and lone CR ends), the command failed, the stream left at its end.
+TEST_F(FileIoTest, ALineLongerThanAnyFormAllowsEndsTheRead) {
+    for (const size_t length : {kLongestLine, kLongestLine + 1}) {
+        SCOPED_TRACE(length);
+        std::ofstream("long.txt") << "1 A\r\n2 B\r3 C\n" << std::string(length, 'x') << "\nlast\n";
+        const int failedBefore = FailedCommands();
+        StartCommand();
+        OwnedFile in = OpenInput("long.txt");
+        std::vector<std::string> lines;
+        testing::internal::CaptureStdout();
+        for (std::string line; ReadWholeLine(in.get(), line);) lines.push_back(line);
+        const std::string said = testing::internal::GetCapturedStdout();
+        const bool whole = length == kLongestLine;
+        EXPECT_EQ(lines.size(), whole ? 5u : 3u);
+        EXPECT_EQ(FailedCommands() - failedBefore, whole ? 0 : 1);
+        EXPECT_EQ(said.find("line 4 of `long.txt' is longer than 1048576 characters") != std::string::npos, !whole)
+            << said;
+        EXPECT_NE(std::fgetc(in.get()), 'l');
+    }
+}
+
 // A read tells a file changed by another process while it read it by its
 // length and time of change; a pipe never counts as changed.
 TEST_F(FileIoTest, AStampTellsAFileChangedSinceItWasTaken) {
