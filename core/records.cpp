@@ -406,7 +406,7 @@ void InitNoeRecord(NoeRecord& r) {
     r.bbCode.clear();
     r.rangeClass.clear();
     r.active = 1;
-    r.spareFlag = r.ambiguous = r.matched = r.duplicate = 0;
+    r.spareFlag = r.ambiguous = r.matched = r.duplicate = r.idFromFile = 0;
     r.outOfUse = OutOfUse::No;
     if (!r.atom1.empty()) clearSide(r.atom1[0]);
     if (!r.atom2.empty()) clearSide(r.atom2[0]);

@@ -361,6 +361,9 @@ struct NoeRecord {
     FixedStr<20> rangeClass;
     uint8_t active = 1, spareFlag = 0, ambiguous = 0, matched = 0, duplicate = 0;
     OutOfUse outOfUse = OutOfUse::No;
+    // `number` is the id the file read gave the restraint (NEF restraint_id,
+    // NMR-STAR ID): the NEF rows keep it, so that peak links still find it.
+    uint8_t idFromFile = 0;
     FixedStr<16> hyperName;
     float hyperMark = 0;
 
@@ -563,6 +566,14 @@ struct PeakRecord {
     std::vector<float> position;  // entries 1..dimensions
     NefDesc nef;
     std::vector<NefDesc> assignmentRows;
+};
+
+// A link between a peak and a restraint as a NEF file gives it: the frame
+// codes of the spectrum and of the restraint list, with the peak's id in
+// its spectrum and the restraint's id in its list.
+struct PeakRestraintLink {
+    std::string spectrum, restraintList;
+    int peakId = 0, restraintId = 0;
 };
 
 // One residue of the sequence with its NEF row (seqnef) or NMR-STAR row (seqstar).

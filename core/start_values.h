@@ -68,6 +68,7 @@ enum class OnFullReset { Restart, Keep };
     X(Spct,               (1),                   Restart)          \
     X(PK,                 (1),                   Restart)          \
     X(spectract,          (0),                   Restart)          \
+    X(PeakLinks,          {},                    Restart)          \
     X(RDCmatched,         (1),                   Keep)             \
     X(NOEmatched,         (1),                   Keep)             \
     X(CodeCons,           (0),                   Keep)             \

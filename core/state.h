@@ -48,6 +48,9 @@ extern std::vector<SeqStarRecord> seqstar;
 extern std::vector<SpectrumRecord> Spct;
 extern std::vector<PeakRecord> PK;
 extern int spectract;
+// The links between peaks and restraints the NEF files read gave, written
+// back with the restraints and peaks they join.
+extern std::vector<PeakRestraintLink> PeakLinks;
 extern unsigned char RDCmatched, NOEmatched;
 extern int CodeCons;                    // naming code of the restraints last read
 extern unsigned char HomolConstraints;  // the restraints being read come from a homology template

@@ -135,6 +135,8 @@ void writeStarFrames(std::FILE* out, const WriteArgs& a) {
 }
 
 void writeNefDistanceFrames(std::FILE* out) { write_constraints_nef(out, "*"); }
+void writeNefDihedralFrames(std::FILE* out) { write_aco_nef(out); }
+void writeNefRdcFrames(std::FILE* out) { write_rdc_nef(out); }
 // The forms of other programs, which write upper and lower bounds at once.
 template <void (*Form)(std::FILE*)>
 void writeBounds(std::FILE* out, const WriteArgs&) {
@@ -249,8 +251,8 @@ const FormatBinding kBindings[] = {
     // The NEF file holds every RDC medium, each list a frame of its own.
     Row(FMT_NEF, readNef)
         .bounds(writeNefFrames<writeNefDistanceFrames>)
-        .angles(writeNefFrames<write_aco_nef>)
-        .couplings(writeNefFrames<write_rdc_nef>)
+        .angles(writeNefFrames<writeNefDihedralFrames>)
+        .couplings(writeNefFrames<writeNefRdcFrames>)
         .shiftList(writeNefFrames<writeNefShiftFrames>)
         .sequence(writeNefFrames<write_seq_nef>),
     Row(FMT_STAR, readStar)

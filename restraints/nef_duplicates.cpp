@@ -132,10 +132,11 @@ void NumberRows(std::vector<NoeRecord>& list) {
         int n = BlockCount(r);
         if (std::none_of(r.nef.begin(), r.nef.begin() + n, NefRowWritten)) continue;
         ++restraint;
+        const int id = r.idFromFile ? r.number : restraint;
         for (int k = 0; k < n; ++k) {
             if (!NefRowWritten(r.nef[k])) continue;
             SetValue(r.nef[k], 0, ++row);
-            SetValue(r.nef[k], 1, restraint);
+            SetValue(r.nef[k], 1, id);
         }
     }
 }

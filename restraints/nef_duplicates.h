@@ -19,7 +19,8 @@ inline bool NefRowDuplicate(const NefDesc& row) { return row.duplicate != 0; }
 // Marks the repeated rows of a distance-restraint list: a later alternative
 // of a restraint that repeats an earlier one, and a later restraint of the
 // same frame whose rows all repeat an earlier restraint's. Then numbers the
-// rows written: index and restraint id from 1 in every frame.
+// rows written: index from 1 in every frame, and the restraint id too where
+// the restraint has none from the file it was read from.
 void RemoveNEFnoeduplicates(std::vector<NoeRecord>& list = NOE);
 
 // Marks every shift whose row repeats the key of an earlier shift.

@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -64,6 +66,7 @@ const char* OwnLoop(FrameKind kind) {
         case FrameKind::Distances: return "_nef_distance_restraint";
         case FrameKind::Dihedrals: return "_nef_dihedral_restraint";
         case FrameKind::Rdcs: return "_nef_rdc_restraint";
+        case FrameKind::PeakLinks: return "_nef_peak_restraint_link";
         default: return "";
     }
 }
@@ -75,6 +78,7 @@ const char* KindName(FrameKind kind) {
         case FrameKind::Distances: return "distance restraint";
         case FrameKind::Dihedrals: return "dihedral restraint";
         case FrameKind::Rdcs: return "RDC";
+        case FrameKind::PeakLinks: return "peak-restraint link";
         default: return "";
     }
 }
@@ -117,6 +121,8 @@ StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
         case FrameKind::Distances: return {2, {atom[0], atom[1], atom[2]}};
         case FrameKind::Dihedrals: return {4, {atom[0], atom[1], atom[2]}};
         case FrameKind::Rdcs: return {2, {atom[0], atom[1], atom[2], {"target_value"}}};
+        case FrameKind::PeakLinks:
+            return {0, {{"nmr_spectrum_id"}, {"peak_id"}, {"restraint_list_id"}, {"restraint_id"}}};
         default: return {};
     }
 }
@@ -170,6 +176,9 @@ private:
     void makePeakBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const;
     void closeSpectrum();
 
+    void findLinkColumns();
+    void linkRow(const std::vector<std::string_view>& values, int line);
+
     NefSelection sel_;
 
     // The current frame.
@@ -205,6 +214,11 @@ private:
     };
     int peakIdColumn_ = -1;
     std::vector<PeakColumn> peakColumns_;
+
+    // The peak-restraint link frame: the columns of the spectrum, the peak
+    // id, the restraint list and the restraint id, and the links it gave.
+    std::array<int, 4> linkColumns_{};
+    int linksRead_ = 0;
 };
 
 bool NefReader::takes(FrameKind kind) const {
@@ -215,7 +229,9 @@ bool NefReader::takes(FrameKind kind) const {
         case FrameKind::Dihedrals: return sel_.dihedrals;
         case FrameKind::Rdcs: return sel_.rdcs;
         case FrameKind::Spectrum: return sel_.spectra;
-        default: return false;  // peak links are passed over
+        // The links join peaks to restraints: they come with the restraints.
+        case FrameKind::PeakLinks: return sel_.distances || sel_.dihedrals || sel_.rdcs;
+        default: return false;
     }
 }
 
@@ -291,6 +307,10 @@ void NefReader::openSection() {
             NextMedium();
             break;
         case FrameKind::Spectrum: startSpectrum(); break;
+        case FrameKind::PeakLinks:
+            std::printf("\n ---- Peak-restraint links extraction ---- ");
+            linksRead_ = 0;
+            break;
         default: break;
     }
 }
@@ -338,6 +358,7 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     items_.clear();
     for (const std::string& tag : *tags_) items_.push_back(LowerItem(tag));
     findPeakColumns();
+    findLinkColumns();
     atomColumns_.clear();
     residueColumns_.clear();
     chainColumns_.clear();
@@ -397,6 +418,7 @@ void NefReader::row(const std::vector<StarToken>& values, int line) {
         case FrameKind::Shifts: holdRow(texts, line); break;
         case FrameKind::Rdcs: holdRdcRow(texts, line); break;
         case FrameKind::Spectrum: spectrumRow(texts, line); break;
+        case FrameKind::PeakLinks: linkRow(texts, line); break;
         default: break;
     }
 }
@@ -430,6 +452,10 @@ void NefReader::frameEnd() {
             std::printf(" ---- End of frame for RDCs --- \n");
             break;
         case FrameKind::Spectrum: closeSpectrum(); break;
+        case FrameKind::PeakLinks:
+            std::printf("  %9d peak-restraint links read \n", linksRead_);
+            std::printf(" ---- End of frame for peak-restraint links --- \n");
+            break;
         default: break;
     }
     closeSection();
@@ -675,6 +701,38 @@ void NefReader::closeSpectrum() {
     s.peakCount = s.lastPeak - s.firstPeak + 1;
     headerOpen_ = false;
     spectrumLoop_ = SpectrumLoop::None;
+}
+
+// ------------------------------------------------------------ peak links ---
+
+void NefReader::findLinkColumns() {
+    static const char* const kItems[] = {"nmr_spectrum_id", "peak_id", "restraint_list_id", "restraint_id"};
+    linkColumns_.fill(-1);
+    for (size_t i = 0; i < items_.size(); ++i)
+        for (size_t k = 0; k < linkColumns_.size(); ++k)
+            if (items_[i] == kItems[k]) linkColumns_[k] = static_cast<int>(i);
+}
+
+// A link names its peak and its restraint by frame code and id; a row whose
+// ids are no whole numbers is refused.
+void NefReader::linkRow(const std::vector<std::string_view>& values, int line) {
+    long long peak = 0, restraint = 0;
+    const std::string_view peakText = values[linkColumns_[1]], restraintText = values[linkColumns_[3]];
+    if (!FieldInteger(peakText, peak) || !FieldInteger(restraintText, restraint) || peak < INT_MIN || peak > INT_MAX ||
+        restraint < INT_MIN || restraint > INT_MAX) {
+        std::printf("      NEF scanner: peak-restraint link of peak '%.*s' and restraint '%.*s' refused: the ids are "
+                    "whole numbers, line %6d \n",
+                    static_cast<int>(peakText.size()), peakText.data(), static_cast<int>(restraintText.size()),
+                    restraintText.data(), line);
+        MarkCommandFailed();
+        return;
+    }
+    PeakRestraintLink& link = PeakLinks.emplace_back();
+    link.spectrum = values[linkColumns_[0]];
+    link.peakId = static_cast<int>(peak);
+    link.restraintList = values[linkColumns_[2]];
+    link.restraintId = static_cast<int>(restraint);
+    ++linksRead_;
 }
 
 // ------------------------------------------------------------ restraints ---

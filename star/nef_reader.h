@@ -2,8 +2,8 @@
 // and RDC restraints of a NEF file into the records, each record keeping the
 // rows it came from as the file wrote them: its list name is the frame's name
 // after the frame category, its category field the whole frame code (so the
-// NEF writer gives the frame its name again). Spectrum and peak frames are
-// passed over.
+// NEF writer gives the frame its name again). The links between peaks and
+// restraints come with the restraints, into PeakLinks.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -1,12 +1,15 @@
 #include "star/nef_writer.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "core/columns.h"
 #include "core/library.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "star/shift_writer.h"
 #include "star/spectrum_writer.h"
 
@@ -53,30 +56,121 @@ void AddRows(const std::vector<NefDesc>& blocks, int n, RowFilter wanted, std::v
 
 bool AnyRow(const NefDesc&) { return true; }
 
+// A frame a restraint list is written in: its records first..last, the
+// name it is given and the rows it holds.
+struct RestraintFrame {
+    size_t first, last;
+    std::string name;
+    std::vector<const NefDesc*> rows;
+};
+
+// The frames of a list that have rows to write; `addRows` gives the rows of
+// a record.
+template <typename Record, typename AddRecordRows>
+std::vector<RestraintFrame> RestraintFrames(const std::vector<Record>& list, const char* category,
+                                            AddRecordRows addRows) {
+    std::vector<RestraintFrame> frames;
+    FrameNameBook book;
+    ForEachFrame(list, category, [&](size_t first, size_t last, const std::string& text) {
+        RestraintFrame frame{first, last, {}, {}};
+        for (size_t i = first; i <= last; ++i) addRows(list[i], frame.rows);
+        if (frame.rows.empty()) return;
+        frame.name = book.Unique(StarFrameName(category, text));
+        frames.push_back(std::move(frame));
+    });
+    return frames;
+}
+
+// Each frame under the frame codes its records were read under, with the
+// restraint ids its rows give.
+template <typename Record>
+void AddLinkTargets(const std::vector<Record>& list, const std::vector<RestraintFrame>& frames, const char* loop,
+                    LinkTargets* targets) {
+    if (!targets) return;
+    const std::string idTag = std::string(loop) + ".restraint_id";
+    for (const RestraintFrame& frame : frames) {
+        for (size_t i = frame.first; i <= frame.last; ++i)
+            if (i == frame.first || list[i].category != list[i - 1].category)
+                targets->addFrame(list[i].category, frame.name);
+        for (const NefDesc* row : frame.rows) {
+            long long id = 0;
+            if (FieldInteger(row->valueOf(idTag), id) && id >= INT_MIN && id <= INT_MAX)
+                targets->addId(frame.name, static_cast<int>(id));
+        }
+    }
+}
+
 // The distance or dihedral frames of a list, after the line that counts its
 // list names and frame codes; `addRows` gives the rows of a record.
 template <typename Record, typename AddRecordRows>
-void WriteRestraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category, const char* countLine,
-                          const LoopLayout& layout, AddRecordRows addRows) {
+void WriteRestraintFrames(std::FILE* out, const std::vector<Record>& list, const char* category, const char* loop,
+                          const char* countLine, const LoopLayout& layout, AddRecordRows addRows,
+                          LinkTargets* targets) {
     int names = 0, codes = 0;
     CountFrameChanges(list, names, codes);
     std::printf(countLine, names, codes);
-    FrameNameBook book;
-    ForEachFrame(list, category, [&](size_t first, size_t last, const std::string& text) {
-        std::vector<const NefDesc*> rows;
-        for (size_t i = first; i <= last; ++i) addRows(list[i], rows);
-        if (rows.empty()) return;
-        const std::string name = book.Unique(StarFrameName(category, text));
-        PrintRestraintFrameHead(out, category, name, list[first]);
+    const std::vector<RestraintFrame> frames = RestraintFrames(list, category, addRows);
+    for (const RestraintFrame& frame : frames) {
+        PrintRestraintFrameHead(out, category, frame.name, list[frame.first]);
         std::fprintf(out, "\n     loop_\n");
-        PrintLoopBody(out, rows, layout);
+        PrintLoopBody(out, frame.rows, layout);
         std::fprintf(out, "     stop_\n");
         std::fprintf(out, "save_\n\n");
-    });
+    }
+    AddLinkTargets(list, frames, loop, targets);
     std::fflush(out);
 }
 
+// A link is written where both its peak and its restraint are.
+bool LinkWritten(const PeakRestraintLink& link, const LinkTargets& targets, std::string& spectrum,
+                 std::string& restraintList) {
+    const std::string* peakFrame = targets.writtenName(link.spectrum);
+    const std::string* restraintFrame = targets.writtenName(link.restraintList);
+    if (!peakFrame || !restraintFrame || !targets.holds(*peakFrame, link.peakId) ||
+        !targets.holds(*restraintFrame, link.restraintId))
+        return false;
+    spectrum = *peakFrame;
+    restraintList = *restraintFrame;
+    return true;
+}
+
 }  // namespace
+
+void WritePeakLinks(std::FILE* out, const LinkTargets& targets) {
+    if (PeakLinks.empty()) return;
+    std::string rows;
+    int written = 0;
+    const PeakRestraintLink* firstLeftOut = nullptr;
+    for (const PeakRestraintLink& link : PeakLinks) {
+        std::string spectrum, restraintList;
+        if (!LinkWritten(link, targets, spectrum, restraintList)) {
+            if (!firstLeftOut) firstLeftOut = &link;
+            continue;
+        }
+        AppendFormatted(rows, "         %s %d %s %d\n", StarValue(spectrum).c_str(), link.peakId,
+                        StarValue(restraintList).c_str(), link.restraintId);
+        ++written;
+    }
+    std::printf("   PEAK LINKS -- %d peak-restraint links written \n", written);
+    if (firstLeftOut)
+        std::printf("   PEAK LINKS -- %d peak-restraint links left out: the peak or the restraint they join is not "
+                    "written (the first: peak %d of %s - restraint %d of %s) \n",
+                    static_cast<int>(PeakLinks.size()) - written, firstLeftOut->peakId, firstLeftOut->spectrum.c_str(),
+                    firstLeftOut->restraintId, firstLeftOut->restraintList.c_str());
+    if (written == 0) return;
+    std::fprintf(out, "save_nef_peak_restraint_links\n");
+    std::fprintf(out, "    _nef_peak_restraint_links.sf_category   nef_peak_restraint_links\n");
+    std::fprintf(out, "    _nef_peak_restraint_links.sf_framecode  nef_peak_restraint_links\n\n");
+    std::fprintf(out, "    loop_\n");
+    for (const char* item : {"nmr_spectrum_id", "peak_id", "restraint_list_id", "restraint_id"})
+        std::fprintf(out, "         _nef_peak_restraint_link.%s\n", item);
+    std::fprintf(out, "\n%s", rows.c_str());
+    std::fprintf(out, "    stop_\n");
+    std::fprintf(out, "save_\n\n");
+    std::fflush(out);
+}
+
+namespace {}  // namespace
 
 void neftime() {
     const std::time_t now = std::time(nullptr);
@@ -113,13 +207,15 @@ void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& re
     write_nef_header(out, version);
     if (request.has(STAR_SEQUENCE)) write_seq_nef(out);
     if (request.has(STAR_SHIFTS) && cshiftcount >= 1) write_shifts(out, ShiftForm::Nef);
+    LinkTargets targets;
     if (request.has(STAR_DISTANCES) && noecount >= 1) {
         if (request.duplicatesOnly) std::fprintf(out, "\n  ** Showing only duplicates ** ");
-        write_constraints_nef(out, request.duplicatesOnly ? "duplicates" : "*");
+        write_constraints_nef(out, request.duplicatesOnly ? "duplicates" : "*", &targets);
     }
-    if (request.has(STAR_DIHEDRALS) && acocount >= 1) write_aco_nef(out);
-    if (request.has(STAR_RDCS) && sanicount >= 1) write_rdc_nef(out);
-    if (request.has(STAR_SPECTRA) && spectract >= 1) write_spectra(out, request.spectra);
+    if (request.has(STAR_DIHEDRALS) && acocount >= 1) write_aco_nef(out, &targets);
+    if (request.has(STAR_RDCS) && sanicount >= 1) write_rdc_nef(out, &targets);
+    if (request.has(STAR_SPECTRA) && spectract >= 1) write_spectra(out, request.spectra, &targets);
+    if (!request.duplicatesOnly) WritePeakLinks(out, targets);
     std::fflush(out);
 }
 
@@ -139,48 +235,40 @@ void write_seq_nef(std::FILE* out) {
     std::fflush(out);
 }
 
-void write_constraints_nef(std::FILE* out, const char* selection) {
+void write_constraints_nef(std::FILE* out, const char* selection, LinkTargets* targets) {
     const RowFilter wanted = RowsOfSelection(selection);
-    WriteRestraintFrames(out, NOE, "nef_distance_restraint_list",
-                         "   NOE -- distance constraint framenames: %d, framecodes: %d \n", kDistanceLoop,
-                         [wanted](const NoeRecord& r, std::vector<const NefDesc*>& rows) {
-                             if (r.active) AddRows(r.nef, r.nalt, wanted, rows);
-                         });
+    WriteRestraintFrames(
+        out, NOE, "nef_distance_restraint_list", "_nef_distance_restraint",
+        "   NOE -- distance constraint framenames: %d, framecodes: %d \n", kDistanceLoop,
+        [wanted](const NoeRecord& r, std::vector<const NefDesc*>& rows) {
+            if (r.active) AddRows(r.nef, r.nalt, wanted, rows);
+        },
+        targets);
 }
 
-void write_aco_nef(std::FILE* out) {
-    WriteRestraintFrames(out, ACO, "nef_dihedral_restraint_list",
-                         "   ACO -- dihedral constraint framenames: %d, framecodes: %d \n", kDihedralLoop,
-                         [](const AcoRecord& r, std::vector<const NefDesc*>& rows) {
-                             AddRows(r.nef, r.nalt, AnyRow, rows);
-                         });
+void write_aco_nef(std::FILE* out, LinkTargets* targets) {
+    WriteRestraintFrames(
+        out, ACO, "nef_dihedral_restraint_list", "_nef_dihedral_restraint",
+        "   ACO -- dihedral constraint framenames: %d, framecodes: %d \n", kDihedralLoop,
+        [](const AcoRecord& r, std::vector<const NefDesc*>& rows) { AddRows(r.nef, r.nalt, AnyRow, rows); }, targets);
 }
 
-void write_rdc_nef(std::FILE* out) {
+void write_rdc_nef(std::FILE* out, LinkTargets* targets) {
     const char* category = "nef_rdc_restraint_list";
-    struct Frame {
-        size_t head;
-        std::string text;
-        std::vector<const NefDesc*> rows;
-    };
-    std::vector<Frame> frames;
-    ForEachFrame(RDC, category, [&](size_t first, size_t last, const std::string& text) {
-        Frame frame{first, text, {}};
-        for (size_t i = first; i <= last; ++i)
-            if (RDC[i].active) AddRows(RDC[i].nef, 1, AnyRow, frame.rows);
-        if (!frame.rows.empty()) frames.push_back(std::move(frame));
-    });
-    FrameNameBook book;
+    const std::vector<RestraintFrame> frames = RestraintFrames(RDC, category,
+                                                               [](const RdcRecord& r,
+                                                                  std::vector<const NefDesc*>& rows) {
+                                                                   if (r.active) AddRows(r.nef, 1, AnyRow, rows);
+                                                               });
     for (size_t f = 0; f < frames.size(); ++f) {
-        const RdcRecord& head = RDC[frames[f].head];
-        const std::string name = book.Unique(StarFrameName(category, frames[f].text));
-        PrintRestraintFrameHead(out, category, name, head);
+        PrintRestraintFrameHead(out, category, frames[f].name, RDC[frames[f].first]);
         std::fprintf(out, "\n    loop_\n");
         PrintLoopBody(out, frames[f].rows, kRdcLoop);
         std::fprintf(out, "        stop_\n");
         std::fprintf(out, "save_\n");
         std::fprintf(out, f + 1 < frames.size() ? "\n\n" : "\n");
     }
+    AddLinkTargets(RDC, frames, "_nef_rdc_restraint", targets);
     std::fflush(out);
 }
 

@@ -1,7 +1,7 @@
 // NEF 1.1 text of what is in memory: the data block with its meta-data
 // frame, then the molecular system, the distance, dihedral and RDC restraint
-// lists and the spectra, each frame printed from the NEF rows of its records. The writers
-// are given an open stream, flush it and leave it open; they change no record.
+// lists, the spectra and the links between peaks and restraints, each frame printed from the NEF rows of its records.
+// The writers are given an open stream, flush it and leave it open; they change no record.
 #pragma once
 #include <cstdio>
 
@@ -25,13 +25,21 @@ void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& re
 void write_seq_nef(std::FILE* out);
 
 // The distance-restraint frames, one per list: with a selection containing
-// "du" only the rows marked duplicate, else the rows to be written.
-void write_constraints_nef(std::FILE* out, const char* selection);
+// "du" only the rows marked duplicate, else the rows to be written. The
+// frames and the restraint ids written go into `targets` when given, as in
+// the two writers below.
+void write_constraints_nef(std::FILE* out, const char* selection, LinkTargets* targets = nullptr);
 
 // The dihedral-restraint frames, one per list, every alternative.
-void write_aco_nef(std::FILE* out);
+void write_aco_nef(std::FILE* out, LinkTargets* targets = nullptr);
 
 // The RDC frames, one per list, of every medium: the NEF form of write_rdc.
-void write_rdc_nef(std::FILE* out);
+void write_rdc_nef(std::FILE* out, LinkTargets* targets = nullptr);
+
+// The links between peaks and restraints held (PeakLinks), in the frames
+// and ids they are written under: a link is written when the text holds
+// both its peak and its restraint; those left out are counted and the first
+// named on the screen.
+void WritePeakLinks(std::FILE* out, const LinkTargets& targets);
 
 }  // namespace quillon

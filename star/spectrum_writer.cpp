@@ -124,10 +124,18 @@ std::vector<int> SelectedSpectra(const std::string& selection) {
     return chosen;
 }
 
-void write_spectra(std::FILE* out, const std::string& selection) {
+void write_spectra(std::FILE* out, const std::string& selection, LinkTargets* targets) {
     FrameNameBook book;
-    for (int n : SelectedSpectra(selection))
-        WriteSpectrumFrame(out, Spct[n], book.Unique(StarFrameName(kSpectrumCategory, Spct[n].nef.frameName)));
+    for (int n : SelectedSpectra(selection)) {
+        const SpectrumRecord& s = Spct[n];
+        const std::string readCode = StarFrameName(kSpectrumCategory, s.nef.frameName);
+        const std::string name = book.Unique(readCode);
+        WriteSpectrumFrame(out, s, name);
+        if (!targets) continue;
+        targets->addFrame(readCode, name);
+        for (int p = s.firstPeak; p <= s.lastPeak && static_cast<size_t>(p) < PK.size(); ++p)
+            targets->addId(name, PK[p].peakId);
+    }
     std::fflush(out);
 }
 

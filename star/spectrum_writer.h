@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "star/star_output.h"
+
 namespace quillon {
 
 // The numbers of the spectra a selection picks: "*" or "" every spectrum; a
@@ -15,8 +17,9 @@ namespace quillon {
 std::vector<int> SelectedSpectra(const std::string& selection);
 
 // The selected spectra as NEF frames: the header, the dimension and
-// transfer loops and the peak loop, every row of every peak.
-void write_spectra(std::FILE* out, const std::string& selection);
+// transfer loops and the peak loop, every row of every peak. Each frame and
+// its peaks go into `targets` when given.
+void write_spectra(std::FILE* out, const std::string& selection, LinkTargets* targets = nullptr);
 
 // Before a peak table is written: says when no spectrum is held, else lists
 // the spectra held on the terminal; true when the selection picks one.

@@ -298,9 +298,9 @@ NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string
 }
 
 bool StarFrameReader::continuesRestraint(const std::vector<std::string_view>& values, int& id) {
-    const bool hasId = restraintId(values, id);
-    if (!hasId) id = ctpart_ + 1;
-    return ids_.continues(hasId, id);
+    idGiven_ = restraintId(values, id);
+    if (!idGiven_) id = ctpart_ + 1;
+    return ids_.continues(idGiven_, id);
 }
 
 // The new record's number and the values of the frame it was read in (a
@@ -331,6 +331,7 @@ void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, i
         makeRowBlock(r.nef[0], values, line, id);
         keepRowBlock(r, 0);
         takeFrame(r, id);
+        r.idFromFile = idGiven_;
         ++ctpart_;
     }
 }

@@ -153,6 +153,7 @@ protected:
 private:
     // True when the row is another alternative of the restraint read last.
     bool continuesRestraint(const std::vector<std::string_view>& values, int& id);
+    bool idGiven_ = false;  // the row read last gave its restraint's id
     // The rows of the own loop are read once the loop ended whole; a loop
     // whose values are no multiple of its tags is refused. Meanwhile the
     // rows are held as the scan met them, views into the text, so that the

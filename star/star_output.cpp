@@ -109,6 +109,19 @@ std::string FrameNameBook::Unique(const std::string& name) {
     return unique;
 }
 
+void LinkTargets::addFrame(const std::string& readCode, const std::string& written) {
+    names_.emplace(readCode, written);
+}
+
+void LinkTargets::addId(const std::string& written, int id) { ids_.emplace(written, id); }
+
+const std::string* LinkTargets::writtenName(const std::string& code) const {
+    const auto found = names_.find(code);
+    return found == names_.end() ? nullptr : &found->second;
+}
+
+bool LinkTargets::holds(const std::string& written, int id) const { return ids_.count({written, id}) > 0; }
+
 RowFilter RowsOfSelection(const char* selection) {
     return std::strstr(selection, "du") ? NefRowDuplicate : NefRowWritten;
 }

@@ -3,6 +3,7 @@
 // that carry one value for every tag of their loop.
 #pragma once
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,6 +60,23 @@ void CountFrameChanges(const std::vector<Record>& list, int& names, int& codes) 
         if (list[i].category != list[i - 1].category) ++codes;
     }
 }
+
+// What the links between peaks and restraints can point at in a NEF text
+// being written: each frame, by the frame code its records were read under,
+// with the name it is written under and the ids of the restraints or peaks
+// written in it.
+class LinkTargets {
+public:
+    void addFrame(const std::string& readCode, const std::string& written);
+    void addId(const std::string& written, int id);
+    // The name the frame read as `code` is written under; null when none.
+    const std::string* writtenName(const std::string& code) const;
+    bool holds(const std::string& written, int id) const;
+
+private:
+    std::map<std::string, std::string> names_;
+    std::set<std::pair<std::string, int>> ids_;
+};
 
 // The printf form of one value in its row, chosen by its tag and its text.
 using ValueForm = const char* (*)(const std::string& tag, std::string_view value);
