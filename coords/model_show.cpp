@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coords/screening.h"
+#include "core/failure.h"
 #include "core/paging.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -143,6 +144,10 @@ void listQuality(bool bad, const std::string& w3) {
     const Quality q = qualityNamedBy(w3);
     if (q == Quality::Unknown) {
         std::fprintf(stderr, "\n   SHOW: ** unknown option, \n");
+        const std::string named = w3.empty() ? "no list is named" : "`" + w3 + "' is no list";
+        std::printf("   SHOW: %s of see %s; the lists: rama, models, residues, energy, rmsd, det, chi1 or omega\n",
+                    named.c_str(), bad ? "bad" : "good");
+        MarkCommandFailed();
         return;
     }
     if (needsScreen(q)) check_planar_sc("show");

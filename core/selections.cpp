@@ -487,13 +487,28 @@ int ValidModelNumber(int n, int low, int high) {
     return 0;
 }
 
+namespace {
+
+// The slot after the models holds the average once one is built; before,
+// its number names nothing to work on.
+bool averageHeld() {
+    const int slot = total_models + 1;
+    return AverageModel == slot && static_cast<size_t>(slot) < MODELS.size() && MODELS[slot].natoms > 0;
+}
+
+}  // namespace
+
 int ModelNamedBy(const std::string& word, bool averageToo) {
-    const int last = std::min(averageToo ? AverageModel : total_models, total_models + 1);
+    const bool average = averageToo && averageHeld();
+    const int last = average ? total_models + 1 : total_models;
     if (const std::optional<int> n = WholeNumberIn(word, {"model number", 1, static_cast<double>(last)})) return *n;
     if (total_models < 1) std::printf("  > `%s' names no model: no model is held\n", word.c_str());
-    else if (averageToo)
+    else if (average)
         std::printf("  > `%s' names no model: models 1 to %d, and %d the average, are held\n", word.c_str(),
                     total_models, total_models + 1);
+    else if (averageToo)
+        std::printf("  > `%s' names no model: models 1 to %d are held, and %d the average once average builds it\n",
+                    word.c_str(), total_models, total_models + 1);
     else
         std::printf("  > `%s' names no model: models 1 to %d are held\n", word.c_str(), total_models);
     MarkCommandFailed();

@@ -107,7 +107,7 @@ int ValidModelNumber(int n, int low, int high);
 
 // The model a word of a command (or an answer) names: a whole number from 1
 // to total_models, or the slot of the average model after them when
-// averageToo. 0 when it names none, after one line that names the word, with
+// averageToo and an average is held there. 0 when it names none, after one line that names the word, with
 // the command marked as failed.
 int ModelNamedBy(const std::string& word, bool averageToo = false);
 

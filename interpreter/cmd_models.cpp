@@ -123,18 +123,13 @@ namespace {
 int askedModel(const char* prompt) {
     std::string word = total_models == 1 ? "1" : Option1;
     if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
-    if (const std::optional<int> model = WholeNumberIn(word, modelSlots())) return *model;
-    if (!IsAbsent(word)) {
-        std::printf("  > SELECT_mdl: %s\n", NumberRefusal(word, modelSlots(), true).c_str());
-        return 0;
-    }
+    if (!IsAbsent(word)) return ModelNamedBy(word, true);
     if (!ReadAnswer(prompt, word)) return 0;
     if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
-    if (const std::optional<int> model = WholeNumberIn(word, modelSlots())) return *model;
-    std::printf("  > SELECT_mdl: %s\n", NumberRefusal(word, modelSlots(), true).c_str());
+    const int model = ModelNamedBy(word, true);
     // A script's command taken as the answer runs as its next line.
-    RefusalEndsCommand(word);
-    return 0;
+    if (model == 0) RefusalEndsCommand(word);
+    return model;
 }
 
 void describeModel(int model) {

@@ -165,6 +165,8 @@ void writeReportFile(std::string name, const Completeness& c) {
     OwnedFile out = OpenAsking(name, "w");
     if (out) writeReport(out.get(), c);
     if (!out || !CloseWritten(out)) MarkCommandFailed();
+    else
+        std::printf("  > NOE_compl: the report is written to %s as well\n", name.c_str());
 }
 
 // What noes compl needs is there before anything changes.

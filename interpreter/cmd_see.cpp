@@ -558,6 +558,18 @@ int chooseModel(const std::string& w2, std::string w3) {
     return ModelNamedBy(word, true);
 }
 
+// The word of a model's properties: none (model 1), a number or "model"
+// (down to "mode") before one. False, after the line that refuses it, for
+// any other word: "-5" is no model and "foo" no view.
+bool namesModelView(const std::string& w2) {
+    if (IsAbsent(w2) || beginsWithDigit(w2) || (w2.size() >= 4 && StartsWithNoCase("model", w2))) return true;
+    if (NumberIn(w2, FloatRange("model number"))) ModelNamedBy(w2, true);
+    else
+        RefuseWordOfNoKind("see", w2,
+                           "a model number, model N, all, vars, good or bad and a list, and the views help see names");
+    return false;
+}
+
 void showModelViews(const std::string& w2, const std::string& w3) {
     if (StartsWith(w2, "var")) return showVars();
     if (StartsWith(w2, "a")) {
@@ -569,6 +581,7 @@ void showModelViews(const std::string& w2, const std::string& w3) {
         if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
         return;
     }
+    if (!namesModelView(w2)) return;
     const int n = chooseModel(w2, w3);
     if (n >= 1) SetModelProperties(n);
 }

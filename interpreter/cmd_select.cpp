@@ -14,6 +14,7 @@
 #include "core/failure.h"
 #include "core/geometry.h"
 #include "core/nomenclature.h"
+#include "core/number_words.h"
 #include "core/records.h"
 #include "core/residues.h"
 #include "core/resolve.h"
@@ -85,9 +86,30 @@ std::vector<int> modelsOf(const ModelRangeTable& table) {
     return models;
 }
 
+// Every number of a model range text ("3", "2-5,8") names a model held;
+// else false after the line that refuses the first that does not (1e308 or
+// 2.5 are no model 1 or 2).
+bool namesModelsHeld(const std::string& word) {
+    const NumberRange held{"model number", 1, static_cast<double>(total_models)};
+    std::string number;
+    for (size_t k = 0; k <= word.size(); ++k) {
+        if (k < word.size() && word[k] != ',' && word[k] != '-') {
+            number += word[k];
+            continue;
+        }
+        if (!WholeNumberIn(number, held)) {
+            std::printf("  > SelectModule: %s\n", NumberRefusal(number.empty() ? word : number, held, true).c_str());
+            return false;
+        }
+        number.clear();
+    }
+    return true;
+}
+
 // The model ranges of word 2; the models they name (none: refused).
 std::vector<int> chooseModels(const std::string& word) {
     const int token = GetToken(word);
+    if (token == TOKEN_NUMBER && !namesModelsHeld(word)) return {};
     if (token == TOKEN_ASTERISK) {
         MODELRANGES.count = 1;
         MODELRANGES.range.assign(2, ModelRange());

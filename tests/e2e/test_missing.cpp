@@ -21,8 +21,8 @@ TEST(MissingCommand, ListsTheAtomsOfModelOneByDefault) {
 
 TEST(MissingCommand, RefusesAModelThatIsNotThere) {
     RunResult r = runOn("1l2y_3models.pdb", "missing 5\nmissing 0\nmissing 3\n");
-    EXPECT_TRUE(has(r, "  > `5' names no model: models 1 to 3, and 4 the average, are held\n"));
-    EXPECT_TRUE(has(r, "  > `0' names no model: models 1 to 3, and 4 the average, are held\n"));
+    EXPECT_TRUE(has(r, "  > `5' names no model: models 1 to 3 are held, and 4 the average once average builds it\n"));
+    EXPECT_TRUE(has(r, "  > `0' names no model: models 1 to 3 are held, and 4 the average once average builds it\n"));
     EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 2 of the script\n"));
     EXPECT_EQ(CountOf(r.out, " Searching Model"), 1);
     EXPECT_TRUE(has(r, "\n Searching Model   3\n"));

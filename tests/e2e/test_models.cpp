@@ -89,7 +89,8 @@ TEST(ModelCommands, WhichChooseAndInfo) {
     EXPECT_TRUE(has(r, whichLine(20, 1)));  // info leaves model 1 current
     EXPECT_TRUE(has(r, "  > SELECT_mdl: What model do you want ?_ :  "));
     EXPECT_TRUE(has(r, "\n  > WHAT_mdl: of 20 models in memory, the 7 is being worked out\n"));
-    EXPECT_TRUE(has(r, "  > SELECT_mdl: `22' is no whole model number from 1 to 21\n"));
+    EXPECT_TRUE(
+        has(r, "  > `22' names no model: models 1 to 20 are held, and 21 the average once average builds it\n"));
     EXPECT_EQ(r.status, 1);  // choose 22
 
     RunResult none = run("info\nwhich\n");

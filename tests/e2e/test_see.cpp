@@ -106,10 +106,13 @@ TEST(SeeCommand, ModelPropertiesInRangeAndBeyond) {
     EXPECT_EQ(CountOf(r.out, "  > SetModelProperties:  2 "), 76);
     EXPECT_FALSE(has(r, "press <return>"));
 
-    // The slot after the last model is the average one; one further is refused.
-    r = run("read pdb 1l2y_3models.pdb\nsee model 4\nsee model 5\nsee\nquit\n", {"1l2y_3models.pdb"});
+    // The slot after the last model is the average one once average built
+    // it; one further is refused.
+    r = run("read pdb 1l2y_3models.pdb\nsee model 4\naverage backbone\nsee model 4\nsee model 5\nsee\nquit\n",
+            {"1l2y_3models.pdb"});
+    EXPECT_TRUE(has(r, "  > `4' names no model: models 1 to 3 are held, and 4 the average once average builds it\n"));
     EXPECT_TRUE(has(r, "  > `5' names no model: models 1 to 3, and 4 the average, are held\n"));
-    EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 2 of the script\n"));
     EXPECT_TRUE(has(r, "   SetModelProperties(): MODEL number: 1, Family: 1l2y_3models.pdb \n"));  // see alone
 
     r = run("see model 2\nsee\nsee bad models\nquit\n");

@@ -101,7 +101,7 @@ def check_empty_reference(binary, lib, data):
                               env=dict(os.environ, OrvelPATH=lib), capture_output=True, text=True, timeout=120)
         assert done.returncode == 1, (done.returncode, done.stdout[-2000:])
         assert "RMSD" not in done.stdout.split("fitt 3")[-1], done.stdout[-2000:]
-        assert "  > model 3 holds no atoms (average builds it): nothing fitted\n" in done.stdout, done.stdout[-2000:]
+        assert "  > `3' names no model: models 1 to 2 are held, and 3 the average once average builds it\n" in done.stdout, done.stdout[-2000:]
 
 
 def main():
