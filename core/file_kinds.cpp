@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 
@@ -49,6 +50,23 @@ FileKind kindOfTag(std::string_view tag) {
     return tag.size() > 1 && std::isupper(static_cast<unsigned char>(tag[1])) ? FileKind::NmrStar : FileKind::Mmcif;
 }
 
+// A line that begins an XPLOR/CNS assign statement: "assi", "assig" or
+// "assign" in any case, then a blank, a selection's parenthesis or the end.
+bool beginsAssign(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && std::isalpha(static_cast<unsigned char>(text[n]))) ++n;
+    if (n < 4 || n > 6 || !StartsWithNoCase("assign", text.substr(0, n))) return false;
+    return n == text.size() || isBlank(text[n]) || text[n] == '(';
+}
+
+FileKind kindOfOtherText(std::string_view head) {
+    size_t at = 0;
+    std::string_view line;
+    for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n)
+        if (beginsAssign(trimmed(line))) return FileKind::Xplor;
+    return FileKind::Unknown;
+}
+
 }  // namespace
 
 FileKind KindOfText(std::string_view head) {
@@ -60,12 +78,23 @@ FileKind KindOfText(std::string_view head) {
         const std::string_view text = trimmed(line);
         if (text.empty() || text[0] == '#') continue;
         if (!star) {
-            if (!beginsStarText(text)) return isPdbRecord(line) ? FileKind::Pdb : FileKind::Unknown;
+            if (!beginsStarText(text)) return isPdbRecord(line) ? FileKind::Pdb : kindOfOtherText(head);
             star = true;
         }
         if (text[0] == '_') return kindOfTag(text.substr(0, text.find_first_of(" \t")));
     }
     return FileKind::Unknown;
+}
+
+FileKind KindOfStream(std::FILE* in) {
+    // A stream that cannot go back (a pipe) is left unread.
+    const long start = std::ftell(in);
+    if (start < 0) return FileKind::Unknown;
+    std::string head, line;
+    for (int n = 0; n < kKindLines && ReadWholeLine(in, line); ++n) head.append(line).push_back('\n');
+    std::clearerr(in);
+    if (std::fseek(in, start, SEEK_SET) != 0) return FileKind::Unknown;
+    return KindOfText(head);
 }
 
 const char* KindName(FileKind kind) {
@@ -74,6 +103,7 @@ const char* KindName(FileKind kind) {
         case FileKind::Mmcif: return "an mmCIF file";
         case FileKind::Nef: return "a NEF file";
         case FileKind::NmrStar: return "an NMR-STAR file";
+        case FileKind::Xplor: return "an XPLOR/CNS restraint file";
         default: return "a file of no kind known";
     }
 }
@@ -84,6 +114,7 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
         case FileKind::Mmcif: return "read mmcif " + file;
         case FileKind::Nef: return "read nef " + file;
         case FileKind::NmrStar: return "read star " + file;
+        case FileKind::Xplor: return "read constraints xplor " + file;
         default: return "";
     }
 }

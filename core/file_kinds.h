@@ -3,6 +3,7 @@
 // before it reads a line as its own (a PDB reader given an mmCIF file would
 // otherwise complain of every line).
 #pragma once
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ enum class FileKind {
     Mmcif,    // STAR text whose tags are mmCIF's (_entry.id, _atom_site.Cartn_x)
     Nef,      // STAR text whose tags are NEF's (_nef_...)
     NmrStar,  // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
+    Xplor,    // XPLOR/CNS restraint statements (a line that begins "assign")
 };
 
 // The lines of a file's beginning that decide its kind.
@@ -23,9 +25,15 @@ constexpr int kKindLines = 200;
 // The kind of a text by its first significant lines (blank and comment
 // lines skipped): STAR text (a data block, frame, loop or tag first) is
 // told by its first tag, NEF's beginning "_nef_", NMR-STAR's naming its
-// category with a capital (mmCIF's are lower case). `head` may be the whole
-// text or only its beginning.
+// category with a capital (mmCIF's are lower case). Any other text is an
+// XPLOR/CNS restraint file when a line of its beginning starts an assign
+// statement. `head` may be the whole text or only its beginning.
 FileKind KindOfText(std::string_view head);
+
+// The kind of the file an open stream reads, by its first kKindLines lines;
+// the stream is left where it was. Unknown for a stream that cannot be set
+// back (a pipe): it is left unread.
+FileKind KindOfStream(std::FILE* in);
 
 // How users call a kind: "an mmCIF file".
 const char* KindName(FileKind kind);

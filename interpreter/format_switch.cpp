@@ -6,6 +6,7 @@
 #include "coords/pdb_writer.h"
 #include "coords/sequence_writer.h"
 #include "core/failure.h"
+#include "core/file_kinds.h"
 #include "core/state.h"
 #include "core/words.h"
 #include "restraints/amber_reader.h"
@@ -340,6 +341,21 @@ int recordsRead(const Format& row, const ReadCall& call, const ListCounts& befor
            after.jcoups - before.jcoups;
 }
 
+// Whether the file is of a kind another reader takes (a PDB, mmCIF, NEF,
+// NMR-STAR or XPLOR/CNS file given to a reader of columns), said when it is.
+// The NEF and NMR-STAR readers tell the kind from the whole text themselves.
+bool fileOfAnotherReader(const ReadCall& call) {
+    switch (call.code) {
+        case FMT_NEF:
+        case FMT_STAR: return false;
+        case FMT_XPLOR:
+        case FMT_XPLOR_ACO:
+        case FMT_XPLOR_HOMOLOGY:
+            return RefusedAsOtherKind(KindOfStream(call.stream), {FileKind::Xplor}, "  > CNSTR_rdr:", NamFile);
+        default: return RefusedAsOtherKind(KindOfStream(call.stream), {}, "  > CNSTR_rdr:", NamFile);
+    }
+}
+
 void readRow(const Format& row, const ReadCall& call) {
     if (!row.switchReads) return;
     const FormatReader read = bindingOf(row.code).readRestraints;
@@ -393,7 +409,7 @@ bool AskWriterQuestions(int code, WriterAnswers& answers) {
     return code != FMT_XPLOR || AskXplorRelaxation(answers.xplor);
 }
 
-void readwrite(int code, std::FILE* stream, const char* word, const char* format) {
+bool readwrite(int code, std::FILE* stream, const char* word, const char* format) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
     const Format* row = switchRow(code);
     if (!row) {
@@ -401,9 +417,12 @@ void readwrite(int code, std::FILE* stream, const char* word, const char* format
         std::fflush(stdout);
         std::exit(-1);
     }
-    readRow(*row, ReadCall{code, stream, word, format});
+    const ReadCall call{code, stream, word, format};
+    if (row->switchReads && fileOfAnotherReader(call)) return false;
+    readRow(*row, call);
     if (DEBUG > 0) std::fprintf(stderr, "\n");
     if (noecount >= 1) AssignRestraints(NOE, 1);
+    return true;
 }
 
 void FormatNotAvailableYet(const char* what) {

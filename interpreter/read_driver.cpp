@@ -243,9 +243,14 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
     // The NEF rows a reader builds name its atoms from the file's convention.
+    const int namingBefore = CodeCons;
     CodeCons = NamingCode(code);
-    readwrite(code, fpi, word.c_str(), format.c_str());
+    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
+    if (!read) {
+        CodeCons = namingBefore;
+        return Step::Done;
+    }
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
               firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
     // An XPLOR file may hold dihedral restraints only; a lower-limit file
@@ -297,8 +302,9 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     }
     key_model = 0;
     const int acosBefore = acocount;
-    readwrite(code, fpi, word.c_str(), format.c_str());
+    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
+    if (!read) return Step::Done;
     const int firstAco = firstNew(FindFormat(code)->replacesLists, RestraintsBeforeRead::DihedralsReplaced(),
                                   acosBefore);
     if (acocount < firstAco) warnNoRestraint();

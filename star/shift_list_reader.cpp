@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/file_kinds.h"
 #include "core/state.h"
 #include "core/text_lines.h"
 #include "core/text.h"
@@ -86,6 +87,9 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
         MarkCommandFailed();
         return cshiftcount;
     }
+    // The lists of columns are told by their first data line: a file of
+    // another reader's kind would be read as rows in error, or as shifts.
+    if (RefusedAsOtherKind(KindOfText(text), {}, "\n  > SHIFT_rdr:", NoF_shf)) return cshiftcount;
     ReadShiftLines(text, hint);
     return cshiftcount;
 }

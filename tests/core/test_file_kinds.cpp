@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/file_kinds.h"
@@ -30,9 +31,26 @@ TEST(FileKinds, KindOfTheFirstLines) {
         {">P1;1brv\nsequence\nNHQDHNNFQTLPYVPCSTCEGNLACLSLCHIE*\n", FileKind::Unknown},
         {"# Number of dimensions 2\n    1  8.235 0.000 H      3\n", FileKind::Unknown},
         {"  3 GLN  H     5 PRO  HA    5.00\n", FileKind::Unknown},
-        {"assign (resid 2 and name CA) (resid 3 and name CD) 5.0 4.0 3.5\n", FileKind::Unknown},
-        {"REMARK this table was made by hand\nassign (resid 2 and name HA)\n", FileKind::Unknown},
+        {"# Number of dimensions 2\n#INAME 1 ?\n   1   2.340   9.049 1 U   nan  nan -   0   98   89 0\n",
+         FileKind::Unknown},
+        {"ASSIGNMENT of the peaks\n  1 8.2 0.0 H 3\n", FileKind::Unknown},
         {"", FileKind::Unknown},
+        // XPLOR/CNS tables, by an assign statement under whatever header.
+        {"assign (resid 2 and name CA) (resid 3 and name CD) 5.0 4.0 3.5\n", FileKind::Xplor},
+        {"REMARK this table was made by hand\nassign (resid 2 and name HA)\n", FileKind::Xplor},
+        {"!! Phi restraints\r\n\r\nset echo=false end\r\nASSI(resid 2 and name C)\r\n", FileKind::Xplor},
+        {"# Restraints file 1: hbonds.tbl\n{ a comment }\n  assi ( resid 5 and name O )\n", FileKind::Xplor},
     };
     for (const Case& c : cases) EXPECT_EQ(KindOfText(c.text), c.kind) << c.text;
+}
+
+// A reader given the stream reads it from where it was.
+TEST(FileKinds, KindOfStreamLeavesItsPlace) {
+    char text[] = "set echo=false end\nassign (resid 2 and name HA) (resid 3 and name HN) 3.0 1.2 0.6\n";
+    std::FILE* in = fmemopen(text, sizeof text - 1, "r");
+    ASSERT_NE(in, nullptr);
+    std::fgetc(in);
+    EXPECT_EQ(KindOfStream(in), FileKind::Xplor);
+    EXPECT_EQ(std::ftell(in), 1);
+    std::fclose(in);
 }

@@ -257,8 +257,9 @@ TEST(ReadCommand, AByteOrderMarkIsNoPartOfItsLine) {
 
 // A file of another kind read as a shift list gives a row in error for most
 // of its lines: it is refused, the first errors shown, the shifts held kept.
+// (An XEASY peak list, which no first line tells from a shift list.)
 TEST(ReadCommand, AShiftListOfMostlyErrorsIsRefused) {
-    RunResult r = run("read shifts xeasy pdb1brv.ent\nquit\n", {"pdb1brv.ent"});
+    RunResult r = run("read shifts xeasy 1brv_peaks_cut.peaks\nquit\n", {"1brv_peaks_cut.peaks"});
     EXPECT_TRUE(has(r.out, "rows are in error: no shift list, nothing read; the shifts held stay as they were"))
         << r.out.substr(r.out.size() - 3000);
     EXPECT_EQ(CountOf(r.out, "**Error** in shifts, chemical shift with no residue number"), 10);
@@ -285,6 +286,23 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
         {"read star", "nef/XPLOR_test1.nef", "a NEF file: read it with read nef XPLOR_test1.nef\n"},
         {"read mmcif", "star/2l9r.str", "an NMR-STAR file: read it with read star 2l9r.str\n"},
         {"read nef", "star/2l9r.str", "an NMR-STAR file: read it with read star 2l9r.str\n"},
+        // The readers of columns would take an XPLOR table's numbers as
+        // shifts or bounds: its assign statements name it.
+        {"read shifts", "6oc9_dihedral.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 6oc9_dihedral.tbl\n"},
+        {"read shifts xeasy", "1brv_dih.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 1brv_dih.tbl\n"},
+        {"read shifts", "pdb1brv.ent", "a PDB file: read it with read pdb pdb1brv.ent\n"},
+        {"read upl cyana", "6oc9_noe_set1.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 6oc9_noe_set1.tbl\n"},
+        {"read aco cyana", "1brv_dih.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 1brv_dih.tbl\n"},
+        {"read rdc cyana", "6oc9_rdc_sani.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 6oc9_rdc_sani.tbl\n"},
+        {"read upl cyana", "pdb1brv.ent", "a PDB file: read it with read pdb pdb1brv.ent\n"},
+        {"read pdb", "6qeu.mr", "an XPLOR/CNS restraint file: read it with read constraints xplor 6qeu.mr\n"},
+        {"read sequence", "1brv_noe.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 1brv_noe.tbl\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.file);
@@ -298,6 +316,8 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
         EXPECT_TRUE(has(r, "1 command failed, the first at line 3 of the script")) << r.out;
         EXPECT_LT(CountOf(r.out, "\n"), 120) << r.out;  // no line for each of the file's lines
         EXPECT_FALSE(has(r, "Problem recognizing"));
+        EXPECT_FALSE(has(r, "Chemical shifts read")) << r.out;
+        EXPECT_FALSE(has(r, "constraints read")) << r.out;
         EXPECT_TRUE(has(r, "  ASN   HIS   GLN ")) << r.out;  // the sequence held stays
     }
 }

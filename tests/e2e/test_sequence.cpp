@@ -70,7 +70,9 @@ TEST(SequenceFiles, CyanaSequenceWithChargedNames) {
 
 TEST(SequenceFiles, AFileWithoutResiduesLeavesTheSequenceUnknown) {
     RunResult r = run("read sequence 1brv_noe.tbl\n\nread constraints xplor 1brv_noe.tbl\nquit\n", {"1brv_noe.tbl"});
-    EXPECT_TRUE(has(r, "  > SEQ_rdr: 0 residues have been read. Returning to menu \n")) << r.out;
+    EXPECT_TRUE(has(r, "  >READ_sequence: ** `1brv_noe.tbl' not read: an XPLOR/CNS restraint file: read it with read "
+                       "constraints xplor 1brv_noe.tbl\n"))
+        << r.out;
     EXPECT_TRUE(has(r, "First you *HAVE TO* read a sequence file"));
     EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n")) << r.out;
 }
