@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "restraints/cyana_lines.h"
 #include "restraints/cyana_reader.h"
+#include "restraints/lines_passed_over.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {
@@ -38,6 +39,7 @@ private:
     // The pairs of the open block, with the bounds of its last pair.
     std::vector<AtomDesc> side1_, side2_;
     float lower_ = 0, upper_ = 0;
+    LinesPassedOver notTaken_;
 
     void passOver(const char* what) const {
         std::printf("  > CNSTR_rdr: ** line %d of the ROSETTA file: %s, passed over\n", lineNo_, what);
@@ -66,8 +68,11 @@ int RosettaReader::run(std::FILE* in) {
             read = pair(w);
         } else if (ContainsNoCase(raw, "Dihedral")) {
             read = dihedral(w);
+        } else {
+            notTaken_.Add("`" + w[0] + "'", lineNo_, raw);
         }
     }
+    notTaken_.Tell("  > CNSTR_rdr:", "lines", "it takes AmbiguousNMRDistance, AmbiguousNMRConstraint and Dihedral");
     if (!read || !closeBlock()) return 0;
     CloseDihedralRead(firstAco_, acocount >= firstAco_);
     CloseDistanceRead(firstNoe_, noecount >= firstNoe_);

@@ -13,6 +13,7 @@
 #include "core/resolve.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "restraints/lines_passed_over.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/xplor_scanner.h"
 
@@ -271,6 +272,26 @@ void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, floa
                 upper, line);
 }
 
+// The text of a statement's assign and selections, as a message shows it:
+// "assign (resid 5 and name O) (resid 9 and name HN) (resid 9 and name N)".
+std::string statementText(const Statement& st) {
+    std::string text = "assign";
+    for (const Selection& sel : st.parts[0]) {
+        text += ' ';
+        for (size_t k = 0; k < sel.toks.size(); ++k) {
+            const XplorToken& t = sel.toks[k];
+            const bool joined = k == 0 || t.kind == XplorToken::Close || sel.toks[k - 1].kind == XplorToken::Open;
+            if (!joined) text += ' ';
+            text += t.text;
+        }
+    }
+    return text;
+}
+
+// Three selections make an angle of XPLOR or a hydrogen bond of XPLOR-NIH
+// (acceptor, proton, donor): no restraint this program holds.
+const char* const kThreeSelections = "assign (three selections: an angle, or an XPLOR-NIH hydrogen bond)";
+
 class XplorReader {
 public:
     int run(std::FILE* in);
@@ -282,6 +303,7 @@ private:
     int passedOver_ = 0;
     int repeatedAssigns_ = 0, firstRepeatedAssign_ = 0;
     int withoutNumbers_ = 0, firstWithoutNumbers_ = 0;
+    LinesPassedOver notTaken_;
     RestraintsBeforeRead before_;
     int capacityLine_ = 0;  // of the statement a full list refused
 
@@ -341,7 +363,7 @@ void XplorReader::process(const Statement& st) {
             }
             storeDistance(st);
             return;
-        case 3: std::printf("  -- Angle constraint ?? \n"); return;
+        case 3: notTaken_.Add(kThreeSelections, st.line, statementText(st)); return;
         case 4:
             if (st.numbers.size() == 2) {
                 ++newJcoup_;
@@ -564,6 +586,7 @@ void XplorReader::finish(int noeBefore, int acoBefore) {
     if (withoutNumbers_ > 0)
         std::printf("   %5d distance statements without numbers (the first at line %d) left out\n", withoutNumbers_,
                     firstWithoutNumbers_);
+    notTaken_.Tell("  >ReadConsXplor():", "statements", "it takes two, four and six selections");
     if (passedOver_ > 0) std::printf("   %5d statements passed over (see the warnings above)\n", passedOver_);
 }
 

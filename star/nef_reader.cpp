@@ -147,6 +147,9 @@ private:
 
     void makeRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const override;
     bool restraintId(const std::vector<std::string_view>& values, int& id) const override;
+    // Every loop of NEF's own categories has a reader; those of a program's
+    // own (_ccpn_...) have none.
+    bool readsLoop(std::string_view category) const override { return StartsWithNoCase(category, "_nef_"); }
     void takeFrameValues(std::string& origin, std::string& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
     void makeRoomForRows(size_t rows) override {

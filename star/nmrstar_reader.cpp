@@ -171,6 +171,7 @@ private:
     bool restraintId(const std::vector<std::string_view>& values, int& id) const override {
         return idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
     }
+    bool readsLoop(std::string_view category) const override { return KindOfLoop(category) != FrameKind::None; }
     // Records keep their rows in NMR-STAR blocks as well.
     void keepRowBlock(NoeRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
     void keepRowBlock(AcoRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
@@ -711,6 +712,9 @@ bool IsStar21Text(const std::string& text) {
 }
 
 // Of an NMR-STAR 2.1 file the shifts are read, as read shifts reads them.
+// The one loop of an NMR-STAR 2.1 file read: its atom shifts.
+bool isStar21ShiftLoop(std::string_view category) { return IsCategory(category, "_Atom_shift_assign_ID"); }
+
 void ReadStar21(const std::string& text, const StarSelection& selection) {
     std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
     // Shifts replacing those held count as read: a file read again reads.
@@ -721,6 +725,7 @@ void ReadStar21(const std::string& text, const StarSelection& selection) {
         return;
     }
     std::printf("      NMR-STAR scanner: nothing was read from this NMR-STAR 2.1 file \n");
+    TellLoopsNotTaken(text, "NMR-STAR scanner", isStar21ShiftLoop);
     MarkCommandFailed();
 }
 

@@ -69,7 +69,7 @@ void StarFrameReader::run(std::string_view text) {
         return;
     }
     endOfFile();
-    sayIfNothingRead();
+    sayIfNothingRead(text);
 }
 
 void StarFrameReader::noteRepeatedFrame(std::string_view name, int line) {
@@ -78,11 +78,39 @@ void StarFrameReader::noteRepeatedFrame(std::string_view name, int line) {
                 static_cast<int>(name.size()), name.data(), line);
 }
 
-void StarFrameReader::sayIfNothingRead() const {
+void TellLoopsNotTaken(std::string_view text, const char* scanner,
+                       const std::function<bool(std::string_view category)>& reads) {
+    struct Loops {
+        std::string category;
+        int rows = 0, firstLine = 0;
+    };
+    std::vector<Loops> found;
+    StarScanner scan(text);
+    Loops* current = nullptr;
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+        if (e == StarEvent::LoopBegin && !scan.Tags().empty()) {
+            const std::string_view category = StarCategory(scan.Tags()[0].text);
+            auto it = std::find_if(found.begin(), found.end(), [&](const Loops& l) { return l.category == category; });
+            if (it == found.end()) it = found.insert(found.end(), Loops{std::string(category), 0, scan.Line()});
+            current = &*it;
+        } else if (e == StarEvent::LoopRow && current) {
+            ++current->rows;
+        } else if (e == StarEvent::LoopEnd) {
+            current = nullptr;
+        }
+    }
+    for (const Loops& l : found)
+        std::printf("      %s: the file holds loop %s: %d rows, its first loop at line %d, %s \n", scanner,
+                    l.category.c_str(), l.rows, l.firstLine,
+                    reads(l.category) ? "not asked for" : "which this reader does not take");
+}
+
+void StarFrameReader::sayIfNothingRead(std::string_view text) const {
     if (rowsRead_ > 0) return;
-    if (sectionsOpened_ == 0)
+    if (sectionsOpened_ == 0) {
         std::printf("      %s: nothing read: the file holds no frame of the kinds asked for \n", words_.scanner);
-    else
+        TellLoopsNotTaken(text, words_.scanner, [this](std::string_view c) { return readsLoop(c); });
+    } else
         std::printf("      %s: nothing read: its frames of the kinds asked for hold no rows \n", words_.scanner);
     MarkCommandFailed();
 }

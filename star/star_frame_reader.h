@@ -5,6 +5,7 @@
 // reads, how a row keeps its block and how its rows are interpreted.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ namespace quillon {
 // The naming convention a word (a naming word or a file name) tells for the
 // atom names: CYANA when it holds "cya", ROSETTA "ros", else XPLOR/CNS.
 int NamingOfWord(const char* word);
+
+// For a file that gave nothing: each loop category of the STAR text, a line
+// each, with its rows and the line its first loop begins at, and whether
+// the reader takes such loops (`reads`: they were then not asked for) or not
+// at all. "      SCANNER: the file holds loop _Homonucl_NOE: 24 rows, its
+// first loop at line 80, which this reader does not take".
+void TellLoopsNotTaken(std::string_view text, const char* scanner,
+                       const std::function<bool(std::string_view category)>& reads);
 
 class StarFrameReader {
 public:
@@ -175,7 +184,9 @@ private:
     void noteRepeatedFrame(std::string_view name, int line);
     std::unordered_set<std::string> framesSeen_;
     // A read that took no row of the kinds asked for says why and fails.
-    void sayIfNothingRead() const;
+    void sayIfNothingRead(std::string_view text) const;
+    // Whether the reader takes the loops of a category, when asked for them.
+    virtual bool readsLoop(std::string_view category) const = 0;
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
     // Value i is held at heldBlocks_[i / kHeldBlock][i % kHeldBlock]: blocks of

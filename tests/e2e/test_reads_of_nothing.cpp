@@ -186,3 +186,50 @@ TEST(ReadsOfNothing, AFileReadAgainReplacesItsOwnShiftsOnly) {
     EXPECT_EQ(CountOf(two.out, "    > NMR-STAR parser:  1252 chemical shifts held in all \n"), 2) << two.out;
     EXPECT_TRUE(has(two, "        912 shifts replaced the shifts held for their atoms \n")) << two.out;
 }
+
+// A file of forms its reader does not take says what it holds, each form
+// with its count and its first line, and fails; a form not taken beside
+// those read is said the same way, and the rest is read.
+TEST(ReadsOfNothing, AFormTheReaderDoesNotTakeIsNamedWithItsFirstLine) {
+    struct Case {
+        const char* script;
+        const char* file;  // of tests/data
+        const char* said;
+    } cases[] = {
+        {"read sequence 1brv.seq\n\nread constraints rosetta 1brv_atompair.rosetta", "1brv_atompair.rosetta",
+         "> CNSTR_rdr: ** 4 lines of the form `AtomPair', which this reader does not take (it takes "
+         "AmbiguousNMRDistance, AmbiguousNMRConstraint and Dihedral), passed over; the first at line 2: AtomPair HA  "
+         "171 H   172 BOUNDED 1.80 3.50 0.3 NOE\n"},
+        {"read sequence 1brv.seq\n\nread constraints xplor 1brv_hbonds_three.tbl", "1brv_hbonds_three.tbl",
+         " ** 3 statements of the form assign (three selections: an angle, or an XPLOR-NIH hydrogen bond), which "
+         "this reader does not take (it takes two, four and six selections), passed over; the first at line 4: "
+         "assign (resid 176 and name O) (resid 180 and name HN) (resid 180 and name N)\n"},
+        {"read sequence 1brv.seq\n\nread star 15381_homonuclear_noe_v2.1.str", "star/15381_homonuclear_noe_v2.1.str",
+         "NMR-STAR scanner: the file holds loop _Homonucl_NOE_ID: 4 rows, its first loop at line 48, which this "
+         "reader does not take \n"},
+        {"read sequence 1brv.seq\n\nread star 15381_homonuclear_noe_v3.0.str", "star/15381_homonuclear_noe_v3.0.str",
+         "NMR-STAR scanner: the file holds loop _Homonucl_NOE: 4 rows, its first loop at line 38, which this reader "
+         "does not take \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run(std::string(c.script) + "\nversion\nquit\n", {"1brv.seq", c.file});
+        EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_TRUE(has(r, "1 command failed, the first at line 3 of the script")) << r.out;
+        EXPECT_TRUE(has(r, "Max. Number of models")) << "the next command ran";
+        EXPECT_EQ(r.status, 1);
+    }
+
+    RunResult mixed = run("read sequence 1brv.seq\n\nread constraints rosetta mixed.rosetta\nquit\n", {"1brv.seq"},
+                          WithText("mixed.rosetta", "AmbiguousNMRDistance HA 171 H 172 BOUNDED 1.80 3.50 0.3 NOE\n"
+                                                    "AtomPair HA 172 H 173 BOUNDED 1.80 3.50 0.3 NOE\n"));
+    EXPECT_TRUE(has(mixed, "** 1 lines of the form `AtomPair'")) << mixed.out;
+    EXPECT_TRUE(has(mixed, "the first at line 2: AtomPair HA 172 H 173")) << mixed.out;
+    EXPECT_TRUE(has(mixed, "    1 constraints read")) << mixed.out;
+    EXPECT_EQ(mixed.status, 0);
+
+    // Loops of a kind the reader takes, not asked for, are named so.
+    RunResult notAsked = run("read star f.str noe\nquit\n", {}, WithText("f.str", StarShiftFrame(kTwoStarRows)));
+    EXPECT_TRUE(has(notAsked, "the file holds loop _Atom_chem_shift: 2 rows, its first loop at line 5, not asked for"))
+        << notAsked.out;
+}
