@@ -10,6 +10,7 @@
 #include "coords/sequence_reader.h"
 #include "core/capacities.h"
 #include "core/failure.h"
+#include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "core/libnames.h"
 #include "core/library.h"
@@ -70,10 +71,19 @@ void afterCoordinates() {
     std::fflush(stdout);
 }
 
+// Who tells a file of another reader's kind (a PDB or mmCIF file, an XPLOR
+// table): the PDB reader itself, or the driver for the readers of other
+// programs' columns, before they read a line of it as their own.
+enum class KindCheck { ByReader, Here };
+
 // A coordinate reader on the file; a file refused leaves memory as it was.
 // `saysBack`: the reader's debug line follows.
-Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), bool saysBack = false) {
+Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false) {
     if (!locate_file(file.c_str())) return Step::Done;
+    if (check == KindCheck::Here && RefusedAsOtherKind(KindOfStream(fpi), {}, "  > READER:", NamFile)) {
+        CloseReadInput();
+        return Step::Done;
+    }
     CoordinateFileName named(NamFile);
     if (!reader(fpi)) {
         CloseReadInput();
@@ -86,7 +96,8 @@ Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), bool s
 }
 
 Step readPdbCoordinates(const std::string& file) {
-    return readCoordinates(file, [](std::FILE* in) { return read_coords_pdb(in, " "); });
+    return readCoordinates(
+        file, [](std::FILE* in) { return read_coords_pdb(in, " "); }, KindCheck::ByReader);
 }
 
 // What a format word gives for one use: exit (noted in the history line), a
@@ -128,10 +139,10 @@ Step coordinatesPath(std::string& format, const std::string& file) {
         case FMT_DISMAN_UPL:
             std::printf(" reading DISMAN file\n");
             std::fflush(stdout);
-            return readCoordinates(file, read_coords_disman);
+            return readCoordinates(file, read_coords_disman, KindCheck::Here);
         case FMT_CONGEN:
-        case FMT_CHARMM: return readCoordinates(file, read_coords_congen, true);
-        case FMT_DISCOVER: return readCoordinates(file, read_coords_insight, true);
+        case FMT_CHARMM: return readCoordinates(file, read_coords_congen, KindCheck::Here, true);
+        case FMT_DISCOVER: return readCoordinates(file, read_coords_insight, KindCheck::Here, true);
         default:
             // A coordinate word whose reader is not built.
             FormatNotAvailableYet((std::string("reading ") + choice.format->name + " coordinate files").c_str());

@@ -303,6 +303,10 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
         {"read pdb", "6qeu.mr", "an XPLOR/CNS restraint file: read it with read constraints xplor 6qeu.mr\n"},
         {"read sequence", "1brv_noe.tbl",
          "an XPLOR/CNS restraint file: read it with read constraints xplor 1brv_noe.tbl\n"},
+        {"read coordinates disman", "pdb1brv.ent", "a PDB file: read it with read pdb pdb1brv.ent\n"},
+        {"read coordinates discover", "2l9r_model1.cif", "an mmCIF file: read it with read mmcif 2l9r_model1.cif\n"},
+        {"read coordinates charmm", "1brv_dih.tbl",
+         "an XPLOR/CNS restraint file: read it with read constraints xplor 1brv_dih.tbl\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.file);

@@ -126,9 +126,13 @@ TEST(RefusedCoordinates, ACardWithoutAtomLinesAddsNoModel) {
                                                " none.crd\nwrite coordinates pdb all after.pdb\nquit\n",
                                            o);
             EXPECT_EQ(r.status, 1);
-            EXPECT_TRUE(has(r, "  > CGEN_rdr: ** File `none.crd' not read: it holds no atom line; the models in "
-                               "memory stay as they were\n"))
-                << r.out;
+            // A PDB file's header is named as such, before the reader looks for atoms.
+            const std::string said =
+                std::string(card).rfind("HEADER", 0) == 0
+                    ? "  > READER: ** `none.crd' not read: a PDB file: read it with read pdb none.crd\n"
+                    : "  > CGEN_rdr: ** File `none.crd' not read: it holds no atom line; the models "
+                      "in memory stay as they were\n";
+            EXPECT_TRUE(has(r, said)) << r.out;
             EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 3 of the script")) << r.out;
             EXPECT_EQ(CountOf(r.file("after.pdb"), "\nMODEL "), CountOf(r.file("before.pdb"), "\nMODEL "));
             EXPECT_EQ(r.file("after.pdb"), r.file("before.pdb"));
