@@ -187,3 +187,24 @@ def amber_sides(text):
         i, j = numbers("iat")[:2]
         sides.append((sorted(numbers("igr1")) if i == -1 else [i], sorted(numbers("igr2")) if j == -1 else [j]))
     return sides
+
+
+def loop_rows(path, category):
+    """The rows of every loop of a category of a NEF file, as {item: value}
+    (values hold no blanks in these files)."""
+    rows, tags, state = [], [], None
+    for line in open(path):
+        words = line.split()
+        if not words or words[0].startswith("#"):
+            continue
+        if words[0] == "loop_":
+            tags, state = [], "tags"
+        elif state == "tags" and words[0].startswith("_"):
+            tags.append(words[0])
+        elif state in ("tags", "rows") and words[0] == "stop_":
+            state = None
+        elif state in ("tags", "rows"):
+            state = "rows"
+            if tags and tags[0].startswith(category + "."):
+                rows.append(dict(zip((t.split(".", 1)[1] for t in tags), words)))
+    return rows

@@ -40,7 +40,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import atoms_of, models_of, paired_fit_rmsd, run_batch, scratch  # noqa: E402
+from batch_support import atoms_of, loop_rows, models_of, paired_fit_rmsd, run_batch, scratch  # noqa: E402
 
 binary, lib, local = sys.argv[1:4]
 DATA = os.path.join(local, "dna_duplex")
@@ -211,25 +211,6 @@ def check_unnamed_angles_of_a_real_entry():
         assert "UNKN " not in open(os.path.join(work, "out.aco")).read()
 
 
-def nef_rows(path, category):
-    """The rows of the loops of a category of a NEF file, as {item: value}."""
-    rows, tags, state = [], [], None
-    for line in open(path):
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            continue
-        if words[0] == "loop_":
-            tags, state = [], "tags"
-        elif state == "tags" and words[0].startswith("_"):
-            tags.append(words[0])
-        elif state in ("tags", "rows") and words[0] == "stop_":
-            state = None
-        elif state in ("tags", "rows"):
-            state = "rows"
-            if tags and tags[0].startswith(category + "."):
-                rows.append(dict(zip((t.split(".", 1)[1] for t in tags), words)))
-    return rows
-
 
 def listed(path):
     """The records of a listing of records left out: {reason: [records]}."""
@@ -267,14 +248,14 @@ def check_counts_name_what_they_leave_out():
                                            "quit\n")
         lol = listed(os.path.join(work, "out.lol.left_out"))
         aco = listed(os.path.join(work, "out.aco.left_out"))
-    unbounded = [r for r in nef_rows(entry, "_nef_distance_restraint") if r["lower_limit"] == "."]
+    unbounded = [r for r in loop_rows(entry, "_nef_distance_restraint") if r["lower_limit"] == "."]
     reason = "%d restraints without a lower bound left out of the lower-limit file" % len(unbounded)
     assert list(lol) == [reason] and len(lol[reason]) == len(unbounded) == 509, (list(lol), len(unbounded))
     first = unbounded[0]
     named = "%s:%s %s %s - %s:%s %s %s" % tuple(first[k + side] for side in "12" for k in (
         "chain_code_", "sequence_code_", "residue_name_", "atom_name_"))
     assert f"the first: {named}; every one listed in `out.lol.left_out'" in out, (named, out[-3000:])
-    angles = nef_rows(entry, "_nef_dihedral_restraint")
+    angles = loop_rows(entry, "_nef_dihedral_restraint")
     assert aco == {"53 dihedral restraints on angles the form has no name for (UNKN) left out": [
         "%s:%s %s H-N-CA-HA" % (r["chain_code_1"], r["sequence_code_1"], r["residue_name_1"]) for r in angles]}, aco
 

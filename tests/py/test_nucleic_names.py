@@ -28,7 +28,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import run_batch, scratch, shared_data  # noqa: E402
+from batch_support import loop_rows, run_batch, scratch, shared_data  # noqa: E402
 
 binary, lib, local = sys.argv[1:4]
 DATA = shared_data()
@@ -37,26 +37,6 @@ ENTRY = os.path.join(DATA, "1nk2_dna_complex")
 PAIRS = {"H2x": "H2'", "H2y": "H2''", "H5x": "H5'", "H5y": "H5''"}
 DNA = ("DA", "DC", "DG", "DT")
 
-
-def loop_rows(path, category):
-    """The rows of every loop of a category of a NEF file, as {item: value}
-    (values hold no blanks in these files)."""
-    rows, tags, state = [], [], None
-    for line in open(path):
-        words = line.split()
-        if not words or words[0].startswith("#"):
-            continue
-        if words[0] == "loop_":
-            tags, state = [], "tags"
-        elif state == "tags" and words[0].startswith("_"):
-            tags.append(words[0])
-        elif state in ("tags", "rows") and words[0] == "stop_":
-            state = None
-        elif state in ("tags", "rows"):
-            state = "rows"
-            if tags and tags[0].startswith(category + "."):
-                rows.append(dict(zip((t.split(".", 1)[1] for t in tags), words)))
-    return rows
 
 
 def atoms(row, side):
