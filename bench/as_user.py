@@ -23,6 +23,15 @@ violations (`see violation noe ave`) on
 2L9R's 20 models with the NEF restraints (1572), with their rows repeated 4
 and 16 times (6288, 25152), and with the NEF and NMR-STAR ones (3144).
 
+Read rows (`read pdb` of the 20 models of 6QF8 repeated to 20, 200 and 2,000
+models) time the read itself against gemmi's read_pdb_file in its own process
+(bench/pdb_read_peer, built with the benches): CPU of the script reading the
+file less the script that only quits, against the peer reading it less the
+peer that starts and reads nothing; beside the CPU, the peak resident memory
+and the minor page faults of each whole process (from wait4), which do not
+depend on the machine's load. Medians with the lowest and highest of the
+rounds.
+
 Usage: as_user.py BUILD_DIR [ROW...] [--rounds N] [--scale F]
 (BUILD_DIR: a build configured with -DQUILLON_BENCH=ON; rows: all by default)"""
 import argparse
@@ -45,6 +54,17 @@ PEER_ENV = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1", "MKL_NUM_THREAD
 def child_cpu():
     usage = resource.getrusage(resource.RUSAGE_CHILDREN)
     return usage.ru_utime + usage.ru_stime
+
+
+def usage_of(command, work, env, stdin=None):
+    """CPU seconds, peak resident megabytes and minor page faults of one
+    process run to its end, started by bench/process_usage (a process forked
+    from this one would keep this one's peak memory)."""
+    launcher = os.path.join(env["QUILLON_BUILD"], "bench", "process_usage")
+    done = subprocess.run([launcher] + command, cwd=work, env=env, input=stdin or "", stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True, check=True)
+    cpu, peak_kb, faults = done.stdout.split()
+    return float(cpu), int(peak_kb) / 1024.0, int(faults)
 
 
 def cpu_of(command, work, env, stdin=None):
@@ -197,10 +217,45 @@ def time_row(row, program, work, rounds, scale):
                           peer_k, os.getloadavg()[0]), flush=True)
 
 
+def spread(values, scale=1.0, form="%.1f"):
+    """The median, then the lowest and highest, of a row's rounds."""
+    return (form + " [" + form + "-" + form + "]") % tuple(scale * v for v in (statistics.median(values), min(values),
+                                                                               max(values)))
+
+
+def time_read_row(models, program, build, work, rounds):
+    """`read pdb` of an ensemble against gemmi's process reading it."""
+    pdb = os.path.join(work, "ensemble%d.pdb" % models)
+    if not os.path.exists(pdb):
+        repeated_pdb(os.path.join(SHARED, "6qf8_ubiquitin", "6qf8_upload.pdb"), pdb, models)
+    peer = [os.path.join(build, "bench", "pdb_read_peer"), pdb]
+    env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent", QUILLON_BUILD=build)
+    ours, theirs, ratios, peaks, peer_peaks, faults, peer_faults = [], [], [], [], [], [], []
+    for _ in range(rounds):
+        reading = usage_of([program, "-s"], work, env, "read pdb %s\nquit\n" % pdb)
+        quitting = usage_of([program, "-s"], work, env, "quit\n")
+        peer_reading = usage_of(peer, work, dict(env, QUILLON_PEER_REPEAT="1"))
+        peer_starting = usage_of(peer, work, dict(env, QUILLON_PEER_REPEAT="0"))
+        ours.append(reading[0] - quitting[0])
+        theirs.append(peer_reading[0] - peer_starting[0])
+        if theirs[-1] > 0:
+            ratios.append(ours[-1] / theirs[-1])
+        peaks.append(reading[1])
+        peer_peaks.append(peer_reading[1])
+        faults.append(reading[2])
+        peer_faults.append(peer_reading[2])
+    print("read pdb, %d models: cpu %s ms, gemmi %s ms, ratio %s; peak %s MB, gemmi %s MB, ratio %.2f; "
+          "minor faults %s, gemmi %s  (%d rounds, load %.1f)"
+          % (models, spread(ours, 1000), spread(theirs, 1000), spread(ratios, 1, "%.2f"), spread(peaks),
+             spread(peer_peaks), statistics.median(peaks) / statistics.median(peer_peaks), spread(faults, 1, "%d"),
+             spread(peer_faults, 1, "%d"), rounds, os.getloadavg()[0]), flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
-    parser.add_argument("rows", nargs="*", help="words a row's name must hold (fit, order, ramachandran, violation)")
+    parser.add_argument("rows", nargs="*",
+                        help="words a row's name must hold (fit, order, ramachandran, violation, read)")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--scale", type=float, default=1.0, help="a factor on every row's repetitions")
     args = parser.parse_args()
@@ -216,6 +271,9 @@ def main():
         for row in rows:
             if wanted(row.name):
                 time_row(row, program, work, args.rounds, args.scale)
+        for models in (20, 200, 2000):
+            if wanted("read pdb, %d models" % models):
+                time_read_row(models, program, os.path.abspath(args.build), work, args.rounds)
     finally:
         shutil.rmtree(work)
 

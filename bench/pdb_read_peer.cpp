@@ -1,14 +1,20 @@
-// The gemmi process pdb_read_bench times against `quillon -s`: reads the
-// PDB file named and says how many models and atoms it holds.
+// The gemmi process pdb_read_bench and as_user.py time against `quillon -s`:
+// reads the PDB file named and says how many models and atoms it holds.
+// With QUILLON_PEER_REPEAT=0 in the environment it reads nothing, so that
+// its start-up can be taken off its time.
 #include <gemmi/pdb.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FILE.pdb\n", argv[0]);
         return 1;
     }
+    const char* repeat = std::getenv("QUILLON_PEER_REPEAT");
+    if (repeat && std::strcmp(repeat, "0") == 0) return 0;
     const gemmi::Structure st = gemmi::read_pdb_file(argv[1]);
     size_t atoms = 0;
     for (const gemmi::Model& m : st.models)

@@ -420,7 +420,7 @@ void clean_pdb(int atom) {
     for (const auto& t : kTerminal) {
         if (!n.is(t.first)) continue;
         n.set(t.second);
-        a.names[NOM_IUPAC] = t.second;
+        a.names.set(NOM_IUPAC, t.second);
         break;
     }
     a.atomName = n.c;

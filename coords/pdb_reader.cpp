@@ -454,6 +454,7 @@ private:
     void axisPoint(std::string_view line);
     void endModel();
     void describeModel();
+    void shareLinesWithModelBefore(int readBefore);
     void printModelSummary(const char* title, const char* recordsFormat);
     void closeSingleOrRange();
     void closeAllModels();
@@ -1027,6 +1028,17 @@ void printCyanaDimer() {
     std::printf("  > %s *********************************************************\n", kTag);
 }
 
+// The models of an ensemble mostly hold the same atom lines but for the
+// coordinates: the model just read then keeps its lines in the buffer of the
+// model read before it (`readBefore` models of this file read before it).
+void PdbReader::shareLinesWithModelBefore(int readBefore) {
+    if (readBefore < 1 || key_model < 2) return;
+    ModelRecord& before = MODELS[key_model - 1];
+    ModelRecord& m = MODELS[key_model];
+    // Columns 31-54 hold the coordinates, written from the atoms when the lines are read.
+    if (m.atomLine.sameRowsApartFrom(before.atomLine, 30, 54)) m.atomLine.shareRowsOf(before.atomLine);
+}
+
 // What follows every model: label normalisation, atom properties and the
 // molecular weight; a single model chosen by the user is described in full.
 void PdbReader::describeModel() {
@@ -1153,6 +1165,7 @@ bool PdbReader::readFile() {
         if (lastOfChoice)
             printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();
+        shareLinesWithModelBefore(k - 1);
         if (cutShort) sayCutShort();
         if (lastOfChoice) {
             closeSingleOrRange();

@@ -405,7 +405,7 @@ AtomName inNameColumns(AtomName n) {
 
 PrintedAtom printedAtom(const PDBRecord& a, bool asRead) {
     PrintedAtom p;
-    p.record = a.recordName;
+    p.record = a.recordName.text();
     p.name = inNameColumns(asRead ? a.atomNameRead : a.atomName);
     p.resName = a.resName;
     p.chain = a.chain;

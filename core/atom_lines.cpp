@@ -8,7 +8,38 @@
 
 namespace quillon {
 
+void AtomLines::own() {
+    if (!shared_) return;
+    const std::shared_ptr<const AtomLines> rows = std::move(shared_);
+    *this = *rows;
+}
+
+bool AtomLines::sameRowsApartFrom(const AtomLines& other, size_t from, size_t to) const {
+    if (size() != other.size()) return false;
+    for (size_t i = 0; i < size(); ++i) {
+        const std::string_view a = (*this)[i], b = other[i];
+        if (a.size() != b.size() || a.substr(0, from) != b.substr(0, from) ||
+            (a.size() > to && a.substr(to) != b.substr(to)))
+            return false;
+    }
+    return true;
+}
+
+void AtomLines::shareRowsOf(AtomLines& other) {
+    if (&other == this) return;
+    if (!other.shared_) {
+        auto rows = std::make_shared<AtomLines>(other.width_);
+        rows->text_.swap(other.text_);
+        rows->lengths_.swap(other.lengths_);
+        other = AtomLines(other.width_);
+        other.shared_ = std::move(rows);
+    }
+    *this = AtomLines(width_);
+    shared_ = other.shared_;
+}
+
 void AtomLines::reserveToFill(size_t rows) {
+    own();
     text_.reserve(rows * width_);
     lengths_.reserve(rows);
     PrefaultForWriting(text_.data(), text_.capacity());
@@ -16,6 +47,7 @@ void AtomLines::reserveToFill(size_t rows) {
 }
 
 void AtomLines::resize(size_t rows) {
+    own();
     text_.resize(rows * width_);
     lengths_.resize(rows, 0);
 }
@@ -34,7 +66,11 @@ bool AtomLines::holds(std::string_view text) const {
 }
 
 void AtomLines::set(size_t i, std::string_view row) {
-    if (holds(row)) return set(i, std::string(row));
+    if (shared_ || holds(row)) {
+        const std::string copy(row);
+        own();
+        return set(i, copy);
+    }
     row = row.substr(0, kMaxColumns);
     if (row.size() > width_) widen(row.size());
     if (i == size()) {
@@ -50,7 +86,14 @@ void AtomLines::set(size_t i, std::string_view row) {
 }
 
 void AtomLines::writeColumns(size_t i, size_t from, std::string_view columns) {
-    if (holds(columns)) return writeColumns(i, from, std::string(columns));
+    // Columns that already hold the text change nothing: shared rows stay shared.
+    const std::string_view held = (*this)[i];
+    if (from < held.size() && held.substr(from, columns.size()) == columns) return;
+    if (shared_ || holds(columns)) {
+        const std::string copy(columns);
+        own();
+        return writeColumns(i, from, copy);
+    }
     if (from >= kMaxColumns) return;
     columns = columns.substr(0, kMaxColumns - from);
     const size_t end = from + columns.size();

@@ -303,17 +303,35 @@ void CoordinateColumns(float v, char* to) {
     std::memset(to, '*', 8);
 }
 
+namespace {
+
+// Columns 31-54 of a PDB atom line for the coordinates an atom has now.
+std::string_view coordinateColumns(const PDBRecord& a, char (&columns)[24]) {
+    for (int c = 0; c < 3; ++c) CoordinateColumns(a.xyz[c], columns + 8 * c);
+    return std::string_view(columns, sizeof columns);
+}
+
+}  // namespace
+
 AtomLines& CurrentAtomLines(ModelRecord& model) {
     AtomLines& lines = model.atomLine;
     const size_t held = std::min(lines.size(), static_cast<size_t>(AtomsHeld(model)) + 1);
     for (size_t k = 1; k < held; ++k) {
         if (lines[k].empty()) continue;
         char columns[24];
-        const float* xyz = model.PDB[k].xyz;
-        for (int c = 0; c < 3; ++c) CoordinateColumns(xyz[c], columns + 8 * c);
-        lines.writeColumns(k, 30, std::string_view(columns, sizeof columns));
+        lines.writeColumns(k, 30, coordinateColumns(model.PDB[k], columns));
     }
     return lines;
+}
+
+std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line) {
+    const std::string_view held = model.atomLine[k];
+    if (held.empty() || k > static_cast<size_t>(AtomsHeld(model))) return held;
+    line.assign(held);
+    if (line.size() < 54) line.resize(54, ' ');
+    char columns[24];
+    line.replace(30, 24, coordinateColumns(model.PDB[k], columns));
+    return line;
 }
 
 }  // namespace quillon

@@ -58,4 +58,9 @@ void CoordinateColumns(float v, char* to);
 // lines were read, the lines say where the atoms are.
 AtomLines& CurrentAtomLines(ModelRecord& model);
 
+// Line k of the model's atom lines as CurrentAtomLines gives it, written
+// into `line` and leaving the lines held as they are (models that share
+// their lines keep sharing them); empty when the atom has no line.
+std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line);
+
 }  // namespace quillon

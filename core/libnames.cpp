@@ -94,7 +94,7 @@ FieldMask maskOf(const std::vector<LibField>& fields) {
     return mask;
 }
 
-using NameColumns = std::array<AtomName, NOM_COUNT>;
+using LibraryNameRow = std::array<AtomName, NOM_COUNT>;
 
 // Two words as one key of a hashed map.
 struct WordPair {
@@ -140,7 +140,7 @@ public:
     }
 
     // The names of a record in every nomenclature, as CopyAtomNames gives them.
-    const NameColumns& columnsOf(int record) {
+    const LibraryNameRow& columnsOf(int record) {
         rebuildIfStale();
         return columns_[static_cast<size_t>(record)];
     }
@@ -175,7 +175,7 @@ private:
         anyResidue_.clear();
         recordsByResidue_.clear();
         anyRecords_.clear();
-        columns_.assign(1, NameColumns());
+        columns_.assign(1, LibraryNameRow());
         static const PackedName any = packedName("ANY");
         AtomDesc copied;
         for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
@@ -203,7 +203,7 @@ private:
     std::unordered_map<uint64_t, Namings> anyResidue_;
     std::unordered_map<uint64_t, std::vector<int>> recordsByResidue_;
     std::vector<int> anyRecords_;
-    std::vector<NameColumns> columns_;  // by record number
+    std::vector<LibraryNameRow> columns_;  // by record number
 };
 
 LibraryNameIndex& libraryNameIndex() {

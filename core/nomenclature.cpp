@@ -141,12 +141,14 @@ void shiftLeftWhenFull(AtomName& n) {
 void fillColumns(PDBRecord& a, const LibRecord& rec) {
     static const Nomenclature order[] = {NOM_ECEPP, NOM_DIANA,  NOM_DYANA,   NOM_CYANA, NOM_CONGEN,
                                          NOM_XPLOR, NOM_DISMAN, NOM_ROSETTA, NOM_PDB,   NOM_IUPAC};
-    for (Nomenclature nom : order) a.names[nom] = PrepareAtom(rec.name(nom));
-    AtomName& x = a.names[NOM_XPLOR];
+    NameColumns::Names names;
+    for (Nomenclature nom : order) names[nom] = PrepareAtom(rec.name(nom));
+    AtomName& x = names[NOM_XPLOR];
     shiftLeftWhenFull(x);
     if (isDigit(x[0])) x[0] = ' ';
-    a.names[NOM_CYANA] = PrepareAtom(rec.cyana);
-    shiftLeftWhenFull(a.names[NOM_CYANA]);
+    names[NOM_CYANA] = PrepareAtom(rec.cyana);
+    shiftLeftWhenFull(names[NOM_CYANA]);
+    a.names.assign(names);
 }
 
 template <typename Fn>
@@ -325,7 +327,9 @@ void nameAsFirstAminoProton(PDBRecord& a) {
     if (first == t.anyByIupac.end()) return;
     PDBRecord terminal;
     fillColumns(terminal, Lib[first->second]);
-    for (Nomenclature nom : {NOM_XPLOR, NOM_CONGEN, NOM_PDB, NOM_ROSETTA}) a.names[nom] = terminal.names[nom];
+    NameColumns::Names names = a.names.all();
+    for (Nomenclature nom : {NOM_XPLOR, NOM_CONGEN, NOM_PDB, NOM_ROSETTA}) names[nom] = terminal.names[nom];
+    a.names.assign(names);
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ PDBRecord& InitPDBRecord(PDBRecord& a) {
     a.recordName.clear();
     a.atomName.clear();
     a.atomNameRead.clear();
-    for (auto& n : a.names) n.clear();
+    a.names.clear();
     a.resName.clear();
     a.chain.clear();
     a.segId.clear();

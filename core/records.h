@@ -20,6 +20,7 @@
 #include "core/capacities.h"
 #include "core/fixed_string.h"
 #include "core/per_model.h"
+#include "core/pooled.h"
 
 namespace quillon {
 
@@ -38,10 +39,30 @@ enum Nomenclature : int {
     NOM_IUPAC,
     NOM_COUNT
 };
+static_assert(NOM_COUNT == std::tuple_size<NameColumns::Names>::value, "a name per convention");
 
 // ---------------------------------------------------------------- models ---
 
 struct PDBRecord {
+    // Four-byte fields first, then the two- and one-byte ones, so that no
+    // padding lies between them: an ensemble holds millions of atoms.
+    float xyz[3] = {0, 0, 0};
+    int resNum = 0, resNumRead = 0, resIndex = 0, atomKey = 0;
+    int serial = 0, serial2 = 0, spare32 = 0;
+    PooledStr<7> recordName;
+    // Texts that repeat in every model: held once (core/pooled.h).
+    PooledStr<10> atomClass, atomType, donorAcceptor;
+    // The atom's names in the library conventions, by Nomenclature: one set
+    // for the atoms so named in every model.
+    NameColumns names;
+    float bRead = 0, occRead = 0;
+    float u2 = 0, u2Crit = 0;
+    float xyzRead[3] = {0, 0, 0};
+    float xyzWork[3] = {0, 0, 0};
+    float occupancy = 0, occKept = 0, bFactor = 0, bKept = 0;
+    float mass = 0;
+    int domain = 0;
+    uint16_t chainNumber = 1;
     bool present = false;
     uint8_t changed = 0;
     // Residue-range marks, by the key that selects them: "cor" inDomain (an
@@ -51,30 +72,14 @@ struct PDBRecord {
     uint8_t inCoreSelection = 0, inDaop = 0, inExpanded = 0, inDomain = 0, markSpare = 0;
     uint8_t libMatched = 0;
     uint8_t selected = 0;
-    FixedStr<7> recordName;
     uint8_t written = 0;
-    int serial = 0, serial2 = 0, spare32 = 0;
+    uint8_t hbonded = 0;
     AtomName atomName, atomNameRead;
     FixedStr<5> resName;
     FixedStr<2> chain;
-    uint16_t chainNumber = 1;
     FixedStr<5> segId;
-    FixedStr<10> atomClass, atomType, donorAcceptor;
-    uint8_t hbonded = 0;
     FixedStr<3> element;
     FixedStr<3> elementRead;  // the file's element symbol, upper case; empty where it gives none
-    int resNum = 0, resNumRead = 0, resIndex = 0, atomKey = 0;
-    float xyz[3] = {0, 0, 0};
-    float bRead = 0, occRead = 0;
-    float u2 = 0, u2Crit = 0;
-    float xyzRead[3] = {0, 0, 0};
-    float xyzWork[3] = {0, 0, 0};
-    float occupancy = 0, occKept = 0, bFactor = 0, bKept = 0;
-    float mass = 0;
-    int domain = 0;
-    // Last: the fields a layout check compares for every atom of an ensemble
-    // (names, residue and chain) then share a cache line or two.
-    std::array<AtomName, NOM_COUNT> names;
 };
 
 struct DihedralRecord {

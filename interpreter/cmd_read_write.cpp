@@ -286,9 +286,9 @@ void writeAxisFiles(const std::string& name) {
 // from another form (mmCIF, NMR-STAR), the record the coordinates writer
 // builds.
 void writeModelAtoms(ModelRecord& model, std::FILE* out) {
-    const AtomLines& lines = CurrentAtomLines(model);
+    std::string buffer;
     for (int i = 1; i <= AtomsHeld(model); ++i) {
-        const std::string_view line = lines[i];
+        const std::string_view line = CurrentAtomLine(model, i, buffer);
         if (line.empty()) std::fputs(PdbAtomRecord(model, i).c_str(), out);
         else
             std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());

@@ -395,7 +395,7 @@ void writeMergedTable(std::FILE* out, const std::vector<MergedBond>& bonds) {
 }  // namespace
 
 std::vector<int> AssignDonorAcceptor() {
-    std::vector<FixedStr<10>> labels;  // of the atoms of the layout labelled last
+    std::vector<PooledStr<10>> labels;  // of the atoms of the layout labelled last
     int labelled = -1;
     return ResolutionLayouts(total_models, [&](int model, int id) {
         ModelRecord& m = MODELS[model];

@@ -7,6 +7,7 @@
 
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
+#include "core/geometry.h"
 #include "core/failure.h"
 #include "core/library.h"
 #include "core/state.h"
@@ -119,8 +120,10 @@ TEST_F(PdbReaderTest, AtomFieldsAndTheStoredLine) {
         EXPECT_EQ(a.xyz[k], a.xyzRead[k]);
         EXPECT_EQ(a.xyz[k], a.xyzWork[k]);
     }
-    // The stored line: residue order in columns 22-26, residue number in 81-85.
-    const std::string_view text = m.atomLine[1];
+    // The stored line: residue order in columns 22-26, residue number in 81-85;
+    // the coordinates the atom has, whichever model's buffer holds the line.
+    std::string line;
+    const std::string_view text = CurrentAtomLine(m, 1, line);
     ASSERT_EQ(text.size(), 85u);
     EXPECT_EQ(text.substr(21, 5), "    1");
     EXPECT_EQ(text.substr(80, 5), "  171");

@@ -33,7 +33,7 @@ protected:
 void buildWithProperties(int slot, const std::vector<AtomLine>& atoms) {
     BuildModel(slot, atoms);
     for (int i = 1; i <= MODELS[slot].natoms; ++i) {
-        FixedStr<7>& record = MODELS[slot].PDB[i].recordName;
+        PooledStr<7>& record = MODELS[slot].PDB[i].recordName;
         record = (record.str() + "      ").substr(0, 6);
     }
     testing::internal::CaptureStdout();

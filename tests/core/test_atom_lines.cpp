@@ -60,3 +60,36 @@ TEST(AtomLines, ColumnsWrittenOverARow) {
     EXPECT_EQ(narrow[1], "ab");
     EXPECT_EQ(narrow[2], "   cdef");
 }
+
+// Models whose lines differ only in their coordinate columns share one
+// buffer; a change to the rows of either leaves the other's as they were.
+TEST(AtomLines, SharedRowsChangeApart) {
+    const std::string first = "ATOM      1  N   VAL A   1       4.901   0.542   3.705  1.00  0.00           N";
+    const std::string moved = "ATOM      1  N   VAL A   1       1.000   2.000   3.000  1.00  0.00           N";
+    AtomLines a(AtomLines::kPdbColumns), b(AtomLines::kPdbColumns);
+    a.set(1, first);
+    b.set(1, moved);
+    ASSERT_TRUE(b.sameRowsApartFrom(a, 30, 54));
+    EXPECT_FALSE(b.sameRowsApartFrom(a, 30, 40));
+    AtomLines other(AtomLines::kPdbColumns);
+    other.set(1, first.substr(0, 60) + "2.00" + first.substr(64));  // another B
+    EXPECT_FALSE(other.sameRowsApartFrom(a, 30, 54));
+    other.set(2, first);
+    EXPECT_FALSE(other.sameRowsApartFrom(a, 0, 0));  // rows of another count
+
+    b.shareRowsOf(a);
+    EXPECT_EQ(b[1], first);
+    AtomLines copy = b;  // a copy of a model shares them too
+    b.writeColumns(1, 12, " CA  ");
+    EXPECT_EQ(b[1].substr(12, 5), " CA  ");
+    EXPECT_EQ(a[1], first);
+    EXPECT_EQ(copy[1], first);
+    a.set(1, moved);
+    EXPECT_EQ(a[1], moved);
+    EXPECT_EQ(copy[1], first);
+    copy.writeColumns(1, 0, "ATOM");  // the text it holds: still shared, unchanged
+    EXPECT_EQ(copy[1], first);
+    copy.resize(3);
+    EXPECT_EQ(copy.size(), 3u);
+    EXPECT_EQ(copy[1], first);
+}

@@ -454,7 +454,7 @@ void buildModel(int slot, int modelNumber, const std::vector<ModelAtom>& atoms) 
         std::string column = std::string(" ") + atoms[i].pdbName;
         column.resize(5, ' ');
         a.atomName = column;
-        a.names[NOM_PDB] = column;
+        a.names.set(NOM_PDB, column.c_str());
     }
 }
 

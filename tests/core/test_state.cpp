@@ -366,7 +366,7 @@ TEST_F(StateTest, CopyModelCopiesAtomsResiduesAndRemarks) {
     loadSomething();
     ModelRecord& src = MODELS[1];
     src.PDB[3].atomName = " CA  ";
-    src.PDB[3].names[NOM_XPLOR] = "CA";
+    src.PDB[3].names.set(NOM_XPLOR, "CA");
     src.PDB[3].xyz[0] = 1.5f;
     src.PDB[3].xyzRead[1] = 2.5f;
     src.PDB[3].xyzWork[2] = 3.5f;

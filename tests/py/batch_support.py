@@ -38,6 +38,12 @@ def shared_data():
     return folder
 
 
+def built_with_sanitizers():
+    """Whether the program under test was built with the sanitizers, which
+    hold more memory and address space than the program itself."""
+    return os.environ.get("QUILLON_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
+
+
 # The masses of the atoms a model is centred on.
 MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "P": 30.97376, "H": 1.0079}
 CENTRE_ATOMS = ("N", "CA", "C")

@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import SKIPPED, gemmi_or_skip, scratch  # noqa: E402
+from batch_support import SKIPPED, built_with_sanitizers, gemmi_or_skip, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 gemmi = gemmi_or_skip()
@@ -74,7 +74,7 @@ def write_broken(path):
 
 
 def main():
-    if os.environ.get("QUILLON_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE"):
+    if built_with_sanitizers():
         print("built with the sanitizers, which reserve more address space than the limit: skipped")
         sys.exit(SKIPPED)
     lib_data = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lib_data")
