@@ -25,7 +25,6 @@
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/number_words.h"
-#include "core/prefault.h"
 #include "core/prompts.h"
 #include "core/residues.h"
 #include "core/state.h"
@@ -167,7 +166,9 @@ public:
     bool lineTooLong() const { return tooLong_; }
 
 private:
-    static constexpr size_t kPiece = size_t{1} << 20;
+    // Small enough to be kept by the allocator between the passes (a larger
+    // block is mapped afresh each time, every page a fault).
+    static constexpr size_t kPiece = size_t{1} << 16;
 
     // The offset of the next byte c from begin_ on, or end_ when the unread
     // part holds none. `at` keeps the answer from line to line (a c not yet
@@ -417,7 +418,7 @@ struct Scan {
     int maxAtomLines = 0;
     int firstModelAtomLines = 0;  // of the first model an END or ENDMDL closed
     bool lastModelClosed = false;
-    std::vector<Coordinates> coordinates;  // of every ATOM/HETATM line, in file order
+    size_t atomLines = 0;  // ATOM/HETATM lines of the whole file
     std::vector<std::string> header;
     std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);  // 1-based, as infodisu
     bool hasSSBOND = false, disulfidesWarned = false;
@@ -449,7 +450,7 @@ private:
     void energyFromText(std::string_view line);
     void remarkLine(std::string_view line);
     void energyFromRemark(std::string_view line);
-    bool atomLine(std::string_view line);
+    bool atomLine(std::string_view line, const Coordinates& xyz);
     bool linkerResidue(std::string_view resName);
     void axisPoint(std::string_view line);
     void endModel();
@@ -468,8 +469,10 @@ private:
     Mode mode_ = Mode::All;
     int first_ = 1, last_ = 1;
     int maxAtomLines_ = 0;
-    // The coordinates the scan read, taken in the same order by pass 2.
-    std::vector<Coordinates> coordinates_;
+    // The atom lines the scan found, and those pass 2 has passed: a line
+    // beyond them, or one whose coordinates no longer read, is text that
+    // changed between the passes.
+    size_t atomLinesScanned_ = 0;
     size_t atomLinesRead_ = 0;
     bool textChanged_ = false;
     bool lastModelClosed_ = false;  // the last model read ended at its END or ENDMDL
@@ -496,9 +499,6 @@ bool PdbReader::scan(Scan& s) {
     bool modelFound = false, headerWarned = false;
     int atomLines = 0;
     ModelTables tables;
-    // An atom line holds 80 columns: the coordinates are stored without growing.
-    s.coordinates.reserve(file_.openedLength() / 80 + 1);
-    PrefaultForWriting(s.coordinates.data(), s.coordinates.capacity() * sizeof(Coordinates));
     while (cursor.next(line)) {
         long n = cursor.number();
         if (n > kMaxPdbLines) {
@@ -543,8 +543,12 @@ bool PdbReader::scan(Scan& s) {
         if (isAtomRecord(line)) {
             s.lastModelClosed = false;
             tables.atomLine(line);
-            s.coordinates.emplace_back();
-            if (!readCoordinates(line, s.coordinates.back())) {
+            ++s.atomLines;
+            // Checked here, so that a file in error leaves the models in
+            // memory as they were; pass 2 reads them again rather than keep
+            // every atom's coordinates until then.
+            Coordinates xyz;
+            if (!readCoordinates(line, xyz)) {
                 ++s.errors;
                 std::printf("  > %s --> **Error** Unreadable coordinates in PDB line #%4ld in file `%s'\n", kTag, n,
                             NoF_crd.c_str());
@@ -763,12 +767,12 @@ bool PdbReader::readModel(LineCursor& cursor) {
         if (isBlankLine(line) || !keywords_.known(line)) continue;
         if (line[0] < 'A' || line[0] > 'Z') break;
         if (isAtomRecord(line)) {
-            // More atom lines than the first pass saw: the text changed between the passes.
-            if (atomLinesRead_ >= coordinates_.size()) {
+            Coordinates xyz;
+            if (atomLinesRead_++ >= atomLinesScanned_ || !readCoordinates(line, xyz)) {
                 textChanged_ = true;
                 break;
             }
-            if (!atomLine(line)) return false;
+            if (!atomLine(line, xyz)) return false;
             continue;
         }
         if (StartsWithNoCase(line, "END")) {
@@ -916,9 +920,7 @@ void PdbReader::axisPoint(std::string_view line) {
 }
 
 // False when the model outgrew a table.
-bool PdbReader::atomLine(std::string_view line) {
-    // Every ATOM/HETATM line the scan saw comes here in the same order.
-    const Coordinates xyz = coordinates_[atomLinesRead_++];
+bool PdbReader::atomLine(std::string_view line, const Coordinates& xyz) {
     char altLoc = columnChar(line, 17);
     std::string alt;  // the line with its alternate location blanked, when it has one
     if (altLoc == 'A') {
@@ -1146,7 +1148,7 @@ bool PdbReader::readFile() {
     ModelsBeforeRead before;
     commitHeader(s);
     maxAtomLines_ = s.maxAtomLines;
-    coordinates_ = std::move(s.coordinates);
+    atomLinesScanned_ = s.atomLines;
     modelo = mode_ == Mode::All ? 0 : first_;
 
     LineCursor cursor(file_, s.length);

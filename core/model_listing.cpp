@@ -22,8 +22,7 @@ namespace {
 
 // ------------------------------------------------------------ ranges ---
 
-void dumpRangeTable(const char* title, const ModelRecord& model, int count,
-                    const std::array<ResidueRange, MAXRANGES + 1>& ranges) {
+void dumpRangeTable(const char* title, const ModelRecord& model, int count, const ResidueRangeRows& ranges) {
     std::printf(" %20s Model %2d -- %2d [", title, model.modelNumber, count);
     if (count > MAXRANGES) {
         std::printf(" %20s Model %2d -- wrong ResRanges %4d\n", title, model.modelNumber, count);

@@ -207,6 +207,36 @@ struct CifDesc : TagBlock {
 // The energy of a model whose file gave none.
 inline constexpr float kNoEnergy = 9999.0f;
 
+// A table indexed as a fixed array of Capacity rows that holds only the rows
+// up to the highest written; a row not held reads as a fresh one. A model
+// has room for hundreds of residue ranges and uses a few, in every model of
+// an ensemble of thousands.
+template <typename T, std::size_t Capacity>
+class RowsAsWritten {
+public:
+    const T& operator[](std::size_t i) const { return i < rows_.size() ? rows_[i] : fresh(); }
+    T& operator[](std::size_t i) {
+        if (i >= rows_.size()) rows_.resize(i + 1);
+        return rows_[i];
+    }
+    // Rows 0..last of `table`, none after them.
+    template <typename Table>
+    void assign(const Table& table, int last) {
+        const std::size_t count = static_cast<std::size_t>(std::clamp<long>(last + 1L, 0L, long{Capacity}));
+        rows_.assign(std::begin(table), std::begin(table) + count);
+    }
+    static constexpr std::size_t capacity() { return Capacity; }
+
+private:
+    static const T& fresh() {
+        static const T row{};
+        return row;
+    }
+    std::vector<T> rows_;
+};
+
+using ResidueRangeRows = RowsAsWritten<ResidueRange, MAXRANGES + 1>;
+
 struct ModelRecord {
     // Row i: atom i's line as the PDB reader keeps it (its first 80 columns,
     // with the residue order over columns 22-26 and the residue number in
@@ -230,7 +260,7 @@ struct ModelRecord {
     std::vector<PDBRecord> PDB;
     std::vector<CifDesc> cif;
     std::array<ChainRecord, MAXCHAINS + 1> chains;
-    std::array<ResidueRange, MAXRANGES + 1> bbRanges, scRanges;
+    ResidueRangeRows bbRanges, scRanges;
     int nchains = 0, naxes = 0, nbbRanges = 0, nscRanges = 0;
     float meanAbsXyz[3] = {0, 0, 0};
     // REMARK lines in order, then the end marker "STOP".

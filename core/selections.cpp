@@ -130,7 +130,7 @@ int installResidueRanges(const std::vector<ParsedRange>& ranges) {
         r.chain = ranges[k - 1].chain;
     }
     for (ModelRecord& m : MODELS) {
-        for (int k = 0; k <= ResRanges; ++k) m.bbRanges[k] = RNG[k];
+        m.bbRanges.assign(RNG, ResRanges);
         m.nbbRanges = ResRanges;
     }
     return ResRanges;
@@ -323,7 +323,9 @@ RangesInForce::RangesInForce() : models_(MODELRANGES), residues_(RNG), count_(Re
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         const ModelRecord& model = MODELS[m];
         const int n = std::clamp(model.nbbRanges, 0, MAXRANGES);
-        perModel_.push_back({{model.bbRanges.begin(), model.bbRanges.begin() + n + 1}, model.nbbRanges});
+        std::vector<ResidueRange> ranges;
+        for (int r = 0; r <= n; ++r) ranges.push_back(model.bbRanges[r]);
+        perModel_.push_back({std::move(ranges), model.nbbRanges});
     }
 }
 
@@ -333,7 +335,7 @@ void RangesInForce::restore() const {
     ResRanges = count_;
     for (size_t k = 0; k < perModel_.size() && k + 1 < MODELS.size(); ++k) {
         ModelRecord& model = MODELS[k + 1];
-        std::copy(perModel_[k].ranges.begin(), perModel_[k].ranges.end(), model.bbRanges.begin());
+        model.bbRanges.assign(perModel_[k].ranges, static_cast<int>(perModel_[k].ranges.size()) - 1);
         model.nbbRanges = perModel_[k].count;
     }
 }

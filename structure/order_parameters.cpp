@@ -135,9 +135,9 @@ bool sideChainOrdered(float sChi1, float cutoff) { return (sChi1 == kUndefinedOr
 void copyRangesIntoModels() {
     for (int m = 0; m <= lastModel(); ++m) {
         ModelRecord& model = MODELS[m];
-        model.bbRanges = RNG;
+        model.bbRanges.assign(RNG, ResRanges);
         model.nbbRanges = ResRanges;
-        model.scRanges = SCRNG;
+        model.scRanges.assign(SCRNG, ScResRanges);
         model.nscRanges = ScResRanges;
     }
 }

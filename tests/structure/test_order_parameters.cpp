@@ -66,7 +66,9 @@ private:
     std::string saved_;
 };
 
-std::string rangesOf(const std::array<ResidueRange, MAXRANGES + 1>& ranges, int count) {
+// The ranges 1..count of a table of either kind (the ranges in force, or a model's).
+template <typename Table>
+std::string rangesOf(const Table& ranges, int count) {
     std::string text;
     for (int k = 1; k <= count; ++k)
         text += std::string(ranges[k].chain.c_str()) + ":" + std::to_string(ranges[k].first) + "-" +
