@@ -29,7 +29,9 @@ models) time the read itself against gemmi's read_pdb_file in its own process
 file less the script that only quits, against the peer reading it less the
 peer that starts and reads nothing; beside the CPU, the peak resident memory
 and the minor page faults of each whole process (from wait4), which do not
-depend on the machine's load. Medians with the lowest and highest of the
+depend on the machine's load, and the read's own memory: the peak less that
+of the process that reads nothing (the program's start holds its shared
+libraries and text, 6.4 MB, where gemmi's holds 2.6). Medians with the lowest and highest of the
 rounds.
 
 Usage: as_user.py BUILD_DIR [ROW...] [--rounds N] [--scale F]
@@ -231,6 +233,7 @@ def time_read_row(models, program, build, work, rounds):
     peer = [os.path.join(build, "bench", "pdb_read_peer"), pdb]
     env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent", QUILLON_BUILD=build)
     ours, theirs, ratios, peaks, peer_peaks, faults, peer_faults = [], [], [], [], [], [], []
+    added, peer_added = [], []  # the peak less that of the process that reads nothing
     for _ in range(rounds):
         reading = usage_of([program, "-s"], work, env, "read pdb %s\nquit\n" % pdb)
         quitting = usage_of([program, "-s"], work, env, "quit\n")
@@ -242,12 +245,15 @@ def time_read_row(models, program, build, work, rounds):
             ratios.append(ours[-1] / theirs[-1])
         peaks.append(reading[1])
         peer_peaks.append(peer_reading[1])
+        added.append(reading[1] - quitting[1])
+        peer_added.append(peer_reading[1] - peer_starting[1])
         faults.append(reading[2])
         peer_faults.append(peer_reading[2])
     print("read pdb, %d models: cpu %s ms, gemmi %s ms, ratio %s; peak %s MB, gemmi %s MB, ratio %.2f; "
-          "minor faults %s, gemmi %s  (%d rounds, load %.1f)"
+          "the read's own %s MB, gemmi's %s MB, ratio %.2f; minor faults %s, gemmi %s  (%d rounds, load %.1f)"
           % (models, spread(ours, 1000), spread(theirs, 1000), spread(ratios, 1, "%.2f"), spread(peaks),
-             spread(peer_peaks), statistics.median(peaks) / statistics.median(peer_peaks), spread(faults, 1, "%d"),
+             spread(peer_peaks), statistics.median(peaks) / statistics.median(peer_peaks), spread(added),
+             spread(peer_added), statistics.median(added) / statistics.median(peer_added), spread(faults, 1, "%d"),
              spread(peer_faults, 1, "%d"), rounds, os.getloadavg()[0]), flush=True)
 
 
