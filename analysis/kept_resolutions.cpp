@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "core/library.h"
 #include "core/resolve.h"
@@ -9,7 +10,8 @@
 
 namespace quillon {
 
-ResolvedPairs::ResolvedPairs(std::vector<std::pair<int, int>> atomPairs) : pairs(std::move(atomPairs)) {
+ResolvedPairs::ResolvedPairs(const std::vector<std::pair<int, int>>& pairs)
+    : first(pairs.data()), count(pairs.size()) {
     for (const auto& p : pairs) {
         lowest = std::min({lowest, p.first, p.second});
         highest = std::max({highest, p.first, p.second});
@@ -47,11 +49,11 @@ void KeptResolutions::startMeasure(bool usable, const std::vector<int>& layouts)
     for (size_t m = layouts.size(); m-- > 1;)
         if (layouts[m] >= 0) firstModel[layouts[m]] = static_cast<int>(m);
 
-    bool same = usable_ && libraryGeneration_ == LibraryGeneration && layouts_.size() == firstModel.size();
+    bool same = usable_ && libraryGeneration_ == LibraryGeneration && layouts_.size() == firstModel.size() &&
+                unusedDescriptions_ <= descriptions_.size() / 2 && unusedPairs_ <= pairs_.size() / 2;
     for (size_t k = 0; same && k < firstModel.size(); ++k) same = layoutMatches(layouts_[k], MODELS[firstModel[k]]);
     if (same) return;
-    kept_.clear();
-    layouts_.clear();
+    forget();
     libraryGeneration_ = LibraryGeneration;
     if (!usable_) return;
     for (int m : firstModel) layouts_.push_back(layoutKeyOf(MODELS[m]));
@@ -84,73 +86,112 @@ bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& mod
     return true;
 }
 
-void KeptResolutions::RestraintKey::add(const DescriptionKey& d) {
-    if (descriptionCount < firstDescriptions.size()) {
-        firstDescriptions[descriptionCount++] = d;
-        return;
-    }
-    moreDescriptions.push_back(d);
-    ++descriptionCount;
+void KeptResolutions::forget() {
+    kept_ = {};
+    laterLayouts_ = {};
+    descriptions_ = {};
+    pairs_ = {};
+    layouts_.clear();
+    unusedDescriptions_ = unusedPairs_ = 0;
 }
 
 KeptResolutions::RestraintKey KeptResolutions::restraintKeyOf(const NoeRecord& r) {
-    RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, 0, {}, {}};
+    RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, 0, 0};
+    key.descriptionStart = static_cast<uint32_t>(descriptions_.size());
     ForEachGroupHeld(r, [&](const AtomDesc& d) {
-        key.add({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder, d.libAssigned,
-                 d.firstOccurrence});
+        descriptions_.push_back({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder,
+                                 d.libAssigned, d.firstOccurrence});
     });
+    key.descriptionCount = static_cast<uint32_t>(descriptions_.size() - key.descriptionStart);
     return key;
 }
 
-bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord& r) {
+bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord& r) const {
     if (key.number != r.number || key.nalt != r.nalt || key.ngroups1 != r.ngroups1 || key.ngroups2 != r.ngroups2 ||
         key.combination != r.combination)
         return false;
-    size_t k = 0;
+    const DescriptionKey* c = descriptions_.data() + key.descriptionStart;
+    const DescriptionKey* const end = c + key.descriptionCount;
     bool same = true;
     ForEachGroupHeld(r, [&](const AtomDesc& d) {
-        if (!same || k >= key.descriptionCount) {
+        if (!same || c == end) {
             same = false;
             return;
         }
-        const DescriptionKey& c = key.description(k++);
-        same = c.atomName == d.atomName && c.iupacName == d.nameColumns[NOM_IUPAC] && c.resName == d.resName &&
-               c.chain == d.chain && c.resNum == d.resNum && c.resOrder == d.resOrder &&
-               c.libAssigned == d.libAssigned && c.firstOccurrence == d.firstOccurrence;
+        same = c->atomName == d.atomName && c->iupacName == d.nameColumns[NOM_IUPAC] && c->resName == d.resName &&
+               c->chain == d.chain && c->resNum == d.resNum && c->resOrder == d.resOrder &&
+               c->libAssigned == d.libAssigned && c->firstOccurrence == d.firstOccurrence;
+        ++c;
     });
-    return same && k == key.descriptionCount;
+    return same && c == end;
 }
 
 void KeptResolutions::reserve(size_t records) {
-    if (usable_) kept_.reserve(records);
+    if (!usable_) return;
+    // Room for a restraint of one group a side with up to a few pairs, the
+    // most common; only what is written is touched.
+    constexpr size_t kDescriptionsPerRecord = 2, kPairsPerRecord = 8;
+    kept_.reserve(records);
+    descriptions_.reserve(records * kDescriptionsPerRecord);
+    pairs_.reserve(records * kPairsPerRecord);
+    if (layouts_.size() > 1) laterLayouts_.reserve(records * (layouts_.size() - 1));
 }
 
-const std::optional<ResolvedPairs>* KeptResolutions::Kept::inLayout(size_t layout) const {
-    if (layout == 0) return &firstLayout;
-    return layout <= laterLayouts.size() ? &laterLayouts[layout - 1] : nullptr;
+const KeptResolutions::PairsSpan* KeptResolutions::spanOf(size_t index, size_t layout) const {
+    if (layout == 0) return &kept_[index].firstLayout;
+    const size_t at = index * (layouts_.size() - 1) + layout - 1;
+    return at < laterLayouts_.size() ? &laterLayouts_[at] : nullptr;
 }
 
-const ResolvedPairs* KeptResolutions::find(size_t index, const NoeRecord& restraint, int layout) const {
-    if (!usable_ || layout < 0 || index >= kept_.size()) return nullptr;
-    const Kept& k = kept_[index];
-    const std::optional<ResolvedPairs>* pairs = k.inLayout(static_cast<size_t>(layout));
-    if (!pairs || !*pairs) return nullptr;
-    return restraintMatches(k.restraint, restraint) ? &**pairs : nullptr;
+KeptResolutions::PairsSpan& KeptResolutions::spanToKeep(size_t index, size_t layout) {
+    if (layout == 0) return kept_[index].firstLayout;
+    const size_t at = index * (layouts_.size() - 1) + layout - 1;
+    if (at >= laterLayouts_.size()) laterLayouts_.resize((index + 1) * (layouts_.size() - 1));
+    return laterLayouts_[at];
 }
 
-const ResolvedPairs* KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout,
-                                           ResolvedPairs&& pairs) {
-    if (!usable_ || layout < 0 || static_cast<size_t>(layout) >= layouts_.size()) return nullptr;
+ResolvedPairs KeptResolutions::pairsOf(const PairsSpan& span) const {
+    ResolvedPairs pairs;
+    pairs.first = pairs_.data() + span.start;
+    pairs.count = span.count;
+    pairs.lowest = span.lowest;
+    pairs.highest = span.highest;
+    return pairs;
+}
+
+std::optional<ResolvedPairs> KeptResolutions::find(size_t index, const NoeRecord& restraint, int layout) const {
+    if (!usable_ || layout < 0 || index >= kept_.size() || static_cast<size_t>(layout) >= layouts_.size())
+        return std::nullopt;
+    const PairsSpan* span = spanOf(index, static_cast<size_t>(layout));
+    if (!span || !span->held || !restraintMatches(kept_[index].restraint, restraint)) return std::nullopt;
+    return pairsOf(*span);
+}
+
+std::optional<ResolvedPairs> KeptResolutions::keep(size_t index, const NoeRecord& restraint, int layout,
+                                                   const std::vector<std::pair<int, int>>& pairs) {
+    constexpr size_t kMostHeld = UINT32_MAX;
+    if (!usable_ || layout < 0 || static_cast<size_t>(layout) >= layouts_.size() ||
+        pairs_.size() + pairs.size() > kMostHeld ||
+        descriptions_.size() + restraint.atom1.size() + restraint.atom2.size() > kMostHeld)
+        return std::nullopt;
     if (index >= kept_.size()) kept_.resize(index + 1);
     Kept& k = kept_[index];
     if (!restraintMatches(k.restraint, restraint)) {
+        unusedDescriptions_ += k.restraint.descriptionCount;
         k.restraint = restraintKeyOf(restraint);
-        k.firstLayout.reset();
-        k.laterLayouts.clear();
+        for (size_t l = 0; l < layouts_.size(); ++l)
+            if (const PairsSpan* span = spanOf(index, l); span && span->held) {
+                unusedPairs_ += span->count;
+                spanToKeep(index, l) = PairsSpan();
+            }
     }
-    if (layout == 0) return &k.firstLayout.emplace(std::move(pairs));
-    if (k.laterLayouts.size() < layouts_.size() - 1) k.laterLayouts.resize(layouts_.size() - 1);
-    return &k.laterLayouts[layout - 1].emplace(std::move(pairs));
+    PairsSpan& span = spanToKeep(index, static_cast<size_t>(layout));
+    if (span.held) unusedPairs_ += span.count;
+    const ResolvedPairs fresh(pairs);
+    span = {static_cast<uint32_t>(pairs_.size()), static_cast<uint32_t>(pairs.size()), fresh.lowest, fresh.highest,
+            true};
+    pairs_.insert(pairs_.end(), pairs.begin(), pairs.end());
+    return pairsOf(span);
 }
 
 }  // namespace quillon

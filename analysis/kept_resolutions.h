@@ -5,7 +5,7 @@
 // the library: each kept resolution holds a copy of what it was resolved
 // from and is used only while that copy still matches.
 #pragma once
-#include <array>
+#include <cstdint>
 #include <climits>
 #include <cstddef>
 #include <optional>
@@ -19,12 +19,18 @@ namespace quillon {
 // The atom index pairs of a restraint in one layout (every atom of one
 // side's group with every atom of its partner group), with the lowest and
 // highest index among them, so that a model needs only its atom count set
-// against them.
+// against them. A view of pairs held elsewhere: those kept stay where they
+// are until the next resolution is kept.
 struct ResolvedPairs {
-    std::vector<std::pair<int, int>> pairs;
+    const std::pair<int, int>* first = nullptr;
+    size_t count = 0;
     int lowest = INT_MAX, highest = 0;
 
-    explicit ResolvedPairs(std::vector<std::pair<int, int>> atomPairs = {});
+    ResolvedPairs() = default;
+    explicit ResolvedPairs(const std::vector<std::pair<int, int>>& pairs);
+    const std::pair<int, int>* begin() const { return first; }
+    const std::pair<int, int>* end() const { return first + count; }
+    bool empty() const { return count == 0; }
     bool within(int atoms) const { return lowest >= 1 && highest <= atoms; }
 };
 
@@ -49,13 +55,14 @@ public:
     // than moving them all each time the room kept so far is outgrown.
     void reserve(size_t records);
 
-    // The pairs kept for restraint `index` of the list in a layout; null when
-    // none are, or the restraint is no longer what they were resolved from.
-    const ResolvedPairs* find(size_t index, const NoeRecord& restraint, int layout) const;
+    // The pairs kept for restraint `index` of the list in a layout; none
+    // (nullopt) when none are, or the restraint is no longer what they were
+    // resolved from.
+    std::optional<ResolvedPairs> find(size_t index, const NoeRecord& restraint, int layout) const;
     // Keeps the pairs the restraint (as it is now, after its resolution)
-    // resolved to in a layout; the pairs as kept, null when none can be (the
-    // pairs are then left as they were).
-    const ResolvedPairs* keep(size_t index, const NoeRecord& restraint, int layout, ResolvedPairs&& pairs);
+    // resolved to in a layout; the pairs as kept, nullopt when none can be.
+    std::optional<ResolvedPairs> keep(size_t index, const NoeRecord& restraint, int layout,
+                                      const std::vector<std::pair<int, int>>& pairs);
 
 private:
     // Copies of what a resolution reads, each compared with the record it
@@ -67,19 +74,11 @@ private:
         int resNum = 0, resOrder = 0;
         uint8_t libAssigned = 0, firstOccurrence = 0;
     };
-    // of the restraint, group pairing included. The descriptions of a
-    // restraint of one group a side, the most common, are held in place:
-    // keeping it allocates nothing for them.
+    // of the restraint, group pairing included, its descriptions at
+    // [descriptionStart, + descriptionCount) of descriptions_.
     struct RestraintKey {
         int number = 0, nalt = 0, ngroups1 = 0, ngroups2 = 0, combination = 0;
-        size_t descriptionCount = 0;
-        std::array<DescriptionKey, 2> firstDescriptions;
-        std::vector<DescriptionKey> moreDescriptions;
-
-        void add(const DescriptionKey& d);
-        const DescriptionKey& description(size_t k) const {
-            return k < firstDescriptions.size() ? firstDescriptions[k] : moreDescriptions[k - firstDescriptions.size()];
-        }
+        uint32_t descriptionStart = 0, descriptionCount = 0;
     };
     // of a model's atoms (SameForResolution) and residues:
     struct AtomKey {
@@ -100,25 +99,44 @@ private:
         std::vector<ResidueKey> residues;
     };
 
-    // The pairs of layout 0, which most ensembles are all laid out as, are
-    // held in place, those of the other layouts apart.
+    // Where a restraint's pairs in one layout lie in pairs_; `held` is unset
+    // until a resolution in that layout is kept.
+    struct PairsSpan {
+        uint32_t start = 0, count = 0;
+        int lowest = INT_MAX, highest = 0;
+        bool held = false;
+    };
+    // A restraint's kept resolutions: its key and the pairs of layout 0,
+    // which most ensembles are all laid out as; those of layout k > 0 are
+    // laterLayouts_[index * (layouts - 1) + k - 1]. Every restraint's
+    // descriptions and pairs lie in one list each, grown as one, rather than
+    // in lists of their own: a list of tens of thousands of restraints then
+    // takes a few megabytes, touched once, instead of an allocation each.
     struct Kept {
         RestraintKey restraint;
-        std::optional<ResolvedPairs> firstLayout;
-        std::vector<std::optional<ResolvedPairs>> laterLayouts;  // layout k at k - 1
-
-        const std::optional<ResolvedPairs>* inLayout(size_t layout) const;
+        PairsSpan firstLayout;
     };
+    const PairsSpan* spanOf(size_t index, size_t layout) const;
+    PairsSpan& spanToKeep(size_t index, size_t layout);
+    ResolvedPairs pairsOf(const PairsSpan& span) const;
+    void forget();
     void startMeasure(bool usable, const std::vector<int>& layouts);
     static LayoutKey layoutKeyOf(const ModelRecord& model);
     static bool layoutMatches(const LayoutKey& key, const ModelRecord& model);
-    static RestraintKey restraintKeyOf(const NoeRecord& restraint);
-    static bool restraintMatches(const RestraintKey& key, const NoeRecord& restraint);
+    RestraintKey restraintKeyOf(const NoeRecord& restraint);
+    bool restraintMatches(const RestraintKey& key, const NoeRecord& restraint) const;
 
     std::vector<LayoutKey> layouts_;
     int libraryGeneration_ = -1;
     bool usable_ = false;
     std::vector<Kept> kept_;
+    std::vector<PairsSpan> laterLayouts_;
+    std::vector<DescriptionKey> descriptions_;
+    std::vector<std::pair<int, int>> pairs_;
+    // Entries of descriptions_ and pairs_ no restraint refers to any more
+    // (left by restraints kept again after a change): all are forgotten once
+    // they outnumber those in use.
+    size_t unusedDescriptions_ = 0, unusedPairs_ = 0;
 };
 
 }  // namespace quillon

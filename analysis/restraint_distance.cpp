@@ -154,7 +154,7 @@ std::vector<std::pair<int, int>> collectPairs(const NoeRecord& r) {
 // model's gathered coordinates: the sums of measureResolved, r^-6 by
 // multiplication of the distance as measureResolved takes it (in single
 // precision).
-RestraintDistance measurePairs(const std::vector<std::pair<int, int>>& pairs, const std::vector<Vec3>& xyz,
+RestraintDistance measurePairs(const ResolvedPairs& pairs, const std::vector<Vec3>& xyz,
                                DistMethod method) {
     RestraintDistance result;
     double sum = 0, sumInverse6 = 0;
@@ -164,9 +164,9 @@ RestraintDistance measurePairs(const std::vector<std::pair<int, int>>& pairs, co
         sum += d;
         sumInverse6 += 1.0 / (squared * squared * squared);
     }
-    result.pairs = static_cast<int>(pairs.size());
+    result.pairs = static_cast<int>(pairs.count);
     if (pairs.empty()) return result;
-    const double n = static_cast<double>(pairs.size());
+    const double n = static_cast<double>(pairs.count);
     switch (method) {
         case DistMethod::Centre: result.value = static_cast<float>(sum / n); break;
         case DistMethod::Average: result.value = InverseSixthRootAsFloat(sumInverse6 / n); break;
@@ -197,8 +197,8 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
     // pairs kept does not touch the restraint's atom lists at all.
     std::optional<ResolutionKept> restored;
     int resolvedFor = -1;
-    const ResolvedPairs* current = nullptr;
-    ResolvedPairs fresh;
+    std::optional<ResolvedPairs> current;
+    std::vector<std::pair<int, int>> fresh;
     bool freshToKeep = false;
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
@@ -209,22 +209,22 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
             if (!current) {
                 if (!restored) restored.emplace(r);
                 iatNoe(r, model);
-                fresh = ResolvedPairs(collectPairs(r));
-                current = &fresh;
+                fresh = collectPairs(r);
+                current = ResolvedPairs(fresh);
                 freshToKeep = true;
             }
         }
         // A model without atoms, an atom outside the model or a word that
         // names no method takes the path that says so.
         const int atoms = m < coordinates.size() ? static_cast<int>(coordinates[m].size()) - 1 : 0;
-        if (method == DistMethod::Invalid || layout < 0 || (!current->pairs.empty() && !current->within(atoms))) {
+        if (method == DistMethod::Invalid || layout < 0 || (!current->empty() && !current->within(atoms))) {
             distances[m] = measureResolved(model, r, method);
             continue;
         }
-        distances[m] = measurePairs(current->pairs, coordinates[m], method);
+        distances[m] = measurePairs(*current, coordinates[m], method);
         if (freshToKeep) {
             // The models after this one in the layout measure the pairs kept.
-            if (const ResolvedPairs* held = kept.keep(index, r, layout, std::move(fresh))) current = held;
+            if (const std::optional<ResolvedPairs> held = kept.keep(index, r, layout, fresh)) current = held;
             freshToKeep = false;
         }
     }

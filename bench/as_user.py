@@ -193,30 +193,37 @@ def violation_rows(work, build):
     return rows
 
 
-def time_row(row, program, work, rounds, scale):
-    env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent")
+def time_row(row, program, build, work, rounds, scale):
+    env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent", QUILLON_BUILD=build)
     peer_env = dict(os.environ, **PEER_ENV)
     firsts, repeats, theirs, first_ratios, repeat_ratios = [], [], [], [], []
+    first_faults, repeat_faults, peaks = [], [], []
     k, peer_k = max(2, round(row.k * scale)), max(1, round(row.peer_k * scale))
     if row.prepare:
         row.prepare()
     for _ in range(rounds):
-        with_k = cpu_of([program, "-s"], work, env, row.script(k))
-        with_one = cpu_of([program, "-s"], work, env, row.script(1))
-        without = cpu_of([program, "-s"], work, env, row.script(0))
+        with_k = usage_of([program, "-s"], work, env, row.script(k))
+        with_one = usage_of([program, "-s"], work, env, row.script(1))
+        without = usage_of([program, "-s"], work, env, row.script(0))
         peer_with = cpu_of(row.peer, work, dict(peer_env, QUILLON_PEER_REPEAT=str(peer_k)))
         peer_without = cpu_of(row.peer, work, dict(peer_env, QUILLON_PEER_REPEAT="0"))
-        firsts.append(with_one - without)
-        repeats.append((with_k - with_one) / (k - 1))
+        firsts.append(with_one[0] - without[0])
+        repeats.append((with_k[0] - with_one[0]) / (k - 1))
         theirs.append((peer_with - peer_without) / peer_k)
+        first_faults.append(with_one[2] - without[2])
+        repeat_faults.append((with_k[2] - with_one[2]) / (k - 1))
+        peaks.append(with_k[1])
         if theirs[-1] > 0:
             first_ratios.append(firsts[-1] / theirs[-1])
             repeat_ratios.append(repeats[-1] / theirs[-1])
     median = lambda values: "%.2f" % statistics.median(values) if values else "n/a"  # noqa: E731
-    print("%-44s first %8.2f ms   repeat %8.2f ms   peer %8.2f ms   ratios %s / %s   (%d rounds, K=%d/%d, "
-          "load %.1f)" % (row.name, 1000 * statistics.median(firsts), 1000 * statistics.median(repeats),
-                          1000 * statistics.median(theirs), median(first_ratios), median(repeat_ratios), rounds, k,
-                          peer_k, os.getloadavg()[0]), flush=True)
+    print("%s: first %s ms, repeat %s ms, first/repeat %.2f; peer %s ms, ratios %s / %s; minor faults of the first "
+          "%s, of a repeat %s; peak %.1f MB  (%d rounds, K=%d/%d, load %.1f)"
+          % (row.name, spread(firsts, 1000, "%.2f"), spread(repeats, 1000, "%.2f"),
+             statistics.median(firsts) / statistics.median(repeats), spread(theirs, 1000, "%.2f"),
+             median(first_ratios), median(repeat_ratios), spread(first_faults, 1, "%d"),
+             spread(repeat_faults, 1, "%d"), statistics.median(peaks), rounds, k, peer_k, os.getloadavg()[0]),
+          flush=True)
 
 
 def spread(values, scale=1.0, form="%.1f"):
@@ -276,7 +283,7 @@ def main():
             rows += violation_rows(work, os.path.abspath(args.build))
         for row in rows:
             if wanted(row.name):
-                time_row(row, program, work, args.rounds, args.scale)
+                time_row(row, program, os.path.abspath(args.build), work, args.rounds, args.scale)
         for models in (20, 200, 2000):
             if wanted("read pdb, %d models" % models):
                 time_read_row(models, program, os.path.abspath(args.build), work, args.rounds)

@@ -5,21 +5,27 @@
 // and the command could have used again. Peak memory is shown beside them.
 //
 //   first_command_faults_bench [MODELS=2000 [COMMAND="fitt 1 backbone" [FILE.pdb]]]
+//   first_command_faults_bench --read LINE [--read LINE...] [--rounds N] COMMAND
 //
 // As a user runs it: `quillon -s` reading the ensemble (the models of FILE
 // repeated up to MODELS, in a temporary file), then the command once, less
 // the same script without it; and twice, less once. In process: the minor
-// faults of the command's first and second run after the read, once with the
-// C library's defaults and once as the program sets it up at start.
-// Without a file the 20 models of 6QF8 of the test data are repeated.
+// faults and processor time of the command's first and second run after the
+// read, once with the C library's defaults and once as the program sets it
+// up at start, each in a fresh process N times (1 by default; medians with
+// the lowest and highest). Without a file the 20 models of 6QF8 of the test
+// data are repeated; with --read the lines given are the read instead
+// (`--read "read cif 2l9r.cif" --read "read nef 2l9r.nef" "see violation"`).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/startup.h"
 #include "core/state.h"
@@ -45,37 +51,98 @@ double peakMegabytes() {
     return use.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
-// The faults of the command run twice after the read, in this process.
-void inProcess(const std::string& ensemble, const std::string& command, bool keepFreedMemory, const char* setting) {
-    if (keepFreedMemory) KeepFreedMemoryForReuse();
-    if (ReadModels(ensemble) < 1) std::exit(1);
-    long faults[2] = {0, 0};
-    for (long& f : faults) {
-        const long before = minorFaults();
-        {
-            Quiet q;
-            Cmnd = command;
-            DispatchCommand();
-        }
-        f = minorFaults() - before;
+// What the read is: the ensemble file, or the lines given.
+struct Reads {
+    std::string ensemble;
+    std::vector<std::string> lines;
+
+    std::string script() const {
+        if (lines.empty()) return "read pdb " + ensemble + "\n";
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return text;
     }
-    std::printf("in process, %-26s: first %6ld faults, repeat %6ld; peak %.0f MB\n", setting, faults[0], faults[1],
-                peakMegabytes());
+};
+
+void dispatchQuietly(const std::string& line) {
+    Quiet q;
+    Cmnd = line;
+    DispatchCommand();
 }
 
-// Runs `inProcess` in a child of its own, so that each setting starts from a
-// fresh C library.
-void inChild(const std::string& ensemble, const std::string& command, bool keepFreedMemory, const char* setting) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        inProcess(ensemble, command, keepFreedMemory, setting);
-        std::fflush(stdout);
-        _exit(0);
+struct Run {
+    long faults;
+    double milliseconds;
+};
+
+// The command run twice after the read, in this process; written to `out`
+// as four numbers (faults and milliseconds of each run).
+void inProcess(const Reads& reads, const std::string& command, bool keepFreedMemory, FILE* out) {
+    if (keepFreedMemory) KeepFreedMemoryForReuse();
+    if (reads.lines.empty() && ReadModels(reads.ensemble) < 1) std::exit(1);
+    if (!reads.lines.empty()) StartQuietly();
+    for (const std::string& line : reads.lines) dispatchQuietly(line);
+    if (!reads.lines.empty() && total_models < 1) std::exit(1);
+    Run runs[2];
+    for (Run& run : runs) {
+        const long before = minorFaults();
+        const double cpu = quillon_bench::CpuSeconds();
+        dispatchQuietly(command);
+        run = {minorFaults() - before, 1000 * (quillon_bench::CpuSeconds() - cpu)};
     }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(out, "%ld %f %ld %f %f\n", runs[0].faults, runs[0].milliseconds, runs[1].faults,
+                 runs[1].milliseconds, peakMegabytes());
+}
+
+std::string spread(std::vector<double> values, const char* form) {
+    std::sort(values.begin(), values.end());
+    char text[128];
+    const std::string f = std::string(form) + " [" + form + "-" + form + "]";
+    std::snprintf(text, sizeof text, f.c_str(), values[values.size() / 2], values.front(), values.back());
+    return text;
+}
+
+// Runs `inProcess` `rounds` times, each in a child of its own, so that each
+// run starts from a fresh C library.
+void inChildren(const Reads& reads, const std::string& command, bool keepFreedMemory, const char* setting,
+                int rounds) {
+    std::vector<double> faults[2], milliseconds[2], peaks;
+    for (int round = 0; round < rounds; ++round) {
+        std::fflush(stdout);
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) break;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            FILE* out = fdopen(pipeEnds[1], "w");
+            if (!out) _exit(1);
+            inProcess(reads, command, keepFreedMemory, out);
+            _exit(std::fclose(out) == 0 ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        FILE* in = fdopen(pipeEnds[0], "r");
+        long f[2] = {0, 0};
+        double ms[2] = {0, 0}, peak = 0;
+        const bool read = in && std::fscanf(in, "%ld %lf %ld %lf %lf", &f[0], &ms[0], &f[1], &ms[1], &peak) == 5;
+        if (in) std::fclose(in);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            !read)
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            faults[k].push_back(static_cast<double>(f[k]));
+            milliseconds[k].push_back(ms[k]);
+        }
+        peaks.push_back(peak);
+    }
+    if (peaks.empty()) {
         std::printf("in process, %s: did not run\n", setting);
+        return;
+    }
+    std::printf("in process, %-26s: first %s faults, %s ms; repeat %s faults, %s ms; peak %s MB (%zu runs)\n",
+                setting, spread(faults[0], "%.0f").c_str(), spread(milliseconds[0], "%.2f").c_str(),
+                spread(faults[1], "%.0f").c_str(), spread(milliseconds[1], "%.2f").c_str(),
+                spread(peaks, "%.0f").c_str(), peaks.size());
 }
 
 // The minor faults of `quillon -s` reading `script`; -1 when it failed.
@@ -87,8 +154,8 @@ long processFaults(const std::string& script) {
     return ran ? use.ru_minflt : -1;
 }
 
-void asUserRunsIt(const std::string& ensemble, const std::string& command) {
-    const std::string read = "read pdb " + ensemble + "\n";
+void asUserRunsIt(const Reads& reads, const std::string& command) {
+    const std::string read = reads.script();
     const long base = processFaults(read);
     const long once = processFaults(read + command + "\n");
     const long twice = processFaults(read + command + "\n" + command + "\n");
@@ -103,18 +170,36 @@ void asUserRunsIt(const std::string& ensemble, const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int models = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-    const std::string command = argc > 2 ? argv[2] : "fitt 1 backbone";
-    const std::string source = std::filesystem::absolute(argc > 3 ? argv[3] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
+    Reads reads;
+    int rounds = 1;
+    std::vector<std::string> positional;
+    for (int k = 1; k < argc; ++k) {
+        const std::string word = argv[k];
+        if (word == "--read" && k + 1 < argc)
+            reads.lines.push_back(argv[++k]);
+        else if (word == "--rounds" && k + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++k]));
+        else
+            positional.push_back(word);
+    }
     setenv("OrvelPATH", QUILLON_LIB_DIR, 0);
-    const std::string ensemble = quillon_bench::WriteTemporaryFile(quillon_bench::RepeatedEnsembleText(source, models),
-                                                                   ".pdb");
-    if (ensemble.empty()) return 1;
-    std::printf("`%s' after reading %d models of %s\n", command.c_str(), models,
-                std::filesystem::path(source).filename().c_str());
-    asUserRunsIt(ensemble, command);
-    inChild(ensemble, command, false, "the C library's defaults");
-    inChild(ensemble, command, true, "as the program starts");
-    std::remove(ensemble.c_str());
+    std::string command;
+    if (reads.lines.empty()) {
+        const int models = !positional.empty() ? std::max(1, std::atoi(positional[0].c_str())) : 2000;
+        command = positional.size() > 1 ? positional[1] : "fitt 1 backbone";
+        const std::string source =
+            std::filesystem::absolute(positional.size() > 2 ? positional[2] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
+        reads.ensemble = quillon_bench::WriteTemporaryFile(quillon_bench::RepeatedEnsembleText(source, models), ".pdb");
+        if (reads.ensemble.empty()) return 1;
+        std::printf("`%s' after reading %d models of %s\n", command.c_str(), models,
+                    std::filesystem::path(source).filename().c_str());
+    } else {
+        command = !positional.empty() ? positional[0] : "fitt 1 backbone";
+        std::printf("`%s' after %zu reads\n", command.c_str(), reads.lines.size());
+    }
+    asUserRunsIt(reads, command);
+    inChildren(reads, command, false, "the C library's defaults", rounds);
+    inChildren(reads, command, true, "as the program starts", rounds);
+    if (!reads.ensemble.empty()) std::remove(reads.ensemble.c_str());
     return 0;
 }

@@ -177,20 +177,21 @@ TEST_F(ViolationsTest, TheRestraintsKeepTheirResolutionsWhateverElseIsMeasured) 
     ComputeViolations(NOE, DistMethod::Centre, 0.25f);
     const std::vector<int> layouts = ResolutionLayouts(2);
     KeptResolutions& kept = KeptResolutions::ForMeasure(MeasuredList::Restraints, layouts);
-    ASSERT_NE(kept.find(1, NOE[1], 0), nullptr);
+    ASSERT_TRUE(kept.find(1, NOE[1], 0));
     ExpNOE = NOE;
     ComputeViolations(ExpNOE, DistMethod::Centre, 0.25f);
     for (int round = 0; round < 5; ++round) {
         std::vector<NoeRecord> other = NOE;
         ComputeViolations(other, DistMethod::Centre, 0.25f);
         EXPECT_EQ(MeasuredListOf(other), MeasuredList::Unkept);
-        EXPECT_EQ(KeptResolutions::ForMeasure(MeasuredList::Unkept, layouts).find(1, NOE[1], 0), nullptr);
+        EXPECT_FALSE(KeptResolutions::ForMeasure(MeasuredList::Unkept, layouts).find(1, NOE[1], 0));
     }
     EXPECT_EQ(&KeptResolutions::ForMeasure(MeasuredList::Restraints, layouts), &kept);
-    const ResolvedPairs* pairs = kept.find(1, NOE[1], 0);
-    ASSERT_NE(pairs, nullptr);
-    EXPECT_EQ(pairs->pairs, (std::vector<std::pair<int, int>>{{1, 2}}));
-    EXPECT_NE(KeptResolutions::ForMeasure(MeasuredList::ExpectedNoes, layouts).find(1, ExpNOE[1], 0), nullptr);
+    const std::optional<ResolvedPairs> pairs = kept.find(1, NOE[1], 0);
+    ASSERT_TRUE(pairs);
+    using Pairs = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(Pairs(pairs->begin(), pairs->end()), (Pairs{{1, 2}}));
+    EXPECT_TRUE(KeptResolutions::ForMeasure(MeasuredList::ExpectedNoes, layouts).find(1, ExpNOE[1], 0));
 }
 
 // The kept resolutions of a layout are used while its first model's atoms
@@ -207,7 +208,8 @@ TEST_F(ViolationsTest, KeptResolutionsGoWhenAnAtomOfTheirLayoutIsRenamed) {
 }
 
 // A kept resolution is dropped when any group of its restraint changed,
-// the third group of a side (past those held in place) as much as the first.
+// the third group of a side as much as the first, however often it changes
+// (what each change leaves behind is let go of at times).
 TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
     NoeRecord& r = add(2, "HA", 0, 5, "sequential");
     for (int res : {4, 9}) {
@@ -218,9 +220,12 @@ TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
     r.ngroups2 = 3;
     r.combination = 1;
     const size_t index = static_cast<size_t>(&r - NOE.data()), row = 4;  // the fixture's fifth is inactive
-    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), (4.25f + 2.5f) / 2);
-    NOE[index].atom2[2].atomName = "HA";
-    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), (4.25f + 2.5f + 5.75f) / 3);
+    for (int change = 0; change < 6; ++change) {
+        const bool third = change % 2 == 1;
+        NOE[index].atom2[2].atomName = third ? "HA" : "HZ";
+        const float expected = third ? (4.25f + 2.5f + 5.75f) / 3 : (4.25f + 2.5f) / 2;
+        EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), expected) << change;
+    }
 }
 
 // The names of a restraint resolve by the atom library held: once another
