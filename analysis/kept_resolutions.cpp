@@ -10,8 +10,7 @@
 
 namespace quillon {
 
-ResolvedPairs::ResolvedPairs(const std::vector<std::pair<int, int>>& pairs)
-    : first(pairs.data()), count(pairs.size()) {
+ResolvedPairs::ResolvedPairs(const std::vector<std::pair<int, int>>& pairs) : first(pairs.data()), count(pairs.size()) {
     for (const auto& p : pairs) {
         lowest = std::min({lowest, p.first, p.second});
         highest = std::max({highest, p.first, p.second});
@@ -126,15 +125,15 @@ bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord&
     return same && c == end;
 }
 
-void KeptResolutions::reserve(size_t records) {
+void KeptResolutions::reserve(const std::vector<NoeRecord>& list) {
     if (!usable_) return;
-    // Room for a restraint of one group a side with up to a few pairs, the
-    // most common; only what is written is touched.
-    constexpr size_t kDescriptionsPerRecord = 2, kPairsPerRecord = 8;
-    kept_.reserve(records);
-    descriptions_.reserve(records * kDescriptionsPerRecord);
-    pairs_.reserve(records * kPairsPerRecord);
-    if (layouts_.size() > 1) laterLayouts_.reserve(records * (layouts_.size() - 1));
+    constexpr size_t kPairsPerRecord = 8;
+    size_t descriptions = 0;
+    for (const NoeRecord& r : list) descriptions += r.atom1.size() + r.atom2.size();
+    kept_.reserve(list.size());
+    descriptions_.reserve(descriptions);
+    pairs_.reserve(list.size() * kPairsPerRecord);
+    if (layouts_.size() > 1) laterLayouts_.reserve(list.size() * (layouts_.size() - 1));
 }
 
 const KeptResolutions::PairsSpan* KeptResolutions::spanOf(size_t index, size_t layout) const {

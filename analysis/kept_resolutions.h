@@ -51,9 +51,11 @@ public:
     // session, so the reference stays valid whatever else is measured.
     static KeptResolutions& ForMeasure(MeasuredList list, const std::vector<int>& layouts);
 
-    // Makes room at once for the resolutions of a list of `records`, rather
-    // than moving them all each time the room kept so far is outgrown.
-    void reserve(size_t records);
+    // Makes room at once for the resolutions of the list: every group's
+    // description and a few pairs a restraint, rather than moving them all
+    // each time the room kept so far is outgrown (room not written to takes
+    // no memory of the system's).
+    void reserve(const std::vector<NoeRecord>& list);
 
     // The pairs kept for restraint `index` of the list in a layout; none
     // (nullopt) when none are, or the restraint is no longer what they were

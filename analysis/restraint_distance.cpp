@@ -154,8 +154,7 @@ std::vector<std::pair<int, int>> collectPairs(const NoeRecord& r) {
 // model's gathered coordinates: the sums of measureResolved, r^-6 by
 // multiplication of the distance as measureResolved takes it (in single
 // precision).
-RestraintDistance measurePairs(const ResolvedPairs& pairs, const std::vector<Vec3>& xyz,
-                               DistMethod method) {
+RestraintDistance measurePairs(const ResolvedPairs& pairs, const std::vector<Vec3>& xyz, DistMethod method) {
     RestraintDistance result;
     double sum = 0, sumInverse6 = 0;
     for (const auto& p : pairs) {

@@ -116,7 +116,6 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
     for (int m = 1; m <= run.models; ++m) {
         const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);
-        cell(run.distances, run, row, m) = d.value;
         if (!d.measured()) {
             cell(run.violations, run, row, m) = kNotMeasured;
             ++run.perModel[m].nNotMeasured;
@@ -359,24 +358,26 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
                                    const RestraintMeasured& measured) {
     ViolationResults run;
     run.models = std::max(0, std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1));
+    const MeasuredList which = MeasuredListOf(list);
+    const std::vector<int> layouts = ResolutionLayouts(run.models);
+    // The resolutions kept, which outlive the report, take their room before
+    // its tables: those of the next report then find the memory these leave
+    // in one piece, instead of taking pages of the system's anew.
+    KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);
+    kept.reserve(list);
     run.perModel.assign(run.models + 1, ModelViolations());
     const int rows = reportedRestraints(list);
     run.restraints.reserve(rows);
-    run.distances.assign(static_cast<size_t>(rows) * run.models, 0.0f);
     run.violations.assign(static_cast<size_t>(rows) * run.models, 0.0f);
     // Repeating the analysis must give the same energies, so a run on the
     // restraint list starts them from zero; the expected NOEs leave them alone.
-    const MeasuredList which = MeasuredListOf(list);
     const bool addEnergy = which == MeasuredList::Restraints;
     if (addEnergy)
         for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
 
-    const std::vector<int> layouts = ResolutionLayouts(run.models);
     const ResolutionPass pass;
     const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
     RangeClasses classes;
-    KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);
-    kept.reserve(list.size());
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
         if (!reported(r)) continue;

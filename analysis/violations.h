@@ -42,13 +42,15 @@ struct ViolationResults {
     int models = 0;
     std::vector<ModelViolations> perModel;        // slot m for model m
     std::vector<RestraintViolations> restraints;  // the active restraints in list order
-    // Restraint row x model: the distance as stored in the restraint, and
-    // the violation (kNotMeasured where it could not be measured).
-    std::vector<float> distances, violations;
+    // Restraint row x model: the violation (kNotMeasured where it could not
+    // be measured). The distance is the one stored in the restraint.
+    std::vector<float> violations;
     int classRestraints[kRangeClasses] = {};
     bool complete = false;  // every active restraint was measured
 
-    float distance(size_t row, int model) const { return distances[row * models + (model - 1)]; }
+    float distance(const std::vector<NoeRecord>& list, size_t row, int model) const {
+        return list[static_cast<size_t>(restraints[row].index)].modelDistance[model];
+    }
     float violation(size_t row, int model) const { return violations[row * models + (model - 1)]; }
     bool anyNotMeasured() const;
 };

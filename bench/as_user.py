@@ -11,7 +11,13 @@ K-command script less the one-command script, divided by K - 1; the peer's
 is its K runs less none, divided by K. Rounds interleave ours and the
 peer's, so a change of the machine's load touches both; ratios (first and
 repeat against the peer) are taken within each round and the medians are
-printed with the load average.
+printed, each with the lowest and highest of the rounds, beside the load
+average. The program's processes are started by bench/process_usage, so each
+row gives too the minor page faults the first command adds to the script
+without it and those of a repeat (memory touched afresh: faults do not
+depend on the machine's load, where the CPU of one command after a read of
+a second or so does), and the peak resident memory of the K-command script.
+Run it with the Python that has numpy and MDTraj (Debian's /usr/bin/python3).
 The peers run on one thread (OMP_NUM_THREADS=1, OPENBLAS_NUM_THREADS=1), as
 the program does; the plot program is kept off the program's path.
 

@@ -90,8 +90,8 @@ void inProcess(const Reads& reads, const std::string& command, bool keepFreedMem
         dispatchQuietly(command);
         run = {minorFaults() - before, 1000 * (quillon_bench::CpuSeconds() - cpu)};
     }
-    std::fprintf(out, "%ld %f %ld %f %f\n", runs[0].faults, runs[0].milliseconds, runs[1].faults,
-                 runs[1].milliseconds, peakMegabytes());
+    std::fprintf(out, "%ld %f %ld %f %f\n", runs[0].faults, runs[0].milliseconds, runs[1].faults, runs[1].milliseconds,
+                 peakMegabytes());
 }
 
 std::string spread(std::vector<double> values, const char* form) {
@@ -104,8 +104,7 @@ std::string spread(std::vector<double> values, const char* form) {
 
 // Runs `inProcess` `rounds` times, each in a child of its own, so that each
 // run starts from a fresh C library.
-void inChildren(const Reads& reads, const std::string& command, bool keepFreedMemory, const char* setting,
-                int rounds) {
+void inChildren(const Reads& reads, const std::string& command, bool keepFreedMemory, const char* setting, int rounds) {
     std::vector<double> faults[2], milliseconds[2], peaks;
     for (int round = 0; round < rounds; ++round) {
         std::fflush(stdout);
@@ -126,8 +125,7 @@ void inChildren(const Reads& reads, const std::string& command, bool keepFreedMe
         const bool read = in && std::fscanf(in, "%ld %lf %ld %lf %lf", &f[0], &ms[0], &f[1], &ms[1], &peak) == 5;
         if (in) std::fclose(in);
         int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            !read)
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read)
             continue;
         for (int k = 0; k < 2; ++k) {
             faults[k].push_back(static_cast<double>(f[k]));
@@ -139,8 +137,8 @@ void inChildren(const Reads& reads, const std::string& command, bool keepFreedMe
         std::printf("in process, %s: did not run\n", setting);
         return;
     }
-    std::printf("in process, %-26s: first %s faults, %s ms; repeat %s faults, %s ms; peak %s MB (%zu runs)\n",
-                setting, spread(faults[0], "%.0f").c_str(), spread(milliseconds[0], "%.2f").c_str(),
+    std::printf("in process, %-26s: first %s faults, %s ms; repeat %s faults, %s ms; peak %s MB (%zu runs)\n", setting,
+                spread(faults[0], "%.0f").c_str(), spread(milliseconds[0], "%.2f").c_str(),
                 spread(faults[1], "%.0f").c_str(), spread(milliseconds[1], "%.2f").c_str(),
                 spread(peaks, "%.0f").c_str(), peaks.size());
 }
@@ -175,8 +173,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     for (int k = 1; k < argc; ++k) {
         const std::string word = argv[k];
-        if (word == "--read" && k + 1 < argc)
-            reads.lines.push_back(argv[++k]);
+        if (word == "--read" && k + 1 < argc) reads.lines.push_back(argv[++k]);
         else if (word == "--rounds" && k + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++k]));
         else
@@ -187,8 +184,8 @@ int main(int argc, char** argv) {
     if (reads.lines.empty()) {
         const int models = !positional.empty() ? std::max(1, std::atoi(positional[0].c_str())) : 2000;
         command = positional.size() > 1 ? positional[1] : "fitt 1 backbone";
-        const std::string source =
-            std::filesystem::absolute(positional.size() > 2 ? positional[2] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
+        const std::string source = std::filesystem::absolute(
+            positional.size() > 2 ? positional[2] : QUILLON_TEST_DATA "/6qf8_upload.pdb");
         reads.ensemble = quillon_bench::WriteTemporaryFile(quillon_bench::RepeatedEnsembleText(source, models), ".pdb");
         if (reads.ensemble.empty()) return 1;
         std::printf("`%s' after reading %d models of %s\n", command.c_str(), models,
