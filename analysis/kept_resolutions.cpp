@@ -136,15 +136,19 @@ void KeptResolutions::reserve(const std::vector<NoeRecord>& list) {
     if (layouts_.size() > 1) laterLayouts_.reserve(list.size() * (layouts_.size() - 1));
 }
 
+size_t KeptResolutions::laterLayoutSlot(size_t index, size_t layout) const {
+    return index * (layouts_.size() - 1) + layout - 1;
+}
+
 const KeptResolutions::PairsSpan* KeptResolutions::spanOf(size_t index, size_t layout) const {
     if (layout == 0) return &kept_[index].firstLayout;
-    const size_t at = index * (layouts_.size() - 1) + layout - 1;
+    const size_t at = laterLayoutSlot(index, layout);
     return at < laterLayouts_.size() ? &laterLayouts_[at] : nullptr;
 }
 
 KeptResolutions::PairsSpan& KeptResolutions::spanToKeep(size_t index, size_t layout) {
     if (layout == 0) return kept_[index].firstLayout;
-    const size_t at = index * (layouts_.size() - 1) + layout - 1;
+    const size_t at = laterLayoutSlot(index, layout);
     if (at >= laterLayouts_.size()) laterLayouts_.resize((index + 1) * (layouts_.size() - 1));
     return laterLayouts_[at];
 }

@@ -110,7 +110,7 @@ private:
     };
     // A restraint's kept resolutions: its key and the pairs of layout 0,
     // which most ensembles are all laid out as; those of layout k > 0 are
-    // laterLayouts_[index * (layouts - 1) + k - 1]. Every restraint's
+    // laterLayouts_[laterLayoutSlot(index, k)]. Every restraint's
     // descriptions and pairs lie in one list each, grown as one, rather than
     // in lists of their own: a list of tens of thousands of restraints then
     // takes a few megabytes, touched once, instead of an allocation each.
@@ -118,6 +118,8 @@ private:
         RestraintKey restraint;
         PairsSpan firstLayout;
     };
+    // The slot of laterLayouts_ for a restraint in layout k > 0.
+    size_t laterLayoutSlot(size_t index, size_t layout) const;
     const PairsSpan* spanOf(size_t index, size_t layout) const;
     PairsSpan& spanToKeep(size_t index, size_t layout);
     ResolvedPairs pairsOf(const PairsSpan& span) const;

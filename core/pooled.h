@@ -105,7 +105,6 @@ public:
     std::string str() const { return text().str(); }
     std::size_t size() const { return text().size(); }
     bool empty() const { return id_ == 0 || text().empty(); }
-    static constexpr std::size_t capacity() { return N - 1; }
     char operator[](std::size_t i) const { return text()[i]; }
 
     bool operator==(const char* s) const { return text() == s; }
@@ -118,7 +117,6 @@ public:
     bool operator!=(const FixedStr<N>& o) const { return !(text() == o); }
     bool startsWith(const char* p) const { return text().startsWith(p); }
     bool startsWithFour(const char (&four)[5]) const { return text().startsWithFour(four); }
-    bool startsWithNoCase(const char* p) const { return text().startsWithNoCase(p); }
     bool equalsNoCase(const char* s) const { return text().equalsNoCase(s); }
 
 private:

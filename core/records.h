@@ -225,7 +225,6 @@ public:
         const std::size_t count = static_cast<std::size_t>(std::clamp<long>(last + 1L, 0L, long{Capacity}));
         rows_.assign(std::begin(table), std::begin(table) + count);
     }
-    static constexpr std::size_t capacity() { return Capacity; }
 
 private:
     static const T& fresh() {
