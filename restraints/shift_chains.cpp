@@ -11,6 +11,7 @@
 
 #include "core/residues.h"
 #include "core/state.h"
+#include "core/text.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {
@@ -56,6 +57,14 @@ public:
         const auto r = residueAt_.find(residueKey(chain, number));
         return r == residueAt_.end() ? 0 : r->second;
     }
+    // Whether the chain holds a residue of the number and, when the shift
+    // names its residue, of that name.
+    bool holdsResidueOf(char chain, const CSRecord& s) const {
+        const int r = residueOf(chain, s.resNum);
+        if (r == 0) return false;
+        const std::string named = Trimmed(s.resName);
+        return named.empty() || named == Trimmed(m_.DIH[r].resName);
+    }
     int residueNumbered(int number) const {
         auto r = firstNumbered_.find(number);
         if (r != firstNumbered_.end()) return r->second;
@@ -97,22 +106,32 @@ void placeShifts(const HeldSequence& sequence, int first) {
 
 // The shifts of chain `from` again for chain `to`, residue by residue: a
 // residue the chain lacks keeps its place relative to the first residue.
-int copyShifts(const HeldSequence& sequence, const SequenceChain& from, const SequenceChain& to, int first, int end) {
+// A shift whose residue `to` does not hold (a residue the model leaves
+// out, or a shift without a residue number) gets no copy: it is added to
+// `leftOut` (the residue numbers of those rows).
+int copyShifts(const HeldSequence& sequence, const SequenceChain& from, const SequenceChain& to, int first, int end,
+               std::vector<int>& leftOut) {
     std::unordered_map<int, size_t> position;
     for (size_t k = 0; k < from.residues.size(); ++k) position.emplace(sequence.residue(from.residues[k]).resNum, k);
     const int shift = sequence.residue(to.residues[0]).resNum - sequence.residue(from.residues[0]).resNum;
     int copies = 0;
     for (int i = first; i < end; ++i) {
-        if (ChainLetter(CS[i].chain[0]) != from.id || CS[i].resNum == -1111) continue;
+        if (ChainLetter(CS[i].chain[0]) != from.id) continue;
+        const auto p = CS[i].resNum == -1111 ? position.end() : position.find(CS[i].resNum);
+        const int r = p != position.end()     ? to.residues[p->second]
+                      : CS[i].resNum != -1111 ? sequence.residueOf(to.id, CS[i].resNum + shift)
+                                              : 0;
+        if (r == 0) {
+            leftOut.push_back(CS[i].resNum);
+            continue;
+        }
         CSRecord copy = CS[i];
-        const auto p = position.find(copy.resNum);
-        const int r = p != position.end() ? to.residues[p->second] : sequence.residueOf(to.id, copy.resNum + shift);
-        const int number = p != position.end() ? sequence.residue(r).resNum : copy.resNum + shift;
+        const int number = sequence.residue(r).resNum;
         const int moved = number - copy.resNum;
         copy.resNum = number;
         for (int* n : {&copy.resNumRead, &copy.authResNum})
             if (*n != -1111) *n += moved;
-        if (r > 0) copy.resOrder = r;
+        copy.resOrder = r;
         copy.chain = std::string(1, to.id);
         copy.chainNumber = static_cast<uint16_t>(sequence.ordinal(to.id));
         copy.entityAssembly = std::to_string(sequence.ordinal(to.id));
@@ -126,6 +145,30 @@ int copyShifts(const HeldSequence& sequence, const SequenceChain& from, const Se
         ++copies;
     }
     return copies;
+}
+
+// "72-76 80" of the residue numbers 72 ... 76 and 80, in order, each once;
+// "without a residue number" for the rows that give none.
+std::string residuesNamed(std::vector<int> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::string text;
+    bool unnumbered = false;
+    for (size_t k = 0; k < numbers.size();) {
+        if (numbers[k] == -1111) {
+            unnumbered = true;
+            ++k;
+            continue;
+        }
+        size_t last = k;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(numbers[k]);
+        if (last > k) text += '-' + std::to_string(numbers[last]);
+        k = last + 1;
+    }
+    if (unnumbered) text += text.empty() ? "without a residue number" : " and rows without a residue number";
+    return text;
 }
 
 // The ordinal of the chain the shifts are of, when copies are made: the
@@ -165,18 +208,22 @@ void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names) {
         return n.author != ' ' && n.assembly != ' ' && n.author != n.assembly;
     };
     if (std::none_of(names.begin(), names.begin() + count, disagree)) return;
-    // The rows whose residue the sequence held has on the chain of each naming.
+    // The rows whose residue, by number and name, the sequence held has on
+    // the chain of each naming: a peptide's residues numbered 1-13 are on
+    // a longer chain too, but not of the same names.
     int byAuthor = 0, byAssembly = 0;
     const ModelRecord* held = ResiduesHeld();
     if (held) {
         const HeldSequence sequence(*held);
         for (size_t k = 0; k < count; ++k) {
-            const int number = CS[first + static_cast<int>(k)].resNum;
-            if (names[k].author != ' ' && sequence.residueOf(names[k].author, number)) ++byAuthor;
-            if (names[k].assembly != ' ' && sequence.residueOf(names[k].assembly, number)) ++byAssembly;
+            const CSRecord& shift = CS[first + static_cast<int>(k)];
+            if (names[k].author != ' ' && sequence.holdsResidueOf(names[k].author, shift)) ++byAuthor;
+            if (names[k].assembly != ' ' && sequence.holdsResidueOf(names[k].assembly, shift)) ++byAssembly;
         }
     }
-    const bool author = byAuthor > byAssembly;
+    // Where the sequence tells neither apart, the author's naming is the
+    // one the model's chains are named by.
+    const bool author = held && byAuthor >= byAssembly;
     for (size_t k = 0; k < count; ++k) {
         const char chain = author && names[k].author != ' ' ? names[k].author : names[k].assembly;
         if (chain != ' ') CS[first + static_cast<int>(k)].chain = std::string(1, chain);
@@ -186,8 +233,13 @@ void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names) {
     std::printf("\n    the rows name %s by author (Auth_asym_ID) and %s by entity assembly: ", authors.c_str(),
                 assemblies.c_str());
     if (!held) std::printf("no sequence held, the entity assemblies' chains taken \n");
+    else if (byAuthor == byAssembly)
+        std::printf("the author's chains taken, as the sequence held has the residues (numbers and names) of %d rows "
+                    "either way \n",
+                    byAuthor);
     else
-        std::printf("the %s chains taken, as the sequence held has the residues of %d rows so (%d by %s) \n",
+        std::printf("the %s chains taken, as the sequence held has the residues (numbers and names) of %d rows so "
+                    "(%d by %s) \n",
                     author ? "author's" : "entity assemblies'", author ? byAuthor : byAssembly,
                     author ? byAssembly : byAuthor, author ? "entity assembly" : "author");
 }
@@ -217,14 +269,25 @@ SharedShifts ShareShiftsAmongChains(int first) {
     if (named.empty()) return shared;
     shared.measured = true;
     const int end = cshiftcount;
+    // The rows of a list of one chain that no residue took (residues the
+    // model leaves out) are of that chain too, whichever reader read them.
+    if (named.size() == 1)
+        for (int i = first; i < end; ++i)
+            if (ChainLetter(CS[i].chain[0]) == ' ') CS[i].chain = std::string(1, named[0]->id);
+    std::vector<int> leftOut;
     for (const SequenceChain& c : sequence.chains()) {
         if (hasShift.count(c.id)) continue;
         if (named.size() == 1 && sequence.sameSequence(*named[0], c)) {
-            shared.copies += copyShifts(sequence, *named[0], c, first, end);
+            leftOut.clear();
+            shared.copies += copyShifts(sequence, *named[0], c, first, end, leftOut);
             shared.copiedTo += c.id;
         } else {
             shared.without += c.id;
         }
+    }
+    if (!shared.copiedTo.empty()) {
+        shared.leftOut = static_cast<int>(leftOut.size());
+        shared.leftOutResidues = residuesNamed(leftOut);
     }
     if (shared.copies > 0) markSource(sequence, named[0]->id, first, end);
     return shared;
@@ -237,6 +300,10 @@ void ReportSharedShifts(const SharedShifts& shared) {
                     chainsNamed(shared.copiedTo).c_str(), shared.named.size() > 1 ? "one of " : "", named.c_str());
         std::printf("    %7d Total CS shifts \n", cshiftcount);
     }
+    if (shared.leftOut > 0)
+        std::printf("    %7d shifts of %s not copied to %s: their residues (%s) are not in the sequence held \n",
+                    shared.leftOut, named.c_str(), chainsNamed(shared.copiedTo).c_str(),
+                    shared.leftOutResidues.c_str());
     if (shared.without.empty()) return;
     std::printf("    no shifts for %s: the list names %s%s \n", chainsNamed(shared.without).c_str(), named.c_str(),
                 shared.named.size() == 1 ? ", whose sequence they do not share" : "");

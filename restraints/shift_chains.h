@@ -19,6 +19,10 @@ struct SharedShifts {
     bool measured = false;
     int copies = 0;
     std::string named, copiedTo, without;
+    // The shifts of the named chain that got no copy, as their residues are
+    // not in the sequence held, and those residues' numbers ("72-76").
+    int leftOut = 0;
+    std::string leftOutResidues;
 };
 
 // The chains a shift row names twice: by its author (Auth_asym_ID) and by
@@ -44,7 +48,8 @@ void PlaceShiftsOnChains(int first);
 // Places and shares the shifts from slot `first` of CS on (cshiftcount
 // grows by the copies, appended after them); nothing happens without a
 // sequence of two chains or more. The copies take the residue numbers of
-// their chain, residue by residue.
+// their chain, residue by residue; a shift of a residue the sequence held
+// lacks stays on the list's chain and is copied to none, counted.
 SharedShifts ShareShiftsAmongChains(int first);
 
 // The lines that say what the sharing did: the copies with the chains they

@@ -84,6 +84,76 @@ def check_tetramer(binary, lib, data):
         assert written["A"] == {s for s in star if s[0] < 180} and written["B"] == {s for s in star if s[0] >= 180}
 
 
+def check_peptide_of_author_chain(binary, lib, data):
+    """two_chains_peptide.pdb: chain A (24 residues of ubiquitin) and chain
+    B, a 13-residue peptide; the peptide's list names chain B by author and
+    entity assembly 1 (chain A). Both namings find residues 1-13; only chain
+    B has their names, so both readers put every shift on chain B, each on
+    a residue of its name in the model as gemmi reads it. Before, read star
+    put them on chain A (A:5, a VAL, got the peptide's GLN shifts)."""
+    with scratch(data, "two_chains_peptide.pdb", "star/peptide_list_of_chain_b.str") as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        names = {(c.name, r.seqid.num): r.name for c in gemmi.read_structure(path("two_chains_peptide.pdb"))[0]
+                 for r in c}
+        listed = shifts_of(path("peptide_list_of_chain_b.str"), "_Atom_chem_shift.",
+                           ["Auth_asym_ID", "Seq_ID", "Val"])
+        assert sorted(listed) == ["B"]
+        for k, read in enumerate(("read star peptide_list_of_chain_b.str", "read shifts peptide_list_of_chain_b.str")):
+            out = run_batch(binary, lib, work, "read pdb two_chains_peptide.pdb\n%s\nwrite shifts nef p%d.nef\n"
+                                               "quit\n" % (read, k))
+            written = nef_shifts(path("p%d.nef" % k))
+            assert sorted(written) == ["B"], (read, sorted(written))
+            assert written["B"] == listed["B"], (read, written["B"] ^ listed["B"])
+            rows = []
+            for block in gemmi.cif.read(path("p%d.nef" % k)):
+                for item in block:
+                    if item.frame is not None:
+                        rows += [tuple(r) for r in item.frame.find("_nef_chemical_shift.",
+                                                                   ["chain_code", "sequence_code", "residue_name"])]
+            assert rows and all(names[(c, int(n))] == name for c, n, name in rows), read
+            assert "faked" not in out, out[-2000:]
+            if read.startswith("read star"):
+                assert ("the rows name chain B by author (Auth_asym_ID) and chain A by entity assembly: the author's "
+                        "chains taken, as the sequence held has the residues (numbers and names) of") in out, out
+
+
+def check_tetramer_beyond_model(binary, lib, data):
+    """A homotetramer whose model leaves out the last residues of the list
+    (chains A-D: residues 171-186 of 1BRV's model 1; the list 171-189, as
+    an NMR-STAR 3.1 loop of entity assembly 1): both readers keep every
+    shift on chain A and give each other chain the shifts of the residues
+    it holds, the rest counted and named. Before, read shifts gave B-D the
+    shifts of 171-186 and read star those of 171-189 as well."""
+    with scratch(data, "pdb1brv.ent", "1brv.prot") as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        source = gemmi.read_structure(path("pdb1brv.ent"))
+        model = gemmi.Model("1")
+        for k, name in enumerate("ABCD"):
+            model.add_chain(chain_copies._chain_of(source[0][0], 171, 186, name, False,
+                                                   gemmi.Position(25.0 * k, 0.0, 0.0)))
+        out_structure = gemmi.Structure()
+        out_structure.add_model(model)
+        out_structure.setup_entities()
+        out_structure.write_pdb(path("cut.pdb"))
+        residues = {r.seqid.num: r.name for r in gemmi.read_structure(path("pdb1brv.ent"))[0][0]}
+        listed = chain_copies.prot_shifts(path("1brv.prot"))
+        chain_copies.write_star31(listed, residues, path("s31.str"))
+        star = {(n, round(v, 3)) for (n, a), v in listed.items() if not a.startswith("Q")}
+        beyond = sum(1 for (n, a) in listed if not a.startswith("Q") and n > 186)
+        results = []
+        for k, read in enumerate(("read shifts s31.str", "read star s31.str shi")):
+            out = run_batch(binary, lib, work, "read pdb cut.pdb\n%s\nwrite shifts nef t%d.nef\nquit\n" % (read, k))
+            assert ("%7d shifts of chain A not copied to chains B C D: their residues (187-189) are not in the "
+                    "sequence held" % beyond) in out, (read, out[-2000:])
+            written = nef_shifts(path("t%d.nef" % k))
+            assert sorted(written) == ["A", "B", "C", "D"], (read, sorted(written))
+            assert written["A"] == star, (read, written["A"] ^ star)
+            for chain in "BCD":
+                assert written[chain] == {s for s in star if s[0] <= 186}, (read, chain)
+            results.append(written)
+        assert results[0] == results[1]
+
+
 def check_three_chains(binary, lib):
     shared = os.environ.get("QUILLON_SHARED_DATA", "")
     entry = os.path.join(shared, "1nk2_dna_complex", "1nk2.str")
@@ -105,6 +175,8 @@ def check_three_chains(binary, lib):
 def main():
     binary, lib, data = sys.argv[1:4]
     check_tetramer(binary, lib, data)
+    check_peptide_of_author_chain(binary, lib, data)
+    check_tetramer_beyond_model(binary, lib, data)
     if not check_three_chains(binary, lib):
         print("1nk2.str not checked: ../shared/data absent")
 

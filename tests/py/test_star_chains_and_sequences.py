@@ -89,7 +89,8 @@ def one_author_chain(binary, lib, data):
     want = {(a, int(n), round(float(v), 3)) for _, a, n, v in rows}
     assert written == want, sorted(written ^ want)[:10]
     assert ("the rows name chain A by author (Auth_asym_ID) and chains A B C by entity assembly: the author's "
-            "chains taken, as the sequence held has the residues of %d rows so (%d by entity assembly)"
+            "chains taken, as the sequence held has the residues (numbers and names) of %d rows so "
+            "(%d by entity assembly)"
             % (len(rows), sum(1 for r in rows if r[0] == "1"))) in out, out[-3000:]
     return len(rows)
 
