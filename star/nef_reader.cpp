@@ -150,6 +150,8 @@ private:
     // Every loop of NEF's own categories has a reader; those of a program's
     // own (_ccpn_...) have none.
     bool readsLoop(std::string_view category) const override { return StartsWithNoCase(category, "_nef_"); }
+    // NEF keeps every loop in a save frame, whose category tells its kind.
+    bool readsLoopsOutsideFrames() const override { return false; }
     void takeFrameValues(std::string& origin, std::string& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
     void makeRoomForRows(size_t rows) override {

@@ -79,19 +79,25 @@ void StarFrameReader::noteRepeatedFrame(std::string_view name, int line) {
 }
 
 void TellLoopsNotTaken(std::string_view text, const char* scanner,
-                       const std::function<bool(std::string_view category)>& reads) {
+                       const std::function<bool(std::string_view category)>& reads, LoopsTold told) {
     struct Loops {
         std::string category;
+        bool outside = false;  // of no save frame
         int rows = 0, firstLine = 0;
     };
     std::vector<Loops> found;
     StarScanner scan(text);
     Loops* current = nullptr;
+    bool inFrame = false;
     for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
-        if (e == StarEvent::LoopBegin && !scan.Tags().empty()) {
+        if (e == StarEvent::FrameBegin || e == StarEvent::FrameEnd) {
+            inFrame = e == StarEvent::FrameBegin;
+        } else if (e == StarEvent::LoopBegin && !scan.Tags().empty()) {
             const std::string_view category = StarCategory(scan.Tags()[0].text);
-            auto it = std::find_if(found.begin(), found.end(), [&](const Loops& l) { return l.category == category; });
-            if (it == found.end()) it = found.insert(found.end(), Loops{std::string(category), 0, scan.Line()});
+            auto it = std::find_if(found.begin(), found.end(),
+                                   [&](const Loops& l) { return l.category == category && l.outside == !inFrame; });
+            if (it == found.end())
+                it = found.insert(found.end(), Loops{std::string(category), !inFrame, 0, scan.Line()});
             current = &*it;
         } else if (e == StarEvent::LoopRow && current) {
             ++current->rows;
@@ -99,17 +105,28 @@ void TellLoopsNotTaken(std::string_view text, const char* scanner,
             current = nullptr;
         }
     }
-    for (const Loops& l : found)
+    for (const Loops& l : found) {
+        const bool outsideUnread = told != LoopsTold::All && l.outside && reads(l.category);
+        if (told == LoopsTold::OutsideFrames && !outsideUnread) continue;
         std::printf("      %s: the file holds loop %s: %d rows, its first loop at line %d, %s \n", scanner,
                     l.category.c_str(), l.rows, l.firstLine,
-                    reads(l.category) ? "not asked for" : "which this reader does not take");
+                    outsideUnread       ? "outside every save frame, where this reader reads no loop"
+                    : reads(l.category) ? "not asked for"
+                                        : "which this reader does not take");
+    }
 }
 
 void StarFrameReader::sayIfNothingRead(std::string_view text) const {
-    if (rowsRead_ > 0) return;
+    const auto reads = [this](std::string_view c) { return readsLoop(c); };
+    const LoopsTold outside = readsLoopsOutsideFrames() ? LoopsTold::All : LoopsTold::FramesOnly;
+    if (rowsRead_ > 0) {
+        // Loops of the reader's kinds that no frame holds are not read.
+        if (outside == LoopsTold::FramesOnly) TellLoopsNotTaken(text, words_.scanner, reads, LoopsTold::OutsideFrames);
+        return;
+    }
     if (sectionsOpened_ == 0) {
         std::printf("      %s: nothing read: the file holds no frame of the kinds asked for \n", words_.scanner);
-        TellLoopsNotTaken(text, words_.scanner, [this](std::string_view c) { return readsLoop(c); });
+        TellLoopsNotTaken(text, words_.scanner, reads, outside);
     } else
         std::printf("      %s: nothing read: its frames of the kinds asked for hold no rows \n", words_.scanner);
     MarkCommandFailed();

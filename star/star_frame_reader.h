@@ -28,8 +28,13 @@ int NamingOfWord(const char* word);
 // the reader takes such loops (`reads`: they were then not asked for) or not
 // at all. "      SCANNER: the file holds loop _Homonucl_NOE: 24 rows, its
 // first loop at line 80, which this reader does not take".
+// `told`: All for a reader that reads loops outside save frames too; for
+// one that reads loops in frames only, FramesOnly says of a loop of its
+// kinds outside every frame that it is there, instead of "not asked for",
+// and OutsideFrames tells those loops alone (for a file read in part).
+enum class LoopsTold { All, FramesOnly, OutsideFrames };
 void TellLoopsNotTaken(std::string_view text, const char* scanner,
-                       const std::function<bool(std::string_view category)>& reads);
+                       const std::function<bool(std::string_view category)>& reads, LoopsTold told = LoopsTold::All);
 
 class StarFrameReader {
 public:
@@ -183,10 +188,13 @@ private:
     // are read, and a shift for an atom held replaces the shift held).
     void noteRepeatedFrame(std::string_view name, int line);
     std::unordered_set<std::string> framesSeen_;
-    // A read that took no row of the kinds asked for says why and fails.
+    // A read that took no row of the kinds asked for says why and fails;
+    // one that took rows names the loops it left outside frames.
     void sayIfNothingRead(std::string_view text) const;
     // Whether the reader takes the loops of a category, when asked for them.
     virtual bool readsLoop(std::string_view category) const = 0;
+    // Whether it takes them outside save frames as well.
+    virtual bool readsLoopsOutsideFrames() const { return true; }
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
     // Value i is held at heldBlocks_[i / kHeldBlock][i % kHeldBlock]: blocks of

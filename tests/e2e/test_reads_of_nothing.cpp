@@ -233,3 +233,32 @@ TEST(ReadsOfNothing, AFormTheReaderDoesNotTakeIsNamedWithItsFirstLine) {
     EXPECT_TRUE(has(notAsked, "the file holds loop _Atom_chem_shift: 2 rows, its first loop at line 5, not asked for"))
         << notAsked.out;
 }
+
+// NEF keeps every loop in a save frame: a shift loop outside every frame is
+// not read, and the reader says where it is instead of "not asked for",
+// whether or not the file gave anything else.
+TEST(ReadsOfNothing, ANefLoopOutsideEverySaveFrameIsNamed) {
+    const std::string loose = "   loop_\n"
+                              "      _nef_chemical_shift.chain_code\n"
+                              "      _nef_chemical_shift.sequence_code\n"
+                              "      _nef_chemical_shift.residue_name\n"
+                              "      _nef_chemical_shift.atom_name\n"
+                              "      _nef_chemical_shift.value\n"
+                              "      A 3 HIS H 8.20\n"
+                              "   stop_\n";
+    const std::string alone = "data_nef_loose\n" + loose;
+    RunResult none = run("read nef f.nef\nquit\n", {}, WithText("f.nef", alone));
+    EXPECT_TRUE(has(none, "NEF scanner: the file holds loop _nef_chemical_shift: 1 rows, its first loop at line 2, "
+                          "outside every save frame, where this reader reads no loop"))
+        << none.out;
+    EXPECT_FALSE(has(none, "not asked for"));
+    EXPECT_EQ(none.status, 1);
+
+    RunResult some = run("read nef f.nef\nquit\n", {}, WithText("f.nef", NefShiftFrame() + loose));
+    EXPECT_TRUE(has(some, "2 Chemical shifts read")) << some.out;
+    EXPECT_TRUE(has(some, "NEF scanner: the file holds loop _nef_chemical_shift: 1 rows, its first loop at line 15, "
+                          "outside every save frame, where this reader reads no loop"))
+        << some.out;
+    EXPECT_EQ(CountOf(some.out, "the file holds loop"), 1);
+    EXPECT_EQ(some.status, 0);
+}
