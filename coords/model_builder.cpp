@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include "core/atom_index.h"
 #include "core/capacities.h"
@@ -257,6 +260,58 @@ void ModelsBeforeRead::restore() {
     MODELS[0].nres = workingResidues_;
     MODELS[0].firstResNum = workingFirstResNum_;
     MODELS[0].nchains = workingChains_;
+}
+
+namespace {
+
+// The atoms of a model as read, in 0.001 A (the precision PDB and mmCIF
+// files give), folded into one number (FNV-1a).
+uint64_t FingerprintOf(const ModelRecord& m) {
+    uint64_t h = 1469598103934665603ull;
+    auto fold = [&h](int64_t v) {
+        for (int b = 0; b < 8; ++b) {
+            h ^= static_cast<uint64_t>(v >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    const int atoms = AtomsHeld(m);
+    fold(atoms);
+    for (int a = 1; a <= atoms; ++a)
+        for (float x : m.PDB[a].xyzRead) fold(std::llround(static_cast<double>(x) * 1000.0));
+    return h;
+}
+
+bool SameAtomsAsRead(const ModelRecord& a, const ModelRecord& b) {
+    const int atoms = AtomsHeld(a);
+    if (atoms != AtomsHeld(b)) return false;
+    for (int k = 1; k <= atoms; ++k)
+        for (int c = 0; c < 3; ++c)
+            if (std::llround(a.PDB[k].xyzRead[c] * 1000.0) != std::llround(b.PDB[k].xyzRead[c] * 1000.0)) return false;
+    return true;
+}
+
+}  // namespace
+
+void SayModelsAdded(int modelsBefore) {
+    if (modelsBefore <= 0 || total_models <= modelsBefore) return;
+    const int added = total_models - modelsBefore;
+    std::printf("   %4d models held: the %d held before and the %d read \n", total_models, modelsBefore, added);
+    std::unordered_map<uint64_t, int> held;
+    for (int k = 1; k <= modelsBefore; ++k) held.emplace(FingerprintOf(MODELS[k]), k);
+    int repeats = 0, firstRead = 0, firstHeld = 0;
+    for (int k = modelsBefore + 1; k <= total_models; ++k) {
+        const auto found = held.find(FingerprintOf(MODELS[k]));
+        if (found == held.end() || !SameAtomsAsRead(MODELS[found->second], MODELS[k])) continue;
+        if (repeats++ > 0) continue;
+        firstRead = k;
+        firstHeld = found->second;
+    }
+    if (repeats == 0) return;
+    std::printf("   ** %d of the %d models read repeat models held (model %d is model %d again): each is held twice "
+                "and counted twice by every analysis over the models",
+                repeats, added, firstRead, firstHeld);
+    if (repeats == added) std::printf("; delete %d %d removes those read", modelsBefore + 1, total_models);
+    std::printf(" \n");
 }
 
 void AfterCoordinateRead() {

@@ -132,6 +132,13 @@ private:
     std::vector<DisulfidePair> disulfides_;
 };
 
+// After a read that added models to the `modelsBefore` held: how many are
+// held now, and which of those read repeat a model held (the same atoms at
+// the same places as read: the same file or entry read twice), which every
+// analysis over the models would count twice. Nothing when no model was
+// held before or none was added.
+void SayModelsAdded(int modelsBefore);
+
 // The name of the coordinate file (NoF_crd) during a read: the file's own,
 // which the reader's messages and the models read take; unless the read is
 // kept, the name held before comes back, so that a refused file is not
@@ -148,6 +155,9 @@ public:
     // For a file that may hold other data than models: the name stays when
     // the read added models.
     void keepWhenModelsAdded() { kept_ = kept_ || total_models > models_; }
+    // Once the read is over: the models held, when it added models to
+    // those held before (SayModelsAdded).
+    void sayModelsHeld() const { SayModelsAdded(models_); }
 
 private:
     std::string held_;

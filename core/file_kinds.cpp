@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/fileio.h"
@@ -67,7 +69,71 @@ FileKind kindOfOtherText(std::string_view head) {
     return FileKind::Unknown;
 }
 
+// A CYANA limit file is of lower limits by its suffix alone.
+bool lowerLimits(const std::string& file) {
+    return file.size() >= 4 && StartsWithNoCase(std::string_view(file).substr(file.size() - 4), ".lol");
+}
+
+// A word that begins as a name does (a residue, an atom, an angle).
+bool isName(std::string_view word) { return !word.empty() && std::isalpha(static_cast<unsigned char>(word[0])); }
+
+bool isInteger(std::string_view word) {
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+bool isNumber(std::string_view word) {
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
+    bool digit = false, point = false;
+    for (char c : word) {
+        if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// The form of one data line of a list of columns.
+FileKind kindOfListLine(std::string_view line) {
+    std::vector<std::string_view> f;
+    for (size_t at = 0; at < line.size() && f.size() < 7;) {
+        while (at < line.size() && isBlank(line[at])) ++at;
+        const size_t end = line.find_first_of(" \t\r", at);
+        if (at < line.size()) f.push_back(line.substr(at, end == std::string_view::npos ? end : end - at));
+        at = end == std::string_view::npos ? line.size() : end;
+    }
+    if (f.size() >= 7 && isInteger(f[0]) && isName(f[1]) && isName(f[2]) && isInteger(f[3]) && isName(f[4]) &&
+        isName(f[5]) && isNumber(f[6]))
+        return FileKind::CyanaLimits;
+    if (f.size() >= 5 && isInteger(f[0]) && isName(f[1]) && isName(f[2]) && isNumber(f[3]) && isNumber(f[4]))
+        return FileKind::CyanaAngles;
+    if (f.size() >= 5 && isInteger(f[0]) && isNumber(f[1]) && isNumber(f[2]) && isName(f[3]) && isInteger(f[4]))
+        return FileKind::XeasyShifts;
+    return FileKind::Unknown;
+}
+
 }  // namespace
+
+FileKind KindOfLineList(std::string_view head) {
+    head = WithoutByteOrderMark(head);
+    size_t at = 0, lines = 0;
+    std::string_view line;
+    int counts[3] = {0, 0, 0};
+    const FileKind kinds[3] = {FileKind::CyanaLimits, FileKind::CyanaAngles, FileKind::XeasyShifts};
+    for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
+        const std::string_view text = trimmed(line.substr(0, line.find('#')));
+        if (text.empty()) continue;
+        ++lines;
+        const FileKind kind = kindOfListLine(text);
+        for (int k = 0; k < 3; ++k) counts[k] += kind == kinds[k];
+    }
+    for (int k = 0; k < 3; ++k)
+        if (counts[k] > 0 && 3 * static_cast<size_t>(counts[k]) >= 2 * lines) return kinds[k];
+    return FileKind::Unknown;
+}
 
 FileKind KindOfText(std::string_view head) {
     head = WithoutByteOrderMark(head);
@@ -86,15 +152,29 @@ FileKind KindOfText(std::string_view head) {
     return FileKind::Unknown;
 }
 
-FileKind KindOfStream(std::FILE* in) {
-    // A stream that cannot go back (a pipe) is left unread.
+namespace {
+
+// The first kKindLines lines of a stream, which is set back where it was;
+// false for a stream that cannot go back (a pipe): it is left unread.
+bool headOfStream(std::FILE* in, std::string& head) {
     const long start = std::ftell(in);
-    if (start < 0) return FileKind::Unknown;
-    std::string head, line;
+    if (start < 0) return false;
+    std::string line;
     for (int n = 0; n < kKindLines && ReadWholeLine(in, line); ++n) head.append(line).push_back('\n');
     std::clearerr(in);
-    if (std::fseek(in, start, SEEK_SET) != 0) return FileKind::Unknown;
-    return KindOfText(head);
+    return std::fseek(in, start, SEEK_SET) == 0;
+}
+
+}  // namespace
+
+FileKind KindOfStream(std::FILE* in) {
+    std::string head;
+    return headOfStream(in, head) ? KindOfText(head) : FileKind::Unknown;
+}
+
+FileKind LineListKindOfStream(std::FILE* in) {
+    std::string head;
+    return headOfStream(in, head) ? KindOfLineList(head) : FileKind::Unknown;
 }
 
 const char* KindName(FileKind kind) {
@@ -104,6 +184,9 @@ const char* KindName(FileKind kind) {
         case FileKind::Nef: return "a NEF file";
         case FileKind::NmrStar: return "an NMR-STAR file";
         case FileKind::Xplor: return "an XPLOR/CNS restraint file";
+        case FileKind::CyanaLimits: return "a CYANA distance-limit file (upl, lol)";
+        case FileKind::CyanaAngles: return "a CYANA dihedral-angle file (aco)";
+        case FileKind::XeasyShifts: return "an XEASY shift list (prot)";
         default: return "a file of no kind known";
     }
 }
@@ -115,6 +198,9 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
         case FileKind::Nef: return "read nef " + file;
         case FileKind::NmrStar: return "read star " + file;
         case FileKind::Xplor: return "read constraints xplor " + file;
+        case FileKind::CyanaLimits: return (lowerLimits(file) ? "read lol cyana " : "read upl cyana ") + file;
+        case FileKind::CyanaAngles: return "read aco cyana " + file;
+        case FileKind::XeasyShifts: return "read shifts xeasy " + file;
         default: return "";
     }
 }

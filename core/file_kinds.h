@@ -17,6 +17,11 @@ enum class FileKind {
     Nef,      // STAR text whose tags are NEF's (_nef_...)
     NmrStar,  // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
     Xplor,    // XPLOR/CNS restraint statements (a line that begins "assign")
+    // Lists of a program's columns, told only by KindOfLineList (no reader
+    // refuses them on sight, as several readers take lines of their form):
+    CyanaLimits,  // residue, name, atom, residue, name, atom, distance (upl, lol)
+    CyanaAngles,  // residue, name, angle, lower and upper bound (aco)
+    XeasyShifts,  // atom number, shift, error, atom, residue (prot)
 };
 
 // The lines of a file's beginning that decide its kind.
@@ -30,10 +35,20 @@ constexpr int kKindLines = 200;
 // statement. `head` may be the whole text or only its beginning.
 FileKind KindOfText(std::string_view head);
 
+// The kind of a list of a program's columns by its data lines among the
+// first kKindLines (blank lines, comment lines and comments after '#' left
+// out): CyanaLimits, CyanaAngles or XeasyShifts when two thirds of them or
+// more are lines of that form, else Unknown. For a reader that read nothing
+// of such a file, to name it.
+FileKind KindOfLineList(std::string_view head);
+
 // The kind of the file an open stream reads, by its first kKindLines lines;
 // the stream is left where it was. Unknown for a stream that cannot be set
 // back (a pipe): it is left unread.
 FileKind KindOfStream(std::FILE* in);
+
+// The same by KindOfLineList.
+FileKind LineListKindOfStream(std::FILE* in);
 
 // How users call a kind: "an mmCIF file".
 const char* KindName(FileKind kind);

@@ -103,6 +103,7 @@ void parseFile(const ParseForm& form, const std::string& file, const std::string
     CoordinateFileName named(file);
     form.read(in.get(), file, what, convention);
     named.keepWhenModelsAdded();
+    named.sayModelsHeld();
 }
 
 // Whether the form has a frame to write beyond its header: a sequence row,

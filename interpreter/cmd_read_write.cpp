@@ -58,6 +58,7 @@ void readPdbFile() {
     named.keep();
     f.Close();
     AfterCoordinateRead();
+    named.sayModelsHeld();
     SequenceRowsAfterRead("Quillon> QuillonMenu(): building NEF sequence records", nullptr);
 }
 
@@ -110,6 +111,7 @@ void readStarFile() {
     CoordinateFileName named(Option2);
     ReadStarStream(f.get(), Option2, Option3, "NMRSTAR");
     named.keepWhenModelsAdded();
+    named.sayModelsHeld();
 }
 
 // read mmCIF FILE [what]: every model of the file, appended to those held.
@@ -120,6 +122,7 @@ void readMmcifFile() {
     CoordinateFileName named(BaseName(Option2));
     scanCIF(f.get(), IsAbsent(LineWord(Cmnd, 4)) ? "all" : LineWord(Cmnd, 4).c_str(), "mmCIF");
     named.keepWhenModelsAdded();
+    named.sayModelsHeld();
     SequenceRowsAfterRead("Quillon>  QuillonMenu(): building NEF sequence records", nullptr);
 }
 

@@ -91,6 +91,7 @@ Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCh
     }
     named.keep();
     afterCoordinates();
+    named.sayModelsHeld();
     if (DEBUG > 0 && saysBack) std::printf("  > READER_drv: Going back to MAIN ... \n");
     return Step::Done;
 }
@@ -181,9 +182,41 @@ int restraintCode(int kindToken, std::string& format) {
 }
 
 // A file that gave nothing (empty, binary, or of another kind) is no
-// restraint file: said after the reader's count, and the command failed.
-void warnNoRestraint() {
+// restraint file: said after the reader's count, and the command failed. A
+// list of another program's columns (`kind`, told before the read) is named
+// with the command that reads it, unless the reader was of that kind.
+void warnNoRestraint(FileKind kind, int code) {
     std::printf("  > READING_all: ** Warning: file `%s' gave no restraint\n", NamFile.c_str());
+    MarkCommandFailed();
+    const bool limits = code == FMT_DYANA_UPL || code == FMT_DYANA_LOL || code == FMT_DIANA_UPL ||
+                        code == FMT_DIANA_LOL;
+    if (kind == FileKind::Unknown || (kind == FileKind::CyanaLimits && limits) ||
+        (kind == FileKind::CyanaAngles && code == FMT_DYANA_ACO))
+        return;
+    std::printf("  > READING_all: ** `%s' is %s: read it with %s\n", NamFile.c_str(), KindName(kind),
+                ReaderCommand(kind, NamFile).c_str());
+}
+
+// A read of one kind of restraint (read rdc, read upl) that gave restraints
+// of other kinds only, as an XPLOR reader reads every statement of its
+// file: what it gave is held as what it is, said, and the command failed,
+// as it gave none of the kind asked for.
+void sayOtherKindsRead(int kindToken, int distances, int dihedrals, int rdcs) {
+    const bool rdcAsked = kindToken == TOKEN_RDC;
+    const bool distancesAsked = kindToken == TOKEN_UPL || kindToken == TOKEN_NOES;
+    if (!(rdcAsked && rdcs == 0) && !(distancesAsked && distances == 0)) return;
+    std::string held;
+    auto add = [&held](int n, const char* what) {
+        if (n <= 0) return;
+        if (!held.empty()) held += " and ";
+        held += std::to_string(n) + what;
+    };
+    add(distances, " distance restraints");
+    add(dihedrals, " dihedral restraints");
+    add(rdcs, " RDCs");
+    if (held.empty()) return;
+    std::printf("  > READING_all: ** `%s' holds no %s: it gave %s, held as such\n", NamFile.c_str(),
+                rdcAsked ? "RDC" : "distance restraint", held.c_str());
     MarkCommandFailed();
 }
 
@@ -252,6 +285,7 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     }
     key_model = 0;
     const bool replaces = FindFormat(code)->replacesLists;
+    const FileKind lines = LineListKindOfStream(fpi);
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
     // The NEF rows a reader builds name its atoms from the file's convention.
     const int namingBefore = CodeCons;
@@ -270,7 +304,9 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
                       : code == FMT_AMBER    ? AmberNamelists().empty()
                                              : noecount < firstNoe && sanicount < firstRdc && acocount < firstAco;
-    if (none) warnNoRestraint();
+    if (none) warnNoRestraint(lines, code);
+    else if (kindToken != TOKEN_LOL && code != FMT_AMBER)
+        sayOtherKindsRead(kindToken, noecount - firstNoe + 1, acocount - firstAco + 1, sanicount - firstRdc + 1);
     (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;
     afterRestraints(code, firstNoe, firstRdc);
     return Step::Done;
@@ -313,12 +349,13 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     }
     key_model = 0;
     const int acosBefore = acocount;
+    const FileKind lines = LineListKindOfStream(fpi);
     const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
     if (!read) return Step::Done;
     const int firstAco = firstNew(FindFormat(code)->replacesLists, RestraintsBeforeRead::DihedralsReplaced(),
                                   acosBefore);
-    if (acocount < firstAco) warnNoRestraint();
+    if (acocount < firstAco) warnNoRestraint(lines, code);
     NoF_aco = NamFile;
     // Distance restraints read before still wait for their library names.
     if (ConsTrue && !AlreadyAssignedNoes) {
@@ -436,6 +473,7 @@ void reading(const std::string& kind, std::string& format, const std::string& fi
                     CoordinateFileName named(NamFile);
                     scanCIF(fpi, "all", "mmCIF");
                     named.keepWhenModelsAdded();
+                    named.sayModelsHeld();
                 }
                 CloseReadInput();
                 return;

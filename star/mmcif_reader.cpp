@@ -38,6 +38,27 @@ void AtomSiteLoop::addRow(const std::vector<StarToken>& row) {
 
 namespace {
 
+bool IsItem(const std::string& tag, const char* item) {
+    const size_t dot = tag.find('.');
+    return dot != std::string::npos && strcasecmp(tag.c_str() + dot + 1, item) == 0;
+}
+
+}  // namespace
+
+bool AtomSiteLoop::givesCoordinates() const {
+    int xyz[3] = {-1, -1, -1};
+    const char* axes[3] = {"Cartn_x", "Cartn_y", "Cartn_z"};
+    for (size_t c = 0; c < tags_.size(); ++c)
+        for (int k = 0; k < 3; ++k)
+            if (xyz[k] < 0 && IsItem(tags_[c], axes[k])) xyz[k] = static_cast<int>(c);
+    if (xyz[0] < 0 || xyz[1] < 0 || xyz[2] < 0) return false;
+    for (size_t r = 0; r < rows(); ++r)
+        if (!value(r, xyz[0]).empty() && !value(r, xyz[1]).empty() && !value(r, xyz[2]).empty()) return true;
+    return false;
+}
+
+namespace {
+
 // ------------------------------------------------------------- columns ---
 
 // The columns of the fields an atom-site row gives, each a list of columns
@@ -46,11 +67,6 @@ struct AtomSiteColumns {
     std::vector<int> model, group, atom, residue, number, chain, alt, insertion, occupancy, b, element;
     int xyz[3] = {-1, -1, -1};
 };
-
-bool IsItem(const std::string& tag, const char* item) {
-    const size_t dot = tag.find('.');
-    return dot != std::string::npos && strcasecmp(tag.c_str() + dot + 1, item) == 0;
-}
 
 // The columns named by the items, in the order of the items.
 std::vector<int> ColumnsOf(const std::vector<std::string>& tags, std::initializer_list<const char*> items) {

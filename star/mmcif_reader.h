@@ -24,6 +24,9 @@ public:
     const std::vector<std::string>& tags() const { return tags_; }
     size_t rows() const { return values_.size() / std::max<size_t>(tags_.size(), 1); }
     std::string_view value(size_t row, int column) const { return values_[row * tags_.size() + column]; }
+    // Whether the loop has the three coordinate columns and a row that
+    // gives all three: a table of atom names alone is no model.
+    bool givesCoordinates() const;
 
 private:
     std::vector<std::string> tags_;

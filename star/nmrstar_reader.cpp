@@ -481,8 +481,14 @@ void StarReader::endSection() {
             break;
         }
         case FrameKind::Coordinates:
-            // A frame without rows makes no model.
-            if (!coordinates_ || coordinates_->rows() == 0 || !parse_starCRD(*coordinates_))
+            // A frame without rows makes no model, nor does a table of atoms
+            // without coordinates (entries list their atoms so): the rest of
+            // the file is read as it would be without it.
+            if (coordinates_ && coordinates_->rows() > 0 && !coordinates_->givesCoordinates())
+                std::printf("      NMR-STAR scanner: loop _Atom_site of '%s' gives no coordinates (Cartn_x, Cartn_y, "
+                            "Cartn_z): its %d atoms make no model and are left out \n",
+                            framename_.c_str(), static_cast<int>(coordinates_->rows()));
+            else if (!coordinates_ || coordinates_->rows() == 0 || !parse_starCRD(*coordinates_))
                 std::printf("   %4d models, each has %2d chains, %4d residues, %7d atoms, %7d total atom records \n", 0,
                             0, 0, 0, 0);
             coordinates_.reset();

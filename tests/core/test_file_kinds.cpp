@@ -54,3 +54,35 @@ TEST(FileKinds, KindOfStreamLeavesItsPlace) {
     EXPECT_EQ(std::ftell(in), 1);
     std::fclose(in);
 }
+
+// The lists of programs' columns are told by most of their data lines, as
+// deposited (comments, weights and #peak notes after the numbers), and the
+// forms the other readers of columns take are none of them.
+TEST(FileKinds, KindOfALineList) {
+    struct Case {
+        const char* text;
+        FileKind kind;
+    } cases[] = {
+        {"# upl\n  171 VAL  HB    171 VAL  HN      3.14\n  172 ASN  H     173 HIS  HA      4.50  1.00 #peak 12\n",
+         FileKind::CyanaLimits},
+        {"   30 ILE  H     30 ILE  QD1  5.5\r\n", FileKind::CyanaLimits},
+        {"  173 CYS   CHI1   -100.0   -20.0\n  174 SER  PHI  -160.0  -60.0  1.00 1\n", FileKind::CyanaAngles},
+        {"    1 999.000 0.000 N     171\n    2   4.090 0.000 HA    171\n", FileKind::XeasyShifts},
+        // Two thirds of the data lines decide; fewer leave the kind unknown.
+        {"  171 VAL  HB    171 VAL  HN      3.14\n  171 VAL  HB    172 ASN  HN      4.0\nsomething else\n",
+         FileKind::CyanaLimits},
+        {"  171 VAL  HB    171 VAL  HN      3.14\nsomething\nelse\n", FileKind::Unknown},
+        // Forms of the other readers: a plain shift list, an ASDP list, a
+        // sequence, an XPLOR table, an RDC table of one atom each.
+        {"GLN 3 H 8.2 0.02 1\n", FileKind::Unknown},
+        {"3 GLN H H 8.2 0.02 1\n", FileKind::Unknown},
+        {"ASN\nHIS\nGLN\n", FileKind::Unknown},
+        {"assign (resid 2 and name CA) (resid 3 and name CD) 5.0 4.0 3.5\n", FileKind::Unknown},
+        {" 174 HN -3.0\n", FileKind::Unknown},
+        {"", FileKind::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KindOfLineList(c.text), c.kind) << c.text;
+    // None of them is a kind the first lines tell: no reader refuses them on sight.
+    for (const Case& c : cases)
+        if (c.kind != FileKind::Unknown) EXPECT_EQ(KindOfText(c.text), FileKind::Unknown) << c.text;
+}

@@ -325,3 +325,51 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
         EXPECT_TRUE(has(r, "  ASN   HIS   GLN ")) << r.out;  // the sequence held stays
     }
 }
+
+// Lists of another program's columns, which no first line names, are named
+// by their lines once a reader that does not take them gave nothing (the
+// shift reader, which would read no row, refuses them at once); a reader of
+// one kind of restraint that gave only others says what it gave.
+TEST(ReadCommand, AReaderThatGaveNoneOfItsKindNamesWhatTheFileHolds) {
+    struct Case {
+        const char* command;  // the file's name follows
+        const char* file;     // of tests/data
+        const char* said;
+    } cases[] = {
+        {"read upl xplor", "cyana/2hm9.upl",
+         "`2hm9.upl' is a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
+        {"read rdc xplor", "cyana/2hm9.upl",
+         "`2hm9.upl' is a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
+        {"read aco xplor", "cyana/2hm9.aco",
+         "`2hm9.aco' is a CYANA dihedral-angle file (aco): read it with read aco cyana 2hm9.aco\n"},
+        {"read upl xplor", "1brv.prot",
+         "`1brv.prot' is an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
+        {"read aco cyana", "1brv.prot",
+         "`1brv.prot' is an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
+        {"read shifts", "cyana/2hm9.upl",
+         "`2hm9.upl' not read: a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
+        {"read shifts", "cyana/2hm9.aco",
+         "`2hm9.aco' not read: a CYANA dihedral-angle file (aco): read it with read aco cyana 2hm9.aco\n"},
+        {"read rdc xplor", "1brv_noe.tbl",
+         "`1brv_noe.tbl' holds no RDC: it gave 261 distance restraints, held as such\n"},
+        {"read upl xplor", "1brv_dih.tbl",
+         "`1brv_dih.tbl' holds no distance restraint: it gave 29 dihedral restraints, held as such\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.file);
+        const std::string name = std::string(c.file).substr(std::string(c.file).find('/') + 1);
+        RunResult r = run("read pdb pdb1brv.ent\n" + std::string(c.command) + " " + name + "\nquit\n",
+                          {"pdb1brv.ent", c.file});
+        EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_TRUE(has(r, "1 command failed, the first at line 2 of the script")) << r.out;
+    }
+    // Each reader given its own kind says nothing of the sort.
+    for (const char* script :
+         {"read rdc xplor 6oc9_rdc_sani.tbl\n", "read shifts xeasy 1brv.prot\n", "read upl xplor 1brv_noe.tbl\n"}) {
+        RunResult r = run("read pdb pdb1brv.ent\n" + std::string(script) + "quit\n",
+                          {"pdb1brv.ent", "6oc9_rdc_sani.tbl", "1brv.prot", "1brv_noe.tbl"});
+        EXPECT_FALSE(has(r, " is a CYANA")) << script;
+        EXPECT_FALSE(has(r, " held as such")) << script;
+        EXPECT_FALSE(has(r, "not read: ")) << script;
+    }
+}

@@ -500,3 +500,55 @@ TEST(ReadStar, FramesWrittenInCifSyntax) {
     for (const auto& row : written[0].rows) chains.insert(row[c1] + row[c2]);
     EXPECT_TRUE(chains.count("AB") + chains.count("BA") > 0) << ::testing::PrintToString(chains);
 }
+
+// An entry in CIF syntax whose atom table lists the atoms without
+// coordinates (as entries list the atoms of their models) makes no model:
+// the rest of the file is read and held, the table is named, and the read
+// succeeds.
+TEST(ReadStar, AnAtomTableWithoutCoordinatesIsNoModel) {
+    const std::string text = ReadFile(DataFile("star/1nk2_cif_syntax.str")) +
+                             "\n\n\ndata_conformer_family_coord_set_1\n"
+                             "   _Conformer_family_coord_set.Sf_category   conformer_family_coord_set\n"
+                             "   _Conformer_family_coord_set.Sf_framecode  conformer_family_coord_set_1\n"
+                             "   _Conformer_family_coord_set.ID            1\n\n"
+                             "   loop_\n"
+                             "      _Atom_site.Assembly_ID\n      _Atom_site.Model_ID\n      _Atom_site.ID\n"
+                             "      _Atom_site.Label_entity_assembly_ID\n      _Atom_site.Label_comp_index_ID\n"
+                             "      _Atom_site.Label_comp_ID\n      _Atom_site.Label_atom_ID\n"
+                             "      _Atom_site.Type_symbol\n      _Atom_site.Auth_seq_ID\n"
+                             "      _Atom_site.Auth_atom_ID\n      _Atom_site.Entry_ID\n\n"
+                             "     1 1 1 1 1 DT P P 1 P 1NK2\n"
+                             "     1 1 2 1 1 DT OP1 O 1 OP1 1NK2\n"
+                             "     1 1 3 1 1 DT OP2 O 1 OP2 1NK2\n";
+    const size_t residues = LoopsOf(text, "_Chem_comp_assembly").at(0).rows.size();
+    const size_t distances = LoopsOf(text, "_Gen_dist_constraint").at(0).rows.size();
+    RunResult r = run("read star entry.str\nwrite nef out.nef\n", {}, WithText("entry.str", text));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r, "loop _Atom_site of 'conformer_family_coord_set_1' gives no coordinates (Cartn_x, Cartn_y, "
+                       "Cartn_z): its 3 atoms make no model and are left out"))
+        << r.out;
+    EXPECT_FALSE(has(r, "the file is refused"));
+    EXPECT_TRUE(has(r, "  " + count(residues, 9) + " residues read \n")) << r.out;
+    EXPECT_TRUE(has(r, "    > NMR-STAR parser: " + count(distances, 5) + " NOE read \n"));
+    EXPECT_EQ(LoopsOf(r.file("out.nef"), "_nef_distance_restraint").at(0).rows.size(), distances);
+}
+
+// A read that adds models to those held says how many are held; models
+// that repeat those held (the entry's conformers read from its PDB file and
+// again from its NMR-STAR file) are said, with the command that removes
+// them. Models of other coordinates are only counted.
+TEST(ReadStar, ModelsAddedToThoseHeldAreCountedAndRepeatsNamed) {
+    RunResult again = run("read pdb 1l2y_3models.pdb\nread star 1l2y_3models_coords.str all\nquit\n",
+                          {"1l2y_3models.pdb", "star/1l2y_3models_coords.str"});
+    EXPECT_TRUE(has(again, "      6 models held: the 3 held before and the 3 read \n")) << again.out;
+    EXPECT_TRUE(has(again, "   ** 3 of the 3 models read repeat models held (model 4 is model 1 again): each is held "
+                           "twice and counted twice by every analysis over the models; delete 4 6 removes those "
+                           "read \n"))
+        << again.out;
+    RunResult other = run("read pdb 1l2y_3models.pdb\nread pdb 1l2y_models4to7.pdb\nquit\n",
+                          {"1l2y_3models.pdb", "1l2y_models4to7.pdb"});
+    EXPECT_TRUE(has(other, "      7 models held: the 3 held before and the 4 read \n")) << other.out;
+    EXPECT_FALSE(has(other, "repeat models held"));
+    RunResult first = run("read pdb 1l2y_3models.pdb\nquit\n", {"1l2y_3models.pdb"});
+    EXPECT_FALSE(has(first, "models held:"));
+}
