@@ -171,13 +171,13 @@ void printRdcSide(std::FILE* out, const std::vector<AtomDesc>& groups, int count
     std::fprintf(out, "\b(");
 }
 
-// The RDCs from the first to the one whose serial is sanicount.
+// The RDCs held, from the first to record sanicount: their numbers are
+// those of their lists (a file's ids, or counted within a medium), which
+// need not end at sanicount.
 template <typename Visit>
 void forEachRdc(Visit visit) {
-    for (size_t i = 1; i < RDC.size() && RDC[i].present; ++i) {
+    for (size_t i = 1; i < RDC.size() && RDC[i].present && i <= static_cast<size_t>(sanicount); ++i)
         if (!visit(RDC[i])) return;
-        if (RDC[i].number == sanicount) return;
-    }
 }
 
 // ----------------------------------------------------- distance restraints ---

@@ -265,7 +265,8 @@ std::vector<Format> buildTable() {
         // switch has no row for it.
         byWordOnly(FMT_MMCIF, "mmCIF", {token(READ_DIHEDRALS, TOKEN_MMCIF, " cif ")}),
         switched(FMT_STAR, "NMR-STAR",
-                 {token(READ_DIHEDRALS, TOKEN_STAR, " NMR-STAR "), anyCase(WRITE_DIHEDRALS, "sta", " NMRStar"),
+                 {token(READ_DIHEDRALS, TOKEN_STAR, " NMR-STAR "),
+                  anyCase(WRITE_DIHEDRALS | WRITE_RDCS, "sta", " NMRStar"),
                   holds(WRITE_SHIFTS | WRITE_SEQUENCE, "sta")},
                  true, true, nullptr, nullptr, CountRule::Silent),
         switched(FMT_AMBER, "AMBER",

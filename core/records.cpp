@@ -456,6 +456,7 @@ void InitRdcRecord(RdcRecord& r) {
     r.category = "nef_rdc_restraint_list";
     r.origin = ".";
     r.potentialType = "undefined";
+    r.tensor.reset();
     r.active = 1;
     r.scaled = 0;
     r.outOfUse = OutOfUse::No;

@@ -458,6 +458,18 @@ private:
 // (InitACO), 9999.1 (torsion bounds not yet read from NMR-STAR).
 inline bool IsUnsetAngle(float value) { return value >= 999.0f || value <= -999.0f; }
 
+// The alignment tensor an RDC list gives with its couplings (NEF's
+// tensor_* items, NMR-STAR's Tensor_* ones, the orientation line of a CYANA
+// table): its magnitude and rhombicity and the residue that stands for it,
+// each as its file wrote it, empty where it gives none. The records of one
+// list share it.
+struct RdcListTensor {
+    std::string magnitude, rhombicity, chain, sequence, residue;
+    bool empty() const {
+        return magnitude.empty() && rhombicity.empty() && chain.empty() && sequence.empty() && residue.empty();
+    }
+};
+
 struct RdcRecord {
     bool present = false;
     int number = 0, field2 = 1, ngroups1 = 1, ngroups2 = 1, listNumber = 1;
@@ -469,6 +481,7 @@ struct RdcRecord {
     std::string echo;
     FixedStr<6> rdcCode;
     std::string listName, category, origin, potentialType;
+    std::shared_ptr<const RdcListTensor> tensor;  // none when the list gives none
     uint8_t active = 1;
     // Set once the value was rescaled to the N-H scale (scale_rdc): it is
     // never scaled twice.

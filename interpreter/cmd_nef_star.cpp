@@ -35,7 +35,7 @@ void writeText(std::FILE* out, bool nef, const char* nefVersion, const StarTextR
 
 // What a NEF or NMR-STAR file holds, kind by kind, as the write command
 // says it; only the shift writer leaves rows out by reasons of its own.
-void sayKindsWritten(const StarTextRequest& request, bool nef, const std::string& file) {
+void sayKindsWritten(const StarTextRequest& request, const std::string& file) {
     const struct {
         StarContent content;
         FormatUse use;
@@ -44,10 +44,20 @@ void sayKindsWritten(const StarTextRequest& request, bool nef, const std::string
                  {STAR_SHIFTS, WRITE_SHIFTS, cshiftcount >= 1},
                  {STAR_DISTANCES, WRITE_DISTANCES, noecount >= 1},
                  {STAR_DIHEDRALS, WRITE_DIHEDRALS, acocount >= 1},
-                 {STAR_RDCS, WRITE_RDCS, nef && sanicount >= 1}};
+                 {STAR_RDCS, WRITE_RDCS, sanicount >= 1}};
     for (const auto& k : kinds)
         if (request.has(k.content) && k.held)
             SayWritten(k.use, WriteArgs(), file, k.use == WRITE_SHIFTS ? LeftOutCounted() : 0);
+}
+
+// What the form holds no place for is counted, not passed over in silence.
+void sayKindsLeftOut(const StarTextRequest& request) {
+    if (request.has(STAR_SPECTRA) || spectract < 1) return;
+    int peaks = 0;
+    for (int s = 1; s <= spectract && static_cast<size_t>(s) < Spct.size(); ++s) peaks += Spct[s].peakCount;
+    std::printf("  > WRITER: *WARN* %d spectra (%d peaks) left out: the NMR-STAR file holds no spectra; write nef "
+                "writes them\n",
+                spectract, peaks);
 }
 
 // The kinds whose key the kinds word of "see nef|star" contains.
@@ -124,14 +134,13 @@ bool holdsFrames(const StarTextRequest& request) {
 
 void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
     StarTextRequest request;
-    // Shifts reach NMR-STAR files through "write shifts"; the file form holds
-    // the sequence and the restraints.
-    if (!isNef(word2)) request.kinds = STAR_SEQUENCE | STAR_DISTANCES | STAR_DIHEDRALS;
+    // NMR-STAR has frames for what was read but the spectra.
+    if (!isNef(word2)) request.kinds = STAR_EVERYTHING & ~STAR_SPECTRA;
     if (!holdsFrames(request)) {
         FailCommand(isNef(word2) ? "  > WRITER: ** nothing held to write in a NEF file (read a sequence, shifts or "
                                    "restraints first): nothing written\n"
-                                 : "  > WRITER: ** nothing held to write in an NMR-STAR file (read a sequence or "
-                                   "restraints first): nothing written\n");
+                                 : "  > WRITER: ** nothing held to write in an NMR-STAR file (read a sequence, "
+                                   "shifts or restraints first): nothing written\n");
         return;
     }
     std::string name = fileWord;
@@ -145,7 +154,8 @@ void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
         MarkCommandFailed();
         return;
     }
-    sayKindsWritten(request, isNef(word2), name);
+    sayKindsWritten(request, name);
+    sayKindsLeftOut(request);
     if (!WriteLeftOutListing()) MarkCommandFailed();
 }
 

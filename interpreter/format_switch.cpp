@@ -258,6 +258,7 @@ const FormatBinding kBindings[] = {
         .sequence(writeNefFrames<write_seq_nef>),
     Row(FMT_STAR, readStar)
         .angles(writeStarFrames<write_aco_star>)
+        .couplings(writeStarFrames<write_rdc_star>)
         .shiftList(writeStarFrames<writeStarShiftFrame>)
         .sequence(writeStarFrames<write_seq_star>),
     Row(FMT_AMBER, readAmber)

@@ -1,5 +1,7 @@
 #include "restraints/cyana_rdc_reader.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,9 +54,38 @@ private:
     RestraintsBeforeRead before_;
 
     void line(const std::vector<std::string>& f);
+    bool orientation(const std::vector<std::string>& f);
+    void giveTensors();
     void passOver(const std::string& raw);
     void tellPassedOver() const;
+
+    // The tensor of each medium its orientation line gave.
+    std::map<int, std::shared_ptr<const RdcListTensor>> tensors_;
 };
+
+// An orientation line of a CYANA table (orientation, magnitude, rhombicity
+// and the number of the residue that stands for the tensor): the tensor of
+// the orientation's medium.
+bool RdcTableReader::orientation(const std::vector<std::string>& f) {
+    int number = 0, residue = 0;
+    float magnitude = 0, rhombicity = 0;
+    if (code_ != FMT_CYANA_RDC || f.size() < 3 || f.size() > 4 || !IntField(f[0], number) || number < 1 ||
+        !RealField(f[1], magnitude) || !RealField(f[2], rhombicity) || (f.size() == 4 && !IntField(f[3], residue)))
+        return false;
+    RdcListTensor t;
+    t.magnitude = f[1];
+    t.rhombicity = f[2];
+    if (f.size() == 4) t.sequence = f[3];
+    tensors_[cappedMedium(base_ + number - 1)] = std::make_shared<const RdcListTensor>(std::move(t));
+    return true;
+}
+
+void RdcTableReader::giveTensors() {
+    for (int i = first_; i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i) {
+        const auto t = tensors_.find(RDC[i].medium);
+        if (t != tensors_.end()) RDC[i].tensor = t->second;
+    }
+}
 
 // A line that is not in the form of an RDC table.
 void RdcTableReader::passOver(const std::string& raw) {
@@ -88,6 +119,7 @@ int RdcTableReader::run(std::FILE* in) {
             return 0;
         }
         const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
+        if (orientation(f)) continue;
         if (f.size() < 7 || !IsResidueName(f[1]) || !IsResidueName(f[4])) {
             passOver(raw);
             continue;
@@ -99,6 +131,7 @@ int RdcTableReader::run(std::FILE* in) {
         SaniTrue = 0;
         return 0;
     }
+    giveTensors();
     CloseRdcRead(first_, sanicount >= first_);
     std::printf("  > CNSTR_rdr: %5d RDC read \n", sanicount - first_ + 1);
     SayHeldInAll("  > CNSTR_rdr: ", sanicount - first_ + 1, sanicount, "RDC");

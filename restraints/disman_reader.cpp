@@ -132,6 +132,20 @@ std::string pairsKey(std::vector<std::string> pairs) {
     return key;
 }
 
+// The restraints of one key in list order, and the first not looked at.
+struct Queue {
+    std::vector<int> indices;
+    size_t next = 0;
+};
+
+// A lower limit placed by the order of its atoms' restraints alone: the
+// restraints it was chosen among, and its line.
+struct LowerLimitPlace {
+    Queue* queue;
+    int lineNo;
+    std::string text;
+};
+
 // The restraints held, for the lower-limit merge: each takes the lower limit
 // of one line, the first in list order not yet given one by the file. A
 // line goes to a restraint of the pairs its lines name and the comment its
@@ -161,32 +175,49 @@ public:
         const std::string all = pairsKey(pairs);
         int i = 0;
         if (!l.note.empty()) i = next(byPairsAndNote_, all + l.note);
-        if (i == 0) i = next(byPairs_, all);
-        if (i == 0) i = next(byPair_, pairs[0]);
+        Queue* byOrder = nullptr;
+        if (i == 0) i = next(byPairs_, all, &byOrder);
+        if (i == 0) i = next(byPair_, pairs[0], &byOrder);
         named = i > 0 || byPair_.count(pairs[0]) > 0;
         if (i > 0) taken_[static_cast<size_t>(i)] = 1;
+        if (i > 0 && byOrder) byOrder_.push_back({byOrder, l.lineNo, l.text});
         return i;
     }
 
+    // The lower limits that went by their order alone to one restraint of
+    // atoms that more restraints join, one of which was left without a lower
+    // limit: which of them takes it, no comment told. `first` is the first
+    // of them, in the file's order.
+    int placedByGuess(const LowerLimitPlace*& first) {
+        int count = 0;
+        first = nullptr;
+        for (const LowerLimitPlace& p : byOrder_) {
+            if (firstFree(*p.queue) == 0) continue;
+            if (count++ == 0) first = &p;
+        }
+        return count;
+    }
+
 private:
-    // The restraints of one key in list order, and the first not looked at.
-    struct Queue {
-        std::vector<int> indices;
-        size_t next = 0;
-    };
     std::unordered_map<std::string, Queue> byPairsAndNote_, byPairs_, byPair_;
     std::vector<uint8_t> taken_;
+    // Held by address: the elements of an unordered map stay where they are.
+    std::vector<LowerLimitPlace> byOrder_;
 
     static void push(Queue& q, int index) {
         if (q.indices.empty() || q.indices.back() != index) q.indices.push_back(index);
     }
-    // A restraint once taken is never free again: each queue passes it once.
-    int next(std::unordered_map<std::string, Queue>& queues, const std::string& key) {
-        auto it = queues.find(key);
-        if (it == queues.end()) return 0;
-        Queue& q = it->second;
+    // The first restraint of a queue not taken, 0 when none.
+    int firstFree(Queue& q) const {
         while (q.next < q.indices.size() && taken_[static_cast<size_t>(q.indices[q.next])]) ++q.next;
         return q.next < q.indices.size() ? q.indices[q.next] : 0;
+    }
+    // A restraint once taken is never free again: each queue passes it once.
+    int next(std::unordered_map<std::string, Queue>& queues, const std::string& key, Queue** found = nullptr) {
+        auto it = queues.find(key);
+        if (it == queues.end()) return 0;
+        if (found) *found = &it->second;
+        return firstFree(it->second);
     }
 };
 
@@ -325,6 +356,12 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
         std::printf("  > CNSTR_rdr: ** %d lower limit(s) more than the restraints held on their atoms, the first "
                     "(line %d): kept as restraints with a lower bound only\n",
                     beyond, firstBeyond);
+    const LowerLimitPlace* guessed = nullptr;
+    if (const int guesses = held.placedByGuess(guessed))
+        std::printf("  > CNSTR_rdr: ** %d lower limit(s) placed by guess: their atoms have more upper limits than "
+                    "lower limits and no comment tells the restraints apart, each went to the first of them without "
+                    "one; the first (line %d): `%s'\n",
+                    guesses, guessed->lineNo, Trimmed(guessed->text).c_str());
     CloseDistanceRead(firstChanged, firstChanged <= noecount);
     std::fflush(stdout);
     return noecount;

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
+#include "restraints/restraint_builder.h"
 
 namespace quillon {
 
@@ -122,14 +123,18 @@ std::string atomsKey(const NoeRecord& r) {
 }
 
 // The later restraint's bounds taken into the earlier one: the smaller of
-// each, with the margins made again from the bounds that result.
+// each, with the margins made again from the bounds that result. A target
+// one of them does not give (held as kNoTarget) takes no part: the other's
+// stays.
 void mergeBounds(NoeRecord& into, const NoeRecord& from) {
     into.upper = std::min(into.upper, from.upper);
     into.lower = std::min(into.lower, from.lower);
-    into.target = std::min(into.target, from.target);
+    if (!HasTarget(into)) into.target = from.target;
+    else if (HasTarget(from))
+        into.target = std::min(into.target, from.target);
     into.auxDistance = std::min(into.auxDistance, from.auxDistance);
-    into.upperMinusTarget = into.upper - into.target;
-    into.targetMinusLower = into.target - into.lower;
+    into.upperMinusTarget = into.upper - TargetOrMiddle(into);
+    into.targetMinusLower = TargetOrMiddle(into) - into.lower;
 }
 
 void markDuplicate(NoeRecord& later, const NoeRecord& earlier) {

@@ -12,6 +12,7 @@
 #include "core/owned_file.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "restraints/cyana_lines.h"
 #include "restraints/program_forms.h"
 
 namespace quillon {
@@ -130,8 +131,32 @@ void write_rdc_xplor(std::FILE* out, int medium) {
 
 // --------------------------------------------------------------- CYANA ---
 
+namespace {
+
+// The orientation line of a medium whose list gave its tensor: the medium,
+// the magnitude and rhombicity as the list gave them, and the residue that
+// stands for the tensor where the list named one. None where the list gave no magnitude and
+// rhombicity: CYANA takes no line without them.
+void writeCyanaOrientations(std::FILE* out, int medium) {
+    std::vector<int> media;
+    forEachRdc(medium, [&](const RdcRecord& r) {
+        if (!r.tensor || std::find(media.begin(), media.end(), r.medium) != media.end()) return;
+        media.push_back(r.medium);
+        const RdcListTensor& t = *r.tensor;
+        float magnitude = 0, rhombicity = 0;
+        if (!RealField(t.magnitude, magnitude) || !RealField(t.rhombicity, rhombicity)) return;
+        int residue = 0;
+        std::fprintf(out, " %11d %10s %11s", r.medium, t.magnitude.c_str(), t.rhombicity.c_str());
+        if (IntField(t.sequence, residue)) std::fprintf(out, " %10d", residue);
+        std::fprintf(out, "\n");
+    });
+}
+
+}  // namespace
+
 void write_rdc_cyana(std::FILE* out, int medium) {
     std::fprintf(out, "#Orientation  Magnitude  Rhombicity  ORI residue number\n");
+    writeCyanaOrientations(out, medium);
     std::fprintf(out, "#  First atom      Second atom           RDC   Error  Weight Orientation\n");
     NameSource cyana(NOM_CYANA, "CYANA");
     forEachRdc(medium, [&](const RdcRecord& r) {

@@ -225,6 +225,12 @@ void CopyColumns(const NefDesc& from, const char* nefCategory, const char* starC
         CopyColumn(from, Formatted("%s.%s", nefCategory, c.nef), Formatted("%s.%s", starCategory, c.star), to);
 }
 
+// A row's index and its restraint's number.
+void CopyRowNumbers(const NefDesc& from, const char* nefCategory, const char* starCategory, NefDesc& to) {
+    CopyColumns(from, nefCategory, starCategory, {{"Index_ID", "index"}}, to);
+    CopyRestraintNumber(from, nefCategory, starCategory, to);
+}
+
 // Chain, residue number, residue name and atom name of atom n.
 void CopyAtomColumns(const NefDesc& from, const char* nefCategory, const char* starCategory, int n, NefDesc& to) {
     static const TagSource kAtom[] = {{"Auth_asym_ID", "chain_code"},
@@ -249,8 +255,7 @@ NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral) {
     const char* nef = "_nef_distance_restraint";
     const char* star = "_Gen_dist_constraint";
     NefDesc row;
-    CopyColumns(nefRow, nef, star, {{"Index_ID", "index"}}, row);
-    CopyRestraintNumber(nefRow, nef, star, row);
+    CopyRowNumbers(nefRow, nef, star, row);
     CopyColumns(nefRow, nef, star, {{"Combination_ID", "restraint_combination_id"}}, row);
     row.add("_Gen_dist_constraint.Member_logic_code", oneOfSeveral ? "OR" : ".");
     for (int n = 1; n <= 2; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
@@ -270,8 +275,7 @@ NefDesc NMRStarTorsionRow(const NefDesc& nefRow) {
     const char* nef = "_nef_dihedral_restraint";
     const char* star = "_Torsion_angle_constraint";
     NefDesc row;
-    CopyColumns(nefRow, nef, star, {{"Index_ID", "index"}}, row);
-    CopyRestraintNumber(nefRow, nef, star, row);
+    CopyRowNumbers(nefRow, nef, star, row);
     CopyColumns(nefRow, nef, star, {{"Combination_ID", "restraint_combination_id"}, {"Torsion_angle_name", "name"}},
                 row);
     for (int n = 1; n <= 4; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
@@ -281,6 +285,23 @@ NefDesc NMRStarTorsionRow(const NefDesc& nefRow) {
                  {"Angle_target_val", "target_value"},
                  {"Angle_target_val_err", "target_value_uncertainty"},
                  {"Weight", "weight"}},
+                row);
+    return row;
+}
+
+NefDesc NMRStarRdcRow(const NefDesc& nefRow) {
+    const char* nef = "_nef_rdc_restraint";
+    const char* star = "_RDC_constraint";
+    NefDesc row;
+    CopyRowNumbers(nefRow, nef, star, row);
+    CopyColumns(nefRow, nef, star, {{"Combination_ID", "restraint_combination_id"}}, row);
+    for (int n = 1; n <= 2; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
+    CopyColumns(nefRow, nef, star,
+                {{"Weight", "weight"},
+                 {"Target_value", "target_value"},
+                 {"Target_value_uncertainty", "target_value_uncertainty"},
+                 {"RDC_lower_bound", "lower_limit"},
+                 {"RDC_upper_bound", "upper_limit"}},
                 row);
     return row;
 }

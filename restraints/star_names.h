@@ -35,6 +35,10 @@ NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral);
 // A torsion row with the tags (and their order) of BuildNMRStar_aco_rec.
 NefDesc NMRStarTorsionRow(const NefDesc& nefRow);
 
+// An RDC row: the restraint's atoms by their author columns, its value,
+// uncertainty, limits and weight.
+NefDesc NMRStarRdcRow(const NefDesc& nefRow);
+
 // An _Entity_poly_seq row of a NEF sequence row: the entity of its chain
 // code (A 1, B 2 ...), the residue number as Num and its place as
 // Comp_index_ID, as the NMR-STAR reader takes them back.

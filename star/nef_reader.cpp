@@ -257,6 +257,7 @@ void NefReader::frameBegin(std::string_view name) {
     open_ = ownLoop_ = false;
     origin_ = ".";
     potential_ = "undefined";
+    forgetTensor();
 }
 
 void NefReader::item(const StarToken& tag, const StarToken& value) {
@@ -268,6 +269,7 @@ void NefReader::item(const StarToken& tag, const StarToken& value) {
     }
     if (kind_ == FrameKind::Spectrum && open_) {
         spectrumHeader(tag, value);
+    } else if (takeTensorItem(t, value)) {
     } else if (Contains(t, "restraint_list.restraint_origin")) {
         origin_ = value.IsNull() ? "." : std::string(value.text);
     } else if (Contains(t, "list.potential_type")) {

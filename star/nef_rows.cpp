@@ -280,15 +280,17 @@ void parseACO(int first, int /*ifmt*/) { InterpretDihedrals(first, &AcoRecord::n
 void parseRDC(const std::vector<RowDesc>& rows, int ifmt) {
     const int before = sanicount;
     int medium = Nmedia;
+    int place = 0;
     for (const RowDesc& row : rows) {
         std::array<RowAtom, 5> atoms;
         RowValues v;
         const TagBlock block = RowBlock(row);  // the atoms' names are views of it
-        ReadRow(block, atoms, v);
+        int id = ++place;
+        ReadRow(block, atoms, v, &id);
         medium = row.medium;
         const std::string name1 = AmideProton(ProgramNameOfNef(atoms[1].resName, atoms[1].atomName));
         const std::string name2 = AmideProton(ProgramNameOfNef(atoms[2].resName, atoms[2].atomName));
-        RdcRecord* made = AppendRowRdc(row, atoms, name1, name2, v);
+        RdcRecord* made = AppendRowRdc(row, atoms, name1, name2, v, id);
         if (!made) continue;
         RdcRecord& r = *made;
         FillBlock(r.nef[0], row);

@@ -261,7 +261,11 @@ void write_rdc_nef(std::FILE* out, LinkTargets* targets) {
                                                                    if (r.active) AddRows(r.nef, 1, AnyRow, rows);
                                                                });
     for (size_t f = 0; f < frames.size(); ++f) {
-        PrintRestraintFrameHead(out, category, frames[f].name, RDC[frames[f].first]);
+        const RdcRecord& head = RDC[frames[f].first];
+        PrintRestraintFrameHead(out, category, frames[f].name, head);
+        PrintTensorItems(out, "    _nef_rdc_restraint_list.", head.tensor.get(),
+                         {"tensor_magnitude", "tensor_rhombicity", "tensor_chain_code", "tensor_sequence_code",
+                          "tensor_residue_name"});
         std::fprintf(out, "\n    loop_\n");
         PrintLoopBody(out, frames[f].rows, kRdcLoop);
         std::fprintf(out, "        stop_\n");

@@ -276,11 +276,13 @@ void StarReader::frameBegin(std::string_view name) {
     framecode_ = framename_;
     kind_ = FrameKind::None;
     open_ = ownLoop_ = false;
+    forgetTensor();
 }
 
 void StarReader::item(const StarToken& tag, const StarToken& value) {
     const bool framecode = Contains(tag.text, ".Sf_framecode"), category = Contains(tag.text, ".Sf_category");
     if (!inFrame_ && (framecode || category)) beginLooseFrame(StarCategory(tag.text));
+    if (takeTensorItem(tag.text, value)) return;
     if (framecode) {
         framecode_ = std::string(value.text);
         if (!inFrame_) framename_ = framecode_;
@@ -305,6 +307,7 @@ void StarReader::beginLooseFrame(std::string_view category) {
     looseCategory_ = std::string(category);
     // Named by its data block until its frame code names it.
     framename_ = framecode_ = blockName_;
+    forgetTensor();
 }
 
 void StarReader::closeLooseFrame() {

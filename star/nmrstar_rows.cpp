@@ -268,14 +268,16 @@ void parse_starACO(int first, int /*ifmt*/) {
 
 void parse_starRDC(const std::vector<RowDesc>& rowsHeld, int ifmt) {
     const int before = sanicount;
+    int place = 0;
     for (const RowDesc& row : rowsHeld) {
         StarAtoms a;
         RowValues v;
         const TagBlock block = RowBlock(row);  // the atoms' names are views of it
-        ReadStarRow(block, a, v);
+        int id = ++place;
+        ReadStarRow(block, a, v, &id);
         const std::string name1 = AmideProton(ConvertedName(a.atoms[1].resName, a.atoms[1].atomName));
         const std::string name2 = AmideProton(ConvertedName(a.atoms[2].resName, a.atoms[2].atomName));
-        RdcRecord* made = AppendRowRdc(row, a.atoms, name1, name2, v);
+        RdcRecord* made = AppendRowRdc(row, a.atoms, name1, name2, v, id);
         if (!made) continue;
         RdcRecord& r = *made;
         FillBlock(StarBlock(r.star, 0), row);

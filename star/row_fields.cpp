@@ -143,18 +143,22 @@ DihedralValues DihedralOfRow(const RowValues& v) {
     DihedralValues d;
     d.weight = v.hasWeight && v.weight != 0.0f ? v.weight : 1.0f;
     d.target = v.hasTarget ? v.target : kUnsetBound;
-    d.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
     d.lower = v.hasLower ? v.lower : kUnsetBound;
     d.upper = v.hasUpper ? v.upper : kUnsetBound;
     if (v.hasLower && v.hasUpper) {
+        // Limits alone give no target and no uncertainty: the writers that
+        // need a centre make it from the limits, and NEF and NMR-STAR write
+        // what the row gave.
         const DihedralValues limits = DihedralFromLimits(v.lower, v.upper);
         d.lower = limits.lower;
         d.upper = limits.upper;
-        if (!v.hasTarget) d.target = limits.target;
-        if (!v.hasUncertainty) d.uncertainty = limits.uncertainty;
-    } else if (v.hasTarget) {
-        if (!v.hasLower) d.lower = Wrapped(v.target - d.uncertainty);
-        if (!v.hasUpper) d.upper = Wrapped(v.target + d.uncertainty);
+        d.uncertainty = v.hasUncertainty ? v.uncertainty : kUnsetBound;
+    } else {
+        d.uncertainty = v.hasUncertainty ? v.uncertainty : 0.0f;
+        if (v.hasTarget) {
+            if (!v.hasLower) d.lower = Wrapped(v.target - d.uncertainty);
+            if (!v.hasUpper) d.upper = Wrapped(v.target + d.uncertainty);
+        }
     }
     return d;
 }
@@ -257,7 +261,7 @@ int IsotopeOfElement(char element) {
 std::string AmideProton(const std::string& name) { return name == "HN" ? "H" : name; }
 
 RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms, const std::string& name1,
-                        const std::string& name2, const RowValues& v) {
+                        const std::string& name2, const RowValues& v, int id) {
     if (name1 == name2 && atoms[1].resNum == atoms[2].resNum) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
         std::printf(" for '%s' '%.*s' %3d   '%s' '%.*s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
@@ -271,14 +275,15 @@ RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms,
     InitDesc(side2[0]);
     Describe(side1[0], atoms[1], name1);
     Describe(side2[0], atoms[2], name2);
-    RdcRecord& r = AppendRdcRestraint(std::move(side1), std::move(side2), sanicount + 1, row.medium,
-                                      v.hasTarget ? v.target : 0.0f, v.hasUncertainty ? v.uncertainty : 0.0f);
+    RdcRecord& r = AppendRdcRestraint(std::move(side1), std::move(side2), id, row.medium, v.hasTarget ? v.target : 0.0f,
+                                      v.hasUncertainty ? v.uncertainty : 0.0f);
     r.weight = v.hasWeight && v.weight != 0.0f ? v.weight : 1.0f;
     r.listNumber = row.list;
     r.listName = row.framename;
     r.category = row.framecode;
     r.origin = row.origin;
     r.potentialType = row.potentialType;
+    r.tensor = row.tensor;
     if (DEBUG == -1)
         std::printf(" Parse RDC (): %5d Cons is -> %3d %3s  %5s %3d %3s  %5s %7.3f %7.3f %5.2f %d\n", r.number,
                     r.atom1[0].resNum, r.atom1[0].resName.c_str(), r.atom1[0].atomName.c_str(), r.atom2[0].resNum,

@@ -22,6 +22,7 @@ struct RowDesc {
     int medium = 0;                                           // alignment medium of an RDC frame
     int line = 0;                                             // line of the row in the file
     std::string framecode, framename, origin, potentialType;  // the frame's code, list name, values
+    std::shared_ptr<const RdcListTensor> tensor;              // of an RDC frame that gives one
     std::shared_ptr<const std::vector<std::string>> tags;
     std::vector<std::string> values;
 };
@@ -158,9 +159,10 @@ void MakeRoomForRecords(std::vector<T>& list, int count, size_t rows) {
 // the bounds. Weight and uncertainty go to the record as well.
 void TakeDistanceValues(NoeRecord& r, const RowValues& v);
 
-// The values of one dihedral row: what the row leaves out follows from
-// what it gives (a target and half-width from the limits, across 180
-// where the interval crosses it; limits from a target and uncertainty).
+// The values of one dihedral row: limits are taken across 180 where the
+// interval crosses it, and a row of limits leaves the target and the
+// uncertainty it does not give unset; a row of a target without limits
+// gives the limits of its target and uncertainty.
 DihedralValues DihedralOfRow(const RowValues& v);
 
 // Stores the values of alternative k (0-based) of a dihedral restraint, and
@@ -201,10 +203,11 @@ int IsotopeOfElement(char element);
 std::string AmideProton(const std::string& name);
 
 // The RDC record of a held row with the two atoms it names, appended after
-// the RDCs held, or none (nullptr) when both atoms are one atom: that row is
+// the RDCs held under the restraint id `id` (the file's, else the row's place
+// in its list), or none (nullptr) when both atoms are one atom: that row is
 // dropped with a warning.
 RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms, const std::string& name1,
-                        const std::string& name2, const RowValues& v);
+                        const std::string& name2, const RowValues& v, int id);
 
 // ------------------------------------------------- frames read row by row ---
 

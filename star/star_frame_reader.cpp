@@ -415,6 +415,58 @@ void StarFrameReader::holdRow(const std::vector<std::string_view>& values, int l
 void StarFrameReader::holdRdcRow(const std::vector<std::string_view>& values, int line) {
     if (!RestraintFits(sanicount + static_cast<int>(held_.size()))) return refuseAtCapacity(line);
     holdRow(values, line);
+    if (!heldTensor_ && !tensor_.empty()) heldTensor_ = std::make_shared<const RdcListTensor>(tensor_);
+    held_.back().tensor = heldTensor_;
+}
+
+namespace {
+
+// The field of the tensor an item of an RDC list frame gives, and whether
+// it is the author's (NMR-STAR's Tensor_auth_* items, which rule over the
+// entity's) or another.
+struct TensorItem {
+    const char* item;
+    std::string RdcListTensor::*field;
+    bool rules;
+};
+
+const TensorItem kTensorItems[] = {
+    {"tensor_magnitude", &RdcListTensor::magnitude, true},
+    {"tensor_rhombicity", &RdcListTensor::rhombicity, true},
+    {"tensor_chain_code", &RdcListTensor::chain, true},
+    {"tensor_sequence_code", &RdcListTensor::sequence, true},
+    {"tensor_residue_name", &RdcListTensor::residue, true},
+    {"tensor_auth_asym_id", &RdcListTensor::chain, true},
+    {"tensor_auth_seq_id", &RdcListTensor::sequence, true},
+    {"tensor_auth_comp_id", &RdcListTensor::residue, true},
+    {"tensor_entity_assembly_id", &RdcListTensor::chain, false},
+    {"tensor_comp_index_id", &RdcListTensor::sequence, false},
+    {"tensor_seq_id", &RdcListTensor::sequence, false},
+    {"tensor_comp_id", &RdcListTensor::residue, false},
+};
+
+bool IsRdcListItem(std::string_view tag) {
+    return StartsWithNoCase(tag, "_nef_rdc_restraint_list.") || StartsWithNoCase(tag, "_RDC_constraint_list.");
+}
+
+}  // namespace
+
+bool StarFrameReader::takeTensorItem(std::string_view tag, const StarToken& value) {
+    if (!IsRdcListItem(tag)) return false;
+    const std::string item = LowerItem(std::string(tag));
+    for (const TensorItem& t : kTensorItems) {
+        if (item != t.item) continue;
+        std::string& field = tensor_.*t.field;
+        if (!value.IsNull() && (t.rules || field.empty())) field = std::string(value.text);
+        heldTensor_.reset();
+        return true;
+    }
+    return false;
+}
+
+void StarFrameReader::forgetTensor() {
+    tensor_ = RdcListTensor();
+    heldTensor_.reset();
 }
 
 void StarFrameReader::traceRow(const std::vector<std::string_view>& texts) const {

@@ -118,8 +118,14 @@ protected:
     void distanceRow(const std::vector<std::string_view>& values, int line);
     void dihedralRow(const std::vector<std::string_view>& values, int line);
     void holdRow(const std::vector<std::string_view>& values, int line);
-    // An RDC row, held until its frame ends.
+    // An RDC row, held until its frame ends, with the tensor its frame gave.
     void holdRdcRow(const std::vector<std::string_view>& values, int line);
+    // An item of an RDC list frame that gives its alignment tensor (NEF's
+    // tensor_*, NMR-STAR's Tensor_*), taken for the rows of the frame;
+    // false for any other item.
+    bool takeTensorItem(std::string_view tag, const StarToken& value);
+    // A frame begins: the tensor of the frame before is no longer given.
+    void forgetTensor();
     // A row, or the rows held, printed when debugging.
     void traceRow(const std::vector<std::string_view>& texts) const;
     void traceHeldRows() const;
@@ -163,6 +169,10 @@ protected:
 
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;
+    // The tensor the RDC frame gives, and the copy its rows share once one
+    // is held.
+    RdcListTensor tensor_;
+    std::shared_ptr<const RdcListTensor> heldTensor_;
 
 private:
     // True when the row is another alternative of the restraint read last.

@@ -79,6 +79,15 @@ bool CanQuoteWith(const std::string& text, char quote) {
 
 }  // namespace
 
+void PrintTensorItems(std::FILE* out, const char* lead, const RdcListTensor* tensor,
+                      const std::array<const char*, 5>& items) {
+    if (!tensor || tensor->empty()) return;
+    const std::string* values[] = {&tensor->magnitude, &tensor->rhombicity, &tensor->chain, &tensor->sequence,
+                                   &tensor->residue};
+    for (size_t i = 0; i < items.size(); ++i)
+        std::fprintf(out, "%s%-22s %s\n", lead, items[i], StarValue(*values[i]).c_str());
+}
+
 std::string StarValue(const std::string& text) {
     if (text.empty()) return ".";
     if (!NeedsQuotes(text)) return text;

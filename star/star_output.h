@@ -2,6 +2,7 @@
 // STAR reader takes as they are, frames of consecutive records, and loop rows
 // that carry one value for every tag of their loop.
 #pragma once
+#include <array>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -24,6 +25,13 @@ std::string StarValue(const std::string& text);
 // text. The name is taken trimmed, without the category when it already
 // begins with it, and with "_" for every blank.
 std::string StarFrameName(const std::string& category, const std::string& listName);
+
+// The items of an RDC list frame that give the tensor its list gave, none
+// when it gave none: one line each, `lead` and the item's name (magnitude,
+// rhombicity, chain, residue number and residue name, in this order), "."
+// where the list gave no value.
+void PrintTensorItems(std::FILE* out, const char* lead, const RdcListTensor* tensor,
+                      const std::array<const char*, 5>& items);
 
 // Frame names already given in one file, so that two lists of one name that
 // are not neighbours in memory still get frames of their own ("NAME_2").

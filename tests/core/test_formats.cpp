@@ -153,7 +153,7 @@ TEST(FormatTable, WriteWordsGiveTheDriversCodes) {
         {WRITE_RDCS, "charmm", 7, " charmm"},
         {WRITE_RDCS, "impact", 4, " impact"},
         {WRITE_RDCS, "ecepp", 20, " ecepp"},
-        {WRITE_RDCS, "star", 0, nullptr},
+        {WRITE_RDCS, "star", 2019, " NMRStar"},
 
         {WRITE_DIHEDRALS, "Congen", 1, " congen"},
         {WRITE_DIHEDRALS, "disman", 2, " disman"},

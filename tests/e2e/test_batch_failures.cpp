@@ -366,9 +366,6 @@ TEST(BatchFailures, WhatFindsNothingToWorkOnSaysWhyAndFails) {
          "  > VIOLATIONS: ** no distance or dihedral restraint held: nothing measured\n", "v.txt"},
         {"write nef n.nef\n", "  > WRITER: ** nothing held to write in a NEF file", "n.nef"},
         {"write star s.str\n", "  > WRITER: ** nothing held to write in an NMR-STAR file", "s.str"},
-        // An NMR-STAR file holds no shifts: write shifts bmrb writes them.
-        {"read shifts 1brv.prot\nwrite star s.str\n", "  > WRITER: ** nothing held to write in an NMR-STAR file",
-         "s.str"},
     };
     for (const Case& c : cases) {
         RunResult r = runWithFiles(c.script, {"nef/2l9r_docr.nef", "1brv.prot", "pdb1brv.ent"});

@@ -27,7 +27,9 @@ const char* const kSani =
 }  // namespace
 
 // One tensor residue per medium; the file read back in a fresh run gives the
-// same couplings in the same media; a medium word writes that medium alone.
+// same couplings in the same media (XPLOR holds no tensor magnitude and
+// rhombicity: the CYANA table of the couplings read back has no orientation
+// lines); a medium word writes that medium alone.
 TEST(RdcWriters, XplorFormReadsBackMediumByMedium) {
     RunResult r = run(std::string(kRead2l9r) +
                           "write rdc xplor out.tbl\nwrite rdc xplor m2.tbl 2\nwrite rdc cyana before.cya\nquit\n",
@@ -45,7 +47,12 @@ TEST(RdcWriters, XplorFormReadsBackMediumByMedium) {
         "read mmCIF 2l9r_model1.cif\nread constraints xplor out.tbl\nwrite rdc cyana after.cya\nquit\n",
         {"2l9r_model1.cif"}, WithText("out.tbl", all));
     EXPECT_TRUE(has(back, "      73 SANI-RDC constraints read \n"));
-    EXPECT_EQ(back.file("after.cya"), r.file("before.cya"));
+    std::string couplings = r.file("before.cya");
+    const std::string orientations = "           1      13.28       0.252         76\n"
+                                     "           2     -1.255       0.336         82\n";
+    ASSERT_TRUE(has(couplings, orientations));
+    couplings.erase(couplings.find(orientations), orientations.size());
+    EXPECT_EQ(back.file("after.cya"), couplings);
 }
 
 // A PALES table has no column for the medium: the two media written as one

@@ -11,6 +11,14 @@ file, as gemmi reads it (1.8, the upper-limit readers' own, where the file
 gives none; DIANA leaves the ambiguous one out). Before, every lower limit
 of those atoms went to the first restraint that joins them.
 
+Where the atoms of some restraints have fewer lower than upper limits and
+no comment tells them apart (cyana/2hm9_repeated_pairs.upl and .lol: the
+first lines of 2HM9's files, LEU 162 HN - VAL 141 HN given three upper
+limits and one lower limit, VAL 176 HN - LEU 162 HN two of each), the
+lower limit goes to the first restraint of its atoms and the read says so
+once, with the count and the first of those lines; the pair with as many
+lower as upper limits is no guess. Before, nothing was said.
+
 Usage: test_lower_limits.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import sys
@@ -53,4 +61,17 @@ def main():
             print(form, len(back), "restraints with their own lower limits")
 
 
+def guessed():
+    with scratch(os.path.join(data, "cyana"), "2hm9.seq", "2hm9_repeated_pairs.upl", "2hm9_repeated_pairs.lol") as work:
+        said = run_batch(binary, lib, work, "read sequence 2hm9.seq\n101\nread upl cyana 2hm9_repeated_pairs.upl\n"
+                         "read lol cyana 2hm9_repeated_pairs.lol\nwrite nef g.nef\nquit\n")
+        lines = [line for line in said.splitlines() if "placed by guess" in line]
+        assert len(lines) == 1 and " 1 lower limit(s) placed by guess" in lines[0], lines
+        assert "the first (line 1): `162 LEU  HN    141 VAL  HN      2.20'" in lines[0], lines
+        lowers = [r[0] for r in restraints(os.path.join(work, "g.nef"))]
+        assert lowers == [2.2, 1.8, 1.8, 1.8, 1.8, 1.8, 2.4, 1.8], lowers
+        print(lines[0].strip())
+
+
 main()
+guessed()

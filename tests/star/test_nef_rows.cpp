@@ -159,7 +159,7 @@ TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
                         {
                             // phi of residue 5: the uncertainty column comes before the target's
                             "1 1 A 4 ASN C A 5 GLN N A 5 GLN CA A 5 GLN C . 15 -65 -80 -50",
-                            // psi of residue 2 with limits only: target and half-width from them
+                            // psi of residue 2 with limits only: no target or half-width made from them
                             "2 2 A 2 LEU N A 2 LEU CA A 2 LEU C A 3 VAL N 1 . . -80 -40",
                             // omega: the residue before the nitrogen; the interval crosses 180
                             "3 3 A 6 SER CA A 6 SER C A 7 HIS N A 7 HIS CA 1 . . 170 -170",
@@ -182,23 +182,25 @@ TEST_F(NefDihedralRows, NeighbourMarksAngleNamesAndValues) {
     const AcoRecord& psi = ACO[2];
     EXPECT_EQ(psi.group(4)[0].atomName.str(), "N+");
     EXPECT_EQ(psi.alt(1).angleName.str(), "PSI");
-    EXPECT_FLOAT_EQ(psi.target, -60.0f);
-    EXPECT_FLOAT_EQ(psi.uncertainty, 20.0f);
+    EXPECT_TRUE(IsUnsetAngle(psi.target));
+    EXPECT_TRUE(IsUnsetAngle(psi.uncertainty));
+    EXPECT_FLOAT_EQ(psi.lower, -80.0f);
+    EXPECT_FLOAT_EQ(psi.upper, -40.0f);
 
     const AcoRecord& omega = ACO[3];
     EXPECT_EQ(omega.group(3)[0].atomName.str(), "N+");
     EXPECT_EQ(omega.group(4)[0].atomName.str(), "CA+");
     EXPECT_EQ(omega.alt(1).angleName.str(), "OMEGA");
     EXPECT_EQ(omega.alt(1).resNum, 6);
-    EXPECT_FLOAT_EQ(omega.target, 180.0f);
-    EXPECT_FLOAT_EQ(omega.uncertainty, 10.0f);
+    EXPECT_FLOAT_EQ(omega.lower, 170.0f);
+    EXPECT_FLOAT_EQ(omega.upper, -170.0f);
+    EXPECT_TRUE(IsUnsetAngle(omega.target));
 
     const AcoRecord& chi2 = ACO[4];
     EXPECT_EQ(chi2.group(4)[0].atomName.str(), "CD1");
     EXPECT_EQ(chi2.alt(1).angleName.str(), "CHI2");
     EXPECT_FLOAT_EQ(chi2.upper, -160.0f);  // 200 is -160
-    EXPECT_FLOAT_EQ(chi2.target, 180.0f);
-    EXPECT_FLOAT_EQ(chi2.uncertainty, 20.0f);
+    EXPECT_TRUE(IsUnsetAngle(chi2.target));
 
     // The rows stay as the file wrote them.
     EXPECT_EQ(psi.nef[0].value(19), ".");
@@ -255,7 +257,7 @@ TEST_F(NefRdcRows, AmideProtonSameAtomAndMedia) {
     EXPECT_EQ(a.number, 1);
     EXPECT_EQ(a.listName, "m1");
     EXPECT_EQ(RDC[3].medium, 2);
-    EXPECT_EQ(RDC[3].number, 3);
+    EXPECT_EQ(RDC[3].number, 1);  // the id its list gives
     EXPECT_FLOAT_EQ(RDC[3].weight, 2.0f);
     EXPECT_EQ(Nmedia, 2);
     EXPECT_TRUE(said("          2 RDCs read for alignment media  1 \n"));

@@ -173,13 +173,17 @@ TEST_F(StarReaderTest, RowEdgeCases) {
     EXPECT_TRUE(said("    > NMR-STAR parser:     2 NOE read (1 ambiguous NOE descriptons) \n")) << out;
 
     ASSERT_EQ(acocount, 2);
-    EXPECT_FLOAT_EQ(ACO[1].target, -60.0f);
-    EXPECT_FLOAT_EQ(ACO[1].uncertainty, 5.0f);
+    // Limits alone: no target or uncertainty made from them.
+    EXPECT_FLOAT_EQ(ACO[1].lower, -65.0f);
+    EXPECT_FLOAT_EQ(ACO[1].upper, -55.0f);
+    EXPECT_TRUE(IsUnsetAngle(ACO[1].target));
+    EXPECT_TRUE(IsUnsetAngle(ACO[1].uncertainty));
     EXPECT_FLOAT_EQ(ACO[1].weight, 1.0f);
     EXPECT_EQ(std::string(ACO[1].atom1[0].atomName.c_str()), "C-");
     EXPECT_EQ(std::string(ACO[1].alt(1).angleName.c_str()), "PHI");
-    EXPECT_FLOAT_EQ(std::fabs(ACO[2].target), 180.0f);
-    EXPECT_FLOAT_EQ(ACO[2].uncertainty, 10.0f);
+    EXPECT_FLOAT_EQ(ACO[2].lower, 170.0f);
+    EXPECT_FLOAT_EQ(ACO[2].upper, -170.0f);
+    EXPECT_TRUE(IsUnsetAngle(ACO[2].target));
     EXPECT_EQ(std::string(ACO[2].atom4[0].atomName.c_str()), "N+");
 
     EXPECT_EQ(sanicount, 1);  // the RDC between one atom and itself is dropped
