@@ -169,7 +169,7 @@ void LeftOut::report() const {
     for (const auto& [reason, count] : counts()) {
         std::printf(reason, count);
         const auto first = std::find_if(firsts_.begin(), firsts_.end(),
-                                        [&](const auto& f) { return f.first == reason; });
+                                        [r = reason](const auto& f) { return f.first == r; });
         std::printf("  > WRITER:   the first: %s%s\n", first->second.c_str(), where.c_str());
     }
 }

@@ -47,9 +47,11 @@ files=()
 while IFS= read -r f; do files+=("$f"); done < <(cpp_files)
 [ ${#files[@]} -gt 0 ] || exit 0
 
-# The files are shared out among parallel clang-format runs, a few to each.
+# The files are shared out among parallel clang-format runs, a batch to
+# each: a run starts in a tenth of a second or so, about what it takes to
+# format a file, so each checks many.
 jobs="${JOBS:-$(getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)}"
-each_file() { printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n 8 "$@"; }
+each_file() { printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n 16 "$@"; }
 
 if ! $check; then
   # A second pass settles the lines around trailing comments that the first
@@ -58,7 +60,19 @@ if ! $check; then
   each_file clang-format -i --style=file
   exit 0
 fi
-differ="$(each_file sh -c 'for f; do clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"; done' sh | sort)"
-[ -z "$differ" ] && exit 0
+echo "format check: ${#files[@]} C++ files against .clang-format, $jobs clang-format runs at once ..." >&2
+# A file that differs gets one message (the first change it needs) on the
+# runs' standard error, which starts with its name.
+if ! said="$(each_file clang-format --style=file --dry-run --ferror-limit=1 2>&1)"; then
+  echo "$said" >&2
+  echo "format check: clang-format failed" >&2
+  exit 2
+fi
+differ="$(sed -n 's/^\(.*\):[0-9]*:[0-9]*: [a-z]*: code should be clang-formatted.*/\1/p' <<<"$said" | sort -u)"
+if [ -z "$differ" ]; then
+  echo "format check: every file as .clang-format has it" >&2
+  exit 0
+fi
+echo "format check: $(wc -l <<<"$differ") of ${#files[@]} files differ" >&2
 echo "$differ"
 exit 1
