@@ -37,8 +37,13 @@ peer that starts and reads nothing; beside the CPU, the peak resident memory
 and the minor page faults of each whole process (from wait4), which do not
 depend on the machine's load, and the read's own memory: the peak less that
 of the process that reads nothing (the program's start holds its shared
-libraries and text, 6.4 MB, where gemmi's holds 2.6). Medians with the lowest and highest of the
+libraries and text, 5.0 MB, where gemmi's holds 2.6). Medians with the lowest and highest of the
 rounds.
+
+The start row times the program's start alone (`quillon -s` with `quit`)
+against gemmi's process that starts and reads nothing: CPU of each, their
+ratio within each round, peak resident memory and minor page faults, medians
+with the lowest and highest of the rounds.
 
 Usage: as_user.py BUILD_DIR [ROW...] [--rounds N] [--scale F]
 (BUILD_DIR: a build configured with -DQUILLON_BENCH=ON; rows: all by default)"""
@@ -238,6 +243,25 @@ def spread(values, scale=1.0, form="%.1f"):
                                                                                max(values)))
 
 
+def time_start_row(program, build, work, rounds):
+    """The program's start alone (`quillon -s` with `quit`), which a script
+    run over thousands of files pays per file, against gemmi's process that
+    starts and reads nothing."""
+    peer = [os.path.join(build, "bench", "pdb_read_peer"), "none.pdb"]
+    env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent", QUILLON_BUILD=build)
+    ours, theirs = [], []
+    for _ in range(rounds):
+        ours.append(usage_of([program, "-s"], work, env, "quit\n"))
+        theirs.append(usage_of(peer, work, dict(env, QUILLON_PEER_REPEAT="0")))
+    ratios = [o[0] / t[0] for o, t in zip(ours, theirs) if t[0] > 0]
+    column = lambda runs, i: [run[i] for run in runs]  # noqa: E731
+    print("start: cpu %s ms, gemmi %s ms, ratio %s; peak %s MB, gemmi %s MB; minor faults %s, gemmi %s  "
+          "(%d rounds, load %.1f)"
+          % (spread(column(ours, 0), 1000, "%.2f"), spread(column(theirs, 0), 1000, "%.2f"), spread(ratios, 1, "%.2f"),
+             spread(column(ours, 1), 1, "%.2f"), spread(column(theirs, 1), 1, "%.2f"), spread(column(ours, 2), 1, "%d"),
+             spread(column(theirs, 2), 1, "%d"), rounds, os.getloadavg()[0]), flush=True)
+
+
 def time_read_row(models, program, build, work, rounds):
     """`read pdb` of an ensemble against gemmi's process reading it."""
     pdb = os.path.join(work, "ensemble%d.pdb" % models)
@@ -274,7 +298,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("rows", nargs="*",
-                        help="words a row's name must hold (fit, order, ramachandran, violation, read)")
+                        help="words a row's name must hold (fit, order, ramachandran, violation, read, start)")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--scale", type=float, default=1.0, help="a factor on every row's repetitions")
     args = parser.parse_args()
@@ -290,6 +314,8 @@ def main():
         for row in rows:
             if wanted(row.name):
                 time_row(row, program, os.path.abspath(args.build), work, args.rounds, args.scale)
+        if wanted("start"):
+            time_start_row(program, os.path.abspath(args.build), work, args.rounds)
         for models in (20, 200, 2000):
             if wanted("read pdb, %d models" % models):
                 time_read_row(models, program, os.path.abspath(args.build), work, args.rounds)

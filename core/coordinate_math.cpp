@@ -6,19 +6,7 @@
 #include <cstring>
 #include <utility>
 
-// LAPACK (Fortran calling convention: every argument by address, the length
-// of each character argument passed after the others).
-extern "C" {
-void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau, double* work,
-             const int* lwork, int* info, size_t uploLength);
-void dorgtr_(const char* uplo, const int* n, double* a, const int* lda, const double* tau, double* work,
-             const int* lwork, int* info, size_t uploLength);
-void dsteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
-             size_t compzLength);
-void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
-             double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
-             size_t jobuLength, size_t jobvtLength);
-}
+#include "core/lapack.h"
 
 namespace quillon {
 
@@ -205,9 +193,9 @@ Eigen3 symmetricEigen(const Matrix3& m) {
         for (int j = 0; j < 3; ++j) a[i * 3 + j] = m[i][j];
     double e[2] = {0, 0}, tau[2] = {0, 0}, work[4] = {0, 0, 0, 0};
     Eigen3 out;
-    dsytrd_("L", &n, a, &lda, out.values.data(), e, tau, work, &lwork, &out.info[0], 1);
-    dorgtr_("L", &n, a, &lda, tau, work, &lwork, &out.info[1], 1);
-    dsteqr_("V", &n, out.values.data(), e, a, &lda, work, &out.info[2], 1);
+    lapack::dsytrd("L", &n, a, &lda, out.values.data(), e, tau, work, &lwork, &out.info[0], 1);
+    lapack::dorgtr("L", &n, a, &lda, tau, work, &lwork, &out.info[1], 1);
+    lapack::dsteqr("V", &n, out.values.data(), e, a, &lda, work, &out.info[2], 1);
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < 3; ++i) out.vectors[k][i] = a[k * 3 + i];
     return out;
@@ -226,12 +214,12 @@ ThinSvd SingularValueDecomposition(std::vector<double> x, int rows, int columns)
     // A workspace query first, then the decomposition.
     double size = 0;
     int lwork = -1;
-    dgesvd_("S", "A", &rows, &columns, x.data(), &lda, out.values.data(), out.u.data(), &ldu, vt.data(), &ldvt, &size,
-            &lwork, &out.info, 1, 1);
+    lapack::dgesvd("S", "A", &rows, &columns, x.data(), &lda, out.values.data(), out.u.data(), &ldu, vt.data(), &ldvt,
+                   &size, &lwork, &out.info, 1, 1);
     lwork = std::max(1, static_cast<int>(size));
     std::vector<double> work(lwork);
-    dgesvd_("S", "A", &rows, &columns, x.data(), &lda, out.values.data(), out.u.data(), &ldu, vt.data(), &ldvt,
-            work.data(), &lwork, &out.info, 1, 1);
+    lapack::dgesvd("S", "A", &rows, &columns, x.data(), &lda, out.values.data(), out.u.data(), &ldu, vt.data(), &ldvt,
+                   work.data(), &lwork, &out.info, 1, 1);
     out.v.assign(vt.size(), 0.0);
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < columns; ++j) out.v[i + j * columns] = vt[j + i * columns];

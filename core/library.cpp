@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 #include <sstream>
+#include <string_view>
 
 #include "core/failure.h"
 #include "core/fileio.h"
@@ -51,56 +52,89 @@ bool nextLibraryLine(std::FILE* in, std::string& out) {
     return false;
 }
 
+// The whole of a stream.
+std::string wholeStream(std::FILE* in) {
+    std::string all;
+    char piece[16384];
+    size_t n;
+    while ((n = std::fread(piece, 1, sizeof piece, in)) > 0) all.append(piece, n);
+    return all;
+}
+
+// The lines of a library file worth reading, each with its line end, as
+// nextLibraryLine() takes them.
+std::vector<std::string_view> libraryLines(std::string_view file) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < file.size()) {
+        const size_t end = file.find('\n', start);
+        const size_t next = end == std::string_view::npos ? file.size() : end + 1;
+        const std::string_view line = file.substr(start, next - start);
+        if (line[0] != '#' && line.size() >= 2) lines.push_back(line);
+        start = next;
+    }
+    return lines;
+}
+
 // Splits "A=B" (the '=' looked for in the first eleven characters).
-bool splitAlias(const std::string& word, std::string& before, std::string& after) {
-    size_t eq = word.find('=');
-    if (eq == std::string::npos || eq >= 11) return false;
+bool splitAlias(std::string_view word, std::string_view& before, std::string_view& after) {
+    const size_t eq = word.find('=');
+    if (eq == std::string_view::npos || eq >= 11) return false;
     before = word.substr(0, eq);
     after = word.substr(eq + 1);
     return true;
 }
 
+template <size_t N>
+void setField(FixedStr<N>& field, std::string_view text) {
+    field.assign(text.data(), text.size());
+}
+
 // A name word "A=B" gives the name A and its alias B; a word without '=' is
 // both.
-void takeNameAndAlias(const std::string& word, FixedStr<6>& name, FixedStr<6>& alias) {
-    std::string before, after;
+void takeNameAndAlias(std::string_view word, FixedStr<6>& name, FixedStr<6>& alias) {
+    std::string_view before, after;
     if (splitAlias(word, before, after)) {
-        name = before;
-        alias = after;
+        setField(name, before);
+        setField(alias, after);
     } else {
-        name = alias = word;
+        setField(name, word);
+        setField(alias, word);
     }
 }
 
-void fillAtomRecord(LibRecord& r, const std::vector<std::string>& w) {
-    auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
-    r.keyword = word(0);
-    r.resName = word(2);
-    std::string before, after;
-    const std::string dyana = word(3);
+// The i-th word of a record, empty past its last.
+std::string_view wordOf(const std::vector<std::string_view>& w, size_t i) {
+    return i < w.size() ? w[i] : std::string_view();
+}
+
+void fillAtomRecord(LibRecord& r, const std::vector<std::string_view>& w) {
+    setField(r.keyword, wordOf(w, 0));
+    setField(r.resName, wordOf(w, 2));
+    std::string_view before, after;
+    const std::string_view dyana = wordOf(w, 3);
     if (splitAlias(dyana, before, after)) {
-        r.dyana = before;
-        r.cyana = before;
-        r.diana = after;
-        r.dyanaAlias = after;
-        r.cyanaAlias = after;
+        setField(r.dyana, before);
+        r.cyana = r.dyana;
+        setField(r.diana, after);
+        r.dyanaAlias = r.cyanaAlias = r.diana;
     } else {
-        r.diana = r.dyana = r.dyanaAlias = r.cyana = r.cyanaAlias = dyana;
+        setField(r.dyana, dyana);
+        r.diana = r.dyanaAlias = r.cyana = r.cyanaAlias = r.dyana;
     }
-    r.congen = word(4);
-    takeNameAndAlias(word(5), r.xplor, r.xplorAlias);
-    takeNameAndAlias(word(6), r.disman, r.dismanAlias);
-    r.pdb = word(7);
-    r.ecepp = word(8);
-    r.iupac = word(9);
-    r.rosetta = word(10);
+    setField(r.congen, wordOf(w, 4));
+    takeNameAndAlias(wordOf(w, 5), r.xplor, r.xplorAlias);
+    takeNameAndAlias(wordOf(w, 6), r.disman, r.dismanAlias);
+    setField(r.pdb, wordOf(w, 7));
+    setField(r.ecepp, wordOf(w, 8));
+    setField(r.iupac, wordOf(w, 9));
+    setField(r.rosetta, wordOf(w, 10));
 }
 
-void fillDihedralRecord(DihLibRecord& r, const std::vector<std::string>& w) {
-    auto word = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
-    r.resName = word(2);
-    r.angleName = word(4);
-    for (int k = 0; k < 4; ++k) r.atoms[k] = word(5 + k);
+void fillDihedralRecord(DihLibRecord& r, const std::vector<std::string_view>& w) {
+    setField(r.resName, wordOf(w, 2));
+    setField(r.angleName, wordOf(w, 4));
+    for (size_t k = 0; k < 4; ++k) setField(r.atoms[k], wordOf(w, 5 + k));
 }
 
 }  // namespace
@@ -200,13 +234,27 @@ int GetLibraryData(std::FILE* in) {
         return MaxLib;
     }
     if (DEBUG > 0) std::printf(" > util - GetLibraryData(): Allocating space for Library");
+    // The file is read whole and its records counted first, so that the
+    // tables are made once at their size: every start of the program reads
+    // it, and growing them record by record took fresh pages twice over.
+    const std::string file = wholeStream(in);
+    std::vector<std::string_view> lines = libraryLines(file);
+    size_t atomCount = 1, dihedralCount = 1;
+    for (const std::string_view line : lines) {
+        const std::string_view kind = line.substr(0, line.find_first_of(" \t"));
+        if (StartsWithNoCase(kind, "DIH")) ++dihedralCount;
+        else if (StartsWithNoCase(kind, "ATOM") || StartsWithNoCase(kind, "NMR"))
+            ++atomCount;
+    }
     std::vector<LibRecord> atoms(1);
     std::vector<DihLibRecord> dihedrals(1);
-    std::string text;
-    while (nextLibraryLine(in, text)) {
-        std::vector<std::string> w = LineWords(text);
+    atoms.reserve(atomCount + 1);
+    dihedrals.reserve(dihedralCount + 1);
+    std::vector<std::string_view> w;
+    for (const std::string_view line : lines) {
+        LineWordViews(line, w);
         if (w.empty()) continue;
-        const std::string& kind = w[0];
+        const std::string_view kind = w[0];
         if (StartsWithNoCase(kind, "DIH")) {
             DihLibRecord r;
             fillDihedralRecord(r, w);
@@ -220,6 +268,7 @@ int GetLibraryData(std::FILE* in) {
             r.present = true;
             atoms.push_back(r);
         } else {
+            std::string text(line);
             if (!text.empty() && text.back() == '\n') text.pop_back();
             std::printf("\n  ..... GetLibraryData(): meaningless record in Lib `%s'\n", text.c_str());
         }

@@ -224,17 +224,25 @@ int CommandWordToken(const std::string& line) {
     return words.empty() ? TOKEN_UNRECOGNISED : SpelledToken(words.front());
 }
 
-std::vector<std::string> LineWords(const std::string& line) {
-    std::vector<std::string> words;
+// isspace of the "C" locale the program runs in, without a call per character.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void LineWordViews(std::string_view line, std::vector<std::string_view>& words) {
+    words.clear();
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && isBlank(line[i])) ++i;
         size_t end = i;
-        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        while (end < line.size() && !isBlank(line[end])) ++end;
         if (end > i) words.push_back(line.substr(i, end - i));
         i = end;
     }
-    return words;
+}
+
+std::vector<std::string> LineWords(const std::string& line) {
+    std::vector<std::string_view> views;
+    LineWordViews(line, views);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 int IsAllAlpha(const char* word) {

@@ -3,6 +3,7 @@
 // the classifiers tell atom names, residue names and words of letters apart.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/tokens.h"
@@ -28,6 +29,10 @@ int CommandWordToken(const std::string& line);
 
 // The blank-separated words of a line (blanks, tabs and newlines separate).
 std::vector<std::string> LineWords(const std::string& line);
+// The same words as views into the line, in a list the caller keeps from
+// line to line: a reader that copies each word into a field of its own
+// allocates nothing per line (the library files are read at every start).
+void LineWordViews(std::string_view line, std::vector<std::string_view>& words);
 
 // 1 when the last character of the word is a letter.
 int IsAllAlpha(const char* word);

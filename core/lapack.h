@@ -1,0 +1,23 @@
+// The LAPACK routines the program calls, in the Fortran calling convention:
+// every argument by address, the length of each character argument after
+// the others. Where the build can (a shared LAPACK whose name it knows, and
+// dlopen), the library is loaded at the first call instead of at start, so
+// that a script that diagonalises nothing neither maps it nor binds its
+// symbols: LAPACK, BLAS and the Fortran run-time are a third of what a
+// bare start of the program used to load.
+#pragma once
+#include <cstddef>
+
+namespace quillon::lapack {
+
+void dsytrd(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau, double* work,
+            const int* lwork, int* info, size_t uploLength);
+void dorgtr(const char* uplo, const int* n, double* a, const int* lda, const double* tau, double* work,
+            const int* lwork, int* info, size_t uploLength);
+void dsteqr(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
+            size_t compzLength);
+void dgesvd(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
+            double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
+            size_t jobuLength, size_t jobvtLength);
+
+}  // namespace quillon::lapack
