@@ -1,6 +1,7 @@
 #include "analysis/restraint_listings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "analysis/dihedral_violations.h"
@@ -181,8 +182,12 @@ void SeeRdc(std::FILE* out, bool toFile, const std::string& mode) {
             if (k > 0) leads.next();
             std::fputs(rdcPair(a, b, r).c_str(), out);
         }
-        for (int m = 1; m <= total_models && (values || violations); ++m)
-            std::fprintf(out, " %9.4f", values ? r.calc(r.medium, m) : r.viol(r.medium, m));
+        for (int m = 1; m <= total_models && (values || violations); ++m) {
+            const float v = values ? r.calc(r.medium, m) : r.viol(r.medium, m);
+            if (std::isnan(v)) std::fprintf(out, " %9s", "n/a");  // no fit made it
+            else
+                std::fprintf(out, " %9.4f", v);
+        }
         if (toFile) std::fprintf(out, "   %-s\n", r.rdcCode.c_str());
         else
             std::fprintf(out, "\n");

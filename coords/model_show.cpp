@@ -155,8 +155,10 @@ void listQuality(bool bad, const std::string& w3) {
     const std::vector<int> models = modelsHeld();
     switch (q) {
         case Quality::Rama:
+            // The residues the screen judged, by its own rule (glycine is
+            // never an outlier there).
             forEachResidue(models, [](int m, const DihedralRecord& r) {
-                if (r.phi > 0 && r.psi < 0 && defined(r.phi))
+                if (RamachandranOutlier(r))
                     std::printf("\n   SHOW: Model %3d residue %4d (%s) has *bad* ramachandran PHI %7.2f PSI %7.2f", m,
                                 r.resNum, r.resName.c_str(), r.phi, r.psi);
             });

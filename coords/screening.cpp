@@ -124,20 +124,13 @@ void judgeOmega(int m, int r, bool silent, ScreenCounts& counts) {
     }
 }
 
-// Phi > 0 with psi < 0 is forbidden but for glycine. Both angles must be
-// known: an undefined phi (999.0) is not a positive one.
-bool isRamachandranOutlier(const DihedralRecord& res) {
-    if (res.phi == kUndefinedAngle || res.psi == kUndefinedAngle) return false;
-    return std::strncmp(res.resName.c_str(), "GLY", 3) != 0 && res.resNum > 1 && res.phi > 0 && res.psi < 0;
-}
-
 void judgeModel(int m, bool silent, ScreenCounts& counts) {
     ModelRecord& model = MODELS[m];
     for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
         DihedralRecord& res = model.DIH[r];
         judgeChirality(m, res, silent, counts);
         judgeOmega(m, r, silent, counts);
-        if (isRamachandranOutlier(res)) {
+        if (RamachandranOutlier(res)) {
             model.badRama = 1;
             markBad(model, res);
             ++counts.badRama;
@@ -368,6 +361,13 @@ bool lastOfRange(const std::string& word, int& last) {
 bool isRing(const FixedStr<5>& resName) { return resName == "TYR" || resName == "PHE"; }
 
 }  // namespace
+
+// Phi > 0 with psi < 0 is forbidden but for glycine. Both angles must be
+// known: an undefined phi (999.0) is not a positive one.
+bool RamachandranOutlier(const DihedralRecord& res) {
+    if (res.phi == kUndefinedAngle || res.psi == kUndefinedAngle) return false;
+    return std::strncmp(res.resName.c_str(), "GLY", 3) != 0 && res.resNum > 1 && res.phi > 0 && res.psi < 0;
+}
 
 OmegaClass OmegaClassOf(float omega) {
     const float size = std::fabs(omega);

@@ -23,6 +23,11 @@ std::string delete_model(std::string& word, const std::string& criterion, const 
 // TYR whose chi2 is negative, in every model, printing each change.
 void SwapAromatics();
 
+// Whether the screen judges a residue's phi and psi forbidden: phi > 0 with
+// psi < 0, both known, but for glycine and a residue numbered 1 or below.
+struct DihedralRecord;
+bool RamachandranOutlier(const DihedralRecord& res);
+
 // How the screen judges a peptide bond from its omega (degrees).
 enum class OmegaClass { Fine, Cis, Bad };
 OmegaClass OmegaClassOf(float omega);

@@ -1,6 +1,8 @@
 #include "core/records.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace quillon {
@@ -414,24 +416,35 @@ void InitNoeRecord(NoeRecord& r) {
 
 RdcRecord::RdcRecord() : atom1(1), atom2(1), nef(1) { InitRdcRecord(*this); }
 
-float RdcRecord::calc(int mediumIndex, int model) const {
-    return (mediumIndex >= 0 && static_cast<size_t>(mediumIndex) < calc_.size()) ? calc_[mediumIndex][model] : 0.0f;
+namespace {
+
+constexpr float kNotFitted = std::numeric_limits<float>::quiet_NaN();
+
+float fitted(const std::vector<PerModel<float>>& table, int mediumIndex, int model) {
+    return (mediumIndex >= 0 && static_cast<size_t>(mediumIndex) < table.size()) ? table[mediumIndex][model]
+                                                                                 : kNotFitted;
 }
 
-float RdcRecord::viol(int mediumIndex, int model) const {
-    return (mediumIndex >= 0 && static_cast<size_t>(mediumIndex) < viol_.size()) ? viol_[mediumIndex][model] : 0.0f;
-}
-
-void RdcRecord::setCalc(int mediumIndex, int model, float v) {
+void setFitted(std::vector<PerModel<float>>& table, int mediumIndex, int model, float v) {
     if (mediumIndex < 0 || mediumIndex >= MAXMEDIA) return;
-    if (calc_.size() <= static_cast<size_t>(mediumIndex)) calc_.resize(mediumIndex + 1);
-    calc_[mediumIndex].set(model, v);
+    if (table.size() <= static_cast<size_t>(mediumIndex)) table.resize(mediumIndex + 1, PerModel<float>(kNotFitted));
+    table[mediumIndex].set(model, v);
 }
 
-void RdcRecord::setViol(int mediumIndex, int model, float v) {
-    if (mediumIndex < 0 || mediumIndex >= MAXMEDIA) return;
-    if (viol_.size() <= static_cast<size_t>(mediumIndex)) viol_.resize(mediumIndex + 1);
-    viol_[mediumIndex].set(model, v);
+}  // namespace
+
+float RdcRecord::calc(int mediumIndex, int model) const { return fitted(calc_, mediumIndex, model); }
+
+float RdcRecord::viol(int mediumIndex, int model) const { return fitted(viol_, mediumIndex, model); }
+
+void RdcRecord::setCalc(int mediumIndex, int model, float v) { setFitted(calc_, mediumIndex, model, v); }
+
+void RdcRecord::setViol(int mediumIndex, int model, float v) { setFitted(viol_, mediumIndex, model, v); }
+
+void RdcRecord::forgetFit(int mediumIndex, int model) {
+    if (std::isnan(calc(mediumIndex, model)) && std::isnan(viol(mediumIndex, model))) return;
+    setCalc(mediumIndex, model, kNotFitted);
+    setViol(mediumIndex, model, kNotFitted);
 }
 
 void RdcRecord::clearPerModel() {

@@ -489,11 +489,13 @@ struct RdcRecord {
     OutOfUse outOfUse = OutOfUse::No;
 
     RdcRecord();
-    // Back-calculated value and violation per medium and model.
+    // Back-calculated value and violation per medium and model: NaN where
+    // no fit made one, or the last fit of the model left the coupling out.
     float calc(int mediumIndex, int model) const;
     float viol(int mediumIndex, int model) const;
     void setCalc(int mediumIndex, int model, float v);
     void setViol(int mediumIndex, int model, float v);
+    void forgetFit(int mediumIndex, int model);
     void clearPerModel();
 
 private:

@@ -17,6 +17,7 @@
 #include "core/library.h"
 #include "core/messages.h"
 #include "core/paging.h"
+#include "core/selections.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/words.h"
@@ -414,34 +415,9 @@ void SetAtomProperties(int m) {
 
 namespace {
 
-// Reads "n" or "n-k" from the first ten characters; "-" runs count as one.
-void parseModelRange(const char* range, int& first, int& last) {
-    char text[11] = {0};
-    std::strncpy(text, range, 10);
-    int numbers[2] = {0, 0}, found = 0;
-    for (char* p = text; *p && found < 2;) {
-        while (*p == '-') ++p;
-        if (!*p) break;
-        numbers[found++] = std::atoi(p);
-        while (*p && *p != '-') ++p;
-    }
-    first = numbers[0];
-    last = found > 1 ? numbers[1] : numbers[0];
-}
-
-// Takes the models a range text names; false after the bad-range message.
-bool modelRange(const char* range, bool starMeansAll, int& first, int& last) {
-    if (StartsWithNoCase(range, "all") || (starMeansAll && range[0] == '*')) {
-        first = 1;
-        last = total_models;
-        return true;
-    }
-    parseModelRange(range, first, last);
-    if (first < 1 || last < 1 || first > total_models || last > total_models) {
-        std::printf("  ** Bad range %d %d, models go from 1 to %d \n", first, last, total_models);
-        return false;
-    }
-    return true;
+// Takes the models a range text names; false after the line that refuses it.
+bool modelRange(const char* range, int& first, int& last) {
+    return ModelRangeNamedBy("RESET_resnum", range, first, last);
 }
 
 void renumberAtoms(ModelRecord& model, int start) {
@@ -463,7 +439,7 @@ void renumberAtoms(ModelRecord& model, int start) {
 
 int resetResidueNumbers(const char* range, int start) {
     int first = 0, last = 0;
-    if (!modelRange(range, true, first, last)) return 0;
+    if (!modelRange(range, first, last)) return 0;
     std::printf("  > Resetting residue numbers to %d from model %d to model %d \n", start, first, last);
     for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) renumberAtoms(MODELS[m], start);
     for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
@@ -478,7 +454,7 @@ int resetResidueNumbers(const char* range, int start) {
 
 int restoreResidueNumbers(const char* range) {
     int first = 0, last = 0;
-    if (!modelRange(range, false, first, last)) return 0;
+    if (!modelRange(range, first, last)) return 0;
     for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
         ModelRecord& model = MODELS[m];
         const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
@@ -495,19 +471,24 @@ int restoreResidueNumbers(const char* range) {
 
 // ------------------------------------------------------------- cyclic chains ---
 
-int IsCyclic(const ModelRecord& model) {
-    int firstN = 0, lastC = 0;
-    float d = 99.0f;
+PeptideEnds PeptideEndsOf(const ModelRecord& model) {
+    PeptideEnds ends;
     const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
     for (int i = 1; i <= n; ++i) {
         const AtomName& name = model.PDB[i].atomName;
-        if (!firstN && std::strncmp(name.c_str(), " N ", 3) == 0) firstN = i;
-        if (std::strncmp(name.c_str(), " C ", 3) == 0) lastC = i;
+        if (!ends.firstN && std::strncmp(name.c_str(), " N ", 3) == 0) ends.firstN = i;
+        if (std::strncmp(name.c_str(), " C ", 3) == 0) ends.lastC = i;
     }
+    return ends;
+}
+
+int IsCyclic(const ModelRecord& model) {
+    auto [firstN, lastC] = PeptideEndsOf(model);
+    float d = 99.0f;
     int cyclic = 0;
     if (firstN && lastC) {
         d = distance(firstN, lastC);
-        cyclic = d >= 0.0f && d < 1.4f;  // a failed measure (-111.1) is no bond
+        cyclic = d >= 0.0f && d < kLongestClosingBond;  // a failed measure (-111.1) is no bond
     } else {
         firstN = lastC = 0;
     }

@@ -101,7 +101,8 @@ std::string ElementSymbol(std::string_view field);
 void SetAtomProperties(int m);
 
 // Renumbers atoms and residue records of a model range ("all", "*", "n" or
-// "n-k") from start; returns 0 after the bad-range message, else 1.
+// "n-k", ModelRangeNamedBy) from start; returns 0 after the line that
+// refuses the range, else 1.
 int resetResidueNumbers(const char* range, int start);
 // Gives back the residue numbers as read ("all", "n" or "n-k").
 int restoreResidueNumbers(const char* range);
@@ -109,5 +110,14 @@ int restoreResidueNumbers(const char* range);
 // 1 when the first N and the last C of the model are bonded (below 1.4 A,
 // measured in key_model).
 int IsCyclic(const ModelRecord& model);
+
+// The atoms of the bond that would close a cyclic peptide: the model's first
+// N and its last C (0 where it has none), bonded when closer than
+// kLongestClosingBond.
+struct PeptideEnds {
+    int firstN = 0, lastC = 0;
+};
+inline constexpr float kLongestClosingBond = 1.4f;
+PeptideEnds PeptideEndsOf(const ModelRecord& model);
 
 }  // namespace quillon

@@ -13,6 +13,7 @@
 #include "core/atom_index.h"
 #include "core/libnames.h"
 #include "core/nomenclature.h"
+#include "core/number_words.h"
 #include "core/residues.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -784,6 +785,16 @@ void digitFirst(char n[6], const FixedStr<5>& resName) {
 }
 
 }  // namespace
+
+bool IsResidueSpec(const std::string& spec) {
+    if (spec == "i1" || spec == "I1") return true;
+    size_t start = 0;
+    if (spec.size() > 1 && spec[1] == ':') start = 2;
+    else if (!spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i')
+        start = 1;
+    const std::string rest = spec.substr(start);
+    return rest == "*" || rest == "#" || WholeNumberIn(rest, kResidueNumbers).has_value();
+}
 
 int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model) {
     AtomSpecRecord& s = specRecord();

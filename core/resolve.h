@@ -102,6 +102,12 @@ void TakeReadLabelsBack(AtomDesc& d, bool names);
 // specification ("CA", "1HD2", "HB*", "*") relative to atom `atom` of the
 // model into ResAt. 0 (after a message) for a specification too long to hold.
 int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model);
+
+// Whether a word is a residue specification ProcessAnyAtom reads whole: a
+// residue number (kResidueNumbers), "*", "#" or "i1", led by a chain letter
+// ("B7") or a chain and ':' ("A:12") or not. A range ("171-175", whose
+// first digits would be read) or a name is none.
+bool IsResidueSpec(const std::string& spec);
 // True when the atom is the one ResAt specifies.
 bool AtomMatchesSpec(const PDBRecord& atom);
 

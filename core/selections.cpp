@@ -500,6 +500,29 @@ bool averageHeld() {
 
 }  // namespace
 
+bool NamesEveryModel(const std::string& word) {
+    return word == "*" || (!word.empty() && StartsWithNoCase("all", word));
+}
+
+bool ModelRangeNamedBy(const char* tag, const std::string& word, int& first, int& last) {
+    if (NamesEveryModel(word)) {
+        first = 1;
+        last = total_models;
+        return true;
+    }
+    const NumberRange held{"model number", 1, static_cast<double>(total_models)};
+    const size_t dash = word.find('-', 1);
+    const std::string from = word.substr(0, dash), to = dash == std::string::npos ? from : word.substr(dash + 1);
+    for (const std::string& number : {from, to}) {
+        if (WholeNumberIn(number, held)) continue;
+        std::printf("  > %s: %s\n", tag, NumberRefusal(number.empty() ? word : number, held, true).c_str());
+        return false;
+    }
+    first = *WholeNumberIn(from, held);
+    last = *WholeNumberIn(to, held);
+    return true;
+}
+
 int ModelNamedBy(const std::string& word, bool averageToo) {
     const bool average = averageToo && averageHeld();
     const int last = average ? total_models + 1 : total_models;

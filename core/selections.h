@@ -105,6 +105,15 @@ std::string ResidueRangesText();
 // average); otherwise prints why and returns 0.
 int ValidModelNumber(int n, int low, int high);
 
+// Whether a word names every model held: "all" or a shortening of it ("a",
+// "al"), or "*"; "author" or "A*" do not.
+bool NamesEveryModel(const std::string& word);
+
+// The models a word names, first to last: every model for NamesEveryModel,
+// else "N" or "N-M", whole numbers of models held. False for any other word,
+// after the line "  > TAG: `WORD' is no whole model number from 1 to N".
+bool ModelRangeNamedBy(const char* tag, const std::string& word, int& first, int& last);
+
 // The model a word of a command (or an answer) names: a whole number from 1
 // to total_models, or the slot of the average model after them when
 // averageToo and an average is held there. 0 when it names none, after one line that names the word, with

@@ -8,6 +8,7 @@
 #include "core/number_words.h"
 #include "core/prompts.h"
 #include "core/residues.h"
+#include "core/selections.h"
 #include "core/state.h"
 #include "interpreter/options.h"
 
@@ -42,6 +43,10 @@ void AlignCommand(int /*token*/) {
     // The alignment names models by their numbers as read.
     for (int m = 1; m <= total_models; ++m)
         if (MODELS[m].modelNumber == 0) MODELS[m].modelNumber = m;
+    // The superposition takes ranges in the numbering from 1 for its own
+    // passes; the ranges in force stay those of before it, so that a later
+    // command naming none measures what it measured before the alignment.
+    const ScopedRanges kept;
     resetResidueNumbers("all", 1);
     SmithWaterman(a, b, false, gap);
 }

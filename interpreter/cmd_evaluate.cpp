@@ -83,8 +83,10 @@ void evaluateGyration() {
         return;
     }
     double x[3], y[3], z[3];
+    int measured = 0;
     for (int m = 1; m <= total_models; ++m)
-        if (MODELS[m].selected) RadiusOfGyration(m, x, y, z);
+        if (MODELS[m].selected && RadiusOfGyration(m, x, y, z)) ++measured;
+    if (measured == 0) FailCommand("  > MENU: no model holds a selected atom: nothing measured\n");
 }
 
 // The donors and acceptors without a hydrogen bond, in every model or in the

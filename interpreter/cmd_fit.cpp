@@ -231,8 +231,10 @@ void ClassCommand(int /*token*/) {
     std::string word = Option1;
     do_lower_case(word);
     if (Contains(word, "rmsd")) ClassByRMSD();
-    else
+    else if (IsAbsent(word) || StartsWithNoCase("energy", word))
         ClassByEnergy();
+    else
+        RefuseWordOfNoKind("class", Option1, "energy (also when absent) or rmsd");
 }
 
 void RepresentCommand(int /*token*/) {
@@ -258,6 +260,26 @@ bool isTableRange(std::string& word) {
     return false;
 }
 
+// Every residue of the models held, chain by chain from its lowest number
+// to its highest, as typed: "A1-50,B99-176" ("1-76" without a chain name).
+std::string everyResidueHeld() {
+    std::vector<std::pair<std::string, std::pair<int, int>>> chains;
+    const ModelRecord& m = MODELS[1];
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        const DihedralRecord& res = m.DIH[r];
+        std::string chain = res.chain.c_str();
+        if (chain == " ") chain.clear();
+        auto at = std::find_if(chains.begin(), chains.end(), [&](const auto& c) { return c.first == chain; });
+        if (at == chains.end()) chains.push_back({chain, {res.resNum, res.resNum}});
+        else
+            at->second = {std::min(at->second.first, res.resNum), std::max(at->second.second, res.resNum)};
+    }
+    std::string text;
+    for (const auto& [chain, span] : chains)
+        text += (text.empty() ? "" : ",") + chain + std::to_string(span.first) + "-" + std::to_string(span.second);
+    return text;
+}
+
 }  // namespace
 
 void RmsdTableOfLine(bool withFile) {
@@ -267,7 +289,14 @@ void RmsdTableOfLine(bool withFile) {
     if (withFile && IsAbsent(file) && !IsAbsent(ranges) && !StartsWithNoCase(ranges, "bes") &&
         !IsResidueRangeText(ranges))
         std::swap(ranges, file);
-    const bool rangesAccepted = IsAbsent(ranges) ? AskAccepted("  > Ranges [4-30,40-56,57] :_? ", ranges, isTableRange)
+    // The question offers every residue held, which an empty answer takes.
+    const std::string every = everyResidueHeld();
+    const AnswerTest takesRanges = [&every](std::string& answer) {
+        if (answer.empty()) answer = every;
+        return isTableRange(answer);
+    };
+    const bool rangesAccepted = IsAbsent(ranges) ? AskAccepted(Formatted("  > Ranges [%s] :_? ", every.c_str()).c_str(),
+                                                               ranges, takesRanges)
                                                  : isTableRange(ranges);
     if (!rangesAccepted) {
         MarkCommandFailed();

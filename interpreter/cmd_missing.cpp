@@ -22,8 +22,7 @@ void MissingCommand(int /*token*/) {
                                  "  ~~~ quillon_menu(): Closing Library Data ..");
     std::string models = Option1;
     if (IsAbsent(models) || strcasecmp(models.c_str(), kAbsentWord) == 0) models = "1";
-    const bool everyModel = models[0] == 'a' || models[0] == 'A' || models[0] == '*';
-    if (!everyModel && !ModelNamedBy(models, true)) return;
+    if (!NamesEveryModel(models) && !ModelNamedBy(models, true)) return;
 
     FixStereoAll();
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) AssignPDBNames(MODELS[m], 0);

@@ -263,7 +263,7 @@ void InitialCommand(int) {
     ReadOptions();
     int model = 0;
     // "all" or a shortening of it; any other word must be a model number.
-    const bool every = IsAbsent(Option1) || StartsWithNoCase("all", Option1);
+    const bool every = IsAbsent(Option1) || NamesEveryModel(Option1);
     if (!every && !TakeWholeNumber("INIT", Option1, {"model number", 1, static_cast<double>(AverageModel)}, model))
         return;
     if (!every) {

@@ -323,6 +323,8 @@ void writeDihedralTable(int token) {
     const char* kind = token == TOKEN_DIHEDRAL ? "all" : kinds[token - TOKEN_PHI];
     if (!HaveModels()) return;
     std::string name = LineWord(Cmnd, 3);
+    const std::string more = LineWord(Cmnd, 4);
+    if (!IsAbsent(more)) return RefuseWordOfNoKind("write", more, "the file name alone, every model is written");
     if (IsAbsent(name) && !AskIfAbsent(name, kOutputFilePrompt)) return;
     OwnedFile out = OpenOutput(name, OnExisting::Number);
     if (!out) return;

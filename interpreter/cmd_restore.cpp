@@ -128,7 +128,11 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
 // nothing of them.
 bool restoreByText(const std::string& w2, const std::string& w3) {
     const bool residues = Contains(w2, "res");
-    if (residues && restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str())) RestraintsAfterModelChange();
+    if (residues) {
+        if (restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str())) RestraintsAfterModelChange();
+        else
+            MarkCommandFailed();
+    }
     const bool coords = StartsWithNoCase(w2, "coo"), model = StartsWithNoCase(w2, "mod");
     if ((coords || model) && HaveModels()) {
         coordinatesAsRead();

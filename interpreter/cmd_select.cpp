@@ -248,6 +248,16 @@ void markAtoms(int model, const std::string& atoms) {
     }
 }
 
+// Whether a residue range in force holds an atom of the models chosen.
+bool rangesHoldAtoms(const std::vector<int>& models) {
+    for (int m : models) {
+        const ModelRecord& model = MODELS[m];
+        for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i)
+            if (InResidueRanges(model.PDB[i], m)) return true;
+    }
+    return false;
+}
+
 // select MODELS [RESIDUES] [ATOMS].
 bool generalSelection(const SelectWords& w) {
     if (GetToken(w.models) == TOKEN_RESET || GetToken(w.residues) == TOKEN_RESET || GetToken(w.atoms) == TOKEN_RESET) {
@@ -257,6 +267,11 @@ bool generalSelection(const SelectWords& w) {
     const RangesInForce kept;
     const std::vector<int> models = chooseModels(w.models);
     if (models.empty() || !chooseResidues(w.residues, models)) return refuse(kept);
+    if (!rangesHoldAtoms(models)) {
+        std::printf("  > SelectResidue: `%s' holds no residue of the models chosen: the selection stays\n",
+                    w.residues.c_str());
+        return refuse(kept);
+    }
     const std::string atoms = w.atoms.empty() ? "*" : AddWhiteSpace(w.atoms.c_str());
     SelcAtoms = atoms;
     if (DEBUG > 1) std::printf(" -- ATOM SELECTION, Ranges %3d \n", ResRanges);
@@ -536,6 +551,13 @@ void ExpandCommand(int) {
     const std::string flags = StartsWith(line[1], "-") ? line[1] : "-bb";
     const std::string& cut = line[3];
     const bool scaleWord = !cut.empty() && std::isalpha(static_cast<unsigned char>(cut[0]));
+    // The kinds are core and dao; the scale letters n (<u2> itself) and l
+    // (its logarithm).
+    const std::string& kind = line[2];
+    if (!kind.empty() && !Contains(kind, "co") && !Contains(kind, "da"))
+        return RefuseWordOfNoKind("expand", kind, "core or dao, then a threshold, n or l");
+    if (scaleWord && cut != "n" && cut != "l")
+        return RefuseWordOfNoKind("expand", cut, "a threshold, n (<u2> itself) or l (its logarithm)");
     const std::string mode = expansionMode(line[2], scaleWord ? cut[0] : 'l');
     float critical = 0.0f;
     if (!cut.empty() && !scaleWord && !TakeNumber("EXPAND", cut, {"threshold", 0, 100}, critical)) return;

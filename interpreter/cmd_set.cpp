@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Kernwell/driver.h"
@@ -89,6 +90,9 @@ void bFactorsFromMarks(Mark first, Mark second) {
 
 void setBFactorsFromMarks(const std::string& word1, const std::string& word2) {
     const Mark a = markNamedBy(word1), b = markNamedBy(word2);
+    // A word that names no mark changes no B factor: it is no typo of one.
+    for (const auto& [word, mark] : {std::make_pair(word1, a), std::make_pair(word2, b)})
+        if (mark == Mark::None) return RefuseWordOfNoKind("set bf", word, "da, we (or ex) and co, two of them");
     auto pair = [&](Mark x, Mark y) { return (a == x && b == y) || (a == y && b == x); };
     if (pair(Mark::OrderParameter, Mark::WellDefined)) bFactorsFromMarks(Mark::WellDefined, Mark::OrderParameter);
     else if (pair(Mark::WellDefined, Mark::Core))

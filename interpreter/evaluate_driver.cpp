@@ -13,6 +13,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "core/resolve.h"
 #include "core/selections.h"
 #include "core/state.h"
 #include "interpreter/held_data.h"
@@ -66,6 +67,13 @@ bool itemWordsFit(const std::vector<std::string>& words) {
                         kLongestWord);
             return false;
         }
+    }
+    // The model word, then a residue and an atom word for each atom.
+    for (size_t k = 1; k < words.size(); k += 2) {
+        if (IsResidueSpec(words[k])) continue;
+        std::printf("  > EVALUATE: `%s' names no residue: a number (A12 or A:12 with its chain), * or #\n",
+                    words[k].c_str());
+        return false;
     }
     return namesModels(words.front());
 }
@@ -210,14 +218,19 @@ bool namesResidues(const std::string& word) {
     return std::isalpha(static_cast<unsigned char>(word[0])) || TakeWholeNumber("EVALUATE", word, kResidueNumbers, n);
 }
 
-// The residues a word names: a number, or every residue of the sequence
-// whose name begins with the same three letters (any case).
+// The residues of model 1 a word names: its number, or every residue whose
+// name begins with the same three letters (any case).
 std::vector<int> residuesNamed(const std::string& word) {
-    if (!std::isalpha(static_cast<unsigned char>(word[0]))) return {WholeNumberIn(word, kResidueNumbers).value_or(0)};
+    const bool byName = std::isalpha(static_cast<unsigned char>(word[0]));
+    const int number = byName ? 0 : WholeNumberIn(word, kResidueNumbers).value_or(0);
     std::vector<int> numbers;
     const ModelRecord& m = MODELS[1];
-    for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k)
-        if (strncasecmp(m.DIH[k].resName.c_str(), word.c_str(), 3) == 0) numbers.push_back(m.DIH[k].resNum);
+    for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k) {
+        const DihedralRecord& r = m.DIH[k];
+        if (byName ? strncasecmp(r.resName.c_str(), word.c_str(), 3) == 0 : r.resNum == number)
+            numbers.push_back(r.resNum);
+    }
+    if (!byName && numbers.size() > 1) numbers.resize(1);  // a number met in several chains is measured once
     return numbers;
 }
 
@@ -353,6 +366,12 @@ int DriverEvaluate(const std::string& line) {
         return 0;
     }
     if (item == Item::Residue && !namesResidues(residue)) return 0;
+    const std::vector<int> residues = item == Item::Residue ? residuesNamed(residue) : std::vector<int>();
+    if (item == Item::Residue && residues.empty()) {
+        std::printf("  > EVALUATE: `%s' names no residue of model 1\n", residue.c_str());
+        MarkCommandFailed();
+        return 0;
+    }
     const bool backboneItem = item == Item::Omega || item == Item::Psi || item == Item::Phi;
     const std::string models = backboneItem ? backboneModels(LineWord(line, 3)) : "";
     if (backboneItem && !namesModels(models)) return 0;
@@ -374,7 +393,7 @@ int DriverEvaluate(const std::string& line) {
                 any_distance("*", "*", "h*", "*", "h*", out.get(), 0, 0, limit);
             break;
         case Item::Residue:
-            for (int n : residuesNamed(residue)) residueSet(n, LineWord(line, 4), out.get());
+            for (int n : residues) residueSet(n, LineWord(line, 4), out.get());
             break;
         default: backbone(item, models, out.get()); break;
     }

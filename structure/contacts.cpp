@@ -10,7 +10,9 @@
 #include "core/gathered_coords.h"
 #include "core/messages.h"
 #include "core/neighbour_grid.h"
+#include "core/residues.h"
 #include "core/state.h"
+#include "structure/disulfides.h"
 
 namespace quillon {
 
@@ -90,6 +92,13 @@ bool bondedInOrder(const PDBRecord& first, const PDBRecord& second) {
             anyMatches(rule.second, second.atomName) && madeIn(rule, first))
             return true;
     return false;
+}
+
+// The bond a read detects between a cyclic peptide's ends, by its rule.
+bool closesRing(const PeptideEnds& ends, int first, int second, float d) {
+    const bool endsPaired = (first == ends.firstN && second == ends.lastC) ||
+                            (first == ends.lastC && second == ends.firstN);
+    return endsPaired && ends.firstN != 0 && d < kLongestClosingBond;
 }
 
 bool takesPart(const ModelRecord& m, const PDBRecord& a, ContactAtoms atoms) {
@@ -201,11 +210,14 @@ std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float
     // decides is made on the single-precision distance, as listed.
     const double reach = cutoff * 1.0001 + 1e-4;
     const NeighbourGrid grid(GatherCoordinates(model, taking), std::max(reach, 1.0));
+    const PeptideEnds ends = PeptideEndsOf(m);
     for (const NearPair& p : grid.PairsWithin(reach)) {
         const float d = static_cast<float>(std::sqrt(p.d2));
         if (d > cutoff) continue;
         const int first = taking[p.i], second = taking[p.j];
-        if (BondedPair(m.PDB[first], m.PDB[second])) continue;
+        if (BondedPair(m.PDB[first], m.PDB[second]) || closesRing(ends, first, second, d) ||
+            DisulfideBond(m.PDB[first], m.PDB[second], d))
+            continue;
         found.push_back({first, second, d});
     }
     return found;

@@ -32,7 +32,9 @@ struct CloseContact {
 bool BondedPair(const PDBRecord& a, const PDBRecord& b);
 
 // The pairs of the model's atoms within the cut-off, pseudo-atoms and
-// bonded pairs left out, in index order (first outer). With a selection
+// bonded pairs left out (those of the table, the bond that closes a cyclic
+// peptide as a read detects it and the disulfide bridges check lists), in
+// index order (first outer). With a selection
 // active only the selected atoms of a selected model take part.
 std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float cutoff);
 

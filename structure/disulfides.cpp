@@ -17,6 +17,10 @@ bool isCysteineSulfur(const PDBRecord& atom) {
 
 }  // namespace
 
+bool DisulfideBond(const PDBRecord& a, const PDBRecord& b, float d) {
+    return d >= 0 && d <= sscutoff && isCysteineSulfur(a) && isCysteineSulfur(b);  // a failed measure is negative
+}
+
 void FindSSbridges() {
     const ScopedKeyModel keep;
     for (int m = 1; m <= total_models; ++m) {
@@ -29,9 +33,9 @@ void FindSSbridges() {
         for (size_t a = 0; a < sulfurs.size(); ++a) {
             for (size_t b = a + 1; b < sulfurs.size(); ++b) {
                 const int i = sulfurs[a], k = sulfurs[b];
-                const float d = distance(i, k);
-                if (d < 0 || d > sscutoff) continue;  // a failed measure is negative
                 const PDBRecord &p = model.PDB[i], &q = model.PDB[k];
+                const float d = distance(i, k);
+                if (!DisulfideBond(p, q, d)) continue;
                 std::printf("  >   Model %3d %4s%2s %4d %2s- %4s%2s %4d %2s  distance %6.3f\n", m, p.resName.c_str(),
                             p.chain.c_str(), p.resNum, p.atomName.c_str(), q.resName.c_str(), q.chain.c_str(), q.resNum,
                             q.atomName.c_str(), d);

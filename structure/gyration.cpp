@@ -127,21 +127,21 @@ GyrationFigures GyrationOf(int model) {
     return f;
 }
 
-void RadiusOfGyration(int model, double x[3], double y[3], double z[3]) {
+bool RadiusOfGyration(int model, double x[3], double y[3], double z[3]) {
     ModelRecord& m = MODELS[model];
     if (!m.selected) {
         std::printf("  > Rgyration: *NO* model/atom selected, select something first, please!\n");
         std::printf("  > Rgyration: using command select, i.e.  select * * * \n");
-        return;
+        return false;
     }
     if (m.natoms < 1) {
         std::printf("  > Rgyration: ** No molecule read ** \n");
-        return;
+        return false;
     }
     const GyrationFigures f = GyrationOf(model);
     if (f.atoms == 0) {
         std::printf("  > Rgyration: no atom of model %d is selected, nothing computed \n", m.modelNumber);
-        return;
+        return false;
     }
     for (int k = 0; k < 6; ++k) m.gyration[k] = f.inertia[k];
     for (int k = 0; k < 3; ++k) {
@@ -150,6 +150,7 @@ void RadiusOfGyration(int model, double x[3], double y[3], double z[3]) {
         z[k] = f.zAxis[k];
     }
     printReport(model, f);
+    return true;
 }
 
 }  // namespace quillon

@@ -35,7 +35,8 @@ GyrationFigures GyrationOf(int model);
 
 // Computes, stores the scaled inertia tensor in the model and prints the
 // report; the three principal axes go to x, y and z. A model not selected,
-// without atoms or without a selected atom gets a line and nothing else.
-void RadiusOfGyration(int model, double x[3], double y[3], double z[3]);
+// without atoms or without a selected atom gets a line and nothing else:
+// false.
+bool RadiusOfGyration(int model, double x[3], double y[3], double z[3]);
 
 }  // namespace quillon

@@ -111,6 +111,16 @@ void traceRow(std::FILE* out, const RdcRecord& r, const Row& row, int model, int
     std::fprintf(out, "%8.3f %4.1f %11.3f %11.3f", r.value, r.error, row.dmax, row.scale);
 }
 
+// The couplings a fit of the model over the medium and code back-calculates
+// are forgotten before it: one it leaves out (no atom pair, an emptied
+// model, too few to fit) holds no value of an earlier fit.
+void forgetFits(int model, int medium, const std::string& code) {
+    for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size() && RDC[i].present; ++i) {
+        RdcRecord& r = RDC[i];
+        if (r.medium == medium && RdcCodeAccepted(r.rdcCode.c_str(), code)) r.forgetFit(medium, model);
+    }
+}
+
 // The rows of the fit: the RDCs of the medium that the code filter takes,
 // in list order, of a known bond type and with at least one atom pair.
 std::vector<Row> rowsOf(int model, int medium, const std::string& code, std::FILE* out) {
@@ -262,6 +272,7 @@ bool RdcCodeAccepted(const char* rdcCode, const std::string& code) {
 
 AlignmentFit FitAlignmentTensor(int model, int medium, const std::string& code, std::FILE* trace) {
     AlignmentFit fit;
+    forgetFits(model, medium, code);
     if (sanicount > kMaxFittedRdcs) {
         std::fprintf(stderr, "\n   CalcDaR(): more RDC than allocated (current %d). Please increase", kMaxFittedRdcs);
         std::fprintf(stderr, " MX (module CalcDaR and recompile\n");

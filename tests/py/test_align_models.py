@@ -19,6 +19,13 @@ numpy with the models read by gemmi.
    printed and fitted are those of the models aligned, so the first Rmsd
    line is the numpy one over residues 6-70, and a model aligned with its own
    shortened copy gives 0 on every line.
+5. The ranges the alignment fits over are its own: a `fitt` after `align 1 2`
+   fits every residue as one before it or in a fresh session does (the
+   numpy fit of the backbone of 6qf8's two models; before: 0.713 A over the
+   alignment's last ranges, 2.080 A wanted), ranges given by `select` before
+   it stay in force, and on 1brv (residues 171-189, which the alignment
+   numbers from 1) `average`, `fitt` and `write coordinates pdb average`
+   after it work (before: refused naming res. [1..16]).
 
 Usage: test_align_models.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -29,7 +36,8 @@ import gemmi
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import CENTRE_ATOMS, fitted_rmsd, run_batch as run, scratch, weighted_centre  # noqa: E402
+from batch_support import (CENTRE_ATOMS, atoms_of as atoms_of_lines, fitted_rmsd, models_of,  # noqa: E402
+                           paired_fit_rmsd, run_batch as run, scratch, weighted_centre)
 
 
 def atoms_of(model, names, residues):
@@ -176,5 +184,40 @@ def models_after_another_protein(binary, lib, data):
                 assert all(line[:2] == ("A:6..A:70", "0.0000") for line in lines), lines
 
 
+def fits_of(out):
+    """The backbone RMSD of model 2 of each `fitt` pass, in order."""
+    return [float(v) for v in re.findall(r"calling optimal rotate for  2 over  1  -- RMSD backbone +(\S+)", out)]
+
+
+def ranges_after_alignment(binary, lib, data):
+    with scratch(data, "6qf8_2models.pdb", "pdb1brv.ent") as work:
+        with open(os.path.join(work, "6qf8_2models.pdb")) as f:
+            models = [atoms_of_lines(m) for m in models_of(f.read())]
+        backbone = lambda name, element: name in ("N", "CA", "C")  # noqa: E731
+        every = paired_fit_rmsd(models[0], models[1], backbone)
+        read = "read pdb 6qf8_2models.pdb\n"
+        orders = {
+            "fitt, align, fitt": ("fitt\nalign 1 2\nfitt\n", [every, every]),
+            "align, fitt": ("align 1 2\nfitt\n", [every]),
+        }
+        for label, (steps, expected) in orders.items():
+            found = fits_of(run(binary, lib, work, read + steps + "quit\n"))
+            assert len(found) == len(expected), (label, found)
+            for value, wanted in zip(found, expected):
+                assert abs(value - wanted) <= 0.0015, (label, value, wanted)
+        selected = {k: v for k, v in models[1].items() if 20 <= k[1] <= 40}
+        within = paired_fit_rmsd(models[0], selected, backbone)
+        found = fits_of(run(binary, lib, work, read + "select * 20-40\nalign 1 2\nfitt\nquit\n"))
+        assert len(found) == 1 and abs(found[0] - within) <= 0.0015, (found, within)
+
+        out = run(binary, lib, work, "read pdb pdb1brv.ent\nalign 1 2\naverage backbone\nfitt\n"
+                                     "write coordinates pdb average av.pdb\nquit\n")
+        assert "res. [" not in out, out[-3000:]
+        with open(os.path.join(work, "av.pdb")) as f:
+            numbers = {int(line[22:26]) for line in f if line.startswith("ATOM")}
+        assert numbers == set(range(171, 190)), sorted(numbers)
+
+
 main()
 models_after_another_protein(*sys.argv[1:4])
+ranges_after_alignment(*sys.argv[1:4])

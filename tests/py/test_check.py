@@ -5,7 +5,10 @@ cis bond before a proline leaves the model good), and the forbidden
 Ramachandran region (phi > 0 and psi < 0 but for glycine and residue 1).
 The residue events printed, the bad models listed and the disulfide pairs
 must agree. A copy of a model with its coordinates negated must show every
-residue with a CB as a mirror.
+residue with a CB as a mirror. `see bad rama` and `see good rama` list
+the residues that check judged by its rule (before: every residue with
+phi > 0 and psi < 0, glycines too, where check found none: GLY 178 in 40 of
+the 48 models of 1brv).
 
 Usage: test_check.py QUILLON_BINARY LIB_DIR DATA_DIR [FILE ...]"""
 import os
@@ -186,6 +189,49 @@ def check_file(binary, lib, path):
     return not problems, got_events
 
 
+def ramachandran_outliers(path):
+    """{(model, residue)} that the rule of check finds forbidden."""
+    found = set()
+    for m, model in enumerate(gemmi.read_structure(path), start=1):
+        residues = [r for ch in model for r in ch]
+        for k, r in enumerate(residues[1:-1], start=1):
+            prev, nxt = residues[k - 1], residues[k + 1]
+            if prev.seqid.num != r.seqid.num - 1 or nxt.seqid.num != r.seqid.num + 1:
+                continue
+            backbone = [atom(prev, "C"), atom(r, *AMIDE_N), atom(r, "CA"), atom(r, "C"), atom(nxt, *AMIDE_N)]
+            if any(x is None for x in backbone):
+                continue
+            phi, psi = dihedral(*backbone[:4]), dihedral(*backbone[1:])
+            if r.name != "GLY" and r.seqid.num > 1 and phi > 0 and psi < 0:
+                found.add((m, r.seqid.num))
+    return found
+
+
+def check_rama_lists(binary, lib, data):
+    ok = True
+    for name in ("pdb1brv.ent", "6px8_2models.pdb"):
+        work = tempfile.mkdtemp(prefix="quillon-py-")
+        try:
+            shutil.copy(os.path.join(data, name), work)
+            out = subprocess.run([binary, "-s"], input="read pdb %s\ncheck\nsee bad rama\n# good\nsee good rama\n"
+                                 "quit\n" % name, cwd=work, env=dict(os.environ, OrvelPATH=lib), capture_output=True,
+                                 text=True, errors="replace", timeout=600).stdout
+        finally:
+            shutil.rmtree(work)
+        want = ramachandran_outliers(os.path.join(data, name))
+        line = r"SHOW: Model +(\d+) residue +(-?\d+) \(\S+ *\) has \*bad\* ramachandran"
+        bad_part, good_part = out.split("# good", 1)
+        for label, part in (("bad", bad_part), ("good", good_part)):
+            got = {(int(m), int(r)) for m, r in re.findall(line, part)}
+            if got != want:
+                print("FAIL %s: see %s rama lists %s, check judged %s" % (name, label, sorted(got)[:6], sorted(want)))
+                ok = False
+        if ("No bad Ramachandran detected" in out) != (not want):
+            print("FAIL %s: check's summary does not say what it judged" % name)
+            ok = False
+    return ok
+
+
 def mirrored_copy(path, model_number, work):
     """The file with the coordinates of one model negated."""
     lines, model = [], None
@@ -208,6 +254,7 @@ def main():
     ok = True
     for path in files:
         ok = check_file(binary, lib, path)[0] and ok
+    ok = check_rama_lists(binary, lib, data) and ok
 
     work = tempfile.mkdtemp(prefix="quillon-mirror-")
     try:

@@ -7,6 +7,12 @@ scipy's neighbour search and numpy.
 2. `close 1` on 6QEU (atoms listed by name: C before CA, CD1 before CG, a
    proline's CD before its N) with 1.75 and all: no pair of the table is
    listed, and no heavy-atom pair at all (each one within 1.75 A is a bond).
+   The bonds the program detects beyond the table are left out as well: the
+   disulfides of 6QEU that `check` lists (six SG-SG pairs of 2.1-2.3 A;
+   `close 1` with 2.5 and heavy) and the peptide bond that closes a cyclic peptide (model 1 of
+   1BRV with its residues turned round from 180, so that its last C is
+   bonded to its first N; the read says it is cyclic; `close 1` with 1.5
+   and heavy): each list is the neighbour search's less those bonds.
 3. `contacts coordinates` on 6QF8 (model 1, 4.0, heavy, a title holding
    "(", "*"): the page begins "%! Header file", ends "%%EOF", escapes the
    title, holds one symbol per record drawn (counted from the contact file:
@@ -120,6 +126,65 @@ def check_no_bond_listed(binary, lib, data):
     assert got and not heavy, heavy
 
 
+def near_pairs(atoms, cutoff, left_out):
+    """{(serial1, serial2): distance} of the atoms within the cut-off, less
+    the bonded pairs of the table and those `left_out` takes."""
+    xyz = np.array([a[5] for a in atoms])
+    pairs = {}
+    for i, j in cKDTree(xyz).query_pairs(cutoff + 1e-3):
+        a, b = atoms[i], atoms[j]
+        d = float(np.linalg.norm(xyz[i] - xyz[j]))
+        if d <= cutoff and not bonded(a[1:4], b[1:4]) and not left_out(a, b, d):
+            pairs[(a[0], b[0])] = d
+    return pairs
+
+
+def turned_round(source, target, first):
+    """Model 1 of a PDB file with its residues from `first` on put before
+    the others, residues renumbered from 1 and atoms from 1."""
+    residues = {}
+    for line in open(source):
+        if line.startswith("ENDMDL"):
+            break
+        if line.startswith("ATOM"):
+            residues.setdefault(int(line[22:26]), []).append(line)
+    order = sorted(residues, key=lambda r: (r < first, r))
+    serial = 0
+    with open(target, "w") as f:
+        for number, residue in enumerate(order, 1):
+            for line in residues[residue]:
+                serial += 1
+                f.write("%s%5d%s%4d%s" % (line[:6], serial, line[11:22], number, line[26:]))
+        f.write("END\n")
+
+
+def check_detected_bonds_left_out(binary, lib, data):
+    sulfur = lambda a: a[1] == " SG " and a[3] == "CYS"  # noqa: E731
+    with scratch(data, BY_NAME) as work:
+        out = run_batch(binary, lib, work, "read pdb %s\ncheck\nclose 1\n2.5\nheavy\nquit\n" % BY_NAME)
+        got = listed(os.path.join(work, BY_NAME + "_Close_cntcts_model1"))
+    atoms = [a for a in first_model_atoms(os.path.join(data, BY_NAME)) if a[4] != "H"]
+    bridges = {(a[0], b[0]) for a in atoms for b in atoms if a[0] < b[0] and sulfur(a) and sulfur(b)
+               and np.linalg.norm(a[5] - b[5]) <= 3.0}
+    assert len(bridges) == 6 and len(re.findall(r"Model +1 +CYS .*SG +- +CYS .*SG +distance", out)) == 6, out[-3000:]
+    # The file's terminal O' and O'' are read as O and OXT, bonded to C.
+    terminal = lambda a, b: {a[1], b[1]} in ({" C  ", " O' "}, {" C  ", " O''"}) and a[2] == b[2]  # noqa: E731
+    expected = near_pairs(atoms, 2.5, lambda a, b, d: (sulfur(a) and sulfur(b) and d <= 3.0) or terminal(a, b))
+    assert set(got) == set(expected), (sorted(set(got) - set(expected)), sorted(set(expected) - set(got)))
+
+    with scratch(data, "pdb1brv.ent") as work:
+        turned_round(os.path.join(work, "pdb1brv.ent"), os.path.join(work, "cyclic.pdb"), 180)
+        out = run_batch(binary, lib, work, "read pdb cyclic.pdb\nclose 1\n1.5\nheavy\nquit\n")
+        got = listed(os.path.join(work, "cyclic.pdb_Close_cntcts_model1"))
+        atoms = [a for a in first_model_atoms(os.path.join(work, "cyclic.pdb")) if a[4] != "H"]
+    assert "** Cyclic peptide" in out, out[-3000:]
+    ends = (min(a[0] for a in atoms if a[1] == " N  "), max(a[0] for a in atoms if a[1] == " C  "))
+    closing = lambda a, b, d: {a[0], b[0]} == set(ends)  # noqa: E731
+    atom = {a[0]: a for a in atoms}
+    assert np.linalg.norm(atom[ends[0]][5] - atom[ends[1]][5]) < 1.4
+    assert set(got) == set(near_pairs(atoms, 1.5, closing)), sorted(got)
+
+
 def expected_symbols(path):
     """The symbols the map draws from a contact file: one per record, a
     record of the same residue pair and class as the one before it skipped
@@ -181,6 +246,7 @@ def main():
     binary, lib, data = sys.argv[1:4]
     check_heavy_contacts(binary, lib, data)
     check_no_bond_listed(binary, lib, data)
+    check_detected_bonds_left_out(binary, lib, data)
     check_map(binary, lib, data)
     check_difference_map(binary, lib, data)
     if not shutil.which("gs"):

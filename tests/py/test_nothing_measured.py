@@ -4,8 +4,8 @@ residues 171-189) and on a two-model fixture whose second model carries no
 energy:
 - represent over residues the models lack, and after a model was emptied
   (initial 5): no RMSD of -9999 and no model ranked on one;
-- average over residue ranges a fit left behind in other numbers (align
-  numbers the residues from 1 while it aligns): no average of unfitted models;
+- average over residue ranges selected in other numbers (before the models
+  were renumbered from 1): no average of unfitted models;
 - evaluate angle and dihedral of atoms that name nothing: no mean of no angle;
 - energy of files that gave none: no energy of 9999.
 The angles the command does measure are checked against numpy.
@@ -32,8 +32,8 @@ CASES = [
      ["       Model:   5   holds no atom measured",
       "  > CLASS_rmsd: Family pdb1brv.ent, Model  48[Serial Orig:   5 Model No: 9999], holds no atom measured"],
      ["-9999", "Most representative model: 5\n", "Most representative model: 0"]),
-    ("align 1 2\naverage backbone\n", 1,
-     ["  > AVERAGE: ** no backbone atom in res. [1..16], of model 1: nothing measured",
+    ("select * 171-175\nrenumber coordinates 1\naverage backbone\n", 1,
+     ["  > AVERAGE: ** no backbone atom in res. [171..175], of model 1: nothing measured",
       "  > do_average_coords(): nothing built"],
      ["atom pairs for model", "Calc. average coordinates"]),
     ("evaluate angle * # zz # ca # c\n", 1,

@@ -10,6 +10,10 @@ Q' = RMS / sqrt(Da^2 (4 + 3 R^2) / 5).
 Real couplings: the 126 N-H RDCs of 2hm9 (CYANA numbering 101 on, 1 on in
 the PDB file), also as `see rdc val|vio FILE` lists them. Synthetic couplings: two tensors back-calculated on model 1 of
 6qf8, fitted back exactly (Q 0). Refusals: a medium outside 1 to 39.
+A fit that makes no coupling for a model (emptied by `initial`, or renumbered
+away from the couplings' residues) leaves `see rdc val` with n/a in that
+model's column, in whichever order the commands come, where the couplings of
+an earlier fit stayed listed.
 
 Usage: test_rdc_alignment.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -83,13 +87,20 @@ def check_close(found, expected, what):
         assert abs(float(got) - want) <= tol, (what, found, expected)
 
 
-def check_real(binary, lib, data):
+def nh_couplings(data):
+    """The N-H couplings of 2hm9.dip: (residue as the PDB file numbers it,
+    value, error)."""
     couplings = []
     with open(os.path.join(data, "2hm9.dip")) as f:
         for line in f:
             w = line.split()
             if len(w) >= 5 and w[2] == "HN":
                 couplings.append((int(w[0]) - 100, float(w[3]), float(w[4])))
+    return couplings
+
+
+def check_real(binary, lib, data):
+    couplings = nh_couplings(data)
     assert len(couplings) == 126, len(couplings)
     with open(os.path.join(data, "2hm9.pdb")) as f:
         atoms = atoms_of(models_of(f.read())[0])
@@ -187,8 +198,50 @@ def check_refused(binary, lib, data):
         assert not [n for n in os.listdir(work) if n.startswith("DaR")]
 
 
+def listed_columns(path, models):
+    """The columns of the models of each data line of `see rdc val FILE`
+    (the chain column may be blank)."""
+    with open(path) as f:
+        return [line.split()[-1 - models:-1] for line in f if line.strip()]
+
+
+def check_fit_forgotten(binary, lib, data):
+    with open(os.path.join(data, "6qf8_2models.pdb")) as f:
+        atoms = atoms_of(models_of(f.read())[0])
+    units = nh_vectors(atoms, range(1, 77))
+    residues = sorted(units)
+    s = tensor(8e-4, 0.3, (20, 40, 70))
+    calc = DMAX_NH * design([units[r] for r in residues]) @ np.array([s[1, 1], s[2, 2], s[0, 1], s[0, 2], s[1, 2]])
+    with scratch(data, "6qf8_2models.pdb", "2hm9.pdb") as work:
+        with open(os.path.join(work, "one.tbl"), "w") as f:
+            f.write(sani([(500, r, v, 1.0) for r, v in zip(residues, calc)]))
+        read = "read pdb 6qf8_2models.pdb\nread constraints xplor one.tbl\n"
+        for k, steps in enumerate(("evaluate dar\ninitial 2\nevaluate dar\n", "initial 2\nevaluate dar\n")):
+            out = run(binary, lib, work, read + steps + "see rdc val v%d.txt\nquit\n" % k)
+            assert "MODEL_02  ** 0 couplings: the fit needs 5, nothing fitted" in out, out[-3000:]
+            rows = listed_columns(os.path.join(work, "v%d.txt" % k), 2)
+            assert len(rows) == len(calc), (steps, len(rows))
+            for row, want in zip(rows, calc):
+                assert abs(float(row[0]) - want) < 2e-3 and row[1] == "n/a", (steps, row, want)
+
+        couplings = nh_couplings(data)
+        with open(os.path.join(work, "nh.tbl"), "w") as f:
+            f.write(sani([(500, r, v, e) for r, v, e in couplings]))
+        read = "read pdb 2hm9.pdb\nread constraints xplor nh.tbl\n"
+        listed = []
+        for k, steps in enumerate(("evaluate dar\nrenumber coordinates 10\nevaluate dar\n",
+                                   "renumber coordinates 10\nevaluate dar\n")):
+            run(binary, lib, work, read + steps + "see rdc val r%d.txt\nquit\n" % k)
+            listed.append(listed_columns(os.path.join(work, "r%d.txt" % k), 1))
+        # The couplings of residues 1-9 are left out; of the others those whose
+        # residue now lacks its N-H pair (a proline's number) are not fitted.
+        assert listed[0] == listed[1], "the renumbered fit lists what the fit before it made"
+        assert 0 < sum(row == ["n/a"] for row in listed[0]) < len(listed[0]), listed[0]
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
+    check_fit_forgotten(binary, lib, data)
     check_real(binary, lib, data)
     check_synthetic(binary, lib, data)
     check_refused(binary, lib, data)

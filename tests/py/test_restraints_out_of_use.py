@@ -9,7 +9,10 @@ while they are out leave the same restraints in use afterwards: those the
 restraint file gives outside (delete) or inside (keep) the class, counted
 here from the file's residue numbers. Each return takes the note that a
 side's residue was not matched off the restraints the user took out, and
-each renumbering away says it once.
+each renumbering away says it once. `reset noes` and `restore noes` bring
+back only what the user took out: while the models lack the residues
+(`renumber coordinates 300`) no restraint is in use after them, in either
+order with `noes delete intra`, and all 261 once the residues come back.
 
 Usage: test_restraints_out_of_use.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -86,6 +89,16 @@ def check_notes(binary, lib, work, pairs):
         assert NOT_MATCHED not in line and line.rstrip().endswith("Intra       -- removed by user"), line
 
 
+def check_resets(binary, lib, work, total):
+    far = "renumber coordinates 300\n"
+    for reset in ("reset noes\n", "restore noes\n"):
+        for label, steps in (("deleted while away", far + "noes delete intra\n"),
+                             ("deleted before", "noes delete intra\n" + far), ("away alone", far)):
+            out = run_batch(binary, lib, work, READ + steps + reset + "noes summary\n" + BACK + "noes summary\n")
+            counts = re.findall(r"TOTAL NUMBER OF NOE RESTRAINTS\s*:\s*(\d+)", out)
+            assert [int(c) for c in counts[-2:]] == [0, total], (reset, label, counts)
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     pairs = residue_pairs(os.path.join(data, "1brv_noe.tbl"))
@@ -95,6 +108,7 @@ def main():
         assert in_use(plain) == len(pairs), in_use(plain)
         check_orders(binary, lib, work, pairs)
         check_notes(binary, lib, work, pairs)
+        check_resets(binary, lib, work, len(pairs))
     print("ok")
 
 

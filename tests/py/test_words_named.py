@@ -32,6 +32,27 @@ REFUSED = [
     ("choose 49", "  > `49' names no model: models 1 to 48 are held, and 49 the average once"),
     ("choose 2.5", "  > `2.5' names no model: models 1 to 48 are held, and 49 the average once"),
     ("delete 49", "  > DELETE_MDL: *** when trying to delete from 49 to 49  ***"),
+    # model words: no number is read from the digits a word begins with, and
+    # a word beginning with a is not all
+    ("reset 1e308", "  > RESET_resnum: `1e308' is no whole model number from 1 to 48"),
+    ("reset 2.5", "  > RESET_resnum: `2.5' is no whole model number from 1 to 48"),
+    ("restore residues 2-60", "  > RESET_resnum: `60' is no whole model number from 1 to 48"),
+    ("missing abc", "  > `abc' names no model: models 1 to 48 are held"),
+    ("missing author", "  > `author' names no model: models 1 to 48 are held"),
+    ("missing A*", "  > `A*' names no model: models 1 to 48 are held"),
+    # ranges and residues that name nothing held
+    ("select * 999-1000", "  > SelectResidue: `999-1000' holds no residue of the models chosen: the selection stays"),
+    ("evaluate distance 1 171-175 CA 180 CA", "  > EVALUATE: `171-175' names no residue: a number (A12 or A:12"),
+    ("evaluate residue foo", "  > EVALUATE: `foo' names no residue of model 1"),
+    ("evaluate residue 999", "  > EVALUATE: `999' names no residue of model 1"),
+    # option words the command does not take
+    ("class X", "  > class: `X' is not understood; the words it takes: energy (also when absent) or rmsd"),
+    ("expand core X", "  > expand: `X' is not understood; the words it takes: core or dao, then a threshold, n or l"),
+    ("expand -bb core X", "  > expand: `X' is not understood; the words it takes: a threshold, n (<u2> itself) or l"),
+    ("set bf X 2", "  > set bf: `X' is not understood; the words it takes: da, we (or ex) and co, two of them"),
+    ("write phi phi.txt X", "  > write: `X' is not understood; the words it takes: the file name alone"),
+    # a question asked in batch mode takes no command line as its answer
+    ("write", "  > batch mode: the answer `which' is refused, the command ends"),
 ]
 
 
@@ -66,11 +87,22 @@ def check_taken(binary, lib, work):
         assert "NOE completeness:" in f.read()
 
 
+def check_nothing_measured(binary, lib, work):
+    """A gyration of no selected atom measures nothing and fails; the range
+    question of see rmsd table offers every residue held, which an empty
+    answer takes (before: an example the answer was refused for)."""
+    out = run_batch(binary, lib, work, SETUP + "select * * XYZ\nevaluate gyration\nquit\n", status=1)
+    assert "  > MENU: no model holds a selected atom: nothing measured" in out, out[-2000:]
+    out = run_batch(binary, lib, work, SETUP + "see rmsd table\n\nquit\n")
+    assert "  > Ranges [A171-189] :_? " in out and "(up diagonal--backbone" in out, out[-2000:]
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
         check_refusals(binary, lib, work)
         check_taken(binary, lib, work)
+        check_nothing_measured(binary, lib, work)
 
 
 if __name__ == "__main__":
