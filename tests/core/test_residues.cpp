@@ -256,7 +256,7 @@ TEST_F(Residues, RenumberingAMonomerCountsThroughChainsAndRangesSelectModels) {
     resetResidueNumbers("2", 1);
     resetResidueNumbers("*", -3);
     EXPECT_EQ(atomNumbers(1), (std::vector<int>{-3, -3, -2, -1, -1, 0}));
-    resetResidueNumbers("2--2", 7);  // runs of '-' separate like one
+    resetResidueNumbers("2-2", 7);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(atomNumbers(2), (std::vector<int>{7, 7, 8, 9, 9, 10}));
     EXPECT_EQ(atomNumbers(1), (std::vector<int>{-3, -3, -2, -1, -1, 0}));
@@ -275,11 +275,13 @@ TEST_F(Residues, BadModelRangesChangeNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {false, "3", "  ** Bad range 3 3, models go from 1 to 2 \n"},
-        {false, "0-2", "  ** Bad range 0 2, models go from 1 to 2 \n"},
-        {false, "x", "  ** Bad range 0 0, models go from 1 to 2 \n"},
-        {true, "*", "  ** Bad range 0 0, models go from 1 to 2 \n"},  // only "all" means every model here
-        {true, "1-5", "  ** Bad range 1 5, models go from 1 to 2 \n"},
+        {false, "3", "  > RESET_resnum: `3' is no whole model number from 1 to 2\n"},
+        {false, "0-2", "  > RESET_resnum: `0' is no whole model number from 1 to 2\n"},
+        {false, "x", "  > RESET_resnum: `x' is no whole model number from 1 to 2\n"},
+        {false, "2--2", "  > RESET_resnum: `-2' is no whole model number from 1 to 2\n"},
+        {false, "1e308", "  > RESET_resnum: `1e308' is no whole model number from 1 to 2\n"},
+        {true, "A*", "  > RESET_resnum: `A*' is no whole model number from 1 to 2\n"},  // no "all"
+        {true, "1-5", "  > RESET_resnum: `5' is no whole model number from 1 to 2\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();

@@ -20,13 +20,17 @@ const char* const kFourModels = "1l2y_models4to7.pdb";
 TEST(RmsdTable, RangesAreAskedForWhenTheLineHasNone) {
     RunResult r = runOn(kFourModels, "see rmsd table\n2-19\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(has(r, "  > Ranges [4-30,40-56,57] :_? ")) << r.out;
+    EXPECT_TRUE(has(r, "  > Ranges [A1-20] :_? ")) << r.out;
     EXPECT_TRUE(has(r, "Printing RMSD table for residue range: 2-19\n  (up diagonal--backbone, below diagonal--all "
                        "heavy) \n\n         1     2     3     4\n   1      "))
         << r.out;
-    // The end of input in place of the ranges fails the command.
-    r = runOn(kFourModels, "see rmsd table");
-    EXPECT_EQ(r.status, 1);
+    // An empty answer, and the end of input, take every residue held, as
+    // the question offers.
+    for (const char* script : {"see rmsd table\n\n", "see rmsd table"}) {
+        r = runOn(kFourModels, script);
+        EXPECT_EQ(r.status, 0) << script;
+        EXPECT_TRUE(has(r, "Printing RMSD table for residue range: A1-20\n")) << r.out;
+    }
 }
 
 // Printed, written or refused, the table leaves the models where they were.

@@ -203,8 +203,8 @@ TEST_F(SetTest, BFactorsFromTwoMarks) {
     set("set bf dao well");  // first well-defined, second order parameter
     EXPECT_EQ(atom(1).bRead, 25.0f);
     EXPECT_EQ(atom(2).bRead, 75.0f);
-    set("set bf xx yy");
-    EXPECT_EQ(atom(1).bFactor, 75.0f);
+    set("set bf xx yy");  // words that name no mark change nothing
+    EXPECT_EQ(atom(1).bFactor, 25.0f);
 }
 
 TEST_F(SetTest, PropertiesFollowAnAtomRenamedInEveryModel) {

@@ -96,7 +96,7 @@ TEST_F(RdcAlignment, GeneratedCouplingsFitBackExactly) {
         EXPECT_NEAR(RDC[k].viol(1, 1), 0.0, 1e-3) << k;
     }
     EXPECT_EQ(cn.weight, 1.0f);
-    EXPECT_EQ(RDC[9].calc(1, 1), 0.0f);
+    EXPECT_TRUE(std::isnan(RDC[9].calc(1, 1)));  // no fit made it
     // Da from the largest principal value.
     EXPECT_NEAR(fit.da, 10792.64865019985 * fit.principal[2], 1e-3);
 }
@@ -126,6 +126,6 @@ TEST_F(RdcAlignment, FourCouplingsAreRefused) {
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
     std::fclose(out);
     EXPECT_NE(std::string(line).find("4 couplings: the fit needs 5, nothing fitted"), std::string::npos) << line;
-    for (int k = 1; k <= 11; ++k) EXPECT_EQ(RDC[k].calc(2, 1), 0.0f) << k;
-    for (int k = 5; k <= 11; ++k) EXPECT_EQ(RDC[k].calc(1, 1), 0.0f) << k;
+    for (int k = 1; k <= 11; ++k) EXPECT_TRUE(std::isnan(RDC[k].calc(2, 1))) << k;
+    for (int k = 5; k <= 11; ++k) EXPECT_TRUE(std::isnan(RDC[k].calc(1, 1))) << k;
 }
