@@ -30,15 +30,19 @@ violations (`see violation noe ave`) on
 and 16 times (6288, 25152), and with the NEF and NMR-STAR ones (3144).
 
 Read rows (`read pdb` of the 20 models of 6QF8 repeated to 20, 200 and 2,000
-models) time the read itself against gemmi's read_pdb_file in its own process
-(bench/pdb_read_peer, built with the benches): CPU of the script reading the
+models, `read mmcif` of the same models from 6QF8's mmCIF file, `read nef` of
+2L9R's NEF file and of it with its distance rows repeated 16 times) time the
+read itself against gemmi's in its own process (bench/pdb_read_peer reading
+the PDB or mmCIF file into a structure, bench/nef_read_peer the NEF file into
+a document, both built with the benches): CPU of the script reading the
 file less the script that only quits, against the peer reading it less the
 peer that starts and reads nothing; beside the CPU, the peak resident memory
 and the minor page faults of each whole process (from wait4), which do not
 depend on the machine's load, and the read's own memory: the peak less that
 of the process that reads nothing (the program's start holds its shared
-libraries and text, 5.0 MB, where gemmi's holds 2.6). Medians with the lowest and highest of the
-rounds.
+libraries and text, 5.0 MB, where gemmi's holds 2.6). An mmCIF row gives too
+the peak of `read pdb` of the same models: an ensemble read is the same
+whatever its form. Medians with the lowest and highest of the rounds.
 
 The start row times the program's start alone (`quillon -s` with `quit`)
 against gemmi's process that starts and reads nothing: CPU of each, their
@@ -239,6 +243,8 @@ def time_row(row, program, build, work, rounds, scale):
 
 def spread(values, scale=1.0, form="%.1f"):
     """The median, then the lowest and highest, of a row's rounds."""
+    if not values:
+        return "n/a"
     return (form + " [" + form + "-" + form + "]") % tuple(scale * v for v in (statistics.median(values), min(values),
                                                                                max(values)))
 
@@ -262,20 +268,68 @@ def time_start_row(program, build, work, rounds):
              spread(column(theirs, 2), 1, "%d"), rounds, os.getloadavg()[0]), flush=True)
 
 
-def time_read_row(models, program, build, work, rounds):
-    """`read pdb` of an ensemble against gemmi's process reading it."""
-    pdb = os.path.join(work, "ensemble%d.pdb" % models)
-    if not os.path.exists(pdb):
-        repeated_pdb(os.path.join(SHARED, "6qf8_ubiquitin", "6qf8_upload.pdb"), pdb, models)
-    peer = [os.path.join(build, "bench", "pdb_read_peer"), pdb]
+def repeated_mmcif(source, target, count):
+    """Writes the atom rows of an mmCIF file's models repeated up to `count`
+    models, numbered 1 to `count` in their last column (pdbx_PDB_model_num),
+    between the file's text before and after them."""
+    head, tail, models, last = [], [], [], None
+    with open(source) as f:
+        for line in f:
+            if line.startswith(("ATOM ", "HETATM ")):
+                model = line.split()[-1]
+                if model != last:
+                    models.append([])
+                last = model
+                models[-1].append(line.rstrip().rsplit(" ", 1)[0] + " ")
+            else:
+                (tail if models else head).append(line)
+    with open(target, "w") as out:
+        out.writelines(head)
+        for k in range(count):
+            out.writelines(row + "%d\n" % (k + 1) for row in models[k % len(models)])
+        out.writelines(tail)
+
+
+def read_rows(work, build):
+    """The read rows: (name, script, peer command, files to write, the
+    script of our own read of the same data as PDB when there is one)."""
+    rows = []
+    for models in (20, 200, 2000):
+        pdb, cif = (os.path.join(work, "ensemble%d.%s" % (models, kind)) for kind in ("pdb", "cif"))
+        write_pdb = lambda pdb=pdb, models=models: os.path.exists(pdb) or repeated_pdb(  # noqa: E731
+            os.path.join(SHARED, "6qf8_ubiquitin", "6qf8_upload.pdb"), pdb, models)
+        write_cif = lambda cif=cif, models=models: os.path.exists(cif) or repeated_mmcif(  # noqa: E731
+            os.path.join(SHARED, "6qf8_ubiquitin", "6qf8.cif"), cif, models)
+        peer = os.path.join(build, "bench", "pdb_read_peer")
+        rows.append(("read pdb, %d models" % models, "read pdb %s\n" % pdb, [peer, pdb], [write_pdb], None))
+        rows.append(("read mmcif, %d models" % models, "read mmcif %s\n" % cif, [peer, cif], [write_pdb, write_cif],
+                     "read pdb %s\n" % pdb))
+    nef = os.path.join(SHARED, "2l9r_casd", "2l9r_docr.nef")
+    for copies in (1, 16):
+        path = nef if copies == 1 else os.path.join(work, "2l9r_distances_x%d.nef" % copies)
+        write = lambda path=path, copies=copies: os.path.exists(path) or repeated_distance_rows(  # noqa: E731
+            nef, path, copies)
+        rows.append(("read nef, 2L9R distances x%d" % copies, "read nef %s\n" % path,
+                     [os.path.join(build, "bench", "nef_read_peer"), path], [write], None))
+    return rows
+
+
+def time_read_row(row, program, build, work, rounds):
+    """A read against gemmi's process reading the same file (and, for an
+    mmCIF ensemble, against our read of the same models as PDB)."""
+    name, script, peer, writers, reference = row
+    for write in writers:
+        write()
     env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent", QUILLON_BUILD=build)
     ours, theirs, ratios, peaks, peer_peaks, faults, peer_faults = [], [], [], [], [], [], []
-    added, peer_added = [], []  # the peak less that of the process that reads nothing
+    added, peer_added, reference_peaks = [], [], []  # the peak less that of the process that reads nothing
     for _ in range(rounds):
-        reading = usage_of([program, "-s"], work, env, "read pdb %s\nquit\n" % pdb)
+        reading = usage_of([program, "-s"], work, env, script + "quit\n")
         quitting = usage_of([program, "-s"], work, env, "quit\n")
         peer_reading = usage_of(peer, work, dict(env, QUILLON_PEER_REPEAT="1"))
         peer_starting = usage_of(peer, work, dict(env, QUILLON_PEER_REPEAT="0"))
+        if reference:
+            reference_peaks.append(usage_of([program, "-s"], work, env, reference + "quit\n")[1])
         ours.append(reading[0] - quitting[0])
         theirs.append(peer_reading[0] - peer_starting[0])
         if theirs[-1] > 0:
@@ -286,11 +340,16 @@ def time_read_row(models, program, build, work, rounds):
         peer_added.append(peer_reading[1] - peer_starting[1])
         faults.append(reading[2])
         peer_faults.append(peer_reading[2])
-    print("read pdb, %d models: cpu %s ms, gemmi %s ms, ratio %s; peak %s MB, gemmi %s MB, ratio %.2f; "
+    same_as_pdb = ""
+    if reference_peaks:
+        same_as_pdb = "; read pdb of the same models %s MB, ratio %.2f" % (
+            spread(reference_peaks), statistics.median(peaks) / statistics.median(reference_peaks))
+    print("%s: cpu %s ms, gemmi %s ms, ratio %s; peak %s MB, gemmi %s MB, ratio %.2f%s; "
           "the read's own %s MB, gemmi's %s MB, ratio %.2f; minor faults %s, gemmi %s  (%d rounds, load %.1f)"
-          % (models, spread(ours, 1000), spread(theirs, 1000), spread(ratios, 1, "%.2f"), spread(peaks),
-             spread(peer_peaks), statistics.median(peaks) / statistics.median(peer_peaks), spread(added),
-             spread(peer_added), statistics.median(added) / statistics.median(peer_added), spread(faults, 1, "%d"),
+          % (name, spread(ours, 1000), spread(theirs, 1000), spread(ratios, 1, "%.2f"), spread(peaks),
+             spread(peer_peaks), statistics.median(peaks) / statistics.median(peer_peaks), same_as_pdb, spread(added),
+             spread(peer_added), statistics.median(added) / max(statistics.median(peer_added), 0.1),
+             spread(faults, 1, "%d"),
              spread(peer_faults, 1, "%d"), rounds, os.getloadavg()[0]), flush=True)
 
 
@@ -316,9 +375,9 @@ def main():
                 time_row(row, program, os.path.abspath(args.build), work, args.rounds, args.scale)
         if wanted("start"):
             time_start_row(program, os.path.abspath(args.build), work, args.rounds)
-        for models in (20, 200, 2000):
-            if wanted("read pdb, %d models" % models):
-                time_read_row(models, program, os.path.abspath(args.build), work, args.rounds)
+        for row in read_rows(work, os.path.abspath(args.build)):
+            if wanted(row[0]):
+                time_read_row(row, program, os.path.abspath(args.build), work, args.rounds)
     finally:
         shutil.rmtree(work)
 

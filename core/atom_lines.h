@@ -18,8 +18,6 @@ public:
     // The columns the PDB reader keeps of an atom line: the first 80
     // columns, then the residue number in 81-85.
     static constexpr size_t kPdbColumns = 85;
-    // The columns the mmCIF reader keeps of an atom row's values.
-    static constexpr size_t kCifColumns = 99;
     // The longest row kept; the rest of a longer one is cut.
     static constexpr size_t kMaxColumns = UINT16_MAX;
 

@@ -116,12 +116,6 @@ void PackValues(std::string& packed, const std::vector<Text>& vals, size_t count
     for (size_t k = 0; k < count; ++k) out = PutPacked(out, vals[k].data(), vals[k].size());
 }
 
-void AppendPacked(std::string& packed, const char* text, size_t length) {
-    const size_t at = packed.size();
-    packed.resize(at + PackedSize(length));
-    PutPacked(&packed[at], text, length);
-}
-
 void clearNames(AtomDesc& d) {
     d.segName.clear();
     d.resName.clear();
@@ -145,6 +139,19 @@ void clearSide(AtomDesc& d) {
     d.iat.clear();
 }
 }  // namespace
+
+void AppendPacked(std::string& packed, const char* text, size_t length) {
+    const size_t at = packed.size();
+    packed.resize(at + PackedSize(length));
+    PutPacked(&packed[at], text, length);
+}
+
+std::string_view NextPackedValue(const std::string& packed, size_t& at) {
+    if (at >= packed.size()) return std::string_view();
+    const PackedValue v = PackedValueAt(packed, at);
+    at = v.start + v.length;
+    return std::string_view(packed).substr(v.start, v.length);
+}
 
 // ------------------------------------------------------------ atom lists ---
 
@@ -205,12 +212,7 @@ std::string_view TagBlock::valueView(int i) const {
     return nextValue(at);
 }
 
-std::string_view TagBlock::nextLongValue(size_t& at) const {
-    if (at >= packed_.size()) return std::string_view();
-    const PackedValue v = PackedValueAt(packed_, at);
-    at = v.start + v.length;
-    return std::string_view(packed_).substr(v.start, v.length);
-}
+std::string_view TagBlock::nextLongValue(size_t& at) const { return NextPackedValue(packed_, at); }
 
 std::string TagBlock::valueOf(const std::string& t) const {
     for (int i = 0; i < ntags; ++i)

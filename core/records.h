@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/atom_lines.h"
+#include "core/atom_site_rows.h"
 #include "core/capacities.h"
 #include "core/fixed_string.h"
 #include "core/per_model.h"
@@ -204,6 +205,12 @@ struct CifDesc : TagBlock {
     int field = 1;
 };
 
+// Values packed one after another as a tag block holds them, for a table
+// that holds many rows in one text: a value appended, and the value at
+// offset `at` ("" at the end), `at` moved past it.
+void AppendPacked(std::string& packed, const char* text, size_t length);
+std::string_view NextPackedValue(const std::string& packed, size_t& at);
+
 // The energy of a model whose file gave none.
 inline constexpr float kNoEnergy = 9999.0f;
 
@@ -239,8 +246,8 @@ using ResidueRangeRows = RowsAsWritten<ResidueRange, MAXRANGES + 1>;
 struct ModelRecord {
     // Row i: atom i's line as the PDB reader keeps it (its first 80 columns,
     // with the residue order over columns 22-26 and the residue number in
-    // 81-85), and the values of its mmCIF row.
-    AtomLines atomLine{AtomLines::kPdbColumns}, atomLine2{AtomLines::kCifColumns};
+    // 81-85).
+    AtomLines atomLine{AtomLines::kPdbColumns};
     bool present = false;
     uint8_t noHydrogens = 0;
     uint8_t selected = 0, atomsSelected = 0, selectedFlag3 = 0;
@@ -257,7 +264,9 @@ struct ModelRecord {
     std::vector<std::string> resLine;
     std::vector<DihedralRecord> DIH;
     std::vector<PDBRecord> PDB;
-    std::vector<CifDesc> cif;
+    // Row i: atom i's row of the atom-site loop the model was read from
+    // (mmCIF, NMR-STAR), and its second text line.
+    AtomSiteRows cif;
     std::array<ChainRecord, MAXCHAINS + 1> chains;
     ResidueRangeRows bbRanges, scRanges;
     int nchains = 0, naxes = 0, nbbRanges = 0, nscRanges = 0;

@@ -145,18 +145,17 @@ void copyRemarks(const ModelRecord& src, ModelRecord& dst) {
 
 // What a copy leaves of the destination: its atom and residue records 0, its
 // residue and atom chain numbers, its atom keys and the atoms' spare field,
-// its second atom text table, its distance matrix and its mmCIF block.
+// its distance matrix and its mmCIF rows (with its second atom text table).
 struct OwnParts {
     std::vector<PDBRecord> atoms;  // record 0 stays whole, as the readers left it
     std::vector<DihedralRecord> residues;
     std::array<ChainRecord, MAXCHAINS + 1> chains;
-    AtomLines atomLine2;
     std::vector<std::vector<float>> dsm;
-    std::vector<CifDesc> cif;
+    AtomSiteRows cif;
 };
 
 OwnParts takeOwnParts(ModelRecord& d) {
-    return {std::move(d.PDB), std::move(d.DIH), d.chains, std::move(d.atomLine2), std::move(d.dsm), std::move(d.cif)};
+    return {std::move(d.PDB), std::move(d.DIH), d.chains, std::move(d.dsm), std::move(d.cif)};
 }
 
 template <typename T>
@@ -179,7 +178,6 @@ void giveBackOwnParts(ModelRecord& d, OwnParts&& own) {
     // A destination sized for a larger model keeps its room.
     if (d.PDB.size() < own.atoms.size()) d.PDB.resize(own.atoms.size());
     if (d.DIH.size() < own.residues.size()) d.DIH.resize(own.residues.size());
-    d.atomLine2 = std::move(own.atomLine2);
     d.dsm = std::move(own.dsm);
     d.cif = std::move(own.cif);
 }
@@ -270,7 +268,7 @@ void resetModelSlot(int n) {
     m.natoms = 0;
     // A slot read into again must not write the lines of the model it held before.
     m.atomLine = AtomLines(AtomLines::kPdbColumns);
-    m.atomLine2 = AtomLines(AtomLines::kCifColumns);
+    m.cif = AtomSiteRows();
 
     if (DEBUG > 0) std::printf("  > INIT:  ** Initializing DIH for model %d\n", n);
     if (m.DIH.empty()) m.DIH.resize(2);

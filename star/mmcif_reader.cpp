@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -32,8 +33,20 @@ AtomSiteLoop::AtomSiteLoop(const std::vector<StarToken>& tags) {
 }
 
 void AtomSiteLoop::addRow(const std::vector<StarToken>& row) {
-    for (size_t c = 0; c < tags_.size(); ++c)
-        values_.push_back(c < row.size() && !row[c].IsNull() ? row[c].text : std::string_view());
+    for (size_t c = 0; c < tags_.size(); ++c) {
+        if (c < row.size() && !row[c].IsNull()) text_ += row[c].text;
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
+    }
+}
+
+void AtomSiteLoop::keepLastRow() {
+    const size_t width = tags_.size();
+    if (rows() < 2) return;
+    const size_t first = ends_.size() - width;  // the last row's first value
+    const uint32_t begin = ends_[first - 1];
+    text_.erase(0, begin);
+    ends_.erase(ends_.begin(), ends_.begin() + static_cast<long>(first));
+    for (uint32_t& e : ends_) e -= begin;
 }
 
 namespace {
@@ -169,36 +182,44 @@ private:
     std::set<char> used_;
 };
 
-// The models of one loop, appended after those held.
+// The models of one loop, appended after those held, each built once its
+// rows are given.
 class ModelsOfLoop {
 public:
-    ModelsOfLoop(const AtomSiteLoop& loop, Dialect dialect, const char* caller)
-        : loop_(loop), cols_(ColumnsFor(loop.tags(), dialect)), caller_(caller) {
-        names_.assignTags(loop.tags());
-    }
+    ModelsOfLoop(const std::vector<std::string>& tags, Dialect dialect, const char* caller)
+        : cols_(ColumnsFor(tags, dialect)), caller_(caller), rows_(tags) {}
 
-    // False when the loop made no model, a capacity was exceeded or an
-    // atom's coordinates were refused; the models held before are then
-    // given back.
-    bool build();
+    // The models of rows [first, end) of `loop`, the rows of whole models.
+    // False when a capacity was exceeded or an atom's coordinates were
+    // refused: the models held before are then given back.
+    bool build(const AtomSiteLoop& loop, size_t first, size_t end);
+    // Whether row `row` begins a model after the row before it.
+    bool beginsModel(const AtomSiteLoop& loop, size_t row) const {
+        return row > 0 && First(loop, row, cols_.model) != First(loop, row - 1, cols_.model);
+    }
+    // Ends the read: false (models as they were) when it made no model.
+    bool finish();
+    // The models held before the read given back.
+    void giveBack() { before_.restore(); }
     int models() const { return models_; }
     int records() const { return records_; }
 
 private:
-    bool atom(size_t row);
-    size_t rowsOfModel(size_t row) const;
-    void startModel(std::string_view number, size_t rows);
+    bool atom(const AtomSiteLoop& loop, size_t row);
+    bool refuse();
+    bool startModel(std::string_view number, size_t rows);
     void endModel();
 
-    const AtomSiteLoop& loop_;
+    ModelsBeforeRead before_;
     AtomSiteColumns cols_;
-    TagBlock names_;  // the loop's tag names, one copy for every atom
     const char* caller_;
     ModelBuilder builder_;
     ChainLetters letters_;
+    AtomSiteRowsBuilder rows_;
+    AtomSiteRows lastRows_;                 // of the model before, which a model may share
+    std::vector<std::string_view> values_;  // of the row being read
     bool open_ = false;
     int models_ = 0, records_ = 0, slot_ = 0;
-    std::string modelId_ = "\x01";
     // The residue of the row before: its key and the atoms given with an
     // alternate location.
     std::string residueKey_;
@@ -207,16 +228,11 @@ private:
     std::string lastResidue_, lastChain_, lastInsertion_;
 };
 
-// The rows of the model whose first row is `row`: its tables are sized to them.
-size_t ModelsOfLoop::rowsOfModel(size_t row) const {
-    const std::string_view model = First(loop_, row, cols_.model);
-    size_t end = row + 1;
-    while (end < loop_.rows() && First(loop_, end, cols_.model) == model) ++end;
-    return end - row;
-}
-
-void ModelsOfLoop::startModel(std::string_view number, size_t rows) {
-    if (open_) endModel();
+bool ModelsOfLoop::startModel(std::string_view number, size_t rows) {
+    if (total_models + 1 > TOPMODELS) {
+        std::printf("\n\n   ** Trying to read more models than allocated, currently %d\n", MAXMODELS);
+        return false;
+    }
     slot_ = total_models + 1;
     total_models = key_model = slot_;
     AverageModel = total_models + 1;
@@ -227,42 +243,32 @@ void ModelsOfLoop::startModel(std::string_view number, size_t rows) {
     NumberIn(number, read);
     m.modelNumber = static_cast<int>(read);
     m.labelMode = LABELS_READ;
-    m.cif.reserve(m.PDB.capacity());
-    m.cif.resize(1);
-    m.atomLine2.resize(1);
+    rows_.beginModel(number);
     open_ = true;
     ++models_;
     residueKey_.clear();
     alternates_.clear();
     lastChain_ = "\x01";
+    return true;
 }
 
 void ModelsOfLoop::endModel() {
     builder_.end();
     ModelRecord& m = builder_.model();
-    m.cif.resize(m.natoms + 2);
-    m.atomLine2.resize(m.natoms + 2);
+    m.cif = rows_.endModel(lastRows_);
+    lastRows_ = m.cif;
     check_label_pdb(LABELS_READ);
     SetAtomProperties(key_model);
     MolWeight(0);
     open_ = false;
 }
 
-bool ModelsOfLoop::atom(size_t row) {
-    const std::string_view model = First(loop_, row, cols_.model);
-    if (!open_ || model != modelId_) {
-        if (total_models + 1 > TOPMODELS) {
-            std::printf("\n\n   ** Trying to read more models than allocated, currently %d\n", MAXMODELS);
-            return false;
-        }
-        modelId_ = std::string(model);
-        startModel(model, rowsOfModel(row));
-    }
-    const std::string atomName(First(loop_, row, cols_.atom));
-    const std::string residue(First(loop_, row, cols_.residue).substr(0, 4));
-    const std::string_view chainId = First(loop_, row, cols_.chain);
-    const std::string insertion(First(loop_, row, cols_.insertion));
-    const std::string_view numberText = First(loop_, row, cols_.number);
+bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
+    const std::string atomName(First(loop, row, cols_.atom));
+    const std::string residue(First(loop, row, cols_.residue).substr(0, 4));
+    const std::string_view chainId = First(loop, row, cols_.chain);
+    const std::string insertion(First(loop, row, cols_.insertion));
+    const std::string_view numberText = First(loop, row, cols_.number);
     int number = lastNumber_;
     double n = 0;
     if (NumberIn(numberText, n)) {
@@ -274,21 +280,21 @@ bool ModelsOfLoop::atom(size_t row) {
     const bool newResidue = key != residueKey_;
     if (newResidue) alternates_.clear();
     // Of an atom given at several alternate locations the first is kept.
-    if (!First(loop_, row, cols_.alt).empty() && !alternates_.insert(atomName).second) {
+    if (!First(loop, row, cols_.alt).empty() && !alternates_.insert(atomName).second) {
         std::printf(" mmCIF parser(): record with alternate data '%s %s %d'  discarding it \n", atomName.c_str(),
                     residue.c_str(), number);
         return true;
     }
     // Coordinates unknown ('?', '.') or absent would put the atom at the origin: the file is refused.
     AtomCoordinates xyz;
-    for (int k = 0; k < 3; ++k) xyz.read(k, cols_.xyz[k] >= 0 ? loop_.value(row, cols_.xyz[k]) : std::string_view());
+    for (int k = 0; k < 3; ++k) xyz.read(k, cols_.xyz[k] >= 0 ? loop.value(row, cols_.xyz[k]) : std::string_view());
     if (!xyz.acceptedFor(builder_.atomIndex())) return false;
     if (builder_.newAtom() != ModelBuilder::FITS) {
         std::printf(" ** %s More atoms %6d than allowed %6d\n", caller_, builder_.atomIndex(), MAXATOMS);
         return false;
     }
     PDBRecord& a = builder_.atom();
-    const std::string_view group = First(loop_, row, cols_.group);
+    const std::string_view group = First(loop, row, cols_.group);
     a.recordName = group.empty() ? std::string("ATOM  ") : (std::string(group) + "      ").substr(0, 6);
     // The PDB column form: a blank, then the name (a longer name is cut).
     const std::string name = (" " + atomName + "     ").substr(0, 5);
@@ -297,35 +303,23 @@ bool ModelsOfLoop::atom(size_t row) {
     a.resName = residue;
     a.chain = std::string(1, letters_.of(chainId));
     a.segId = "    ";  // no segment: as a PDB file without one is read
-    a.elementRead = ElementSymbol(First(loop_, row, cols_.element));
+    a.elementRead = ElementSymbol(First(loop, row, cols_.element));
     a.resNum = a.resNumRead = number;
     if (newResidue && insertion != lastInsertion_ && number == lastNumber_ && chainId == lastChain_)
         builder_.openResidueAtNextAtom();
     SetAtomCoordinates(a, static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
     double occupancy = 1.0, b = 0.0;
-    NumberIn(First(loop_, row, cols_.occupancy), occupancy);
-    NumberIn(First(loop_, row, cols_.b), b);
+    NumberIn(First(loop, row, cols_.occupancy), occupancy);
+    NumberIn(First(loop, row, cols_.b), b);
     a.occRead = a.occupancy = a.occKept = static_cast<float>(occupancy);
     a.bRead = a.bFactor = a.bKept = static_cast<float>(b);
     if (builder_.placeAtom() != ModelBuilder::FITS) {
         std::printf(" ** %s More residues %4d than allowed %4d\n", caller_, builder_.residues(), MAXRES);
         return false;
     }
-    ModelRecord& m = builder_.model();
-    const int index = builder_.atomIndex();
-    if (m.cif.size() <= static_cast<size_t>(index)) m.cif.resize(index + 1);
-    CifDesc& block = m.cif[index];
-    InitCIF(block);
-    block.shareTags(names_);
-    std::string text;
-    for (size_t c = 0; c < loop_.tags().size(); ++c) {
-        const std::string_view v = loop_.value(row, static_cast<int>(c));
-        const std::string_view kept = v.empty() ? std::string_view(".") : v;
-        block.appendValue(kept.data(), kept.size());
-        if (text.size() < 99) (text += ' ') += v.empty() ? std::string_view(".") : v;
-    }
-    block.ntags = static_cast<int>(loop_.tags().size());
-    m.atomLine2.set(index, std::string_view(text).substr(0, AtomLines::kCifColumns));
+    values_.clear();
+    for (size_t c = 0; c < loop.tags().size(); ++c) values_.push_back(loop.value(row, static_cast<int>(c)));
+    rows_.addRow(values_, a);
     builder_.keepAtom();
     ++records_;
     residueKey_ = key;
@@ -336,21 +330,33 @@ bool ModelsOfLoop::atom(size_t row) {
     return true;
 }
 
-bool ModelsOfLoop::build() {
-    ModelsBeforeRead before;
-    for (size_t r = 0; r < loop_.rows(); ++r) letters_.markUsed(First(loop_, r, cols_.chain));
-    for (size_t r = 0; r < loop_.rows(); ++r) {
-        if (atom(r)) continue;
-        before.restore();
-        MarkCommandFailed();
-        return false;
+bool ModelsOfLoop::build(const AtomSiteLoop& loop, size_t first, size_t end) {
+    for (size_t r = first; r < end; ++r) letters_.markUsed(First(loop, r, cols_.chain));
+    for (size_t r = first; r < end; ++r) {
+        if (r == first || beginsModel(loop, r)) {
+            if (open_) endModel();
+            size_t rows = 1;
+            while (r + rows < end && !beginsModel(loop, r + rows)) ++rows;
+            if (!startModel(First(loop, r, cols_.model), rows)) return refuse();
+        }
+        if (!atom(loop, r)) return refuse();
     }
-    if (!open_) {
+    if (open_) endModel();
+    return true;
+}
+
+bool ModelsOfLoop::refuse() {
+    giveBack();
+    MarkCommandFailed();
+    return false;
+}
+
+bool ModelsOfLoop::finish() {
+    if (models_ == 0) {
         std::printf("\n Quillon>  ** The atom-site loop of the mmCIF file holds no atom, nothing read");
         MarkCommandFailed();
         return false;
     }
-    endModel();
     letters_.noteMapping(caller_);
     return true;
 }
@@ -404,18 +410,19 @@ void WarnIfLastModelCut(int firstModel) {
                 last.modelNumber, last.natoms, first.natoms);
 }
 
-}  // namespace
-
-bool parseCIF(const AtomSiteLoop& loop, bool authorNames) {
-    ModelsOfLoop models(loop, authorNames ? Dialect::MmcifAuthors : Dialect::MmcifLabels, "parseCIF(),");
-    if (!models.build()) return false;
+// Ends an mmCIF read whose models are built: the summary, the working slot,
+// the sequence and the chain flags; false when it made no model.
+bool parseCIF(ModelsOfLoop& models) {
+    if (!models.finish()) return false;
     EndCoordinateRead("parseCIF(),", models.models(), models.records(), "\n");
     return true;
 }
 
+}  // namespace
+
 bool parse_starCRD(const AtomSiteLoop& loop) {
-    ModelsOfLoop models(loop, Dialect::NmrStar, "parse_starCRD(),");
-    if (!models.build()) return false;
+    ModelsOfLoop models(loop.tags(), Dialect::NmrStar, "parse_starCRD(),");
+    if (!models.build(loop, 0, loop.rows()) || !models.finish()) return false;
     EndCoordinateRead("parse_starCRD(),", models.models(), models.records(), "");
     return true;
 }
@@ -423,45 +430,76 @@ bool parse_starCRD(const AtomSiteLoop& loop) {
 int ciflin(char* buffer, int size, std::FILE* stream) { return starlin(buffer, size, stream); }
 
 void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
-    std::string text;
     const FileStamp opened = StampOf(fileno(stream));
-    if (!ReadStarLines(stream, text))
-        std::printf("      mmCIF scanner: the file could not be read to its end; what was read is taken\n");
-    // Its text would be pieces of two files.
-    if (ChangedSince(fileno(stream), opened)) {
-        std::printf("\n Quillon>  ** The mmCIF file changed while it was read: nothing read, the models held stay "
-                    "as they were");
-        MarkCommandFailed();
-        return;
+    std::string head, text;
+    bool whole = ReadStarHead(stream, head);
+    // Deposited files come in UTF-16 too (with its byte-order mark): such a
+    // text is decoded whole first, so that its line ends are found.
+    if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0) {
+        std::string rest;
+        whole = ReadStarText(stream, rest) && whole;
+        text = head + rest;
+        DecodeUtf16(text);
     }
-    if (RefusedAsOtherKind(KindOfText(text), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
-    if (!LooksLikeMmcif(text)) {
+    const std::string_view start = text.empty() ? std::string_view(head) : std::string_view(text);
+    if (RefusedAsOtherKind(KindOfText(start), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
+    if (!LooksLikeMmcif(start)) {
         std::printf("\n Quillon>  ** File looks like no mmCIF file, returning");
         MarkCommandFailed();
         return;
     }
-    StarScanner scan(text);
-    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+    const std::unique_ptr<StarScanner> scan = text.empty() ? std::make_unique<StarScanner>(stream, std::move(head))
+                                                           : std::make_unique<StarScanner>(text);
+    // Its text would be pieces of two files.
+    auto changed = [&]() {
+        if (!ChangedSince(fileno(stream), opened)) return false;
+        std::printf("\n Quillon>  ** The mmCIF file changed while it was read: nothing read, the models held stay "
+                    "as they were");
+        MarkCommandFailed();
+        return true;
+    };
+    auto sayIfCut = [&]() {
+        if (!whole || !scan->ReadWhole())
+            std::printf("      mmCIF scanner: the file could not be read to its end; what was read is taken\n");
+    };
+    for (StarEvent e; (e = scan->Next()) != StarEvent::End;) {
         if (e != StarEvent::LoopBegin ||
-            strcasecmp(std::string(StarCategory(scan.Tags()[0].text)).c_str(), "_atom_site") != 0)
+            strcasecmp(std::string(StarCategory(scan->Tags()[0].text)).c_str(), "_atom_site") != 0)
             continue;
         std::printf("\n ---- Coordinates data extraction mmCIF ---- ");
-        for (const StarToken& tag : scan.Tags()) {
+        for (const StarToken& tag : scan->Tags()) {
             const std::string word(tag.text);
             if (!IsBMRBkeyword(word.c_str()))
                 std::printf("      mmCIF scanner: '%s'  word not recognized for ATOM rec line %6d \n", word.c_str(),
                             tag.line);
         }
-        AtomSiteLoop loop(scan.Tags());
-        while ((e = scan.Next()) == StarEvent::LoopRow) loop.addRow(scan.Row());
-        // A row left short, or nothing after the loop: the file ends inside it.
-        const bool endsInLoop = e == StarEvent::Problem || scan.Next() == StarEvent::End;
+        // The rows of the model being read: built into a model once the
+        // next model's first row comes.
+        AtomSiteLoop rows(scan->Tags());
         // Author names are read where the file gives them.
-        const bool authors = !ColumnsOf(loop.tags(), {"auth_atom_id"}).empty();
+        const bool authors = !ColumnsOf(rows.tags(), {"auth_atom_id"}).empty();
+        ModelsOfLoop models(rows.tags(), authors ? Dialect::MmcifAuthors : Dialect::MmcifLabels, "parseCIF(),");
         const int firstModel = total_models + 1;
-        if (parseCIF(loop, authors) && endsInLoop) WarnIfLastModelCut(firstModel);
+        while ((e = scan->Next()) == StarEvent::LoopRow) {
+            rows.addRow(scan->Row());
+            const size_t last = rows.rows() - 1;
+            if (!models.beginsModel(rows, last)) continue;
+            if (!models.build(rows, 0, last)) return;
+            rows.keepLastRow();
+        }
+        // A row left short, or nothing after the loop: the file ends inside it.
+        const bool endsInLoop = e == StarEvent::Problem || scan->Next() == StarEvent::End;
+        if (!models.build(rows, 0, rows.rows())) return;
+        sayIfCut();
+        if (changed()) {
+            models.giveBack();
+            return;
+        }
+        if (parseCIF(models) && endsInLoop) WarnIfLastModelCut(firstModel);
         return;
     }
+    sayIfCut();
+    if (changed()) return;
     std::printf("\n Quillon>  ** No atom-site loop in the mmCIF file, nothing read");
     MarkCommandFailed();
 }

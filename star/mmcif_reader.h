@@ -4,9 +4,13 @@
 // as a PDB read leaves them: atoms with their names in the PDB column form
 // (" CA  ", " HD21"), residues, chains, label normalisation, atom
 // properties, the working slot, the sequence and its NEF rows. Each atom
-// keeps its row as read in the model's tag blocks.
+// keeps its row as read in the model's rows (core/atom_site_rows.h). An
+// mmCIF file is read a piece at a time and each model built once its rows
+// are read, so the file is never held whole.
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,40 +18,43 @@
 
 namespace quillon {
 
-// The rows of one atom-site loop as the scanner gave them; the text they
-// view must outlive the loop.
+// Rows of one atom-site loop as the scanner gave them, held in one text: a
+// null ('.', '?') as "".
 class AtomSiteLoop {
 public:
     explicit AtomSiteLoop(const std::vector<StarToken>& tags);
     void addRow(const std::vector<StarToken>& row);
+    // The rows before the last let go.
+    void keepLastRow();
 
     const std::vector<std::string>& tags() const { return tags_; }
-    size_t rows() const { return values_.size() / std::max<size_t>(tags_.size(), 1); }
-    std::string_view value(size_t row, int column) const { return values_[row * tags_.size() + column]; }
+    size_t rows() const { return ends_.size() / std::max<size_t>(tags_.size(), 1); }
+    std::string_view value(size_t row, int column) const {
+        const size_t k = row * tags_.size() + static_cast<size_t>(column);
+        const size_t begin = k == 0 ? 0 : ends_[k - 1];
+        return std::string_view(text_).substr(begin, ends_[k] - begin);
+    }
     // Whether the loop has the three coordinate columns and a row that
     // gives all three: a table of atom names alone is no model.
     bool givesCoordinates() const;
 
 private:
     std::vector<std::string> tags_;
-    std::vector<std::string_view> values_;
+    std::string text_;
+    std::vector<uint32_t> ends_;  // value k lies in text_ from ends_[k - 1] (0 for the first) to ends_[k]
 };
 
-// Builds the models of an mmCIF atom-site loop (`authorNames`: the author
-// columns name atoms, residues and chains where they are given) and ends
-// the read: summary line, chain flags, working slot, sequence and its NEF
-// rows. False (models as they were) when the loop gives no atom, a model
-// exceeds a capacity or an atom's coordinates are not numbers that a PDB
-// file holds ('?' and '.' included).
-bool parseCIF(const AtomSiteLoop& loop, bool authorNames);
-
-// The same for the _Atom_site loop of an NMR-STAR conformer-family frame.
+// Builds the models of the _Atom_site loop of an NMR-STAR conformer-family
+// frame and ends the read: summary line, chain flags, working slot,
+// sequence and its NEF rows. False (models as they were) when the loop
+// gives no atom, a model exceeds a capacity or an atom's coordinates are
+// not numbers that a PDB file holds ('?' and '.' included).
 bool parse_starCRD(const AtomSiteLoop& loop);
 
 // Reads an mmCIF file (or an NMR-STAR file with an atom-site loop) into new
-// models. `what` is not used; with `mode` "mmCIF" the rows are interpreted
-// and the read ended, any other mode only checks the file. The caller opens
-// and closes the stream.
+// models, as parse_starCRD (the author columns name atoms, residues and
+// chains where they are given). `what` and `mode` are not used. The caller
+// opens and closes the stream.
 void scanCIF(std::FILE* stream, const char* what, const char* mode);
 
 // The line reader of scanCIF, as starlin (star/nmrstar_reader.h).

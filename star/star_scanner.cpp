@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
+#include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "core/text_lines.h"
 
@@ -24,6 +27,9 @@ inline bool EndsLine(const char* p, const char* end) {
 }
 
 inline bool IsLineEndByte(char c) { return c == '\n' || c == '\r'; }
+
+// The piece of a stream read at a time.
+constexpr size_t kStreamPiece = 1 << 16;
 
 // Past the blanks at p, counting the line ends among them. Columns are
 // padded with spaces, so runs of spaces take the short way.
@@ -106,6 +112,17 @@ std::string_view ItemName(std::string_view tag) {
 
 StarScanner::StarScanner(std::string_view text)
     : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {
+    SkipStartMarks(text);
+}
+
+StarScanner::StarScanner(std::FILE* stream, std::string head) : stream_(stream), piece_(std::move(head)) {
+    if (piece_.size() < kStreamPiece) ReadMoreOfStream(VisibleEnd());
+    begin_ = pos_ = piece_.data();
+    end_ = begin_ + VisibleEnd();
+    SkipStartMarks(std::string_view(piece_));
+}
+
+void StarScanner::SkipStartMarks(std::string_view text) {
     if (StartsWithByteOrderMark(text)) {
         begin_ += kByteOrderMark.size();  // a UTF-8 byte-order mark is no part of the first token
         pos_ = begin_;
@@ -115,7 +132,85 @@ StarScanner::StarScanner(std::string_view text)
         lexFault_ = "the text is UTF-16 (it begins with a byte-order mark): convert it to plain text first";
         lexFaultLine_ = 1;
         pos_ = end_;
+        streamDone_ = true;
     }
+}
+
+// The end of the last whole line of the piece (a CR at its very end may be
+// the first byte of a CR LF); the whole piece once the stream is over.
+size_t StarScanner::VisibleEnd() const {
+    if (streamDone_) return piece_.size();
+    for (size_t at = piece_.size(); at > 0; --at) {
+        const char c = piece_[at - 1];
+        if (c == '\n' || (c == '\r' && at < piece_.size())) return at;
+    }
+    return 0;
+}
+
+// Appends pieces of the stream until one holds a line end, the stream ends
+// or the line after `visibleEnd` grows past kLongestLine (a file without line
+// ends: the text then ends before that line, which is said).
+void StarScanner::ReadMoreOfStream(size_t visibleEnd) {
+    char buffer[kStreamPiece];
+    while (!streamDone_) {
+        const size_t n = std::fread(buffer, 1, sizeof buffer, stream_);
+        if (n == 0) {
+            streamDone_ = true;
+            whole_ = whole_ && !std::ferror(stream_);
+            return;
+        }
+        piece_.append(buffer, n);
+        if (std::find_if(buffer, buffer + n, IsLineEndByte) != buffer + n) return;
+        if (piece_.size() - visibleEnd > kLongestLine) {
+            piece_.resize(visibleEnd);
+            streamDone_ = true;
+            whole_ = false;
+            SayLineTooLong(InputNameOf(stream_), lexLine_);
+        }
+    }
+}
+
+bool StarScanner::Refill() {
+    if (!stream_ || streamDone_) return false;
+    const char* const data = piece_.data();
+    const auto held = [&](const char* p) {
+        return std::less_equal<const char*>()(data, p) && std::less_equal<const char*>()(p, data + piece_.size());
+    };
+    // What is let go: the text before the tokens still in use and the byte
+    // before them, which tells whether a line begins there.
+    const char* keep = pos_;
+    auto keepFrom = [&](const StarToken& token) {
+        if (held(token.text.data())) keep = std::min(keep, token.text.data());
+    };
+    for (const StarToken& token : row_) keepFrom(token);
+    if (havePending_) keepFrom(pending_.word);
+    if (holdTag_) keepFrom(tag_);
+    const size_t drop = keep > begin_ ? static_cast<size_t>(keep - 1 - data) : 0;
+    const size_t visibleEnd = static_cast<size_t>(end_ - data);
+    const size_t beginAt = static_cast<size_t>(begin_ - data) - std::min(drop, static_cast<size_t>(begin_ - data));
+    const size_t posAt = static_cast<size_t>(pos_ - data) - drop;
+    auto offsetOf = [&](const StarToken& token) {
+        return held(token.text.data()) ? static_cast<size_t>(token.text.data() - data) - drop : std::string::npos;
+    };
+    std::vector<size_t> rowAt;
+    rowAt.reserve(row_.size());
+    for (const StarToken& token : row_) rowAt.push_back(offsetOf(token));
+    const size_t pendingAt = havePending_ ? offsetOf(pending_.word) : std::string::npos;
+    const size_t tagAt = holdTag_ ? offsetOf(tag_) : std::string::npos;
+
+    piece_.erase(0, drop);
+    ReadMoreOfStream(visibleEnd - drop);
+    const char* const now = piece_.data();
+    auto rebase = [now](StarToken& token, size_t at) {
+        if (at != std::string::npos) token.text = std::string_view(now + at, token.text.size());
+    };
+    for (size_t k = 0; k < row_.size(); ++k) rebase(row_[k], rowAt[k]);
+    if (havePending_) rebase(pending_.word, pendingAt);
+    if (holdTag_) rebase(tag_, tagAt);
+    begin_ = now + beginAt;
+    pos_ = now + posAt;
+    end_ = now + VisibleEnd();
+    return static_cast<size_t>(end_ - now) > visibleEnd - drop;
 }
 
 bool StarScanner::AtLineStart() const { return pos_ == begin_ || IsLineEndByte(pos_[-1]); }
@@ -129,8 +224,17 @@ StarToken StarScanner::LexTextField() {
     word.quoted = true;
     const char* start = pos_ + 1;
     const char* p = start;
+    // More of a stream's text, the places held moved with it.
+    auto more = [&]() {
+        const size_t startAt = static_cast<size_t>(start - pos_), at = static_cast<size_t>(p - pos_);
+        const bool got = Refill();
+        start = pos_ + startAt;
+        p = pos_ + at;
+        return got;
+    };
     for (;;) {
         p = FindLineEnd(p, end_);
+        if (p == end_ && more()) continue;
         if (p == end_) {
             lexFault_ = "text field (a line beginning with ';') is not closed before the end of the text";
             lexFaultLine_ = word.line;
@@ -138,6 +242,8 @@ StarToken StarScanner::LexTextField() {
             pos_ = end_;
             return word;
         }
+        // Whether the next line begins with ';' is known once it is held.
+        if (p + LineEndLength(p, end_) == end_) more();
         ++lexLine_;
         const char* next = p + LineEndLength(p, end_);
         if (next < end_ && *next == ';') break;
@@ -180,6 +286,7 @@ StarScanner::Token StarScanner::Lex() {
     Token t;
     for (;;) {
         pos_ = SkipBlanks(pos_, end_, lexLine_);
+        if (pos_ == end_ && Refill()) continue;
         if (pos_ == end_) {
             t.kind = Kind::End;  // on the last line that holds anything
             t.word.line = (pos_ > begin_ && IsLineEndByte(pos_[-1])) ? lexLine_ - 1 : lexLine_;
@@ -233,12 +340,20 @@ StarScanner::Kind StarScanner::KindOfWord(std::string_view word) {
 bool StarScanner::TakePlainValues() {
     // In locals: the stores into the row could otherwise alias the members.
     const char* p = pos_;
-    const char* const end = end_;
+    const char* end = end_;
     int line = lexLine_;
     const size_t width = loopTags_.size();
     while (row_.size() < width) {
         p = SkipBlanks(p, end, line);
-        if (p == end) break;
+        if (p == end) {
+            pos_ = p;
+            lexLine_ = line;
+            const bool more = Refill();  // the piece moves, even at the stream's end
+            p = pos_;
+            end = end_;
+            if (!more) break;
+            continue;
+        }
         const FirstByte first = kFirstBytes.of[static_cast<unsigned char>(*p)];
         if (first == FirstByte::Lexed || (first == FirstByte::Semicolon && (p == begin_ || IsLineEndByte(p[-1]))))
             break;
@@ -324,7 +439,9 @@ StarEvent StarScanner::NextInLoop(const Token& t, bool& done) {
     switch (mode_) {
         case Mode::LoopTags:
             if (t.kind == Kind::Tag) {
+                // Held apart from the text: a stream's piece moves on.
                 loopTags_.push_back(t.word);
+                loopTags_.back().text = loopTagTexts_.emplace_back(t.word.text);
                 done = false;
                 return StarEvent::End;
             }
@@ -359,14 +476,16 @@ StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
     done = true;
     switch (t.kind) {
         case Kind::Tag: {
+            tag_ = t.word;
+            holdTag_ = true;  // while the value is read
             const Token value = Take();
+            holdTag_ = false;
             if (value.kind != Kind::Value) {
                 PutBack(value);
-                return Fault("tag " + Excerpt(t.word.text) + " has no value", t.word.line);
+                return Fault("tag " + Excerpt(tag_.text) + " has no value", tag_.line);
             }
-            tag_ = t.word;
             value_ = value.word;
-            return Emit(StarEvent::Item, t.word.line);
+            return Emit(StarEvent::Item, tag_.line);
         }
         case Kind::Value: return Fault("value '" + Excerpt(t.word.text) + "' has no tag", t.word.line);
         case Kind::Block:
@@ -377,7 +496,8 @@ StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
             if (!t.word.text.empty()) {
                 if (inFrame_) return LeaveOpenFrame(t);
                 inFrame_ = true;
-                frame_ = name_ = t.word.text;
+                frameText_ = std::string(t.word.text);
+                frame_ = name_ = frameText_;
                 return Emit(StarEvent::FrameBegin, t.word.line);
             }
             if (!inFrame_) return Fault("save_ closes no save frame", t.word.line);
@@ -388,6 +508,7 @@ StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
         case Kind::Loop:
             mode_ = Mode::LoopTags;
             loopTags_.clear();
+            loopTagTexts_.clear();
             loopLine_ = t.word.line;
             done = false;
             return StarEvent::End;
@@ -477,6 +598,18 @@ bool ReadStarText(std::FILE* in, std::string& text) {
             SayLineTooLong(InputNameOf(in), LineNumberAt(text, lineStart));
             return false;
         }
+    }
+    return !std::ferror(in);
+}
+
+bool ReadStarHead(std::FILE* in, std::string& head) {
+    head.clear();
+    char buffer[kStreamPiece];
+    long lines = 0;
+    size_t n;
+    while (lines < kKindLines && head.size() <= kLongestLine && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        head.append(buffer, n);
+        lines += std::count(buffer, buffer + n, '\n');
     }
     return !std::ferror(in);
 }

@@ -11,7 +11,7 @@
 //
 //   std::string text;
 //   if (!ReadStarText(stream, text)) ...
-//   StarScanner scan(text);
+//   StarScanner scan(text);           // or StarScanner scan(stream, ""): a piece of the file at a time
 //   for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
 //       if (e == StarEvent::LoopBegin) column = StarColumn(scan.Tags(), "Cartn_x");
 //       if (e == StarEvent::LoopRow) use(scan.Row()[column].text, scan.Row()[column].line);
@@ -19,6 +19,7 @@
 //   }
 #pragma once
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,15 @@ class StarScanner {
 public:
     // The text must outlive the scanner and every token taken from it.
     explicit StarScanner(std::string_view text);
+    // The text of a stream from where it stands, after `head`, which was
+    // read from it already: the scanner holds a piece of the text at a time
+    // (the lines not yet scanned and the row being read), so a file of
+    // hundreds of megabytes is never held whole. A token is then valid until
+    // the next call of Next(); the tags of a loop and the frame's name, to
+    // the loop's or frame's end.
+    StarScanner(std::FILE* stream, std::string head);
+    StarScanner(const StarScanner&) = delete;
+    StarScanner& operator=(const StarScanner&) = delete;
 
     StarEvent Next();
 
@@ -76,6 +86,9 @@ public:
     bool LoopClosedByStop() const { return closedByStop_; }
     // Name of the save frame open at the current event; empty outside frames.
     std::string_view FrameName() const { return frame_; }
+    // Whether the stream was read to its end: false after a read error or a
+    // line longer than kLongestLine (said, and the text ends before it).
+    bool ReadWhole() const { return whole_; }
 
 private:
     enum class Kind { Tag, Value, Block, Save, Loop, Stop, Global, End };
@@ -101,10 +114,23 @@ private:
     StarEvent NextInLoop(const Token& t, bool& done);
     StarEvent CloseLoop(const Token& t);
     StarEvent LeaveOpenFrame(const Token& t);
+    void SkipStartMarks(std::string_view text);
+    // Reading a stream: more of its text past end_, the text that no token
+    // in use views let go; false at the stream's end.
+    bool Refill();
+    void ReadMoreOfStream(size_t visibleEnd);
+    size_t VisibleEnd() const;
 
     const char* begin_;
     const char* pos_;
     const char* end_;
+    // A stream's text: the piece held, from begin_ (or the byte before it)
+    // to end_, the end of its last whole line, and the part of a line after.
+    std::FILE* stream_ = nullptr;
+    std::string piece_;
+    bool streamDone_ = false;
+    bool whole_ = true;
+    bool holdTag_ = false;  // the tag of an item is in use while its value is read
     int lexLine_ = 1;
     std::string lexFault_;  // a fault met while lexing, not yet reported
     int lexFaultLine_ = 0;
@@ -115,6 +141,7 @@ private:
 
     Mode mode_ = Mode::Items;
     std::string_view frame_;
+    std::string frameText_;  // frame_ views it
     bool inFrame_ = false;
     bool ended_ = false;
 
@@ -122,6 +149,7 @@ private:
     std::string_view name_;
     StarToken tag_, value_;
     std::vector<StarToken> loopTags_, row_;
+    std::deque<std::string> loopTagTexts_;  // the texts loopTags_ view
     int loopLine_ = 0;
     int rowLine_ = 0;
     int shortLoopEnd_ = 0;
@@ -143,5 +171,11 @@ std::string_view StarCategory(std::string_view tag);
 // line longer than kLongestLine ends it: the text holds the lines before it,
 // the line is said (SayLineTooLong) and the command fails.
 bool ReadStarText(std::FILE* in, std::string& text);
+
+// The first lines of a stream, read from it: at least the kKindLines lines
+// that tell the kind of its file (core/file_kinds.h) where it has them, no
+// more than a line of kLongestLine bytes; the head a StarScanner of the
+// stream goes on from. False after a read error.
+bool ReadStarHead(std::FILE* in, std::string& head);
 
 }  // namespace quillon

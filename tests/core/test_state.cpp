@@ -18,6 +18,14 @@ protected:
     void SetUp() override { ResetAllStateForTests(); }
 };
 
+// The rows of a model read from an atom-site loop of one row and one column.
+AtomSiteRows OneAtomSiteRow(std::string_view value) {
+    AtomSiteRowsBuilder rows({"_atom_site.label_atom_id"});
+    rows.beginModel("1");
+    rows.addRow({value}, PDBRecord());
+    return rows.endModel(AtomSiteRows());
+}
+
 // ---- a global's value moved away from its start, and compared with it
 
 template <typename T>
@@ -317,7 +325,7 @@ TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
     loadSomething();
     for (int m = 1; m <= 2; ++m) {
         MODELS[m].atomLine.set(1, "ATOM      1  N   VAL A   1");
-        MODELS[m].atomLine2.set(1, "ATOM 1 N N . VAL A 1");
+        MODELS[m].cif = OneAtomSiteRow("N");
     }
     testing::internal::CaptureStdout();
     haz_ceros(2);
@@ -329,7 +337,8 @@ TEST_F(StateTest, ModelResetTouchesOnlyThatSlot) {
     EXPECT_EQ(MODELS[2].PDB[0].donorAcceptor, "none");
     // A model read into the slot later writes none of the old lines.
     EXPECT_TRUE(MODELS[2].atomLine.empty());
-    EXPECT_TRUE(MODELS[2].atomLine2.empty());
+    EXPECT_TRUE(MODELS[2].cif.empty());
+    EXPECT_FALSE(MODELS[1].cif.empty());
     EXPECT_EQ(MODELS[1].natoms, 5);
     EXPECT_EQ(MODELS[1].atomLine.size(), 2u);
     EXPECT_EQ(noecount, 1);
@@ -405,7 +414,7 @@ TEST_F(StateTest, CopyModelTakesTheWholeRecordButTheDestinationsOwnParts) {
     src.PDB[2].chainNumber = 2;
     src.PDB[2].atomKey = 11;
     src.DIH[1].chainNumber = 2;
-    src.atomLine2.set(2, "from the source");
+    src.cif = OneAtomSiteRow("from the source");
     ModelRecord& dst = MODELS[0];
     dst.PDB.resize(src.PDB.size());  // slot 0 with atoms of its own
     dst.PDB[2].atomKey = 5;
@@ -419,6 +428,6 @@ TEST_F(StateTest, CopyModelTakesTheWholeRecordButTheDestinationsOwnParts) {
     EXPECT_EQ(dst.PDB[2].atomKey, 5);
     EXPECT_EQ(dst.DIH[1].chainNumber, 1);
     EXPECT_EQ(dst.chains[1].chainNumber, 1);
-    EXPECT_TRUE(dst.atomLine2.empty());
+    EXPECT_TRUE(dst.cif.empty());
     EXPECT_EQ(dst.dsm.size(), 2u);
 }

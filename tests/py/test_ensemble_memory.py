@@ -2,8 +2,12 @@
 models of 6QF8 repeated to 400 and to 800 models, whose peak resident memory
 (from wait4) grows by at most 250 bytes per atom read (a model's atom lines
 are shared with the model before it when they differ only in their
-coordinates, and the texts every model repeats are held once); and the
-models of 6QF8 written back with `write allmo`, each with its own
+coordinates, and the texts every model repeats are held once); `read mmcif`
+of the same models as mmCIF (written by gemmi) the same, and its peak at
+most 1.1 times the PDB read's, since an ensemble read is the same whatever
+its form (the file is read a piece at a time, and the models' rows that
+differ only in serials, coordinates and model numbers share one table); and
+the models of 6QF8 written back with `write allmo`, each with its own
 coordinates and names, checked against gemmi reading the file.
 
 Usage: test_ensemble_memory.py QUILLON_BINARY LIB_DIR DATA_DIR"""
@@ -45,16 +49,46 @@ def peak_kb(binary, lib, work, script):
     return usage.ru_maxrss
 
 
+ATOM_SITE = ("group_PDB", "id", "type_symbol", "label_atom_id", "label_alt_id", "label_comp_id", "label_asym_id",
+             "label_entity_id", "label_seq_id", "pdbx_PDB_ins_code", "Cartn_x", "Cartn_y", "Cartn_z", "occupancy",
+             "B_iso_or_equiv", "pdbx_formal_charge", "auth_seq_id", "auth_comp_id", "auth_asym_id", "auth_atom_id",
+             "pdbx_PDB_model_num")
+
+
+def repeated_mmcif(source, target, count):
+    """Writes the models of a PDB file repeated up to `count` models as an
+    mmCIF atom-site loop in the archive's columns, the serials running on."""
+    with open(source) as f:
+        models = models_of(f.read())
+    with open(target, "w") as out:
+        out.write("data_ENSEMBLE\n_entry.id ENSEMBLE\nloop_\n")
+        out.writelines("_atom_site.%s\n" % item for item in ATOM_SITE)
+        serial = 0
+        for k in range(count):
+            for line in models[k % len(models)]:
+                serial += 1
+                name, residue, number = line[12:16].strip(), line[17:20].strip(), int(line[22:26])
+                out.write("%s %d %s %s . %s A 1 %d ? %s %s %s 1.00 0.00 ? %d %s A %s %d\n" % (
+                    line[:6].strip(), serial, line[76:78].strip() or name[0], name, residue, number,
+                    line[30:38].strip(), line[38:46].strip(), line[46:54].strip(), number, residue, name, k + 1))
+        out.write("#\n")
+
+
 def check_memory(binary, lib, data):
     with scratch(data, SOURCE) as work:
         peaks = {}
         for count in (400, 800):
             name = "ensemble%d.pdb" % count
             atoms = repeated(os.path.join(work, SOURCE), os.path.join(work, name), count)
-            peaks[count] = peak_kb(binary, lib, work, "read pdb %s\nquit\n" % name)
-        per_atom = 1024.0 * (peaks[800] - peaks[400]) / (400 * atoms)
-        print("peak %d kB at 400 models, %d kB at 800: %.0f bytes per atom" % (peaks[400], peaks[800], per_atom))
-        assert per_atom <= BYTES_PER_ATOM, per_atom
+            peaks["pdb", count] = peak_kb(binary, lib, work, "read pdb %s\nquit\n" % name)
+            repeated_mmcif(os.path.join(work, SOURCE), os.path.join(work, "ensemble%d.cif" % count), count)
+            peaks["mmcif", count] = peak_kb(binary, lib, work, "read mmcif ensemble%d.cif\nquit\n" % count)
+        for form in ("pdb", "mmcif"):
+            per_atom = 1024.0 * (peaks[form, 800] - peaks[form, 400]) / (400 * atoms)
+            print("read %s: peak %d kB at 400 models, %d kB at 800: %.0f bytes per atom"
+                  % (form, peaks[form, 400], peaks[form, 800], per_atom))
+            assert per_atom <= BYTES_PER_ATOM, (form, per_atom)
+        assert peaks["mmcif", 800] <= 1.1 * peaks["pdb", 800], (peaks["mmcif", 800], peaks["pdb", 800])
 
 
 def check_models_written(binary, lib, data):

@@ -70,9 +70,9 @@ TEST_F(MmcifReaderTest, AlternateLocationsWatersAndRecordValues) {
     const PDBRecord& water = m.PDB[5];
     EXPECT_EQ(std::string(water.recordName.c_str()), "HETATM");
     EXPECT_EQ(water.resNum, 101);
-    EXPECT_FLOAT_EQ(water.occupancy, 1.0f);  // "." occupancy
-    EXPECT_EQ(m.cif[5].ntags, 21);           // the row as read
-    EXPECT_EQ(MODELS[0].natoms, 5);          // the working slot copies model 1
+    EXPECT_FLOAT_EQ(water.occupancy, 1.0f);    // "." occupancy
+    EXPECT_EQ(m.cif.row(5, water).ntags, 21);  // the row as read
+    EXPECT_EQ(MODELS[0].natoms, 5);            // the working slot copies model 1
     EXPECT_EQ(NEFseqrecords, 1);
     EXPECT_TRUE(
         said("      1 models, each has  1 chains,    3 residues,       5 atoms,       5 total atom records \n"));

@@ -304,3 +304,50 @@ TEST(StarScannerTest, ReadsAWholeStream) {
     EXPECT_EQ(text, content);
     std::fclose(f);
 }
+
+// A stream scanned a piece at a time gives the events of its text held
+// whole: tokens, rows and text fields across pieces, CR LF line ends, the
+// frame's name and the loop's tags while later pieces are read, a text
+// that ends with a line end or without, and a head read from the stream
+// before.
+TEST(StarScannerTest, AStreamGivesTheEventsOfItsText) {
+    std::string text = "data_big\r\nsave_frame_one\r\n   _f.sf_category  'one two'\r\n   _f.long\r\n;";
+    text += std::string(150000, 'x') + "\n more\n;\n   loop_\n      _f.a\n      _f.b\n      _f.c\n";
+    std::mt19937 random(7);
+    for (int row = 0; row < 20000; ++row) {
+        text += "      " + std::to_string(row) + " \"q " + std::to_string(random() % 1000) + "\" ";
+        text += row % 97 == 0 ? "\n;text\nfield\n;\n" : (row % 2 ? "v\r\n" : "w\n");
+    }
+    text += "   stop_\n   _f.after  # a comment\n   .\nsave_\nloop_ _g.x _g.y 1 2 3 4";
+    auto streamed = [&](size_t headLength) {
+        std::FILE* f = std::tmpfile();
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+        std::string head;
+        head.resize(headLength);
+        head.resize(std::fread(&head[0], 1, headLength, f));
+        StarScanner scan(f, head);
+        Events events;
+        for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
+            events.push_back(quillon_test::DescribeEvent(scan, e));
+            if (e == StarEvent::LoopRow || e == StarEvent::LoopEnd)
+                events.back() += "\t" + std::string(scan.FrameName()) + "\t" + std::string(scan.Tags()[0].text);
+        }
+        EXPECT_TRUE(scan.ReadWhole());
+        std::fclose(f);
+        return events;
+    };
+    for (const char* ending : {"", "\n"}) {
+        text += ending;
+        StarScanner whole(text);
+        Events expected;
+        for (StarEvent e; (e = whole.Next()) != StarEvent::End;) {
+            expected.push_back(quillon_test::DescribeEvent(whole, e));
+            if (e == StarEvent::LoopRow || e == StarEvent::LoopEnd)
+                expected.back() += "\t" + std::string(whole.FrameName()) + "\t" + std::string(whole.Tags()[0].text);
+        }
+        ASSERT_GT(expected.size(), 20000u);
+        EXPECT_EQ(streamed(0), expected);
+        EXPECT_EQ(streamed(70), expected);
+    }
+}

@@ -22,7 +22,7 @@ namespace {
 // The atom name the row of atom i gave.
 std::string NameOfRow(const quillon::ModelRecord& m, int i) {
     if (static_cast<size_t>(i) >= m.cif.size()) return "-";
-    const quillon::CifDesc& row = m.cif[i];
+    const quillon::CifDesc row = m.cif.row(i, m.PDB[i]);
     for (const char* item : {"auth_atom_id", "label_atom_id", "PDB_atom_name"})
         for (int c = 0; c < row.ntags; ++c) {
             const std::string& tag = row.tag(c);
