@@ -9,6 +9,7 @@
 #include "core/atom_index.h"
 #include "core/paging.h"
 #include "core/residues.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "structure/dihedrals.h"
 #include "structure/named_angles.h"
@@ -55,7 +56,7 @@ void countViolation(ModelAcoViolations& R, AcoType type, float v, float cutoff) 
 void measureRestraint(AcoRecord& r, size_t row, float cutoff, AcoViolationResults& run) {
     AcoRestraintViolations& mr = run.restraints[row];
     const float lower = FromZeroTo360(r.alt(1).lower), upper = FromZeroTo360(r.alt(1).upper);
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         const float a = angleInModel(r, m);
         r.modelValue.set(m, a);
         cell(run.angles, run, row, m) = a;
@@ -90,28 +91,28 @@ std::string reportLine(const AcoRecord& r, size_t row, const AcoViolationResults
     std::snprintf(head, sizeof head, "%4d [%-3s%2s %3d] %-4s %6.1f %6.1f", alt.number, alt.resName.c_str(),
                   atomOf(r.atom1).chain.c_str(), alt.resNum, alt.angleName.c_str(), alt.lower, alt.upper);
     std::string line = head;
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         if (run.angle(row, m) == kUndefinedAngle) line += "  undf";
         else
             append(line, "%6.1f", run.violation(row, m));
     }
     char tail[48];
     std::snprintf(tail, sizeof tail, " - %2d [%5.1f .. %5.1f]\n", mr.violatedModels,
-                  mr.undefined == run.models ? 0.0f : mr.smallest, mr.largest);
+                  mr.undefined == static_cast<int>(run.measured.size()) ? 0.0f : mr.smallest, mr.largest);
     return line + tail;
 }
 
 void writeCountRows(std::FILE* out, const AcoViolationResults& run, float cutoff) {
     std::fprintf(out, "   -----------------------------  \n");
     std::fprintf(out, "     Num Viol greater than %.2f    ", cutoff);
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nAboveCutoff);
+    for (int m : run.measured) std::fprintf(out, " %5d", run.perModel[m].nAboveCutoff);
     std::fprintf(out, "\n     Total number of Violations    ");
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nViol);
+    for (int m : run.measured) std::fprintf(out, " %5d", run.perModel[m].nViol);
     bool anyUndefined = false;
-    for (int m = 1; m <= run.models; ++m) anyUndefined = anyUndefined || run.perModel[m].nUndefined > 0;
+    for (int m : run.measured) anyUndefined = anyUndefined || run.perModel[m].nUndefined > 0;
     if (anyUndefined) {
         std::fprintf(out, "\n     Angles not defined            ");
-        for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nUndefined);
+        for (int m : run.measured) std::fprintf(out, " %5d", run.perModel[m].nUndefined);
     }
     std::fprintf(out, "\n   -----------------------------  \n");
 }
@@ -166,7 +167,7 @@ void writeGlobalSummary(std::FILE* out, const AcoViolationResults& run) {
     const int restraints = static_cast<int>(run.restraints.size());
     long total = 0;
     double largest = 0, sum = 0, sumSq = 0;
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         const ModelAcoViolations& R = run.perModel[m];
         total += R.nViol;
         largest = std::max(largest, R.maxViol);
@@ -176,12 +177,13 @@ void writeGlobalSummary(std::FILE* out, const AcoViolationResults& run) {
     if (VERBOSE)
         for (const float v : run.violations)
             if (v > 0) std::printf("\n %12.9f ", v);
-    std::fprintf(out, "\n Final --global-- Summary for %d models, %d ACOs/model, %d ACOs total\n", run.models,
-                 restraints, run.models * restraints);
+    const int models = static_cast<int>(run.measured.size());
+    std::fprintf(out, "\n Final --global-- Summary for %d models, %d ACOs/model, %d ACOs total\n", models, restraints,
+                 models * restraints);
     std::fprintf(out, "%s \n", std::string(75, '~').c_str());
     if (total > 0) {
         const double average = sum / total, meanSquare = sumSq / total;
-        std::fprintf(out, "\n      Total ACO   : %10d\n", run.models * restraints);
+        std::fprintf(out, "\n      Total ACO   : %10d\n", models * restraints);
         std::fprintf(out, "      Total Viol. : %10ld\n", total);
         std::fprintf(out, "      Max.  Viol. :   %8.3f\n", largest);
         std::fprintf(out, "   Average  Viol. : %10.3f\n", average);
@@ -252,6 +254,7 @@ float AcoViolation(float a, float lower, float upper) {
 AcoViolationResults ComputeAcoViolations(std::vector<AcoRecord>& list, float cutoff, const AcoMeasured& measured) {
     AcoViolationResults run;
     run.models = std::max(0, std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1));
+    run.measured = ModelsWithAtoms();
     run.perModel.assign(run.models + 1, ModelAcoViolations());
     const int count = std::max(0, std::min<int>(acocount, static_cast<int>(list.size()) - 1));
     for (int i = 1; i <= count && list[i].present; ++i) {
@@ -279,6 +282,7 @@ void SeeViolAco(std::FILE* out, float cutoff) {
         return;
     }
     std::fprintf(out, "\n");
+    SayModelsWithoutAtomsLeftOut("SeeViolAco", out);
     // The lines of the restraints violated above the cut-off go out as they
     // are measured, so that the screen pages while the analysis runs.
     Pager pager(out, ScreenPageLength(4, 40), kAcoPagePrompt);

@@ -47,6 +47,7 @@ struct AcoRestraintViolations {
 
 struct AcoViolationResults {
     int models = 0;
+    std::vector<int> measured;                       // the models of 1..models that hold atoms
     std::vector<ModelAcoViolations> perModel;        // slot m for model m
     std::vector<AcoRestraintViolations> restraints;  // the restraints in list order
     // Restraint row x model: the angle (0..360, kUndefinedAngle where it is

@@ -202,9 +202,14 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
         const int layout = layouts[m];
+        // A model without atoms is measured nowhere: it takes no part.
+        if (!ModelHasAtoms(model)) continue;
         if (method != DistMethod::Invalid && (layout < 0 || layout != resolvedFor)) {
             resolvedFor = layout;
             current = kept.find(index, r, layout);
+            // Only pairs resolved in a model of this layout are kept for
+            // it: those of a model without atoms must not reach the next.
+            freshToKeep = false;
             if (!current) {
                 if (!restored) restored.emplace(r);
                 iatNoe(r, model);
@@ -213,8 +218,8 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
                 freshToKeep = true;
             }
         }
-        // A model without atoms, an atom outside the model or a word that
-        // names no method takes the path that says so.
+        // An atom outside the model or a word that names no method takes
+        // the path that says so.
         const int atoms = m < coordinates.size() ? static_cast<int>(coordinates[m].size()) - 1 : 0;
         if (method == DistMethod::Invalid || layout < 0 || (!current->empty() && !current->within(atoms))) {
             distances[m] = measureResolved(model, r, method);

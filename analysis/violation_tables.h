@@ -1,7 +1,8 @@
 // What the distance and the dihedral violation reports share: the per-model
 // deviations and RMS values finished once every restraint is measured, and
 // the rows of their summary tables. A run holds perModel (slot m for model
-// m), models, restraints and violation(row, model).
+// m), models, the models measured (those with atoms), restraints and
+// violation(row, model); a model without atoms has no column.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,12 @@ inline double ViolationRatio(double a, double b) { return b > 0 ? a / b : 0.0; }
 template <typename Run>
 void FinishViolationStatistics(Run& run) {
     for (size_t row = 0; row < run.restraints.size(); ++row)
-        for (int m = 1; m <= run.models; ++m) {
+        for (int m : run.measured) {
             auto& R = run.perModel[m];
             const double v = run.violation(row, m);
             if (R.nViol > 0 && v > 0) R.sumSqDev += (v - R.meanViol) * (v - R.meanViol);
         }
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         auto& R = run.perModel[m];
         if (R.nViol > 0) {
             R.stdDev = std::sqrt(R.sumSqDev / R.nViol);
@@ -38,9 +39,9 @@ template <typename Run>
 void ViolationTableHeading(std::FILE* out, const Run& run, const char* title, const char* lastTitle,
                            const char* lastRule) {
     std::fprintf(out, "%s\n                     ", title);
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " Mod %2d", m);
+    for (int m : run.measured) std::fprintf(out, " Mod %2d", m);
     std::fprintf(out, "%s\n                     ", lastTitle);
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " ~~~~~~");
+    for (int m : run.measured) std::fprintf(out, " ~~~~~~");
     std::fprintf(out, "%s", lastRule);
 }
 
@@ -50,21 +51,21 @@ template <typename Run, typename PerModelValue>
 void ViolationTableRow(std::FILE* out, const Run& run, const char* label, const char* cell, const char* last,
                        double lastValue, PerModelValue value) {
     std::fprintf(out, "%s", label);
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, cell, value(run.perModel[m]));
+    for (int m : run.measured) std::fprintf(out, cell, value(run.perModel[m]));
     std::fprintf(out, last, lastValue);
 }
 
 template <typename Run, typename PerModelValue>
 double MeanOverModels(const Run& run, PerModelValue value) {
     double sum = 0;
-    for (int m = 1; m <= run.models; ++m) sum += value(run.perModel[m]);
-    return ViolationRatio(sum, run.models);
+    for (int m : run.measured) sum += value(run.perModel[m]);
+    return ViolationRatio(sum, static_cast<double>(run.measured.size()));
 }
 
 template <typename Run, typename PerModelValue>
 double LargestOverModels(const Run& run, PerModelValue value) {
     double largest = 0;
-    for (int m = 1; m <= run.models; ++m) largest = std::max<double>(largest, value(run.perModel[m]));
+    for (int m : run.measured) largest = std::max<double>(largest, value(run.perModel[m]));
     return largest;
 }
 

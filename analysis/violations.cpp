@@ -13,6 +13,7 @@
 #include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/resolve.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -113,7 +114,7 @@ void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff,
     r.modelDistance.makeRoom(run.models);
     const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts, coordinates, kept,
                                                                     static_cast<size_t>(mr.index));
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);
         if (!d.measured()) {
@@ -156,7 +157,7 @@ std::string listTail(const NoeRecord& r, bool manyLists) {
 std::string reportLine(const NoeRecord& r, size_t row, const ViolationResults& run, bool manyLists) {
     const RestraintViolations& mr = run.restraints[row];
     std::string line = restraintHeading(r);
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         const float v = run.violation(row, m);
         if (v == kNotMeasured) line += "   n/a";
         else
@@ -175,14 +176,15 @@ void writeNotMeasured(std::FILE* out, const ViolationResults& run, const std::ve
     for (const RestraintViolations& mr : run.restraints)
         if (mr.notMeasured > 0)
             std::fprintf(out, "%s not measured in %d of %d models%s\n", restraintHeading(list[mr.index]).c_str(),
-                         mr.notMeasured, run.models, listTail(list[mr.index], manyLists).c_str());
+                         mr.notMeasured, static_cast<int>(run.measured.size()),
+                         listTail(list[mr.index], manyLists).c_str());
     std::fprintf(out, "\n");
 }
 
 // Sums over the models of a class accumulator and of the class's measured restraints.
 void classTotals(const ViolationResults& run, int c, double& sum, double& sumSq, double& measured) {
     sum = sumSq = measured = 0;
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         sum += run.perModel[m].classSum[c];
         sumSq += run.perModel[m].classSumSq[c];
         measured += run.perModel[m].classMeasured[c];
@@ -192,12 +194,12 @@ void classTotals(const ViolationResults& run, int c, double& sum, double& sumSq,
 void writeCountRows(std::FILE* out, const ViolationResults& run, float cutoff) {
     std::fprintf(out, "   -------------------------------------------  \n");
     std::fprintf(out, "     Number of Violations greater than %.2f   ", cutoff);
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nAboveCutoff);
+    for (int m : run.measured) std::fprintf(out, " %5d", run.perModel[m].nAboveCutoff);
     std::fprintf(out, "\n     Total number of Violations               ");
-    for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nViol);
+    for (int m : run.measured) std::fprintf(out, " %5d", run.perModel[m].nViol);
     if (run.anyNotMeasured()) {
         std::fprintf(out, "\n     Restraints not measurable                ");
-        for (int m = 1; m <= run.models; ++m) std::fprintf(out, " %5d", run.perModel[m].nNotMeasured);
+        for (int m : run.measured) std::fprintf(out, " %5d", run.perModel[m].nNotMeasured);
     }
     std::fprintf(out, "\n   -------------------------------------------  \n");
 }
@@ -270,7 +272,7 @@ void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
     const int active = static_cast<int>(run.restraints.size());
     long measured = 0, notMeasured = 0, total = 0;
     double largest = 0, sum = 0, sumSq = 0;
-    for (int m = 1; m <= run.models; ++m) {
+    for (int m : run.measured) {
         const ModelViolations& R = run.perModel[m];
         notMeasured += R.nNotMeasured;
         total += R.nViol;
@@ -278,11 +280,12 @@ void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
         sum += R.sumViol;
         sumSq += R.sumSqViol;
     }
-    measured = static_cast<long>(run.models) * active - notMeasured;
+    const int models = static_cast<int>(run.measured.size());
+    measured = static_cast<long>(models) * active - notMeasured;
     const double average = ViolationRatio(sum, total);
     const double meanSquare = ViolationRatio(sumSq, total);
-    std::fprintf(out, "\n Final --global-- Summary for %d models, %d NOEs/model, %d NOEs total\n", run.models, active,
-                 run.models * active);
+    std::fprintf(out, "\n Final --global-- Summary for %d models, %d NOEs/model, %d NOEs total\n", models, active,
+                 models * active);
     std::fprintf(out, "%s \n", std::string(75, '~').c_str());
     std::fprintf(out, "Total dist. restr : %10ld\n", measured);
     if (notMeasured > 0) std::fprintf(out, "   Not measurable : %10ld\n", notMeasured);
@@ -365,6 +368,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     // in one piece, instead of taking pages of the system's anew.
     KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);
     kept.reserve(list);
+    run.measured = ModelsWithAtoms();
     run.perModel.assign(run.models + 1, ModelViolations());
     const int rows = reportedRestraints(list);
     run.restraints.reserve(rows);
@@ -373,7 +377,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     // restraint list starts them from zero; the expected NOEs leave them alone.
     const bool addEnergy = which == MeasuredList::Restraints;
     if (addEnergy)
-        for (int m = 1; m <= run.models; ++m) MODELS[m].energyRst = 0;
+        for (int m : run.measured) MODELS[m].energyRst = 0;
 
     const ResolutionPass pass;
     const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
@@ -436,10 +440,11 @@ void WriteResidualViol(std::vector<NoeRecord>& list, std::FILE* out, std::string
         std::printf(" \n  ** First read a constraint file \n");
         return;
     }
-    if (total_models < 1) {
+    if (ModelsWithAtoms().empty()) {
         std::printf(" \n  ** SeeResidualViol(): no model with coordinates in memory, nothing to measure \n");
         return;
     }
+    SayModelsWithoutAtomsLeftOut("SeeResidualViol", out);
 
     // The lines of the restraints violated above the cut-off go out as they
     // are measured, so that the screen pages while the analysis runs.

@@ -40,6 +40,7 @@ struct RestraintViolations {
 
 struct ViolationResults {
     int models = 0;
+    std::vector<int> measured;                    // the models of 1..models that hold atoms
     std::vector<ModelViolations> perModel;        // slot m for model m
     std::vector<RestraintViolations> restraints;  // the active restraints in list order
     // Restraint row x model: the violation (kNotMeasured where it could not

@@ -459,8 +459,9 @@ private:
     void printModelSummary(const char* title, const char* recordsFormat);
     void closeSingleOrRange();
     void closeAllModels();
-    void sayCutShort();
-    bool sayIfChanged(bool told);
+    enum class CutAt { AfterModel, InsideModel, Unknown };
+    bool refuseChanged(ModelsBeforeRead& before, CutAt cut);
+    bool keptUnlessChanged(ModelsBeforeRead& before);
 
     std::FILE* in_;
     bool askUser_;
@@ -1155,52 +1156,50 @@ bool PdbReader::readFile() {
     if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
-    bool cutShort = false;
-    for (int k = 1; k <= toRead && !cutShort; ++k) {
+    for (int k = 1; k <= toRead; ++k) {
         if (k > 1 && cursor.atEnd()) {
-            if ((cutShort = cursor.endedEarly())) sayCutShort();
+            if (cursor.endedEarly()) return refuseChanged(before, CutAt::AfterModel);
             break;
         }
         if (!readModel(cursor)) return overflow_ != ModelBuilder::FITS ? refuseOverflow(before) : refuseNoSlot(before);
-        cutShort = textChanged_ || cursor.endedEarly();
-        bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd() || cutShort);
+        if (textChanged_ || cursor.endedEarly())
+            return refuseChanged(before, lastModelClosed_ ? CutAt::AfterModel : CutAt::InsideModel);
+        bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
         if (lastOfChoice)
             printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
         describeModel();
         shareLinesWithModelBefore(k - 1);
-        if (cutShort) sayCutShort();
         if (lastOfChoice) {
             closeSingleOrRange();
-            return sayIfChanged(cutShort);
+            return keptUnlessChanged(before);
         }
     }
     closeAllModels();
-    return sayIfChanged(cutShort);
+    return keptUnlessChanged(before);
 }
 
-// The text ended, or changed, before the end the first pass found: the
-// models read are kept, the last of them as far as it was read.
-void PdbReader::sayCutShort() {
+// The text ended, or changed, before the end the first pass found: a model
+// cut short, or the models of two texts, would reach every later figure and
+// file, so the read is undone and the command fails.
+bool PdbReader::refuseChanged(ModelsBeforeRead& before, CutAt cut) {
     const ModelRecord& m = builder_.model();
-    if (lastModelClosed_)
-        std::printf("  > %s ** Warning: file `%s' changed while it was read: it ends after model %d; the models read "
-                    "are kept\n",
-                    kTag, NoF_crd.c_str(), m.modelNumber);
-    else
-        std::printf("  > %s ** Warning: file `%s' changed while it was read: it ends inside model %d, kept with the "
-                    "%d atoms read of it\n",
-                    kTag, NoF_crd.c_str(), m.modelNumber, m.natoms);
+    const std::string where = cut == CutAt::AfterModel ? Formatted(": it ends after model %d", m.modelNumber)
+                              : cut == CutAt::InsideModel
+                                  ? Formatted(": it ends inside model %d, after %d of its atoms", m.modelNumber,
+                                              m.natoms)
+                                  : std::string();
+    before.restore();
+    std::printf("  > %s ** File `%s' changed while it was read%s; nothing read, the models in memory stay as they "
+                "were\n",
+                kTag, NoF_crd.c_str(), where.c_str());
+    MarkCommandFailed();
+    return false;
 }
 
-// A file that changed while it was read fails the command, with a word
-// unless the cut was told; true when it did not change.
-bool PdbReader::sayIfChanged(bool told) {
-    if (!told && !file_.changedSinceOpened()) return true;
-    if (!told)
-        std::printf("  > %s ** Warning: file `%s' changed while it was read; the models are kept as read\n", kTag,
-                    NoF_crd.c_str());
-    MarkCommandFailed();
-    return true;
+// True when the file did not change while it was read; else the read is
+// undone.
+bool PdbReader::keptUnlessChanged(ModelsBeforeRead& before) {
+    return !file_.changedSinceOpened() || refuseChanged(before, CutAt::Unknown);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "coords/labels.h"
 #include "core/residues.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 
@@ -551,8 +552,8 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out) {
 
 namespace {
 
-// The models to write: every one not skipped when flagall is 1, else the
-// current one.
+// The models to write: every one that holds atoms and is not skipped when
+// flagall is 1, else the current one.
 template <typename WriteOne>
 void forEachModel(bool skipMarked, WriteOne writeOne) {
     if (flagall != 1) {
@@ -560,7 +561,7 @@ void forEachModel(bool skipMarked, WriteOne writeOne) {
         return;
     }
     for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
-        if (skipMarked && MODELS[i].skipOnWrite) continue;
+        if (!ModelHasAtoms(i) || (skipMarked && MODELS[i].skipOnWrite)) continue;
         key_model = i;
         writeOne();
     }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "core/atom_index.h"
+#include "core/models_held.h"
 #include "core/start_values.h"
 
 namespace quillon {
@@ -57,6 +59,23 @@ ResetHook::ResetHook(ResetScope scope, void (*forget)()) { registeredResets().pu
 int ModelHasAtoms(int model) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
     return MODELS[model].natoms > 0 ? 1 : 0;
+}
+
+std::vector<int> ModelsWithAtoms() {
+    std::vector<int> held;
+    for (int m = 1; m <= total_models; ++m)
+        if (ModelHasAtoms(m)) held.push_back(m);
+    return held;
+}
+
+void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out) {
+    std::string empty;
+    int count = 0;
+    for (int m = 1; m <= total_models; ++m)
+        if (!ModelHasAtoms(m)) empty += (count++ ? ", " : " ") + std::to_string(m);
+    if (count > 0)
+        std::fprintf(out, "  > %s: model%s%s hold%s no atoms: left out\n", tag, count > 1 ? "s" : "", empty.c_str(),
+                     count > 1 ? "" : "s");
 }
 
 int IsThereAModel() { return total_models > 0 ? 1 : 0; }

@@ -18,6 +18,7 @@
 #include "core/geometry.h"
 #include "core/prompts.h"
 #include "core/selections.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/held_data.h"
@@ -32,7 +33,7 @@ namespace {
 // Every model moved so that the mass-weighted centre of its backbone in the
 // residue ranges lies at the origin, the centre the rotations turn about.
 void centreEveryModel() {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsWithAtoms()) {
         key_model = m;
         CenterMass(CM_RANGES_BACKBONE);
     }
@@ -49,7 +50,7 @@ public:
         for (int m = 1; m <= total_models; ++m) {
             key_model = m;
             MeasuredCentre centre;
-            if (MeasureCentre(CM_RANGES_BACKBONE, centre)) found_[m] = centre;
+            if (ModelHasAtoms(m) && MeasureCentre(CM_RANGES_BACKBONE, centre)) found_[m] = centre;
             if (keyedAlong) keyedAlong->add(m);
         }
     }
@@ -146,17 +147,20 @@ void rmsdTable() {
         return;
     }
     SayResiduesLeftOutOfFit("RMSD_table", 1, "heavy");
+    SayModelsWithoutAtomsLeftOut("RMSD_table");
     // The atoms paired and the coordinates gathered once for every pair.
     const EnsembleMatch backbone("backbone"), heavy("heavy");
     EnsembleSnapshot centred;
-    for (int m = 1; m <= total_models; ++m) {
+    const std::vector<int> held = ModelsWithAtoms();
+    for (int m : held) {
         key_model = m;
         MeasuredCentre centre;
         if (MeasureCentre(CM_RANGES_BACKBONE, centre)) centred.placeOnCentre(m, centre.x, centre.y, centre.z);
     }
-    for (int i = 1; i <= total_models; ++i)
-        for (int j = i + 1; j <= total_models; ++j)
-            StoreRmsdPair(i, j, CurrentRmsd(centred, backbone, i, j), CurrentRmsd(centred, heavy, i, j));
+    for (size_t i = 0; i < held.size(); ++i)
+        for (size_t j = i + 1; j < held.size(); ++j)
+            StoreRmsdPair(held[i], held[j], CurrentRmsd(centred, backbone, held[i], held[j]),
+                          CurrentRmsd(centred, heavy, held[i], held[j]));
     PrintRmsdTable(stdout, ResidueRangesText(),
                    "the models as they stand, not fitted pair by pair: see rmsd table for fitted RMSDs");
 }
@@ -196,7 +200,8 @@ void fitEveryModel() {
     settle(reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
     SayResiduesLeftOutOfFit("FIT", reference <= total_models ? reference : 1, atomClass.c_str());
-    for (int m = 1; m <= total_models; ++m) {
+    SayModelsWithoutAtomsLeftOut("FIT");
+    for (int m : ModelsWithAtoms()) {
         settle(m);
         fitAndReport(reference, m, atomClass.c_str(), match.get());
     }

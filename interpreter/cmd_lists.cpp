@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/owned_file.h"
 #include "core/resolve.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -92,8 +93,9 @@ void SplitCommand(int) {
     if (!HaveModels("  > SPLIT: **nothing to split** returning \n"
                     "  > SPLIT: First you MUST read at least a model with coordinates\n"))
         return;
-    const int models = total_models;
-    for (int m = 1; m <= models; ++m) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
+    // A model without atoms gets no file.
+    SayModelsWithoutAtomsLeftOut("SPLIT");
+    for (int m : ModelsWithAtoms()) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
     WriteAxisFiles([&prefix](
                        int m) { return Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m); },
                    "  > SPLIT:", "   Menu(): Something wrong, cannont open file, check permissions\n");

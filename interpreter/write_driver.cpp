@@ -15,6 +15,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "interpreter/format_switch.h"
@@ -282,7 +283,9 @@ Offered modelsOffered() {
         o.active = 1;
         return o;
     }
-    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) o.take(!MODELS[m].skipOnWrite);
+    // A model without atoms is no model to write: said apart when the file is chosen.
+    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m)
+        if (ModelHasAtoms(m)) o.take(!MODELS[m].skipOnWrite);
     return o;
 }
 
@@ -493,16 +496,39 @@ bool chooseModels(WriteRequest& w) {
     return true;
 }
 
-// Marks the models a write of the selected models leaves out.
+// Marks the models a write of every model leaves out: those without atoms,
+// and for a write of the selected models those not selected or past the
+// cut-offs.
 void markModelsToSkip() {
     for (ModelRecord& m : MODELS) m.skipOnWrite = 0;
-    if (flagall != 11) return;
+    if (flagall != 1 && flagall != 11) return;
     for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
         ModelRecord& m = MODELS[i];
+        if (!ModelHasAtoms(i)) m.skipOnWrite = 1;
+        if (flagall != 11) continue;
         if (m.modelRmsd > RMSD_MODEL_CUTOFF || !m.selected) m.skipOnWrite = 1;
         if (ENERGY_CUTOFF != 9999.0f && m.energy > ENERGY_CUTOFF) m.skipOnWrite = 1;
     }
     flagall = 1;
+}
+
+// True when the models chosen hold atoms to write: the one chosen, or some
+// of every model (those without atoms said to be left out); else false,
+// with the command failed, before any file is opened.
+bool chosenModelsHoldAtoms() {
+    if (flagall == 1) {
+        if (ModelsWithAtoms().empty()) {
+            std::printf("  > WRITER: ** no model holds atoms: nothing written\n");
+            MarkCommandFailed();
+            return false;
+        }
+        SayModelsWithoutAtomsLeftOut("WRITER");
+        return true;
+    }
+    if (ModelHasAtoms(key_model)) return true;
+    std::printf("  > WRITER: ** model %d holds no atoms: nothing written\n", key_model);
+    MarkCommandFailed();
+    return false;
 }
 
 void writeCoordinates(WriteRequest& w) {
@@ -541,6 +567,7 @@ void writeCoordinates(WriteRequest& w) {
         std::printf("  > WRITE_coords_pdb: ** No molecule read ** nothing written\n");
         return;
     }
+    if (!chosenModelsHoldAtoms()) return;
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     AppendToHistory(choice.word->note);
@@ -650,6 +677,7 @@ bool WriteEveryModelPdb(const std::string& name) {
     setSubsetFlags("all");
     flagall = 1;
     markModelsToSkip();
+    if (!chosenModelsHoldAtoms()) return false;
     const FormatWriter write = WriterFor(WRITE_COORDINATES, FormatOfWord(WRITE_COORDINATES, "pdb").code());
     OwnedFile out = write ? openOutput(name) : OwnedFile();
     if (out) write(out.get(), WriteArgs());

@@ -10,6 +10,7 @@
 #include "core/gnuplot.h"
 #include "core/owned_file.h"
 #include "core/records.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "structure/dihedrals.h"
@@ -36,22 +37,34 @@ const DihedralRecord* residueOf(int model, int k) {
 }
 
 int lastModel() { return std::min(total_models, static_cast<int>(MODELS.size()) - 1); }
-int residuesOfModel1() {
-    return MODELS.size() < 2 ? 0 : std::min(MODELS[1].nres, static_cast<int>(MODELS[1].DIH.size()) - 1);
+// The model whose residues the table lists: the first that holds atoms (a
+// model emptied takes no part), else model 1.
+int listedModel() {
+    const std::vector<int> held = ModelsWithAtoms();
+    return held.empty() ? 1 : held.front();
+}
+int residuesOfListedModel() {
+    const int m = listedModel();
+    return static_cast<int>(MODELS.size()) <= m ? 0
+                                                : std::min(MODELS[m].nres, static_cast<int>(MODELS[m].DIH.size()) - 1);
 }
 
-// The sums of one angle of one residue over the models; an angle
+// The sums of one angle of one residue over the models measured; an angle
 // undefined in one model is undefined for the ensemble.
 struct AngleSum {
     CircularSum sum;
+    int models = 0;
     bool defined = true;
 
     void add(const DihedralRecord* res, float DihedralRecord::*field) {
         if (!defined) return;
         defined = res && AngleDefined(res->*field);
-        if (defined) sum.Add(res->*field);
+        if (defined) {
+            sum.Add(res->*field);
+            ++models;
+        }
     }
-    float order() const { return defined ? static_cast<float>(sum.OrderParameter(total_models)) : kUndefinedOrder; }
+    float order() const { return defined ? static_cast<float>(sum.OrderParameter(models)) : kUndefinedOrder; }
 };
 
 // --------------------------------------------------------------- ranges ---
@@ -207,7 +220,7 @@ struct TableOutput {
 };
 
 void writeRows(const TableOutput& out, const std::vector<ResidueOrder>& order, float cutoff) {
-    for (int k = 1; k < static_cast<int>(order.size()); ++k) out.row(MODELS[1].DIH[k], order[k], cutoff);
+    for (int k = 1; k < static_cast<int>(order.size()); ++k) out.row(MODELS[listedModel()].DIH[k], order[k], cutoff);
 }
 
 // ----------------------------------------------------------------- plot ---
@@ -227,8 +240,8 @@ bool writeScript(const std::string& quotedPlot) {
         return false;
     }
     std::FILE* f = script.get();
-    const ModelRecord& m = MODELS[1];
-    const int first = m.DIH[1].resNum, last = m.DIH[residuesOfModel1()].resNum;
+    const ModelRecord& m = MODELS[listedModel()];
+    const int first = m.DIH[1].resNum, last = m.DIH[residuesOfListedModel()].resNum;
     const int tics = ticStep(last - first);
     std::fprintf(f, "set datafile missing '%s'\n", kMissingValue);
     std::fprintf(f, "set yrange [0:1]\n");
@@ -270,8 +283,9 @@ void plotOrderParameters() {
 void SetWellOrderedRanges(const std::vector<ResidueOrder>& order, float cutoff) {
     RangeCollector backbone(RNG, ResRanges, "ResRanges");
     RangeCollector sideChain(SCRNG, ScResRanges, "ScResRanges");
+    const ModelRecord& listed = MODELS[listedModel()];
     for (int k = 1; k < static_cast<int>(order.size()); ++k) {
-        const DihedralRecord& res = MODELS[1].DIH[k];
+        const DihedralRecord& res = listed.DIH[k];
         backbone.add(res, BackboneOrder(order[k]).ordered(cutoff));
         sideChain.add(res, sideChainOrdered(order[k][kChi1], cutoff));
     }
@@ -284,9 +298,9 @@ void SetWellOrderedRanges(const std::vector<ResidueOrder>& order, float cutoff) 
 // Model by model, so that each model's residue records are read once and in
 // their order; each sum still grows in the models' order.
 std::vector<ResidueOrder> OrderParametersOfStoredAngles() {
-    const int residues = residuesOfModel1();
+    const int residues = residuesOfListedModel();
     std::vector<std::array<AngleSum, kOrderAngles>> sums(static_cast<size_t>(residues) + 1);
-    for (int m = 1; m <= lastModel(); ++m)
+    for (int m : ModelsWithAtoms())
         for (int k = 1; k <= residues; ++k) {
             const DihedralRecord* res = residueOf(m, k);
             for (int a = 0; a < kOrderAngles; ++a) sums[k][a].add(res, kOrderFields[a]);
@@ -298,7 +312,7 @@ std::vector<ResidueOrder> OrderParametersOfStoredAngles() {
 }
 
 bool calc_order_parameters(char print, float cutoff) {
-    if (total_models < 1 || residuesOfModel1() < 1) {
+    if (ModelsWithAtoms().empty() || residuesOfListedModel() < 1) {
         std::printf("\n  > ORDER_param: ** No molecule read \n");
         return false;
     }
@@ -310,8 +324,9 @@ bool calc_order_parameters(char print, float cutoff) {
     BestSupRes.clear();
     std::fflush(stdout);
     std::printf("\n  > calc_order_parameters(): ... Evaluating Dihedrals");
-    for (int m = 1; m <= lastModel(); ++m) StoreDihedralsByName(m);
+    for (int m : ModelsWithAtoms()) StoreDihedralsByName(m);
     std::printf("\n");
+    SayModelsWithoutAtomsLeftOut("ORDER_param");
 
     const std::vector<ResidueOrder> order = OrderParametersOfStoredAngles();
     const TableOutput out{table.get(), print != 0};

@@ -11,6 +11,7 @@
 #include "core/resolve.h"
 #include "core/selection_presets.h"
 #include "core/selections.h"
+#include "core/models_held.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "structure/model_info.h"
@@ -41,7 +42,10 @@ void selectEveryModelUnlessSelected() {
 // residue ranges lies at the origin; the current model stays.
 void centreEveryModel() {
     const ScopedKeyModel keep;
-    for (key_model = 1; key_model <= total_models; ++key_model) CenterMass(CM_RANGES_BACKBONE);
+    for (const int m : ModelsWithAtoms()) {
+        key_model = m;
+        CenterMass(CM_RANGES_BACKBONE);
+    }
 }
 
 }  // namespace
@@ -57,11 +61,13 @@ void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measu
     std::fprintf(out, "\n  Printing RMSD table for residue range: %s", ranges.c_str());
     if (measured) std::fprintf(out, "\n  (%s)", measured);
     std::fprintf(out, "\n  (up diagonal--backbone, below diagonal--all heavy) \n\n");
-    for (int j = 1; j <= total_models; ++j) std::fprintf(out, j == 1 ? "       %3d" : "   %3d", j);
+    // A model without atoms has no row and no column.
+    const std::vector<int> held = ModelsWithAtoms();
+    for (int j : held) std::fprintf(out, j == held.front() ? "       %3d" : "   %3d", j);
     std::fprintf(out, "\n");
-    for (int i = 1; i <= total_models; ++i) {
+    for (int i : held) {
         std::fprintf(out, " %3d", i);
-        for (int j = 1; j <= total_models; ++j) {
+        for (int j : held) {
             if (i == j) std::fprintf(out, "      ");
             else
                 std::fprintf(out, "%6.2f", storedIn(i < j ? MODELS[i].rmsdTableBb : MODELS[i].rmsdTableSc, j));
@@ -83,15 +89,19 @@ bool CalcRmsdTable(const std::string& ranges, const std::string& fileName) {
     OwnedFile out = fileName.empty() ? OwnedFile::Screen() : OpenOutput(fileName, OnExisting::Number);
     if (!out) return false;
     SayResiduesLeftOutOfFit("RMSD_table", 1, "heavy");
+    SayModelsWithoutAtomsLeftOut("RMSD_table");
     // Atoms paired once for the ensemble, each pair fitted and measured on
     // its own, on copies: a fit does not depend on where the models stand,
     // and the models stay where they are.
     const EnsembleMatch backbone("backbone"), heavy("heavy");
     const EnsembleSnapshot models;
-    for (int i = 1; i < total_models; ++i)
-        for (int j = i + 1; j <= total_models; ++j)
+    const std::vector<int> held = ModelsWithAtoms();
+    for (size_t a = 0; a < held.size(); ++a)
+        for (size_t b = a + 1; b < held.size(); ++b) {
+            const int i = held[a], j = held[b];
             StoreRmsdPair(i, j, FittedRmsd(models, i, j, backbone.pairs(i, j), "backbone"),
                           FittedRmsd(models, i, j, heavy.pairs(i, j), "heavy"));
+        }
     PrintRmsdTable(out.get(), ranges);
     if (CloseWritten(out)) return true;
     MarkCommandFailed();

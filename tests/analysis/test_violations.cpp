@@ -229,6 +229,45 @@ TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
     }
 }
 
+// The same, for the models of a later layout: model 2 lists the atoms of
+// model 1 in reversed order, so each change is seen in both layouts.
+TEST_F(ViolationsTest, AChangedRestraintIsResolvedAnewInEveryLayout) {
+    BuildModel(2, {{"ATOM", " HA  ", "ALA", "A", 9, 5.75f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 4, 2.5f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 2, 4.25f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0}});
+    ASSERT_EQ(ResolutionLayouts(2), (std::vector<int>{-1, 0, 1}));
+    const size_t row = 2;  // 1 HA - 9 HA, [0 5]
+    for (int change = 0; change < 4; ++change) {
+        const bool toResidue4 = change % 2 == 1;
+        NOE[3].atom2[0].resNum = toResidue4 ? 4 : 9;
+        const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+        for (int m : {1, 2}) EXPECT_FLOAT_EQ(run.distance(NOE, row, m), toResidue4 ? 2.5f : 5.75f) << change << m;
+    }
+}
+
+// A model without atoms between two layouts takes no part, and leaves the
+// pairs kept for the layout after it alone: three runs over model 1, an
+// emptied model and model 1 with its atoms in reversed order give the same
+// distances, each model 3's the same as model 1's.
+TEST_F(ViolationsTest, AModelWithoutAtomsLeavesTheKeptPairsOfTheNextLayoutAlone) {
+    BuildModel(3, {{"ATOM", " HA  ", "ALA", "A", 9, 5.75f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 4, 2.5f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 2, 4.25f, 0, 0},
+                   {"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0}});
+    testing::internal::CaptureStdout();
+    haz_ceros(2);
+    for (int round = 0; round < 3; ++round) {
+        const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
+        EXPECT_EQ(run.measured, (std::vector<int>{1, 3}));
+        for (size_t row = 0; row < 3; ++row)
+            EXPECT_FLOAT_EQ(run.distance(NOE, row, 3), run.distance(NOE, row, 1)) << round << " " << row;
+        EXPECT_FLOAT_EQ(run.distance(NOE, 2, 3), 5.75f) << round;
+        EXPECT_EQ(run.perModel[2].nViol + run.perModel[2].nNotMeasured, 0) << round;
+    }
+    testing::internal::GetCapturedStdout();
+}
+
 // The names of a restraint resolve by the atom library held: once another
 // is read, the kept resolutions give what a fresh resolution gives. The
 // shipped library knows leucine, whose amide proton a DIANA name calls HN;

@@ -117,33 +117,28 @@ std::string readWhileCut(size_t length, int& status) {
 
 }  // namespace
 
-// The models up to the cut are kept, the one cut short named with the atoms
-// read of it; the read fails the command and the session goes on.
-TEST(ReadChangingFile, AFileCutWhileReadIsReadUpToTheCutAndSaidToHaveChanged) {
+// A file cut while it is read adds no model: what was read of it is let go,
+// with where the file ends, the read fails the command and the session goes
+// on. tests/py/test_emptied_model.py checks that the models held before stay.
+TEST(ReadChangingFile, AFileCutWhileReadAddsNoModel) {
     const std::string pdb = ReadFile(DataFile("pdb1brv.ent"));
     struct Case {
         int model, atoms;
         const char* said;
-        int modelsKept;
     } cases[] = {
         {24, 100,
-         "** Warning: file `cut.pdb' changed while it was read: it ends inside model 24, kept with the 100 "
-         "atoms read of it\n",
-         24},
+         "ReadCoordsPdb(): ** File `cut.pdb' changed while it was read: it ends inside model 24, after 100 of its "
+         "atoms; nothing read, the models in memory stay as they were\n"},
         {10, 0,
-         "** Warning: file `cut.pdb' changed while it was read: it ends after model 10; the models read are "
-         "kept\n",
-         10},
+         "ReadCoordsPdb(): ** File `cut.pdb' changed while it was read: it ends after model 10; nothing read, the "
+         "models in memory stay as they were\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         int status = -1;
         const std::string out = readWhileCut(cutAt(pdb, c.model, c.atoms), status);
         EXPECT_TRUE(has(out, c.said)) << out;
-        char records[80];
-        std::snprintf(records, sizeof records, "ReadCoordsPdb(): --> %5d ATOM records read from file\n",
-                      (c.modelsKept - 1) * 262 + (c.atoms ? c.atoms : 262));
-        EXPECT_TRUE(has(out, records)) << out;
+        EXPECT_FALSE(has(out, "ATOM records read from file")) << out;
         EXPECT_TRUE(has(out, "Max. Number of models")) << "the next command ran";
         EXPECT_TRUE(has(out, "1 command failed, the first at line 1 of the script"));
         EXPECT_EQ(status, 1);

@@ -23,13 +23,16 @@ class OrderParameters : public quillon_test::ResidueLibraryTest {};
 constexpr float U = kUndefinedOrder;
 
 // Model 1 with one residue record per (chain, number), every other model
-// with as many records; angles undefined.
+// with as many records; angles undefined. Each model holds an atom, as a
+// model read does: one without atoms takes no part.
 void residues(int models, const std::vector<std::pair<const char*, int>>& list) {
     total_models = models;
     AverageModel = models + 1;
     MODELS.assign(models + 2, ModelRecord());
     for (int m = 0; m <= models; ++m) {
         ModelRecord& model = MODELS[m];
+        model.natoms = 1;
+        model.PDB.assign(2, PDBRecord());
         model.nres = static_cast<int>(list.size());
         model.DIH.assign(list.size() + 2, DihedralRecord());
         for (size_t k = 0; k < list.size(); ++k) {

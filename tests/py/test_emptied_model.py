@@ -1,0 +1,207 @@
+"""A model without atoms takes part in no figure and no file, and a read that
+fails part-way leaves the models as they were, on the example ensemble
+(pdb1brv.ent, 48 models of residues 171-189) with model 3 emptied by
+`initial 3`. Every figure is checked against numpy over the 47 models that
+hold atoms:
+- fitt: the backbone RMSD of each model to model 1, and no line for model 3;
+- see rmsd table: every fitted backbone and heavy-atom RMSD of the table,
+  which holds no row or column for model 3;
+- see violation noe: the violation counts of 1brv_noe.tbl per model, no
+  column for model 3, and the totals of 47 models;
+- order 0.9: every order parameter, over the 47 models;
+- write ... allmo and split: the models written and counted, no MODEL block
+  or file for model 3; a write of model 3 alone opens no file and fails.
+A read of a PDB file that another process cuts while it is read (inside a
+model and just after one) adds no model: fitt and write allmo afterwards see
+the models held before it.
+
+Usage: test_emptied_model.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import subprocess
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import atoms_of, models_of, paired_fit_rmsd, rmsd_table_of, run_batch, scratch  # noqa: E402
+from test_order_parameters import compare_order_rows, model_angles  # noqa: E402
+from test_restraint_violations import expected_violations, model_atoms, parse_xplor, table_row  # noqa: E402
+
+import gemmi  # noqa: E402
+
+EMPTIED = 3
+READ = "read pdb pdb1brv.ent\ninitial %d\n" % EMPTIED
+
+
+def held_models(work):
+    """The ATOM lines of the models that hold atoms after `initial 3`, by
+    model number."""
+    with open(os.path.join(work, "pdb1brv.ent")) as f:
+        models = models_of(f.read())
+    return {n: lines for n, lines in enumerate(models, start=1) if n != EMPTIED}
+
+
+BACKBONE = lambda name, element: name in ("N", "CA", "C")  # noqa: E731
+HEAVY = lambda name, element: element != "H"  # noqa: E731
+
+
+def check_fitt(binary, lib, work, held):
+    out = run_batch(binary, lib, work, READ + "fitt\nquit\n")
+    assert "  > FIT: model 3 holds no atoms: left out\n" in out, out[-3000:]
+    assert "-9999" not in out
+    printed = dict((int(m), float(r)) for m, r in
+                   re.findall(r"calling optimal rotate for +(\d+) over +1 +-- RMSD backbone +(-?[\d.]+)", out))
+    atoms = {n: atoms_of(lines) for n, lines in held.items()}
+    assert sorted(printed) == sorted(held), sorted(printed)
+    for n, value in printed.items():
+        expected = paired_fit_rmsd(atoms[1], atoms[n], BACKBONE)
+        assert abs(value - expected) < 0.01, (n, value, expected)
+    print("fitt: %d models against numpy, model 3 left out" % len(printed))
+
+
+def check_rmsd_table(binary, lib, work, held):
+    out = run_batch(binary, lib, work, READ + "see rmsd table 171-189\nquit\n")
+    assert "  > RMSD_table: model 3 holds no atoms: left out\n" in out, out[-3000:]
+    assert "-9999" not in out
+    order = sorted(held)
+    rows = rmsd_table_of(out, len(order))
+    assert sorted(rows) == order, sorted(rows)
+    atoms = {n: atoms_of(lines) for n, lines in held.items()}
+    compared = 0
+    for i, a in enumerate(order):
+        for j, b in enumerate(order):
+            if a == b:
+                continue
+            expected = paired_fit_rmsd(atoms[min(a, b)], atoms[max(a, b)], BACKBONE if a < b else HEAVY)
+            assert abs(float(rows[a][j]) - expected) <= 0.01, (a, b, rows[a][j], expected)
+            compared += 1
+    print("see rmsd table: %d cells against numpy, no row or column for model 3" % compared)
+
+
+def check_violations(binary, lib, work, data):
+    out = run_batch(binary, lib, work, READ + "read constraints xplor 1brv_noe.tbl\n"
+                    "see violation noe ave viol.txt\nquit\n")
+    with open(os.path.join(work, "viol.txt")) as f:
+        report = f.read()
+    assert "  > SeeResidualViol: model 3 holds no atoms: left out\n" in report, report[:3000]
+    with open(os.path.join(data, "1brv_noe.tbl")) as f:
+        restraints = parse_xplor(f.read())
+    models = model_atoms(os.path.join(work, "pdb1brv.ent"))
+    del models[EMPTIED - 1]
+    expected, borderline = expected_violations(restraints, models)
+    got = table_row(report, "        Total       :")
+    # 47 model columns and the mean of the 47 in the last.
+    assert got is not None and len(got) == len(models) + 1, got
+    for m, c in enumerate(expected):
+        assert abs(got[m] - c["total"]) <= borderline[m], (m, got[m], c["total"])
+    assert abs(got[-1] - np.mean([c["total"] for c in expected])) < 0.0051 + np.mean(borderline), got[-1]
+    heading = re.search(r"Summary Of Residual Distance Constraint Violations ---- \n(.*)\n", report).group(1)
+    assert " Mod  3" not in heading and " Mod  4" in heading, heading
+    assert "Final --global-- Summary for 47 models, " in report, report[-1500:]
+    total = int(re.search(r"Total Violations  : +(\d+)", report).group(1))
+    assert abs(total - sum(c["total"] for c in expected)) <= sum(borderline), total
+    print("see violation noe: %d restraints x %d models against numpy" % (len(restraints), len(models)))
+
+
+def check_order(binary, lib, work):
+    out = run_batch(binary, lib, work, READ + "order 0.9\nquit\n")
+    assert "  > ORDER_param: model 3 holds no atoms: left out\n" in out, out[-3000:]
+    structure = gemmi.read_structure(os.path.join(work, "pdb1brv.ent"))
+    models = [model_angles(m) for n, m in enumerate(structure, start=1) if n != EMPTIED]
+    with open(os.path.join(work, "Order_phi_psi")) as f:
+        rows = [line for line in f.read().splitlines() if line.strip() and not line.startswith("#")]
+    failures = []
+    compared = compare_order_rows(rows, models, "order 0.9 after initial 3", failures)
+    assert not failures, failures[:5]
+    print("order 0.9: %d order parameters over 47 models against numpy" % compared)
+
+
+def written_models(path):
+    with open(path) as f:
+        text = f.read()
+    return re.findall(r"^MODEL +(\d+)$", text, re.M), models_of(text)
+
+
+def check_writers(binary, lib, work, held):
+    out = run_batch(binary, lib, work, READ + "write coordinates pdb every.pdb allmo\nsplit part\nquit\n")
+    assert "  > WRITER: 47 models written to every.pdb\n" in out, out[-3000:]
+    assert "  > WRITER: model 3 holds no atoms: left out\n" in out
+    assert "  > SPLIT: model 3 holds no atoms: left out\n" in out
+    numbers, models = written_models(os.path.join(work, "every.pdb"))
+    assert len(numbers) == 47 and "9999" not in numbers, numbers
+    assert all(len(m) == len(held[1]) for m in models), [len(m) for m in models]
+    assert not os.path.exists(os.path.join(work, "part_3.pdb"))
+    for n, lines in held.items():
+        with open(os.path.join(work, "part_%d.pdb" % n)) as f:
+            atoms = [line for line in f.read().splitlines() if line.startswith("ATOM")]
+        assert [a[30:54] for a in atoms] == [a[30:54] for a in lines], n
+    out = run_batch(binary, lib, work, READ + "write coordinates pdb alone.pdb 3\nquit\n", status=1)
+    assert "  > WRITER: ** model 3 holds no atoms: nothing written\n" in out, out[-3000:]
+    assert not os.path.exists(os.path.join(work, "alone.pdb"))
+    print("write allmo and split: 47 models written and counted, none for model 3")
+
+
+# ------------------------------------------------------- a read cut short ---
+
+
+def cut_read(binary, lib, work, length, after):
+    """The output and status of a session that reads first.pdb (model 1 of
+    the example), then cut.pdb (the whole example when scanned) cut to
+    `length` bytes while the program waits for the models to read, then runs
+    `after`."""
+    env = dict(os.environ, OrvelPATH=lib)
+    session = subprocess.Popen([binary, "-s"], cwd=work, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    session.stdin.write(b"read pdb first.pdb\nread coordinates pdb cut.pdb\n")
+    session.stdin.flush()
+    seen = b""
+    while b"what model do you want [(1 to 48) or all] ?_ " not in seen:
+        piece = os.read(session.stdout.fileno(), 4096)
+        assert piece, seen[-2000:]
+        seen += piece
+    os.truncate(os.path.join(work, "cut.pdb"), length)
+    rest, _ = session.communicate(("all\n" + after + "quit\n").encode(), timeout=600)
+    return (seen + rest).decode(errors="replace"), session.returncode
+
+
+def check_cut_read(binary, lib, work, held):
+    with open(os.path.join(work, "pdb1brv.ent")) as f:
+        text = f.read()
+    first_model = "MODEL        1\n" + "\n".join(held[1]) + "\nENDMDL\nEND\n"
+    with open(os.path.join(work, "first.pdb"), "w") as f:
+        f.write(first_model)
+    start = text.index("\nMODEL        2")
+    inside = text.index("\n", [m.start() for m in re.finditer(r"\nATOM ", text[start:])][203] + start + 1) + 1
+    after = text.index("\n", text.index("\nENDMDL", start) + 1) + 1
+    cases = [(inside, "it ends inside model 2, after 204 of its atoms"), (after, "it ends after model 2")]
+    for length, where in cases:
+        with open(os.path.join(work, "cut.pdb"), "w") as f:
+            f.write(text)
+        out, status = cut_read(binary, lib, work, length, "fitt\nwrite coordinates pdb after.pdb allmo\n")
+        assert status == 1, (status, out[-3000:])
+        said = ("  > ReadCoordsPdb(): ** File `cut.pdb' changed while it was read: %s; nothing read, the models in "
+                "memory stay as they were\n" % where)
+        assert said in out, out[-3000:]
+        assert re.search(r"calling optimal rotate for +1 over +1 +-- RMSD backbone +0.000", out), out[-2000:]
+        assert "calling optimal rotate for  2" not in out, out[-2000:]
+        assert "  > WRITER: 1 models written to after.pdb\n" in out, out[-2000:]
+        numbers, models = written_models(os.path.join(work, "after.pdb"))
+        assert len(models) == 1 and len(models[0]) == len(held[1]), (numbers, [len(m) for m in models])
+    print("a read cut inside and after a model: nothing read, the model held before kept")
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
+        held = held_models(work)
+        check_fitt(binary, lib, work, held)
+        check_rmsd_table(binary, lib, work, held)
+        check_violations(binary, lib, work, data)
+        check_order(binary, lib, work)
+        check_writers(binary, lib, work, held)
+        check_cut_read(binary, lib, work, held)
+
+
+if __name__ == "__main__":
+    main()

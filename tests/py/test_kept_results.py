@@ -1,0 +1,143 @@
+"""The results kept from one command to the next follow an ensemble of
+unlike models. The fixture holds four models of the example (pdb1brv.ent):
+model 1 as deposited, model 2 (emptied by `initial 2`), model 3 with the
+atoms of each residue in reversed order, and model 4 in that order too with
+other B-factors, so that it differs from model 3 beyond its coordinates.
+- The pairs each layout keeps for its restraints: three reports in a row
+  give every restraint distance of models 1, 3 and 4 as numpy computes it
+  (a model without atoms between two layouts once left its stale pairs to
+  the next layout);
+- the atom layouts of the angles: `order 0.9` twice, each S as numpy gives
+  it over models 1, 3 and 4;
+- the atom lines of the reader: `write allmo` writes each model's own
+  atoms, coordinates and B-factors (a model's lines are shared with the model
+  before it only when they differ in their coordinates alone);
+- restraints left out while the models lack their residues: `reset noes`
+  and `restore noes` given then bring none of them into use, and all come
+  back with their residues.
+
+Usage: test_kept_results.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import re
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import models_of, run_batch, scratch  # noqa: E402
+from test_order_parameters import compare_order_rows, model_angles  # noqa: E402
+from test_restraint_violations import (TABLE_1BRV, averaged, model_atoms, pair_distances, parse_xplor,  # noqa: E402
+                                       restraint_columns)
+
+import gemmi  # noqa: E402
+
+FIXTURE = "unlike.pdb"
+KEPT = (1, 3, 4)   # the models that hold atoms after `initial 2`
+READ = "read pdb %s\ninitial 2\n" % FIXTURE
+
+
+def reversed_residues(lines):
+    """The atom lines with the atoms of each residue in reversed order."""
+    residues = []
+    for line in lines:
+        if not residues or residues[-1][0][21:27] != line[21:27]:
+            residues.append([])
+        residues[-1].append(line)
+    return [line for residue in residues for line in reversed(residue)]
+
+
+def write_fixture(work):
+    """The fixture's models (lists of atom lines), written to FIXTURE."""
+    with open(os.path.join(work, "pdb1brv.ent")) as f:
+        example = models_of(f.read())
+    models = [example[0], example[1], reversed_residues(example[2]),
+              [line[:60] + "%6.2f" % (10 + k % 50) + line[66:] for k, line in enumerate(reversed_residues(example[3]))]]
+    with open(os.path.join(work, FIXTURE), "w") as f:
+        for n, lines in enumerate(models, start=1):
+            f.write("MODEL     %4d\n" % n + "".join(line + "\n" for line in lines) + "ENDMDL\n")
+        f.write("END\n")
+    return models
+
+
+def check_restraint_pairs(binary, lib, work):
+    with open(os.path.join(work, "zero.tbl"), "w") as f:
+        f.write(TABLE_1BRV)
+    reports = "".join("see violation noe cen viol_%d.txt\n" % k for k in range(3))
+    run_batch(binary, lib, work, READ + "read constraints xplor zero.tbl\n" + reports + "quit\n")
+    atoms = model_atoms(os.path.join(work, FIXTURE))
+    restraints = parse_xplor(TABLE_1BRV)
+    expected = {k: [averaged(pair_distances(r, atoms[m - 1]), "cen") for m in KEPT]
+                for k, r in enumerate(restraints, start=1)}
+    for report in range(3):
+        with open(os.path.join(work, "viol_%d.txt" % report)) as f:
+            rows = restraint_columns(f.read())
+        assert sorted(rows) == sorted(expected), (report, sorted(rows))
+        for k, values in expected.items():
+            assert len(rows[k]) == len(KEPT), (report, k, rows[k])
+            for m, e, g in zip(KEPT, values, rows[k]):
+                assert g is not None and abs(e - g) <= 0.01, (report, k, m, e, g)
+    print("restraint distances: 3 reports x %d restraints x models %s against numpy" % (len(restraints), KEPT))
+
+
+def check_angle_layouts(binary, lib, work):
+    # The second order's table, made with the layouts the first kept.
+    run_batch(binary, lib, work, READ + "order 0.9\nsee ranges\norder 0.9\nquit\n")
+    structure = gemmi.read_structure(os.path.join(work, FIXTURE))
+    models = [model_angles(structure[m - 1]) for m in KEPT]
+    with open(os.path.join(work, "Order_phi_psi")) as f:
+        rows = [line for line in f.read().splitlines() if line.strip() and not line.startswith("#")]
+    failures = []
+    compared = compare_order_rows(rows, models, "order 0.9 twice", failures)
+    assert not failures, failures[:5]
+    print("order 0.9 twice: %d order parameters over models %s against numpy" % (compared, KEPT))
+
+
+def atom_name(line):
+    name = line[12:16].strip()
+    return name[1:] + name[0] if name[0].isdigit() else name
+
+
+def check_atom_lines(binary, lib, work, models):
+    out = run_batch(binary, lib, work, READ + "write coordinates pdb back.pdb allmo\nquit\n")
+    assert "  > WRITER: 3 models written to back.pdb\n" in out, out[-2000:]
+    with open(os.path.join(work, "back.pdb")) as f:
+        written = models_of(f.read())
+    assert len(written) == len(KEPT), len(written)
+    # Each atom by its name (1HG1 as written is HG11 as read) and residue,
+    # with its B-factor and coordinates; the serial numbers aside (the
+    # reader puts the atoms of a residue in its own order).
+    def atoms(lines):
+        return {(atom_name(line), line[16:27]): (line[60:66], [float(line[30 + 8 * c:38 + 8 * c]) for c in range(3)])
+                for line in lines}
+
+    for m, lines in zip(KEPT, written):
+        held, read = atoms(lines), atoms(models[m - 1])
+        assert len(held) == len(lines) == len(read), (m, len(held), len(lines), len(read))
+        assert sorted(held) == sorted(read), m
+        for key, (b_factor, xyz) in read.items():
+            assert held[key][0] == b_factor and np.allclose(held[key][1], xyz, atol=0.0011), (m, key, held[key])
+    print("write allmo: models %s with their own atom lines" % (KEPT,))
+
+
+def check_restraints_while_residues_lack(binary, lib, work):
+    summary = "noes summary\n"
+    script = (READ + "read constraints xplor 1brv_noe.tbl\nrenumber coordinates 300\nreset noes\n" + summary +
+              "restore noes\n" + summary + "renumber coordinates 171\n" + summary + "quit\n")
+    out = run_batch(binary, lib, work, script)
+    counts = [int(n) for n in re.findall(r"TOTAL NUMBER OF NOE RESTRAINTS\s*:\s*(\d+)", out)]
+    assert counts == [0, 0, 261], counts
+    print("reset and restore noes while the residues lack: 0 and 0 in use, 261 when they are back")
+
+
+def main():
+    binary, lib, data = sys.argv[1:4]
+    with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
+        models = write_fixture(work)
+        check_restraint_pairs(binary, lib, work)
+        check_angle_layouts(binary, lib, work)
+        check_atom_lines(binary, lib, work, models)
+        check_restraints_while_residues_lack(binary, lib, work)
+
+
+if __name__ == "__main__":
+    main()
