@@ -186,10 +186,13 @@ std::vector<Format> buildTable() {
         switched(FMT_XPLOR_ACO, "XPLOR/CNS dihedral",
                  {token(READ_DIHEDRALS, TOKEN_XPLOR, " xplor "), token(READ_DIHEDRALS, TOKEN_CNS, " cns ")}, true,
                  false, nullptr, kTotal, CountRule::Distances),
-        replacing(switched(FMT_ECEPP, "ECEPP",
-                           {token(READ_DIHEDRALS, TOKEN_ECEPP, " ecepp "), prefix(kWriteBounds, "ece", " ecepp"),
-                            anyCase(WRITE_RDCS, "ece", " ecepp")},
-                           true, true, kEcepp, kCountA, CountRule::Distances)),
+        // read aco ecepp reads the distances of the file too: named as
+        // read constraints ecepp names them.
+        withNames(replacing(switched(FMT_ECEPP, "ECEPP",
+                                     {token(READ_DIHEDRALS, TOKEN_ECEPP, " ecepp "),
+                                      prefix(kWriteBounds, "ece", " ecepp"), anyCase(WRITE_RDCS, "ece", " ecepp")},
+                                     true, true, kEcepp, kCountA, CountRule::Distances)),
+                  FMT_DYANA_ACO),
         switched(FMT_JCOUP_DYANA, "DYANA J-coupling", {}, true, false, nullptr,
                  "   %5d JCOUP constraints in DYANA format read \n", CountRule::Couplings),
         switched(FMT_XPLOR_HOMOLOGY, "XPLOR/CNS", {}, true, false, nullptr, kTotal, CountRule::Distances),

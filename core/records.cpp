@@ -129,6 +129,7 @@ void clearNames(AtomDesc& d) {
     d.resNameRead.clear();
     d.readLabelsKept = 0;
     d.placement = ChainPlacement::AsNamed;
+    d.stereo = StereoNaming::ByShifts;
 }
 
 void clearSide(AtomDesc& d) {

@@ -332,6 +332,12 @@ private:
 // numbers a residue so; AsNamed for a chain the file (or a command) named.
 enum class ChainPlacement : uint8_t { AsNamed, FirstNumbered, OnlyNumbered };
 
+// Whether a restraint atom's name tells by itself which member of a
+// prochiral pair it is: ByShifts where the shift list's ambiguity code
+// decides (names of most forms), Stereospecific for a name that does (an
+// NMR-STAR HB2 or HD2*), Pair for one that names either member (HBx, HDx%).
+enum class StereoNaming : uint8_t { ByShifts, Stereospecific, Pair };
+
 struct AtomDesc {
     int atomSerial = 0;
     FixedStr<5> segName;
@@ -356,6 +362,7 @@ struct AtomDesc {
     FixedStr<5> resNameRead;
     uint8_t readLabelsKept = 0;
     ChainPlacement placement = ChainPlacement::AsNamed;
+    StereoNaming stereo = StereoNaming::ByShifts;
 };
 
 // The first atom a group was resolved to (an index of the model's atoms),

@@ -348,15 +348,27 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
         return Step::Done;
     }
     key_model = 0;
-    const int acosBefore = acocount;
+    const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
     const FileKind lines = LineListKindOfStream(fpi);
+    // The NEF rows of distances a file holds beside its angles (ECEPP) name
+    // their atoms from the file's convention.
+    const int namingBefore = CodeCons;
+    CodeCons = NamingCode(code);
     const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
+    const bool replaces = FindFormat(code)->replacesLists;
+    const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore);
+    if (!read || noecount < firstNoe) CodeCons = namingBefore;
     if (!read) return Step::Done;
-    const int firstAco = firstNew(FindFormat(code)->replacesLists, RestraintsBeforeRead::DihedralsReplaced(),
-                                  acosBefore);
+    const int firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
     if (acocount < firstAco) warnNoRestraint(lines, code);
     NoF_aco = NamFile;
+    // Those distances are named as a read of distance restraints names them.
+    if (noecount >= firstNoe) {
+        NoF_rst = NamFile;
+        afterRestraints(code, firstNoe, firstRdc);
+        return Step::Done;
+    }
     // Distance restraints read before still wait for their library names.
     if (ConsTrue && !AlreadyAssignedNoes) {
         if (Lib.empty() || MaxLib < 0) GetLibraryData();

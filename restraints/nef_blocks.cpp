@@ -114,6 +114,12 @@ std::string BaseNefName(const std::string& name) {
     return WildcardAsNef(work);
 }
 
+std::string OwnResidueNefName(const std::string& resName, const std::string& name) {
+    const std::string res = Trimmed(resName);
+    if (IsNucleic(res.c_str()) || IsLibraryResidue(res.c_str())) return "";
+    return WildcardAsNef(name.substr(0, 5));
+}
+
 // QB -> HB%, QQD -> HD%, QG2 -> HG2%.
 void PseudoAtomName(std::string& work) {
     if (work.size() == 2 && work[0] == 'Q') {
@@ -408,8 +414,8 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     const std::string res = Trimmed(atom.resName);
     // The NEF name rules are those of the residues the library knows; a
     // name of any other residue is one its atoms hold, and stays.
-    if (!IsNucleic(res.c_str()) && !IsLibraryResidue(res.c_str()))
-        return WildcardAsNef(Trimmed(atom.atomName).substr(0, 5));
+    const std::string own = OwnResidueNefName(res, Trimmed(atom.atomName));
+    if (!own.empty()) return own;
     // The name a NEF row starts from: the group's IUPAC name, whatever
     // convention the restraint was read in (a ROSETTA 2HB is HB3, a CYANA
     // H2" is H2''), else the name as held.
@@ -417,8 +423,11 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     const std::string name = iupac.empty() ? Trimmed(atom.atomName).substr(0, 5) : iupac;
     std::string work = BaseNefName(name);
 
-    int16_t code = FindAmbiguity(atom, side, iupac);
-    bool unassigned = code == 0 || code == 2;
+    const int16_t code = FindAmbiguity(atom, side, iupac);
+    // A name that tells the pair member by itself keeps telling it, whatever
+    // the shift list says.
+    const bool unassigned = atom.stereo == StereoNaming::ByShifts ? code == 0 || code == 2
+                                                                  : atom.stereo == StereoNaming::Pair;
 
     if (IsNucleic(res.c_str())) NucleicName(res, name, unassigned, work);
     PseudoAtomName(work);

@@ -96,6 +96,11 @@ std::string convertnoe2nef(AtomDesc& atom, int side);
 // the N of an "HN" suffix, "#" and "*" wildcards (and what follows) as "%".
 std::string BaseNefName(const std::string& name);
 
+// The NEF name of an atom of a residue the NEF name rules do not know (a
+// cap, a ligand): the name its atoms hold (NH2's HN1 is HN1, no amide H),
+// its first "#" or "*" wildcard as "%"; empty for a residue they know.
+std::string OwnResidueNefName(const std::string& resName, const std::string& name);
+
 // A CYANA pseudo-atom as a NEF group: QB -> HB%, QQD -> HD%, QG2 -> HG2%.
 void PseudoAtomName(std::string& work);
 

@@ -153,7 +153,8 @@ std::string convertnoestar2nef(const AtomDesc& atom) {
 }
 
 std::string NefNameOfShiftAtom(const std::string& resName, const std::string& name) {
-    std::string work;
+    std::string work = OwnResidueNefName(resName, name);
+    if (!work.empty()) return work;
     if (!name.empty() && name[0] == 'M') {
         AtomDesc atom;
         atom.resName = resName;

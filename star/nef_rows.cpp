@@ -145,6 +145,12 @@ std::string LowerPairMarks(const std::string& nefName) {
     return name;
 }
 
+bool NamesEitherOfPair(std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i)
+        if (IsPairMark(name, i)) return true;
+    return false;
+}
+
 namespace {
 
 // The digit of the pair member a NEF pair mark (name[i], x or y) stands

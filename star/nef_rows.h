@@ -53,6 +53,9 @@ std::vector<std::string> IupacNamesOfNef(std::string_view resName, std::string_v
 // The NEF name with its pair marks (x, y) in lower case.
 std::string LowerPairMarks(const std::string& nefName);
 
+// Whether a name holds a pair mark (HBx, HDY%): it names either member.
+bool NamesEitherOfPair(std::string_view name);
+
 // The atom-name library, loaded when none is held; its record count.
 int NefAtomLibrary();
 

@@ -193,6 +193,12 @@ std::string NameOfAtom(const StarAtoms& a, int k) {
 
 // ----------------------------------------------------------- distances ---
 
+// An NMR-STAR atom name names the atom it spells (HB2, HD2*, MD1), unless it
+// carries a NEF pair mark (HBX, HDx%): never the shift list's guess.
+StereoNaming StereoOfStarName(std::string_view name) {
+    return NamesEitherOfPair(name) ? StereoNaming::Pair : StereoNaming::Stereospecific;
+}
+
 void StarDistanceAlternative(NoeRecord& r, int k) {
     const NefDesc& row = StarBlock(r.star, k);
     StarAtoms a;
@@ -203,6 +209,7 @@ void StarDistanceAlternative(NoeRecord& r, int k) {
         Describe(d, a.atoms[side], NameOfAtom(a, side));
         // CYANA pseudo-atoms and old names of author columns into IUPAC names.
         if (a.convert[side]) d.atomName = d.atomName2 = convertnoestar2iupac(d);
+        d.stereo = StereoOfStarName(a.atoms[side].atomName);
     }
     TakeDistanceValues(r, v);
     NoteDistanceValues(r.annotation, v, {" weight: ", " uncertainty: ", " target: ", " upper: ", " lower: "}, 5);
