@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,21 @@ std::multiset<std::pair<RowAtom, RowAtom>> RowSet(const std::string& nef, bool l
     return {rows.begin(), rows.end()};
 }
 
+// The rows with each member of a prochiral pair named as its pair (HB2,
+// HB3 and HBx; H2', H2'' and H2x; HD1% and HDy% alike): the forms that cannot
+// tell a member from its pair are read back named by the shift list, where
+// the NMR-STAR file's names tell the member by themselves.
+std::multiset<std::pair<RowAtom, RowAtom>> PairBlind(const std::multiset<std::pair<RowAtom, RowAtom>>& rows) {
+    static const std::regex kMember("^(H.*?)('{1,2}|[xy123])(%?)$");
+    auto blind = [](RowAtom a) {
+        a[3] = std::regex_replace(a[3], kMember, "$1?$3");
+        return a;
+    };
+    std::multiset<std::pair<RowAtom, RowAtom>> out;
+    for (const auto& row : rows) out.emplace(blind(row.first), blind(row.second));
+    return out;
+}
+
 // The names of the rows of one residue of a loop, as written.
 std::set<std::string> NamesOf(const std::string& nef, const std::string& chain, const std::string& number) {
     std::set<std::string> names;
@@ -118,8 +134,8 @@ TEST(NucleicNames, StarAndNefOfOneEntryNameTheSameSugarAtoms) {
 
 // Written in each form with a reader and read back on the entry's sequence
 // and shifts, the restraints name the same atoms in a NEF file written after
-// them. The entry's restraints with a lower limit alone come back from the
-// forms that write them so and are left out of those that need an upper one.
+// them (a pair member as its pair where the form cannot tell them apart). The entry's restraints with a lower limit
+// alone come back from the forms that write them so and are left out of those that need an upper one.
 TEST(NucleicNames, EveryFormGivesTheSugarNamesBack) {
     const struct {
         const char *file, *write, *read;
@@ -150,7 +166,11 @@ TEST(NucleicNames, EveryFormGivesTheSugarNamesBack) {
                                  "\nwrite nef back.nef\nquit\n",
                              {kStar}, WithText(f.file, first.file(f.file)));
         EXPECT_EQ(back.status, 0) << f.read << back.out;
-        EXPECT_EQ(RowSet(back.file("back.nef")), f.lowerAlone ? written : withUpper) << f.read;
+        const auto& wanted = f.lowerAlone ? written : withUpper;
+        const bool tellsMembers = f.lowerAlone;  // NMR-STAR and NEF
+        EXPECT_EQ(tellsMembers ? RowSet(back.file("back.nef")) : PairBlind(RowSet(back.file("back.nef"))),
+                  tellsMembers ? wanted : PairBlind(wanted))
+            << f.read;
     }
 }
 

@@ -8,7 +8,10 @@ the program writes checked by NEF's own rule.
    H2', H2'') and the NEF pairs H2x/H5y, which stand for the atoms primed
    once and twice.
 2. Written in each form that has a reader and read back on the entry's
-   sequence and shifts, they give the same NEF rows again; read from the
+   sequence and shifts, they give the same NEF rows again (the forms that
+   cannot tell a pair member from its pair, all but NMR-STAR and NEF, name
+   it as the shift list does: a member and its pair name count as one);
+   read from the
    depositor's NEF file and written and read back the same way, they name
    the DNA atoms it names. The rows with a lower limit and no upper limit
    (the entry's "at least 4 A" restraints, and three that give a target
@@ -56,6 +59,19 @@ def restraint_rows(path, lower_alone=True):
 
 def distance_rows(path, lower_alone=True):
     return collections.Counter((atoms(r, "1"), atoms(r, "2")) for r in restraint_rows(path, lower_alone))
+
+
+# A member of a prochiral pair or its pair name (HB2, HB3, HBx; H2', H2'',
+# H2x; HD1%, HDy%): the pair's stem and what follows the member's mark.
+PAIR_MEMBER = re.compile(r"^(H.*?)('{1,2}|[xy123])(%?)$")
+
+
+def pair_blind(rows):
+    """The rows with each pair member named as its pair: the forms that
+    cannot tell a member from the pair are read back named by the shift
+    list, the NMR-STAR file's names tell the member by themselves."""
+    blind = lambda a: a[:3] + (PAIR_MEMBER.sub(r"\1?\3", a[3]),)
+    return collections.Counter({(blind(a), blind(b)): n for (a, b), n in rows.items()})
 
 
 def dna_atoms(path, lower_alone=True):
@@ -152,6 +168,8 @@ def main():
                       "quit\n" % read)
             back = distance_rows(os.path.join(work, "b.nef"))
             want = rows[lower_alone]
+            if name not in ("f.str", "f.nef"):
+                back, want = pair_blind(back), pair_blind(want)
             assert back == want, (name, (want - back).most_common(3), (back - want).most_common(3))
             check_nef_rule(os.path.join(work, "b.nef"), names, "1nk2 back from " + name)
             print("1nk2", name, sum(back.values()), "rows back as written")
