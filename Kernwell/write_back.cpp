@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/columns.h"
-#include "core/geometry.h"
 #include "core/state.h"
 
 namespace quillon {
@@ -33,8 +32,9 @@ void BackToQuillon(const Pdb& p, const Pdb& first) {
     const int m = static_cast<int>(p.slot);
     if (m < 1 || m > total_models) return;
     ModelRecord& model = MODELS[m];
-    // Whole lines replace the stored ones: coordinates taken before are written first.
-    AtomLines& lines = CurrentAtomLines(model);
+    // Whole lines replace the stored ones; the coordinates of the others are
+    // the model's, written into their text when a file is written.
+    AtomLines& lines = model.atomLine;
     std::string record;
     int current = 0, largest = 1;
     bool firstAtom = true;

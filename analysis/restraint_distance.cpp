@@ -188,10 +188,10 @@ std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models) {
     return coordinates;
 }
 
-std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts,
-                                               const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept,
-                                               size_t index) {
-    std::vector<RestraintDistance> distances(layouts.size());
+void MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& layouts,
+                     const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept, size_t index,
+                     std::vector<RestraintDistance>& distances) {
+    distances.assign(layouts.size(), RestraintDistance());
     // Made before the first resolution: a measure that finds every layout's
     // pairs kept does not touch the restraint's atom lists at all.
     std::optional<ResolutionKept> restored;
@@ -232,7 +232,6 @@ std::vector<RestraintDistance> MeasureInModels(NoeRecord& r, DistMethod method, 
             freshToKeep = false;
         }
     }
-    return distances;
 }
 
 float DistNoe(int model, NoeRecord& r, std::string& method) {

@@ -44,10 +44,11 @@ std::vector<std::vector<Vec3>> GatherEnsembleCoordinates(int models);
 // resolutions `kept` holds (KeptResolutions::ForMeasure): the atoms are
 // resolved only in a layout whose pairs are not kept and that differs from
 // the one resolved before, into pairs measured over the coordinates gathered
-// from each model (GatherEnsembleCoordinates(n)).
-std::vector<RestraintDistance> MeasureInModels(NoeRecord& restraint, DistMethod method, const std::vector<int>& layouts,
-                                               const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept,
-                                               size_t index);
+// from each model (GatherEnsembleCoordinates(n)). The distances go into
+// `distances`, which a walk over a list hands to every restraint in turn.
+void MeasureInModels(NoeRecord& restraint, DistMethod method, const std::vector<int>& layouts,
+                     const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept, size_t index,
+                     std::vector<RestraintDistance>& distances);
 
 // The restraint's distance in the model: kNoAtomPair without a pair of
 // atoms, kBadMethod (after a message) for a word that names no method. An

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "analysis/restraint_distance.h"
 #include "analysis/restraint_lists.h"
@@ -72,10 +73,6 @@ float violationOf(float d, const NoeRecord& r) {
     return 0.0f;
 }
 
-float& cell(std::vector<float>& table, const ViolationResults& run, size_t row, int model) {
-    return table[row * run.models + (model - 1)];
-}
-
 // Adds one measured violation of a restraint to its model's tallies.
 // The 0.1 and 0.2 bin limits are compared in double precision, 0.5 and the
 // cut-off in single precision.
@@ -106,25 +103,32 @@ void countViolation(ModelViolations& R, const RestraintViolations& mr, float v, 
     R.meanViol = R.sumViol / R.nViol;
 }
 
+// What measures each restraint of a list in every model (MeasureInModels).
+struct ListMeasure {
+    DistMethod method;
+    std::vector<int> layouts;
+    std::vector<std::vector<Vec3>> coordinates;
+    KeptResolutions& kept;
+    std::vector<RestraintDistance> inModels;  // the restraint measured last, model by model
+};
+
 // Measures one restraint (row) in every model and counts its violations.
-void measureRestraint(NoeRecord& r, size_t row, DistMethod method, float cutoff, ViolationResults& run, bool addEnergy,
-                      const std::vector<int>& layouts, const std::vector<std::vector<Vec3>>& coordinates,
-                      KeptResolutions& kept) {
+void measureRestraint(NoeRecord& r, size_t row, float cutoff, ViolationResults& run, bool addEnergy,
+                      ListMeasure& measure) {
     RestraintViolations& mr = run.restraints[row];
     r.modelDistance.makeRoom(run.models);
-    const std::vector<RestraintDistance> inModels = MeasureInModels(r, method, layouts, coordinates, kept,
-                                                                    static_cast<size_t>(mr.index));
+    MeasureInModels(r, measure.method, measure.layouts, measure.coordinates, measure.kept,
+                    static_cast<size_t>(mr.index), measure.inModels);
+    const std::vector<RestraintDistance>& inModels = measure.inModels;
     for (int m : run.measured) {
         const RestraintDistance& d = inModels[m];
         r.modelDistance.set(m, d.value);
         if (!d.measured()) {
-            cell(run.violations, run, row, m) = kNotMeasured;
             ++run.perModel[m].nNotMeasured;
             ++mr.notMeasured;
             continue;
         }
         const float v = violationOf(d.value, r);
-        cell(run.violations, run, row, m) = v;
         if (v > 0) {
             ++mr.violatedModels;
             mr.smallest = std::min(mr.smallest, v);
@@ -264,8 +268,11 @@ void writeSummaryTable(std::FILE* out, const ViolationResults& run) {
 }
 
 void writeVerbose(const ViolationResults& run) {
-    for (const float v : run.violations)
-        if (v > 0) std::printf("\n %12.9f ", v);
+    for (size_t row = 0; row < run.restraints.size(); ++row)
+        for (int m : run.measured) {
+            const float v = run.violation(row, m);
+            if (v > 0) std::printf("\n %12.9f ", v);
+        }
 }
 
 void writeGlobalSummary(std::FILE* out, const ViolationResults& run) {
@@ -351,6 +358,14 @@ OwnedFile OpenViolationReport(const std::string& file) {
     return f;
 }
 
+float ViolationResults::violation(size_t row, int model) const {
+    const NoeRecord& r = restraint(row);
+    const float d = r.modelDistance[model];
+    // A restraint measured in every model has no marker among its distances.
+    if (restraints[row].notMeasured > 0 && d == kNoAtomPair) return kNotMeasured;
+    return violationOf(d, r);
+}
+
 bool ViolationResults::anyNotMeasured() const {
     for (int m = 1; m <= models; ++m)
         if (perModel[m].nNotMeasured > 0) return true;
@@ -361,8 +376,9 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
                                    const RestraintMeasured& measured) {
     ViolationResults run;
     run.models = std::max(0, std::min<int>(total_models, static_cast<int>(MODELS.size()) - 1));
+    run.list = &list;
     const MeasuredList which = MeasuredListOf(list);
-    const std::vector<int> layouts = ResolutionLayouts(run.models);
+    std::vector<int> layouts = ResolutionLayouts(run.models);
     // The resolutions kept, which outlive the report, take their room before
     // its tables: those of the next report then find the memory these leave
     // in one piece, instead of taking pages of the system's anew.
@@ -372,7 +388,6 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     run.perModel.assign(run.models + 1, ModelViolations());
     const int rows = reportedRestraints(list);
     run.restraints.reserve(rows);
-    run.violations.assign(static_cast<size_t>(rows) * run.models, 0.0f);
     // Repeating the analysis must give the same energies, so a run on the
     // restraint list starts them from zero; the expected NOEs leave them alone.
     const bool addEnergy = which == MeasuredList::Restraints;
@@ -380,7 +395,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
         for (int m : run.measured) MODELS[m].energyRst = 0;
 
     const ResolutionPass pass;
-    const std::vector<std::vector<Vec3>> coordinates = GatherEnsembleCoordinates(run.models);
+    ListMeasure measure{method, std::move(layouts), GatherEnsembleCoordinates(run.models), kept, {}};
     RangeClasses classes;
     for (size_t i = 1; i < list.size() && list[i].present; ++i) {
         NoeRecord& r = list[i];
@@ -391,7 +406,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
         for (int c = 0; c < kRangeClasses; ++c) run.classRestraints[c] += mr.inClass[c];
         const size_t row = run.restraints.size();
         run.restraints.push_back(mr);
-        measureRestraint(r, row, method, cutoff, run, addEnergy, layouts, coordinates, kept);
+        measureRestraint(r, row, cutoff, run, addEnergy, measure);
         if (measured && !measured(run, row)) return run;
     }
     FinishViolationStatistics(run);

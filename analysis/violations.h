@@ -41,18 +41,18 @@ struct RestraintViolations {
 struct ViolationResults {
     int models = 0;
     std::vector<int> measured;                    // the models of 1..models that hold atoms
+    // The list measured: each figure of a restraint in a model is read from
+    // its distance there, which the run stores in the restraint.
+    const std::vector<NoeRecord>* list = nullptr;
     std::vector<ModelViolations> perModel;        // slot m for model m
     std::vector<RestraintViolations> restraints;  // the active restraints in list order
-    // Restraint row x model: the violation (kNotMeasured where it could not
-    // be measured). The distance is the one stored in the restraint.
-    std::vector<float> violations;
     int classRestraints[kRangeClasses] = {};
     bool complete = false;  // every active restraint was measured
 
-    float distance(const std::vector<NoeRecord>& list, size_t row, int model) const {
-        return list[static_cast<size_t>(restraints[row].index)].modelDistance[model];
-    }
-    float violation(size_t row, int model) const { return violations[row * models + (model - 1)]; }
+    const NoeRecord& restraint(size_t row) const { return (*list)[static_cast<size_t>(restraints[row].index)]; }
+    float distance(size_t row, int model) const { return restraint(row).modelDistance[model]; }
+    // The violation of the bounds (kNotMeasured where it could not be measured).
+    float violation(size_t row, int model) const;
     bool anyNotMeasured() const;
 };
 

@@ -2,8 +2,9 @@
 // buffer. An ensemble holds a line per atom: a heap string each would cost
 // an allocation per atom and about twice the text in memory. The models of
 // an ensemble mostly hold the same lines but for their coordinates, which
-// are written from the atoms whenever the lines are read: such models share
-// one buffer, and a model that changes its lines takes its own copy first.
+// are the atoms' and written into a line only as a file is written
+// (CurrentAtomLine): such models share one buffer, whatever moves their
+// atoms, and a model that changes its lines takes its own copy first.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -313,17 +313,6 @@ std::string_view coordinateColumns(const PDBRecord& a, char (&columns)[24]) {
 
 }  // namespace
 
-AtomLines& CurrentAtomLines(ModelRecord& model) {
-    AtomLines& lines = model.atomLine;
-    const size_t held = std::min(lines.size(), static_cast<size_t>(AtomsHeld(model)) + 1);
-    for (size_t k = 1; k < held; ++k) {
-        if (lines[k].empty()) continue;
-        char columns[24];
-        lines.writeColumns(k, 30, coordinateColumns(model.PDB[k], columns));
-    }
-    return lines;
-}
-
 std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line) {
     const std::string_view held = model.atomLine[k];
     if (held.empty() || k > static_cast<size_t>(AtomsHeld(model))) return held;

@@ -53,14 +53,12 @@ void TransformFromRead(int model, const double rotation[3][3], const double shif
 // "%8.3f" where it fits, fewer decimals for larger values, so that an atom
 // line never runs past column 54; eight '*' where nothing fits.
 void CoordinateColumns(float v, char* to);
-// The model's atom lines with the coordinates the model holds now written
-// into columns 31-54 of every line held: whatever moved the atoms since the
-// lines were read, the lines say where the atoms are.
-AtomLines& CurrentAtomLines(ModelRecord& model);
-
-// Line k of the model's atom lines as CurrentAtomLines gives it, written
-// into `line` and leaving the lines held as they are (models that share
-// their lines keep sharing them); empty when the atom has no line.
+// Line k of the model's atom lines with the coordinates the model holds now
+// in columns 31-54, written into `line`: whatever moved the atoms since the
+// lines were read, the line written says where the atom is. The lines held
+// keep the text as read (models that share their lines keep sharing them:
+// a fit of thousands of models copies no text); empty when the atom has no
+// line.
 std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line);
 
 }  // namespace quillon

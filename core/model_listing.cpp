@@ -28,7 +28,7 @@ void dumpRangeTable(const char* title, const ModelRecord& model, int count, cons
         std::printf(" %20s Model %2d -- wrong ResRanges %4d\n", title, model.modelNumber, count);
         return;
     }
-    for (int k = 1; k <= count; ++k)
+    for (int k = 1; k <= count && static_cast<size_t>(k) < ranges.size(); ++k)
         std::printf("(%s:%d to %s:%d) ", ranges[k].chain.c_str(), ranges[k].first, ranges[k].chain.c_str(),
                     ranges[k].last);
     std::printf("]\n");

@@ -214,34 +214,20 @@ std::string_view NextPackedValue(const std::string& packed, size_t& at);
 // The energy of a model whose file gave none.
 inline constexpr float kNoEnergy = 9999.0f;
 
-// A table indexed as a fixed array of Capacity rows that holds only the rows
-// up to the highest written; a row not held reads as a fresh one. A model
-// has room for hundreds of residue ranges and uses a few, in every model of
-// an ensemble of thousands.
-template <typename T, std::size_t Capacity>
-class RowsAsWritten {
-public:
-    const T& operator[](std::size_t i) const { return i < rows_.size() ? rows_[i] : fresh(); }
-    T& operator[](std::size_t i) {
-        if (i >= rows_.size()) rows_.resize(i + 1);
-        return rows_[i];
-    }
-    // Rows 0..last of `table`, none after them.
-    template <typename Table>
-    void assign(const Table& table, int last) {
-        const std::size_t count = static_cast<std::size_t>(std::clamp<long>(last + 1L, 0L, long{Capacity}));
-        rows_.assign(std::begin(table), std::begin(table) + count);
-    }
+// A model's table of residue ranges: rows 0..count as written (row 0
+// unused), not room for MAXRANGES + 1; a model uses a few ranges, in every
+// model of an ensemble of thousands.
+using ResidueRangeRows = std::vector<ResidueRange>;
 
-private:
-    static const T& fresh() {
-        static const T row{};
-        return row;
-    }
-    std::vector<T> rows_;
-};
+// Rows 0..count of a table of MAXRANGES + 1 ranges (RNG, SCRNG).
+template <typename Table>
+ResidueRangeRows RangeRowsOf(const Table& table, int count) {
+    const long rows = std::clamp(count + 1L, 0L, long{MAXRANGES} + 1);
+    return ResidueRangeRows(std::begin(table), std::begin(table) + rows);
+}
 
-using ResidueRangeRows = RowsAsWritten<ResidueRange, MAXRANGES + 1>;
+// The table of the one range r.
+inline ResidueRangeRows OneRange(const ResidueRange& r) { return {ResidueRange{}, r}; }
 
 struct ModelRecord {
     // Row i: atom i's line as the PDB reader keeps it (its first 80 columns,
@@ -268,7 +254,7 @@ struct ModelRecord {
     // (mmCIF, NMR-STAR), and its second text line.
     AtomSiteRows cif;
     std::array<ChainRecord, MAXCHAINS + 1> chains;
-    ResidueRangeRows bbRanges, scRanges;
+    ResidueRangeRows bbRanges, scRanges;  // rows 1..nbbRanges and 1..nscRanges
     int nchains = 0, naxes = 0, nbbRanges = 0, nscRanges = 0;
     float meanAbsXyz[3] = {0, 0, 0};
     // REMARK lines in order, then the end marker "STOP".

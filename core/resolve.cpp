@@ -1043,7 +1043,7 @@ void installDefaultRange(int model) {
     if (model >= 0 && static_cast<size_t>(model) < MODELS.size()) {
         ModelRecord& m = MODELS[model];
         m.nbbRanges = 1;
-        m.bbRanges[1] = r;
+        m.bbRanges = OneRange(r);
     }
 }
 

@@ -130,7 +130,7 @@ int installResidueRanges(const std::vector<ParsedRange>& ranges) {
         r.chain = ranges[k - 1].chain;
     }
     for (ModelRecord& m : MODELS) {
-        m.bbRanges.assign(RNG, ResRanges);
+        m.bbRanges = RangeRowsOf(RNG, ResRanges);
         m.nbbRanges = ResRanges;
     }
     return ResRanges;
@@ -322,10 +322,7 @@ int SelectRangeText(const char* text) { return isWrittenForm(text) ? SelectRRnew
 RangesInForce::RangesInForce() : models_(MODELRANGES), residues_(RNG), count_(ResRanges) {
     for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
         const ModelRecord& model = MODELS[m];
-        const int n = std::clamp(model.nbbRanges, 0, MAXRANGES);
-        std::vector<ResidueRange> ranges;
-        for (int r = 0; r <= n; ++r) ranges.push_back(model.bbRanges[r]);
-        perModel_.push_back({std::move(ranges), model.nbbRanges});
+        perModel_.push_back({model.bbRanges, model.nbbRanges});
     }
 }
 
@@ -335,7 +332,7 @@ void RangesInForce::restore() const {
     ResRanges = count_;
     for (size_t k = 0; k < perModel_.size() && k + 1 < MODELS.size(); ++k) {
         ModelRecord& model = MODELS[k + 1];
-        model.bbRanges.assign(perModel_[k].ranges, static_cast<int>(perModel_[k].ranges.size()) - 1);
+        model.bbRanges = perModel_[k].ranges;
         model.nbbRanges = perModel_[k].count;
     }
 }

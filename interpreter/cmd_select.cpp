@@ -287,16 +287,25 @@ bool generalSelection(const SelectWords& w) {
 
 // ------------------------------------------------------------ presets
 
+// The range in force after a preset gave each model its own: model 1's (a
+// fresh one where the preset gave model 1 none).
+ResidueRange firstRangeOfModelOne() {
+    const ResidueRangeRows& ranges = MODELS[1].bbRanges;
+    return ranges.size() > 1 ? ranges[1] : ResidueRange{};
+}
+
 // Every model gets one residue range; the ranges in force are those of model 1.
 void oneRangePerModel(int (*first)(const ModelRecord&), int (*last)(const ModelRecord&), const char* chain) {
     forEveryModel([&](int, ModelRecord& m) {
+        ResidueRange r;
+        r.first = first(m);
+        r.last = last(m);
+        r.chain = chain;
         m.nbbRanges = 1;
-        m.bbRanges[1].first = first(m);
-        m.bbRanges[1].last = last(m);
-        m.bbRanges[1].chain = chain;
+        m.bbRanges = OneRange(r);
     });
     ResRanges = 1;
-    RNG[1] = MODELS[1].bbRanges[1];
+    RNG[1] = firstRangeOfModelOne();
 }
 
 // select alat [N] [ATOMS]: the N residues (1 to 5, 3 when absent) before
@@ -310,10 +319,12 @@ bool lastResidues(const SelectWords& w) {
         flagModel(m);
         const int from = std::max(m.nres - n, 1), to = m.nres - 1;
         if (to < from || static_cast<size_t>(to) >= m.DIH.size()) return;
+        ResidueRange r;
+        r.first = m.DIH[from].resNum;
+        r.last = m.DIH[to].resNum;
+        r.chain = m.DIH[to].chain;
         m.nbbRanges = 1;
-        m.bbRanges[1].first = m.DIH[from].resNum;
-        m.bbRanges[1].last = m.DIH[to].resNum;
-        m.bbRanges[1].chain = m.DIH[to].chain;
+        m.bbRanges = OneRange(r);
         for (int r = from; r <= to; ++r) m.DIH[r].selected = 1;
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
             PDBRecord& a = m.PDB[i];
@@ -321,7 +332,7 @@ bool lastResidues(const SelectWords& w) {
         }
     });
     ResRanges = 1;
-    RNG[1] = MODELS[1].bbRanges[1];
+    RNG[1] = firstRangeOfModelOne();
     SELECTED = 1;
     SelcAtoms = atoms;
     return true;

@@ -148,9 +148,9 @@ bool sideChainOrdered(float sChi1, float cutoff) { return (sChi1 == kUndefinedOr
 void copyRangesIntoModels() {
     for (int m = 0; m <= lastModel(); ++m) {
         ModelRecord& model = MODELS[m];
-        model.bbRanges.assign(RNG, ResRanges);
+        model.bbRanges = RangeRowsOf(RNG, ResRanges);
         model.nbbRanges = ResRanges;
-        model.scRanges.assign(SCRNG, ScResRanges);
+        model.scRanges = RangeRowsOf(SCRNG, ScResRanges);
         model.nscRanges = ScResRanges;
     }
 }

@@ -382,7 +382,10 @@ bool sameKeyFields(const PDBRecord& a, const PDBRecord& b) {
 EnsembleMatch::EnsembleMatch(const char* atomClass, Keying keying)
     : atomClass_(atomClass ? atomClass : ""),
       members_(std::max(total_models, 0) + 1),
-      atomOfKey_(std::max(total_models, 0) + 1) {
+      atomOfKey_(std::max(total_models, 0) + 1),
+      membersHeldBy_(std::max(total_models, 0) + 1),
+      atomOfKeyHeldBy_(std::max(total_models, 0) + 1) {
+    for (size_t m = 0; m < membersHeldBy_.size(); ++m) membersHeldBy_[m] = atomOfKeyHeldBy_[m] = static_cast<int>(m);
     if (keying == Keying::EveryModel)
         for (int m = 1; m <= total_models; ++m) add(m);
 }
@@ -392,12 +395,11 @@ void EnsembleMatch::add(int m) {
     const AtomClass c = classOfWord(atomClass_.c_str());
     const ModelRecord& model = MODELS[m];
     const ModelRecord* before = before_ > 0 ? &MODELS[before_] : nullptr;
-    std::vector<int>& atomOf = atomOfKey_[m];
-    // Room for a new key at every atom, so that the index grows once a
-    // model and not atom by atom; trimmed to the keys after the model.
-    atomOf.assign(keys_.size() + static_cast<size_t>(model.natoms), -1);
-    members_[m].reserve(before ? members_[before_].size() : 0);
+    // Every atom keyed as the one in its place in the model before, and no
+    // atom more or less: the first atom of each key is the same.
+    bool keyedAsBefore = before && static_cast<size_t>(model.natoms) + 1 == keysBefore_.size();
     keysNow_.resize(static_cast<size_t>(model.natoms) + 1);
+    membersNow_.clear();
     // is_allowed sets the default residue range up when first asked, for
     // the model it is asked about: asked so here, as about the first atom
     // of the first model, it may then be asked only about the atoms of
@@ -406,13 +408,23 @@ void EnsembleMatch::add(int m) {
     for (int k = 1; k <= model.natoms; ++k) {
         const PDBRecord& a = model.PDB[k];
         const bool asBefore = before && static_cast<size_t>(k) < keysBefore_.size() && sameKeyFields(before->PDB[k], a);
-        const int key = asBefore ? keysBefore_[k]
-                                 : keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
-        keysNow_[k] = key;
-        if (atomOf[key] < 0) atomOf[key] = k;  // the first of a name, as FindSameAtom takes it
-        if (takesPart(c, a) && InResidueRanges(a, m)) members_[m].push_back({k, key});
+        keyedAsBefore = keyedAsBefore && asBefore;
+        keysNow_[k] = asBefore ? keysBefore_[k]
+                               : keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
+        if (takesPart(c, a) && InResidueRanges(a, m)) membersNow_.push_back({k, keysNow_[k]});
     }
-    atomOf.resize(keys_.size());
+    if (keyedAsBefore) {
+        atomOfKeyHeldBy_[m] = atomOfKeyHeldBy_[before_];
+    } else {
+        std::vector<int>& atomOf = atomOfKey_[m];
+        atomOf.assign(keys_.size(), -1);
+        for (int k = model.natoms; k >= 1; --k)
+            atomOf[keysNow_[k]] = k;  // the first of a name, as FindSameAtom takes it
+    }
+    const bool sameMembers = before && membersOf(before_) == membersNow_;
+    if (sameMembers) membersHeldBy_[m] = membersHeldBy_[before_];
+    else
+        members_[m] = membersNow_;
     before_ = m;
     keysBefore_.swap(keysNow_);
 }
@@ -422,9 +434,10 @@ std::vector<MatchedAtomPair> EnsembleMatch::pairs(int reference, int moved) cons
     if (reference < 1 || moved < 1 || static_cast<size_t>(std::max(reference, moved)) >= members_.size() ||
         !hasAtoms(reference) || !hasAtoms(moved))
         return found;
-    const std::vector<int>& atomOf = atomOfKey_[reference];
-    found.reserve(members_[moved].size());
-    for (const Member& member : members_[moved]) {
+    const std::vector<int>& atomOf = atomOfKeyOf(reference);
+    const std::vector<Member>& members = membersOf(moved);
+    found.reserve(members.size());
+    for (const Member& member : members) {
         int f = reference == moved                                ? member.atom
                 : static_cast<size_t>(member.key) < atomOf.size() ? atomOf[member.key]
                                                                   : -1;

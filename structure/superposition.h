@@ -82,16 +82,25 @@ public:
 private:
     struct Member {
         int atom, key;
+        bool operator==(const Member& o) const { return atom == o.atom && key == o.key; }
     };
+    // The tables of a model: those of the model before it when its atoms
+    // have the same keys in the same places (the models of one file), so
+    // that thousands of models keyed alike hold one pair of tables.
+    const std::vector<Member>& membersOf(int model) const { return members_[membersHeldBy_[model]]; }
+    const std::vector<int>& atomOfKeyOf(int model) const { return atomOfKey_[atomOfKeyHeldBy_[model]]; }
+
     std::string atomClass_;
-    std::vector<std::vector<Member>> members_;   // per model: its atoms of the class in the ranges
-    std::vector<std::vector<int>> atomOfKey_;    // per model: the first atom of each key, or -1
-    std::unordered_map<std::string, int> keys_;  // chain, residue number and name: the key
+    std::vector<std::vector<Member>> members_;          // per model: its atoms of the class in the ranges
+    std::vector<std::vector<int>> atomOfKey_;           // per model: the first atom of each key, or -1
+    std::vector<int> membersHeldBy_, atomOfKeyHeldBy_;  // per model: the model whose table it reads
+    std::unordered_map<std::string, int> keys_;         // chain, residue number and name: the key
     // The last model keyed and the keys of its atoms: an atom with the same
     // chain, residue number and name bytes as the atom in its place there
     // has its key, so the models of one file are keyed by name once.
     int before_ = 0;
     std::vector<int> keysBefore_, keysNow_;
+    std::vector<Member> membersNow_;  // the members of the model being keyed
 };
 
 // optimal_rotate over atoms already paired (by MatchedAtoms or an

@@ -108,8 +108,8 @@ TEST_F(ViolationsTest, ComputeGivesDistancesViolationsAndTallies) {
         EXPECT_EQ(r.index, rows[row].index);
         EXPECT_EQ(r.violatedModels, rows[row].violatedModels) << row;
         EXPECT_EQ(r.notMeasured, rows[row].notMeasured) << row;
-        EXPECT_FLOAT_EQ(run.distance(NOE, row, 1), rows[row].d1) << row;
-        EXPECT_FLOAT_EQ(run.distance(NOE, row, 2), rows[row].d2) << row;
+        EXPECT_FLOAT_EQ(run.distance(row, 1), rows[row].d1) << row;
+        EXPECT_FLOAT_EQ(run.distance(row, 2), rows[row].d2) << row;
         EXPECT_FLOAT_EQ(run.violation(row, 1), rows[row].v1) << row;
         EXPECT_FLOAT_EQ(run.violation(row, 2), rows[row].v2) << row;
         EXPECT_FLOAT_EQ(r.smallest, rows[row].smallest) << row;
@@ -164,8 +164,7 @@ TEST_F(ViolationsTest, ModelsLaidOutOtherwiseAreResolvedAnew) {
                                   {5.75f, 6.0f, kNoAtomPair, kNoAtomPair},
                                   {kNoAtomPair, kNoAtomPair, 8.0f, 9.0f}};
     for (size_t row = 0; row < 4; ++row)
-        for (int m = 1; m <= 4; ++m)
-            EXPECT_FLOAT_EQ(run.distance(NOE, row, m), expected[row][m - 1]) << row << " " << m;
+        for (int m = 1; m <= 4; ++m) EXPECT_FLOAT_EQ(run.distance(row, m), expected[row][m - 1]) << row << " " << m;
     // A restraint keeps the atoms it held before the run.
     EXPECT_EQ(NOE[3].atom2[0].iat[0], 1);
     EXPECT_EQ(NOE[3].atom2[0].iat[1], 4);
@@ -201,11 +200,11 @@ TEST_F(ViolationsTest, TheRestraintsKeepTheirResolutionsWhateverElseIsMeasured) 
 TEST_F(ViolationsTest, KeptResolutionsGoWhenAnAtomOfTheirLayoutIsRenamed) {
     ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
     run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
-    EXPECT_FLOAT_EQ(run.distance(NOE, 2, 1), 5.75f);
+    EXPECT_FLOAT_EQ(run.distance(2, 1), 5.75f);
     for (int m : {1, 2}) MODELS[m].PDB[4].atomName = " HB ";
     run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
-    EXPECT_FLOAT_EQ(run.distance(NOE, 2, 1), kNoAtomPair);
-    EXPECT_FLOAT_EQ(run.distance(NOE, 2, 2), kNoAtomPair);
+    EXPECT_FLOAT_EQ(run.distance(2, 1), kNoAtomPair);
+    EXPECT_FLOAT_EQ(run.distance(2, 2), kNoAtomPair);
 }
 
 // A kept resolution is dropped when any group of its restraint changed,
@@ -225,7 +224,7 @@ TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
         const bool third = change % 2 == 1;
         NOE[index].atom2[2].atomName = third ? "HA" : "HZ";
         const float expected = third ? (4.25f + 2.5f + 5.75f) / 3 : (4.25f + 2.5f) / 2;
-        EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(NOE, row, 1), expected) << change;
+        EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), expected) << change;
     }
 }
 
@@ -242,7 +241,7 @@ TEST_F(ViolationsTest, AChangedRestraintIsResolvedAnewInEveryLayout) {
         const bool toResidue4 = change % 2 == 1;
         NOE[3].atom2[0].resNum = toResidue4 ? 4 : 9;
         const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
-        for (int m : {1, 2}) EXPECT_FLOAT_EQ(run.distance(NOE, row, m), toResidue4 ? 2.5f : 5.75f) << change << m;
+        for (int m : {1, 2}) EXPECT_FLOAT_EQ(run.distance(row, m), toResidue4 ? 2.5f : 5.75f) << change << m;
     }
 }
 
@@ -261,8 +260,8 @@ TEST_F(ViolationsTest, AModelWithoutAtomsLeavesTheKeptPairsOfTheNextLayoutAlone)
         const ViolationResults run = ComputeViolations(NOE, DistMethod::Centre, 0.25f);
         EXPECT_EQ(run.measured, (std::vector<int>{1, 3}));
         for (size_t row = 0; row < 3; ++row)
-            EXPECT_FLOAT_EQ(run.distance(NOE, row, 3), run.distance(NOE, row, 1)) << round << " " << row;
-        EXPECT_FLOAT_EQ(run.distance(NOE, 2, 3), 5.75f) << round;
+            EXPECT_FLOAT_EQ(run.distance(row, 3), run.distance(row, 1)) << round << " " << row;
+        EXPECT_FLOAT_EQ(run.distance(2, 3), 5.75f) << round;
         EXPECT_EQ(run.perModel[2].nViol + run.perModel[2].nNotMeasured, 0) << round;
     }
     testing::internal::GetCapturedStdout();
@@ -277,13 +276,13 @@ TEST_F(ViolationsTest, KeptResolutionsGoWhenAnotherLibraryIsRead) {
         BuildModel(m, {{"ATOM", " HA  ", "ALA", "A", 1, 0, 0, 0}, {"ATOM", " H   ", "LEU", "A", 2, 3.0f, 4.0f, 0}});
     add(2, "HN", 0, 6, "sequential").atom2[0].resName = "LEU";
     const size_t row = 4;  // the fixture's fifth restraint is inactive
-    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(NOE, row, 1), 5.0f);
+    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), 5.0f);
     ClearLibrariesForTests();
     quillon_test::LoadMiniGenCons();
     std::vector<NoeRecord> unkept = NOE;
-    const float fresh = ComputeViolations(unkept, DistMethod::Centre, 0.25f).distance(unkept, row, 1);
+    const float fresh = ComputeViolations(unkept, DistMethod::Centre, 0.25f).distance(row, 1);
     EXPECT_FLOAT_EQ(fresh, kNoAtomPair);
-    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(NOE, row, 1), fresh);
+    EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), fresh);
 }
 
 // A list whose resolutions are not kept is resolved in every run: what one
@@ -292,13 +291,13 @@ TEST_F(ViolationsTest, EachRunResolvesTheModelsAsTheyAreThen) {
     std::vector<NoeRecord> unkept = NOE;
     ViolationResults run = ComputeViolations(unkept, DistMethod::Centre, 0.25f);
     ASSERT_EQ(MeasuredListOf(unkept), MeasuredList::Unkept);
-    EXPECT_FLOAT_EQ(run.distance(unkept, 2, 1), 5.75f);
-    EXPECT_FLOAT_EQ(run.distance(unkept, 3, 1), kNoAtomPair);
+    EXPECT_FLOAT_EQ(run.distance(2, 1), 5.75f);
+    EXPECT_FLOAT_EQ(run.distance(3, 1), kNoAtomPair);
     for (int m : {1, 2}) MODELS[m].PDB[4].atomName = " HZ  ";
     run = ComputeViolations(unkept, DistMethod::Centre, 0.25f);
     for (int m : {1, 2}) {
-        EXPECT_FLOAT_EQ(run.distance(unkept, 2, m), kNoAtomPair) << m;
-        EXPECT_FLOAT_EQ(run.distance(unkept, 3, m), m == 1 ? 5.75f : 5.0625f) << m;
+        EXPECT_FLOAT_EQ(run.distance(2, m), kNoAtomPair) << m;
+        EXPECT_FLOAT_EQ(run.distance(3, m), m == 1 ? 5.75f : 5.0625f) << m;
     }
 }
 

@@ -207,18 +207,22 @@ TEST_F(GeometryTest, CoordinateColumnsKeepTheirWidth) {
                    {"ATOM", " CB  ", "ALA", "A", 1, -1234.5f, 0, 0}});
     MODELS[1].atomLine.set(1, "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00           C");
     MODELS[1].atomLine.set(2, "ATOM      2  CB  ALA A   1");
-    const AtomLines& lines = CurrentAtomLines(MODELS[1]);
-    EXPECT_EQ(lines[1], "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
-    EXPECT_EQ(lines[2].substr(30, 24), "-1234.50   0.000   0.000");
+    std::string line;
+    EXPECT_EQ(CurrentAtomLine(MODELS[1], 1, line),
+              "ATOM      1  CA  ALA A   1      11.104  -6.134123456.7  1.00  0.00           C");
+    EXPECT_EQ(CurrentAtomLine(MODELS[1], 2, line).substr(30, 24), "-1234.50   0.000   0.000");
 }
 
-// The lines say where the atoms are whenever they are read, however the
-// atoms moved; an atom without a stored line gets none.
+// A line written says where its atom is, however the atom moved, while the
+// line held keeps the text as read; an atom without a stored line gets none.
 TEST_F(GeometryTest, AtomLinesFollowTheCoordinates) {
     BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 1, 1.0f, 2.0f, 3.0f}, {"ATOM", " CB  ", "ALA", "A", 1, 0, 0, 0}});
-    MODELS[1].atomLine.set(1, "ATOM      1  CA  ALA A   1       1.000   2.000   3.000  1.00  0.00           C");
-    EXPECT_EQ(CurrentAtomLines(MODELS[1])[1].substr(30, 24), "   1.000   2.000   3.000");
+    const std::string read = "ATOM      1  CA  ALA A   1       1.000   2.000   3.000  1.00  0.00           C";
+    MODELS[1].atomLine.set(1, read);
+    std::string line;
+    EXPECT_EQ(CurrentAtomLine(MODELS[1], 1, line).substr(30, 24), "   1.000   2.000   3.000");
     MODELS[1].PDB[1].xyz[0] = 99.0f;
-    EXPECT_EQ(CurrentAtomLines(MODELS[1])[1].substr(30, 24), "  99.000   2.000   3.000");
-    EXPECT_EQ(CurrentAtomLines(MODELS[1]).size(), 2u);
+    EXPECT_EQ(CurrentAtomLine(MODELS[1], 1, line).substr(30, 24), "  99.000   2.000   3.000");
+    EXPECT_EQ(MODELS[1].atomLine[1], read);
+    EXPECT_EQ(CurrentAtomLine(MODELS[1], 2, line), "");
 }

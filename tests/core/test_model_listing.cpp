@@ -39,6 +39,7 @@ TEST_F(ModelListing, RangeTablesAndTheirBound) {
     quillon_test::BuildSelectedAtoms(1);
     ModelRecord& m = MODELS[1];
     m.nbbRanges = 2;
+    m.bbRanges.resize(3);
     m.bbRanges[1].chain = "A";
     m.bbRanges[1].first = 4;
     m.bbRanges[1].last = 30;

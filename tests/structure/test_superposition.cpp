@@ -198,6 +198,8 @@ TEST_F(Superposition, FitCommandKeepsTheCurrentModel) {
     EXPECT_NE(out.find(" ... calling optimal rotate for  2 over  1  -- RMSD all     0.000\n"), std::string::npos)
         << out;
     EXPECT_EQ(key_model, 2);
-    const AtomLines& lines = CurrentAtomLines(MODELS[2]);
-    EXPECT_NE(lines[1].find("   1.200   0.300  -0.400"), std::string::npos) << lines[1];
+    // The fitted coordinates go into the line as it is written; the text held stays as read.
+    std::string line;
+    EXPECT_NE(CurrentAtomLine(MODELS[2], 1, line).find("   1.200   0.300  -0.400"), std::string::npos) << line;
+    EXPECT_NE(MODELS[2].atomLine[1].find("   0.000   0.000   0.000"), std::string::npos);
 }
