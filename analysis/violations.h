@@ -40,7 +40,7 @@ struct RestraintViolations {
 
 struct ViolationResults {
     int models = 0;
-    std::vector<int> measured;                    // the models of 1..models that hold atoms
+    std::vector<int> measured;  // the models of 1..models that hold atoms
     // The list measured: each figure of a restraint in a model is read from
     // its distance there, which the run stores in the restraint.
     const std::vector<NoeRecord>* list = nullptr;
