@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/columns.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

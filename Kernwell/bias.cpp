@@ -6,7 +6,7 @@
 
 #include "Kernwell/ensemble.h"
 #include "Kernwell/task_files.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -9,7 +9,7 @@
 
 #include "Kernwell/ensemble.h"
 #include "core/columns.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -7,8 +7,8 @@
 
 #include "Kernwell/core_atoms.h"
 #include "Kernwell/ensemble.h"
-#include "core/gathered_coords.h"
-#include "core/state.h"
+#include "model/gathered_coords.h"
+#include "model/state.h"
 
 namespace quillon {
 

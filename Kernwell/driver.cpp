@@ -9,7 +9,7 @@
 #include "Kernwell/ensemble.h"
 #include "core/failure.h"
 #include "core/number_words.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

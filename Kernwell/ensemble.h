@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Kernwell/pdb.h"
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 
 namespace quillon {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/columns.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -7,11 +7,11 @@
 #include <strings.h>
 
 #include "core/fileio.h"
-#include "core/library.h"
+#include "model/library.h"
 #include "core/owned_file.h"
 #include "core/postscript.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/classify.h"
 
 namespace quillon {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "analysis/violation_tables.h"
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/paging.h"
-#include "core/residues.h"
-#include "core/models_held.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/models_held.h"
+#include "model/state.h"
 #include "structure/dihedrals.h"
 #include "structure/named_angles.h"
 

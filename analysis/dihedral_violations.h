@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -8,10 +8,10 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/records.h"
+#include "model/library.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <optional>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/geometry.h"
+#include "model/geometry.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

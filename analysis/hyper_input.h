@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

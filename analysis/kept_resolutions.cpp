@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -9,8 +9,9 @@
 
 #include "core/columns.h"
 #include "core/paging.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
+#include "model/name_words.h"
 #include "core/words.h"
 #include "restraints/classify.h"
 #include "restraints/restraint_builder.h"

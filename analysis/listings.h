@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -8,10 +8,10 @@
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
-#include "core/gathered_coords.h"
-#include "core/geometry.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/gathered_coords.h"
+#include "model/geometry.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 

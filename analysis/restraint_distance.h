@@ -6,7 +6,7 @@
 
 #include "analysis/kept_resolutions.h"
 #include "core/coordinate_math.h"
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

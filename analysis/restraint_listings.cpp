@@ -8,7 +8,7 @@
 #include "analysis/restraint_distance.h"
 #include "core/failure.h"
 #include "core/paging.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -14,7 +14,7 @@
 #include "core/gnuplot.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

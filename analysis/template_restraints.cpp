@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/geometry.h"
-#include "core/libnames.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/geometry.h"
+#include "model/libnames.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {

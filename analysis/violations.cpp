@@ -13,9 +13,9 @@
 #include "core/failure.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
-#include "core/resolve.h"
-#include "core/models_held.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/models_held.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -9,7 +9,7 @@
 
 #include "analysis/restraint_distance.h"
 #include "core/owned_file.h"
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

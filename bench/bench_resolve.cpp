@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/atom_index.h"
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/atom_index.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 
 using namespace quillon;
 

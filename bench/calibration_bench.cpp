@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/evaluate_driver.h"
 #include "peer.h"
 #include "repeat_models.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "ensemble_bench.h"
 #include "interpreter/cmd_contacts.h"

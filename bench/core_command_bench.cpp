@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/cmd_select.h"
 #include "reader_timing.h"
 #include "repeat_models.h"

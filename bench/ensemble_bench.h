@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "quiet.h"
 #include "repeat_models.h"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "analysis/expected_noes.h"
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "peer.h"
 #include "quiet.h"
 #include "peer.h"

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
-#include "core/state.h"
+#include "model/startup.h"
+#include "model/state.h"
 #include "interpreter/menu.h"
 #include "process_timing.h"
 #include "quiet.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "ensemble_bench.h"
 #include "interpreter/cmd_fit.h"
 #include "peer.h"

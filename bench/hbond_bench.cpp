@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "ensemble_bench.h"
 #include "interpreter/cmd_analysis.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "peer.h"
 #include "reader_timing.h"

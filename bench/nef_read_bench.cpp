@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "gemmi_values.h"
 #include "interpreter/cmd_read_write.h"
 #include "process_cpu.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "analysis/violations.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "ensemble_bench.h"
 #include "interpreter/cmd_read_write.h"

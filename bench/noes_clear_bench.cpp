@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/cmd_noes.h"
 #include "interpreter/cmd_read_write.h"
 #include "reader_timing.h"

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "ensemble_bench.h"
 #include "interpreter/cmd_analysis.h"
 #include "peer.h"

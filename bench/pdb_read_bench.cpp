@@ -18,8 +18,8 @@
 
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "process_timing.h"
 #include "reader_timing.h"
 

@@ -12,8 +12,8 @@
 
 #include "coords/pdb_reader.h"
 #include "coords/pdb_writer.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "quiet.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "ensemble_bench.h"
 #include "interpreter/cmd_evaluate.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "quiet.h"
 
 namespace quillon_bench {

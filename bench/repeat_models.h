@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/atom_index.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/atom_index.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "quiet.h"
 

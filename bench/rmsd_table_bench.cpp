@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_see.h"
 #include "ensemble_bench.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "reader_timing.h"
 #include "restraints/shift_reader.h"
 

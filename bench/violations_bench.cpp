@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "analysis/violations.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "quiet.h"
 #include "repeat_models.h"

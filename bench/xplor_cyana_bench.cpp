@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/read_driver.h"
 #include "reader_timing.h"

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/read_driver.h"
 #include "quiet.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "structure/model_info.h"
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/fileio.h"
-#include "core/residues.h"
-#include "core/selection_presets.h"
-#include "core/selections.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/selection_presets.h"
+#include "model/selections.h"
+#include "model/state.h"
 #include "restraints/alignment_columns.h"
 #include "structure/superposition.h"
 

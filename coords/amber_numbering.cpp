@@ -6,7 +6,7 @@
 
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

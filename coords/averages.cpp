@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "structure/model_info.h"
-#include "core/atom_classes.h"
-#include "core/atom_index.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/atom_classes.h"
+#include "model/atom_index.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "structure/superposition.h"
 
 namespace quillon {

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -12,7 +12,7 @@
 #include "core/columns.h"
 #include "core/failure.h"
 #include "core/fileio.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

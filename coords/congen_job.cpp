@@ -15,11 +15,11 @@
 #include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/fileio.h"
-#include "core/library.h"
+#include "model/library.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
 

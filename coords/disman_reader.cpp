@@ -14,7 +14,7 @@
 #include "core/fileio.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -7,9 +7,9 @@
 #include "coords/model_builder.h"
 #include "structure/model_info.h"
 #include "core/columns.h"
-#include "core/atom_index.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/atom_index.h"
+#include "model/residues.h"
+#include "model/state.h"
 
 namespace quillon {
 

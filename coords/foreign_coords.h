@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "coords/model_builder.h"
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

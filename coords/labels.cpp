@@ -9,9 +9,10 @@
 
 #include "core/failure.h"
 #include "core/prompts.h"
-#include "core/residues.h"
-#include "core/state.h"
-#include "core/steady_labels.h"
+#include "model/residues.h"
+#include "model/state.h"
+#include "model/steady_labels.h"
+#include "model/name_words.h"
 #include "core/words.h"
 
 namespace quillon {

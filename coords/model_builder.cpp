@@ -7,12 +7,12 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/capacities.h"
 #include "core/columns.h"
 #include "core/prefault.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 

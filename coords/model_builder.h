@@ -4,16 +4,16 @@
 // every coordinate read (per-model tables, residue codes, the working slot,
 // the NEF sequence rows). The reader keeps what belongs to its format:
 // parsing, names, messages and what it does when a capacity is exceeded.
-// Residues follow the rule of ResidueKey (core/residues.h): a change of
+// Residues follow the rule of ResidueKey (model/residues.h): a change of
 // residue number or of chain starts a new one.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/records.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/records.h"
+#include "model/residues.h"
+#include "model/state.h"
 
 namespace quillon {
 

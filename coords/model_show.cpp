@@ -10,7 +10,7 @@
 #include "coords/screening.h"
 #include "core/failure.h"
 #include "core/paging.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
 #include "structure/dihedrals.h"

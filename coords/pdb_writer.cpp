@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "coords/labels.h"
-#include "core/residues.h"
-#include "core/models_held.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/models_held.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

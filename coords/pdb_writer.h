@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

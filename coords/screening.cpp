@@ -16,7 +16,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
 #include "structure/dihedrals.h"

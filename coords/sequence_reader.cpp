@@ -11,11 +11,11 @@
 #include "core/columns.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
-#include "core/library.h"
+#include "model/library.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/cyana_numbering.h"
 

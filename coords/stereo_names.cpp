@@ -9,12 +9,12 @@
 #include <strings.h>
 #include <utility>
 
-#include "core/atom_index.h"
-#include "core/geometry.h"
+#include "model/atom_index.h"
+#include "model/geometry.h"
 #include "core/messages.h"
-#include "core/nomenclature.h"
-#include "core/state.h"
-#include "core/steady_labels.h"
+#include "model/nomenclature.h"
+#include "model/state.h"
+#include "model/steady_labels.h"
 #include "core/tokens.h"
 
 namespace quillon {

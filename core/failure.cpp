@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/state.h"
+#include "core/session.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -9,9 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/capacities.h"
 #include "core/failure.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "core/session.h"
 #include "core/text_lines.h"
 
 namespace quillon {

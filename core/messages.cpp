@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/state.h"
+#include "core/session.h"
 
 namespace quillon {
 

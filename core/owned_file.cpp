@@ -12,7 +12,7 @@
 
 #include "core/failure.h"
 #include "core/fileio.h"
-#include "core/state.h"
+#include "core/session.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 
 #include "core/capacities.h"
 #include "core/fileio.h"
-#include "core/state.h"
+#include "core/session.h"
 
 namespace quillon {
 

@@ -10,7 +10,7 @@
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
-#include "core/state.h"
+#include "core/session.h"
 #include "core/tokens.h"
 #include "core/words.h"
 

@@ -1,6 +1,5 @@
-// Command words and word classifiers: GetToken turns a word of a command line
-// into the token number that the interpreter and the command handlers share;
-// the classifiers tell atom names, residue names and words of letters apart.
+// Command words: the token number of a command word that the interpreter and
+// the command handlers share, and the shape of other words.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,15 +9,19 @@
 
 namespace quillon {
 
-// The token of a word (or of the first characters of a whole line).
-int GetToken(const char* word);
-inline int GetToken(const std::string& word) { return GetToken(word.c_str()); }
+// The token of a command word: TOKEN_READ, TOKEN_EMPTY or the token of the
+// first entry of the command table whose leading letters the word matches;
+// TOKEN_UNRECOGNISED for any other word.
+int CommandToken(const char* word);
+// The token of a word by its shape alone: a number, a word, a word ending in
+// a letter, or TOKEN_UNRECOGNISED.
+int WordShapeToken(const char* word);
 
 // The token of a word that spells a word of the command table: the whole
 // word or a shortening of it down to its minimum letters ("ver", "vers" ...
-// "version", "del" ... "delete"). The token is the one GetToken gives, so
+// "version", "del" ... "delete"). The token is the one CommandToken gives, so
 // "change", which begins like "chain", runs chain as its help says.
-// TOKEN_UNRECOGNISED for any other word, also one that GetToken gives a
+// TOKEN_UNRECOGNISED for any other word, also one that CommandToken gives a
 // token for by its first letters ("versions", "all.pdb", "quit.tbl").
 int SpelledToken(const std::string& word);
 
@@ -36,18 +39,6 @@ void LineWordViews(std::string_view line, std::vector<std::string_view>& words);
 
 // 1 when the last character of the word is a letter.
 int IsAllAlpha(const char* word);
-// 1 when the first three characters name a residue of GenCons.Lib (HIx, ASH,
-// HYP, CFS and CYF count as HIS, ASP, PRO and CYS).
-int IsResidueName(const char* name);
-// 1 when the name equals a PDB atom name of GenCons.Lib, case ignored.
-int IsAtomName(const char* name);
-// 1 when the name equals a DYANA atom name, or its second DIANA form, of
-// GenCons.Lib, case ignored.
-int IsDyanaName(const char* name);
-
 inline int IsAllAlpha(const std::string& w) { return IsAllAlpha(w.c_str()); }
-inline int IsResidueName(const std::string& w) { return IsResidueName(w.c_str()); }
-inline int IsAtomName(const std::string& w) { return IsAtomName(w.c_str()); }
-inline int IsDyanaName(const std::string& w) { return IsDyanaName(w.c_str()); }
 
 }  // namespace quillon

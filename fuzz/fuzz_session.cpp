@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "core/fileio.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/menu.h"
 
 namespace quillon_fuzz {

@@ -7,9 +7,9 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
-#include "core/residues.h"
-#include "core/selections.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/selections.h"
+#include "model/state.h"
 #include "interpreter/options.h"
 
 namespace quillon {

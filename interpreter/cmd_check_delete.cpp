@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "coords/screening.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/held_data.h"
 #include "interpreter/options.h"
 #include "structure/disulfides.h"

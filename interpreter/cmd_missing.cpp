@@ -4,10 +4,10 @@
 #include <strings.h>
 
 #include "coords/stereo_names.h"
-#include "core/libnames.h"
-#include "core/nomenclature.h"
-#include "core/selections.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/nomenclature.h"
+#include "model/selections.h"
+#include "model/state.h"
 #include "interpreter/held_data.h"
 #include "interpreter/options.h"
 

@@ -9,7 +9,7 @@
 #include "coords/amber_numbering.h"
 #include "core/failure.h"
 #include "core/owned_file.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "interpreter/cmd_read_write.h"
 #include "interpreter/format_switch.h"

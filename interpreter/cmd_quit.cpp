@@ -4,7 +4,7 @@
 
 #include "core/failure.h"
 #include "core/owned_file.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/menu.h"
 #include "interpreter/options.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_align.h"
 #include "interpreter/cmd_analysis.h"

@@ -1,5 +1,5 @@
 // The format switch: for each format code (the codes and what is known of
-// each format are in core/formats.h), the reader of its restraint files and
+// each format are in model/formats.h), the reader of its restraint files and
 // its writer of each kind of data (distances, lower bounds, dihedral
 // restraints, RDCs, coordinates, chemical shifts, sequences), one row per
 // code in format_switch.cpp.
@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdio>
 
-#include "core/formats.h"
+#include "model/formats.h"
 #include "restraints/distance_writers.h"
 
 namespace quillon {
@@ -42,7 +42,7 @@ using FormatWriter = void (*)(std::FILE* out, const WriteArgs& args);
 // restraints.
 bool FormatCodeKnown(int code);
 
-// The writer of a kind of data (a write use of core/formats.h) in the form
+// The writer of a kind of data (a write use of model/formats.h) in the form
 // of the code. Null, after one line that says why (the form is not built
 // yet, or it holds no such data), when the table has none: the write
 // driver asks before it opens (and so empties) the output file.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/shift_index.h"
 
 namespace quillon {

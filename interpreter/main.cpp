@@ -1,6 +1,6 @@
 #include <csignal>
 
-#include "core/startup.h"
+#include "model/startup.h"
 #include "interpreter/menu.h"
 
 int main(int argc, char** argv) {

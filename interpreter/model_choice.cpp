@@ -10,8 +10,8 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
-#include "core/selections.h"
-#include "core/state.h"
+#include "model/selections.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "core/words.h"
 

@@ -6,7 +6,7 @@
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/words.h"
 
 namespace quillon {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/formats.h"
+#include "model/formats.h"
 #include "core/owned_file.h"
 #include "interpreter/format_switch.h"
 

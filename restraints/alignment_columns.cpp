@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/fileio.h"
-#include "core/residues.h"
+#include "model/residues.h"
 #include "core/text.h"
 #include "restraints/cyana_lines.h"
 

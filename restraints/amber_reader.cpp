@@ -1,7 +1,7 @@
 #include "restraints/amber_reader.h"
 
 #include "core/fileio.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

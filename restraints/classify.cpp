@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/fetch_ahead.h"
-#include "core/state.h"
+#include "model/fetch_ahead.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/fileio.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/cyana_lines.h"
 #include "restraints/restraint_builder.h"

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/columns.h"
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
+#include "model/name_words.h"
 #include "core/words.h"
 #include "restraints/cyana_numbering.h"
 #include "restraints/restraint_builder.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/fileio.h"
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 // after the first follow at CyanaOffset steps, and the peptide-bond angle
 // OMEGA belongs to the residue of its nitrogen.
 #pragma once
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

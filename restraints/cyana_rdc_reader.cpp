@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "core/capacities.h"
-#include "core/formats.h"
-#include "core/state.h"
+#include "model/formats.h"
+#include "model/state.h"
 #include "core/text.h"
+#include "model/name_words.h"
 #include "core/words.h"
 #include "restraints/cyana_lines.h"
 #include "restraints/restraint_builder.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/capacities.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
 #include "restraints/cyana_lines.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <strings.h>
 
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/program_forms.h"

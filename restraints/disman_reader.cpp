@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/capacities.h"
-#include "core/libnames.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/cyana_lines.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/nomenclature.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/program_forms.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/fileio.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/cyana_lines.h"
 #include "restraints/restraint_builder.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/library.h"
+#include "model/library.h"
 #include "core/paging.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/restraint_builder.h"

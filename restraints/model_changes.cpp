@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/library.h"
-#include "core/libnames.h"
-#include "core/records.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/libnames.h"
+#include "model/records.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "restraints/classify.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/program_forms.h"

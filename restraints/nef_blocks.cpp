@@ -7,11 +7,11 @@
 #include <unordered_map>
 
 #include "core/fileio.h"
-#include "core/libnames.h"
-#include "core/nomenclature.h"
+#include "model/libnames.h"
+#include "model/nomenclature.h"
 #include "core/prochiral.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
 #include "restraints/restraint_builder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

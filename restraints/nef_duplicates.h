@@ -7,8 +7,8 @@
 #pragma once
 #include <vector>
 
-#include "core/records.h"
-#include "core/state.h"
+#include "model/records.h"
+#include "model/state.h"
 
 namespace quillon {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/fileio.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
 #include "restraints/shift_ambiguity.h"

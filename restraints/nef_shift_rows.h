@@ -7,7 +7,7 @@
 // unless NEFstyle is on.
 #pragma once
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/nomenclature.h"
+#include "model/nomenclature.h"
 #include "core/owned_file.h"
-#include "core/residues.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/restraint_builder.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 #include "restraints/cyana_numbering.h"
 #include "restraints/xplor_selection.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/failure.h"
-#include "core/library.h"
-#include "core/nomenclature.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
 #include "core/owned_file.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/cyana_lines.h"
 #include "restraints/program_forms.h"

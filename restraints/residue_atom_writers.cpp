@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/dihedral_writers.h"
 #include "restraints/program_forms.h"

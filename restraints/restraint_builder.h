@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/capacities.h"
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "core/formats.h"
-#include "core/library.h"
-#include "core/libnames.h"
-#include "core/nomenclature.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/formats.h"
+#include "model/library.h"
+#include "model/libnames.h"
+#include "model/nomenclature.h"
+#include "model/resolve.h"
+#include "model/state.h"
+#include "model/name_words.h"
 #include "core/words.h"
 #include "core/tokens.h"
 #include "restraints/nef_blocks.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/state.h"
 #include "restraints/classify.h"
 #include "restraints/program_forms.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/prochiral.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

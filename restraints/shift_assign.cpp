@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/model_listing.h"
-#include "core/state.h"
+#include "model/model_listing.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_duplicates.h"

@@ -6,7 +6,7 @@
 // HG2%). The NEF rows are then searched again for repeated atoms.
 #pragma once
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/restraint_builder.h"
 

@@ -1,6 +1,6 @@
 #include "restraints/shift_index.h"
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/nef_blocks.h"
 
 namespace quillon {

@@ -10,10 +10,10 @@
 #include <set>
 #include <strings.h>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/failure.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "core/words.h"

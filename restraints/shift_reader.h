@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

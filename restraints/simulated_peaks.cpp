@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/library.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/shift_index.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "core/prochiral.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

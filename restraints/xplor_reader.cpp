@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/fileio.h"
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/lines_passed_over.h"
 #include "restraints/restraint_builder.h"

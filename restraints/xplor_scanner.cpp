@@ -9,8 +9,8 @@
 #include <strings.h>
 #include <tuple>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

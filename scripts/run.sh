@@ -13,7 +13,7 @@ stamp="$build/.run-stamp"
 up_to_date() {
   [ -x "$build/quillon" ] && [ -f "$stamp" ] || return 1
   local newer
-  newer="$(find "$here/CMakeLists.txt" "$here/cmake" "$here/core" "$here/restraints" "$here/structure" \
+  newer="$(find "$here/CMakeLists.txt" "$here/cmake" "$here/core" "$here/model" "$here/restraints" "$here/structure" \
                 "$here/coords" "$here/analysis" "$here/star" "$here/Kernwell" "$here/interpreter" \
                 /var/lib/dpkg/status -newer "$stamp" -print -quit 2>/dev/null || true)"
   [ -z "$newer" ]

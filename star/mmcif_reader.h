@@ -4,7 +4,7 @@
 // as a PDB read leaves them: atoms with their names in the PDB column form
 // (" CA  ", " HD21"), residues, chains, label normalisation, atom
 // properties, the working slot, the sequence and its NEF rows. Each atom
-// keeps its row as read in the model's rows (core/atom_site_rows.h). An
+// keeps its row as read in the model's rows (model/atom_site_rows.h). An
 // mmCIF file is read a piece at a time and each model built once its rows
 // are read, so the file is never held whole.
 #pragma once

@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/columns.h"
 #include "core/failure.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
-#include "core/libnames.h"
-#include "core/library.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/library.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "star/nef_rows.h"
 #include "star/star_frame_reader.h"

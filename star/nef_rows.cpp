@@ -8,13 +8,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include "core/atom_index.h"
-#include "core/libnames.h"
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/residues.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/atom_index.h"
+#include "model/libnames.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/residues.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/restraint_builder.h"
 #include "star/row_fields.h"

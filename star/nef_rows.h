@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 #include "star/row_fields.h"
 
 namespace quillon {

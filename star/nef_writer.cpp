@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/columns.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "star/shift_writer.h"
 #include "star/spectrum_writer.h"

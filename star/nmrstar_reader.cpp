@@ -12,14 +12,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/failure.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
-#include "core/formats.h"
-#include "core/libnames.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/formats.h"
+#include "model/libnames.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/restraint_builder.h"

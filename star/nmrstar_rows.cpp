@@ -7,9 +7,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/libnames.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_shift_rows.h"

@@ -10,15 +10,15 @@
 #include <charconv>
 #include <cstring>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/columns.h"
-#include "core/fetch_ahead.h"
-#include "core/libnames.h"
-#include "core/residues.h"
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/fetch_ahead.h"
+#include "model/libnames.h"
+#include "model/residues.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "star/nef_rows.h"
 

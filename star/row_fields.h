@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {

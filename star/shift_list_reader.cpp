@@ -6,7 +6,7 @@
 
 #include "core/failure.h"
 #include "core/file_kinds.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text_lines.h"
 #include "core/text.h"
 #include "restraints/shift_reader.h"

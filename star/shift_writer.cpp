@@ -5,9 +5,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/libnames.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/program_forms.h"
 #include "star/nef_rows.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "star/star_output.h"
 
 namespace quillon {

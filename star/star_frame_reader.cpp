@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/failure.h"
-#include "core/libnames.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
 #include "restraints/restraint_builder.h"

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 #include "restraints/restraint_builder.h"
 #include "star/row_fields.h"
 #include "star/star_scanner.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/star_names.h"
 #include "star/row_fields.h"

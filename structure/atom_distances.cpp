@@ -9,10 +9,10 @@
 
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "structure/named_angles.h"
 
 namespace quillon {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/dihedrals.h"
 
 namespace quillon {

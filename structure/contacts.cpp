@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/atom_classes.h"
+#include "model/atom_classes.h"
 #include "core/capacities.h"
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 #include "core/messages.h"
 #include "core/neighbour_grid.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "structure/disulfides.h"
 
 namespace quillon {

@@ -13,11 +13,11 @@
 
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/geometry.h"
+#include "model/geometry.h"
 #include "core/paging.h"
-#include "core/residues.h"
-#include "core/state.h"
-#include "core/steady_labels.h"
+#include "model/residues.h"
+#include "model/state.h"
+#include "model/steady_labels.h"
 #include "core/text.h"
 
 namespace quillon {

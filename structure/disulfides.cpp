@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/geometry.h"
-#include "core/state.h"
+#include "model/geometry.h"
+#include "model/state.h"
 
 namespace quillon {
 

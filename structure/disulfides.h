@@ -1,7 +1,7 @@
 // Disulfide bridges: cysteine SG pairs close enough to be bonded.
 #pragma once
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "core/atom_classes.h"
-#include "core/records.h"
-#include "core/selection_presets.h"
-#include "core/state.h"
+#include "model/atom_classes.h"
+#include "model/records.h"
+#include "model/selection_presets.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "structure/superposition.h"
 

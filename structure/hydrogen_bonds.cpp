@@ -12,15 +12,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
 #include "core/owned_file.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "structure/model_presence.h"
 
 namespace quillon {

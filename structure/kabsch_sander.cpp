@@ -7,15 +7,15 @@
 #include <strings.h>
 #include <utility>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "structure/hydrogen_bonds.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
-#include "core/residues.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -6,8 +6,8 @@
 #include "core/fileio.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "structure/dihedrals.h"
 
 namespace quillon {

@@ -9,11 +9,11 @@
 #include <vector>
 #include <strings.h>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/coordinate_math.h"
-#include "core/geometry.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/geometry.h"
+#include "model/resolve.h"
+#include "model/state.h"
 
 namespace quillon {
 

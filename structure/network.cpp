@@ -7,9 +7,9 @@
 #include <numeric>
 #include <strings.h>
 
-#include "core/gathered_coords.h"
+#include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

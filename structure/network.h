@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 
 namespace quillon {
 

@@ -9,9 +9,9 @@
 #include "core/coordinate_math.h"
 #include "core/gnuplot.h"
 #include "core/owned_file.h"
-#include "core/records.h"
-#include "core/models_held.h"
-#include "core/state.h"
+#include "model/records.h"
+#include "model/models_held.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "structure/dihedrals.h"
 

@@ -5,7 +5,7 @@
 #include "core/fileio.h"
 #include "core/postscript.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

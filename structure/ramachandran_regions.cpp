@@ -7,8 +7,9 @@
 
 #include "core/coordinate_math.h"
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
+#include "model/name_words.h"
 #include "core/words.h"
 #include "structure/dihedrals.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/capacities.h"
 #include "core/coordinate_math.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "structure/rdc_dmax.h"
 
 namespace quillon {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 
 namespace quillon {
 

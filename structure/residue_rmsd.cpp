@@ -7,7 +7,7 @@
 
 #include "core/owned_file.h"
 #include "core/paging.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/atom_index.h"
+#include "model/atom_index.h"
 #include "core/failure.h"
 #include "core/owned_file.h"
-#include "core/resolve.h"
-#include "core/selection_presets.h"
-#include "core/selections.h"
-#include "core/models_held.h"
-#include "core/state.h"
+#include "model/resolve.h"
+#include "model/selection_presets.h"
+#include "model/selections.h"
+#include "model/models_held.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "structure/model_info.h"
 #include "structure/superposition.h"

@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/atom_classes.h"
+#include "model/atom_classes.h"
 #include "core/coordinate_math.h"
-#include "core/geometry.h"
-#include "core/resolve.h"
-#include "core/selections.h"
-#include "core/state.h"
+#include "model/geometry.h"
+#include "model/resolve.h"
+#include "model/selections.h"
+#include "model/state.h"
 #include "core/text.h"
 
 namespace quillon {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Kernwell/atom.h"
-#include "core/state.h"
+#include "model/state.h"
 
 using namespace quillon;
 

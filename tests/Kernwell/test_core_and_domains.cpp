@@ -8,7 +8,7 @@
 #include "Kernwell/core_atoms.h"
 #include "Kernwell/domains.h"
 #include "Kernwell/ensemble.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;

@@ -7,7 +7,7 @@
 #include "Kernwell/driver.h"
 #include "Kernwell/ensemble.h"
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Kernwell/pdb.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;

@@ -9,7 +9,7 @@
 #include "Kernwell/bias.h"
 #include "Kernwell/ensemble.h"
 #include "Kernwell/write_back.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/scratch_dir.h"
 #include "support/tiny_model.h"
 

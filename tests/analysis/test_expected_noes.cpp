@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/expected_noes.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/restraint_builders.h"
 #include "support/tiny_model.h"
 

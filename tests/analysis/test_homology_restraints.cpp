@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/homology_restraints.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/restraint_builders.h"
 #include "support/written_text.h"
 

@@ -8,8 +8,8 @@
 
 #include "analysis/listings.h"
 #include "analysis/restraint_listings.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/residue_library.h"

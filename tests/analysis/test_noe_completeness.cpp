@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/noe_completeness.h"
-#include "core/state.h"
+#include "model/state.h"
 
 using namespace quillon;
 

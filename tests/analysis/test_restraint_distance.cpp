@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "analysis/restraint_distance.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "support/lib_fixture.h"
 #include "support/tiny_model.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/summary.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/scratch_dir.h"

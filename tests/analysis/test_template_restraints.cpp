@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "analysis/template_restraints.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "support/lib_fixture.h"
 #include "support/tiny_model.h"
 

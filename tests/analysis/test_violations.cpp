@@ -8,9 +8,9 @@
 
 #include "analysis/kept_resolutions.h"
 #include "analysis/violations.h"
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/lib_fixture.h"
 #include "support/scratch_dir.h"

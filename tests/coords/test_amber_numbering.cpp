@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "coords/amber_numbering.h"
-#include "core/state.h"
+#include "model/state.h"
 
 using namespace quillon;
 

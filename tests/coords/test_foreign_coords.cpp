@@ -17,7 +17,7 @@
 #include "coords/insight_reader.h"
 #include "coords/pdb_reader.h"
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/lib_fixture.h"

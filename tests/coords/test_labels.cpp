@@ -10,7 +10,7 @@
 #include "coords/labels.h"
 #include "core/capacities.h"
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "coords/pdb_reader.h"
-#include "core/library.h"
-#include "core/nomenclature.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/nomenclature.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "support/e2e.h"
 

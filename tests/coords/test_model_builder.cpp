@@ -6,7 +6,7 @@
 
 #include "coords/model_builder.h"
 #include "core/capacities.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;

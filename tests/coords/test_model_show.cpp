@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "coords/model_show.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 #include "support/tiny_model.h"

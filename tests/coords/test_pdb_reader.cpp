@@ -7,10 +7,10 @@
 
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
-#include "core/geometry.h"
+#include "model/geometry.h"
 #include "core/failure.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/pdb_fixture.h"
 

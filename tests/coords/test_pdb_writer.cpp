@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "coords/pdb_writer.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "support/residue_library.h"
 #include "support/tiny_model.h"
 

@@ -6,7 +6,7 @@
 
 #include "coords/rmsd_driver.h"
 #include "coords/averages.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/residue_rmsd.h"
 #include "support/e2e.h"
 #include "support/scratch_dir.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "coords/screening.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/dihedrals.h"
 #include "support/e2e.h"
 #include "support/tiny_model.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "coords/sequence_reader.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "support/keyboard.h"
 #include "support/restraint_builders.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "coords/sequence_writer.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/tiny_model.h"
 #include "support/written_text.h"
 

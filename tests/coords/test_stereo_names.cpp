@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "coords/stereo_names.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "support/e2e.h"
 #include "support/lib_fixture.h"

@@ -16,7 +16,7 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/scratch_dir.h"
 
 using namespace quillon;

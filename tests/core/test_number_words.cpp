@@ -4,7 +4,7 @@
 
 #include "core/failure.h"
 #include "core/number_words.h"
-#include "core/state.h"
+#include "model/state.h"
 
 using namespace quillon;
 

@@ -6,7 +6,7 @@
 #include "core/fileio.h"
 #include "core/paging.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/failure.h"
 #include "core/prompts.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "support/keyboard.h"
 

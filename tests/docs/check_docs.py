@@ -5,7 +5,7 @@ that the developers' documents stay true as the code moves.
 usage: check_docs.py ROOT DOC [DOC ...]
 
 In each DOC (a path relative to ROOT), every code span is checked:
-  - a path with a slash (core/formats.h, tests/py/test_*.py, fuzz/) must
+  - a path with a slash (model/formats.h, tests/py/test_*.py, fuzz/) must
     name at least one file or folder of ROOT;
   - a function, written with its parentheses (FindCommand(),
     PdbReader::readFile()), must occur with its parenthesis in the sources

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/cmd_analysis.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"

@@ -3,8 +3,9 @@
 #include <set>
 #include <string>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
+#include "model/name_words.h"
 #include "core/words.h"
 #include "interpreter/command_table.h"
 #include "interpreter/options.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/cmd_fix.h"
 #include "support/e2e.h"
 #include "support/lib_fixture.h"

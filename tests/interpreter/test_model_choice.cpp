@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/model_choice.h"
 #include "support/keyboard.h"
 #include "support/tiny_model.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "interpreter/cmd_restore.h"
 #include "support/tiny_model.h"
 

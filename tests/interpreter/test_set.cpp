@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/failure.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_set.h"
 #include "support/keyboard.h"
 #include "support/lib_fixture.h"

@@ -17,7 +17,7 @@ import re
 import sys
 from collections import defaultdict
 
-LIBRARY_FOLDERS = ["core", "restraints", "structure", "coords", "analysis", "star", "Kernwell", "interpreter"]
+LIBRARY_FOLDERS = ["core", "model", "restraints", "structure", "coords", "analysis", "star", "Kernwell", "interpreter"]
 SOURCE_SUFFIXES = (".h", ".cpp")
 
 TOKEN = re.compile(r"[A-Za-z_]\w*|::|\d[\w.']*|\S")

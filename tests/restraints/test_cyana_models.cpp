@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "restraints/cyana_reader.h"
 #include "support/e2e.h"

@@ -9,7 +9,7 @@
 
 #include "core/capacities.h"
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/cyana_aco_reader.h"
 #include "restraints/cyana_lines.h"
 #include "restraints/restraint_builder.h"

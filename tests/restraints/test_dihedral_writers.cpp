@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/cyana_numbering.h"
 #include "restraints/dihedral_writers.h"
 #include "support/lib_fixture.h"

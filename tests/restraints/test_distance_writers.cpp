@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/distance_writers.h"
 #include "support/restraint_builders.h"
 

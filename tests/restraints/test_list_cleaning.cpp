@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "restraints/list_cleaning.h"
 
 using namespace quillon;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_duplicates.h"
 #include "support/e2e.h"

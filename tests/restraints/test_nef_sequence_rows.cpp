@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "coords/pdb_reader.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "restraints/nef_blocks.h"
 #include "support/e2e.h"
 #include "support/pdb_fixture.h"

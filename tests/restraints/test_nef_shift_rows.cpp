@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/nef_shift_rows.h"
 #include "restraints/shift_ambiguity.h"
 #include "support/restraint_builders.h"

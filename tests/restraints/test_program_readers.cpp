@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/congen_reader.h"
 #include "restraints/discover_reader.h"
 #include "restraints/ecepp_reader.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/congen_writers.h"
 #include "restraints/residue_atom_writers.h"
 #include "restraints/rosetta_writers.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/rdc_writers.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/xplor_fixture.h"

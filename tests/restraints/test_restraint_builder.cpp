@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/restraint_builder.h"
 
 using namespace quillon;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "coords/labels.h"
-#include "core/libnames.h"
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/libnames.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "restraints/restraint_switch.h"
 #include "support/restraint_builders.h"
 #include "support/tiny_model.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/model_listing.h"
-#include "core/state.h"
+#include "model/model_listing.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/shift_assign.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/star_names.h"
 
 using namespace quillon;

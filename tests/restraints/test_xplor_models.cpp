@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/library.h"
-#include "core/resolve.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/resolve.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 #include "restraints/classify.h"
 #include "support/e2e.h"

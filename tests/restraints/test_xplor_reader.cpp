@@ -5,8 +5,8 @@
 #include <random>
 #include <sstream>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "restraints/classify.h"
 #include "restraints/xplor_fixture.h"
 

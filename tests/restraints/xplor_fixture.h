@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/library.h"
-#include "core/records.h"
+#include "model/library.h"
+#include "model/records.h"
 #include "support/lib_fixture.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/xplor_reader.h"
 #include "support/e2e.h"
 

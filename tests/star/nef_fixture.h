@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "star/nef_reader.h"
 
 namespace quillon_test {

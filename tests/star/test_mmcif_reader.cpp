@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "star/mmcif_reader.h"
 #include "star/nef_fixture.h"

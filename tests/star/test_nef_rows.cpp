@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "star/nef_fixture.h"
 #include "star/nef_rows.h"
 

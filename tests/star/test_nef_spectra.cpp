@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "star/nef_fixture.h"
 #include "star/spectrum_writer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "restraints/restraint_builder.h"
 #include "star/nef_writer.h"
 #include "star/shift_writer.h"

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "star/nef_reader.h"
 #include "star/nef_fixture.h"
 #include "star/nmrstar_reader.h"

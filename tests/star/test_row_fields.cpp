@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
+#include "model/records.h"
 #include "star/row_fields.h"
 
 using namespace quillon;

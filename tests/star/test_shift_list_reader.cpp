@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "star/shift_list_reader.h"
 
 using namespace quillon;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/dihedral_rmsd.h"
 #include "support/keyboard.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "coords/labels.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "structure/dihedrals.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"

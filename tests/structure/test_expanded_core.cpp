@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/expanded_core.h"
 #include "support/tiny_model.h"
 

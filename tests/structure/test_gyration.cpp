@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/gyration.h"
 #include "support/tiny_model.h"
 

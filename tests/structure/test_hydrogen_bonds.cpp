@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/hydrogen_bonds.h"
 #include "structure/kabsch_sander.h"
 #include "support/e2e.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/ion_pairs.h"
 #include "support/tiny_model.h"
 #include "support/written_text.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "structure/model_info.h"
-#include "core/residues.h"
-#include "core/state.h"
+#include "model/residues.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/residue_library.h"
 #include "support/tiny_model.h"

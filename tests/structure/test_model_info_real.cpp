@@ -6,7 +6,7 @@
 
 #include "structure/model_info.h"
 #include "coords/pdb_reader.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/pdb_fixture.h"
 #include "support/reference_figures.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/geometry.h"
-#include "core/state.h"
+#include "model/geometry.h"
+#include "model/state.h"
 #include "structure/named_angles.h"
 #include "support/e2e.h"
 #include "support/tiny_model.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/order_parameters.h"
 #include "support/e2e.h"
 #include "support/residue_library.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "coords/labels.h"
-#include "core/state.h"
+#include "model/state.h"
 #include "core/tokens.h"
 #include "interpreter/cmd_evaluate.h"
 #include "structure/ramachandran_regions.h"

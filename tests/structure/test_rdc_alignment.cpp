@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/restraint_builder.h"
 #include "structure/rdc_alignment.h"
 #include "structure/rdc_dmax.h"

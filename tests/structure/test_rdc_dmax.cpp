@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "restraints/restraint_builder.h"
 #include "structure/rdc_dmax.h"
 #include "support/restraint_builders.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "structure/rmsd_table.h"
 #include "structure/superposition.h"
 #include "support/tiny_model.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
-#include "core/geometry.h"
-#include "core/state.h"
+#include "model/geometry.h"
+#include "model/state.h"
 #include "interpreter/cmd_fit.h"
 #include "structure/superposition.h"
 #include "support/e2e.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 
 namespace quillon_test {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/fileio.h"
-#include "core/library.h"
+#include "model/library.h"
 
 namespace quillon_test {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 
 namespace quillon_test {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/records.h"
-#include "core/state.h"
+#include "model/records.h"
+#include "model/state.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon_test {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "coords/model_builder.h"
-#include "core/records.h"
-#include "core/state.h"
+#include "model/records.h"
+#include "model/state.h"
 
 namespace quillon_test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "model/state.h"
 #include "support/e2e.h"
 #include "support/tiny_model.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <strings.h>
 
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "core/text.h"
 #include "star/mmcif_reader.h"
 #include "star/nmrstar_reader.h"

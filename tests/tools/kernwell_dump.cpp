@@ -45,8 +45,8 @@
 #include "Kernwell/domains.h"
 #include "Kernwell/ensemble.h"
 #include "Kernwell/pdb.h"
-#include "core/library.h"
-#include "core/state.h"
+#include "model/library.h"
+#include "model/state.h"
 #include "interpreter/cmd_read_write.h"
 
 namespace {

@@ -1,0 +1,87 @@
+#include "model/model_listing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/capacities.h"
+#include "core/messages.h"
+#include "model/state.h"
+
+namespace quillon {
+
+std::string MissingResShift;
+
+namespace {
+// The capacity of MissingResShift is reported once, until a reset.
+bool missingShiftCapacityReported = false;
+const ResetHook forgetCapacityReport(ResetScope::FullReset, [] { missingShiftCapacityReported = false; });
+const ResetHook forgetMissingShifts(ResetScope::StartUpOnly, [] { MissingResShift.clear(); });
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ ranges ---
+
+void dumpRangeTable(const char* title, const ModelRecord& model, int count, const ResidueRangeRows& ranges) {
+    std::printf(" %20s Model %2d -- %2d [", title, model.modelNumber, count);
+    if (count > MAXRANGES) {
+        std::printf(" %20s Model %2d -- wrong ResRanges %4d\n", title, model.modelNumber, count);
+        return;
+    }
+    for (int k = 1; k <= count && static_cast<size_t>(k) < ranges.size(); ++k)
+        std::printf("(%s:%d to %s:%d) ", ranges[k].chain.c_str(), ranges[k].first, ranges[k].chain.c_str(),
+                    ranges[k].last);
+    std::printf("]\n");
+}
+
+}  // namespace
+
+void DumpChains(const char* title, const ModelRecord& model) {
+    std::printf(" %20s Model %2d -- %2d [", title, model.modelNumber, model.nchains);
+    for (int c = 1; c <= model.nchains && c <= MAXCHAINS; ++c)
+        std::printf("(%s %3d) ", model.chains[c].chain.c_str(), model.chains[c].nres);
+    std::printf("]\n");
+}
+
+void DumpRanges(const char* title, const ModelRecord& model) {
+    dumpRangeTable(title, model, model.nbbRanges, model.bbRanges);
+}
+
+void DumpSCRanges(const char* title, const ModelRecord& model) {
+    dumpRangeTable(title, model, model.nscRanges, model.scRanges);
+}
+
+void PrintClosest(const AtomDesc& desc, int restraint, int side) {
+    std::string closest;
+    bool residuePresent = false;
+    const size_t nameLength = desc.atomName.size();
+    for (size_t i = 0; i < CS.size() && CS[i].present && CS[i].resNum <= desc.resNum; ++i) {
+        const CSRecord& shift = CS[i];
+        residuePresent = shift.chain == desc.chain && shift.resNum == desc.resNum && shift.resName == desc.resName;
+        if (!residuePresent || shift.atomName.size() != nameLength || nameLength == 0) continue;
+        if (std::strncmp(shift.atomName.c_str(), desc.nefName.c_str(), nameLength - 1) != 0) continue;
+        if (i > 0 && shift.atomName == CS[i - 1].atomName) continue;
+        char text[16];
+        std::snprintf(text, sizeof text, " %-4s", shift.atomName.c_str());
+        closest = text;
+    }
+    if (residuePresent) {
+        std::printf("\n   AssignCStonoes(): PrintClosest() **WARNING** missing shift in NOE %4d for at%d: %s %3d %3s "
+                    "%4s [NEF %4s] closest: %s",
+                    restraint, side, desc.chain.c_str(), desc.resNum, desc.resName.c_str(), desc.atomName.c_str(),
+                    desc.nefName.c_str(), closest.c_str());
+        return;
+    }
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%5d %4s ", desc.resNum, desc.resName.c_str());
+    if (MissingResShift.find(entry) != std::string::npos) return;
+    if (MissingResShift.size() + std::strlen(entry) > MISSINGRESSHIFTLEN) {
+        if (!missingShiftCapacityReported)
+            CapacityReached("PrintClosest", "MISSINGRESSHIFTLEN", static_cast<int>(MISSINGRESSHIFTLEN));
+        missingShiftCapacityReported = true;
+        return;
+    }
+    MissingResShift += entry;
+}
+
+}  // namespace quillon

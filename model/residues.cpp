@@ -1,0 +1,511 @@
+#include "model/residues.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unordered_map>
+
+#include "model/atom_index.h"
+#include "core/fileio.h"
+#include "model/geometry.h"
+#include "model/library.h"
+#include "core/messages.h"
+#include "core/paging.h"
+#include "model/selections.h"
+#include "model/state.h"
+#include "core/text.h"
+#include "model/name_words.h"
+#include "core/words.h"
+
+namespace quillon {
+
+// ---------------------------------------------------------- residue codes ---
+
+int IsNucleic(const char* name) {
+    static const char* const kNucleotides[] = {"A",  "C",  "G",  "T",  "U",  "DA", "DC", "DG",
+                                               "DT", "DU", "RA", "RC", "RG", "RT", "RU"};
+    for (const char* n : kNucleotides)
+        if (std::strcmp(name, n) == 0) return 1;
+    return 0;
+}
+
+bool IsNucleicName(std::string_view name) {
+    const std::string_view bare = TrimmedView(name);
+    if (bare.empty() || bare.size() > 2) return false;
+    char text[3] = {bare[0], bare.size() > 1 ? bare[1] : '\0', '\0'};
+    return IsNucleic(text) != 0;
+}
+
+bool IsDeoxyNucleotide(std::string_view name) {
+    const std::string_view bare = TrimmedView(name);
+    for (std::string_view n : {"DA", "DC", "DG", "DT", "DU", "T"})
+        if (bare == n) return true;
+    return false;
+}
+
+namespace {
+
+struct SugarPairName {
+    std::string_view nef, program;
+};
+constexpr SugarPairName kSugarPairs[] = {{"H5x", "H5'"}, {"H5y", "H5''"}, {"H2x", "H2'"}, {"H2y", "H2''"}};
+
+}  // namespace
+
+std::string_view SugarProtonOfNef(std::string_view nefName) {
+    if (nefName.size() != 3) return {};
+    const char mark = static_cast<char>(std::tolower(static_cast<unsigned char>(nefName[2])));
+    for (const SugarPairName& p : kSugarPairs)
+        if (nefName.compare(0, 2, p.nef, 0, 2) == 0 && mark == p.nef[2]) return p.program;
+    return {};
+}
+
+std::string_view NefPairOfSugarProton(std::string_view name) {
+    for (const SugarPairName& p : kSugarPairs)
+        if (name == p.program) return p.nef;
+    return {};
+}
+
+namespace {
+
+// Names that look like nucleotides keep ThreeToOne quiet.
+bool looksNucleic(const char* name) {
+    static const char* const kParts[] = {"DA", "RA", " A", "DG", "RG", " G", "DC", "RC",
+                                         " C", "DT", "RT", " T", "DU", "RU", " U"};
+    for (const char* p : kParts)
+        if (std::strstr(name, p)) return true;
+    return IsNucleic(name) != 0;
+}
+
+}  // namespace
+
+const char* ThreeToOne(const char* name) {
+    for (int k = 1; k <= NUMaminos; ++k)
+        if (thr_letter[k] == name) return one_letter[k].c_str();
+    if (!looksNucleic(name) && IsResidueName(name) && !Supramol)
+        std::fprintf(stderr, "\n  > ThreeToOne(): **WARNING**  Residue _UNKNOWN_ in sequence: '%s' \n", name);
+    return "U";
+}
+
+namespace {
+
+// The one-letter code of a name of the residue table; null for others.
+const char* tableCode(const std::string& name) {
+    for (int k = 1; k <= NUMaminos; ++k)
+        if (Trimmed(thr_letter[k]) == name) return one_letter[k].c_str();
+    return nullptr;
+}
+
+}  // namespace
+
+bool OtherResidueKind(const char* a, const char* b) {
+    if (std::strcmp(a, b) == 0) return false;
+    const std::string x = Trimmed(a), y = Trimmed(b);
+    if (strcasecmp(x.c_str(), y.c_str()) == 0) return false;
+    const char* cx = tableCode(x);
+    const char* cy = tableCode(y);
+    return cx && cy && std::strcmp(cx, cy) != 0;
+}
+
+const char* OneToThree(const char* code) {
+    static const char* const kNames[26] = {"ALA",   "ASX", "CYS",   "ASP", "GLU", "PHE",   "GLY", "HIS", "ILE",
+                                           nullptr, "LYS", "LEU",   "MET", "ASN", nullptr, "PRO", "GLN", "ARG",
+                                           "SER",   "THR", nullptr, "VAL", "TRP", nullptr, "TYR", "GLX"};
+    if (code && code[0] >= 'A' && code[0] <= 'Z' && code[1] == '\0' && kNames[code[0] - 'A'])
+        return kNames[code[0] - 'A'];
+    // A sequence with an odd letter is still worth reading: report it and go on.
+    std::fprintf(stderr, "\n SetAminoCodes(): ** Residue Name `%s' NOT recognized ** \n", code ? code : "");
+    return "UNK";
+}
+
+int FoundInAminos(const char* name) {
+    for (int k = 1; k <= NUMaminos; ++k)
+        if (thr_letter[k] == name) return 1;
+    return 0;
+}
+
+namespace {
+
+// The row of the residue table that names a residue, and which of its
+// names does (three letters, one letter, the full name); row 0: none.
+struct AminoMatch {
+    int row = 0;
+    enum By { THREE, ONE, FULL } by = THREE;
+};
+
+AminoMatch matchAmino(const FixedStr<5>& name) {
+    for (int k = 1; k <= NUMaminos; ++k) {
+        if (name.equalsNoCase(thr_letter[k].c_str())) return {k, AminoMatch::THREE};
+        if (name.equalsNoCase(one_letter[k].c_str())) return {k, AminoMatch::ONE};
+        if (name.equalsNoCase(all_letter[k].c_str())) return {k, AminoMatch::FULL};
+    }
+    return {};
+}
+
+// True when the residue's name changed (a one-letter name becomes the three
+// letters of its residue).
+bool assignCodes(DihedralRecord& r, AminoMatch match) {
+    const int k = match.row;
+    if (k == 0) {
+        r.oneLetter = "U";
+        r.fullName = "Unknown";
+        return false;
+    }
+    bool renamed = false;
+    if (match.by == AminoMatch::ONE) {
+        renamed = !(r.resName == thr_letter[k].c_str());
+        r.resName = thr_letter[k].c_str();
+    } else {
+        r.oneLetter = one_letter[k].c_str();
+    }
+    r.threeLetter = thr_letter[k].c_str();
+    if (match.by != AminoMatch::FULL) r.fullName = all_letter[k].c_str();
+    return renamed;
+}
+
+}  // namespace
+
+void SetAminoCodes() {
+    if (DEBUG > 4) std::printf(" > SetAminoCodes(): starting assigning Res codes ");
+    // Every model repeats the residue names of the first: each name is
+    // looked up in the table once. The working slot too: a sequence read
+    // without models lives there.
+    std::unordered_map<std::string, AminoMatch> matches;
+    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        bool renamed = false;
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
+            DihedralRecord& res = model.DIH[r];
+            auto known = matches.find(res.resName.str());
+            if (known == matches.end()) known = matches.emplace(res.resName.str(), matchAmino(res.resName)).first;
+            renamed |= assignCodes(res, known->second);
+            if (DEBUG > 5)
+                std::printf(" > SetAminoCodes(): assigning %s - %s %s %s \n", res.resName.c_str(),
+                            res.oneLetter.c_str(), res.threeLetter.c_str(), res.fullName.c_str());
+        }
+        if (renamed) ModelAtomsChanged(m);
+    }
+    if (DEBUG > 5) std::printf(" > SetAminoCodes(): all assigned, returning");
+}
+
+// --------------------------------------------------------- atom properties ---
+
+namespace {
+
+// What the rules test of an atom's record name and residue name; these
+// change rarely from one atom to the next, so they are taken once a run.
+struct RecordFacts {
+    bool het = false, atom = false, hetatm = false;
+};
+
+struct ResidueFacts {
+    bool mse = false, ace = false, amino = false;
+};
+
+RecordFacts recordFactsOf(const PDBRecord& a) {
+    RecordFacts f;
+    f.het = a.recordName.startsWith("HET");
+    f.atom = Contains(a.recordName.c_str(), "ATOM");
+    f.hetatm = Contains(a.recordName.c_str(), "HETAT");
+    return f;
+}
+
+ResidueFacts residueFactsOf(const PDBRecord& a) {
+    ResidueFacts f;
+    f.mse = Contains(a.resName.c_str(), "MSE");
+    f.ace = Contains(a.resName.c_str(), "ACE");
+    f.amino = FoundInAminos(a.resName.c_str()) != 0;
+    return f;
+}
+
+// The facts about one atom that the class and type rules test.
+struct AtomFacts {
+    char name4[5];     // first four columns of the name, blank padded
+    const char* name;  // the whole stored name, for the substring tests
+    char c;            // second column: the element letter
+    bool primed;       // the name holds an apostrophe (sugar and nucleic-acid names)
+    bool het, atom, hetatm, mse, ace, amino;
+};
+
+AtomFacts factsOf(const PDBRecord& a, const RecordFacts& record, const ResidueFacts& residue) {
+    AtomFacts f;
+    std::memset(f.name4, ' ', 4);
+    f.name4[4] = '\0';
+    for (int i = 0; i < 4 && a.atomName[i]; ++i) f.name4[i] = a.atomName[i];
+    f.name = a.atomName.c_str();
+    // The element letter is the name's second column, where a name of four
+    // characters that starts in the first (a nucleotide's HO5', HO2') has
+    // none: a hydrogen the file's element column names is one.
+    f.c = a.elementRead == "H" || a.elementRead == "D" ? 'H' : f.name4[1];
+    f.primed = std::strchr(f.name, '\'') != nullptr;
+    f.het = record.het;
+    f.atom = record.atom;
+    f.hetatm = record.hetatm;
+    f.mse = residue.mse;
+    f.ace = residue.ace;
+    f.amino = residue.amino;
+    return f;
+}
+
+// A four-column name against names of four columns.
+bool isOneOf(const char* name4, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (std::memcmp(name4, n, 5) == 0) return true;
+    return false;
+}
+
+const char* classOf(const AtomFacts& f) {
+    const char* cls = nullptr;
+    if (isOneOf(f.name4, {" N  ", " NT ", " NP ", " C  ", " CA "})) {
+        if (!f.het || f.mse || (isOneOf(f.name4, {" N  ", " CA ", " C  "}) && f.amino)) cls = "backbone";
+    } else if (std::memcmp(f.name4, " O  ", 5) == 0) {
+        cls = "backboneO";
+    }
+    if (!cls) {
+        if (f.c == 'H') cls = "         ";
+        else if (f.het && !f.mse)
+            cls = f.amino ? "sidechain" : "         ";
+        else
+            cls = "sidechain";
+    }
+    // Phosphates and sugar atoms make up the backbone of a nucleic acid.
+    if (f.atom && f.c != 'H' && (f.primed || std::strchr(f.name, 'P')) &&
+        ContainsAny(f.name, {" P ", "' ", "OP1", "OP2"}))
+        cls = "backbone";
+    return cls;
+}
+
+// Metal ions and the atoms named as nothing else; the element of a metal
+// is its two-letter symbol, the other kinds keep the element they had.
+void setOtherType(PDBRecord& a, const AtomFacts& f, int model) {
+    if (std::strstr(f.name, "FE") ||
+        (f.hetatm && ContainsAny(f.name, {"ZN", "PT", "NI", "SE", "CU", "CA", "CD", "MG", "AG", "AU"}))) {
+        a.atomType = "metal";
+        char el[3] = {f.name4[1], f.name4[2], '\0'};
+        a.element = el;
+    } else if (f.c == 'Q') {
+        a.atomType = "pseudoatm";
+    } else if (std::strncmp(f.name4, " LP", 3) == 0) {
+        a.atomType = "lone_pair";
+    } else if (std::strncmp(f.name4, " A0", 3) == 0 || std::strncmp(f.name4, " AX", 3) == 0 ||
+               std::strncmp(f.name4, " AY", 3) == 0 || std::strncmp(f.name4, " AZ", 3) == 0) {
+        a.atomType = "RDC_axis";
+    } else {
+        a.atomType = "not_class";
+        if (a.recordName != "HETATM")
+            std::printf("  > SetAtomProperties: *WARNING* model %2d chain %s res %s %d atom '%s' %d *Unknown*.\n",
+                        model, a.chain.c_str(), a.resName.c_str(), a.resNum, a.atomName.c_str(), a.serial);
+    }
+}
+
+void setTypeAndElement(PDBRecord& a, const AtomFacts& f, int model) {
+    const char blankAndC[3] = {' ', f.c, '\0'};
+    bool heavy = false;
+    if (f.c == 'H') {
+        a.atomType = "hydrogen";
+        a.element = " H";
+        return;
+    }
+    if (f.primed && ContainsAny(f.name, {"H'", "H5''", "H2''"})) {
+        a.atomType = "hydrogen";
+        a.element = blankAndC;
+        return;
+    }
+    if (f.c == 'S' || f.c == 'P') {
+        heavy = f.atom;
+    } else if (f.c == 'C' || f.c == 'N') {
+        heavy = f.atom || f.mse || f.ace || f.amino;
+    } else if (f.c == 'O') {
+        heavy = f.mse || f.ace || f.amino || f.atom;
+        if (!heavy && std::strstr(a.resName.c_str(), "HOH")) {
+            a.atomType = "water";
+            a.element = " O";
+            return;
+        }
+    }
+    if (heavy) {
+        a.atomType = "heavy";
+        a.element = blankAndC;
+        return;
+    }
+    setOtherType(a, f, model);
+}
+
+void appendCode(ModelRecord& model, const PDBRecord& a, bool& warned) {
+    if (a.recordName == "HETATM" && IsNucleic(a.resName.c_str()) && !std::strstr(a.resName.c_str(), "MSE")) return;
+    if (static_cast<int>(model.sequence.size()) - 1 >= MAXSEQCODES) {
+        if (!warned) CapacityReached("SetAtomProperties", "MAXRES (one-letter sequence)", MAXSEQCODES);
+        warned = true;
+        return;
+    }
+    model.sequence += ThreeToOne(a.resName.c_str());
+}
+
+void takeFirstAndLastResidue() {
+    if (MODELS.size() < 2 || MODELS[1].natoms < 1 || MODELS[1].PDB.size() <= static_cast<size_t>(MODELS[1].natoms))
+        return;
+    FirstResidue = MODELS[1].PDB[1].resNum;
+    LastResidue = MODELS[1].PDB[MODELS[1].natoms].resNum;
+}
+
+}  // namespace
+
+const ModelRecord* ResiduesHeld() {
+    const size_t slot = total_models >= 1 && MODELS.size() > 1 ? 1 : 0;
+    return MODELS.size() > slot ? &MODELS[slot] : nullptr;
+}
+
+std::vector<int> ResiduesOfChain(const ModelRecord& m, int k) {
+    std::vector<int> residues;
+    const int nres = std::min(m.nres, static_cast<int>(m.DIH.size()) - 1);
+    for (int r = 1; r <= nres; ++r)
+        if (m.nchains < 1 || m.DIH[r].chainNumber == k) residues.push_back(r);
+    return residues;
+}
+
+bool ResidueSpan(char chain, int& first, int& last) {
+    const ModelRecord* held = ResiduesHeld();
+    if (!held) return false;
+    const ModelRecord& m = *held;
+    bool found = false;
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        const DihedralRecord& res = m.DIH[r];
+        if (chain != '*' && ChainLetter(res.chain[0]) != ChainLetter(chain)) continue;
+        first = found ? std::min(first, res.resNum) : res.resNum;
+        last = found ? std::max(last, res.resNum) : res.resNum;
+        found = true;
+    }
+    return found;
+}
+
+void SetAtomProperties(int m) {
+    if (m < 0 || static_cast<size_t>(m) >= MODELS.size()) return;
+    ModelRecord& model = MODELS[m];
+    for (float& v : model.meanAbsXyz) v = 0.0f;
+    model.sequence = " ";
+    const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+    int previousResidue = INT_MIN;
+    bool warned = false;
+    RecordFacts record;
+    ResidueFacts residue;
+    for (int i = 1; i <= n; ++i) {
+        PDBRecord& a = model.PDB[i];
+        if (a.resIndex != previousResidue) {
+            appendCode(model, a, warned);
+            if (a.resIndex >= 0) model.nameOfResidue(a.resIndex) = a.resName;
+            previousResidue = a.resIndex;
+        }
+        if (i == 1 || !SameBytes(a.recordName, model.PDB[i - 1].recordName)) record = recordFactsOf(a);
+        if (i == 1 || !SameBytes(a.resName, model.PDB[i - 1].resName)) residue = residueFactsOf(a);
+        for (int k = 0; k < 3; ++k) model.meanAbsXyz[k] += std::fabs(a.xyzWork[k]) / model.natoms;
+        AtomFacts f = factsOf(a, record, residue);
+        a.atomClass = classOf(f);
+        setTypeAndElement(a, f, m);
+    }
+    takeFirstAndLastResidue();
+    if (DEBUG > 0) std::printf("  > SetAtomProperties: Going back to MAIN ... ");
+}
+
+// ------------------------------------------------------- residue numbering ---
+
+namespace {
+
+// Takes the models a range text names; false after the line that refuses it.
+bool modelRange(const char* range, int& first, int& last) {
+    return ModelRangeNamedBy("RESET_resnum", range, first, last);
+}
+
+void renumberAtoms(ModelRecord& model, int start) {
+    model.firstResNum = start;
+    const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+    if (n < 1) return;
+    model.PDB[1].resNum = start;
+    for (int i = 2; i <= n; ++i) {
+        const PDBRecord& prev = model.PDB[i - 1];
+        PDBRecord& a = model.PDB[i];
+        int base = prev.resNum;
+        // Without IsMonomer every chain starts again from start.
+        if (!IsMonomer && a.chain != prev.chain) base = start - 1;
+        a.resNum = base + (a.resNumRead != prev.resNumRead || a.chain != prev.chain ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+int resetResidueNumbers(const char* range, int start) {
+    int first = 0, last = 0;
+    if (!modelRange(range, first, last)) return 0;
+    std::printf("  > Resetting residue numbers to %d from model %d to model %d \n", start, first, last);
+    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) renumberAtoms(MODELS[m], start);
+    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
+            model.DIH[r].resNum = start + r - 1;
+        ModelAtomsChanged(m);
+    }
+    takeFirstAndLastResidue();
+    return 1;
+}
+
+int restoreResidueNumbers(const char* range) {
+    int first = 0, last = 0;
+    if (!modelRange(range, first, last)) return 0;
+    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
+        ModelRecord& model = MODELS[m];
+        const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+        for (int i = 1; i <= n; ++i) model.PDB[i].resNum = model.PDB[i].resNumRead;
+        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
+            model.DIH[r].resNum = model.DIH[r].resNumRead;
+        // The renumbering moved the model's first residue number too.
+        if (n >= 1) model.firstResNum = model.PDB[1].resNumRead;
+        ModelAtomsChanged(m);
+    }
+    takeFirstAndLastResidue();
+    return 1;
+}
+
+// ------------------------------------------------------------- cyclic chains ---
+
+PeptideEnds PeptideEndsOf(const ModelRecord& model) {
+    PeptideEnds ends;
+    const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        const AtomName& name = model.PDB[i].atomName;
+        if (!ends.firstN && std::strncmp(name.c_str(), " N ", 3) == 0) ends.firstN = i;
+        if (std::strncmp(name.c_str(), " C ", 3) == 0) ends.lastC = i;
+    }
+    return ends;
+}
+
+int IsCyclic(const ModelRecord& model) {
+    auto [firstN, lastC] = PeptideEndsOf(model);
+    float d = 99.0f;
+    int cyclic = 0;
+    if (firstN && lastC) {
+        d = distance(firstN, lastC);
+        cyclic = d >= 0.0f && d < kLongestClosingBond;  // a failed measure (-111.1) is no bond
+    } else {
+        firstN = lastC = 0;
+    }
+    if (DEBUG > 0)
+        std::printf("\nQuillon> IsCyclic(): First nitrogen: %d, Last carbon: %d, distance: %.3f", firstN, lastC, d);
+    return cyclic;
+}
+
+std::string ElementSymbol(std::string_view field) {
+    std::string symbol;
+    for (char c : field) {
+        if (c == ' ') continue;
+        if (!std::isalpha(static_cast<unsigned char>(c)) || symbol.size() == 2) return "";
+        symbol += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return symbol;
+}
+
+}  // namespace quillon

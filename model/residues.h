@@ -1,0 +1,123 @@
+// Residue codes and atom properties derived from names alone, residue
+// renumbering, cyclic chains and the per-residue listing of a model.
+//
+// The coordinate readers call, after filling a model: check_label_pdb
+// (coords/labels.h), then SetAtomProperties(model), then SetAminoCodes() and
+// IsCyclic(model).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.h"
+
+namespace quillon {
+
+// What tells the residues of consecutive atoms apart: residue number and
+// chain id. A change of chain always starts a new residue, also when the new
+// chain begins with the number the last one ended with; every walk that
+// splits a model's atoms into residues follows this rule.
+struct ResidueKey {
+    int resNum = 0;
+    char chain = ' ';
+
+    bool operator==(const ResidueKey& o) const { return resNum == o.resNum && chain == o.chain; }
+    bool operator!=(const ResidueKey& o) const { return !(*this == o); }
+};
+
+inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0]}; }
+
+// The letter of a chain field, a blank for a field left empty: files
+// without chain ids give either.
+inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
+
+// The residues the session holds: those of model 1 when models are held,
+// else those of the working slot, where the sequence readers put a
+// sequence read alone; null when there is no slot.
+const ModelRecord* ResiduesHeld();
+
+// The residues (order indices) of chain number k of a model, in the
+// model's order: a chain's residues need not follow each other (a ligand of
+// chain A listed after chain B). A model read from a sequence alone, without
+// chains, holds them all in its one chain.
+std::vector<int> ResiduesOfChain(const ModelRecord& m, int k);
+
+// The lowest and highest residue numbers of a chain ('*': of every chain)
+// among the residues held; false when none is of that chain.
+bool ResidueSpan(char chain, int& first, int& last);
+
+// Most one-letter codes a model's sequence holds.
+constexpr int MAXSEQCODES = 10000;
+
+// 1 when the residue name is exactly a nucleotide: A C G T U, or one of
+// these after D or R (case-sensitive, nothing after it); else 0.
+int IsNucleic(const char* name);
+// The same for a name as a row or a record holds it, blanks around it
+// left out.
+bool IsNucleicName(std::string_view name);
+// Whether a nucleotide's sugar has two protons on C2' (H2' and H2''): DNA
+// (DA DC DG DT DU, thymidine T). RNA's C2' holds one, H2', beside O2'.
+bool IsDeoxyNucleotide(std::string_view name);
+
+// The sugar protons NEF names as a pair, x for the one primed once and y
+// for the one primed twice: H5'/H5'' as H5x/H5y, H2'/H2'' as H2x/H2y. The
+// program's name of a NEF pair name, or empty when it names no such proton.
+std::string_view SugarProtonOfNef(std::string_view nefName);
+// The NEF pair name of a sugar proton, or empty when it is none of them.
+std::string_view NefPairOfSugarProton(std::string_view name);
+
+// One-letter code of a three-letter residue name (exact text, residue table
+// of Aminos.Lib); "U" when the table lacks it, with a warning on the error
+// stream only for names the atom library knows that are not nucleotides.
+const char* ThreeToOne(const char* name);
+
+// Whether two residue names name residues of different kinds: both are
+// names of the residue table, with different one-letter codes (HIS and ILE;
+// not HIS and HSD, DA and A). A name the table lacks tells nothing. Table
+// lookups only for names that differ.
+bool OtherResidueKind(const char* a, const char* b);
+
+// Three-letter name of an upper-case one-letter code; any other code is
+// reported and gives "UNK".
+const char* OneToThree(const char* code);
+
+// 1 when the name equals (case-sensitive) a three-letter name of the table.
+int FoundInAminos(const char* name);
+
+// One-letter code, three-letter name and full name of every residue of
+// every model and of the working slot 0; a residue named by its one letter
+// takes its three letters as its name, and the labels of its model change
+// (ModelAtomsChanged()).
+void SetAminoCodes();
+
+// The element symbol a file gives in a field of its own (PDB columns 77-78,
+// mmCIF type_symbol): upper case, without blanks; empty when the field is
+// blank, unknown ("?", ".") or holds more than two letters.
+std::string ElementSymbol(std::string_view field);
+
+// Class, type and element of every atom of model m, its one-letter sequence
+// and residue names; FirstResidue and LastResidue from model 1.
+void SetAtomProperties(int m);
+
+// Renumbers atoms and residue records of a model range ("all", "*", "n" or
+// "n-k", ModelRangeNamedBy) from start; returns 0 after the line that
+// refuses the range, else 1.
+int resetResidueNumbers(const char* range, int start);
+// Gives back the residue numbers as read ("all", "n" or "n-k").
+int restoreResidueNumbers(const char* range);
+
+// 1 when the first N and the last C of the model are bonded (below 1.4 A,
+// measured in key_model).
+int IsCyclic(const ModelRecord& model);
+
+// The atoms of the bond that would close a cyclic peptide: the model's first
+// N and its last C (0 where it has none), bonded when closer than
+// kLongestClosingBond.
+struct PeptideEnds {
+    int firstN = 0, lastC = 0;
+};
+inline constexpr float kLongestClosingBond = 1.4f;
+PeptideEnds PeptideEndsOf(const ModelRecord& model);
+
+}  // namespace quillon

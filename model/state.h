@@ -1,0 +1,155 @@
+// Program-wide state: the record lists with their counts, what is loaded,
+// the settings, the names of the files last read, and the scratch values a
+// command shares with the routines it calls.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "core/session.h"
+
+namespace quillon {
+
+// ---- models
+extern std::vector<ModelRecord> MODELS;
+extern int total_models, AverageModel, key_model, modelo, numero_de_residuos;
+extern int Nchains, CurrChain;
+extern int TOPMODELS;
+extern int temporalcount;
+extern int FirstResidue, LastResidue;
+extern unsigned char Cyclic, Xmer, CyanaDimer, Supramol;
+extern unsigned char CyanaFmt, XplorFmt;    // CYANA linker layout met; coordinates read as XPLOR
+extern std::string StoredChains;            // a blank, then the chain ids of the model being read
+extern std::vector<std::string> HeaderPdb;  // header lines, the list ended by "STOP"
+
+// ---- restraints, shifts, couplings
+extern std::vector<NoeRecord> NOE, ExpNOE, ContactNOE;
+// The contact records of the last residue distance matrix (noes matrix),
+// apart from the restraints; matrixcount is their number.
+extern std::vector<NoeRecord> MatrixNOE;
+extern std::vector<AcoRecord> ACO;
+extern std::vector<RdcRecord> RDC;
+extern std::vector<CSRecord> CS;
+extern std::vector<JcoupRecord> JCOUP;
+extern std::vector<NoeAtRecord> NoeAt;
+extern int noecount, countnoexpected, closecount, matrixcount, acocount, sanicount, Nmedia;
+// Restraint, shift and peak lists read from NEF and NMR-STAR files so far:
+// the number of the last one, which the next list follows.
+extern int lista;
+extern int cshiftcount, jcoupcount, kount_jcoup, kount_dist, shiftcount;
+extern unsigned char ConsTrue, SaniTrue, AcoTrue, JcoupTrue, ShiftTrue, ExpectedTrue;
+extern unsigned char HaveSequence, NEFseqrecords;
+// Sequence rows by residue order 1..n; slot 0 holds the loop's column count.
+extern std::vector<SeqNefRecord> seqnef;
+extern std::vector<SeqStarRecord> seqstar;
+// Spectra and their peaks read from NEF files, 1-based with slot 0 unused;
+// the spectra of a later file follow those held.
+extern std::vector<SpectrumRecord> Spct;
+extern std::vector<PeakRecord> PK;
+extern int spectract;
+// The links between peaks and restraints the NEF files read gave, written
+// back with the restraints and peaks they join.
+extern std::vector<PeakRestraintLink> PeakLinks;
+extern unsigned char RDCmatched, NOEmatched;
+extern int CodeCons;                    // naming code of the restraints last read
+extern unsigned char HomolConstraints;  // the restraints being read come from a homology template
+
+// ---- residue ranges and selections
+extern std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
+extern int ResRanges, ScResRanges;
+extern unsigned char SELECTED;
+extern std::string BestSupRes, CoreRes, SelcAtoms;
+extern int Ndomains;
+extern unsigned char Multidomain;
+// The core expansion has found the well-defined core and the expanded core.
+extern unsigned char CoreWellDefined, CoreExpanded;
+extern std::array<int, 10> FirsD, LastD, ChD;
+
+// Model ranges of the select command: ranges 1..count of model numbers,
+// chain "*" for any chain.
+struct ModelRange {
+    FixedStr<2> chain;
+    int first = 0, last = 0;
+};
+struct ModelRangeTable {
+    int count = 0;
+    std::vector<ModelRange> range{ModelRange()};  // 1-based
+};
+extern ModelRangeTable MODELRANGES;
+
+// ---- header disulfides
+struct DisulfidePair {
+    int res1 = 0, res2 = 0;
+    FixedStr<2> chain1, chain2;
+};
+extern std::vector<DisulfidePair> infodisu;
+extern int disulfide_bonds;
+
+// ---- reader and writer scratch
+extern int normal_atoms, q_atoms, lone_pairs, cristal, option;
+extern unsigned char Leer, Escribir;
+extern float allowed_d, allowed_j;
+extern int tmpRet;
+// Write-command flags read by the coordinate writer: every model (1), the
+// selected models (11) or the current one (0); the atom subsets.
+extern int flagall;
+extern unsigned char BACKBONE, HEAVY;
+extern std::vector<FixedStr<6>> SeqRes;  // three-letter sequence by residue order
+extern std::string SeqResOne;            // one-letter sequence read from a sequence file, 1-based
+extern unsigned char GLY_HA12;
+
+// ---- file names
+extern std::string NoF_crd, NoF_shf, NoF_seq, NoF_rdc, NoF_rst, NoF_aco, output_name;
+// Creation date ("%F_%T") and uuid (seconds since the epoch) of the NEF and
+// NMR-STAR text being written, taken once per write or see command.
+extern std::string nf_time, nf_uuid;
+
+// ---- settings
+extern unsigned char WriteHeader, WriteModelHeader, WriteSequence, WriteSSinfo;
+extern int CyanaOffset;
+extern unsigned char IsMonomer, NEFstyle, TitleExpl, WantGrid, ProCheck;
+extern int FullInfo, OntoModel;
+extern float vdw;
+extern double sscutoff;
+extern long gapw;
+extern float ENERGY_CUTOFF, RMSD_MODEL_CUTOFF;
+extern float CutUpl, CutAco;
+extern int flag_chiral;  // raised by 99 when the geometry screen asks for a deletion
+extern int Nelts;        // shown by the vars listing; nothing sets it
+extern const char ChaIDs[];
+
+// Gives key_model back its value when the scope ends; the measures of the
+// geometry routines and the per-model analyses work on key_model.
+class ScopedKeyModel : public ScopedValue<int> {
+public:
+    ScopedKeyModel() : ScopedValue<int>(key_model) {}
+    explicit ScopedKeyModel(int model) : ScopedValue<int>(key_model, model) {}
+};
+
+// Resets one model slot (n <= TOPMODELS) or the whole state (n above it).
+void haz_ceros(int n);
+int ModelHasAtoms(int model);
+int IsThereAModel();
+int IsThereConstraints();
+int IsThereSequence();
+int MoreModelsThanAllowed(int count);
+
+// Gives the model slots first..end-1 their arrays, each sized to the model it holds.
+void AllocateModels(int first, int end);
+void FreePDBModels(std::vector<ModelRecord>& models, int slot);
+void FreeDIHModels(std::vector<ModelRecord>& models, int slot);
+// The residue distance matrix of one model, zeroed, of the largest model's
+// size (the matrices of two models compare cell by cell).
+void Allocate_dsm(int model);
+void Free_dsm();
+void do_copy_model(int source, int destination);
+
+// Creates the first records of every list and the two model slots, as at start-up.
+void InitialiseLists();
+// Returns every global to its start value, and runs every reset hook: the
+// program as it started, with the library tables it loaded.
+void ResetAllStateForTests();
+
+}  // namespace quillon
