@@ -4,7 +4,9 @@
 // dlopen), the library is loaded at the first call instead of at start, so
 // that a script that diagonalises nothing neither maps it nor binds its
 // symbols: LAPACK, BLAS and the Fortran run-time are a third of what a
-// bare start of the program used to load.
+// bare start of the program used to load. The routines of the fits come
+// from LAPACK's static archive where the build finds one (see
+// CMakeLists.txt), so that the first fit after a read loads nothing.
 #pragma once
 #include <cstddef>
 

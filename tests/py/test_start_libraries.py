@@ -1,9 +1,13 @@
 """What the program maps at start: a script that only quits, as a batch run
 over thousands of files starts the program once for each, maps no LAPACK,
 BLAS, Fortran run-time or line editor library (they were a third of what a
-bare start mapped and bound). The first fit of a script loads LAPACK
-(the fits' numbers against numpy's are test_fit_paired_atoms' and
-test_proper_fits', which run the same way).
+bare start mapped and bound). Where the build links the routines that
+diagonalise the fits' small symmetric matrices from LAPACK's static
+archives (QUILLON_LAPACK_EIGEN_LINKED), the first fit maps no library either
+and the first RDC tensor fit (its singular value decomposition) loads
+LAPACK; elsewhere the first fit loads it (the fits' numbers against numpy's
+are test_fit_paired_atoms', test_proper_fits' and test_rdc_alignment's,
+which run the same way).
 The libraries a process maps are read from the dynamic loader's own account
 (LD_DEBUG=files, GNU C library); elsewhere the check ends skipped.
 
@@ -22,6 +26,17 @@ LOADED_LATER = ("liblapack", "libblas", "libgfortran", "libquadmath", "libreadli
                 "libncurses", "libedit")
 
 
+def nh_couplings_table():
+    """An XPLOR SANI table of N-H couplings on residues 2-9 of 1L2Y."""
+    rows = []
+    for residue, value in zip(range(2, 10), (5.1, -3.2, 8.0, 1.4, -7.7, 2.9, 10.2, -1.5)):
+        rows.append("assign ( resid 500 and name OO )\n       ( resid 500 and name Z )\n"
+                    "       ( resid 500 and name X )\n       ( resid 500 and name Y )\n"
+                    "       ( resid %d and name N )\n       ( resid %d and name HN )  %.4f  1.0000\n\n"
+                    % (residue, residue, value))
+    return "".join(rows)
+
+
 def run_with_loader_account(work, script):
     """The standard output and the names of the libraries the process mapped."""
     done = subprocess.run([binary, "-s"], input=script, cwd=work, env=dict(os.environ, OrvelPATH=lib, LD_DEBUG="files"),
@@ -38,6 +53,15 @@ with scratch(data, PDB) as work:
     mapped = sorted(name for name in at_start if name.startswith(LOADED_LATER))
     assert not mapped, "mapped at start: %s" % mapped
 
-    out, with_fit = run_with_loader_account(work, "read pdb %s\nfitt 1 backbone\nquit\n" % PDB)
-    assert any(name.startswith("liblapack") for name in with_fit), sorted(with_fit)
+    _, with_fit = run_with_loader_account(work, "read pdb %s\nfitt 1 backbone\nquit\n" % PDB)
+    fit_maps_lapack = any(name.startswith("liblapack") for name in with_fit)
+    if os.environ.get("QUILLON_LAPACK_EIGEN_LINKED") == "ON":
+        assert not fit_maps_lapack, sorted(with_fit)
+        with open(os.path.join(work, "nh.tbl"), "w") as f:
+            f.write(nh_couplings_table())
+        _, with_tensor = run_with_loader_account(
+            work, "read pdb %s\nread constraints xplor nh.tbl\nevaluate dar\nquit\n" % PDB)
+        assert any(name.startswith("liblapack") for name in with_tensor), sorted(with_tensor)
+    else:
+        assert fit_maps_lapack, sorted(with_fit)
 print("mapped at start: %s" % " ".join(sorted(at_start)))
