@@ -11,6 +11,7 @@
 
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/mapped_text.h"
 #include "model/state.h"
 #include "model/steady_labels.h"
 #include "core/text.h"
@@ -53,27 +54,18 @@ bool nextLibraryLine(std::FILE* in, std::string& out) {
 }
 
 // The whole of a stream.
-std::string wholeStream(std::FILE* in) {
-    std::string all;
-    char piece[16384];
-    size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, in)) > 0) all.append(piece, n);
-    return all;
-}
-
-// The lines of a library file worth reading, each with its line end, as
-// nextLibraryLine() takes them.
-std::vector<std::string_view> libraryLines(std::string_view file) {
-    std::vector<std::string_view> lines;
+// Calls take(line) for each line of a library file worth reading, with its
+// line end, as nextLibraryLine() takes them.
+template <typename Take>
+void forEachLibraryLine(std::string_view file, Take take) {
     size_t start = 0;
     while (start < file.size()) {
         const size_t end = file.find('\n', start);
         const size_t next = end == std::string_view::npos ? file.size() : end + 1;
         const std::string_view line = file.substr(start, next - start);
-        if (line[0] != '#' && line.size() >= 2) lines.push_back(line);
+        if (line[0] != '#' && line.size() >= 2) take(line);
         start = next;
     }
-    return lines;
 }
 
 // Splits "A=B" (the '=' looked for in the first eleven characters).
@@ -234,26 +226,26 @@ int GetLibraryData(std::FILE* in) {
         return MaxLib;
     }
     if (DEBUG > 0) std::printf(" > util - GetLibraryData(): Allocating space for Library");
-    // The file is read whole and its records counted first, so that the
-    // tables are made once at their size: every start of the program reads
-    // it, and growing them record by record took fresh pages twice over.
-    const std::string file = wholeStream(in);
-    std::vector<std::string_view> lines = libraryLines(file);
+    // The file's records are counted first, so that the tables are made once
+    // at their size: every start of the program reads it, and growing them
+    // record by record took fresh pages twice over. Its text is mapped, not
+    // copied.
+    const MappedText file(in);
     size_t atomCount = 1, dihedralCount = 1;
-    for (const std::string_view line : lines) {
+    forEachLibraryLine(file.text(), [&](std::string_view line) {
         const std::string_view kind = line.substr(0, line.find_first_of(" \t"));
         if (StartsWithNoCase(kind, "DIH")) ++dihedralCount;
         else if (StartsWithNoCase(kind, "ATOM") || StartsWithNoCase(kind, "NMR"))
             ++atomCount;
-    }
+    });
     std::vector<LibRecord> atoms(1);
     std::vector<DihLibRecord> dihedrals(1);
     atoms.reserve(atomCount + 1);
     dihedrals.reserve(dihedralCount + 1);
     std::vector<std::string_view> w;
-    for (const std::string_view line : lines) {
+    forEachLibraryLine(file.text(), [&](std::string_view line) {
         LineWordViews(line, w);
-        if (w.empty()) continue;
+        if (w.empty()) return;
         const std::string_view kind = w[0];
         if (StartsWithNoCase(kind, "DIH")) {
             DihLibRecord r;
@@ -272,7 +264,7 @@ int GetLibraryData(std::FILE* in) {
             if (!text.empty() && text.back() == '\n') text.pop_back();
             std::printf("\n  ..... GetLibraryData(): meaningless record in Lib `%s'\n", text.c_str());
         }
-    }
+    });
     DihLibRecords = static_cast<int>(dihedrals.size()) - 1;
     MaxLib = static_cast<int>(atoms.size()) - 1;
     atoms.emplace_back();
