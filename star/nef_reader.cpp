@@ -785,14 +785,17 @@ NefSelection SelectionOf(const char* what) {
 }
 
 void scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file) {
-    std::string text;
-    if (!ReadStarText(stream, text))
-        std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
+    std::string head;
+    const bool headRead = ReadStarHead(stream, head);
     // NEF's frames may begin with any program's prefix, as mmCIF's tags do:
     // only an NMR-STAR or PDB file is known for another reader's.
-    if (RefusedAsOtherKind(KindOfText(text), {FileKind::Nef, FileKind::Mmcif}, "      NEF scanner:", BaseName(file)))
+    if (RefusedAsOtherKind(KindOfText(head), {FileKind::Nef, FileKind::Mmcif}, "      NEF scanner:", BaseName(file)))
         return;
-    NefReader(SelectionOf(what), NamingOfWord(convention), file).run(text);
+    // The file is scanned a piece at a time: a large list is never held whole.
+    StarScanner scan(stream, std::move(head));
+    NefReader(SelectionOf(what), NamingOfWord(convention), file).run(scan);
+    if (!headRead || !scan.ReadWhole())
+        std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
 }
 
 }  // namespace quillon

@@ -827,7 +827,8 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, cons
         ReadStar21(text, StarSelectionOf(what));
         return;
     }
-    StarReader(StarSelectionOf(what), NamingOfWord(filename), file).run(text);
+    StarScanner scan(text);
+    StarReader(StarSelectionOf(what), NamingOfWord(filename), file).run(scan);
 }
 
 }  // namespace quillon

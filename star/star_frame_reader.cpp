@@ -36,9 +36,9 @@ StarFrameReader::StarFrameReader(const Words& words, int ifmt, std::string file)
       firstRdc_(sanicount + 1),
       file_(std::move(file)) {}
 
-void StarFrameReader::run(std::string_view text) {
-    StarScanner scan(text);
+void StarFrameReader::run(StarScanner& scan) {
     for (StarEvent e; capacityLine_ == 0 && (e = scan.Next()) != StarEvent::End;) {
+        census_.take(e, scan);
         switch (e) {
             case StarEvent::BlockBegin: blockBegin(scan.Name()); break;
             case StarEvent::FrameBegin:
@@ -47,12 +47,12 @@ void StarFrameReader::run(std::string_view text) {
                 break;
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
             case StarEvent::LoopBegin:
-                dropLoopRows();
+                loopRows_.clear();
                 loopRefused_ = false;
                 loopBegin(scan.Tags(), scan.Line());
                 break;
             case StarEvent::LoopRow:
-                if (ownLoop_ && !loopRefused_) holdLoopRow(scan.Row(), scan.Line());
+                if (ownLoop_ && !loopRefused_) loopRows_.add(scan.Row(), scan.Line());
                 break;
             case StarEvent::LoopEnd: endLoop(scan); break;
             case StarEvent::FrameEnd: frameEnd(); break;
@@ -69,7 +69,7 @@ void StarFrameReader::run(std::string_view text) {
         return;
     }
     endOfFile();
-    sayIfNothingRead(text);
+    sayIfNothingRead();
 }
 
 void StarFrameReader::noteRepeatedFrame(std::string_view name, int line) {
@@ -78,34 +78,24 @@ void StarFrameReader::noteRepeatedFrame(std::string_view name, int line) {
                 static_cast<int>(name.size()), name.data(), line);
 }
 
-void TellLoopsNotTaken(std::string_view text, const char* scanner,
-                       const std::function<bool(std::string_view category)>& reads, LoopsTold told) {
-    struct Loops {
-        std::string category;
-        bool outside = false;  // of no save frame
-        int rows = 0, firstLine = 0;
-    };
-    std::vector<Loops> found;
-    StarScanner scan(text);
-    Loops* current = nullptr;
-    bool inFrame = false;
-    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
-        if (e == StarEvent::FrameBegin || e == StarEvent::FrameEnd) {
-            inFrame = e == StarEvent::FrameBegin;
-        } else if (e == StarEvent::LoopBegin && !scan.Tags().empty()) {
-            const std::string_view category = StarCategory(scan.Tags()[0].text);
-            auto it = std::find_if(found.begin(), found.end(),
-                                   [&](const Loops& l) { return l.category == category && l.outside == !inFrame; });
-            if (it == found.end())
-                it = found.insert(found.end(), Loops{std::string(category), !inFrame, 0, scan.Line()});
-            current = &*it;
-        } else if (e == StarEvent::LoopRow && current) {
-            ++current->rows;
-        } else if (e == StarEvent::LoopEnd) {
-            current = nullptr;
-        }
+void LoopCensus::take(StarEvent e, const StarScanner& scan) {
+    if (e == StarEvent::LoopBegin && !scan.Tags().empty()) {
+        const std::string_view category = StarCategory(scan.Tags()[0].text);
+        const bool outside = scan.FrameName().empty();
+        auto it = std::find_if(found_.begin(), found_.end(),
+                               [&](const Loops& l) { return l.category == category && l.outside == outside; });
+        if (it == found_.end()) it = found_.insert(found_.end(), Loops{std::string(category), outside, 0, scan.Line()});
+        current_ = &*it;
+    } else if (e == StarEvent::LoopRow && current_) {
+        ++current_->rows;
+    } else if (e == StarEvent::LoopEnd) {
+        current_ = nullptr;
     }
-    for (const Loops& l : found) {
+}
+
+void LoopCensus::tell(const char* scanner, const std::function<bool(std::string_view category)>& reads,
+                      LoopsTold told) const {
+    for (const Loops& l : found_) {
         const bool outsideUnread = told != LoopsTold::All && l.outside && reads(l.category);
         if (told == LoopsTold::OutsideFrames && !outsideUnread) continue;
         std::printf("      %s: the file holds loop %s: %d rows, its first loop at line %d, %s \n", scanner,
@@ -116,17 +106,25 @@ void TellLoopsNotTaken(std::string_view text, const char* scanner,
     }
 }
 
-void StarFrameReader::sayIfNothingRead(std::string_view text) const {
+void TellLoopsNotTaken(std::string_view text, const char* scanner,
+                       const std::function<bool(std::string_view category)>& reads, LoopsTold told) {
+    LoopCensus census;
+    StarScanner scan(text);
+    for (StarEvent e; (e = scan.Next()) != StarEvent::End;) census.take(e, scan);
+    census.tell(scanner, reads, told);
+}
+
+void StarFrameReader::sayIfNothingRead() const {
     const auto reads = [this](std::string_view c) { return readsLoop(c); };
     const LoopsTold outside = readsLoopsOutsideFrames() ? LoopsTold::All : LoopsTold::FramesOnly;
     if (rowsRead_ > 0) {
         // Loops of the reader's kinds that no frame holds are not read.
-        if (outside == LoopsTold::FramesOnly) TellLoopsNotTaken(text, words_.scanner, reads, LoopsTold::OutsideFrames);
+        if (outside == LoopsTold::FramesOnly) census_.tell(words_.scanner, reads, LoopsTold::OutsideFrames);
         return;
     }
     if (sectionsOpened_ == 0) {
         std::printf("      %s: nothing read: the file holds no frame of the kinds asked for \n", words_.scanner);
-        TellLoopsNotTaken(text, words_.scanner, reads, outside);
+        census_.tell(words_.scanner, reads, outside);
     } else
         std::printf("      %s: nothing read: its frames of the kinds asked for hold no rows \n", words_.scanner);
     MarkCommandFailed();
@@ -146,24 +144,77 @@ void StarFrameReader::refuseShortLoop(int endLine) {
     MarkCommandFailed();
 }
 
-void StarFrameReader::holdLoopRow(const std::vector<StarToken>& values, int line) {
-    // Written a block's run at a time, the count in a local: stores of
-    // values could otherwise alias it.
-    size_t count = heldCount_;
-    for (size_t i = 0; i < values.size();) {
-        const size_t at = count % kHeldBlock;
-        if (at == 0) heldBlocks_.emplace_back(new HeldValue[kHeldBlock]);
-        HeldValue* held = heldBlocks_.back().get() + at;
-        const size_t run = std::min(values.size() - i, kHeldBlock - at);
-        for (const size_t stop = i + run; i < stop; ++i, ++held) {
-            const StarToken& v = values[i];
-            *held = {v.text.data(), static_cast<uint32_t>(std::min<size_t>(v.text.size(), UINT32_MAX)), v.quoted};
-        }
-        count += run;
+namespace {
+
+// A held row: its line and value count, then each value: a byte of its
+// length, doubled, and its quoted mark in the lowest bit (kLongHeld in place
+// of the length: the length follows in four bytes), then its characters.
+constexpr size_t kLongHeld = 127;
+
+void AppendHeldNumber(std::string& to, uint32_t n) { to.append(reinterpret_cast<const char*>(&n), sizeof n); }
+
+uint32_t HeldNumberAt(const char* at) {
+    uint32_t n;
+    std::memcpy(&n, at, sizeof n);
+    return n;
+}
+
+}  // namespace
+
+void StarFrameReader::HeldLoopRows::add(const std::vector<StarToken>& values, int line) {
+    size_t size = 2 * sizeof(uint32_t);
+    for (const StarToken& v : values) size += 1 + v.text.size() + (v.text.size() < kLongHeld ? 0 : sizeof(uint32_t));
+    if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
+        blocks_.emplace_back().reserve(std::max(kBlock, size));
     }
-    heldCount_ = count;
-    loopRowEnds_.push_back(heldCount_);
-    loopRowLines_.push_back(line);
+    std::string& to = blocks_.back();
+    AppendHeldNumber(to, static_cast<uint32_t>(line));
+    AppendHeldNumber(to, static_cast<uint32_t>(values.size()));
+    for (const StarToken& v : values) {
+        const size_t length = std::min<size_t>(v.text.size(), UINT32_MAX);  // a row takes none over MAXTAGLEN
+        to.push_back(static_cast<char>(std::min(length, kLongHeld) << 1 | (v.quoted ? 1 : 0)));
+        if (length >= kLongHeld) AppendHeldNumber(to, static_cast<uint32_t>(length));
+        to.append(v.text.data(), length);
+    }
+    ++rows_;
+}
+
+int StarFrameReader::HeldLoopRows::next(std::vector<StarToken>& values, std::vector<std::string_view>& texts,
+                                        size_t& longest) {
+    if (readAt_ >= blocks_[readBlock_].size()) {
+        std::string().swap(blocks_[readBlock_]);  // its rows were read
+        ++readBlock_;
+        readAt_ = 0;
+    }
+    const char* at = blocks_[readBlock_].data() + readAt_;
+    const int line = static_cast<int>(HeldNumberAt(at));
+    const size_t count = HeldNumberAt(at + sizeof(uint32_t));
+    at += 2 * sizeof(uint32_t);
+    values.resize(count);
+    texts.resize(count);
+    longest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char head = static_cast<unsigned char>(*at++);
+        size_t length = head >> 1;
+        if (length == kLongHeld) {
+            length = HeldNumberAt(at);
+            at += sizeof(uint32_t);
+        }
+        const std::string_view text(at, length);
+        at += length;
+        texts[i] = text;
+        values[i].text = text;
+        values[i].quoted = head & 1;
+        values[i].line = line;
+        longest = std::max(longest, length);
+    }
+    readAt_ = static_cast<size_t>(at - blocks_[readBlock_].data());
+    return line;
+}
+
+void StarFrameReader::HeldLoopRows::clear() {
+    blocks_.clear();
+    rows_ = readBlock_ = readAt_ = 0;
 }
 
 // The problems met in the loop were told as it was scanned. NEF and
@@ -178,49 +229,16 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
                     scan.Line());
     }
     if (ownLoop_ && !loopRefused_) {
-        makeRoomForRows(loopRowEnds_.size());
-        // The values are let go a block at a time as their rows are read:
-        // the records the rows become take the room they held.
+        makeRoomForRows(loopRows_.rows());
         std::vector<StarToken> values;
-        std::vector<std::string_view>& texts = rowTexts_;
-        size_t begin = 0;
-        for (size_t r = 0; r < loopRowEnds_.size(); ++r) {
-            values.resize(loopRowEnds_[r] - begin);
-            texts.resize(values.size());
-            const int line = loopRowLines_[r];
-            size_t longest = 0;
-            // Taken a block's run at a time: a row straddles at most a few.
-            for (size_t i = 0; i < values.size();) {
-                const size_t at = (begin + i) % kHeldBlock;
-                const HeldValue* held = heldBlocks_[(begin + i) / kHeldBlock].get() + at;
-                const size_t run = std::min(values.size() - i, kHeldBlock - at);
-                for (const size_t stop = i + run; i < stop; ++i, ++held) {
-                    // Both written from the value made here: reading back a
-                    // view just stored in two halves stalls the processor.
-                    const std::string_view text(held->data, held->length);
-                    texts[i] = text;
-                    values[i].text = text;
-                    values[i].quoted = held->quoted;
-                    values[i].line = line;
-                    longest = std::max<size_t>(longest, held->length);
-                }
-            }
-            rowLongest_ = longest;
-            for (size_t b = begin / kHeldBlock; b < loopRowEnds_[r] / kHeldBlock; ++b) heldBlocks_[b].reset();
-            begin = loopRowEnds_[r];
+        for (size_t r = 0; r < loopRows_.rows(); ++r) {
+            const int line = loopRows_.next(values, rowTexts_, rowLongest_);
             row(values, line);
             ++rowsRead_;
         }
     }
-    dropLoopRows();
+    loopRows_.clear();
     ownLoop_ = false;
-}
-
-void StarFrameReader::dropLoopRows() {
-    heldBlocks_.clear();
-    heldCount_ = 0;
-    loopRowEnds_.clear();
-    loopRowLines_.clear();
 }
 
 namespace {

@@ -23,23 +23,41 @@ namespace quillon {
 // atom names: CYANA when it holds "cya", ROSETTA "ros", else XPLOR/CNS.
 int NamingOfWord(const char* word);
 
-// For a file that gave nothing: each loop category of the STAR text, a line
-// each, with its rows and the line its first loop begins at, and whether
-// the reader takes such loops (`reads`: they were then not asked for) or not
-// at all. "      SCANNER: the file holds loop _Homonucl_NOE: 24 rows, its
-// first loop at line 80, which this reader does not take".
+// The loops of a STAR text, a line each for a file that gave nothing: each
+// loop category with its rows and the line its first loop begins at, and
+// whether the reader takes such loops (`reads`: they were then not asked
+// for) or not at all. "      SCANNER: the file holds loop _Homonucl_NOE: 24
+// rows, its first loop at line 80, which this reader does not take".
 // `told`: All for a reader that reads loops outside save frames too; for
 // one that reads loops in frames only, FramesOnly says of a loop of its
 // kinds outside every frame that it is there, instead of "not asked for",
 // and OutsideFrames tells those loops alone (for a file read in part).
 enum class LoopsTold { All, FramesOnly, OutsideFrames };
+class LoopCensus {
+public:
+    // Counts the loop or row of a scanner's event.
+    void take(StarEvent e, const StarScanner& scan);
+    void tell(const char* scanner, const std::function<bool(std::string_view category)>& reads,
+              LoopsTold told = LoopsTold::All) const;
+
+private:
+    struct Loops {
+        std::string category;
+        bool outside = false;  // of no save frame
+        int rows = 0, firstLine = 0;
+    };
+    std::vector<Loops> found_;
+    Loops* current_ = nullptr;
+};
+// The census of a text scanned whole, told.
 void TellLoopsNotTaken(std::string_view text, const char* scanner,
                        const std::function<bool(std::string_view category)>& reads, LoopsTold told = LoopsTold::All);
 
 class StarFrameReader {
 public:
     virtual ~StarFrameReader() = default;
-    void run(std::string_view text);
+    // Reads what the scanner gives, from a text in memory or a stream.
+    void run(StarScanner& scan);
 
     // The words of a reader's messages.
     struct Words {
@@ -161,9 +179,9 @@ protected:
     const int firstNoe_, firstAco_, firstRdc_;
     const std::string file_;  // the file read, kept with the shifts it gives
 
-    // The texts of the row given to row(), views into the text read: no
-    // value is copied on its way from the text read to the block that keeps
-    // it. Set as the row's values are taken, with the length of its longest.
+    // The texts of the row given to row(), views into the rows held of the
+    // loop: no value is copied again on its way to the block that keeps it.
+    // Set as the row's values are taken, with the length of its longest.
     std::vector<std::string_view> rowTexts_;
     size_t rowLongest_ = 0;
 
@@ -180,19 +198,27 @@ private:
     bool idGiven_ = false;  // the row read last gave its restraint's id
     // The rows of the own loop are read once the loop ended whole; a loop
     // whose values are no multiple of its tags is refused. Meanwhile the
-    // rows are held as the scan met them, views into the text, so that the
-    // loop is scanned once: scanning it again cost more than a tenth of a
-    // read. A value held is its text and its quotes only (16 bytes), in
-    // blocks that are never moved: a large loop holds hundreds of thousands,
-    // and the pages they fill cost more than their scan.
-    struct HeldValue {
-        const char* data;
-        uint32_t length;  // a value of 4 GiB or more is cut (a row takes none over MAXTAGLEN)
-        bool quoted;
+    // rows are held as the scan met them, so that the loop is scanned once
+    // (scanning it again cost more than a tenth of a read) and the file's
+    // text is never held whole: each value copied, packed as its length,
+    // its quoted mark and its characters, in blocks let go as their rows
+    // become records, which take the room they held.
+    class HeldLoopRows {
+    public:
+        void add(const std::vector<StarToken>& values, int line);
+        size_t rows() const { return rows_; }
+        // The next row in `values` and `texts` (views valid until the next
+        // call), and its line; the blocks of the rows before it are let go.
+        int next(std::vector<StarToken>& values, std::vector<std::string_view>& texts, size_t& longest);
+        void clear();
+
+    private:
+        static constexpr size_t kBlock = 64 * 1024;
+        std::vector<std::string> blocks_;  // a row never straddles two
+        size_t rows_ = 0;
+        size_t readBlock_ = 0, readAt_ = 0;  // where next() goes on
     };
     void refuseShortLoop(int endLine);
-    void holdLoopRow(const std::vector<StarToken>& values, int line);
-    void dropLoopRows();
     void endLoop(const StarScanner& scan);
     // A frame of a name an earlier frame of the file has is named (its rows
     // are read, and a shift for an atom held replaces the shift held).
@@ -200,20 +226,15 @@ private:
     std::unordered_set<std::string> framesSeen_;
     // A read that took no row of the kinds asked for says why and fails;
     // one that took rows names the loops it left outside frames.
-    void sayIfNothingRead(std::string_view text) const;
+    void sayIfNothingRead() const;
+    LoopCensus census_;
     // Whether the reader takes the loops of a category, when asked for them.
     virtual bool readsLoop(std::string_view category) const = 0;
     // Whether it takes them outside save frames as well.
     virtual bool readsLoopsOutsideFrames() const { return true; }
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
-    // Value i is held at heldBlocks_[i / kHeldBlock][i % kHeldBlock]: blocks of
-    // 64 KB, one allocation for thousands of values, let go once read.
-    static constexpr size_t kHeldBlock = 4096;
-    std::vector<std::unique_ptr<HeldValue[]>> heldBlocks_;
-    size_t heldCount_ = 0;
-    std::vector<size_t> loopRowEnds_;  // where each row's values end in the values held
-    std::vector<int> loopRowLines_;
+    HeldLoopRows loopRows_;
     bool loopRefused_ = false;
 
     // A list that reaches the capacity refuses the file: what it read goes.
