@@ -161,8 +161,9 @@ void NucleicName(const std::string& res, const std::string& name, bool unassigne
 }
 
 // NEF's "%" stands for one or more digits, so a group is written by what
-// its residue's atoms are: "%" where two or more are the stem followed by
-// digits (HB%, HD2%, H7%), the atom's own name where the stem begins one
+// its residue's atoms are, the terminal atoms any residue may hold among
+// them: "%" where two or more are the stem followed by digits (HB%, HD2%,
+// H7%, the N-terminal H%), the atom's own name where the stem begins one
 // atom's name alone (ILE HB, ARG HE), "*" for atoms that differ otherwise
 // (H2'* for H2' and H2''). The x/y groups of LEU and VAL and the groups of
 // residues the library lacks stay as they are.
@@ -170,17 +171,30 @@ std::string NefGroupName(const std::string& res, const std::string& work) {
     if (work.empty() || work.back() != '%') return work;
     const std::string stem = work.substr(0, work.size() - 1);
     if (stem.empty() || stem.back() == 'x' || stem.back() == 'y') return work;
+    const std::vector<std::string>& own = IupacAtomsOfResidue(res);
+    if (own.empty()) return work;
     int numbered = 0;
     std::vector<const std::string*> begun;
-    for (const std::string& atom : IupacAtomsOfResidue(res)) {
-        if (atom.compare(0, stem.size(), stem) != 0) continue;
-        begun.push_back(&atom);
-        numbered += DigitsAfter(atom, stem);
+    for (const std::vector<std::string>* atoms : {&own, &IupacAtomsOfResidue("ANY")}) {
+        for (const std::string& atom : *atoms) {
+            if (atom.compare(0, stem.size(), stem) != 0) continue;
+            begun.push_back(&atom);
+            numbered += DigitsAfter(atom, stem);
+        }
     }
     if (numbered >= 2 || begun.empty()) return work;
     if (begun.size() == 1) return *begun.front();
     return stem + "*";
 }
+
+}  // namespace
+
+std::string NefWildcardName(const std::string& resName, const std::string& name) {
+    if (name.find_first_of("#*%") == std::string::npos) return name;
+    return NefGroupName(Trimmed(resName), WildcardAsNef(name));
+}
+
+namespace {
 
 // Methyls of LEU (group "D") and VAL (group "G"): x/y unless assigned.
 void MethylPairName(const std::string& name, char g, bool unassigned, std::string& work) {
@@ -433,7 +447,7 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     PseudoAtomName(work);
     GeminalName(res, name, unassigned, work);
     ResidueRowName(res, name, unassigned, work);
-    return NefGroupName(res, work).substr(0, 5);
+    return NefWildcardName(res, work).substr(0, 5);
 }
 
 void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first, ReadRows asRead) {

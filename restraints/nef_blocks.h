@@ -92,6 +92,14 @@ void BuildNEFseqrecords();
 // the description.
 std::string convertnoe2nef(AtomDesc& atom, int side);
 
+// The NEF name of a group that a name gives with a wildcard ("#", "*" or
+// "%"): "%" where the residue's atoms of its stem are the stem followed by
+// digits (HB%, HD1%), the atom's own name where the stem begins one atom's
+// name alone, "*" where they differ otherwise (H5'* for H5' and H5'').
+// Every form's names go out by it: those made by convertnoe2nef() and
+// those a NEF row gives. Any other name as given.
+std::string NefWildcardName(const std::string& resName, const std::string& name);
+
 // The first NEF form of an atom name: HN is H, a name cut at a blank or at
 // the N of an "HN" suffix, "#" and "*" wildcards (and what follows) as "%".
 std::string BaseNefName(const std::string& name);

@@ -16,6 +16,7 @@
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "restraints/nef_blocks.h"
 #include "restraints/restraint_builder.h"
 #include "star/row_fields.h"
 
@@ -226,6 +227,24 @@ int SequenceOrderOf(int resNum, char chain) {
 
 namespace {
 
+// The row's group names as every form's rows name groups (H5'% of a
+// nucleotide is H5'*, LEU HD1* is HD1%), in the row itself and in the
+// atoms' NEF names: a NEF file and its NMR-STAR twin give the same rows.
+void SettleGroupNames(NefDesc& row, const std::array<RowAtom, 5>& atoms, AtomDesc& a1, AtomDesc& a2) {
+    const std::array<std::string, 3> names{
+        "", NefWildcardName(std::string(atoms[1].resName), std::string(atoms[1].atomName)),
+        NefWildcardName(std::string(atoms[2].resName), std::string(atoms[2].atomName))};
+    const bool renamed = names[1] != atoms[1].atomName || names[2] != atoms[2].atomName;
+    a1.nefName = names[1];
+    a2.nefName = names[2];
+    if (!renamed) return;
+    // The atoms' names are views of the row: set after they are read.
+    const std::vector<Column>& columns = ColumnsOfList(row, Classify);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].kind == ColumnKind::Atom && (columns[i].atom == 1 || columns[i].atom == 2))
+            row.setValue(static_cast<int>(i), names[columns[i].atom]);
+}
+
 void DistanceAlternative(NoeRecord& r, int k) {
     NefDesc& row = r.nef[k];
     row.listId = r.listNumber;
@@ -237,11 +256,9 @@ void DistanceAlternative(NoeRecord& r, int k) {
     std::array<char, AtomName::capacity()> name;
     Describe(a1, atoms[1], ProgramAtomNameOfNef(atoms[1].resName, atoms[1].atomName, name));
     Describe(a2, atoms[2], ProgramAtomNameOfNef(atoms[2].resName, atoms[2].atomName, name));
-    a1.nefName.assign(atoms[1].atomName.data(), atoms[1].atomName.size());
-    a2.nefName.assign(atoms[2].atomName.data(), atoms[2].atomName.size());
-
     TakeDistanceValues(r, v);
     NoteDistanceValues(r.annotation, v, {" wgt: ", " uncrt: ", " tgt: ", " up: ", " lo: "}, 4);
+    SettleGroupNames(row, atoms, a1, a2);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 folder holding copies of data files, and the superposition the program
 makes (each model moved by the mass-weighted centre of its N, CA and C
 atoms, the rotation alone fitted by SVD)."""
+import collections
 import contextlib
+import csv
 import os
 import re
 import shutil
@@ -193,6 +195,31 @@ def amber_sides(text):
         i, j = numbers("iat")[:2]
         sides.append((sorted(numbers("igr1")) if i == -1 else [i], sorted(numbers("igr2")) if j == -1 else [j]))
     return sides
+
+
+def category_rows(path, category, columns):
+    """The rows of every loop of a category (say "_nef_distance_restraint")
+    of a NEF or NMR-STAR file as gemmi reads it, in its save frames or
+    outside them: a tuple of the values of the named columns, unquoted, per
+    row."""
+    gemmi = gemmi_or_skip()
+    block = gemmi.cif.read(path).sole_block()
+    holders = [block] + [item.frame for item in block if item.frame is not None]
+    return [tuple(gemmi.cif.as_string(v) for v in r) for h in holders for r in h.find(category + ".", columns)]
+
+
+def residue_atoms(data):
+    """{residue: IUPAC names of its atoms} of the public nomenclature table
+    beside the test data folder `data` (tests/lib_data/nomenclature.tsv);
+    the terminal atoms of ANY belong to every residue."""
+    names = collections.defaultdict(set)
+    with open(os.path.join(os.path.dirname(os.path.abspath(data)), "lib_data", "nomenclature.tsv")) as f:
+        for row in csv.DictReader(f, delimiter="\t"):
+            if row["kind"] in ("heavy", "H") and row["IUPAC"]:
+                names[row["residue"]].add(row["IUPAC"])
+    for residue in list(names):
+        names[residue] |= names["ANY"]
+    return names
 
 
 def loop_rows(path, category):

@@ -14,10 +14,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, loop_rows, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, loop_rows, run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
-gemmi = gemmi_or_skip()
+gemmi_or_skip()
 
 
 def deposited_shifts(path):
@@ -28,22 +28,17 @@ def deposited_shifts(path):
     return shifts
 
 
+def shifts_of(path, category, columns):
+    """{(residue number, residue, atom): value} of the shift rows (gemmi)."""
+    return {(int(r[0]), r[1], r[2]): float(r[3]) for r in category_rows(path, category, columns)}
+
+
 def nef_shifts(path):
-    shifts = {}
-    for item in gemmi.cif.read(path).sole_block():
-        if item.frame is not None:
-            for r in item.frame.find("_nef_chemical_shift.", ["sequence_code", "residue_name", "atom_name", "value"]):
-                shifts[(int(r[0]), r[1], r[2])] = float(r[3])
-    return shifts
+    return shifts_of(path, "_nef_chemical_shift", ["sequence_code", "residue_name", "atom_name", "value"])
 
 
 def star_shifts(path):
-    shifts = {}
-    for item in gemmi.cif.read(path).sole_block():
-        if item.frame is not None:
-            for r in item.frame.find("_Atom_chem_shift.", ["Seq_ID", "Comp_ID", "Atom_ID", "Val"]):
-                shifts[(int(r[0]), r[1], r[2])] = float(r[3])
-    return shifts
+    return shifts_of(path, "_Atom_chem_shift", ["Seq_ID", "Comp_ID", "Atom_ID", "Val"])
 
 
 def cap(shifts):

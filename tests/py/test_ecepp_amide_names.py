@@ -17,10 +17,10 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
-gemmi = gemmi_or_skip()
+gemmi_or_skip()
 
 IUPAC = {"HDE": "HD21", "HDZ": "HD22", "HEE": "HE21", "HEZ": "HE22"}
 PAIR_NAME = {"HD21": "HD2x", "HD22": "HD2y", "HE21": "HE2x", "HE22": "HE2y"}
@@ -40,14 +40,6 @@ def amide_names(path):
     return names
 
 
-def distance_rows(path):
-    rows = []
-    for item in gemmi.cif.read(path).sole_block():
-        if item.frame is not None:
-            rows += [tuple(r) for r in item.frame.find("_nef_distance_restraint.", COLUMNS)]
-    return rows
-
-
 def main():
     failures = []
     wanted = amide_names(os.path.join(data, "ecepp", "amides.ecp"))
@@ -57,7 +49,7 @@ def main():
         for word in ("constraints", "aco"):
             run_batch(binary, lib, work, "read sequence 1brv.seq\n\nread %s ecepp amides.ecp\nwrite nef %s.nef\nquit\n"
                       % (word, word))
-            written[word] = distance_rows(os.path.join(work, word + ".nef"))
+            written[word] = category_rows(os.path.join(work, word + ".nef"), "_nef_distance_restraint", COLUMNS)
             out = run_batch(binary, lib, work, "read pdb pdb1brv.ent\nread %s ecepp amides.ecp\nquit\n" % word)
             unresolved = re.search(r"(\d+) restraint atom groups not found in model 1", out)
             # Residues 159-166 are not in the model (171-189): 4 restraints.

@@ -25,17 +25,15 @@ the program writes checked by NEF's own rule.
    of a pair; a name with a wildcard names two atoms or more, a pair mark
    one of two or more."""
 import collections
-import csv
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import loop_rows, run_batch, scratch, shared_data  # noqa: E402
+from batch_support import loop_rows, residue_atoms, run_batch, scratch, shared_data  # noqa: E402
 
 binary, lib, local = sys.argv[1:4]
 DATA = shared_data()
-TABLE = os.path.join(os.path.dirname(local), "lib_data", "nomenclature.tsv")
 ENTRY = os.path.join(DATA, "1nk2_dna_complex")
 PAIRS = {"H2x": "H2'", "H2y": "H2''", "H5x": "H5'", "H5y": "H5''"}
 DNA = ("DA", "DC", "DG", "DT")
@@ -84,19 +82,6 @@ def dna_atoms(path, lower_alone=True):
             if residue in DNA:
                 count[(chain, number, residue, PAIRS.get(name, name))] += 1
     return count
-
-
-def residue_atoms():
-    """{residue: IUPAC names of its atoms} of the public table; the terminal
-    atoms of ANY belong to every residue."""
-    names = collections.defaultdict(set)
-    with open(TABLE) as f:
-        for row in csv.DictReader(f, delimiter="\t"):
-            if row["kind"] in ("heavy", "H") and row["IUPAC"]:
-                names[row["residue"]].add(row["IUPAC"])
-    for residue in list(names):
-        names[residue] |= names["ANY"]
-    return names
 
 
 def nef_pattern(name):
@@ -148,7 +133,7 @@ FORMS = [
 
 
 def main():
-    names = residue_atoms()
+    names = residue_atoms(local)
     with scratch(ENTRY, "1nk2.str", "1nk2.nef") as work:
         out = run_batch(binary, lib, work, "read star 1nk2.str all\nwrite nef s.nef\n" +
                         "".join(w for _, w, _, _ in FORMS) + "quit\n")

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/libnames.h"
 #include "model/state.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_duplicates.h"
@@ -111,6 +112,28 @@ TEST_F(NefBlocksTest, NefAtomNames) {
         EXPECT_EQ(convertnoe2nef(a, 1), c.want) << c.res << " " << c.name << " code " << c.code;
         EXPECT_EQ(a.ambiguityCode, c.code < 0 ? 0 : c.code) << c.res << " " << c.name;
     }
+}
+
+// A group a NEF row names with a wildcard goes out under the name a row made
+// from any other form gives it: "%" for digits, "*" for atoms that differ
+// otherwise, the atom's own name for one.
+TEST_F(NefBlocksTest, WildcardNamesAreNamedByTheirAtoms) {
+    const struct {
+        const char* res;
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"DC", "H5'%", "H5'*"},  // H5' and H5'': no digits follow the stem
+        {"DA", "H5'*", "H5'*"},  {"DA", "H2'%", "H2'*"},  {"C", "H2'%", "H2'"},  // RNA's C2' holds one proton
+        {"DT", "H7*", "H7%"},    {"LEU", "HD1*", "HD1%"}, {"LEU", "HD%", "HD%"},
+        {"LEU", "HDx%", "HDx%"}, {"SER", "HB*", "HB%"},   {"ALA", "HB#", "HB%"},
+        {"ILE", "HB%", "HB"},    {"TYR", "HD%", "HD%"},   {"ARG", "HH1%", "HH1%"},
+        {"GLY", "HA%", "HA%"},   {"LYS", "HZ%", "HZ%"},   {"DA", "H5''", "H5''"},
+        {"SER", "HB2", "HB2"},   {"HOH", "H*", "H%"},     {"GLY", "H%", "H%"},
+        {"MET", "H%", "H%"},  // a residue the rules do not know: NEF's own wildcard
+    };
+    ASSERT_GT(LoadAtomLibrary("", "", ""), 0);
+    for (const auto& c : cases) EXPECT_EQ(NefWildcardName(c.res, c.name), c.want) << c.res << " " << c.name;
 }
 
 TEST_F(NefBlocksTest, AmbiguityCodeComparesWholeNames) {
