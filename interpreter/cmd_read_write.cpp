@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "analysis/listings.h"
 #include "coords/alignment.h"
@@ -22,6 +23,7 @@
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "model/geometry.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -299,22 +301,23 @@ void writeModelAtoms(ModelRecord& model, std::FILE* out) {
     }
 }
 
-// Every model with its atom lines as stored, each saying where its atom is now.
+// Every model that holds atoms, with its atom lines as stored, each saying
+// where its atom is now; a model without atoms is left out and said.
 void writeAllModelsAsRead(const std::string& word) {
-    if (!HaveModels("  > write allmo: no model read: nothing written\n")) return;
+    if (!HaveModels("  > write allmo: no model read: nothing written\n") || !SomeModelHoldsAtomsToWrite()) return;
     std::string name = word;
     OwnedFile file = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
     if (!file) return;
     std::FILE* out = file.get();
-    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+    const std::vector<int> held = ModelsWithAtoms();
+    for (int m : held) {
         std::fprintf(out, "MODEL      %3d\n", MODELS[m].modelNumber);
         writeModelAtoms(MODELS[m], out);
         std::fprintf(out, "ENDMDL\n");
     }
     std::fprintf(out, "END\n");
     if (file.IsScreen() || !file.Close()) return;
-    std::printf("  > WRITER: %d models written to %s\n", std::min(total_models, static_cast<int>(MODELS.size()) - 1),
-                name.c_str());
+    std::printf("  > WRITER: %zu models written to %s\n", held.size(), name.c_str());
 }
 
 // "write phi FILE" and the like: the dihedral table of every model. Without

@@ -516,15 +516,7 @@ void markModelsToSkip() {
 // of every model (those without atoms said to be left out); else false,
 // with the command failed, before any file is opened.
 bool chosenModelsHoldAtoms() {
-    if (flagall == 1) {
-        if (ModelsWithAtoms().empty()) {
-            std::printf("  > WRITER: ** no model holds atoms: nothing written\n");
-            MarkCommandFailed();
-            return false;
-        }
-        SayModelsWithoutAtomsLeftOut("WRITER");
-        return true;
-    }
+    if (flagall == 1) return SomeModelHoldsAtomsToWrite();
     if (ModelHasAtoms(key_model)) return true;
     std::printf("  > WRITER: ** model %d holds no atoms: nothing written\n", key_model);
     MarkCommandFailed();
@@ -598,6 +590,16 @@ bool lineObjectRefused(const WriteRequest& w) {
 }
 
 }  // namespace
+
+bool SomeModelHoldsAtomsToWrite() {
+    if (ModelsWithAtoms().empty()) {
+        std::printf("  > WRITER: ** no model holds atoms: nothing written\n");
+        MarkCommandFailed();
+        return false;
+    }
+    SayModelsWithoutAtomsLeftOut("WRITER");
+    return true;
+}
 
 void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut) {
     const Offered o = offeredTo(use, args);

@@ -44,6 +44,11 @@ void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, Form
 // several, `leftOut` records of the kind left out by the form's writer.
 void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut);
 
+// True when some model holds atoms to write, after the line that names the
+// models without atoms, which a write of every model leaves out; false,
+// with the command failed, when none does (before any file is opened).
+bool SomeModelHoldsAtomsToWrite();
+
 // Every atom of every model, as `write coordinates pdb all NAME` writes
 // them, to the file NAME (replaced when it exists), the name taken as it
 // stands. False, after a line and with the command marked as failed, when

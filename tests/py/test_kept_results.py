@@ -1,17 +1,21 @@
 """The results kept from one command to the next follow an ensemble of
-unlike models. The fixture holds four models of the example (pdb1brv.ent):
-model 1 as deposited, model 2 (emptied by `initial 2`), model 3 with the
-atoms of each residue in reversed order, and model 4 in that order too with
-other B-factors, so that it differs from model 3 beyond its coordinates.
+unlike models. The fixture (1brv_unlike_lines.pdb, laid out as a deposited
+file) holds five models of the example (pdb1brv.ent): models 1 and 2 as
+deposited, model 2 emptied by `initial 2`, model 3 with the atoms of each
+residue in reversed order, model 4 in that order with other B-factors and
+model 5 in that order too with model 4's B-factors and other occupancies,
+so that models 3, 4 and 5 differ beyond their coordinates.
 - The pairs each layout keeps for its restraints: three reports in a row
-  give every restraint distance of models 1, 3 and 4 as numpy computes it
-  (a model without atoms between two layouts once left its stale pairs to
-  the next layout);
+  give every restraint distance of models 1, 3, 4 and 5 as numpy computes
+  it (a model without atoms between two layouts once left its stale pairs
+  to the next layout);
 - the atom layouts of the angles: `order 0.9` twice, each S as numpy gives
-  it over models 1, 3 and 4;
+  it over models 1, 3, 4 and 5;
 - the atom lines of the reader: `write allmo` writes each model's own
-  atoms, coordinates and B-factors (a model's lines are shared with the model
-  before it only when they differ in their coordinates alone);
+  lines, as the file gives them, and `write coordinates pdb` each model's
+  own atoms, coordinates and B-factors (a model's lines are shared with the
+  model before it only when they differ in their coordinates alone); the
+  emptied model is left out of both and said;
 - restraints left out while the models lack their residues: `reset noes`
   and `restore noes` given then bring none of them into use, and all come
   back with their residues.
@@ -31,32 +35,16 @@ from test_restraint_violations import (TABLE_1BRV, averaged, model_atoms, pair_d
 
 import gemmi  # noqa: E402
 
-FIXTURE = "unlike.pdb"
-KEPT = (1, 3, 4)   # the models that hold atoms after `initial 2`
+FIXTURE = "1brv_unlike_lines.pdb"
+KEPT = (1, 3, 4, 5)   # the models that hold atoms after `initial 2`
 READ = "read pdb %s\ninitial 2\n" % FIXTURE
+LEFT_OUT = "  > WRITER: model 2 holds no atoms: left out\n"
 
 
-def reversed_residues(lines):
-    """The atom lines with the atoms of each residue in reversed order."""
-    residues = []
-    for line in lines:
-        if not residues or residues[-1][0][21:27] != line[21:27]:
-            residues.append([])
-        residues[-1].append(line)
-    return [line for residue in residues for line in reversed(residue)]
-
-
-def write_fixture(work):
-    """The fixture's models (lists of atom lines), written to FIXTURE."""
-    with open(os.path.join(work, "pdb1brv.ent")) as f:
-        example = models_of(f.read())
-    models = [example[0], example[1], reversed_residues(example[2]),
-              [line[:60] + "%6.2f" % (10 + k % 50) + line[66:] for k, line in enumerate(reversed_residues(example[3]))]]
-    with open(os.path.join(work, FIXTURE), "w") as f:
-        for n, lines in enumerate(models, start=1):
-            f.write("MODEL     %4d\n" % n + "".join(line + "\n" for line in lines) + "ENDMDL\n")
-        f.write("END\n")
-    return models
+def fixture_models(work):
+    """The fixture's models (lists of atom lines)."""
+    with open(os.path.join(work, FIXTURE)) as f:
+        return models_of(f.read())
 
 
 def check_restraint_pairs(binary, lib, work):
@@ -97,15 +85,38 @@ def atom_name(line):
     return name[1:] + name[0] if name[0].isdigit() else name
 
 
+def stored_lines(lines):
+    """The atom lines of a model as `write allmo` gives them from a PDB
+    file: the line as read, its residue's place in the model in columns
+    22-26 and its residue number in 81-85."""
+    stored, place, residue = [], 0, None
+    for line in lines:
+        if line[21:27] != residue:
+            place, residue = place + 1, line[21:27]
+        stored.append(line[:21] + "%5d" % place + line[26:80].ljust(54) + "%5d" % int(line[22:26]))
+    return stored
+
+
 def check_atom_lines(binary, lib, work, models):
-    out = run_batch(binary, lib, work, READ + "write coordinates pdb back.pdb allmo\nquit\n")
-    assert "  > WRITER: 3 models written to back.pdb\n" in out, out[-2000:]
+    out = run_batch(binary, lib, work, READ + "write allmo lines.pdb\nwrite coordinates pdb back.pdb allmo\nquit\n")
+    assert out.count(LEFT_OUT) == 2, out[-2000:]
+    assert "  > WRITER: 4 models written to lines.pdb\n" in out, out[-2000:]
+    assert "  > WRITER: 4 models written to back.pdb\n" in out, out[-2000:]
+    with open(os.path.join(work, "lines.pdb")) as f:
+        written = models_of(f.read())
+    assert len(written) == len(KEPT), len(written)
+    for m, lines in zip(KEPT, written):
+        expected = stored_lines(models[m - 1])
+        assert len(lines) == len(expected), (m, len(lines), len(expected))
+        for k, (line, wanted) in enumerate(zip(lines, expected), start=1):
+            assert line == wanted, (m, k, line, wanted)
+
     with open(os.path.join(work, "back.pdb")) as f:
         written = models_of(f.read())
     assert len(written) == len(KEPT), len(written)
     # Each atom by its name (1HG1 as written is HG11 as read) and residue,
     # with its B-factor and coordinates; the serial numbers aside (the
-    # reader puts the atoms of a residue in its own order).
+    # writer puts the atoms of a residue in its own order).
     def atoms(lines):
         return {(atom_name(line), line[16:27]): (line[60:66], [float(line[30 + 8 * c:38 + 8 * c]) for c in range(3)])
                 for line in lines}
@@ -116,7 +127,7 @@ def check_atom_lines(binary, lib, work, models):
         assert sorted(held) == sorted(read), m
         for key, (b_factor, xyz) in read.items():
             assert held[key][0] == b_factor and np.allclose(held[key][1], xyz, atol=0.0011), (m, key, held[key])
-    print("write allmo: models %s with their own atom lines" % (KEPT,))
+    print("write allmo and write coordinates pdb: models %s with their own atom lines, model 2 left out" % (KEPT,))
 
 
 def check_restraints_while_residues_lack(binary, lib, work):
@@ -131,8 +142,8 @@ def check_restraints_while_residues_lack(binary, lib, work):
 
 def main():
     binary, lib, data = sys.argv[1:4]
-    with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
-        models = write_fixture(work)
+    with scratch(data, FIXTURE, "1brv_noe.tbl") as work:
+        models = fixture_models(work)
         check_restraint_pairs(binary, lib, work)
         check_angle_layouts(binary, lib, work)
         check_atom_lines(binary, lib, work, models)
