@@ -320,7 +320,7 @@ bool refreshResidues(ModelRecord& m, int n) {
         const PDBRecord& a = m.PDB[i];
         if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
         ++count;
-        if (a.resIndex >= 0 && static_cast<size_t>(a.resIndex) < SeqRes.size()) SeqRes[a.resIndex] = a.resName.c_str();
+        if (FixedStr<6>* slot = SequenceSlot(a.resIndex)) *slot = a.resName.c_str();
         if (count > m.nres || static_cast<size_t>(count) >= m.DIH.size()) {
             std::printf("  > CHK_pdb: ** res in count %d, greater than read %d\n", count, m.nres);
             break;

@@ -164,7 +164,7 @@ ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
         DihedralRecord& r = InitDihedrals(m.DIH[nres_]);
         r.present = true;
         r.resName = a.resName;
-        if (static_cast<size_t>(nres_) < SeqRes.size()) SeqRes[nres_] = a.resName.c_str();
+        if (FixedStr<6>* slot = SequenceSlot(nres_)) *slot = a.resName.c_str();
         r.resNum = r.resNumRead = a.resNum;
         r.natoms = 1;
         r.resOrder = nres_;

@@ -1,5 +1,6 @@
 #include "coords/sequence_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +278,7 @@ int SequenceReader::run() {
     ModelRecord& m = MODELS[0];
     if (m.PDB.size() < 2) m.PDB.resize(2);
     if (m.DIH.empty()) m.DIH.resize(1);
+    SeqRes.resize(std::max<size_t>(SeqRes.size(), kSentinel + 1));
     for (int i = 1; i <= kSentinel; ++i) SeqRes[i] = "   ";
     SeqResOne.assign(kSentinel + 1, ' ');
 

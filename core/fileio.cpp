@@ -114,16 +114,27 @@ void NoteInputName(std::FILE* in, const std::string& name) {
     endedAtLongLine()[in] = false;
 }
 
+namespace {
+
+// The log's line of the command being run, made when first written; nullptr
+// past the log's capacity.
+std::string* currentHistoryLine() {
+    if (count_history < 0 || count_history >= MAXHISTORY) return nullptr;
+    if (static_cast<size_t>(count_history) >= history.size()) history.resize(count_history + 1);
+    return &history[count_history];
+}
+
+}  // namespace
+
 void AppendToHistory(const std::string& text) {
-    if (count_history < 0 || static_cast<size_t>(count_history) >= history.size()) return;
-    std::string& h = history[count_history];
-    h += text;
-    if (h.size() > static_cast<size_t>(CMNDLEN - 1)) h.resize(CMNDLEN - 1);
+    std::string* h = currentHistoryLine();
+    if (!h) return;
+    *h += text;
+    if (h->size() > static_cast<size_t>(CMNDLEN - 1)) h->resize(CMNDLEN - 1);
 }
 
 void ReplaceHistoryLine(const std::string& text) {
-    if (count_history < 0 || static_cast<size_t>(count_history) >= history.size()) return;
-    history[count_history] = text;
+    if (std::string* h = currentHistoryLine()) *h = text;
 }
 
 int locate_file(const char* name) {

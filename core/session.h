@@ -20,7 +20,7 @@ extern std::FILE* fpi;
 
 // ---- interpreter buffers (the command line, its words, the command log)
 extern std::string Cmnd, Option1, Option2, Option3, Option4, Option5, palabra;
-extern std::vector<std::string> history;
+extern std::vector<std::string> history;  // a line per command, made as written, up to MAXHISTORY
 extern int count_history;
 
 // Gives a global back the value it had when the scope began, however the

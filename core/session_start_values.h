@@ -34,6 +34,6 @@ enum class OnFullReset { Restart, Keep };
     X(Option4,       ("unknown"),   Keep)    \
     X(Option5,       ("unknown"),   Keep)    \
     X(palabra,       (""),          Keep)    \
-    X(history,       (MAXHISTORY),  Keep)    \
+    X(history,       {},            Keep)    \
     X(count_history, (0),           Keep)
 // clang-format on

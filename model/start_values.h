@@ -102,8 +102,8 @@
     X(flagall,            (0),                   Keep)             \
     X(BACKBONE,           (0),                   Keep)             \
     X(HEAVY,              (0),                   Keep)             \
-    X(SeqRes,             (SEQRESSLOTS),         Keep)  /* the full reset clears the entries of slot 0's residues */ \
-    X(SeqResOne,          (SEQRESSLOTS, ' '),    Keep)             \
+    X(SeqRes,             {},                    Keep)  /* the full reset clears the entries of slot 0's residues */ \
+    X(SeqResOne,          {},                    Keep)             \
     X(GLY_HA12,           (0),                   Keep)             \
     /* file names */                                               \
     X(NoF_crd,            (""),                  Restart)          \

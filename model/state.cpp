@@ -36,6 +36,12 @@ void restoreStartValues(bool fullReset) {
 
 }  // namespace
 
+FixedStr<6>* SequenceSlot(int order) {
+    if (order < 0 || order >= SEQRESSLOTS) return nullptr;
+    if (static_cast<size_t>(order) >= SeqRes.size()) SeqRes.resize(order + 1);
+    return &SeqRes[order];
+}
+
 // ------------------------------------------------------------ predicates ---
 
 int ModelHasAtoms(int model) {
@@ -281,7 +287,7 @@ void resetModelSlot(int n) {
     r0.chi1Rotamer = "   ";
     r0.chi2Rotamer = "   ";
     r0.chi3 = r0.chi4 = r0.chi5 = r0.planO = r0.planH = r0.chiral = r0.scChiral = 999.0f;
-    SeqRes[0].clear();
+    if (!SeqRes.empty()) SeqRes[0].clear();
     if (!m.sequence.empty()) m.sequence[0] = '\0';
     m.sequence = " ";
     m.nameOfResidue(0).clear();

@@ -96,8 +96,14 @@ extern int tmpRet;
 // selected models (11) or the current one (0); the atom subsets.
 extern int flagall;
 extern unsigned char BACKBONE, HEAVY;
-extern std::vector<FixedStr<6>> SeqRes;  // three-letter sequence by residue order
-extern std::string SeqResOne;            // one-letter sequence read from a sequence file, 1-based
+// The three-letter sequence by residue order and the one-letter sequence
+// read from a sequence file, 1-based. Both grow as residues are named, up to
+// SEQRESSLOTS entries: a start takes no memory for residues never read.
+extern std::vector<FixedStr<6>> SeqRes;
+extern std::string SeqResOne;
+// The entry of SeqRes for residue `order`, made if it is within the
+// capacity; nullptr beyond it.
+FixedStr<6>* SequenceSlot(int order);
 extern unsigned char GLY_HA12;
 
 // ---- file names

@@ -362,7 +362,7 @@ void AddSequenceResidue(int index, int resNum, const std::string& resName, const
     d.resName = resName;
     d.chain = chain;
     d.chainNumber = static_cast<uint16_t>(number);
-    if (static_cast<size_t>(index) < SeqRes.size()) SeqRes[index] = resName;
+    if (FixedStr<6>* slot = SequenceSlot(index)) *slot = resName;
     ChainRecord& c = m.chains[number];
     c.chain = chain;
     c.chainNumber = static_cast<uint16_t>(number);

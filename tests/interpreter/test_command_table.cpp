@@ -97,7 +97,12 @@ TEST_F(CommandTableTest, TheCommandLogStopsAtItsLastSlot) {
     count_history = 1;
     NoteInHistory(" Debug  %d", 2);
     EXPECT_EQ(history[1], " Debug  2");
+    const std::vector<std::string> before = history;
     count_history = MAXHISTORY;  // beyond the log: not written, no fault
     NoteInHistory(" Exit %s", "quit");
-    EXPECT_EQ(history.size(), static_cast<size_t>(MAXHISTORY));
+    EXPECT_EQ(history, before);
+    count_history = MAXHISTORY - 1;  // the last slot: the log grows to it
+    NoteInHistory(" Exit %s", "quit");
+    ASSERT_EQ(history.size(), static_cast<size_t>(MAXHISTORY));
+    EXPECT_EQ(history.back(), " Exit quit");
 }

@@ -83,7 +83,7 @@ RdcRecord& addRdc(const Group& a, const Group& b) { return addRestraint(RDC, san
 
 void sequence(std::initializer_list<const char*> names) {
     int i = 1;
-    for (const char* n : names) SeqRes[i++] = n;
+    for (const char* n : names) *SequenceSlot(i++) = n;
 }
 
 }  // namespace

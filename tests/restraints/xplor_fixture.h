@@ -36,7 +36,7 @@ inline void SetSequence(const std::vector<std::string>& names, int first, const 
             char chain[2] = {c, '\0'};
             r.chain = chain;
             r.chainNumber = static_cast<uint16_t>(chains.find(c) + 1);
-            SeqRes[k] = names[i];
+            *SequenceSlot(k) = names[i];
         }
     m.nres = n;
     numero_de_residuos = n;
