@@ -89,18 +89,58 @@ void KeptResolutions::forget() {
     kept_ = {};
     laterLayouts_ = {};
     descriptions_ = {};
+    distinct_ = {};
+    numberOf_ = {};
     pairs_ = {};
     layouts_.clear();
     unusedDescriptions_ = unusedPairs_ = 0;
 }
 
+KeptResolutions::DescriptionKey::DescriptionKey(const AtomDesc& d)
+    : atomName(d.atomName),
+      iupacName(d.nameColumns[NOM_IUPAC]),
+      resName(d.resName),
+      chain(d.chain),
+      resNum(d.resNum),
+      resOrder(d.resOrder),
+      libAssigned(d.libAssigned),
+      firstOccurrence(d.firstOccurrence) {}
+
+bool KeptResolutions::DescriptionKey::describes(const AtomDesc& d) const {
+    return atomName == d.atomName && iupacName == d.nameColumns[NOM_IUPAC] && resName == d.resName &&
+           chain == d.chain && resNum == d.resNum && resOrder == d.resOrder && libAssigned == d.libAssigned &&
+           firstOccurrence == d.firstOccurrence;
+}
+
+bool KeptResolutions::DescriptionKey::operator==(const DescriptionKey& o) const {
+    return atomName == o.atomName && iupacName == o.iupacName && resName == o.resName && chain == o.chain &&
+           resNum == o.resNum && resOrder == o.resOrder && libAssigned == o.libAssigned &&
+           firstOccurrence == o.firstOccurrence;
+}
+
+size_t KeptResolutions::DescriptionKeyHash::operator()(const DescriptionKey& k) const {
+    // The residue and the atom's name tell most descriptions apart; the
+    // few alike in them are told apart by comparing them whole.
+    uint64_t name = 0;
+    for (const char* c = k.atomName.c_str(); *c; ++c) name = name << 8 | static_cast<unsigned char>(*c);
+    const uint64_t residue = static_cast<uint32_t>(k.resNum) * 31u + static_cast<uint32_t>(k.resOrder);
+    return static_cast<size_t>((name * 0x9E3779B97F4A7C15ull) ^ (residue * 0xC2B2AE3D27D4EB4Full) ^
+                               static_cast<unsigned char>(k.chain[0]));
+}
+
+uint32_t KeptResolutions::descriptionNumber(const AtomDesc& d) {
+    DescriptionKey key(d);
+    if (const auto found = numberOf_.find(key); found != numberOf_.end()) return found->second;
+    const uint32_t number = static_cast<uint32_t>(distinct_.size());
+    numberOf_.emplace(key, number);
+    distinct_.push_back(key);
+    return number;
+}
+
 KeptResolutions::RestraintKey KeptResolutions::restraintKeyOf(const NoeRecord& r) {
     RestraintKey key{r.number, r.nalt, r.ngroups1, r.ngroups2, r.combination, 0, 0};
     key.descriptionStart = static_cast<uint32_t>(descriptions_.size());
-    ForEachGroupHeld(r, [&](const AtomDesc& d) {
-        descriptions_.push_back({d.atomName, d.nameColumns[NOM_IUPAC], d.resName, d.chain, d.resNum, d.resOrder,
-                                 d.libAssigned, d.firstOccurrence});
-    });
+    ForEachGroupHeld(r, [&](const AtomDesc& d) { descriptions_.push_back(descriptionNumber(d)); });
     key.descriptionCount = static_cast<uint32_t>(descriptions_.size() - key.descriptionStart);
     return key;
 }
@@ -109,17 +149,15 @@ bool KeptResolutions::restraintMatches(const RestraintKey& key, const NoeRecord&
     if (key.number != r.number || key.nalt != r.nalt || key.ngroups1 != r.ngroups1 || key.ngroups2 != r.ngroups2 ||
         key.combination != r.combination)
         return false;
-    const DescriptionKey* c = descriptions_.data() + key.descriptionStart;
-    const DescriptionKey* const end = c + key.descriptionCount;
+    const uint32_t* c = descriptions_.data() + key.descriptionStart;
+    const uint32_t* const end = c + key.descriptionCount;
     bool same = true;
     ForEachGroupHeld(r, [&](const AtomDesc& d) {
         if (!same || c == end) {
             same = false;
             return;
         }
-        same = c->atomName == d.atomName && c->iupacName == d.nameColumns[NOM_IUPAC] && c->resName == d.resName &&
-               c->chain == d.chain && c->resNum == d.resNum && c->resOrder == d.resOrder &&
-               c->libAssigned == d.libAssigned && c->firstOccurrence == d.firstOccurrence;
+        same = distinct_[*c].describes(d);
         ++c;
     });
     return same && c == end;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,16 +69,25 @@ public:
 
 private:
     // Copies of what a resolution reads, each compared with the record it
-    // was taken from. Of one atom description:
+    // was taken from. Of one atom description (each held once, however many
+    // groups of the list describe their atoms so):
     struct DescriptionKey {
         AtomName atomName, iupacName;
         FixedStr<5> resName;
         FixedStr<2> chain;
         int resNum = 0, resOrder = 0;
         uint8_t libAssigned = 0, firstOccurrence = 0;
+
+        explicit DescriptionKey(const AtomDesc& d);
+        bool describes(const AtomDesc& d) const;
+        bool operator==(const DescriptionKey& o) const;
     };
-    // of the restraint, group pairing included, its descriptions at
-    // [descriptionStart, + descriptionCount) of descriptions_.
+    struct DescriptionKeyHash {
+        size_t operator()(const DescriptionKey& k) const;
+    };
+    // of the restraint, group pairing included, its descriptions those
+    // whose numbers lie at [descriptionStart, + descriptionCount) of
+    // descriptions_.
     struct RestraintKey {
         int number = 0, nalt = 0, ngroups1 = 0, ngroups2 = 0, combination = 0;
         uint32_t descriptionStart = 0, descriptionCount = 0;
@@ -128,6 +138,7 @@ private:
     static LayoutKey layoutKeyOf(const ModelRecord& model);
     static bool layoutMatches(const LayoutKey& key, const ModelRecord& model);
     RestraintKey restraintKeyOf(const NoeRecord& restraint);
+    uint32_t descriptionNumber(const AtomDesc& d);
     bool restraintMatches(const RestraintKey& key, const NoeRecord& restraint) const;
 
     std::vector<LayoutKey> layouts_;
@@ -135,7 +146,12 @@ private:
     bool usable_ = false;
     std::vector<Kept> kept_;
     std::vector<PairsSpan> laterLayouts_;
-    std::vector<DescriptionKey> descriptions_;
+    // The groups of every restraint kept, each the number of its
+    // description in distinct_: a list names the same atoms many times, and
+    // a number takes an eighth of a description's copy.
+    std::vector<uint32_t> descriptions_;
+    std::vector<DescriptionKey> distinct_;
+    std::unordered_map<DescriptionKey, uint32_t, DescriptionKeyHash> numberOf_;
     std::vector<std::pair<int, int>> pairs_;
     // Entries of descriptions_ and pairs_ no restraint refers to any more
     // (left by restraints kept again after a change): all are forgotten once

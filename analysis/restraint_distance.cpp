@@ -19,7 +19,8 @@ namespace quillon {
 
 namespace {
 
-int storedAtoms(const AtomDesc& d) { return std::min(std::max(d.iat[0], 0), MAXDESCATOMS); }
+int atomsHeld(const AtomIndexList& iat) { return std::min(std::max(iat[0], 0), MAXDESCATOMS); }
+int storedAtoms(const AtomDesc& d) { return atomsHeld(d.iat); }
 
 // The atoms a restraint's groups hold between measures (those of model 1,
 // which listings and writers print), given back when a measure in any model
@@ -130,24 +131,27 @@ RestraintDistance MeasureRestraint(int model, NoeRecord& r, DistMethod method) {
 
 namespace {
 
-// The atom pairs of a restraint as its groups hold them: every atom of one
-// side's group with every atom of its partner group.
-std::vector<std::pair<int, int>> collectPairs(const NoeRecord& r) {
-    size_t count = 0;
+// The atom lists of the restraint's own groups, as ResolveNoeGroups gives
+// those a pass holds.
+void groupsOfRestraint(const NoeRecord& r, ResolvedGroups& groups) {
+    groups.side1.clear();
+    groups.side2.clear();
+    for (int g = 0; g < GroupsHeld(r.atom1, r.ngroups1); ++g) groups.side1.push_back(&r.atom1[g].iat);
+    for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) groups.side2.push_back(&r.atom2[g].iat);
+}
+
+// The atom pairs of a restraint over the atoms of its groups, in place of
+// those `pairs` held: every atom of one side's group with every atom of its
+// partner group.
+void collectPairs(const NoeRecord& r, const ResolvedGroups& groups, std::vector<std::pair<int, int>>& pairs) {
+    pairs.clear();
     WhileRestraintPairs(r, [&](int i, int j) {
-        count += static_cast<size_t>(storedAtoms(r.atom1[i])) * storedAtoms(r.atom2[j]);
+        const AtomIndexList& a = *groups.side1[static_cast<size_t>(i)];
+        const AtomIndexList& b = *groups.side2[static_cast<size_t>(j)];
+        for (int x = 1; x <= atomsHeld(a); ++x)
+            for (int y = 1; y <= atomsHeld(b); ++y) pairs.emplace_back(a[x], b[y]);
         return true;
     });
-    std::vector<std::pair<int, int>> pairs;
-    pairs.reserve(count);
-    WhileRestraintPairs(r, [&](int i, int j) {
-        const AtomDesc& g1 = r.atom1[i];
-        const AtomDesc& g2 = r.atom2[j];
-        for (int a = 1; a <= storedAtoms(g1); ++a)
-            for (int b = 1; b <= storedAtoms(g2); ++b) pairs.emplace_back(g1.iat[a], g2.iat[b]);
-        return true;
-    });
-    return pairs;
 }
 
 // The restraint measured over resolved pairs whose atoms all lie in the
@@ -192,12 +196,20 @@ void MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& la
                      const std::vector<std::vector<Vec3>>& coordinates, KeptResolutions& kept, size_t index,
                      std::vector<RestraintDistance>& distances) {
     distances.assign(layouts.size(), RestraintDistance());
-    // Made before the first resolution: a measure that finds every layout's
-    // pairs kept does not touch the restraint's atom lists at all.
+    // Made before the restraint's atom lists are first resolved into:
+    // resolutions a pass holds, and the pairs kept, leave them alone.
     std::optional<ResolutionKept> restored;
+    auto resolveInRestraint = [&](int model) {
+        if (!restored) restored.emplace(r);
+        iatNoe(r, model);
+    };
     int resolvedFor = -1;
+    bool inRestraint = false;  // the restraint's lists hold the resolution in the layout
     std::optional<ResolvedPairs> current;
-    std::vector<std::pair<int, int>> fresh;
+    // The groups and pairs of the last resolution, in buffers handed on from
+    // one restraint to the next.
+    static ResolvedGroups groups;
+    static std::vector<std::pair<int, int>> fresh;
     bool freshToKeep = false;
     for (size_t m = 1; m < layouts.size(); ++m) {
         const int model = static_cast<int>(m);
@@ -206,22 +218,30 @@ void MeasureInModels(NoeRecord& r, DistMethod method, const std::vector<int>& la
         if (!ModelHasAtoms(model)) continue;
         if (method != DistMethod::Invalid && (layout < 0 || layout != resolvedFor)) {
             resolvedFor = layout;
+            inRestraint = false;
             current = kept.find(index, r, layout);
             // Only pairs resolved in a model of this layout are kept for
             // it: those of a model without atoms must not reach the next.
             freshToKeep = false;
             if (!current) {
-                if (!restored) restored.emplace(r);
-                iatNoe(r, model);
-                fresh = collectPairs(r);
+                if (!ResolveNoeGroups(r, model, groups)) {
+                    resolveInRestraint(model);
+                    inRestraint = true;
+                    groupsOfRestraint(r, groups);
+                }
+                collectPairs(r, groups, fresh);
                 current = ResolvedPairs(fresh);
                 freshToKeep = true;
             }
         }
         // An atom outside the model or a word that names no method takes
-        // the path that says so.
+        // the path that says so, over the restraint's own lists.
         const int atoms = m < coordinates.size() ? static_cast<int>(coordinates[m].size()) - 1 : 0;
         if (method == DistMethod::Invalid || layout < 0 || (!current->empty() && !current->within(atoms))) {
+            if (method != DistMethod::Invalid && !inRestraint) {
+                resolveInRestraint(model);
+                inRestraint = true;
+            }
             distances[m] = measureResolved(model, r, method);
             continue;
         }

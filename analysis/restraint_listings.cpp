@@ -134,8 +134,10 @@ void SeeNoes(std::vector<NoeRecord>& list, std::FILE* out, std::string& word, co
             if (missingOnly && missingShifts(firstA, firstB) == 0) continue;
             missingTotal += missingShifts(firstA, firstB);
         }
-        if (form == NoeForm::Measured)
+        if (form == NoeForm::Measured) {
+            r.modelDistance.makeRoom(total_models);
             for (int m = 1; m <= total_models; ++m) r.modelDistance.set(m, DistNoe(m, r, word));
+        }
         const auto pairs = groupPairs(r.combination == 0, r.nalt, r.ngroups1, r.ngroups2);
         leads.first(r.number);
         for (size_t k = 0; k < pairs.size(); ++k) {

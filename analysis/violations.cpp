@@ -143,9 +143,20 @@ void measureRestraint(NoeRecord& r, size_t row, float cutoff, ViolationResults& 
 // naming a residue the models lack, which it counts as not measured.
 bool reported(const NoeRecord& r) { return r.active || r.outOfUse == OutOfUse::ResidueLacking; }
 
-int reportedRestraints(const std::vector<NoeRecord>& list) {
-    int n = 0;
-    for (size_t i = 1; i < list.size() && list[i].present; ++i) n += reported(list[i]) ? 1 : 0;
+// The restraints a report measures, and those of them that hold no
+// distances yet (never measured since read).
+struct Reported {
+    int restraints = 0;
+    size_t withoutDistances = 0;
+};
+
+Reported reportedRestraints(const std::vector<NoeRecord>& list) {
+    Reported n;
+    for (size_t i = 1; i < list.size() && list[i].present; ++i)
+        if (reported(list[i])) {
+            ++n.restraints;
+            n.withoutDistances += list[i].modelDistance.held() ? 0 : 1;
+        }
     return n;
 }
 
@@ -384,10 +395,11 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     // in one piece, instead of taking pages of the system's anew.
     KeptResolutions& kept = KeptResolutions::ForMeasure(which, layouts);
     kept.reserve(list);
+    const Reported rows = reportedRestraints(list);
+    ModelDistances::ReserveRows(rows.withoutDistances, run.models);
     run.measured = ModelsWithAtoms();
     run.perModel.assign(run.models + 1, ModelViolations());
-    const int rows = reportedRestraints(list);
-    run.restraints.reserve(rows);
+    run.restraints.reserve(rows.restraints);
     // Repeating the analysis must give the same energies, so a run on the
     // restraint list starts them from zero; the expected NOEs leave them alone.
     const bool addEnergy = which == MeasuredList::Restraints;

@@ -405,7 +405,7 @@ void InitNoeRecord(NoeRecord& r) {
     r.target = r.lower = r.upper = r.upperMinusTarget = r.targetMinusLower = 0;
     r.weight = 1.0f;
     r.uncertainty = r.auxDistance = 0;
-    r.modelDistance.reset(0.0f);
+    r.modelDistance.reset();
     r.annotation.clear();
     r.field32 = 0;
     r.bbCode.clear();

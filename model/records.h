@@ -20,6 +20,7 @@
 #include "model/atom_site_rows.h"
 #include "core/capacities.h"
 #include "core/fixed_string.h"
+#include "model/model_distances.h"
 #include "model/per_model.h"
 #include "model/pooled.h"
 
@@ -296,6 +297,7 @@ public:
     // The atom indices held, in order.
     std::vector<int> atoms() const;
     void clear() { std::vector<int>().swap(v_); }
+    void swap(AtomIndexList& other) noexcept { v_.swap(other.v_); }
     // Keeps the count and its indices only (nothing at all for none).
     void trim();
     // The slots exactly as held, to be saved and given back unchanged (none
@@ -390,7 +392,7 @@ struct NoeRecord {
     std::vector<NefDesc> nef, star;
     float target = 0, lower = 0, upper = 0, upperMinusTarget = 0, targetMinusLower = 0, weight = 1.0f, uncertainty = 0,
           auxDistance = 0;
-    PerModel<float> modelDistance{0.0f};
+    ModelDistances modelDistance;  // the distance in each model, 0 until measured
     std::string annotation, savedAnnotation;
     int field32 = 0;
     FixedStr<2> bbCode;

@@ -483,6 +483,30 @@ void resolveDescription(Resolver kind, int serial, int model, AtomDesc& d) {
         passResolutions->emplace(key, Resolution{d.iat, d.chainNumber, matched > 0, d.atomName});
 }
 
+// The atoms of a description as the pass holds them, resolved into the
+// pass first where it holds none: the description's own list and chain
+// number are left as they were, its name converted. Null for a resolution
+// the pass does not hold (more atoms than a group keeps).
+const AtomIndexList* atomsInPass(Resolver kind, int serial, int model, AtomDesc& d) {
+    const DescriptionKey key = keyOf(kind, model, d);
+    auto found = passResolutions->find(key);
+    if (found != passResolutions->end()) {
+        d.atomName = found->second.atomName;
+        return &found->second.iat;
+    }
+    AtomIndexList own;
+    own.swap(d.iat);
+    const uint16_t chainNumber = d.chainNumber;
+    int matched = 0;
+    resolveAfresh(kind, serial, model, d, matched);
+    if (matched <= MAXDESCATOMS)
+        found = passResolutions->emplace(key, Resolution{std::move(d.iat), d.chainNumber, matched > 0, d.atomName})
+                    .first;
+    d.iat.swap(own);
+    d.chainNumber = chainNumber;
+    return matched <= MAXDESCATOMS ? &found->second.iat : nullptr;
+}
+
 // What resolveDescription reads of a model is the same in both.
 bool resolveAlike(const ModelRecord& a, const ModelRecord& b) {
     const size_t atoms = static_cast<size_t>(a.natoms);
@@ -529,6 +553,24 @@ void iatNoe(NoeRecord& r, int model) {
         return;
     }
     ForEachGroupHeld(r, [&](AtomDesc& d) { resolveDescription(Resolver::Noe, r.number, model, d); });
+}
+
+bool ResolveNoeGroups(NoeRecord& r, int model, ResolvedGroups& groups) {
+    groups.side1.clear();
+    groups.side2.clear();
+    if (!modelHasAtoms(model)) return false;
+    bool remembered = true;
+    ForEachGroupHeld(r, [&](const AtomDesc& d) { remembered = remembered && mayRemember(Resolver::Noe, d); });
+    if (!remembered) return false;
+    auto resolveSide = [&](std::vector<AtomDesc>& side, int declared, std::vector<const AtomIndexList*>& atoms) {
+        for (int g = 0; g < GroupsHeld(side, declared); ++g) {
+            const AtomIndexList* found = atomsInPass(Resolver::Noe, r.number, model, side[g]);
+            if (!found) return false;
+            atoms.push_back(found);
+        }
+        return true;
+    };
+    return resolveSide(r.atom1, r.ngroups1, groups.side1) && resolveSide(r.atom2, r.ngroups2, groups.side2);
 }
 
 std::vector<int> ResolutionLayouts(int count) {

@@ -41,6 +41,20 @@ private:
     bool owner_;
 };
 
+// The atoms iatNoe would leave in each group of a distance restraint in one
+// model, found without leaving them there: the lists a ResolutionPass holds
+// (valid while it lasts), of the groups of side 1 and of side 2 a walk may
+// visit (GroupsHeld), each description's name converted as iatNoe converts
+// it. A restraint measured over them keeps its own lists as they were, with
+// nothing to save and give back.
+struct ResolvedGroups {
+    std::vector<const AtomIndexList*> side1, side2;
+};
+// False where the pass cannot hold some group's atoms (outside a pass, at a
+// debug level, a group whose resolution says something, a model without
+// atoms): iatNoe resolves the restraint then.
+bool ResolveNoeGroups(NoeRecord& restraint, int model, ResolvedGroups& groups);
+
 // Numbers models 1..count (slot 0 unused) so that a model numbered as the
 // one before it resolves every description as that one does: its atoms have
 // the same residue numbers and names, names, chains and chain numbers, in

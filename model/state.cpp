@@ -44,11 +44,6 @@ FixedStr<6>* SequenceSlot(int order) {
 
 // ------------------------------------------------------------ predicates ---
 
-int ModelHasAtoms(int model) {
-    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
-    return MODELS[model].natoms > 0 ? 1 : 0;
-}
-
 std::vector<int> ModelsWithAtoms() {
     std::vector<int> held;
     for (int m = 1; m <= total_models; ++m)

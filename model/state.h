@@ -136,7 +136,12 @@ public:
 
 // Resets one model slot (n <= TOPMODELS) or the whole state (n above it).
 void haz_ceros(int n);
-int ModelHasAtoms(int model);
+// 1 when the slot holds a model with atoms (asked for every model of every
+// restraint a report measures: inline).
+inline int ModelHasAtoms(int model) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
+    return MODELS[model].natoms > 0 ? 1 : 0;
+}
 int IsThereAModel();
 int IsThereConstraints();
 int IsThereSequence();

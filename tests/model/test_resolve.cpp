@@ -97,6 +97,32 @@ std::vector<int> resolveNoe(const AtomDesc& d, int model = 1) {
     return listOf(r.atom1[0]);
 }
 
+// The same through ResolveNoeGroups, in a pass: the atoms of both sides
+// alike, the name converted as iatNoe converts it, and the restraint's own
+// atom lists and chain numbers left as they were.
+std::vector<int> resolveNoeInPass(const AtomDesc& d, int model = 1) {
+    NoeRecord r;
+    r.atom1[0] = r.atom2[0] = d;
+    r.atom1[0].iat = r.atom2[0].iat = {1, 99};
+    r.atom1[0].chainNumber = r.atom2[0].chainNumber = 7;
+    ResolvedGroups groups;
+    EXPECT_TRUE(ResolveNoeGroups(r, model, groups));
+    if (groups.side1.size() != 1 || groups.side2.size() != 1) {
+        ADD_FAILURE() << "groups " << groups.side1.size() << " and " << groups.side2.size();
+        return {};
+    }
+    NoeRecord resolved;
+    resolved.atom1[0] = d;
+    iatNoe(resolved, model);
+    for (const AtomDesc& own : {r.atom1[0], r.atom2[0]}) {
+        EXPECT_EQ(listOf(own), std::vector<int>{99});
+        EXPECT_EQ(own.chainNumber, 7);
+        EXPECT_EQ(own.atomName, resolved.atom1[0].atomName);
+    }
+    EXPECT_EQ(groups.side1[0]->atoms(), groups.side2[0]->atoms());
+    return groups.side1[0]->atoms();
+}
+
 std::vector<int> resolveRdc(AtomDesc d, int model) {
     RdcRecord r;
     r.atom1[0] = d;
@@ -252,6 +278,7 @@ TEST_F(ResolveTest, APassCopiesOnlyDescriptionsAlikeInEverythingRead) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(resolveNoe(c.desc, c.model), alone[i]) << i << " " << c.field;
+        EXPECT_EQ(resolveNoeInPass(c.desc, c.model), alone[i]) << i << " " << c.field << " by groups";
         EXPECT_EQ(resolveNoe(c.desc, c.model), alone[i]) << i << " " << c.field << " again";
         if (i > 0 && *c.field) {
             EXPECT_NE(alone[i], alone[i - 1]) << i << " " << c.field << " does not matter here";
@@ -260,6 +287,32 @@ TEST_F(ResolveTest, APassCopiesOnlyDescriptionsAlikeInEverythingRead) {
     AtomDesc hn = describe("A", 2, "LYS", "H");  // the amide alias: RDCs only
     EXPECT_EQ(resolveNoe(hn, 2), std::vector<int>{});
     EXPECT_EQ(resolveRdc(hn, 2), std::vector<int>{2});
+}
+
+// Groups first met by ResolveNoeGroups are held by the pass for iatNoe as
+// well; a group whose resolution says something is never held (more atoms
+// than a list keeps, an N-terminal proton's name), nor outside a pass.
+TEST_F(ResolveTest, ResolveNoeGroupsSharesThePassAndLeavesOutGroupsThatSaySomething) {
+    ResolvedGroups groups;
+    NoeRecord r;
+    r.atom1[0] = describe("A", 2, "LYS", "HB*");
+    r.atom2[0] = describe("A", 3, "VAL", "QG2");
+    EXPECT_FALSE(ResolveNoeGroups(r, 1, groups));
+    {
+        const ResolutionPass pass;
+        NoeRecord saying = r;
+        saying.atom2[0] = describe("A", 1, "ALA", "HT1", 1);
+        EXPECT_FALSE(ResolveNoeGroups(saying, 1, groups));
+        saying.atom2[0] = describe("A", 9, "ALA", "C*");
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ResolveNoeGroups(saying, 1, groups));
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ResolveNoeGroups(r, 1, groups));
+        BuildModel(1, two);  // the pass holds what it resolved: copied, not looked up again
+        iatNoe(r, 1);
+        EXPECT_EQ(listOf(r.atom1[0]), idx({"A2 2HB", "A2 3HB"}));
+    }
+    BuildModel(1, one);
 }
 
 TEST_F(ResolveTest, DihedralAtomsWithNeighbourMarks) {
