@@ -41,7 +41,7 @@ void ViolationTableHeading(std::FILE* out, const Run& run, const char* title, co
     std::fprintf(out, "%s\n                     ", title);
     for (int m : run.measured) std::fprintf(out, " Mod %2d", m);
     std::fprintf(out, "%s\n                     ", lastTitle);
-    for (int m : run.measured) std::fprintf(out, " ~~~~~~");
+    for (size_t k = 0; k < run.measured.size(); ++k) std::fprintf(out, " ~~~~~~");
     std::fprintf(out, "%s", lastRule);
 }
 

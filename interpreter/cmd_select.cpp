@@ -326,7 +326,7 @@ bool lastResidues(const SelectWords& w) {
         r.chain = m.DIH[to].chain;
         m.nbbRanges = 1;
         m.bbRanges = OneRange(r);
-        for (int r = from; r <= to; ++r) m.DIH[r].selected = 1;
+        for (int k = from; k <= to; ++k) m.DIH[k].selected = 1;
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
             PDBRecord& a = m.PDB[i];
             a.selected = a.resIndex >= from && a.resIndex <= to && SelectAtom(model, i, atoms.c_str());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once in a release build and once in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Each phase and
+# Sets up, builds and runs every test: once in a release build (the system's
+# C++ compiler, GCC on Debian) and once in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer compiled with clang, so that a construct only
+# one of the two compilers takes fails here. Each phase and
 # the builds' progress are said on standard error; standard output holds the
 # tests' results.
 set -euo pipefail
@@ -24,8 +26,9 @@ phase "release build: $here/build"
 phase "release tests"
 run_tests "$here/build"
 
-phase "sanitizer build: $here/build-sanitize"
-"$here/scripts/setup.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON
+phase "sanitizer build (clang): $here/build-sanitize"
+"$here/scripts/setup.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER=clang++
 phase "sanitizer tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
