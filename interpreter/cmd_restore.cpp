@@ -66,7 +66,10 @@ void restoreNoes(const std::string& what) {
         });
         if (activate) reactivate(r);
     });
-    if (numbers) RestraintsLeftOutTakenUp();
+    // Those that stay out, naming residues the models lack, are checked
+    // again: the side the models lack is noted where the user's note stood,
+    // and how many stay out is said.
+    if (numbers || activate) RestraintsLeftOutTakenUp();
 }
 
 void restoreRdcNumbers() {
@@ -200,6 +203,7 @@ void ResetCommand(int /*token*/) {
         if (!HaveRestraints()) return;
         NoteInHistory(" Reset %s", w2.c_str());
         forEveryNoe([](NoeRecord& r) { TakeBackIntoUse(r); });
+        RestraintsLeftOutTakenUp();  // as restore noes does
     } else if (w2.compare(0, 4, "expe") == 0) {
         if (!HaveExpectedNoes(0)) return;
         NoteInHistory(" Reset %s", w2.c_str());

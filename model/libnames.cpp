@@ -680,16 +680,15 @@ int LoadAtomLibrary(const char* openNote, const char* readNote, const char* clos
 }
 
 void TakeUpAgain(NoeRecord& r) {
-    if (r.outOfUse != OutOfUse::ResidueLacking) {
-        eraseNotes(r.annotation, {kNoeSide1NotMatched, kNoeSide2NotMatched});
+    if (OutFor(r.outOfUse, OutOfUse::ResidueLacking) && DropOutOfUse(r, OutOfUse::ResidueLacking)) {
+        r.annotation = r.savedAnnotation;
         return;
     }
-    PutInUse(r);
-    r.annotation = r.savedAnnotation;
+    eraseNotes(r.annotation, {kNoeSide1NotMatched, kNoeSide2NotMatched});
 }
 
 void TakeUpAgain(RdcRecord& r) {
-    if (r.outOfUse == OutOfUse::ResidueLacking) PutInUse(r);
+    DropOutOfUse(r, OutOfUse::ResidueLacking);
     eraseNotes(r.echo, {kRdcNotInCoordinates, kRdcNotInSequence});
 }
 

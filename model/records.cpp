@@ -485,15 +485,22 @@ namespace {
 
 template <typename Record>
 void takeOutOfUse(Record& r, OutOfUse why) {
-    if (why == OutOfUse::ResidueLacking && !r.active) return;
     r.active = 0;
-    r.outOfUse = why;
+    r.outOfUse = static_cast<OutOfUse>(static_cast<uint8_t>(r.outOfUse) | static_cast<uint8_t>(why));
 }
 
 template <typename Record>
 void takeIntoUse(Record& r) {
     r.active = 1;
     r.outOfUse = OutOfUse::No;
+}
+
+template <typename Record>
+bool dropOutOfUse(Record& r, OutOfUse why) {
+    r.outOfUse = static_cast<OutOfUse>(static_cast<uint8_t>(r.outOfUse) & ~static_cast<uint8_t>(why));
+    if (r.outOfUse != OutOfUse::No) return false;
+    takeIntoUse(r);
+    return true;
 }
 
 }  // namespace
@@ -509,11 +516,11 @@ void PutInUse(NoeRecord& r) { takeIntoUse(r); }
 
 void PutInUse(RdcRecord& r) { takeIntoUse(r); }
 
-bool TakeBackIntoUse(NoeRecord& r) {
-    if (r.outOfUse == OutOfUse::ResidueLacking) return false;
-    PutInUse(r);
-    return true;
-}
+bool DropOutOfUse(NoeRecord& r, OutOfUse why) { return dropOutOfUse(r, why); }
+
+bool DropOutOfUse(RdcRecord& r, OutOfUse why) { return dropOutOfUse(r, why); }
+
+bool TakeBackIntoUse(NoeRecord& r) { return DropOutOfUse(r, OutOfUse::TakenOut); }
 
 AcoRecord::AcoRecord() : atom1(1), atom2(1), atom3(1), atom4(1), nef(1) {
     InitACO(*this);

@@ -371,12 +371,19 @@ void ForEachGroupHeld(R& r, Fn fn) {
     for (int g = 0; g < GroupsHeld(r.atom2, r.ngroups2); ++g) fn(r.atom2[g]);
 }
 
-// Why a restraint is out of use (its active flag cleared). One taken out by
-// a command (noes delete, keep, clear) or for a name the library lacks stays
-// out until the user takes it back (reset, restore noes); one left out for
-// naming a residue the models lack comes back once they hold the residue,
-// and only such a one comes back so.
-enum class OutOfUse : uint8_t { No, TakenOut, ResidueLacking };
+// Why a restraint is out of use (its active flag cleared); a restraint holds
+// each of its reasons apart, and is in use again once it holds none. Taken
+// out by a command (noes delete, keep, clear) or for a name the library
+// lacks, it stays out until the user takes it back (reset, restore noes);
+// left out for naming a residue the models lack, until they hold the
+// residue. A restraint the user took out while the models lacked its
+// residues holds both, and neither taking back alone brings it into use.
+enum class OutOfUse : uint8_t { No = 0, TakenOut = 1, ResidueLacking = 2 };
+
+// Whether the reasons `held` include `why`.
+inline bool OutFor(OutOfUse held, OutOfUse why) {
+    return (static_cast<uint8_t>(held) & static_cast<uint8_t>(why)) != 0;
+}
 
 struct NoeRecord {
     bool present = false;
@@ -506,16 +513,19 @@ private:
     std::vector<PerModel<float>> calc_, viol_;
 };
 
-// Every path that takes a restraint out of use goes through PutOutOfUse, so
-// that it holds one reason. Residues the models lose leave a restraint that
-// is out already with the reason it has (the user's choice outlives them);
-// the user or a check taking a restraint out makes that its one reason. A
-// distance restraint left out for lacking residues keeps aside the
-// annotation it had in use, shown again when they come back.
+// Every path that takes a restraint out of use goes through PutOutOfUse,
+// which adds `why` to the reasons it holds. A distance restraint left out
+// for lacking residues keeps aside the annotation it had in use, shown
+// again when they come back.
 void PutOutOfUse(NoeRecord& r, OutOfUse why);
 void PutOutOfUse(RdcRecord& r, OutOfUse why);
+// In use, whatever reasons it held.
 void PutInUse(NoeRecord& r);
 void PutInUse(RdcRecord& r);
+// Takes `why` from the reasons a restraint is out of use; whether it is in
+// use then (it held no other).
+bool DropOutOfUse(NoeRecord& r, OutOfUse why);
+bool DropOutOfUse(RdcRecord& r, OutOfUse why);
 // The user takes a restraint back into use (reset, restore noes); one left
 // out for naming residues the models lack stays out until they hold them
 // (false).

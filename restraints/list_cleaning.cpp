@@ -219,12 +219,9 @@ bool pairLine(RestraintClass cls) {
 // A kept restraint is in use with the keep note; one left out for naming
 // residues the models lack comes back with the note once they hold them.
 void keepInUse(NoeRecord& r, const std::string& note) {
-    if (r.outOfUse == OutOfUse::ResidueLacking) {
+    if (DropOutOfUse(r, OutOfUse::TakenOut)) r.annotation = note;
+    else
         r.savedAnnotation = note;
-        return;
-    }
-    PutInUse(r);
-    r.annotation = note;
 }
 
 }  // namespace

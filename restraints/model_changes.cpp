@@ -75,7 +75,7 @@ enum class Taken { Every, LeftOut };
 
 template <typename Record>
 bool takes(Taken which, const Record& r) {
-    return which == Taken::Every || r.outOfUse == OutOfUse::ResidueLacking;
+    return which == Taken::Every || OutFor(r.outOfUse, OutOfUse::ResidueLacking);
 }
 
 // A dihedral restraint is not left out, but an atom the models lacked has

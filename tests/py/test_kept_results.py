@@ -16,9 +16,10 @@ so that models 3, 4 and 5 differ beyond their coordinates.
   own atoms, coordinates and B-factors (a model's lines are shared with the
   model before it only when they differ in their coordinates alone); the
   emptied model is left out of both and said;
-- restraints left out while the models lack their residues: `reset noes`
-  and `restore noes` given then bring none of them into use, and all come
-  back with their residues.
+- restraints left out while the models lack their residues (models cut
+  short, or renumbered away): `reset noes` and `restore noes` given then
+  take back what the user took out and bring none of them into use,
+  whenever the user took them out, and all come back with their residues.
 
 Usage: test_kept_results.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -30,6 +31,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import models_of, run_batch, scratch  # noqa: E402
 from test_order_parameters import compare_order_rows, model_angles  # noqa: E402
+from test_restraints_out_of_use import residue_pairs  # noqa: E402
 from test_restraint_violations import (TABLE_1BRV, averaged, model_atoms, pair_distances, parse_xplor,  # noqa: E402
                                        restraint_columns)
 
@@ -130,14 +132,61 @@ def check_atom_lines(binary, lib, work, models):
     print("write allmo and write coordinates pdb: models %s with their own atom lines, model 2 left out" % (KEPT,))
 
 
+LAST_HELD = 185   # the last residue of the fixture's models cut short
+
+
+SIDE = r"(?:[A-Z]{3} \S )?(\d+)\s+\S+"   # [residue name and chain] residue number, atom name
+
+
+def restraint_states(out):
+    """The restraints in use that each `noes summary` counts, and the
+    restraints that `see noes remo` lists, by number, with the residue
+    numbers of their sides."""
+    in_use = [int(n) for n in re.findall(r"(\d+) NOE-distance constraints \(\d+ ambig\. NOE", out)]
+    listed = {int(k): (int(a), int(b))
+              for k, a, b in re.findall(r"^(?:Quillon> )?\s*(\d+)->\s+%s\s+-\s+%s" % (SIDE, SIDE), out, flags=re.M)}
+    return in_use, listed
+
+
 def check_restraints_while_residues_lack(binary, lib, work):
-    summary = "noes summary\n"
-    script = (READ + "read constraints xplor 1brv_noe.tbl\nrenumber coordinates 300\nreset noes\n" + summary +
-              "restore noes\n" + summary + "renumber coordinates 171\n" + summary + "quit\n")
-    out = run_batch(binary, lib, work, script)
-    counts = [int(n) for n in re.findall(r"TOTAL NUMBER OF NOE RESTRAINTS\s*:\s*(\d+)", out)]
-    assert counts == [0, 0, 261], counts
-    print("reset and restore noes while the residues lack: 0 and 0 in use, 261 when they are back")
+    """`reset noes` and `restore noes` take back what the user took out and
+    nothing the models cannot hold: while the models lack residues (cut
+    short after residue 185, or renumbered from 300) every restraint naming
+    one stays out, whether the user took it out before, while they lacked,
+    or not at all; the listing of those out names each of them and no
+    other, and all are in use once the residues are back."""
+    pairs = residue_pairs(os.path.join(work, "1brv_noe.tbl"))
+    with open(os.path.join(work, FIXTURE)) as f:
+        cut = [line for line in f if not (line.startswith(("ATOM", "TER")) and int(line[22:26]) > LAST_HELD)]
+    with open(os.path.join(work, "cut.pdb"), "w") as f:
+        f.writelines(cut)
+    held = {k for k, (a, b) in enumerate(pairs, start=1) if max(a, b) <= LAST_HELD}
+    every = set(range(1, len(pairs) + 1))
+    restraints = "read constraints xplor 1brv_noe.tbl\n"
+    delete, far, back = "noes delete intra\n", "renumber coordinates 300\n", "renumber coordinates 171\n"
+    cases = [  # models read, steps before the taking back, those in use then, the step that gives the residues back
+        ("cut.pdb", "", held, None),
+        ("cut.pdb", delete, held, None),
+        (FIXTURE, far, set(), back),
+        (FIXTURE, far + delete, set(), back),
+        (FIXTURE, delete + far, set(), back),
+    ]
+    checked = 0
+    for models, steps, in_use, returned in cases:
+        for given in ("reset noes\n", "restore noes\n"):
+            script = ("read pdb %s\ninitial 2\n" % models + restraints + steps + given + "noes summary\nsee noes remo\n" +
+                      (returned + "noes summary\n" if returned else "") + "quit\n")
+            counts, listed = restraint_states(run_batch(binary, lib, work, script))
+            case = (models, steps, given)
+            assert counts[0] == len(in_use), (case, counts)
+            assert sorted(listed) == sorted(every - in_use), (case, sorted(set(listed) ^ (every - in_use))[:10])
+            for k, sides in listed.items():
+                assert sides == pairs[k - 1], (case, k, sides, pairs[k - 1])
+            if returned:
+                assert counts[1] == len(pairs), (case, counts)
+            checked += 1
+    print("reset and restore noes while the residues lack: %d runs, %d of %d in use on the cut models, "
+          "0 renumbered away, %d back" % (checked, len(held), len(pairs), len(pairs)))
 
 
 def main():
