@@ -386,8 +386,23 @@ void InitDesc(AtomDesc& d) {
 
 NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1) {}
 
-NoeRecord::NoeRecord(const std::string& list, const std::string& listCategory)
+NoeRecord::NoeRecord(const SharedText& list, const SharedText& listCategory)
     : listName(list), category(listCategory), atom1(1), atom2(1), nef(1) {}
+
+const SharedText& NoeRecord::DefaultCategory() {
+    static const SharedText category("nef_distance_restraint_list");
+    return category;
+}
+
+const SharedText& NoeRecord::DefaultOrigin() {
+    static const SharedText origin(".");
+    return origin;
+}
+
+const SharedText& NoeRecord::DefaultPotential() {
+    static const SharedText potential("undefined");
+    return potential;
+}
 
 void InitNoeRecord(NoeRecord& r) {
     r.present = false;
@@ -398,9 +413,9 @@ void InitNoeRecord(NoeRecord& r) {
     r.field6 = 1;
     r.hbond = 0;
     r.listName.clear();
-    r.category = "nef_distance_restraint_list";
-    r.origin = ".";
-    r.potentialType = "undefined";
+    r.category = NoeRecord::DefaultCategory();
+    r.origin = NoeRecord::DefaultOrigin();
+    r.potentialType = NoeRecord::DefaultPotential();
     r.lastRes1 = r.lastRes2 = 0;
     r.target = r.lower = r.upper = r.upperMinusTarget = r.targetMinusLower = 0;
     r.weight = 1.0f;

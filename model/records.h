@@ -21,6 +21,7 @@
 #include "core/capacities.h"
 #include "core/fixed_string.h"
 #include "model/model_distances.h"
+#include "core/shared_text.h"
 #include "model/per_model.h"
 #include "model/pooled.h"
 
@@ -199,7 +200,8 @@ struct NefDesc : TagBlock {
     // A row kept as a NEF file gave it: written as read, never renumbered
     // or marked duplicate; rebuilding the row from the record clears it.
     uint8_t asRead = 0;
-    std::string key, bounds, remark, frameName, frameCode, extra;
+    // Texts most rows leave empty, or share with the rows of their frame.
+    SharedText key, bounds, remark, frameName, frameCode, extra;
 };
 
 struct CifDesc : TagBlock {
@@ -390,7 +392,8 @@ struct NoeRecord {
     int number = 0, nalt = 1, ngroups1 = 1, ngroups2 = 1, combination = 0, field6 = 1;
     uint8_t hbond = 0;
     int listNumber = 1;
-    std::string listName, category = "nef_distance_restraint_list", origin = ".", potentialType = "undefined";
+    // Shared by the records of a list (SharedText): the same for thousands.
+    SharedText listName, category = DefaultCategory(), origin = DefaultOrigin(), potentialType = DefaultPotential();
     uint8_t lastRes1 = 0, lastRes2 = 0;
     std::vector<AtomDesc> atom1, atom2;
     // One NEF block per alternative; NMR-STAR blocks only once rows are
@@ -417,7 +420,12 @@ struct NoeRecord {
     NoeRecord();
     // Those values, but the names of the list it belongs to: a record of a
     // list read is made with them, never with the default category first.
-    NoeRecord(const std::string& list, const std::string& listCategory);
+    NoeRecord(const SharedText& list, const SharedText& listCategory);
+
+    // The start values of a record's list texts, held once for all records.
+    static const SharedText& DefaultCategory();
+    static const SharedText& DefaultOrigin();
+    static const SharedText& DefaultPotential();
 };
 
 struct AcoAlternative {

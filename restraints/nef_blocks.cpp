@@ -319,7 +319,8 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
 }
 
 // A record read from a file takes that file's name once; refills keep it.
-bool NameNewList(std::string& listName, std::string& lastFileName) {
+template <typename Text>
+bool NameNewList(Text& listName, std::string& lastFileName) {
     if (!listName.empty() || NamFile.empty()) return false;
     listName = Lowered(NamFile);
     lastFileName = NamFile;
@@ -327,7 +328,8 @@ bool NameNewList(std::string& listName, std::string& lastFileName) {
 }
 
 // The frame code follows the list name unless the list brought its own.
-void FrameCodeFromListName(const std::string& listName, std::string& category, const char* defaultCategory) {
+template <typename Text>
+void FrameCodeFromListName(const Text& listName, Text& category, const char* defaultCategory) {
     if (listName.empty()) return;
     if (category.empty() || category == defaultCategory) category = listName;
 }

@@ -80,7 +80,7 @@ bool MarkRepeatedAlternatives(NoeRecord& r) {
 // of every alternative in order.
 std::string Signature(const NoeRecord& r) {
     int n = BlockCount(r);
-    std::string sig = r.category + '\n' + std::to_string(n);
+    std::string sig = r.category + "\n" + std::to_string(n);
     if (n > 1) sig += '/' + std::to_string(r.ngroups1);
     for (int k = 0; k < n; ++k) {
         if (r.nef[k].key.empty()) return std::string();

@@ -561,7 +561,7 @@ void AppendEmptyGroup(std::vector<AtomDesc>& side, const char* chain) { side.emp
 
 // A new record's one alternative is an empty group on each side, without
 // bounds, and one empty NEF block: those of a row are filled in place.
-NoeRecord& AppendDistanceRow(const std::string& listName, const std::string& category) {
+NoeRecord& AppendDistanceRow(const SharedText& listName, const SharedText& category) {
     NoeRecord& r = AppendRecord(NOE, noecount, listName, category);
     ++noecount;
     r.present = true;

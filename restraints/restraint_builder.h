@@ -225,7 +225,7 @@ int ReplaceRepeatedShifts(int first, const std::string& file);
 // and one more alternative of the record held last. Their atoms and values
 // are filled later; the alternative's NEF block is left empty for the
 // reader to fill in place, or holds `row`.
-NoeRecord& AppendDistanceRow(const std::string& listName, const std::string& category);
+NoeRecord& AppendDistanceRow(const SharedText& listName, const SharedText& category);
 NefDesc& AddDistanceAlternative(NoeRecord& r);
 void AddDistanceAlternative(NoeRecord& r, NefDesc row);
 

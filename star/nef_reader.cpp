@@ -152,7 +152,7 @@ private:
     bool readsLoop(std::string_view category) const override { return StartsWithNoCase(category, "_nef_"); }
     // NEF keeps every loop in a save frame, whose category tells its kind.
     bool readsLoopsOutsideFrames() const override { return false; }
-    void takeFrameValues(std::string& origin, std::string& potentialType) const override;
+    void takeFrameValues(SharedText& origin, SharedText& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
     void makeRoomForRows(size_t rows) override {
         if (kind_ == FrameKind::Distances) MakeRoomForRecords(NOE, noecount, rows);
@@ -188,7 +188,9 @@ private:
 
     // The current frame.
     FrameKind kind_ = FrameKind::None;
-    std::string origin_, potential_, listText_;
+    // Shared by the records of the frame.
+    SharedText origin_, potential_;
+    std::string listText_;
 
     // Columns of the current loop whose values have a length limit.
     std::vector<int> residueColumns_, chainColumns_;
@@ -757,7 +759,7 @@ bool NefReader::restraintId(const std::vector<std::string_view>& values, int& id
     return true;
 }
 
-void NefReader::takeFrameValues(std::string& origin, std::string& potentialType) const {
+void NefReader::takeFrameValues(SharedText& origin, SharedText& potentialType) const {
     origin = origin_;
     potentialType = potential_;
 }

@@ -372,7 +372,15 @@ template <typename Record>
 void StarFrameReader::takeFrame(Record& r, int id) const {
     r.number = id;
     r.listNumber = lista;
-    takeFrameValues(r.origin, r.potentialType);
+    takeFrameValuesInto(r);
+}
+
+template <typename Record>
+void StarFrameReader::takeFrameValuesInto(Record& r) const {
+    SharedText origin = r.origin, potentialType = r.potentialType;
+    takeFrameValues(origin, potentialType);
+    r.origin = origin;
+    r.potentialType = potentialType;
 }
 
 void StarFrameReader::distanceRow(const std::vector<std::string_view>& values, int line) {
@@ -427,7 +435,7 @@ void StarFrameReader::dihedralRow(const std::vector<std::string_view>& values, i
 
 void StarFrameReader::holdRow(const std::vector<std::string_view>& values, int line) {
     RowDesc& r = held_.emplace_back(HeldRow(line, framecode_, framename_, tags_, values));
-    takeFrameValues(r.origin, r.potentialType);
+    takeFrameValuesInto(r);
 }
 
 void StarFrameReader::holdRdcRow(const std::vector<std::string_view>& values, int line) {

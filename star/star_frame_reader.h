@@ -103,7 +103,7 @@ protected:
     virtual void keepRowBlock(NoeRecord&, size_t) {}
     virtual void keepRowBlock(AcoRecord&, size_t) {}
     // Values of the frame that its records and held rows take.
-    virtual void takeFrameValues(std::string& /*origin*/, std::string& /*potentialType*/) const {}
+    virtual void takeFrameValues(SharedText& /*origin*/, SharedText& /*potentialType*/) const {}
     // How the restraints read are interpreted once the file is read.
     virtual void interpretDistances(int first) = 0;
     virtual void interpretDihedrals(int first) = 0;
@@ -160,7 +160,8 @@ protected:
 
     // The current frame.
     bool open_ = false;
-    std::string framecode_, framename_;
+    // Shared by the records of the frame.
+    SharedText framecode_, framename_;
 
     // The current loop, when it is the open section's own.
     bool ownLoop_ = false;
@@ -243,6 +244,8 @@ private:
     int capacityLine_ = 0;
     template <typename Record>
     void takeFrame(Record& r, int id) const;
+    template <typename Record>
+    void takeFrameValuesInto(Record& r) const;
 };
 
 }  // namespace quillon

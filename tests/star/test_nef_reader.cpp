@@ -145,6 +145,10 @@ TEST_F(NefReader, RowsAndFramesAreKeptAsRead) {
     EXPECT_EQ(r.category, "nef_distance_restraint_list_my_list");  // the frame code
     EXPECT_EQ(r.origin, "noe");
     EXPECT_EQ(r.potentialType, "undefined");
+    // The records of a list hold its texts once.
+    for (const SharedText NoeRecord::*text :
+         {&NoeRecord::listName, &NoeRecord::category, &NoeRecord::origin, &NoeRecord::potentialType})
+        EXPECT_EQ((NOE[1].*text).c_str(), (NOE[2].*text).c_str());
     const NefDesc& row = r.nef[0];
     ASSERT_EQ(row.ntags, 13);
     EXPECT_EQ(row.tag(0), "_nef_distance_restraint.index");
