@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace quillon {
 
@@ -11,5 +12,12 @@ namespace quillon {
 // faults). Nothing is written; where the system cannot do this, nothing
 // happens.
 void PrefaultForWriting(const void* data, std::size_t bytes);
+
+// The room a vector holds beyond its elements, which the caller is about to
+// fill whole (right after reserving it).
+template <typename T>
+void PrefaultRoomOf(const std::vector<T>& v) {
+    PrefaultForWriting(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
+}
 
 }  // namespace quillon

@@ -142,18 +142,49 @@ int CommandWordToken(const std::string& line) {
     return words.empty() ? TOKEN_UNRECOGNISED : SpelledToken(words.front());
 }
 
+namespace {
+
 // isspace of the "C" locale the program runs in, without a call per character.
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
+
+// The first character at or after `at` that is not a space, eight at a time:
+// the residue library's lines, split at every start of the program, are
+// mostly runs of spaces between their columns.
+const char* pastSpaces(const char* at, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && (defined(__GNUC__) || defined(__clang__))
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+    while (end - at >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, at, 8);
+        const std::uint64_t others = eight ^ kSpaces;  // a byte is 0 where it is a space
+        if (others != 0) return at + __builtin_ctzll(others) / 8;
+        at += 8;
+    }
+#endif
+    while (at != end && *at == ' ') ++at;
+    return at;
+}
+
+const char* pastBlanks(const char* at, const char* end) {
+    for (;;) {
+        at = pastSpaces(at, end);
+        if (at == end || !isBlank(*at)) return at;
+        ++at;
+    }
+}
+
+}  // namespace
 
 void LineWordViews(std::string_view line, std::vector<std::string_view>& words) {
     words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        size_t end = i;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        if (end > i) words.push_back(line.substr(i, end - i));
-        i = end;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (;;) {
+        at = pastBlanks(at, end);
+        if (at == end) return;
+        const char* const start = at;
+        while (at != end && !isBlank(*at)) ++at;
+        words.emplace_back(start, static_cast<size_t>(at - start));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/library.h"
 #include "core/owned_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/mapped_text.h"
+#include "core/prefault.h"
 #include "model/state.h"
 #include "model/steady_labels.h"
 #include "core/text.h"
@@ -233,32 +235,35 @@ int GetLibraryData(std::FILE* in) {
     const MappedText file(in);
     size_t atomCount = 1, dihedralCount = 1;
     forEachLibraryLine(file.text(), [&](std::string_view line) {
-        const std::string_view kind = line.substr(0, line.find_first_of(" \t"));
-        if (StartsWithNoCase(kind, "DIH")) ++dihedralCount;
-        else if (StartsWithNoCase(kind, "ATOM") || StartsWithNoCase(kind, "NMR"))
+        // Counted by their first letter: the room each table takes, not the
+        // records (a line the second pass finds meaningless takes none).
+        const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        if (first == 'D') ++dihedralCount;
+        else if (first == 'A' || first == 'N')
             ++atomCount;
     });
     std::vector<LibRecord> atoms(1);
     std::vector<DihLibRecord> dihedrals(1);
     atoms.reserve(atomCount + 1);
     dihedrals.reserve(dihedralCount + 1);
+    // The atom table's thirty pages are written whole: made in one call
+    // rather than a fault each (most of what a start spends on them).
+    PrefaultRoomOf(atoms);
     std::vector<std::string_view> w;
     forEachLibraryLine(file.text(), [&](std::string_view line) {
         LineWordViews(line, w);
         if (w.empty()) return;
         const std::string_view kind = w[0];
         if (StartsWithNoCase(kind, "DIH")) {
-            DihLibRecord r;
+            DihLibRecord& r = dihedrals.emplace_back();
             fillDihedralRecord(r, w);
-            r.number = static_cast<int>(dihedrals.size());
+            r.number = static_cast<int>(dihedrals.size()) - 1;
             r.present = true;
-            dihedrals.push_back(r);
         } else if (StartsWithNoCase(kind, "ATOM") || StartsWithNoCase(kind, "NMR")) {
-            LibRecord r;
+            LibRecord& r = atoms.emplace_back();
             fillAtomRecord(r, w);
-            r.number = static_cast<int>(atoms.size());
+            r.number = static_cast<int>(atoms.size()) - 1;
             r.present = true;
-            atoms.push_back(r);
         } else {
             std::string text(line);
             if (!text.empty() && text.back() == '\n') text.pop_back();

@@ -22,3 +22,16 @@ TEST(Prefault, LeavesWhatIsHeldAsItWas) {
     PrefaultForWriting(nullptr, 1 << 20);
     EXPECT_EQ(block, before);
 }
+
+// The room past a vector's elements: its elements and its size stay.
+TEST(Prefault, TheRoomOfAVectorLeavesItsElements) {
+    std::vector<double> values = {1.5, -2.0, 3.25};
+    values.reserve(3 * 4096);
+    const std::vector<double> before = values;
+    quillon::PrefaultRoomOf(values);
+    EXPECT_EQ(values, before);
+    std::vector<double> full(4, 0.5);
+    full.shrink_to_fit();
+    quillon::PrefaultRoomOf(full);  // no room: no call
+    EXPECT_EQ(full, std::vector<double>(4, 0.5));
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/library.h"
 #include "model/state.h"
@@ -133,4 +136,54 @@ TEST_F(WordsTest, TheShippedLibraryNamesAtomsAndResidues) {
                                {"TRP", 305}, {"to", 309},  {"charmm", 50}, {"zz", 61}};
     for (const TokenCase& c : cases) EXPECT_EQ(GetToken(c.word), c.token) << "word `" << c.word << "'";
     testing::internal::GetCapturedStdout();
+}
+
+namespace {
+
+// The words of a line as isspace splits them, one character at a time.
+std::vector<std::string> wordsByIsspace(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+// The splitter skips runs of spaces eight at a time: a word that starts
+// anywhere in such a run, other blanks inside it, and a line that ends
+// inside it must split as isspace does.
+TEST(LineWordViewsTest, SplitsAsIsspaceDoes) {
+    const std::string lines[] = {
+        "",
+        "        ",
+        "ATOM    1 ALA  HN        HN     HN        HN     H     HN    H     H\n",
+        "       x",
+        "        x",
+        "         x",
+        "x       \t       y\r\n",
+        "\t\v\f\r\n  lone",
+        "a b  c   d    e     f      g       h        i         j",
+        "trailing blanks past the last word                      ",
+        std::string("embedded\0byte  here", 19),
+    };
+    std::vector<std::string_view> views;
+    for (const std::string& line : lines) {
+        LineWordViews(line, views);
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), wordsByIsspace(line)) << '"' << line << '"';
+    }
+    // Each start from every offset of a run of spaces longer than eight.
+    const std::string padded = std::string(20, ' ') + "w" + std::string(11, ' ');
+    for (size_t from = 0; from < padded.size(); ++from) {
+        LineWordViews(std::string_view(padded).substr(from), views);
+        ASSERT_EQ(views.size(), from <= 20 ? 1u : 0u) << from;
+    }
 }

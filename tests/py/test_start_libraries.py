@@ -1,7 +1,8 @@
 """What the program maps at start: a script that only quits, as a batch run
 over thousands of files starts the program once for each, maps no LAPACK,
 BLAS, Fortran run-time or line editor library (they were a third of what a
-bare start mapped and bound). Where the build links the routines that
+bare start mapped and bound), nor, where the build links the C++ run-time
+from its archives (QUILLON_RUNTIME_LINKED), libstdc++ and libgcc_s. Where the build links the routines that
 diagonalise the fits' small symmetric matrices from LAPACK's static
 archives (QUILLON_LAPACK_EIGEN_LINKED), the first fit maps no library either
 and the first RDC tensor fit (its singular value decomposition) loads
@@ -24,6 +25,7 @@ binary, lib, data = sys.argv[1:4]
 PDB = "1l2y_3models.pdb"
 LOADED_LATER = ("liblapack", "libblas", "libgfortran", "libquadmath", "libreadline", "libhistory", "libtinfo",
                 "libncurses", "libedit")
+RUNTIME = ("libstdc++", "libgcc_s")
 
 
 def nh_couplings_table():
@@ -50,7 +52,8 @@ with scratch(data, PDB) as work:
     if not at_start:
         print("the dynamic loader gives no account of the libraries (not the GNU C library): skipped")
         sys.exit(SKIPPED)
-    mapped = sorted(name for name in at_start if name.startswith(LOADED_LATER))
+    not_at_start = LOADED_LATER + (RUNTIME if os.environ.get("QUILLON_RUNTIME_LINKED") == "ON" else ())
+    mapped = sorted(name for name in at_start if name.startswith(not_at_start))
     assert not mapped, "mapped at start: %s" % mapped
 
     _, with_fit = run_with_loader_account(work, "read pdb %s\nfitt 1 backbone\nquit\n" % PDB)
