@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/prefault.h"
 #include "model/library.h"
 #include "model/resolve.h"
 #include "model/state.h"
@@ -170,6 +171,10 @@ void KeptResolutions::reserve(const std::vector<NoeRecord>& list) {
     for (const NoeRecord& r : list) descriptions += r.atom1.size() + r.atom2.size();
     kept_.reserve(list.size());
     descriptions_.reserve(descriptions);
+    // Every restraint of the list is kept with its descriptions: that room
+    // is written whole by the measure (the pairs' is an estimate).
+    PrefaultRoomOf(kept_);
+    PrefaultRoomOf(descriptions_);
     pairs_.reserve(list.size() * kPairsPerRecord);
     if (layouts_.size() > 1) laterLayouts_.reserve(list.size() * (layouts_.size() - 1));
 }

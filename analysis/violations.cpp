@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
+#include "core/prefault.h"
 #include "model/resolve.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -400,6 +401,7 @@ ViolationResults ComputeViolations(std::vector<NoeRecord>& list, DistMethod meth
     run.measured = ModelsWithAtoms();
     run.perModel.assign(run.models + 1, ModelViolations());
     run.restraints.reserve(rows.restraints);
+    PrefaultRoomOf(run.restraints);
     // Repeating the analysis must give the same energies, so a run on the
     // restraint list starts them from zero; the expected NOEs leave them alone.
     const bool addEnergy = which == MeasuredList::Restraints;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/prefault.h"
+
 namespace quillon {
 
 namespace {
@@ -98,6 +100,8 @@ void ModelDistances::ReserveRows(size_t rows, int models) {
     Table& t = table();
     const size_t wanted = rows > t.givenBack.size() ? rows - t.givenBack.size() : 0;
     t.values.reserve(t.values.size() + wanted * t.width);
+    // The rows reserved are all written by the measure that reserves them.
+    PrefaultRoomOf(t.values);
     tableChanged();
 }
 
