@@ -2,7 +2,18 @@
 // messages; tables are sized to what they hold.
 #pragma once
 
+#include <cstddef>
+
 namespace quillon {
+
+// Entry `index` of a table that grows as it is written, made with those
+// before it where the table is shorter; nullptr outside 0..capacity - 1.
+template <typename Table>
+auto SlotWithin(Table& table, int index, int capacity) -> decltype(&table[0]) {
+    if (index < 0 || index >= capacity) return nullptr;
+    if (static_cast<std::size_t>(index) >= table.size()) table.resize(static_cast<std::size_t>(index) + 1);
+    return &table[static_cast<std::size_t>(index)];
+}
 
 constexpr int MAXMODELS = 6000;
 constexpr int TOPMODELS_DEFAULT = 6001;

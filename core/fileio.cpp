@@ -118,11 +118,7 @@ namespace {
 
 // The log's line of the command being run, made when first written; nullptr
 // past the log's capacity.
-std::string* currentHistoryLine() {
-    if (count_history < 0 || count_history >= MAXHISTORY) return nullptr;
-    if (static_cast<size_t>(count_history) >= history.size()) history.resize(count_history + 1);
-    return &history[count_history];
-}
+std::string* currentHistoryLine() { return SlotWithin(history, count_history, MAXHISTORY); }
 
 }  // namespace
 

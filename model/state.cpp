@@ -36,11 +36,7 @@ void restoreStartValues(bool fullReset) {
 
 }  // namespace
 
-FixedStr<6>* SequenceSlot(int order) {
-    if (order < 0 || order >= SEQRESSLOTS) return nullptr;
-    if (static_cast<size_t>(order) >= SeqRes.size()) SeqRes.resize(order + 1);
-    return &SeqRes[order];
-}
+FixedStr<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSLOTS); }
 
 // ------------------------------------------------------------ predicates ---
 
