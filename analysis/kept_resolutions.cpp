@@ -171,10 +171,9 @@ void KeptResolutions::reserve(const std::vector<NoeRecord>& list) {
     for (const NoeRecord& r : list) descriptions += r.atom1.size() + r.atom2.size();
     kept_.reserve(list.size());
     descriptions_.reserve(descriptions);
-    // Every restraint of the list is kept with its descriptions: that room
-    // is written whole by the measure (the pairs' is an estimate).
+    // Every restraint of the list is kept: that room is written whole by the
+    // measure (the descriptions' and the pairs' are estimates).
     PrefaultRoomOf(kept_);
-    PrefaultRoomOf(descriptions_);
     pairs_.reserve(list.size() * kPairsPerRecord);
     if (layouts_.size() > 1) laterLayouts_.reserve(list.size() * (layouts_.size() - 1));
 }

@@ -148,8 +148,8 @@ namespace {
 bool isBlank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
 // The first character at or after `at` that is not a space, eight at a time:
-// the residue library's lines, split at every start of the program, are
-// mostly runs of spaces between their columns.
+// half of the residue library's lines, split at every start of the program,
+// are the spaces between their columns.
 const char* pastSpaces(const char* at, const char* end) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && (defined(__GNUC__) || defined(__clang__))
     constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;

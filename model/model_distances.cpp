@@ -100,8 +100,9 @@ void ModelDistances::ReserveRows(size_t rows, int models) {
     Table& t = table();
     const size_t wanted = rows > t.givenBack.size() ? rows - t.givenBack.size() : 0;
     t.values.reserve(t.values.size() + wanted * t.width);
-    // The rows reserved are all written by the measure that reserves them.
-    PrefaultRoomOf(t.values);
+    // The rows reserved are all written by the measure that reserves them
+    // (room the table held beyond them is left as it was).
+    PrefaultForWriting(t.values.data() + t.values.size(), wanted * t.width * sizeof(float));
     tableChanged();
 }
 
