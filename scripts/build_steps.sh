@@ -5,7 +5,7 @@
 quillon_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What building and testing needs, as Debian packages.
-quillon_packages=(g++ clang cmake make liblapack-dev libblas-dev libreadline-dev libncurses-dev libgtest-dev
+quillon_packages=(g++ clang lld cmake make liblapack-dev libblas-dev libreadline-dev libncurses-dev libgtest-dev
                   gnuplot-nox clang-format python3 python3-numpy python3-gemmi python3-mdanalysis python3-networkx dssp
                   ghostscript)
 # What a build of the benchmarks (-DQUILLON_BENCH=ON) needs besides: the
