@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes cmake/start_order.txt: the functions of the program that a start
-runs (`quillon -s` with `quit`, then a `read pdb` of a small ensemble), by
-their link names, for the linker to lay out side by side.
+runs (`quillon -s` with `quit`), then those of the reads and first commands
+of the benchmarks' scripts (a fit, order parameters, Ramachandran
+statistics, a violation report), by their link names, for the linker to lay
+out side by side.
 
 A batch run over thousands of files starts the program once per file. Laid
 out as the compiler emits them, the few hundred functions a start runs lie
@@ -9,7 +11,7 @@ scattered over the program's megabytes of code, and each page of them is a
 page fault; side by side they are a handful. The build uses the list where
 its linker takes one (CMakeLists.txt); a name the program no longer holds is
 skipped, so a stale list costs speed, not a build. Run this again when the
-start or the PDB reader changes much (tests/py/test_start_order.py says when
+start, the readers or those commands change much (tests/py/test_start_order.py says when
 too few of the names are left).
 
 Needs valgrind (callgrind) and nm.
@@ -23,7 +25,10 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ENSEMBLE = os.path.join(ROOT, "tests", "data", "1l2y_3models.pdb")
+DATA = os.path.join(ROOT, "tests", "data")
+SCRIPTS = ("quit\n",
+           "read pdb {data}/1l2y_3models.pdb\nfitt 1 backbone\norder 0.9\nevaluate ramachandran\nquit\n",
+           "read cif {data}/2l9r_model1.cif\nread nef {data}/nef/2l9r_docr.nef\nsee violation noe ave\nquit\n")
 
 
 def functions_run(binary, script):
@@ -57,8 +62,8 @@ def main():
     output = sys.argv[2] if len(sys.argv) == 3 else os.path.join(ROOT, "cmake", "start_order.txt")
     held = code_symbols(binary)
     order = {}
-    for script in ("quit\n", "read pdb %s\nquit\n" % ENSEMBLE):
-        for name in functions_run(binary, script):
+    for script in SCRIPTS:
+        for name in functions_run(binary, script.format(data=DATA)):
             if name in held:
                 order.setdefault(name, len(order))
     with open(output, "w") as f:
