@@ -11,8 +11,8 @@ scattered over the program's megabytes of code, and each page of them is a
 page fault; side by side they are a handful. The build uses the list where
 its linker takes one (CMakeLists.txt); a name the program no longer holds is
 skipped, so a stale list costs speed, not a build. Run this again when the
-start, the readers or those commands change much (tests/py/test_start_order.py says when
-too few of the names are left).
+start, the readers or those commands change much (tests/py/test_start_order.py
+says when too few of the names are left).
 
 Needs valgrind (callgrind) and nm.
 

@@ -32,18 +32,17 @@ if not shutil.which("nm"):
 
 with open(ORDER) as f:
     listed = set(f.read().split())
-functions = {}
+held, pieces = set(), []  # a local name (a static initialiser) may be held by several files
 for line in subprocess.run(["nm", "-S", "--defined-only", binary], capture_output=True, text=True,
                            check=True).stdout.splitlines():
     fields = line.split()
     if len(fields) == 4 and fields[2] in "tTwW" and fields[3] in listed:
-        start, size = int(fields[0], 16), int(fields[1], 16)
-        functions[fields[3]] = (min(start, functions.get(fields[3], (start, 0))[0]), size)
+        held.add(fields[3])
+        pieces.append((int(fields[0], 16), int(fields[1], 16)))
 
-held = len(functions) / len(listed)
-assert held >= 0.8, "%d of the %d functions of %s are left: write it anew (scripts/start_order.py)" % (
-    len(functions), len(listed), ORDER)
-size = sum(length for _, length in functions.values())
-span = max(start + length for start, length in functions.values()) - min(start for start, _ in functions.values())
+assert len(held) >= 0.8 * len(listed), (
+    "%d of the %d functions of %s are left: write it anew (scripts/start_order.py)" % (len(held), len(listed), ORDER))
+size = sum(length for _, length in pieces)
+span = max(start + length for start, length in pieces) - min(start for start, _ in pieces)
 assert span <= size + FAULT_AROUND, "the start's %d bytes of code span %d bytes" % (size, span)
-print("%d of %d listed functions held, %d bytes of code within %d" % (len(functions), len(listed), size, span))
+print("%d of %d listed functions held, %d bytes of code within %d" % (len(held), len(listed), size, span))
