@@ -25,6 +25,7 @@
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "star/nmrstar_reader.h"
+#include "star/nmrstar_rows.h"
 
 namespace quillon {
 
@@ -75,9 +76,11 @@ namespace {
 // ------------------------------------------------------------- columns ---
 
 // The columns of the fields an atom-site row gives, each a list of columns
-// tried in turn (the first whose value is given wins).
+// tried in turn (the first whose value is given wins). An NMR-STAR table
+// without author or PDB chains names its chains by entity assembly number
+// (`entityChain`), as the shift and restraint rows of the entry do.
 struct AtomSiteColumns {
-    std::vector<int> model, group, atom, residue, number, chain, alt, insertion, occupancy, b, element;
+    std::vector<int> model, group, atom, residue, number, chain, entityChain, alt, insertion, occupancy, b, element;
     int xyz[3] = {-1, -1, -1};
 };
 
@@ -120,10 +123,15 @@ AtomSiteColumns ColumnsFor(const std::vector<std::string>& tags, Dialect d) {
             c.chain = ColumnsOf(tags, {"label_asym_id"});
             break;
         case Dialect::NmrStar:
+            // The author's names where given, else the entity's (the label
+            // columns of a table written without the author's).
             c.atom = ColumnsOf(tags, {"PDB_atom_name", "Auth_atom_ID", "Atom_ID", "Label_atom_ID"});
-            c.residue = ColumnsOf(tags, {"PDB_residue_name", "Auth_comp_ID", "Comp_ID"});
-            c.number = ColumnsOf(tags, {"PDB_residue_no", "Auth_seq_ID", "Comp_index_ID", "Seq_ID"});
+            c.residue = ColumnsOf(tags, {"PDB_residue_name", "Auth_comp_ID", "Comp_ID", "Label_comp_ID"});
+            c.number = ColumnsOf(tags, {"PDB_residue_no", "Auth_seq_ID", "Comp_index_ID", "Seq_ID",
+                                        "Label_comp_index_ID", "Label_seq_ID"});
             c.chain = ColumnsOf(tags, {"PDB_strand_ID", "Auth_asym_ID", "Label_asym_ID"});
+            c.entityChain = ColumnsOf(tags, {"Auth_entity_assembly_ID", "Label_entity_assembly_ID"});
+            c.insertion = ColumnsOf(tags, {"PDB_ins_code"});
             break;
     }
     return c;
@@ -133,6 +141,15 @@ std::string_view First(const AtomSiteLoop& loop, size_t row, const std::vector<i
     for (int c : columns)
         if (!loop.value(row, c).empty()) return loop.value(row, c);
     return {};
+}
+
+// The chain id of a row: its chain column's, else the letter of its entity
+// assembly (1 A, 2 B ...); empty when neither is given.
+std::string ChainIdOf(const AtomSiteLoop& loop, size_t row, const AtomSiteColumns& cols) {
+    const std::string_view id = First(loop, row, cols.chain);
+    if (!id.empty()) return std::string(id);
+    const char letter = ChainOfEntity(First(loop, row, cols.entityChain));
+    return letter == ' ' ? std::string() : std::string(1, letter);
 }
 
 // A number a float holds (occupancies, B factors, residue and model
@@ -266,7 +283,7 @@ void ModelsOfLoop::endModel() {
 bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     const std::string atomName(First(loop, row, cols_.atom));
     const std::string residue(First(loop, row, cols_.residue).substr(0, 4));
-    const std::string_view chainId = First(loop, row, cols_.chain);
+    const std::string chainId = ChainIdOf(loop, row, cols_);
     const std::string insertion(First(loop, row, cols_.insertion));
     const std::string_view numberText = First(loop, row, cols_.number);
     int number = lastNumber_;
@@ -276,7 +293,7 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     } else if (residue != lastResidue_ || chainId != lastChain_) {
         number = lastNumber_ + 1;  // no number given: a residue of its own
     }
-    const std::string key = std::string(chainId) + "|" + std::to_string(number) + "|" + insertion;
+    const std::string key = chainId + "|" + std::to_string(number) + "|" + insertion;
     const bool newResidue = key != residueKey_;
     if (newResidue) alternates_.clear();
     // Of an atom given at several alternate locations the first is kept.
@@ -325,13 +342,13 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     residueKey_ = key;
     lastNumber_ = number;
     lastResidue_ = residue;
-    lastChain_ = std::string(chainId);
+    lastChain_ = chainId;
     lastInsertion_ = insertion;
     return true;
 }
 
 bool ModelsOfLoop::build(const AtomSiteLoop& loop, size_t first, size_t end) {
-    for (size_t r = first; r < end; ++r) letters_.markUsed(First(loop, r, cols_.chain));
+    for (size_t r = first; r < end; ++r) letters_.markUsed(ChainIdOf(loop, r, cols_));
     for (size_t r = first; r < end; ++r) {
         if (r == first || beginsModel(loop, r)) {
             if (open_) endModel();

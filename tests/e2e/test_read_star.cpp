@@ -371,15 +371,12 @@ TEST(ReadStar, Star21FileGivesItsShifts) {
 // columns the data bank writes (author chain, number, residue and atom
 // names, with the label ones beside them), gives the models of the PDB file
 // it was made from with gemmi (1l2y_3models.pdb): its 3 models of 304 atoms,
-// written out as the same ATOM lines.
+// written out as the same ATOM lines. A frame that gives the label columns
+// alone (no Auth_* column) names its residues and chains by them: 20
+// residues, not one residue of 304 atoms whose written lines lose the atoms
+// of repeated names.
 TEST(ReadStar, ConformerFamilyCoordinatesGiveTheModelsOfTheirPdbFile) {
-    RunResult star = run("read star 1l2y_3models_coords.str coo\nwrite coordinates pdb all c.pdb\nquit\n",
-                         {"star/1l2y_3models_coords.str"});
     RunResult pdb = run("read pdb 1l2y_3models.pdb\nwrite coordinates pdb all c.pdb\nquit\n", {"1l2y_3models.pdb"});
-    EXPECT_EQ(star.status, 0) << star.out;
-    EXPECT_TRUE(has(star, "      3 models, each has  1 chains,   20 residues,     304 atoms,     912 total atom "
-                          "records "))
-        << star.out;
     auto atomLines = [](const std::string& text) {
         std::string kept;
         for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
@@ -389,9 +386,18 @@ TEST(ReadStar, ConformerFamilyCoordinatesGiveTheModelsOfTheirPdbFile) {
         }
         return kept;
     };
-    const std::string written = atomLines(star.file("c.pdb"));
-    EXPECT_EQ(CountOf(written, "\n"), 912);
-    EXPECT_EQ(written, atomLines(pdb.file("c.pdb")));
+    for (const char* file : {"1l2y_3models_coords.str", "1l2y_3models_labels_only.str"}) {
+        SCOPED_TRACE(file);
+        RunResult star = run(std::string("read star ") + file + " coo\nwrite coordinates pdb all c.pdb\nquit\n",
+                             {std::string("star/") + file});
+        EXPECT_EQ(star.status, 0) << star.out;
+        EXPECT_TRUE(has(star, "      3 models, each has  1 chains,   20 residues,     304 atoms,     912 total atom "
+                              "records "))
+            << star.out;
+        const std::string written = atomLines(star.file("c.pdb"));
+        EXPECT_EQ(CountOf(written, "\n"), 912);
+        EXPECT_EQ(written, atomLines(pdb.file("c.pdb")));
+    }
 }
 
 // Restraints read against the sequence of another protein say so at the
