@@ -1,11 +1,13 @@
 #include "coords/model_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "model/atom_index.h"
 #include "core/capacities.h"
@@ -264,30 +266,52 @@ void ModelsBeforeRead::restore() {
 
 namespace {
 
-// The atoms of a model as read, in 0.001 A (the precision PDB and mmCIF
-// files give), folded into one number (FNV-1a).
-uint64_t FingerprintOf(const ModelRecord& m) {
-    uint64_t h = 1469598103934665603ull;
-    auto fold = [&h](int64_t v) {
-        for (int b = 0; b < 8; ++b) {
-            h ^= static_cast<uint64_t>(v >> (8 * b)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    };
-    const int atoms = AtomsHeld(m);
-    fold(atoms);
-    for (int a = 1; a <= atoms; ++a)
-        for (float x : m.PDB[a].xyzRead) fold(std::llround(static_cast<double>(x) * 1000.0));
-    return h;
+// An atom's place as read, in 0.001 A (the precision PDB and mmCIF files
+// give).
+using AtomPlace = std::array<int64_t, 3>;
+
+AtomPlace PlaceAsRead(const PDBRecord& atom) {
+    AtomPlace p;
+    for (int c = 0; c < 3; ++c) p[c] = std::llround(static_cast<double>(atom.xyzRead[c]) * 1000.0);
+    return p;
 }
 
+uint64_t Scrambled(uint64_t v) {
+    v ^= v >> 30;
+    v *= 0xbf58476d1ce4e5b9ull;
+    v ^= v >> 27;
+    v *= 0x94d049bb133111ebull;
+    return v ^ (v >> 31);
+}
+
+// The places of a model's atoms folded into one number that does not
+// depend on their order: files of one entry list the atoms of a residue in
+// different orders (an mmCIF file and the NMR-STAR conformers of the
+// entry).
+uint64_t FingerprintOf(const ModelRecord& m) {
+    const int atoms = AtomsHeld(m);
+    uint64_t sum = 0;
+    for (int a = 1; a <= atoms; ++a) {
+        const AtomPlace p = PlaceAsRead(m.PDB[a]);
+        sum += Scrambled(Scrambled(Scrambled(static_cast<uint64_t>(p[0])) + static_cast<uint64_t>(p[1])) +
+                         static_cast<uint64_t>(p[2]));
+    }
+    return Scrambled(sum + static_cast<uint64_t>(atoms));
+}
+
+std::vector<AtomPlace> SortedPlaces(const ModelRecord& m) {
+    const int atoms = AtomsHeld(m);
+    std::vector<AtomPlace> places;
+    places.reserve(atoms);
+    for (int a = 1; a <= atoms; ++a) places.push_back(PlaceAsRead(m.PDB[a]));
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+// Whether two models hold atoms at the same places as read, atom by atom
+// whatever the order of their lines.
 bool SameAtomsAsRead(const ModelRecord& a, const ModelRecord& b) {
-    const int atoms = AtomsHeld(a);
-    if (atoms != AtomsHeld(b)) return false;
-    for (int k = 1; k <= atoms; ++k)
-        for (int c = 0; c < 3; ++c)
-            if (std::llround(a.PDB[k].xyzRead[c] * 1000.0) != std::llround(b.PDB[k].xyzRead[c] * 1000.0)) return false;
-    return true;
+    return AtomsHeld(a) == AtomsHeld(b) && SortedPlaces(a) == SortedPlaces(b);
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ private:
 
 // After a read that added models to the `modelsBefore` held: how many are
 // held now, and which of those read repeat a model held (the same atoms at
-// the same places as read: the same file or entry read twice), which every
-// analysis over the models would count twice. Nothing when no model was
-// held before or none was added.
+// the same places as read, whatever the order of their lines: the same
+// file or entry read twice, from its mmCIF and NMR-STAR files alike), which
+// every analysis over the models would count twice. Nothing when no model
+// was held before or none was added.
 void SayModelsAdded(int modelsBefore);
 
 // The name of the coordinate file (NoF_crd) during a read: the file's own,

@@ -541,16 +541,20 @@ TEST(ReadStar, AnAtomTableWithoutCoordinatesIsNoModel) {
 
 // A read that adds models to those held says how many are held; models
 // that repeat those held (the entry's conformers read from its PDB file and
-// again from its NMR-STAR file) are said, with the command that removes
-// them. Models of other coordinates are only counted.
+// again from its NMR-STAR file, whose atoms may come in another order) are
+// said, with the command that removes them. Models of other coordinates are
+// only counted.
 TEST(ReadStar, ModelsAddedToThoseHeldAreCountedAndRepeatsNamed) {
-    RunResult again = run("read pdb 1l2y_3models.pdb\nread star 1l2y_3models_coords.str all\nquit\n",
-                          {"1l2y_3models.pdb", "star/1l2y_3models_coords.str"});
-    EXPECT_TRUE(has(again, "      6 models held: the 3 held before and the 3 read \n")) << again.out;
-    EXPECT_TRUE(has(again, "   ** 3 of the 3 models read repeat models held (model 4 is model 1 again): each is held "
-                           "twice and counted twice by every analysis over the models; delete 4 6 removes those "
-                           "read \n"))
-        << again.out;
+    for (const char* file : {"1l2y_3models_coords.str", "1l2y_3models_coords_reordered.str"}) {
+        SCOPED_TRACE(file);
+        RunResult again = run(std::string("read pdb 1l2y_3models.pdb\nread star ") + file + " all\nquit\n",
+                              {"1l2y_3models.pdb", std::string("star/") + file});
+        EXPECT_TRUE(has(again, "      6 models held: the 3 held before and the 3 read \n")) << again.out;
+        EXPECT_TRUE(has(again, "   ** 3 of the 3 models read repeat models held (model 4 is model 1 again): each is "
+                               "held twice and counted twice by every analysis over the models; delete 4 6 removes "
+                               "those read \n"))
+            << again.out;
+    }
     RunResult other = run("read pdb 1l2y_3models.pdb\nread pdb 1l2y_models4to7.pdb\nquit\n",
                           {"1l2y_3models.pdb", "1l2y_models4to7.pdb"});
     EXPECT_TRUE(has(other, "      7 models held: the 3 held before and the 4 read \n")) << other.out;
