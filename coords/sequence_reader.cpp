@@ -172,7 +172,8 @@ bool SequenceReader::numberedLine(const std::string& line) {
 
 // The first lines, kept to be read once they show the file is no other
 // reader's: a PDB, mmCIF, NEF or NMR-STAR file would give a residue for
-// each of its atom or shift rows.
+// each of its atom or shift rows, a CYANA restraint list two for each of
+// its lines, and an XEASY shift list a warning for each.
 bool SequenceReader::readHead() {
     std::string line, head;
     while (static_cast<int>(head_.size()) < kKindLines && ReadWholeLine(in_, line)) {
@@ -180,7 +181,8 @@ bool SequenceReader::readHead() {
         head_.push_back(line);
     }
     if (EndedAtLongLine(in_)) return false;  // said: no sequence file
-    return !RefusedAsOtherKind(KindOfText(head), {}, "  >READ_sequence:", NoF_seq);
+    if (RefusedAsOtherKind(KindOfText(head), {}, "  >READ_sequence:", NoF_seq)) return false;
+    return !RefusedAsOtherKind(KindOfLineList(head), {}, "  >READ_sequence:", NoF_seq);
 }
 
 // One line of the file; false when the file can hold no more residues.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,52 @@ bool isNumber(std::string_view word) {
     return digit;
 }
 
+std::string upper(std::string_view word) {
+    std::string text(word);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The names of dihedral angles in CYANA's and the library's lists: PHI,
+// PSI, OMEGA, CHI1 ... CHI32, the nucleic acids' ALPHA ... ZETA, CHI and
+// NU0 ... NU4.
+bool isAngleName(std::string_view word) {
+    static const char* const kStems[] = {"PHI",   "PSI", "OMEG", "CHI", "ALPHA", "BETA", "GAMMA",
+                                         "DELTA", "EPS", "ZETA", "NU",  "HOXI",  "UNK"};
+    const std::string name = upper(word);
+    return std::any_of(std::begin(kStems), std::end(kStems),
+                       [&name](const char* stem) { return StartsWith(name, stem); });
+}
+
+bool isAmideProton(const std::string& name) { return name == "H" || name == "HN"; }
+
+// Whether one atom of residue `r` and one of residue `r + step` are bound
+// as the atoms of a one- or two-bond coupling are: N and its proton, a
+// carbon or nitrogen and the protons named after it (CA and HA, CB and
+// HB2), two backbone carbons or CA and N of a residue, and C with N or the
+// amide proton of the next residue.
+bool couplingAtoms(const std::string& a, const std::string& b, long long step) {
+    if (step == 1) return a == "C" && (b == "N" || isAmideProton(b));
+    if (step != 0) return false;
+    if (a == "N") return isAmideProton(b) || b == "CA";
+    if (a == "CA" && (b == "C" || b == "CB")) return true;
+    return a.size() > 1 && (a[0] == 'C' || a[0] == 'N') && StartsWith(b, "H" + a.substr(1));
+}
+
+// A line of a limit's columns names the two atoms of a coupling, or gives
+// a negative value, which no distance is.
+bool namesCoupling(const std::vector<std::string_view>& f) {
+    if (f[6][0] == '-') return true;
+    // Numbers past a residue number's range are held at its bounds, so that
+    // their difference stays a number.
+    auto number = [](std::string_view word) {
+        return std::max(-1000000LL, std::min(1000000LL, std::strtoll(std::string(word).c_str(), nullptr, 10)));
+    };
+    const long long first = number(f[0]), second = number(f[3]);
+    const std::string a = upper(f[2]), b = upper(f[5]);
+    return couplingAtoms(a, b, second - first) || couplingAtoms(b, a, first - second);
+}
+
 // The form of one data line of a list of columns.
 FileKind kindOfListLine(std::string_view line) {
     std::vector<std::string_view> f;
@@ -107,30 +155,51 @@ FileKind kindOfListLine(std::string_view line) {
     }
     if (f.size() >= 7 && isInteger(f[0]) && isName(f[1]) && isName(f[2]) && isInteger(f[3]) && isName(f[4]) &&
         isName(f[5]) && isNumber(f[6]))
-        return FileKind::CyanaLimits;
+        return namesCoupling(f) ? FileKind::CyanaRdcs : FileKind::CyanaLimits;
     if (f.size() >= 5 && isInteger(f[0]) && isName(f[1]) && isName(f[2]) && isNumber(f[3]) && isNumber(f[4]))
-        return FileKind::CyanaAngles;
+        return isAngleName(f[2]) ? FileKind::CyanaAngles : FileKind::CyanaCouplings;
     if (f.size() >= 5 && isInteger(f[0]) && isNumber(f[1]) && isNumber(f[2]) && isName(f[3]) && isInteger(f[4]))
         return FileKind::XeasyShifts;
     return FileKind::Unknown;
 }
 
+// The lines of a PALES header, which name the table's columns and the
+// sequence: not data lines.
+bool isPalesHeader(std::string_view text) {
+    for (const char* word : {"DATA ", "VARS ", "FORMAT "})
+        if (StartsWith(text, word)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string JoinedFileSection(std::string_view line) {
+    line = trimmed(line);
+    if (line.empty() || line[0] != '#') return "";
+    line = trimmed(line.substr(1));
+    if (!StartsWithNoCase(line, "Restraints file")) return "";
+    const size_t colon = line.find(':');
+    const std::string_view name = colon == std::string_view::npos ? "" : trimmed(line.substr(colon + 1));
+    return name.empty() ? "?" : std::string(name);
+}
 
 FileKind KindOfLineList(std::string_view head) {
     head = WithoutByteOrderMark(head);
     size_t at = 0, lines = 0;
     std::string_view line;
-    int counts[3] = {0, 0, 0};
-    const FileKind kinds[3] = {FileKind::CyanaLimits, FileKind::CyanaAngles, FileKind::XeasyShifts};
+    const FileKind kinds[] = {FileKind::CyanaLimits, FileKind::CyanaRdcs, FileKind::CyanaAngles,
+                              FileKind::CyanaCouplings, FileKind::XeasyShifts};
+    constexpr int kListKinds = static_cast<int>(sizeof kinds / sizeof kinds[0]);
+    int counts[kListKinds] = {};
     for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
+        if (!JoinedFileSection(line).empty()) return FileKind::Unknown;
         const std::string_view text = trimmed(line.substr(0, line.find('#')));
-        if (text.empty()) continue;
+        if (text.empty() || isPalesHeader(text)) continue;
         ++lines;
         const FileKind kind = kindOfListLine(text);
-        for (int k = 0; k < 3; ++k) counts[k] += kind == kinds[k];
+        for (int k = 0; k < kListKinds; ++k) counts[k] += kind == kinds[k];
     }
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kListKinds; ++k)
         if (counts[k] > 0 && 3 * static_cast<size_t>(counts[k]) >= 2 * lines) return kinds[k];
     return FileKind::Unknown;
 }
@@ -185,7 +254,9 @@ const char* KindName(FileKind kind) {
         case FileKind::NmrStar: return "an NMR-STAR file";
         case FileKind::Xplor: return "an XPLOR/CNS restraint file";
         case FileKind::CyanaLimits: return "a CYANA distance-limit file (upl, lol)";
+        case FileKind::CyanaRdcs: return "a CYANA or PALES RDC table";
         case FileKind::CyanaAngles: return "a CYANA dihedral-angle file (aco)";
+        case FileKind::CyanaCouplings: return "a CYANA list of couplings by one atom a line (dip)";
         case FileKind::XeasyShifts: return "an XEASY shift list (prot)";
         default: return "a file of no kind known";
     }
@@ -199,6 +270,7 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
         case FileKind::NmrStar: return "read star " + file;
         case FileKind::Xplor: return "read constraints xplor " + file;
         case FileKind::CyanaLimits: return (lowerLimits(file) ? "read lol cyana " : "read upl cyana ") + file;
+        case FileKind::CyanaRdcs: return "read rdc cyana " + file;
         case FileKind::CyanaAngles: return "read aco cyana " + file;
         case FileKind::XeasyShifts: return "read shifts xeasy " + file;
         default: return "";
@@ -207,8 +279,13 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
 
 bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead, const std::string& file) {
     if (kind == FileKind::Unknown || std::find(own.begin(), own.end(), kind) != own.end()) return false;
-    std::printf("%s ** `%s' not read: %s: read it with %s\n", lead, file.c_str(), KindName(kind),
-                ReaderCommand(kind, file).c_str());
+    const std::string command = ReaderCommand(kind, file);
+    if (command.empty())
+        std::printf("%s ** `%s' not read: %s, which no reader takes (read rdc cyana reads tables that name both "
+                    "atoms of each coupling)\n",
+                    lead, file.c_str(), KindName(kind));
+    else
+        std::printf("%s ** `%s' not read: %s: read it with %s\n", lead, file.c_str(), KindName(kind), command.c_str());
     MarkCommandFailed();
     return true;
 }

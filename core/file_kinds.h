@@ -17,11 +17,14 @@ enum class FileKind {
     Nef,      // STAR text whose tags are NEF's (_nef_...)
     NmrStar,  // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
     Xplor,    // XPLOR/CNS restraint statements (a line that begins "assign")
-    // Lists of a program's columns, told only by KindOfLineList (no reader
-    // refuses them on sight, as several readers take lines of their form):
-    CyanaLimits,  // residue, name, atom, residue, name, atom, distance (upl, lol)
-    CyanaAngles,  // residue, name, angle, lower and upper bound (aco)
-    XeasyShifts,  // atom number, shift, error, atom, residue (prot)
+    // Lists of a program's columns, told only by KindOfLineList (the first
+    // lines alone do not tell them, as several readers take lines of their
+    // form):
+    CyanaLimits,     // residue, name, atom, residue, name, atom, distance (upl, lol)
+    CyanaRdcs,       // the same columns naming the two atoms of a coupling, its value (rdc)
+    CyanaAngles,     // residue, name, angle, lower and upper bound (aco)
+    CyanaCouplings,  // residue, name, one atom (HN of an N-HN coupling), value, error (dip)
+    XeasyShifts,     // atom number, shift, error, atom, residue (prot)
 };
 
 // The lines of a file's beginning that decide its kind.
@@ -35,11 +38,20 @@ constexpr int kKindLines = 200;
 // statement. `head` may be the whole text or only its beginning.
 FileKind KindOfText(std::string_view head);
 
+// A PDB restraint file joins several files, each after a line "# Restraints
+// file N: NAME": the NAME of such a line ("?" when it names none), "" for
+// any other line.
+std::string JoinedFileSection(std::string_view line);
+
 // The kind of a list of a program's columns by its data lines among the
-// first kKindLines (blank lines, comment lines and comments after '#' left
-// out): CyanaLimits, CyanaAngles or XeasyShifts when two thirds of them or
-// more are lines of that form, else Unknown. For a reader that read nothing
-// of such a file, to name it.
+// first kKindLines (blank lines, comment lines, comments after '#' and the
+// DATA, VARS and FORMAT lines of a PALES header left out): one of the list
+// kinds when two thirds of them or more are lines of its form, else
+// Unknown; Unknown too for a file of several joined (the reader of each
+// reads its own). A line of a limit's columns is of an RDC table when its value
+// is negative or its atoms are those of a coupling (N and H of a residue,
+// CA and HA, C of one residue and N of the next ...); a line of an angle's
+// columns is of a coupling list when its third word names no angle.
 FileKind KindOfLineList(std::string_view head);
 
 // The kind of the file an open stream reads, by its first kKindLines lines;
@@ -54,11 +66,12 @@ FileKind LineListKindOfStream(std::FILE* in);
 const char* KindName(FileKind kind);
 
 // The command that reads a file of the kind: "read mmcif FILE"; empty for
-// Unknown.
+// Unknown and for the kinds no reader takes (CyanaCouplings).
 std::string ReaderCommand(FileKind kind, const std::string& file);
 
 // Whether a file of `kind` is another reader's: prints "LEAD ** `FILE' not
-// read: an mmCIF file: read it with read mmcif FILE" and marks the command
+// read: an mmCIF file: read it with read mmcif FILE" (for a kind no reader
+// takes, what is missing instead of a command) and marks the command
 // failed when it is, i.e. when `kind` is known and none of `own`.
 bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead, const std::string& file);
 

@@ -182,30 +182,51 @@ int restraintCode(int kindToken, std::string& format) {
     return choice.code();
 }
 
-// A file that gave nothing (empty, binary, or of another kind) is no
-// restraint file: said after the reader's count, and the command failed. A
-// list of another program's columns (`kind`, told before the read) is named
-// with the command that reads it, unless the reader was of that kind.
-void warnNoRestraint(FileKind kind, int code) {
-    std::printf("  > READING_all: ** Warning: file `%s' gave no restraint\n", NamFile.c_str());
-    MarkCommandFailed();
-    const bool limits = code == FMT_DYANA_UPL || code == FMT_DYANA_LOL || code == FMT_DIANA_UPL ||
-                        code == FMT_DIANA_LOL;
-    if (kind == FileKind::Unknown || (kind == FileKind::CyanaLimits && limits) ||
-        (kind == FileKind::CyanaAngles && code == FMT_DYANA_ACO))
-        return;
-    std::printf("  > READING_all: ** `%s' is %s: read it with %s\n", NamFile.c_str(), KindName(kind),
-                ReaderCommand(kind, NamFile).c_str());
+// The list of a program's columns that a reader takes: a CYANA, DIANA or
+// DISMAN reader of limits takes limits, a CYANA or PALES RDC reader RDC
+// tables, the CYANA dihedral reader angles; the readers of other forms take
+// none (Unknown).
+FileKind lineKindOf(int code) {
+    switch (code) {
+        case FMT_DIANA_UPL:
+        case FMT_DIANA_LOL:
+        case FMT_DYANA_UPL:
+        case FMT_DYANA_LOL:
+        case FMT_DISMAN_UPL:
+        case FMT_DISMAN_LOL: return FileKind::CyanaLimits;
+        case FMT_CYANA_RDC:
+        case FMT_PALES_RDC: return FileKind::CyanaRdcs;
+        case FMT_DYANA_ACO: return FileKind::CyanaAngles;
+        default: return FileKind::Unknown;
+    }
 }
 
-// A read of one kind of restraint (read rdc, read upl) that gave restraints
+// A list of another program's columns, told by most of its lines, is
+// named with the command that reads it before a reader takes its lines as
+// its own (a CYANA reader of RDCs would take the two atoms and the bound of
+// every upper limit as a coupling): the command fails, nothing read.
+bool refusedAsOtherList(int code) {
+    if (!RefusedAsOtherKind(LineListKindOfStream(fpi), {lineKindOf(code)}, "  > READING_all:", NamFile)) return false;
+    CloseReadInput();
+    return true;
+}
+
+// A file that gave nothing (empty, binary, or lines of no form the reader
+// takes) is no restraint file: said after the reader's count, and the
+// command failed.
+void warnNoRestraint() {
+    std::printf("  > READING_all: ** Warning: file `%s' gave no restraint\n", NamFile.c_str());
+    MarkCommandFailed();
+}
+
+// A read of one kind of restraint (read rdc, read upl, read aco) that gave restraints
 // of other kinds only, as an XPLOR reader reads every statement of its
 // file: what it gave is held as what it is, said, and the command failed,
 // as it gave none of the kind asked for.
 void sayOtherKindsRead(int kindToken, int distances, int dihedrals, int rdcs) {
-    const bool rdcAsked = kindToken == TOKEN_RDC;
+    const bool rdcAsked = kindToken == TOKEN_RDC, dihedralsAsked = kindToken == TOKEN_ACO;
     const bool distancesAsked = kindToken == TOKEN_UPL || kindToken == TOKEN_NOES;
-    if (!(rdcAsked && rdcs == 0) && !(distancesAsked && distances == 0)) return;
+    if (!(rdcAsked && rdcs == 0) && !(distancesAsked && distances == 0) && !(dihedralsAsked && dihedrals == 0)) return;
     std::string held;
     auto add = [&held](int n, const char* what) {
         if (n <= 0) return;
@@ -217,7 +238,10 @@ void sayOtherKindsRead(int kindToken, int distances, int dihedrals, int rdcs) {
     add(rdcs, " RDCs");
     if (held.empty()) return;
     std::printf("  > READING_all: ** `%s' holds no %s: it gave %s, held as such\n", NamFile.c_str(),
-                rdcAsked ? "RDC" : "distance restraint", held.c_str());
+                rdcAsked         ? "RDC"
+                : dihedralsAsked ? "dihedral restraint"
+                                 : "distance restraint",
+                held.c_str());
     MarkCommandFailed();
 }
 
@@ -284,9 +308,9 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
         CloseReadInput();
         return Step::Done;
     }
+    if (refusedAsOtherList(code)) return Step::Done;
     key_model = 0;
     const bool replaces = FindFormat(code)->replacesLists;
-    const FileKind lines = LineListKindOfStream(fpi);
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
     // The NEF rows a reader builds name its atoms from the file's convention.
     const int namingBefore = CodeCons;
@@ -305,7 +329,7 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
                       : code == FMT_AMBER    ? AmberNamelists().empty()
                                              : noecount < firstNoe && sanicount < firstRdc && acocount < firstAco;
-    if (none) warnNoRestraint(lines, code);
+    if (none) warnNoRestraint();
     else if (kindToken != TOKEN_LOL && code != FMT_AMBER)
         sayOtherKindsRead(kindToken, noecount - firstNoe + 1, acocount - firstAco + 1, sanicount - firstRdc + 1);
     (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;
@@ -348,9 +372,9 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
         CloseReadInput();
         return Step::Done;
     }
+    if (refusedAsOtherList(code)) return Step::Done;
     key_model = 0;
     const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
-    const FileKind lines = LineListKindOfStream(fpi);
     // The NEF rows of distances a file holds beside its angles (ECEPP) name
     // their atoms from the file's convention.
     const int namingBefore = CodeCons;
@@ -362,11 +386,16 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     if (!read || noecount < firstNoe) CodeCons = namingBefore;
     if (!read) return Step::Done;
     const int firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
-    if (acocount < firstAco) warnNoRestraint(lines, code);
+    // An XPLOR table of distances or RDCs gives those: held, and said.
+    const int distances = noecount - firstNoe + 1, rdcs = sanicount - firstRdc + 1;
+    if (acocount < firstAco && distances <= 0 && rdcs <= 0) warnNoRestraint();
+    else
+        sayOtherKindsRead(TOKEN_ACO, distances, acocount - firstAco + 1, rdcs);
     NoF_aco = NamFile;
-    // Those distances are named as a read of distance restraints names them.
-    if (noecount >= firstNoe) {
-        NoF_rst = NamFile;
+    // Those distances and RDCs are named as a read of them names them.
+    if (distances > 0 || rdcs > 0) {
+        if (distances > 0) NoF_rst = NamFile;
+        if (rdcs > 0) NoF_rdc = NamFile;
         afterRestraints(code, firstNoe, firstRdc);
         return Step::Done;
     }
@@ -380,10 +409,15 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
 
 Step couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
     AppendToHistory(" J Coupling ");
-    if (!locate_file(file.c_str())) return Step::Done;
+    if (!locate_file(file.c_str()) || refusedAsOtherList(FMT_JCOUP_DYANA)) return Step::Done;
     key_model = 1;
-    readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
+    const int before = jcoupcount;
+    const bool read = readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
     CloseReadInput();
+    if (read && jcoupcount == before) {
+        std::printf("  > READING_all: ** Warning: file `%s' gave no J coupling\n", NamFile.c_str());
+        MarkCommandFailed();
+    }
     return Step::Done;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/atom_index.h"
 #include "core/columns.h"
+#include "core/file_kinds.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
 #include "model/resolve.h"
@@ -184,20 +185,6 @@ bool RenameOldGlycine(AtomDesc& g, bool say) {
 
 namespace {
 
-// NAME of a line "# Restraints file N: NAME" ("?" when it names none); ""
-// for any other line.
-std::string sectionName(const std::string& raw) {
-    std::string_view rest(raw);
-    const size_t hash = rest.find_first_not_of(" \t");
-    if (hash == std::string_view::npos || rest[hash] != '#') return "";
-    rest.remove_prefix(hash + 1);
-    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
-    if (!StartsWithNoCase(rest, "Restraints file")) return "";
-    const size_t colon = rest.find(':');
-    const std::string name = colon == std::string_view::npos ? "" : Trimmed(rest.substr(colon + 1));
-    return name.empty() ? "?" : name;
-}
-
 enum class SectionKind { Unknown, UpperLimits, LowerLimits, Dihedrals, Other };
 
 // The kind of file a section's name tells by its suffix.
@@ -225,7 +212,7 @@ SectionKind kindOfReader(FamilyFile f) {
 }  // namespace
 
 bool FileSections::reads(const std::string& raw, int lineNo) {
-    const std::string name = sectionName(raw);
+    const std::string name = JoinedFileSection(raw);
     if (name.empty()) return !passing_;
     if (passing_) passed_.back().to = lineNo - 1;
     const SectionKind kind = kindOfSection(name);

@@ -68,6 +68,22 @@ TEST(FileKinds, KindOfALineList) {
         {"   30 ILE  H     30 ILE  QD1  5.5\r\n", FileKind::CyanaLimits},
         {"  173 CYS   CHI1   -100.0   -20.0\n  174 SER  PHI  -160.0  -60.0  1.00 1\n", FileKind::CyanaAngles},
         {"    1 999.000 0.000 N     171\n    2   4.090 0.000 HA    171\n", FileKind::XeasyShifts},
+        // The columns of limits naming the atoms of a coupling, or a value
+        // no distance has, are an RDC table (CYANA's, or PALES's after its
+        // header); the columns of angles naming an atom a coupling list.
+        {"#  First atom      Second atom      RDC    Error\n   102 ALA  N   102 ALA  HN    0.84  0.89  1.00  1\n"
+         "   103 PHE  HA  103 PHE  CA   -10.46  0.83  1.00  1\n   103 PHE  C   104 LEU  N     1.2   0.5\n",
+         FileKind::CyanaRdcs},
+        {"DATA SEQUENCE MQIFVKTLTG KTITLEVEPS\nVARS RESID_I RESNAME_I ATOMNAME_I RESID_J RESNAME_J ATOMNAME_J D DD W\n"
+         "FORMAT %5d %6s %6s %5d %6s %6s %9.3f %9.3f %.2f\n    2 GLN N    2 GLN HN   15.9  1.0 1.00\n"
+         "    3 ILE N    3 ILE HN   -1.5  1.0 1.00\n",
+         FileKind::CyanaRdcs},
+        {"  101 THR  HA    101 THR  HB      3.50\n  104 LEU  HN    103 PHE  HA      3.20\n", FileKind::CyanaLimits},
+        {" 102 ALA  HN    0.84     0.89\n 103 PHE  HN    -10.46   0.83\n", FileKind::CyanaCouplings},
+        {" 102 ALA  omega  170.0  190.0\n 103 PHE  CHI21  -80.0  -40.0\n", FileKind::CyanaAngles},
+        // A file of several joined is no one kind: each reader reads its own.
+        {"# Restraints file 1: distance.upl\n  2 PRO  HA  3 CYS  HN  3.50\n  4 SER  HA  5 TPO  HN  3.20\n",
+         FileKind::Unknown},
         // Two thirds of the data lines decide; fewer leave the kind unknown.
         {"  171 VAL  HB    171 VAL  HN      3.14\n  171 VAL  HB    172 ASN  HN      4.0\nsomething else\n",
          FileKind::CyanaLimits},
@@ -82,7 +98,9 @@ TEST(FileKinds, KindOfALineList) {
         {"", FileKind::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(KindOfLineList(c.text), c.kind) << c.text;
-    // None of them is a kind the first lines tell: no reader refuses them on sight.
+    // None of them is a kind the first lines tell.
     for (const Case& c : cases)
-        if (c.kind != FileKind::Unknown) EXPECT_EQ(KindOfText(c.text), FileKind::Unknown) << c.text;
+        if (c.kind != FileKind::Unknown) {
+            EXPECT_EQ(KindOfText(c.text), FileKind::Unknown) << c.text;
+        }
 }

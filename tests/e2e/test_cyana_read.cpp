@@ -80,9 +80,12 @@ TEST(CyanaRead, CouplingsRdcsAndDismanLimitsGoThroughTheReadCommand) {
                      {"empty.lol", "# nothing\n"}};
     options.inputs = {kLibData + "1brv.upl", DataFile("cyana/1brv.lol")};
     RunResult r = run("read jcoup dyana j.txt\nread pdb pdb1brv.ent\nread rdc cyana r.tab\n"
-                      "read upl dyana 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\nquit\n",
+                      "read upl dyana 1brv.upl\nread lol dyana 1brv.lol\nread lol disman empty.lol\n"
+                      "read jcoup dyana empty.lol\nquit\n",
                       {"pdb1brv.ent"}, options);
-    EXPECT_EQ(r.status, 1);  // the empty lower-limit file
+    EXPECT_EQ(r.status, 1);  // the empty files
+    EXPECT_TRUE(has(r, "2 commands failed, the first at line 6 of the script")) << r.out;
+    EXPECT_TRUE(has(r, "  > READING_all: ** Warning: file `empty.lol' gave no J coupling\n")) << r.out;
     EXPECT_TRUE(has(r, "  > CNSTR_rdr: Reading JCOUP file in DYANA format ...\n"));
     EXPECT_TRUE(has(r, "       2 JCOUP constraints in DYANA format read \n"));
     EXPECT_TRUE(has(r, "  > CNSTR_rdr:  Converting CYANA/PALES RDC input file \n"));
@@ -195,8 +198,8 @@ TEST(CyanaRead, DihedralAtomsSurviveTheNefRoundTrip) {
 }
 
 // Lines not in the form of an RDC table are said once, with the first of
-// them and the form expected: the one-atom table of 2HM9 (residue, name, HN,
-// value, error) gives no RDC and says why.
+// them and the form expected; the one-atom list of 2HM9 (residue, name, HN,
+// value, error), which no reader takes, is named and not read.
 TEST(CyanaRead, AnRdcTableOfAnotherFormNamesItsFirstLine) {
     RunOptions options;
     options.texts = {{"r.tab", "# RDC\n 173 CYS HN 173 CYS N -6.47 1.00 1.00 1\n 174 HN -3.0\n 175 SER HN 1.2\n"}};
@@ -206,11 +209,8 @@ TEST(CyanaRead, AnRdcTableOfAnotherFormNamesItsFirstLine) {
         int status;
     } cases[] = {
         {"read sequence 2hm9.seq\n101\nread rdc cyana 2hm9.dip\n",
-         {"  > CNSTR_rdr: ** 126 line(s) not in the form of an RDC table passed over, the first (line 1): "
-          "`102 ALA  HN    0.84     0.89'\n",
-          "  > CNSTR_rdr: ** an RDC line holds: residue, residue name, atom, residue, residue name, atom, value "
-          "[error weight medium]\n",
-          "  > READING_all: ** Warning: file `2hm9.dip' gave no restraint\n"},
+         {"  > READING_all: ** `2hm9.dip' not read: a CYANA list of couplings by one atom a line (dip), which no "
+          "reader takes (read rdc cyana reads tables that name both atoms of each coupling)\n"},
          1},
         {"read pdb pdb1brv.ent\nread rdc cyana r.tab\n",
          {"  > CNSTR_rdr: ** 2 line(s) not in the form of an RDC table passed over, the first (line 3): "

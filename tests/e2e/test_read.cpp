@@ -326,49 +326,104 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
     }
 }
 
-// Lists of another program's columns, which no first line names, are named
-// by their lines once a reader that does not take them gave nothing (the
-// shift reader, which would read no row, refuses them at once); a reader of
-// one kind of restraint that gave only others says what it gave.
-TEST(ReadCommand, AReaderThatGaveNoneOfItsKindNamesWhatTheFileHolds) {
+// Lists of another program's columns, which no first line names, are told
+// by most of their lines and named before a reader takes a line of them as
+// its own: every reader of restraints, J couplings, shifts and sequences
+// refuses each list of another kind, and nothing held changes. (A CYANA RDC
+// reader took each upper limit as a coupling, 1,914 RDCs of 2hm9.upl, and
+// the dihedral reader each HN of the coupling list 2hm9.dip as an angle;
+// the sequence reader asked an XEASY list's first residue number and warned
+// of each of its lines.)
+TEST(ReadCommand, AListOfAnotherProgramsColumnsIsNamedAndNotRead) {
+    struct List {
+        const char* file;  // of tests/data
+        const char* named;
+    } lists[] = {
+        {"cyana/2hm9.upl", "a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
+        {"cyana/2hm9_nh.rdc", "a CYANA or PALES RDC table: read it with read rdc cyana 2hm9_nh.rdc\n"},
+        {"cyana/2hm9.aco", "a CYANA dihedral-angle file (aco): read it with read aco cyana 2hm9.aco\n"},
+        {"2hm9.dip", "a CYANA list of couplings by one atom a line (dip), which no reader takes"},
+        {"1brv.prot", "an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
+    };
+    struct Reader {
+        const char* command;  // the file's name follows
+        const char* takes;    // the list of its own kind, "" for none
+    } readers[] = {
+        {"read upl cyana", "2hm9.upl"},
+        {"read lol cyana", "2hm9.upl"},
+        {"read upl disman", "2hm9.upl"},
+        {"read rdc cyana", "2hm9_nh.rdc"},
+        {"read rdc pales", "2hm9_nh.rdc"},
+        {"read aco cyana", "2hm9.aco"},
+        {"read upl xplor", ""},
+        {"read aco xplor", ""},
+        {"read rdc xplor", ""},
+        {"read upl rosetta", ""},
+        {"read rdc gromacs", ""},
+        {"read aco congen", ""},
+        {"read jcoup dyana", ""},
+        {"read shifts", "1brv.prot"},
+        {"read sequence", ""},
+    };
+    for (const List& list : lists) {
+        const std::string name = std::string(list.file).substr(std::string(list.file).find('/') + 1);
+        for (const Reader& reader : readers) {
+            if (name == reader.takes) continue;
+            SCOPED_TRACE(std::string(reader.command) + " " + name);
+            RunResult r = run("read sequence 2hm9.seq\n101\n" + std::string(reader.command) + " " + name +
+                                  "\nsee sequence\nquit\n",
+                              {"cyana/2hm9.seq", list.file});
+            EXPECT_TRUE(has(r, "** `" + name + "' not read: " + list.named)) << r.out;
+            EXPECT_TRUE(has(r, "1 command failed, the first at line 3 of the script")) << r.out;
+            EXPECT_EQ(CountOf(r.out, "Starting residue number"), 1) << r.out;
+            EXPECT_EQ(CountOf(r.out, "\n *warn*"), 1) << r.out;  // the sequence file's own header line
+            for (const char* count : {"constraints read", "RDC read", "Chemical shifts read", "JCOUP constraints"})
+                EXPECT_FALSE(has(r, count)) << r.out;
+            EXPECT_TRUE(has(r, "  THR   ALA   PHE   LEU ")) << r.out;  // the sequence held stays
+        }
+    }
+    // Each reader given its own kind reads it.
+    for (const Reader& reader : readers) {
+        if (!*reader.takes || std::string(reader.command) == "read lol cyana") continue;
+        SCOPED_TRACE(reader.command);
+        RunResult r = run("read sequence 2hm9.seq\n101\n" + std::string(reader.command) + " " + reader.takes +
+                              "\nquit\n",
+                          {"cyana/2hm9.seq", "cyana/2hm9.upl", "cyana/2hm9_nh.rdc", "cyana/2hm9.aco", "1brv.prot"});
+        EXPECT_FALSE(has(r, "not read: ")) << r.out;
+        EXPECT_FALSE(has(r, "command failed")) << r.out;
+    }
+}
+
+// A reader of one kind of restraint that gave only others says what it
+// gave, held as such, and fails: read aco xplor of an XPLOR distance table
+// said "gave no restraint" and held its 261 distance restraints.
+TEST(ReadCommand, AReaderThatGaveNoneOfItsKindSaysWhatItGave) {
     struct Case {
         const char* command;  // the file's name follows
         const char* file;     // of tests/data
         const char* said;
     } cases[] = {
-        {"read upl xplor", "cyana/2hm9.upl",
-         "`2hm9.upl' is a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
-        {"read rdc xplor", "cyana/2hm9.upl",
-         "`2hm9.upl' is a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
-        {"read aco xplor", "cyana/2hm9.aco",
-         "`2hm9.aco' is a CYANA dihedral-angle file (aco): read it with read aco cyana 2hm9.aco\n"},
-        {"read upl xplor", "1brv.prot",
-         "`1brv.prot' is an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
-        {"read aco cyana", "1brv.prot",
-         "`1brv.prot' is an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
-        {"read shifts", "cyana/2hm9.upl",
-         "`2hm9.upl' not read: a CYANA distance-limit file (upl, lol): read it with read upl cyana 2hm9.upl\n"},
-        {"read shifts", "cyana/2hm9.aco",
-         "`2hm9.aco' not read: a CYANA dihedral-angle file (aco): read it with read aco cyana 2hm9.aco\n"},
         {"read rdc xplor", "1brv_noe.tbl",
          "`1brv_noe.tbl' holds no RDC: it gave 261 distance restraints, held as such\n"},
         {"read upl xplor", "1brv_dih.tbl",
          "`1brv_dih.tbl' holds no distance restraint: it gave 29 dihedral restraints, held as such\n"},
+        {"read aco xplor", "1brv_noe.tbl",
+         "`1brv_noe.tbl' holds no dihedral restraint: it gave 261 distance restraints, held as such\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.file);
-        const std::string name = std::string(c.file).substr(std::string(c.file).find('/') + 1);
-        RunResult r = run("read pdb pdb1brv.ent\n" + std::string(c.command) + " " + name + "\nquit\n",
+        RunResult r = run("read pdb pdb1brv.ent\n" + std::string(c.command) + " " + c.file + "\nquit\n",
                           {"pdb1brv.ent", c.file});
         EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_FALSE(has(r, "gave no restraint")) << r.out;
         EXPECT_TRUE(has(r, "1 command failed, the first at line 2 of the script")) << r.out;
     }
     // Each reader given its own kind says nothing of the sort.
-    for (const char* script :
-         {"read rdc xplor 6oc9_rdc_sani.tbl\n", "read shifts xeasy 1brv.prot\n", "read upl xplor 1brv_noe.tbl\n"}) {
+    for (const char* script : {"read rdc xplor 6oc9_rdc_sani.tbl\n", "read shifts xeasy 1brv.prot\n",
+                               "read upl xplor 1brv_noe.tbl\n", "read aco xplor 1brv_dih.tbl\n"}) {
         RunResult r = run("read pdb pdb1brv.ent\n" + std::string(script) + "quit\n",
-                          {"pdb1brv.ent", "6oc9_rdc_sani.tbl", "1brv.prot", "1brv_noe.tbl"});
-        EXPECT_FALSE(has(r, " is a CYANA")) << script;
+                          {"pdb1brv.ent", "6oc9_rdc_sani.tbl", "1brv.prot", "1brv_noe.tbl", "1brv_dih.tbl"});
+        EXPECT_EQ(r.status, 0) << script;
         EXPECT_FALSE(has(r, " held as such")) << script;
         EXPECT_FALSE(has(r, "not read: ")) << script;
     }
