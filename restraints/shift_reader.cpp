@@ -166,10 +166,12 @@ bool IsLineList(ShiftListForm form) {
     return form != ShiftListForm::Star21 && form != ShiftListForm::Star31 && form != ShiftListForm::Star32;
 }
 
-// The residue name of model 1 at a residue number, for lists without names.
-std::string ModelResidueName(int order) {
-    if (order <= 0 || MODELS.size() < 2 || static_cast<size_t>(order) >= MODELS[1].DIH.size()) return "";
-    return Trimmed(MODELS[1].DIH[order].resName);
+// The name of a residue of those held (model 1's, else the sequence's), for
+// lists without names.
+std::string HeldResidueName(int order) {
+    const ModelRecord* held = ResiduesHeld();
+    if (order <= 0 || !held || static_cast<size_t>(order) >= held->DIH.size()) return "";
+    return Trimmed(held->DIH[order].resName);
 }
 
 }  // namespace
@@ -185,8 +187,9 @@ std::vector<std::string> ExtractFields(const std::string& line) {
 }
 
 int FindResOrdenShift(const CSRecord& shift) {
-    if (!IsThereAModel() || shift.resNum == -1111) return 0;
-    const IndexSpan residues = ResiduesNumbered(1, shift.resNum);
+    if (shift.resNum == -1111 || (!IsThereAModel() && !HaveSequence)) return 0;
+    // A sequence read without coordinates is held in the working slot.
+    const IndexSpan residues = ResiduesNumbered(IsThereAModel() ? 1 : 0, shift.resNum);
     return residues.empty() ? 0 : *residues.begin();
 }
 
@@ -363,7 +366,7 @@ void ShiftListRead::Complete(CSRecord& s) const {
     if (s.authResName.empty() || s.authResName == ".") s.authResName = s.resName;
     if (s.entityNumber <= 0) s.entityNumber = 1;
     if (IsThereAModel()) s.resOrder = FindResOrdenShift(s);
-    if (Trimmed(s.resName).empty() && HaveSequence) s.resName = ModelResidueName(FindResOrdenShift(s));
+    if (Trimmed(s.resName).empty() && HaveSequence) s.resName = HeldResidueName(FindResOrdenShift(s));
     for (char* c = s.resName.data(); *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     if (s.atomType.empty() && !s.atomName.empty()) {
         const char first = s.atomName[0];

@@ -21,8 +21,9 @@ enum class ShiftListForm { Star21, Star31, Star32, Sparky, Xeasy, Cyana, Plain, 
 // begins a field (a comment).
 std::vector<std::string> ExtractFields(const std::string& line);
 
-// The residue order index of the residue of model 1 that carries the shift's
-// residue number; 0 when there is none.
+// The residue order index of the residue of model 1 (of the sequence read
+// when no model is held) that carries the shift's residue number; 0 when
+// there is none.
 int FindResOrdenShift(const CSRecord& shift);
 
 // The residue numbers of a shift from the numbers a row gives (-1111: not
