@@ -34,7 +34,8 @@ namespace {
 SiteValue RoleOf(const std::string& tag) {
     const size_t dot = tag.find('.');
     const char* item = dot == std::string::npos ? tag.c_str() : tag.c_str() + dot + 1;
-    if (!strcasecmp(item, "pdbx_PDB_model_num") || !strcasecmp(item, "Model_ID")) return SiteValue::ModelNumber;
+    if (!strcasecmp(item, "pdbx_PDB_model_num") || !strcasecmp(item, "Model_ID") || !strcasecmp(item, "ndb_model"))
+        return SiteValue::ModelNumber;
     if (!strcasecmp(item, "id")) return SiteValue::Serial;
     if (!strcasecmp(item, "Cartn_x")) return SiteValue::X;
     if (!strcasecmp(item, "Cartn_y")) return SiteValue::Y;

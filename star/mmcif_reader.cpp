@@ -8,8 +8,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "coords/foreign_coords.h"
 #include "coords/labels.h"
@@ -36,6 +40,21 @@ AtomSiteLoop::AtomSiteLoop(const std::vector<StarToken>& tags) {
 void AtomSiteLoop::addRow(const std::vector<StarToken>& row) {
     for (size_t c = 0; c < tags_.size(); ++c) {
         if (c < row.size() && !row[c].IsNull()) text_ += row[c].text;
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
+    }
+}
+
+void AtomSiteLoop::addRow(const TagBlock& row) {
+    for (size_t c = 0; c < tags_.size(); ++c) {
+        const std::string_view v = static_cast<int>(c) < row.ntags ? row.valueView(static_cast<int>(c)) : "";
+        if (v != "." && v != "?") text_ += v;
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
+    }
+}
+
+void AtomSiteLoop::addRowOf(const AtomSiteLoop& other, size_t row) {
+    for (size_t c = 0; c < tags_.size(); ++c) {
+        text_ += other.value(row, static_cast<int>(c));
         ends_.push_back(static_cast<uint32_t>(text_.size()));
     }
 }
@@ -97,7 +116,7 @@ enum class Dialect { MmcifLabels, MmcifAuthors, NmrStar };
 
 AtomSiteColumns ColumnsFor(const std::vector<std::string>& tags, Dialect d) {
     AtomSiteColumns c;
-    c.model = ColumnsOf(tags, {"pdbx_PDB_model_num", "Model_ID"});
+    c.model = ColumnsOf(tags, {"pdbx_PDB_model_num", "Model_ID", "ndb_model"});
     c.group = ColumnsOf(tags, {"group_PDB"});
     c.alt = ColumnsOf(tags, {"label_alt_id"});
     c.insertion = ColumnsOf(tags, {"pdbx_PDB_ins_code"});
@@ -214,6 +233,15 @@ public:
     bool beginsModel(const AtomSiteLoop& loop, size_t row) const {
         return row > 0 && First(loop, row, cols_.model) != First(loop, row - 1, cols_.model);
     }
+    // Whether the model row `row` belongs to was built already: the rows of
+    // the loop do not come model after model.
+    bool builtAlready(const AtomSiteLoop& loop, size_t row) const {
+        return built_.count(std::string(First(loop, row, cols_.model))) > 0;
+    }
+    // The rows of the models built, made again from the models, after those
+    // `loop` holds.
+    void rowsBuiltInto(AtomSiteLoop& loop) const;
+    const std::vector<int>& modelColumns() const { return cols_.model; }
     // Ends the read: false (models as they were) when it made no model.
     bool finish();
     // The models held before the read given back.
@@ -237,10 +265,20 @@ private:
     std::vector<std::string_view> values_;  // of the row being read
     bool open_ = false;
     int models_ = 0, records_ = 0, slot_ = 0;
+    std::unordered_set<std::string> built_;  // the numbers of the models built
     // The residue of the row before: its key and the atoms given with an
     // alternate location.
     std::string residueKey_;
     std::set<std::string> alternates_;
+    // The residues of the model being read, by key; its residues that came
+    // again after others, and the first of them.
+    std::unordered_set<std::string> residuesOfModel_;
+    int residuesAgain_ = 0;
+    std::string firstAgain_;
+    // The models that held a residue twice: how many, the first and its count.
+    int modelsRepeating_ = 0, firstRepeatingModel_ = 0, residuesAgainInFirst_ = 0;
+    std::string firstAgainInFirst_;
+    void sayRepeatedResidues() const;
     int lastNumber_ = 0;
     std::string lastResidue_, lastChain_, lastInsertion_;
 };
@@ -261,10 +299,13 @@ bool ModelsOfLoop::startModel(std::string_view number, size_t rows) {
     m.modelNumber = static_cast<int>(read);
     m.labelMode = LABELS_READ;
     rows_.beginModel(number);
+    built_.insert(std::string(number));
     open_ = true;
     ++models_;
     residueKey_.clear();
     alternates_.clear();
+    residuesOfModel_.clear();
+    residuesAgain_ = 0;
     lastChain_ = "\x01";
     return true;
 }
@@ -278,6 +319,28 @@ void ModelsOfLoop::endModel() {
     SetAtomProperties(key_model);
     MolWeight(0);
     open_ = false;
+    if (residuesAgain_ > 0 && modelsRepeating_++ == 0) {
+        firstRepeatingModel_ = m.modelNumber;
+        residuesAgainInFirst_ = residuesAgain_;
+        firstAgainInFirst_ = firstAgain_;
+    }
+}
+
+void ModelsOfLoop::rowsBuiltInto(AtomSiteLoop& loop) const {
+    for (int slot = before_.totalModels() + 1; slot <= total_models; ++slot) {
+        const ModelRecord& m = MODELS[slot];
+        for (int i = 1; i <= AtomsHeld(m); ++i) loop.addRow(m.cif.row(static_cast<size_t>(i), m.PDB[i]));
+    }
+}
+
+// Rows of several models that name no model (a file that numbers them in a
+// column not read here) make one model whose residue numbers come again.
+void ModelsOfLoop::sayRepeatedResidues() const {
+    if (modelsRepeating_ == 0) return;
+    std::printf("\n Quillon>  ** Warning: %d of the %d models read hold residue numbers twice, apart (model %d: %d "
+                "residues come again after others, the first %s), as rows of several models do that the file does "
+                "not number\n",
+                modelsRepeating_, models_, firstRepeatingModel_, residuesAgainInFirst_, firstAgainInFirst_.c_str());
 }
 
 bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
@@ -295,7 +358,12 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     }
     const std::string key = chainId + "|" + std::to_string(number) + "|" + insertion;
     const bool newResidue = key != residueKey_;
-    if (newResidue) alternates_.clear();
+    if (newResidue) {
+        alternates_.clear();
+        if (!residuesOfModel_.insert(key).second && residuesAgain_++ == 0)
+            firstAgain_ = (chainId.empty() ? std::string() : chainId + " ") + residue + " " + std::to_string(number) +
+                          insertion;
+    }
     // Of an atom given at several alternate locations the first is kept.
     if (!First(loop, row, cols_.alt).empty() && !alternates_.insert(atomName).second) {
         std::printf(" mmCIF parser(): record with alternate data '%s %s %d'  discarding it \n", atomName.c_str(),
@@ -375,7 +443,50 @@ bool ModelsOfLoop::finish() {
         return false;
     }
     letters_.noteMapping(caller_);
+    sayRepeatedResidues();
     return true;
+}
+
+// The rows of a loop grouped by model number, the models in the order they
+// first come, each model's rows in the loop's order.
+AtomSiteLoop GroupedByModel(const AtomSiteLoop& loop, const std::vector<int>& modelColumns) {
+    std::unordered_map<std::string_view, size_t> groupOf;
+    std::vector<size_t> group(loop.rows()), starts;
+    std::string_view number;
+    size_t g = 0;
+    for (size_t r = 0; r < loop.rows(); ++r) {
+        const std::string_view n = First(loop, r, modelColumns);
+        if (r == 0 || n != number) {
+            g = groupOf.emplace(n, groupOf.size()).first->second;
+            if (g == starts.size()) starts.push_back(0);
+            number = n;
+        }
+        group[r] = g;
+        ++starts[g];
+    }
+    size_t at = 0;
+    for (size_t& s : starts) at += std::exchange(s, at);
+    std::vector<size_t> order(loop.rows());
+    for (size_t r = 0; r < loop.rows(); ++r) order[starts[group[r]]++] = r;
+    AtomSiteLoop grouped(loop.tags());
+    for (size_t r : order) grouped.addRowOf(loop, r);
+    return grouped;
+}
+
+// Whether the rows come model after model (a model's rows together).
+bool InModelOrder(const AtomSiteLoop& loop, const std::vector<int>& modelColumns) {
+    std::unordered_set<std::string_view> models;
+    for (size_t r = 0; r < loop.rows(); ++r)
+        if ((r == 0 || First(loop, r, modelColumns) != First(loop, r - 1, modelColumns)) &&
+            !models.insert(First(loop, r, modelColumns)).second)
+            return false;
+    return true;
+}
+
+void SayRowsGrouped(const char* caller) {
+    std::printf("\n      %s the rows of the atom-site loop do not come model after model: they are grouped by model "
+                "number\n",
+                caller);
 }
 
 // The end of every read: the working slot, the sequence and the chain flags.
@@ -401,6 +512,40 @@ void EndCoordinateRead(const char* caller, int models, int records, const char* 
     const std::string building = std::string("     ") + caller + " building NEF sequence records";
     const std::string built = std::string("     ") + caller + " sequence records already built";
     SequenceRowsAfterRead(building.c_str(), built.c_str());
+}
+
+// Reads the rows of an atom-site loop from the scanner into `rows`, each
+// model built once the next model's first row comes, so that the rows of
+// one model are held at a time. Rows that come back to a model built are
+// held whole from then on (`grouping`), with those of the models built
+// made again from them, to be grouped by model number once the loop ends.
+// `e` the event that ended the rows; false when a model was refused.
+bool StreamRows(StarScanner& scan, AtomSiteLoop& rows, ModelsOfLoop& models, bool& grouping, StarEvent& e) {
+    while ((e = scan.Next()) == StarEvent::LoopRow) {
+        rows.addRow(scan.Row());
+        const size_t last = rows.rows() - 1;
+        if (grouping || !models.beginsModel(rows, last)) continue;
+        if (models.builtAlready(rows, last)) {
+            AtomSiteLoop held(rows.tags());
+            models.rowsBuiltInto(held);
+            for (size_t r = 0; r < rows.rows(); ++r) held.addRowOf(rows, r);
+            models.giveBack();
+            rows = std::move(held);
+            grouping = true;
+            continue;
+        }
+        if (!models.build(rows, 0, last)) return false;
+        rows.keepLastRow();
+    }
+    return true;
+}
+
+// A read undone whole, as a PDB file cut short is: the models held before
+// given back, the command failed.
+void Undo(ModelsOfLoop& models, const std::string& why) {
+    models.giveBack();
+    std::printf("\n Quillon>  ** %s: nothing read, the models held stay as they were", why.c_str());
+    MarkCommandFailed();
 }
 
 // Whether one of the first 101 lines marks the text as mmCIF.
@@ -439,7 +584,13 @@ bool parseCIF(ModelsOfLoop& models) {
 
 bool parse_starCRD(const AtomSiteLoop& loop) {
     ModelsOfLoop models(loop.tags(), Dialect::NmrStar, "parse_starCRD(),");
-    if (!models.build(loop, 0, loop.rows()) || !models.finish()) return false;
+    std::optional<AtomSiteLoop> grouped;
+    if (!InModelOrder(loop, models.modelColumns())) {
+        SayRowsGrouped("parse_starCRD(),");
+        grouped = GroupedByModel(loop, models.modelColumns());
+    }
+    const AtomSiteLoop& rows = grouped ? *grouped : loop;
+    if (!models.build(rows, 0, rows.rows()) || !models.finish()) return false;
     EndCoordinateRead("parse_starCRD(),", models.models(), models.records(), "");
     return true;
 }
@@ -490,29 +641,34 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
                 std::printf("      mmCIF scanner: '%s'  word not recognized for ATOM rec line %6d \n", word.c_str(),
                             tag.line);
         }
-        // The rows of the model being read: built into a model once the
-        // next model's first row comes.
         AtomSiteLoop rows(scan->Tags());
         // Author names are read where the file gives them.
         const bool authors = !ColumnsOf(rows.tags(), {"auth_atom_id"}).empty();
-        ModelsOfLoop models(rows.tags(), authors ? Dialect::MmcifAuthors : Dialect::MmcifLabels, "parseCIF(),");
+        const Dialect dialect = authors ? Dialect::MmcifAuthors : Dialect::MmcifLabels;
+        auto models = std::make_unique<ModelsOfLoop>(rows.tags(), dialect, "parseCIF(),");
         const int firstModel = total_models + 1;
-        while ((e = scan->Next()) == StarEvent::LoopRow) {
-            rows.addRow(scan->Row());
-            const size_t last = rows.rows() - 1;
-            if (!models.beginsModel(rows, last)) continue;
-            if (!models.build(rows, 0, last)) return;
-            rows.keepLastRow();
-        }
-        // A row left short, or nothing after the loop: the file ends inside it.
+        bool grouping = false;
+        if (!StreamRows(*scan, rows, *models, grouping, e)) return;
+        // A row left short: the file ends inside it (or a value is missing
+        // and every row after it is shifted), so nothing is read, as of a
+        // PDB file cut inside a line.
+        if (e == StarEvent::Problem && scan->ShortLoopEnd() > 0)
+            return Undo(*models, Formatted("The atom-site loop of the mmCIF file is cut inside a row (line %d: %s)",
+                                           scan->Line(), scan->Message().c_str()));
+        // Nothing after the loop: the file ends inside it.
         const bool endsInLoop = e == StarEvent::Problem || scan->Next() == StarEvent::End;
-        if (!models.build(rows, 0, rows.rows())) return;
-        sayIfCut();
+        if (!whole || !scan->ReadWhole()) return Undo(*models, "The mmCIF file could not be read to its end");
+        if (grouping) {
+            SayRowsGrouped("parseCIF(),");
+            rows = GroupedByModel(rows, models->modelColumns());
+            models = std::make_unique<ModelsOfLoop>(rows.tags(), dialect, "parseCIF(),");
+        }
+        if (!models->build(rows, 0, rows.rows())) return;
         if (changed()) {
-            models.giveBack();
+            models->giveBack();
             return;
         }
-        if (parseCIF(models) && endsInLoop) WarnIfLastModelCut(firstModel);
+        if (parseCIF(*models) && endsInLoop) WarnIfLastModelCut(firstModel);
         return;
     }
     sayIfCut();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/records.h"
 #include "star/star_scanner.h"
 
 namespace quillon {
@@ -23,7 +24,13 @@ namespace quillon {
 class AtomSiteLoop {
 public:
     explicit AtomSiteLoop(const std::vector<StarToken>& tags);
+    explicit AtomSiteLoop(std::vector<std::string> tags) : tags_(std::move(tags)) {}
     void addRow(const std::vector<StarToken>& row);
+    // A row a model holds again (model/atom_site_rows.h): '.' and '?' as
+    // nulls.
+    void addRow(const TagBlock& row);
+    // Row `row` of another loop of the same tags.
+    void addRowOf(const AtomSiteLoop& other, size_t row);
     // The rows before the last let go.
     void keepLastRow();
 
@@ -48,13 +55,20 @@ private:
 // frame and ends the read: summary line, chain flags, working slot,
 // sequence and its NEF rows. False (models as they were) when the loop
 // gives no atom, a model exceeds a capacity or an atom's coordinates are
-// not numbers that a PDB file holds ('?' and '.' included).
+// not numbers that a PDB file holds ('?' and '.' included). A model that
+// holds a residue number twice, apart (rows of several models that name no
+// model), is said, for mmCIF and NMR-STAR loops alike.
 bool parse_starCRD(const AtomSiteLoop& loop);
 
 // Reads an mmCIF file (or an NMR-STAR file with an atom-site loop) into new
 // models, as parse_starCRD (the author columns name atoms, residues and
-// chains where they are given). `what` and `mode` are not used. The caller
-// opens and closes the stream.
+// chains where they are given). The models are numbered by
+// pdbx_PDB_model_num, else by the older ndb_model; rows whose models come
+// out of order (the rows of two models alternating) are held whole and
+// grouped by model number, in the order the models first come. A file cut
+// inside a row of the loop, or not read to its end, is refused whole, as a
+// PDB file is. `what` and `mode` are not used. The caller opens and closes
+// the stream.
 void scanCIF(std::FILE* stream, const char* what, const char* mode);
 
 // The line reader of scanCIF, as starlin (star/nmrstar_reader.h).

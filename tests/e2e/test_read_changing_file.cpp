@@ -170,20 +170,27 @@ std::string TwoModelsCut(int rows, bool midRow) {
 
 }  // namespace
 
-// A copy of an mmCIF file that stopped inside a model: the models are read,
-// the one cut short named with the atoms it has; the first model's atoms are
-// measured on the first model, not on the cut one.
+// A copy of an mmCIF file that stopped inside a model, at a line end: the
+// models are read, the one cut short named with the atoms it has; the
+// first model's atoms are measured on the first model, not on the cut one.
+// One that stopped inside a row is refused whole, as a PDB file cut inside
+// a line is: the models held before stay as they were, the command fails.
 TEST(ReadChangingFile, AnMmcifFileCutInsideAModelNamesTheModel) {
-    for (bool midRow : {false, true}) {
-        SCOPED_TRACE(midRow ? "cut inside a row" : "cut at a line end");
-        RunResult r = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(100, midRow)));
-        EXPECT_TRUE(has(r, "      2 models, each has")) << r.out;
-        EXPECT_TRUE(has(r, "** Warning: the last model (2) of the mmCIF file is incomplete: 100 atoms against 1189 "
-                           "in the first model, and the file ends inside it\n"))
-            << r.out;
-        EXPECT_FALSE(has(r, "Error in atom numbers")) << r.out;
-        EXPECT_EQ(r.status, 0);
-    }
+    RunResult r = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(100, false)));
+    EXPECT_TRUE(has(r, "      2 models, each has")) << r.out;
+    EXPECT_TRUE(has(r, "** Warning: the last model (2) of the mmCIF file is incomplete: 100 atoms against 1189 "
+                       "in the first model, and the file ends inside it\n"))
+        << r.out;
+    EXPECT_FALSE(has(r, "Error in atom numbers")) << r.out;
+    EXPECT_EQ(r.status, 0);
+    RunResult row = run("read pdb 1l2y_3models.pdb\nread mmcif cut.cif\nwrite coordinates pdb all held.pdb\nquit\n",
+                        {"1l2y_3models.pdb"}, WithText("cut.cif", TwoModelsCut(100, true)));
+    EXPECT_TRUE(has(row, "** The atom-site loop of the mmCIF file is cut inside a row (line 2103: loop row has 9 of "
+                         "its 25 values when the loop ends): nothing read, the models held stay as they were"))
+        << row.out;
+    EXPECT_FALSE(has(row, "is incomplete"));
+    EXPECT_EQ(CountOf(row.file("held.pdb"), "\nMODEL "), 3);
+    EXPECT_EQ(row.status, 1);
     RunResult whole = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(1189, false)));
     EXPECT_TRUE(has(whole, "      2 models, each has  1 chains,   69 residues,    1189 atoms")) << whole.out;
     EXPECT_FALSE(has(whole, "is incomplete")) << whole.out;

@@ -74,6 +74,22 @@ def scratch(data, *names):
         shutil.rmtree(work)
 
 
+def coords_dump(tool, lib, path, star=False):
+    """The atoms of the models the dump tool (tests/tools/coords_dump) reads
+    from an mmCIF file, or with `star` an NMR-STAR file's conformer frames,
+    by model slot (0 the working slot): (chain, residue number, residue
+    name, atom name, the row's atom name, x, y, z)."""
+    out = subprocess.run([tool, path] + (["star"] if star else []), env=dict(os.environ, OrvelPATH=lib),
+                         capture_output=True, text=True, errors="replace", timeout=600).stdout
+    models = {}
+    for line in out.splitlines():
+        if line.startswith("@ "):
+            f = line.split()
+            models.setdefault(int(f[1]), []).append(
+                (f[2], int(f[3]), f[4], f[5], f[6], float(f[7]), float(f[8]), float(f[9])))
+    return models
+
+
 def write_first_model(source, target):
     """Writes the atom lines of the first model of the PDB file `source` into
     the file `target`; the lines."""

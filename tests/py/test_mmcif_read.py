@@ -18,7 +18,7 @@ import tempfile
 import gemmi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import shared_data  # noqa: E402
+from batch_support import coords_dump as dump, shared_data  # noqa: E402
 
 SKIPPED = 77
 FILES = ["6qf8_ubiquitin/6qf8.cif", "6qeu_avbd11/6qeu.cif", "2l9r_casd/2l9r.cif",
@@ -44,19 +44,6 @@ def run_quillon(binary, lib, paths, script):
         return out.returncode, out.stdout, files
     finally:
         shutil.rmtree(work)
-
-
-def dump(tool, lib, path, star=False):
-    """Atoms by model slot: (chain, number, residue, name, row name, x, y, z)."""
-    out = subprocess.run([tool, path] + (["star"] if star else []), env=dict(os.environ, OrvelPATH=lib),
-                         capture_output=True, text=True, errors="replace", timeout=600).stdout
-    models = {}
-    for line in out.splitlines():
-        if line.startswith("@ "):
-            f = line.split()
-            models.setdefault(int(f[1]), []).append(
-                (f[2], int(f[3]), f[4], f[5], f[6], float(f[7]), float(f[8]), float(f[9])))
-    return models
 
 
 def summary(models, chains, residues, atoms, total):
