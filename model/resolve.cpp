@@ -66,12 +66,22 @@ struct NamePattern {
     bool wholeName = false;      // text is a bare name, compared with the atom's name without blanks
     bool stem = false;           // a whole name that ended at a wildcard: the atom's name begins with it
 
+    bool xplorGlob = false;  // text is a name with XPLOR's wildcards, matched as XPLOR matches it
+
     bool matches(const char* atomName) const {
         if (!namesAtom) return false;
+        if (xplorGlob) return XplorWildcardMatch(text, TrimmedView(atomName));
         if (wholeName) return matchesWholeName(atomName);
         for (int i = firstFromAtom ? 1 : 0; i < length; ++i)
             if (upper(text[i]) != upper(column(atomName, i))) return false;
         return true;
+    }
+
+    // The same for an atom of a model, whose other names an XPLOR
+    // wildcard name may match too (H% takes the amide H, XPLOR's HN).
+    bool matches(const PDBRecord& atom) const {
+        if (!xplorGlob || !namesAtom) return matches(atom.atomName);
+        return RestraintNamesOfAtom(atom).any([&](std::string_view n) { return XplorWildcardMatch(text, n); });
     }
 
 private:
@@ -128,20 +138,39 @@ NamePattern wholeNamePattern(const char* name) {
     return p;
 }
 
+// A name written with XPLOR's wildcards, which names what XPLOR would select
+// by it in any kind of residue: H% the names of two characters that begin
+// with H, HD1# HD1 and the names that add digits to it, C%' the primed
+// carbons of a sugar, * every atom.
+NamePattern xplorPattern(const char* name) {
+    NamePattern p;
+    p.xplorGlob = true;
+    const std::string_view bare = TrimmedView(name);
+    p.length = static_cast<int>(std::min<size_t>(bare.size(), 5));
+    std::memcpy(p.text, bare.data(), static_cast<size_t>(p.length));
+    p.namesAtom = p.length > 0;
+    return p;
+}
+
 // How the names of a residue are compared with restraint names: by the
 // library's rules of each convention (amino acids), as whole names
 // (nucleotides, whose names no reader renumbers), or as the atoms' own
 // names (residues the library does not know).
 enum class ResidueNaming { Library, Nucleotide, Own };
 
-// The naming of the model's residue of a residue number, however its
-// reader padded the residue name (a PDB file's " DA", an mmCIF file's "DA").
-ResidueNaming modelResidueNaming(int model, int resNum) {
-    const IndexSpan atoms = AtomsOfResidue(model, resNum);
-    if (atoms.empty()) return ResidueNaming::Own;
-    const std::string name = Trimmed(MODELS[model].PDB[*atoms.begin()].resName.c_str());
-    if (!IsLibraryResidue(name.c_str())) return ResidueNaming::Own;
-    return IsNucleicName(name) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
+// The naming of the model's residue that the description's number and chain
+// name, however its reader padded the residue name (a PDB file's " DA", an
+// mmCIF file's "DA"): the chain counts, as a complex numbers its protein and
+// its RNA alike (residue 1 of chain A an amino acid, of chain B a nucleotide).
+ResidueNaming modelResidueNaming(int model, const AtomDesc& d) {
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const PDBRecord& a = MODELS[model].PDB[i];
+        if (!chainPasses(d.chain, a.chain)) continue;
+        const std::string name = Trimmed(a.resName.c_str());
+        if (!IsLibraryResidue(name.c_str())) return ResidueNaming::Own;
+        return IsNucleicName(name) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
+    }
+    return ResidueNaming::Own;
 }
 
 // Whether the model's residue that the description's number and chain name
@@ -172,6 +201,18 @@ NamePattern patternOf(char* name, const char* resName, ResidueNaming naming) {
     char converted[6];
     convertName(converted, name, resName);
     return naming == ResidueNaming::Nucleotide ? wholeNamePattern(name) : commonPattern(converted);
+}
+
+// The pattern of the name a description holds as read: a name with
+// XPLOR's wildcards matches as XPLOR matches it (the names the library
+// gives a group, HB# or a base's H4%, have been looked up before), any
+// other as patternOf gives it, or in a residue the library does not know
+// as the atom's own name.
+NamePattern storedPattern(AtomDesc& d, ResidueNaming naming) {
+    if (naming == ResidueNaming::Own)
+        return HoldsXplorWildcard(d.atomName.c_str()) ? xplorPattern(d.atomName) : wholeNamePattern(d.atomName);
+    NamePattern p = patternOf(d.atomName.data(), d.resName, naming);
+    return HoldsXplorWildcard(d.atomName.c_str()) ? xplorPattern(d.atomName) : p;
 }
 
 // The IUPAC library name of a description, converted, for a second attempt
@@ -230,7 +271,7 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
             else if (std::strncmp(p.text, " HN ", 4) == 0 && a.atomName.startsWithNoCase(" H  "))
                 p.text[2] = ' ';
         }
-        if (!p.matches(a.atomName)) continue;
+        if (!p.matches(a)) continue;
         d.chainNumber = a.chainNumber;
         list.add(i);
     }
@@ -311,7 +352,7 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNamin
     const char terminal = kind == Resolver::Noe && aminoAcid ? terminalProtonOf(d) : 0;
     if (list.matched == 0 && terminal) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
-        NamePattern asStored = patternOf(d.atomName.data(), d.resName, naming);
+        NamePattern asStored = storedPattern(d, naming);
         if (kind == Resolver::Noe && aminoAcid && isFirstAmide(d)) asStored = commonPattern("1H   ");
         collect(model, d, asStored, true, hnAlias, list);
     }
@@ -333,8 +374,8 @@ void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& match
     AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
     // Never an atom of a residue of another kind than the one named.
     if (!namesOtherResidue(model, d)) {
-        const ResidueNaming naming = modelResidueNaming(model, d.resNum);
-        if (naming == ResidueNaming::Own) collect(model, d, wholeNamePattern(d.atomName), true, false, list);
+        const ResidueNaming naming = modelResidueNaming(model, d);
+        if (naming == ResidueNaming::Own) collect(model, d, storedPattern(d, naming), true, false, list);
         else
             collectInLibraryResidue(kind, model, d, naming, list);
     }
@@ -347,6 +388,64 @@ void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& match
 }
 
 }  // namespace
+
+bool XplorWildcardMatch(std::string_view pattern, std::string_view name) {
+    size_t k = 0;
+    for (; k < pattern.size(); ++k) {
+        const char c = pattern[k];
+        if (c == '*' || c == '#') {
+            for (size_t skip = 0;; ++skip) {
+                if (XplorWildcardMatch(pattern.substr(k + 1), name.substr(skip))) return true;
+                if (skip == name.size() || (c == '#' && !isDigit(name[skip]))) return false;
+            }
+        }
+        if (name.empty()) return false;
+        if ((c == '+' && !isDigit(name[0])) || (c != '%' && c != '+' && upper(c) != upper(name[0]))) return false;
+        name.remove_prefix(1);
+    }
+    return name.empty();
+}
+
+bool HoldsXplorWildcard(std::string_view name) { return name.find_first_of(kWildcards) != std::string_view::npos; }
+
+RestraintNamesOfAtom::RestraintNamesOfAtom(const PDBRecord& atom) {
+    add(atom.atomName.c_str());
+    add(atom.names[NOM_XPLOR].c_str());
+    add(atom.names[NOM_IUPAC].c_str());
+    // The models' names of a library residue are IUPAC names; the library
+    // gives the XPLOR name (HN) where no command has assigned the columns.
+    if (IsLibraryResidue(Trimmed(atom.resName.c_str()).c_str()))
+        add(NameOfIupacAtom(TrimmedView(atom.resName.c_str()), WrittenAtomName(atom.atomName.c_str()), NOM_XPLOR)
+                .c_str());
+}
+
+RestraintNamesOfAtom::RestraintNamesOfAtom(const char* xplor, const char* iupac) {
+    add(xplor);
+    add(iupac);
+}
+
+void RestraintNamesOfAtom::add(const char* name) {
+    const std::string_view bare = TrimmedView(name);
+    if (bare.empty() || bare.size() > 5) return;
+    const auto held = [&](std::string_view n) {
+        for (int k = 0; k < count_; ++k)
+            if (std::string_view(names_[k].data(), lengths_[k]) == n) return true;
+        return false;
+    };
+    const auto keep = [&](std::string_view n) {
+        if (count_ == static_cast<int>(names_.size()) || held(n)) return;
+        std::memcpy(names_[count_].data(), n.data(), n.size());
+        lengths_[count_++] = static_cast<int>(n.size());
+    };
+    keep(bare);
+    // The column form puts a hydrogen's digit first (1HB); restraints write it last.
+    if (bare.size() > 1 && isDigit(bare[0])) {
+        char turned[5];
+        std::memcpy(turned, bare.data() + 1, bare.size() - 1);
+        turned[bare.size() - 1] = bare[0];
+        keep(std::string_view(turned, bare.size()));
+    }
+}
 
 bool NameStandsFor(const char* name, const char* resName, const char* libraryName) {
     AtomName asked = name, held = libraryName;
@@ -620,7 +719,7 @@ void iatACO(AcoRecord& r, int model) {
         p.text[5] = '\0';
         for (char* c = p.text; *c; ++c)
             if (*c == '+' || *c == '-' || (k == 4 && *c == '!')) *c = ' ';
-        if (modelResidueNaming(model, d.resNum) != ResidueNaming::Library) {
+        if (modelResidueNaming(model, d) != ResidueNaming::Library) {
             p = wholeNamePattern(p.text);
         } else {
             p.length = static_cast<int>(std::strlen(p.text));

@@ -3,8 +3,10 @@
 // the evaluations, residue-range tests and counterparts of an atom in
 // another model.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +75,38 @@ bool SameForResolution(const A& a, const B& b) {
 // its number is known: work on every model done there finds the model's
 // atoms still in the cache from the comparison.
 std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)>& visit);
+
+// Whether an atom name matches a name written with XPLOR's wildcards, case
+// ignored: '*' any text, '%' one character, '#' a run of digits (none too),
+// '+' one digit; every other character itself.
+bool XplorWildcardMatch(std::string_view pattern, std::string_view name);
+// Whether a name holds any of those wildcards.
+bool HoldsXplorWildcard(std::string_view name);
+
+// The names a restraint may give a model's atom, without blanks: its name
+// in the model, the same with the digit its column form puts first written
+// last (1HB is HB1), its XPLOR and IUPAC names where a command assigned the
+// library's names, and in a residue of the library its XPLOR name there (HN
+// for the amide H). Held in place: they are made for each atom a wildcard
+// name is matched against.
+class RestraintNamesOfAtom {
+public:
+    explicit RestraintNamesOfAtom(const PDBRecord& atom);
+    // The names of a library atom: its XPLOR and IUPAC names.
+    RestraintNamesOfAtom(const char* xplor, const char* iupac);
+    template <typename Fn>
+    bool any(Fn fn) const {
+        for (int k = 0; k < count_; ++k)
+            if (fn(std::string_view(names_[k].data(), lengths_[k]))) return true;
+        return false;
+    }
+
+private:
+    void add(const char* name);
+    std::array<std::array<char, 6>, 6> names_{};
+    std::array<int, 6> lengths_{};
+    int count_ = 0;
+};
 
 // Whether a restraint's atom name (in any program's convention, a
 // pseudo-atom or a wildcard name too) stands for the atom the library calls

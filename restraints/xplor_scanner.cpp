@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "model/library.h"
+#include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -75,40 +76,6 @@ bool parseResidueNumber(const std::string& s, int& value) {
     value = static_cast<int>(v);
     return true;
 }
-
-// Glob match without regard to case: '*' any text, '%' one character,
-// '#' any run of digits, '+' one digit.
-bool globMatch(const char* pat, const char* s) {
-    for (; *pat; ++pat) {
-        switch (*pat) {
-            case '*':
-                for (const char* t = s;; ++t) {
-                    if (globMatch(pat + 1, t)) return true;
-                    if (!*t) return false;
-                }
-            case '#':
-                for (const char* t = s;; ++t) {
-                    if (globMatch(pat + 1, t)) return true;
-                    if (!std::isdigit(static_cast<unsigned char>(*t))) return false;
-                }
-            case '%':
-                if (!*s) return false;
-                ++s;
-                break;
-            case '+':
-                if (!std::isdigit(static_cast<unsigned char>(*s))) return false;
-                ++s;
-                break;
-            default:
-                if (std::toupper(static_cast<unsigned char>(*pat)) != std::toupper(static_cast<unsigned char>(*s)))
-                    return false;
-                ++s;
-        }
-    }
-    return *s == '\0';
-}
-
-bool hasWildcard(const std::string& s) { return s.find_first_of("*#%+") != std::string::npos; }
 
 // ------------------------------------------------------------ expression ---
 
@@ -294,17 +261,14 @@ private:
 
 // ------------------------------------------------------------- universe ---
 
-void addName(std::vector<std::string>& names, std::string n) {
-    while (!n.empty() && n.back() == ' ') n.pop_back();
-    while (!n.empty() && n.front() == ' ') n.erase(0, 1);
-    if (n.empty() || std::find(names.begin(), names.end(), n) != names.end()) return;
-    names.push_back(n);
-    // The column form puts a hydrogen's digit first ("1HB"); restraints write
-    // it last. Only one turn: a name of digits alone ("12") would turn forever.
-    if (n.size() > 1 && std::isdigit(static_cast<unsigned char>(n[0]))) {
-        std::string turned = n.substr(1) + n[0];
-        if (std::find(names.begin(), names.end(), turned) == names.end()) names.push_back(turned);
-    }
+// The names of an atom a selection's name is matched against.
+std::vector<std::string> namesOf(const RestraintNamesOfAtom& forms) {
+    std::vector<std::string> names;
+    forms.any([&](std::string_view n) {
+        names.emplace_back(n);
+        return false;
+    });
+    return names;
 }
 
 bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
@@ -318,9 +282,9 @@ bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
         case Field::Resid: hit = lit.anyResidue || (a.resNum >= lit.lo && a.resNum <= lit.hi); break;
         case Field::Name:
             for (const std::string& n : a.names)
-                if (globMatch(lit.value.c_str(), n.c_str())) hit = true;
+                if (XplorWildcardMatch(lit.value, n)) hit = true;
             break;
-        case Field::Resname: hit = globMatch(lit.value.c_str(), a.resName.c_str()); break;
+        case Field::Resname: hit = XplorWildcardMatch(lit.value, a.resName); break;
     }
     return hit != lit.negated;
 }
@@ -360,7 +324,7 @@ bool simpleTerm(const Conjunction& c) {
             if (l.anyResidue || l.lo != l.hi) return false;
             ++residues;
         }
-        if (l.field == Field::Segid && hasWildcard(l.value)) return false;
+        if (l.field == Field::Segid && HoldsXplorWildcard(l.value)) return false;
     }
     return residues >= 1;
 }
@@ -388,6 +352,10 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
         why = "selection needs a model or a sequence to be read";
         return false;
     }
+    // A term that names no atom at all (segid B, resid 3:5) names every atom
+    // of each residue it takes: one group of the whole residue each.
+    const bool wholeResidues = std::none_of(c.begin(), c.end(),
+                                            [](const Literal& l) { return l.field == Field::Name; });
     std::set<std::tuple<char, int, std::string>> seen;
     for (const SelectionUniverse::Atom& a : atoms) {
         bool all = true;
@@ -399,7 +367,7 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
         if (!all) continue;
         // The name as the selection wrote it when it gave one (wildcards
         // included), else the atom's own name.
-        std::string n = name.empty() ? a.names.front() : name;
+        std::string n = wholeResidues ? "*" : name.empty() ? a.names.front() : name;
         if (!seen.insert({a.chain, a.resNum, n}).second) continue;
         groups.push_back(makeGroup(seg, a.chain, a.resNum, n));
     }
@@ -419,9 +387,7 @@ const std::vector<SelectionUniverse::Atom>& SelectionUniverse::atoms() {
             a.chain = p.chain[0] ? p.chain[0] : ' ';
             a.resNum = p.resNum;
             a.resName = p.resName.str();
-            addName(a.names, p.atomName.str());
-            addName(a.names, p.names[NOM_XPLOR].str());
-            addName(a.names, p.names[NOM_IUPAC].str());
+            a.names = namesOf(RestraintNamesOfAtom(p));
             if (!a.names.empty()) atoms_.push_back(std::move(a));
         }
         return atoms_;
@@ -441,8 +407,7 @@ const std::vector<SelectionUniverse::Atom>& SelectionUniverse::atoms() {
             a.chain = res.chain[0] ? res.chain[0] : ' ';
             a.resNum = res.resNum;
             a.resName = res.resName.str();
-            addName(a.names, l->xplor.str());
-            addName(a.names, l->iupac.str());
+            a.names = namesOf(RestraintNamesOfAtom(l->xplor.c_str(), l->iupac.c_str()));
             if (!a.names.empty()) atoms_.push_back(std::move(a));
         }
     }

@@ -81,7 +81,8 @@ TEST(CommandOrder, ChainsAndNumbersChangedAfterTheReadsGiveTheReportOfTheChangeB
     };
     const Case cases[] = {
         {"chain B\n", ""},
-        {"renumber coordinates 170\n", "cannot be measured (an atom not found in the model): 104\n"},
+        // GLU 188 (ILE 188 before) holds HG1*: HG3, whose XPLOR name is HG1.
+        {"renumber coordinates 170\n", "cannot be measured (an atom not found in the model): 99\n"},
         {"renumber coordinates 10\n", "cannot be measured (an atom not found in the model): 261\n"},
     };
     for (const Case& c : cases) {

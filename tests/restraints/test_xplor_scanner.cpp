@@ -116,8 +116,11 @@ TEST_F(XplorScannerTest, NamesOfDigitsAloneAreMatched) {
     std::string why;
     ASSERT_TRUE(ScanSelectionXplor("(resid 1:2 and name 21)", model, groups, why)) << why;
     EXPECT_EQ(describe(groups), "A:1:21");
-    ASSERT_TRUE(ScanSelectionXplor("(not resid 2)", model, groups, why)) << why;
+    ASSERT_TRUE(ScanSelectionXplor("(not resid 2 and not name CA)", model, groups, why)) << why;
     EXPECT_EQ(describe(groups), "A:1:12 A:1:0000");
+    // Without a name, the residues it takes whole.
+    ASSERT_TRUE(ScanSelectionXplor("(not resid 2)", model, groups, why)) << why;
+    EXPECT_EQ(describe(groups), "A:1:*");
 }
 
 // The usual disulfide form names SG of every other cysteine of the chain.

@@ -98,12 +98,15 @@ def pdb_name(a):
     return (" " + a).ljust(4) if len(a) < 4 else a
 
 
-def write_pdb(path, models):
+HEADER = ("HEADER    DNA                                     01-JAN-24   XXXX              \n"
+          "TITLE     MADE-UP DNA DUPLEX WITH A 5-METHYLCYTIDINE AND AN ETHYLENE GLYCOL     \n")
+
+
+def write_pdb(path, models, header=HEADER):
     """The models in PDB columns, each chain closed by TER, the ligand after
     chain B as HETATM records of chain A."""
     with open(path, "w") as f:
-        f.write("HEADER    DNA                                     01-JAN-24   XXXX              \n")
-        f.write("TITLE     MADE-UP DNA DUPLEX WITH A 5-METHYLCYTIDINE AND AN ETHYLENE GLYCOL     \n")
+        f.write(header)
         for m, rows in enumerate(models, 1):
             f.write("MODEL     %4d\n" % m)
             serial = 0
