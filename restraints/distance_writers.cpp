@@ -48,7 +48,9 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
             return;
         const auto pairs = RestraintPairs(r);
         for (const auto& p : pairs)
-            if (CutByComment(cyana, r.atom1[p.first], r.atom2[p.second], leftOut)) return;
+            if (CutByComment(cyana, r.atom1[p.first], r.atom2[p.second], leftOut) ||
+                WholeResidueLeftOut(r.atom1[p.first], r.atom2[p.second], leftOut))
+                return;
         if (IsAmbiguous(r)) ++ambiguous;
         bool firstPair = true;
         for (const auto& p : pairs) {
@@ -87,7 +89,9 @@ void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, c
         [&](const NoeRecord& r) {
             const AtomDesc& a = r.atom1[0];
             const AtomDesc& b = r.atom2[0];
-            if (withoutLowerBound(r, lower, leftOut) || CutByComment(names, a, b, leftOut)) return;
+            if (withoutLowerBound(r, lower, leftOut) || CutByComment(names, a, b, leftOut) ||
+                WholeResidueLeftOut(a, b, leftOut))
+                return;
             const int residue = CyanaResidue(a);
             if (!any || residue != lastResidue) std::fprintf(out, residueForm, residue, a.resName.c_str());
             any = true;

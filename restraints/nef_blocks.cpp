@@ -88,8 +88,10 @@ void ApplyExact(const std::string& name, std::initializer_list<NameRule> rules, 
 
 namespace {
 
-// The first "#" or "*" of a name becomes "%" and ends it.
+// The first "#" or "*" of a name becomes "%" and ends it; "*" alone, a
+// whole residue, stays NEF's "*" (its "%" stands for digits).
 std::string WildcardAsNef(std::string name) {
+    if (name == "*") return name;
     size_t w = name.find_first_of("#*");
     if (w != std::string::npos) {
         name.resize(w);

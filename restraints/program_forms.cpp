@@ -29,6 +29,7 @@ const char* NameSource::peek(const AtomDesc& d) const {
 
 const char* NameSource::operator()(const AtomDesc& d) {
     if (const char* name = libraryName(d)) return name;
+    if (NamesWholeResidue(d)) return d.atomName.c_str();  // every form's own wildcard
     if (warned_.insert(d.atomName.str()).second)
         std::printf("  > WRITER: *WARN* no %s name for atom %s of %s, written as %s\n", label_, d.atomName.c_str(),
                     d.resName.c_str(), d.atomName.c_str());
@@ -190,6 +191,14 @@ bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftO
     leftOut.add("  > WRITER: *WARN* %d restraints left out: an atom without a name in the form, whose name holds '#' "
                 "(a comment there)\n",
                 a, b);
+    return true;
+}
+
+bool NamesWholeResidue(const AtomDesc& d) { return TrimmedView(d.atomName.c_str()) == "*"; }
+
+bool WholeResidueLeftOut(const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut) {
+    if (!NamesWholeResidue(a) && !NamesWholeResidue(b)) return false;
+    leftOut.add("  > WRITER: *WARN* %d restraints left out: a whole residue, for which the form has no name\n", a, b);
     return true;
 }
 

@@ -92,6 +92,14 @@ std::string RecordText(const CSRecord& s);
 // writer then leaves the restraint out, counted in `leftOut`.
 bool CutByComment(NameSource& names, const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut);
 
+// Whether a group is a whole residue: an XPLOR selection without an atom
+// name, held under the name "*".
+bool NamesWholeResidue(const AtomDesc& d);
+// The CYANA family names no group of a whole residue, and its readers take
+// no line that does: true when a pair names one; the writer then leaves the
+// restraint out, counted in `leftOut`.
+bool WholeResidueLeftOut(const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut);
+
 // The records that every LeftOut of the write running has counted, whatever
 // its reasons: the write paths start the count before a writer runs and take
 // it after, to say how many records the file holds. The records are listed,

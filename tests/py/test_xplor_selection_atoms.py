@@ -17,6 +17,12 @@ an RNA and a DNA alike, whichever reader held the model.
    residues (segid B, resid 2:3 and segid B) name every atom they hold; the
    measures ave, sum and cen (the r^-6 average, the r^-6 sum and the mean of
    the pair distances) over every model equal numpy's over those atoms.
+3. Those restraints in other forms: NEF names a whole residue "*" (its "%"
+   stands for digits), as gemmi reads the file written, and our NEF reader
+   takes it back whole (the measures again numpy's); the CYANA family (upl
+   and lol of CYANA and DYANA, DIANA, DISMAN) has no name for it, so each
+   writer leaves such a restraint out, counted, writes the others, and the
+   CYANA reader takes back every line written.
 
 Usage: test_xplor_selection_atoms.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -26,7 +32,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 gemmi = gemmi_or_skip()
@@ -204,10 +210,68 @@ def whole_residues_and_segments():
                       (path, sel, method, values[:1], len(keys), want[0][m], len(values), len(want)))
 
 
+# Whole residues and a restraint between two atoms, on 1BRV and on the complex.
+FORMS = {
+    "pdb1brv.ent": ["(resid 172)", "(resid 175 and name CA)"],
+    "rna_protein/rna_protein.pdb": ["(segid B and resid 2)", "(segid B)", "(segid A and resid 2 and name CA)"],
+}
+FORM_PARTNER = {"pdb1brv.ent": ("A", 180, "CA"), "rna_protein/rna_protein.pdb": ("A", 4, "CA")}
+CYANA_FAMILY = [("upl cyana", "o.upl"), ("lol cyana", "o.lol"), ("upl dyana", "o.dya"), ("upl diana", "o.dia"),
+                ("upl disman", "o.dis")]
+
+
+def whole_residues_in_other_forms():
+    for path, selections in FORMS.items():
+        folder, name = os.path.split(os.path.join(data, path))
+        atoms, partner = Atoms(os.path.join(folder, name)), FORM_PARTNER[path]
+        whole = [sel for sel in selections if "name" not in sel]
+        table = "".join("assign %s %s 9.0 1.0 1.0\n" % (sel, selection(*partner)) for sel in selections)
+        writes = "".join("write %s %s\n" % w for w in CYANA_FAMILY)
+        with scratch(folder, name) as work:
+            open(os.path.join(work, "x.tbl"), "w").write(table)
+            out = run_batch(binary, lib, work, "%s %s\nread constraints xplor x.tbl\nwrite upl nef o.nef\n%squit\n"
+                            % (READS[name[-4:]], name, writes))
+            for command, written in CYANA_FAMILY:
+                text = open(os.path.join(work, written)).read()
+                lines = [line for line in text.splitlines() if line.strip() and not line.startswith("#")]
+                check("*" not in text.replace("# ", "").split("#")[0] and all(" * " not in line for line in lines),
+                      "%s %s: a whole residue written: %s" % (path, command, lines))
+                check(len(lines) >= len(selections) - len(whole),
+                      "%s %s: %d lines for the %d restraints of atoms" % (path, command, len(lines),
+                                                                        len(selections) - len(whole)))
+            said = re.findall(r"\*WARN\* (\d+) restraints left out: a whole residue", out)
+            # DIANA and DISMAN leave an ambiguous restraint out before (segid B, four residues).
+            check(said[:3] == [str(len(whole))] * 3 and len(said) == len(CYANA_FAMILY),
+                  "%s: the CYANA family's writers count %s whole-residue restraints left out, %d held" %
+                  (path, said, len(whole)))
+            back = run_batch(binary, lib, work, "%s %s\nread upl cyana o.upl\nquit\n" % (READS[name[-4:]], name))
+            check("passed over" not in back and "skipped" not in back.lower(),
+                  "%s: the CYANA reader passes over lines written: %s" % (path, back[-800:]))
+            rows = category_rows(os.path.join(work, "o.nef"), "_nef_distance_restraint",
+                                 ["restraint_id", "sequence_code_1", "atom_name_1"])
+            names = {(int(r[0]), int(r[1])): r[2] for r in rows}
+            for k, sel in enumerate(selections, 1):
+                if sel in whole:
+                    named = [v for (rid, _), v in names.items() if rid == k]
+                    check(named and set(named) == {"*"}, "%s: NEF names %s %s" % (path, sel, named))
+            outputs = {m: run_batch(binary, lib, work, "%s %s\nread nef o.nef noe\nsee noes %s\nquit\n"
+                                    % (READS[name[-4:]], name, m)) for m in ("ave", "sum", "cen")}
+        for k, sel in enumerate(whole, 1):
+            chain, numbers = ("A", [172]) if path == "pdb1brv.ent" else \
+                ("B", [2]) if "resid" in sel else ("B", [1, 2, 3, 4])
+            want = atoms.measures(atoms.of_residues(chain, numbers), [partner])
+            for m, method in enumerate(("ave", "sum", "cen")):
+                values = listed_distances(outputs[method], method).get(k, [])
+                check(len(values) == len(want) and all(abs(v - w[m]) < 0.006 for v, w in zip(values, want)),
+                      "%s %s read back from NEF, %s: %s A in model 1, numpy %.3f" %
+                      (path, sel, method, values[:1], want[0][m]))
+
+
 def main():
     names_name_their_atoms(COMPLEX, ("rna_protein.pdb", "rna_protein.cif"), COMPLEX_NAMES)
     names_name_their_atoms(DUPLEX, ("dna_duplex.pdb", "dna_duplex.cif"), DUPLEX_NAMES)
     whole_residues_and_segments()
+    whole_residues_in_other_forms()
     if failures:
         print("%d failures" % len(failures))
         return 1
