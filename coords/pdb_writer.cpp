@@ -7,12 +7,14 @@
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "coords/labels.h"
 #include "model/residues.h"
 #include "model/models_held.h"
 #include "model/state.h"
+#include "model/steady_labels.h"
 #include "core/text.h"
 
 namespace quillon {
@@ -586,8 +588,37 @@ void WritePdbModels(std::FILE* out) {
     std::fprintf(out, "END\n");
 }
 
+namespace {
+
+// The labels of a model that the label check for writing renames: the
+// CONGEN names are the file's, not the model's, which keeps its own for
+// every later command and write.
+class LabelsKept {
+public:
+    explicit LabelsKept(ModelRecord& m) : m_(m), firstResNum_(m.firstResNum) {
+        names_.reserve(m.PDB.size());
+        for (const PDBRecord& a : m.PDB) names_.emplace_back(a.atomName, a.atomNameRead);
+    }
+    ~LabelsKept() {
+        for (size_t i = 0; i < names_.size() && i < m_.PDB.size(); ++i)
+            std::tie(m_.PDB[i].atomName, m_.PDB[i].atomNameRead) = names_[i];
+        m_.firstResNum = firstResNum_;
+        LabelsChanged(static_cast<int>(&m_ - MODELS.data()));
+    }
+    LabelsKept(const LabelsKept&) = delete;
+    LabelsKept& operator=(const LabelsKept&) = delete;
+
+private:
+    ModelRecord& m_;
+    int firstResNum_;
+    std::vector<std::pair<AtomName, AtomName>> names_;
+};
+
+}  // namespace
+
 void WriteCongenModels(std::FILE* out) {
     forEachModel(false, [out] {
+        const LabelsKept kept(MODELS[key_model]);
         check_label_pdb(LABELS_WRITE);
         write_coords_pdb(out, 0);
     });

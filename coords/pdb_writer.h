@@ -18,8 +18,8 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out);
 // The files of "write coordinates": every model not marked to skip when
 // flagall is 1 (the write driver sets it and the marks), else model
 // key_model. PDB: one header, the models, then MASTER and END. CONGEN: the
-// models relabelled for CONGEN (their names change). RasMol: the RasMol
-// layout, closed by ENDMDL.
+// models under CONGEN's names (the models keep their own). RasMol: the
+// RasMol layout, closed by ENDMDL.
 void WritePdbModels(std::FILE* out);
 void WriteCongenModels(std::FILE* out);
 void WriteRasMolModels(std::FILE* out);

@@ -16,7 +16,6 @@
 #include "model/geometry.h"
 #include "model/library.h"
 #include "core/messages.h"
-#include "model/nomenclature.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
@@ -213,13 +212,13 @@ bool makeRoomFor(int model) {
 }
 
 // Model b becomes model a: every field, atom, residue and header line. The
-// copy is written out as model b.
+// copy is numbered and written out as model b.
 bool copyModel(int a, int b) {
     if (a == b) return true;
     const bool grows = b > total_models;
     if (grows && !makeRoomFor(b)) return false;
     MODELS[b] = MODELS[a];
-    MODELS[b].serial = b;
+    MODELS[b].serial = MODELS[b].modelNumber = b;
     if (grows) {
         AllocateModels(b, b + 2);
         ModelAtomsChanged(b + 1);
@@ -292,7 +291,6 @@ void ChainCommand(int) {
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) model.PDB[i].chain = chain;
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) model.DIH[r].chain = chain;
         for (int k = 1; k <= model.nchains && k <= MAXCHAINS; ++k) model.chains[k].chain = chain;
-        UpdateAtomChaid(model);
     }
     LabelsChanged(-1);
     RestraintsAfterModelChange();

@@ -194,10 +194,7 @@ void ToCommand(int) {
             if (!IsAbsent(word)) MarkCommandFailed();
             return;
     }
-    forEveryModel([](ModelRecord& m) {
-        UpdateAtomNames(m);
-        UpdateAtomChaid(m);
-    });
+    forEveryModel([](ModelRecord& m) { UpdateAtomNames(m); });
     ModelAtomsChanged(-1);
 }
 

@@ -1,11 +1,13 @@
 #include "interpreter/cmd_read_write.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/listings.h"
@@ -288,9 +290,9 @@ void writeAxisFiles(const std::string& name) {
 }
 
 // The atoms of a model as PDB lines: the line stored when the atom was read
-// from a PDB file, with the coordinates the atom has now; for an atom read
-// from another form (mmCIF, NMR-STAR), the record the coordinates writer
-// builds.
+// from a PDB file, with the chain, residue number and coordinates the atom
+// has now; for an atom read from another form (mmCIF, NMR-STAR), the record
+// the coordinates writer builds.
 void writeModelAtoms(ModelRecord& model, std::FILE* out) {
     std::string buffer;
     for (int i = 1; i <= AtomsHeld(model); ++i) {
@@ -299,6 +301,32 @@ void writeModelAtoms(ModelRecord& model, std::FILE* out) {
         else
             std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
     }
+}
+
+// The number each model is written under: its number as read, unless a
+// model written before it holds that number (a file read twice, two files
+// that number their models alike); then the next above every number held,
+// and the first such model is said. A file names each model once.
+std::vector<int> distinctModelNumbers(const std::vector<int>& models) {
+    int next = 0;
+    for (int m : models) next = std::max(next, MODELS[m].modelNumber);
+    std::unordered_map<int, int> holder;  // number written -> model
+    std::vector<int> numbers;
+    numbers.reserve(models.size());
+    int renumbered = 0;
+    for (int m : models) {
+        int n = MODELS[m].modelNumber;
+        const auto [first, fresh] = holder.emplace(n, m);
+        if (!fresh) {
+            if (renumbered++ == 0)
+                std::printf("  > WRITER: model %d is numbered %d, as model %d is: written as model %d\n", m, n,
+                            first->second, next + 1);
+            holder.emplace(n = ++next, m);
+        }
+        numbers.push_back(n);
+    }
+    if (renumbered > 1) std::printf("  > WRITER: %d models written under numbers of their own so\n", renumbered);
+    return numbers;
 }
 
 // Every model that holds atoms, with its atom lines as stored, each saying
@@ -310,9 +338,10 @@ void writeAllModelsAsRead(const std::string& word) {
     if (!file) return;
     std::FILE* out = file.get();
     const std::vector<int> held = ModelsWithAtoms();
-    for (int m : held) {
-        std::fprintf(out, "MODEL      %3d\n", MODELS[m].modelNumber);
-        writeModelAtoms(MODELS[m], out);
+    const std::vector<int> numbers = distinctModelNumbers(held);
+    for (size_t k = 0; k < held.size(); ++k) {
+        std::fprintf(out, "MODEL      %3d\n", numbers[k]);
+        writeModelAtoms(MODELS[held[k]], out);
         std::fprintf(out, "ENDMDL\n");
     }
     std::fprintf(out, "END\n");

@@ -488,12 +488,8 @@ bool IsCriticalValue(const std::string& word) {
 void CoreCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     if (!TwoModelsHeld()) return;
-    // The analysis reads the models' atom lines: they take the names and
-    // chains the models hold now.
-    forEveryModel([](int, ModelRecord& m) {
-        UpdateAtomNames(m);
-        UpdateAtomChaid(m);
-    });
+    // The stored atom lines take the names the models hold now.
+    forEveryModel([](int, ModelRecord& m) { UpdateAtomNames(m); });
     // Every option word of the line goes to the analysis, which refuses the
     // run for one it does not take: none is dropped unread.
     const std::vector<std::string> line = LineWords(Cmnd);

@@ -311,15 +311,38 @@ std::string_view coordinateColumns(const PDBRecord& a, char (&columns)[24]) {
     return std::string_view(columns, sizeof columns);
 }
 
+// The number right-aligned in `width` columns of the line from `from`
+// (0-based); false, the line unchanged, when it needs more.
+bool putNumber(std::string& line, size_t from, size_t width, int number) {
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%*d", static_cast<int>(width), number);
+    if (n < 0 || static_cast<size_t>(n) > width) return false;
+    line.replace(from, width, text, width);
+    return true;
+}
+
+// Columns 22-26 of the line: the chain and residue number an atom has now,
+// in place of the residue order the reader keeps there. A number of five
+// characters takes column 27 too (the reader reads 23-27), where no
+// insertion code goes with such numbers.
+void chainAndNumberColumns(const PDBRecord& a, std::string& line) {
+    line[21] = a.chain[0] ? a.chain[0] : ' ';
+    if (!putNumber(line, 22, 4, a.resNum) && !putNumber(line, 22, 5, a.resNum)) line.replace(22, 4, "****");
+}
+
 }  // namespace
 
 std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line) {
     const std::string_view held = model.atomLine[k];
     if (held.empty() || k > static_cast<size_t>(AtomsHeld(model))) return held;
+    const PDBRecord& atom = model.PDB[k];
     line.assign(held);
     if (line.size() < 54) line.resize(54, ' ');
+    chainAndNumberColumns(atom, line);
     char columns[24];
-    line.replace(30, 24, coordinateColumns(model.PDB[k], columns));
+    line.replace(30, 24, coordinateColumns(atom, columns));
+    // The reader's lines hold the residue number again in columns 81-85.
+    if (line.size() >= AtomLines::kPdbColumns && !putNumber(line, 80, 5, atom.resNum)) line.replace(80, 5, "*****");
     return line;
 }
 

@@ -1,5 +1,6 @@
 #include "model/nomenclature.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -491,16 +492,9 @@ void CopyAtomNames(AtomDesc& desc, const LibRecord& lib) {
 }
 
 void UpdateAtomNames(ModelRecord& model) {
-    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i)
-        model.atomLine.writeColumns(i, 12, columns5(model.PDB[i].atomName));
-}
-
-void UpdateAtomChaid(ModelRecord& model) {
-    for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
-        const char c = model.PDB[i].chain[0];
-        const char chain = c ? c : ' ';
-        model.atomLine.writeColumns(i, 21, std::string_view(&chain, 1));
-    }
+    const int rows = std::min(AtomsHeld(model), static_cast<int>(model.atomLine.size()) - 1);
+    for (int i = 1; i <= rows; ++i)
+        if (!model.atomLine[i].empty()) model.atomLine.writeColumns(i, 12, columns5(model.PDB[i].atomName));
 }
 
 namespace {

@@ -67,10 +67,12 @@ bool IsLibraryResidue(const char* name);
 // Copies the ten nomenclature names of a library record into a description.
 void CopyAtomNames(AtomDesc& desc, const LibRecord& lib);
 
-// Rewrite the stored atom-line texts of one model: columns 13-17 from the
-// current names, column 22 from the chain ids.
+// Rewrites columns 13-17 of the stored atom lines of one model from the
+// current names. A model read from a form without atom lines (mmCIF,
+// NMR-STAR) gets none: its atoms are written from what they hold. The
+// chains, residue numbers and coordinates go into a line as it is written
+// (CurrentAtomLine).
 void UpdateAtomNames(ModelRecord& model);
-void UpdateAtomChaid(ModelRecord& model);
 
 // Number of the dihedral record for a residue and angle name, or for four
 // atom names; DihLibRecords (the fall-back record) when none matches.

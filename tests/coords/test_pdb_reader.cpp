@@ -121,11 +121,13 @@ TEST_F(PdbReaderTest, AtomFieldsAndTheStoredLine) {
         EXPECT_EQ(a.xyz[k], a.xyzWork[k]);
     }
     // The stored line: residue order in columns 22-26, residue number in 81-85;
-    // the coordinates the atom has, whichever model's buffer holds the line.
+    // the line written, the chain and residue number and the coordinates the
+    // atom has, whichever model's buffer holds the line.
+    EXPECT_EQ(m.atomLine[1].substr(21, 5), "    1");
     std::string line;
     const std::string_view text = CurrentAtomLine(m, 1, line);
     ASSERT_EQ(text.size(), 85u);
-    EXPECT_EQ(text.substr(21, 5), "    1");
+    EXPECT_EQ(text.substr(21, 5), "A 171");
     EXPECT_EQ(text.substr(80, 5), "  171");
     EXPECT_EQ(text.substr(0, 21), "ATOM      1  N   VAL ");
     EXPECT_EQ(text.substr(26, 54), "       4.901   0.542   3.705  1.00  0.00           N  ");

@@ -25,6 +25,10 @@ protected:
         FixCommand(311);
         return testing::internal::GetCapturedStdout();
     }
+    // Atom lines for the model, as a PDB read stores them.
+    static void storeLines(int m) {
+        for (int i = 1; i <= MODELS[m].natoms; ++i) MODELS[m].atomLine.set(i, "ATOM      1 ?????");
+    }
 };
 
 // A valine whose methyl carbons (with their protons) carry each other's
@@ -48,6 +52,7 @@ std::vector<AtomLine> tyrosineModel(bool exchanged) {
 
 TEST_F(FixCommandTest, StereoNamesTheModelsButNotTheWorkingCopy) {
     for (int m : {0, 1, 2}) BuildModel(m, exchangedValine());
+    storeLines(1);
     MODELS[2].serial = 7;
     const std::string out = run("fix stereo carbon");
     EXPECT_EQ(out,
@@ -58,6 +63,7 @@ TEST_F(FixCommandTest, StereoNamesTheModelsButNotTheWorkingCopy) {
     EXPECT_EQ(AtomNames(2), fixed);
     EXPECT_EQ(AtomNames(0)[3], " CG2 ");
     EXPECT_EQ(MODELS[1].atomLine[4].substr(12, 5), " CG1 ");  // the stored line text follows
+    EXPECT_TRUE(MODELS[2].atomLine.empty());                  // a model read without lines gets none
 
     BuildModel(1, exchangedValine());
     run("fix stereo beta");  // another group: the valine keeps its names
@@ -70,6 +76,7 @@ TEST_F(FixCommandTest, LabelNumbersRepeatedNamesOnlyInTheEceppForm) {
     BuildModel(1, {{"ATOM", " CA  ", "LYS", "A", 1, 1, 1, 1},
                    {"ATOM", " HB  ", "LYS", "A", 1, 2, 2, 2},
                    {"ATOM", " HB  ", "LYS", "A", 1, 3, 3, 3}});
+    storeLines(1);
     std::string out = run("fix label");
     EXPECT_EQ(out, "\nQuillon>  --> Fixing ALL   ECEPP AtomNames (ATOM LABELS) of model   1\n");
     EXPECT_EQ(AtomNames(1)[1], " HB  ");

@@ -226,3 +226,33 @@ TEST_F(GeometryTest, AtomLinesFollowTheCoordinates) {
     EXPECT_EQ(MODELS[1].atomLine[1], read);
     EXPECT_EQ(CurrentAtomLine(MODELS[1], 2, line), "");
 }
+
+// The chain and residue number written are those the atom holds now, over
+// the residue order the reader keeps in columns 22-26; a number too wide
+// for four columns takes the fifth (27), where the reader reads it.
+TEST_F(GeometryTest, AtomLinesFollowChainsAndResidueNumbers) {
+    BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 171}});
+    // The reader's 85 columns: the residue order in 22-26, the number in 81-85.
+    const std::string kept = "ATOM      1  CA  ALA     1       1.000   2.000   3.000  1.00  0.00           C    171";
+    MODELS[1].atomLine.set(1, kept);
+    std::string line;
+    EXPECT_EQ(CurrentAtomLine(MODELS[1], 1, line).substr(17, 10), "ALA A 171 ");
+    EXPECT_EQ(line.substr(80), "  171");
+    const struct {
+        const char* chain;
+        int number;
+        const char* columns;  // 22-27
+        const char* last;     // 81-85
+    } cases[] = {{"B", 1171, "B1171 ", " 1171"},
+                 {"", -3, "   -3 ", "   -3"},
+                 {"C", 12345, "C12345", "12345"},
+                 {"D", -123456, "D**** ", "*****"}};
+    for (const auto& c : cases) {
+        MODELS[1].PDB[1].chain = c.chain;
+        MODELS[1].PDB[1].resNum = c.number;
+        CurrentAtomLine(MODELS[1], 1, line);
+        EXPECT_EQ(line.substr(21, 6), c.columns) << c.number;
+        EXPECT_EQ(line.substr(80), c.last) << c.number;
+    }
+    EXPECT_EQ(MODELS[1].atomLine[1], kept);
+}

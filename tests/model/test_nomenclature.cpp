@@ -208,14 +208,16 @@ TEST_F(NamesTest, SwitchNeverRenamesToTheNoNameMark) {
     EXPECT_EQ(out, "Quillon> (ToECEPP) **WARN** Atom [LYS   4 3HB  ] _not_ in lib, will use as given \n");
 }
 
-TEST_F(NamesTest, StoredLinesFollowNamesAndChains) {
+// The stored lines take the names the atoms hold; a model read without
+// lines (mmCIF, NMR-STAR) gets none, blank but for its names.
+TEST_F(NamesTest, StoredLinesFollowNames) {
     BuildModel(1, {{"ATOM", "2HB  ", "LYS", "A", 7}});
-    const int i = 1;
-    MODELS[1].atomLine.set(i, "ATOM      1  HB2 LYS A   7      11.104   6.134  -6.504  1.00  0.00           H");
-    MODELS[1].PDB[i].chain = "B";
+    BuildModel(2, {{"ATOM", "2HB  ", "LYS", "A", 7}});
+    MODELS[1].atomLine.set(1, "ATOM      1  HB2 LYS A   7      11.104   6.134  -6.504  1.00  0.00           H");
     UpdateAtomNames(MODELS[1]);
-    UpdateAtomChaid(MODELS[1]);
-    EXPECT_EQ(MODELS[1].atomLine[i], "ATOM      1 2HB  LYS B   7      11.104   6.134  -6.504  1.00  0.00           H");
+    UpdateAtomNames(MODELS[2]);
+    EXPECT_EQ(MODELS[1].atomLine[1], "ATOM      1 2HB  LYS A   7      11.104   6.134  -6.504  1.00  0.00           H");
+    EXPECT_TRUE(MODELS[2].atomLine.empty());
 }
 
 TEST_F(NamesTest, DihedralsByNameAndByAtoms) {

@@ -89,14 +89,8 @@ def atom_name(line):
 
 def stored_lines(lines):
     """The atom lines of a model as `write allmo` gives them from a PDB
-    file: the line as read, its residue's place in the model in columns
-    22-26 and its residue number in 81-85."""
-    stored, place, residue = [], 0, None
-    for line in lines:
-        if line[21:27] != residue:
-            place, residue = place + 1, line[21:27]
-        stored.append(line[:21] + "%5d" % place + line[26:80].ljust(54) + "%5d" % int(line[22:26]))
-    return stored
+    file: the line as read, its residue number again in 81-85."""
+    return [line[:80].ljust(80) + "%5d" % int(line[22:26]) for line in lines]
 
 
 def check_atom_lines(binary, lib, work, models):
