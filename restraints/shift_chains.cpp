@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/residues.h"
@@ -41,7 +42,8 @@ public:
             auto at = chainAt_.emplace(id, chains_.size());
             if (at.second) chains_.push_back({id, {}});
             chains_[at.first->second].residues.push_back(r);
-            residueAt_.emplace(residueKey(id, res.resNum), r);
+            if (!residueAt_.emplace(residueKey(id, res.resNum), r).second)
+                repeated_.emplace(residueKey(id, res.resNum), r);
             firstNumbered_.emplace(res.resNum, r);
             firstRead_.emplace(res.resNumRead, r);
         }
@@ -65,6 +67,25 @@ public:
         const std::string named = Trimmed(s.resName);
         return named.empty() || named == Trimmed(m_.DIH[r].resName);
     }
+    // The residue of a shift: of its chain where the sequence has the
+    // chain, else by number alone for a shift of no chain or a sequence of
+    // one chain unnamed; 0 when none.
+    int residueOfShift(const CSRecord& s) const {
+        if (s.resNum == -1111) return 0;
+        const char chain = ChainLetter(s.chain[0]);
+        if (holds(chain)) return residueOf(chain, s.resNum);
+        const bool unnamed = chains_.size() == 1 && chains_[0].id == ' ';
+        return chain == ' ' || unnamed ? residueNumbered(s.resNum) : 0;
+    }
+    // Whether residue `r`, or another of its chain and number (residues
+    // told apart by insertion codes, 24 ASP and 24B GLN), is named as a
+    // residue of the kind `name` names.
+    bool namedAlike(int r, const std::string& name) const {
+        auto alike = [&](int k) { return !OtherResidueKind(name.c_str(), Trimmed(m_.DIH[k].resName).c_str()); };
+        if (alike(r)) return true;
+        const auto others = repeated_.equal_range(residueKey(ChainLetter(m_.DIH[r].chain[0]), m_.DIH[r].resNum));
+        return std::any_of(others.first, others.second, [&](const auto& other) { return alike(other.second); });
+    }
     int residueNumbered(int number) const {
         auto r = firstNumbered_.find(number);
         if (r != firstNumbered_.end()) return r->second;
@@ -83,6 +104,7 @@ private:
     std::vector<SequenceChain> chains_;
     std::unordered_map<char, size_t> chainAt_;
     std::unordered_map<uint64_t, int> residueAt_;
+    std::unordered_multimap<uint64_t, int> repeated_;  // the residues after the first of a chain and number
     std::unordered_map<int, int> firstNumbered_, firstRead_;
 };
 
@@ -200,7 +222,92 @@ std::string ChainsOf(const std::vector<ShiftChainNames>& names, char ShiftChainN
     return chains;
 }
 
+// The residues of shifts by chain, named chain by chain: "A 13-23 B 5"; a
+// shift of no chain is of chain A, as the writers write it.
+std::string residuesByChain(const std::vector<std::pair<char, int>>& residues) {
+    auto letter = [](char chain) { return chain == ' ' ? 'A' : chain; };
+    std::string chains, text;
+    for (const auto& r : residues)
+        if (chains.find(letter(r.first)) == std::string::npos) chains += letter(r.first);
+    for (char chain : chains) {
+        std::vector<int> numbers;
+        for (const auto& r : residues)
+            if (letter(r.first) == chain) numbers.push_back(r.second);
+        if (!text.empty()) text += ' ';
+        text += std::string(1, chain) + ' ' + residuesNamed(numbers);
+    }
+    return text;
+}
+
+// The residues of another name named: this many, the others counted.
+constexpr int kOtherNamesShown = 5;
+
+// Measures the shifts from `first` on; each one of another name is marked
+// in `other` when it is given.
+ShiftResidues measureShifts(int first, std::vector<bool>* other) {
+    ShiftResidues found;
+    const ModelRecord* held = ResiduesHeld();
+    if (!held || held->nres < 1 || first >= cshiftcount) return found;
+    const HeldSequence sequence(*held);
+    std::vector<std::pair<char, int>> outside;
+    std::unordered_set<uint64_t> otherResidues;
+    for (int i = first; i < cshiftcount; ++i) {
+        const CSRecord& s = CS[i];
+        if (s.resNum == -1111) continue;
+        const char chain = ChainLetter(s.chain[0]);
+        const int r = sequence.residueOfShift(s);
+        if (r == 0) {
+            ++found.outside;
+            outside.emplace_back(chain, s.resNum);
+            continue;
+        }
+        const std::string named = Trimmed(s.resName);
+        if (named.empty() || sequence.namedAlike(r, named)) continue;
+        const std::string heldName = Trimmed(sequence.residue(r).resName);
+        ++found.otherName;
+        if (other) (*other)[i - first] = true;
+        if (!otherResidues.insert(residueKey(chain, s.resNum)).second) continue;
+        if (++found.otherNameResidues > kOtherNamesShown) continue;
+        if (!found.otherNamed.empty()) found.otherNamed += ", ";
+        found.otherNamed += std::string(1, ChainLetter(sequence.residue(r).chain[0])) + ' ' + std::to_string(s.resNum) +
+                            ' ' + named + " (" + heldName + " held)";
+    }
+    found.outsideResidues = residuesByChain(outside);
+    return found;
+}
+
 }  // namespace
+
+ShiftResidues ShiftsAgainstSequence(int first) { return measureShifts(first, nullptr); }
+
+ShiftResidues LeaveOutShiftsOfOtherResidues(int first) {
+    if (first >= cshiftcount) return ShiftResidues();
+    std::vector<bool> other(static_cast<size_t>(cshiftcount - first), false);
+    const ShiftResidues found = measureShifts(first, &other);
+    if (found.otherName == 0) return found;
+    int kept = first;
+    for (int i = first; i < cshiftcount; ++i) {
+        if (other[i - first]) continue;
+        if (kept != i) CS[kept] = std::move(CS[i]);
+        ++kept;
+    }
+    for (int i = kept; i <= cshiftcount && static_cast<size_t>(i) < CS.size(); ++i) CS[i] = CSRecord();
+    cshiftcount = kept;
+    ShiftTrue = cshiftcount > 0 ? 1 : 0;
+    return found;
+}
+
+void ReportShiftResidues(const ShiftResidues& found, const char* lead, const char* done) {
+    if (found.otherName > 0) {
+        const int more = found.otherNameResidues - kOtherNamesShown;
+        const std::string others = more > 0 ? " and " + std::to_string(more) + " more residues" : "";
+        std::printf("%s%7d shifts left out: the sequence held names their residues otherwise (%s%s)\n", lead,
+                    found.otherName, found.otherNamed.c_str(), others.c_str());
+    }
+    if (found.outside > 0)
+        std::printf("%s%7d shifts on residues the sequence held lacks (%s): %s\n", lead, found.outside,
+                    found.outsideResidues.c_str(), done);
+}
 
 void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names) {
     const size_t count = std::min(names.size(), static_cast<size_t>(std::max(cshiftcount - first, 0)));

@@ -56,4 +56,31 @@ SharedShifts ShareShiftsAmongChains(int first);
 // went to, and the chains without shifts.
 void ReportSharedShifts(const SharedShifts& shared);
 
+// What the shifts of a list met in the sequence held: those on a residue it
+// holds under the name of another residue ("A 38 GLN, ASP held": a mutant's
+// list, or a list numbered otherwise) and those on residues it lacks, with
+// the residues named ("A 13-23").
+struct ShiftResidues {
+    int otherName = 0, otherNameResidues = 0;
+    std::string otherNamed;  // the first few of those residues
+    int outside = 0;
+    std::string outsideResidues;
+};
+
+// The shifts from slot `first` of CS on measured against the sequence held
+// (model 1's residues, else the sequence read): by their chain where the
+// sequence has it, by number alone for a shift of no chain or a sequence
+// of one chain unnamed. Nothing is found without a sequence.
+ShiftResidues ShiftsAgainstSequence(int first);
+
+// The same, and the shifts on residues of another name left out of CS (the
+// shifts after them move up): for the readers, before the shifts are placed
+// and shared. The shifts on residues the sequence lacks are kept.
+ShiftResidues LeaveOutShiftsOfOtherResidues(int first);
+
+// The lines that say it, each begun with `lead`: the shifts left out, and
+// those on residues the sequence lacks, `done` what became of them ("kept",
+// "written").
+void ReportShiftResidues(const ShiftResidues& found, const char* lead, const char* done);
+
 }  // namespace quillon

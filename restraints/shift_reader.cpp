@@ -458,6 +458,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     if (refusedAsNoList()) return cshiftcount;
     const int read = read_ = cshiftcount - first_;
     RenameOldGlycines();
+    const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first_);
     const SharedShifts shared = ShareShiftsAmongChains(first_);
     ReplaceRepeatedShifts(first_, NoF_shf);
     for (int i = first_; i < cshiftcount; ++i)
@@ -467,6 +468,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
         }
     ReportOffset();
     std::printf("\n    %7d Chemical shifts read \n", read);
+    ReportShiftResidues(residues, "    ", "kept");
     if (unassigned_ > 0)
         std::printf("    %7d rows without a shift value (unassigned atoms) passed over \n", unassigned_);
     if (loopsPassedOver > 0)

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/restraint_builder.h"
+#include "restraints/shift_chains.h"
 #include "star/row_fields.h"
 
 namespace quillon {
@@ -472,8 +473,10 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string&
     }
     // Counted before shifts of atoms held already replace those.
     const int read = cshiftcount - first;
+    const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first);
     ReplaceRepeatedShifts(first, file);
     std::printf("    %7d Chemical shifts read \n", read);
+    ReportShiftResidues(residues, "    ", "kept");
     SayHeldInAll("      ", read, cshiftcount, "chemical shifts");
 }
 

@@ -15,6 +15,7 @@
 #include "restraints/nef_shift_rows.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/shift_ambiguity.h"
+#include "restraints/shift_chains.h"
 #include "restraints/shift_reader.h"
 #include "restraints/star_names.h"
 #include "star/nef_rows.h"
@@ -495,12 +496,14 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     }
     // Counted before shifts of atoms held already replace those.
     const int read = cshiftcount - first;
+    const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first);
     PlaceShiftsOnChains(first);
     ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     if (withoutShift > 0)
         std::printf("    %7d rows without a shift value (unassigned atoms) passed over \n", withoutShift);
+    ReportShiftResidues(residues, "    ", "kept");
     std::printf("    %5d Chemical shifts read ", read);
     return read;
 }

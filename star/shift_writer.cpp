@@ -10,6 +10,7 @@
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/program_forms.h"
+#include "restraints/shift_chains.h"
 #include "star/nef_rows.h"
 #include "star/nmrstar_rows.h"
 #include "star/row_fields.h"
@@ -416,7 +417,25 @@ bool ShiftsHeldToWrite() {
     return false;
 }
 
+namespace {
+
+// Shifts on residues the sequence held lacks, or names otherwise, are
+// written as read: the file then names residues its sequence does not
+// hold, which is said.
+void sayShiftsOffTheSequence() {
+    const ShiftResidues found = ShiftsAgainstSequence(0);
+    if (found.outside > 0)
+        std::printf("  > WRITER: ** %d shifts on residues the sequence held lacks (%s) written\n", found.outside,
+                    found.outsideResidues.c_str());
+    if (found.otherName > 0)
+        std::printf("  > WRITER: ** %d shifts on residues the sequence held names otherwise (%s) written\n",
+                    found.otherName, found.otherNamed.c_str());
+}
+
+}  // namespace
+
 void write_shifts(std::FILE* out, ShiftForm form) {
+    sayShiftsOffTheSequence();
     switch (form) {
         case ShiftForm::Nef: WriteShiftsNef(out); break;
         case ShiftForm::Xeasy: WriteShiftsXeasy(out); break;
