@@ -181,8 +181,7 @@ bool SequenceReader::readHead() {
         head_.push_back(line);
     }
     if (EndedAtLongLine(in_)) return false;  // said: no sequence file
-    if (RefusedAsOtherKind(KindOfText(head), {}, "  >READ_sequence:", NoF_seq)) return false;
-    return !RefusedAsOtherKind(KindOfLineList(head), {}, "  >READ_sequence:", NoF_seq);
+    return !RefusedAsOtherKind(KindOfFileHead(head), {}, "  >READ_sequence:", NoF_seq);
 }
 
 // One line of the file; false when the file can hold no more residues.

@@ -221,6 +221,11 @@ FileKind KindOfText(std::string_view head) {
     return FileKind::Unknown;
 }
 
+FileKind KindOfFileHead(std::string_view head) {
+    const FileKind kind = KindOfText(head);
+    return kind != FileKind::Unknown ? kind : KindOfLineList(head);
+}
+
 namespace {
 
 // The first kKindLines lines of a stream, which is set back where it was;

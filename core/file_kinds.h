@@ -54,6 +54,10 @@ std::string JoinedFileSection(std::string_view line);
 // columns is of a coupling list when its third word names no angle.
 FileKind KindOfLineList(std::string_view head);
 
+// The kind of a text by KindOfText, else, for a text of no kind it tells,
+// by KindOfLineList: for the readers that take no list of columns.
+FileKind KindOfFileHead(std::string_view head);
+
 // The kind of the file an open stream reads, by its first kKindLines lines;
 // the stream is left where it was. Unknown for a stream that cannot be set
 // back (a pipe): it is left unread.

@@ -790,8 +790,10 @@ void scanNef(std::FILE* stream, const char* what, const char* convention, const 
     std::string head;
     const bool headRead = ReadStarHead(stream, head);
     // NEF's frames may begin with any program's prefix, as mmCIF's tags do:
-    // only an NMR-STAR or PDB file is known for another reader's.
-    if (RefusedAsOtherKind(KindOfText(head), {FileKind::Nef, FileKind::Mmcif}, "      NEF scanner:", BaseName(file)))
+    // only an NMR-STAR or PDB file, an XPLOR table or a list of columns is
+    // known for another reader's.
+    if (RefusedAsOtherKind(KindOfFileHead(head), {FileKind::Nef, FileKind::Mmcif},
+                           "      NEF scanner:", BaseName(file)))
         return;
     // The file is scanned a piece at a time: a large list is never held whole.
     StarScanner scan(stream, std::move(head));

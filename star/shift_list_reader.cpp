@@ -87,11 +87,9 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
         MarkCommandFailed();
         return cshiftcount;
     }
-    // The lists of columns are told by their first data line: a file of
-    // another reader's kind would be read as rows in error, or as shifts.
-    if (RefusedAsOtherKind(KindOfText(text), {}, "\n  > SHIFT_rdr:", NoF_shf)) return cshiftcount;
-    // CYANA restraint lists would give rows without a shift value.
-    if (RefusedAsOtherKind(KindOfLineList(text), {FileKind::XeasyShifts}, "\n  > SHIFT_rdr:", NoF_shf))
+    // A file of another reader's kind would be read as rows in error, or as
+    // shifts; CYANA restraint lists would give rows without a shift value.
+    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::XeasyShifts}, "\n  > SHIFT_rdr:", NoF_shf))
         return cshiftcount;
     ReadShiftLines(text, hint);
     return cshiftcount;

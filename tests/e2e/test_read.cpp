@@ -328,8 +328,9 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
 
 // Lists of another program's columns, which no first line names, are told
 // by most of their lines and named before a reader takes a line of them as
-// its own: every reader of restraints, J couplings, shifts and sequences
-// refuses each list of another kind, and nothing held changes. (A CYANA RDC
+// its own: every reader of restraints, J couplings, shifts and sequences,
+// NEF and NMR-STAR files alike, refuses each list of another kind, and
+// nothing held changes. (A CYANA RDC
 // reader took each upper limit as a coupling, 1,914 RDCs of 2hm9.upl, and
 // the dihedral reader each HN of the coupling list 2hm9.dip as an angle;
 // the sequence reader asked an XEASY list's first residue number and warned
@@ -364,6 +365,8 @@ TEST(ReadCommand, AListOfAnotherProgramsColumnsIsNamedAndNotRead) {
         {"read jcoup dyana", ""},
         {"read shifts", "1brv.prot"},
         {"read sequence", ""},
+        {"read nef", ""},
+        {"read star", ""},
     };
     for (const List& list : lists) {
         const std::string name = std::string(list.file).substr(std::string(list.file).find('/') + 1);
