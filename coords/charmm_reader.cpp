@@ -143,6 +143,7 @@ bool read_coords_congen(std::FILE* in) {
     DescribeReadModel(LABELS_READ, true);
     if (DEBUG > 0) std::printf("  > CONGEN_rdr: Going back to MAIN ... \n");
     HaveSequence = 1;
+    before.keep();
     return true;
 }
 

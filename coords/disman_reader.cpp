@@ -180,6 +180,7 @@ bool DismanReader::run() {
         return false;
     }
     HaveSequence = 1;
+    before.keep();
     return true;
 }
 

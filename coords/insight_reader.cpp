@@ -202,6 +202,7 @@ bool InsightReader::run() {
         return false;
     }
     HaveSequence = 1;
+    before.keep();
     return true;
 }
 

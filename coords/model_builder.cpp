@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -200,63 +202,32 @@ void ModelBuilder::end() {
 
 ModelsBeforeRead::ModelsBeforeRead()
     : totalModels_(total_models),
-      keyModel_(key_model),
-      averageModel_(AverageModel),
-      modelo_(modelo),
-      nchains_(Nchains),
-      currChain_(CurrChain),
-      residues_(numero_de_residuos),
-      firstResidue_(FirstResidue),
-      lastResidue_(LastResidue),
-      qAtoms_(q_atoms),
-      normalAtoms_(normal_atoms),
-      lonePairs_(lone_pairs),
-      cristal_(cristal),
-      cyanaOffset_(CyanaOffset),
-      disulfideBonds_(disulfide_bonds),
-      xmer_(Xmer),
-      isMonomer_(IsMonomer),
-      cyanaDimer_(CyanaDimer),
-      cyanaFmt_(CyanaFmt),
-      writeSSinfo_(WriteSSinfo),
       workingResidues_(MODELS.empty() ? 0 : MODELS[0].nres),
       workingFirstResNum_(MODELS.empty() ? 0 : MODELS[0].firstResNum),
-      workingChains_(MODELS.empty() ? 0 : MODELS[0].nchains),
-      storedChains_(StoredChains),
-      seqRes_(SeqRes),
-      header_(HeaderPdb),
-      disulfides_(infodisu) {
+      workingChains_(MODELS.empty() ? 0 : MODELS[0].nchains) {
     if (static_cast<size_t>(total_models) + 1 < MODELS.size())
         slotsAbove_.assign(MODELS.begin() + total_models + 1, MODELS.end());
 }
 
+ModelsBeforeRead::~ModelsBeforeRead() {
+    if (settled_) return;
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    restore();
+    if (unwinding)
+        std::printf("\n  > ** The read did not end: nothing read, the models in memory stay as they were (%d)\n",
+                    totalModels_);
+}
+
+// Moves only: it runs while a read that ran out of memory ends, after the
+// models the read added are let go.
 void ModelsBeforeRead::restore() {
-    total_models = totalModels_;
-    key_model = keyModel_;
-    AverageModel = averageModel_;
-    modelo = modelo_;
-    Nchains = nchains_;
-    CurrChain = currChain_;
-    numero_de_residuos = residues_;
-    FirstResidue = firstResidue_;
-    LastResidue = lastResidue_;
-    q_atoms = qAtoms_;
-    normal_atoms = normalAtoms_;
-    lone_pairs = lonePairs_;
-    cristal = cristal_;
-    CyanaOffset = cyanaOffset_;
-    disulfide_bonds = disulfideBonds_;
-    Xmer = xmer_;
-    IsMonomer = isMonomer_;
-    CyanaDimer = cyanaDimer_;
-    CyanaFmt = cyanaFmt_;
-    WriteSSinfo = writeSSinfo_;
-    StoredChains = storedChains_;
-    SeqRes = seqRes_;
-    HeaderPdb = header_;
-    infodisu = disulfides_;
-    MODELS.resize(totalModels_ + 1);
-    MODELS.insert(MODELS.end(), slotsAbove_.begin(), slotsAbove_.end());
+    if (settled_) return;
+    settled_ = true;
+    MODELS.resize(std::min(MODELS.size(), static_cast<size_t>(totalModels_) + 1));
+    globals_.giveBack();
+    MODELS.insert(MODELS.end(), std::make_move_iterator(slotsAbove_.begin()),
+                  std::make_move_iterator(slotsAbove_.end()));
+    slotsAbove_.clear();
     for (size_t s = totalModels_ + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
     if (MODELS.empty()) return;
     MODELS[0].nres = workingResidues_;

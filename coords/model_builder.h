@@ -108,28 +108,29 @@ private:
     Overflow openOrJoinResidue(PDBRecord& atom);
 };
 
-// The models in memory and what a coordinate read changes beside them (the
-// chain and residue counts, the first and last residue numbers, the dimer
-// flags, the PDB header, the working slot's counts), as a read found them;
-// a refused read gives them back, so a file refused halfway leaves the
-// session as it was.
+// The undo of a coordinate read: the models in memory and every global of
+// model/start_values.h (the chain and residue counts, the sequence, cyclic
+// and dimer flags, the PDB header ...), as the read found them, and the
+// working slot's counts. A read refused gives them back (restore()); a read
+// taken says so (keep()); a read that ends otherwise, as one that runs out
+// of memory does, is undone when this goes, so a file refused or cut short
+// leaves the session as it was. Either settles it once.
 class ModelsBeforeRead {
 public:
     ModelsBeforeRead();
+    ~ModelsBeforeRead();
+    ModelsBeforeRead(const ModelsBeforeRead&) = delete;
+    ModelsBeforeRead& operator=(const ModelsBeforeRead&) = delete;
+    void keep() { settled_ = true; }
     void restore();
     int totalModels() const { return totalModels_; }
 
 private:
-    int totalModels_, keyModel_, averageModel_, modelo_, nchains_, currChain_, residues_;
-    int firstResidue_, lastResidue_;
-    int qAtoms_, normalAtoms_, lonePairs_, cristal_, cyanaOffset_, disulfideBonds_;
-    unsigned char xmer_, isMonomer_, cyanaDimer_, cyanaFmt_, writeSSinfo_;
+    GlobalsAsFound globals_;
+    int totalModels_;
     int workingResidues_, workingFirstResNum_, workingChains_;  // of slot 0, which a PDB read updates
-    std::string storedChains_;
-    std::vector<ModelRecord> slotsAbove_;  // the slots past the last model (average, spare)
-    std::vector<FixedStr<6>> seqRes_;
-    std::vector<std::string> header_;
-    std::vector<DisulfidePair> disulfides_;
+    std::vector<ModelRecord> slotsAbove_;                       // the slots past the last model (average, spare)
+    bool settled_ = false;
 };
 
 // After a read that added models to the `modelsBefore` held: how many are

@@ -1153,7 +1153,11 @@ bool PdbReader::readFile() {
     modelo = mode_ == Mode::All ? 0 : first_;
 
     LineCursor cursor(file_, s.length);
-    if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) return true;
+    if (mode_ != Mode::All && s.models > 1 && !seekModel(cursor, first_)) {
+        before.restore();
+        MarkCommandFailed();
+        return false;
+    }
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
     MODELS.reserve(AverageModel + toRead + 2);
     for (int k = 1; k <= toRead; ++k) {
@@ -1196,10 +1200,12 @@ bool PdbReader::refuseChanged(ModelsBeforeRead& before, CutAt cut) {
     return false;
 }
 
-// True when the file did not change while it was read; else the read is
-// undone.
+// True, the read kept, when the file did not change while it was read; else
+// the read is undone.
 bool PdbReader::keptUnlessChanged(ModelsBeforeRead& before) {
-    return !file_.changedSinceOpened() || refuseChanged(before, CutAt::Unknown);
+    if (file_.changedSinceOpened()) return refuseChanged(before, CutAt::Unknown);
+    before.keep();
+    return true;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "model/atom_index.h"
 #include "model/models_held.h"
@@ -35,6 +37,24 @@ void restoreStartValues(bool fullReset) {
 }
 
 }  // namespace
+
+struct GlobalsAsFound::Values {
+#define QUILLON_HOLD_GLOBAL(name, start, onFullReset) decltype(name) name##_ = name;
+    QUILLON_START_VALUES(QUILLON_HOLD_GLOBAL)
+#undef QUILLON_HOLD_GLOBAL
+};
+
+GlobalsAsFound::GlobalsAsFound() : values_(std::make_unique<Values>()) {}
+
+GlobalsAsFound::~GlobalsAsFound() = default;
+
+void GlobalsAsFound::giveBack() {
+    if (!values_) return;
+#define QUILLON_GIVE_BACK_GLOBAL(name, start, onFullReset) name = std::move(values_->name##_);
+    QUILLON_START_VALUES(QUILLON_GIVE_BACK_GLOBAL)
+#undef QUILLON_GIVE_BACK_GLOBAL
+    values_.reset();
+}
 
 FixedStr<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSLOTS); }
 

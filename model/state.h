@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,26 @@ void FreeDIHModels(std::vector<ModelRecord>& models, int slot);
 void Allocate_dsm(int model);
 void Free_dsm();
 void do_copy_model(int source, int destination);
+
+// Every global of model/start_values.h as it was when this was made, which
+// giveBack() gives back: the undo of a command that changes the state and
+// can fail part-way (a coordinate read). Built from the one list of the
+// globals, as the resets are, so a global added there is given back too.
+// The record lists and the session's globals are not held.
+class GlobalsAsFound {
+public:
+    GlobalsAsFound();
+    ~GlobalsAsFound();
+    GlobalsAsFound(const GlobalsAsFound&) = delete;
+    GlobalsAsFound& operator=(const GlobalsAsFound&) = delete;
+    // Moves each value back (no allocation: it runs while a command that ran
+    // out of memory ends); once, later calls do nothing.
+    void giveBack();
+
+private:
+    struct Values;
+    std::unique_ptr<Values> values_;
+};
 
 // Creates the first records of every list and the two model slots, as at start-up.
 void InitialiseLists();

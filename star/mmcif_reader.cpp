@@ -244,8 +244,10 @@ public:
     const std::vector<int>& modelColumns() const { return cols_.model; }
     // Ends the read: false (models as they were) when it made no model.
     bool finish();
-    // The models held before the read given back.
+    // The models held before the read given back; or the read taken. A
+    // read that ends otherwise (out of memory) is given back when this goes.
     void giveBack() { before_.restore(); }
+    void keep() { before_.keep(); }
     int models() const { return models_; }
     int records() const { return records_; }
 
@@ -577,6 +579,7 @@ void WarnIfLastModelCut(int firstModel) {
 bool parseCIF(ModelsOfLoop& models) {
     if (!models.finish()) return false;
     EndCoordinateRead("parseCIF(),", models.models(), models.records(), "\n");
+    models.keep();
     return true;
 }
 
@@ -592,6 +595,7 @@ bool parse_starCRD(const AtomSiteLoop& loop) {
     const AtomSiteLoop& rows = grouped ? *grouped : loop;
     if (!models.build(rows, 0, rows.rows()) || !models.finish()) return false;
     EndCoordinateRead("parse_starCRD(),", models.models(), models.records(), "");
+    models.keep();
     return true;
 }
 

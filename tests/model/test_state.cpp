@@ -10,8 +10,11 @@
 #include "core/session_start_values.h"
 #include "model/start_values.h"
 #include "model/state.h"
+#include "support/global_values.h"
 
 using namespace quillon;
+using quillon_test::MoveAway;
+using quillon_test::Same;
 
 namespace {
 class StateTest : public ::testing::Test {
@@ -27,57 +30,9 @@ AtomSiteRows OneAtomSiteRow(std::string_view value) {
     return rows.endModel(AtomSiteRows());
 }
 
-// ---- a global's value moved away from its start, and compared with it
-
-template <typename T>
-std::enable_if_t<std::is_arithmetic_v<T>> moveAway(T& v) {
-    v = static_cast<T>(v + 1);
-}
-void moveAway(std::FILE*& f) { f = stdout; }
-void moveAway(std::string& s) { s += "x"; }
-void moveAway(ResidueRange& r) { r.first += 1; }
-void moveAway(ModelRangeTable& t) { t.count += 1; }
-template <typename T>
-void moveAway(std::vector<T>& v) {
-    v.emplace_back();
-}
-template <typename T, size_t N>
-void moveAway(std::array<T, N>& a) {
-    moveAway(a[N - 1]);
-}
-
-template <typename T, typename = void>
-struct Comparable : std::false_type {};
-template <typename T>
-struct Comparable<T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>> : std::true_type {};
-
-bool same(const ResidueRange& a, const ResidueRange& b) {
-    return a.first == b.first && a.last == b.last && a.chain == b.chain && a.chainNumber == b.chainNumber &&
-           a.status == b.status;
-}
-bool same(const ModelRangeTable& a, const ModelRangeTable& b) {
-    return a.count == b.count && a.range.size() == b.range.size();
-}
-template <typename T>
-bool same(const T& a, const T& b) {
-    return a == b;
-}
-template <typename T>
-bool same(const std::vector<T>& a, const std::vector<T>& b) {
-    if constexpr (Comparable<T>::value) return a == b;
-    else
-        return a.size() == b.size();  // lists of records: their length tells a change here
-}
-template <size_t N>
-bool same(const std::array<ResidueRange, N>& a, const std::array<ResidueRange, N>& b) {
-    for (size_t i = 0; i < N; ++i)
-        if (!same(a[i], b[i])) return false;
-    return true;
-}
-
 // Every global of the list moved away from its start value.
 void moveEveryGlobalAway() {
-#define QUILLON_MOVE_AWAY(name, start, onFullReset) moveAway(name);
+#define QUILLON_MOVE_AWAY(name, start, onFullReset) MoveAway(name);
     QUILLON_START_VALUES(QUILLON_MOVE_AWAY)
     QUILLON_SESSION_START_VALUES(QUILLON_MOVE_AWAY)
 #undef QUILLON_MOVE_AWAY
@@ -90,7 +45,7 @@ struct StartCheck {
 StartCheck checkStartValues() {
     StartCheck c;
 #define QUILLON_CHECK_START(name, start, onFullReset) \
-    (same(name, decltype(name) start) ? c.atStart : c.away).push_back(#name);
+    (Same(name, decltype(name) start) ? c.atStart : c.away).push_back(#name);
     QUILLON_START_VALUES(QUILLON_CHECK_START)
     QUILLON_SESSION_START_VALUES(QUILLON_CHECK_START)
 #undef QUILLON_CHECK_START

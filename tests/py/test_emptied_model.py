@@ -13,18 +13,23 @@ hold atoms:
   or file for model 3; a write of model 3 alone opens no file and fails.
 A read of a PDB file that another process cuts while it is read (inside a
 model and just after one) adds no model: fitt and write allmo afterwards see
-the models held before it.
+the models held before it. A read of a file that grows while it is read
+leaves no sequence behind (a restraint read after it is refused, as in a
+session without coordinates), and a read that runs out of memory keeps no
+model of it.
 
 Usage: test_emptied_model.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
+import resource
 import subprocess
 import sys
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import atoms_of, models_of, paired_fit_rmsd, rmsd_table_of, run_batch, scratch  # noqa: E402
+from batch_support import (atoms_of, built_with_sanitizers, models_of, paired_fit_rmsd, rmsd_table_of,  # noqa: E402
+                           run_batch, scratch)
 from test_order_parameters import compare_order_rows, model_angles  # noqa: E402
 from test_restraint_violations import expected_violations, model_atoms, parse_xplor, table_row  # noqa: E402
 
@@ -145,24 +150,28 @@ def check_writers(binary, lib, work, held):
 # ------------------------------------------------------- a read cut short ---
 
 
-def cut_read(binary, lib, work, length, after):
-    """The output and status of a session that reads first.pdb (model 1 of
-    the example), then cut.pdb (the whole example when scanned) cut to
-    `length` bytes while the program waits for the models to read, then runs
-    `after`."""
+def changed_read(binary, lib, work, change, after, first="read pdb first.pdb\n"):
+    """The output and status of a session that runs `first`, then reads
+    cut.pdb (the whole example when scanned), changed by `change` while the
+    program waits for the models to read, then runs `after`."""
     env = dict(os.environ, OrvelPATH=lib)
     session = subprocess.Popen([binary, "-s"], cwd=work, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT)
-    session.stdin.write(b"read pdb first.pdb\nread coordinates pdb cut.pdb\n")
+    session.stdin.write((first + "read coordinates pdb cut.pdb\n").encode())
     session.stdin.flush()
     seen = b""
     while b"what model do you want [(1 to 48) or all] ?_ " not in seen:
         piece = os.read(session.stdout.fileno(), 4096)
         assert piece, seen[-2000:]
         seen += piece
-    os.truncate(os.path.join(work, "cut.pdb"), length)
+    change(os.path.join(work, "cut.pdb"))
     rest, _ = session.communicate(("all\n" + after + "quit\n").encode(), timeout=600)
     return (seen + rest).decode(errors="replace"), session.returncode
+
+
+def cut_read(binary, lib, work, length, after):
+    """changed_read with cut.pdb cut to `length` bytes."""
+    return changed_read(binary, lib, work, lambda path: os.truncate(path, length), after)
 
 
 def check_cut_read(binary, lib, work, held):
@@ -191,6 +200,66 @@ def check_cut_read(binary, lib, work, held):
     print("a read cut inside and after a model: nothing read, the model held before kept")
 
 
+def check_grown_read(binary, lib, work):
+    """A file that grows while it is read (a line added past the END the
+    scan found) is refused whole, the flags its models would give too: a
+    restraint read after it is refused for want of a sequence, as in a
+    session that read no coordinates, where before it took the 261
+    restraints against the sequence of the models refused."""
+    with open(os.path.join(work, "pdb1brv.ent")) as f:
+        text = f.read()
+    with open(os.path.join(work, "cut.pdb"), "w") as f:
+        f.write(text)
+
+    def grow(path):
+        with open(path, "a") as f:
+            f.write("REMARK   a line added while the file is read\n")
+
+    restraints = "read constraints xplor 1brv_noe.tbl\n"
+    out, status = changed_read(binary, lib, work, grow, restraints, first="")
+    assert status == 1, (status, out[-3000:])
+    assert ("  > ReadCoordsPdb(): ** File `cut.pdb' changed while it was read; nothing read, the models in memory "
+            "stay as they were\n") in out, out[-3000:]
+    refused = "  > reading_all(): * First you *HAVE TO* read a sequence file"
+    alone = run_batch(binary, lib, work, restraints + "quit\n", status=1)
+    assert refused in alone, alone[-2000:]
+    assert refused in out and "TOTAL constraints read" not in out, out[-3000:]
+    print("a read refused as the file grew: a restraint read after it refused, as without it")
+
+
+def check_read_out_of_memory(binary, lib, work):
+    """A read of 2,000 models that runs out of memory (a 64 MiB address
+    space, where 48 models fit) is undone whole: the read of the 48 models
+    after it holds them alone, and fitt fits those 48. Before, the read kept
+    the models read until then (1,982 of 2,000 in a larger space) and the
+    commands after it ran out of memory in turn."""
+    if built_with_sanitizers():
+        print("built with the sanitizers, which reserve more address space than the limit: out of memory not tried")
+        return
+    with open(os.path.join(work, "pdb1brv.ent")) as f:
+        text = f.read()
+    models = re.findall(r"^MODEL.*?^ENDMDL *\n", text, re.M | re.S)
+    with open(os.path.join(work, "many.pdb"), "w") as f:
+        f.write(text[:text.index("\nMODEL ") + 1])
+        for k in range(2000):
+            body = models[k % len(models)]
+            f.write("MODEL     %4d\n" % (k + 1) + body[body.index("\n") + 1:])
+        f.write("END\n")
+    limit = 64 * 2 ** 20
+    done = subprocess.run([binary, "-s"], input="read pdb many.pdb\nread pdb pdb1brv.ent\nfitt\nquit\n", cwd=work,
+                          env=dict(os.environ, OrvelPATH=lib), capture_output=True, text=True, errors="replace",
+                          timeout=600, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+    out = done.stdout
+    assert done.returncode == 1, (done.returncode, out[-3000:])
+    assert "  > ** The read did not end: nothing read, the models in memory stay as they were (0)\n" in out, out[-3000:]
+    assert "`read pdb many.pdb' ran out of memory: the command ends there" in out, out[-3000:]
+    assert "held before" not in out and out.count("ran out of memory") == 1, out[-3000:]
+    fitted = [int(m) for m in re.findall(r"calling optimal rotate for +(\d+) over +1 ", out)]
+    assert fitted == list(range(1, 49)), fitted[-5:]
+    os.remove(os.path.join(work, "many.pdb"))
+    print("a read of 2,000 models out of memory: nothing kept, the 48 models read after it fitted")
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
@@ -201,6 +270,8 @@ def main():
         check_order(binary, lib, work)
         check_writers(binary, lib, work, held)
         check_cut_read(binary, lib, work, held)
+        check_grown_read(binary, lib, work)
+        check_read_out_of_memory(binary, lib, work)
 
 
 if __name__ == "__main__":
