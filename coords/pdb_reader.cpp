@@ -1059,6 +1059,13 @@ void PdbReader::describeModel() {
     std::printf("  > ===================================================================== \n");
 }
 
+// Whether the models read are a cyclic peptide, said when they are: the
+// flag is the models', so models of a linear chain clear it.
+void settleCyclic() {
+    Cyclic = IsCyclic(MODELS[key_model]) ? 1 : 0;
+    if (Cyclic) std::printf("  > %s ** Cyclic peptide \n", kTag);
+}
+
 // The close of a single model or of a range: the sequence is known and the
 // chains are compared.
 void PdbReader::closeSingleOrRange() {
@@ -1074,6 +1081,7 @@ void PdbReader::closeSingleOrRange() {
     if (Xmer || builder_.linked()) std::printf("  > %s  *** x-mer, %d [%d] chains \n", kTag, Nchains, CurrChain);
     else
         std::printf("  > %s  *** monomer, %d [%d] chains *** \n", kTag, Nchains, CurrChain);
+    settleCyclic();
 }
 
 void PdbReader::closeAllModels() {
@@ -1094,10 +1102,7 @@ void PdbReader::closeAllModels() {
     } else {
         std::printf("  > %s ** monomer, %d [%d] chains ** \n", kTag, Nchains, CurrChain);
     }
-    if (IsCyclic(MODELS[key_model])) {
-        Cyclic = 1;
-        std::printf("  > %s ** Cyclic peptide \n", kTag);
-    }
+    settleCyclic();
 }
 
 // Models of another molecule are appended as asked, but said once: the

@@ -1,7 +1,9 @@
 // The start value of every program-wide global of model/state.h, written
 // once. The definitions take these values, the reset to start-up gives every
 // one of them back, and the full reset of the `initial` command gives back
-// those marked Restart (Keep: it leaves the global as it is).
+// those marked Restart (Keep: it leaves the global as it is). What the models
+// read gave (their chains, residue range and header, the cyclic and dimer
+// flags) goes with them: Restart.
 //
 //   X(global, its start value as constructor arguments, Restart | Keep)
 //
@@ -22,19 +24,19 @@
     X(modelo,             (0),                   Keep)  /* 1 after the full reset */ \
     X(numero_de_residuos, (0),                   Restart)          \
     X(Nchains,            (1),                   Restart)          \
-    X(CurrChain,          (1),                   Keep)             \
+    X(CurrChain,          (1),                   Restart)          \
     X(TOPMODELS,          (TOPMODELS_DEFAULT),   Keep)             \
     X(temporalcount,      (0),                   Restart)          \
-    X(FirstResidue,       (0),                   Keep)             \
-    X(LastResidue,        (0),                   Keep)             \
-    X(Cyclic,             (0),                   Keep)             \
-    X(Xmer,               (0),                   Keep)             \
-    X(CyanaDimer,         (0),                   Keep)             \
+    X(FirstResidue,       (0),                   Restart)          \
+    X(LastResidue,        (0),                   Restart)          \
+    X(Cyclic,             (0),                   Restart)          \
+    X(Xmer,               (0),                   Restart)          \
+    X(CyanaDimer,         (0),                   Restart)          \
     X(Supramol,           (0),                   Keep)             \
-    X(CyanaFmt,           (0),                   Keep)             \
-    X(XplorFmt,           (0),                   Keep)             \
-    X(StoredChains,       (" "),                 Keep)             \
-    X(HeaderPdb,          (1, "STOP"),           Keep)             \
+    X(CyanaFmt,           (0),                   Restart)          \
+    X(XplorFmt,           (0),                   Restart)          \
+    X(StoredChains,       (" "),                 Restart)          \
+    X(HeaderPdb,          (1, "STOP"),           Restart)          \
     /* restraints, shifts, couplings */                            \
     X(NoeAt,              {},                    Keep)             \
     X(noecount,           (0),                   Restart)          \
@@ -121,7 +123,7 @@
     X(WriteSequence,      (1),                   Keep)             \
     X(WriteSSinfo,        (0),                   Keep)             \
     X(CyanaOffset,        (200),                 Keep)             \
-    X(IsMonomer,          (1),                   Keep)             \
+    X(IsMonomer,          (1),                   Restart)          \
     X(NEFstyle,           (0),                   Keep)             \
     X(TitleExpl,          (1),                   Keep)             \
     X(WantGrid,           (0),                   Keep)             \

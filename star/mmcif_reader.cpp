@@ -507,10 +507,8 @@ void EndCoordinateRead(const char* caller, int models, int records, const char* 
         Xmer = 1;
         IsMonomer = 0;
     }
-    if (IsCyclic(MODELS[key_model])) {
-        Cyclic = 1;
-        std::printf("     %s ** Cyclic peptide detected ** ", caller);
-    }
+    Cyclic = IsCyclic(MODELS[key_model]) ? 1 : 0;  // the models', so a linear chain clears it
+    if (Cyclic) std::printf("     %s ** Cyclic peptide detected ** ", caller);
     const std::string building = std::string("     ") + caller + " building NEF sequence records";
     const std::string built = std::string("     ") + caller + " sequence records already built";
     SequenceRowsAfterRead(building.c_str(), built.c_str());

@@ -205,7 +205,7 @@ TEST_F(StateTest, StartValuesOfTheDocumentedGlobals) {
         OnFullReset reset;
     } documented[] = {
         {"total_models", "0", R}, {"AverageModel", "1", R}, {"key_model", "0", R}, {"modelo", "0", K},
-        {"numero_de_residuos", "0", R}, {"Nchains", "1", R}, {"CurrChain", "1", K}, {"noecount", "0", R},
+        {"numero_de_residuos", "0", R}, {"Nchains", "1", R}, {"CurrChain", "1", R}, {"noecount", "0", R},
         {"countnoexpected", "0", R}, {"closecount", "0", R}, {"acocount", "0", R}, {"sanicount", "0", R},
         {"Nmedia", "0", R}, {"cshiftcount", "0", K}, {"jcoupcount", "0", K}, {"kount_jcoup", "0", R},
         {"kount_dist", "0", R}, {"ConsTrue", "0", R}, {"SaniTrue", "0", R}, {"AcoTrue", "0", R},
@@ -215,11 +215,14 @@ TEST_F(StateTest, StartValuesOfTheDocumentedGlobals) {
         {"temporalcount", "0", R}, {"NamFile", "", R}, {"entrada", "", R}, {"NoF_crd", "", R},
         {"NoF_shf", "", R}, {"NoF_seq", "", R}, {"NoF_rdc", "", R}, {"NoF_rst", "", R}, {"output_name", "", R},
         {"Interactive", "1", K}, {"DEBUG", "0", K}, {"VERBOSE", "0", K}, {"WriteHeader", "1", K},
-        {"WriteModelHeader", "1", K}, {"WriteSequence", "1", K}, {"CyanaOffset", "200", K}, {"IsMonomer", "1", K},
+        {"WriteModelHeader", "1", K}, {"WriteSequence", "1", K}, {"CyanaOffset", "200", K}, {"IsMonomer", "1", R},
         {"NEFstyle", "0", K}, {"RDCmatched", "1", K}, {"NOEmatched", "1", K}, {"TitleExpl", "1", K},
         {"FullInfo", "1", K}, {"OntoModel", "1", K}, {"vdw", "1.8", K}, {"sscutoff", "3", K}, {"gapw", "3", K},
         {"ENERGY_CUTOFF", "9999", K}, {"RMSD_MODEL_CUTOFF", "9999", K}, {"TOPMODELS", "6001", K},
         {"CutUpl", "0.3", K}, {"CutAco", "5", K},
+        // what the models read gave goes with them
+        {"Cyclic", "0", R}, {"Xmer", "0", R}, {"CyanaDimer", "0", R}, {"CyanaFmt", "0", R},
+        {"FirstResidue", "0", R}, {"LastResidue", "0", R}, {"StoredChains", " ", R},
     };
     // clang-format on
     const auto list = startList();
