@@ -384,6 +384,25 @@ bool ResidueSpan(char chain, int& first, int& last) {
     return found;
 }
 
+namespace {
+
+// Whether the atoms of the residue that starts at atom `first` hold an amino
+// acid's backbone, N, CA and C: a residue given as HETATM that holds one (a
+// lanthipeptide's DBB, an isoaspartate) is a modified amino acid, which the
+// class and type rules take as they take the residues of the table.
+bool holdsAminoBackbone(const ModelRecord& model, int first, int last) {
+    bool n = false, ca = false, c = false;
+    for (int i = first; i <= last && model.PDB[i].resIndex == model.PDB[first].resIndex; ++i) {
+        const AtomName& name = model.PDB[i].atomName;
+        n = n || name.startsWithFour(" N  ");
+        ca = ca || name.startsWithFour(" CA ");
+        c = c || name.startsWithFour(" C  ");
+    }
+    return n && ca && c;
+}
+
+}  // namespace
+
 void SetAtomProperties(int m) {
     if (m < 0 || static_cast<size_t>(m) >= MODELS.size()) return;
     ModelRecord& model = MODELS[m];
@@ -394,17 +413,20 @@ void SetAtomProperties(int m) {
     bool warned = false;
     RecordFacts record;
     ResidueFacts residue;
+    bool modifiedAmino = false;
     for (int i = 1; i <= n; ++i) {
         PDBRecord& a = model.PDB[i];
+        if (i == 1 || !SameBytes(a.recordName, model.PDB[i - 1].recordName)) record = recordFactsOf(a);
+        if (i == 1 || !SameBytes(a.resName, model.PDB[i - 1].resName)) residue = residueFactsOf(a);
         if (a.resIndex != previousResidue) {
             appendCode(model, a, warned);
             if (a.resIndex >= 0) model.nameOfResidue(a.resIndex) = a.resName;
             previousResidue = a.resIndex;
+            modifiedAmino = record.het && !residue.amino && holdsAminoBackbone(model, i, n);
         }
-        if (i == 1 || !SameBytes(a.recordName, model.PDB[i - 1].recordName)) record = recordFactsOf(a);
-        if (i == 1 || !SameBytes(a.resName, model.PDB[i - 1].resName)) residue = residueFactsOf(a);
         for (int k = 0; k < 3; ++k) model.meanAbsXyz[k] += std::fabs(a.xyzWork[k]) / model.natoms;
         AtomFacts f = factsOf(a, record, residue);
+        f.amino = f.amino || modifiedAmino;
         a.atomClass = classOf(f);
         setTypeAndElement(a, f, m);
     }

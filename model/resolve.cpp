@@ -361,6 +361,33 @@ void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNamin
         collect(model, d, second, true, hnAlias, list);
 }
 
+// Whether the residue the description names holds an amino acid's N and CA
+// (a modified amino acid the library does not know).
+bool holdsBackboneNitrogen(int model, const AtomDesc& d) {
+    bool n = false, ca = false;
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const PDBRecord& a = MODELS[model].PDB[i];
+        if (!chainPasses(d.chain, a.chain)) continue;
+        n = n || a.atomName.startsWithNoCase(" N  ");
+        ca = ca || a.atomName.startsWithNoCase(" CA ");
+    }
+    return n && ca;
+}
+
+// A description in a residue the library does not know names the atom of
+// its own name; in a modified amino acid the amide proton answers to H and
+// to HN alike, as in the library's residues (XPLOR and the CYANA family write
+// HN where the models hold H).
+template <typename Slots>
+void collectInOwnResidue(int model, AtomDesc& d, AtomList<Slots>& list) {
+    collect(model, d, storedPattern(d, ResidueNaming::Own), true, false, list);
+    if (list.matched > 0) return;
+    const std::string_view name = TrimmedView(d.atomName.c_str());
+    const bool amide = name == "H" || name == "HN" || name == "h" || name == "hn";
+    if (amide && holdsBackboneNitrogen(model, d))
+        collect(model, d, wholeNamePattern(name.size() == 1 ? "HN" : "H"), true, false, list);
+}
+
 // One description of a distance restraint or RDC. The models hold their
 // names in the IUPAC column form, so a description the library has named is
 // looked up by its IUPAC library name first: a restraint switched to another
@@ -375,7 +402,7 @@ void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& match
     // Never an atom of a residue of another kind than the one named.
     if (!namesOtherResidue(model, d)) {
         const ResidueNaming naming = modelResidueNaming(model, d);
-        if (naming == ResidueNaming::Own) collect(model, d, storedPattern(d, naming), true, false, list);
+        if (naming == ResidueNaming::Own) collectInOwnResidue(model, d, list);
         else
             collectInLibraryResidue(kind, model, d, naming, list);
     }

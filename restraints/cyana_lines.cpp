@@ -258,8 +258,10 @@ bool LimitLineRule::knownResidue(const std::string& word) const {
     return IsResidueName(word) || heldResidues_.count(upperCased(FamilyResidueName(word))) > 0;
 }
 
-bool LimitLineRule::passOver(const char* why, const std::string& word, int lineNo) {
-    auto it = std::find_if(reasons_.begin(), reasons_.end(), [why](const Reason& r) { return r.why == why; });
+bool LimitLineRule::passOver(const char* why, const std::string& word, int lineNo, bool eachWord) {
+    auto it = std::find_if(reasons_.begin(), reasons_.end(), [&](const Reason& r) {
+        return r.why == why && (!eachWord || strcasecmp(r.firstWord.c_str(), word.c_str()) == 0);
+    });
     if (it == reasons_.end()) {
         reasons_.push_back({why, 0, lineNo, word});
         it = reasons_.end() - 1;
@@ -268,17 +270,22 @@ bool LimitLineRule::passOver(const char* why, const std::string& word, int lineN
     return false;
 }
 
+namespace {
+// Counted for each residue name apart: a file that names two residues the
+// sequence lacks (CYANA's ALS and ABU) says both.
+const char* const kResidueNotHeld = "`%s' is a residue neither the atom library nor the sequence holds";
+}  // namespace
+
 bool LimitLineRule::take(const std::vector<std::string>& f, int lineNo, LimitLine& l) {
     int n1 = 0, n2 = 0;
     if (f.size() < 3 || !IntField(f[0], n1)) return false;
     if (!knownResidue(f[1])) {
         const bool limitLike = f.size() >= 7 && IntField(f[3], n2) && RealField(f[6], l.bound);
-        return limitLike && passOver("`%s' is a residue neither the atom library nor the sequence holds", f[1], lineNo);
+        return limitLike && passOver(kResidueNotHeld, f[1], lineNo, true);
     }
     if (f.size() < 7) return passOver("fewer than two atoms and a bound after residue `%s'", f[1], lineNo);
     if (!IntField(f[3], n2)) return passOver("`%s' is no residue number", f[3], lineNo);
-    if (!knownResidue(f[4]))
-        return passOver("`%s' is a residue neither the atom library nor the sequence holds", f[4], lineNo);
+    if (!knownResidue(f[4])) return passOver(kResidueNotHeld, f[4], lineNo, true);
     for (size_t at : {2, 5}) {
         if (f[at].size() > AtomName::capacity()) return passOver("atom name `%s' is too long to hold", f[at], lineNo);
         if (familyNames_ && IsResidueName(f[at - 1]) && !familyAtoms_.count(upperCased(f[at])))

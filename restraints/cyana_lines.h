@@ -155,7 +155,9 @@ private:
     };
     std::vector<Reason> reasons_;
 
-    bool passOver(const char* why, const std::string& word, int lineNo);
+    // Counts a line passed over by its reason, and with `eachWord` by the
+    // word it names too.
+    bool passOver(const char* why, const std::string& word, int lineNo, bool eachWord = false);
 };
 
 // True for the dihedral names that upper-limit files may hold in place of

@@ -257,3 +257,25 @@ def loop_rows(path, category):
             if tags and tags[0].startswith(category + "."):
                 rows.append(dict(zip((t.split(".", 1)[1] for t in tags), words)))
     return rows
+
+
+def noe_atoms(out):
+    """[(side-1 atom indices, side-2 atom indices)] of `see noes iat`, in
+    the order of the restraints, every group of a side together, sorted."""
+    found = re.findall(r"\d+\s+atom1\(\d+\): (?:\([^)]*\))+ \[([^]]*)\]\n\s+atom2\(\d+\): (?:\([^)]*\))+ \[([^]]*)\]",
+                       out)
+    return [(sorted(map(int, re.findall(r"\d+", a))), sorted(map(int, re.findall(r"\d+", b)))) for a, b in found]
+
+
+def noe_distances(out):
+    """{restraint: [its distance in each model]} of `see noes METHOD`: the
+    distances end the last line of each restraint's lines."""
+    distances, current = {}, None
+    for line in out.splitlines():
+        start = re.match(r"^\s*(\d+)->", line)
+        if start:
+            current = int(start.group(1))
+        values = re.search(r"\]((?:\s+\d+\.\d+)+)\s*$", line)
+        if current is not None and values:
+            distances[current] = [float(v) for v in values.group(1).split()]
+    return distances

@@ -27,7 +27,8 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import amber_sides, gemmi_or_skip, gromacs_pairs, run_batch, scratch  # noqa: E402
+from batch_support import amber_sides, gemmi_or_skip, gromacs_pairs, noe_atoms, noe_distances, run_batch  # noqa: E402
+from batch_support import scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 gemmi = gemmi_or_skip()
@@ -144,28 +145,8 @@ class Model:
         return float(np.sum(d ** -6.0) ** (-1 / 6))
 
 
-def resolved_atoms(out):
-    """[(side-1 indices, side-2 indices)] of `see noes iat`, in order."""
-    found = re.findall(r"\d+\s+atom1\(1\): \([^)]*\) \[([^]]*)\]\n\s+atom2\(1\): \([^)]*\) \[([^]]*)\]", out)
-    return [(sorted(map(int, re.findall(r"\d+", a))), sorted(map(int, re.findall(r"\d+", b)))) for a, b in found]
-
-
-def sum_distances(out):
-    """{restraint number: distance} of `see noes sum`: the distance ends the
-    last line of each restraint's lines."""
-    distances, current = {}, None
-    for line in out.splitlines():
-        start = re.match(r"^\s*(\d+)->", line)
-        if start:
-            current = int(start.group(1))
-        value = re.search(r"\]\s+(\d+\.\d+)\s*$", line)
-        if current is not None and value:
-            distances[current] = float(value.group(1))
-    return distances
-
-
 def check_distances(model, out, what):
-    got = sum_distances(out)
+    got = {k: values[0] for k, values in noe_distances(out).items()}
     check(len(got) == len(RESTRAINTS), "%s: %d distances listed, %d restraints" % (what, len(got), len(RESTRAINTS)))
     for k, (a, b) in enumerate(RESTRAINTS, 1):
         want = model.sum_distance(a, b)
@@ -185,7 +166,7 @@ def names_resolved():
             check_distances(model, out, what)
             if name == "r.nef":
                 continue  # the NEF reader resolves the groups when they are measured
-            resolved = resolved_atoms(out)
+            resolved = noe_atoms(out)
             check(len(resolved) == len(RESTRAINTS), "%s: %d restraints resolved" % (what, len(resolved)))
             for k, ((a, b), got) in enumerate(zip(RESTRAINTS, resolved), 1):
                 want = (model.atoms_of(a), model.atoms_of(b))

@@ -32,7 +32,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, noe_atoms, noe_distances, run_batch, scratch  # noqa: E402,E501
 
 binary, lib, data = sys.argv[1:4]
 gemmi = gemmi_or_skip()
@@ -115,28 +115,6 @@ def selection(chain, number, name=None):
     return "(" + " and ".join(words + (["name %s" % name] if name else [])) + ")"
 
 
-def resolved_atoms(out):
-    """[(side-1 indices, side-2 indices)] of `see noes iat`, in order."""
-    found = re.findall(r"\d+\s+atom1\(\d+\): (?:\([^)]*\))+ \[([^]]*)\]\n\s+atom2\(\d+\): (?:\([^)]*\))+ \[([^]]*)\]",
-                       out)
-    return [(sorted(map(int, re.findall(r"\d+", a))), sorted(map(int, re.findall(r"\d+", b)))) for a, b in found]
-
-
-def listed_distances(out, method):
-    """{restraint: [distance of each model]} of `see noes METHOD`: the
-    distances end the last line of each restraint's lines."""
-    text = out.split("see noes %s" % method, 1)[-1] if ("see noes %s" % method) in out else out
-    distances, current = {}, None
-    for line in text.splitlines():
-        start = re.match(r"^\s*(\d+)->", line)
-        if start:
-            current = int(start.group(1))
-        values = re.search(r"\]((?:\s+\d+\.\d+)+)\s*$", line)
-        if current is not None and values:
-            distances[current] = [float(v) for v in values.group(1).split()]
-    return distances
-
-
 def run(folder, path, table, methods=("sum",)):
     """The output of reading the model and the table, then `see noes iat`
     and `see noes` with each method, each method's output apart."""
@@ -155,7 +133,7 @@ def names_name_their_atoms(folder, files, cases):
     for path in files:
         atoms = Atoms(os.path.join(folder, path))
         out = run(folder, path, table)["sum"]
-        resolved, distances = resolved_atoms(out), listed_distances(out, "sum")
+        resolved, distances = noe_atoms(out), noe_distances(out)
         check(len(resolved) == len(cases), "%s: %d of %d restraints resolved" % (path, len(resolved), len(cases)))
         for k, ((chain, number, name, want), got) in enumerate(zip(cases, resolved), 1):
             keys = [(chain, number, a) for a in want]
@@ -196,7 +174,7 @@ def whole_residues_and_segments():
         atoms = Atoms(os.path.join(folder, name))
         table = "".join("assign %s %s 9.0 1.0 1.0\n" % (sel, selection(*partner)) for _, sel, _, partner in entries)
         outputs = run(folder, name, table, ("ave", "sum", "cen"))
-        resolved = resolved_atoms(outputs["sum"])
+        resolved = noe_atoms(outputs["sum"])
         for k, (_, sel, (chain, numbers), partner) in enumerate(entries, 1):
             keys = atoms.of_residues(chain, numbers)
             got = sorted(resolved[k - 1][0]) if k <= len(resolved) else None
@@ -204,7 +182,7 @@ def whole_residues_and_segments():
                   "%s %s: %s of its %d atoms resolved" % (path, sel, len(got or []), len(keys)))
             want = atoms.measures(keys, [partner])
             for m, method in enumerate(("ave", "sum", "cen")):
-                values = listed_distances(outputs[method], method).get(k, [])
+                values = noe_distances(outputs[method]).get(k, [])
                 check(len(values) == len(want) and all(abs(v - w[m]) < 0.006 for v, w in zip(values, want)),
                       "%s %s, %s: %s A in model 1, numpy over its %d atoms %.3f (%d of %d models listed)" %
                       (path, sel, method, values[:1], len(keys), want[0][m], len(values), len(want)))
@@ -261,7 +239,7 @@ def whole_residues_in_other_forms():
                 ("B", [2]) if "resid" in sel else ("B", [1, 2, 3, 4])
             want = atoms.measures(atoms.of_residues(chain, numbers), [partner])
             for m, method in enumerate(("ave", "sum", "cen")):
-                values = listed_distances(outputs[method], method).get(k, [])
+                values = noe_distances(outputs[method]).get(k, [])
                 check(len(values) == len(want) and all(abs(v - w[m]) < 0.006 for v, w in zip(values, want)),
                       "%s %s read back from NEF, %s: %s A in model 1, numpy %.3f" %
                       (path, sel, method, values[:1], want[0][m]))
