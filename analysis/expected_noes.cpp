@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "model/gathered_coords.h"
+#include "model/models_held.h"
 #include "core/neighbour_grid.h"
 #include "model/resolve.h"
 #include "model/state.h"
@@ -152,7 +153,8 @@ int atomOf(const Observable& o, int k) { return NoeAt[o.residue].obsIat[o.slot][
 // model, to give an expected NOE. Pairs left out are at least the cut-off
 // apart in every model, whatever the averaging: the pair search can pass
 // them over without changing what it finds.
-std::vector<std::vector<int>> residuesInReach(int residues, const std::string& method, float cutoff) {
+std::vector<std::vector<int>> residuesInReach(int residues, const std::string& method, float cutoff,
+                                              const std::vector<int>& models) {
     std::map<int, std::vector<Observable>> byAtom;  // atom -> the observable atoms holding it
     int most = 1;
     for (int i = 1; i <= residues; ++i)
@@ -175,7 +177,7 @@ std::vector<std::vector<int>> residuesInReach(int residues, const std::string& m
             reach2[na][nb] = r * r * (1 + 1e-6);
         }
     std::vector<std::unordered_set<int>> near(residues + 1);
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : models) {
         std::vector<int> held, heldAt;  // the atoms the model has, and their places in `atoms`
         for (size_t k = 0; k < atoms.size(); ++k)
             if (atoms[k] >= 1 && atoms[k] <= MODELS[m].natoms) {
@@ -248,12 +250,13 @@ bool pairInModel(const Observable& a, const Observable& b, const ProtonPair& pai
     return true;
 }
 
-// The model-averaged distance of two observable atoms (not finite when some
-// model has no pair to measure).
-double averagedDistance(const Observable& a, const Observable& b, PairMethod method, UsedPairs& used) {
+// The distance of two observable atoms averaged over the models (not finite
+// when some model has no pair to measure).
+double averagedDistance(const Observable& a, const Observable& b, PairMethod method, UsedPairs& used,
+                        const std::vector<int>& models) {
     const std::vector<ProtonPair> pairs = measuredPairs(a, b, used);
     double total = 0;
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : models) {
         const ModelRecord& model = MODELS[m];
         double s = 0;
         int n = 0;
@@ -270,7 +273,7 @@ double averagedDistance(const Observable& a, const Observable& b, PairMethod met
             case PairMethod::Centre: total += s / n; break;
         }
     }
-    return total / total_models;
+    return total / static_cast<double>(models.size());
 }
 
 void describeSide(AtomDesc& d, const NoeAtRecord& res, int slot) {
@@ -394,9 +397,10 @@ float FindExpectedNoes(const std::string& method, float asked) {
     if (ExpNOE.size() < 3) ExpNOE.resize(3);
     ExpNOE[1] = NoeRecord();
     const int residues = observableResidues();
-    if (IsThereAModel() && total_models > 0) {
+    const std::vector<int> models = IsThereAModel() ? ModelsMeasured("EXPECT") : std::vector<int>();
+    if (!models.empty()) {
         UsedPairs used(MODELS[1].natoms);
-        const std::vector<std::vector<int>> reach = residuesInReach(residues, method, cutoff);
+        const std::vector<std::vector<int>> reach = residuesInReach(residues, method, cutoff, models);
         for (int i = 1; i <= residues; ++i)
             for (int j : reach[i]) {
                 const NoeAtRecord &ri = NoeAt[i], &rj = NoeAt[j];
@@ -404,7 +408,7 @@ float FindExpectedNoes(const std::string& method, float asked) {
                 for (int a = 0; a < ri.nobs; ++a)
                     for (int b = 0; b < rj.nobs; ++b) {
                         if (sameResidue && ri.obsName[a] == rj.obsName[b]) continue;
-                        const double d = averagedDistance({i, a}, {j, b}, how, used);
+                        const double d = averagedDistance({i, a}, {j, b}, how, used, models);
                         if (std::isfinite(d) && d >= kShortestExpected && d < cutoff) appendExpected({i, a}, {j, b}, d);
                     }
             }

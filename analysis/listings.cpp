@@ -9,6 +9,7 @@
 
 #include "core/columns.h"
 #include "core/paging.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "model/name_words.h"
@@ -96,8 +97,8 @@ int angleColumnOf(const char* what) {
 
 bool isWater(const DihedralRecord& d) { return std::strstr(d.resName.c_str(), "HOH") != nullptr; }
 
-void computeDihedrals() {
-    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+void computeDihedrals(const std::vector<int>& models) {
+    for (int m : models) {
         ModelRecord& model = MODELS[m];
         for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
             DihedralRecord& d = model.DIH[r];
@@ -243,9 +244,10 @@ bool pairMatches(const AtomDesc& a, const AtomDesc& b, const char* residue, cons
 }  // namespace
 
 void PrintDihedrals(const char* what, std::FILE* out) {
-    computeDihedrals();
+    const std::vector<int> models = ModelsMeasured("PrintDihedrals", out);
+    computeDihedrals(models);
     const int column = angleColumnOf(what);
-    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+    for (int m : models) {
         const ModelRecord& model = MODELS[m];
         std::fprintf(out, "\n Dihedrals for model: %3d[Mdl_no: %3d] \n", m, model.modelNumber);
         for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r)
@@ -257,7 +259,7 @@ void PrintDihedrals(const char* what, std::FILE* out) {
 
 void PrintDihRecords(std::FILE* out) {
     if (acocount <= 0) return;
-    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m) {
+    for (int m : ModelsMeasured("PrintDihRecords", out)) {
         const ModelRecord& model = MODELS[m];
         std::fprintf(out, "\n Model: %3d\n", m);
         for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {

@@ -8,6 +8,7 @@
 #include "analysis/restraint_distance.h"
 #include "core/failure.h"
 #include "core/paging.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
@@ -123,6 +124,7 @@ void SeeNoes(std::vector<NoeRecord>& list, std::FILE* out, std::string& word, co
     const bool missingOnly = form == NoeForm::Shifts && StartsWith(mode, "miss");
     const bool distanceColumns = form == NoeForm::Measured || StartsWith(mode, "amb");
     std::fprintf(out, " Debug is: %d \n", DEBUG);
+    const std::vector<int> models = distanceColumns ? ModelsMeasured("SeeNoes", out) : std::vector<int>();
     Pager pager(out, ScreenPageLength(4, 40));
     GroupLeads leads(out);
     int missingTotal = 0;
@@ -136,7 +138,7 @@ void SeeNoes(std::vector<NoeRecord>& list, std::FILE* out, std::string& word, co
         }
         if (form == NoeForm::Measured) {
             r.modelDistance.makeRoom(total_models);
-            for (int m = 1; m <= total_models; ++m) r.modelDistance.set(m, DistNoe(m, r, word));
+            for (int m : models) r.modelDistance.set(m, DistNoe(m, r, word));
         }
         const auto pairs = groupPairs(r.combination == 0, r.nalt, r.ngroups1, r.ngroups2);
         leads.first(r.number);
@@ -151,8 +153,7 @@ void SeeNoes(std::vector<NoeRecord>& list, std::FILE* out, std::string& word, co
                 default: std::fputs(plainPair(a, b, r).c_str(), out); break;
             }
         }
-        if (distanceColumns)
-            for (int m = 1; m <= total_models; ++m) std::fprintf(out, " %5.2f", r.modelDistance[m]);
+        for (int m : models) std::fprintf(out, " %5.2f", r.modelDistance[m]);
         std::fprintf(out, "\n");
         if (!pager.LinePrinted()) break;
     }
@@ -167,6 +168,9 @@ void SeeRdc(std::FILE* out, bool toFile, const std::string& mode) {
     }
     const bool values = StartsWith(mode, "va"), violations = StartsWith(mode, "vi");
     if (!toFile) std::fprintf(out, " Debug is: %d \n", DEBUG);
+    // A file of values gets the rows alone.
+    const std::vector<int> models = values || violations ? ModelsMeasured("SeeRdc", toFile ? stdout : out)
+                                                         : std::vector<int>();
     Pager pager(out, ScreenPageLength(4, 40), kAcoListingPrompt);
     GroupLeads leads(out);
     const int count = std::min<int>(sanicount, static_cast<int>(RDC.size()) - 1);
@@ -184,7 +188,7 @@ void SeeRdc(std::FILE* out, bool toFile, const std::string& mode) {
             if (k > 0) leads.next();
             std::fputs(rdcPair(a, b, r).c_str(), out);
         }
-        for (int m = 1; m <= total_models && (values || violations); ++m) {
+        for (int m : models) {
             const float v = values ? r.calc(r.medium, m) : r.viol(r.medium, m);
             if (std::isnan(v)) std::fprintf(out, " %9s", "n/a");  // no fit made it
             else
@@ -203,6 +207,7 @@ void SeeAco(std::FILE* out) {
         return;
     }
     std::fprintf(out, " Debug is: %d \n", DEBUG);
+    const std::vector<int> models = ModelsMeasured("SeeAco", out);
     Pager pager(out, ScreenPageLength(4, 40), kAcoListingPrompt);
     const int count = std::min<int>(acocount, static_cast<int>(ACO.size()) - 1);
     for (int i = 1; i <= count && ACO[i].present; ++i) {
@@ -213,7 +218,7 @@ void SeeAco(std::FILE* out) {
             std::fprintf(out, "%3d [%-3s %s%3d] %-4s [%6.1f %6.1f] -- IATs[%4d %4d %4d %4d]", alt.number,
                          alt.resName.c_str(), chain, alt.resNum, alt.angleName.c_str(), alt.lower, alt.upper,
                          firstAtom(r.atom1, k), firstAtom(r.atom2, k), firstAtom(r.atom3, k), firstAtom(r.atom4, k));
-            for (int m = 1; m <= total_models; ++m) {
+            for (int m : models) {
                 const float a = AcoAngleInModel(r, k, m);
                 r.modelValue.set(m, a);
                 std::fprintf(out, " %6.1f", a);

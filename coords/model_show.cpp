@@ -10,6 +10,7 @@
 #include "coords/screening.h"
 #include "core/failure.h"
 #include "core/paging.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
@@ -23,22 +24,22 @@ constexpr float kUndefinedAngle = 999.0f;
 
 bool defined(float angle) { return angle != kUndefinedAngle; }
 
-// The model slots that exist, 1 to the average slot at most.
-int lastListedModel() { return std::min(total_models + 1, static_cast<int>(MODELS.size()) - 1); }
+// The models a listing of every model covers: those that hold atoms and the
+// average when one is built; `say`: after the line that names those left
+// out.
+std::vector<int> everyModelListed(bool say) {
+    std::vector<int> models = say ? ModelsMeasured("SHOW") : ModelsWithAtoms();
+    if (AverageModel > total_models && ModelHasAtoms(AverageModel)) models.push_back(AverageModel);
+    return models;
+}
 
 // The models an angle listing covers: "*" (or "all" where allowed) every
-// model, the average slot included; a number of a model held that model;
-// anything else model 1.
-std::vector<int> chosenModels(const std::string& w3, bool allWord) {
-    std::vector<int> models;
-    if (w3 == "*" || (allWord && StartsWithNoCase(w3, "all"))) {
-        for (int m = 1; m <= lastListedModel(); ++m) models.push_back(m);
-        return models;
-    }
+// model listed; a number of a model held that model; anything else model 1.
+std::vector<int> chosenModels(const std::string& w3, bool allWord, const std::vector<int>& every) {
+    if (w3 == "*" || (allWord && StartsWithNoCase(w3, "all"))) return every;
     const int n = std::isdigit(static_cast<unsigned char>(w3[0])) ? std::atoi(w3.c_str()) : 0;
-    models.push_back(n >= 1 && n <= total_models ? n : 1);
-    if (models[0] > lastListedModel()) models.clear();
-    return models;
+    const int m = n >= 1 && n <= total_models ? n : 1;
+    return static_cast<size_t>(m) < MODELS.size() ? std::vector<int>{m} : std::vector<int>();
 }
 
 // Calls fn(model index, residue record) for every residue of the models.
@@ -50,12 +51,6 @@ void forEachResidue(const std::vector<int>& models, Fn fn) {
     }
 }
 
-std::vector<int> modelsHeld() {
-    std::vector<int> models;
-    for (int m = 1; m <= total_models; ++m) models.push_back(m);
-    return models;
-}
-
 // ------------------------------------------------------------ atoms ---
 
 char yesNo(uint8_t mark) { return mark ? 'y' : 'n'; }
@@ -65,7 +60,7 @@ void listCoordinates(const std::string& w3) {
     if (asked > total_models + 1) std::printf(" > ShowModel(): Model not in memory, using mod. 1 instead");
     Pager pager(stdout, ScreenPageLength(2, 40),
                 "\n  -- SHOW(): Press `q <return>' to quit or `<return>' to continue -- ");
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsWithAtoms()) {
         const ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms; ++i) {
             const PDBRecord& a = model.PDB[i];
@@ -91,7 +86,7 @@ void listCoordinates(const std::string& w3) {
 
 void listModelMarks(const std::string& w3) {
     check_planar_sc("show");
-    for (int m : chosenModels(w3, false)) {
+    for (int m : chosenModels(w3, false, everyModelListed(false))) {
         const ModelRecord& model = MODELS[m];
         std::printf("\n   SHOW: Model %3d Number: %8d", m, model.modelNumber);
         std::printf("\n   SHOW: Model %3d Family: %s", m, model.family.c_str());
@@ -152,7 +147,7 @@ void listQuality(bool bad, const std::string& w3) {
     }
     if (needsScreen(q)) check_planar_sc("show");
     std::printf("%s", openingOf(q));
-    const std::vector<int> models = modelsHeld();
+    const std::vector<int> models = needsScreen(q) ? ModelsWithAtoms() : ModelsMeasured("SHOW");
     switch (q) {
         case Quality::Rama:
             // The residues the screen judged, by its own rule (glycine is
@@ -243,10 +238,10 @@ void recomputeAngles(const std::vector<int>& models, int first, int last, bool s
 // from the screen, chi2 to chi5 recomputed.
 void listOneAngle(int k, const std::string& w3) {
     if (k <= 3) check_planar_sc("show");
-    else
-        recomputeAngles(modelsHeld(), k, k, false);
+    const std::vector<int> every = everyModelListed(k > 3);
+    if (k > 3) recomputeAngles(every, k, k, false);
     const char* label = k == 3 ? "CHI" : kAngleNames[k];
-    forEachResidue(chosenModels(w3, false), [k, label](int m, DihedralRecord& r) {
+    forEachResidue(chosenModels(w3, false, every), [k, label](int m, DihedralRecord& r) {
         const float value = angleField(r, k);
         if (defined(value))
             std::printf("\n   SHOW(): Model %3d [%s %s%4d]  %s: %7.2f", m, r.chain.c_str(), r.resName.c_str(), r.resNum,
@@ -256,11 +251,10 @@ void listOneAngle(int k, const std::string& w3) {
 }
 
 void listAllAngles(const std::string& w3) {
-    std::vector<int> every;
-    for (int m = 1; m <= lastListedModel(); ++m) every.push_back(m);
+    const std::vector<int> every = everyModelListed(true);
     if (Interactive) std::printf("Quillon>  Evaluating dihedrals .. model ");
     recomputeAngles(every, 0, 7, Interactive != 0);
-    forEachResidue(chosenModels(w3, true), [](int m, DihedralRecord& r) {
+    forEachResidue(chosenModels(w3, true, every), [](int m, DihedralRecord& r) {
         std::printf("\n   SHOW(): Mod %3d [%s %s%4d]", m, r.chain.c_str(), r.resName.c_str(), r.resNum);
         for (int k = 0; k < 8; ++k) {
             const float value = angleField(r, k);

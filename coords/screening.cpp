@@ -1,5 +1,6 @@
 #include "coords/screening.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <climits>
@@ -16,6 +17,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
@@ -36,23 +38,23 @@ struct ScreenCounts {
 };
 
 void clearScreenMarks() {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : EveryModelSlot()) {
         ModelRecord& model = MODELS[m];
         model.badOmega = model.badChirality = model.badScChirality = model.badRama = model.cis = 0;
     }
 }
 
-// Phi, psi, omega and the chiralities of every model, through the scratch
+// Phi, psi, omega and the chiralities of the models, through the scratch
 // file. False when the file cannot be written or a model is too large for
 // the table.
-bool computeDihedrals(bool silent) {
+bool computeDihedrals(const std::vector<int>& models, bool silent) {
     std::printf("  > CheckGeometry__chiral: ... Model: %3d", total_models > 0 ? total_models + 1 : 1);
     OwnedFile scratch = OpenOutput(kScratchFile, OnExisting::Scratch);
     if (!scratch) {
         if (errno != ELOOP) std::perror("\n> check_chiral_sc: *NO* write premission in this directory");
         return false;
     }
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : models) {
         key_model = m;
         std::printf("\b\b\b%3d", m);
         std::fflush(stdout);
@@ -142,10 +144,10 @@ bool isBadModel(const ModelRecord& model) {
     return model.badOmega || model.badChirality || model.badScChirality || model.badRama || model.badModel;
 }
 
-// Model numbers, ten to a line under the title.
+// Model numbers of the models measured, ten to a line under the title.
 void listModels(bool bad) {
     int listed = 0;
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsWithAtoms()) {
         if (isBadModel(MODELS[m]) != bad) continue;
         if (listed++ % 10 == 0) std::printf("\n%51s", "");
         std::printf("%4d", m);
@@ -210,10 +212,20 @@ bool settleCutoff(float& cutoff, const NumberRange& range, const char* prompt) {
     return true;
 }
 
+// The slots whose model `remove` takes, from the last down, so that the
+// removal of one leaves the numbers of those still to remove as they were.
+template <typename Remove>
+std::vector<int> slotsFromLast(Remove remove) {
+    std::vector<int> slots;
+    for (int k : EveryModelSlot())
+        if (remove(MODELS[k])) slots.push_back(k);
+    std::reverse(slots.begin(), slots.end());
+    return slots;
+}
+
 template <typename Remove>
 void removeFromLast(Remove remove) {
-    for (int k = total_models; k >= 1; --k)
-        if (remove(MODELS[k])) removeSlot(k);
+    for (int k : slotsFromLast(remove)) removeSlot(k);
 }
 
 void removeByDetU(bool bad) {
@@ -251,10 +263,11 @@ void removeByMarks(bool bad, const std::string& criterion) {
                     : "  > DELETE_MDL: ... Removing good models .. \n     ");
     const char* separator = bad ? "\n     " : "\n    ";
     int removed = 0;
-    for (int k = total_models; k >= 1; --k) {
-        const ModelRecord& model = MODELS[k];
+    const auto taken = [&](const ModelRecord& model) {
         const bool isBad = model.badModel || (rama && model.badRama) || (chiral && model.badChirality);
-        if (isBad != bad) continue;
+        return isBad == bad;
+    };
+    for (int k : slotsFromLast(taken)) {
         if (removed++ % 16 == 0) std::printf("%s", separator);
         std::printf("%4d", k);
         removeSlot(k);
@@ -312,13 +325,13 @@ void deleteRange(int n, int m) {
         removeSlot(n);
     } else {
         const int newTotal = total_models - count;
-        for (int k = m + 1; k <= total_models; ++k)
+        for (int k : EveryModelSlot(m + 1))
             std::printf("  > DELETE_MDL: --- Moving model %2d(%2d) to %2d(%2d) [of %2d total models]\n", k,
                         MODELS[k].modelNumber, k - count, MODELS[k - count].modelNumber, newTotal);
         MODELS.erase(MODELS.begin() + n, MODELS.begin() + m + 1);
         total_models = newTotal;
     }
-    for (int k = 1; k <= total_models; ++k) MODELS[k].serial = MODELS[k].serialRead = k;
+    for (int k : EveryModelSlot()) MODELS[k].serial = MODELS[k].serialRead = k;
     finishRemoval();
 }
 
@@ -382,9 +395,10 @@ std::string check_planar_sc(const char* mode) {
     ScreenCounts counts;
     {
         const ScopedKeyModel keep;
-        if (!computeDihedrals(silent)) return "done";
+        const std::vector<int> models = ModelsMeasured("CheckGeometry");
+        if (!computeDihedrals(models, silent)) return "done";
         clearScreenMarks();
-        for (int m = 1; m <= total_models; ++m)
+        for (int m : models)
             if (MODELS[m].nres > 0) judgeModel(m, silent, counts);
         if (!silent) printSummary(counts);
     }
@@ -424,7 +438,7 @@ std::string delete_model(std::string& word, const std::string& criterion, const 
 }
 
 void SwapAromatics() {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("SwapAromatics")) {
         ModelRecord& model = MODELS[m];
         for (int r = 1; r < static_cast<int>(model.DIH.size()) && model.DIH[r].present; ++r) {
             DihedralRecord& res = model.DIH[r];

@@ -1,7 +1,10 @@
-// Which models of the ensemble hold atoms. A model without atoms (one that
-// `initial N` emptied) takes part in no figure and no file of the ensemble:
-// the commands that go over every model take the models these give and say
-// which they left out.
+// The walks over the models. A model without atoms (one that `initial N`
+// emptied) takes part in no figure and no file of the ensemble: the
+// commands that measure the models or write them go over the models
+// ModelsMeasured() gives, which says which it leaves out; what every slot
+// gets alike (labels, names, marks, numbers) goes over EveryModelSlot().
+// No other code walks the model numbers itself (layer_model_walks,
+// tests/layers/check_model_walks.py, fails when it does).
 #pragma once
 #include <cstdio>
 #include <vector>
@@ -14,5 +17,37 @@ std::vector<int> ModelsWithAtoms();
 // without atoms, which the command leaves out; nothing when every model
 // holds atoms.
 void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out = stdout);
+
+// The models a command measures or writes: those of first..last (within
+// 1..total_models) that hold atoms, in order, after the line under `tag`
+// that names those of the range it leaves out.
+std::vector<int> ModelsMeasured(const char* tag, std::FILE* out = stdout);
+std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FILE* out = stdout);
+
+// The model slots first..total_models (slot 0 the working copy), atoms or
+// none, as numbers: for what each slot gets alike, never a figure or a file.
+class ModelSlots {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(int slot) : slot_(slot) {}
+        int operator*() const { return slot_; }
+        Iterator& operator++() {
+            ++slot_;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return slot_ != other.slot_; }
+
+    private:
+        int slot_;
+    };
+    ModelSlots(int first, int end) : first_(first), end_(end < first ? first : end) {}
+    Iterator begin() const { return Iterator(first_); }
+    Iterator end() const { return Iterator(end_); }
+
+private:
+    int first_, end_;
+};
+ModelSlots EveryModelSlot(int first = 1);
 
 }  // namespace quillon

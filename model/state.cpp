@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "model/atom_index.h"
-#include "model/models_held.h"
 #include "model/start_values.h"
 
 namespace quillon {
@@ -59,23 +58,6 @@ void GlobalsAsFound::giveBack() {
 FixedStr<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSLOTS); }
 
 // ------------------------------------------------------------ predicates ---
-
-std::vector<int> ModelsWithAtoms() {
-    std::vector<int> held;
-    for (int m = 1; m <= total_models; ++m)
-        if (ModelHasAtoms(m)) held.push_back(m);
-    return held;
-}
-
-void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out) {
-    std::string empty;
-    int count = 0;
-    for (int m = 1; m <= total_models; ++m)
-        if (!ModelHasAtoms(m)) empty += (count++ ? ", " : " ") + std::to_string(m);
-    if (count > 0)
-        std::fprintf(out, "  > %s: model%s%s hold%s no atoms: left out\n", tag, count > 1 ? "s" : "", empty.c_str(),
-                     count > 1 ? "" : "s");
-}
 
 int IsThereAModel() { return total_models > 0 ? 1 : 0; }
 int IsThereConstraints() { return noecount > 0 ? 1 : 0; }

@@ -63,6 +63,14 @@ std::string listed(List list) {
     return s;
 }
 
+// Models 1..count, each holding an atom: the listings go over the models
+// that hold atoms.
+void holdModels(int count) {
+    MODELS.resize(count + 2);
+    total_models = count;
+    for (int m = 1; m <= count; ++m) MODELS[m].natoms = 1;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -287,7 +295,7 @@ TEST_F(Listings, GroupLinesAndContinuedRestraints) {
                  {{7, "LEU", "QD1"}, {7, "LEU", "QD2"}, {7, "LEU", "H"}}, 1.8f, 6.5f);
     addRestraint({{5, "GLY", "HA2"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.0f);
     addRestraint({{5, "GLY", "HA3"}}, {{9, "LYS", "HZ"}}, 1.8f, 4.5f).number = 2;
-    total_models = 1;
+    holdModels(1);
     NOE[1].modelDistance.set(1, 4.25f);
     const auto listing = [](const char* mode) {
         return lines(listed([&](std::FILE* f) {
@@ -315,7 +323,7 @@ TEST_F(Listings, RdcsOnTheScreenAndAsDataLines) {
     r.rdcCode = "NH";
     AppendRdcRestraint({desc({4, "ALA", "N"})}, {desc({4, "ALA", "H"})}, 2, 2, -3.25f, 0.5f).rdcCode = "NH";
     RDC[2].active = 0;
-    total_models = 2;
+    holdModels(2);
     r.setCalc(2, 1, 7.75f);
     r.setCalc(2, 2, 9.0f);
     r.setViol(2, 1, -0.75f);

@@ -30,8 +30,9 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import (atoms_of, built_with_sanitizers, models_of, paired_fit_rmsd, rmsd_table_of,  # noqa: E402
                            run_batch, scratch)
-from test_order_parameters import compare_order_rows, model_angles  # noqa: E402
-from test_restraint_violations import expected_violations, model_atoms, parse_xplor, table_row  # noqa: E402
+from test_order_parameters import compare_order_rows, model_angles, wrap  # noqa: E402
+from test_restraint_violations import (averaged, expected_violations, listing_columns, model_atoms,  # noqa: E402
+                                       pair_distances, parse_xplor, table_row)
 
 import gemmi  # noqa: E402
 
@@ -120,6 +121,48 @@ def check_order(binary, lib, work):
     compared = compare_order_rows(rows, models, "order 0.9 after initial 3", failures)
     assert not failures, failures[:5]
     print("order 0.9: %d order parameters over 47 models against numpy" % compared)
+
+
+def check_listings(binary, lib, work, data):
+    """The listings of the restraints' values per model and the geometry
+    screen go over the 47 models that hold atoms: see noes cen has 47 columns
+    per restraint, each the centre-averaged distance numpy gives; see aco 47
+    per angle, each as numpy gives it; check and see good models name no
+    model 3. Before, every listing measured model 3 too (0.00 in every row,
+    261 "No molecule read" lines) and check screened it and called it good."""
+    out = run_batch(binary, lib, work, READ + "read constraints xplor 1brv_noe.tbl\nread aco xplor 1brv_dih.tbl\n"
+                    "see noes cen cen.txt\nsee aco\ncheck\nsee good models\nquit\n")
+    with open(os.path.join(work, "cen.txt")) as f:
+        listing = f.read()
+    assert "No molecule read" not in out + listing, out[-3000:]
+    for tag in ("SeeAco", "CheckGeometry"):
+        assert "  > %s: model 3 holds no atoms: left out\n" % tag in out, (tag, out[-3000:])
+    assert "  > SeeNoes: model 3 holds no atoms: left out\n" in listing, listing[:2000]
+    assert "SHOW: Model   3 is a" not in out and "SHOW: Model   4 is a *GOOD* model" in out, out[-3000:]
+
+    with open(os.path.join(data, "1brv_noe.tbl")) as f:
+        restraints = parse_xplor(f.read())
+    models = model_atoms(os.path.join(work, "pdb1brv.ent"))
+    del models[EMPTIED - 1]
+    rows = listing_columns(listing)
+    assert len(rows) == len(restraints), len(rows)
+    for k, r in enumerate(restraints, start=1):
+        expected = [averaged(pair_distances(r, residues), "cen") for residues in models]
+        got = rows[k][1]
+        assert len(got) == len(models), (k, len(got))
+        assert all(abs(e - g) <= 0.0051 for e, g in zip(expected, got)), (k, expected[:3], got[:3])
+
+    structure = gemmi.read_structure(os.path.join(work, "pdb1brv.ent"))
+    angles = [model_angles(m) for n, m in enumerate(structure, start=1) if n != EMPTIED]
+    listed = re.findall(r"^ *\d+ \[\w+ +(\w)(-?\d+)\] (\w+) +\[.*?\] -- IATs\[[^]]*\](.*)$", out, re.M)
+    assert len(listed) == 29, len(listed)
+    for chain, number, angle, values in listed:
+        got = [float(v) for v in values.split()]
+        expected = [a[(chain, int(number))][angle] for a in angles]
+        assert len(got) == len(angles), (number, angle, len(got))
+        assert np.all(np.abs(wrap(np.array(got) - np.array(expected))) <= 0.051), (number, angle, got[:3], expected[:3])
+    print("see noes cen and see aco: %d restraints and 29 angles x 47 models against numpy; check and see good "
+          "leave model 3 out" % len(restraints))
 
 
 def written_models(path):
@@ -262,12 +305,13 @@ def check_read_out_of_memory(binary, lib, work):
 
 def main():
     binary, lib, data = sys.argv[1:4]
-    with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
+    with scratch(data, "pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl") as work:
         held = held_models(work)
         check_fitt(binary, lib, work, held)
         check_rmsd_table(binary, lib, work, held)
         check_violations(binary, lib, work, data)
         check_order(binary, lib, work)
+        check_listings(binary, lib, work, data)
         check_writers(binary, lib, work, held)
         check_cut_read(binary, lib, work, held)
         check_grown_read(binary, lib, work)

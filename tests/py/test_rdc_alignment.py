@@ -10,10 +10,10 @@ Q' = RMS / sqrt(Da^2 (4 + 3 R^2) / 5).
 Real couplings: the 126 N-H RDCs of 2hm9 (CYANA numbering 101 on, 1 on in
 the PDB file), also as `see rdc val|vio FILE` lists them. Synthetic couplings: two tensors back-calculated on model 1 of
 6qf8, fitted back exactly (Q 0). Refusals: a medium outside 1 to 39.
-A fit that makes no coupling for a model (emptied by `initial`, or renumbered
-away from the couplings' residues) leaves `see rdc val` with n/a in that
-model's column, in whichever order the commands come, where the couplings of
-an earlier fit stayed listed.
+A model emptied by `initial` has no column in `see rdc val`, in whichever
+order the commands come, where the couplings of an earlier fit stayed
+listed; a fit that makes no coupling for a model (renumbered away from the
+couplings' residues) leaves n/a in that model's column.
 
 Usage: test_rdc_alignment.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -219,10 +219,13 @@ def check_fit_forgotten(binary, lib, data):
         for k, steps in enumerate(("evaluate dar\ninitial 2\nevaluate dar\n", "initial 2\nevaluate dar\n")):
             out = run(binary, lib, work, read + steps + "see rdc val v%d.txt\nquit\n" % k)
             assert "MODEL_02  ** 0 couplings: the fit needs 5, nothing fitted" in out, out[-3000:]
-            rows = listed_columns(os.path.join(work, "v%d.txt" % k), 2)
+            # Model 2, emptied, has no column: the file holds model 1's alone.
+            rows = listed_columns(os.path.join(work, "v%d.txt" % k), 1)
             assert len(rows) == len(calc), (steps, len(rows))
             for row, want in zip(rows, calc):
-                assert abs(float(row[0]) - want) < 2e-3 and row[1] == "n/a", (steps, row, want)
+                assert abs(float(row[0]) - want) < 2e-3, (steps, row, want)
+            with open(os.path.join(work, "v%d.txt" % k)) as f:
+                assert "n/a" not in f.read(), steps
 
         couplings = nh_couplings(data)
         with open(os.path.join(work, "nh.tbl"), "w") as f:

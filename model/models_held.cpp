@@ -1,0 +1,48 @@
+#include "model/models_held.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/state.h"
+
+namespace quillon {
+
+namespace {
+
+// The slots past the end of MODELS are none to walk.
+int lastSlot() { return std::min(total_models, static_cast<int>(MODELS.size()) - 1); }
+
+void sayWithoutAtoms(int first, int last, const char* tag, std::FILE* out) {
+    std::string empty;
+    int count = 0;
+    for (int m = std::max(first, 1); m <= last; ++m)
+        if (!ModelHasAtoms(m)) empty += (count++ ? ", " : " ") + std::to_string(m);
+    if (count > 0)
+        std::fprintf(out, "  > %s: model%s%s hold%s no atoms: left out\n", tag, count > 1 ? "s" : "", empty.c_str(),
+                     count > 1 ? "" : "s");
+}
+
+std::vector<int> withAtoms(int first, int last) {
+    std::vector<int> held;
+    for (int m = std::max(first, 1); m <= last; ++m)
+        if (ModelHasAtoms(m)) held.push_back(m);
+    return held;
+}
+
+}  // namespace
+
+std::vector<int> ModelsWithAtoms() { return withAtoms(1, lastSlot()); }
+
+void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out) { sayWithoutAtoms(1, lastSlot(), tag, out); }
+
+std::vector<int> ModelsMeasured(const char* tag, std::FILE* out) { return ModelsMeasuredIn(1, total_models, tag, out); }
+
+std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FILE* out) {
+    last = std::min(last, lastSlot());
+    sayWithoutAtoms(first, last, tag, out);
+    return withAtoms(first, last);
+}
+
+ModelSlots EveryModelSlot(int first) { return ModelSlots(std::max(first, 0), lastSlot() + 1); }
+
+}  // namespace quillon
