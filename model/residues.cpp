@@ -464,11 +464,15 @@ int resetResidueNumbers(const char* range, int start) {
     int first = 0, last = 0;
     if (!modelRange(range, first, last)) return 0;
     std::printf("  > Resetting residue numbers to %d from model %d to model %d \n", start, first, last);
-    for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) renumberAtoms(MODELS[m], start);
     for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
         ModelRecord& model = MODELS[m];
-        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
-            model.DIH[r].resNum = start + r - 1;
+        renumberAtoms(model, start);
+        // Each residue takes its atoms' number: the chains of a dimer start
+        // again from `start` in both.
+        for (int i = 1; i <= AtomsHeld(model); ++i) {
+            const PDBRecord& a = model.PDB[i];
+            if (a.resIndex >= 1 && a.resIndex <= ResiduesHeld(model)) model.DIH[a.resIndex].resNum = a.resNum;
+        }
         ModelAtomsChanged(m);
     }
     takeFirstAndLastResidue();

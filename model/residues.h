@@ -101,8 +101,9 @@ std::string ElementSymbol(std::string_view field);
 void SetAtomProperties(int m);
 
 // Renumbers atoms and residue records of a model range ("all", "*", "n" or
-// "n-k", ModelRangeNamedBy) from start; returns 0 after the line that
-// refuses the range, else 1.
+// "n-k", ModelRangeNamedBy) from start, each residue record as its atoms
+// (the chains of a dimer start again); returns 0 after the line that refuses
+// the range, else 1.
 int resetResidueNumbers(const char* range, int start);
 // Gives back the residue numbers as read ("all", "n" or "n-k").
 int restoreResidueNumbers(const char* range);

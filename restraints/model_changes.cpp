@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "model/library.h"
 #include "model/libnames.h"
 #include "model/records.h"
@@ -164,10 +165,40 @@ void rdcsAgain(Taken which) {
     sayLeftOut(RDC, sanicount, "RDCs", "see rdc remo");
 }
 
+// The value of the row's column named `tag` replaced; a row without the
+// column is left as it is.
+void setColumn(NefDesc& row, const char* tag, const std::string& value) {
+    for (int c = 0; c < row.ntags; ++c)
+        if (row.tag(c) == tag) {
+            row.setValue(c, value);
+            return;
+        }
+}
+
+// The NEF sequence rows that give model 1's residues one by one (made from
+// the models by their read, or read from a file of the same residues) take
+// the chain and residue number each residue has now, as the restraints do:
+// a file names a residue alike in its sequence and in its restraints. Rows
+// of other residues stay as they were read.
+void sequenceRowsAgain() {
+    const ModelRecord& m = MODELS[1];
+    const int n = ResiduesHeld(m);
+    if (n < 1 || seqnef.size() != static_cast<size_t>(n) + 1) return;
+    for (int r = 1; r <= n; ++r)
+        if (TrimmedView(m.DIH[r].resName.c_str()) != TrimmedView(seqnef[r].resName.c_str())) return;
+    for (int r = 1; r <= n; ++r) {
+        SeqNefRecord& s = seqnef[r];
+        s.chain = NefChainCode(m.DIH[r].chain.c_str());
+        setColumn(s.row, "_nef_sequence.chain_code", s.chain.str());
+        setColumn(s.row, "_nef_sequence.sequence_code", std::to_string(m.DIH[r].resNum));
+    }
+}
+
 }  // namespace
 
 void RestraintsAfterModelChange() {
     if (!IsThereAModel()) return;
+    sequenceRowsAgain();
     distancesAgain(Taken::Every);
     dihedralsAgain(Taken::Every);
     rdcsAgain(Taken::Every);

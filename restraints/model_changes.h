@@ -11,6 +11,8 @@ namespace quillon {
 // model 1, class and NEF rows. A restraint that names a residue the models
 // now lack is left out as a read leaves it out (and is counted as not
 // measured); one left out so comes back once they hold the residue again.
+// The NEF sequence rows of model 1's residues take their chains and numbers
+// again too.
 void RestraintsAfterModelChange();
 // After the restraints' own residue numbers changed (renumber and restore
 // of noes, aco or rdc): those left out for naming residues the models

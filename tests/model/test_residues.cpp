@@ -228,9 +228,9 @@ TEST_F(Residues, RenumberingATwoChainModelAndRestoringIt) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "  > Resetting residue numbers to 101 from model 1 to model 2 \n");
     for (int m = 1; m <= 2; ++m) {
-        // atoms of each chain start again; residue records count on
+        // each chain starts again, its residue records as its atoms
         EXPECT_EQ(atomNumbers(m), (std::vector<int>{101, 101, 102, 101, 101, 102}));
-        EXPECT_EQ(residueNumbers(m), (std::vector<int>{101, 102, 103, 104}));
+        EXPECT_EQ(residueNumbers(m), (std::vector<int>{101, 102, 101, 102}));
         EXPECT_EQ(MODELS[m].firstResNum, 101);
     }
     EXPECT_EQ(FirstResidue, 101);
