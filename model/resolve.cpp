@@ -475,6 +475,11 @@ void RestraintNamesOfAtom::add(const char* name) {
 }
 
 bool NameStandsFor(const char* name, const char* resName, const char* libraryName) {
+    // A name with XPLOR's wildcards by the rule resolution takes it by (* a
+    // whole residue, nucleotide or amino acid).
+    if (HoldsXplorWildcard(TrimmedView(name)))
+        return XplorWildcardMatch(TrimmedView(name), WrittenAtomName(libraryName)) ||
+               XplorWildcardMatch(TrimmedView(name), TrimmedView(libraryName));
     AtomName asked = name, held = libraryName;
     char atom[6];
     convertName(atom, held.data(), resName);

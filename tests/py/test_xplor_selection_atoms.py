@@ -14,9 +14,10 @@ an RNA and a DNA alike, whichever reader held the model.
    numpy's r^-6 sums over those atoms.
 2. Selections without an atom name: a whole residue (resid 172 of 1BRV, a
    whole nucleotide, a whole leucine) and a whole segment or range of
-   residues (segid B, resid 2:3 and segid B) name every atom they hold; the
-   measures ave, sum and cen (the r^-6 average, the r^-6 sum and the mean of
-   the pair distances) over every model equal numpy's over those atoms.
+   residues (segid B, resid 2:3 and segid B) name every atom they hold,
+   and the read says none names an atom its residue lacks; the measures ave,
+   sum and cen (the r^-6 average, the r^-6 sum and the mean of the pair
+   distances) over every model equal numpy's over those atoms.
 3. Those restraints in other forms: NEF names a whole residue "*" (its "%"
    stands for digits), as gemmi reads the file written, and our NEF reader
    takes it back whole (the measures again numpy's); the CYANA family (upl
@@ -175,6 +176,8 @@ def whole_residues_and_segments():
         table = "".join("assign %s %s 9.0 1.0 1.0\n" % (sel, selection(*partner)) for _, sel, _, partner in entries)
         outputs = run(folder, name, table, ("ave", "sum", "cen"))
         resolved = noe_atoms(outputs["sum"])
+        check("atoms its residues lack" not in outputs["sum"],
+              "%s: the read says a whole residue names an atom its residue lacks" % path)
         for k, (_, sel, (chain, numbers), partner) in enumerate(entries, 1):
             keys = atoms.of_residues(chain, numbers)
             got = sorted(resolved[k - 1][0]) if k <= len(resolved) else None
