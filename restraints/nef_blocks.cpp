@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "core/columns.h"
 #include "core/fileio.h"
 #include "model/libnames.h"
 #include "model/nomenclature.h"
@@ -16,6 +17,7 @@
 #include "restraints/nef_duplicates.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/shift_index.h"
+#include "restraints/star_names.h"
 
 namespace quillon {
 
@@ -580,6 +582,96 @@ void BuildNEFacorecords(int first) {
     BuildDihedralRows(first, &AcoRecord::nef, true, kNefDihedralRows);
 }
 
+namespace {
+
+// The texts of an RDC row's value columns, indexed by RdcValueColumnIndex.
+using RdcValueTexts = std::array<std::string, kRdcValueColumnCount>;
+
+// The value columns of the row a coupling was read with, each as that row
+// gives it: its NEF row (as read, or as built before, which kept them),
+// else its NMR-STAR row. A weight, value or uncertainty the row has no
+// column for is absent ("."); the other columns are "" where it has none,
+// and all are "" for a coupling read without a row.
+RdcValueTexts GivenRdcValues(const RdcRecord& r) {
+    RdcValueTexts given;
+    const TagBlock* source = !r.nef.empty() && r.nef[0].ntags > 0     ? &r.nef[0]
+                             : !r.star.empty() && r.star[0].ntags > 0 ? &r.star[0]
+                                                                      : nullptr;
+    if (!source) return given;
+    for (int c = 0; c < kRdcValueColumnCount; ++c) {
+        given[c] = RdcValueOf(*source, RdcValueColumns()[c]);
+        if (c < kRdcLowerLinear && given[c].empty()) given[c] = ".";
+    }
+    return given;
+}
+
+bool IsNullValue(const std::string& text) { return text == "." || text == "?"; }
+
+bool NumberOfText(const std::string& text, float& value) {
+    double x = 0;
+    if (!FieldDouble(text, x)) return false;
+    value = static_cast<float>(x);
+    return true;
+}
+
+std::string NumberText(float value) { return Formatted("%.*f", DecimalsKept(value, 3), value); }
+
+// The text of a value the record holds: the one given while it still reads
+// as the record's value, or is absent and the record holds what an absent
+// value reads as (`absent`); else the record's value with every decimal it
+// holds.
+std::string HeldValueText(const std::string& given, float held, float absent) {
+    float x = 0;
+    if ((IsNullValue(given) && held == absent) || (NumberOfText(given, x) && x == held)) return given;
+    return NumberText(held);
+}
+
+// The row's limits, scale and distance dependence as given. Only a rescaled
+// coupling (scale rdc) holds a value other than the one given: its limits
+// are rescaled with it, the lower and upper ones swapped by a negative
+// factor.
+void TakeGivenLimits(const RdcRecord& r, const RdcValueTexts& given, RdcValueTexts& values) {
+    for (int c = kRdcLowerLinear; c < kRdcValueColumnCount; ++c) values[c] = given[c];
+    float target = 0;
+    if (!NumberOfText(given[kRdcTarget], target) || target == r.value || target == 0) return;
+    const double factor = static_cast<double>(r.value) / target;
+    for (int c : {kRdcLowerLinear, kRdcLower, kRdcUpper, kRdcUpperLinear}) {
+        float limit = 0;
+        if (NumberOfText(given[c], limit)) values[c] = NumberText(static_cast<float>(limit * factor));
+    }
+    if (factor < 0) {
+        std::swap(values[kRdcLower], values[kRdcUpper]);
+        std::swap(values[kRdcLowerLinear], values[kRdcUpperLinear]);
+    }
+}
+
+// The value columns of a coupling's row: its weight, value and uncertainty
+// as the record holds them, as given where they read alike, and the rest
+// as given. A reader takes an absent weight as 1, an absent value and
+// uncertainty as 0.
+RdcValueTexts RdcValuesOfRecord(const RdcRecord& r, const RdcValueTexts& given) {
+    RdcValueTexts values;
+    float weight = 0;
+    values[kRdcWeight] = (IsNullValue(given[kRdcWeight]) && r.weight == 1.0f) ||
+                                 (NumberOfText(given[kRdcWeight], weight) && weight == r.weight)
+                             ? given[kRdcWeight]
+                             : WeightText(r.weight);
+    values[kRdcTarget] = HeldValueText(given[kRdcTarget], r.value, 0.0f);
+    values[kRdcUncertainty] = HeldValueText(given[kRdcUncertainty], r.error, 0.0f);
+    TakeGivenLimits(r, given, values);
+    return values;
+}
+
+// Rows whose row read gave none of the limits, scale and distance
+// dependence have no columns for them.
+bool HasRdcLimitColumns(const RdcValueTexts& values) {
+    for (int c = kRdcLowerLinear; c < kRdcValueColumnCount; ++c)
+        if (!values[c].empty()) return true;
+    return false;
+}
+
+}  // namespace
+
 void BuildNEFrdcrecords(int first) {
     const char* p = "_nef_rdc_restraint";
     int index = 0;
@@ -592,6 +684,7 @@ void BuildNEFrdcrecords(int first) {
         index = newRun ? 1 : index + 1;
 
         EnsureBlocks(r.nef, 1);
+        const RdcValueTexts values = RdcValuesOfRecord(r, GivenRdcValues(r));
         NefDesc& row = r.nef[0];
         const AtomDesc& a1 = AlternativeGroup(r.atom1, r.ngroups1, 0);
         const AtomDesc& a2 = AlternativeGroup(r.atom2, r.ngroups2, 0);
@@ -602,9 +695,9 @@ void BuildNEFrdcrecords(int first) {
         row.add("_nef_rdc_restraint.restraint_combination_id", ".");
         AddAtomColumns(row, p, 1, NefChainCode(a1.chain), a1.resNum, a1.resName, WithoutAmideN(Trimmed(a1.atomName)));
         AddAtomColumns(row, p, 2, NefChainCode(a2.chain), a2.resNum, a2.resName, WithoutAmideN(Trimmed(a2.atomName)));
-        row.add("_nef_rdc_restraint.weight", WeightText(r.weight));
-        row.add("_nef_rdc_restraint.target_value", Formatted("%.3f", r.value));
-        row.add("_nef_rdc_restraint.target_value_uncertainty", Formatted("%.3f", r.error));
+        const int columns = HasRdcLimitColumns(values) ? kRdcValueColumnCount : kRdcLowerLinear;
+        for (int c = 0; c < columns; ++c)
+            row.add(Formatted("%s.%s", p, RdcValueColumns()[c].nef), values[c].empty() ? "." : values[c]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <strings.h>
 
 #include "core/prochiral.h"
 #include "model/state.h"
@@ -297,14 +298,39 @@ NefDesc NMRStarRdcRow(const NefDesc& nefRow) {
     CopyRowNumbers(nefRow, nef, star, row);
     CopyColumns(nefRow, nef, star, {{"Combination_ID", "restraint_combination_id"}}, row);
     for (int n = 1; n <= 2; ++n) CopyAtomColumns(nefRow, nef, star, n, row);
-    CopyColumns(nefRow, nef, star,
-                {{"Weight", "weight"},
-                 {"Target_value", "target_value"},
-                 {"Target_value_uncertainty", "target_value_uncertainty"},
-                 {"RDC_lower_bound", "lower_limit"},
-                 {"RDC_upper_bound", "upper_limit"}},
-                row);
+    for (const RdcValueColumn& c : RdcValueColumns())
+        CopyColumn(nefRow, Formatted("%s.%s", nef, c.nef), Formatted("%s.%s", star, c.star[0]), row);
     return row;
+}
+
+const std::array<RdcValueColumn, kRdcValueColumnCount>& RdcValueColumns() {
+    // NMR-STAR 3.0 and 3.1 files name the value and its error RDC_val and
+    // RDC_val_err, or Val and Val_err.
+    static const std::array<RdcValueColumn, kRdcValueColumnCount> kColumns{{
+        {"weight", {"Weight", nullptr, nullptr}},
+        {"target_value", {"Target_value", "RDC_val", "Val"}},
+        {"target_value_uncertainty", {"Target_value_uncertainty", "RDC_val_err", "Val_err"}},
+        {"lower_linear_limit", {"RDC_lower_linear_limit", nullptr, nullptr}},
+        {"lower_limit", {"RDC_lower_bound", nullptr, nullptr}},
+        {"upper_limit", {"RDC_upper_bound", nullptr, nullptr}},
+        {"upper_linear_limit", {"RDC_upper_linear_limit", nullptr, nullptr}},
+        {"scale", {"RDC_val_scale_factor", nullptr, nullptr}},
+        {"distance_dependent", {"RDC_distant_dependent", nullptr, nullptr}},
+    }};
+    return kColumns;
+}
+
+std::string RdcValueOf(const TagBlock& row, const RdcValueColumn& column) {
+    for (int i = 0; i < row.ntags; ++i) {
+        const std::string& tag = row.tag(i);
+        const size_t dot = tag.find('.');
+        if (dot == std::string::npos) continue;
+        const char* item = tag.c_str() + dot + 1;
+        if (strcasecmp(item, column.nef) == 0) return row.value(i);
+        for (const char* star : column.star)
+            if (star && strcasecmp(item, star) == 0) return row.value(i);
+    }
+    return "";
 }
 
 NefDesc NMRStarSequenceRow(const NefDesc& nefRow) {

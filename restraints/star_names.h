@@ -1,6 +1,7 @@
 // Atom names of NMR-STAR restraint rows, and the NMR-STAR rows of dihedral
 // restraints read from other formats.
 #pragma once
+#include <array>
 #include <string>
 
 #include "model/records.h"
@@ -35,9 +36,35 @@ NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral);
 // A torsion row with the tags (and their order) of BuildNMRStar_aco_rec.
 NefDesc NMRStarTorsionRow(const NefDesc& nefRow);
 
-// An RDC row: the restraint's atoms by their author columns, its value,
-// uncertainty, limits and weight.
+// An RDC row: the restraint's atoms by their author columns, and every
+// value column of RdcValueColumns().
 NefDesc NMRStarRdcRow(const NefDesc& nefRow);
+
+// A value column of an RDC row: its NEF item and the NMR-STAR items that
+// hold it (the first is the one written; the others are read too).
+struct RdcValueColumn {
+    const char* nef;
+    std::array<const char*, 3> star;
+};
+enum RdcValueColumnIndex {
+    kRdcWeight,
+    kRdcTarget,
+    kRdcUncertainty,
+    kRdcLowerLinear,
+    kRdcLower,
+    kRdcUpper,
+    kRdcUpperLinear,
+    kRdcScale,
+    kRdcDistanceDependent,
+    kRdcValueColumnCount
+};
+// The value columns in the order NEF lists them, indexed by
+// RdcValueColumnIndex.
+const std::array<RdcValueColumn, kRdcValueColumnCount>& RdcValueColumns();
+
+// The value a NEF or NMR-STAR RDC row gives in the column, as the row holds
+// it; "" when the row has no such column.
+std::string RdcValueOf(const TagBlock& row, const RdcValueColumn& column);
 
 // An _Entity_poly_seq row of a NEF sequence row: the entity of its chain
 // code (A 1, B 2 ...), the residue number as Num and its place as
