@@ -575,6 +575,10 @@ struct CSRecord {
     CSRecord();
 };
 
+// The error of a shift whose list gives none: any negative error is none,
+// written "." or "?" again, never as a number.
+inline constexpr float kNoShiftError = -0.001f;
+
 struct JcoupRecord {
     bool present = false;
     FixedStr<24> type;

@@ -295,7 +295,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 break;
             case VAL_ERR:
                 // A missing error is kept negative, and written "." again.
-                s.error = !IsAbsent(v) && Decimal(v, x) ? x : -0.001f;
+                s.error = !IsAbsent(v) && Decimal(v, x) ? x : kNoShiftError;
                 break;
             case FIG_OF_MERIT: s.assignedText = text.substr(0, 7); break;
             case AMBIGUITY:
@@ -378,6 +378,9 @@ void ShiftListRead::Complete(CSRecord& s) const {
 void ShiftListRead::AddRow(const std::vector<std::string_view>& fields) {
     CSRecord s;
     s.columnTags = tags_;
+    // None until a column gives it: a list may have no error column, a line
+    // fewer columns than its list.
+    s.error = kNoShiftError;
     if (form_ == ShiftListForm::Sparky) s.shiftNumber = ++sparkyRow_;
     ++rows_;
     const int filled = FillRecord(s, fields);

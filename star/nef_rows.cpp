@@ -395,7 +395,7 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
         case 3:
             if (NumberOf(value, x)) s.value = x;
             break;
-        case 4: s.error = NumberOf(value, x) ? x : -0.001f; break;
+        case 4: s.error = NumberOf(value, x) ? x : kNoShiftError; break;
         case 5:
             if (!IsNull(value)) s.chain = value.substr(0, 1);
             break;

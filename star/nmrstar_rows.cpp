@@ -410,7 +410,7 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
         case ShiftField::Value:
             if (NumberOf(value, x)) s.value = x;
             break;
-        case ShiftField::Error: s.error = NumberOf(value, x) ? x : -0.001f; break;
+        case ShiftField::Error: s.error = NumberOf(value, x) ? x : kNoShiftError; break;
         case ShiftField::EntityAssembly:
             s.entityNumber = IntegerOf(value, n) ? n : -1111;
             s.entityAssembly = value.substr(0, 4);

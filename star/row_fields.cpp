@@ -238,6 +238,8 @@ CSRecord& AppendRowShift(const RowDesc& row, std::shared_ptr<const CsColumnTags>
     s.category = row.framecode;
     s.listNumber = row.list;
     s.columnTags = std::move(slots);
+    // None until a column gives it: a loop may have no error column.
+    s.error = kNoShiftError;
     FillBlock(StarBlock(s.*rows, 0), row);
     return s;
 }

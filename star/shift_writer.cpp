@@ -65,10 +65,18 @@ void WriteShiftsNef(std::FILE* out) {
 
 // ------------------------------------------------------- plain forms ---
 
+// The code the list gave or the program settled; where there is none, the
+// "?" (unknown) or "." the list gave: never a code the list did not claim.
 std::string AmbiguityOf(const CSRecord& s) {
     const std::string text = Trimmed(s.ambiguityText);
     if (!text.empty() && text != "." && text != "?") return text;
-    return Formatted("%d", s.ambiguityCode > 0 ? s.ambiguityCode : 1);
+    if (s.ambiguityCode > 0) return Formatted("%d", s.ambiguityCode);
+    return text.empty() ? "?" : text;
+}
+
+bool AmbiguityKnown(const CSRecord& s) {
+    const std::string code = AmbiguityOf(s);
+    return code != "?" && code != ".";
 }
 
 // The number each shift is written under: the one it was read with (the
@@ -157,11 +165,17 @@ std::vector<ShiftRow> RowsOf(const RowForm& form) {
 
 void WriteShiftTable(std::FILE* out) {
     std::fprintf(out, "NUM,RES,ATOMNAME,SHIFT");
+    ReasonCounts notWritten;
     for (const ShiftRow& row : RowsOf({})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "\n%d,%s,%s,%.4f", s.resNum, ThreeToOne(s.resName.c_str()), row.atom.c_str(), s.value);
+        if (s.error >= 0)
+            notWritten.add("  > WRITER: *WARN* %d uncertainties not written: the table has no column for them\n");
+        if (AmbiguityKnown(s))
+            notWritten.add("  > WRITER: *WARN* %d ambiguity codes not written: the table has no column for them\n");
     }
     std::fprintf(out, "\n");
+    notWritten.report();
 }
 
 // A name the list lacks (an XEASY list names no residues) as "."; a blank
@@ -181,13 +195,20 @@ void WriteShiftList(std::FILE* out) {
 }
 
 // XEASY .prot: atom number, shift, error, atom (as CYANA names it) and
-// residue number; a missing error is 0.
+// residue number; a missing error is 0, and the list has no ambiguity codes.
 void WriteShiftsXeasy(std::FILE* out) {
+    ReasonCounts changed;
     for (const ShiftRow& row : RowsOf({NOM_CYANA, RowNumbers::AfterHighest})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", row.id, s.value, s.error > 0 ? s.error : 0.0f, row.atom.c_str(),
                      s.resNum);
+        if (s.error < 0)
+            changed.add("  > WRITER: *WARN* %d shifts without an uncertainty written with 0.000: an XEASY list has no "
+                        "mark for none\n");
+        if (AmbiguityKnown(s))
+            changed.add("  > WRITER: *WARN* %d ambiguity codes not written: an XEASY list has no column for them\n");
     }
+    changed.report();
 }
 
 // ------------------------------------------------------- NMR-STAR forms ---
