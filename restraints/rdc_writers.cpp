@@ -33,6 +33,34 @@ void forEachRdc(int medium, Visit visit) {
     }
 }
 
+// The alignment tensor of each medium among the RDCs written whose list
+// gave one, in the order of the media's first RDCs.
+struct MediumTensor {
+    int medium;
+    const RdcListTensor* tensor;
+};
+
+std::vector<MediumTensor> tensorsWritten(int medium) {
+    std::vector<MediumTensor> tensors;
+    std::vector<bool> seen(MAXMEDIA + 1, false);
+    forEachRdc(medium, [&](const RdcRecord& r) {
+        if (!r.tensor || r.tensor->empty() || r.medium < 0 || r.medium > MAXMEDIA || seen[r.medium]) return;
+        seen[r.medium] = true;
+        tensors.push_back({r.medium, r.tensor.get()});
+    });
+    return tensors;
+}
+
+const char* orDot(const std::string& text) { return text.empty() ? "." : text.c_str(); }
+
+// A form with no place for a tensor says which it leaves out.
+void sayTensorsLeftOut(int medium, const char* form) {
+    for (const MediumTensor& m : tensorsWritten(medium))
+        std::printf("  > WRITER: *WARN* the alignment tensor of medium %d (magnitude %s, rhombicity %s) not written: "
+                    "the %s form has no place for it\n",
+                    m.medium, orDot(m.tensor->magnitude), orDot(m.tensor->rhombicity), form);
+}
+
 // An atom name as the bond-type rules compare it: upper case, no blanks.
 std::string bareName(const AtomDesc& d) {
     std::string name;
@@ -110,9 +138,30 @@ GromacsType gromacsType(const Coupling& p) {
 
 // --------------------------------------------------------------- XPLOR ---
 
+namespace {
+
+// An XPLOR table of SANI assignments has no statement for a tensor: the
+// sani statement that reads it takes the magnitude and rhombicity as its
+// coefficients. Each tensor is written as a comment that says so, and said.
+void writeXplorTensors(std::FILE* out, int medium) {
+    for (const MediumTensor& m : tensorsWritten(medium)) {
+        const RdcListTensor& t = *m.tensor;
+        std::fprintf(out, "! alignment tensor of medium %d (residue %d): magnitude %s, rhombicity %s", m.medium,
+                     m.medium + 899, orDot(t.magnitude), orDot(t.rhombicity));
+        if (!t.sequence.empty()) std::fprintf(out, ", given for residue %s", t.sequence.c_str());
+        std::fprintf(out, "\n!   sani: coefficients 0.0 %s %s\n!\n", orDot(t.magnitude), orDot(t.rhombicity));
+        std::printf("  > WRITER: the alignment tensor of medium %d (magnitude %s, rhombicity %s) written as a comment: "
+                    "XPLOR takes it in the sani statement that reads the table (coefficients)\n",
+                    m.medium, orDot(t.magnitude), orDot(t.rhombicity));
+    }
+}
+
+}  // namespace
+
 // The tensor pseudo-residue of a medium: 900 for medium 1, 901 for 2 ...
 void write_rdc_xplor(std::FILE* out, int medium) {
     std::fprintf(out, "!\n! RDC file produced by Quillon [%s %s]\n!\n", kVersionText, kBuildDateText);
+    writeXplorTensors(out, medium);
     const bool segid = ChainsNamed();
     NameSource xplor(NOM_XPLOR, "XPLOR");
     forEachRdc(medium, [&](const RdcRecord& r) {
@@ -135,21 +184,23 @@ namespace {
 
 // The orientation line of a medium whose list gave its tensor: the medium,
 // the magnitude and rhombicity as the list gave them, and the residue that
-// stands for the tensor where the list named one. None where the list gave no magnitude and
-// rhombicity: CYANA takes no line without them.
+// stands for the tensor where the list named one. None where the list gave
+// no magnitude and rhombicity, which CYANA takes no line without: said.
 void writeCyanaOrientations(std::FILE* out, int medium) {
-    std::vector<int> media;
-    forEachRdc(medium, [&](const RdcRecord& r) {
-        if (!r.tensor || std::find(media.begin(), media.end(), r.medium) != media.end()) return;
-        media.push_back(r.medium);
-        const RdcListTensor& t = *r.tensor;
+    for (const MediumTensor& m : tensorsWritten(medium)) {
+        const RdcListTensor& t = *m.tensor;
         float magnitude = 0, rhombicity = 0;
-        if (!RealField(t.magnitude, magnitude) || !RealField(t.rhombicity, rhombicity)) return;
+        if (!RealField(t.magnitude, magnitude) || !RealField(t.rhombicity, rhombicity)) {
+            std::printf("  > WRITER: *WARN* the alignment tensor of medium %d (magnitude %s, rhombicity %s) not "
+                        "written: a CYANA orientation line needs both numbers\n",
+                        m.medium, orDot(t.magnitude), orDot(t.rhombicity));
+            continue;
+        }
         int residue = 0;
-        std::fprintf(out, " %11d %10s %11s", r.medium, t.magnitude.c_str(), t.rhombicity.c_str());
+        std::fprintf(out, " %11d %10s %11s", m.medium, t.magnitude.c_str(), t.rhombicity.c_str());
         if (IntField(t.sequence, residue)) std::fprintf(out, " %10d", residue);
         std::fprintf(out, "\n");
-    });
+    }
 }
 
 }  // namespace
@@ -220,6 +271,7 @@ void write_rdc_pales(std::FILE* out, int medium) {
         std::printf("  > WRITER: *WARN* the RDCs of %d alignment media written as one PALES table, which holds one "
                     "medium: `write rdc pales FILE MEDIUM' writes one\n",
                     static_cast<int>(media.size()));
+    sayTensorsLeftOut(medium, "PALES");
     std::fflush(out);
 }
 
@@ -250,6 +302,7 @@ void write_rdc_gromacs(std::FILE* out, int) {
                      a.resNum, a.resName.c_str(), a.atomName.c_str(), b.resNum, b.resName.c_str(), b.atomName.c_str());
     });
     leftOut.report();
+    sayTensorsLeftOut(0, "GROMACS");
     std::fflush(out);
 }
 
@@ -283,6 +336,7 @@ void write_rdc_rosetta(std::FILE* out, int medium) {
         const AtomDesc& b = r.atom2[0];
         std::fprintf(out, "%4d %4s %4d %4s %10.2f\n", a.resNum, rosetta(a), b.resNum, rosetta(b), r.value);
     });
+    sayTensorsLeftOut(medium, "ROSETTA");
     std::fflush(out);
 }
 
@@ -299,6 +353,7 @@ void write_rdc_rosetta2(std::FILE* out, int medium) {
         std::fprintf(out, "%1d  %4d %4s %4d %4s %10.2f\n", r->medium, a.resNum, rosetta(a), b.resNum, rosetta(b),
                      r->value);
     }
+    sayTensorsLeftOut(medium, "ROSETTA 2");
     std::fflush(out);
 }
 
@@ -407,6 +462,7 @@ void write_rdc_amber(std::FILE* out, int medium) {
     });
     std::fprintf(out, "   ndip=%d,  num_datasets=%d, dwt=%d*0.5,\n  /\n", n, datasets, n);
     leftOut.report();
+    sayTensorsLeftOut(medium, "AMBER &align");
     if (side && !CloseWritten(side)) MarkCommandFailed();
     std::fflush(out);
 }

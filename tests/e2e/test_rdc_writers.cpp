@@ -55,6 +55,60 @@ TEST(RdcWriters, XplorFormReadsBackMediumByMedium) {
     EXPECT_EQ(back.file("after.cya"), couplings);
 }
 
+// The two tensors of 2L9R's lists (13.28, 0.252 for residue 76; -1.255,
+// 0.336 for 82) in every RDC form: written where the form has a place
+// (NEF items, CYANA orientation lines, read back with the couplings),
+// written as a comment and said for XPLOR/CNS, whose table has none (the
+// sani statement takes them), said as left out by every other form.
+// Before, every form but NEF and CYANA left them out without a word.
+TEST(RdcWriters, EveryFormWritesOrSaysTheTensors) {
+    struct Form {
+        const char* word;
+        const char* inFile;    // the tensor of medium 2 as the file holds it
+        const char* readBack;  // the read that takes the file back, "" for none
+        const char* said;      // the form's name in the warning of a tensor left out
+    };
+    const Form forms[] = {
+        {"xplor", "!   sani: coefficients 0.0 -1.255 0.336\n", "", ""},
+        {"cns", "!   sani: coefficients 0.0 -1.255 0.336\n", "", ""},
+        {"cyana", "           2     -1.255       0.336         82\n", "read rdc cyana", ""},
+        {"nef", "_nef_rdc_restraint_list.tensor_magnitude       -1.255\n", "read nef", ""},
+        {"pales", "", "", "PALES"},
+        {"gromacs", "", "", "GROMACS"},
+        {"rosetta", "", "", "ROSETTA"},
+        {"rosetta2", "", "", "ROSETTA 2"},
+        {"amber", "", "", "AMBER &align"},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.word);
+        RunResult r = run(std::string(kRead2l9r) + "write rdc " + f.word + " out.txt\nquit\n", k2l9r);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string written = r.file("out.txt");
+        if (*f.inFile) {
+            EXPECT_TRUE(has(written, f.inFile)) << written.substr(0, 600);
+        }
+        if (std::string(f.word) == "xplor" || std::string(f.word) == "cns") {
+            EXPECT_TRUE(has(written, "! alignment tensor of medium 1 (residue 900): magnitude 13.28, rhombicity 0.252, "
+                                     "given for residue 76\n!   sani: coefficients 0.0 13.28 0.252\n"));
+            EXPECT_TRUE(has(r, "  > WRITER: the alignment tensor of medium 2 (magnitude -1.255, rhombicity 0.336) "
+                               "written as a comment: XPLOR takes it in the sani statement that reads the table "
+                               "(coefficients)\n"));
+        }
+        for (const char* tensor :
+             {"medium 1 (magnitude 13.28, rhombicity 0.252)", "medium 2 (magnitude -1.255, rhombicity 0.336)"}) {
+            const std::string leftOut = std::string("  > WRITER: *WARN* the alignment tensor of ") + tensor +
+                                        " not written: the " + f.said + " form has no place for it\n";
+            EXPECT_EQ(CountOf(r.out, leftOut), *f.said ? 1 : 0) << r.out;
+        }
+        if (!*f.readBack) continue;
+        RunResult back = run("read mmCIF 2l9r_model1.cif\n" + std::string(f.readBack) +
+                                 " back.txt\nwrite rdc nef again.nef\nquit\n",
+                             {"2l9r_model1.cif"}, WithText("back.txt", written));
+        ASSERT_EQ(back.status, 0) << back.out;
+        EXPECT_TRUE(has(back.file("again.nef"), "_nef_rdc_restraint_list.tensor_rhombicity      0.336\n"));
+    }
+}
+
 // A PALES table has no column for the medium: the two media written as one
 // table say so at the write; written one medium a file, each reads back
 // whole.
