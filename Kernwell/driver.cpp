@@ -9,6 +9,7 @@
 #include "Kernwell/ensemble.h"
 #include "core/failure.h"
 #include "core/number_words.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -205,7 +206,7 @@ std::string KernwellBaseName(const std::string& path) {
 void GetPdbData(std::vector<Pdb>& models, std::vector<atom*>& atoms) {
     models.clear();
     atoms.clear();
-    for (int m = 1; m <= total_models && static_cast<std::size_t>(m) < MODELS.size(); ++m) {
+    for (int m : ModelsMeasured("Kernwell")) {
         Pdb p;
         GetLineKernwell(static_cast<std::size_t>(m), p);
         if (p.atoms().empty()) break;

@@ -13,6 +13,7 @@
 #include "model/residues.h"
 #include "model/selection_presets.h"
 #include "model/selections.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "restraints/alignment_columns.h"
 #include "structure/superposition.h"
@@ -166,7 +167,7 @@ void renumberLaterStart(AlignmentRecord& first, AlignmentRecord& later, const st
         }
     }
     const std::string family = MODELS[later.model].family;
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : EveryModelSlot()) {
         if (m != later.model && (family.empty() || MODELS[m].family != family)) continue;
         resetResidueNumbers(std::to_string(m).c_str(), d + 1);
     }

@@ -6,6 +6,7 @@
 
 #include "core/coordinate_math.h"
 #include "core/failure.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -87,7 +88,7 @@ bool AmberIATs() {
             std::printf(" not assigned  %5s %5d %5d res %3d %3s\n", a.atomName.c_str(), k, a.serial, a.resNum,
                         a.resName.c_str());
         }
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m)
+    for (int m : EveryModelSlot())
         for (int k = 1; k <= first.natoms && k <= MODELS[m].natoms; ++k) MODELS[m].PDB[k].serial = numbers[k];
     return true;
 }

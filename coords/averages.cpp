@@ -8,6 +8,7 @@
 #include "structure/model_info.h"
 #include "model/atom_classes.h"
 #include "model/atom_index.h"
+#include "model/models_held.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "structure/superposition.h"
@@ -101,14 +102,15 @@ int do_average_coords(const char* classWord) {
     }
     std::printf("  > do_average_coords(): Making average for %s atoms \n", cls);
     std::printf("  > do_average_coords(): Calculating center of masses \n");
-    for (int m = 1; m <= total_models; ++m) {
+    const std::vector<int> models = ModelsMeasured("do_average_coords");
+    for (int m : models) {
         key_model = m;
         CenterMass(CM_RANGES_BACKBONE);
     }
     const int reference = OntoModel;
     CentreOnFittedAtoms(reference, cls);
     std::printf("  > do_average_coords(): Calling optimal rotation for %s onto model %2d \n", cls, reference);
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : models)
         if (m != reference) optimal_rotate(reference, m, cls);
 
     std::printf("  > do_average_coords(): Calc. average coordinates %s \n", cls);
@@ -120,7 +122,7 @@ int do_average_coords(const char* classWord) {
         const PDBRecord& key = ref.PDB[k];
         if (!inClass(cls, key)) continue;
         Sum sum;
-        for (int i = 1; i <= total_models; ++i) {
+        for (int i : models) {
             const int found = trace ? FindSameTraceAtom(i, reference, k, "ave") : FindSameAtom(i, reference, k);
             if (found > 0) {
                 sum.add(MODELS[i].PDB[found]);
@@ -139,7 +141,7 @@ int do_average_coords(const char* classWord) {
 bool do_average_selected(const char* mode) {
     const bool trace = mode && std::strstr(mode, "tra") != nullptr;
     std::vector<int> models;
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : ModelsMeasured("do_average_selected"))
         if (MODELS[m].selected) models.push_back(m);
     if (models.empty()) {
         std::printf("  > do_average_selected(): no model is selected: nothing averaged\n");
@@ -162,7 +164,7 @@ bool do_average_selected(const char* mode) {
     std::vector<std::unique_ptr<SelectedCounterparts>> inOrder(total_models + 1);
     if (trace)
         for (int m : models) inOrder[m] = std::make_unique<SelectedCounterparts>(m, reference, "ave");
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : EveryModelSlot())
         for (PDBRecord& a : MODELS[m].PDB) a.written = 0;
     ModelRecord& avg = startAverageFrom(reference);
     const ModelRecord& ref = MODELS[reference];

@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/owned_file.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -40,7 +41,7 @@ bool residueOfLine(const std::string& line, BuriedResidue& residue) {
 }
 
 void clearFlags() {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : EveryModelSlot()) {
         ModelRecord& model = MODELS[m];
         for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r)
             if (model.DIH[r].present) model.DIH[r].buried = 0;
@@ -83,7 +84,7 @@ bool AssignBuried(std::string fileName) {
     }
     if (listed.empty()) return refuseEmptyList(fileName, nulBytes);
     clearFlags();
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : ModelsWithAtoms())
         for (const BuriedResidue& r : listed) flagFirstMatch(m, r);
     return true;
 }

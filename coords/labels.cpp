@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/prompts.h"
 #include "model/residues.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "model/steady_labels.h"
 #include "model/name_words.h"
@@ -392,7 +393,7 @@ void RecheckCurrentLabels(int mode) { checkLabels(mode == LABELS_DISMAN ? LABELS
 
 void RecheckLabelsOfEveryModel() {
     const ScopedKeyModel keep;
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : ModelsWithAtoms()) {
         key_model = m;
         RecheckCurrentLabels(MODELS[m].labelMode);
     }

@@ -16,6 +16,7 @@
 #include "core/columns.h"
 #include "core/prefault.h"
 #include "model/residues.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
@@ -294,7 +295,7 @@ void SayModelsAdded(int modelsBefore) {
     std::unordered_map<uint64_t, int> held;
     for (int k = 1; k <= modelsBefore; ++k) held.emplace(FingerprintOf(MODELS[k]), k);
     int repeats = 0, firstRead = 0, firstHeld = 0;
-    for (int k = modelsBefore + 1; k <= total_models; ++k) {
+    for (int k : EveryModelSlot(modelsBefore + 1)) {
         const auto found = held.find(FingerprintOf(MODELS[k]));
         if (found == held.end() || !SameAtomsAsRead(MODELS[found->second], MODELS[k])) continue;
         if (repeats++ > 0) continue;

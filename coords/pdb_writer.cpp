@@ -562,8 +562,8 @@ void forEachModel(bool skipMarked, WriteOne writeOne) {
         writeOne();
         return;
     }
-    for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
-        if (!ModelHasAtoms(i) || (skipMarked && MODELS[i].skipOnWrite)) continue;
+    for (int i : ModelsWithAtoms()) {
+        if (skipMarked && MODELS[i].skipOnWrite) continue;
         key_model = i;
         writeOne();
     }

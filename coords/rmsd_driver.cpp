@@ -17,6 +17,7 @@
 #include "model/geometry.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/selections.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -152,7 +153,8 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
     const int reference = resolveReference(m);
     if (reference < 0) return false;
     const bool selected = StartsWithNoCase(m.atomClass, "se");
-    for (int k = 1; k <= total_models; ++k) {
+    const std::vector<int> held = ModelsWithAtoms();
+    for (int k : held) {
         key_model = k;
         CenterMass(selected && MODELS[k].selected ? CM_SELECTED : CM_RANGES_BACKBONE);
     }
@@ -167,7 +169,7 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
     if (report && !leftOut.empty()) out.both("  > RMSD_coords: *WARN* " + leftOut + "\n");
     std::vector<int> models;
     std::vector<float> rmsd(total_models + 3, 0.0f);
-    for (int k = 1; k <= total_models; ++k) {
+    for (int k : held) {
         if (!MODELS[k].selected) continue;
         key_model = k;
         optimal_rotate(reference, k, m.atomClass.c_str());
@@ -217,7 +219,7 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
 }
 
 void selectEveryModel() {
-    for (int k = 1; k <= total_models; ++k) MODELS[k].selected = 1;
+    for (int k : EveryModelSlot()) MODELS[k].selected = 1;
 }
 
 // True when the class has atoms in the residue ranges of the reference (of
@@ -245,6 +247,7 @@ bool runCoordinateModes(Measure m, const std::vector<std::string>& words, bool r
         if (!file) return false;
     }
     const Output out{file.get()};
+    SayModelsWithoutAtomsLeftOut("RMSD_coords");
     const std::string reference = m.reference;
     bool done = measurePass(m, words, report, false, out);
     if (done && m.twoPasses) {
@@ -356,9 +359,10 @@ bool dihedralMode(std::string dihedralClass) {
     }
     if (!dihedralReference(scratch.get(), key_model)) return false;
     const int afterReference = key_model;
-    std::printf("  > RMSD_dih: .. Calculating dihedrals for %d models in family .\n", total_models);
+    const std::vector<int> models = ModelsMeasured("RMSD_dih");
+    std::printf("  > RMSD_dih: .. Calculating dihedrals for %d models in family .\n", static_cast<int>(models.size()));
     std::printf("  > RMSD_dih: ... Model: %3d", 0);
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : models) {
         std::printf("\b\b\b%3d", m);
         key_model = m;
         phi_psi_chi(scratch.get(), 0);
@@ -368,7 +372,7 @@ bool dihedralMode(std::string dihedralClass) {
     const float value = rmsd_dihedrals(dihedralClass.c_str());
     if (value == kNoDihedralRmsd) return false;
     std::printf("  > RMSD_dih: rmsd for %s dihedrals is %.3f for %d models\n", dihedralClass.c_str(), value,
-                total_models);
+                static_cast<int>(models.size()));
     key_model = afterReference;
     return written;
 }

@@ -13,6 +13,7 @@
 #include "model/geometry.h"
 #include "core/messages.h"
 #include "model/nomenclature.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "model/steady_labels.h"
 #include "core/tokens.h"
@@ -720,7 +721,7 @@ void FixStereoSelection(int model, int token) {
 }
 
 void FixStereoAll() {
-    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : EveryModelSlot(0)) {
         if (MODELS[m].noHydrogens == 1) {
             std::printf("%s ** Model with _NO_ hydrogens, nothing to fix\n", kPrompt);
             return;
@@ -773,7 +774,7 @@ void SwapAtomcoords(int model, int a, int b) {
 
 std::vector<PheTyrRing> GatherPheTyrRings() {
     std::vector<PheTyrRing> rings;
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : ModelsWithAtoms()) {
         const ModelRecord& model = MODELS[m];
         const int n = AtomsHeld(model);
         for (int i = 1; i <= n; ++i) {

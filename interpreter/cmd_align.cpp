@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/residues.h"
 #include "model/selections.h"
 #include "model/state.h"
@@ -41,7 +42,7 @@ void AlignCommand(int /*token*/) {
         return;
     }
     // The alignment names models by their numbers as read.
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : EveryModelSlot())
         if (MODELS[m].modelNumber == 0) MODELS[m].modelNumber = m;
     // The superposition takes ranges in the numbering from 1 for its own
     // passes; the ranges in force stay those of before it, so that a later

@@ -17,6 +17,7 @@
 #include "core/fileio.h"
 #include "model/geometry.h"
 #include "model/library.h"
+#include "model/models_held.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
@@ -95,15 +96,15 @@ bool modelReadable(int m) {
     return m >= 0 && static_cast<size_t>(m) < MODELS.size() && MODELS[m].natoms >= 1 && MODELS[m].natoms < MAXATOMS;
 }
 
-bool modelsReadable(const ModelChoice& choice) {
-    for (int m = choice.first; m <= choice.last; ++m) {
-        if (!modelReadable(m)) {
-            noMoleculeRead();
-            MarkCommandFailed();
-            return false;
-        }
-    }
-    return true;
+// The models of the choice that hold atoms, after the line that names those
+// left out; none, with the command failed, when one is too large or none is
+// left.
+std::vector<int> readableModels(const ModelChoice& choice) {
+    const std::vector<int> models = ModelsMeasuredIn(choice.first, choice.last, "PHI_PSI_CHI_prep");
+    if (!models.empty() && std::all_of(models.begin(), models.end(), modelReadable)) return models;
+    noMoleculeRead();
+    MarkCommandFailed();
+    return {};
 }
 
 }  // namespace
@@ -119,7 +120,9 @@ void DihedralCommand(int /*token*/) {
     words.prompt = "  > PHI_PSI_CHI_eval: What model do you want ?_ :  ";
     words.oneModel = true;
     const std::optional<ModelChoice> choice = ChooseModels(Option1, words);
-    if (!choice || !modelsReadable(*choice)) return;
+    if (!choice) return;
+    const std::vector<int> models = readableModels(*choice);
+    if (models.empty()) return;
     std::string name;
     if (!AskName("  > PHI_PSI_CHI_eval: Name for output file ?:_  ", name)) return;
     OwnedFile out = OpenAsking(name, "w");
@@ -127,7 +130,7 @@ void DihedralCommand(int /*token*/) {
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
     {
         const ScopedKeyModel keep;
-        for (int m = choice->first; m <= choice->last; ++m) {
+        for (int m : models) {
             key_model = m;
             if (!phi_psi_chi(out.get(), choice->every ? 999 : 1)) break;
         }
@@ -141,8 +144,9 @@ namespace {
 
 // Phi and psi of every model into its residue records.
 bool computeEveryModelsDihedrals() {
+    const std::vector<int> models = ModelsMeasured("RAMA");
     std::printf("  > RAMA: Evaluating dihedrals for model/s .. ");
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : models) {
         key_model = m;
         std::printf("%3d", m);
         if (!phi_psi_chi(nullptr, 0)) return false;
@@ -156,7 +160,7 @@ bool writeRamachandranTable() {
     OwnedFile out = OpenOutput("RAMACHANDRAN.OUT", OnExisting::Replace);
     if (!out) return false;
     std::printf("  > RAMA: Creating Ramachandran plot, model ..");
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsWithAtoms()) {
         const ModelRecord& model = MODELS[m];
         std::printf("%3d", m);
         std::fprintf(out.get(), "RAMACHANDRAN   MODEL    %3d\n", m);
@@ -305,10 +309,11 @@ constexpr const char* kRelaxFileHeader = "                                      
 // The dihedrals of every model into their residue records, the model
 // numbers counted on the screen.
 bool relaxDihedrals(std::FILE* scratch) {
-    std::printf("  > RELAX_calc: ... Calculating dihedrals for %d models in family  %s ...\n", total_models,
-                NamFile.c_str());
+    const std::vector<int> models = ModelsWithAtoms();
+    std::printf("  > RELAX_calc: ... Calculating dihedrals for %d models in family  %s ...\n",
+                static_cast<int>(models.size()), NamFile.c_str());
     std::printf("  > RELAX_calc: ... Don't be nervous, wait a momment please ! ");
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : models) {
         if (m % 16 == 0) std::printf("\n");
         std::printf("%4d", m);
         key_model = m;
@@ -387,7 +392,7 @@ void RelaxCommand(int /*token*/) {
     NoteInHistory(" Relaxation   %s", name.c_str());
     Pager pager(stdout, total_models == 1 ? ScreenPageLength(5, 100000) : 100000,
                 "\n  > ... Hit return or 'q'+return ...");
-    for (int m = choice->first; m <= choice->last; ++m)
+    for (int m : ModelsMeasuredIn(choice->first, choice->last, "RELAX_calc"))
         if (!relaxTable(out.get(), m, pager)) break;
     if (!CloseWritten(out)) MarkCommandFailed();
 }

@@ -13,6 +13,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -200,12 +201,13 @@ void CloseCommand(int /*token*/) {
     if (!type) return;
     NoteInHistory(" Close contact search");
     const ScopedKeyModel keep;
-    for (int m = choice->first; m <= choice->last; ++m) {
+    const std::vector<int> models = ModelsMeasuredIn(choice->first, choice->last, "MAIN_cntcts");
+    if (models.empty()) {
+        FailCommand("Quillon> MAIN_cntcts: ** No molecule read **\n");
+        return;
+    }
+    for (int m : models) {
         key_model = m;
-        if (MODELS[m].natoms < 1) {
-            FailCommand("Quillon> MAIN_cntcts: ** No molecule read **\n");
-            return;
-        }
         if (!writeCloseContacts(*type, *cutoff)) return;
     }
 }

@@ -11,6 +11,7 @@
 #include "core/number_words.h"
 #include "core/prompts.h"
 #include "model/selections.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "model/steady_labels.h"
 #include "core/text.h"
@@ -85,7 +86,7 @@ void evaluateGyration() {
     }
     double x[3], y[3], z[3];
     int measured = 0;
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : ModelsMeasured("Rgyration"))
         if (MODELS[m].selected && RadiusOfGyration(m, x, y, z)) ++measured;
     if (measured == 0) FailCommand("  > MENU: no model holds a selected atom: nothing measured\n");
 }

@@ -47,10 +47,10 @@ void centreEveryModel() {
 class PendingCentres {
 public:
     explicit PendingCentres(EnsembleMatch* keyedAlong) : found_(std::max(total_models, 0) + 1) {
-        for (int m = 1; m <= total_models; ++m) {
+        for (int m : ModelsWithAtoms()) {
             key_model = m;
             MeasuredCentre centre;
-            if (ModelHasAtoms(m) && MeasureCentre(CM_RANGES_BACKBONE, centre)) found_[m] = centre;
+            if (MeasureCentre(CM_RANGES_BACKBONE, centre)) found_[m] = centre;
             if (keyedAlong) keyedAlong->add(m);
         }
     }
@@ -337,7 +337,7 @@ void AverageCommand(int /*token*/) {
         return;
     }
     NoteInHistory(" Average %s", atomClass.c_str());
-    for (int m = 1; m <= total_models; ++m) MODELS[m].selected = 1;
+    for (int m : EveryModelSlot()) MODELS[m].selected = 1;
     if (!do_average_coords(atomClass.c_str())) MarkCommandFailed();
 }
 

@@ -7,6 +7,7 @@
 #include "coords/stereo_names.h"
 #include "core/failure.h"
 #include "core/messages.h"
+#include "model/models_held.h"
 #include "model/nomenclature.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -22,7 +23,7 @@ namespace {
 
 template <typename Fn>
 void forEveryModel(Fn fn) {
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) fn(m, MODELS[m]);
+    for (int m : EveryModelSlot()) fn(m, MODELS[m]);
 }
 
 void fixRings() {

@@ -5,6 +5,7 @@
 
 #include "coords/stereo_names.h"
 #include "model/libnames.h"
+#include "model/models_held.h"
 #include "model/nomenclature.h"
 #include "model/selections.h"
 #include "model/state.h"
@@ -25,7 +26,7 @@ void MissingCommand(int /*token*/) {
     if (!NamesEveryModel(models) && !ModelNamedBy(models, true)) return;
 
     FixStereoAll();
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) AssignPDBNames(MODELS[m], 0);
+    for (int m : EveryModelSlot()) AssignPDBNames(MODELS[m], 0);
     CheckPDBNames(LibRecords, models.c_str());
     RestoreAtNames();
 }

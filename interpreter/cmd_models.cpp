@@ -15,6 +15,7 @@
 #include "core/fileio.h"
 #include "model/geometry.h"
 #include "model/library.h"
+#include "model/models_held.h"
 #include "core/messages.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
@@ -97,13 +98,13 @@ void EnergyCommand(int) {
     NoteInHistory(" Energy");
     if (!HaveModels()) return;
     const auto holdsEnergy = [](int m) { return slotExists(m) && MODELS[m].energy != kNoEnergy; };
-    int held = 0;
-    for (int m = 1; m <= total_models; ++m) held += holdsEnergy(m);
-    if (held == 0) {
+    const std::vector<int> models = ModelsWithAtoms();
+    if (std::none_of(models.begin(), models.end(), holdsEnergy)) {
         FailCommand("  > ENERGY: ** no model holds an energy: the files read gave none\n");
         return;
     }
-    for (int m = 1; m <= total_models && slotExists(m); ++m) {
+    SayModelsWithoutAtomsLeftOut("ENERGY");
+    for (int m : models) {
         const ModelRecord& r = MODELS[m];
         if (!holdsEnergy(m)) std::printf("  > ENERGY: For model %2d(%2d) no energy was read\n", m, r.modelNumber);
         else
@@ -286,7 +287,7 @@ void ChainCommand(int) {
     }
     const char c = StartsWithNoCase(id, "bla") ? ' ' : id[0];
     const FixedStr<2> chain(std::string(1, c));
-    for (int m = 0; m <= AverageModel && slotExists(m); ++m) {
+    for (int m : EveryModelSlotAndAverage(0)) {
         ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) model.PDB[i].chain = chain;
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) model.DIH[r].chain = chain;
@@ -332,7 +333,10 @@ void TranslateCommand(int) {
         // stored earlier may be stale, or was never stored for an ensemble.
         NoteInHistory(" Translate to center of masses ");
         const ScopedKeyModel keep;
-        for (key_model = 1; key_model <= total_models; ++key_model) CenterMass(0);
+        for (int m : ModelsWithAtoms()) {
+            key_model = m;
+            CenterMass(0);
+        }
     }
 }
 
@@ -353,7 +357,9 @@ void RandomCommand(int) {
     int seed = -31415;
     if (!TakeWholeNumberIfGiven("random", Option2, {"seed", INT_MIN, INT_MAX}, seed)) return;
     r250_init(seed);
-    for (int m = 1; m <= total_models; ++m) {
+    // Every slot draws its numbers, an emptied one too: the models after it
+    // move as they would had it held atoms.
+    for (int m : EveryModelSlot()) {
         // One fresh number per use, in this order.
         const double a = 50.0 * dr250(), b = 20.0 * dr250(), c = 30.0 * dr250();
         RotateAngle(m, a, b, c);

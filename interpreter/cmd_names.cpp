@@ -15,6 +15,7 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "core/messages.h"
+#include "model/models_held.h"
 #include "model/nomenclature.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
@@ -36,7 +37,7 @@ namespace {
 
 template <typename Fn>
 void forEveryModel(Fn fn) {
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) fn(MODELS[m]);
+    for (int m : EveryModelSlot()) fn(MODELS[m]);
 }
 
 template <typename Fn>
@@ -253,7 +254,7 @@ void forEachNumber(int token, const std::string& chain, const std::function<void
             }
             break;
         case TOKEN_COORDINATES:
-            for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+            for (int m : EveryModelSlot(0)) {
                 ModelRecord& model = MODELS[m];
                 forEveryAtom(model, [&](PDBRecord& a) {
                     if (!chainTakesPart(a.chain.c_str(), chain)) return;

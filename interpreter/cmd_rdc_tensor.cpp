@@ -9,6 +9,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "structure/rdc_alignment.h"
@@ -60,12 +61,13 @@ void EvaluateAlignment(const AlignmentRequest& request) {
         MarkCommandFailed();
         return;
     }
+    const std::vector<int> models = ModelsMeasuredIn(first, last, "DAR");
     std::printf("\n Calling CalcDar() from main menu with: %d, %d", Nmedia, sanicount);
     bool failed = false;
     for (int medium = 1; medium <= Nmedia && medium < MAXMEDIA; ++medium) {
         if (!everyMedium && medium != request.medium) continue;
         std::fprintf(out.get(), "\n Media %2d\n", medium);
-        for (int m = first; m <= last; ++m)
+        for (int m : models)
             failed = CalcDar(m, medium, request.code, out.get()) == AlignmentFit::Outcome::TooMany || failed;
     }
     std::printf("\n");
@@ -86,7 +88,7 @@ void WriteAlignmentTensors(const std::string& mediumWord) {
         return;
     }
     bool failed = false;
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : ModelsMeasured("DaR"))
         failed = CalcDar(m, medium, "all", out.get()) == AlignmentFit::Outcome::TooMany || failed;
     if (!CloseWritten(out) || failed) MarkCommandFailed();
 }

@@ -283,6 +283,7 @@ OwnedFile listingOutput(const std::string& word) {
 
 // One file of alignment axes per model that holds them: Axis_NAME_01.pdb, ...
 void writeAxisFiles(const std::string& name) {
+    SayModelsWithoutAtomsLeftOut("WRITER");
     const int written = WriteAxisFiles(
         [&name](int m) { return Formatted(m <= 9 ? "Axis_%s_0%d.pdb" : "Axis_%s_%d.pdb", name.c_str(), m); },
         "  > WRITER:", kCannotOpen);

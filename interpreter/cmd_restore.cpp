@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -31,7 +32,7 @@ constexpr int kClearedLines = 59;
 // Model slots that hold atoms: the working copy and the models read.
 template <typename Fn>
 void forEveryModelAtom(Fn fn) {
-    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : EveryModelSlot(0)) {
         ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) fn(model.PDB[i]);
     }
@@ -173,7 +174,7 @@ void renumberResidues(std::string w2, std::string w3) {
     }
     SetAminoCodes();
     const ScopedKeyModel keep;
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : EveryModelSlot()) {
         key_model = m;
         SetAtomProperties(m);
     }

@@ -23,6 +23,7 @@
 #include "model/library.h"
 #include "core/messages.h"
 #include "model/model_listing.h"
+#include "model/models_held.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
@@ -191,7 +192,7 @@ void showRandomNumbers(const std::string& countWord, const std::string& seedWord
 // -------------------------------------------------------- model tables ---
 
 void showFrames() {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("SHOW")) {
         const ModelRecord& model = MODELS[m];
         std::printf(" Models:  %-20s %4d %10.3f %10.3f %10.3f\n", model.family.c_str(), model.serial,
                     model.meanAbsXyz[0], model.meanAbsXyz[1], model.meanAbsXyz[2]);
@@ -199,7 +200,7 @@ void showFrames() {
 }
 
 void showChains() {
-    for (int m = 1; m <= total_models; ++m) DumpChains(" In main menu ... ", MODELS[m]);
+    for (int m : ModelsMeasured("SHOW")) DumpChains(" In main menu ... ", MODELS[m]);
 }
 
 void showPdbKeywords(const std::string& w3) {
@@ -218,7 +219,7 @@ void showPdbKeywords(const std::string& w3) {
 void showRanges() {
     Pager pager = tablePager();
     std::printf(" -- Ranges stored in model structure\n");
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("SHOW")) {
         DumpRanges("  In main menu ... ", MODELS[m]);
         if (!pager.LinePrinted()) return;
     }
@@ -392,7 +393,7 @@ void showDihedralRestraints(const std::string& w3) {
 // cya, or the CNS form for any other word.
 void showRdcAxes(const std::string& form) {
     const char* name = StartsWith(form, "xpl") ? "xpl" : StartsWith(form, "cya") ? "cya" : "cns";
-    for (int m = 1; m <= total_models; ++m) WriteRDCaxis(m, name, stdout);
+    for (int m : ModelsMeasured("SHOW")) WriteRDCaxis(m, name, stdout);
 }
 
 void showRdc(const std::string& w3, const std::string& w4) {
@@ -514,7 +515,7 @@ void showVars() {
 }
 
 void showModelsInMemory() {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("SHOW")) {
         const ModelRecord& model = MODELS[m];
         std::printf("  > Models in memory:  %-15s Serial: %3d, Orig: %3d atoms: %6d, residues: %5d, starting: %4d, "
                     "ending: %4d \n",

@@ -13,6 +13,7 @@
 #include "coords/rmsd_driver.h"
 #include "core/failure.h"
 #include "model/geometry.h"
+#include "model/models_held.h"
 #include "model/nomenclature.h"
 #include "core/number_words.h"
 #include "model/records.h"
@@ -48,7 +49,7 @@ SelectWords selectWords() {
 
 template <typename Visit>
 void forEveryModel(Visit visit) {
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) visit(m, MODELS[m]);
+    for (int m : EveryModelSlot()) visit(m, MODELS[m]);
 }
 
 void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 = 1; }
@@ -82,8 +83,10 @@ std::vector<int> modelsOf(const ModelRangeTable& table) {
     std::vector<int> models;
     std::set<int> seen;
     for (int k = 1; k <= table.count && static_cast<size_t>(k) < table.range.size(); ++k)
-        for (int m = std::max(table.range[k].first, 1); m <= std::min(table.range[k].last, total_models); ++m)
+        for (int m : EveryModelSlot(std::max(table.range[k].first, 1))) {
+            if (m > table.range[k].last) break;
             if (seen.insert(m).second) models.push_back(m);
+        }
     return models;
 }
 

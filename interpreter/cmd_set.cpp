@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/records.h"
 #include "model/residues.h"
 #include "model/state.h"
@@ -40,7 +41,7 @@ bool saysNo(const std::string& value) { return StartsWithNoCase(value, "no") || 
 // Runs fn on every atom of every model held, the working copy included.
 template <typename Fn>
 void forEveryAtom(Fn fn) {
-    for (int s = 0; s <= total_models && static_cast<size_t>(s) < MODELS.size(); ++s) {
+    for (int s : EveryModelSlot(0)) {
         ModelRecord& m = MODELS[s];
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) fn(m.PDB[i]);
     }
@@ -332,7 +333,7 @@ void applyModelSetting(const std::string& word, const std::string& v1) {
     } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
         settingAs("cutaco", v1, kAngleCutoffs, CutAco);
     } else if (StartsWithNoCase(word, "pr")) {
-        for (int m = 1; m <= total_models; ++m) SetAtomProperties(m);
+        for (int m : EveryModelSlot()) SetAtomProperties(m);
     } else if (StartsWithNoCase(word, "vd")) {
         settingAs("vdw", v1, kVdwDistances, vdw);
     } else if (StartsWithNoCase(word, "en")) {

@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/selections.h"
 #include "model/state.h"
 #include "core/tokens.h"
@@ -45,7 +46,7 @@ std::optional<ModelChoice> refused() {
 }
 
 std::optional<ModelChoice> average() {
-    for (int m = 1; m <= total_models; ++m) MODELS[m].selected = 1;
+    for (int m : EveryModelSlot()) MODELS[m].selected = 1;
     Option2 = "backbone";
     if (!do_average_coords("backbone")) return refused();
     ModelChoice c;

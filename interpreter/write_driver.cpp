@@ -284,8 +284,7 @@ Offered modelsOffered() {
         return o;
     }
     // A model without atoms is no model to write: said apart when the file is chosen.
-    for (int m = 1; m <= total_models && m < static_cast<int>(MODELS.size()); ++m)
-        if (ModelHasAtoms(m)) o.take(!MODELS[m].skipOnWrite);
+    for (int m : ModelsWithAtoms()) o.take(!MODELS[m].skipOnWrite);
     return o;
 }
 
@@ -502,7 +501,7 @@ bool chooseModels(WriteRequest& w) {
 void markModelsToSkip() {
     for (ModelRecord& m : MODELS) m.skipOnWrite = 0;
     if (flagall != 1 && flagall != 11) return;
-    for (int i = 1; i <= total_models && i < static_cast<int>(MODELS.size()); ++i) {
+    for (int i : EveryModelSlot()) {
         ModelRecord& m = MODELS[i];
         if (!ModelHasAtoms(i)) m.skipOnWrite = 1;
         if (flagall != 11) continue;
@@ -647,7 +646,9 @@ FormatWriter WriterOfWord(FormatUse use, const std::string& word) {
 
 int WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen) {
     int without = 0;
-    for (int m = 1; m <= total_models; ++m) {
+    const std::vector<int> models = ModelsWithAtoms();  // the callers name those left out
+    const int held = static_cast<int>(models.size());
+    for (int m : models) {
         if (!ModelHoldsAxes(m)) {
             ++without;
             continue;
@@ -664,10 +665,10 @@ int WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* 
             return -1;
         }
     }
-    if (without == total_models) std::printf("%s no model holds tensor axes: no Axis file written\n", tag);
+    if (without == held) std::printf("%s no model holds tensor axes: no Axis file written\n", tag);
     else if (without > 0)
-        std::printf("%s %d of %d models hold no tensor axes: no Axis file for them\n", tag, without, total_models);
-    return total_models - without;
+        std::printf("%s %d of %d models hold no tensor axes: no Axis file for them\n", tag, without, held);
+    return held - without;
 }
 
 bool WriteEveryModelPdb(const std::string& name) {

@@ -55,9 +55,10 @@ bool SomeModelHoldsAtomsToWrite();
 // there is no model or the file could not be written.
 bool WriteEveryModelPdb(const std::string& name);
 
-// One file of alignment tensor axes for each model that holds axes, named
-// by `fileName` from the model number. Models without axes get no file; one
-// line after `tag` says how many there are. The number of files written;
+// One file of alignment tensor axes for each model that holds atoms and
+// axes, named by `fileName` from the model number (the caller names the
+// models without atoms). Models without axes get no file; one line after
+// `tag` says how many there are. The number of files written;
 // -1, after `cannotOpen` and with the command marked as failed, when a file
 // could not be written.
 int WriteAxisFiles(const std::function<std::string(int)>& fileName, const char* tag, const char* cannotOpen);

@@ -38,11 +38,15 @@ void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out) { sayWithoutA
 std::vector<int> ModelsMeasured(const char* tag, std::FILE* out) { return ModelsMeasuredIn(1, total_models, tag, out); }
 
 std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FILE* out) {
-    last = std::min(last, lastSlot());
+    last = std::min(last, static_cast<int>(MODELS.size()) - 1);
     sayWithoutAtoms(first, last, tag, out);
     return withAtoms(first, last);
 }
 
 ModelSlots EveryModelSlot(int first) { return ModelSlots(std::max(first, 0), lastSlot() + 1); }
+
+ModelSlots EveryModelSlotAndAverage(int first) {
+    return ModelSlots(std::max(first, 0), std::min(AverageModel, static_cast<int>(MODELS.size()) - 1) + 1);
+}
 
 }  // namespace quillon

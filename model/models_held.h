@@ -18,9 +18,9 @@ std::vector<int> ModelsWithAtoms();
 // holds atoms.
 void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out = stdout);
 
-// The models a command measures or writes: those of first..last (within
-// 1..total_models) that hold atoms, in order, after the line under `tag`
-// that names those of the range it leaves out.
+// The models a command measures or writes: those of 1..total_models (of
+// first..last, which may name the average slot) that hold atoms, in order,
+// after the line under `tag` that names those it leaves out.
 std::vector<int> ModelsMeasured(const char* tag, std::FILE* out = stdout);
 std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FILE* out = stdout);
 
@@ -49,5 +49,7 @@ private:
     int first_, end_;
 };
 ModelSlots EveryModelSlot(int first = 1);
+// The same up to the average slot (AverageModel), when it exists.
+ModelSlots EveryModelSlotAndAverage(int first = 1);
 
 }  // namespace quillon

@@ -14,6 +14,7 @@
 
 #include "model/library.h"
 #include "core/messages.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "model/atom_index.h"
 #include "core/text.h"
@@ -155,7 +156,7 @@ void fillColumns(PDBRecord& a, const LibRecord& rec) {
 
 template <typename Fn>
 void forEveryAtomOfEveryModel(Fn fn) {
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : EveryModelSlot()) {
         ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) fn(model.PDB[i]);
     }
@@ -371,7 +372,7 @@ void ToDISMAN() { switchEveryAtom(NOM_DISMAN, "ToDISMAN"); }
 void ToECEPP() { switchEveryAtom(NOM_ECEPP, "ToECEPP"); }
 
 void RestoreAtNames() {
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : EveryModelSlot()) {
         ModelRecord& model = MODELS[m];
         bool renamed = false;
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {

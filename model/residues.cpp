@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "core/paging.h"
 #include "model/selections.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "model/name_words.h"
@@ -177,7 +178,7 @@ void SetAminoCodes() {
     // looked up in the table once. The working slot too: a sequence read
     // without models lives there.
     std::unordered_map<std::string, AminoMatch> matches;
-    for (int m = 0; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : EveryModelSlot(0)) {
         ModelRecord& model = MODELS[m];
         bool renamed = false;
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {

@@ -9,6 +9,7 @@
 #include "model/atom_classes.h"
 #include "model/resolve.h"
 #include "model/selections.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -26,7 +27,7 @@ void flagModel(ModelRecord& m) { m.selected = m.atomsSelected = m.selectedFlag3 
 // Every model with atoms, from 1 on.
 template <typename Visit>
 void forEachModel(Visit visit) {
-    for (int k = 1; k <= total_models && static_cast<size_t>(k) < MODELS.size(); ++k) visit(MODELS[k]);
+    for (int k : EveryModelSlot()) visit(MODELS[k]);
 }
 
 // The count of backbone atoms that carry `mark`, per residue of model m by

@@ -13,6 +13,7 @@
 #include "core/number_words.h"
 #include "core/prompts.h"
 #include "model/residues.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -320,7 +321,7 @@ bool IsResidueRangeText(const std::string& text) {
 int SelectRangeText(const char* text) { return isWrittenForm(text) ? SelectRRnew(text) : SelectResidueRanges(text); }
 
 RangesInForce::RangesInForce() : models_(MODELRANGES), residues_(RNG), count_(ResRanges) {
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m) {
+    for (int m : EveryModelSlot()) {
         const ModelRecord& model = MODELS[m];
         perModel_.push_back({model.bbRanges, model.nbbRanges});
     }
@@ -429,7 +430,7 @@ int SelectAtom(int model, int atom, const char* list) {
 }
 
 void SeleReset() {
-    for (int s = 0; s <= total_models && static_cast<size_t>(s) < MODELS.size(); ++s) {
+    for (int s : EveryModelSlot(0)) {
         ModelRecord& m = MODELS[s];
         m.selected = m.atomsSelected = m.selectedFlag3 = 0;
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) m.PDB[i].selected = 0;

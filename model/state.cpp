@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/atom_index.h"
+#include "model/models_held.h"
 #include "model/start_values.h"
 
 namespace quillon {
@@ -102,8 +103,7 @@ namespace {
 // Rows and columns 0..R+1 of the residue matrices, R the largest residue count.
 int residueMatrixSize() {
     int maxRes = 1;
-    for (int m = 1; m <= total_models && static_cast<size_t>(m) < MODELS.size(); ++m)
-        maxRes = std::max(maxRes, MODELS[m].nres);
+    for (int m : EveryModelSlot()) maxRes = std::max(maxRes, MODELS[m].nres);
     return maxRes + 2;
 }
 

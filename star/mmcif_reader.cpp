@@ -25,6 +25,7 @@
 #include "core/fileio.h"
 #include "model/library.h"
 #include "model/residues.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/text_lines.h"
@@ -329,7 +330,7 @@ void ModelsOfLoop::endModel() {
 }
 
 void ModelsOfLoop::rowsBuiltInto(AtomSiteLoop& loop) const {
-    for (int slot = before_.totalModels() + 1; slot <= total_models; ++slot) {
+    for (int slot : EveryModelSlot(before_.totalModels() + 1)) {
         const ModelRecord& m = MODELS[slot];
         for (int i = 1; i <= AtomsHeld(m); ++i) loop.addRow(m.cif.row(static_cast<size_t>(i), m.PDB[i]));
     }

@@ -12,6 +12,7 @@
 #include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
 #include "model/resolve.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "structure/named_angles.h"
 
@@ -241,14 +242,15 @@ bool ForEachAtomPair(const char* models, const char* res1, const char* name1, co
         std::printf("> ANY_DIST: no such model in memory \n");
         return false;
     }
+    const std::vector<int> measured = ModelsMeasuredIn(first, last, "ANY_DIST");
     // A specification too long to hold is refused once, not for every atom.
-    for (int m = first; m <= last; ++m) {
+    for (int m : measured) {
         if (!modelFits(m)) continue;
         if (!ProcessAnyAtom(0, res1, name1, 1, MODELS[m]) || !ProcessAnyAtom(0, res2, name2, 1, MODELS[m]))
             return false;
         break;
     }
-    for (int m = first; m <= last; ++m) {
+    for (int m : measured) {
         if (!modelFits(m)) continue;
         ModelPairs pairs(m, res1, name1, res2, name2);
         pairs.visit(allPairs, cutoff, visit);
@@ -260,7 +262,7 @@ bool ForEachAtomPair(const char* models, const char* res1, const char* name1, co
 }
 
 void ForEachBackbonePair(float cutoff, const std::function<void(const MeasuredPair&)>& visit) {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("ANY_DIST")) {
         if (!modelFits(m)) continue;
         std::vector<int> protons;
         for (int i = 1; i <= MODELS[m].natoms; ++i)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "structure/dihedrals.h"
 
@@ -55,7 +56,7 @@ void writePercent(std::FILE* out, const char* before, const std::optional<double
         std::fprintf(out, "%s%6s%c", before, "nan", '%');
 }
 
-void writeTable(int reference, Chi chi, std::FILE* out) {
+void writeTable(const std::vector<int>& models, int reference, Chi chi, std::FILE* out) {
     std::fprintf(out, "\n --- For Chi%d", chi == Chi::One ? 1 : 2);
     std::fprintf(out, "\nMod ");
     int written = 0;
@@ -65,7 +66,7 @@ void writeTable(int reference, Chi chi, std::FILE* out) {
         breakAfter(++written, out);
     }
     std::fprintf(out, "\n");
-    for (int k = 1; k <= total_models; ++k) {
+    for (int k : models) {
         std::fprintf(out, "%3d ", MODELS[k].modelNumber);
         written = 0;
         for (int r : tabulatedResidues(k)) {
@@ -105,18 +106,19 @@ std::optional<double> RotamerAgreement(int model, int reference, Chi chi) {
 }
 
 bool AnyTabulatedResidue() {
-    for (int m = 1; m <= total_models; ++m)
+    for (int m : ModelsWithAtoms())
         if (!tabulatedResidues(m).empty()) return true;
     return false;
 }
 
 void MatchBuriedRotamers(int reference, std::FILE* out) {
     if (reference < 1 || reference > total_models) return;
-    for (int m = 1; m <= total_models; ++m) storeWells(m);
-    writeTable(reference, Chi::One, out);
-    writeTable(reference, Chi::Two, out);
+    const std::vector<int> models = ModelsMeasured("ROTAMER", out);
+    for (int m : models) storeWells(m);
+    writeTable(models, reference, Chi::One, out);
+    writeTable(models, reference, Chi::Two, out);
     std::fprintf(out, "\n Summary   Mod     CHI1      CHI2  ");
-    for (int k = 1; k <= total_models; ++k) {
+    for (int k : models) {
         std::fprintf(out, "\n       %6d", MODELS[k].modelNumber);
         writePercent(out, "   ", RotamerAgreement(k, reference, Chi::One));
         writePercent(out, "   ", RotamerAgreement(k, reference, Chi::Two));

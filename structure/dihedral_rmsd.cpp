@@ -15,6 +15,7 @@
 #include "core/fileio.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "model/models_held.h"
 #include "model/records.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -37,8 +38,6 @@ struct DihedralIntervals {
 };
 DihedralIntervals intervals;
 const ResetHook forgetIntervals(ResetScope::FullReset, [] { intervals = DihedralIntervals(); });
-
-int lastModel() { return std::min(total_models, static_cast<int>(MODELS.size()) - 1); }
 
 const DihedralRecord* residueOf(const ModelRecord& m, int r) {
     if (r < 1 || r > m.nres || static_cast<size_t>(r) >= m.DIH.size()) return nullptr;
@@ -134,22 +133,22 @@ const AngleField kTableAngles[] = {&DihedralRecord::phi,  &DihedralRecord::psi, 
                                    &DihedralRecord::chi1, &DihedralRecord::chi2, &DihedralRecord::chi3,
                                    &DihedralRecord::chi4, &DihedralRecord::chi5};
 
-// The defined values of one angle of residue r over the models, model 1 first
-// when it defines it.
-std::vector<double> valuesOf(int r, AngleField f, bool& model1Defines) {
+// The defined values of one angle of residue r over the models (the first of
+// them the first model, first when it defines it).
+std::vector<double> valuesOf(const std::vector<int>& models, int r, AngleField f, bool& firstDefines) {
     std::vector<double> values;
-    model1Defines = false;
-    for (int m = 1; m <= lastModel(); ++m) {
+    firstDefines = false;
+    for (int m : models) {
         const DihedralRecord* res = residueOf(MODELS[m], r);
         if (!res || !AngleDefined(res->*f)) continue;
-        if (m == 1) model1Defines = true;
+        if (m == models.front()) firstDefines = true;
         values.push_back(res->*f);
     }
     return values;
 }
 
-// RMS difference from model 1 over the models that define the angle (model
-// 1 counting with 0); negative when model 1 does not define it.
+// RMS difference from the first model over the models that define the angle
+// (the first counting with 0); negative when the first does not define it.
 double rmsFromModel1(const std::vector<double>& values, bool model1Defines) {
     if (!model1Defines) return -1.0;
     double sum = 0;
@@ -182,7 +181,9 @@ float rmsd_dihedrals(const char* dihedralClass) {
 
     const ModelRecord& reference = MODELS[AverageModel];
     const bool copied = reference.modelNumber != AverageModel;
-    const int compared = total_models - (copied ? 1 : 0);
+    const std::vector<int> models = ModelsWithAtoms();
+    const bool copyHeld = copied && std::count(models.begin(), models.end(), reference.modelNumber) > 0;
+    const int compared = static_cast<int>(models.size()) - (copyHeld ? 1 : 0);
     if (compared <= 0) {
         std::printf("  > RMSD_dhdrl: **** Error with total of models, check \n");
         return kNoDihedralRmsd;
@@ -193,7 +194,7 @@ float rmsd_dihedrals(const char* dihedralClass) {
                       {&DihedralRecord::chi1, &DihedralRecord::planO, &DihedralRecord::planH, &DihedralRecord::chiral});
     Deviation dev;
     for (int i = 1; i <= iv.count; ++i)
-        for (int m = 1; m <= lastModel(); ++m)
+        for (int m : models)
             if (!(copied && m == reference.modelNumber))
                 compareModel(MODELS[m], reference, iv.from[i], iv.to[i], angles, dev);
     if (dev.count == 0) {
@@ -206,20 +207,21 @@ float rmsd_dihedrals(const char* dihedralClass) {
 void ShowRmsdDih(const char* mode) {
     const bool fromModel1 = StartsWithNoCase(mode, "rm");
     if (!fromModel1 && !StartsWithNoCase(mode, "st")) return;
-    if (lastModel() < 1 || MODELS[1].nres < 1) {
+    const std::vector<int> models = ModelsMeasured("RMSD_dih");
+    if (models.empty() || MODELS[models.front()].nres < 1) {
         std::printf("\n   *Warn* no models, read first some coordinates \n");
         return;
     }
-    for (int m = 1; m <= lastModel(); ++m) StoreDihedralsByName(m);
+    for (int m : models) StoreDihedralsByName(m);
     std::printf(" RES CH RSN       PHI      PSI     OMEGA    CHI1    CHI2      CHI3      CHI4    CHI5\n");
     std::printf(" ----------   -------- -------- --------- -------- ------- ---------- ------- ------- \n");
-    const ModelRecord& model1 = MODELS[1];
+    const ModelRecord& model1 = MODELS[models.front()];
     for (int r = 1; residueOf(model1, r) && model1.DIH[r].present; ++r) {
         const DihedralRecord& res = model1.DIH[r];
         std::printf(" %3s %2s %3d   ", res.resName.c_str(), res.chain.c_str(), res.resNum);
         for (AngleField f : kTableAngles) {
             bool model1Defines;
-            const std::vector<double> values = valuesOf(r, f, model1Defines);
+            const std::vector<double> values = valuesOf(models, r, f, model1Defines);
             const double spread = fromModel1 ? rmsFromModel1(values, model1Defines) : spreadAboutMean(values);
             if (spread < 0) std::printf("         ");
             else

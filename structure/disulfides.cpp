@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/geometry.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -23,7 +24,7 @@ bool DisulfideBond(const PDBRecord& a, const PDBRecord& b, float d) {
 
 void FindSSbridges() {
     const ScopedKeyModel keep;
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("SS_bridges")) {
         const ModelRecord& model = MODELS[m];
         // Only the sulfurs are paired, so the pairs stay few in large models.
         std::vector<int> sulfurs;

@@ -19,6 +19,7 @@
 #include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
 #include "core/owned_file.h"
+#include "model/models_held.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "structure/model_presence.h"
@@ -257,8 +258,9 @@ class Search {
 public:
     // `layouts` numbers the models of a search of all models as
     // ResolutionLayouts() does; empty for a search of one model.
-    Search(int first, int last, const std::vector<int>& layouts, const HydrogenBondCriteria& c, OwnedFile& out)
-        : first_(first), last_(last), all_(!layouts.empty()), layouts_(layouts), c_(c), out_(out.get()) {}
+    Search(const std::vector<int>& models, const std::vector<int>& layouts, const HydrogenBondCriteria& c,
+           OwnedFile& out)
+        : models_(models), all_(!layouts.empty()), layouts_(layouts), c_(c), out_(out.get()) {}
 
     // False when more bonds were found than can be held. The atoms of a
     // layout are found by name once, for every model laid out alike.
@@ -266,7 +268,7 @@ public:
         int layoutId = -1;
         SearchLayout layout;
         std::vector<std::pair<HydrogenBond, std::array<int, 2>>> bonds;
-        for (int model = first_; model <= last_; ++model) {
+        for (int model : models_) {
             const int id = all_ ? layouts_[model] : -1;
             if (id < 0 || id != layoutId) layout = layoutOf(model);
             layoutId = id;
@@ -335,7 +337,7 @@ private:
         return it.first->second;
     }
 
-    int first_, last_;
+    std::vector<int> models_;
     bool all_;
     std::vector<int> layouts_;
     HydrogenBondCriteria c_;
@@ -357,13 +359,12 @@ void Search::printBond(const ModelRecord& m, const PDBRecord& i, const PDBRecord
                 i.chain.c_str(), i.resNum, nameOf(i), b.hydrogenAcceptor, b.atHydrogen, b.atAcceptor, b.donorAcceptor);
 }
 
-void writeHeader(std::FILE* out, bool all, int model, const HydrogenBondCriteria& c) {
+void writeHeader(std::FILE* out, bool all, int model, int models, const HydrogenBondCriteria& c) {
     // The cut-offs in use, which differ between all and one model.
     std::printf("  > HYDRGN_bnd: Calculating hydrogen bonds\n");
     std::printf("  > HYDRGN_bnd: with %5.2f angs %5.2f deg cutoff\n", c.distance, c.angle);
     if (all) {
-        std::fprintf(out, "# Possible hydrogen bonds for molecule `%s' all models (%d) \n", NoF_crd.c_str(),
-                     total_models);
+        std::fprintf(out, "# Possible hydrogen bonds for molecule `%s' all models (%d) \n", NoF_crd.c_str(), models);
         std::fprintf(out, "# %7.2f angstrom and %7.2f degrees cutoff\n", c.distance, c.angle);
         return;
     }
@@ -431,13 +432,11 @@ bool hydrogen_bonds(const std::string& selector, float distance, float angle) {
     c.angle = angle > 0 ? angle : (c.crystal ? 60.0f : 120.0f);
     const bool all = strncasecmp(selector.c_str(), "all", 3) == 0;
     const int first = all ? 1 : std::atoi(selector.c_str());
-    const int last = all ? total_models : first;
-    for (int model = first; model <= last; ++model) {
-        if (!modelHasAtoms(model)) {
-            std::printf("  > HYDROGEN_prep: ** No molecule read \n");
-            MarkCommandFailed();
-            return false;
-        }
+    const std::vector<int> models = all ? ModelsMeasured("HYDROGEN_prep") : std::vector<int>{first};
+    if (models.empty() || !modelHasAtoms(models.front())) {
+        std::printf("  > HYDROGEN_prep: ** No molecule read \n");
+        MarkCommandFailed();
+        return false;
     }
     OwnedFile out = OpenOutput("HydrogenBondData_" + NoF_crd, OnExisting::Number);
     if (!out) {
@@ -445,16 +444,16 @@ bool hydrogen_bonds(const std::string& selector, float distance, float angle) {
         return false;
     }
     output_name = out.name();
-    writeHeader(out.get(), all, first, c);
-    for (int model = first; model <= last; ++model)
+    writeHeader(out.get(), all, first, static_cast<int>(models.size()), c);
+    for (int model : models)
         for (int i = 1; i <= MODELS[model].natoms; ++i) MODELS[model].PDB[i].hbonded = 0;
-    Search search(first, last, all ? layouts : std::vector<int>(), c, out);
+    Search search(models, all ? layouts : std::vector<int>(), c, out);
     const bool complete = search.run();
     if (complete && all) {
         // A bond counts once in every model it occurs in; the table that
         // follows lists each distinct bond once.
         std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds have been found over all %d models \n", search.found(),
-                    last - first + 1);
+                    static_cast<int>(models.size()));
         writeMergedTable(out.get(), search.merged());
     } else if (complete) {
         std::printf("  > HYDRGN_bnd: %d Possible hydrogen bonds have been found \n", search.found());
@@ -480,7 +479,7 @@ bool ShowDonorAcceptorTable() {
         if (!donorOrAcceptor(a)) continue;
         std::printf("     %3s%4d %s %4s [%-8s]   ", a.resName.c_str(), a.resNum, a.chain.c_str(), nameOf(a),
                     a.donorAcceptor.c_str());
-        for (int model = 1; model <= total_models; ++model) {
+        for (int model : ModelsWithAtoms()) {
             const ModelRecord& m = MODELS[model];
             std::putchar(i <= m.natoms && m.PDB[i].hbonded ? '+' : ' ');
         }

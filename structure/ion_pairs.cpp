@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/coordinate_math.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -169,7 +170,7 @@ bool TooManyModelsForIonPairs() {
 
 std::vector<ChargedGroupRecord> FindChargedGroups() {
     std::vector<ChargedGroupRecord> groups;
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsMeasured("ION_pairs")) {
         const ModelRecord& model = MODELS[m];
         bool inGroup = false;
         int lastResNum = 0;

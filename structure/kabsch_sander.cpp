@@ -14,6 +14,7 @@
 #include "core/neighbour_grid.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
+#include "model/models_held.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -214,14 +215,12 @@ BackboneEnergies KabschSanderPairs(int model) {
 bool kabsch_sander(const std::string& selector) {
     const std::vector<int> layouts = AssignDonorAcceptor();
     const bool all = strncasecmp(selector.c_str(), "al", 2) == 0;
-    int first = 1, last = total_models;
-    if (!all) first = last = strncasecmp(selector.c_str(), "av", 2) == 0 ? AverageModel : std::atoi(selector.c_str());
-    for (int model = first; model <= last; ++model) {
-        if (!hasAtoms(model)) {
-            std::printf("  > KABSCH_sander: ** No molecule read \n");
-            MarkCommandFailed();
-            return false;
-        }
+    const int one = strncasecmp(selector.c_str(), "av", 2) == 0 ? AverageModel : std::atoi(selector.c_str());
+    const std::vector<int> models = all ? ModelsMeasured("KABSCH_sander") : std::vector<int>{one};
+    if (models.empty() || !hasAtoms(models.front())) {
+        std::printf("  > KABSCH_sander: ** No molecule read \n");
+        MarkCommandFailed();
+        return false;
     }
     // The layouts of the models chosen, each found once for the models laid
     // out alike, before anything is written: models without a backbone N
@@ -230,7 +229,7 @@ bool kabsch_sander(const std::string& selector) {
     std::vector<size_t> layoutOfModel;
     int layoutId = -1;
     bool measurable = false;
-    for (int model = first; model <= last; ++model) {
+    for (int model : models) {
         const int id = model <= total_models ? layouts[model] : -1;
         if (id < 0 || id != layoutId) layoutsFound.push_back(layoutOf(model));
         layoutId = id;
@@ -259,9 +258,10 @@ bool kabsch_sander(const std::string& selector) {
     Pager pager(stdout, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     RunWarnings warnings;
     std::string rows;  // a model's lines of the file, written at once
-    for (int model = first; model <= last && !pager.Stopped(); ++model) {
+    for (size_t k = 0; k < models.size() && !pager.Stopped(); ++k) {
+        const int model = models[k];
         ModelRecord& m = MODELS[model];
-        const EnergyLayout& layout = layoutsFound[layoutOfModel[model - first]];
+        const EnergyLayout& layout = layoutsFound[layoutOfModel[k]];
         const BackboneEnergies e = energiesOf(model, layout);
         warnings.show(e, m.natoms);
         int count = 0;

@@ -7,6 +7,7 @@
 #include "core/owned_file.h"
 #include "core/paging.h"
 #include "model/residues.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "structure/dihedrals.h"
 
@@ -65,7 +66,7 @@ int SetModelProperties(int m) {
     OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::Scratch);
     if (!scratch || !phi_psi_chi(scratch.get(), 0)) return 0;
     scratch.Close();
-    for (int k = 1; k <= total_models; ++k) storeDihedrals(k);
+    for (int k : ModelsWithAtoms()) storeDihedrals(k);
 
     const ModelRecord& model = MODELS[m];
     std::printf("   SetModelProperties(): MODEL number: %d, Family: %s \n", model.modelNumber, model.family.c_str());

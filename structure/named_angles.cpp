@@ -13,6 +13,7 @@
 #include "core/coordinate_math.h"
 #include "model/geometry.h"
 #include "model/resolve.h"
+#include "model/models_held.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -86,7 +87,7 @@ template <size_t N>
 void measureModels(int first, int last, const std::array<AtomSpec, N>& specs,
                    const std::function<void(int, const std::array<int, N>&)>& measure) {
     const ScopedKeyModel keep;
-    for (int m = first; m <= last; ++m) {
+    for (int m : ModelsMeasuredIn(first, last, "ANGLES")) {
         if (!measurable(m)) continue;
         key_model = m;
         forEachMatch<N>(m, specs, [&](const std::array<int, N>& atoms) { measure(m, atoms); });

@@ -7,6 +7,7 @@
 
 #include "core/coordinate_math.h"
 #include "core/failure.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "model/name_words.h"
@@ -336,7 +337,7 @@ RamaMap FourMapsMapOf(const char* resName, const char* nextResName) {
 
 std::vector<RamaCounts> CountRamachandranRegions(int first, int last, RamaScheme scheme, bool selectedOnly) {
     std::vector<RamaCounts> counts;
-    for (int model = first; model <= last && static_cast<size_t>(model) < MODELS.size(); ++model)
+    for (int model : ModelsMeasuredIn(first, last, "EVAL_RAMA"))
         counts.push_back(countModel(model, scheme, selectedOnly));
     return counts;
 }

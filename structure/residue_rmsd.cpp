@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "core/owned_file.h"
 #include "core/paging.h"
+#include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -82,19 +84,21 @@ void measureModel(const ModelRecord& ref, ModelRecord& m) {
 }
 
 void printTable(std::FILE* out) {
-    const ModelRecord& first = MODELS[1];
+    const std::vector<int> models = ModelsMeasured("RMSD_res", out);
+    if (models.empty()) return;
+    const ModelRecord& first = MODELS[models.front()];
     std::fprintf(out, "           ");
-    for (int m = 1; m <= total_models; ++m) std::fprintf(out, "    Model %3d", m);
+    for (int m : models) std::fprintf(out, "    Model %3d", m);
     std::fprintf(out, "\n   Residue  ");
-    for (int m = 1; m <= total_models; ++m) std::fprintf(out, "    bb    sc ");
+    for (size_t k = 0; k < models.size(); ++k) std::fprintf(out, "    bb    sc ");
     std::fprintf(out, "\n  ~~~~~~~~~~  ");
-    for (int m = 1; m <= total_models; ++m) std::fprintf(out, " ~~~~~~~~~~  ");
+    for (size_t k = 0; k < models.size(); ++k) std::fprintf(out, " ~~~~~~~~~~  ");
     std::fprintf(out, "\n");
     Pager pager(out, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     for (int r = 1; r <= first.nres && static_cast<size_t>(r) < first.DIH.size(); ++r) {
         const DihedralRecord& res = first.DIH[r];
         std::fprintf(out, " [%3s %s %3d]", res.resName.c_str(), res.chain.c_str(), res.resNum);
-        for (int m = 1; m <= total_models; ++m) {
+        for (int m : models) {
             const std::vector<DihedralRecord>& dih = MODELS[m].DIH;
             const bool held = static_cast<size_t>(r) < dih.size();
             std::fprintf(out, "  %5.2f %5.2f", held ? dih[r].rmsdBb : 9999.0f, held ? dih[r].rmsdSc : 9999.0f);
@@ -111,7 +115,7 @@ void CalcRmsdByRes(const std::string& reference) {
     const int slot = referenceSlot(reference);
     if (static_cast<size_t>(slot) >= MODELS.size()) return;
     const ModelRecord& ref = MODELS[slot];
-    for (int m = 1; m <= total_models; ++m) measureModel(ref, MODELS[m]);
+    for (int m : ModelsWithAtoms()) measureModel(ref, MODELS[m]);
 }
 
 bool WriteRMSDbyRes(const std::string& fileName) {

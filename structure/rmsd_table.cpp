@@ -35,7 +35,7 @@ float storedIn(const std::vector<float>& table, int column) {
 // Every model selected when no selection is in force.
 void selectEveryModelUnlessSelected() {
     if (SELECTED) return;
-    for (int m = 1; m <= total_models; ++m) MODELS[m].selected = 1;
+    for (int m : EveryModelSlot()) MODELS[m].selected = 1;
 }
 
 // Every model moved so that the mass-weighted centre of its backbone in the
@@ -142,11 +142,11 @@ std::string selectResidues(const std::string& residues) {
 
 // Marks the atoms of the list in the residue ranges of every model.
 void selectAtoms(const std::string& atoms) {
-    for (int m = 0; m <= total_models; ++m) {
+    for (int m : EveryModelSlot(0)) {
         MODELS[m].atomsSelected = 0;
         for (int k = 1; k <= MODELS[m].natoms; ++k) MODELS[m].PDB[k].selected = 0;
     }
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : EveryModelSlot()) {
         ModelRecord& model = MODELS[m];
         for (int k = 1; k <= model.natoms; ++k) {
             PDBRecord& a = model.PDB[k];
@@ -296,7 +296,8 @@ const ModelRecord& firstModel() {
 
 void ClassByEnergy() {
     reorderModels([](const ModelRecord& m) { return m.energy; });
-    for (int p = total_models; p >= 1; --p) listModel("CLASS_enrgy", "energy", p, MODELS[p].energy);
+    const std::vector<int> models = ModelsMeasured("CLASS_enrgy");
+    for (auto p = models.rbegin(); p != models.rend(); ++p) listModel("CLASS_enrgy", "energy", *p, MODELS[*p].energy);
     std::printf("\n  > CLASS_enrgy: Lowest energy is:%.4f for model (conformer) %d\n", firstModel().energy,
                 firstModel().modelNumber);
 }
@@ -306,7 +307,7 @@ void ClassByRMSD() {
     reorderModels([](const ModelRecord& m) {
         return m.modelRmsd < 0.0f ? std::make_pair(1, 0.0f) : std::make_pair(0, m.modelRmsd);
     });
-    for (int p = 1; p <= total_models; ++p) {
+    for (int p : ModelsMeasured("CLASS_rmsd")) {
         if (MODELS[p].modelRmsd >= 0.0f) listModel("CLASS_rmsd", "RMSD", p, MODELS[p].modelRmsd);
         else
             listUnmeasured("CLASS_rmsd", p);

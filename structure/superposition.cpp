@@ -13,6 +13,7 @@
 #include "model/atom_classes.h"
 #include "core/coordinate_math.h"
 #include "model/geometry.h"
+#include "model/models_held.h"
 #include "model/resolve.h"
 #include "model/selections.h"
 #include "model/state.h"
@@ -311,7 +312,7 @@ std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* 
 }
 
 EnsembleSnapshot::EnsembleSnapshot() : xyz_(std::max(total_models, 0) + 1), mass_(std::max(total_models, 0) + 1) {
-    for (int m = 1; m <= total_models; ++m) {
+    for (int m : ModelsWithAtoms()) {
         if (!hasAtoms(m)) continue;
         const ModelRecord& model = MODELS[m];
         xyz_[m].resize(model.natoms + 1);
@@ -387,7 +388,7 @@ EnsembleMatch::EnsembleMatch(const char* atomClass, Keying keying)
       atomOfKeyHeldBy_(std::max(total_models, 0) + 1) {
     for (size_t m = 0; m < membersHeldBy_.size(); ++m) membersHeldBy_[m] = atomOfKeyHeldBy_[m] = static_cast<int>(m);
     if (keying == Keying::EveryModel)
-        for (int m = 1; m <= total_models; ++m) add(m);
+        for (int m : ModelsWithAtoms()) add(m);
 }
 
 void EnsembleMatch::add(int m) {

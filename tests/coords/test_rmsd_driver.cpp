@@ -107,7 +107,7 @@ TEST_F(RmsdDriver, NothingIsAveragedWithoutATargetOrASelection) {
 }
 
 // Without the report the driver prints the range alone and writes nothing;
-// a model without atoms is named as not measured and counts in no figure.
+// a model without atoms is said to be left out and counts in no figure.
 TEST_F(RmsdDriver, StatisticsLeaveOutModelsWithoutAtomPairsAndTheReference) {
     quillon_test::ScratchDir dir("rmsd-driver");
     buildEnsemble({peptide(), peptide(0.5f), peptide(1.0f)});
@@ -124,9 +124,9 @@ TEST_F(RmsdDriver, StatisticsLeaveOutModelsWithoutAtomPairsAndTheReference) {
     std::snprintf(expected, sizeof expected, "is 0.000 to %.3f \n", second);
     EXPECT_TRUE(quillon_test::has(report, expected)) << report;
     EXPECT_TRUE(quillon_test::has(report, "*[1..2],for model  1 is: 0.000 (*)\n")) << report;
-    EXPECT_TRUE(quillon_test::has(report, "for model  3: not measured\n")) << report;
+    EXPECT_FALSE(quillon_test::has(report, "for model  3")) << report;
     EXPECT_TRUE(quillon_test::has(report, "statistics for 2 structures")) << report;
-    EXPECT_TRUE(quillon_test::has(out, "for model  3: not measured\n"));
+    EXPECT_TRUE(quillon_test::has(out, "  > RMSD_coords: model 3 holds no atoms: left out\n")) << out;
     EXPECT_FLOAT_EQ(MODELS[1].rmsdTableSc[1], 0.0f);  // "heavy" with reference 1: slot 1
     EXPECT_FLOAT_EQ(MODELS[2].rmsdTableSc[1], second);
 

@@ -9,6 +9,9 @@ bounded by total_models or AverageModel itself, written
 anywhere else, would measure an emptied model again, so this check reads
 the sources of the program's libraries (comments and literals left out) and
 names every `for` or `while` whose start, condition or range names either.
+It reads a loop's own header: a count copied first into a variable, or
+returned by a helper, is not seen, which is why the walks are the way and
+not a copy of the count.
 
     check_model_walks.py SOURCE_ROOT
 """
@@ -22,51 +25,6 @@ from check_type_names import LIBRARY_FOLDERS, SOURCE_SUFFIXES, strip_text  # noq
 # The one place the walks are written.
 WALKS = {os.path.join("model", "models_held.cpp")}
 
-# The loops written before the walks were, by file, as they are taken over
-# one file after another: a file may hold no more of them than its count
-# here, and the list goes when it is empty.
-NOT_YET_TAKEN_OVER = {
-    "Kernwell/driver.cpp": 1,
-    "coords/alignment.cpp": 1,
-    "coords/amber_numbering.cpp": 1,
-    "coords/averages.cpp": 5,
-    "coords/buried_list.cpp": 2,
-    "coords/labels.cpp": 1,
-    "coords/model_builder.cpp": 1,
-    "coords/pdb_writer.cpp": 1,
-    "coords/rmsd_driver.cpp": 4,
-    "coords/stereo_names.cpp": 2,
-    "interpreter/cmd_align.cpp": 1,
-    "interpreter/cmd_analysis.cpp": 3,
-    "interpreter/cmd_evaluate.cpp": 1,
-    "interpreter/cmd_fit.cpp": 2,
-    "interpreter/cmd_fix.cpp": 1,
-    "interpreter/cmd_missing.cpp": 1,
-    "interpreter/cmd_models.cpp": 5,
-    "interpreter/cmd_names.cpp": 2,
-    "interpreter/cmd_rdc_tensor.cpp": 1,
-    "interpreter/cmd_restore.cpp": 2,
-    "interpreter/cmd_see.cpp": 5,
-    "interpreter/cmd_select.cpp": 2,
-    "interpreter/cmd_set.cpp": 2,
-    "interpreter/model_choice.cpp": 1,
-    "interpreter/write_driver.cpp": 3,
-    "model/nomenclature.cpp": 2,
-    "model/residues.cpp": 1,
-    "model/selection_presets.cpp": 1,
-    "model/selections.cpp": 2,
-    "model/state.cpp": 1,
-    "star/mmcif_reader.cpp": 1,
-    "structure/atom_distances.cpp": 1,
-    "structure/buried_rotamers.cpp": 4,
-    "structure/disulfides.cpp": 1,
-    "structure/hydrogen_bonds.cpp": 1,
-    "structure/ion_pairs.cpp": 1,
-    "structure/model_properties.cpp": 1,
-    "structure/residue_rmsd.cpp": 5,
-    "structure/rmsd_table.cpp": 5,
-    "structure/superposition.cpp": 2,
-}
 MODEL_COUNT = re.compile(r"\b(total_models|AverageModel)\b")
 LOOP = re.compile(r"\b(for|while)\s*\(")
 
@@ -112,16 +70,12 @@ def main():
     for folder in LIBRARY_FOLDERS:
         for name in sorted(os.listdir(os.path.join(root, folder))):
             relative = os.path.join(folder, name)
-            if not name.endswith(SOURCE_SUFFIXES) or relative in WALKS:
-                continue
-            lines = direct_walks(root, relative)
-            if len(lines) > NOT_YET_TAKEN_OVER.get(relative, 0):
-                walks += ["%s:%d" % (relative, line) for line in lines]
+            if name.endswith(SOURCE_SUFFIXES) and relative not in WALKS:
+                walks += ["%s:%d" % (relative, line) for line in direct_walks(root, relative)]
     for walk in walks:
         print("%s: walks the model numbers itself: go over ModelsMeasured() or EveryModelSlot() "
               "(model/models_held.h)" % walk)
-    print("%d loops over the model numbers outside model/models_held.cpp, %d left to take over" %
-          (len(walks), sum(NOT_YET_TAKEN_OVER.values())))
+    print("%d loops over the model numbers outside model/models_held.cpp" % len(walks))
     return 1 if walks else 0
 
 

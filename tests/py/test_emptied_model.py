@@ -11,6 +11,11 @@ hold atoms:
 - order 0.9: every order parameter, over the 47 models;
 - write ... allmo and split: the models written and counted, no MODEL block
   or file for model 3; a write of model 3 alone opens no file and fails.
+- see noes cen and see aco: a column per model held, each as numpy gives
+  it; check and see good models name no model 3;
+- every command that goes over the models (hbond, kabsch, dihedral, relax,
+  close, see std dih, evaluate rama, see all, class rmsd, average) leaves
+  model 3 out, says so and measures nothing in it.
 A read of a PDB file that another process cuts while it is read (inside a
 model and just after one) adds no model: fitt and write allmo afterwards see
 the models held before it. A read of a file that grows while it is read
@@ -165,6 +170,29 @@ def check_listings(binary, lib, work, data):
           "leave model 3 out" % len(restraints))
 
 
+# The commands that measure every model (or a range of them), each with the
+# tag of its line that names the models left out, and the answers it asks.
+EVERY_MODEL = [("hbond all", "HYDROGEN_prep"), ("kabsch all", "KABSCH_sander"),
+               ("dihedral all\ndih.txt", "PHI_PSI_CHI_prep"), ("relax all\nrelax.txt", "RELAX_calc"),
+               ("close all\n4.0\nheavy", "MAIN_cntcts"), ("see std dih", "RMSD_dih"), ("evaluate rama", "EVAL_RAMA"),
+               ("see all", "SHOW"), ("fitt\nclass rmsd", "CLASS_rmsd"), ("average backbone", "do_average_coords")]
+
+
+def check_every_command(binary, lib, work):
+    """Each command that goes over the models goes over the 47 that hold
+    atoms, names model 3 as left out and measures nothing in it: no "No
+    molecule read" anywhere. Before, hbond all, kabsch all, dihedral all and
+    close all refused the whole ensemble for its one emptied model, and the
+    others measured or listed model 3."""
+    script = READ + "".join(command + "\n" for command, _ in EVERY_MODEL) + "quit\n"
+    out = run_batch(binary, lib, work, script)
+    assert "No molecule read" not in out, out[-3000:]
+    for command, tag in EVERY_MODEL:
+        assert "  > %s: model 3 holds no atoms: left out\n" % tag in out, (command, out[-3000:])
+    assert "hydrogen bonds have been found over all 47 models" in out, out[-3000:]
+    print("%d commands over every model: model 3 left out, said, never measured" % len(EVERY_MODEL))
+
+
 def written_models(path):
     with open(path) as f:
         text = f.read()
@@ -312,6 +340,7 @@ def main():
         check_violations(binary, lib, work, data)
         check_order(binary, lib, work)
         check_listings(binary, lib, work, data)
+        check_every_command(binary, lib, work)
         check_writers(binary, lib, work, held)
         check_cut_read(binary, lib, work, held)
         check_grown_read(binary, lib, work)

@@ -218,7 +218,8 @@ def check_fit_forgotten(binary, lib, data):
         read = "read pdb 6qf8_2models.pdb\nread constraints xplor one.tbl\n"
         for k, steps in enumerate(("evaluate dar\ninitial 2\nevaluate dar\n", "initial 2\nevaluate dar\n")):
             out = run(binary, lib, work, read + steps + "see rdc val v%d.txt\nquit\n" % k)
-            assert "MODEL_02  ** 0 couplings: the fit needs 5, nothing fitted" in out, out[-3000:]
+            left_out = "  > DAR: model 2 holds no atoms: left out\n"
+            assert left_out in out and "MODEL_02" not in out[out.index(left_out):], out[-3000:]
             # Model 2, emptied, has no column: the file holds model 1's alone.
             rows = listed_columns(os.path.join(work, "v%d.txt" % k), 1)
             assert len(rows) == len(calc), (steps, len(rows))

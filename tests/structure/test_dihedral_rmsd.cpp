@@ -27,6 +27,7 @@ void ensemble(int models, int residues, int copiedFrom = 0) {
     MODELS.assign(models + 3, ModelRecord());
     for (int m = 0; m <= AverageModel; ++m) {
         ModelRecord& model = MODELS[m];
+        model.natoms = 1;  // the models measured hold atoms
         model.nres = residues;
         model.modelNumber = m;
         model.DIH.assign(residues + 2, DihedralRecord());
