@@ -109,7 +109,7 @@ struct ResidueAtoms {
 
 ResidueAtoms residueFrom(const ModelRecord& m, int first, int n) {
     int last = first;
-    while (last < n && ResidueKeyOf(m.PDB[last + 1]) == ResidueKeyOf(m.PDB[first])) ++last;
+    while (last < n && SameResidue(m.PDB[last + 1], m.PDB[first])) ++last;
     return {&m, first, last};
 }
 
@@ -304,7 +304,7 @@ bool residuesFit(const ModelRecord& m, int n) {
     int count = 0;
     for (int i = 1; i <= n; ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
+        if (i > 1 && SameResidue(a, m.PDB[i - 1])) continue;
         ++count;
         if (a.resIndex <= MAXRES) continue;
         tooManyResidues(m, i, count);
@@ -319,7 +319,7 @@ bool refreshResidues(ModelRecord& m, int n) {
     int count = 0;
     for (int i = 1; i <= n; ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
+        if (i > 1 && SameResidue(a, m.PDB[i - 1])) continue;
         ++count;
         if (FixedStr<6>* slot = SequenceSlot(a.resIndex)) *slot = a.resName.c_str();
         if (count > m.nres || static_cast<size_t>(count) >= m.DIH.size()) {
@@ -358,7 +358,7 @@ void checkLabels(int mode, bool namesAsReadFollow) {
     bool keep = false;
     for (int i = 1; i <= n; ++i) {
         PDBRecord& a = m.PDB[i];
-        if (i == 1 || ResidueKeyOf(a) != ResidueKeyOf(m.PDB[i - 1])) {
+        if (i == 1 || !SameResidue(a, m.PDB[i - 1])) {
             counters.reset();
             residue = residueFrom(m, i, n);
         }

@@ -5,7 +5,8 @@
 // the NEF sequence rows). The reader keeps what belongs to its format:
 // parsing, names, messages and what it does when a capacity is exceeded.
 // Residues follow the rule of ResidueKey (model/residues.h): a change of
-// residue number or of chain starts a new one.
+// residue number or of chain starts a new one, and where a reader says so
+// a change of insertion code (openResidueAtNextAtom, SameResidue).
 #pragma once
 #include <string>
 #include <string_view>

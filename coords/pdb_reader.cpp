@@ -279,6 +279,10 @@ int residueNumberOf(std::string_view line) {
     return LeadingInt(number);
 }
 
+// The insertion code of column 27: residues of one number that it tells
+// apart (24, 24A, 24B) are residues of their own.
+char insertionCodeOf(std::string_view line) { return columnChar(line, 27); }
+
 // The segment of columns 73-76, blank when the line ends before them.
 std::string segmentOf(std::string_view line) {
     return line.size() > 72 ? std::string(line.substr(72, 4)) : std::string("    ");
@@ -339,9 +343,11 @@ public:
             ++chains_;
         }
         const int resNum = residueNumberOf(line);
-        if (first_ || resNum != prevResNum_ || id != prevChain_) ++residues_;
+        const char insertion = insertionCodeOf(line);
+        if (first_ || resNum != prevResNum_ || id != prevChain_ || insertion != prevInsertion_) ++residues_;
         prevResNum_ = resNum;
         prevChain_ = id;
+        prevInsertion_ = insertion;
         first_ = false;
         char name[6];
         atomNameOf(line, name);
@@ -372,7 +378,7 @@ private:
     }
 
     int atoms_ = 0, residues_ = 0, chains_ = 0, prevResNum_ = 0;
-    char prevChain_ = ' ';
+    char prevChain_ = ' ', prevInsertion_ = ' ';
     bool first_ = true, linkerMark_ = false, linkerMet_ = false;
     bool atomsOver_ = false, residuesOver_ = false, chainsOver_ = false;
     std::string chainIds_;
@@ -488,6 +494,7 @@ private:
     ModelBuilder builder_;
     ModelBuilder::Overflow overflow_ = ModelBuilder::FITS;  // the table the model outgrew
     int modelFirstResNum_ = 0;
+    char lastInsertion_ = ' ';  // of the atom placed before
     bool remarksWarned_ = false;
     int remarkCount_ = 0;
 };
@@ -970,6 +977,9 @@ bool PdbReader::atomLine(std::string_view line, const Coordinates& xyz) {
             if (Nchains < static_cast<int>(std::strlen(ChaIDs))) atom.chain = std::string(1, ChaIDs[Nchains]);
         }
     }
+    const char insertion = insertionCodeOf(line);
+    if (!builder_.atFirstAtom() && insertion != lastInsertion_) builder_.openResidueAtNextAtom();
+    lastInsertion_ = insertion;
     if (overflowed(builder_.placeAtom())) return false;
 
     char text[AtomLines::kPdbColumns];

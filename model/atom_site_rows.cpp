@@ -126,6 +126,23 @@ CifDesc AtomSiteRows::row(size_t i, const PDBRecord& atom) const {
     return block;
 }
 
+std::string AtomSiteRows::value(size_t i, std::string_view item, const PDBRecord& atom) const {
+    if (i == 0 || i >= size()) return {};
+    const AtomSiteTable& t = *table_;
+    size_t at = t.ends[i - 1];
+    for (size_t c = 0; c < t.roles.size(); ++c) {
+        const std::string_view kept = NextPackedValue(t.packed, at);
+        const std::string& tag = t.names.tag(static_cast<int>(c));
+        const size_t dot = tag.find('.');
+        const std::string_view name = dot == std::string::npos ? std::string_view(tag)
+                                                               : std::string_view(tag).substr(dot + 1);
+        if (name.size() != item.size() || strncasecmp(name.data(), item.data(), item.size()) != 0) continue;
+        const std::string v = valueOf(i, c, kept, atom);
+        return v == "." || v == "?" ? std::string() : v;
+    }
+    return {};
+}
+
 std::string AtomSiteRows::line(size_t i, const PDBRecord& atom) const {
     std::string text;
     if (i == 0 || i >= size()) return text;

@@ -28,6 +28,9 @@ public:
     // Row i with its tags; `atom` is atom i of the model. An empty block
     // for a row not held.
     CifDesc row(size_t i, const PDBRecord& atom) const;
+    // The value row i holds in the column of `item` (the tag after its
+    // category, case ignored); empty for a null, a column or a row not held.
+    std::string value(size_t i, std::string_view item, const PDBRecord& atom) const;
     // The row's values as one line, each after a blank, at most the first
     // kLineColumns characters: the model's second atom text line.
     std::string line(size_t i, const PDBRecord& atom) const;

@@ -355,7 +355,48 @@ void takeFirstAndLastResidue() {
     LastResidue = MODELS[1].PDB[MODELS[1].natoms].resNum;
 }
 
+// The insertion code atom i of a model's file gave it, blank when none.
+char InsertionCodeOfAtom(const ModelRecord& m, int i) {
+    const std::string_view line = m.atomLine[static_cast<size_t>(i)];
+    if (!line.empty()) return line.size() > 26 ? line[26] : ' ';
+    for (const char* item : {"pdbx_PDB_ins_code", "PDB_ins_code"}) {
+        const std::string code = m.cif.value(static_cast<size_t>(i), item, m.PDB[i]);
+        if (!code.empty()) return code[0];
+    }
+    return ' ';
+}
+
 }  // namespace
+
+std::string_view InsertionCodeOf(std::string_view code) {
+    size_t at = !code.empty() && code[0] == '-' ? 1 : 0;
+    const size_t digits = at;
+    while (at < code.size() && std::isdigit(static_cast<unsigned char>(code[at]))) ++at;
+    if (at == digits || at == code.size()) return {};
+    for (size_t k = at; k < code.size(); ++k)
+        if (!std::isalpha(static_cast<unsigned char>(code[k]))) return {};
+    return code.substr(at);
+}
+
+std::string SequenceCodeText(int resNum, std::string_view code) {
+    const std::string number = std::to_string(resNum);
+    const std::string_view insertion = InsertionCodeOf(code);
+    if (insertion.empty() || code.substr(0, code.size() - insertion.size()) != number) return number;
+    return std::string(code);
+}
+
+std::vector<std::string> SequenceCodesOf(const ModelRecord& m) {
+    const int residues = ResiduesHeld(m);
+    std::vector<std::string> codes(static_cast<size_t>(residues) + 1);
+    for (int r = 1; r <= residues; ++r) codes[r] = std::to_string(m.DIH[r].resNum);
+    for (int i = 1; i <= AtomsHeld(m); ++i) {
+        const int r = m.PDB[i].resIndex;
+        if (r < 1 || r > residues || (i > 1 && m.PDB[i - 1].resIndex == r)) continue;
+        const char code = InsertionCodeOfAtom(m, i);
+        if (code != ' ' && std::isgraph(static_cast<unsigned char>(code))) codes[r] += code;
+    }
+    return codes;
+}
 
 const ModelRecord* ResiduesHeld() {
     const size_t slot = total_models >= 1 && MODELS.size() > 1 ? 1 : 0;
@@ -455,7 +496,8 @@ void renumberAtoms(ModelRecord& model, int start) {
         int base = prev.resNum;
         // Without IsMonomer every chain starts again from start.
         if (!IsMonomer && a.chain != prev.chain) base = start - 1;
-        a.resNum = base + (a.resNumRead != prev.resNumRead || a.chain != prev.chain ? 1 : 0);
+        a.resNum = base +
+                   (a.resNumRead != prev.resNumRead || a.resIndex != prev.resIndex || a.chain != prev.chain ? 1 : 0);
     }
 }
 

@@ -15,9 +15,9 @@
 namespace quillon {
 
 // What tells the residues of consecutive atoms apart: residue number and
-// chain id. A change of chain always starts a new residue, also when the new
-// chain begins with the number the last one ended with; every walk that
-// splits a model's atoms into residues follows this rule.
+// chain id (and, as a reader found them, the insertion code: SameResidue).
+// A change of chain always starts a new residue, also when the new chain
+// begins with the number the last one ended with.
 struct ResidueKey {
     int resNum = 0;
     char chain = ' ';
@@ -28,9 +28,33 @@ struct ResidueKey {
 
 inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0]}; }
 
+// Whether two consecutive atoms of a model are atoms of one residue: the
+// same residue key and the same residue of the model's table. A reader
+// opens a residue of its own at a change of insertion code (24, 24A, 24B
+// under one number), which the key alone does not tell; every walk that
+// splits a model's atoms into residues asks this.
+inline bool SameResidue(const PDBRecord& a, const PDBRecord& b) {
+    return ResidueKeyOf(a) == ResidueKeyOf(b) && a.resIndex == b.resIndex;
+}
+
 // The letter of a chain field, a blank for a field left empty: files
 // without chain ids give either.
 inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
+
+// The insertion code of an author's sequence code: the letters after its
+// number ("B" of "24B"); empty for a plain number or any other text.
+std::string_view InsertionCodeOf(std::string_view code);
+// The author's sequence code `code` where it names residue number `resNum`
+// with an insertion code (24B of 24), else the number alone: the code a
+// row written names the residue by.
+std::string SequenceCodeText(int resNum, std::string_view code);
+
+// The sequence codes of a model's residues 1..nres (entry 0 unused) as
+// its file gave them: the residue number, then the insertion code of the
+// residue's first atom where the file gave one (column 27 of a PDB line,
+// pdbx_PDB_ins_code of an mmCIF row, PDB_ins_code of an NMR-STAR row): 24,
+// 24A, 24B. One walk over the model's atoms.
+std::vector<std::string> SequenceCodesOf(const ModelRecord& m);
 
 // The residues the session holds: those of model 1 when models are held,
 // else those of the working slot, where the sequence readers put a

@@ -1159,7 +1159,7 @@ std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* a
         run.clear();
     };
     const auto add = [&](int a) {
-        if (!run.empty() && ResidueKeyOf(m.PDB[run.back()]) != ResidueKeyOf(m.PDB[a])) testRun();
+        if (!run.empty() && !SameResidue(m.PDB[run.back()], m.PDB[a])) testRun();
         run.push_back(a);
     };
     if (p.r0 == '*' || (p.r0 == '#' && first)) {

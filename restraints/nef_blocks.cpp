@@ -276,10 +276,33 @@ void ResidueRowName(const std::string& res, const std::string& name, bool unassi
 
 // ---------------------------------------------------------- row writing ---
 
-void AddAtomColumns(NefDesc& row, const char* prefix, int n, const std::string& chain, int resNum, const char* resName,
-                    const std::string& atomName) {
+// The sequence code a row names atom n of alternative k of a restraint
+// by: its residue number, or, for a restraint read from NMR-STAR rows
+// (`star`, of `category`), the author's code of the row that names that
+// residue with an insertion code (24B), so that the residues of one number
+// stay apart. The row of the alternative is asked first.
+std::string SequenceCodeOfAtom(const std::vector<NefDesc>& star, const char* category, int n, size_t k,
+                               const AtomDesc& a) {
+    if (star.empty()) return std::to_string(a.resNum);
+    const std::string tag = Formatted("%s.Auth_seq_ID_%d", category, n);
+    auto codeOf = [&](const NefDesc& row) { return row.valueOf(tag); };
+    if (k < star.size()) {
+        const std::string code = codeOf(star[k]);
+        int number = 0;
+        if (std::sscanf(code.c_str(), "%d", &number) == 1 && number == a.resNum)
+            return SequenceCodeText(a.resNum, code);
+    }
+    for (const NefDesc& row : star) {
+        const std::string code = SequenceCodeText(a.resNum, codeOf(row));
+        if (!InsertionCodeOf(code).empty()) return code;
+    }
+    return std::to_string(a.resNum);
+}
+
+void AddAtomColumns(NefDesc& row, const char* prefix, int n, const std::string& chain, const std::string& sequenceCode,
+                    const char* resName, const std::string& atomName) {
     row.add(Formatted("%s.chain_code_%d", prefix, n), chain);
-    row.add(Formatted("%s.sequence_code_%d", prefix, n), Formatted("%d", resNum));
+    row.add(Formatted("%s.sequence_code_%d", prefix, n), sequenceCode);
     row.add(Formatted("%s.residue_name_%d", prefix, n), resName);
     row.add(Formatted("%s.atom_name_%d", prefix, n), atomName);
 }
@@ -298,7 +321,7 @@ void DebugNoeAtoms(const NoeRecord& r, const AtomDesc& a1, const std::string& ne
     }
 }
 
-void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1, const std::string& nef1,
+void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, size_t k, const AtomDesc& a1, const std::string& nef1,
                 const AtomDesc& a2, const std::string& nef2) {
     const char* p = "_nef_distance_restraint";
     const std::string c1 = NefChainCode(a1.chain), c2 = NefChainCode(a2.chain);
@@ -309,8 +332,9 @@ void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, const AtomDesc& a1,
     row.add("_nef_distance_restraint.index", Formatted("%d", index));
     row.add("_nef_distance_restraint.restraint_id", Formatted("%d", r.number));
     row.add("_nef_distance_restraint.restraint_combination_id", ".");
-    AddAtomColumns(row, p, 1, c1, a1.resNum, a1.resName, nef1);
-    AddAtomColumns(row, p, 2, c2, a2.resNum, a2.resName, nef2);
+    const char* star = "_Gen_dist_constraint";
+    AddAtomColumns(row, p, 1, c1, SequenceCodeOfAtom(r.star, star, 1, k, a1), a1.resName, nef1);
+    AddAtomColumns(row, p, 2, c2, SequenceCodeOfAtom(r.star, star, 2, k, a2), a2.resName, nef2);
     row.add("_nef_distance_restraint.weight", "1.0");
     // A value the restraint does not hold is left out: no target, a lower
     // bound of 0 or less, no upper bound.
@@ -470,7 +494,7 @@ void BuildNEFnoerecords(std::vector<NoeRecord>& list, int first, ReadRows asRead
             std::string nef1 = convertnoe2nef(a1, 1);
             std::string nef2 = convertnoe2nef(a2, 2);
             DebugNoeAtoms(r, a1, nef1, a2, nef2);
-            FillNoeRow(r.nef[k], ++index, r, a1, nef1, a2, nef2);
+            FillNoeRow(r.nef[k], ++index, r, static_cast<size_t>(k), a1, nef1, a2, nef2);
             a1.nefName = nef1;
             a2.nefName = nef2;
         }
@@ -507,7 +531,7 @@ void fillDihedralRow(NefDesc& row, const DihedralForm& form, const DihedralRow& 
                 for (int g = 1; g <= 4; ++g) {
                     const AtomDesc& a = *v.atoms[g - 1];
                     row.add(Formatted(form.atomTags[0], g), NefChainCode(a.chain));
-                    row.add(Formatted(form.atomTags[1], g), Formatted("%d", a.resNum));
+                    row.add(Formatted(form.atomTags[1], g), v.sequenceCodes[g - 1]);
                     row.add(Formatted(form.atomTags[2], g),
                             form.trimResidue ? Trimmed(a.resName) : std::string(a.resName.c_str()));
                     row.add(Formatted(form.atomTags[3], g), Trimmed(a.atomName));
@@ -538,6 +562,8 @@ void BuildDihedralRows(int first, std::vector<NefDesc> AcoRecord::*rows, bool pe
                 AtomDesc& a = AlternativeGroup(r.group(g), r.ngroups[g - 1], k);
                 TrimNeighbourMark(a.atomName);
                 v.atoms[g - 1] = &a;
+                v.sequenceCodes[g - 1] = SequenceCodeOfAtom(r.star, "_Torsion_angle_constraint", g,
+                                                            static_cast<size_t>(k), a);
             }
             v.angle = Trimmed(alt.angleName);
             if (v.angle.empty()) v.angle = ".";
@@ -693,8 +719,10 @@ void BuildNEFrdcrecords(int first) {
         row.add("_nef_rdc_restraint.index", Formatted("%d", index));
         row.add("_nef_rdc_restraint.restraint_id", Formatted("%d", r.number));
         row.add("_nef_rdc_restraint.restraint_combination_id", ".");
-        AddAtomColumns(row, p, 1, NefChainCode(a1.chain), a1.resNum, a1.resName, WithoutAmideN(Trimmed(a1.atomName)));
-        AddAtomColumns(row, p, 2, NefChainCode(a2.chain), a2.resNum, a2.resName, WithoutAmideN(Trimmed(a2.atomName)));
+        AddAtomColumns(row, p, 1, NefChainCode(a1.chain), SequenceCodeOfAtom(r.star, "_RDC_constraint", 1, 0, a1),
+                       a1.resName, WithoutAmideN(Trimmed(a1.atomName)));
+        AddAtomColumns(row, p, 2, NefChainCode(a2.chain), SequenceCodeOfAtom(r.star, "_RDC_constraint", 2, 0, a2),
+                       a2.resName, WithoutAmideN(Trimmed(a2.atomName)));
         const int columns = HasRdcLimitColumns(values) ? kRdcValueColumnCount : kRdcLowerLinear;
         for (int c = 0; c < columns; ++c)
             row.add(Formatted("%s.%s", p, RdcValueColumns()[c].nef), values[c].empty() ? "." : values[c]);
@@ -710,6 +738,8 @@ void BuildNEFseqrecords() {
 
     std::vector<SeqNefRecord>(n + 1).swap(seqnef);
     seqnef[0].row.ntags = 7;
+    // Residues of one number told apart by their insertion codes keep them.
+    const std::vector<std::string> codes = m ? SequenceCodesOf(*m) : std::vector<std::string>();
     for (int r = 1; r <= n; ++r) {
         const DihedralRecord& d = m->DIH[r];
         SeqNefRecord& s = seqnef[r];
@@ -719,7 +749,8 @@ void BuildNEFseqrecords() {
         s.row.clearTags();
         s.row.add("_nef_sequence.index", Formatted("%d", r));
         s.row.add("_nef_sequence.chain_code", s.chain.str());
-        s.row.add("_nef_sequence.sequence_code", Formatted("%d", d.resNum));
+        s.row.add("_nef_sequence.sequence_code",
+                  static_cast<size_t>(r) < codes.size() ? codes[r] : Formatted("%d", d.resNum));
         s.row.add("_nef_sequence.residue_name", s.resName.str());
         s.row.add("_nef_sequence.linking", SequenceLinking(*m, r, n));
         s.row.add("_nef_sequence.residue_variant", ".");

@@ -53,6 +53,7 @@ struct DihedralRow {
     int index = 0;
     int id = 0;
     std::array<const AtomDesc*, 4> atoms{};
+    std::array<std::string, 4> sequenceCodes;  // of the four atoms' residues (24, 24B)
     std::string angle, weight, target, uncertainty, lower, upper;
 };
 

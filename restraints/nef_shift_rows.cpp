@@ -27,6 +27,14 @@ constexpr int kAtomNameTag = 3;
 
 bool AsRead(const CSRecord& s) { return !s.nef.empty() && s.nef[0].asRead; }
 
+// A shift's sequence code: its residue number, or the author's code of the
+// NMR-STAR row it was read from where that names the residue with an
+// insertion code (24B), so that the residues of one number stay apart.
+std::string SequenceCodeOfShift(const CSRecord& s) {
+    if (s.star.empty()) return std::to_string(s.resNum);
+    return SequenceCodeText(s.resNum, s.star[0].valueOf("_Atom_chem_shift.Auth_seq_ID"));
+}
+
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (text == n) return true;
@@ -230,7 +238,7 @@ void FillFirstRow(CSRecord& s, const Naming& n) {
     s.chain = s.chain.str().substr(0, 1);
     s.nefAtomName = n.name.substr(0, 5);
     s.nefNameSettled = n.settled ? 1 : 0;
-    const std::string values[] = {s.chain.str(),       Formatted("%d", s.resNum),
+    const std::string values[] = {s.chain.str(),       SequenceCodeOfShift(s),
                                   s.resName.str(),     s.nefAtomName.str(),
                                   NumberText(s.value), s.error < 0 ? std::string(".") : NumberText(s.error)};
     for (int t = 0; t < 6; ++t) row.add(kShiftTags[t], values[t]);
@@ -267,13 +275,15 @@ void PairNames(ShiftPair kind, const std::string& a, std::string& nameA, std::st
     nameB[at] = isFirst ? 'y' : 'x';
 }
 
-using ResidueShifts = std::map<std::tuple<std::string, int, std::string>, std::vector<size_t>>;
+// Chain, number, name and sequence code (24B) of a residue.
+using ResidueShifts = std::map<std::tuple<std::string, int, std::string, std::string>, std::vector<size_t>>;
 
 // The shifts of each residue in list order, for the pair walks.
 ResidueShifts ShiftsByResidue() {
     ResidueShifts residues;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
-        if (!AsRead(CS[i])) residues[{CS[i].chain.str(), CS[i].resNum, CS[i].resName.str()}].push_back(i);
+        if (!AsRead(CS[i]))
+            residues[{CS[i].chain.str(), CS[i].resNum, CS[i].resName.str(), SequenceCodeOfShift(CS[i])}].push_back(i);
     return residues;
 }
 

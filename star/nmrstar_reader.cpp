@@ -19,6 +19,7 @@
 #include "model/formats.h"
 #include "model/libnames.h"
 #include "model/library.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
@@ -196,6 +197,7 @@ private:
     void addResidue(int number, const std::string& name, char chain);
     void sequenceRow(const std::vector<std::string_view>& values, int line);
     void assemblyRow(const std::vector<std::string_view>& values, int line);
+    void keepSequenceCodes();
     bool entityAssemblyLoop(const std::vector<StarToken>& tags);
     void entityAssemblyRow(const std::vector<std::string_view>& values);
     bool sequenceOfAssembly();
@@ -229,7 +231,10 @@ private:
     bool sequenceStarted_ = false;
     bool sequenceFrame_ = false;  // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
-    int assemblyResidues_ = 0;      // read from an assembly frame's residue rows
+    int assemblyResidues_ = 0;  // read from an assembly frame's residue rows
+    // By residue (from 1): the author's code of a residue that carries an
+    // insertion code (24B), empty for the others.
+    std::vector<std::string> sequenceCodes_;
     int entityRowsOfAssembly_ = 0;  // entity rows of the open frame that the assembly gave already
 
     // The entity assemblies of the assembly frame (the molecules of the
@@ -379,6 +384,7 @@ void StarReader::beginSequence() {
     if (sequenceStarted_) return;
     sequenceStarted_ = true;
     resno_ = chainNumber_ = 0;
+    sequenceCodes_.clear();
     std::vector<SeqStarRecord>(1).swap(seqstar);
     std::vector<SeqNefRecord>(1).swap(seqnef);
     StartSequence();
@@ -456,6 +462,7 @@ void StarReader::endSection() {
             }
             EndSequence(resno_, chainNumber_);
             BuildNEFseqrecords();
+            keepSequenceCodes();
             if (entityRowsOfAssembly_ > 0)
                 std::printf("  %9d residues of the entity are those of the assembly read: not added again \n",
                             entityRowsOfAssembly_);
@@ -541,6 +548,7 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
                     resno_);
         StartSequence();
         resno_ = chainNumber_ = 0;
+        sequenceCodes_.clear();
     }
     if (!nextResidue(line)) return;
     const std::vector<std::string>& tags = *tags_;
@@ -554,15 +562,33 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
     else if (const std::string_view* e = value("Entity_assembly_ID"))
         chain = ChainOfEntity(*e);
     int number = 0;
-    if (const std::string_view* v = value("Auth_seq_ID")) IntegerOf(*v, number);
-    else if (const std::string_view* c = value("Comp_index_ID"))
+    if (const std::string_view* v = value("Auth_seq_ID")) {
+        IntegerOf(*v, number);
+        if (!InsertionCodeOf(*v).empty()) {
+            sequenceCodes_.resize(std::max<size_t>(sequenceCodes_.size(), resno_ + 1));
+            sequenceCodes_[resno_] = std::string(*v);
+        }
+    } else if (const std::string_view* c = value("Comp_index_ID")) {
         IntegerOf(*c, number);
+    }
     std::string name;
     if (const std::string_view* v = value("Comp_ID")) name = v->substr(0, 3);
     else if (const std::string_view* a = value("Auth_comp_ID"))
         name = a->substr(0, 3);
     addResidue(number, name, chain);
     ++assemblyResidues_;
+}
+
+// The NEF rows of the residues whose author codes carry an insertion code
+// name them so (24, 24B, 24C), as the rows of a NEF file do, rather than
+// by their number alone.
+void StarReader::keepSequenceCodes() {
+    for (size_t r = 1; r < sequenceCodes_.size() && r < seqnef.size(); ++r) {
+        if (sequenceCodes_[r].empty()) continue;
+        NefDesc& row = seqnef[r].row;
+        for (int c = 0; c < row.ntags; ++c)
+            if (row.tag(c) == "_nef_sequence.sequence_code") row.setValue(c, sequenceCodes_[r]);
+    }
 }
 
 // An entity's rows after the assembly's residue rows are the residues of
@@ -646,6 +672,7 @@ bool StarReader::sequenceOfAssembly() {
     for (size_t r = 1; r < seqstar.size(); ++r) rowsOfEntity[seqstar[r].entity].push_back(r);
     StartSequence();
     resno_ = chainNumber_ = 0;
+    sequenceCodes_.clear();
     bool full = false;
     auto add = [&](size_t r, char chain) {
         if (resno_ + 1 >= MAXRES) {

@@ -241,6 +241,15 @@ std::string Text(const char* form, const std::string& text) {
     return Formatted(form, StarValue(Trimmed(text)).c_str());
 }
 
+// The author's code of a shift's residue: its number, or the code its NEF
+// row names the residue by where that adds an insertion code (24B), so that
+// the residues of one number stay apart.
+std::string AuthorCode(const CSRecord& s) {
+    if (s.authResNum == -1111 || s.nef.empty()) return Number(s.authResNum);
+    const std::string code = SequenceCodeText(s.authResNum, s.nef[0].valueOf("_nef_chemical_shift.sequence_code"));
+    return Formatted(" %5s ", code.c_str());
+}
+
 // The entity assembly that names the shift's chain as the NMR-STAR reader
 // takes it back (1 A, 2 B ...): the one the shift was read with when it
 // names that chain.
@@ -260,8 +269,7 @@ const ShiftColumn kShiftColumns[] = {
     {"Assembly_atom_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", s.assemblyAtom.c_str()); }},
     {"Comp_index_ID", "", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
     {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
-    {"Auth_seq_ID", "_Residue_author_seq_code",
-     [](const CSRecord& s, const ShiftRow&) { return Number(s.authResNum); }},
+    {"Auth_seq_ID", "_Residue_author_seq_code", [](const CSRecord& s, const ShiftRow&) { return AuthorCode(s); }},
     {"Comp_ID", "_Residue_label", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.resName.c_str()); }},
     {"Auth_comp_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.authResName.c_str()); }},
     {"Atom_ID", "_Atom_name", [](const CSRecord&, const ShiftRow& r) { return Text(" %-4s ", r.atom); }},

@@ -685,7 +685,7 @@ bool phi_psi_chi(std::FILE* out, int mode) {
     if (!valuesFit(m, n)) return false;
     int record = 1;
     for (int i = 1; i <= n; ++i) {
-        if (i > 1 && ResidueKeyOf(m.PDB[i]) != ResidueKeyOf(m.PDB[i - 1])) ++record;
+        if (i > 1 && !SameResidue(m.PDB[i], m.PDB[i - 1])) ++record;
         computeAtom(m, i, n, record);
     }
     buildRows(m);

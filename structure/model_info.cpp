@@ -341,7 +341,7 @@ void printComposition(const ModelRecord& m) {
     int counts[kNumTypes] = {0};
     for (int i = 1; i <= AtomsHeld(m); ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (i > 1 && ResidueKeyOf(a) == ResidueKeyOf(m.PDB[i - 1])) continue;
+        if (i > 1 && SameResidue(a, m.PDB[i - 1])) continue;
         int t = typeOf(a.resName.c_str());
         if (t >= 0) ++counts[t];
     }

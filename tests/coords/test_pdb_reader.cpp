@@ -470,7 +470,10 @@ TEST_F(PdbReaderTest, ChainsFromChainIdsAndSegmentIds) {
     EXPECT_TRUE(has(out, "** monomer, 3 [3] chains **"));
 }
 
-TEST_F(PdbReaderTest, ResidueNumbersIgnoreInsertionLettersAndCodes) {
+// An insertion code keeps the residue's number and opens a residue of its
+// own (52 and 52A are two residues, as gemmi reads them), not an atom more
+// of residue 52.
+TEST_F(PdbReaderTest, InsertionCodesKeepTheNumberAndOpenResiduesOfTheirOwn) {
     auto line = [](int serial, const char* number) {
         std::string l = AtomLine(serial, " N  ", "ALA", 'A', 0, 0, 0, 0);
         l.replace(22, 5, number);
@@ -483,9 +486,11 @@ TEST_F(PdbReaderTest, ResidueNumbersIgnoreInsertionLettersAndCodes) {
     EXPECT_EQ(m.PDB[3].resNum, 53);
     EXPECT_EQ(m.PDB[4].resNum, -3);
     EXPECT_EQ(m.atomLine[4].substr(80, 5), "   -3");
-    EXPECT_EQ(m.nres, 3);
-    EXPECT_EQ(m.DIH[1].natoms, 2);
-    EXPECT_EQ(m.PDB[2].atomKey, 2 + 52 * 100 - 1);
+    EXPECT_EQ(m.nres, 4);
+    EXPECT_EQ(m.DIH[1].natoms, 1);
+    EXPECT_EQ(m.DIH[2].resNum, 52);
+    EXPECT_EQ(m.PDB[2].resIndex, 2);
+    EXPECT_EQ(m.PDB[2].atomKey, 1 + 52 * 100 - 1);
 }
 
 // Chains alike in their first eleven residues make an x-mer; two chains

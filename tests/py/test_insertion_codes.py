@@ -1,0 +1,118 @@
+"""Residues that one number and an insertion code name (24, 24B, 24C, 24D)
+stay apart through every reader.
+
+Models: 1L2Y's 3 models with residues 10-12 numbered 9A, 9B and 9C
+(1l2y_insertion_codes.pdb, and its mmCIF form .cif, both written by gemmi)
+give gemmi's 20 residues, named as gemmi names them, in the sequence rows
+`write nef` writes (9, 9A, 9B, 9C, not 9 four times nor 17 residues whose
+9th holds the atoms of four).
+
+Sequence, shifts and restraints: the NMR-STAR twin of chains A and E of
+CcpNmr's commented NEF example (star/ccpn_example_chains_a_e.str, laid out
+as the wwPDB's NEF-to-NMR-STAR converter lays out an entry: Comp_index_ID
+counted from 1, the author's codes 24, 24B, 24C, 24D in Auth_seq_ID) gives,
+after `read star`, the sequence rows, the residues of the shift rows and the
+residues of the distance, dihedral and RDC rows that `read nef` of the NEF
+file gives (nef/CCPN_Commented_Example.nef): the shifts and restraints of
+24B and 24C are not merged into a residue 24. `write star` names them by
+their codes too.
+
+Usage: test_insertion_codes.py QUILLON_BINARY LIB_DIR DATA_DIR"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
+failures = []
+CHAINS = ("A", "E")
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL: " + text)
+
+
+def sequence_rows(path):
+    return [r for r in category_rows(path, "_nef_sequence", ["chain_code", "sequence_code", "residue_name"])]
+
+
+def gemmi_residues(path):
+    model = gemmi.read_structure(path)[0]
+    return [(ch.name, str(res.seqid).strip(), res.name) for ch in model for res in ch]
+
+
+def check_models(binary, lib, data):
+    for name, word in (("1l2y_insertion_codes.pdb", "pdb"), ("1l2y_insertion_codes.cif", "mmcif")):
+        with scratch(data, name) as work:
+            run_batch(binary, lib, work, "read %s %s all\nwrite nef s.nef\nquit\n" % (word, name))
+            mine = sequence_rows(os.path.join(work, "s.nef"))
+            theirs = gemmi_residues(os.path.join(work, name))
+            if mine != theirs:
+                fail("%s: sequence rows %s, gemmi %s" % (name, mine[7:13], theirs[7:13]))
+            elif ("A", "9B", "GLY") not in mine:
+                fail("%s: no residue 9B" % name)
+
+
+def residues_named(path, category, columns):
+    """The residues (chain, code, name) the rows of a category name, those of
+    chains A and E."""
+    named = set()
+    for row in category_rows(path, category, columns):
+        for k in range(0, len(row), 3):
+            if row[k] in CHAINS:
+                named.add(tuple(row[k:k + 3]))
+    return named
+
+
+def atom_columns(n):
+    return [c % k for k in range(1, n + 1) for c in ("chain_code_%d", "sequence_code_%d", "residue_name_%d")]
+
+
+def check_star_twin(binary, lib, data):
+    nef_name, star_name = "CCPN_Commented_Example.nef", "ccpn_example_chains_a_e.str"
+    with scratch(os.path.join(data, "nef"), nef_name) as work:
+        run_batch(binary, lib, work, "read nef %s\nwrite nef from_nef.nef\nquit\n" % nef_name)
+        from_nef = os.path.join(work, "from_nef.nef")
+        with scratch(os.path.join(data, "star"), star_name) as work2:
+            run_batch(binary, lib, work2, "read star %s\nwrite nef from_star.nef\nwrite star again.str\nquit\n" %
+                      star_name)
+            from_star = os.path.join(work2, "from_star.nef")
+            compare(from_nef, from_star)
+            again = os.path.join(work2, "again.str")
+            numbers = [r[0] for r in category_rows(again, "_Entity_poly_seq", ["Num"])]
+            shifts = {r for r in category_rows(again, "_Atom_chem_shift", ["Auth_seq_ID", "Comp_ID"])}
+            if not {"24B", "24C", "24D"} <= set(numbers) or not {("24B", "GLN"), ("24C", "GLN")} <= shifts:
+                fail("write star: residues 24B 24C 24D not named by their codes (%s; %s)" % (
+                    numbers[11:15], sorted(s for s in shifts if s[0].startswith("24"))))
+
+
+def compare(from_nef, from_star):
+    a = [r for r in sequence_rows(from_nef) if r[0] in CHAINS]
+    b = [r for r in sequence_rows(from_star) if r[0] in CHAINS]
+    if a != b:
+        fail("sequence rows of chains A and E differ: %s against %s" % (b[10:16], a[10:16]))
+    checks = [("_nef_chemical_shift", ["chain_code", "sequence_code", "residue_name"]),
+              ("_nef_distance_restraint", atom_columns(2)),
+              ("_nef_dihedral_restraint", atom_columns(4)),
+              ("_nef_rdc_restraint", atom_columns(2))]
+    for category, columns in checks:
+        mine, theirs = residues_named(from_star, category, columns), residues_named(from_nef, category, columns)
+        if mine != theirs:
+            fail("%s: residues %s after read star, %s after read nef" % (
+                category, sorted(mine - theirs), sorted(theirs - mine)))
+    if ("A", "24C", "GLN") not in residues_named(from_star, "_nef_chemical_shift", checks[0][1]):
+        fail("no shift of residue 24C")
+
+
+def main():
+    binary, lib, data = sys.argv[1], sys.argv[2], sys.argv[3]
+    check_models(binary, lib, data)
+    check_star_twin(binary, lib, data)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
