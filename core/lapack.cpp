@@ -5,8 +5,7 @@
 #if defined(QUILLON_LAPACK_SONAMES)
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <string>
 #endif
 
 using Dsytrd = void(const char*, const int*, double*, const int*, double*, double*, double*, double*, const int*, int*,
@@ -56,9 +55,7 @@ struct Loaded {
 };
 
 [[noreturn]] void cannotLoad(const char* what, const char* why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quillon: LAPACK could not be loaded (%s): %s\n", what, why ? why : "");
-    std::exit(127);
+    throw NotLoaded(std::string("LAPACK could not be loaded (") + what + "): " + (why ? why : ""));
 }
 
 // The libraries, BLAS after LAPACK as the linker takes them, are opened in

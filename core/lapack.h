@@ -7,10 +7,21 @@
 // bare start of the program used to load. The routines of the fits come
 // from LAPACK's static archive where the build finds one (see
 // CMakeLists.txt), so that the first fit after a read loads nothing.
+// Where the library cannot be loaded (absent, or a file that is no
+// library), the call that needed it throws NotLoaded, which names the
+// library and the loader's reason: the command that called it ends there
+// (`runGuarded()` in interpreter/menu.cpp) and the session goes on; the
+// next call tries to load it again.
 #pragma once
 #include <cstddef>
+#include <stdexcept>
 
 namespace quillon::lapack {
+
+class NotLoaded : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 void dsytrd(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau, double* work,
             const int* lwork, int* info, size_t uploLength);

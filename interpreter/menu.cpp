@@ -12,6 +12,7 @@
 #include "core/capacities.h"
 #include "core/failure.h"
 #include "core/fileio.h"
+#include "core/lapack.h"
 #include "core/owned_file.h"
 #include "core/messages.h"
 #include "core/prompts.h"
@@ -91,14 +92,19 @@ bool readBatchLine() {
 }
 
 // Runs a command; one that runs out of memory (a file far larger than the
-// memory the session may take) ends with its reason, the rest of the session
-// goes on. What the command had built of its data so far is kept.
+// memory the session may take) or needs LAPACK where it cannot be loaded
+// ends with its reason, the rest of the session goes on. What the command
+// had built of its data so far is kept.
 void runGuarded(const CommandEntry& entry, int token) {
     try {
         entry.handler(token);
     } catch (const std::bad_alloc&) {
         CloseReadInput();
         std::printf("\n%s *Error* `%s' ran out of memory: the command ends there\n", kPrompt, Cmnd.c_str());
+        MarkCommandFailed();
+    } catch (const lapack::NotLoaded& missing) {
+        CloseReadInput();
+        std::printf("\n%s *Error* `%s': %s: the command ends there\n", kPrompt, Cmnd.c_str(), missing.what());
         MarkCommandFailed();
     }
 }

@@ -14,6 +14,11 @@ A model emptied by `initial` has no column in `see rdc val`, in whichever
 order the commands come, where the couplings of an earlier fit stayed
 listed; a fit that makes no coupling for a model (renumbered away from the
 couplings' residues) leaves n/a in that model's column.
+Where LAPACK is loaded at its first call and cannot be (a file of its name
+that is no library, found first through LD_LIBRARY_PATH), `evaluate dar`
+fails naming the library and the script goes on: the lines after it run and
+the script ends with status 1 (before, the program ended there with status
+127).
 
 Usage: test_rdc_alignment.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -243,8 +248,39 @@ def check_fit_forgotten(binary, lib, data):
         assert 0 < sum(row == ["n/a"] for row in listed[0]) < len(listed[0]), listed[0]
 
 
+def check_lapack_unloadable(binary, lib, data):
+    names = [n for n in os.environ.get("QUILLON_LAPACK_SONAMES", "").split(",") if n]
+    if not names:
+        print("LAPACK is linked, not loaded at its first call: its unloadable case skipped")
+        return
+    couplings = nh_couplings(data)
+    with scratch(data, "2hm9.pdb") as work:
+        with open(os.path.join(work, "nh.tbl"), "w") as f:
+            f.write(sani([(500, r, v, e) for r, v, e in couplings]))
+        broken = os.path.join(work, "no-lapack")
+        os.mkdir(broken)
+        for name in names:
+            open(os.path.join(broken, name), "w").close()
+        script = ("read pdb 2hm9.pdb\nread constraints xplor nh.tbl\nevaluate dar\nevaluate dar model 1\n"
+                  "see rdc val values.txt\nquit\n")
+        env = dict(os.environ, OrvelPATH=lib, LD_LIBRARY_PATH=broken)
+        done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
+                              timeout=120)
+        assert done.returncode == 1, (done.returncode, done.stdout[-2000:], done.stderr[-2000:])
+        failures = re.findall(r"\*Error\* `(evaluate dar[^']*)': LAPACK could not be loaded \((\S+)\): (.*)"
+                              r": the command ends there", done.stdout)
+        assert [f[0] for f in failures] == ["evaluate dar", "evaluate dar model 1"], done.stdout[-3000:]
+        assert all(f[1] in names and os.path.join(broken, f[1]) in f[2] for f in failures), failures
+        assert "2 commands failed, the first at line 3 of the script" in done.stdout, done.stdout[-2000:]
+        assert not result_lines(done.stdout)
+        with open(os.path.join(work, "values.txt")) as f:
+            assert len(listed_columns(f.name, 1)) == len(couplings)
+        assert "*END* of program" in done.stdout
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
+    check_lapack_unloadable(binary, lib, data)
     check_fit_forgotten(binary, lib, data)
     check_real(binary, lib, data)
     check_synthetic(binary, lib, data)
