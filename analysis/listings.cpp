@@ -371,6 +371,10 @@ void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const c
         if (!restraintShown(r, p, ambiguousOnly)) return true;
         return printRestraintLines(out, r, ++shown, pager);
     });
+    if (shown > 0) return;
+    std::printf("\n  ** PrintNoeRecords(): no restraint in use is selected by `%s': nothing listed\n",
+                pattern && *pattern ? pattern : "*");
+    MarkCommandFailed();
 }
 
 int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* residue, const char* other) {

@@ -28,7 +28,8 @@ void PrintRdcIATdata(std::FILE* out);
 // Dihedral restraints, one line per alternative.
 void PrintACORecords(std::FILE* out, const char* pattern);
 // Active distance restraints of a list that the pattern picks ("amb..." the
-// ambiguous ones), one line per alternative.
+// ambiguous ones), one line per alternative; a pattern that picks none
+// fails the command, said.
 void PrintNoeRecords(const std::vector<NoeRecord>& list, std::FILE* out, const char* pattern);
 // The distance restraints with a residue (number, or name text) and an atom
 // name text ("any" or "all" for every atom); when both words are residue

@@ -285,8 +285,16 @@ void ChainCommand(int) {
         MarkCommandFailed();
         return;
     }
-    const char c = StartsWithNoCase(id, "bla") ? ' ' : id[0];
-    const FixedStr<2> chain(std::string(1, c));
+    // A chain identifier is one character (a column of the PDB format); the
+    // word blank, shortened to bla at most, gives a blank one.
+    const bool blank = id.size() >= 3 && StartsWithNoCase("blank", id);
+    if (id.size() != 1 && !blank) {
+        std::printf("  > CHANGE_ID: `%s' is no chain identifier (one character, or blank): nothing changed\n",
+                    id.c_str());
+        MarkCommandFailed();
+        return;
+    }
+    const FixedStr<2> chain(std::string(1, blank ? ' ' : id[0]));
     for (int m : EveryModelSlotAndAverage(0)) {
         ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) model.PDB[i].chain = chain;

@@ -531,8 +531,9 @@ void writeResidueRmsd() {
         RmsdTableOfLine(true);
         return;
     }
-    const bool referenceNamed = StartsWithNoCase(w3, "ave") ||
-                                (!w3.empty() && std::isdigit(static_cast<unsigned char>(w3[0])));
+    // A number in the reference's place names a model, a held one or not
+    // (ModelNamedBy judges it), never a file.
+    const bool referenceNamed = StartsWithNoCase(w3, "ave") || NumberIn(w3, FloatRange("model number"));
     const std::string reference = referenceNamed ? w3 : "average";
     const std::string name = LineWord(Cmnd, referenceNamed ? 4 : 3);
     RmsdByResidueAfterBestFit(reference, IsAbsent(name) ? "" : name);

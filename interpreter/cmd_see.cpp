@@ -156,14 +156,20 @@ bool shiftPasses(const CSRecord& shift, const std::string& filter) {
     return strcasestr(shift.atomName.c_str(), filter.c_str()) != nullptr || shift.resName.equalsNoCase(filter.c_str());
 }
 
-void showShifts(const std::string& filter) {
+// The shifts the filter passes (every one when it is absent); a filter that
+// passes none fails.
+void showShifts(std::string filter) {
+    if (IsAbsent(filter)) filter = "all";
     int residue = 0;
     if (beginsWithDigit(filter) && !TakeWholeNumber("SHIFTS", filter, kResidueNumbers, residue)) return;
+    if (!HaveShifts()) return;
     std::printf("\n#--- ID Entity Order Chain ResNo ResNam AtNam Isotope Value   Err   Ambig  NEF \n");
     Pager pager = tablePager();
+    int shown = 0;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
         const CSRecord& s = CS[i];
-        if (filter.empty() || !shiftPasses(s, filter)) continue;
+        if (!shiftPasses(s, filter)) continue;
+        ++shown;
         char isotope[16];
         std::snprintf(isotope, sizeof isotope, "%d", s.isotope);
         std::printf(" %6d  %2d %5d %5s %5d    %-3s    %-5s %-5s %8.3f %6.3f   %s    NEF: [%4s %3s %s %3d]\n",
@@ -171,6 +177,10 @@ void showShifts(const std::string& filter) {
                     s.atomName.c_str(), isotope, s.value, s.error, s.ambiguityText.c_str(),
                     NefChainCode(s.chain.c_str()).c_str(), s.resName.c_str(), s.chain.c_str(), s.resNum);
         if (!pager.LinePrinted()) break;
+    }
+    if (shown == 0) {
+        std::printf("  > SHIFTS: no chemical shift is selected by `%s': nothing listed\n", filter.c_str());
+        MarkCommandFailed();
     }
 }
 

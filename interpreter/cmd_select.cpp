@@ -550,32 +550,53 @@ void printWellDefined(int d) {
     SuperimposeSelection();
 }
 
+// The words of expand, each of them optional, in their order: flags (a
+// word that begins with "-"), the kind (core or dao), the cut (a threshold,
+// or the scale letter n or l). False, after the line that refuses it, for a
+// word that is none of what may stand in its place.
+struct ExpandWords {
+    std::string flags = "-bb", kind, cut;
+};
+
+bool readExpandWords(const std::vector<std::string>& line, ExpandWords& words) {
+    size_t at = 1;
+    if (at < line.size() && StartsWith(line[at], "-")) words.flags = line[at++];
+    if (at < line.size() && std::isalpha(static_cast<unsigned char>(line[at][0])) && line[at] != "n" &&
+        line[at] != "l") {
+        if (!Contains(line[at], "co") && !Contains(line[at], "da")) {
+            RefuseWordOfNoKind("expand", line[at], "flags (-bb, -hea ...), core or dao, then a threshold, n or l");
+            return false;
+        }
+        words.kind = line[at++];
+    }
+    if (at < line.size()) words.cut = line[at++];
+    if (at == line.size()) return true;
+    RefuseWordOfNoKind("expand", line[at], "expand [FLAGS] [KIND] [CUT], each once and in that order");
+    return false;
+}
+
 }  // namespace
 
-// expand [FLAGS] [KIND] [CUT|SCALE] [WORD]: the core analysis first (for the
-// kind core), then every domain's core grown and its ranges summed up.
+// expand [FLAGS] [KIND] [CUT|SCALE]: the core analysis first (for the kind
+// core), then every domain's core grown and its ranges summed up.
 void ExpandCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     if (!TwoModelsHeld()) return;
-    std::vector<std::string> line = LineWords(Cmnd);
-    line.resize(5);
-    const std::string flags = StartsWith(line[1], "-") ? line[1] : "-bb";
-    const std::string& cut = line[3];
+    ExpandWords words;
+    if (!readExpandWords(LineWords(Cmnd), words)) return;
+    const std::string& cut = words.cut;
     const bool scaleWord = !cut.empty() && std::isalpha(static_cast<unsigned char>(cut[0]));
     // The kinds are core and dao; the scale letters n (<u2> itself) and l
     // (its logarithm).
-    const std::string& kind = line[2];
-    if (!kind.empty() && !Contains(kind, "co") && !Contains(kind, "da"))
-        return RefuseWordOfNoKind("expand", kind, "core or dao, then a threshold, n or l");
     if (scaleWord && cut != "n" && cut != "l")
         return RefuseWordOfNoKind("expand", cut, "a threshold, n (<u2> itself) or l (its logarithm)");
-    const std::string mode = expansionMode(line[2], scaleWord ? cut[0] : 'l');
+    const std::string mode = expansionMode(words.kind, scaleWord ? cut[0] : 'l');
     float critical = 0.0f;
     if (!cut.empty() && !scaleWord && !TakeNumber("EXPAND", cut, {"threshold", 0, 100}, critical)) return;
     if (Contains(mode, "co")) {
-        std::printf("  >>> Calling Kernwell:  %s flags: %s %s %s %s\n", NoF_crd.c_str(), flags.c_str(), mode.c_str(),
-                    line[3].c_str(), line[4].c_str());
-        if (!KWmain({"kernwell", NoF_crd, flags})) return;
+        std::printf("  >>> Calling Kernwell:  %s flags: %s %s %s \n", NoF_crd.c_str(), words.flags.c_str(),
+                    mode.c_str(), cut.c_str());
+        if (!KWmain({"kernwell", NoF_crd, words.flags})) return;
     }
     forEveryModel([](int, ModelRecord& m) {
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) m.PDB[i].inExpanded = 0;

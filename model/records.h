@@ -216,6 +216,8 @@ std::string_view NextPackedValue(const std::string& packed, size_t& at);
 
 // The energy of a model whose file gave none.
 inline constexpr float kNoEnergy = 9999.0f;
+// The RMSD of a model that no rmsd or represent has measured.
+inline constexpr float kNoModelRmsd = 9999.0f;
 
 // A model's table of residue ranges: rows 0..count as written (row 0
 // unused), not room for MAXRANGES + 1; a model uses a few ranges, in every
@@ -241,7 +243,7 @@ struct ModelRecord {
     uint8_t noHydrogens = 0;
     uint8_t selected = 0, atomsSelected = 0, selectedFlag3 = 0;
     std::string family;
-    float energy = kNoEnergy, energyRst = 0, energyHb = 0, modelRmsd = 9999.0f;
+    float energy = kNoEnergy, energyRst = 0, energyHb = 0, modelRmsd = kNoModelRmsd;
     std::vector<float> rmsdTableBb, rmsdTableSc;
     float radiusOfGyration = 0;
     uint8_t skipOnWrite = 0, badDetU = 0, badOmega = 0, badChirality = 0, badScChirality = 0, badRama = 0, badModel = 0,

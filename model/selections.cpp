@@ -518,7 +518,9 @@ bool ModelRangeNamedBy(const char* tag, const std::string& word, int& first, int
     }
     first = *WholeNumberIn(from, held);
     last = *WholeNumberIn(to, held);
-    return true;
+    if (first <= last) return true;
+    std::printf("  > %s: `%s' is no model range: model %d comes after model %d\n", tag, word.c_str(), first, last);
+    return false;
 }
 
 int ModelNamedBy(const std::string& word, bool averageToo) {

@@ -110,8 +110,9 @@ int ValidModelNumber(int n, int low, int high);
 bool NamesEveryModel(const std::string& word);
 
 // The models a word names, first to last: every model for NamesEveryModel,
-// else "N" or "N-M", whole numbers of models held. False for any other word,
-// after the line "  > TAG: `WORD' is no whole model number from 1 to N".
+// else "N" or "N-M", whole numbers of models held, N not after M. False
+// for any other word, after the line that says why ("  > TAG: `WORD' is no
+// whole model number from 1 to N").
 bool ModelRangeNamedBy(const char* tag, const std::string& word, int& first, int& last);
 
 // The model a word of a command (or an answer) names: a whole number from 1

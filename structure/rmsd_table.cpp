@@ -287,6 +287,13 @@ void listUnmeasured(const char* tag, int p) {
                 m.family.c_str(), p, m.serialRead, m.modelNumber);
 }
 
+// Whether some model holds a figure other than `unset`.
+bool someModelHolds(float ModelRecord::*figure, float unset) {
+    for (int p = 1; p <= total_models && static_cast<size_t>(p) < MODELS.size(); ++p)
+        if (MODELS[p].*figure != unset) return true;
+    return false;
+}
+
 const ModelRecord& firstModel() {
     if (MODELS.size() < 2) MODELS.resize(2);
     return MODELS[1];
@@ -294,15 +301,22 @@ const ModelRecord& firstModel() {
 
 }  // namespace
 
-void ClassByEnergy() {
+bool ClassByEnergy() {
+    if (!someModelHolds(&ModelRecord::energy, kNoEnergy))
+        return FailCommand("  > CLASS_enrgy: ** no model holds an energy: the files read gave none; the models keep "
+                           "their order\n");
     reorderModels([](const ModelRecord& m) { return m.energy; });
     const std::vector<int> models = ModelsMeasured("CLASS_enrgy");
     for (auto p = models.rbegin(); p != models.rend(); ++p) listModel("CLASS_enrgy", "energy", *p, MODELS[*p].energy);
     std::printf("\n  > CLASS_enrgy: Lowest energy is:%.4f for model (conformer) %d\n", firstModel().energy,
                 firstModel().modelNumber);
+    return true;
 }
 
-void ClassByRMSD() {
+bool ClassByRMSD() {
+    if (!someModelHolds(&ModelRecord::modelRmsd, kNoModelRmsd))
+        return FailCommand("  > CLASS_rmsd: ** no model holds an RMSD: rmsd or represent measures them; the models "
+                           "keep their order\n");
     // An empty model's negative mean sorts after every measured one.
     reorderModels([](const ModelRecord& m) {
         return m.modelRmsd < 0.0f ? std::make_pair(1, 0.0f) : std::make_pair(0, m.modelRmsd);
@@ -314,6 +328,7 @@ void ClassByRMSD() {
     }
     std::printf("\n  > CLASS_rmsd: Lowest rmsd is:%.4f for model (conformer) %d\n", firstModel().modelRmsd,
                 firstModel().modelNumber);
+    return true;
 }
 
 }  // namespace quillon

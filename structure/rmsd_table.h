@@ -38,8 +38,10 @@ int RepresentativeOf(const float* means, int models);
 
 // Stable reorderings of models 1..total_models, whole records moving, by
 // ascending energy or ascending model RMSD (a negative RMSD, an empty
-// model, after every other); listed, and serials renumbered 1 to n.
-void ClassByEnergy();
-void ClassByRMSD();
+// model, after every other); listed, and serials renumbered 1 to n. False,
+// the models as they were and the command failed, when no model holds the
+// figure (no energy read, no RMSD measured).
+bool ClassByEnergy();
+bool ClassByRMSD();
 
 }  // namespace quillon

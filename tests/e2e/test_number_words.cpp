@@ -4,6 +4,10 @@
 // none: the command says the word it refuses, fails (status 1, the failure
 // counted at its line) and changes nothing. What the program holds after it,
 // written out, is what it holds without it, and no file is left behind.
+// The same for words of other kinds that a command cannot take: a model
+// range that runs backwards, a chain identifier of several characters, a
+// selector that picks no restraint or shift, a threshold in the place of flags, a
+// number in the place of a file name, a sort by a figure no model holds.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -30,6 +34,8 @@ struct Session {
 const Session kModels{"read pdb 6qf8_2models.pdb\n", {"6qf8_2models.pdb"}};
 const Session kRestraints{"read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n",
                           {"pdb1brv.ent", "1brv_noe.tbl"}};
+const Session kThreeModels{"read pdb 1l2y_3models.pdb\n", {"1l2y_3models.pdb"}};
+const Session kShifts{"read pdb pdb1brv.ent\nread shifts xeasy 1brv.prot\n", {"pdb1brv.ent", "1brv.prot"}};
 const Session kRdcs{"read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef rdc\n",
                     {"2l9r_model1.cif", "nef/2l9r_docr.nef"}};
 
@@ -175,12 +181,35 @@ int failuresOf(const RunResult& r) {
     return std::stoi(r.out.substr(r.out.rfind("Quillon> ", counted) + std::strlen("Quillon> ")));
 }
 
-std::string caseName(const testing::TestParamInfo<NumericOption>& info) {
+// A case's name: its number and the letters and digits of its form.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
     std::string name = std::to_string(info.index) + "_";
     for (const char* c = info.param.form; *c; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 }
+
+// The setup, then the form and the dump: the form says `says`, fails (its
+// line the first that failed) and leaves what the setup alone leaves.
+void expectRefusedAndNothingChanged(const Session& setup, const std::string& form, const std::string& says,
+                                    const RunResult& before) {
+    SCOPED_TRACE(form);
+    ASSERT_NE(before.out.find(kStateMark), std::string::npos) << before.out;
+    const RunResult r = run(setup.script + form + kDumpState, setup.files);
+    const size_t stateAt = r.out.find(kStateMark);
+    ASSERT_NE(stateAt, std::string::npos) << r.out;
+    const std::string said = r.out.substr(0, stateAt);
+    EXPECT_NE(said.find(says), std::string::npos) << said;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(failuresOf(r), failuresOf(before) + 1) << said;
+    const int formLine = 1 + static_cast<int>(std::count(setup.script, setup.script + std::strlen(setup.script), '\n'));
+    EXPECT_TRUE(has(r, "failed, the first at line " + std::to_string(formLine) + " of the script")) << said;
+    EXPECT_EQ(stateOf(r), stateOf(before));
+    EXPECT_EQ(filesOf(r), filesOf(before));
+}
+
+RunResult setupAlone(const Session& setup) { return run(setup.script + std::string(kDumpState), setup.files); }
 
 class NumericOptions : public ::testing::TestWithParam<NumericOption> {};
 
@@ -190,27 +219,51 @@ void PrintTo(const NumericOption& option, std::ostream* out) { *out << option.fo
 
 TEST_P(NumericOptions, RefuseWhatIsNoNumberOfTheirRangeAndChangeNothing) {
     const NumericOption& option = GetParam();
-    const Session& setup = *option.setup;
-    const RunResult before = run(setup.script + std::string(kDumpState), setup.files);
-    ASSERT_NE(before.out.find(kStateMark), std::string::npos) << before.out;
+    const RunResult before = setupAlone(*option.setup);
     std::vector<std::string> values = {"5x", "1e308"};
     if (!option.lettersNameOtherThings) values.push_back("foo");
     if (option.negative) values.push_back(option.negative);
-    const int formLine = 1 + static_cast<int>(std::count(setup.script, setup.script + std::strlen(setup.script), '\n'));
-    for (const std::string& value : values) {
-        const std::string form = formWith(option.form, value);
-        SCOPED_TRACE(form);
-        const RunResult r = run(setup.script + form + kDumpState, setup.files);
-        const size_t stateAt = r.out.find(kStateMark);
-        ASSERT_NE(stateAt, std::string::npos) << r.out;
-        const std::string said = r.out.substr(0, stateAt);
-        EXPECT_NE(said.find(value), std::string::npos) << said;
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(failuresOf(r), failuresOf(before) + 1) << said;
-        EXPECT_TRUE(has(r, "failed, the first at line " + std::to_string(formLine) + " of the script")) << said;
-        EXPECT_EQ(stateOf(r), stateOf(before));
-        EXPECT_EQ(filesOf(r), filesOf(before));
-    }
+    for (const std::string& value : values)
+        expectRefusedAndNothingChanged(*option.setup, formWith(option.form, value), value, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandTable, NumericOptions, ::testing::ValuesIn(kOptions), caseName);
+INSTANTIATE_TEST_SUITE_P(CommandTable, NumericOptions, ::testing::ValuesIn(kOptions), caseName<NumericOption>);
+
+namespace {
+
+struct RefusedWord {
+    const Session* setup;
+    const char* form;  // the command and its answers
+    const char* says;  // the reason given
+};
+
+const RefusedWord kRefusedWords[] = {
+    {&kThreeModels, "reset 3-2 100", "`3-2' is no model range: model 3 comes after model 2"},
+    {&kThreeModels, "restore residues 3-2", "`3-2' is no model range: model 3 comes after model 2"},
+    {&kModels, "chain foo", "`foo' is no chain identifier (one character, or blank): nothing changed"},
+    {&kModels, "chain\nfoo", "`foo' is no chain identifier (one character, or blank): nothing changed"},
+    {&kModels, "chain bl", "`bl' is no chain identifier (one character, or blank): nothing changed"},
+    {&kRestraints, "see noes foo", "no restraint in use is selected by `foo': nothing listed"},
+    {&kShifts, "see shifts foo", "no chemical shift is selected by `foo': nothing listed"},
+    {&kModels, "see shifts", "**NO chemical shifts present**, first read a Chemical Shifts file"},
+    {&kModels, "expand 1e308", "`1e308' is no threshold from 0 to 100"},
+    {&kModels, "expand -bb foo", "`foo' is not understood; the words it takes: flags (-bb, -hea ...), core or dao"},
+    {&kModels, "expand -bb core 1.5 more", "`more' is not understood; the words it takes: expand [FLAGS] [KIND] [CUT]"},
+    {&kModels, "write rmsd -5 r.txt", "`-5' names no model: models 1 to 2 are held"},
+    {&kModels, "write rmsd 2.5 r.txt", "`2.5' names no model: models 1 to 2 are held"},
+    {&kModels, "class rmsd", "no model holds an RMSD: rmsd or represent measures them; the models keep their order"},
+    {&kModels, "class", "no model holds an energy: the files read gave none; the models keep their order"},
+};
+
+class RefusedWords : public ::testing::TestWithParam<RefusedWord> {};
+
+void PrintTo(const RefusedWord& word, std::ostream* out) { *out << word.form; }
+
+}  // namespace
+
+TEST_P(RefusedWords, SayWhyFailAndChangeNothing) {
+    const RefusedWord& word = GetParam();
+    expectRefusedAndNothingChanged(*word.setup, std::string(word.form) + "\n", word.says, setupAlone(*word.setup));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandTable, RefusedWords, ::testing::ValuesIn(kRefusedWords), caseName<RefusedWord>);

@@ -47,7 +47,9 @@ REFUSED = [
     ("evaluate residue 999", "  > EVALUATE: `999' names no residue of model 1"),
     # option words the command does not take
     ("class X", "  > class: `X' is not understood; the words it takes: energy (also when absent) or rmsd"),
-    ("expand core X", "  > expand: `X' is not understood; the words it takes: core or dao, then a threshold, n or l"),
+    ("expand X", "  > expand: `X' is not understood; the words it takes: flags (-bb, -hea ...), core or dao, then a "
+                 "threshold, n or l"),
+    ("expand core X", "  > expand: `X' is not understood; the words it takes: a threshold, n (<u2> itself) or l"),
     ("expand -bb core X", "  > expand: `X' is not understood; the words it takes: a threshold, n (<u2> itself) or l"),
     ("set bf X 2", "  > set bf: `X' is not understood; the words it takes: da, we (or ex) and co, two of them"),
     ("write phi phi.txt X", "  > write: `X' is not understood; the words it takes: the file name alone"),
