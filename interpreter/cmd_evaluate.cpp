@@ -84,6 +84,11 @@ void evaluateGyration() {
         MarkCommandFailed();
         return;
     }
+    for (int m = 1; m <= total_models; ++m)
+        if (MODELS[m].selected) {
+            SaySelectionMeasured("Rgyration", m);
+            break;
+        }
     double x[3], y[3], z[3];
     int measured = 0;
     for (int m : ModelsMeasured("Rgyration"))

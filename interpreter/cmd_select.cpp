@@ -285,7 +285,7 @@ bool generalSelection(const SelectWords& w) {
         markResidues(m, w.residues);
         markAtoms(m, atoms);
     }
-    SELECTED = 1;
+    SelectionMade();
     return true;
 }
 
@@ -337,7 +337,7 @@ bool lastResidues(const SelectWords& w) {
     });
     ResRanges = 1;
     RNG[1] = firstRangeOfModelOne();
-    SELECTED = 1;
+    SelectionMade();
     SelcAtoms = atoms;
     return true;
 }
@@ -400,7 +400,7 @@ bool coreMarks(const SelectWords& w) {
                 a.selected = heavy && a.inCoreSelection && !a.inDomain;
         }
     });
-    SELECTED = 1;
+    SelectionMade();
     return true;
 }
 
@@ -416,7 +416,7 @@ bool bFactorAtMost(const SelectWords& w) {
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
             if (m.PDB[i].bRead <= limit) m.PDB[i].selected = 1;
     });
-    SELECTED = 1;
+    SelectionMade();
     return true;
 }
 

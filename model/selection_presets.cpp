@@ -49,7 +49,7 @@ void selectRangesOf(int domain, const char* what) {
 }  // namespace
 
 void SeleDomain(int domain, char verbose) {
-    SELECTED = 1;
+    SelectionMade();
     int marked = 0, models = 0;
     forEachModel([&](ModelRecord& m) {
         flagModel(m);
@@ -68,7 +68,7 @@ void SeleDomain(int domain, char verbose) {
 }
 
 void SeleCore(int domain, const char* what, char verbose) {
-    SELECTED = 1;
+    SelectionMade();
     SelcAtoms = " in core ";
     int counted = 0;
     forEachModel([&](ModelRecord& m) {
@@ -101,7 +101,7 @@ void SeleCore(int domain, const char* what, char verbose) {
 }
 
 void SeleDomainCore(int domain, const char* what, char verbose) {
-    SELECTED = 1;
+    SelectionMade();
     SelcAtoms = " in core ";
     int counted = 0;
     forEachModel([&](ModelRecord& m) {
@@ -133,7 +133,7 @@ void SeleDomainCore(int domain, const char* what, char verbose) {
 }
 
 void SeleAligned(const char* ranges, int a, int b, const char* word) {
-    SELECTED = 1;
+    SelectionMade();
     SelcAtoms = " Aligned ";
     SelectResidueRanges(ranges);
     ModelRecord& ma = MODELS[a];

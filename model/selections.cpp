@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
+#include "core/session.h"
 #include "model/residues.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -437,6 +438,24 @@ void SeleReset() {
         for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) m.DIH[r].selected = 0;
     }
     SELECTED = 0;
+    SelectionMadeBy.clear();
+}
+
+void SelectionMade() {
+    SELECTED = 1;
+    SelectionMadeBy = Cmnd;
+}
+
+void SaySelectionMeasured(const char* tag, int model) {
+    if (!SELECTED || model < 0 || static_cast<size_t>(model) >= MODELS.size()) return;
+    const ModelRecord& m = MODELS[model];
+    int selected = 0;
+    for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
+        selected += m.selected && m.PDB[i].selected;
+    const std::string by = SelectionMadeBy.empty() ? "an earlier command" : "`" + SelectionMadeBy + "'";
+    std::printf("  > %s: only the atoms selected by %s are measured, %d of %d in model %d (select reset clears "
+                "it)\n",
+                tag, by.c_str(), selected, m.natoms, model);
 }
 
 const std::string& GetResidueRanges(int domain, const char* what) { return GetResidueRangesOf(1, domain, what); }

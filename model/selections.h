@@ -89,6 +89,17 @@ std::string AddWhiteSpace(const char* name);
 // Clears every model, residue and atom selection mark and SELECTED.
 void SeleReset();
 
+// Raises SELECTED for the selection the command being run makes, and keeps
+// its command line, by which the commands that measure the selection later
+// name it.
+void SelectionMade();
+
+// Said by a command that measures only the atoms of the selection in force,
+// which an earlier command made: "  > TAG: only the atoms selected by
+// `represent A*' are measured, 623 of 1231 in model 1 (select reset clears
+// it)". Nothing when no selection is in force.
+void SaySelectionMeasured(const char* tag, int model);
+
 // The residue ranges of the atoms of model 1 that carry the mark named in
 // `what` ("sel", "cor", "exp", "wel", "dao"; "all" or "*" for every heavy
 // atom), as "A:4..A:6,A:9"; the text is also left in BestSupRes. Domain 0

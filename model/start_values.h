@@ -79,6 +79,7 @@
     X(BestSupRes,         (""),                  Keep)             \
     X(CoreRes,            (""),                  Keep)             \
     X(SelcAtoms,          (""),                  Keep)             \
+    X(SelectionMadeBy,    (""),                  Keep)             \
     X(Ndomains,           (0),                   Keep)             \
     X(Multidomain,        (0),                   Keep)             \
     X(CoreWellDefined,    (0),                   Restart)          \

@@ -62,6 +62,8 @@ extern std::array<ResidueRange, MAXRANGES + 1> RNG, SCRNG;
 extern int ResRanges, ScResRanges;
 extern unsigned char SELECTED;
 extern std::string BestSupRes, CoreRes, SelcAtoms;
+// The command line that made the selection in force (SelectionMade()).
+extern std::string SelectionMadeBy;
 extern int Ndomains;
 extern unsigned char Multidomain;
 // The core expansion has found the well-defined core and the expanded core.

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/neighbour_grid.h"
 #include "model/residues.h"
+#include "model/selections.h"
 #include "model/state.h"
 #include "structure/disulfides.h"
 
@@ -241,6 +242,7 @@ bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::printf("  > CLOSE_cntcts: Contacts for %.2f angs threshold and %s atom type\n", cutoff, type.c_str());
     if (!modelFits(m)) return false;
+    SaySelectionMeasured("CLOSE_cntcts", key_model);
     const std::string molecule = moleculeAndModel(key_model);
     if (DEBUG > 2) {
         std::printf(" > CLOSE_cntcts: Sample of close contacts for %s\n", molecule.c_str());
@@ -290,6 +292,7 @@ bool DistMat(std::FILE* out, int model, float cutoff, bool records) {
     // Every pair lies within the longest cut-off: a longer one (or none that
     // is a number) is taken as it.
     if (cutoff <= 0.0001f || !(cutoff <= kNoCutoff)) cutoff = kNoCutoff;
+    SaySelectionMeasured("MAIN_cntct", model);
     std::vector<int> atoms;
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i)
         if (m.PDB[i].selected) atoms.push_back(i);

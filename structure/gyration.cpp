@@ -1,5 +1,6 @@
 #include "structure/gyration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,7 +40,7 @@ void printRows(const char* const labels[3], const std::array<double, 3>* rows[3]
 
 void printReport(int model, const GyrationFigures& f) {
     const ModelRecord& m = MODELS[model];
-    const double n = m.nres;
+    const double n = f.residues;
     std::printf("\n  Rgyration: ---Model %3d---\n", m.modelNumber);
     std::printf("  Rgyration: Center of Masses: x_cm(%.3f), y_cm(%.3f), z_cm(%.3f) \n", f.centre.x, f.centre.y,
                 f.centre.z);
@@ -105,10 +106,17 @@ GyrationFigures GyrationOf(int model) {
     const ModelRecord& m = MODELS[model];
     std::vector<Vec3> points;
     std::vector<double> masses;
+    // The residues the selected atoms belong to, by their index in the model.
+    std::vector<char> residueSeen(std::max(m.nres, 0) + 1, 0);
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
-        if (!m.PDB[i].selected) continue;
-        points.push_back(PointOf(m.PDB[i].xyz));
-        masses.push_back(m.PDB[i].mass);
+        const PDBRecord& a = m.PDB[i];
+        if (!a.selected) continue;
+        points.push_back(PointOf(a.xyz));
+        masses.push_back(a.mass);
+        if (a.resIndex >= 0 && static_cast<size_t>(a.resIndex) < residueSeen.size() && !residueSeen[a.resIndex]) {
+            residueSeen[a.resIndex] = 1;
+            ++f.residues;
+        }
     }
     f.atoms = static_cast<int>(points.size());
     if (f.atoms == 0) return f;

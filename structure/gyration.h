@@ -1,5 +1,6 @@
 // The size and shape of the selected atoms of one model: centre of mass,
-// radius of gyration beside two predictions from the residue count, the
+// radius of gyration beside two predictions from the count of the residues
+// those atoms belong to, the
 // gyration tensor with its shape descriptors, and the mass-weighted inertia
 // tensor with its principal moments, anisotropy and principal axes.
 #pragma once
@@ -13,7 +14,8 @@ namespace quillon {
 constexpr float kInertiaScale = 0.025060695f;
 
 struct GyrationFigures {
-    int atoms = 0;  // selected atoms weighed
+    int atoms = 0;     // selected atoms weighed
+    int residues = 0;  // residues holding one of them, the N of the predicted radii
     Vec3 centre;
     double radius = 0;
     Eigen3 gyration;  // eigenvalues ascending, vectors[k] of values[k]

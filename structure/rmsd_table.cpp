@@ -146,11 +146,11 @@ void selectAtoms(const std::string& atoms) {
         MODELS[m].atomsSelected = 0;
         for (int k = 1; k <= MODELS[m].natoms; ++k) MODELS[m].PDB[k].selected = 0;
     }
+    if (total_models >= 1) SelectionMade();
     for (int m : EveryModelSlot()) {
         ModelRecord& model = MODELS[m];
         for (int k = 1; k <= model.natoms; ++k) {
             PDBRecord& a = model.PDB[k];
-            SELECTED = 1;
             if (!InResidueRanges(a, m) || !SelectAtom(m, k, atoms.c_str()) || a.selected) continue;
             a.selected = 1;
             if (VERBOSE)
