@@ -265,8 +265,8 @@ bool AskDisulfides(int residues, JobAnswers& a) {
 bool AskProtocol(JobAnswers& a) {
     // Besides the three protocols, the name of a template of the user's own.
     std::string answer;
-    if (!AskOneOf("\n > Do you want SA protocol from DISMAN (or prev. CONGEN) or EXTENDED (dis/cong/ext) ?_: ",
-                  {"disman", "congen", "extended"}, "dis, cong, ext or a template file", answer))
+    if (!AskOneOfOrName("\n > Do you want SA protocol from DISMAN (or prev. CONGEN) or EXTENDED (dis/cong/ext) ?_: ",
+                        {"disman", "congen", "extended"}, "dis, cong, ext or a template file", answer))
         return Fail("");
     if (StartsWithNoCase(answer, "ex")) {
         a.protocol = Protocol::Extended;

@@ -1,11 +1,11 @@
 #include "core/prompts.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "core/capacities.h"
 #include "core/failure.h"
@@ -150,22 +150,68 @@ bool AskYesNo(const char* prompt, bool def, bool& yes) {
     });
 }
 
-bool NamesOneOf(const std::string& answer, std::initializer_list<const char*> words) {
-    const size_t end = answer.find_first_of(" \t");
-    const std::string first = answer.substr(0, end);
-    if (first.empty()) return false;
-    for (const char* word : words) {
-        const size_t shorter = std::min(first.size(), std::strlen(word));
-        if (strncasecmp(first.c_str(), word, shorter) == 0) return true;
+namespace {
+
+std::string firstWordOf(const std::string& answer) { return answer.substr(0, answer.find_first_of(" \t")); }
+
+// The word of [first, last) that the answer's first word names (OfferNamedBy).
+const char* offerNamed(const std::string& answer, const char* const* first, const char* const* last) {
+    const std::string word = firstWordOf(answer);
+    if (word.empty()) return nullptr;
+    const char* begun = nullptr;
+    int begins = 0;
+    for (const char* const* offer = first; offer != last; ++offer) {
+        if (strcasecmp(word.c_str(), *offer) == 0) return *offer;
+        if (std::strlen(*offer) > word.size() && strncasecmp(word.c_str(), *offer, word.size()) == 0) {
+            begun = *offer;
+            ++begins;
+        }
     }
-    return false;
+    return begins == 1 ? begun : nullptr;
+}
+
+// The test of a question of choices: empty, or a word offered, which the
+// answer becomes; `orName` also takes any other answer but, in batch mode,
+// a command line.
+AnswerTest choiceOf(std::initializer_list<const char*> words, const char* offered, bool orName) {
+    return [offers = std::vector<const char*>(words), offered, orName](std::string& a) {
+        if (a.empty()) return true;
+        if (const char* named = offerNamed(a, offers.data(), offers.data() + offers.size())) {
+            a = named;
+            return true;
+        }
+        if (orName && TakesAsText(a)) return true;
+        std::printf("  > `%.80s' is none of %s\n", a.c_str(), offered);
+        return false;
+    };
+}
+
+}  // namespace
+
+const char* OfferNamedBy(const std::string& answer, std::initializer_list<const char*> offers) {
+    return offerNamed(answer, offers.begin(), offers.end());
 }
 
 bool AskOneOf(const char* prompt, std::initializer_list<const char*> words, const char* offered, std::string& answer) {
-    return AskAccepted(prompt, answer, [&](std::string& a) {
-        if (NamesOneOf(a, words) || TakesAsText(a)) return true;
-        std::printf("  > `%.80s' is none of %s\n", a.c_str(), offered);
-        return false;
+    return AskAccepted(prompt, answer, choiceOf(words, offered, false));
+}
+
+bool AskOneOfOrName(const char* prompt, std::initializer_list<const char*> words, const char* offered,
+                    std::string& answer) {
+    return AskAccepted(prompt, answer, choiceOf(words, offered, true));
+}
+
+bool AskJudged(const char* prompt, std::initializer_list<const char*> offers, std::string& answer,
+               const AnswerTest& judge) {
+    return AskAccepted(prompt, answer, [&offers, &judge](std::string& a) {
+        if (!Interactive && IsCommandLine(a) && !OfferNamedBy(a, offers)) {
+            std::printf("  > `%.80s' is a command, not an answer\n", a.c_str());
+            return false;
+        }
+        std::string word = firstWordOf(a);
+        if (!judge(word)) return false;
+        a = word;
+        return true;
     });
 }
 

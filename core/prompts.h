@@ -87,15 +87,35 @@ bool AskWholeNumber(const char* prompt, int def, const NumberRange& range, int& 
 // A yes-or-no question: an answer beginning with y or n (any case); empty
 // gives the default.
 bool AskYesNo(const char* prompt, bool def, bool& yes);
-// True when the first word of the answer names one of the words offered:
-// it begins one of them or one of them begins it (any case), so that "thr"
-// and "three-letter" name "three" and "author" names no "average".
-bool NamesOneOf(const std::string& answer, std::initializer_list<const char*> words);
-// A question that offers words and gives any other answer a meaning of its
-// own (an empty one its default): every answer is taken but, in batch mode,
-// a command line (IsCommandLine) that names none of the words (NamesOneOf),
-// which is refused as above, said to be none of `offered`.
+// The word offered that the first word of the answer names: the word whole
+// (any case), or a beginning of it that no other word offered has ("thr"
+// names "three"; "t" names none of "two" and "three", nor "threes" or
+// "three-letter" any); null for any other answer.
+const char* OfferNamedBy(const std::string& answer, std::initializer_list<const char*> offers);
+
+// A question of choices: an empty answer (its default, as the caller reads
+// it) or one whose first word names a word offered (OfferNamedBy), which the
+// answer becomes. Any other answer is refused, said to be none of
+// `offered`: asked again at a terminal; in batch mode the command ends, and
+// a command line of the script runs next.
 bool AskOneOf(const char* prompt, std::initializer_list<const char*> words, const char* offered, std::string& answer);
+
+// The same for a question that also takes a name (a file of the user's own):
+// an answer that names none of the words is the name, but in batch mode a
+// command line, which is refused as above.
+bool AskOneOfOrName(const char* prompt, std::initializer_list<const char*> words, const char* offered,
+                    std::string& answer);
+
+// A question of choices whose answers a table of the command judges (the
+// forms of a write, the kinds of record, the models): the first word of the
+// answer goes to `judge`, which takes it (and may rewrite it) or says why it
+// does not. In batch mode a command line of the script is refused before
+// the table sees it unless its first word names one of the words the
+// question shows (`offers`, OfferNamedBy), so that a short form of the
+// table ("p" for pdb, "x" for a shift table) never takes a command ("phi",
+// "fix"). A refused answer ends the command as AskAccepted's do.
+bool AskJudged(const char* prompt, std::initializer_list<const char*> offers, std::string& answer,
+               const AnswerTest& judge);
 
 // Asks for a name only when it is absent (empty or "unknown"); false when
 // AskName gives none: the command then gives up.

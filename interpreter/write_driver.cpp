@@ -29,8 +29,6 @@ const char* const kOutputFilePrompt = "\n  > WRITER: Output file name ?:_  ";
 
 namespace {
 
-constexpr int kAmbiguousObjectsAllowed = 6;
-
 bool isExitWord(const std::string& word) { return StartsWith(word, "exit"); }
 
 void noteWord(const std::string& word) { AppendToHistory(" " + word); }
@@ -56,12 +54,19 @@ OwnedFile openOutput(const std::string& name) {
     return out;
 }
 
-// Asks for a word the line lacks; the answer is noted in the history. False
-// when the command ends: "exit", or input ended.
-bool askWord(std::string& word, const char* prompt) {
+int formatCodeOf(FormatUse use, const std::string& word);
+
+// The format word of the line, or the answer to the question, whose first
+// word the format table judges (a command line of a script is no answer:
+// it runs next); noted in the history. False when the command ends:
+// "exit", input ended, or an answer refused.
+bool askFormat(std::string& word, FormatUse use, const char* prompt, std::initializer_list<const char*> shown) {
     if (IsAbsent(word)) {
         word.clear();
-        if (!ReadAnswer(prompt, word)) {
+        const AnswerTest picksAForm = [use](std::string& answer) {
+            return isExitWord(answer) || formatCodeOf(use, answer) != 0;
+        };
+        if (!AskJudged(prompt, shown, word, picksAForm)) {
             AppendToHistory(" *** exit *** ");
             return false;
         }
@@ -144,31 +149,34 @@ void sayNoObject(const std::string& object) {
 using ObjectWrite = void (*)(WriteRequest&);
 ObjectWrite writeOfObject(const std::string& object);
 
-// The object word of the line, or the answer to its question. "c" and "co"
-// could be coordinates or constraints and are asked again, six times at most;
-// a word of no kind is refused (in batch mode a script's command taken as
-// the answer runs as its next line).
+// Whether a word names a kind of write; "c" and "co", which could be
+// coordinates or constraints, are said to be ambiguous, any other word to
+// name no kind.
+bool namesAnObject(const std::string& object, const std::string& lineObject) {
+    if (isExitWord(object) || writeOfObject(object)) return true;
+    if (isAmbiguousObject(object))
+        std::printf("  > WRITER: ** %s (%s) Ambiguous, it can be coord or constr. Type again ** \n", object.c_str(),
+                    lineObject.c_str());
+    else if (!object.empty())
+        sayNoObject(object);
+    return false;
+}
+
+// The object word of the line, or the answer to its question, whose first
+// word must name a kind of write (in batch mode a script's command line
+// runs as its next line, and so does any other answer refused).
 bool askObject(WriteRequest& w) {
     const std::string lineObject = LineWord(w.line, 2);
-    int ambiguous = 0;
-    for (;;) {
-        if (w.object.empty() && !ReadAnswer("  > WRITER: Coords, constraints, aco or sequence file? :_  ", w.object))
-            return false;
-        if (isExitWord(w.object) || writeOfObject(w.object)) break;
-        if (isAmbiguousObject(w.object)) {
-            std::printf("  > WRITER: ** %s (%s) Ambiguous, it can be coord or constr. Type again ** \n",
-                        w.object.c_str(), lineObject.c_str());
-            if (RefusalEndsCommand(w.object)) return false;
-            if (++ambiguous >= kAmbiguousObjectsAllowed) {
-                std::printf("  > WRITER: ** Runaway process, being killed. Bye! ** \n");
-                return false;
-            }
-        } else {
-            sayNoObject(w.object);
-            if (RefusalEndsCommand(w.object)) return false;
-        }
+    const AnswerTest names = [&lineObject](std::string& object) { return namesAnObject(object, lineObject); };
+    if (!w.object.empty() && !namesAnObject(w.object, lineObject)) {
+        if (RefusalEndsCommand(w.object)) return false;
         w.object.clear();
     }
+    if (w.object.empty() && !AskJudged("  > WRITER: Coords, constraints, aco or sequence file? :_  ",
+                                       {"coordinates", "constraints", "noes", "upl", "lol", "expected", "aco", "rdc",
+                                        "sani", "shifts", "sequence", "Residue"},
+                                       w.object, names))
+        return false;
     noteWord(w.object);
     return !isExitWord(w.object);
 }
@@ -199,31 +207,39 @@ bool couldBeDismanOrDiscover(FormatUse use, const std::string& word) {
            (word == "d" || word == "di" || word == "dis");
 }
 
-// A word of no form, said as each kind of write says it: the shift and
-// sequence commands fail; a restraint word is refused (in batch mode a
-// script's command taken as the answer runs as its next line).
-void noFormOfWord(FormatUse use, const std::string& word) {
+// A word of no form, said as each kind of write says it.
+void sayNoFormOfWord(FormatUse use, const std::string& word) {
     switch (use) {
         case WRITE_SHIFTS:
             std::printf("  > WRITER_shifts: ** format `%s' unknown (lis, tbl, xeasy, avs, bmrb, bmrb2, nef): nothing "
                         "written\n",
                         word.c_str());
-            MarkCommandFailed();
             break;
         case WRITE_SEQUENCE:
             std::printf(" **Error**: Format '%s' not understood nor implemented \n", word.c_str());
-            MarkCommandFailed();
             break;
-        default:
-            std::printf("\n  > WRITER_constr: ** format `%s' unknown or not supported **\n", word.c_str());
-            RefusalEndsCommand(word);
+        default: std::printf("\n  > WRITER_constr: ** format `%s' unknown or not supported **\n", word.c_str());
     }
+}
+
+// The code of the form a word picks for the use; 0, after the line that
+// says why, for a word that picks none ("dis" could be DISMAN or DISCOVER).
+int formatCodeOf(FormatUse use, const std::string& word) {
+    if (couldBeDismanOrDiscover(use, word)) {
+        std::printf(use == WRITE_DIHEDRALS
+                        ? "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"
+                        : "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
+        return 0;
+    }
+    const FormatChoice choice = FormatOfWord(use, word);
+    if (!choice) sayNoFormOfWord(use, word);
+    return choice.code();
 }
 
 // The format word of a write, from the line or asked with `prompt`; 0 when
 // the command ends ("exit") or the word picks no form.
-int askWriterFormat(WriteRequest& w, FormatUse use, const char* prompt) {
-    return askWord(w.format, prompt) ? pickWriterFormat(use, w.format) : 0;
+int askWriterFormat(WriteRequest& w, FormatUse use, const char* prompt, std::initializer_list<const char*> shown) {
+    return askFormat(w.format, use, prompt, shown) ? pickWriterFormat(use, w.format) : 0;
 }
 
 // The writer of the code for the use, once the form can be written now.
@@ -321,8 +337,8 @@ WriteArgs NewFileArgs() {
 
 // A write of a kind whose writers ask nothing: the format picked, then the
 // file opened only when the writer is there and can run.
-void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt) {
-    const int code = askWriterFormat(w, use, prompt);
+void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt, std::initializer_list<const char*> shown) {
+    const int code = askWriterFormat(w, use, prompt, shown);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
         if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), use, w.file);
@@ -348,7 +364,8 @@ void writeDistanceRestraints(WriteRequest& w) {
     AppendToHistory(" constraints");
     const FormatUse use = w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES;
     const int code = askWriterFormat(
-        w, use, "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : ");
+        w, use, "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : ",
+        {"congen", "discover", "ecepp", "disman", "dyana", "cyana", "diana", "xplor", "cns", "nef"});
     if (!code) return;
     const FormatWriter write = readyWriter(use, code);
     if (!write) return;
@@ -374,7 +391,8 @@ void writeRdcs(WriteRequest& w) {
     AppendToHistory(" rdc");
     writeInPickedFormat(
         w, WRITE_RDCS,
-        "  > WRITER_constr: Output format [xplor|cns|cyana|pales|gromacs|rosetta|rosetta2|amber|nef]? : ");
+        "  > WRITER_constr: Output format [xplor|cns|cyana|pales|gromacs|rosetta|rosetta2|amber|nef]? : ",
+        {"xplor", "cns", "cyana", "pales", "gromacs", "rosetta", "rosetta2", "amber", "nef"});
 }
 
 // ------------------------------------------------------ dihedral restraints ---
@@ -387,16 +405,19 @@ void writeDihedralRestraints(WriteRequest& w) {
     AppendToHistory(" aco ");
     writeInPickedFormat(
         w, WRITE_DIHEDRALS,
-        "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | rosetta)? : ");
+        "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | rosetta)? : ",
+        {"congen", "discover", "impact", "disman", "diana", "xplor", "cns", "rosetta"});
 }
 
 // ------------------------------------------------------ chemical shifts ---
 
 // The format is asked before the shifts held are counted.
 void writeShifts(WriteRequest& w) {
-    if (!askWord(w.format, "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ")) return;
-    if (!ShiftsHeldToWrite()) return;
-    if (const FormatWriter write = WriterOfWord(WRITE_SHIFTS, w.format))
+    const int code = askWriterFormat(w, WRITE_SHIFTS,
+                                     "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ",
+                                     {"lis", "tbl", "xeasy", "avs", "bmrb", "bmrb2", "nef"});
+    if (!code || !ShiftsHeldToWrite()) return;
+    if (const FormatWriter write = WriterFor(WRITE_SHIFTS, code))
         if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), WRITE_SHIFTS, w.file);
 }
 
@@ -445,17 +466,13 @@ bool modelWord(WriteRequest& w) {
         if (IsAbsent(w.model)) w.model = StartsWithNoCase(w.subset, "ave") ? "average" : "all";
         return true;
     }
-    std::string answer;
-    const AnswerTest namesModels = [](std::string& given) {
-        const std::string word = LineWord(given, 1);
+    const AnswerTest namesModels = [](std::string& word) {
         if (StartsWithAnyNoCase(word, {"av", "al", "se"}) || heldModelNumber(word)) return true;
         std::printf("  > WRITER: ** Model should be between 1 and %d, all, selected or average: `%.80s' is none\n",
-                    total_models, given.c_str());
+                    total_models, word.c_str());
         return false;
     };
-    if (!AskAccepted("  > WRITER: What model ?_ : ", answer, namesModels)) return false;
-    w.model = LineWord(answer, 1);
-    return true;
+    return AskJudged("  > WRITER: What model ?_ : ", {"all", "selected", "average"}, w.model, namesModels);
 }
 
 // The average is built afresh: over the selection for the subset
@@ -538,17 +555,24 @@ void writeCoordinates(WriteRequest& w) {
         std::printf("\n ENERGY_MODEL_CUTOFF = %f\n\n", ENERGY_CUTOFF);
     }
     markModelsToSkip();
+    const AnswerTest picksAForm = [](std::string& word) {
+        if (isExitWord(word) || FormatOfWord(WRITE_COORDINATES, word)) return true;
+        AppendToHistory(" is * wrong typing buddy * ");
+        std::printf("  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n");
+        return false;
+    };
     if (IsAbsent(w.format)) {
         w.format.clear();
-        if (!ReadAnswer("  > COORD_writer: Format  (pdb/congen/RasMol) ? : ", w.format)) return;
+        if (!AskJudged("  > COORD_writer: Format  (pdb/congen/RasMol) ? : ", {"pdb", "congen", "RasMol"}, w.format,
+                       picksAForm))
+            return;
     }
     if (flagall == 1) AppendToHistory(" all");
     noteWord(w.format);
     if (isExitWord(w.format)) return;
     const FormatChoice choice = FormatOfWord(WRITE_COORDINATES, w.format);
     if (!choice) {
-        AppendToHistory(" is * wrong typing buddy * ");
-        std::printf("  > COORD_writer: * ---- Wrong typing BUDDY !! ----- *\n");
+        picksAForm(w.format);
         RefusalEndsCommand(w.format);
         return;
     }
@@ -623,20 +647,17 @@ void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, Form
 }
 
 int pickWriterFormat(FormatUse use, const std::string& word) {
-    if (couldBeDismanOrDiscover(use, word)) {
-        std::printf(use == WRITE_DIHEDRALS
-                        ? "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"
-                        : "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
-        RefusalEndsCommand(word);
+    const int code = formatCodeOf(use, word);
+    if (!code) {
+        // The shift and sequence writes fail; a restraint form is refused as
+        // an answer would be.
+        if ((use == WRITE_SHIFTS || use == WRITE_SEQUENCE) && !couldBeDismanOrDiscover(use, word)) MarkCommandFailed();
+        else
+            RefusalEndsCommand(word);
         return 0;
     }
-    const FormatChoice choice = FormatOfWord(use, word);
-    if (!choice) {
-        noFormOfWord(use, word);
-        return 0;
-    }
-    AppendToHistory(choice.word->note);
-    return choice.code();
+    AppendToHistory(FormatOfWord(use, word).word->note);
+    return code;
 }
 
 FormatWriter WriterOfWord(FormatUse use, const std::string& word) {

@@ -118,28 +118,72 @@ TEST_F(PromptsTest, ANameQuestionRefusesACommandLineOfAScript) {
     InstallCommandTest(nullptr);
 }
 
-// A question that offers words takes an answer that begins one of them or
-// that one of them begins, and any other answer but a command line of a
-// script, which is refused.
-TEST_F(PromptsTest, AQuestionOfWordsRefusesOnlyTheCommandsItDoesNotOffer) {
+// A question that offers words takes an answer whose first word is one of
+// them whole or a beginning only one of them has; any other answer ends
+// the question, refused, and a command line of a script is handed back to
+// be run next.
+TEST_F(PromptsTest, AQuestionOfWordsTakesOnlyTheWordsItOffers) {
     struct Case {
         const char* answer;
-        bool names;
-    } cases[] = {{"thr", true},           {"THREE", true},   {"three-letter", true},
-                 {"one two", true},       {"author", false}, {"threes", true},
-                 {"dihedral all", false}, {"", false},       {"th", true}};
-    for (const Case& c : cases) EXPECT_EQ(NamesOneOf(c.answer, {"one", "three", "full"}), c.names) << c.answer;
+        const char* names;
+    } cases[] = {{"thr", "three"},
+                 {"THREE", "three"},
+                 {"three-letter", nullptr},
+                 {"one two", "one"},
+                 {"author", nullptr},
+                 {"threes", nullptr},
+                 {"dihedral all", nullptr},
+                 {"", nullptr},
+                 {"th", "three"},
+                 {"t", nullptr},
+                 {"f", "full"}};
+    for (const Case& c : cases) {
+        const char* named = OfferNamedBy(c.answer, {"one", "three", "two", "full"});
+        EXPECT_STREQ(named ? named : "", c.names ? c.names : "") << c.answer;
+    }
 
     InstallCommandTest([](int token) { return token == TOKEN_SEE || token == TOKEN_READ; });
     Interactive = 0;
     StartCommand();
-    Keyboard keys("xyz\nread x\nsee vars\n");
+    Keyboard keys("thr\n\nread x\nxyz\nsee vars\nx.tbl\n");
     std::string answer = "old";
     EXPECT_TRUE(AskOneOf("letters ?_ ", {"one", "three", "read"}, "one or three", answer));
-    EXPECT_EQ(answer, "xyz");
+    EXPECT_EQ(answer, "three");
+    EXPECT_TRUE(AskOneOf("letters ?_ ", {"one", "three"}, "one or three", answer));
+    EXPECT_EQ(answer, "");  // the default, as the caller reads it
     EXPECT_TRUE(AskOneOf("letters ?_ ", {"one", "three", "read"}, "one or three", answer));
-    EXPECT_EQ(answer, "read x");
-    EXPECT_FALSE(AskOneOf("letters ?_ ", {"one", "three"}, "one or three", answer));
-    EXPECT_EQ(answer, "read x");
+    EXPECT_EQ(answer, "read");
+    EXPECT_FALSE(AskOneOf("letters ?_ ", {"one", "three"}, "one or three", answer));  // xyz
     EXPECT_EQ(FailedCommands(), 1);
+    std::string line;
+    EXPECT_FALSE(TakeRefusedAnswerLine(line) && IsCommandLine(line));
+    StartCommand();
+    EXPECT_FALSE(AskOneOfOrName("protocol ?_ ", {"disman", "congen"}, "dis, cong or a file", answer));  // see vars
+    EXPECT_TRUE(TakeRefusedAnswerLine(line));
+    EXPECT_EQ(line, "see vars");
+    EXPECT_TRUE(AskOneOfOrName("protocol ?_ ", {"disman", "congen"}, "dis, cong or a file", answer));
+    EXPECT_EQ(answer, "x.tbl");
+    EXPECT_EQ(FailedCommands(), 2);
+    InstallCommandTest(nullptr);
+}
+
+// A question whose answers a table judges gives it the first word of the
+// answer; a command line of a script reaches it only when its first word is
+// one the question shows: "see vars" is no model, though "se" would name
+// the selected models.
+TEST_F(PromptsTest, ATableJudgesTheFirstWordAndNeverACommandItDoesNotShow) {
+    InstallCommandTest([](int token) { return token == TOKEN_SEE || token == TOKEN_READ; });
+    Interactive = 0;
+    StartCommand();
+    Keyboard keys("sel models\nsee vars\n");
+    const AnswerTest models = [](std::string& word) { return word.rfind("se", 0) == 0 || word.rfind("al", 0) == 0; };
+    std::string answer;
+    EXPECT_TRUE(AskJudged("model ?_ ", {"all", "selected"}, answer, models));
+    EXPECT_EQ(answer, "sel");
+    EXPECT_FALSE(AskJudged("model ?_ ", {"all", "selected"}, answer, models));
+    EXPECT_EQ(FailedCommands(), 1);
+    std::string line;
+    EXPECT_TRUE(TakeRefusedAnswerLine(line));
+    EXPECT_EQ(line, "see vars");
+    InstallCommandTest(nullptr);
 }

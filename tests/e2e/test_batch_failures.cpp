@@ -341,6 +341,46 @@ TEST(BatchFailures, TheQuestionsOfWritesAndJobsRunTheCommandTheyAreGiven) {
     }
 }
 
+// An answer to a question of a write is a line whose first word is one the
+// question offers; a command line whose first word is none of them (though
+// a short form of the table, "se" for the selected models, "p" for pdb,
+// "cha" for CHARMM, "lis" for a shift list, begins it or lies in it) ends the
+// write, which fails, and runs next: a bare write, a file name, then
+// `see shifts yes' and `author' runs both lines.
+TEST(BatchFailures, TheQuestionsOfAWriteTakeOnlyTheWordsTheyOffer) {
+    const std::string models = "read pdb 6qf8_2models.pdb\n";
+    const std::string restraints = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+    struct Case {
+        std::string setup;
+        const char* questions;
+        const char* command;  // the line given as the last answer
+        const char* ran;      // what it prints when it runs; nullptr: nothing of its own
+    } cases[] = {
+        {models, "write\nout.txt\n", "see shifts yes", "**NO chemical shifts present**"},
+        {models, "write\nout.txt\ncoordinates\nall\n", "see vars", "Show Vars -> Total models on memory:    2"},
+        {models, "write\nout.txt\ncoordinates\nall\nall\n", "phi", "PHI_PSI_CHI_eval: What model do you want"},
+        {models, "write\nout.txt\nshifts\n", "list", "SetModelProperties(): MODEL number: 1"},
+        {restraints, "write\nout.txt\nnoes\n", "chain B", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string script = c.setup + c.questions + c.command + "\nauthor\n";
+        RunResult r = runWithFiles(script, {"6qf8_2models.pdb", "pdb1brv.ent", "1brv_noe.tbl"});
+        EXPECT_TRUE(
+            has(r, std::string("  > batch mode: `") + c.command + "' is a command of the script: it runs next\n"))
+            << script << r.out;
+        EXPECT_TRUE(!c.ran || has(r, c.ran)) << script << r.out;
+        EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers.")) << script;
+        const int writeLine = CountOf(c.setup, "\n") + 1;
+        EXPECT_TRUE(has(r, "failed, the first at line " + std::to_string(writeLine) + " of the script\n")) << script;
+        EXPECT_EQ(r.status, 1) << script;
+        EXPECT_FALSE(r.exists("out.txt")) << script;
+    }
+    // The words the questions offer, whole or cut short, are answers.
+    RunResult r = runWithFiles(models + "write\nout.pdb\ncoo\nback\n2\npdb\n", {"6qf8_2models.pdb"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.file("out.pdb"), " CA  MET A   1")) << r.file("out.pdb").substr(0, 400);
+}
+
 // Reads and writes of nothing, and analyses of nothing held, say why and
 // fail: no file opened or written, nothing kept.
 TEST(BatchFailures, WhatFindsNothingToWorkOnSaysWhyAndFails) {

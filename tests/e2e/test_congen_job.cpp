@@ -238,12 +238,20 @@ TEST(CongenJob, ProtocolsAndForceFields) {
 
     Dialogue fromCongen;
     fromCongen.protocol = "CONG";
-    fromCongen.forceField = "gromos";  // neither: AMBER
+    fromCongen.forceField = "AM";  // a beginning of amber alone
     RunResult c = RunMga(fromCongen);
     EXPECT_EQ(c.status, 0) << c.out;
     EXPECT_TRUE(has(c.file("mga_0.inp"), "FROM A CONGEN STRUCTURE"));
     EXPECT_TRUE(has(c.file("mga_0.inp"), "READ SEQU CARD UNIT 03 A94P \n"));
     EXPECT_TRUE(has(c.file("run_auto_fromcgen_mga.csh"), "segment R, structure $i done"));
+
+    // A force field the question does not offer ends the job, which writes
+    // nothing.
+    fromCongen.forceField = "gromos";
+    c = RunMga(fromCongen);
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_TRUE(has(c, "  > `gromos' is none of amber or charmm\n")) << c.out;
+    EXPECT_FALSE(c.exists("mga_0.inp"));
 }
 
 TEST(CongenJob, AProtocolTemplateOfTheUsersOwn) {
