@@ -1,10 +1,12 @@
 #include "interpreter/cmd_evaluate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 #include "core/failure.h"
@@ -84,14 +86,12 @@ void evaluateGyration() {
         MarkCommandFailed();
         return;
     }
-    for (int m = 1; m <= total_models; ++m)
-        if (MODELS[m].selected) {
-            SaySelectionMeasured("Rgyration", m);
-            break;
-        }
+    const std::vector<int> models = ModelsMeasured("Rgyration");
+    const auto firstSelected = std::find_if(models.begin(), models.end(), [](int m) { return MODELS[m].selected; });
+    if (firstSelected != models.end()) SaySelectionMeasured("Rgyration", *firstSelected);
     double x[3], y[3], z[3];
     int measured = 0;
-    for (int m : ModelsMeasured("Rgyration"))
+    for (int m : models)
         if (MODELS[m].selected && RadiusOfGyration(m, x, y, z)) ++measured;
     if (measured == 0) FailCommand("  > MENU: no model holds a selected atom: nothing measured\n");
 }

@@ -289,7 +289,7 @@ void listUnmeasured(const char* tag, int p) {
 
 // Whether some model holds a figure other than `unset`.
 bool someModelHolds(float ModelRecord::*figure, float unset) {
-    for (int p = 1; p <= total_models && static_cast<size_t>(p) < MODELS.size(); ++p)
+    for (int p : EveryModelSlot())
         if (MODELS[p].*figure != unset) return true;
     return false;
 }
