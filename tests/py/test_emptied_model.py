@@ -175,7 +175,10 @@ def check_listings(binary, lib, work, data):
 EVERY_MODEL = [("hbond all", "HYDROGEN_prep"), ("kabsch all", "KABSCH_sander"),
                ("dihedral all\ndih.txt", "PHI_PSI_CHI_prep"), ("relax all\nrelax.txt", "RELAX_calc"),
                ("close all\n4.0\nheavy", "MAIN_cntcts"), ("see std dih", "RMSD_dih"), ("evaluate rama", "EVAL_RAMA"),
-               ("see all", "SHOW"), ("fitt\nclass rmsd", "CLASS_rmsd"), ("average backbone", "do_average_coords")]
+               ("see all", "SHOW"), ("average backbone", "do_average_coords"),
+               # class puts the emptied model last and names it there (48):
+               # it comes after the others, which go over the models in order.
+               ("represent all heavy\nclass rmsd", "CLASS_rmsd")]
 
 
 def check_every_command(binary, lib, work):
@@ -188,7 +191,8 @@ def check_every_command(binary, lib, work):
     out = run_batch(binary, lib, work, script)
     assert "No molecule read" not in out, out[-3000:]
     for command, tag in EVERY_MODEL:
-        assert "  > %s: model 3 holds no atoms: left out\n" % tag in out, (command, out[-3000:])
+        emptied = 48 if tag == "CLASS_rmsd" else 3
+        assert "  > %s: model %d holds no atoms: left out\n" % (tag, emptied) in out, (command, out[-3000:])
     assert "hydrogen bonds have been found over all 47 models" in out, out[-3000:]
     print("%d commands over every model: model 3 left out, said, never measured" % len(EVERY_MODEL))
 
