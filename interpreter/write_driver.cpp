@@ -54,7 +54,7 @@ OwnedFile openOutput(const std::string& name) {
     return out;
 }
 
-int formatCodeOf(FormatUse use, const std::string& word);
+FormatChoice formatChoiceOf(FormatUse use, const std::string& word);
 
 // The format word of the line, or the answer to the question, whose first
 // word the format table judges (a command line of a script is no answer:
@@ -64,7 +64,7 @@ bool askFormat(std::string& word, FormatUse use, const char* prompt, std::initia
     if (IsAbsent(word)) {
         word.clear();
         const AnswerTest picksAForm = [use](std::string& answer) {
-            return isExitWord(answer) || formatCodeOf(use, answer) != 0;
+            return isExitWord(answer) || formatChoiceOf(use, answer);
         };
         if (!AskJudged(prompt, shown, word, picksAForm)) {
             AppendToHistory(" *** exit *** ");
@@ -222,18 +222,18 @@ void sayNoFormOfWord(FormatUse use, const std::string& word) {
     }
 }
 
-// The code of the form a word picks for the use; 0, after the line that
-// says why, for a word that picks none ("dis" could be DISMAN or DISCOVER).
-int formatCodeOf(FormatUse use, const std::string& word) {
+// The form a word picks for the use; none, after the line that says why,
+// for a word that picks none ("dis" could be DISMAN or DISCOVER).
+FormatChoice formatChoiceOf(FormatUse use, const std::string& word) {
     if (couldBeDismanOrDiscover(use, word)) {
         std::printf(use == WRITE_DIHEDRALS
                         ? "\n  > WRITER_constr: *** Ambiguous, disman discover, type again *** \n"
                         : "\n  > WRITER_constr: ** Ambiguous, it can be disman or discover, type again ** \n");
-        return 0;
+        return {};
     }
     const FormatChoice choice = FormatOfWord(use, word);
     if (!choice) sayNoFormOfWord(use, word);
-    return choice.code();
+    return choice;
 }
 
 // The format word of a write, from the line or asked with `prompt`; 0 when
@@ -647,8 +647,8 @@ void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, Form
 }
 
 int pickWriterFormat(FormatUse use, const std::string& word) {
-    const int code = formatCodeOf(use, word);
-    if (!code) {
+    const FormatChoice choice = formatChoiceOf(use, word);
+    if (!choice) {
         // The shift and sequence writes fail; a restraint form is refused as
         // an answer would be.
         if ((use == WRITE_SHIFTS || use == WRITE_SEQUENCE) && !couldBeDismanOrDiscover(use, word)) MarkCommandFailed();
@@ -656,8 +656,8 @@ int pickWriterFormat(FormatUse use, const std::string& word) {
             RefusalEndsCommand(word);
         return 0;
     }
-    AppendToHistory(FormatOfWord(use, word).word->note);
-    return code;
+    AppendToHistory(choice.word->note);
+    return choice.code();
 }
 
 FormatWriter WriterOfWord(FormatUse use, const std::string& word) {

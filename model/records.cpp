@@ -221,6 +221,11 @@ std::string TagBlock::valueOf(const std::string& t) const {
     return std::string();
 }
 
+void TagBlock::setValueOf(const std::string& t, const std::string& v) {
+    for (int i = 0; i < ntags; ++i)
+        if (tag(i) == t) return setValue(i, v);
+}
+
 bool TagBlock::set(int i, const std::string& t, const std::string& v) {
     if (i < 0 || i >= MAXCOLS) return false;
     const std::string name = t.substr(0, MAXTAGLEN - 1);

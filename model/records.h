@@ -165,6 +165,8 @@ public:
     bool add(const std::string& tag, const std::string& value);
     // Replaces value i, keeping its tag.
     void setValue(int i, const std::string& value);
+    // Replaces the value of the named tag; a block without it stays as it is.
+    void setValueOf(const std::string& tag, const std::string& value);
     // Takes the first `count` of a loop's column names as the block's tags
     // (the values are set apart).
     void assignTags(const std::vector<std::string>& names, size_t count = static_cast<size_t>(-1));

@@ -254,10 +254,10 @@ void resetModelSlot(int n) {
     Leer = Escribir = 0;
 
     ModelRecord& m = MODELS[n];
-    m.energy = 9999.0f;
+    m.energy = kNoEnergy;
     m.energyRst = 0;
     m.energyHb = 0;
-    m.modelRmsd = 9999.0f;
+    m.modelRmsd = kNoModelRmsd;
     std::vector<float>().swap(m.rmsdTableBb);
     std::vector<float>().swap(m.rmsdTableSc);
     m.skipOnWrite = m.badDetU = 0;

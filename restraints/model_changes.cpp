@@ -165,16 +165,6 @@ void rdcsAgain(Taken which) {
     sayLeftOut(RDC, sanicount, "RDCs", "see rdc remo");
 }
 
-// The value of the row's column named `tag` replaced; a row without the
-// column is left as it is.
-void setColumn(NefDesc& row, const char* tag, const std::string& value) {
-    for (int c = 0; c < row.ntags; ++c)
-        if (row.tag(c) == tag) {
-            row.setValue(c, value);
-            return;
-        }
-}
-
 // The NEF sequence rows that give model 1's residues one by one (made from
 // the models by their read, or read from a file of the same residues) take
 // the chain and residue number each residue has now, as the restraints do:
@@ -189,8 +179,8 @@ void sequenceRowsAgain() {
     for (int r = 1; r <= n; ++r) {
         SeqNefRecord& s = seqnef[r];
         s.chain = NefChainCode(m.DIH[r].chain.c_str());
-        setColumn(s.row, "_nef_sequence.chain_code", s.chain.str());
-        setColumn(s.row, "_nef_sequence.sequence_code", std::to_string(m.DIH[r].resNum));
+        s.row.setValueOf("_nef_sequence.chain_code", s.chain.str());
+        s.row.setValueOf("_nef_sequence.sequence_code", std::to_string(m.DIH[r].resNum));
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "core/columns.h"
+#include "restraints/cyana_lines.h"
 #include "core/fileio.h"
 #include "model/libnames.h"
 #include "model/nomenclature.h"
@@ -633,13 +633,6 @@ RdcValueTexts GivenRdcValues(const RdcRecord& r) {
 
 bool IsNullValue(const std::string& text) { return text == "." || text == "?"; }
 
-bool NumberOfText(const std::string& text, float& value) {
-    double x = 0;
-    if (!FieldDouble(text, x)) return false;
-    value = static_cast<float>(x);
-    return true;
-}
-
 std::string NumberText(float value) { return Formatted("%.*f", DecimalsKept(value, 3), value); }
 
 // The text of a value the record holds: the one given while it still reads
@@ -648,7 +641,7 @@ std::string NumberText(float value) { return Formatted("%.*f", DecimalsKept(valu
 // holds.
 std::string HeldValueText(const std::string& given, float held, float absent) {
     float x = 0;
-    if ((IsNullValue(given) && held == absent) || (NumberOfText(given, x) && x == held)) return given;
+    if ((IsNullValue(given) && held == absent) || (RealField(given, x) && x == held)) return given;
     return NumberText(held);
 }
 
@@ -659,11 +652,11 @@ std::string HeldValueText(const std::string& given, float held, float absent) {
 void TakeGivenLimits(const RdcRecord& r, const RdcValueTexts& given, RdcValueTexts& values) {
     for (int c = kRdcLowerLinear; c < kRdcValueColumnCount; ++c) values[c] = given[c];
     float target = 0;
-    if (!NumberOfText(given[kRdcTarget], target) || target == r.value || target == 0) return;
+    if (!RealField(given[kRdcTarget], target) || target == r.value || target == 0) return;
     const double factor = static_cast<double>(r.value) / target;
     for (int c : {kRdcLowerLinear, kRdcLower, kRdcUpper, kRdcUpperLinear}) {
         float limit = 0;
-        if (NumberOfText(given[c], limit)) values[c] = NumberText(static_cast<float>(limit * factor));
+        if (RealField(given[c], limit)) values[c] = NumberText(static_cast<float>(limit * factor));
     }
     if (factor < 0) {
         std::swap(values[kRdcLower], values[kRdcUpper]);
@@ -679,7 +672,7 @@ RdcValueTexts RdcValuesOfRecord(const RdcRecord& r, const RdcValueTexts& given) 
     RdcValueTexts values;
     float weight = 0;
     values[kRdcWeight] = (IsNullValue(given[kRdcWeight]) && r.weight == 1.0f) ||
-                                 (NumberOfText(given[kRdcWeight], weight) && weight == r.weight)
+                                 (RealField(given[kRdcWeight], weight) && weight == r.weight)
                              ? given[kRdcWeight]
                              : WeightText(r.weight);
     values[kRdcTarget] = HeldValueText(given[kRdcTarget], r.value, 0.0f);

@@ -583,12 +583,8 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
 // name them so (24, 24B, 24C), as the rows of a NEF file do, rather than
 // by their number alone.
 void StarReader::keepSequenceCodes() {
-    for (size_t r = 1; r < sequenceCodes_.size() && r < seqnef.size(); ++r) {
-        if (sequenceCodes_[r].empty()) continue;
-        NefDesc& row = seqnef[r].row;
-        for (int c = 0; c < row.ntags; ++c)
-            if (row.tag(c) == "_nef_sequence.sequence_code") row.setValue(c, sequenceCodes_[r]);
-    }
+    for (size_t r = 1; r < sequenceCodes_.size() && r < seqnef.size(); ++r)
+        if (!sequenceCodes_[r].empty()) seqnef[r].row.setValueOf("_nef_sequence.sequence_code", sequenceCodes_[r]);
 }
 
 // An entity's rows after the assembly's residue rows are the residues of

@@ -1,8 +1,8 @@
 // The size and shape of the selected atoms of one model: centre of mass,
 // radius of gyration beside two predictions from the count of the residues
-// those atoms belong to, the
-// gyration tensor with its shape descriptors, and the mass-weighted inertia
-// tensor with its principal moments, anisotropy and principal axes.
+// those atoms belong to, the gyration tensor with its shape descriptors, and
+// the mass-weighted inertia tensor with its principal moments, anisotropy
+// and principal axes.
 #pragma once
 #include <array>
 
