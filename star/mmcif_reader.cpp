@@ -652,14 +652,18 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
         const int firstModel = total_models + 1;
         bool grouping = false;
         if (!StreamRows(*scan, rows, *models, grouping, e)) return;
-        // A row left short: the file ends inside it (or a value is missing
-        // and every row after it is shifted), so nothing is read, as of a
-        // PDB file cut inside a line.
-        if (e == StarEvent::Problem && scan->ShortLoopEnd() > 0)
-            return Undo(*models, Formatted("The atom-site loop of the mmCIF file is cut inside a row (line %d: %s)",
-                                           scan->Line(), scan->Message().c_str()));
+        // A row left short (the file ends inside it, or a value is missing
+        // and every row after it is shifted) or a value broken (the file ends
+        // inside its quotes): nothing is read, as of a PDB file cut inside a
+        // line.
+        if (e == StarEvent::Problem)
+            return Undo(*models,
+                        Formatted(scan->ShortLoopEnd() > 0
+                                      ? "The atom-site loop of the mmCIF file is cut inside a row (line %d: %s)"
+                                      : "The atom-site loop of the mmCIF file is broken (line %d: %s)",
+                                  scan->Line(), scan->Message().c_str()));
         // Nothing after the loop: the file ends inside it.
-        const bool endsInLoop = e == StarEvent::Problem || scan->Next() == StarEvent::End;
+        const bool endsInLoop = scan->Next() == StarEvent::End;
         if (!whole || !scan->ReadWhole()) return Undo(*models, "The mmCIF file could not be read to its end");
         if (grouping) {
             SayRowsGrouped("parseCIF(),");

@@ -271,13 +271,16 @@ StarToken StarScanner::LexQuoted() {
         }
     }
     // Not closed: the rest of the line is the value, so the values after it
-    // in a loop row are not shifted.
+    // in a loop row are not shifted. Where the text ends on that line, the
+    // file was cut inside the value, which is said as such.
     const char* stop = start;
     while (stop < end_ && !IsLineEndByte(*stop)) ++stop;
     pos_ = stop;
+    const bool textEnds = stop == end_ && (!stream_ || streamDone_);
     while (stop > start && IsBlank(stop[-1])) --stop;
     word.text = std::string_view(start, static_cast<size_t>(stop - start));
-    lexFault_ = std::string("quote ") + quote + " is not closed on its line";
+    lexFault_ = std::string("quote ") + quote +
+                (textEnds ? " is not closed before the end of the text" : " is not closed on its line");
     lexFaultLine_ = word.line;
     return word;
 }

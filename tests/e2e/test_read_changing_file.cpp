@@ -147,10 +147,9 @@ TEST(ReadChangingFile, AFileCutWhileReadAddsNoModel) {
 
 namespace {
 
-// 2l9r_model1.cif with a second model, a copy of the first, cut after
-// `rows` of its atom rows (at a line end, or `midRow` inside the next row).
-std::string TwoModelsCut(int rows, bool midRow) {
-    const std::string cif = ReadFile(DataFile("2l9r_model1.cif"));
+// An mmCIF file of one model with a second model, a copy of the first.
+std::string WithSecondModel(const std::string& file) {
+    const std::string cif = ReadFile(DataFile(file));
     const size_t first = cif.find("\nATOM ") + 1;
     const size_t tail = cif.find("\n#", first) + 1;
     std::string secondModel;
@@ -162,10 +161,20 @@ std::string TwoModelsCut(int rows, bool midRow) {
         secondModel += row + "\n";
         at = end + 1;
     }
+    return cif.substr(0, tail) + secondModel;
+}
+
+// 2l9r_model1.cif with a second model cut after `rows` of its atom rows (at
+// a line end, or `midRow` inside the next row).
+std::string TwoModelsCut(int rows, bool midRow) {
+    const std::string cif = ReadFile(DataFile("2l9r_model1.cif"));
+    const size_t tail = cif.find("\n#", cif.find("\nATOM ")) + 1;  // where the second model begins
+    const std::string twoModels = WithSecondModel("2l9r_model1.cif");
+    const std::string secondModel = twoModels.substr(tail);
     size_t cut = 0;
     for (int k = 0; k < rows; ++k) cut = secondModel.find('\n', cut) + 1;
     if (midRow) cut += 30;
-    return cif.substr(0, tail) + secondModel.substr(0, cut);
+    return twoModels.substr(0, tail + cut);
 }
 
 }  // namespace
@@ -194,4 +203,28 @@ TEST(ReadChangingFile, AnMmcifFileCutInsideAModelNamesTheModel) {
     RunResult whole = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(1189, false)));
     EXPECT_TRUE(has(whole, "      2 models, each has  1 chains,   69 residues,    1189 atoms")) << whole.out;
     EXPECT_FALSE(has(whole, "is incomplete")) << whole.out;
+}
+
+// A copy that stopped inside a value in quotes (an atom name with a prime,
+// "O5'") is refused whole as one that stopped between two values of the
+// row: the value is cut, not the row's last.
+TEST(ReadChangingFile, AnMmcifFileCutInsideAQuotedValueIsRefusedWhole) {
+    const std::string twoModels = WithSecondModel("dna_two_chains.cif");
+    const size_t quoted = twoModels.find("\"O5'\"", twoModels.find(" 2\n", twoModels.find("\nATOM ")));
+    const struct {
+        size_t cut;
+        const char* said;
+    } cases[] = {
+        {quoted + 3, "broken (line 157: quote \" is not closed before the end of the text)"},
+        {quoted - 2, "cut inside a row (line 157: loop row has 2 of its 21 values when the loop ends)"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run("read pdb 1l2y_3models.pdb\nread mmcif cut.cif\nwrite coordinates pdb all held.pdb\nquit\n",
+                          {"1l2y_3models.pdb"}, WithText("cut.cif", twoModels.substr(0, c.cut)));
+        EXPECT_TRUE(has(r, std::string("** The atom-site loop of the mmCIF file is ") + c.said +
+                               ": nothing read, the models held stay as they were"))
+            << r.out;
+        EXPECT_EQ(CountOf(r.file("held.pdb"), "\nMODEL "), 3);
+        EXPECT_EQ(r.status, 1);
+    }
 }

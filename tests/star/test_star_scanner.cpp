@@ -182,6 +182,10 @@ TEST(StarScannerTest, FaultsAreReportedWithTheirLineAndScanningGoesOn) {
         {"_a.x 'open\n_a.y 2\n", {"I\t1\t_a.x\t=open", "P\t1\tquote ' is not closed on its line", "I\t2\t_a.y\t2"}},
         {"loop_ _a.x _a.y\n1 \"b c\n2 3\n",
          {"L\t1\t_a.x\t_a.y", "P\t2\tquote \" is not closed on its line", "R\t2\t1\t=b c", "R\t3\t2\t3", "E\t3"}},
+        // A text cut inside a value in quotes.
+        {"loop_ _a.x _a.y\n1 2\n3 \"b c",
+         {"L\t1\t_a.x\t_a.y", "R\t2\t1\t2", "P\t3\tquote \" is not closed before the end of the text", "R\t3\t3\t=b c",
+          "E\t3"}},
         {"_a.x\n;never closed\n",
          {"I\t1\t_a.x\t=never closed\\n",
           "P\t2\ttext field (a line beginning with ';') is not closed before the end of the text"}},
