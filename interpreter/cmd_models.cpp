@@ -16,6 +16,7 @@
 #include "model/geometry.h"
 #include "model/library.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "core/messages.h"
 #include "core/number_words.h"
 #include "core/owned_file.h"
@@ -277,6 +278,29 @@ void InitialCommand(int) {
     std::printf("  > INIT: ... Initialization DONE ");
 }
 
+namespace {
+
+// Whether one identifier for every chain would give two chains of a model
+// that number their residues alike one name: their residues, atoms and
+// restraints could no longer be told apart (a fit would pair chain B's
+// atoms with chain A's). Such a change is refused, said with the chains.
+bool chainsWouldMerge(const FixedStr<2>& chain) {
+    for (int m : ModelsWithAtoms()) {
+        const ModelRecord& model = MODELS[m];
+        const ChainsNumberedAlike alike = ChainsSharingNumbers(model);
+        if (alike.shared == 0) continue;
+        std::printf("  > CHANGE_ID: ** chains %s and %s of model %d both hold residues numbered %d to %d (%d numbers): "
+                    "as one chain `%s' they could not be told apart; nothing changed\n",
+                    model.DIH[alike.first].chain.c_str(), model.DIH[alike.second].chain.c_str(), m, alike.lowest,
+                    alike.highest, alike.shared, chain.c_str());
+        MarkCommandFailed();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ChainCommand(int) {
     ReadOptions();
     if (!HaveModels()) return;
@@ -295,6 +319,7 @@ void ChainCommand(int) {
         return;
     }
     const FixedStr<2> chain(std::string(1, blank ? ' ' : id[0]));
+    if (chainsWouldMerge(chain)) return;
     for (int m : EveryModelSlotAndAverage(0)) {
         ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) model.PDB[i].chain = chain;

@@ -426,6 +426,28 @@ bool ResidueSpan(char chain, int& first, int& last) {
     return found;
 }
 
+ChainsNumberedAlike ChainsSharingNumbers(const ModelRecord& m) {
+    ChainsNumberedAlike alike;
+    std::unordered_map<int, int> firstOfNumber;  // residue number -> the first residue of that number
+    for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
+        const DihedralRecord& res = m.DIH[r];
+        const int first = firstOfNumber.emplace(res.resNum, r).first->second;
+        const DihedralRecord& other = m.DIH[first];
+        if (other.chainNumber == res.chainNumber) continue;
+        if (alike.shared == 0) {
+            alike.first = first;
+            alike.second = r;
+        } else if (m.DIH[alike.first].chainNumber != other.chainNumber ||
+                   m.DIH[alike.second].chainNumber != res.chainNumber) {
+            continue;  // a third chain: the first pair found is said
+        }
+        alike.lowest = alike.shared == 0 ? res.resNum : std::min(alike.lowest, res.resNum);
+        alike.highest = alike.shared == 0 ? res.resNum : std::max(alike.highest, res.resNum);
+        ++alike.shared;
+    }
+    return alike;
+}
+
 namespace {
 
 // Whether the atoms of the residue that starts at atom `first` hold an amino

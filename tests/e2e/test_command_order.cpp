@@ -2,6 +2,7 @@
 // the same change gives before the restraints are read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -128,28 +129,56 @@ TEST(CommandOrder, NumbersMovedBackOrFollowedBringTheRestraintsBack) {
     EXPECT_FALSE(has(followed, "Angles not defined")) << followed;
 }
 
-// Two chains numbered alike (A 1-10, B 1-9): a restraint without a segment
-// lies in the first chain that numbers its residue, one with a segment in
-// its own chain, which a renaming of the chains leaves behind.
-TEST(CommandOrder, RestraintsNamingTheirChainKeepIt) {
-    const std::string restraints = "assign (resid 2 and name HA) (resid 5 and name HA) 4.0 2.2 1.0\n"
-                                   "assign (segid B and resid 2 and name HA) (segid B and resid 5 and name HA) "
-                                   "4.0 2.2 1.0\n"
-                                   "assign (segid B and resid 9 and name HA) (segid B and resid 8 and name HA) "
-                                   "4.0 2.2 1.0\n";
-    auto reportOf = [&](const std::string& change, bool readsFirst) {
-        return orderedReport("1brv_two_chains.pdb", "read constraints xplor two.tbl\n", change, readsFirst,
-                             {"1brv_two_chains.pdb"}, WithText("two.tbl", restraints));
-    };
-    for (const char* change : {"chain C\n", "renumber coordinates 101 B\n"}) {
-        const std::string after = reportOf(change, true);
-        ASSERT_FALSE(after.empty()) << change;
-        EXPECT_EQ(after, reportOf(change, false)) << change;
+namespace {
+
+// 1brv_two_chains.pdb (A 1-10, B 1-9) with chain B numbered on from 101:
+// two chains numbered apart, which one identifier may name.
+std::string chainsNumberedApart() {
+    std::istringstream in(ReadFile(DataFile("1brv_two_chains.pdb")));
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26 && line[21] == 'B') {
+            char number[5];
+            std::snprintf(number, sizeof number, "%4d", std::stoi(line.substr(22, 4)) + 100);
+            line.replace(22, 4, number);
+        }
+        text += line + "\n";
     }
-    const std::string renamed = reportOf("chain C\n", true);
-    EXPECT_TRUE(has(renamed, "cannot be measured (an atom not found in the model): 2\n")) << renamed;
-    EXPECT_TRUE(has(reportOf("renumber coordinates 101 B\n", true),
-                    "cannot be measured (an atom not found in the model): 2\n"));
+    return text;
+}
+
+}  // namespace
+
+// Two chains: a restraint without a segment lies in the first chain that
+// numbers its residue, one with a segment in its own chain, which a
+// renaming of the chains (numbered apart) or a renumbering of its chain
+// (numbered alike) leaves behind.
+TEST(CommandOrder, RestraintsNamingTheirChainKeepIt) {
+    struct Case {
+        const char* change;
+        const char* models;  // in tests/data, or written by the test
+        int first, second;   // chain B's residues the restraints name
+    };
+    const Case cases[] = {{"chain C\n", "apart.pdb", 102, 109},
+                          {"renumber coordinates 101 B\n", "1brv_two_chains.pdb", 2, 9}};
+    for (const Case& c : cases) {
+        auto inChainB = [](int a, int b) {
+            return "assign (segid B and resid " + std::to_string(a) + " and name HA) (segid B and resid " +
+                   std::to_string(b) + " and name HA) 4.0 2.2 1.0\n";
+        };
+        const std::string restraints = "assign (resid 2 and name HA) (resid 5 and name HA) 4.0 2.2 1.0\n" +
+                                       inChainB(c.first, c.first + 3) + inChainB(c.second, c.second - 1);
+        RunOptions options = WithText("two.tbl", restraints);
+        options.texts["apart.pdb"] = chainsNumberedApart();
+        auto reportOf = [&](bool readsFirst) {
+            return orderedReport(c.models, "read constraints xplor two.tbl\n", c.change, readsFirst,
+                                 {"1brv_two_chains.pdb"}, options);
+        };
+        const std::string after = reportOf(true);
+        ASSERT_FALSE(after.empty()) << c.change;
+        EXPECT_EQ(after, reportOf(false)) << c.change;
+        EXPECT_TRUE(has(after, "cannot be measured (an atom not found in the model): 2\n")) << c.change << after;
+    }
 }
 
 // A CYANA dihedral restraint names its residue: once the renumbered models

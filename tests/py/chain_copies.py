@@ -9,6 +9,8 @@ models of 1BRV (residues 171-189 of one chain):
 - complex_numbered_apart(): models of two chains numbered apart, the later
   one lower, as deposited complexes are: A (171-180 as 956-965) and B
   (181-189 as 684-692);
+- homodimer(): models of two chains numbered alike, A and B both 171-189,
+  chain A of model k of the entry and chain B of model k + 10 moved aside;
 - tetramer(): one model of four chains, A, B and C each the whole of model 1
   and D its residues 171-180 only (a chain of another sequence), moved apart;
 - the shifts of 1brv.prot as an NMR-STAR 3.1 atom-shift loop that names one
@@ -63,6 +65,19 @@ def complex_numbered_apart(entry, target, models=5):
             for residue in chain:
                 residue.seqid = gemmi.SeqId(residue.seqid.num - 1 + start, " ")
             model.add_chain(chain)
+        out.add_model(model)
+    out.setup_entities()
+    out.write_pdb(target)
+
+
+def homodimer(entry, target, models=6):
+    """Writes `models` models of chains A and B (both 171-189) to `target`."""
+    source = gemmi.read_structure(entry)
+    out = gemmi.Structure()
+    for k in range(models):
+        model = gemmi.Model(str(k + 1))
+        model.add_chain(_chain_of(source[k][0], 171, 189, "A", False))
+        model.add_chain(_chain_of(source[k + 10][0], 171, 189, "B", False, gemmi.Position(30.0, 0.0, 0.0)))
         out.add_model(model)
     out.setup_entities()
     out.write_pdb(target)

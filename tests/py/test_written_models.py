@@ -11,7 +11,8 @@ source file (as gemmi reads it) that the command made it: its chain,
 residue number and name, atom name and coordinates, model by model. Each
 model is written once under a number of its own (gemmi refuses a file that
 numbers two models alike). The average model holds model 1's chains,
-residues and atom names.
+residues and atom names. `chain B` on the two chains numbered alike is
+refused (one identifier would make them one chain): the models stay.
 
 Names: the program holds hydrogen names digit first ("2HB") and the
 N-terminal H1 as H, the same names however written; `fix stereo` may swap
@@ -135,9 +136,20 @@ def rotated_about_x(model, degrees):
     return [a._replace(xyz=turn @ a.xyz) for a in model]
 
 
+def refused(models, command):
+    """`chain B` on chains that number their residues alike, which one
+    identifier would make one: the command is refused."""
+    chains = collections.defaultdict(set)
+    for a in models[0]:
+        chains[a.number].add(a.chain)
+    return command == "chain B" and any(len(c) > 1 for c in chains.values())
+
+
 def expected_models(models, command):
     """What the models hold after the command, as the source gives it; the
     coordinates of `fitt` are checked apart (None)."""
+    if refused(models, command):
+        return models
     if command == "chain B":
         return [[a._replace(chain="B") for a in m] for m in models]
     if command == "copy 1 2":
@@ -286,7 +298,8 @@ def main():
             with scratch(data, path) as work:
                 script = read.format(os.path.basename(path)) + "\n" + command + "\n"
                 script += "".join(w + "\n" for w, _ in WRITERS.values())
-                run_batch(binary, lib, work, script + "quit\n")
+                status = 1 if refused(source_models(os.path.join(data, path)), command) else 0
+                run_batch(binary, lib, work, script + "quit\n", status=status)
                 checks = [(w, lambda w=w: check_case(work, source, command, w)) for w in WRITERS if w != "average"]
                 checks.append(("average", lambda: check_average(work, source, command)))
                 if command == "fitt 1":

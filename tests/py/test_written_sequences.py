@@ -11,7 +11,8 @@ the NEF and NMR-STAR files: the sequence rows give model 1's residues, in
 order, with the chain and number the command gave them, and every residue a
 restraint row names is a residue of the sequence (NMR-STAR: its number and
 name in the entity, its chain the one held). The SEQRES-like form names the
-chains held, the ASDP form gives the numbers held.
+chains held, the ASDP form gives the numbers held. `chain B` is refused on
+the homodimer (one identifier would make its chains one): the chains stay.
 
 Usage: test_written_sequences.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -60,8 +61,16 @@ def residues_read(work, source):
     return [(ch.name, r.seqid.num, r.name) for ch in model for r in ch]
 
 
+def refused(command, monomer):
+    """`chain B` on the dimer, whose chains number their residues alike: one
+    identifier would make them one chain, and the command is refused."""
+    return command == "chain B" and not monomer
+
+
 def held_after(residues, command, monomer):
     """Model 1's residues after the command: what the sequence must say."""
+    if refused(command, monomer):
+        return residues
     if command == "chain B":
         return [("B", n, name) for _, n, name in residues]
     if command.startswith("renumber"):
@@ -121,7 +130,8 @@ def main():
                 for name in ("seq.nef", "seq.str", "three.txt", "asdp.txt"):
                     if os.path.exists(os.path.join(work, name)):
                         os.remove(os.path.join(work, name))
-                run_batch(binary, lib, work, read + command + "\n" + WRITES + "quit\n")
+                run_batch(binary, lib, work, read + command + "\n" + WRITES + "quit\n",
+                          status=1 if refused(command, monomer) else 0)
                 read_residues = residues_read(work, source)
                 held = held_after(read_residues, command, monomer)
                 checks = (("nef", lambda case: check_nef(os.path.join(work, "seq.nef"), held, case)),
