@@ -51,6 +51,11 @@ std::string LowerItem(const std::string& tag) {
     return item;
 }
 
+bool IsFreeTextItem(const std::string& item) {
+    const std::string suffix = "details";
+    return item.size() >= suffix.size() && item.compare(item.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 int AtomOfItem(const std::string& item, const char* prefix) {
     const size_t n = std::strlen(prefix);
     if (item.size() != n + 1 || item.compare(0, n, prefix) != 0) return 0;

@@ -53,6 +53,9 @@ bool IntegerOfUsable(std::string_view v, int& out);
 
 // The item of a tag (the name after its category) in lower case.
 std::string LowerItem(const std::string& tag);
+// Whether an item (in lower case) holds free text, a remark: details,
+// Details, Entity_details and the like.
+bool IsFreeTextItem(const std::string& item);
 // The atom 1..4 an item names after `prefix` ("atom_name_2" after
 // "atom_name_" is 2), 0 when it is no such item.
 int AtomOfItem(const std::string& item, const char* prefix);

@@ -330,8 +330,10 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
     tags_ = std::move(names);
     rowTags_.assignTags(*tags_);
     nameColumns_.assign(1, {});
+    freeText_.assign(tags_->size(), false);
     for (size_t i = 0; i < tags_->size(); ++i) {
         const std::string item = LowerItem((*tags_)[i]);
+        freeText_[i] = IsFreeTextItem(item);
         for (const char* prefix : {"atom_name_", "atom_id_", "auth_atom_id_", "pdb_atom_name_"}) {
             const int k = AtomOfItem(item, prefix);
             if (k == 0) continue;
@@ -343,6 +345,10 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
 
 bool StarFrameReader::rowFits(int line) const {
     if (rowLongest_ < static_cast<size_t>(MAXTAGLEN)) return true;
+    bool fits = true;
+    for (size_t i = 0; i < rowTexts_.size() && fits; ++i)
+        fits = rowTexts_[i].size() < static_cast<size_t>(MAXTAGLEN) || (i < freeText_.size() && freeText_[i]);
+    if (fits) return true;
     std::printf("      %s: a value of more than %d characters, row refused, line %6d \n", words_.scanner, MAXTAGLEN - 1,
                 line);
     return false;

@@ -129,6 +129,8 @@ protected:
     void holdTags(const std::vector<StarToken>& tags);
     // Whether the values of the row given to row() fit the fields that hold
     // them; false (the row refused, after a message) when one exceeds them.
+    // A remark (a Details column) is no field of the row's data: it is kept
+    // whole, however long, and never costs the row.
     bool rowFits(int line) const;
     // The fields every row block holds.
     NefDesc& fillRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line, int number) const;
@@ -173,6 +175,9 @@ protected:
     std::vector<int> atomColumns_;
     // The columns that name atom k (1 to 4) of a restraint row.
     std::vector<std::vector<int>> nameColumns_;
+    // By column: whether it holds free text (a remark), which no length
+    // refuses.
+    std::vector<bool> freeText_;
 
     // Restraint frames.
     rows::RowIds ids_;
