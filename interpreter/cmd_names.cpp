@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "model/models_held.h"
 #include "model/nomenclature.h"
+#include "model/residues.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
 #include "model/state.h"
@@ -29,6 +30,7 @@
 #include "restraints/nef_blocks.h"
 #include "restraints/model_changes.h"
 #include "restraints/nef_shift_rows.h"
+#include "restraints/shift_chains.h"
 #include "restraints/restraint_switch.h"
 
 namespace quillon {
@@ -336,29 +338,37 @@ bool numbersFit(const std::function<void(const std::function<void(int, int&)>&)>
     return true;
 }
 
-// The residue of model 1 with the chain, name and number of a shift.
-int residueOfShift(const CSRecord& s) {
-    if (!IsThereAModel()) return 0;
-    const ModelRecord& m = MODELS[1];
-    for (int r : ResiduesNumbered(1, s.resNum))
-        if (Trimmed(m.DIH[r].resName) == Trimmed(s.resName) &&
-            (Trimmed(m.DIH[r].chain).empty() || m.DIH[r].chain.str() == s.chain.str()))
-            return r;
-    return 0;
-}
-
+// The shifts held and those the reads held aside, renumbered alike; the
+// NEF row a shift was read with names its new number.
 void renumberShifts(int first, const std::string& chain) {
-    if (!HaveShifts(": nothing renumbered \n")) return;
-    const long long offset = static_cast<long long>(first) - CS[0].resNumRead;
-    auto each = [&](const std::function<void(int, int&)>& number) {
+    const CSRecord* reference = FirstShiftRenumbered();
+    if (!reference && !HaveShifts(": nothing renumbered \n")) return;
+    const int readFirst = reference->resNumRead;
+    const long long offset = static_cast<long long>(first) - readFirst;
+    std::vector<CSRecord>& aside = ShiftsHeldAside();
+    auto each = [&](const std::function<void(CSRecord&)>& shift) {
         for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
-            if (chain == "*" || CS[i].chain.str() == chain) number(CS[i].resNumRead, CS[i].resNum);
+            if (chain == "*" || CS[i].chain.str() == chain) shift(CS[i]);
+        for (CSRecord& s : aside)
+            if (chain == "*" || s.chain.str() == chain) shift(s);
     };
-    if (!numbersFit(each, offset, "shifts", chain)) return;
-    std::printf("\n resnum orig is: %2d  renum to %2d \n", CS[0].resNumRead, first);
-    each([&](int read, int& n) { n = static_cast<int>(read + offset); });
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
-        if (chain == "*" || CS[i].chain.str() == chain) CS[i].resOrder = residueOfShift(CS[i]);
+    auto numbers = [&](const std::function<void(int, int&)>& number) {
+        each([&](CSRecord& s) { number(s.resNumRead, s.resNum); });
+    };
+    if (!numbersFit(numbers, offset, "shifts", chain)) return;
+    std::printf("\n resnum orig is: %2d  renum to %2d \n", readFirst, first);
+    each([&](CSRecord& s) {
+        s.resNum = static_cast<int>(s.resNumRead + offset);
+        for (NefDesc& row : s.nef) {
+            const std::string code = row.valueOf("_nef_chemical_shift.sequence_code");
+            if (!code.empty())
+                row.setValueOf("_nef_chemical_shift.sequence_code",
+                               std::to_string(s.resNum) + std::string(InsertionCodeOf(code)));
+        }
+    });
+    if (const int back = PlaceRenumberedShifts(chain == "*" ? '*' : chain[0]))
+        std::printf("    %7d shifts held aside at their read taken back: the sequence held has their residues now \n",
+                    back);
     BuildNEFshiftrecords(0);
 }
 

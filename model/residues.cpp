@@ -114,6 +114,36 @@ bool OtherResidueKind(const char* a, const char* b) {
     return cx && cy && std::strcmp(cx, cy) != 0;
 }
 
+namespace {
+
+// The names of the protonation states and tautomers of a residue, the
+// residue's own name first.
+constexpr std::string_view kTautomers[][8] = {
+    {"HIS", "HID", "HIE", "HIP", "HSD", "HSE", "HSP"},
+    {"CYS", "CYX", "CYM"},
+    {"ASP", "ASH"},
+    {"GLU", "GLH"},
+    {"LYS", "LYN"},
+};
+
+}  // namespace
+
+// Its own name, in upper case, but for a tautomer (HIS of HIE) and a
+// nucleotide (the base letter of DA, RA).
+std::string StandardResidueName(std::string_view name) {
+    std::string upper(TrimmedView(name));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& names : kTautomers)
+        for (std::string_view n : names)
+            if (!n.empty() && upper == n) return std::string(names[0]);
+    if (upper.size() == 2 && (upper[0] == 'D' || upper[0] == 'R') && IsNucleicName(upper)) return upper.substr(1);
+    return upper;
+}
+
+bool NamesOneResidue(std::string_view a, std::string_view b) {
+    return StandardResidueName(a) == StandardResidueName(b);
+}
+
 const char* OneToThree(const char* code) {
     static const char* const kNames[26] = {"ALA",   "ASX", "CYS",   "ASP", "GLU", "PHE",   "GLY", "HIS", "ILE",
                                            nullptr, "LYS", "LEU",   "MET", "ASN", nullptr, "PRO", "GLN", "ARG",

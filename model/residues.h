@@ -113,6 +113,17 @@ const char* ThreeToOne(const char* name);
 // lookups only for names that differ.
 bool OtherResidueKind(const char* a, const char* b);
 
+// Whether two residue names, as a shift list and a sequence give them,
+// name one residue: alike but for case and blanks, or names of one
+// residue's protonation states and tautomers (HIS, HID, HIE, HIP, HSD, HSE,
+// HSP; CYS, CYX, CYM; ASP, ASH; GLU, GLH; LYS, LYN), or nucleotides of one
+// base (A, DA, RA). Any other two names are two residues, a name outside
+// the residue table (MxT beside MET) or a modified residue (MSE) included.
+bool NamesOneResidue(std::string_view a, std::string_view b);
+// The name that stands for every name of the residue a name names, by the
+// same rule: two names name one residue when theirs are equal.
+std::string StandardResidueName(std::string_view name);
+
 // Three-letter name of an upper-case one-letter code; any other code is
 // reported and gives "UNK".
 const char* OneToThree(const char* code);

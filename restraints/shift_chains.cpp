@@ -1,9 +1,13 @@
 #include "restraints/shift_chains.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <strings.h>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +16,7 @@
 
 #include "model/residues.h"
 #include "model/state.h"
+#include "core/columns.h"
 #include "core/text.h"
 #include "restraints/restraint_builder.h"
 
@@ -59,13 +64,12 @@ public:
         const auto r = residueAt_.find(residueKey(chain, number));
         return r == residueAt_.end() ? 0 : r->second;
     }
-    // Whether the chain holds a residue of the number and, when the shift
-    // names its residue, of that name.
-    bool holdsResidueOf(char chain, const CSRecord& s) const {
-        const int r = residueOf(chain, s.resNum);
-        if (r == 0) return false;
-        const std::string named = Trimmed(s.resName);
-        return named.empty() || named == Trimmed(m_.DIH[r].resName);
+    // Whether the chain holds a residue of the number and, when a name is
+    // given, of that name.
+    bool holdsResidue(char chain, int number, const FixedStr<5>& name) const {
+        const int r = number == -1111 ? 0 : residueOf(chain, number);
+        const std::string named = Trimmed(name);
+        return r != 0 && (named.empty() || residueNamed(r, named) != 0);
     }
     // The residue of a shift: of its chain where the sequence has the
     // chain, else by number alone for a shift of no chain or a sequence of
@@ -77,14 +81,29 @@ public:
         const bool unnamed = chains_.size() == 1 && chains_[0].id == ' ';
         return chain == ' ' || unnamed ? residueNumbered(s.resNum) : 0;
     }
-    // Whether residue `r`, or another of its chain and number (residues
-    // told apart by insertion codes, 24 ASP and 24B GLN), is named as a
-    // residue of the kind `name` names.
-    bool namedAlike(int r, const std::string& name) const {
-        auto alike = [&](int k) { return !OtherResidueKind(name.c_str(), Trimmed(m_.DIH[k].resName).c_str()); };
-        if (alike(r)) return true;
+    // Of residue `r` and the others of its chain and number (residues told
+    // apart by insertion codes, 24 ASP and 24B GLN), the one `name` names
+    // (NamesOneResidue); 0 when none.
+    int residueNamed(int r, const std::string& name) const {
+        auto alike = [&](int k) { return NamesOneResidue(name, m_.DIH[k].resName.c_str()); };
+        if (alike(r)) return r;
         const auto others = repeated_.equal_range(residueKey(ChainLetter(m_.DIH[r].chain[0]), m_.DIH[r].resNum));
-        return std::any_of(others.first, others.second, [&](const auto& other) { return alike(other.second); });
+        for (auto other = others.first; other != others.second; ++other)
+            if (alike(other->second)) return other->second;
+        return 0;
+    }
+    // The numbers of the residues of a chain (' ': of any chain) that a
+    // residue name names; the index is made at the first call.
+    const std::vector<int>& numbersNamed(char chain, const std::string& name) const {
+        if (byName_.empty())
+            for (int r = 1; r <= m_.nres && static_cast<size_t>(r) < m_.DIH.size(); ++r) {
+                const std::string standard = StandardResidueName(m_.DIH[r].resName.c_str());
+                byName_[std::string(1, ChainLetter(m_.DIH[r].chain[0])) + standard].push_back(m_.DIH[r].resNum);
+                byName_[" " + standard].push_back(m_.DIH[r].resNum);
+            }
+        static const std::vector<int> none;
+        const auto found = byName_.find(std::string(1, chain) + StandardResidueName(name));
+        return found == byName_.end() ? none : found->second;
     }
     int residueNumbered(int number) const {
         auto r = firstNumbered_.find(number);
@@ -106,6 +125,7 @@ private:
     std::unordered_map<uint64_t, int> residueAt_;
     std::unordered_multimap<uint64_t, int> repeated_;  // the residues after the first of a chain and number
     std::unordered_map<int, int> firstNumbered_, firstRead_;
+    mutable std::unordered_map<std::string, std::vector<int>> byName_;
 };
 
 // A shift that names no chain goes to the residue of its number; one of a
@@ -215,12 +235,30 @@ std::string chainsNamed(const std::string& chains) {
 }
 
 // The chain letters that occur in a naming, in the order first met.
-std::string ChainsOf(const std::vector<ShiftChainNames>& names, char ShiftChainNames::*naming) {
+std::string ChainsOf(const std::vector<ShiftRowNames>& names, char ShiftRowNames::*naming) {
     std::string chains;
-    for (const ShiftChainNames& n : names)
+    for (const ShiftRowNames& n : names)
         if (n.*naming != ' ' && chains.find(n.*naming) == std::string::npos) chains += n.*naming;
     return chains;
 }
+
+// The chain and the number of a row by one of its namings: its own where
+// the row gives it, else the other's.
+char ChainOf(const ShiftRowNames& n, bool author) {
+    const char own = author ? n.author : n.assembly;
+    return own != ' ' ? own : author ? n.assembly : n.author;
+}
+int NumberOf(const ShiftRowNames& n, bool author) {
+    const int own = author ? n.authorNumber : n.sequenceNumber;
+    return own != -1111 ? own : author ? n.sequenceNumber : n.authorNumber;
+}
+
+// The namings a list's rows may take, chain and number each by the author
+// or the entity, in the order a tie keeps: the author's first.
+struct Naming {
+    bool authorChain, authorNumber;
+};
+constexpr Naming kNamings[] = {{true, true}, {true, false}, {false, true}, {false, false}};
 
 // The residues of shifts by chain, named chain by chain: "A 13-23 B 5"; a
 // shift of no chain is of chain A, as the writers write it.
@@ -242,62 +280,258 @@ std::string residuesByChain(const std::vector<std::pair<char, int>>& residues) {
 // The residues of another name named: this many, the others counted.
 constexpr int kOtherNamesShown = 5;
 
-// Measures the shifts from `first` on; each one of another name is marked
-// in `other` when it is given.
-ShiftResidues measureShifts(int first, std::vector<bool>* other) {
-    ShiftResidues found;
+// What measuring found of each shift.
+enum class Found : uint8_t { Placed, Unnumbered, Outside, OtherName, Tautomer };
+
+// "A 13 HIS as HIE": the residues of shifts named by a tautomer, each once.
+void nameResidue(std::string& text, int& residues, std::unordered_set<uint64_t>& met, char chain, int number,
+                 const std::string& words) {
+    if (!met.insert(residueKey(chain, number)).second || ++residues > kOtherNamesShown) return;
+    if (!text.empty()) text += ", ";
+    text += std::string(1, chain) + ' ' + std::to_string(number) + ' ' + words;
+}
+
+// Measures the shifts from `first` on; what was found of each goes to
+// `found` when it is given (slot k: shift first + k), and the residue of a
+// tautomer's shift to `heldAs`.
+ShiftResidues measureShifts(int first, std::vector<Found>* found, std::vector<int>* heldAs) {
+    ShiftResidues result;
     const ModelRecord* held = ResiduesHeld();
-    if (!held || held->nres < 1 || first >= cshiftcount) return found;
+    if (!held || held->nres < 1 || first >= cshiftcount) return result;
     const HeldSequence sequence(*held);
     std::vector<std::pair<char, int>> outside;
-    std::unordered_set<uint64_t> otherResidues;
+    std::unordered_set<uint64_t> otherResidues, renamedResidues;
+    int renamedCount = 0;
+    auto mark = [&](int i, Found what) {
+        if (found) (*found)[i - first] = what;
+    };
     for (int i = first; i < cshiftcount; ++i) {
         const CSRecord& s = CS[i];
+        mark(i, Found::Unnumbered);
         if (s.resNum == -1111) continue;
         const char chain = ChainLetter(s.chain[0]);
         const int r = sequence.residueOfShift(s);
         if (r == 0) {
-            ++found.outside;
+            mark(i, Found::Outside);
+            ++result.outside;
             outside.emplace_back(chain, s.resNum);
             continue;
         }
+        mark(i, Found::Placed);
         const std::string named = Trimmed(s.resName);
-        if (named.empty() || sequence.namedAlike(r, named)) continue;
-        const std::string heldName = Trimmed(sequence.residue(r).resName);
-        ++found.otherName;
-        if (other) (*other)[i - first] = true;
-        if (!otherResidues.insert(residueKey(chain, s.resNum)).second) continue;
-        if (++found.otherNameResidues > kOtherNamesShown) continue;
-        if (!found.otherNamed.empty()) found.otherNamed += ", ";
-        found.otherNamed += std::string(1, ChainLetter(sequence.residue(r).chain[0])) + ' ' + std::to_string(s.resNum) +
-                            ' ' + named + " (" + heldName + " held)";
+        if (named.empty()) continue;
+        const char heldChain = ChainLetter(sequence.residue(r).chain[0]);
+        if (const int alike = sequence.residueNamed(r, named)) {
+            const std::string heldName = Trimmed(sequence.residue(alike).resName);
+            if (strcasecmp(named.c_str(), heldName.c_str()) == 0) continue;
+            mark(i, Found::Tautomer);
+            if (heldAs) (*heldAs)[i - first] = alike;
+            ++result.renamed;
+            nameResidue(result.renamedResidues, renamedCount, renamedResidues, heldChain, s.resNum,
+                        named + " as " + heldName);
+            continue;
+        }
+        mark(i, Found::OtherName);
+        ++result.otherName;
+        nameResidue(result.otherNamed, result.otherNameResidues, otherResidues, heldChain, s.resNum,
+                    named + " (" + Trimmed(sequence.residue(r).resName) + " held)");
     }
-    found.outsideResidues = residuesByChain(outside);
-    return found;
+    result.outsideResidues = residuesByChain(outside);
+    if (renamedCount > kOtherNamesShown)
+        result.renamedResidues += " and " + std::to_string(renamedCount - kOtherNamesShown) + " more residues";
+    return result;
 }
 
-}  // namespace
+// The offset at which the names of most of a chain's shifts (slots
+// `rows`) agree with the residues the sequence held names so, where most
+// of them name their residues otherwise; false when there is none.
+bool offsetOfChain(const HeldSequence& sequence, char chain, const std::vector<int>& rows, int named, int agreeHere,
+                   ShiftResidues::Offset& offset) {
+    // The rows of each residue the list names, then the votes of each for
+    // the offsets that take it to a residue of its name.
+    // Numbers beyond the PDB columns, which renumber shifts refuses, give
+    // no offset.
+    std::map<std::pair<int, std::string>, int> residues;
+    for (int i : rows)
+        if (!Trimmed(CS[i].resName).empty() && FitsPdbResidueColumns(CS[i].resNum))
+            ++residues[{CS[i].resNum, Trimmed(CS[i].resName)}];
+    std::unordered_map<int, int> votes;
+    for (const auto& residue : residues)
+        for (int heldNumber : sequence.numbersNamed(chain, residue.first.second))
+            if (FitsPdbResidueColumns(heldNumber)) votes[heldNumber - residue.first.first] += residue.second;
+    int best = 0, agree = 0;
+    for (const auto& vote : votes)
+        if (vote.first != 0 &&
+            (vote.second > agree || (vote.second == agree && std::abs(vote.first) < std::abs(best)))) {
+            best = vote.first;
+            agree = vote.second;
+        }
+    if (2 * agree <= named || agree <= agreeHere) return false;
+    offset.chain = chain;
+    offset.rows = static_cast<int>(rows.size());
+    offset.offset = best;
+    offset.agree = agree;
+    offset.agreeAsNumbered = agreeHere;
+    return true;
+}
 
-ShiftResidues ShiftsAgainstSequence(int first) { return measureShifts(first, nullptr); }
+// The chains of the shifts from `first` on whose rows most name their
+// residues otherwise, numbered at an offset from the sequence held: their
+// rows are marked in `aside`.
+std::vector<ShiftResidues::Offset> findOffsets(int first, const std::vector<Found>& found, std::vector<bool>& aside) {
+    std::vector<ShiftResidues::Offset> offsets;
+    const ModelRecord* held = ResiduesHeld();
+    if (!held || held->nres < 1) return offsets;
+    const HeldSequence sequence(*held);
+    std::string chains;
+    std::unordered_map<char, std::vector<int>> rowsOf;
+    for (int i = first; i < cshiftcount; ++i) {
+        const char chain = ChainLetter(CS[i].chain[0]);
+        if (chains.find(chain) == std::string::npos) chains += chain;
+        rowsOf[chain].push_back(i);
+    }
+    for (char chain : chains) {
+        const std::vector<int>& rows = rowsOf[chain];
+        // The rows that name a residue: those the sequence holds of their
+        // names, and those it holds of other names or lacks.
+        int named = 0, unfit = 0;
+        for (int i : rows) {
+            const Found f = found[i - first];
+            if (Trimmed(CS[i].resName).empty() || f == Found::Unnumbered) continue;
+            ++named;
+            if (f == Found::OtherName || f == Found::Outside) ++unfit;
+        }
+        ShiftResidues::Offset offset;
+        if (2 * unfit <= named || !offsetOfChain(sequence, chain, rows, named, named - unfit, offset)) continue;
+        for (int i : rows) aside[i - first] = true;
+        offsets.push_back(offset);
+    }
+    return offsets;
+}
 
-ShiftResidues LeaveOutShiftsOfOtherResidues(int first) {
-    if (first >= cshiftcount) return ShiftResidues();
-    std::vector<bool> other(static_cast<size_t>(cshiftcount - first), false);
-    const ShiftResidues found = measureShifts(first, &other);
-    if (found.otherName == 0) return found;
+std::vector<CSRecord> heldAside;
+
+// The shifts marked move from CS to those held aside.
+void holdAside(int first, const std::vector<bool>& aside) {
     int kept = first;
     for (int i = first; i < cshiftcount; ++i) {
-        if (other[i - first]) continue;
+        if (aside[i - first]) {
+            CS[i].resOrder = 0;
+            heldAside.push_back(std::move(CS[i]));
+            continue;
+        }
         if (kept != i) CS[kept] = std::move(CS[i]);
         ++kept;
     }
     for (int i = kept; i <= cshiftcount && static_cast<size_t>(i) < CS.size(); ++i) CS[i] = CSRecord();
     cshiftcount = kept;
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
-    return found;
+}
+
+}  // namespace
+
+ShiftResidues ShiftsAgainstSequence(int first) { return measureShifts(first, nullptr, nullptr); }
+
+ShiftResidues LeaveOutShiftsOfOtherResidues(int first) {
+    if (first >= cshiftcount) return ShiftResidues();
+    const size_t count = static_cast<size_t>(cshiftcount - first);
+    std::vector<Found> found(count, Found::Placed);
+    std::vector<int> heldAs(count, 0);
+    ShiftResidues result = measureShifts(first, &found, &heldAs);
+    std::vector<bool> aside(count, false);
+    result.offsets = findOffsets(first, found, aside);
+    const ModelRecord* held = ResiduesHeld();
+    for (size_t k = 0; k < count; ++k) {
+        CSRecord& s = CS[first + static_cast<int>(k)];
+        if (aside[k]) {
+            // Counted with its chain's offset, not otherwise.
+            if (found[k] == Found::OtherName) --result.otherName;
+            if (found[k] == Found::Outside) --result.outside;
+            if (found[k] == Found::Tautomer) --result.renamed;
+            continue;
+        }
+        if (found[k] == Found::OtherName) aside[k] = true;
+        if (found[k] != Found::Tautomer) continue;
+        s.resName = Trimmed(held->DIH[heldAs[k]].resName);
+        for (NefDesc& row : s.nef) row.setValueOf("_nef_chemical_shift.residue_name", s.resName.str());
+    }
+    if (!result.offsets.empty()) {
+        result.otherNamed.clear();
+        result.otherNameResidues = 0;
+    }
+    const int firstAside = static_cast<int>(heldAside.size());
+    holdAside(first, aside);
+    // The shift renumber shifts takes its offset from, once these are held
+    // aside, and what each chain's first number is then.
+    const CSRecord* reference = FirstShiftRenumbered();
+    for (ShiftResidues::Offset& offset : result.offsets)
+        for (size_t k = firstAside; k < heldAside.size() && reference; ++k)
+            if (ChainLetter(heldAside[k].chain[0]) == offset.chain && heldAside[k].resNum != -1111) {
+                const CSRecord& row = heldAside[k];
+                offset.firstNumber = static_cast<long long>(reference->resNumRead) + row.resNum - row.resNumRead +
+                                     offset.offset;
+                break;
+            }
+    return result;
+}
+
+std::vector<CSRecord>& ShiftsHeldAside() { return heldAside; }
+
+const CSRecord* FirstShiftRenumbered() {
+    if (cshiftcount > 0 && CS[0].present) return &CS[0];
+    return heldAside.empty() ? nullptr : &heldAside[0];
+}
+
+namespace {
+
+// The residue of the sequence held a shift names, by chain, number and
+// name; a shift without a name takes the residue's. 0 when none.
+int placeShift(const HeldSequence& sequence, CSRecord& s) {
+    const int r = sequence.residueOfShift(s);
+    if (r == 0) return 0;
+    const std::string named = Trimmed(s.resName);
+    if (named.empty()) s.resName = Trimmed(sequence.residue(r).resName);
+    return named.empty() ? r : sequence.residueNamed(r, named);
+}
+
+}  // namespace
+
+int PlaceRenumberedShifts(char chain) {
+    const ModelRecord* held = ResiduesHeld();
+    if (!held || held->nres < 1) return 0;
+    const HeldSequence sequence(*held);
+    auto ofChain = [&](const CSRecord& s) { return chain == '*' || s.chain[0] == chain; };
+    for (int i = 0; i < cshiftcount; ++i)
+        if (ofChain(CS[i])) CS[i].resOrder = placeShift(sequence, CS[i]);
+    const int first = cshiftcount;
+    std::vector<CSRecord> still;
+    for (CSRecord& s : heldAside) {
+        const int r = ofChain(s) ? placeShift(sequence, s) : 0;
+        if (r == 0) {
+            still.push_back(std::move(s));
+            continue;
+        }
+        s.resOrder = r;
+        AppendShiftRecord() = std::move(s);
+    }
+    heldAside = std::move(still);
+    ShiftTrue = cshiftcount > 0 ? 1 : 0;
+    return cshiftcount - first;
 }
 
 void ReportShiftResidues(const ShiftResidues& found, const char* lead, const char* done) {
+    for (const ShiftResidues::Offset& o : found.offsets) {
+        const std::string chain = o.chain == ' ' ? std::string() : std::string(" of chain ") + o.chain;
+        std::printf("%s%7d shifts%s held aside, none placed: the list numbers them unlike the sequence held, whose "
+                    "residues their names agree with at an offset of %+d (%d shifts; %d at their own numbers); "
+                    "renumber shifts %lld %s places them \n",
+                    lead, o.rows, chain.c_str(), o.offset, o.agree, o.agreeAsNumbered, o.firstNumber,
+                    o.chain == ' ' ? "*" : std::string(1, o.chain).c_str());
+    }
+    if (found.renamed > 0)
+        std::printf("%s%7d shifts named by another name of their residue take the name the sequence held gives it "
+                    "(%s)\n",
+                    lead, found.renamed, found.renamedResidues.c_str());
     if (found.otherName > 0) {
         const int more = found.otherNameResidues - kOtherNamesShown;
         const std::string others = more > 0 ? " and " + std::to_string(more) + " more residues" : "";
@@ -309,46 +543,86 @@ void ReportShiftResidues(const ShiftResidues& found, const char* lead, const cha
                     found.outsideResidues.c_str(), done);
 }
 
-void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names) {
-    const size_t count = std::min(names.size(), static_cast<size_t>(std::max(cshiftcount - first, 0)));
-    auto disagree = [](const ShiftChainNames& n) {
-        return n.author != ' ' && n.assembly != ' ' && n.author != n.assembly;
-    };
-    if (std::none_of(names.begin(), names.begin() + count, disagree)) return;
-    // The rows whose residue, by number and name, the sequence held has on
-    // the chain of each naming: a peptide's residues numbered 1-13 are on
-    // a longer chain too, but not of the same names.
-    int byAuthor = 0, byAssembly = 0;
-    const ModelRecord* held = ResiduesHeld();
-    if (held) {
-        const HeldSequence sequence(*held);
-        for (size_t k = 0; k < count; ++k) {
-            const CSRecord& shift = CS[first + static_cast<int>(k)];
-            if (names[k].author != ' ' && sequence.holdsResidueOf(names[k].author, shift)) ++byAuthor;
-            if (names[k].assembly != ' ' && sequence.holdsResidueOf(names[k].assembly, shift)) ++byAssembly;
-        }
-    }
-    // Where the sequence tells neither apart, the author's naming is the
-    // one the model's chains are named by.
-    const bool author = held && byAuthor >= byAssembly;
-    for (size_t k = 0; k < count; ++k) {
-        const char chain = author && names[k].author != ' ' ? names[k].author : names[k].assembly;
-        if (chain != ' ') CS[first + static_cast<int>(k)].chain = std::string(1, chain);
-    }
-    const std::string authors = chainsNamed(ChainsOf(names, &ShiftChainNames::author));
-    const std::string assemblies = chainsNamed(ChainsOf(names, &ShiftChainNames::assembly));
-    std::printf("\n    the rows name %s by author (Auth_asym_ID) and %s by entity assembly: ", authors.c_str(),
-                assemblies.c_str());
-    if (!held) std::printf("no sequence held, the entity assemblies' chains taken \n");
-    else if (byAuthor == byAssembly)
-        std::printf("the author's chains taken, as the sequence held has the residues (numbers and names) of %d rows "
-                    "either way \n",
-                    byAuthor);
+namespace {
+
+// The end of the line that says which naming of their chains or numbers
+// (`kind`) the rows take: the author's or the other (`others`, counted
+// `by` it), and the rows the sequence held has so (`fit`) and otherwise.
+void sayNamingTaken(const char* kind, bool author, const char* others, const char* by, int fit, int other) {
+    if (fit == other)
+        std::printf(
+            "the author's %s taken, as the sequence held has the residues (numbers and names) of %d rows either "
+            "way \n",
+            kind, fit);
     else
-        std::printf("the %s chains taken, as the sequence held has the residues (numbers and names) of %d rows so "
-                    "(%d by %s) \n",
-                    author ? "author's" : "entity assemblies'", author ? byAuthor : byAssembly,
-                    author ? byAssembly : byAuthor, author ? "entity assembly" : "author");
+        std::printf("the %s %s taken, as the sequence held has the residues (numbers and names) of %d rows so (%d by "
+                    "%s) \n",
+                    author ? "author's" : others, kind, fit, other, author ? by : "author");
+}
+
+}  // namespace
+
+void SettleShiftNaming(int first, const std::vector<ShiftRowNames>& names) {
+    const size_t count = std::min(names.size(), static_cast<size_t>(std::max(cshiftcount - first, 0)));
+    const auto end = names.begin() + static_cast<std::ptrdiff_t>(count);
+    const bool chains = std::any_of(names.begin(), end, [](const ShiftRowNames& n) {
+        return n.author != ' ' && n.assembly != ' ' && n.author != n.assembly;
+    });
+    const bool numbers = std::any_of(names.begin(), end, [](const ShiftRowNames& n) {
+        return n.authorNumber != -1111 && n.sequenceNumber != -1111 && n.authorNumber != n.sequenceNumber;
+    });
+    if (!chains && !numbers) return;
+    // The rows whose residue, by chain, number and name, the sequence held
+    // has under each naming: a peptide's residues numbered 1-13 are on a
+    // longer chain too, but not of the same names.
+    int fits[4] = {0, 0, 0, 0};
+    const ModelRecord* held = ResiduesHeld();
+    std::optional<HeldSequence> sequence;
+    if (held && held->nres > 0) sequence.emplace(*held);
+    for (size_t k = 0; k < count && sequence; ++k) {
+        const CSRecord& shift = CS[first + static_cast<int>(k)];
+        for (int w = 0; w < 4; ++w)
+            if (sequence->holdsResidue(ChainOf(names[k], kNamings[w].authorChain),
+                                       NumberOf(names[k], kNamings[w].authorNumber), shift.resName))
+                ++fits[w];
+    }
+    const bool measured = sequence.has_value();
+    // Without a sequence: the author's numbers, and the chains of the
+    // naming that tells more molecules apart (an upload that names every
+    // row entity assembly 1, or one author chain for every molecule).
+    const std::string authors = ChainsOf(names, &ShiftRowNames::author);
+    const std::string assemblies = ChainsOf(names, &ShiftRowNames::assembly);
+    int taken = measured || assemblies.size() <= authors.size() ? 0 : 2;
+    for (int w = 1; w < 4 && measured; ++w)
+        if (fits[w] > fits[taken]) taken = w;
+    const Naming naming = kNamings[taken];
+    for (size_t k = 0; k < count; ++k) {
+        CSRecord& s = CS[first + static_cast<int>(k)];
+        const char chain = ChainOf(names[k], naming.authorChain);
+        if (chain != ' ') s.chain = std::string(1, chain);
+        const int number = NumberOf(names[k], naming.authorNumber);
+        if (number != -1111) s.resNum = number;
+        if (measured && number != -1111) s.resOrder = sequence->residueOf(chain, number);
+    }
+    // What the other way of naming chains would have placed (kNamings:
+    // the chain naming in the index's second bit, the number's in its first).
+    const int other = fits[taken ^ 2];
+    if (chains) {
+        std::printf("\n    the rows name %s by author (Auth_asym_ID) and %s by entity assembly: ",
+                    chainsNamed(authors).c_str(), chainsNamed(assemblies).c_str());
+        if (!measured)
+            std::printf("no sequence held, the %s chains taken%s \n",
+                        naming.authorChain ? "author's" : "entity assemblies'",
+                        authors.size() == assemblies.size() ? "" : ", which tell more molecules apart");
+        else
+            sayNamingTaken("chains", naming.authorChain, "entity assemblies'", "entity assembly", fits[taken], other);
+    }
+    if (!numbers) return;
+    std::printf("\n    the rows number their residues by author (Auth_seq_ID) and otherwise by sequence (Seq_ID, "
+                "Comp_index_ID): ");
+    if (!measured) std::printf("no sequence held, the author's numbers taken \n");
+    else
+        sayNamingTaken("numbers", naming.authorNumber, "sequence", "sequence number", fits[taken], fits[taken ^ 1]);
 }
 
 void PlaceShiftsOnChains(int first) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
+
 namespace quillon {
 
 // What the sharing of a list did: the chains it named, the copies made and
@@ -25,20 +27,23 @@ struct SharedShifts {
     std::string leftOutResidues;
 };
 
-// The chains a shift row names twice: by its author (Auth_asym_ID) and by
-// its entity assembly (Entity_assembly_ID); a blank where the row gives
-// none.
-struct ShiftChainNames {
+// The residue a shift row names twice: by its author (Auth_asym_ID,
+// Auth_seq_ID) and by its entity (Entity_assembly_ID; Seq_ID, else
+// Comp_index_ID); a blank chain and -1111 where the row gives none.
+struct ShiftRowNames {
     char author = ' ', assembly = ' ';
+    int authorNumber = -1111, sequenceNumber = -1111;
 };
 
-// Where the rows of a list, the shifts from slot `first` of CS on (one
-// `names` entry each, in order), name chains by author and by entity
-// assembly that disagree, the shifts take the chains of the naming whose
-// chains and residue numbers the sequence held has more of (the entity
-// assemblies' where neither has more), and a line says which was taken.
-// Shifts whose rows give one naming keep it.
-void SettleShiftChains(int first, const std::vector<ShiftChainNames>& names);
+// The shifts of a list, from slot `first` of CS on (one `names` entry each,
+// in order), take one naming of their residues, chain and number alike, by
+// one rule: of the author's and the entity's chains and numbers, those
+// whose residues (chain, number and name) the sequence held has for more
+// rows, the author's where both have as many; without a sequence, the
+// entity assemblies' chains and the author's numbers. A line says which was
+// taken where the rows name their residues two ways. Both NMR-STAR shift
+// readers end with it.
+void SettleShiftNaming(int first, const std::vector<ShiftRowNames>& names);
 
 // Places the shifts that name no chain, from slot `first` of CS on, as
 // ShareShiftsAmongChains does, and copies none: for a reader whose lists
@@ -58,13 +63,28 @@ void ReportSharedShifts(const SharedShifts& shared);
 
 // What the shifts of a list met in the sequence held: those on a residue it
 // holds under the name of another residue ("A 38 GLN, ASP held": a mutant's
-// list, or a list numbered otherwise) and those on residues it lacks, with
-// the residues named ("A 13-23").
+// list) and those on residues it lacks, with the residues named ("A 13-23").
 struct ShiftResidues {
     int otherName = 0, otherNameResidues = 0;
     std::string otherNamed;  // the first few of those residues
     int outside = 0;
     std::string outsideResidues;
+    // The shifts named by another name of their residue (a tautomer's: HIS
+    // of a residue held as HIE), named as held, and the first few of their
+    // residues ("A 13 HIS as HIE").
+    int renamed = 0;
+    std::string renamedResidues;
+    // A chain of the list numbered unlike the sequence held: most of its
+    // rows name their residues otherwise, and at `offset` the names of
+    // `agree` of them (`agreeAsNumbered` at their own numbers) are those of
+    // the sequence. Its `rows` are held aside, none placed; `renumber
+    // shifts` from `firstNumber` places them.
+    struct Offset {
+        char chain = ' ';
+        int rows = 0, offset = 0, agree = 0, agreeAsNumbered = 0;
+        long long firstNumber = 0;
+    };
+    std::vector<Offset> offsets;
 };
 
 // The shifts from slot `first` of CS on measured against the sequence held
@@ -73,10 +93,26 @@ struct ShiftResidues {
 // of one chain unnamed. Nothing is found without a sequence.
 ShiftResidues ShiftsAgainstSequence(int first);
 
-// The same, and the shifts on residues of another name left out of CS (the
-// shifts after them move up): for the readers, before the shifts are placed
-// and shared. The shifts on residues the sequence lacks are kept.
+// The same, for the readers, before the shifts are placed and shared: the
+// shifts named by a tautomer of their residue take the name the sequence
+// holds; those on residues of another name leave CS (the shifts after them
+// move up) and are held aside, as are all the shifts of a chain the list
+// numbers unlike the sequence held, so that `renumber shifts` can bring
+// them back. The shifts on residues the sequence lacks are kept.
 ShiftResidues LeaveOutShiftsOfOtherResidues(int first);
+
+// The shifts held aside by the reads, not in CS: renumber shifts renumbers
+// them with the shifts of CS.
+std::vector<CSRecord>& ShiftsHeldAside();
+// After renumber shifts: the shifts of CS of a chain ('*': of every chain)
+// placed again on the residues of the sequence held (those without a name,
+// of an XEASY list, take the residue's), then the shifts held aside whose
+// residues the sequence held now has, of their names, back at the end of
+// CS; returns how many came back.
+int PlaceRenumberedShifts(char chain);
+// The shift renumber shifts takes its offset from: the first of CS, else
+// the first held aside; null when none is held.
+const CSRecord* FirstShiftRenumbered();
 
 // The lines that say it, each begun with `lead`: the shifts left out, and
 // those on residues the sequence lacks, `done` what became of them ("kept",

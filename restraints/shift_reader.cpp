@@ -23,6 +23,7 @@
 #include "restraints/shift_ambiguity.h"
 #include "restraints/shift_assign.h"
 #include "restraints/shift_chains.h"
+#include "restraints/star_names.h"
 
 namespace quillon {
 
@@ -236,7 +237,7 @@ void ShiftListRead::SetTags(const std::vector<std::string>& tags) {
 
 // Fills the record from the columns: kFilled, or kNoValue for a row of an
 // unassigned atom, or kRefused for a row that cannot be placed.
-int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& fields) {
+int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& fields, ShiftRowNames& names) {
     bool haveValue = false;
     int seq = -1111, auth = -1111, compIndex = -1111;
     // The chain: the author's, else the entity assembly's (the protomers of
@@ -254,8 +255,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
             case ASSEMBLY_ATOM: s.assemblyAtom = text.substr(0, 4); break;
             case ENTITY_ASSEMBLY:
                 s.entityAssembly = text.substr(0, 4);
-                if (!IsAbsent(v) && LeadingInteger(v, n) && n >= 1 && n <= kLastEntity)
-                    assemblyChain = kChainLetters[n];
+                if (ChainOfEntity(v) != ' ') assemblyChain = ChainOfEntity(v);
                 break;
             case ENTITY:
                 s.entity = text.substr(0, 4);
@@ -337,6 +337,11 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
     }
     if (const char chain = authChain ? authChain : assemblyChain ? assemblyChain : entityChain)
         s.chain = std::string(1, chain);
+    names = {authChain ? authChain : ' ',
+             assemblyChain ? assemblyChain
+             : entityChain ? entityChain
+                           : ' ',
+             auth, seq != -1111 ? seq : compIndex};
     // A list of XEASY or CYANA keeps 999 for an atom it did not assign.
     if (haveValue && IsLineList(form_) && s.value >= 999.0f) haveValue = false;
     if (!haveValue) return kNoValue;
@@ -383,7 +388,8 @@ void ShiftListRead::AddRow(const std::vector<std::string_view>& fields) {
     s.error = kNoShiftError;
     if (form_ == ShiftListForm::Sparky) s.shiftNumber = ++sparkyRow_;
     ++rows_;
-    const int filled = FillRecord(s, fields);
+    ShiftRowNames names;
+    const int filled = FillRecord(s, fields, names);
     if (filled == kNoValue) ++unassigned_;
     if (filled == kRefused || (filled == kFilled && s.resNum == -1111)) ++errors_;
     if (filled != kFilled) return;
@@ -394,6 +400,7 @@ void ShiftListRead::AddRow(const std::vector<std::string_view>& fields) {
     kept.nef.assign(1, NefDesc());
     kept.star.assign(1, NefDesc());
     kept.nef[0].number = cshiftcount;
+    names_.push_back(names);
 }
 
 // A list numbered otherwise than the model: none of its residue numbers is
@@ -413,8 +420,10 @@ void ShiftListRead::ReportOffset() const {
     const long long wide = static_cast<long long>(MODELS[1].DIH[1].resNum) - lowest;
     if (wide == 0 || wide > INT_MAX || wide < INT_MIN) return;
     const int offset = static_cast<int>(wide);
+    // renumber shifts takes the number the first shift held is to have.
     std::printf("\n  ** Offset of %d in sequence numbering between shifts and coords", offset);
-    std::printf("\n  ** Try fixing it with command: renu shift %d *", offset);
+    std::printf("\n  ** Try fixing it with command: renu shift %lld *",
+                static_cast<long long>(FirstShiftRenumbered()->resNumRead) + offset);
 }
 
 bool ShiftListRead::saysRowError() const { return errors_ < kRowErrorsShown; }
@@ -461,6 +470,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     if (refusedAsNoList()) return cshiftcount;
     const int read = read_ = cshiftcount - first_;
     RenameOldGlycines();
+    SettleShiftNaming(first_, names_);
     const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first_);
     const SharedShifts shared = ShareShiftsAmongChains(first_);
     ReplaceRepeatedShifts(first_, NoF_shf);

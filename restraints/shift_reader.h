@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "restraints/shift_chains.h"
 
 namespace quillon {
 
@@ -56,7 +57,7 @@ public:
     int ShiftsRead() const { return read_; }
 
 private:
-    int FillRecord(CSRecord& s, const std::vector<std::string_view>& fields);
+    int FillRecord(CSRecord& s, const std::vector<std::string_view>& fields, ShiftRowNames& names);
     void Complete(CSRecord& s) const;
     void RenameOldGlycines();
     void ReportOffset() const;
@@ -79,6 +80,8 @@ private:
     int sparkyRow_ = 0;
     std::vector<int> effects_;  // the effect of each column
     std::shared_ptr<const CsColumnTags> tags_;
+    // How each shift kept names its residue, by author and by entity.
+    std::vector<ShiftRowNames> names_;
 };
 
 // Reads a list without tags of its own (Sparky, XEASY, CYANA, plain, ASDP)

@@ -1,6 +1,7 @@
 #include "restraints/star_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
@@ -11,6 +12,19 @@
 #include "restraints/nef_blocks.h"
 
 namespace quillon {
+
+char ChainOfEntity(std::string_view value) {
+    if (value.empty()) return ' ';
+    if (std::isalpha(static_cast<unsigned char>(value[0]))) return value[0];
+    int n = 0;
+    for (char c : value) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || n > 26) return ' ';
+        n = 10 * n + (c - '0');
+    }
+    return n >= 1 && n <= 26 ? static_cast<char>('A' + n - 1) : ' ';
+}
+
+std::string EntityOfChain(char chain) { return chain >= 'A' && chain <= 'Z' ? std::to_string(chain - 'A' + 1) : ""; }
 
 namespace {
 
@@ -244,13 +258,6 @@ void CopyAtomColumns(const NefDesc& from, const char* nefCategory, const char* s
                    to);
 }
 
-// The entity number of a chain code: A 1, B 2 ...; any other code 1.
-int EntityOfChain(const std::string& chain) {
-    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    size_t at = chain.size() == 1 ? letters.find(chain[0]) : std::string::npos;
-    return at == std::string::npos ? 1 : static_cast<int>(at) + 1;
-}
-
 }  // namespace
 
 NefDesc NMRStarDistanceRow(const NefDesc& nefRow, bool oneOfSeveral) {
@@ -335,7 +342,10 @@ std::string RdcValueOf(const TagBlock& row, const RdcValueColumn& column) {
 
 NefDesc NMRStarSequenceRow(const NefDesc& nefRow) {
     NefDesc row;
-    row.add("_Entity_poly_seq.Entity_ID", std::to_string(EntityOfChain(nefRow.valueOf("_nef_sequence.chain_code"))));
+    // Any chain code but a letter is entity 1.
+    const std::string code = nefRow.valueOf("_nef_sequence.chain_code");
+    const std::string entity = code.size() == 1 ? EntityOfChain(code[0]) : "";
+    row.add("_Entity_poly_seq.Entity_ID", entity.empty() ? "1" : entity);
     CopyColumns(nefRow, "_nef_sequence", "_Entity_poly_seq",
                 {{"Num", "sequence_code"}, {"Comp_index_ID", "index"}, {"Mon_ID", "residue_name"}}, row);
     return row;

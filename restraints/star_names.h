@@ -3,10 +3,19 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "model/records.h"
 
 namespace quillon {
+
+// The chain letter an entity or entity-assembly ID names: a number 1 ... 26
+// is A ... Z, a letter (the IDs of uploads that name their molecules A, B)
+// is that letter; a blank for any other value.
+char ChainOfEntity(std::string_view value);
+// The entity-assembly number that names a chain letter so: A 1 ... Z 26;
+// empty for any other chain.
+std::string EntityOfChain(char chain);
 
 // The IUPAC name, with "*" wildcards, of a restraint atom named as in an
 // NMR-STAR distance row (often CYANA names: QB, MG1, QQD). Reads the atom's

@@ -198,6 +198,9 @@ private:
     void sequenceRow(const std::vector<std::string_view>& values, int line);
     void assemblyRow(const std::vector<std::string_view>& values, int line);
     void keepSequenceCodes();
+    bool compIndexLoop(const std::vector<StarToken>& tags);
+    void compIndexRow(const std::vector<std::string_view>& values);
+    void numberByAuthor();
     bool entityAssemblyLoop(const std::vector<StarToken>& tags);
     void entityAssemblyRow(const std::vector<std::string_view>& values);
     bool sequenceOfAssembly();
@@ -236,6 +239,16 @@ private:
     // insertion code (24B), empty for the others.
     std::vector<std::string> sequenceCodes_;
     int entityRowsOfAssembly_ = 0;  // entity rows of the open frame that the assembly gave already
+
+    // The author's codes of the open entity frame's residues (its
+    // _Entity_comp_index loop, "101", "24B"), by entity and index: the
+    // frame's residues are numbered by them when it ends, as the shift and
+    // restraint rows of the file name them by author. The frame's first row
+    // of seqstar.
+    std::unordered_map<uint64_t, std::string> authorCodes_;
+    size_t frameFirstRow_ = 1;
+    bool compIndexLoop_ = false;
+    int compIdColumn_ = -1, compAuthorColumn_ = -1, compEntityColumn_ = -1;
 
     // The entity assemblies of the assembly frame (the molecules of the
     // entry): the ID that shift and restraint rows name a chain by, and the
@@ -381,19 +394,22 @@ void StarReader::openSection() {
 void StarReader::beginSequence() {
     sequenceFrame_ = true;
     std::printf("\n --- Sequence data extraction --- \n");
-    if (sequenceStarted_) return;
-    sequenceStarted_ = true;
-    resno_ = chainNumber_ = 0;
-    sequenceCodes_.clear();
-    std::vector<SeqStarRecord>(1).swap(seqstar);
-    std::vector<SeqNefRecord>(1).swap(seqnef);
-    StartSequence();
+    authorCodes_.clear();
+    if (!sequenceStarted_) {
+        sequenceStarted_ = true;
+        resno_ = chainNumber_ = 0;
+        sequenceCodes_.clear();
+        std::vector<SeqStarRecord>(1).swap(seqstar);
+        std::vector<SeqNefRecord>(1).swap(seqnef);
+        StartSequence();
+    }
+    frameFirstRow_ = seqstar.size();
 }
 
 void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
-    ownLoop_ = entityAssemblyLoop_ = false;
+    ownLoop_ = entityAssemblyLoop_ = compIndexLoop_ = false;
     if (tags.empty()) return;
-    if (entityAssemblyLoop(tags)) return;
+    if (entityAssemblyLoop(tags) || compIndexLoop(tags)) return;
     sectionOfLoop(StarCategory(tags[0].text));
     if (!open_ || !OwnLoop(kind_, StarCategory(tags[0].text))) return;
     if (kind_ == FrameKind::Assembly && !sequenceFrame_) beginSequence();
@@ -420,6 +436,10 @@ void StarReader::row(const std::vector<StarToken>& values, int line) {
     if (!ownLoop_) return;
     if (entityAssemblyLoop_) {
         entityAssemblyRow(rowTexts_);
+        return;
+    }
+    if (compIndexLoop_) {
+        compIndexRow(rowTexts_);
         return;
     }
     if (kind_ == FrameKind::Coordinates) {
@@ -460,6 +480,7 @@ void StarReader::endSection() {
                 sequenceOfAssembly();
                 break;
             }
+            numberByAuthor();
             EndSequence(resno_, chainNumber_);
             BuildNEFseqrecords();
             keepSequenceCodes();
@@ -626,6 +647,63 @@ void StarReader::addResidue(int number, const std::string& name, char chain) {
     ModelRecord& m = MODELS[0];
     if (resno_ == 1) m.firstResNum = number;
     m.lastResNum = number;
+}
+
+// The key of an entity's residue of index `index`.
+uint64_t EntityIndexKey(int entity, int index) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(entity)) << 32 | static_cast<uint32_t>(index);
+}
+
+// An entity frame's _Entity_comp_index loop gives the author's numbers of
+// its residues; read while the frame gives the sequence.
+bool StarReader::compIndexLoop(const std::vector<StarToken>& tags) {
+    if (!open_ || kind_ != FrameKind::Sequence || !IsCategory(StarCategory(tags[0].text), "_Entity_comp_index"))
+        return false;
+    compIdColumn_ = StarColumn(tags, "ID");
+    compAuthorColumn_ = StarColumn(tags, "Auth_seq_ID");
+    compEntityColumn_ = StarColumn(tags, "Entity_ID");
+    if (compIdColumn_ < 0 || compAuthorColumn_ < 0) return true;
+    holdTags(tags);
+    compIndexLoop_ = ownLoop_ = true;
+    return true;
+}
+
+void StarReader::compIndexRow(const std::vector<std::string_view>& values) {
+    const size_t needed = static_cast<size_t>(std::max({compIdColumn_, compAuthorColumn_, compEntityColumn_}));
+    int index = 0, entity = 0;
+    if (values.size() <= needed || !Usable(values[compAuthorColumn_]) || !IntegerOf(values[compIdColumn_], index))
+        return;
+    if (compEntityColumn_ >= 0) IntegerOf(values[compEntityColumn_], entity);
+    authorCodes_[EntityIndexKey(entity, index)] = std::string(values[compAuthorColumn_]);
+}
+
+// The residues of the entity frame that ends, numbered by their author's
+// codes: its rows keep them as their numbers (Num), so that the sequence
+// written names the residues as its shifts do.
+void StarReader::numberByAuthor() {
+    if (authorCodes_.empty() || assemblyResidues_ > 0) return;
+    ModelRecord& m = MODELS[0];
+    int numbered = 0;
+    for (size_t k = frameFirstRow_; k < seqstar.size() && k < m.DIH.size(); ++k) {
+        SeqStarRecord& row = seqstar[k];
+        auto code = authorCodes_.find(EntityIndexKey(row.entity, row.order));
+        if (code == authorCodes_.end()) code = authorCodes_.find(EntityIndexKey(0, row.order));
+        int number = 0;
+        if (code == authorCodes_.end() || !IntegerOf(code->second, number)) continue;
+        if (!InsertionCodeOf(code->second).empty()) {
+            sequenceCodes_.resize(std::max(sequenceCodes_.size(), k + 1));
+            sequenceCodes_[k] = code->second;
+        }
+        if (number == row.number) continue;
+        row.number = m.DIH[k].resNum = m.DIH[k].resNumRead = number;
+        for (int i = 0; i < row.row.ntags; ++i)
+            if (ItemIs(row.row.tag(i), "Num")) row.row.setValue(i, std::to_string(number));
+        ++numbered;
+    }
+    if (numbered == 0) return;
+    m.firstResNum = m.DIH[1].resNum;
+    m.lastResNum = m.DIH[resno_].resNum;
+    std::printf("  %9d residues numbered as their author numbers them (_Entity_comp_index.Auth_seq_ID) \n", numbered);
 }
 
 // The assembly frame's list of its entity assemblies is read while the

@@ -24,14 +24,6 @@ namespace quillon {
 
 using namespace rows;
 
-char ChainOfEntity(std::string_view value) {
-    int n = 0;
-    if (!IntegerOf(value, n) || n < 1 || n > 26) return ' ';
-    return static_cast<char>('A' + n - 1);
-}
-
-std::string EntityOfChain(char chain) { return chain >= 'A' && chain <= 'Z' ? std::to_string(chain - 'A' + 1) : ""; }
-
 namespace {
 
 // ------------------------------------------------------------- columns ---
@@ -461,7 +453,7 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     HeldLoopColumns<ShiftLoopColumns> columns;
     MakeRoomForRecords(CS, cshiftcount, rowsHeld.size());
     int withoutShift = 0;
-    std::vector<ShiftChainNames> chains;
+    std::vector<ShiftRowNames> names;
     for (const RowDesc& row : rowsHeld) {
         const ShiftLoopColumns& loop = columns.of(row, ColumnsOfShiftLoop);
         if (GivesNoShift(loop, row)) {
@@ -479,7 +471,8 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
             ReadStarShiftColumn(s, c->field, value, numbers);
         }
         if (Trimmed(s.chain).empty() && numbers.authChain != ' ') s.chain = std::string(1, numbers.authChain);
-        chains.push_back({numbers.authChain, numbers.assemblyChain});
+        names.push_back({numbers.authChain, numbers.assemblyChain, numbers.auth,
+                         numbers.seq != -1111 ? numbers.seq : numbers.compIndex});
         TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex);
         ++serial;
         if (s.shiftNumber == -1111) s.shiftNumber = serial;
@@ -488,7 +481,7 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
         const int isotope = IsotopeOfElement(s.atomType[0]);
         if (isotope > 0) s.isotope = isotope;
     }
-    SettleShiftChains(first, chains);
+    SettleShiftNaming(first, names);
     for (int i = first; i < cshiftcount; ++i) {
         CSRecord& s = CS[i];
         const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0]) : 0;

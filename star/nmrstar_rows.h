@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "restraints/shift_chains.h"
+#include "restraints/star_names.h"
 #include "star/row_fields.h"
 
 namespace quillon {
@@ -40,12 +41,5 @@ int parse_starCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string&
 // (ShareShiftsAmongChains): a chain that one of the lists names gets no
 // copies of another's. The copies are shifts of `file` too.
 SharedShifts ShareStarShifts(int first, const std::string& file);
-
-// The chain letter of an entity or entity-assembly number: 1 A ... 26 Z;
-// a blank for any other value.
-char ChainOfEntity(std::string_view value);
-// The entity-assembly number that names a chain letter so: A 1 ... Z 26;
-// empty for any other chain.
-std::string EntityOfChain(char chain);
 
 }  // namespace quillon

@@ -73,6 +73,20 @@ TEST_F(Residues, ResiduesOfAnotherKindHaveTableNamesOfAnotherCode) {
     for (const Case& c : cases) EXPECT_EQ(OtherResidueKind(c.a, c.b), c.other) << c.a << " " << c.b;
 }
 
+TEST_F(Residues, TautomersAndNucleotidesOfOneBaseNameOneResidue) {
+    struct Case {
+        const char *a, *b;
+        bool one;
+    };
+    const Case cases[] = {
+        {"HIS", "HIE", true},  {"hsd", "HIP", true},  {" HIS", "HIS ", true}, {"CYX", "CYS", true},
+        {"ASH", "ASP", true},  {"GLH", "GLU", true},  {"LYN", "LYS", true},   {"DA", "A", true},
+        {"RU", "U", true},     {"DA", "DG", false},   {"MxT", "MET", false},  {"MSE", "MET", false},
+        {"HIS", "HYP", false}, {"SEP", "SER", false}, {"", "ALA", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NamesOneResidue(c.a, c.b), c.one) << c.a << " " << c.b;
+}
+
 TEST_F(Residues, OneToThreeGivesUnkForAnyOtherCodeAndGoesOn) {
     const char* letters = "ABCDEFGHIKLMNPQRSTVWYZ";
     const char* names[] = {"ALA", "ASX", "CYS", "ASP", "GLU", "PHE", "GLY", "HIS", "ILE", "LYS", "LEU",

@@ -3,6 +3,35 @@ that takes them: each shift the program holds afterwards (the NEF file it
 writes, read by gemmi) is a row of the file as gemmi reads it, on the chain,
 residue number and residue name the file gives it.
 
+Chains and numbers: 1nk2_letter_chains_upload.str (tests/data/star), a
+protein-DNA upload that names its molecules A and B by Entity_assembly_ID,
+the protein's residues 1-12 by Seq_ID and 101-112 by Auth_seq_ID (its
+entity's _Entity_comp_index gives the author's numbers). Read alone it
+gives its sequence and shifts numbered alike, by author; read after a
+sequence numbered as its Seq_ID, by Seq_ID; variants of it name the chains
+by Entity_assembly_ID numbers and one author chain for both molecules, or
+author chains the other way round, against sequences named each way, so
+that each case fails when the chains or numbers are taken by one naming
+whatever the sequence held. Before, every row went to chain A, and the
+protein's shifts stayed on A 101-112 beside a sequence held as A 1-12.
+
+Residue names: a NEF entry (2L9R) whose sequence names residue 13 HIE and
+whose shift rows name residue 11 MxT and 12 GLN, and 6QEU's upload with
+tautomer names (HSD, ASH, CYX) and a name outside the library (VxL): the
+tautomers' shifts are kept under the sequence's name, the others left out
+and named. Before, MxT rows were written beside the sequence's MET and HIS
+rows beside its HIE.
+
+Offsets: the same entries' lists numbered 3 higher than their models (the
+NEF one read by read nef, the upload by read shifts and read star): no
+shift is placed, the read says the offset at which the names agree and the
+renumber command that applies it, which places every row. Before, 686 of
+the NEF list's 748 rows were left out, 32 placed on residues they do not
+fit, and the rest could not be brought back. An XEASY list, which names no
+residue, numbered 100 higher than its model: the command the read gives
+places it (before, it named `renu shift -100 *`, which numbers the list
+from -100).
+
 Long remarks: bmr15000_v3.1.str (BMRB 15000) with a Details remark of 250
 characters in its six ARG NE rows. Before, read star refused those rows ("a
 value of more than 199 characters, row refused"): none of the six reached a
@@ -91,5 +120,237 @@ def check_long_remarks():
             assert written_shifts(path("out.nef")) == listed, reader
 
 
+def changed_rows(source, target, change):
+    """`source` with the words of each row of its shift loop changed by
+    `change` (which returns them), the loop named by the tag `first_tag`."""
+    lines, inside = [], False
+    for line in open(source):
+        words = line.split()
+        if "_nef_chemical_shift.chain_code" in line or "_Atom_chem_shift.ID" in line:
+            inside = True
+        elif inside and words and words[0] == "stop_":
+            inside = False
+        elif inside and len(words) > 5 and not words[0].startswith("_"):
+            line = "   " + " ".join(change(words)) + "\n"
+        lines.append(line)
+    with open(target, "w") as f:
+        f.writelines(lines)
+
+
+def nef_file_rows(path):
+    """The sequence {(chain, code): name} and the shift rows (chain, code,
+    name) of a NEF file."""
+    sequence = {(c, n): name for c, n, name in loop_rows(path, "_nef_sequence.",
+                                                         ["chain_code", "sequence_code", "residue_name"])}
+    return sequence, loop_rows(path, "_nef_chemical_shift.", ["chain_code", "sequence_code", "residue_name"])
+
+
+def model_residues(path):
+    model = gemmi.read_structure(path)[0]
+    return {(chain.name, res.seqid.num): res.name for chain in model for res in chain}
+
+
+def check_residue_names():
+    """Names of a residue's tautomers are that residue, under the name the
+    sequence held gives it; any other name is left out and named."""
+    upload = "6qeu_shifts.str"
+    with scratch(data, "star/" + upload, "nef/2l9r_docr.nef", "2l9r_model1.cif", "6qeu_2models.pdb") as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        # The NEF entry: its sequence names residue 13 HIE, its shift rows
+        # residue 11 MxT and 12 GLN.
+        text = open(path("2l9r_docr.nef")).read()
+        text = re.sub(r"(?m)^(\s+13\s+A\s+13\s+)HIS ", r"\1HIE ", text, count=1)
+        with open(path("sequence_hie.nef"), "w") as f:
+            f.write(text)
+        renames = {("11", "MET"): "MxT", ("12", "SER"): "GLN"}
+        changed_rows(path("sequence_hie.nef"), path("names.nef"),
+                     lambda w: w[:2] + [renames.get((w[1], w[2]), w[2])] + w[3:])
+        listed = by_residue(loop_rows(path("names.nef"), "_nef_chemical_shift.",
+                                      ["chain_code", "sequence_code", "residue_name", "value"]))
+        out = run(work, "read nef names.nef\nwrite nef out.nef\nquit\n")
+        left = sum(1 for r in loop_rows(path("names.nef"), "_nef_chemical_shift.", ["sequence_code"])
+                   if r[0] in ("11", "12"))
+        assert "%7d shifts left out: the sequence held names their residues otherwise (A 11 MXT (MET held), " \
+               "A 12 GLN (SER held))" % left in out, out[-3000:]
+        assert "take the name the sequence held gives it (A 13 HIS as HIE)" in out, out[-3000:]
+        sequence, shifts = nef_file_rows(path("out.nef"))
+        assert shifts and all(sequence[(c, n)] == name for c, n, name in shifts)
+        expected = {k: ("HIE" if k == ("A", 13) else name, values) for k, (name, values) in listed.items()
+                    if k[1] not in (11, 12)}
+        assert written_shifts(path("out.nef")) == expected
+        # The same rows against a model that holds HIS 13.
+        out = run(work, "read mmcif 2l9r_model1.cif\nread nef names.nef shifts\nwrite shifts nef out.nef\nquit\n")
+        assert "another name of their residue" not in out, out[-3000:]
+        assert written_shifts(path("out.nef")) == {k: v for k, v in listed.items() if k[1] not in (11, 12)}
+
+        # The upload: tautomer names for HIS 12, ASP 41 and CYS 8, a name
+        # outside the library for VAL 9.
+        names = {("12", "HIS"): "HSD", ("41", "ASP"): "ASH", ("8", "CYS"): "CYX", ("9", "VAL"): "VxL"}
+        changed_rows(path(upload), path("names.str"), lambda w: w[:2] + [names.get((w[1], w[2]), w[2])] + w[3:])
+        residues = model_residues(path("6qeu_2models.pdb"))
+        listed = star_shifts(path(upload), number="Comp_index_ID")
+        expected = {k: v for k, v in listed.items() if k[1] != 9}
+        assert all(residues[k] == name for k, (name, _) in expected.items())
+        left = sum(1 for r in loop_rows(path("names.str"), "_Atom_chem_shift.", ["Comp_index_ID", "Val"])
+                   if r[0] == "9" and r[1] not in (".", "?"))
+        for read in ("read shifts names.str", "read star names.str"):
+            out = run(work, "read pdb 6qeu_2models.pdb\n%s\nwrite shifts nef out.nef\nquit\n" % read)
+            assert "%7d shifts left out: the sequence held names their residues otherwise (A 9 VXL (VAL held))" \
+                % left in out, (read, out[-3000:])
+            assert "(A 8 CYX as CYS, A 12 HSD as HIS, A 41 ASH as ASP)" in out, (read, out[-3000:])
+            assert written_shifts(path("out.nef")) == expected, read
+
+
+OFFSET_SAID = re.compile(r"\s(\d+) shifts(?: of chain A)? held aside, none placed: the list numbers them unlike the "
+                         r"sequence held, whose residues their names agree with at an offset of -3 \((\d+) shifts; "
+                         r"(\d+) at their own numbers\); (renumber shifts -?\d+ [A*]) places them")
+
+
+def check_offsets():
+    """Lists numbered 3 higher than their models: no shift placed, the
+    offset said with the renumber command that places every row."""
+    upload = "6qeu_shifts.str"
+    with scratch(data, "star/" + upload, "nef/2l9r_docr.nef", "2l9r_model1.cif", "6qeu_2models.pdb") as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        changed_rows(path("2l9r_docr.nef"), path("higher.nef"), lambda w: w[:1] + [str(int(w[1]) + 3)] + w[2:])
+        changed_rows(path(upload), path("higher.str"), lambda w: w[:1] + [str(int(w[1]) + 3)] + w[2:])
+        nef = by_residue(loop_rows(path("2l9r_docr.nef"), "_nef_chemical_shift.",
+                                   ["chain_code", "sequence_code", "residue_name", "value"]))
+        cases = [("read mmcif 2l9r_model1.cif\n", "read nef higher.nef shifts", "2l9r_model1.cif", nef),
+                 ("read pdb 6qeu_2models.pdb\n", "read shifts higher.str", "6qeu_2models.pdb",
+                  star_shifts(path(upload), number="Comp_index_ID")),
+                 ("read pdb 6qeu_2models.pdb\n", "read star higher.str", "6qeu_2models.pdb",
+                  star_shifts(path(upload), number="Comp_index_ID"))]
+        for model, read, model_file, listed in cases:
+            residues = model_residues(path(model_file))
+            rows = [(n, name) for n, name, value in
+                    ((int(r[0]), r[1], r[2]) for r in (loop_rows(path(read.split()[2]), "_nef_chemical_shift.",
+                                                                 ["sequence_code", "residue_name", "value"])
+                                                       if read.endswith("shifts") else
+                                                       loop_rows(path(read.split()[2]), "_Atom_chem_shift.",
+                                                                 ["Comp_index_ID", "Comp_ID", "Val"])))
+                    if value not in (".", "?")]
+            agree = sum(residues.get(("A", n - 3)) == name for n, name in rows)
+            here = sum(residues.get(("A", n)) == name for n, name in rows)
+            out = run(work, "%s%s\nwrite shifts nef none.nef\nquit\n" % (model, read), status=1)
+            said = OFFSET_SAID.search(out)
+            assert said, (read, out[-3000:])
+            assert [int(g) for g in said.groups()[:3]] == [len(rows), agree, here], (read, said.groups(), len(rows))
+            assert "NO chemical shifts read: nothing written" in out, (read, out[-2000:])
+            out = run(work, "%s%s\n%s\nwrite shifts nef out.nef\nquit\n" % (model, read, said.group(4)))
+            assert "%7d shifts held aside at their read taken back" % len(rows) in out, (read, out[-2000:])
+            assert written_shifts(path("out.nef")) == listed, read
+
+    # An XEASY list names no residue: numbered 100 higher than its model, it
+    # is kept off the sequence, and the command the read gives places it.
+    with scratch(data, "1brv.prot", "pdb1brv.ent") as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        residues = model_residues(path("pdb1brv.ent"))
+        listed, lines = [], []
+        for line in open(path("1brv.prot")):
+            words = line.split()
+            if len(words) >= 5 and words[0].isdigit():
+                if float(words[1]) < 999:
+                    listed.append(("A", int(words[4]), residues[("A", int(words[4]))], words[1]))
+                line = " ".join(words[:4] + [str(int(words[4]) + 100)] + words[5:]) + "\n"
+            lines.append(line)
+        with open(path("higher.prot"), "w") as f:
+            f.writelines(lines)
+        read = "read pdb pdb1brv.ent\nread shifts xeasy higher.prot\n"
+        out = run(work, read + "quit\n")
+        said = re.search(r"\*\* Offset of -100 in sequence numbering between shifts and coords\n"
+                         r"  \*\* Try fixing it with command: (renu shift \d+ \*)", out)
+        assert said, out[-2000:]
+        run(work, "%s%s\nwrite shifts nef out.nef\nquit\n" % (read, said.group(1)))
+        assert written_shifts(path("out.nef")) == by_residue(listed)
+
+
+UPLOAD = "1nk2_letter_chains_upload.str"
+
+
+def variant(source, target, row_change, sequence=True):
+    """`source` with each shift row (its words) changed by `row_change`;
+    without its entity frames unless `sequence`."""
+    out, skipping = [], False
+    for line in open(source):
+        words = line.split()
+        skipping = skipping or (not sequence and line.startswith("save_entity"))
+        if skipping:
+            skipping = line.strip() != "save_"
+            continue
+        if len(words) == 19 and words[0].isdigit():
+            line = "      " + " ".join(row_change(words)) + "\n"
+        out.append(line)
+    with open(target, "w") as f:
+        f.writelines(out)
+
+
+def nef_sequence(path, residues):
+    """A NEF file that gives only a sequence: (chain, number, name) rows."""
+    rows = "\n".join("   %d %s %d %s" % (k + 1, c, n, name) for k, (c, n, name) in enumerate(residues))
+    with open(path, "w") as f:
+        f.write("data_sequence\nsave_nef_molecular_system\n"
+                "   _nef_molecular_system.sf_category nef_molecular_system\n"
+                "   _nef_molecular_system.sf_framecode nef_molecular_system\n   loop_\n"
+                "      _nef_sequence.index\n      _nef_sequence.chain_code\n      _nef_sequence.sequence_code\n"
+                "      _nef_sequence.residue_name\n%s\n   stop_\nsave_\n" % rows)
+
+
+def check_chains_and_numbers():
+    """Each case: the file, what is read before it (a NEF sequence of the
+    entity's residues, chains and numbers named as given), the reads, and
+    the columns the rows keep their chain and number from."""
+    other = {"A": "B", "B": "A"}
+
+    def letters_as_numbers(w):  # entity assemblies 1 and 2, one author chain for both
+        w[1], w[12] = {"A": "1", "B": "2"}[w[1]], "A"
+        return w
+
+    def authors_swapped(w):  # the author's chains B (protein) and A (DNA)
+        w[12] = other[w[1]]
+        return w
+
+    def one_assembly(w):  # every row entity assembly 1, the author's chains A and B
+        w[1], w[12] = "1", w[1]
+        return w
+
+    with scratch(os.path.join(data, "star"), UPLOAD) as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        variant(path(UPLOAD), path("numbers.str"), letters_as_numbers)
+        variant(path(UPLOAD), path("swapped.str"), authors_swapped)
+        variant(path(UPLOAD), path("shifts_only.str"), lambda w: w, sequence=False)
+        variant(path(UPLOAD), path("one_assembly.str"), one_assembly, sequence=False)
+        residues = loop_rows(path(UPLOAD), "_Entity_poly_seq.", ["Entity_ID", "Comp_index_ID", "Num", "Mon_ID"])
+        authors = {(e, i): int(a) for i, a, e in loop_rows(path(UPLOAD), "_Entity_comp_index.",
+                                                           ["ID", "Auth_seq_ID", "Entity_ID"])}
+        by_sequence = [("AB"[int(e) - 1], int(n), m) for e, i, n, m in residues]
+        by_author = [("AB"[int(e) - 1], authors[(e, i)], m) for e, i, n, m in residues]
+        assert by_sequence != by_author
+        nef_sequence(path("by_sequence.nef"), by_sequence)
+        nef_sequence(path("by_author.nef"), by_author)
+        nef_sequence(path("swapped.nef"), [(other[c], n, m) for c, n, m in by_author])
+        assembly = lambda r: {"1": "A", "2": "B"}.get(r["Entity_assembly_ID"], r["Entity_assembly_ID"])  # noqa: E731
+        author = lambda r: r["Auth_asym_ID"]  # noqa: E731
+        cases = [
+            (UPLOAD, "", ["read star %s all", "read star %s seq\nread shifts %s"], assembly, "Auth_seq_ID"),
+            (UPLOAD, "read nef by_sequence.nef\n", ["read star %s shifts", "read shifts %s"], assembly, "Seq_ID"),
+            ("numbers.str", "read nef by_author.nef\n", ["read star %s shifts", "read shifts %s"], assembly,
+             "Auth_seq_ID"),
+            ("swapped.str", "read nef swapped.nef\n", ["read star %s shifts", "read shifts %s"], author,
+             "Auth_seq_ID"),
+            ("shifts_only.str", "", ["read star %s all", "read shifts %s"], assembly, "Auth_seq_ID"),
+            ("one_assembly.str", "", ["read star %s all", "read shifts %s"], author, "Auth_seq_ID"),
+        ]
+        for name, before, reads, chain, number in cases:
+            listed = star_shifts(path(name), chain, number)
+            assert len({c for c, _ in listed}) == 2, name
+            for read in reads:
+                out = run(work, "%s%s\nwrite shifts nef out.nef\nquit\n" % (before, read.replace("%s", name)))
+                assert written_shifts(path("out.nef")) == listed, (name, before, read, out[-3000:])
+
+
+check_chains_and_numbers()
+check_residue_names()
+check_offsets()
 check_long_remarks()
 print("ok")
