@@ -239,6 +239,25 @@ OwnedFile OpenAsking(std::string& name, const char* mode) {
     }
 }
 
+const char* NoPlaceBeside(const std::string& name) {
+    if (name.empty()) return "no name";
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return errno == ENOENT ? nullptr : "no file";
+    if (S_ISREG(st.st_mode)) return nullptr;
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "a device";
+}
+
+bool FilesMayBeNamedAfter(const char* tag, const std::string& base) {
+    const char* names = NoPlaceBeside(base);
+    if (!names) return true;
+    std::printf("  > %s: ** `%s' names %s: no file is named after it, nothing written\n", tag, base.c_str(), names);
+    MarkCommandFailed();
+    return false;
+}
+
 OwnedFile OpenInput(const std::string& name) {
     std::FILE* f = std::fopen(name.c_str(), "r");
     if (f) SkipByteOrderMark(f);

@@ -84,6 +84,15 @@ bool ScratchWritten(const std::string& name);
 // Counts a file this run wrote under another rule as one of its scratch
 // files, which the end of the run may remove.
 void NoteScratchWritten(const std::string& name);
+// What keeps files named after `name` (name.left_out, name_3.pdb) from
+// being made beside it: null when `name` names a regular file (through
+// symbolic links) or nothing yet; else what it names, "a folder", "a
+// device", "a FIFO" or "a socket" (/dev/null, /dev/stdout), or "no name"
+// for an empty one. Files of ours never go among the system's.
+const char* NoPlaceBeside(const std::string& name);
+// True when files may be named after `base` (split's prot_3.pdb); else false,
+// the command failed, after the line under `tag` that says what it names.
+bool FilesMayBeNamedAfter(const char* tag, const std::string& base);
 // Opens a file for reading; nothing open when it cannot be.
 OwnedFile OpenInput(const std::string& name);
 // Closes what a command wrote; when its text could not all be written, says

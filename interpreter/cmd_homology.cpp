@@ -226,7 +226,7 @@ void ChangeAtoms(std::string alignment, std::string formWord, std::string baseNa
     describeForDebugging(records);
     std::printf("  ** Homa/Tarvik: ChangeAtoms(): FirstResidue: %d\n", FirstTargetResidue(records));
     std::printf("\n File %s has %d alignment records \n", alignment.c_str(), static_cast<int>(records.size()));
-    if (!AskIfAbsent(baseName, " Base Name for the output file?_ ")) return;
+    if (!AskIfAbsent(baseName, " Base Name for the output file?_ ") || !FilesMayBeNamedAfter("HOMOL", baseName)) return;
     const HomologyForm form = HomologyFormOf(formWord);
     TranslationFiles files;
     if (!files.open(form, baseName)) return;

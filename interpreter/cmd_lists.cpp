@@ -92,7 +92,8 @@ void SplitCommand(int) {
     const std::string prefix = IsAbsent(Option1) ? "prot" : Option1;
     NoteInHistory(" split %s", prefix.c_str());
     if (!HaveModels("  > SPLIT: **nothing to split** returning \n"
-                    "  > SPLIT: First you MUST read at least a model with coordinates\n"))
+                    "  > SPLIT: First you MUST read at least a model with coordinates\n") ||
+        !FilesMayBeNamedAfter("SPLIT", prefix))
         return;
     // A model without atoms gets no file.
     SayModelsWithoutAtomsLeftOut("SPLIT");

@@ -626,7 +626,9 @@ bool SomeModelHoldsAtomsToWrite() {
 
 void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut) {
     const Offered o = offeredTo(use, args);
-    std::printf("  > WRITER: %d %s written to %s\n", std::max(o.active - leftOut, 0), o.kind, file.c_str());
+    // A write without a file name went to the screen: it is named so.
+    std::printf("  > WRITER: %d %s written to %s\n", std::max(o.active - leftOut, 0), o.kind,
+                IsAbsent(file) ? "the screen" : file.c_str());
     if (o.inactive == 0) return;
     std::printf("  > WRITER: *WARN* %d %s left out: %s\n", o.inactive, o.kind, o.inactiveReason);
     if (!o.firstInactive.empty())

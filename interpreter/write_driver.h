@@ -41,7 +41,8 @@ FormatWriter WriterOfWord(FormatUse use, const std::string& word);
 void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, FormatUse use, const std::string& file);
 
 // The line of WriteAndSay for one kind (a write use) of a file that holds
-// several, `leftOut` records of the kind left out by the form's writer.
+// several, `leftOut` records of the kind left out by the form's writer; an
+// absent `file` names the screen.
 void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, int leftOut);
 
 // True when some model holds atoms to write, after the line that names the

@@ -118,7 +118,9 @@ std::string RecordText(const CSRecord& s) {
 void StartLeftOutCount(const std::string& written) {
     forgetLeftOut();
     writtenName = written;
-    listingName = (written.empty() ? std::string("left_out.quillon") : written + ".left_out");
+    // Beside the file written; the listing of a write to the screen or to
+    // a device (/dev/null) goes into the working folder.
+    listingName = NoPlaceBeside(written) ? std::string("left_out.quillon") : written + ".left_out";
 }
 int LeftOutCounted() { return leftOutThisWrite; }
 const std::string& LeftOutListing() { return listingName; }

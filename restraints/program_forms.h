@@ -104,7 +104,8 @@ bool WholeResidueLeftOut(const AtomDesc& a, const AtomDesc& b, LeftOut& leftOut)
 // its reasons: the write paths start the count before a writer runs and take
 // it after, to say how many records the file holds. The records are listed,
 // by reason, in the file written's name followed by ".left_out" (when the
-// write goes to the screen, in left_out.quillon); WriteLeftOutListing()
+// write goes to the screen or to what is no regular file, /dev/null, in
+// left_out.quillon of the working folder); WriteLeftOutListing()
 // writes that file once the write is done, when a record was left out.
 void StartLeftOutCount(const std::string& written);
 int LeftOutCounted();

@@ -166,3 +166,45 @@ TEST(OutputFiles, LostStandardOutputEndsWithStatusOne) {
     EXPECT_TRUE(has(r.err, "Quillon: ** the program's output could not all be written")) << r.err;
     EXPECT_EQ(run("quit\n").status, 0);
 }
+
+// A name that names no regular file (a link to /dev/null, a folder) takes
+// no file beside it: the listing of what a write left out goes into
+// left_out.quillon of the working folder, as a write to the screen's does,
+// and the commands that name files after a word (split, cambia) refuse it.
+// A write without a file name says it wrote to the screen.
+TEST(OutputFiles, FilesAreMadeBesideARegularFileOnly) {
+    const std::string shifts = "read sequence 1brv.seq\n171\nread shifts xeasy 1brv.prot\n";
+    const std::string restraints = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\n";
+    struct Case {
+        std::string script;
+        const char* said;
+        const char* made;    // a file the command makes, "" for none
+        const char* absent;  // a file it must not make
+        int status;
+    } cases[] = {
+        {shifts + "write nef null\n", "every one listed in `left_out.quillon'", "left_out.quillon", "null.left_out", 0},
+        {shifts + "write nef out.nef\n", "every one listed in `out.nef.left_out'", "out.nef.left_out",
+         "left_out.quillon", 0},
+        {shifts + "write nef\n", "  > WRITER: 143 chemical shifts written to the screen\n", "", "unknown.left_out", 0},
+        {"read pdb pdb1brv.ent\nsplit null\n", "  > SPLIT: ** `null' names a device: no file is named after it", "",
+         "null_1.pdb", 1},
+        {"read pdb pdb1brv.ent\nsplit dir\n", "  > SPLIT: ** `dir' names a folder: no file is named after it", "",
+         "dir_1.pdb", 1},
+        {restraints + "cambia\naln.txt\ncongen\nnull\n", "  > HOMOL: ** `null' names a device: no file is named", "",
+         "null.cgn", 1},
+    };
+    RunOptions options = WithText("aln.txt", "VAL 171 VAL 171\nPRO 172 PRO 172\n");
+    options.prepare = [](const std::string& dir) {
+        ::symlink("/dev/null", (dir + "/null").c_str());
+        ::mkdir((dir + "/dir").c_str(), 0755);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = run(c.script + "quit\n", {"pdb1brv.ent", "1brv_noe.tbl", "1brv.seq", "1brv.prot"}, options);
+        EXPECT_TRUE(has(r.out, c.said)) << r.out;
+        if (*c.made) EXPECT_TRUE(has(r.file(c.made), "A:180 LEU CD2")) << c.made;
+        EXPECT_FALSE(r.exists(c.absent));
+        EXPECT_FALSE(has(r.out, "written to unknown"));
+        EXPECT_EQ(r.status, c.status) << r.out;
+    }
+}
