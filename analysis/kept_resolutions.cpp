@@ -105,18 +105,19 @@ KeptResolutions::DescriptionKey::DescriptionKey(const AtomDesc& d)
       resNum(d.resNum),
       resOrder(d.resOrder),
       libAssigned(d.libAssigned),
-      firstOccurrence(d.firstOccurrence) {}
+      firstOccurrence(d.firstOccurrence),
+      wildcards(d.wildcards) {}
 
 bool KeptResolutions::DescriptionKey::describes(const AtomDesc& d) const {
     return atomName == d.atomName && iupacName == d.nameColumns[NOM_IUPAC] && resName == d.resName &&
            chain == d.chain && resNum == d.resNum && resOrder == d.resOrder && libAssigned == d.libAssigned &&
-           firstOccurrence == d.firstOccurrence;
+           firstOccurrence == d.firstOccurrence && wildcards == d.wildcards;
 }
 
 bool KeptResolutions::DescriptionKey::operator==(const DescriptionKey& o) const {
     return atomName == o.atomName && iupacName == o.iupacName && resName == o.resName && chain == o.chain &&
            resNum == o.resNum && resOrder == o.resOrder && libAssigned == o.libAssigned &&
-           firstOccurrence == o.firstOccurrence;
+           firstOccurrence == o.firstOccurrence && wildcards == o.wildcards;
 }
 
 size_t KeptResolutions::DescriptionKeyHash::operator()(const DescriptionKey& k) const {

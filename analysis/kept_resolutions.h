@@ -77,6 +77,7 @@ private:
         FixedStr<2> chain;
         int resNum = 0, resOrder = 0;
         uint8_t libAssigned = 0, firstOccurrence = 0;
+        WildcardRule wildcards = WildcardRule::Library;
 
         explicit DescriptionKey(const AtomDesc& d);
         bool describes(const AtomDesc& d) const;

@@ -236,6 +236,29 @@ int findNoeLibraryRecord(const AtomDesc& d, const PackedName& name, FieldMask fi
     return shortened == own ? 0 : findLibraryRecord(shortened, name, fields, limit);
 }
 
+// Whether the library record a group's name found stands for the atoms the
+// name selects: a name with wildcards read by XPLOR's rule takes the record
+// only where the record's group is what XPLOR selects by the name in the
+// record's residue (a guanine's H2* is H2', H21 and H22 by XPLOR's rule, not
+// the amino group the record H2* stands for), and is matched by that rule
+// otherwise. A record of no group (the terminal HT#) is taken.
+bool recordFitsWildcards(const AtomDesc& d, int record) {
+    if (!record || d.wildcards != WildcardRule::Xplor) return true;
+    const std::string_view name = TrimmedView(d.atomName.c_str());
+    const LibRecord& group = Lib[static_cast<size_t>(record)];
+    if (!HoldsXplorWildcard(name) || HasNoName(group.iupac.c_str()) || group.resName == "ANY") return true;
+    const std::string resName = Trimmed(group.resName.c_str());
+    const std::vector<std::string> selected = XplorSelectedAtoms(resName, name);
+    for (const std::string& atom : IupacAtomsOfResidue(resName)) {
+        const bool byXplor = std::find(selected.begin(), selected.end(), atom) != selected.end();
+        if (byXplor != LibraryNameStandsFor(group.iupac.c_str(), resName.c_str(), atom.c_str())) return false;
+    }
+    return true;
+}
+
+// The record found for a group, unless its wildcards select other atoms.
+int recordForGroup(const AtomDesc& d, int record) { return recordFitsWildcards(d, record) ? record : 0; }
+
 // XPLOR calls the amide proton HN; its restraints may still write H.
 PackedName lookupName(const AtomDesc& d, int code) {
     static const PackedName h = packedName("H"), hn = packedName("HN");
@@ -255,7 +278,7 @@ public:
         size_t at = slotOf(key);
         for (; slots_[at].used; at = (at + 1) & (slots_.size() - 1))
             if (slots_[at].key == key) return slots_[at].record;
-        const int record = findNoeLibraryRecord(d, lookupName(d, code), fields);
+        const int record = recordForGroup(d, findNoeLibraryRecord(d, lookupName(d, code), fields));
         slots_[at] = Slot{key, record, true};
         if (++kept_ * 2 > slots_.size()) grow();
         return record;
@@ -287,11 +310,13 @@ private:
     }
 
     // Every byte of both fields (equal bytes are equal names), the fields
-    // searched and whether XPLOR's H is looked up as HN.
+    // searched, whether XPLOR's H is looked up as HN and the rule of the
+    // name's wildcards.
     static Key keyOf(const AtomDesc& d, int code, FieldMask fields) {
         static_assert(sizeof d.resName <= 5 && sizeof d.atomName <= 8, "names that fit the key");
         return Key{wordOf(d.resName) | static_cast<uint64_t>(fields) << 40 |
-                       static_cast<uint64_t>(code == FMT_XPLOR) << 56,
+                       static_cast<uint64_t>(code == FMT_XPLOR) << 56 |
+                       static_cast<uint64_t>(d.wildcards == WildcardRule::Xplor) << 57,
                    wordOf(d.atomName)};
     }
 
@@ -555,8 +580,9 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMa
         if (d.libAssigned) continue;
         const int rec = shortenNucleotides && limit == 0 ? noeRecordOf(d, code, fields)
                         : shortenNucleotides
-                            ? findNoeLibraryRecord(d, lookupName(d, code), fields, limit)
-                            : findLibraryRecord(packedBareName(d.resName.c_str()), lookupName(d, code), fields, limit);
+                            ? recordForGroup(d, findNoeLibraryRecord(d, lookupName(d, code), fields, limit))
+                            : recordForGroup(d, findLibraryRecord(packedBareName(d.resName.c_str()),
+                                                                  lookupName(d, code), fields, limit));
         if (takesRecord(d, rec)) {
             d.nameColumns = libraryNameIndex().columnsOf(rec);
             d.libAssigned = 1;
@@ -816,6 +842,18 @@ const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName) {
     auto found = byResidue.find(key);
     if (found == byResidue.end()) found = byResidue.emplace(key, residueAtoms(key)).first;
     return found->second;
+}
+
+std::vector<std::string> XplorSelectedAtoms(std::string_view resName, std::string_view name) {
+    std::vector<std::string> selected;
+    for (const std::string& atom : IupacAtomsOfResidue(resName)) {
+        const std::string xplor = NameOfIupacAtom(resName, atom, NOM_XPLOR);
+        if (RestraintNamesOfAtom(xplor.c_str(), atom.c_str()).any([&](std::string_view n) {
+                return XplorWildcardMatch(name, n);
+            }))
+            selected.push_back(atom);
+    }
+    return selected;
 }
 
 std::string NameOfIupacAtom(std::string_view resName, std::string_view iupac, Nomenclature nom) {

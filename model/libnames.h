@@ -60,6 +60,9 @@ std::string IupacNameOfGroup(const AtomDesc& d, int code);
 // records, each atom once, a proton's number last: HB2, HD21, H5''), in
 // library order; empty for a residue the library lacks.
 const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName);
+// Those a name with XPLOR's wildcards selects by XPLOR's rule, by their IUPAC
+// or XPLOR names (a guanine's H2* and H2% are H2', H21 and H22).
+std::vector<std::string> XplorSelectedAtoms(std::string_view resName, std::string_view name);
 
 // The IUPAC name of the library record of a residue that names the atom or
 // group `name` in any program's convention (HN, CYANA QD1, XPLOR HB1): an

@@ -130,6 +130,7 @@ void clearNames(AtomDesc& d) {
     d.readLabelsKept = 0;
     d.placement = ChainPlacement::AsNamed;
     d.stereo = StereoNaming::ByShifts;
+    d.wildcards = WildcardRule::Library;
 }
 
 void clearSide(AtomDesc& d) {

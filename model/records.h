@@ -332,6 +332,14 @@ enum class ChainPlacement : uint8_t { AsNamed, FirstNumbered, OnlyNumbered };
 // NMR-STAR HB2 or HD2*), Pair for one that names either member (HBx, HDx%).
 enum class StereoNaming : uint8_t { ByShifts, Stereospecific, Pair };
 
+// How the wildcards of a restraint atom's name select atoms: by the library's
+// group the name names (Library: the program's own names, CYANA's, NEF's '%'
+// for digits), or as XPLOR defines them on every residue (Xplor: a name of an
+// XPLOR or CNS file, and NEF's '*', which is XPLOR's), '*' any characters,
+// '%' one, '#' digits and '+' one digit, so that a guanine's H2* is H2', H21
+// and H22 where the library's group H2* is the amino group alone.
+enum class WildcardRule : uint8_t { Library, Xplor };
+
 struct AtomDesc {
     int atomSerial = 0;
     FixedStr<5> segName;
@@ -357,6 +365,7 @@ struct AtomDesc {
     uint8_t readLabelsKept = 0;
     ChainPlacement placement = ChainPlacement::AsNamed;
     StereoNaming stereo = StereoNaming::ByShifts;
+    WildcardRule wildcards = WildcardRule::Library;
 };
 
 // The first atom a group was resolved to (an index of the model's atoms),

@@ -480,6 +480,10 @@ bool NameStandsFor(const char* name, const char* resName, const char* libraryNam
     if (HoldsXplorWildcard(TrimmedView(name)))
         return XplorWildcardMatch(TrimmedView(name), WrittenAtomName(libraryName)) ||
                XplorWildcardMatch(TrimmedView(name), TrimmedView(libraryName));
+    return LibraryNameStandsFor(name, resName, libraryName);
+}
+
+bool LibraryNameStandsFor(const char* name, const char* resName, const char* libraryName) {
     AtomName asked = name, held = libraryName;
     char atom[6];
     convertName(atom, held.data(), resName);
@@ -533,7 +537,7 @@ namespace {
 // resolver; bytes past a name's end are zero, so keys compare as bytes.
 struct DescriptionKey {
     int model, resNum, resOrder;
-    char kind, firstOccurrence, libAssigned;
+    char kind, firstOccurrence, libAssigned, wildcards;
     char chain[2], resName[5], atomName[6], iupac[6];
 
     bool operator==(const DescriptionKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
@@ -555,6 +559,7 @@ DescriptionKey keyOf(Resolver kind, int model, const AtomDesc& d) {
     k.kind = static_cast<char>(kind);
     k.firstOccurrence = static_cast<char>(d.firstOccurrence);
     k.libAssigned = static_cast<char>(d.libAssigned);
+    k.wildcards = static_cast<char>(d.wildcards);
     copyName(k.chain, d.chain);
     copyName(k.resName, d.resName);
     copyName(k.atomName, d.atomName);

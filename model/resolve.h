@@ -113,6 +113,10 @@ private:
 // `libraryName` in a residue `resName`, by the rules that find a
 // restraint's atoms in a model.
 bool NameStandsFor(const char* name, const char* resName, const char* libraryName);
+// The same by the library's rule alone: a group name of the library (the
+// IUPAC name of a pseudo-atom's record, HB*, a base's H2*) stands for the
+// atoms of its group, any other name for the atom so named.
+bool LibraryNameStandsFor(const char* name, const char* resName, const char* libraryName);
 // Whether the model holds an atom of that name, whole or up to a wildcard,
 // in the description's residue and chain: how a residue the atom library
 // does not know (a ligand, a cap) finds its atoms.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <unordered_map>
 
 #include "restraints/cyana_lines.h"
@@ -12,6 +13,7 @@
 #include "model/nomenclature.h"
 #include "core/prochiral.h"
 #include "model/residues.h"
+#include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
@@ -193,10 +195,71 @@ std::string NefGroupName(const std::string& res, const std::string& work) {
 
 }  // namespace
 
+namespace {
+
+// Whether every atom of the residue, and of those any residue may hold,
+// whose name the stem begins is the stem followed by digits.
+bool EveryAtomOfStemNumbered(const std::string& res, const std::string& stem) {
+    for (const std::vector<std::string>* atoms : {&IupacAtomsOfResidue(res), &IupacAtomsOfResidue("ANY")})
+        for (const std::string& atom : *atoms)
+            if (atom.compare(0, stem.size(), stem) == 0 && !DigitsAfter(atom, stem)) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string NefWildcardName(const std::string& resName, const std::string& name) {
     if (name.find_first_of("#*%") == std::string::npos) return name;
-    return NefGroupName(Trimmed(resName), WildcardAsNef(name));
+    const std::string res = Trimmed(resName);
+    const std::string nef = NefGroupName(res, WildcardAsNef(name));
+    // A name that ends at its one '*' takes any characters after its stem:
+    // it is a "%" group only where every atom the stem begins is the stem
+    // and digits (a guanine's H2* holds H2' beside H21 and H22).
+    const size_t star = name.find('*');
+    if (star == std::string::npos || star + 1 != name.size() || name.find_first_of("#%") != std::string::npos ||
+        nef.empty() || nef.back() != '%' || IupacAtomsOfResidue(res).empty())
+        return nef;
+    const std::string stem = name.substr(0, star);
+    return EveryAtomOfStemNumbered(res, stem) ? nef : stem + "*";
 }
+
+namespace {
+
+std::set<std::string> xplorSelectionsSaid;
+const ResetHook forgetXplorSelectionsSaid(ResetScope::FullReset, [] { xplorSelectionsSaid.clear(); });
+
+// The NEF name of a group whose wildcards select as XPLOR's do (a name of
+// an XPLOR or CNS file) and that names no group of the library: the atoms
+// the name selects in its residue under the NEF name of the same atoms, the
+// atom's own name for one, the stem's "%" for those that are a stem and
+// digits (a guanine's H2+), its "*" for those that begin with a stem (a
+// guanine's H2* or H2%: H2', H21 and H22 are NEF's H2*). Empty where NEF
+// has no name for them, said once per residue and name (an alanine's H%, its
+// H and HA).
+std::string NefNameOfXplorSelection(const std::string& res, const std::string& name) {
+    const std::vector<std::string> selected = XplorSelectedAtoms(res, name);
+    if (selected.size() == 1) return selected.front();
+    if (selected.size() > 1) {
+        std::string stem = selected.front();
+        for (const std::string& atom : selected)
+            stem.resize(std::mismatch(stem.begin(), stem.end(), atom.begin(), atom.end()).first - stem.begin());
+        size_t begun = 0, numbered = 0;
+        for (const std::string& atom : IupacAtomsOfResidue(res)) {
+            begun += atom.compare(0, stem.size(), stem) == 0;
+            numbered += DigitsAfter(atom, stem);
+        }
+        const bool allNumbered = std::all_of(selected.begin(), selected.end(),
+                                             [&](const std::string& atom) { return DigitsAfter(atom, stem); });
+        if (!stem.empty() && allNumbered && numbered == selected.size()) return stem + "%";
+        if (!stem.empty() && begun == selected.size()) return NefWildcardName(res, stem + "*");
+    }
+    if (xplorSelectionsSaid.insert(res + ' ' + name).second)
+        std::printf("  > NEF: *WARN* NEF has no name for the atoms XPLOR's %s of %s selects\n", name.c_str(),
+                    res.c_str());
+    return std::string();
+}
+
+}  // namespace
 
 namespace {
 
@@ -465,6 +528,10 @@ std::string convertnoe2nef(AtomDesc& atom, int side) {
     // H2" is H2''), else the name as held.
     const std::string iupac = IupacNameOfGroup(atom, CodeCons).substr(0, 5);
     const std::string name = iupac.empty() ? Trimmed(atom.atomName).substr(0, 5) : iupac;
+    if (iupac.empty() && atom.wildcards == WildcardRule::Xplor && HoldsXplorWildcard(name)) {
+        const std::string selected = NefNameOfXplorSelection(res, name);
+        if (!selected.empty()) return selected;
+    }
     std::string work = BaseNefName(name);
 
     const int16_t code = FindAmbiguity(atom, side, iupac);

@@ -248,9 +248,11 @@ size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& s
 
 // --------------------------------------------------------------- records ---
 
-// A group as the selection names it; its key tells repeated groups apart.
+// A group as the selection names it, its wildcards XPLOR's; its key tells
+// repeated groups apart.
 AtomDesc groupOf(const XplorGroup& g) {
     AtomDesc d = RestraintGroup(g.chain, g.segName.c_str(), g.resNum, g.name.c_str());
+    d.wildcards = WildcardRule::Xplor;
     d.key = g.segName.str() + std::to_string(g.resNum) + g.name.str();
     return d;
 }
@@ -496,6 +498,7 @@ void XplorReader::storeDihedral(const Statement& st) {
     std::array<AtomDesc, 4> groups;
     for (int k = 0; k < 4; ++k) {
         groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), atoms[k].resNum, atoms[k].name.c_str());
+        groups[k].wildcards = WildcardRule::Xplor;
         if (atoms[k].chain == ' ') PlaceOnNumber(groups[k], ChainPlacement::FirstNumbered, 'A');
     }
     const DihedralValues values = dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),

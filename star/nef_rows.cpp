@@ -246,6 +246,15 @@ void SettleGroupNames(NefDesc& row, const std::array<RowAtom, 5>& atoms, AtomDes
             row.setValue(static_cast<int>(i), names[columns[i].atom]);
 }
 
+// How a NEF name's wildcards select: its '*' takes any characters, as
+// XPLOR's does (a guanine's H2* holds H2'); its '%', digits, names the
+// library's groups.
+WildcardRule WildcardsOfNef(std::string_view nefName) {
+    return nefName.find('*') != std::string_view::npos && nefName.find('%') == std::string_view::npos
+               ? WildcardRule::Xplor
+               : WildcardRule::Library;
+}
+
 void DistanceAlternative(NoeRecord& r, int k) {
     NefDesc& row = r.nef[k];
     row.listId = r.listNumber;
@@ -257,6 +266,8 @@ void DistanceAlternative(NoeRecord& r, int k) {
     std::array<char, AtomName::capacity()> name;
     Describe(a1, atoms[1], ProgramAtomNameOfNef(atoms[1].resName, atoms[1].atomName, name));
     Describe(a2, atoms[2], ProgramAtomNameOfNef(atoms[2].resName, atoms[2].atomName, name));
+    a1.wildcards = WildcardsOfNef(atoms[1].atomName);
+    a2.wildcards = WildcardsOfNef(atoms[2].atomName);
     TakeDistanceValues(r, v);
     NoteDistanceValues(r.annotation, v, {" wgt: ", " uncrt: ", " tgt: ", " up: ", " lo: "}, 4);
     SettleGroupNames(row, atoms, a1, a2);

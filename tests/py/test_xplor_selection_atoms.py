@@ -18,7 +18,11 @@ an RNA and a DNA alike, whichever reader held the model.
    and the read says none names an atom its residue lacks; the measures ave,
    sum and cen (the r^-6 average, the r^-6 sum and the mean of the pair
    distances) over every model equal numpy's over those atoms.
-3. Those restraints in other forms: NEF names a whole residue "*" (its "%"
+3. A base's amino names in other forms: XPLOR's H2* and H2% of a guanine
+   and H4* of a cytosine go out to NEF as H2* and H4* (NEF's '*' is XPLOR's)
+   and come back with the primed proton; H2# goes out as NEF's H2% (digits),
+   and back to XPLOR as H2#, never as XPLOR's H2%, which takes H2' too.
+4. Those restraints in other forms: NEF names a whole residue "*" (its "%"
    stands for digits), as gemmi reads the file written, and our NEF reader
    takes it back whole (the measures again numpy's); the CYANA family (upl
    and lol of CYANA and DYANA, DIANA, DISMAN) has no name for it, so each
@@ -51,13 +55,20 @@ COMPLEX_NAMES = [
     ("A", 4, "HD1#", ["HD11", "HD12", "HD13"]), ("A", 4, "CD%", ["CD1", "CD2"]), ("A", 4, "HD%", []),
     ("A", 4, "HD*", ["HD11", "HD12", "HD13", "HD21", "HD22", "HD23"]),
     ("A", 5, "HB+", ["HB1", "HB2", "HB3"]), ("A", 5, "C%", ["CA", "CB"]), ("A", 5, "H%", ["H", "HA"]),
+    # '#' takes a run of digits, none too; '+' one digit, never a letter.
+    ("A", 5, "C#", ["C"]), ("A", 5, "C+", []), ("A", 4, "HD#", ["HD11", "HD12", "HD13", "HD21", "HD22", "HD23"]),
+    ("A", 4, "HD+", []), ("A", 1, "OE+", ["OE1", "OE2"]),
     ("B", 1, "C2", ["C2"]), ("B", 1, "C5", ["C5"]), ("B", 1, "H5'", ["H5'"]), ("B", 1, "H5''", ["H5''"]),
     ("B", 1, "O2", []), ("B", 1, "H1", ["H1"]), ("B", 1, "H2#", ["H21", "H22"]), ("B", 1, "H5'%", ["H5''"]),
     ("B", 1, "H%", ["H8", "H1"]), ("B", 1, "C%'", ["C5'", "C4'", "C3'", "C2'", "C1'"]),
     ("B", 1, "O%'", ["O5'", "O4'", "O3'", "O2'"]),
+    # A base's amino protons beside the sugar's primed one: '*' and '%' take
+    # H2' too, '#' and '+' only digits.
+    ("B", 1, "H2*", ["H2'", "H21", "H22"]), ("B", 1, "H2%", ["H2'", "H21", "H22"]), ("B", 1, "H2+", ["H21", "H22"]),
     ("B", 2, "C2", ["C2"]), ("B", 2, "H2", ["H2"]), ("B", 2, "O2'", ["O2'"]), ("B", 2, "H6#", ["H61", "H62"]),
     ("B", 3, "C5", ["C5"]), ("B", 3, "H5", ["H5"]), ("B", 3, "O2", ["O2"]), ("B", 3, "H5*", ["H5'", "H5''", "H5"]),
-    ("B", 3, "H4#", ["H41", "H42"]), ("B", 3, "HO2'", ["HO2'"]),
+    ("B", 3, "H4#", ["H41", "H42"]), ("B", 3, "HO2'", ["HO2'"]), ("B", 3, "H4*", ["H4'", "H41", "H42"]),
+    ("B", 3, "H4%", ["H4'", "H41", "H42"]),
     ("B", 4, "O2", ["O2"]), ("B", 4, "O4", ["O4"]), ("B", 4, "H3", ["H3"]), ("B", 4, "H5'", ["H5'"]),
     ("B", 4, "O3'", ["O3'"]), ("B", 4, "HO3'", ["HO3'"]),
 ]
@@ -66,6 +77,8 @@ DUPLEX_NAMES = [
     ("A", 1, "H2''", ["H2''"]), ("A", 1, "H2'%", ["H2''"]), ("A", 1, "H2'*", ["H2'", "H2''"]),
     ("A", 2, "C%'", ["C5'", "C4'", "C3'", "C2'", "C1'"]), ("A", 2, "C5", ["C5"]), ("A", 2, "H4#", ["H41", "H42"]),
     ("B", 6, "H1", ["H1"]), ("B", 6, "N%", ["N9", "N7", "N1", "N2", "N3"]), ("B", 8, "H5*", ["H5'", "H5''", "H5"]),
+    ("B", 6, "H2*", ["H2'", "H2''", "H21", "H22"]), ("B", 6, "H2%", ["H2'", "H21", "H22"]),
+    ("B", 6, "H2#", ["H21", "H22"]), ("A", 2, "H4%", ["H4'", "H41", "H42"]), ("A", 2, "H4*", ["H4'", "H41", "H42"]),
 ]
 # The atom the names of each are measured to.
 PARTNERS = {"rna_protein": ("A", 1, "CA"), "dna_duplex": ("A", 1, "C1'")}
@@ -248,11 +261,43 @@ def whole_residues_in_other_forms():
                       (path, sel, method, values[:1], want[0][m]))
 
 
+# A base's amino names through the other forms: (residue, XPLOR name, its
+# atoms, the NEF name written for them).
+AMINO_NAMES = [(1, "H2*", ["H2'", "H21", "H22"], "H2*"), (1, "H2%", ["H2'", "H21", "H22"], "H2*"),
+               (1, "H2#", ["H21", "H22"], "H2%"), (3, "H4*", ["H4'", "H41", "H42"], "H4*"),
+               (3, "H4#", ["H41", "H42"], "H4%")]
+
+
+def amino_names_in_other_forms():
+    """XPLOR's H2* and H4% keep their atoms through NEF and back, and NEF's
+    H2% (digits) its own through XPLOR and back: each file written and read
+    again is measured as numpy measures the atoms."""
+    atoms = Atoms(os.path.join(COMPLEX, "rna_protein.pdb"))
+    partner = ("A", 1, "CA")
+    table = "".join("assign %s %s 5.0 1.0 1.0\n" % (selection("B", r, n), selection(*partner))
+                    for r, n, _, _ in AMINO_NAMES)
+    want = [[s for _, s, _ in atoms.measures([("B", r, a) for a in names], [partner])] for r, _, names, _ in AMINO_NAMES]
+    read = "read pdb rna_protein.pdb\n"
+    with scratch(COMPLEX, "rna_protein.pdb") as work:
+        open(os.path.join(work, "x.tbl"), "w").write(table)
+        run_batch(binary, lib, work, read + "read constraints xplor x.tbl\nwrite upl nef o.nef\nquit\n")
+        rows = category_rows(os.path.join(work, "o.nef"), "_nef_distance_restraint", ["restraint_id", "atom_name_1"])
+        check([r[1] for r in rows] == [nef for _, _, _, nef in AMINO_NAMES],
+              "NEF names of %s: %s" % ([n for _, n, _, _ in AMINO_NAMES], [r[1] for r in rows]))
+        run_batch(binary, lib, work, read + "read nef o.nef noe\nwrite upl xplor b.tbl\n\n\nquit\n")
+        for how in ("read nef o.nef noe", "read constraints xplor b.tbl"):
+            got = noe_distances(run_batch(binary, lib, work, read + how + "\nsee noes sum\nquit\n"))
+            for k, ((r, name, _, _), sums) in enumerate(zip(AMINO_NAMES, want), 1):
+                check(len(got.get(k, [])) == len(sums) and all(abs(g - w) < 0.006 for g, w in zip(got[k], sums)),
+                      "%s: B %d %s at %s A, numpy %s" % (how, r, name, got.get(k), ["%.2f" % w for w in sums]))
+
+
 def main():
     names_name_their_atoms(COMPLEX, ("rna_protein.pdb", "rna_protein.cif"), COMPLEX_NAMES)
     names_name_their_atoms(DUPLEX, ("dna_duplex.pdb", "dna_duplex.cif"), DUPLEX_NAMES)
     whole_residues_and_segments()
     whole_residues_in_other_forms()
+    amino_names_in_other_forms()
     if failures:
         print("%d failures" % len(failures))
         return 1

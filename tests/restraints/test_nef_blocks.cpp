@@ -131,6 +131,8 @@ TEST_F(NefBlocksTest, WildcardNamesAreNamedByTheirAtoms) {
         {"GLY", "HA%", "HA%"},   {"LYS", "HZ%", "HZ%"},   {"DA", "H5''", "H5''"},
         {"SER", "HB2", "HB2"},   {"HOH", "H*", "H%"},     {"GLY", "H%", "H%"},
         {"MET", "H%", "H%"},  // a residue the rules do not know: NEF's own wildcard
+        {"G", "H2*", "H2*"},  // NEF's '*' takes any characters: H2' beside H21 and H22
+        {"G", "H2%", "H2%"},     {"ALA", "H*", "H*"},
     };
     ASSERT_GT(LoadAtomLibrary("", "", ""), 0);
     for (const auto& c : cases) EXPECT_EQ(NefWildcardName(c.res, c.name), c.want) << c.res << " " << c.name;
