@@ -76,7 +76,7 @@ bool foldPatches(std::vector<ParsedAtom>& atoms) {
         a.resNum = atoms[j].resNum;
         a.chain = atoms[j].chain;
     }
-    for (ParsedAtom& a : atoms) RenameTerminalAtom(a.name, kTerminalNames);
+    RenameTerminalAtoms(atoms, kTerminalNames);
     NumberResiduesInOrder(atoms);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "coords/labels.h"
 #include "coords/model_builder.h"
@@ -22,6 +23,22 @@ void RenameTerminalAtom(std::string& name, const std::vector<std::pair<const cha
             name.replace(0, n, to);
             return;
         }
+    }
+}
+
+void RenameTerminalAtoms(std::vector<ParsedAtom>& atoms,
+                         const std::vector<std::pair<const char*, const char*>>& table) {
+    using Residue = std::pair<char, int>;
+    std::set<Residue> withN, withNT;
+    for (const ParsedAtom& a : atoms) {
+        if (a.name.compare(0, 4, " N  ") == 0) withN.insert({a.chain, a.resNum});
+        if (a.name.compare(0, 4, " NT ") == 0) withNT.insert({a.chain, a.resNum});
+    }
+    for (ParsedAtom& a : atoms) {
+        const Residue residue{a.chain, a.resNum};
+        const bool amide = a.name.compare(0, 3, " NT") == 0 || a.name.compare(0, 3, " HT") == 0;
+        if (amide && withN.count(residue) && withNT.count(residue)) continue;
+        RenameTerminalAtom(a.name, table);
     }
 }
 

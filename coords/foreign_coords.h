@@ -31,6 +31,10 @@ bool IsPseudoAtomName(const std::string& name);
 // Renames a terminal atom by a table of {from, to} names compared over the
 // length of `from`.
 void RenameTerminalAtom(std::string& name, const std::vector<std::pair<const char*, const char*>>& table);
+// The same for every atom of a model, but for the amide of a C-terminus: a
+// residue that holds NT beside its N keeps its NT, HT1 and HT2 (the
+// tables' NT and HT are the atoms of an N-terminus).
+void RenameTerminalAtoms(std::vector<ParsedAtom>& atoms, const std::vector<std::pair<const char*, const char*>>& table);
 
 // Index of the atom `offset` places from atom i (0-based), or -1 when that
 // lies outside the model.

@@ -132,7 +132,7 @@ bool InsightReader::foldTerminalGroups(std::vector<ParsedAtom>& atoms) {
         a.resName = oh ? atoms[last].resName : atoms[j].resName;
         a.resNum = atoms[j].resNum;
     }
-    for (ParsedAtom& a : atoms) RenameTerminalAtom(a.name, kTerminalNames);
+    RenameTerminalAtoms(atoms, kTerminalNames);
     return true;
 }
 

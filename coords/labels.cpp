@@ -399,6 +399,22 @@ void RecheckLabelsOfEveryModel() {
     }
 }
 
+namespace {
+
+// Whether the atom's residue ends in a C-terminal amide: it holds NT beside
+// its N, and its HT1 and HT2 are NT's protons, not those of an N-terminus.
+bool inAmidatedResidue(const ModelRecord& m, int atom) {
+    bool n = false, nt = false;
+    for (int step : {-1, 1})
+        for (int j = atom; j >= 1 && j <= m.natoms && SameResidue(m.PDB[j], m.PDB[atom]); j += step) {
+            n = n || Label(m.PDB[j].atomName).is(" N  ");
+            nt = nt || Label(m.PDB[j].atomName).is(" NT ");
+        }
+    return n && nt;
+}
+
+}  // namespace
+
 void clean_pdb(int atom) {
     if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
     ModelRecord& m = MODELS[key_model];
@@ -419,6 +435,11 @@ void clean_pdb(int atom) {
                                                                     {" HT1", " H   "}, {"1HT ", " H   "},
                                                                     {" HT2", "2H   "}, {"2HT ", "2H   "},
                                                                     {" HT3", "3H   "}, {"3HT ", "3H   "}};
+    const bool ammonium = c[1] == 'H' && c[2] == 'T';
+    if (ammonium && inAmidatedResidue(m, atom)) {
+        a.atomName = n.c;
+        return;
+    }
     for (const auto& t : kTerminal) {
         if (!n.is(t.first)) continue;
         n.set(t.second);

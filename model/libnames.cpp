@@ -361,10 +361,10 @@ constexpr FieldMask kEveryNameField = static_cast<FieldMask>((1u << std::size(kN
 // Whether a mapping of names other than the fields of the file's convention
 // finds a group's name: a library name in another nomenclature (the HN of a
 // DISCOVER file, the IUPAC names an ECEPP file gives the protons), a
-// pseudo-atom or wildcard name that stands for library atoms (HD* of LEU),
-// and in a residue the library does not know, an atom of the model of that
-// name. The library's answer is kept by residue and name, as lists name the
-// same atoms thousands of times; forgotten whenever the library changes.
+// pseudo-atom or wildcard name that stands for library atoms by their IUPAC
+// or XPLOR names (HD* of LEU, HN* of the amide H), and an atom of the model
+// of that name (a ligand's, a C-terminal amide's NT). The library's answer is kept by residue and name, as lists name
+// the same atoms thousands of times; forgotten whenever the library changes.
 class OtherNaming {
 public:
     bool finds(const AtomDesc& d, int code) {
@@ -377,7 +377,7 @@ public:
         auto kept = byLibrary_.find(key);
         if (kept == byLibrary_.end()) kept = byLibrary_.emplace(key, inLibrary(d, code)).first;
         if (kept->second) return true;
-        return IsThereAModel() && !IsLibraryResidue(d.resName.c_str()) && ResidueHoldsAtomNamed(1, d);
+        return IsThereAModel() && ResidueHoldsAtomNamed(1, d);
     }
 
 private:
@@ -392,10 +392,9 @@ bool OtherNaming::inLibrary(const AtomDesc& d, int code) {
     if (findLibraryRecord(residue, lookupName(d, code), kEveryNameField)) return true;
     const std::string name = Trimmed(d.atomName.c_str());
     auto standsForOne = [&](const std::vector<int>& records) {
-        for (int rec : records) {
-            const char* held = Lib[rec].iupac.c_str();
-            if (!HasNoName(held) && NameStandsFor(name.c_str(), d.resName.c_str(), held)) return true;
-        }
+        for (int rec : records)
+            for (const char* held : {Lib[rec].iupac.c_str(), Lib[rec].xplor.c_str()})
+                if (!HasNoName(held) && NameStandsFor(name.c_str(), d.resName.c_str(), held)) return true;
         return false;
     };
     LibraryNameIndex& index = libraryNameIndex();
@@ -473,7 +472,27 @@ enum class SideCheck { Named, NameNotInLibrary, OutsideSequence };
 // Checks one side of a distance restraint; a group outside the sequence
 // ends the check of the restraint. A name that no mapping of the program
 // finds is counted in `unnamed`.
-SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, ErrorFile& errors, int& unnamed) {
+// The groups of a check that name an atom of one end of a chain on a
+// residue that is not that end, counted and the first named.
+struct ChainEndsElsewhere {
+    int count = 0;
+    std::string first;
+
+    void add(const AtomDesc& d) {
+        if (count++ == 0)
+            first = Formatted("%s %s %d %s", Trimmed(d.resName.c_str()).c_str(), Trimmed(d.chain.c_str()).c_str(),
+                              d.resNum, Trimmed(d.atomName.c_str()).c_str());
+    }
+    void report() const {
+        if (count > 0)
+            std::printf("  ** WARNING ** %d atom groups name an atom of one end of a chain on a residue that is not "
+                        "that end (the first %s): they name no atom\n",
+                        count, first.c_str());
+    }
+};
+
+SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, ErrorFile& errors, int& unnamed,
+                       ChainEndsElsewhere& elsewhere) {
     SideCheck found = SideCheck::Named;
     std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
     const int n = GroupsHeld(groups, side == 1 ? r.ngroups1 : r.ngroups2);
@@ -487,6 +506,10 @@ SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, Error
                                          : " -- atom2 do not match residue number";
             flushBoth();
             return SideCheck::OutsideSequence;
+        }
+        if (NamesChainEndElsewhere(IsThereAModel() ? 1 : 0, d)) {
+            elsewhere.add(d);
+            continue;
         }
         if (noeRecordOf(d, code, fields) || namedOtherwise(d, code)) continue;
         found = SideCheck::NameNotInLibrary;
@@ -565,9 +588,12 @@ bool namesTerminalProton(int record) {
 }
 
 // Such a record names a group of the first residue of a chain of amino
-// acids only: a ligand's or a sugar's H1-H3 keep their names.
+// acids only: a ligand's or a sugar's H1-H3 keep their names. No record names
+// a group that names a chain end's atom on a residue inside its chain (OT1
+// of an amino acid that no C-terminus holds is no carbonyl O).
 bool takesRecord(const AtomDesc& d, int record) {
-    return record && (!namesTerminalProton(record) || StartsPeptideChain(IsThereAModel() ? 1 : 0, d));
+    const int slot = IsThereAModel() ? 1 : 0;
+    return record && (!namesTerminalProton(record) || StartsPeptideChain(slot, d)) && !NamesChainEndElsewhere(slot, d);
 }
 
 // Assigns the first matching library record's names to every group of one
@@ -627,18 +653,21 @@ public:
 
     void check(NoeRecord& r) {
         ++checked_;
-        SideCheck found = checkNoeSide(r, 1, code_, fields_, errors_, unnamed_);
+        SideCheck found = checkNoeSide(r, 1, code_, fields_, errors_, unnamed_, elsewhere_);
         // What was printed before the check goes out ahead of its error
         // lines on stderr; a side that reports nothing has nothing to flush.
         if (checked_ == 1) flushBoth();
         if (found != SideCheck::OutsideSequence) {
-            const SideCheck second = checkNoeSide(r, 2, code_, fields_, errors_, unnamed_);
+            const SideCheck second = checkNoeSide(r, 2, code_, fields_, errors_, unnamed_, elsewhere_);
             if (second != SideCheck::Named) found = second;
         }
         outside_ += found == SideCheck::OutsideSequence;
         otherKind_ += found != SideCheck::OutsideSequence && namesOtherResidue(r);
     }
-    void report() const { reportUnmatchedNoes(checked_, outside_, unnamed_, otherKind_, errors_.written()); }
+    void report() const {
+        reportUnmatchedNoes(checked_, outside_, unnamed_, otherKind_, errors_.written());
+        elsewhere_.report();
+    }
 
 private:
     // A group names its residue as one of another kind than the working
@@ -656,6 +685,7 @@ private:
     FieldMask fields_;
     ErrorFile errors_;
     int checked_ = 0, outside_ = 0, unnamed_ = 0, otherKind_ = 0;
+    ChainEndsElsewhere elsewhere_;
 };
 
 // Gives the groups of a distance restraint the names of their library

@@ -280,9 +280,10 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
 enum class Resolver { Noe, Rdc };
 
 // The amide proton of the first residue is the N-terminal 1H of the models,
-// whatever program's name the restraint gives it (HN, H).
+// whatever program's name the restraint gives it (HN, H); a name with
+// wildcards (HN*) selects by its rule.
 bool isFirstAmide(const AtomDesc& d) {
-    if (d.resOrder != 1) return false;
+    if (d.resOrder != 1 || HoldsXplorWildcard(TrimmedView(d.atomName.c_str()))) return false;
     if (std::strncmp(d.atomName, "HN", 2) == 0) return true;
     return d.libAssigned && Trimmed(d.nameColumns[NOM_IUPAC]) == "H";
 }
@@ -309,8 +310,48 @@ char terminalProtonOf(const AtomDesc& d) {
 // column form.
 bool holdsAmmonium(int model, const AtomDesc& d) {
     for (int i : AtomsOfResidue(model, d.resNum)) {
-        const AtomName& n = MODELS[model].PDB[i].atomName;
-        if (n.startsWithNoCase("2H  ") || n.startsWithNoCase(" H2 ")) return true;
+        const PDBRecord& a = MODELS[model].PDB[i];
+        if (chainPasses(d.chain, a.chain) &&
+            (a.atomName.startsWithNoCase("2H  ") || a.atomName.startsWithNoCase(" H2 ")))
+            return true;
+    }
+    return false;
+}
+
+// The carboxyl oxygen an XPLOR/CHARMM name of a C-terminus names: '1' or
+// '2' for OT1 and OT2, '*' for the group; 0 for any other name.
+char terminalOxygenOf(const AtomName& name) {
+    const std::string_view n = TrimmedView(name.c_str());
+    if (n.size() != 3 || (n[0] != 'O' && n[0] != 'o') || (n[1] != 'T' && n[1] != 't')) return 0;
+    if (n[2] == '1' || n[2] == '2') return n[2];
+    return isWildcard(n[2]) ? '*' : 0;
+}
+
+// Whether the description's residue ends a chain of amino acids in a
+// carboxyl group: the last of its chain, not amidated (a C-terminal amide's
+// residue holds NT beside its N).
+bool endsInCarboxyl(int model, const AtomDesc& d) {
+    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;
+    const ModelRecord& m = MODELS[model];
+    for (int k : ResiduesNumbered(model, d.resNum)) {
+        if (!chainPasses(d.chain, m.DIH[k].chain)) continue;
+        const bool last = k == m.nres || static_cast<size_t>(k + 1) >= m.DIH.size() ||
+                          m.DIH[k + 1].chainNumber != m.DIH[k].chainNumber;
+        if (!last) return false;
+        for (int i : AtomsOfResidue(model, d.resNum))
+            if (chainPasses(d.chain, m.PDB[i].chain) && m.PDB[i].atomName.startsWithNoCase(" NT ")) return false;
+        return true;
+    }
+    return false;
+}
+
+// Whether the residue holds an atom the description's name gives by the
+// atom's own names (a C-terminal amide's HT1 and HT2).
+bool holdsOwnAtomNamed(int model, AtomDesc& d, ResidueNaming naming) {
+    const NamePattern p = storedPattern(d, naming);
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const PDBRecord& a = MODELS[model].PDB[i];
+        if (chainPasses(d.chain, a.chain) && p.matches(a)) return true;
     }
     return false;
 }
@@ -338,6 +379,16 @@ void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>&
                     Trimmed(d.atomName).c_str());
 }
 
+// Whether a description names an atom of a chain's end, XPLOR's HT1-HT3 or
+// HT# of an N-terminus or OT1 and OT2 of a carboxyl C-terminus, on a residue
+// that is not that end of its chain and holds no atom of that name of its
+// own (as a C-terminal amide holds HT1 and HT2): such a name names no atom.
+bool namesChainEndElsewhere(int model, AtomDesc& d, ResidueNaming naming) {
+    if (terminalProtonOf(d)) return !StartsPeptideChain(model, d) && !holdsOwnAtomNamed(model, d, naming);
+    if (terminalOxygenOf(d.atomName)) return !endsInCarboxyl(model, d) && !holdsOwnAtomNamed(model, d, naming);
+    return false;
+}
+
 // A description in a residue the library knows, looked up by its library
 // names and the rules of the naming conventions (see resolveDescription).
 // A nucleotide has neither an amide proton nor an NH3+ group, and its
@@ -345,6 +396,7 @@ void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>&
 template <typename Slots>
 void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNaming naming, AtomList<Slots>& list) {
     const bool aminoAcid = naming == ResidueNaming::Library;
+    if (kind == Resolver::Noe && aminoAcid && namesChainEndElsewhere(model, d, naming)) return;
     const bool hnAlias = kind == Resolver::Rdc && aminoAcid;
     NamePattern byLibrary;
     const bool libraryFirst = d.libAssigned && libraryPattern(d, naming, byLibrary);
@@ -510,6 +562,13 @@ bool isAminoAcid(int model, const DihedralRecord& residue) {
 }
 
 }  // namespace
+
+bool NamesChainEndElsewhere(int model, const AtomDesc& d) {
+    if (!modelHasAtoms(model) || (!terminalProtonOf(d) && !terminalOxygenOf(d.atomName))) return false;
+    if (namesOtherResidue(model, d) || modelResidueNaming(model, d) != ResidueNaming::Library) return false;
+    AtomDesc named = d;  // the name is converted in place as it is matched
+    return namesChainEndElsewhere(model, named, ResidueNaming::Library);
+}
 
 bool StartsPeptideChain(int model, const AtomDesc& d) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;

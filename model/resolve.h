@@ -127,6 +127,12 @@ bool ResidueHoldsAtomNamed(int model, const AtomDesc& d);
 // nitrogen carries the HT protons. A ligand or a sugar first in its chain
 // does not, nor a nucleotide.
 bool StartsPeptideChain(int model, const AtomDesc& d);
+// Whether a description names an atom of a chain's end (XPLOR's HT1-HT3 and
+// HT# of an N-terminus, OT1 and OT2 of a carboxyl C-terminus) on an amino
+// acid of the model that is not that end of its chain and holds no atom of
+// that name of its own (as a C-terminal amide holds HT1 and HT2): a name
+// that names no atom.
+bool NamesChainEndElsewhere(int model, const AtomDesc& d);
 
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).

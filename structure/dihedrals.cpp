@@ -518,7 +518,10 @@ std::vector<std::string> tableRows;
 const ResetHook forgetTableRows(ResetScope::FullReset, [] { tableRows.clear(); });
 
 bool named(const PDBRecord& a, const char* four) { return std::strncmp(a.atomName.c_str(), four, 4) == 0; }
+// A residue's amide nitrogen is its N; NT and NP stand for it only in a
+// residue without one (a C-terminal amide's NT lies beside its N).
 bool amideN(const PDBRecord& a) { return named(a, " N  ") || named(a, " NT ") || named(a, " NP "); }
+bool otherAmideN(const PDBRecord& a) { return named(a, " NT ") || named(a, " NP "); }
 bool amideH(const PDBRecord& a) { return named(a, " H  ") || named(a, " HN "); }
 bool firstSideChainAtom(const PDBRecord& a) {
     return named(a, " CG1") || named(a, " CG ") || named(a, " OG1") || named(a, " OG ") || named(a, " SG ");
@@ -580,6 +583,12 @@ int partner(const ModelRecord& m, int i, int n, int resNum, Test test) {
     return found;
 }
 
+// The amide nitrogen of residue resNum among the atoms around atom i.
+int amideNitrogen(const ModelRecord& m, int i, int n, int resNum) {
+    if (const int N = partner(m, i, n, resNum, [](const PDBRecord& a) { return named(a, " N  "); })) return N;
+    return partner(m, i, n, resNum, otherAmideN);
+}
+
 float degrees(int a, int b, int c, int d) { return static_cast<float>(dihang(a, b, c, d) / kDegree); }
 
 void storeIfKnown(ModelRecord& m, int record, float DihedralRecord::*field, int a, int b, int c, int d) {
@@ -597,17 +606,17 @@ void computeAtom(ModelRecord& m, int i, int n, int record) {
         storeIfKnown(m, record + 1, &DihedralRecord::phi, i, N, CA, C);
         storeIfKnown(m, record + 1, &DihedralRecord::planH, N, i, H, CA);
     }
-    if (amideN(a)) {
+    if (named(a, " N  ") || (otherAmideN(a) && partner(m, i, n, r, is(" N  ")) == 0)) {
         int CA = partner(m, i, n, r, is(" CA ")), C = partner(m, i, n, r, is(" C  ")),
-            CB = partner(m, i, n, r, is(" CB ")), N1 = partner(m, i, n, next, amideN),
+            CB = partner(m, i, n, r, is(" CB ")), N1 = amideNitrogen(m, i, n, next),
             G = partner(m, i, n, r, firstSideChainAtom);
         storeIfKnown(m, record, &DihedralRecord::psi, i, CA, C, N1);
         storeIfKnown(m, record, &DihedralRecord::chi1, i, CA, CB, G);
         storeIfKnown(m, record, &DihedralRecord::chiral, CA, i, C, CB);
     }
     if (named(a, " CA ")) {
-        int C = partner(m, i, n, r, is(" C  ")), O = partner(m, i, n, r, is(" O  ")),
-            N1 = partner(m, i, n, next, amideN), CA1 = partner(m, i, n, next, is(" CA "));
+        int C = partner(m, i, n, r, is(" C  ")), O = partner(m, i, n, r, is(" O  ")), N1 = amideNitrogen(m, i, n, next),
+            CA1 = partner(m, i, n, next, is(" CA "));
         storeIfKnown(m, record, &DihedralRecord::planO, C, i, N1, O);
         storeIfKnown(m, record, &DihedralRecord::omega, i, C, N1, CA1);
         bool ile = a.resName.startsWith("IL"), thr = a.resName.startsWith("TH");

@@ -22,9 +22,8 @@ import gemmi
 import numpy as np
 
 FILES = ["pdb1brv.ent", "6qeu_2models.pdb", "6qf8_2models.pdb", "1gya_2models.pdb", "6px8_2models.pdb",
-         "2hm9.pdb", "1l2y_3models.pdb", "1l2y_models4to7.pdb"]
-NEVER_FLAGGED = {"pdb1brv.ent", "6qeu_2models.pdb", "6qeu_upload.pdb"}
-AMIDE_N = ("N", "NT", "NP")
+         "2hm9.pdb", "1l2y_3models.pdb", "1l2y_models4to7.pdb", "amidated/amidated.pdb"]
+NEVER_FLAGGED = {"pdb1brv.ent", "6qeu_2models.pdb", "6qeu_upload.pdb", "amidated.pdb"}
 
 
 def dihedral(a, b, c, d):
@@ -43,6 +42,13 @@ def atom(res, *names):
     return found
 
 
+def amide_n(res):
+    """The residue's amide nitrogen: its N; NT or NP only in a residue
+    without one (a C-terminal amide's NT lies beside its N)."""
+    own = atom(res, "N")
+    return own if own is not None else atom(res, "NT", "NP")
+
+
 def expected(path):
     """Per model (1-based): the residue events and whether the model is bad."""
     st = gemmi.read_structure(path)
@@ -54,7 +60,7 @@ def expected(path):
             num = r.seqid.num
             prev = residues[k - 1] if k > 0 and residues[k - 1].seqid.num == num - 1 else None
             nxt = residues[k + 1] if k + 1 < len(residues) and residues[k + 1].seqid.num == num + 1 else None
-            n, ca, c, cb = atom(r, *AMIDE_N), atom(r, "CA"), atom(r, "C"), atom(r, "CB")
+            n, ca, c, cb = amide_n(r), atom(r, "CA"), atom(r, "C"), atom(r, "CB")
             if all(x is not None for x in (n, ca, c, cb)) and dihedral(ca, n, c, cb) <= 0:
                 events.add(("mirror", num, round(dihedral(ca, n, c, cb), 1)))
                 bad = True
@@ -68,11 +74,11 @@ def expected(path):
             backbone = all(x is not None for x in (n, ca, c))
             if prev is not None and atom(prev, "C") is not None and backbone:
                 phi = dihedral(atom(prev, "C"), n, ca, c)
-            if nxt is not None and atom(nxt, *AMIDE_N) is not None and backbone:
-                psi = dihedral(n, ca, c, atom(nxt, *AMIDE_N))
-            if nxt is not None and ca is not None and c is not None and atom(nxt, *AMIDE_N) is not None and \
+            if nxt is not None and amide_n(nxt) is not None and backbone:
+                psi = dihedral(n, ca, c, amide_n(nxt))
+            if nxt is not None and ca is not None and c is not None and amide_n(nxt) is not None and \
                     atom(nxt, "CA") is not None:
-                omega = dihedral(ca, c, atom(nxt, *AMIDE_N), atom(nxt, "CA"))
+                omega = dihedral(ca, c, amide_n(nxt), atom(nxt, "CA"))
                 if 20 < abs(omega) < 150:
                     events.add(("badomega", num, round(omega, 1)))
                     bad = True
@@ -198,7 +204,7 @@ def ramachandran_outliers(path):
             prev, nxt = residues[k - 1], residues[k + 1]
             if prev.seqid.num != r.seqid.num - 1 or nxt.seqid.num != r.seqid.num + 1:
                 continue
-            backbone = [atom(prev, "C"), atom(r, *AMIDE_N), atom(r, "CA"), atom(r, "C"), atom(nxt, *AMIDE_N)]
+            backbone = [atom(prev, "C"), amide_n(r), atom(r, "CA"), atom(r, "C"), amide_n(nxt)]
             if any(x is None for x in backbone):
                 continue
             phi, psi = dihedral(*backbone[:4]), dihedral(*backbone[1:])

@@ -36,17 +36,23 @@ def along(atoms, carbon, other):
     return tuple(a + 1.09 * x / n for a, x in zip(c, d))
 
 
-def models(path):
-    """[[(record, residue, chain, number, atom, x, y, z)]] of models 1-3."""
+def residues_up_to(path, last):
+    """[[(residue, number, atom, (x, y, z))]] of each model of a PDB file,
+    its residues up to `last`."""
     out, current = [], None
     for line in open(path):
         if line.startswith("MODEL"):
             current = []
             out.append(current)
-        elif line.startswith("ATOM") and current is not None and int(line[22:26]) <= LAST:
+        elif line.startswith("ATOM") and current is not None and int(line[22:26]) <= last:
             current.append((line[17:20].strip(), int(line[22:26]), line[12:16].strip(),
                             (float(line[30:38]), float(line[38:46]), float(line[46:54]))))
-    return [modified(rows) for rows in out]
+    return out
+
+
+def models(path):
+    """[[(record, residue, chain, number, atom, x, y, z)]] of models 1-3."""
+    return [modified(rows) for rows in residues_up_to(path, LAST)]
 
 
 def modified(rows):
