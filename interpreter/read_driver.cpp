@@ -289,6 +289,37 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
     if (sanicount >= 1) CalcRDC_DI(1);
 }
 
+// What every restraint read ends with, whatever kind it was asked for (an
+// XPLOR reader reads every statement of its file): each kind the file gave
+// is held as a read of that kind holds it, named by the file's convention,
+// its atoms resolved and the file its source; a file that gave none of the
+// kind asked for says what it gave and the read fails. `first...`: the
+// first record of each list the read made new.
+void holdWhatWasRead(int kindToken, int code, int firstNoe, int firstAco, int firstRdc) {
+    const int distances = noecount - firstNoe + 1, dihedrals = acocount - firstAco + 1, rdcs = sanicount - firstRdc + 1;
+    // A lower-limit file changes the restraints held; an AMBER file makes no
+    // restraint: it is listed.
+    const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
+                      : code == FMT_AMBER    ? AmberNamelists().empty()
+                                             : distances <= 0 && dihedrals <= 0 && rdcs <= 0;
+    if (none) warnNoRestraint();
+    else if (kindToken != TOKEN_LOL && code != FMT_AMBER)
+        sayOtherKindsRead(kindToken, distances, dihedrals, rdcs);
+    (kindToken == TOKEN_RDC ? NoF_rdc : kindToken == TOKEN_ACO ? NoF_aco : NoF_rst) = NamFile;
+    if (distances > 0) NoF_rst = NamFile;
+    if (dihedrals > 0) NoF_aco = NamFile;
+    if (rdcs > 0) NoF_rdc = NamFile;
+    if (kindToken != TOKEN_ACO || distances > 0 || rdcs > 0) {
+        afterRestraints(code, firstNoe, firstRdc);
+        return;
+    }
+    // Distance restraints read before still wait for their library names.
+    if (ConsTrue && !AlreadyAssignedNoes) {
+        if (Lib.empty() || MaxLib < 0) GetLibraryData();
+        if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names after ACO \n");
+    }
+}
+
 // The first restraint of a list that a read made new: record 1 when a file
 // that replaces the list (CONGEN, IMPACT, ECEPP) replaced it, else the first
 // after those held before; a refused file replaced nothing.
@@ -321,19 +352,8 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
         CodeCons = namingBefore;
         return Step::Done;
     }
-    const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
-              firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
-    // An XPLOR file may hold dihedral restraints only; a lower-limit file
-    // changes the restraints held.
-    // An AMBER file makes no restraint: it is listed.
-    const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
-                      : code == FMT_AMBER    ? AmberNamelists().empty()
-                                             : noecount < firstNoe && sanicount < firstRdc && acocount < firstAco;
-    if (none) warnNoRestraint();
-    else if (kindToken != TOKEN_LOL && code != FMT_AMBER)
-        sayOtherKindsRead(kindToken, noecount - firstNoe + 1, acocount - firstAco + 1, sanicount - firstRdc + 1);
-    (kindToken == TOKEN_RDC ? NoF_rdc : NoF_rst) = NamFile;
-    afterRestraints(code, firstNoe, firstRdc);
+    holdWhatWasRead(kindToken, code, firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
+                    firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
     return Step::Done;
 }
 
@@ -385,25 +405,8 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore);
     if (!read || noecount < firstNoe) CodeCons = namingBefore;
     if (!read) return Step::Done;
-    const int firstAco = firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore);
-    // An XPLOR table of distances or RDCs gives those: held, and said.
-    const int distances = noecount - firstNoe + 1, rdcs = sanicount - firstRdc + 1;
-    if (acocount < firstAco && distances <= 0 && rdcs <= 0) warnNoRestraint();
-    else
-        sayOtherKindsRead(TOKEN_ACO, distances, acocount - firstAco + 1, rdcs);
-    NoF_aco = NamFile;
-    // Those distances and RDCs are named as a read of them names them.
-    if (distances > 0 || rdcs > 0) {
-        if (distances > 0) NoF_rst = NamFile;
-        if (rdcs > 0) NoF_rdc = NamFile;
-        afterRestraints(code, firstNoe, firstRdc);
-        return Step::Done;
-    }
-    // Distance restraints read before still wait for their library names.
-    if (ConsTrue && !AlreadyAssignedNoes) {
-        if (Lib.empty() || MaxLib < 0) GetLibraryData();
-        if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names after ACO \n");
-    }
+    holdWhatWasRead(TOKEN_ACO, code, firstNoe,
+                    firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
     return Step::Done;
 }
 

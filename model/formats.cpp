@@ -183,9 +183,12 @@ std::vector<Format> buildTable() {
                                      "  > CNSTR_rdr:  Reading CONGEN ACO file ... ", " %4d constraints read \n",
                                      CountRule::Distances)),
                   0, LibraryFields{{}, {}, {&L::pdb}, {&L::pdb}}),
-        switched(FMT_XPLOR_ACO, "XPLOR/CNS dihedral",
-                 {token(READ_DIHEDRALS, TOKEN_XPLOR, " xplor "), token(READ_DIHEDRALS, TOKEN_CNS, " cns ")}, true,
-                 false, nullptr, kTotal, CountRule::Distances),
+        // read aco xplor reads every statement of the file: the distances and
+        // RDCs it gives are named as read constraints xplor names them.
+        withNames(switched(FMT_XPLOR_ACO, "XPLOR/CNS dihedral",
+                           {token(READ_DIHEDRALS, TOKEN_XPLOR, " xplor "), token(READ_DIHEDRALS, TOKEN_CNS, " cns ")},
+                           true, false, nullptr, kTotal, CountRule::Distances),
+                  FMT_XPLOR),
         // read aco ecepp reads the distances of the file too: named as
         // read constraints ecepp names them.
         withNames(replacing(switched(FMT_ECEPP, "ECEPP",

@@ -431,3 +431,61 @@ TEST(ReadCommand, AReaderThatGaveNoneOfItsKindSaysWhatItGave) {
         EXPECT_FALSE(has(r, "not read: ")) << script;
     }
 }
+
+// What a reader holds as such is held as the file's own reader holds it:
+// read aco xplor of an XPLOR RDC table named its RDCs by no convention (a
+// "_NOT_ assigned" line for each of chain A's 19, and write nef left all of
+// them out as inactive) where read rdc xplor writes them. Each XPLOR table
+// read under every kind word writes the NEF file its own reader writes.
+TEST(ReadCommand, WhatAReaderHoldsAsSuchIsHeldAsItsOwnReaderHoldsIt) {
+    // The peptide of the RDC table (amyloid-beta 1-42, its chain A).
+    std::string abeta;
+    const char* const residues[] = {"ASP", "ALA", "GLU", "PHE", "ARG", "HIS", "ASP", "SER", "GLY", "TYR", "GLU",
+                                    "VAL", "HIS", "HIS", "GLN", "LYS", "LEU", "VAL", "PHE", "PHE", "ALA", "GLU",
+                                    "ASP", "VAL", "GLY", "SER", "ASN", "LYS", "GLY", "ALA", "ILE", "ILE", "GLY",
+                                    "LEU", "MET", "VAL", "GLY", "GLY", "VAL", "VAL", "ILE", "ALA"};
+    for (int i = 0; i < 42; ++i) abeta += std::string(residues[i]) + " " + std::to_string(i + 1) + "\n";
+    struct Table {
+        const char* file;  // of tests/data
+        const char* own;   // the kind word of its own reader
+        const char* start;
+    } tables[] = {
+        {"1brv_noe.tbl", "upl", "read pdb pdb1brv.ent\n"},
+        {"1brv_dih.tbl", "aco", "read pdb pdb1brv.ent\n"},
+        {"6oc9_rdc_sani.tbl", "rdc", "read sequence abeta.seq\n1\n"},
+    };
+    // The NEF text but its time and identifier of writing.
+    auto written = [](const RunResult& r) {
+        std::istringstream in(r.file("o.nef"));
+        std::string text;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("creation_date") == std::string::npos && line.find(".uuid") == std::string::npos)
+                text += line + "\n";
+        return text;
+    };
+    RunOptions options;
+    options.texts = {{"abeta.seq", abeta}};
+    for (const Table& t : tables) {
+        auto read = [&](const std::string& kind) {
+            return run(std::string(t.start) + "read " + kind + " xplor " + t.file + "\nwrite nef o.nef\nquit\n",
+                       {"pdb1brv.ent", t.file}, options);
+        };
+        const RunResult own = read(t.own);
+        EXPECT_EQ(own.status, 0) << own.out;
+        for (const char* kind : {"upl", "aco", "rdc"}) {
+            if (kind == std::string(t.own)) continue;
+            SCOPED_TRACE(std::string(kind) + " " + t.file);
+            const RunResult r = read(kind);
+            EXPECT_TRUE(has(r, " held as such\n")) << r.out;
+            EXPECT_FALSE(has(r, "_NOT_ assigned")) << r.out;
+            EXPECT_EQ(written(r), written(own));
+        }
+    }
+    // Chain A's couplings of the RDC table, one for each of its N-HN pairs.
+    const std::string table = ReadFile(DataFile("6oc9_rdc_sani.tbl"));
+    const int chainA = CountOf(table, "segid A and resid") / 2;
+    EXPECT_EQ(chainA, 19);
+    const RunResult r = run("read sequence abeta.seq\n1\nread aco xplor 6oc9_rdc_sani.tbl\nwrite nef o.nef\nquit\n",
+                            {"6oc9_rdc_sani.tbl"}, options);
+    EXPECT_TRUE(has(r, "  > WRITER: " + std::to_string(chainA) + " RDCs written to o.nef\n")) << r.out;
+}
