@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/failure.h"
@@ -96,6 +96,12 @@ bool isNumber(std::string_view word) {
             return false;
     }
     return digit;
+}
+
+std::string lowered(std::string_view word) {
+    std::string text(word);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::string upper(std::string_view word) {
@@ -241,14 +247,9 @@ bool headOfStream(std::FILE* in, std::string& head) {
 
 }  // namespace
 
-FileKind KindOfStream(std::FILE* in) {
+FileKind KindOfStream(std::FILE* in, FileKind (*kindOf)(std::string_view)) {
     std::string head;
-    return headOfStream(in, head) ? KindOfText(head) : FileKind::Unknown;
-}
-
-FileKind LineListKindOfStream(std::FILE* in) {
-    std::string head;
-    return headOfStream(in, head) ? KindOfLineList(head) : FileKind::Unknown;
+    return headOfStream(in, head) ? kindOf(head) : FileKind::Unknown;
 }
 
 const char* KindName(FileKind kind) {
@@ -263,6 +264,10 @@ const char* KindName(FileKind kind) {
         case FileKind::CyanaAngles: return "a CYANA dihedral-angle file (aco)";
         case FileKind::CyanaCouplings: return "a CYANA list of couplings by one atom a line (dip)";
         case FileKind::XeasyShifts: return "an XEASY shift list (prot)";
+        case FileKind::CyanaUpperLimits: return "a CYANA upper-limit file (upl)";
+        case FileKind::CyanaLowerLimits: return "a CYANA lower-limit file (lol)";
+        case FileKind::CyanaSequence: return "a CYANA sequence file (seq)";
+        case FileKind::Other: return "a file of a kind no reader here takes";
         default: return "a file of no kind known";
     }
 }
@@ -275,14 +280,17 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
         case FileKind::NmrStar: return "read star " + file;
         case FileKind::Xplor: return "read constraints xplor " + file;
         case FileKind::CyanaLimits: return (lowerLimits(file) ? "read lol cyana " : "read upl cyana ") + file;
+        case FileKind::CyanaUpperLimits: return "read upl cyana " + file;
+        case FileKind::CyanaLowerLimits: return "read lol cyana " + file;
         case FileKind::CyanaRdcs: return "read rdc cyana " + file;
         case FileKind::CyanaAngles: return "read aco cyana " + file;
         case FileKind::XeasyShifts: return "read shifts xeasy " + file;
+        case FileKind::CyanaSequence: return "read sequence " + file;
         default: return "";
     }
 }
 
-bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead, const std::string& file) {
+bool RefusedAsOtherKind(FileKind kind, const std::vector<FileKind>& own, const char* lead, const std::string& file) {
     if (kind == FileKind::Unknown || std::find(own.begin(), own.end(), kind) != own.end()) return false;
     const std::string command = ReaderCommand(kind, file);
     if (command.empty())
@@ -293,6 +301,225 @@ bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, cons
         std::printf("%s ** `%s' not read: %s: read it with %s\n", lead, file.c_str(), KindName(kind), command.c_str());
     MarkCommandFailed();
     return true;
+}
+
+// ------------------------------------------------- files joined in one ---
+
+namespace {
+
+// The kind a joined file's NAME tells by its suffix, else the kind its
+// lines tell: an RDC table or a one-atom coupling list (.dip, .rdc, .tab)
+// only by its lines.
+FileKind kindOfPart(std::string_view name, std::string_view lines) {
+    const size_t dot = name.rfind('.');
+    const std::string suffix = dot == std::string_view::npos ? "" : lowered(name.substr(dot + 1));
+    static const struct {
+        const char* suffix;
+        FileKind kind;
+    } kSuffixes[] = {
+        {"upl", FileKind::CyanaUpperLimits},
+        {"lol", FileKind::CyanaLowerLimits},
+        {"aco", FileKind::CyanaAngles},
+        {"seq", FileKind::CyanaSequence},
+        {"prot", FileKind::XeasyShifts},
+        {"tbl", FileKind::Xplor},
+        {"mr", FileKind::Xplor},
+        {"xplor", FileKind::Xplor},
+        {"cns", FileKind::Xplor},
+        {"nef", FileKind::Nef},
+        {"str", FileKind::NmrStar},
+        {"pdb", FileKind::Pdb},
+        {"ent", FileKind::Pdb},
+        {"cif", FileKind::Mmcif},
+        {"peaks", FileKind::Other},
+    };
+    for (const auto& s : kSuffixes)
+        if (suffix == s.suffix) return s.kind;
+    const FileKind told = KindOfFileHead(lines);
+    if (suffix == "dip" || suffix == "rdc" || suffix == "tab")
+        return told == FileKind::CyanaCouplings ? told : FileKind::CyanaRdcs;
+    return told;
+}
+
+// Whether a reader of `own` reads a part: one of its kinds, or one of no
+// kind known, which nothing tells apart.
+bool partTaken(const JoinedPart& part, const std::vector<FileKind>& own) {
+    return part.kind == FileKind::Unknown || std::find(own.begin(), own.end(), part.kind) != own.end();
+}
+
+bool passesOverParts(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own) {
+    return std::any_of(parts.begin(), parts.end(), [&own](const JoinedPart& p) { return !partTaken(p, own); });
+}
+
+// "LEAD ** lines 15 to 22, the file `a.aco' of a file of several, hold no
+// WHAT: passed over", for each part a reader of `own` passes over.
+void sayPartsPassedOver(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own, const char* what,
+                        const char* lead) {
+    for (const JoinedPart& p : parts)
+        if (!partTaken(p, own))
+            std::printf("%s ** lines %d to %d, the file `%s' of a file of several, hold no %s: passed over\n", lead,
+                        p.from, p.to, p.name.c_str(), what);
+}
+
+// The text with the lines of the parts a reader of `own` passes over left
+// empty: its own lines keep their numbers, and no reader of lines takes an
+// empty line for data.
+std::string textOfPartsTaken(std::string_view text, const std::vector<JoinedPart>& parts,
+                             const std::vector<FileKind>& own) {
+    std::string kept;
+    kept.reserve(text.size());
+    size_t at = 0;
+    for (const JoinedPart& p : parts) {
+        if (partTaken(p, own)) continue;
+        kept.append(text.substr(at, p.begin - at));
+        kept.append(static_cast<size_t>(p.to - p.from + 1), '\n');
+        at = p.end;
+    }
+    kept.append(text.substr(std::min(at, text.size())));
+    return kept;
+}
+
+JoinedShare shareOf(const std::vector<JoinedPart>& parts, std::string_view text, const ReaderOfKinds& reader,
+                    const std::string& file, std::string& kept) {
+    if (parts.empty()) return JoinedShare::NotJoined;
+    if (RefusedAsJoined(parts, reader.own, reader.lead, file)) return JoinedShare::Refused;
+    if (!passesOverParts(parts, reader.own)) return JoinedShare::All;
+    sayPartsPassedOver(parts, reader.own, reader.what, reader.lead);
+    kept = textOfPartsTaken(text, parts, reader.own);
+    return JoinedShare::Some;
+}
+
+bool isJoinedFileLine(std::string_view line) { return !JoinedFileSection(line).empty(); }
+
+// Whether a line of the stream from where it is begins a file of several
+// joined; the stream is read a block at a time, none of it kept. With
+// `lines`, only that many lines are looked at.
+bool streamJoinsFiles(std::FILE* in, long lines) {
+    std::string line;
+    char block[1 << 16];
+    long seen = 0;
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+        for (size_t at = 0; at < got;) {
+            const char* end = FindLineEnd(block + at, block + got);
+            // A line that is no such line past its first characters is not kept whole.
+            if (line.size() < 256) line.append(block + at, std::min<size_t>(end - (block + at), 256));
+            at = static_cast<size_t>(end - block);
+            if (at == got) break;
+            at += LineEndLength(end, block + got);
+            if (isJoinedFileLine(line)) return true;
+            line.clear();
+            if (lines > 0 && ++seen >= lines) return false;
+        }
+    }
+    return isJoinedFileLine(line);
+}
+
+bool readRest(std::FILE* in, std::string& text) {
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
+    return !std::ferror(in);
+}
+
+// The whole text of a stream from where it is, set back there, and its
+// parts, when it joins files; false, nothing kept, when it joins none or
+// cannot be set back.
+bool readJoinedStream(std::FILE* in, std::string& text, std::vector<JoinedPart>& parts, bool headOnly) {
+    const long start = std::ftell(in);
+    if (start < 0) return false;
+    const bool joins = streamJoinsFiles(in, headOnly ? kKindLines : 0);
+    std::clearerr(in);
+    if (std::fseek(in, start, SEEK_SET) != 0 || !joins) return false;
+    std::string whole;
+    const bool read = readRest(in, whole);
+    std::clearerr(in);
+    if (std::fseek(in, start, SEEK_SET) != 0 || !read) return false;
+    parts = JoinedFileParts(whole);
+    text = std::move(whole);
+    return !parts.empty();
+}
+
+}  // namespace
+
+std::vector<JoinedPart> JoinedFileParts(std::string_view text) {
+    std::vector<JoinedPart> parts;
+    size_t at = 0;
+    int lineNo = 0;
+    for (std::string_view line; at < text.size();) {
+        const size_t begin = at;
+        NextTextLine(text, at, line);
+        ++lineNo;
+        std::string name = JoinedFileSection(line);
+        if (name.empty()) continue;
+        if (!parts.empty()) {
+            parts.back().to = lineNo - 1;
+            parts.back().end = begin;
+        }
+        parts.push_back({std::move(name), lineNo, lineNo, begin, text.size()});
+    }
+    if (!parts.empty()) parts.back().to = lineNo;
+    for (JoinedPart& p : parts) {
+        size_t body = p.begin;
+        std::string_view header;
+        NextTextLine(text, body, header);
+        p.kind = kindOfPart(p.name, text.substr(body, p.end - std::min(body, p.end)));
+    }
+    return parts;
+}
+
+bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own, const char* lead,
+                     const std::string& file) {
+    if (parts.empty() ||
+        std::any_of(parts.begin(), parts.end(), [&own](const JoinedPart& p) { return partTaken(p, own); }))
+        return false;
+    // The parts, by the command that reads them, in their order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> byCommand;
+    for (const JoinedPart& p : parts) {
+        std::string command = ReaderCommand(p.kind, file);
+        if (command.empty()) command = std::string(KindName(p.kind)) + ", which no reader here takes";
+        auto it = std::find_if(byCommand.begin(), byCommand.end(),
+                               [&command](const auto& group) { return group.first == command; });
+        if (it == byCommand.end()) it = byCommand.insert(byCommand.end(), {command, {}});
+        it->second.push_back(p.name);
+    }
+    std::string said;
+    for (const auto& [command, names] : byCommand) {
+        if (!said.empty()) said += "; ";
+        for (size_t i = 0; i < names.size(); ++i)
+            said += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        said += ": " + command;
+    }
+    std::printf("%s ** `%s' not read: a file of %zu joined, none of a kind this reader takes: %s\n", lead, file.c_str(),
+                parts.size(), said.c_str());
+    MarkCommandFailed();
+    return true;
+}
+
+JoinedShare ShareOfJoinedText(std::string_view text, const ReaderOfKinds& reader, const std::string& file,
+                              std::string& kept) {
+    return shareOf(JoinedFileParts(text), text, reader, file, kept);
+}
+
+bool HeadJoinsFiles(std::string_view head) {
+    size_t at = 0;
+    std::string_view line;
+    for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n)
+        if (isJoinedFileLine(line)) return true;
+    return false;
+}
+
+std::vector<JoinedPart> JoinedPartsOfStream(std::FILE* in, bool headOnly) {
+    std::string text;
+    std::vector<JoinedPart> parts;
+    readJoinedStream(in, text, parts, headOnly);
+    return parts;
+}
+
+JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file,
+                                std::string& kept) {
+    std::string text;
+    std::vector<JoinedPart> parts;
+    if (!readJoinedStream(in, text, parts, false)) return JoinedShare::NotJoined;
+    return shareOf(parts, text, reader, file, kept);
 }
 
 }  // namespace quillon

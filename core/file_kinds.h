@@ -4,9 +4,9 @@
 // otherwise complain of every line).
 #pragma once
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillon {
 
@@ -25,6 +25,12 @@ enum class FileKind {
     CyanaAngles,     // residue, name, angle, lower and upper bound (aco)
     CyanaCouplings,  // residue, name, one atom (HN of an N-HN coupling), value, error (dip)
     XeasyShifts,     // atom number, shift, error, atom, residue (prot)
+    // The files of a file of several joined, told by the suffix of the name
+    // each is given there (JoinedFileParts):
+    CyanaUpperLimits,  // .upl
+    CyanaLowerLimits,  // .lol
+    CyanaSequence,     // .seq
+    Other,             // a kind no reader here takes (.peaks)
 };
 
 // The lines of a file's beginning that decide its kind.
@@ -58,13 +64,10 @@ FileKind KindOfLineList(std::string_view head);
 // by KindOfLineList: for the readers that take no list of columns.
 FileKind KindOfFileHead(std::string_view head);
 
-// The kind of the file an open stream reads, by its first kKindLines lines;
-// the stream is left where it was. Unknown for a stream that cannot be set
-// back (a pipe): it is left unread.
-FileKind KindOfStream(std::FILE* in);
-
-// The same by KindOfLineList.
-FileKind LineListKindOfStream(std::FILE* in);
+// The kind of the file an open stream reads, by `kindOf` over its first
+// kKindLines lines; the stream is left where it was. Unknown for a stream
+// that cannot be set back (a pipe): it is left unread.
+FileKind KindOfStream(std::FILE* in, FileKind (*kindOf)(std::string_view) = KindOfText);
 
 // How users call a kind: "an mmCIF file".
 const char* KindName(FileKind kind);
@@ -77,6 +80,65 @@ std::string ReaderCommand(FileKind kind, const std::string& file);
 // read: an mmCIF file: read it with read mmcif FILE" (for a kind no reader
 // takes, what is missing instead of a command) and marks the command
 // failed when it is, i.e. when `kind` is known and none of `own`.
-bool RefusedAsOtherKind(FileKind kind, std::initializer_list<FileKind> own, const char* lead, const std::string& file);
+bool RefusedAsOtherKind(FileKind kind, const std::vector<FileKind>& own, const char* lead, const std::string& file);
+
+// ------------------------------------------------- files joined in one ---
+
+// One file of a file of several joined, from the line "# Restraints file N:
+// NAME" that begins it to the line before the next such line.
+struct JoinedPart {
+    std::string name;           // NAME ("?" when the line names none)
+    int from = 0, to = 0;       // its first and last line, the NAME line first
+    size_t begin = 0, end = 0;  // the same as offsets in the text
+    // By NAME's suffix (.upl, .lol, .aco, .seq, .prot, .tbl, .str ...), else
+    // by its lines (KindOfFileHead), Unknown when neither tells.
+    FileKind kind = FileKind::Unknown;
+};
+
+// The files a text joins, in their order; empty for a text with no line
+// "# Restraints file N: NAME". The lines before the first such line belong
+// to none: every reader reads them.
+std::vector<JoinedPart> JoinedFileParts(std::string_view text);
+
+// Whether one of the first kKindLines lines of a text begins a file of
+// several joined: the test of the readers that only refuse such a file
+// (coordinates, STAR files), whose files are large.
+bool HeadJoinsFiles(std::string_view head);
+
+// The parts of the file a stream reads, which is left where it was; none
+// for a stream that cannot be set back (a pipe), unread. It is read whole
+// only when a line of it begins a file of several, and with `headOnly` only
+// when one of its first kKindLines lines does (the coordinate readers,
+// whose files are large, and which a joined restraint file begins so).
+std::vector<JoinedPart> JoinedPartsOfStream(std::FILE* in, bool headOnly = false);
+
+// Whether a reader of the kinds `own` finds no part of a joined file to
+// read, none of them one of its kinds or of no kind known (Unknown, which
+// every reader reads, as nothing tells it apart): prints, in one line,
+// "LEAD ** `FILE' not read: a file of 5 joined, none of a kind this reader
+// takes: a.upl and b.upl: read upl cyana FILE; c.aco: read aco cyana FILE"
+// and marks the command failed when it does.
+bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own, const char* lead,
+                     const std::string& file);
+
+// What a reader of the kinds `own` takes of a file: the whole of a file
+// that joins none (NotJoined) or of one all of whose parts it takes (All);
+// none of one whose parts are all of other kinds (Refused, by
+// RefusedAsJoined); or some (Some): each part passed over is said ("LEAD **
+// lines 15 to 22, the file `a.aco' of a file of several, hold no WHAT:
+// passed over"), and `kept` is the text with the lines of those parts left
+// empty, which the reader reads in place of the file: its own lines keep
+// their numbers, and no reader of lines takes an empty line for data.
+enum class JoinedShare { NotJoined, All, Some, Refused };
+struct ReaderOfKinds {
+    std::vector<FileKind> own;
+    const char* what;  // what the reader holds: "upper limits", "RDCs"
+    const char* lead;  // how its lines begin: "  > CNSTR_rdr:"
+};
+JoinedShare ShareOfJoinedText(std::string_view text, const ReaderOfKinds& reader, const std::string& file,
+                              std::string& kept);
+// The same for the file a stream reads (JoinedPartsOfStream), which is
+// left where it was.
+JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file, std::string& kept);
 
 }  // namespace quillon

@@ -182,31 +182,75 @@ int restraintCode(int kindToken, std::string& format) {
     return choice.code();
 }
 
-// The list of a program's columns that a reader takes: a CYANA, DIANA or
-// DISMAN reader of limits takes limits, a CYANA or PALES RDC reader RDC
-// tables, the CYANA dihedral reader angles; the readers of other forms take
-// none (Unknown).
-FileKind lineKindOf(int code) {
+// What the reader of a format code takes: the list of a program's columns
+// (a CYANA, DIANA or DISMAN reader of upper limits takes limits and the
+// upper-limit files of a file of several, a CYANA or PALES RDC reader RDC
+// tables, the CYANA dihedral reader angles, an XPLOR reader XPLOR tables);
+// the readers of other forms take none, and of a file of several only the
+// files of no kind known.
+ReaderOfKinds readerOf(int code) {
+    const char* const lead = "  > CNSTR_rdr:";
     switch (code) {
         case FMT_DIANA_UPL:
-        case FMT_DIANA_LOL:
         case FMT_DYANA_UPL:
+        case FMT_DISMAN_UPL: return {{FileKind::CyanaLimits, FileKind::CyanaUpperLimits}, "upper limits", lead};
+        case FMT_DIANA_LOL:
         case FMT_DYANA_LOL:
-        case FMT_DISMAN_UPL:
-        case FMT_DISMAN_LOL: return FileKind::CyanaLimits;
+        case FMT_DISMAN_LOL: return {{FileKind::CyanaLimits, FileKind::CyanaLowerLimits}, "lower limits", lead};
         case FMT_CYANA_RDC:
-        case FMT_PALES_RDC: return FileKind::CyanaRdcs;
-        case FMT_DYANA_ACO: return FileKind::CyanaAngles;
-        default: return FileKind::Unknown;
+        case FMT_PALES_RDC: return {{FileKind::CyanaRdcs}, "RDCs", lead};
+        case FMT_DYANA_ACO: return {{FileKind::CyanaAngles}, "dihedral restraints", lead};
+        case FMT_XPLOR:
+        case FMT_XPLOR_ACO:
+        case FMT_XPLOR_HOMOLOGY: return {{FileKind::Xplor}, "XPLOR/CNS restraints", lead};
+        case FMT_JCOUP_DYANA: return {{}, "J couplings", lead};
+        default: return {{}, "restraints of the form read", lead};
     }
 }
 
-// A list of another program's columns, told by most of its lines, is
-// named with the command that reads it before a reader takes its lines as
-// its own (a CYANA reader of RDCs would take the two atoms and the bound of
-// every upper limit as a coupling): the command fails, nothing read.
+// The stream of a text, for the readers that read a stream: a scratch
+// file, removed when it is closed; null, said, when none can be made.
+std::FILE* streamOfText(const std::string& text) {
+    std::FILE* stream = std::tmpfile();
+    if (stream && std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0) {
+        std::rewind(stream);
+        return stream;
+    }
+    if (stream) std::fclose(stream);
+    std::printf("  > READER: ** no scratch file to hold the part of `%s' read: nothing read\n", NamFile.c_str());
+    MarkCommandFailed();
+    return nullptr;
+}
+
+// The reader's share of the file open for it, when it joins several: one
+// whose files are all of other kinds is named with the commands that read
+// them, the command failed and the file closed (false); of the others the
+// reader is given the files it takes, those it passes over said.
+bool takeShareOfJoined(const ReaderOfKinds& reader) {
+    std::string kept;
+    switch (ShareOfJoinedStream(fpi, reader, NamFile, kept)) {
+        case JoinedShare::NotJoined:
+        case JoinedShare::All: return true;
+        case JoinedShare::Refused: CloseReadInput(); return false;
+        case JoinedShare::Some: break;
+    }
+    std::FILE* parts = streamOfText(kept);
+    CloseReadInput();
+    if (!parts) return false;
+    fpi = parts;
+    NoteInputName(fpi, NamFile);
+    return true;
+}
+
+// A file of another reader's list of columns, told by most of its lines,
+// or of several joined that holds none of the reader's kind, is named with
+// the command that reads it before a reader takes its lines as its own (a
+// CYANA reader of RDCs would take the two atoms and the bound of every
+// upper limit as a coupling): the command fails, nothing read.
 bool refusedAsOtherList(int code) {
-    if (!RefusedAsOtherKind(LineListKindOfStream(fpi), {lineKindOf(code)}, "  > READING_all:", NamFile)) return false;
+    const ReaderOfKinds reader = readerOf(code);
+    if (!takeShareOfJoined(reader)) return true;
+    if (!RefusedAsOtherKind(KindOfStream(fpi, KindOfLineList), reader.own, "  > READING_all:", NamFile)) return false;
     CloseReadInput();
     return true;
 }
@@ -431,6 +475,7 @@ Step couplingsPath(const std::string& word, const std::string& format, const std
 void sequencePath(const std::string& file) {
     AppendToHistory(" sequence ");
     if (!locate_file(file.c_str())) return;
+    if (!takeShareOfJoined({{FileKind::CyanaSequence}, "sequence", "  >READ_sequence:"})) return;
     NoF_seq = NamFile;
     key_model = 1;
     const int residues = reading_sequence(fpi);

@@ -51,7 +51,6 @@ private:
 int read_aco_dyana(std::FILE* in) {
     const int first = acocount + 1;
     RestraintsBeforeRead before;
-    FileSections sections(FamilyFile::Dihedrals, "  > CNSTR_rdr:");
     int lineNo = 0, echoed = 0;
     PassedOverLines passedOver;
     std::string raw;
@@ -66,7 +65,6 @@ int read_aco_dyana(std::FILE* in) {
             std::printf("  > CNSTR_rdr: %s\n", raw.c_str());
             ++echoed;
         }
-        if (!sections.reads(raw, lineNo)) continue;
         // A '#' starts a comment, a whole line or the end of one.
         const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
         if (f.empty()) continue;
@@ -86,7 +84,6 @@ int read_aco_dyana(std::FILE* in) {
                         lineNo, a.resNum, chain == ' ' ? 'A' : chain);
     }
     passedOver.tell();
-    sections.end(lineNo);
     CloseDihedralRead(first, acocount >= first);
     std::fflush(stdout);
     return acocount;

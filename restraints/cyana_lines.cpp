@@ -8,7 +8,6 @@
 
 #include "model/atom_index.h"
 #include "core/columns.h"
-#include "core/file_kinds.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
 #include "model/resolve.h"
@@ -179,58 +178,6 @@ bool RenameOldGlycine(AtomDesc& g, bool say) {
     g.atomName2 = to;
     if (!Trimmed(g.key.c_str()).empty()) SetFamilyKey(g);
     return true;
-}
-
-// ------------------------------------------------------ files in one ---
-
-namespace {
-
-enum class SectionKind { Unknown, UpperLimits, LowerLimits, Dihedrals, Other };
-
-// The kind of file a section's name tells by its suffix.
-SectionKind kindOfSection(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return SectionKind::Unknown;
-    std::string suffix = name.substr(dot + 1);
-    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (suffix == "upl") return SectionKind::UpperLimits;
-    if (suffix == "lol") return SectionKind::LowerLimits;
-    if (suffix == "aco") return SectionKind::Dihedrals;
-    static const char* const others[] = {"dip", "rdc", "tab", "seq", "prot",  "peaks", "tbl",  "mr",
-                                         "str", "nef", "pdb", "cif", "xplor", "cns",   "amber"};
-    for (const char* other : others)
-        if (suffix == other) return SectionKind::Other;
-    return SectionKind::Unknown;
-}
-
-SectionKind kindOfReader(FamilyFile f) {
-    return f == FamilyFile::UpperLimits   ? SectionKind::UpperLimits
-           : f == FamilyFile::LowerLimits ? SectionKind::LowerLimits
-                                          : SectionKind::Dihedrals;
-}
-
-}  // namespace
-
-bool FileSections::reads(const std::string& raw, int lineNo) {
-    const std::string name = JoinedFileSection(raw);
-    if (name.empty()) return !passing_;
-    if (passing_) passed_.back().to = lineNo - 1;
-    const SectionKind kind = kindOfSection(name);
-    passing_ = kind != SectionKind::Unknown && kind != kindOfReader(reader_);
-    if (passing_) passed_.push_back({name, lineNo, lineNo});
-    return false;
-}
-
-void FileSections::end(int lastLine) {
-    if (passing_) passed_.back().to = lastLine;
-    passing_ = false;
-    const char* what = reader_ == FamilyFile::UpperLimits   ? "upper limits"
-                       : reader_ == FamilyFile::LowerLimits ? "lower limits"
-                                                            : "dihedral restraints";
-    for (const Passed& p : passed_)
-        std::printf("%s ** lines %d to %d, the file `%s' of a file of several, hold no %s: passed over\n", tag_, p.from,
-                    p.to, p.name.c_str(), what);
-    passed_.clear();
 }
 
 // ------------------------------------------------------- limit lines ---

@@ -83,38 +83,6 @@ bool SameFamilyAtom(const AtomDesc& a, const AtomDesc& b);
 bool IsOldGlycineHA1(const AtomDesc& g);
 bool RenameOldGlycine(AtomDesc& g, bool say);
 
-// ------------------------------------------------------ files in one ---
-
-// The kinds of file of the family that a reader takes.
-enum class FamilyFile { UpperLimits, LowerLimits, Dihedrals };
-
-// A PDB restraint file joins several files, each after a line
-// "# Restraints file N: NAME". A reader of the family reads the lines
-// before the first such line and the sections whose NAME it may hold; a
-// section whose NAME ends in the suffix of another kind of file (.lol in
-// an upper-limit read, .upl or .aco in a lower-limit read, .dip, .seq,
-// .prot ...) is passed over, and said with its lines at the end of the
-// file. A NAME of no known suffix is read, as nothing tells its kind.
-class FileSections {
-public:
-    FileSections(FamilyFile reader, const char* tag) : reader_(reader), tag_(tag) {}
-    // False for the line that names a section and for the lines of a
-    // section of another kind.
-    bool reads(const std::string& raw, int lineNo);
-    // Says the sections passed over, at the end of the file.
-    void end(int lastLine);
-
-private:
-    struct Passed {
-        std::string name;
-        int from = 0, to = 0;
-    };
-    FamilyFile reader_;
-    const char* tag_;
-    std::vector<Passed> passed_;
-    bool passing_ = false;
-};
-
 // ------------------------------------------------------- limit lines ---
 
 // A distance line of an upper- or lower-limit file: the atom groups of its

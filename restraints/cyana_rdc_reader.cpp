@@ -111,8 +111,8 @@ void RdcTableReader::tellPassedOver() const {
 int RdcTableReader::run(std::FILE* in) {
     std::string raw;
     while (ReadWholeLine(in, raw)) {
-        if (raw.empty()) continue;
         ++lineNo_;
+        if (raw.empty()) continue;
         const std::vector<std::string> words = Fields(raw);
         if (words.empty() || isHeaderOrComment(raw, words)) continue;
         if (!RestraintFits(sanicount)) {

@@ -43,7 +43,6 @@ private:
     bool dropping_ = false;
 
     RestraintsBeforeRead before_;
-    FileSections sections_{FamilyFile::UpperLimits, "  > CNSTR_rdr:"};
     LimitLineRule rule_{true};
 
     // Whether a list this file adds to is full: the file is then refused.
@@ -65,7 +64,6 @@ int UplReader::run(std::FILE* in) {
     while (ReadWholeLine(in, raw)) {
         ++lineNo_;
         if (Contains(raw, "Entry H atom name")) break;
-        if (!sections_.reads(raw, lineNo_)) continue;
         const std::vector<std::string> words = Fields(raw);
         if ((!words.empty() && words[0][0] == '#') || (!raw.empty() && raw[0] == '*')) continue;
         const std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
@@ -79,7 +77,6 @@ int UplReader::run(std::FILE* in) {
         interpret(carried_.text());
     }
     if (DEBUG > 1) std::printf(" read_constraints_dyana(): out of reader\n");
-    sections_.end(lineNo_);
     rule_.tell("  > CNSTR_rdr:");
     finish();
     return acocount + noecount;

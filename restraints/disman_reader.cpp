@@ -37,21 +37,19 @@ void takeIupacNumbering(AtomDesc& g) {
 }
 
 // Reads the lines of an upper- or lower-limit file through the DIANA layout
-// and hands each that the family's rule takes to `take`, the lines of other
-// files of a file of several passed over; in a lower-limit file a '#' ends
-// the line. False, the file refused and the restraints as `before` holds
+// and hands each that the family's rule takes to `take`; in a lower-limit
+// file a '#' ends the line. False, the file refused and the restraints as `before` holds
 // them, when the list is full.
 template <typename Take>
 bool readLimitLines(std::FILE* in, LimitNames names, bool lowerLimits, RestraintsBeforeRead& before, Take take) {
     const char* const tag = "  > CNSTR_rdr:";
-    FileSections sections(lowerLimits ? FamilyFile::LowerLimits : FamilyFile::UpperLimits, tag);
     LimitLineRule rule(names == LimitNames::AsRead);
     CarriedLine carried;
     std::string raw;
     int lineNo = 0;
     while (ReadWholeLine(in, raw)) {
         ++lineNo;
-        if (!sections.reads(raw, lineNo) || isComment(raw)) continue;
+        if (isComment(raw)) continue;
         std::string prepared = detab(WithoutTrailingBlanks(raw), 512);
         if (prepared.find_first_not_of(' ') == std::string::npos) continue;
         if (!RestraintFits(noecount)) {
@@ -69,7 +67,6 @@ bool readLimitLines(std::FILE* in, LimitNames names, bool lowerLimits, Restraint
         }
         take(l, lineNo, carried.text());
     }
-    sections.end(lineNo);
     rule.tell(tag);
     return true;
 }

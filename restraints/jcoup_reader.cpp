@@ -54,8 +54,10 @@ int read_jcoup_diana(std::FILE* in) {
             break;
         }
         int resNum = 0;
-        float value = 0, value2 = 0;
-        if (f.size() < 5 || !IntField(f[0], resNum) || !RealField(f[4], value) ||
+        float value = 0, value2 = 0, number = 0;
+        // The second atom is a name: a line of a dihedral list (residue,
+        // name, angle, two bounds) is no coupling.
+        if (f.size() < 5 || !IntField(f[0], resNum) || RealField(f[3], number) || !RealField(f[4], value) ||
             (f.size() > 5 && !RealField(f[5], value2)) || f[2].size() > AtomName::capacity() ||
             f[3].size() > AtomName::capacity()) {
             std::printf("  > CNSTR_rdr: ** line %d gives no residue, two atoms and a coupling: passed over\n", lineNo);

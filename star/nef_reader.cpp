@@ -787,6 +787,8 @@ NefSelection SelectionOf(const char* what) {
 }
 
 void scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file) {
+    if (RefusedAsJoined(JoinedPartsOfStream(stream, true), {FileKind::Nef}, "      NEF scanner:", BaseName(file)))
+        return;
     std::string head;
     const bool headRead = ReadStarHead(stream, head);
     // NEF's frames may begin with any program's prefix, as mmCIF's tags do:

@@ -923,7 +923,9 @@ void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, cons
     std::string text;
     if (!ReadStarLines(stream, text))
         std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
-    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, "      NMR-STAR scanner:", BaseName(file)))
+    if ((HeadJoinsFiles(text) &&
+         RefusedAsJoined(JoinedFileParts(text), {FileKind::NmrStar}, "      NMR-STAR scanner:", BaseName(file))) ||
+        RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, "      NMR-STAR scanner:", BaseName(file)))
         return;
     if (IsStar21Text(text)) {
         ReadStar21(text, StarSelectionOf(what));

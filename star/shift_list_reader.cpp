@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/failure.h"
@@ -81,6 +82,15 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
     }
     DecodeUtf16(text);
     if (StartsWithByteOrderMark(text)) text.erase(0, kByteOrderMark.size());
+    // Of a file of several joined (CYANA's limits and angles beside a shift
+    // list) only the shift lists are read; one without any is refused.
+    std::string kept;
+    switch (ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", "\n  > SHIFT_rdr:"}, NoF_shf, kept)) {
+        case JoinedShare::Refused: return cshiftcount;
+        case JoinedShare::Some: text = std::move(kept); break;
+        case JoinedShare::All:
+        case JoinedShare::NotJoined: break;
+    }
     if (ReadStarShifts(text) >= 0) return cshiftcount;
     if (IsNefShiftText(text)) {
         std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");

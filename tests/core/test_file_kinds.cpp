@@ -104,3 +104,78 @@ TEST(FileKinds, KindOfALineList) {
             EXPECT_EQ(KindOfText(c.text), FileKind::Unknown) << c.text;
         }
 }
+
+// The files of a file of several joined are told by the suffix of the name
+// each is given, else by their lines; each runs from its NAME line to the
+// line before the next.
+TEST(FileKinds, TheFilesOfAJoinedFile) {
+    const std::string text =
+        "# joined by hand\n"
+        "# Restraints file 1: noe.upl\n  2 PRO  HA  3 CYS  HN  3.50\n"
+        "# Restraints file 2: noe.lol\r\n  2 PRO  HA  3 CYS  HN  1.80\r\n\r\n"
+        "# Restraints file 3: talos.aco\n  3 CYS  PHI  -140.0  -80.0\n"
+        "# Restraints file 4: n.dip\n 102 ALA  HN  0.84  0.89\n"
+        "# Restraints file 5: ref.rdc\n\n"
+        "# Restraints file 6: list\n    1 8.235 0.000 H  3\n    2 4.090 0.000 HA 3\n"
+        "# Restraints file 7: noe.tbl\nassign (resid 2 and name HA) (resid 3 and name HN) 3.0 1.0 1.0\n"
+        "# Restraints file 8: xeasy.peaks\n   1  8.2  4.1 1 U 0 0 e 0 0 0 0\n"
+        "# Restraints file 9: notes\nwritten by hand\n"
+        "  # restraints FILE 10:\n";
+    struct Part {
+        const char* name;
+        int from, to;
+        FileKind kind;
+    } expected[] = {
+        {"noe.upl", 2, 3, FileKind::CyanaUpperLimits}, {"noe.lol", 4, 6, FileKind::CyanaLowerLimits},
+        {"talos.aco", 7, 8, FileKind::CyanaAngles},    {"n.dip", 9, 10, FileKind::CyanaCouplings},
+        {"ref.rdc", 11, 12, FileKind::CyanaRdcs},      {"list", 13, 15, FileKind::XeasyShifts},
+        {"noe.tbl", 16, 17, FileKind::Xplor},          {"xeasy.peaks", 18, 19, FileKind::Other},
+        {"notes", 20, 21, FileKind::Unknown},          {"?", 22, 22, FileKind::Unknown},
+    };
+    const std::vector<JoinedPart> parts = JoinedFileParts(text);
+    ASSERT_EQ(parts.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(parts[i].name);
+        EXPECT_EQ(parts[i].name, expected[i].name);
+        EXPECT_EQ(parts[i].from, expected[i].from);
+        EXPECT_EQ(parts[i].to, expected[i].to);
+        EXPECT_EQ(parts[i].kind, expected[i].kind);
+    }
+    EXPECT_TRUE(JoinedFileParts("  2 PRO  HA  3 CYS  HN  3.50\n# Restraints of file 1: a.upl\n").empty());
+}
+
+// A reader is given the files of its kind (and those of no kind known) at
+// their line numbers, the other lines left empty; a reader that finds none
+// refuses the file.
+TEST(FileKinds, AReadersShareOfAJoinedFile) {
+    const std::string text = "# Restraints file 1: a.upl\n  2 PRO  HA  3 CYS  HN  3.50\n"
+                             "# Restraints file 2: a.prot\n    1 8.235 0.000 H  3\r\n"
+                             "# Restraints file 3: notes\nby hand\n";
+    std::string kept;
+    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", " >"}, "f", kept), JoinedShare::Some);
+    EXPECT_EQ(kept, "\n\n# Restraints file 2: a.prot\n    1 8.235 0.000 H  3\r\n# Restraints file 3: notes\nby hand\n");
+    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts, FileKind::CyanaUpperLimits}, "x", " >"}, "f", kept),
+              JoinedShare::All);
+    EXPECT_EQ(ShareOfJoinedText("  2 PRO  HA  3 CYS  HN  3.50\n", {{}, "x", " >"}, "f", kept), JoinedShare::NotJoined);
+    const std::string others = "# Restraints file 1: a.upl\n  2 PRO  HA  3 CYS  HN  3.50\n"
+                               "# Restraints file 2: a.aco\n  3 CYS  PHI  -140.0  -80.0\n";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ShareOfJoinedText(others, {{FileKind::XeasyShifts}, "shifts", " >"}, "f", kept), JoinedShare::Refused);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " > ** `f' not read: a file of 2 joined, none of a kind this reader takes: a.upl: read upl cyana f; "
+              "a.aco: read aco cyana f\n");
+}
+
+// A stream is told joined from its lines and left where it was.
+TEST(FileKinds, JoinedPartsOfAStream) {
+    char text[] = "x\n# Restraints file 1: a.upl\n  2 PRO  HA  3 CYS  HN  3.50\n";
+    std::FILE* in = fmemopen(text, sizeof text - 1, "r");
+    ASSERT_NE(in, nullptr);
+    std::fgetc(in);
+    const std::vector<JoinedPart> parts = JoinedPartsOfStream(in);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].from, 2);
+    EXPECT_EQ(parts[0].kind, FileKind::CyanaUpperLimits);
+    EXPECT_EQ(std::ftell(in), 1);
+    std::fclose(in);
+}

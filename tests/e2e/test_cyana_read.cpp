@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,20 @@ std::vector<std::string> rowsOf(const std::string& text, size_t numberFrom, size
         rows.push_back(row);
     }
     return rows;
+}
+
+// The files a text joins after "# Restraints file N: NAME" lines, by NAME.
+std::map<std::string, std::string> joinedParts(const std::string& text) {
+    std::map<std::string, std::string> parts;
+    std::istringstream in(text);
+    std::string line, name;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (line.rfind("# Restraints file ", 0) == 0 && colon != std::string::npos) name = line.substr(colon + 2);
+        else
+            parts[name] += line + "\n";
+    }
+    return parts;
 }
 
 }  // namespace
@@ -309,4 +324,85 @@ TEST(CyanaRead, EachReaderTakesItsOwnFileOfThreeInOne) {
     EXPECT_EQ(CountOf(r.out, "UPL not found"), 1);
     EXPECT_EQ(rowsOf(r.file("out.upl"), 6, 1), rowsOf(ReadFile(DataFile("cyana/phospho.upl")), 6, 1));
     EXPECT_EQ(rowsOf(r.file("out.lol"), 6, 1), rowsOf(ReadFile(DataFile("cyana/phospho.lol")), 6, 1));
+}
+
+// A deposited CYANA restraint file joins the depositor's files as the PDB
+// joins them (ea22_joined.cyana: two NOE upper-limit files, the H-bond upper
+// and lower limits and a TALOS dihedral list of BMRB 51520): every reader of
+// restraints, couplings, shifts and sequences takes the files
+// of its own kind and names those it passes over, and one that finds none
+// refuses the file with status 1, nothing read. (read rdc cyana took the
+// limits as 957 RDCs, read shifts the angles as 81 shifts without a residue
+// and read jcoup 56 angle lines as couplings, each with status 0.)
+TEST(CyanaRead, EveryReaderTakesItsOwnFilesOfAJoinedFileOrRefusesIt) {
+    const std::vector<std::string> files = {"cyana/ea22.seq", "cyana/ea22_joined.cyana"};
+    const std::string start = "read sequence ea22.seq\n1\n";
+    const std::map<std::string, std::string> parts = joinedParts(ReadFile(DataFile("cyana/ea22_joined.cyana")));
+    const char* const passed =
+        "  > CNSTR_rdr: ** lines %s, the file `%s' of a file of several, hold no %s: passed over\n";
+    auto passedOver = [passed](const char* lines, const char* file, const char* what) {
+        char text[256];
+        std::snprintf(text, sizeof text, passed, lines, file, what);
+        return std::string(text);
+    };
+
+    // The readers of limits and angles: the upper limits of the three .upl
+    // files but the 17 lines that name one atom twice (H written HN), the
+    // 36 lower limits of the .lol file, the 81 angles of the .aco file.
+    for (const char* format : {"cyana", "diana", "dyana", "disman"}) {
+        SCOPED_TRACE(format);
+        const std::string upl = std::string("read upl ") + format + " ea22_joined.cyana\n";
+        RunResult r = run(start + upl + "read lol " + format + " ea22_joined.cyana\nwrite upl cyana o.upl\nquit\n",
+                          files);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(has(r, "  > CNSTR_rdr:   921 constraints read \n")) << r.out;
+        EXPECT_TRUE(has(r, "  > CNSTR_rdr:    36 constraints read \n")) << r.out;
+        EXPECT_TRUE(has(r, passedOver("945 to 982", "hbonds_dimer.lol", "upper limits"))) << r.out;
+        EXPECT_TRUE(has(r, passedOver("983 to 1065", "talos.aco", "upper limits"))) << r.out;
+        for (const char* file : {"noesyc_dimer.upl", "noesyn_dimer.upl", "hbonds_dimer.upl", "talos.aco"})
+            EXPECT_TRUE(has(r, std::string("the file `") + file + "' of a file of several, hold no lower limits"));
+        std::vector<std::string> upper;
+        for (const char* file : {"noesyc_dimer.upl", "noesyn_dimer.upl", "hbonds_dimer.upl"})
+            for (const std::string& row : rowsOf(parts.at(file), 6, 1)) {
+                std::istringstream words(row);
+                std::string f[7];
+                for (std::string& w : f) words >> w;
+                if (f[0] == f[3] && f[2] == f[5]) continue;
+                for (std::string* atom : {&f[2], &f[5]})
+                    if (*atom == "H") *atom = "HN";
+                upper.push_back(f[0] + " " + f[1] + " " + f[2] + " " + f[3] + " " + f[4] + " " + f[5] + " " + f[6] +
+                                " ");
+            }
+        EXPECT_EQ(upper.size(), 921u);
+        EXPECT_EQ(rowsOf(r.file("o.upl"), 6, 1), upper);
+    }
+    RunResult angles = run(start + "read aco cyana ea22_joined.cyana\nwrite aco cyana o.aco\nquit\n", files);
+    EXPECT_EQ(angles.status, 0) << angles.out;
+    EXPECT_EQ(CountOf(angles.out, "of a file of several, hold no dihedral restraints: passed over\n"), 4);
+    EXPECT_EQ(rowsOf(angles.file("o.aco"), 3, 2), rowsOf(parts.at("talos.aco"), 3, 2));
+
+    // Every other reader refuses the file, naming its files and the readers
+    // that take them.
+    const std::vector<std::string> refusing = {"read upl congen",   "read upl impact",   "read upl discover",
+                                               "read upl xplor",    "read upl ecepp",    "read upl rosetta",
+                                               "read upl amber",    "read upl gromacs",  "read rdc cyana",
+                                               "read rdc pales",    "read rdc xplor",    "read rdc gromacs",
+                                               "read aco congen",   "read aco xplor",    "read aco ecepp",
+                                               "read aco discover", "read aco gromacs",  "read jcoup dyana",
+                                               "read shifts",       "read shifts xeasy", "read shifts asdp",
+                                               "read nef",          "read star",         "read sequence"};
+    std::string script = start;
+    for (const std::string& command : refusing) script += command + " ea22_joined.cyana\n";
+    RunResult r = run(script + "quit\n", files);
+    const std::string said =
+        " ** `ea22_joined.cyana' not read: a file of 5 joined, none of a kind this reader takes: noesyc_dimer.upl, "
+        "noesyn_dimer.upl and hbonds_dimer.upl: read upl cyana ea22_joined.cyana; hbonds_dimer.lol: read lol cyana "
+        "ea22_joined.cyana; talos.aco: read aco cyana ea22_joined.cyana\n";
+    EXPECT_EQ(CountOf(r.out, said), static_cast<int>(refusing.size())) << r.out;
+    EXPECT_TRUE(has(r, std::to_string(refusing.size()) + " commands failed, the first at line 3 of the script"))
+        << r.out;
+    const std::string after = r.out.substr(r.out.find(said));
+    for (const char* count :
+         {"constraints read", "RDC read", "Chemical shifts read", "JCOUP constraints", "passed over"})
+        EXPECT_EQ(CountOf(after, count), 0) << count << r.out;
 }
