@@ -75,6 +75,8 @@ public:
     // Copies up to n bytes from offset `at` of the text into `to`: the count
     // copied, 0 at the end of the text, -1 when the file cannot be read.
     long readAt(size_t at, char* to, size_t n) const;
+    // The whole text, for the rare reader that needs it at once.
+    std::string whole() const;
     // The length of the text when it was opened.
     size_t openedLength() const { return openedLength_; }
     // Whether a regular file's length or time of change differs from when it
@@ -116,6 +118,13 @@ long StreamText::readAt(size_t at, char* to, size_t n) const {
         const ssize_t got = pread(fd_, to, n, start_ + static_cast<off_t>(at));
         if (got >= 0 || errno != EINTR) return static_cast<long>(got);
     }
+}
+
+std::string StreamText::whole() const {
+    std::string text;
+    char piece[1 << 16];
+    for (long got; (got = readAt(text.size(), piece, sizeof piece)) > 0;) text.append(piece, static_cast<size_t>(got));
+    return text;
 }
 
 bool StreamText::changedSinceOpened() const { return fd_ >= 0 && ChangedSince(fd_, opened_); }
@@ -1145,14 +1154,17 @@ bool PdbReader::run() {
     return true;
 }
 
-// A STAR file (mmCIF, NEF, NMR-STAR) is another reader's: said at once,
-// rather than each of its lines as no PDB record.
+// A file of another reader (a STAR file, an XPLOR table, a CYANA or XEASY
+// list, restraint files joined in one) is said at once with the command
+// that reads it, rather than each of its lines as no PDB record.
 bool PdbReader::anotherReadersFile() const {
     std::string head(size_t{1} << 16, '\0');
     const long got = file_.readAt(0, head.data(), head.size());
     head.resize(got > 0 ? static_cast<size_t>(got) : 0);
     const std::string lead = std::string("  > ") + kTag;
-    return RefusedAsOtherKind(KindOfText(head), {FileKind::Pdb}, lead.c_str(), NoF_crd);
+    if (HeadJoinsFiles(head))
+        return RefusedAsJoined(JoinedFileParts(file_.whole()), {FileKind::Pdb}, lead.c_str(), NoF_crd);
+    return RefusedAsOtherKind(KindOfFileHead(head), {FileKind::Pdb}, lead.c_str(), NoF_crd);
 }
 
 bool PdbReader::readFile() {

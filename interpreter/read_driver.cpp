@@ -77,11 +77,21 @@ void afterCoordinates() {
 // programs' columns, before they read a line of it as their own.
 enum class KindCheck { ByReader, Here };
 
+// Whether the file open for a coordinate reader of no kind the first lines
+// tell is another reader's (a PDB or STAR file, an XPLOR table, a list of a
+// program's columns, a file of several restraint files joined): said, with
+// the command that reads it.
+bool refusedAsNoCoordinates() {
+    const char* const lead = "  > READER:";
+    return RefusedAsJoined(JoinedPartsOfStream(fpi, true), {}, lead, NamFile) ||
+           RefusedAsOtherKind(KindOfStream(fpi, KindOfFileHead), {}, lead, NamFile);
+}
+
 // A coordinate reader on the file; a file refused leaves memory as it was.
 // `saysBack`: the reader's debug line follows.
 Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false) {
     if (!locate_file(file.c_str())) return Step::Done;
-    if (check == KindCheck::Here && RefusedAsOtherKind(KindOfStream(fpi), {}, "  > READER:", NamFile)) {
+    if (check == KindCheck::Here && refusedAsNoCoordinates()) {
         CloseReadInput();
         return Step::Done;
     }

@@ -602,6 +602,7 @@ int ciflin(char* buffer, int size, std::FILE* stream) { return starlin(buffer, s
 
 void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
     const FileStamp opened = StampOf(fileno(stream));
+    if (RefusedAsJoined(JoinedPartsOfStream(stream, true), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
     std::string head, text;
     bool whole = ReadStarHead(stream, head);
     // Deposited files come in UTF-16 too (with its byte-order mark): such a
@@ -613,7 +614,7 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
         DecodeUtf16(text);
     }
     const std::string_view start = text.empty() ? std::string_view(head) : std::string_view(text);
-    if (RefusedAsOtherKind(KindOfText(start), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
+    if (RefusedAsOtherKind(KindOfFileHead(start), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
     if (!LooksLikeMmcif(start)) {
         std::printf("\n Quillon>  ** File looks like no mmCIF file, returning");
         MarkCommandFailed();

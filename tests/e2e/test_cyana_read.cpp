@@ -329,7 +329,7 @@ TEST(CyanaRead, EachReaderTakesItsOwnFileOfThreeInOne) {
 // A deposited CYANA restraint file joins the depositor's files as the PDB
 // joins them (ea22_joined.cyana: two NOE upper-limit files, the H-bond upper
 // and lower limits and a TALOS dihedral list of BMRB 51520): every reader of
-// restraints, couplings, shifts and sequences takes the files
+// restraints, couplings, shifts, sequences and coordinates takes the files
 // of its own kind and names those it passes over, and one that finds none
 // refuses the file with status 1, nothing read. (read rdc cyana took the
 // limits as 957 RDCs, read shifts the angles as 81 shifts without a residue
@@ -383,14 +383,35 @@ TEST(CyanaRead, EveryReaderTakesItsOwnFilesOfAJoinedFileOrRefusesIt) {
 
     // Every other reader refuses the file, naming its files and the readers
     // that take them.
-    const std::vector<std::string> refusing = {"read upl congen",   "read upl impact",   "read upl discover",
-                                               "read upl xplor",    "read upl ecepp",    "read upl rosetta",
-                                               "read upl amber",    "read upl gromacs",  "read rdc cyana",
-                                               "read rdc pales",    "read rdc xplor",    "read rdc gromacs",
-                                               "read aco congen",   "read aco xplor",    "read aco ecepp",
-                                               "read aco discover", "read aco gromacs",  "read jcoup dyana",
-                                               "read shifts",       "read shifts xeasy", "read shifts asdp",
-                                               "read nef",          "read star",         "read sequence"};
+    const std::vector<std::string> refusing = {"read upl congen",
+                                               "read upl impact",
+                                               "read upl discover",
+                                               "read upl xplor",
+                                               "read upl ecepp",
+                                               "read upl rosetta",
+                                               "read upl amber",
+                                               "read upl gromacs",
+                                               "read rdc cyana",
+                                               "read rdc pales",
+                                               "read rdc xplor",
+                                               "read rdc gromacs",
+                                               "read aco congen",
+                                               "read aco xplor",
+                                               "read aco ecepp",
+                                               "read aco discover",
+                                               "read aco gromacs",
+                                               "read jcoup dyana",
+                                               "read shifts",
+                                               "read shifts xeasy",
+                                               "read shifts asdp",
+                                               "read nef",
+                                               "read star",
+                                               "read sequence",
+                                               "read pdb",
+                                               "read mmcif",
+                                               "read coordinates disman",
+                                               "read coordinates congen",
+                                               "read coordinates insight"};
     std::string script = start;
     for (const std::string& command : refusing) script += command + " ea22_joined.cyana\n";
     RunResult r = run(script + "quit\n", files);

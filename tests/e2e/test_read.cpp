@@ -300,7 +300,24 @@ TEST(ReadCommand, AFileOfAnotherFormatNamesTheReaderThatTakesIt) {
         {"read rdc cyana", "6oc9_rdc_sani.tbl",
          "an XPLOR/CNS restraint file: read it with read constraints xplor 6oc9_rdc_sani.tbl\n"},
         {"read upl cyana", "pdb1brv.ent", "a PDB file: read it with read pdb pdb1brv.ent\n"},
-        {"read pdb", "6qeu.mr", "an XPLOR/CNS restraint file: read it with read constraints xplor 6qeu.mr\n"},
+        {"read pdb", "6qeu.mr",
+         "a file of 5 joined, none of a kind this reader takes: 1_2.tbl, disu.tbl, 1_1.tbl, ambig.tbl and "
+         "unambig.tbl: read constraints xplor 6qeu.mr\n"},
+        // Lists of a program's columns, told by most of their lines (the PDB
+        // reader said "Check weird PDB line" of each of their lines, the
+        // mmCIF reader "File looks like no mmCIF file").
+        {"read pdb", "cyana/noesyc_dimer.upl",
+         "a CYANA distance-limit file (upl, lol): read it with read upl cyana noesyc_dimer.upl\n"},
+        {"read pdb", "1brv.prot", "an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
+        {"read mmcif", "cyana/noesyc_dimer.upl",
+         "a CYANA distance-limit file (upl, lol): read it with read upl cyana noesyc_dimer.upl\n"},
+        {"read star", "cyana/2hm9.aco", "a CYANA dihedral-angle file (aco): read it with read aco cyana 2hm9.aco\n"},
+        {"read coordinates insight", "1brv.prot",
+         "an XEASY shift list (prot): read it with read shifts xeasy 1brv.prot\n"},
+        {"read coordinates congen", "cyana/2hm9_nh.rdc",
+         "a CYANA or PALES RDC table: read it with read rdc cyana 2hm9_nh.rdc\n"},
+        {"read coordinates disman", "cyana/noesyc_dimer.upl",
+         "a CYANA distance-limit file (upl, lol): read it with read upl cyana noesyc_dimer.upl\n"},
         {"read sequence", "1brv_noe.tbl",
          "an XPLOR/CNS restraint file: read it with read constraints xplor 1brv_noe.tbl\n"},
         {"read coordinates disman", "pdb1brv.ent", "a PDB file: read it with read pdb pdb1brv.ent\n"},
