@@ -36,6 +36,7 @@
 #include "interpreter/cmd_fit.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/held_data.h"
+#include "restraints/shift_chains.h"
 #include "interpreter/write_driver.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/model_choice.h"
@@ -262,6 +263,11 @@ void showSequence(const std::string& format) {
     }
     const bool model = IsThereAModel() != 0;
     const int residues = model ? MODELS[1].nres : MODELS.empty() ? 0 : MODELS[0].nres;
+    if (residues < 1) {
+        std::printf("  ** no sequence held: read one first (%s) \n", kSequenceReads);
+        MarkCommandFailed();
+        return;
+    }
     for (int r = 1; r <= residues; ++r) {
         if (model ? r >= static_cast<int>(MODELS[1].DIH.size()) : r >= static_cast<int>(SeqRes.size())) break;
         std::printf(" %4s ", model ? MODELS[1].DIH[r].resName.c_str() : SeqRes[r].c_str());

@@ -519,6 +519,17 @@ int PlaceRenumberedShifts(char chain) {
     return cshiftcount - first;
 }
 
+const char kSequenceReads[] =
+    "read sequence FILE, read pdb FILE, read mmcif FILE, read nef FILE seq or read star FILE seq";
+
+void SayShiftsWithoutSequence(int read, const char* lead) {
+    const ModelRecord* held = ResiduesHeld();
+    if (read < 1 || (held && held->nres > 0)) return;
+    std::printf("%sthe file gives %d chemical shifts but no sequence, and none is held: read one to place them on its "
+                "residues (%s) \n",
+                lead, read, kSequenceReads);
+}
+
 void ReportShiftResidues(const ShiftResidues& found, const char* lead, const char* done) {
     for (const ShiftResidues::Offset& o : found.offsets) {
         const std::string chain = o.chain == ' ' ? std::string() : std::string(" of chain ") + o.chain;

@@ -114,6 +114,15 @@ int PlaceRenumberedShifts(char chain);
 // the first held aside; null when none is held.
 const CSRecord* FirstShiftRenumbered();
 
+// The commands that read a sequence, as the lines that say none is held
+// name them.
+extern const char kSequenceReads[];
+
+// After a read that gave `read` shifts: when no sequence is held (no
+// model, no sequence read), a line begun with `lead` says that the file
+// gave shifts but no sequence, and how to read one.
+void SayShiftsWithoutSequence(int read, const char* lead);
+
 // The lines that say it, each begun with `lead`: the shifts left out, and
 // those on residues the sequence lacks, `done` what became of them ("kept",
 // "written").

@@ -489,6 +489,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
                     loopsPassedOver);
     if (gaveNothing(read)) return cshiftcount;
     ReportSharedShifts(shared);
+    SayShiftsWithoutSequence(read, "    ");
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
     CheckAmbiguities();
     BuildNEFshiftrecords(0);

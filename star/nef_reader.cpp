@@ -22,6 +22,7 @@
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "restraints/shift_chains.h"
 #include "star/nef_rows.h"
 #include "star/star_frame_reader.h"
 
@@ -152,6 +153,14 @@ private:
     bool readsLoop(std::string_view category) const override { return StartsWithNoCase(category, "_nef_"); }
     // NEF keeps every loop in a save frame, whose category tells its kind.
     bool readsLoopsOutsideFrames() const override { return false; }
+    std::string kindsAskedFor() const override {
+        return KindsNamed({{sel_.sequence, "sequence"},
+                           {sel_.shifts, "chemical shifts"},
+                           {sel_.distances, "distance restraints"},
+                           {sel_.dihedrals, "dihedral restraints"},
+                           {sel_.rdcs, "RDCs"},
+                           {sel_.spectra, "spectra"}});
+    }
     void takeFrameValues(SharedText& origin, SharedText& potentialType) const override;
     void interpretDistances(int first) override { parseNOE(first, ifmt_); }
     void makeRoomForRows(size_t rows) override {
@@ -185,6 +194,7 @@ private:
     void linkRow(const std::vector<std::string_view>& values, int line);
 
     NefSelection sel_;
+    int shiftRowsRead_ = 0;  // of the file's shift lists
 
     // The current frame.
     FrameKind kind_ = FrameKind::None;
@@ -444,6 +454,7 @@ void NefReader::frameEnd() {
             std::printf(" ---- End of frame for sequence data --- \n");
             break;
         case FrameKind::Shifts:
+            shiftRowsRead_ += static_cast<int>(held_.size());
             if (!held_.empty()) parseCSH(held_, ifmt_, file_);
             traceHeldRows();
             std::printf(" ---- End of frame for ChemicalShifts --- \n");
@@ -767,6 +778,7 @@ void NefReader::takeFrameValues(SharedText& origin, SharedText& potentialType) c
 // ---------------------------------------------------------- end of file ---
 
 void NefReader::endOfFile() {
+    SayShiftsWithoutSequence(shiftRowsRead_, "    > NEF parser: ");
     if (beginSummary()) summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
 }
 

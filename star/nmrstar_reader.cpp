@@ -173,6 +173,16 @@ private:
         return idColumn_ >= 0 && IntegerOf(values[idColumn_], id);
     }
     bool readsLoop(std::string_view category) const override { return KindOfLoop(category) != FrameKind::None; }
+    std::string kindsAskedFor() const override {
+        return KindsNamed({{sel_.sequence, "sequence"},
+                           {sel_.shifts, "chemical shifts"},
+                           {sel_.distances, "distance restraints"},
+                           {sel_.dihedrals, "dihedral restraints"},
+                           {sel_.rdcs, "RDCs"},
+                           {sel_.coordinates, "coordinates"},
+                           {sel_.peaks, "peak lists"}});
+    }
+    bool passedOverAsked() const override { return sequencePassedOver_; }
     // Records keep their rows in NMR-STAR blocks as well.
     void keepRowBlock(NoeRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
     void keepRowBlock(AcoRecord& r, size_t k) override { StarBlock(r.star, k) = r.nef[k]; }
@@ -186,6 +196,7 @@ private:
     void distancesNamed(int first) override { BuildNEFnoerecords(NOE, first); }
 
     bool takes(FrameKind kind) const;
+    void openOrPassOver();
     void openSection();
     void endSection();
     void beginLooseFrame(std::string_view category);
@@ -207,6 +218,8 @@ private:
     void guessNamingOfFrame();
 
     StarSelection sel_;
+    // A sequence frame asked for was met while the residues held stay.
+    bool sequencePassedOver_ = false;
     // The shifts the file's lists read, those that replaced shifts held
     // already included.
     int shiftsRead_ = 0;
@@ -310,7 +323,7 @@ void StarReader::item(const StarToken& tag, const StarToken& value) {
         kind_ = kind;
         foundByLoop_ = false;
         list_ = std::string(value.text);
-        if (takes(kind_)) openSection();
+        openOrPassOver();
     }
 }
 
@@ -354,7 +367,18 @@ void StarReader::sectionOfLoop(std::string_view category) {
     kind_ = kind;
     foundByLoop_ = true;
     list_ = CategoryOfKind(kind);
-    if (takes(kind_)) openSection();
+    openOrPassOver();
+}
+
+// A sequence the read asked for but does not take, as the residues held
+// stay, is said once.
+void StarReader::openOrPassOver() {
+    if (takes(kind_)) return openSection();
+    const bool sequence = kind_ == FrameKind::Sequence || kind_ == FrameKind::Assembly;
+    if (!sequence || !sel_.sequence || sequencePassedOver_) return;
+    sequencePassedOver_ = true;
+    std::printf("      NMR-STAR scanner: the file's sequence is not read: %s \n",
+                IsThereAModel() ? "the models held keep their residues" : "the sequence held, of another file, stays");
 }
 
 void StarReader::openSection() {
@@ -804,6 +828,7 @@ void StarReader::endOfFile() {
         std::printf("    > NMR-STAR parser: %5d Chemical shifts read \n", shiftsRead_);
         SayHeldInAll("    > NMR-STAR parser: ", shiftsRead_, cshiftcount, "chemical shifts");
         ReportSharedShifts(shared);
+        SayShiftsWithoutSequence(shiftsRead_, "    > NMR-STAR parser: ");
         if (restraintsBeforeShifts_) BuildNEFnoerecords(NOE, 1, ReadRows::Kept);
     }
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);

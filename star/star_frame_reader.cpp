@@ -114,6 +114,13 @@ void TellLoopsNotTaken(std::string_view text, const char* scanner,
     census.tell(scanner, reads, told);
 }
 
+std::string KindsNamed(std::initializer_list<std::pair<bool, const char*>> kinds) {
+    std::string named;
+    for (const auto& kind : kinds)
+        if (kind.first) named += (named.empty() ? "" : ", ") + std::string(kind.second);
+    return named;
+}
+
 void StarFrameReader::sayIfNothingRead() const {
     const auto reads = [this](std::string_view c) { return readsLoop(c); };
     const LoopsTold outside = readsLoopsOutsideFrames() ? LoopsTold::All : LoopsTold::FramesOnly;
@@ -122,8 +129,11 @@ void StarFrameReader::sayIfNothingRead() const {
         if (outside == LoopsTold::FramesOnly) census_.tell(words_.scanner, reads, LoopsTold::OutsideFrames);
         return;
     }
-    if (sectionsOpened_ == 0) {
-        std::printf("      %s: nothing read: the file holds no frame of the kinds asked for \n", words_.scanner);
+    if (sectionsOpened_ == 0 && passedOverAsked()) {
+        std::printf("      %s: nothing read: the frames of the kinds asked for were passed over \n", words_.scanner);
+    } else if (sectionsOpened_ == 0) {
+        std::printf("      %s: nothing read: the file holds no frame of the kinds asked for (%s) \n", words_.scanner,
+                    kindsAskedFor().c_str());
         census_.tell(words_.scanner, reads, outside);
     } else
         std::printf("      %s: nothing read: its frames of the kinds asked for hold no rows \n", words_.scanner);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ private:
 // The census of a text scanned whole, told.
 void TellLoopsNotTaken(std::string_view text, const char* scanner,
                        const std::function<bool(std::string_view category)>& reads, LoopsTold told = LoopsTold::All);
+
+// The names of the kinds marked true, joined: "sequence, chemical shifts".
+std::string KindsNamed(std::initializer_list<std::pair<bool, const char*>> kinds);
 
 class StarFrameReader {
 public:
@@ -238,6 +242,12 @@ private:
     virtual bool readsLoop(std::string_view category) const = 0;
     // Whether it takes them outside save frames as well.
     virtual bool readsLoopsOutsideFrames() const { return true; }
+    // The kinds the read was asked for, named ("sequence, chemical
+    // shifts"), for the line that says the file holds none.
+    virtual std::string kindsAskedFor() const = 0;
+    // Whether frames of a kind asked for were met and passed over, as the
+    // reader said then (a sequence while models are held).
+    virtual bool passedOverAsked() const { return false; }
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
     HeldLoopRows loopRows_;

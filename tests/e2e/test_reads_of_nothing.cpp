@@ -75,11 +75,11 @@ TEST(ReadsOfNothing, AShiftLoopOutsideEverySaveFrameIsRead) {
 TEST(ReadsOfNothing, AReadThatGivesNothingSaysWhyAndFails) {
     const ReadCase cases[] = {
         {"read nef f.nef seq", "f.nef", NefShiftFrame(),
-         "NEF scanner: nothing read: the file holds no frame of the kinds asked for \n"},
+         "NEF scanner: nothing read: the file holds no frame of the kinds asked for (sequence) \n"},
         {"read star f.str shifts", "f.str", StarShiftFrame(""),
          "NMR-STAR scanner: nothing read: its frames of the kinds asked for hold no rows \n"},
         {"read star f.str noe", "f.str", StarShiftFrame(kTwoStarRows),
-         "NMR-STAR scanner: nothing read: the file holds no frame of the kinds asked for \n"},
+         "NMR-STAR scanner: nothing read: the file holds no frame of the kinds asked for (distance restraints) \n"},
         {"read shifts f.nef", "f.nef", NefShiftFrame(),
          "** nothing read: a NEF file: read its shifts with read shifts nef FILE \n"},
         {"read shifts f.prot", "f.prot", "   1 999.000 0.000 H 12\n   2 999.000 0.000 N 12\n",

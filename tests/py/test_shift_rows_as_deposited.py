@@ -32,6 +32,15 @@ residue, numbered 100 higher than its model: the command the read gives
 places it (before, it named `renu shift -100 *`, which numbers the list
 from -100).
 
+No sequence: the 6QEU upload, a NEF list without its molecular system
+and an XEASY list, read with no sequence held, keep every shift and say
+that the file gives shifts but no sequence, with the commands that read
+one; see sequence with none says so and fails; read star FILE seq of the
+upload says that it holds no sequence, and of a file whose sequence the
+models held keep out, that it was passed over. Before, the reads said
+nothing, see sequence printed an empty line (status 0), and the second
+read star said "the file holds no frame of the kinds asked for".
+
 Long remarks: bmr15000_v3.1.str (BMRB 15000) with a Details remark of 250
 characters in its six ARG NE rows. Before, read star refused those rows ("a
 value of more than 199 characters, row refused"): none of the six reached a
@@ -268,6 +277,48 @@ def check_offsets():
 UPLOAD = "1nk2_letter_chains_upload.str"
 
 
+def check_without_sequence():
+    """A file of shifts read with no sequence held says so and names the
+    ways to read one, each shift kept; see sequence with none says so and
+    fails; read star FILE seq of a file without a sequence, or of one whose
+    sequence the models held keep out, says which."""
+    said = "the file gives %d chemical shifts but no sequence, and none is held: read one to place them on its " \
+           "residues (read sequence FILE, read pdb FILE, read mmcif FILE, read nef FILE seq or read star FILE seq)"
+    with scratch(data, "star/6qeu_shifts.str", "1brv.prot", "nef/2l9r_docr.nef", "6qeu_2models.pdb",
+                 "star/" + UPLOAD) as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        text = open(path("2l9r_docr.nef")).read()
+        with open(path("no_sequence.nef"), "w") as f:
+            f.write(re.sub(r"save_nef_molecular_system.*?\nsave_\n", "", text, flags=re.S))
+        upload = star_shifts(path("6qeu_shifts.str"), number="Comp_index_ID")
+        upload_rows = sum(r[0] not in (".", "?") for r in loop_rows(path("6qeu_shifts.str"), "_Atom_chem_shift.",
+                                                                    ["Val"]))
+        nef_rows = loop_rows(path("no_sequence.nef"), "_nef_chemical_shift.",
+                             ["chain_code", "sequence_code", "residue_name", "value"])
+        xeasy_rows = sum(len(w) >= 5 and w[0].isdigit() and float(w[1]) < 999
+                         for w in (line.split() for line in open(path("1brv.prot"))))
+        cases = [("read star 6qeu_shifts.str", upload, upload_rows),
+                 ("read shifts 6qeu_shifts.str", upload, upload_rows),
+                 ("read nef no_sequence.nef shifts", by_residue(nef_rows), len(nef_rows)),
+                 ("read shifts xeasy 1brv.prot", None, xeasy_rows)]
+        for read, listed, count in cases:
+            out = run(work, "%s\nwrite shifts nef out.nef\nquit\n" % read)
+            assert said % count in out, (read, count, out[-2000:])
+            assert listed is None or written_shifts(path("out.nef")) == listed, read
+        out = run(work, "see sequence\nversion\nquit\n", status=1)
+        assert "** no sequence held: read one first (read sequence FILE," in out, out[-2000:]
+        out = run(work, "read star 6qeu_shifts.str seq\nquit\n", status=1)
+        assert "nothing read: the file holds no frame of the kinds asked for (sequence)" in out, out[-2000:]
+        assert "the file holds loop _Atom_chem_shift: 538 rows" in out, out[-2000:]
+        out = run(work, "read pdb 6qeu_2models.pdb\nread star %s seq\nquit\n" % UPLOAD, status=1)
+        assert "the file's sequence is not read: the models held keep their residues" in out, out[-2000:]
+        assert "nothing read: the frames of the kinds asked for were passed over" in out, out[-2000:]
+        out = run(work, "read pdb 6qeu_2models.pdb\nread shifts 6qeu_shifts.str\nquit\n")
+        assert "but no sequence" not in out
+
+
+
+
 def variant(source, target, row_change, sequence=True):
     """`source` with each shift row (its words) changed by `row_change`;
     without its entity frames unless `sequence`."""
@@ -353,4 +404,5 @@ check_chains_and_numbers()
 check_residue_names()
 check_offsets()
 check_long_remarks()
+check_without_sequence()
 print("ok")
