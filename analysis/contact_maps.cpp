@@ -22,17 +22,15 @@ constexpr double kFrame = 2430.0;  // the frame's width in the scaled units
 
 using Titles = std::array<std::string, 4>;
 
-// Up to four lines, ended early by a line that is "*" or by the end of input.
-// False when a script gives a command line as a title: it is refused, the
-// command ends and the line runs next.
+// Up to four lines, ended early by a line that is "*". False when the
+// command ends: no answer, exit, or a command line, which runs next.
 bool askTitles(Titles& titles) {
     std::printf("  > DRAW_maps: Please enter title for plot (up to 4 lines) \n");
     std::printf("  > DRAW_maps: To finish just type an asterisk '*' by itself\n");
     for (std::string& line : titles) {
         std::string answer;
-        const TextAnswer given = AskText("", answer);
-        if (given == TextAnswer::Refused) return false;
-        if (given == TextAnswer::Ended || answer == "*") break;
+        if (!AskText("", answer)) return false;
+        if (answer == "*") break;
         line = answer;
     }
     return true;

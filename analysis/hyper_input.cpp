@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <strings.h>
+#include <vector>
 
 #include "model/atom_index.h"
 #include "core/coordinate_math.h"
@@ -293,18 +295,19 @@ void couplingLines(std::FILE* out, const HyperInput& in, int resNum, bool relati
     }
 }
 
+// An uncertainty; an empty answer keeps the value it had.
 bool askUncertainty(const char* prompt, float& value) {
+    static constexpr NumberRange kUncertainties{"uncertainty", 0, 100};
     std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty()) return true;
-    constexpr NumberRange kUncertainties{"uncertainty", 0, 100};
-    if (const std::optional<double> v = NumberIn(answer, kUncertainties)) {
-        value = static_cast<float>(*v);
-        return true;
-    }
-    std::printf("  > HYPER_builder: %s\n", NumberRefusal(answer, kUncertainties, false).c_str());
-    MarkCommandFailed();
-    RefusalEndsCommand(answer);
-    return false;
+    return AskAccepted(prompt, answer, [&value](std::string& a) {
+        if (a.empty()) return true;
+        if (const std::optional<double> v = NumberIn(a, kUncertainties)) {
+            value = static_cast<float>(*v);
+            return true;
+        }
+        std::printf("  > HYPER_builder: %s\n", NumberRefusal(a, kUncertainties, false).c_str());
+        return false;
+    });
 }
 
 // WriteNoeJcoupHyper: the questions, then the file, block by block.
@@ -436,10 +439,11 @@ HyperInput HyperFromModel(int model, int kinds) {
 
 namespace {
 
-// How many J couplings per residue: none (also an empty answer), 6 or 13.
+// How many J couplings per residue: none (or a beginning of it), 6 or 13.
 bool isCouplingKinds(std::string& answer, int& kinds) {
     kinds = 0;
-    if (answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) == 'n') return true;
+    if (IsCommandLine(answer)) return TakesAsText(answer);
+    if (!answer.empty() && strncasecmp(answer.c_str(), "none", answer.size()) == 0) return true;
     const std::optional<int> n = WholeNumberIn(answer, {"number of J couplings", 6, 13});
     if (n && (*n == 6 || *n == 13)) {
         kinds = *n;
@@ -457,17 +461,16 @@ bool selec_dis_for_hyper(int model) {
     if (!AskAccepted("  > HYPER_selecdist: How many jotas (none, 6 or 13)?_ : ", answer,
                      [&kinds](std::string& given) { return isCouplingKinds(given, kinds); }))
         return FailCommand("");
-    answer.clear();
-    if (!AskOneOf("  > HYPER_selecdist: Do you like relative constraints [y/n]?_ : ", {"yes", "no"}, "yes or no",
-                  answer))
+    const std::vector<Offer> yesNo{{"yes", "y"}, {"no", "n"}};
+    if (!AskChoice({"  > HYPER_selecdist: Do you like relative constraints [", yesNo, "/", "]?_ : "}, answer))
         return FailCommand("");
-    const bool relative = StartsWithNoCase(answer, "y");
+    const bool relative = answer == "yes";
     std::printf("  > HYPER_builder: Running hyper from coordinates for %d atoms \n", MODELS[model].natoms);
-    answer.clear();
-    if (!AskOneOf("  > HYPER_selecdist: Do you like prior knowledge extracted from dihedral angles [y/n]?_ : ",
-                  {"yes", "no"}, "yes or no", answer))
+    if (!AskChoice({"  > HYPER_selecdist: Do you like prior knowledge extracted from dihedral angles [", yesNo, "/",
+                    "]?_ : "},
+                   answer))
         return FailCommand("");
-    const bool prior = StartsWithNoCase(answer, "y");
+    const bool prior = answer == "yes";
     double range = 0;
     if (prior && !AskNumber("  > HYPER_selecdist: Amount to add/subtract to each angle ?_ : ", 0,
                             {"angle in degrees", 0, 180}, range))

@@ -46,10 +46,6 @@ struct JobNames {
     std::string base, chain;
 };
 
-bool FirstLetterIs(const std::string& answer, char letter) {
-    return !answer.empty() && std::tolower(static_cast<unsigned char>(answer[0])) == letter;
-}
-
 bool Fail(const std::string& message) {
     std::printf("%s", message.c_str());
     MarkCommandFailed();
@@ -104,11 +100,12 @@ std::string LowerCase(std::string text) {
 
 // ------------------------------------------------------ restraint files ---
 
-bool WriteSequenceFile(const JobNames& names) {
+// The sequence card, with the job's disulfides in the job's numbering.
+bool WriteSequenceFile(const JobNames& names, const JobAnswers& a) {
     const bool written = WriteJobFile(names.base + ".seq",
                                       std::string(kPrefix) + "** Something went wrong opening output SEQ file ",
-                                      [](std::FILE* out) {
-                                          write_sequence(out, "congen", "three");
+                                      [&a](std::FILE* out) {
+                                          WriteCongenSequence(out, a.disulfidePairs);
                                           std::printf("\n");
                                       });
     if (!written) return false;
@@ -207,19 +204,21 @@ bool WriteOmegaFile(const JobNames& n, int residues) {
 
 bool AskDihedralFile(const JobNames& n, JobAnswers& a) {
     std::string answer;
-    if (!AskOneOf("\n\n > Do you have DIHEDRAL constraints file (yes/no) ?_ : ", {"yes", "no"}, "yes or no", answer))
+    if (!AskChoice({"\n\n > Do you have DIHEDRAL constraints file (", {"yes", "no"}, "/", ") ?_ : "}, answer))
         return Fail("");
     // One test decides both the note and the protocol's stream of the file.
-    a.dihedralFile = FirstLetterIs(answer, 'y');
+    a.dihedralFile = answer == "yes";
     if (a.dihedralFile)
         std::printf("\n > Please NOTE that a file called `%s.dihe' *MUST* be present in order to run CONGEN",
                     n.base.c_str());
     return true;
 }
 
-bool ParsePair(const std::string& text, std::pair<int, int>& pair) {
+// Two residues of the job, numbered 1 to `count` as every file of it
+// numbers them.
+bool ParsePair(const std::string& text, int count, std::pair<int, int>& pair) {
     const std::vector<std::string> words = LineWords(text);
-    const NumberRange residues{"residue number", 1, INT_MAX};
+    const NumberRange residues{"residue number", 1, static_cast<double>(count)};
     const std::optional<int> first = words.size() == 2 ? WholeNumberIn(words[0], residues) : std::nullopt;
     const std::optional<int> second = words.size() == 2 ? WholeNumberIn(words[1], residues) : std::nullopt;
     if (!first || !second) return false;
@@ -231,9 +230,10 @@ bool ParsePair(const std::string& text, std::pair<int, int>& pair) {
 // n/2 of them.
 bool AskDisulfides(int residues, JobAnswers& a) {
     std::string answer;
-    if (!AskOneOf("\n\n > Are there disulfides your molecule (y/n) ?_ :  ", {"yes", "no"}, "yes or no", answer))
+    if (!AskChoice({"\n\n > Are there disulfides your molecule (", {{"yes", "y"}, {"no", "n"}}, "/", ") ?_ :  "},
+                   answer))
         return Fail("");
-    a.disulfides = FirstLetterIs(answer, 'y');
+    a.disulfides = answer == "yes";
     a.disulfidePairs.clear();
     if (!a.disulfides) return true;
     const int most = residues / 2;
@@ -252,8 +252,9 @@ bool AskDisulfides(int residues, JobAnswers& a) {
         std::pair<int, int> pair;
         const bool read = AskAccepted(" > From residue# to residue# (integer space integer) ?_ :  ", answer,
                                       [&](std::string& text) {
-                                          if (ParsePair(text, pair)) return true;
-                                          std::printf("  > `%.80s' is not two residue numbers\n", text.c_str());
+                                          if (ParsePair(text, residues, pair)) return true;
+                                          std::printf("  > `%.80s' is not two residue numbers from 1 to %d\n",
+                                                      text.c_str(), residues);
                                           return false;
                                       });
         if (!read) return Fail("");
@@ -265,8 +266,11 @@ bool AskDisulfides(int residues, JobAnswers& a) {
 bool AskProtocol(JobAnswers& a) {
     // Besides the three protocols, the name of a template of the user's own.
     std::string answer;
-    if (!AskOneOfOrName("\n > Do you want SA protocol from DISMAN (or prev. CONGEN) or EXTENDED (dis/cong/ext) ?_: ",
-                        {"disman", "congen", "extended"}, "dis, cong, ext or a template file", answer))
+    if (!AskChoiceOrName({"\n > Do you want SA protocol from DISMAN (or prev. CONGEN) or EXTENDED (",
+                          {{"disman", "dis"}, {"congen", "cong"}, {"extended", "ext"}},
+                          "/",
+                          ") ?_: "},
+                         answer))
         return Fail("");
     if (StartsWithNoCase(answer, "ex")) {
         a.protocol = Protocol::Extended;
@@ -288,14 +292,15 @@ bool AskProtocol(JobAnswers& a) {
 
 bool AskSumAndForceField(JobAnswers& a) {
     std::string answer;
-    if (!AskOneOf("\n > Do you want SUM or AVERAGE for the constraints (sum/ave) ?_: ", {"sum", "average"},
-                  "sum or ave", answer))
+    if (!AskChoice(
+            {"\n > Do you want SUM or AVERAGE for the constraints (", {"sum", {"average", "ave"}}, "/", ") ?_: "},
+            answer))
         return Fail("");
-    a.sumOrAverage = FirstLetterIs(answer, 'a') ? "AVERAGE" : "SUM";
-    if (!AskOneOf("\n > Which force field (amber/charmm) should I use [amber] ?_: ", {"amber", "charmm"},
-                  "amber or charmm", answer))
+    a.sumOrAverage = answer == "average" ? "AVERAGE" : "SUM";
+    if (!AskChoice({"\n > Which force field (", {"amber", "charmm"}, "/", ") should I use [amber] ?_: ", "amber"},
+                   answer))
         return Fail("");
-    a.amber = !StartsWithNoCase(answer, "ch");
+    a.amber = answer == "amber";
     return true;
 }
 
@@ -425,13 +430,14 @@ bool WriteFromTemplate(const std::string& templatePath, const std::string& templ
     return in && FillFromTemplate(in, output, outputFailure, fill);
 }
 
-// The template is opened before the last two questions are asked, as they
-// only concern the protocol it gives.
-bool WriteProtocol(const JobNames& n, JobAnswers& a) {
-    OwnedFile in = OpenTemplate(a.protocolTemplate,
-                                Formatted("%s** Something went wrong opening TEMPLATE SA input file %s **", kPrefix,
-                                          a.protocolTemplate.c_str()));
-    if (!in || !AskSumAndForceField(a)) return false;
+// The template of the protocol, opened before the last questions are asked,
+// as they only concern the protocol it gives.
+OwnedFile OpenProtocolTemplate(const JobAnswers& a) {
+    return OpenTemplate(a.protocolTemplate, Formatted("%s** Something went wrong opening TEMPLATE SA input file %s **",
+                                                      kPrefix, a.protocolTemplate.c_str()));
+}
+
+bool WriteProtocol(const JobNames& n, const JobAnswers& a, OwnedFile& in) {
     TemplateFiller filler(n, a, TemplateFiller::Kind::Protocol);
     const bool written = FillFromTemplate(in, n.base + "_0.inp",
                                           std::string(kPrefix) +
@@ -496,11 +502,20 @@ std::string WeightOneLine(std::string line, bool amber) {
     return line;
 }
 
-bool WriteWeightOneNoes(const JobNames& n, const JobAnswers& a) {
+// The CONGEN restraint file of the job, asked for and opened; nothing open
+// when the command ends.
+OwnedFile AskNoeFile() {
     std::string name;
-    if (!AskName("\n > Name for the file with CONSTRAINTS CONGEN formatted ?_: ", name)) return Fail("");
+    if (!AskName("\n > Name for the file with CONSTRAINTS CONGEN formatted ?_: ", name)) {
+        Fail("");
+        return OwnedFile();
+    }
     OwnedFile in = OpenInput(name);
-    if (!in) return Fail(std::string(kPrefix) + "** Something wrong opening NOE input file file **");
+    if (!in) Fail(std::string(kPrefix) + "** Something wrong opening NOE input file file **");
+    return in;
+}
+
+bool WriteWeightOneNoes(const JobNames& n, const JobAnswers& a, OwnedFile& in) {
     bool read = true;
     const bool written = WriteJobFile(n.base + ".w1.noe",
                                       std::string(kPrefix) + "** Something went wrong opening NOE input file **",
@@ -511,7 +526,7 @@ bool WriteWeightOneNoes(const JobNames& n, const JobAnswers& a) {
                                           read = !std::ferror(in.get());
                                       });
     if (!written) return false;
-    if (!read) return Fail(std::string(kPrefix) + "** Something went wrong reading " + name + " **");
+    if (!read) return Fail(std::string(kPrefix) + "** Something went wrong reading " + in.name() + " **");
     std::printf("%s... done weight   1.0 ", kPrefix);
     return true;
 }
@@ -588,12 +603,17 @@ bool prepare_congen(const std::string& base, const std::string& chain) {
     if (!IsThereSequence()) return Fail(std::string(kPrefix) + "** No molecule read **\n");
     const JobNames names{base, chain};
     const int residues = MODELS[key_model].nres;
+    // Every question is answered, and the files the job reads are open,
+    // before a file is written: a question left unanswered leaves none.
     JobAnswers answers;
-    const bool done = WriteSequenceFile(names) && WriteChiralFile(names, residues) &&
+    OwnedFile protocol, noes;
+    const bool asked = AskDihedralFile(names, answers) && AskDisulfides(residues, answers) && AskProtocol(answers) &&
+                       (protocol = OpenProtocolTemplate(answers)) && AskSumAndForceField(answers) &&
+                       (noes = AskNoeFile());
+    const bool done = asked && WriteSequenceFile(names, answers) && WriteChiralFile(names, residues) &&
                       WriteSideChainChiralFile(names, residues) && WriteOmegaFile(names, residues) &&
-                      AskDihedralFile(names, answers) && AskDisulfides(residues, answers) && AskProtocol(answers) &&
-                      WriteProtocol(names, answers) && WriteDriver(names, answers) &&
-                      WriteWeightOneNoes(names, answers) && WriteNoeCheck(names, answers);
+                      WriteProtocol(names, answers, protocol) && WriteDriver(names, answers) &&
+                      WriteWeightOneNoes(names, answers, noes) && WriteNoeCheck(names, answers);
     if (!done) {
         std::printf("\n");
         return false;

@@ -140,24 +140,28 @@ bool DismanReader::chooseModels(std::vector<size_t>& chosen, bool& all) {
         return true;
     }
     std::printf("%s There are %d models\n", kTag, models);
+    const NumberRange numbers{"model number", 1, static_cast<double>(models)};
+    bool left = false;
+    int n = 0;
     std::string answer;
-    if (!ReadAnswer(
-            ("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ").c_str(),
-            answer) ||
-        answer.compare(0, 1, "e") == 0)
-        return false;
-    if (answer.compare(0, 2, "al") == 0) {
-        all = true;
+    const bool taken = AskAccepted(
+        ("  > DISMAN_rdr: What model do you want [(1 to " + std::to_string(models) + ") or all] ?_ ").c_str(), answer,
+        [&](std::string& a) {
+            if (IsCommandLine(a)) return TakesAsText(a);
+            if (a.compare(0, 1, "e") == 0) return left = true;
+            if (a.compare(0, 2, "al") == 0) return all = true;
+            const std::optional<int> number = WholeNumberIn(a, numbers);
+            if (!number) {
+                std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
+                return false;
+            }
+            n = *number;
+            return true;
+        });
+    if (!taken || left) return false;
+    if (all) {
         chosen = headers_;
         return true;
-    }
-    const std::optional<int> number = WholeNumberIn(answer, {"model number", 1, static_cast<double>(models)});
-    const int n = number.value_or(0);
-    if (!number) {
-        std::printf("  >DISMAN_rdr: ** Model should be between 1 and %d\n", models);
-        // A script's command taken as the answer runs as its next line.
-        if (!RefusalEndsCommand(answer)) MarkCommandFailed();
-        return false;
     }
     chosen.assign(1, headers_[n - 1]);
     return true;

@@ -336,7 +336,7 @@ bool refreshResidues(ModelRecord& m, int n) {
     // A pause: in batch mode the next line of the script is a command.
     if (!Interactive) return true;
     std::string answer;
-    if (!ReadAnswer("  > CHK_pdb: Hit return to resume or EXIT to exit ", answer)) return false;
+    if (!AskAccepted("  > CHK_pdb: Hit return to resume or EXIT to exit ", answer, TakesAsText)) return false;
     return answer.empty() || std::tolower(static_cast<unsigned char>(answer[0])) != 'e';
 }
 

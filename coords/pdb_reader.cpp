@@ -665,36 +665,42 @@ bool PdbReader::chooseModels(const Scan& s) {
     return askWhichModels(s.models);
 }
 
+// One model, a range of two numbers or all; an answer beginning with e
+// leaves the read.
 bool PdbReader::askWhichModels(int count) {
-    for (;;) {
-        std::string answer;
-        if (!ReadAnswer(Formatted("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count).c_str(), answer))
-            return false;
-        const std::vector<std::string> words = LineWords(answer);
-        const int n = static_cast<int>(std::min<size_t>(words.size(), 2));
-        if (n > 0 && StartsWith(words[0], "e")) return false;
-        if (n > 0 && StartsWith(words[0], "al")) {
-            mode_ = Mode::All;
+    const NumberRange models{"model number", 1, static_cast<double>(count)};
+    bool left = false;
+    std::string answer;
+    const bool taken = AskAccepted(
+        Formatted("  > %s what model do you want [(1 to %d) or all] ?_ ", kTag, count).c_str(), answer,
+        [&](std::string& a) {
+            if (IsCommandLine(a)) return TakesAsText(a);
+            const std::vector<std::string> words = LineWords(a);
+            const int n = static_cast<int>(std::min<size_t>(words.size(), 2));
+            if (n > 0 && StartsWith(words[0], "e")) return left = true;
+            if (n > 0 && StartsWith(words[0], "al")) {
+                mode_ = Mode::All;
+                return true;
+            }
+            const std::optional<int> first = n > 0 ? WholeNumberIn(words[0], models) : std::nullopt;
+            const std::optional<int> last = n > 1 ? WholeNumberIn(words[1], models) : first;
+            if (!first || !last || *last < *first) {
+                // The word that names no model of the range, the first one first.
+                const std::string wrong = n == 0 ? std::string() : !first || n == 1 ? words[0] : words[1];
+                std::printf("  > %s *** Wanted model (%s) should be in: 1 to %2d\n", kTag, Excerpt(wrong).c_str(),
+                            count);
+                return false;
+            }
+            first_ = *first;
+            last_ = *last;
+            mode_ = n > 1 ? Mode::Range : Mode::One;
             return true;
-        }
-        const NumberRange models{"model number", 1, static_cast<double>(count)};
-        const std::optional<int> first = n > 0 ? WholeNumberIn(words[0], models) : std::nullopt;
-        const std::optional<int> last = n > 1 ? WholeNumberIn(words[1], models) : first;
-        if (!first || !last || *last < *first) {
-            // The word that names no model of the range, the first one first.
-            const std::string wrong = n == 0 ? std::string() : !first || n == 1 ? words[0] : words[1];
-            std::printf("  > %s *** Wanted model (%s) should be in: 1 to %2d\n", kTag, Excerpt(wrong).c_str(), count);
-            if (RefusalEndsCommand(answer)) return false;
-            continue;
-        }
-        const int a = *first, b = *last;
-        first_ = a;
-        last_ = b;
-        mode_ = n > 1 ? Mode::Range : Mode::One;
-        if (mode_ == Mode::Range)
-            std::printf("  > %s Reading a total of %d models (%d to %d) in file\n", kTag, b - a + 1, a, b);
-        return true;
-    }
+        });
+    if (!taken || left) return false;
+    if (mode_ == Mode::Range)
+        std::printf("  > %s Reading a total of %d models (%d to %d) in file\n", kTag, last_ - first_ + 1, first_,
+                    last_);
+    return true;
 }
 
 // Moves to the line after the record MODEL n; false when the file has none.

@@ -23,7 +23,8 @@ void Both(std::FILE* out, const char* form, Args... args) {
     std::printf(form, args...);
 }
 
-void WriteCongenCard(std::FILE* out, const ModelRecord& m, const std::string& title) {
+void WriteCongenCard(std::FILE* out, const ModelRecord& m, const std::string& title,
+                     const std::vector<std::pair<int, int>>& disulfides) {
     std::printf("  > WRITE_seq: ==== SEQUENCE DATA FOR  `%s' === \n", title.c_str());
     std::printf("  > WRITE_seq: *\n");
     std::printf("  > WRITE_seq:%5d\n", m.nres);
@@ -37,15 +38,22 @@ void WriteCongenCard(std::FILE* out, const ModelRecord& m, const std::string& ti
             std::printf("\n  > WRITE_seq:");
         }
     }
-    if (disulfide_bonds != 0) {
+    if (!disulfides.empty()) {
         std::fprintf(out, "\nDISULFIDE\n");
-        std::fprintf(out, " %4d\n", disulfide_bonds);
-        for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p)
-            std::fprintf(out, "%5d%5d \n", infodisu[p].res1, infodisu[p].res2);
+        std::fprintf(out, " %4d\n", static_cast<int>(disulfides.size()));
+        for (const auto& [first, second] : disulfides) std::fprintf(out, "%5d%5d \n", first, second);
     } else {
         std::fprintf(out, "\n! DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n");
     }
     Both(out, "\n");
+}
+
+// The place (1 to nres) of the residue the file numbers `number` in
+// `chain`; 0 when the model holds none.
+int placeOfResidue(const ModelRecord& m, int number, const FixedStr<2>& chain) {
+    for (int i = 1; i <= m.nres; ++i)
+        if (m.DIH[i].resNumRead == number && m.DIH[i].chain == chain) return i;
+    return 0;
 }
 
 void WriteDismanLines(std::FILE* out, const ModelRecord& m, const std::string& style) {
@@ -102,6 +110,16 @@ void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, 
     }
 }
 
+// Model 1 when it holds a sequence to write; null, after the line that says
+// so, when it does not.
+const ModelRecord* modelToWrite() {
+    std::printf("\n");
+    const ModelRecord* m = MODELS.size() > 1 ? &MODELS[1] : nullptr;
+    if (m && m->nres >= 1 && static_cast<int>(m->DIH.size()) > m->nres) return m;
+    std::printf("  > WRITE_sequence: ** No data about sequence to write ** \n");
+    return nullptr;
+}
+
 }  // namespace
 
 const ModelRecord& SequenceModel() { return IsThereAModel() ? MODELS[1] : MODELS[0]; }
@@ -114,22 +132,39 @@ bool SequenceHeldToWrite() {
     return false;
 }
 
-void write_sequence(std::FILE* out, const std::string& format, const std::string& style) {
-    std::printf("\n");
-    const ModelRecord* m = MODELS.size() > 1 ? &MODELS[1] : nullptr;
-    if (!m || m->nres < 1 || static_cast<int>(m->DIH.size()) <= m->nres) {
-        std::printf("  > WRITE_sequence: ** No data about sequence to write ** \n");
-        return;
+std::vector<std::pair<int, int>> DisulfidesByPlace() {
+    std::vector<std::pair<int, int>> pairs;
+    if (MODELS.size() < 2 || static_cast<int>(MODELS[1].DIH.size()) <= MODELS[1].nres) return pairs;
+    const ModelRecord& m = MODELS[1];
+    for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p) {
+        const DisulfidePair& d = infodisu[p];
+        const int first = placeOfResidue(m, d.res1, d.chain1), second = placeOfResidue(m, d.res2, d.chain2);
+        if (first && second) pairs.emplace_back(first, second);
+        else
+            std::printf("  > WRITE_seq: ** the disulfide %d-%d names a residue the sequence lacks: left out\n", d.res1,
+                        d.res2);
     }
+    return pairs;
+}
+
+void write_sequence(std::FILE* out, const std::string& format, const std::string& style) {
+    if (strcasecmp(format.c_str(), "congen") == 0) return WriteCongenSequence(out, DisulfidesByPlace());
+    const ModelRecord* m = modelToWrite();
+    if (!m) return;
     if (DEBUG > 5)
         std::printf(" DEBUG: write_sequence(), writing %4d residues, starting at %2d (%3d)\n", m->nres, m->firstResNum,
                     m->firstResNum + m->nres - 1);
+    if (StartsWithNoCase(format, "dis")) WriteDismanLines(out, *m, style);
+    std::fflush(out);
+}
+
+void WriteCongenSequence(std::FILE* out, const std::vector<std::pair<int, int>>& disulfides) {
+    const ModelRecord* m = modelToWrite();
+    if (!m) return;
     if (NoF_seq.empty()) NoF_seq = NoF_crd;
     std::string title = NoF_seq;
     for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (strcasecmp(format.c_str(), "congen") == 0) WriteCongenCard(out, *m, title);
-    else if (StartsWithNoCase(format, "dis"))
-        WriteDismanLines(out, *m, style);
+    WriteCongenCard(out, *m, title, disulfides);
     std::fflush(out);
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/records.h"
 
@@ -15,8 +17,19 @@ namespace quillon {
 
 // "congen" (any case) or a word beginning "dis" (DISMAN) with the style
 // "three", "full" or "one" (their first two letters). Any other word
-// writes nothing.
+// writes nothing. The CONGEN card holds the disulfides the coordinate file
+// names (DisulfidesByPlace).
 void write_sequence(std::FILE* out, const std::string& format, const std::string& style);
+
+// Model 1's sequence as a CONGEN sequence card whose disulfide block holds
+// the pairs given, each residue by its place in the card (1 to n): CONGEN
+// numbers a card's residues so, and so does every file of a CONGEN job.
+void WriteCongenSequence(std::FILE* out, const std::vector<std::pair<int, int>>& disulfides);
+
+// The disulfides the coordinate file names (its SSBOND records), each
+// residue by its place in model 1's sequence; a pair naming a residue the
+// sequence lacks is said and left out.
+std::vector<std::pair<int, int>> DisulfidesByPlace();
 
 // The forms of WriteSeqs: SEQRES-like lines, the DIANA/DYANA list (later
 // chains shifted by CyanaOffset), full names, FASTA-like, PIR and ASDP

@@ -60,15 +60,15 @@ void CountInputLine(const std::string& line) {
 
 int InputLinesRead() { return inputLines; }
 
-bool RefusalEndsCommand(const std::string& refused) {
-    if (Interactive) return false;
-    std::printf("  > batch mode: the answer `%s' is refused, the command ends\n", refused.c_str());
+void RefuseAnswer(const std::string& refused) {
+    if (refused.empty()) std::printf("  > an empty answer is refused: the question has no default; the command ends\n");
+    else
+        std::printf("  > the answer `%s' is refused, the command ends\n", refused.c_str());
     MarkCommandFailed();
     if (answerLineReadByCommand() && !refused.empty() && ContainsNoCase(lastInputLine, refused)) {
         refusedAnswerLine = lastInputLine;
         haveRefusedAnswerLine = true;
     }
-    return true;
 }
 
 bool TakeRefusedAnswerLine(std::string& line) {

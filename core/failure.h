@@ -22,21 +22,18 @@ int FailedCommands();
 // failed.
 int FirstFailedLine();
 
-// Counts a line read from standard input.
+// Counts a line read from standard input or typed as an answer at a terminal.
 void CountInputLine(const std::string& line);
 int InputLinesRead();
 
-// In batch mode a question asked again after a refused answer would take the
-// following lines of the script as answers: there the refusal ends the
-// command instead. True (after a line naming the refused answer, and with
-// the command marked as failed) when the command must end; false in an
-// interactive session, which asks again.
-bool RefusalEndsCommand(const std::string& refused);
+// Ends the command on an answer it does not take, at a terminal as in a
+// script: says so, marks the command failed, and keeps the line the answer
+// was read from when the command read it, so that the interpreter runs it
+// next when it is a command line: a user or a script that gives a command
+// where a question was asked loses no command.
+void RefuseAnswer(const std::string& refused);
 
-// A script that does not expect a question gives it its next command as the
-// answer. When the refused answer was a line of standard input read by the
-// command, the interpreter gets that line back here (true, once) and runs it
-// as the next command when it is one, so that the script loses no command.
+// The line of the refused answer (true, once), for the interpreter.
 bool TakeRefusedAnswerLine(std::string& line);
 
 // The line that sums up the failures of a script, printed when there were

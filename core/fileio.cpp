@@ -17,10 +17,7 @@
 
 namespace quillon {
 
-bool InputExhausted = false;
-
 namespace {
-const ResetHook restartInput(ResetScope::StartUpOnly, [] { InputExhausted = false; });
 
 bool IsDirectory(const std::string& name) {
     struct stat st;
@@ -139,15 +136,10 @@ int locate_file(const char* name) {
         entrada = given;
     } else {
         // The answer exit leaves the read undone; no name (an empty answer,
-        // the end of input) fails it, and so does a command line of the
-        // script, which is no name and runs next.
+        // no answer) fails it, and so does a command line, which is no name
+        // and runs next.
         std::string answer;
-        const bool named = ReadAnswer("  > locate_file():  Input file  name ? : ", answer) && !answer.empty();
-        const bool exit = named && IsExitAnswer(answer);
-        if (!named || (!exit && !TakesAsText(answer))) {
-            if (named) RefusalEndsCommand(answer);
-            else
-                MarkCommandFailed();
+        if (!AskName("  > locate_file():  Input file  name ? : ", answer)) {
             AppendToHistory(" *** exit *** ");
             return 0;
         }
@@ -204,7 +196,8 @@ bool AskAnotherName(std::string& name) {
         return false;
     }
     std::fprintf(stderr, " efopen(): Name for input file :_ ");
-    return GetFromKeyBoard(name, CMNDLEN, stdin) && name != "exit";
+    std::fflush(stderr);
+    return AskName("", name);
 }
 
 std::string FirstFreeName(const std::string& name) {
@@ -323,7 +316,6 @@ int GetFromKeyBoard(std::string& buf, int size, std::FILE* in) {
     }
     if (!gotAny) {
         std::fprintf(stderr, "   ** GetFromKeyBoard(): Something wrong reading keyboard \n");
-        InputExhausted = true;
         return 0;
     }
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();

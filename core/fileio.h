@@ -6,10 +6,6 @@
 
 namespace quillon {
 
-// Set when standard input has ended; prompts then take their defaults and
-// file-name prompts give up, so nothing loops on end of input.
-extern bool InputExhausted;
-
 // Asks for (when name is empty or "unknown") and opens the input file of a
 // read command into fpi; 1 on success, 0 on "exit" or failure.
 int locate_file(const char* name);

@@ -29,29 +29,28 @@ bool readEditedAnswer(const std::string& prompt, std::string& answer) {
     const size_t lastLine = prompt.rfind('\n') + 1;  // 0 when there is no newline
     std::fwrite(prompt.data(), 1, lastLine, stdout);
     std::string line;
-    if (!answerReader(prompt.substr(lastLine), line)) {
-        InputExhausted = true;
-        return false;
-    }
+    if (!answerReader(prompt.substr(lastLine), line)) return false;
     StripLeadingBlanks(line);
+    CountInputLine(line);
     answer = line;
     return true;
+}
+
+bool readAnswerLine(const char* prompt, std::string& answer) {
+    if (answerReader && Interactive) return readEditedAnswer(prompt, answer);
+    std::printf("%s", prompt);
+    std::fflush(stdout);
+    return GetFromKeyBoard(answer, CMNDLEN, stdin) != 0;
 }
 }  // namespace
 
 void InstallAnswerReader(AnswerReader reader) { answerReader = reader; }
 
 bool ReadAnswer(const char* prompt, std::string& answer) {
-    if (answerReader && Interactive) return readEditedAnswer(prompt, answer);
-    std::printf("%s", prompt);
-    std::fflush(stdout);
-    return GetFromKeyBoard(answer, CMNDLEN, stdin) != 0;
-}
-
-std::string AskWithDefault(const char* prompt, const std::string& def) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty()) return def;
-    return answer;
+    if (readAnswerLine(prompt, answer)) return true;
+    std::printf("\n  > the question is left unanswered: the command ends\n");
+    MarkCommandFailed();
+    return false;
 }
 
 bool IsExitAnswer(const std::string& answer) { return strcasecmp(answer.c_str(), "exit") == 0; }
@@ -68,44 +67,28 @@ bool IsCommandLine(const std::string& line) {
     return token != TOKEN_UNRECOGNISED && commandTest(token);
 }
 
-bool TakesAsText(std::string& answer) { return Interactive || !IsCommandLine(answer); }
-
-TextAnswer AskText(const char* prompt, std::string& text) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer)) return TextAnswer::Ended;
-    if (!TakesAsText(answer)) {
-        RefusalEndsCommand(answer);
-        return TextAnswer::Refused;
-    }
-    text = answer;
-    return TextAnswer::Given;
-}
-
-bool AskName(const char* prompt, std::string& name) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty() || IsExitAnswer(answer)) return false;
-    if (!TakesAsText(answer)) {
-        RefusalEndsCommand(answer);
-        return false;
-    }
-    name = answer;
-    return true;
+bool TakesAsText(std::string& answer) {
+    if (!IsCommandLine(answer)) return true;
+    std::printf("  > `%.80s' is a command, not an answer\n", answer.c_str());
+    return false;
 }
 
 bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& accepts) {
-    for (;;) {
-        std::string line;
-        // At the end of input the empty answer stands, or the command ends.
-        const bool read = ReadAnswer(prompt, line);
-        if (!read) line.clear();
-        if (read && IsExitAnswer(line)) return false;
-        const std::string typed = line;
-        if (accepts(line)) {
-            answer = line;
-            return true;
-        }
-        if (!read || RefusalEndsCommand(typed)) return false;
+    std::string line;
+    if (!ReadAnswer(prompt, line) || IsExitAnswer(line)) return false;
+    const std::string typed = line;
+    if (!accepts(line)) {
+        RefuseAnswer(typed);
+        return false;
     }
+    answer = line;
+    return true;
+}
+
+bool AskText(const char* prompt, std::string& text) { return AskAccepted(prompt, text, TakesAsText); }
+
+bool AskName(const char* prompt, std::string& name) {
+    return AskAccepted(prompt, name, [](std::string& answer) { return !answer.empty() && TakesAsText(answer); });
 }
 
 namespace {
@@ -137,82 +120,103 @@ bool AskWholeNumber(const char* prompt, int def, const NumberRange& range, int& 
     return askNumberOf(prompt, def, value, true, range, WholeNumberIn);
 }
 
-bool AskYesNo(const char* prompt, bool def, bool& yes) {
-    std::string answer;
-    return AskAccepted(prompt, answer, [&](std::string& a) {
-        const char first = a.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[0])));
-        if (first == 'y' || first == 'n' || a.empty()) {
-            yes = a.empty() ? def : first == 'y';
-            return true;
-        }
-        std::printf("  > `%.80s' is neither yes nor no\n", a.c_str());
-        return false;
-    });
-}
-
 namespace {
 
 std::string firstWordOf(const std::string& answer) { return answer.substr(0, answer.find_first_of(" \t")); }
 
-// The word of [first, last) that the answer's first word names (OfferNamedBy).
-const char* offerNamed(const std::string& answer, const char* const* first, const char* const* last) {
+}  // namespace
+
+std::string Choices::text() const {
+    std::string t = head;
+    const char* gap = "";
+    size_t shown = 0;
+    for (const Offer& o : offers) shown += *o.shown != '\0';
+    for (const Offer& o : offers) {
+        if (*o.shown == '\0') continue;
+        t += gap;
+        t += o.shown;
+        gap = --shown == 1 && last ? last : between;
+    }
+    return t + tail;
+}
+
+std::string Choices::said() const {
+    std::string t;
+    for (size_t i = 0; i < offers.size(); ++i) {
+        if (i > 0) t += i + 1 == offers.size() ? " or " : ", ";
+        t += offers[i].word;
+    }
+    return t;
+}
+
+const char* Choices::named(const std::string& answer) const {
     const std::string word = firstWordOf(answer);
     if (word.empty()) return nullptr;
     const char* begun = nullptr;
     int begins = 0;
-    for (const char* const* offer = first; offer != last; ++offer) {
-        if (strcasecmp(word.c_str(), *offer) == 0) return *offer;
-        if (std::strlen(*offer) > word.size() && strncasecmp(word.c_str(), *offer, word.size()) == 0) {
-            begun = *offer;
+    for (const Offer& offer : offers) {
+        if (strcasecmp(word.c_str(), offer.word) == 0) return offer.word;
+        if (std::strlen(offer.word) > word.size() && strncasecmp(word.c_str(), offer.word, word.size()) == 0) {
+            begun = offer.word;
             ++begins;
         }
     }
     return begins == 1 ? begun : nullptr;
 }
 
-// The test of a question of choices: empty, or a word offered, which the
-// answer becomes; `orName` also takes any other answer but, in batch mode,
-// a command line.
-AnswerTest choiceOf(std::initializer_list<const char*> words, const char* offered, bool orName) {
-    return [offers = std::vector<const char*>(words), offered, orName](std::string& a) {
-        if (a.empty()) return true;
-        if (const char* named = offerNamed(a, offers.data(), offers.data() + offers.size())) {
+namespace {
+
+// The test of a question of choices: empty (the default, when there is
+// one), or a word offered, which the answer becomes; `orName` also takes
+// any other answer but a command line.
+AnswerTest choiceOf(const Choices& question, bool orName) {
+    return [&question, orName](std::string& a) {
+        if (a.empty() && question.def) {
+            a = question.def;
+            return true;
+        }
+        if (const char* named = question.named(a)) {
             a = named;
             return true;
         }
-        if (orName && TakesAsText(a)) return true;
-        std::printf("  > `%.80s' is none of %s\n", a.c_str(), offered);
+        if (IsCommandLine(a)) return TakesAsText(a);
+        if (orName && !a.empty()) return true;
+        if (!a.empty()) std::printf("  > `%.80s' is none of %s\n", a.c_str(), question.said().c_str());
         return false;
     };
 }
 
 }  // namespace
 
-const char* OfferNamedBy(const std::string& answer, std::initializer_list<const char*> offers) {
-    return offerNamed(answer, offers.begin(), offers.end());
+bool AskChoice(const Choices& question, std::string& answer) {
+    return AskAccepted(question.text().c_str(), answer, choiceOf(question, false));
 }
 
-bool AskOneOf(const char* prompt, std::initializer_list<const char*> words, const char* offered, std::string& answer) {
-    return AskAccepted(prompt, answer, choiceOf(words, offered, false));
+bool AskChoiceOrName(const Choices& question, std::string& answer) {
+    return AskAccepted(question.text().c_str(), answer, choiceOf(question, true));
 }
 
-bool AskOneOfOrName(const char* prompt, std::initializer_list<const char*> words, const char* offered,
-                    std::string& answer) {
-    return AskAccepted(prompt, answer, choiceOf(words, offered, true));
-}
-
-bool AskJudged(const char* prompt, std::initializer_list<const char*> offers, std::string& answer,
-               const AnswerTest& judge) {
-    return AskAccepted(prompt, answer, [&offers, &judge](std::string& a) {
-        if (!Interactive && IsCommandLine(a) && !OfferNamedBy(a, offers)) {
-            std::printf("  > `%.80s' is a command, not an answer\n", a.c_str());
-            return false;
-        }
-        std::string word = firstWordOf(a);
+bool AskJudged(const Choices& question, std::string& answer, const AnswerTest& judge) {
+    return AskAccepted(question.text().c_str(), answer, [&question, &judge](std::string& a) {
+        if (a.empty() && question.def) a = question.def;
+        if (a.empty()) return false;
+        const char* named = question.named(a);
+        if (IsCommandLine(a) && !named) return TakesAsText(a);
+        // An offer named by its beginning is the offer itself to the table.
+        std::string word = named ? named : firstWordOf(a);
         if (!judge(word)) return false;
         a = word;
         return true;
     });
+}
+
+bool AskYesNo(const char* prompt, bool def, bool& yes) {
+    // The text shows the offers itself: the question is its head alone.
+    const Choices question{prompt, {{"yes", ""}, {"no", ""}}, "", "", def ? "yes" : "no"};
+    std::string answer;
+    if (!AskChoice(question, answer)) return false;
+    yes = answer == "yes";
+    return true;
 }
 
 bool AskIfAbsent(std::string& word, const char* prompt) { return !IsAbsent(word) || AskName(prompt, word); }

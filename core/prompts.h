@@ -1,19 +1,22 @@
-// Questions that commands ask when a word they need is missing. Answers are
-// lines of standard input (the following lines of a script in batch mode).
-// At the end of input a question takes its shown default, and a question
-// without a default (a file name) gives its command up: nothing waits or
-// loops on a closed input. An answer a question cannot take (text where a
-// number is asked for, a word it does not know) is asked again in an
-// interactive session; in batch mode it is refused and the command ends as
-// failed (RefusalEndsCommand), so that a script that did not expect the
-// question never runs on with a made-up value. A question that takes any
-// text (a file name, a chain name) tells the script's next command from an
-// answer by IsCommandLine, the test the interpreter also replays refused
-// answers by.
+// Questions that commands ask when a word they need is missing. Every answer,
+// typed at a terminal or the next line of a script, is read by ReadAnswer
+// and judged by one rule, the same at the terminal and in scripts:
+//   - no answer (the end of input, Ctrl-C or Ctrl-D at a terminal) ends the
+//     command, failed, with nothing written;
+//   - "exit" cancels the command;
+//   - an empty answer takes the default the question has, and a question
+//     without one refuses it;
+//   - a command line (IsCommandLine) is no answer unless its first word is
+//     one the question offers;
+//   - an answer the question does not take is refused (RefuseAnswer,
+//     core/failure.h): the
+//     command ends, failed, and a refused command line runs next, so that
+//     neither a script nor a user who did not expect the question loses a
+//     command or runs on with a made-up value.
 #pragma once
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/number_words.h"
 
@@ -27,19 +30,17 @@ extern const char* const kAbsentWord;
 bool IsAbsent(const std::string& word);
 
 // Prints the prompt and reads one answer line (newline and leading blanks
-// dropped). False at the end of input, the answer unchanged.
+// dropped): the one reader of answers, at a terminal and in scripts. False
+// when no answer comes (the end of input, Ctrl-C at a terminal), after a
+// line that says the command ends, which is marked as failed.
 bool ReadAnswer(const char* prompt, std::string& answer);
 
 // The reader of answers typed at a terminal. An interactive session installs
 // its line editor, which gets the last line of the question as its prompt,
 // so that answers are edited as commands are; without one (batch mode)
-// answers are plain lines of standard input. False at the end of input.
+// answers are plain lines of standard input. False when no line comes.
 using AnswerReader = bool (*)(const std::string& prompt, std::string& answer);
 void InstallAnswerReader(AnswerReader reader);
-
-// Asks with a prompt that shows the default; an empty answer or the end of
-// input gives the default.
-std::string AskWithDefault(const char* prompt, const std::string& def);
 
 // True for the answer that cancels a command ("exit", any case).
 bool IsExitAnswer(const std::string& answer);
@@ -55,67 +56,85 @@ void InstallCommandTest(CommandTest isCommand);
 // command. The words after it are the command's to judge.
 bool IsCommandLine(const std::string& line);
 
-// The test (AnswerTest) of a question that takes any text: every answer
-// but, in batch mode, a command line (IsCommandLine).
+// The test (AnswerTest) of a question that takes any text: every answer but
+// a command line (IsCommandLine).
 bool TakesAsText(std::string& answer);
 
 // Asks a question that takes any text, an empty answer included (a title,
-// a label): Ended at the end of input; Refused in batch mode for a command
-// line, which is refused (RefusalEndsCommand) so that the command ends and
-// the line runs next.
-enum class TextAnswer { Given, Ended, Refused };
-TextAnswer AskText(const char* prompt, std::string& text);
+// a label). False when the command ends: no answer, "exit", or a command
+// line, which runs next.
+bool AskText(const char* prompt, std::string& text);
 
-// Asks for a name (of a file, of a chain). False when the command ends: at
-// the end of input, on an empty answer or "exit", and in batch mode on a
-// command line (IsCommandLine), which is refused (RefusalEndsCommand) so
-// that it runs as the next command instead of naming something.
+// Asks for a name (of a file, of a chain). False when the command ends: no
+// answer, "exit", an empty answer (refused: a name has no default) or a
+// command line, which runs next.
 bool AskName(const char* prompt, std::string& name);
 
-// Asks until `accepts` takes the answer, which it may rewrite (it prints why
-// it does not take one). False when the command ends: on "exit", on a
-// refused answer in batch mode, or at the end of input when an empty answer
-// is not taken either.
+// Asks once; `accepts` takes the answer, which it may rewrite, or prints why
+// it does not, and the answer is refused (RefuseAnswer). False when the
+// command ends: no answer, "exit", or an answer refused.
 using AnswerTest = std::function<bool(std::string& answer)>;
 bool AskAccepted(const char* prompt, std::string& answer, const AnswerTest& accepts);
 
-// Numeric questions: an empty answer (or the end of input) gives the
-// default; an answer that is no number within the range (NumberIn,
-// core/number_words.h) is refused as above, with the range.
+// Numeric questions: an empty answer gives the default; an answer that is
+// no number within the range (NumberIn, core/number_words.h) is refused
+// with the range.
 bool AskNumber(const char* prompt, double def, const NumberRange& range, double& value);
 bool AskWholeNumber(const char* prompt, int def, const NumberRange& range, int& value);
-// A yes-or-no question: an answer beginning with y or n (any case); empty
-// gives the default.
-bool AskYesNo(const char* prompt, bool def, bool& yes);
-// The word offered that the first word of the answer names: the word whole
-// (any case), or a beginning of it that no other word offered has ("thr"
-// names "three"; "t" names none of "two" and "three", nor "threes" or
-// "three-letter" any); null for any other answer.
-const char* OfferNamedBy(const std::string& answer, std::initializer_list<const char*> offers);
 
-// A question of choices: an empty answer (its default, as the caller reads
-// it) or one whose first word names a word offered (OfferNamedBy), which the
-// answer becomes. Any other answer is refused, said to be none of
-// `offered`: asked again at a terminal; in batch mode the command ends, and
-// a command line of the script runs next.
-bool AskOneOf(const char* prompt, std::initializer_list<const char*> words, const char* offered, std::string& answer);
+// A word a question of choices offers, and how its text shows it: as it is,
+// by a beginning ("thr" for three), in another spelling ("Coords"), or not
+// at all (empty: taken, but not shown).
+struct Offer {
+    const char* word;
+    const char* shown;
+    Offer(const char* w) : word(w), shown(w) {}  // NOLINT: a word is offered as it is shown
+    Offer(const char* w, const char* s) : word(w), shown(s) {}
+};
 
-// The same for a question that also takes a name (a file of the user's own):
-// an answer that names none of the words is the name, but in batch mode a
-// command line, which is refused as above.
-bool AskOneOfOrName(const char* prompt, std::initializer_list<const char*> words, const char* offered,
-                    std::string& answer);
+// A question of choices, its text built from what it offers: `head`, the
+// offers shown joined by `between` (the last two by `last`, when given),
+// then `tail`. `def` is the word an empty answer takes; a question without
+// one refuses an empty answer.
+struct Choices {
+    const char* head;
+    std::vector<Offer> offers;
+    const char* between;
+    const char* tail;
+    const char* def = nullptr;
+    const char* last = nullptr;
+
+    // The question as it is asked.
+    std::string text() const;
+    // The words offered, for a refusal: "one, three or full".
+    std::string said() const;
+    // The word offered that the first word of the answer names: the word
+    // whole (any case), or a beginning of it that no other word offered has
+    // ("thr" names "three"; "t" names none of "two" and "three", nor
+    // "threes" or "three-letter" any); null for any other answer.
+    const char* named(const std::string& answer) const;
+};
+
+// A question of choices: an empty answer takes the default, an answer
+// whose first word names an offer (Choices::named) becomes that word; any
+// other answer is refused, said to be none of the offers.
+bool AskChoice(const Choices& question, std::string& answer);
+
+// The same for a question that also takes a name (a file of the user's
+// own): an answer that names no offer is the name, but not a command line.
+bool AskChoiceOrName(const Choices& question, std::string& answer);
 
 // A question of choices whose answers a table of the command judges (the
 // forms of a write, the kinds of record, the models): the first word of the
-// answer goes to `judge`, which takes it (and may rewrite it) or says why it
-// does not. In batch mode a command line of the script is refused before
-// the table sees it unless its first word names one of the words the
-// question shows (`offers`, OfferNamedBy), so that a short form of the
-// table ("p" for pdb, "x" for a shift table) never takes a command ("phi",
-// "fix"). A refused answer ends the command as AskAccepted's do.
-bool AskJudged(const char* prompt, std::initializer_list<const char*> offers, std::string& answer,
-               const AnswerTest& judge);
+// answer, or the offer it names, goes to `judge`, which takes it (and may
+// rewrite it) or says why it does not. A command line reaches the table only when its first word names
+// one of the offers, so that a short form of the table ("p" for pdb, "x"
+// for a shift table) never takes a command ("phi", "fix").
+bool AskJudged(const Choices& question, std::string& answer, const AnswerTest& judge);
+
+// A yes-or-no question: yes, no or a beginning of one (any case); an empty
+// answer gives the default.
+bool AskYesNo(const char* prompt, bool def, bool& yes);
 
 // Asks for a name only when it is absent (empty or "unknown"); false when
 // AskName gives none: the command then gives up.

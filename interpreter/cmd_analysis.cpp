@@ -401,26 +401,29 @@ void RelaxCommand(int /*token*/) {
 
 namespace {
 
-// A tolerance of the HYPER input: empty, a word beginning "unk" or the end
-// of input give the default, as does a value outside (low, high]; nothing
-// on "exit" or on an answer that is no number a float holds.
+// A tolerance of the HYPER input: empty or a word beginning "unk" give the
+// default, as does a value outside (low, high]; nothing when the command
+// ends on the answer (no number a float holds refused).
 std::optional<float> askTolerance(const char* prompt, float def, float low, bool lowIncluded, float high) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty() || StartsWithNoCase(answer, "unk")) return def;
-    if (IsExitAnswer(answer)) {
-        MarkCommandFailed();
-        return std::nullopt;
-    }
     const NumberRange tolerances = FloatRange("tolerance");
-    const std::optional<double> value = NumberIn(answer, tolerances);
-    if (!value) {
-        std::printf("  > HYPER_builder: %s\n", NumberRefusal(answer, tolerances, false).c_str());
-        if (RefusalEndsCommand(answer)) return std::nullopt;
+    float value = def;
+    std::string answer;
+    const bool taken = AskAccepted(prompt, answer, [&](std::string& a) {
+        if (a.empty() || StartsWithNoCase(a, "unk")) return true;
+        const std::optional<double> v = NumberIn(a, tolerances);
+        if (!v) {
+            std::printf("  > HYPER_builder: %s\n", NumberRefusal(a, tolerances, false).c_str());
+            return false;
+        }
+        const bool below = lowIncluded ? *v < low : *v <= low;
+        if (!below && *v <= high) value = static_cast<float>(*v);
+        return true;
+    });
+    if (!taken) {
         MarkCommandFailed();
         return std::nullopt;
     }
-    const bool below = lowIncluded ? *value < low : *value <= low;
-    return below || *value > high ? def : static_cast<float>(*value);
+    return value;
 }
 
 }  // namespace
@@ -445,12 +448,20 @@ void HyperCommand(int /*token*/) {
                                                 0.0f, true, 4.0f);
     if (!j) return;
     allowed_j = *j;
+    const Choices routes{"  > HYPER_builder: ",
+                         {{"constraints", "Constraints"}, {"noes", ""}, {"coordinates"}},
+                         " or ",
+                         " input file ?:_  "};
+    const AnswerTest namesARoute = [](std::string& word) {
+        switch (GetToken(word)) {
+            case TOKEN_COORDINATES:
+            case TOKEN_NOES:
+            case TOKEN_CONSTRAINTS: return true;
+            default: std::printf("\nQuillon> *Option* `%s' *NOT* available \n", word.c_str()); return false;
+        }
+    };
     std::string route;
-    if (!ReadAnswer("  > HYPER_builder: Constraints or coordinates input file ?:_  ", route)) {
-        MarkCommandFailed();
-        return;
-    }
-    if (IsExitAnswer(route)) {
+    if (!AskJudged(routes, route, namesARoute)) {
         MarkCommandFailed();
         return;
     }
@@ -472,12 +483,7 @@ void HyperCommand(int /*token*/) {
             if (!ModelHasAtoms(model) || phi_psi_chi(nullptr, 0)) for_hyper(model);
             return;
         }
-        case TOKEN_QUIT: MarkCommandFailed(); return;
-        default:
-            std::printf("\nQuillon> *Option* `%s' *NOT* available \n", route.c_str());
-            MarkCommandFailed();
-            RefusalEndsCommand(route);
-            return;
+        default: return;
     }
 }
 

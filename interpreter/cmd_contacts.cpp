@@ -32,20 +32,25 @@ namespace {
 constexpr float kDefaultContactCutoff = 1.75f;
 constexpr NumberRange kContactCutoffs{"distance cut-off in A", 0, 50};
 
-// The cut-off: empty, a word beginning "unk" or the end of input give
-// 1.75; nothing on "exit" or on an answer that is no number within range.
+// The cut-off: empty or a word beginning "unk" give 1.75; nothing when the
+// command ends on the answer (no number within range refused).
 std::optional<float> askCutoff(const char* prompt) {
+    float cutoff = kDefaultContactCutoff;
     std::string answer;
-    if (!ReadAnswer(prompt, answer) || answer.empty() || StartsWithNoCase(answer, "unk")) return kDefaultContactCutoff;
-    if (IsExitAnswer(answer)) {
+    const bool taken = AskAccepted(prompt, answer, [&cutoff](std::string& a) {
+        if (a.empty() || StartsWithNoCase(a, "unk")) return true;
+        if (const std::optional<double> value = NumberIn(a, kContactCutoffs)) {
+            cutoff = static_cast<float>(*value);
+            return true;
+        }
+        std::printf("  > MAIN_cntct: %s\n", NumberRefusal(a, kContactCutoffs, false).c_str());
+        return false;
+    });
+    if (!taken) {
         MarkCommandFailed();
         return std::nullopt;
     }
-    if (const std::optional<double> value = NumberIn(answer, kContactCutoffs)) return static_cast<float>(*value);
-    std::printf("  > MAIN_cntct: %s\n", NumberRefusal(answer, kContactCutoffs, false).c_str());
-    MarkCommandFailed();
-    RefusalEndsCommand(answer);
-    return std::nullopt;
+    return cutoff;
 }
 
 // One of the atom types of a contact search (hydrogens, heavy atoms or
@@ -59,11 +64,10 @@ bool isAtomType(std::string& answer) {
     return false;
 }
 
-// The atom type; nothing on "exit", at the end of input or on a word of no
-// type (in batch mode a script's command taken as the answer runs next).
-std::optional<std::string> askAtomType(const char* prompt) {
+// The atom type, asked after `head`; nothing when the command ends.
+std::optional<std::string> askAtomType(const char* head) {
     std::string answer;
-    if (!AskAccepted(prompt, answer, isAtomType)) {
+    if (!AskJudged({head, {"hydr", "heavy", "all"}, ", ", ") ?:_  "}, answer, isAtomType)) {
         MarkCommandFailed();
         return std::nullopt;
     }
@@ -106,7 +110,7 @@ void mapOfCoordinates() {
     }
     const std::optional<float> cutoff = askCutoff("  > MAIN_cntct: distance cutoff ?:_   ");
     if (!cutoff) return;
-    const std::optional<std::string> type = askAtomType("  > MAIN_cntct: atom type (hydr, heavy, all) ?:_  ");
+    const std::optional<std::string> type = askAtomType("  > MAIN_cntct: atom type (");
     if (!type) return;
     NoteInHistory(" Contacts coordinates %d %.2f %s", key_model, *cutoff, type->c_str());
     if (!writeCloseContacts(*type, *cutoff)) return;
@@ -147,13 +151,28 @@ bool namesASource(const std::string& word) {
     }
 }
 
+void sayNoSource(const std::string& word) {
+    std::printf("\nQuillon> *Error* -> `%s' is *not* valid", word.c_str());
+    std::printf("\nQuillon> *Error* -> You have to type 'coord' or 'constr' \n");
+}
+
 }  // namespace
 
 void ContactsCommand(int /*token*/) {
     ReadOptions();
     std::string word = Option1;
-    if (!namesASource(word) &&
-        !ReadAnswer("  > DRAW_cntct: from coordinates or constraints (coor/cons/expected) ?:_ ", word)) {
+    const Choices sources{"  > DRAW_cntct: from coordinates or constraints (",
+                          {{"coordinates", "coor"}, {"constraints", "cons"}, {"noes", ""}, {"expected"}},
+                          "/",
+                          ") ?:_ "};
+    const AnswerTest namesSource = [](std::string& answer) {
+        if (namesASource(answer)) return true;
+        sayNoSource(answer);
+        return false;
+    };
+    // A word of the line is judged as an answer is; an absent one is asked.
+    const bool named = IsAbsent(word) ? AskJudged(sources, word, namesSource) : namesSource(word);
+    if (!named) {
         MarkCommandFailed();
         return;
     }
@@ -168,12 +187,7 @@ void ContactsCommand(int /*token*/) {
             mapOfList(ExpNOE, countnoexpected, "ContactFromExpected", 1,
                       "  > MAIN_cntct: ** First find the expected NOEs (noes compl) **\n", " Contacts expected");
             break;
-        default:
-            std::printf("\nQuillon> *Error* -> `%s' is *not* valid", word.c_str());
-            std::printf("\nQuillon> *Error* -> You have to type 'coord' or 'constr' \n");
-            MarkCommandFailed();
-            RefusalEndsCommand(word);
-            break;
+        default: break;
     }
 }
 
@@ -197,7 +211,7 @@ void CloseCommand(int /*token*/) {
     if (!choice) return;
     const std::optional<float> cutoff = askCutoff("Quillon> MAIN_cntcts: distance cutoff ?:_  ");
     if (!cutoff) return;
-    const std::optional<std::string> type = askAtomType("Quillon> CLOSE_cntcts: atom type (hydr, heavy, all) ?:_  ");
+    const std::optional<std::string> type = askAtomType("Quillon> CLOSE_cntcts: atom type (");
     if (!type) return;
     NoteInHistory(" Close contact search");
     const ScopedKeyModel keep;

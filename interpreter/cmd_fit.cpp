@@ -314,12 +314,15 @@ void RmsdTableOfLine(bool withFile) {
 
 namespace {
 
-// The atoms an average is built over: backbone (also for an empty answer),
-// heavy, all or trace, or a shortening of one.
-bool isAverageClass(std::string& word) {
-    if (word.empty()) return true;
-    for (const char* atoms : {"backbone", "heavy", "all", "trace"})
-        if (StartsWithNoCase(atoms, word)) return true;
+// The atoms an average is built over: backbone, heavy, all or trace.
+const Choices kAverageClasses{"Quillon> ", {{"backbone", "Backbone"}, {"heavy"}, {"all"}, {"trace", ""}},
+                              ", ",        " ?_: ",
+                              nullptr,     " or "};
+
+// A word of the line that names one of them by a beginning of it.
+bool isAverageClass(const std::string& word) {
+    for (const Offer& atoms : kAverageClasses.offers)
+        if (!word.empty() && StartsWithNoCase(atoms.word, word)) return true;
     std::printf("  > `%s' is none of backbone, heavy or all\n", word.c_str());
     return false;
 }
@@ -331,7 +334,7 @@ void AverageCommand(int /*token*/) {
     if (!HaveModels()) return;
     std::string atomClass = Option1;
     if (IsAbsent(atomClass)) {
-        if (!AskAccepted("Quillon> Backbone, heavy or all ?_: ", atomClass, isAverageClass)) return;
+        if (!AskChoice(kAverageClasses, atomClass)) return;
     } else if (!isAverageClass(atomClass)) {
         MarkCommandFailed();
         return;

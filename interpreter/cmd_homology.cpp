@@ -221,7 +221,10 @@ void ChangeAtoms(std::string alignment, std::string formWord, std::string baseNa
     if (!readAlignment(alignment, columns, records)) return;
     if (IsAbsent(formWord)) {
         std::printf("\n");
-        formWord = AskWithDefault(" Format for output file [congen | cns | xplor | dyana] :?_ ", "all");
+        if (!AskChoice(
+                {" Format for output file [", {"congen", "cns", "xplor", "dyana", {"all", ""}}, " | ", "] :?_ ", "all"},
+                formWord))
+            return;
     }
     describeForDebugging(records);
     std::printf("  ** Homa/Tarvik: ChangeAtoms(): FirstResidue: %d\n", FirstTargetResidue(records));

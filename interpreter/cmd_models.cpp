@@ -83,10 +83,7 @@ void DebugCommand(int) {
         std::printf(" > DEBUG: %s\n", NumberRefusal(answer, kDebugLevels, true).c_str());
         return false;
     };
-    if (IsAbsent(level) && !AskAccepted(" > DEBUG: level ?_: ", level, isLevel)) {
-        if (InputExhausted) MarkCommandFailed();
-        return;
-    }
+    if (IsAbsent(level) && !AskAccepted(" > DEBUG: level ?_: ", level, isLevel)) return;
     SetDebugLevel(level);
     NoteInHistory(" Debug  %d ", DEBUG);
 }
@@ -126,11 +123,11 @@ int askedModel(const char* prompt) {
     std::string word = total_models == 1 ? "1" : Option1;
     if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
     if (!IsAbsent(word)) return ModelNamedBy(word, true);
-    if (!ReadAnswer(prompt, word)) return 0;
-    if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
-    const int model = ModelNamedBy(word, true);
-    // A script's command taken as the answer runs as its next line.
-    if (model == 0) RefusalEndsCommand(word);
+    int model = 0;
+    AskAccepted(prompt, word, [&model](std::string& answer) {
+        model = GetToken(answer) == TOKEN_AVERAGE ? AverageModel : ModelNamedBy(answer, true);
+        return model != 0;
+    });
     return model;
 }
 

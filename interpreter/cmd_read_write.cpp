@@ -258,10 +258,13 @@ void ReadCommand(int /*token*/) {
         case TOKEN_NEF: readNefFile(); break;
         case TOKEN_ALIGN: readAlignment(); break;
         case TOKEN_BURIED: AssignBuried(LineWord(Cmnd, 3)); break;
-        default:
+        default: {
+            // The kind alone: absent, it is asked; a word of no kind is refused.
+            const std::string kind = Option1;
             InitializeOptions();
-            reading(Option1, Option2, Option3);
+            reading(kind, Option2, Option3);
             break;
+        }
     }
     if (DEBUG > 0) std::printf("\nQuillon> We are back at MAIN ... \n");
     std::fflush(stderr);

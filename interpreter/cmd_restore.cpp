@@ -13,6 +13,7 @@
 #include "core/prompts.h"
 #include "model/models_held.h"
 #include "model/residues.h"
+#include "model/selections.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "model/name_words.h"
@@ -159,17 +160,19 @@ bool restoreByText(const std::string& w2, const std::string& w3) {
 }
 
 void renumberResidues(std::string w2, std::string w3) {
-    std::string answer;
     if (IsAbsent(w2)) {
-        if (!ReadAnswer("  > RESET_resnum: Which model?_ ", answer) || IsExitAnswer(answer)) return;
-        w2 = LineWord(answer, 1);
+        const AnswerTest namesModels = [](std::string& answer) {
+            int first = 0, last = 0;
+            answer = LineWord(answer, 1);
+            return ModelRangeNamedBy("RESET_resnum", answer, first, last);
+        };
+        if (!AskAccepted("  > RESET_resnum: Which model?_ ", w2, namesModels)) return;
     }
     int start = MODELS[1].PDB.size() > 1 ? MODELS[1].PDB[1].resNumRead : 1;
     if (!TakeWholeNumberIfGiven("RESET_resnum", w3, kResidueNumbers, start)) return;
     NoteInHistory(" Reset  %s %s ", w2.c_str(), std::to_string(start).c_str());
     if (!resetResidueNumbers(w2.c_str(), start)) {
-        // The models were asked for: in batch mode the answer is refused.
-        if (answer.empty() || !RefusalEndsCommand(answer)) MarkCommandFailed();
+        MarkCommandFailed();
         return;
     }
     SetAminoCodes();

@@ -95,9 +95,7 @@ bool atomWords(const std::string& line, int first, size_t count, std::vector<std
             fill(given, 1);
             return itemWordsFit(words);
         };
-        if (AskAccepted("  > MAIN: Atom ID's ?_: ", answer, fits)) return true;
-        if (InputExhausted) MarkCommandFailed();
-        return false;
+        return AskAccepted("  > MAIN: Atom ID's ?_: ", answer, fits);
     }
     if (itemWordsFit(words)) return true;
     MarkCommandFailed();

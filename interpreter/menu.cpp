@@ -49,9 +49,21 @@ void saveLineHistory() {
     WriteLineHistory(kHistFile);
 }
 
+bool runsACommand(int token) { return FindCommand(token) != nullptr; }
+
+// A refused answer that is a command line runs as the next line, typed or
+// of the script alike.
+bool takeRefusedCommand(std::string& line) {
+    if (!TakeRefusedAnswerLine(line) || !IsCommandLine(line)) return false;
+    std::printf("  > `%s' is a command: it runs next\n", line.c_str());
+    return true;
+}
+
 bool readInteractiveLine(bool firstLine) {
     std::string line;
-    if (!ReadEditedLine(kPrompt, line)) {
+    if (takeRefusedCommand(line)) {
+        std::printf("%s%s\n", kPrompt, line.c_str());
+    } else if (!ReadEditedLine(kPrompt, line)) {
         std::printf("\n");
         return false;
     }
@@ -59,15 +71,6 @@ bool readInteractiveLine(bool firstLine) {
     if (!line.empty()) AddLineToHistory(line);
     Cmnd = line.substr(0, CMNDLEN - 1);
     if (firstLine) TerminalSize(Rows, Cols);
-    return true;
-}
-
-bool runsACommand(int token) { return FindCommand(token) != nullptr; }
-
-// A refused answer that is a command of the script runs as its next line.
-bool takeRefusedCommand(std::string& line) {
-    if (!TakeRefusedAnswerLine(line) || !IsCommandLine(line)) return false;
-    std::printf("  > batch mode: `%s' is a command of the script: it runs next\n", line.c_str());
     return true;
 }
 
@@ -83,10 +86,7 @@ bool readBatchLine() {
     }
     // A script that simply ends is no error: end without the keyboard message.
     int c = std::fgetc(stdin);
-    if (c == EOF) {
-        InputExhausted = true;
-        return false;
-    }
+    if (c == EOF) return false;
     std::ungetc(c, stdin);
     return GetFromKeyBoard(Cmnd, CMNDLEN, stdin) != 0;
 }

@@ -126,12 +126,14 @@ std::optional<ModelChoice> ChooseModels(std::string word, const ModelWords& allo
         if (auto chosen = judged(word, allowed)) return chosen;
         if (formOf(word, allowed) != Form::Other) return std::nullopt;
     }
+    std::optional<ModelChoice> chosen;
     std::string answer;
-    if (!ReadAnswer(allowed.prompt, answer) || IsExitAnswer(answer)) return refused();
-    std::optional<ModelChoice> chosen = judged(answer, allowed);
-    if (!chosen && formOf(answer, allowed) == Form::Other) sayNoModelWord(answer, allowed);
-    // A script's command taken as the answer runs as its next line.
-    if (!chosen) RefusalEndsCommand(answer);
+    AskAccepted(allowed.prompt, answer, [&chosen, &allowed](std::string& a) {
+        chosen = judged(a, allowed);
+        if (!chosen && formOf(a, allowed) == Form::Other) sayNoModelWord(a, allowed);
+        return chosen.has_value();
+    });
+    if (!chosen) return refused();
     return chosen;
 }
 

@@ -27,8 +27,8 @@ struct ModelChoice {
 // number outside 1..total_models + 1 (ValidModelNumber), a word that is
 // none of the forms (words are taken as the command table spells them:
 // "al" or "all", "ave" to "average"), the answer "exit",
-// the end of input at the question, or an average that could not be built.
-// An answer refused in batch mode is handed back (RefusalEndsCommand).
+// no answer to the question, or an average that could not be built. A
+// refused answer that is a command line runs next (RefuseAnswer).
 // In the range form the first number 0 chooses every model, a first number
 // above the last chooses the last model alone, and a missing last number
 // means the first.

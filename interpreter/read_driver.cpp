@@ -40,27 +40,7 @@ void CloseReadInput() {
 
 namespace {
 
-const char* const kKindPrompt = "  > READER: Coords, constraints, aco or sequence file? :_ ";
-const char* const kFileTypePrompt = "  > ReadWriteDriver(): File type (pdb|disman|congen|charmm|insight) ? : ";
-const char* const kRestraintFormatPrompt =
-    "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : ";
-const char* const kDihedralFormatPrompt = "  > RDR_aco: Format(congen|diana|xplor|cns)? : ";
 const char* const kNeedSequence = "\n  > reading_all(): * First you *HAVE TO* read a sequence file ";
-
-// What a path asks of the driver's loop: the read is over, or the (possibly
-// new) word is to be taken again.
-enum class Step { Done, Again };
-
-// Asks into `word` (lower-cased when asked); false at the end of input.
-bool askInto(const char* prompt, std::string& word, bool lower) {
-    std::string answer;
-    if (!ReadAnswer(prompt, answer)) return false;
-    if (lower) do_lower_case(answer);
-    word = answer;
-    return true;
-}
-
-bool isAbsentFormat(const std::string& format) { return format.empty() || format == "unknown"; }
 
 // ------------------------------------------------------------ coordinates ---
 
@@ -89,58 +69,73 @@ bool refusedAsNoCoordinates() {
 
 // A coordinate reader on the file; a file refused leaves memory as it was.
 // `saysBack`: the reader's debug line follows.
-Step readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false) {
-    if (!locate_file(file.c_str())) return Step::Done;
+void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false) {
+    if (!locate_file(file.c_str())) return;
     if (check == KindCheck::Here && refusedAsNoCoordinates()) {
         CloseReadInput();
-        return Step::Done;
+        return;
     }
     CoordinateFileName named(NamFile);
     if (!reader(fpi)) {
         CloseReadInput();
-        return Step::Done;
+        return;
     }
     named.keep();
     afterCoordinates();
     named.sayModelsHeld();
     if (DEBUG > 0 && saysBack) std::printf("  > READER_drv: Going back to MAIN ... \n");
-    return Step::Done;
 }
 
-Step readPdbCoordinates(const std::string& file) {
+void readPdbCoordinates(const std::string& file) {
     return readCoordinates(
         file, [](std::FILE* in) { return read_coords_pdb(in, " "); }, KindCheck::ByReader);
 }
 
-// What a format word gives for one use: exit (noted in the history line), a
-// word the use does not know, or a row of the format table, whose note the
-// history line gets.
-enum class Pick { Exit, Unknown, Chosen };
+// How a read says a word names no format: the text around the word.
+struct UnknownFormat {
+    const char* before;
+    const char* after;
+};
 
-Pick pickFormat(FormatUse use, const std::string& format, FormatChoice& choice) {
+// The format of a read for one use: the word of the line, or the answer to
+// `question` (lower-cased) when the line has none. A word of no format of
+// the use is said and refused; exit ends the command. The row chosen gives
+// the history line its note; false, with nothing chosen, when the command
+// ends.
+bool takeFormat(FormatUse use, std::string& format, const Choices& question, const UnknownFormat& unknown,
+                FormatChoice& choice) {
+    const AnswerTest known = [use, &unknown](std::string& word) {
+        const int token = GetToken(word);
+        if (token == TOKEN_QUIT || FormatOfToken(use, token)) return true;
+        std::printf("%s`%s'%s", unknown.before, word.c_str(), unknown.after);
+        return false;
+    };
+    if (IsAbsent(format)) {
+        format.clear();
+        if (!AskJudged(question, format, known)) return false;
+        do_lower_case(format);
+    } else if (!known(format)) {
+        RefuseAnswer(format);
+        return false;
+    }
     const int token = GetToken(format);
     if (token == TOKEN_QUIT) {
         AppendToHistory(" *** exit *** ");
-        return Pick::Exit;
+        return false;
     }
     choice = FormatOfToken(use, token);
-    if (!choice) return Pick::Unknown;
     AppendToHistory(choice.word->note);
-    return Pick::Chosen;
+    return true;
 }
 
-Step coordinatesPath(std::string& format, const std::string& file) {
+void coordinatesPath(std::string& format, const std::string& file) {
     AppendToHistory(" coordinates ");
-    if (isAbsentFormat(format) && !askInto(kFileTypePrompt, format, true)) return Step::Done;
     FormatChoice choice;
-    switch (pickFormat(READ_COORDINATES, format, choice)) {
-        case Pick::Exit: return Step::Done;
-        case Pick::Unknown:
-            std::printf("  > ReadWriteDriver(): *FORMAT* `%s' *NOT* available \n", format.c_str());
-            if (RefusalEndsCommand(format)) return Step::Done;
-            return askInto(kFileTypePrompt, format, true) ? Step::Again : Step::Done;
-        case Pick::Chosen: break;
-    }
+    if (!takeFormat(
+            READ_COORDINATES, format,
+            {"  > ReadWriteDriver(): File type (", {"pdb", "disman", "congen", "charmm", "insight"}, "|", ") ? : "},
+            {"  > ReadWriteDriver(): *FORMAT* ", " *NOT* available \n"}, choice))
+        return;
     switch (choice.code()) {
         case FMT_PDB:
             std::printf(" reading PDB file \n");
@@ -158,7 +153,7 @@ Step coordinatesPath(std::string& format, const std::string& file) {
         default:
             // A coordinate word whose reader is not built.
             FormatNotAvailableYet((std::string("reading ") + choice.format->name + " coordinate files").c_str());
-            return Step::Done;
+            return;
     }
 }
 
@@ -172,22 +167,19 @@ int unfitFormat(const char* error) {
     return 0;
 }
 
-// The format code of distance restraints and RDCs; 0 when the command ends,
-// -1 when the format word was asked again.
+// The format code of distance restraints and RDCs; 0 when the command ends.
 int restraintCode(int kindToken, std::string& format) {
     const FormatUse use = kindToken == TOKEN_LOL   ? READ_LOWER_BOUNDS
                           : kindToken == TOKEN_RDC ? READ_RDCS
                                                    : READ_DISTANCES;
     FormatChoice choice;
-    switch (pickFormat(use, format, choice)) {
-        case Pick::Exit: return 0;
-        case Pick::Unknown:
-            std::printf("\n  > READING_all: ** Format `%s' is UNKNOWN or *NOT* implemented ", format.c_str());
-            std::printf("\n  > READING_all: -- Please give one of the formats named in the line below\n");
-            if (!IsAbsent(format) && RefusalEndsCommand(format)) return 0;
-            return askInto(kRestraintFormatPrompt, format, true) ? -1 : 0;
-        case Pick::Chosen: break;
-    }
+    if (!takeFormat(use, format,
+                    {"  > RDR_cnstr: Format(",
+                     {"congen", "discover", "impact", "disman", "diana", "dyana", "xplor", "cns"},
+                     "|",
+                     ")? : "},
+                    {"\n  > READING_all: ** Format ", " is UNKNOWN or *NOT* implemented \n"}, choice))
+        return 0;
     if (choice.word->unfit) return unfitFormat(choice.word->unfit);
     return choice.code();
 }
@@ -379,21 +371,19 @@ void holdWhatWasRead(int kindToken, int code, int firstNoe, int firstAco, int fi
 // after those held before; a refused file replaced nothing.
 int firstNew(bool replacing, bool replaced, int countBefore) { return replacing && replaced ? 1 : countBefore + 1; }
 
-Step restraintsPath(const std::string& word, std::string& format, const std::string& file) {
+void restraintsPath(const std::string& word, std::string& format, const std::string& file) {
     const int kindToken = GetToken(word);
-    if (format.empty() && !askInto(kRestraintFormatPrompt, format, true)) return Step::Done;
     AppendToHistory(" constraints");
     const int code = restraintCode(kindToken, format);
-    if (code < 0) return Step::Again;
-    if (code == 0) return Step::Done;
-    if (!locate_file(file.c_str())) return Step::Done;
+    if (code == 0) return;
+    if (!locate_file(file.c_str())) return;
     if (!HaveSequence) {
         std::printf("%s", kNeedSequence);
         MarkCommandFailed();
         CloseReadInput();
-        return Step::Done;
+        return;
     }
-    if (refusedAsOtherList(code)) return Step::Done;
+    if (refusedAsOtherList(code)) return;
     key_model = 0;
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
@@ -404,25 +394,18 @@ Step restraintsPath(const std::string& word, std::string& format, const std::str
     CloseReadInput();
     if (!read) {
         CodeCons = namingBefore;
-        return Step::Done;
+        return;
     }
     holdWhatWasRead(kindToken, code, firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
                     firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
-    return Step::Done;
 }
 
-// The format code of dihedral restraints; 0 when the command ends, -1 when
-// the format word was asked again.
+// The format code of dihedral restraints; 0 when the command ends.
 int dihedralCode(std::string& format) {
     FormatChoice choice;
-    switch (pickFormat(READ_DIHEDRALS, format, choice)) {
-        case Pick::Exit: return 0;
-        case Pick::Unknown:
-            std::printf("\n  > READING_all: *Format `%s' is *NOT* implemented \n", format.c_str());
-            if (!IsAbsent(format) && RefusalEndsCommand(format)) return 0;
-            return askInto("  > RDR_cnstr: Format(congen/discover/impact /disman/diana)? : ", format, true) ? -1 : 0;
-        case Pick::Chosen: break;
-    }
+    if (!takeFormat(READ_DIHEDRALS, format, {"  > RDR_aco: Format(", {"congen", "diana", "xplor", "cns"}, "|", ")? : "},
+                    {"\n  > READING_all: *Format ", " is *NOT* implemented \n"}, choice))
+        return 0;
     // A word whose format the switch does not read (mmCIF files hold no
     // dihedral restraints).
     if (!FormatCodeKnown(choice.code())) {
@@ -433,20 +416,18 @@ int dihedralCode(std::string& format) {
     return choice.code();
 }
 
-Step dihedralsPath(const std::string& word, std::string& format, const std::string& file) {
-    if (format.empty() && !askInto(kDihedralFormatPrompt, format, true)) return Step::Done;
+void dihedralsPath(const std::string& word, std::string& format, const std::string& file) {
     AppendToHistory(" constraints");
     const int code = dihedralCode(format);
-    if (code < 0) return Step::Again;
-    if (code == 0) return Step::Done;
-    if (!locate_file(file.c_str())) return Step::Done;
+    if (code == 0) return;
+    if (!locate_file(file.c_str())) return;
     if (!HaveSequence) {
         std::fprintf(stderr, "%s", kNeedSequence);
         MarkCommandFailed();
         CloseReadInput();
-        return Step::Done;
+        return;
     }
-    if (refusedAsOtherList(code)) return Step::Done;
+    if (refusedAsOtherList(code)) return;
     key_model = 0;
     const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
     // The NEF rows of distances a file holds beside its angles (ECEPP) name
@@ -458,15 +439,14 @@ Step dihedralsPath(const std::string& word, std::string& format, const std::stri
     const bool replaces = FindFormat(code)->replacesLists;
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore);
     if (!read || noecount < firstNoe) CodeCons = namingBefore;
-    if (!read) return Step::Done;
+    if (!read) return;
     holdWhatWasRead(TOKEN_ACO, code, firstNoe,
                     firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
-    return Step::Done;
 }
 
-Step couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
+void couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
     AppendToHistory(" J Coupling ");
-    if (!locate_file(file.c_str()) || refusedAsOtherList(FMT_JCOUP_DYANA)) return Step::Done;
+    if (!locate_file(file.c_str()) || refusedAsOtherList(FMT_JCOUP_DYANA)) return;
     key_model = 1;
     const int before = jcoupcount;
     const bool read = readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
@@ -475,7 +455,6 @@ Step couplingsPath(const std::string& word, const std::string& format, const std
         std::printf("  > READING_all: ** Warning: file `%s' gave no J coupling\n", NamFile.c_str());
         MarkCommandFailed();
     }
-    return Step::Done;
 }
 
 // ---------------------------------------------------------------- sequence ---
@@ -541,61 +520,86 @@ void ReadStarStream(std::FILE* stream, const std::string& file, const std::strin
     readStarShaped(scanNMRSTAR, stream, file, what, naming);
 }
 
+namespace {
+
+// Whether the word names a kind of data the driver reads; said when it
+// does not.
+bool namesAKind(std::string& word) {
+    switch (GetToken(word)) {
+        case TOKEN_COORDINATES:
+        case TOKEN_SEQUENCE:
+        case TOKEN_NOES:
+        case TOKEN_UPL:
+        case TOKEN_LOL:
+        case TOKEN_RDC:
+        case TOKEN_CONSTRAINTS:
+        case TOKEN_ACO:
+        case TOKEN_JCOUP:
+        case TOKEN_NEF:
+        case TOKEN_MMCIF: return true;
+        default: std::printf("  > READER: *Read Option* `%s' *NOT* available \n", word.c_str()); return false;
+    }
+}
+
+}  // namespace
+
 void reading(const std::string& kind, std::string& format, const std::string& file) {
-    std::string word = kind.substr(0, CMNDLEN - 1);
     // A kind word that is absent from the line is asked for; one that is
     // given and wrong is refused.
-    bool asked = false;
-    auto refused = [&asked](const std::string& w) {
-        const bool ends = (!IsAbsent(w) || asked) && RefusalEndsCommand(w);
-        asked = true;
-        return ends;
-    };
-    for (;;) {
-        Step step = Step::Done;
-        switch (GetToken(word)) {
-            case TOKEN_QUIT: return;
-            case TOKEN_COORDINATES: step = coordinatesPath(format, file); break;
-            case TOKEN_SEQUENCE: sequencePath(file); return;
-            case TOKEN_NOES:
-            case TOKEN_UPL:
-            case TOKEN_LOL:
-            case TOKEN_RDC:
-            case TOKEN_CONSTRAINTS: step = restraintsPath(word, format, file); break;
-            case TOKEN_ACO: step = dihedralsPath(word, format, file); break;
-            case TOKEN_JCOUP: step = couplingsPath(word, format, file); break;
-            case TOKEN_NEF:
-                // The word "nef" itself selects no kind of data: the whole file is read.
-                AppendToHistory(" nef ");
-                if (!locate_file(file.c_str())) return;
-                ReadNefStream(fpi, NamFile, "all", format);
-                CloseReadInput();
-                return;
-            case TOKEN_MMCIF:
-                AppendToHistory(" cif ");
-                if (!locate_file(file.c_str())) return;
-                {
-                    CoordinateFileName named(NamFile);
-                    scanCIF(fpi, "all", "mmCIF");
-                    named.keepWhenModelsAdded();
-                    named.sayModelsHeld();
-                }
-                CloseReadInput();
-                return;
-            case TOKEN_UNRECOGNISED:
-                if (refused(word)) return;
-                if (!askInto(kKindPrompt, word, true)) return;
-                step = Step::Again;
-                break;
-            default:
-                std::printf("  > READER: *Read Option* `%s' *NOT* available \n", word.c_str());
-                if (refused(word)) return;
-                if (!askInto(kKindPrompt, word, false)) return;
-                format.clear();
-                step = Step::Again;
-                break;
-        }
-        if (step == Step::Done) return;
+    std::string word = kind.substr(0, CMNDLEN - 1);
+    const Choices kinds{"  > READER: ",
+                        {{"coordinates", "Coords"},
+                         {"constraints"},
+                         {"noes", ""},
+                         {"upl", ""},
+                         {"lol", ""},
+                         {"rdc", ""},
+                         {"aco"},
+                         {"jcoup", ""},
+                         {"nef", ""},
+                         {"mmcif", ""},
+                         {"sequence"}},
+                        ", ",
+                        " file? :_ ",
+                        nullptr,
+                        " or "};
+    if (IsAbsent(word)) {
+        word.clear();
+        if (!AskJudged(kinds, word, namesAKind)) return;
+        do_lower_case(word);
+    } else if (!namesAKind(word)) {
+        RefuseAnswer(word);
+        return;
+    }
+    switch (GetToken(word)) {
+        case TOKEN_COORDINATES: coordinatesPath(format, file); return;
+        case TOKEN_SEQUENCE: sequencePath(file); return;
+        case TOKEN_NOES:
+        case TOKEN_UPL:
+        case TOKEN_LOL:
+        case TOKEN_RDC:
+        case TOKEN_CONSTRAINTS: restraintsPath(word, format, file); return;
+        case TOKEN_ACO: dihedralsPath(word, format, file); return;
+        case TOKEN_JCOUP: couplingsPath(word, format, file); return;
+        case TOKEN_NEF:
+            // The word "nef" itself selects no kind of data: the whole file is read.
+            AppendToHistory(" nef ");
+            if (!locate_file(file.c_str())) return;
+            ReadNefStream(fpi, NamFile, "all", format);
+            CloseReadInput();
+            return;
+        case TOKEN_MMCIF:
+            AppendToHistory(" cif ");
+            if (!locate_file(file.c_str())) return;
+            {
+                CoordinateFileName named(NamFile);
+                scanCIF(fpi, "all", "mmCIF");
+                named.keepWhenModelsAdded();
+                named.sayModelsHeld();
+            }
+            CloseReadInput();
+            return;
+        default: return;
     }
 }
 

@@ -29,6 +29,9 @@ const char* const kOutputFilePrompt = "\n  > WRITER: Output file name ?:_  ";
 
 namespace {
 
+// The head of the format questions of restraint writes.
+const char* const kOutputFormat = "  > WRITER_constr: Output format [";
+
 bool isExitWord(const std::string& word) { return StartsWith(word, "exit"); }
 
 void noteWord(const std::string& word) { AppendToHistory(" " + word); }
@@ -60,13 +63,13 @@ FormatChoice formatChoiceOf(FormatUse use, const std::string& word);
 // word the format table judges (a command line of a script is no answer:
 // it runs next); noted in the history. False when the command ends:
 // "exit", input ended, or an answer refused.
-bool askFormat(std::string& word, FormatUse use, const char* prompt, std::initializer_list<const char*> shown) {
+bool askFormat(std::string& word, FormatUse use, const Choices& question) {
     if (IsAbsent(word)) {
         word.clear();
         const AnswerTest picksAForm = [use](std::string& answer) {
             return isExitWord(answer) || formatChoiceOf(use, answer);
         };
-        if (!AskJudged(prompt, shown, word, picksAForm)) {
+        if (!AskJudged(question, word, picksAForm)) {
             AppendToHistory(" *** exit *** ");
             return false;
         }
@@ -169,14 +172,27 @@ bool askObject(WriteRequest& w) {
     const std::string lineObject = LineWord(w.line, 2);
     const AnswerTest names = [&lineObject](std::string& object) { return namesAnObject(object, lineObject); };
     if (!w.object.empty() && !namesAnObject(w.object, lineObject)) {
-        if (RefusalEndsCommand(w.object)) return false;
-        w.object.clear();
-    }
-    if (w.object.empty() && !AskJudged("  > WRITER: Coords, constraints, aco or sequence file? :_  ",
-                                       {"coordinates", "constraints", "noes", "upl", "lol", "expected", "aco", "rdc",
-                                        "sani", "shifts", "sequence", "Residue"},
-                                       w.object, names))
+        RefuseAnswer(w.object);
         return false;
+    }
+    const Choices kinds{"  > WRITER: ",
+                        {{"coordinates", "Coords"},
+                         {"constraints"},
+                         {"noes", ""},
+                         {"upl", ""},
+                         {"lol", ""},
+                         {"expected", ""},
+                         {"aco"},
+                         {"rdc", ""},
+                         {"sani", ""},
+                         {"shifts", ""},
+                         {"sequence"},
+                         {"Residue", ""}},
+                        ", ",
+                        " file? :_  ",
+                        nullptr,
+                        " or "};
+    if (w.object.empty() && !AskJudged(kinds, w.object, names)) return false;
     noteWord(w.object);
     return !isExitWord(w.object);
 }
@@ -238,8 +254,8 @@ FormatChoice formatChoiceOf(FormatUse use, const std::string& word) {
 
 // The format word of a write, from the line or asked with `prompt`; 0 when
 // the command ends ("exit") or the word picks no form.
-int askWriterFormat(WriteRequest& w, FormatUse use, const char* prompt, std::initializer_list<const char*> shown) {
-    return askFormat(w.format, use, prompt, shown) ? pickWriterFormat(use, w.format) : 0;
+int askWriterFormat(WriteRequest& w, FormatUse use, const Choices& question) {
+    return askFormat(w.format, use, question) ? pickWriterFormat(use, w.format) : 0;
 }
 
 // The writer of the code for the use, once the form can be written now.
@@ -337,8 +353,8 @@ WriteArgs NewFileArgs() {
 
 // A write of a kind whose writers ask nothing: the format picked, then the
 // file opened only when the writer is there and can run.
-void writeInPickedFormat(WriteRequest& w, FormatUse use, const char* prompt, std::initializer_list<const char*> shown) {
-    const int code = askWriterFormat(w, use, prompt, shown);
+void writeInPickedFormat(WriteRequest& w, FormatUse use, const Choices& question) {
+    const int code = askWriterFormat(w, use, question);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
         if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), use, w.file);
@@ -363,9 +379,12 @@ void writeDistanceRestraints(WriteRequest& w) {
     }
     AppendToHistory(" constraints");
     const FormatUse use = w.lower ? WRITE_LOWER_BOUNDS : WRITE_DISTANCES;
-    const int code = askWriterFormat(
-        w, use, "  > WRITER_constr: Output format [congen|discover|ecepp|disman|dyana|cyana|diana|xplor|cns|nef]? : ",
-        {"congen", "discover", "ecepp", "disman", "dyana", "cyana", "diana", "xplor", "cns", "nef"});
+    const int code = askWriterFormat(w, use,
+                                     {kOutputFormat,
+                                      {"congen", "discover", "ecepp", "disman", "dyana", "cyana", "diana", "xplor",
+                                       "cns", "nef"},
+                                      "|",
+                                      "]? : "});
     if (!code) return;
     const FormatWriter write = readyWriter(use, code);
     if (!write) return;
@@ -389,10 +408,11 @@ void writeRdcs(WriteRequest& w) {
         return;
     }
     AppendToHistory(" rdc");
-    writeInPickedFormat(
-        w, WRITE_RDCS,
-        "  > WRITER_constr: Output format [xplor|cns|cyana|pales|gromacs|rosetta|rosetta2|amber|nef]? : ",
-        {"xplor", "cns", "cyana", "pales", "gromacs", "rosetta", "rosetta2", "amber", "nef"});
+    writeInPickedFormat(w, WRITE_RDCS,
+                        {kOutputFormat,
+                         {"xplor", "cns", "cyana", "pales", "gromacs", "rosetta", "rosetta2", "amber", "nef"},
+                         "|",
+                         "]? : "});
 }
 
 // ------------------------------------------------------ dihedral restraints ---
@@ -403,19 +423,20 @@ void writeDihedralRestraints(WriteRequest& w) {
         return;
     }
     AppendToHistory(" aco ");
-    writeInPickedFormat(
-        w, WRITE_DIHEDRALS,
-        "  > WRITER_constr: Output format (congen | discover | impact | disman | diana | xplor | cns | rosetta)? : ",
-        {"congen", "discover", "impact", "disman", "diana", "xplor", "cns", "rosetta"});
+    writeInPickedFormat(w, WRITE_DIHEDRALS,
+                        {"  > WRITER_constr: Output format (",
+                         {"congen", "discover", "impact", "disman", "diana", "xplor", "cns", "rosetta"},
+                         " | ",
+                         ")? : "});
 }
 
 // ------------------------------------------------------ chemical shifts ---
 
 // The format is asked before the shifts held are counted.
 void writeShifts(WriteRequest& w) {
-    const int code = askWriterFormat(w, WRITE_SHIFTS,
-                                     "  > WRITER_shifts: Output format [lis|tbl|xeasy|avs|bmrb|bmrb2|nef]? : ",
-                                     {"lis", "tbl", "xeasy", "avs", "bmrb", "bmrb2", "nef"});
+    const int code = askWriterFormat(
+        w, WRITE_SHIFTS,
+        {"  > WRITER_shifts: Output format [", {"lis", "tbl", "xeasy", "avs", "bmrb", "bmrb2", "nef"}, "|", "]? : "});
     if (!code || !ShiftsHeldToWrite()) return;
     if (const FormatWriter write = WriterFor(WRITE_SHIFTS, code))
         if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), WRITE_SHIFTS, w.file);
@@ -426,15 +447,13 @@ void writeShifts(WriteRequest& w) {
 void writeSequence(const std::string& file) {
     AppendToHistory(" sequence ");
     std::string letters;
-    if (!AskOneOf("  > WRITE_seq: One, Three letter or full name (one/thr/full)? : ", {"one", "three", "full"},
-                  "one, three or full", letters))
+    if (!AskChoice({"  > WRITE_seq: One, Three letter or full name (", {"one", {"three", "thr"}, "full"}, "/", ")? : "},
+                   letters))
         return;
     noteWord(letters);
     std::string format = "disman";
     if (StartsWithNoCase(letters, "th")) {
-        if (!AskOneOf("  > WRITE_seq: Format (congen/disman)? : ", {"congen", "disman"}, "congen or disman", format))
-            return;
-        if (format.empty()) format = "disman";
+        if (!AskChoice({"  > WRITE_seq: Format (", {"congen", "disman"}, "/", ")? : "}, format)) return;
         noteWord(format);
     }
     const char* style = StartsWithNoCase(letters, "on") ? "one" : StartsWithNoCase(letters, "fu") ? "full" : "three";
@@ -472,7 +491,8 @@ bool modelWord(WriteRequest& w) {
                     total_models, word.c_str());
         return false;
     };
-    return AskJudged("  > WRITER: What model ?_ : ", {"all", "selected", "average"}, w.model, namesModels);
+    return AskJudged({"  > WRITER: What model ?_ : ", {{"all", ""}, {"selected", ""}, {"average", ""}}, "", ""},
+                     w.model, namesModels);
 }
 
 // The average is built afresh: over the selection for the subset
@@ -543,8 +563,11 @@ void writeCoordinates(WriteRequest& w) {
     AppendToHistory(" coordinates ");
     if (!w.subsetFromLine) {
         std::string subset;
-        if (!AskOneOf("  > WRITER: ... backbone, heavy, full set? (back/heavy/all/select): ",
-                      {"backbone", "heavy", "all", "full", "selected"}, "back, heavy, all or select", subset))
+        if (!AskChoice({"  > WRITER: ... backbone, heavy, full set? (",
+                        {{"backbone", "back"}, {"heavy"}, {"all"}, {"full", ""}, {"selected", "select"}},
+                        "/",
+                        "): "},
+                       subset))
             return;
         w.subset = subset;
     }
@@ -563,7 +586,7 @@ void writeCoordinates(WriteRequest& w) {
     };
     if (IsAbsent(w.format)) {
         w.format.clear();
-        if (!AskJudged("  > COORD_writer: Format  (pdb/congen/RasMol) ? : ", {"pdb", "congen", "RasMol"}, w.format,
+        if (!AskJudged({"  > COORD_writer: Format  (", {"pdb", "congen", "RasMol"}, "/", ") ? : "}, w.format,
                        picksAForm))
             return;
     }
@@ -573,7 +596,7 @@ void writeCoordinates(WriteRequest& w) {
     const FormatChoice choice = FormatOfWord(WRITE_COORDINATES, w.format);
     if (!choice) {
         picksAForm(w.format);
-        RefusalEndsCommand(w.format);
+        RefuseAnswer(w.format);
         return;
     }
     const FormatWriter write = WriterFor(WRITE_COORDINATES, choice.code());
@@ -655,7 +678,7 @@ int pickWriterFormat(FormatUse use, const std::string& word) {
         // an answer would be.
         if ((use == WRITE_SHIFTS || use == WRITE_SEQUENCE) && !couldBeDismanOrDiscover(use, word)) MarkCommandFailed();
         else
-            RefusalEndsCommand(word);
+            RefuseAnswer(word);
         return 0;
     }
     AppendToHistory(choice.word->note);

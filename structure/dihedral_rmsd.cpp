@@ -46,18 +46,11 @@ const DihedralRecord* residueOf(const ModelRecord& m, int r) {
 
 // ------------------------------------------------------ against a reference ---
 
-// The whole chain as one interval.
-void wholeChain(DihedralIntervals& iv, int nres) {
-    iv.count = 1;
-    iv.from[1] = 1;
-    iv.to[1] = nres;
-}
-
 // Asks how many intervals and each one, as two residue positions within
 // 1..nres; with one interval, 0 as its start is the first residue and 0 (or
 // a position past the chain) as its end the last; an empty answer keeps the
-// interval of the last call. The end of input gives the whole chain. False when the command ends (exit, or a refused
-// answer in batch mode); an answer outside these is asked again at a terminal.
+// interval of the last call. False when the command ends: no answer, exit,
+// or an answer refused.
 bool askIntervals(DihedralIntervals& iv, int nres) {
     int count = 0;
     const AnswerTest countTest = [&count](std::string& answer) {
@@ -69,11 +62,7 @@ bool askIntervals(DihedralIntervals& iv, int nres) {
         return false;
     };
     std::string answer;
-    if (!AskAccepted("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: ", answer, countTest)) {
-        if (!InputExhausted) return false;
-        wholeChain(iv, nres);
-        return true;
-    }
+    if (!AskAccepted("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: ", answer, countTest)) return false;
     iv.count = count;
     for (int i = 1; i <= count; ++i) {
         const AnswerTest rangeTest = [&](std::string& given) {
@@ -99,11 +88,7 @@ bool askIntervals(DihedralIntervals& iv, int nres) {
         };
         const std::string prompt = "  > RMSD_dihdrl: ranges for interval [" + std::to_string(i) +
                                    "] blank space separated ?_: ";
-        if (!AskAccepted(prompt.c_str(), answer, rangeTest)) {
-            if (!InputExhausted) return false;
-            wholeChain(iv, nres);
-            return true;
-        }
+        if (!AskAccepted(prompt.c_str(), answer, rangeTest)) return false;
     }
     return true;
 }

@@ -25,7 +25,7 @@ bool pointLabel(const std::string& symbol, const ModelRecord& m, int residue, st
         label = std::to_string(residue);
     } else if (startsWith(symbol, "resna")) {
         label = m.DIH[residue].resName.c_str();
-    } else if (startsWith(symbol, "st") || startsWith(symbol, "mo")) {
+    } else if (startsWith(symbol, "mo")) {
         label = std::to_string(m.modelNumber);
     } else {
         return false;
@@ -68,10 +68,11 @@ bool PlotTakesResidue(const std::string& residues, const std::string& name) {
 }
 
 bool AskPlotLabels(RamachandranPlot& plot) {
-    return AskText("  > RAMA: Title for PostScript drawing : ?_ ", plot.title) == TextAnswer::Given &&
-           AskText("  > RAMA: Select symbol for plots [resname, resnum or model]:?_ ", plot.symbol) ==
-               TextAnswer::Given &&
-           AskText("  > RAMA: Select residues (ALA, PRO, ... or all) :?_ ", plot.residues) == TextAnswer::Given;
+    return AskText("  > RAMA: Title for PostScript drawing : ?_ ", plot.title) &&
+           AskChoice(
+               {"  > RAMA: Select symbol for plots [", {"resname", "resnum", "model"}, ", ", "]:?_ ", nullptr, " or "},
+               plot.symbol) &&
+           AskName("  > RAMA: Select residues (ALA, PRO, ... or all) :?_ ", plot.residues);
 }
 
 void ps_fileinit(std::FILE* out, OwnedFile& prologue) {

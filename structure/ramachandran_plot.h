@@ -17,8 +17,8 @@ struct RamachandranPlot {
     std::string residues;  // a residue name (ALA, PRO ...) or all
 };
 
-// Asks the title, the symbol and the residues. False at the end of input
-// (the command then ends as failed).
+// Asks the title (empty: the file's name), the symbol and the residues.
+// False when the command ends on an answer (none, exit, or one refused).
 bool AskPlotLabels(RamachandranPlot& plot);
 
 // The header comments and the prologue (the procedures of psdefs.ps, then

@@ -207,7 +207,11 @@ TEST_F(Labels, DisagreeingResidueCountsAskBeforeRenaming) {
     const struct {
         const char* answer;
         const char* name;
-    } cases[] = {{"\n", "2HB  "}, {"EXIT\n", " HB2 "}, {"e\n", " HB2 "}, {"", " HB2 "}};
+        const char* after;
+    } cases[] = {{"\n", "2HB  ", ""},
+                 {"EXIT\n", " HB2 ", ""},
+                 {"e\n", " HB2 ", ""},
+                 {"", " HB2 ", "\n  > the question is left unanswered: the command ends\n"}};
     Interactive = 1;
     for (const auto& c : cases) {
         BuildModel(1, atoms);
@@ -222,7 +226,7 @@ TEST_F(Labels, DisagreeingResidueCountsAskBeforeRenaming) {
             out = testing::internal::GetCapturedStdout();
             testing::internal::GetCapturedStderr();
         }
-        EXPECT_EQ(out, "  > CHK_pdb: ** res in count 2, greater than read 1\n" + question) << c.answer;
+        EXPECT_EQ(out, "  > CHK_pdb: ** res in count 2, greater than read 1\n" + question + c.after) << c.answer;
         EXPECT_EQ(MODELS[1].PDB[1].atomName.str(), c.name) << "answer `" << c.answer << "'";
     }
     // In batch mode it does not wait: the script's next line is a command.

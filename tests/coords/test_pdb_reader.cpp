@@ -584,8 +584,8 @@ TEST_F(PdbReaderTest, TheUserChoosesTheModels) {
         {"2\n", 1, 2.0f, "I'm reading file test.pdb MODEL     2 \n"},
         {"2 3\n", 2, 2.0f, "Reading a total of 2 models (2 to 3) in file\n"},
         {"all\n", 3, 1.0f, "ReadCoordsPdb(): what model do you want [(1 to 3) or all] ?_ "},
-        {"7\n1\n", 1, 1.0f, "ReadCoordsPdb(): *** Wanted model (7) should be in: 1 to  3\n"},
-        {"3 1\n3\n", 1, 3.0f, "*** Wanted model (1) should be in: 1 to  3\n"},
+        {"7\n1\n", 0, 0, "ReadCoordsPdb(): *** Wanted model (7) should be in: 1 to  3\n"},  // not asked again
+        {"3 1\n3\n", 0, 0, "*** Wanted model (1) should be in: 1 to  3\n"},
         {"exit\n", 0, 0, "After scanning there is(are) 3 model(s) \n"},
         {"", 0, 0, ">> MODEL        1\n"},
     };

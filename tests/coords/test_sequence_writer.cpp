@@ -58,20 +58,24 @@ std::string Repeated(const std::string& text, int n) {
 
 }  // namespace
 
+// The card numbers its residues 1 to n, and its disulfides alike: chain A
+// numbered from 101 here.
 TEST_F(SequenceWriterTest, CongenCardWithAndWithoutDisulfides) {
-    buildChains({{"A", 26}});
+    buildChains({{"A", 26}}, {101});
     NoF_seq = "t.seq";
     const std::string names = Repeated("ALA  GLY  ", 6) + "ALA  ";
     const std::string head = "\n ==== SEQUENCE DATA FOR  `T.SEQ' === \n*\n   26\n" + names + "\n" +
                              Repeated("GLY  ALA  ", 6) + "GLY  " + "\n";
     EXPECT_EQ(card("congen", "three"), head + "\n! DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n\n");
-    infodisu.resize(3);
-    infodisu[1].res1 = 3;
-    infodisu[1].res2 = 40;
-    infodisu[2].res1 = 12;
-    infodisu[2].res2 = 30;
-    disulfide_bonds = 2;
-    EXPECT_EQ(card("CONGEN", "three"), head + "\nDISULFIDE\n    2\n    3   40 \n   12   30 \n\n");
+    infodisu.resize(4);
+    const int pairs[][2] = {{103, 120}, {112, 126}, {105, 140}};  // the last names no residue held
+    for (int p = 1; p <= 3; ++p) {
+        infodisu[p].res1 = pairs[p - 1][0];
+        infodisu[p].res2 = pairs[p - 1][1];
+        infodisu[p].chain1 = infodisu[p].chain2 = "A";
+    }
+    disulfide_bonds = 3;
+    EXPECT_EQ(card("CONGEN", "three"), head + "\nDISULFIDE\n    2\n    3   20 \n   12   26 \n\n");
 }
 
 TEST_F(SequenceWriterTest, DismanLinesInEachStyle) {

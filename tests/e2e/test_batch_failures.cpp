@@ -40,7 +40,7 @@ TEST(BatchFailures, EveryLineRunsAndTheEndCountsTheFailures) {
     EXPECT_NE(r.err.find(" ** -> efopen(): can't open file nothere.pdb: No such file or directory\n"),
               std::string::npos);
     EXPECT_EQ(r.err.find("efopen(): Name for input file"), std::string::npos);  // not asked again
-    EXPECT_TRUE(has(r, "  > batch mode: the answer `9' is refused, the command ends\n"));
+    EXPECT_TRUE(has(r, "  > the answer `9' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n" + std::string(kEnd)));
     EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);  // the lines after the failures ran
 
@@ -152,34 +152,33 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {restraints, "write constraints xplor out.tbl", true, "  > `see vars' is no percentage from 0 to 1000\n"},
         {"", "read sequence 1brv.seq", true, "  >READ_sequence: ** `see vars' is no residue number (-999 to 9999)"},
         {models, "order", true, "  > ORDER_param: `see vars' is no order-parameter cut-off from 0 to 2\n"},
-        {models, "average", true, "  > `see vars' is none of backbone, heavy or all\n"},
-        {restraints, "analysis", true, "  > `see vars' is neither yes nor no\n"},
+        {models, "average", true, "  > `see vars' is a command, not an answer\n"},
+        {restraints, "analysis", true, "  > `see vars' is a command, not an answer\n"},
         {models, "rmsd backbone\n1", true, "Numb. of interv. too high,choose again 1-5\n"},
         {models, "delete", true, "  > DELETE_MDL: `see' is no whole model number from 1 to 2\n"},
         {models, "reset", true, "  > RESET_resnum: `see' is no whole model number from 1 to 2\n"},
-        {models, "dihedral", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "dihedral", true, "  > the answer `see vars' is refused, the command ends\n"},
         {models, "hbond 2", true, "  > `see vars' is no distance cut-off in A from 0 to 10\n"},
         {models, "hbond 2\n3.5", true, "  > `see vars' is no angle cut-off in degrees from 0 to 180\n"},
         {models, "hbond all foo", true,
          "  > HYDRGN_bnd: `foo' is no distance cut-off in A from 0 to 10: nothing done\n"},
-        {models, "noes matrix 1 5\nA title", true,
-         "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "noes matrix 1 5\nA title", true, "  > the answer `see vars' is refused, the command ends\n"},
         {models, "ramachandran\nrama.ps\n0 0", true,
-         "  > RAMA: Title for PostScript drawing : ?_   > batch mode: the answer `see vars' is refused"},
+         "  > RAMA: Title for PostScript drawing : ?_   > `see vars' is a command, not an answer\n"
+         "  > the answer `see vars' is refused"},
         // questions that take any text (a file or chain name) take no command line
-        {models, "dihedral all", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "phi 1", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "write", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "write coordinates", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "chain", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "rmsd coords backbone 1-5 1", true,
-         "  > batch mode: the answer `see vars' is refused, the command ends\n"},
-        {models, "rmsd coords backbone", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "dihedral all", true, "  > the answer `see vars' is refused, the command ends\n"},
+        {models, "phi 1", true, "  > the answer `see vars' is refused, the command ends\n"},
+        {models, "write", true, "  > the answer `see vars' is refused, the command ends\n"},
+        {models, "write coordinates", true, "  > the answer `see vars' is refused, the command ends\n"},
+        {models, "chain", true, "  > the answer `see vars' is refused, the command ends\n"},
+        {models, "rmsd coords backbone 1-5 1", true, "  > the answer `see vars' is refused, the command ends\n"},
+        {models, "rmsd coords backbone", true, "  > the answer `see vars' is refused, the command ends\n"},
         // words of no kind or type
         {models, "write y.txt", true,
          "  > WRITER: ** `y.txt' is none of coordinates, constraints, noes, upl, lol, "
          "expect, aco, rdc, shifts, sequence or Residue: nothing written\n"},
-        {models, "close 1\n2.0", true, "  > `see vars' is none of hydr, heavy or all\n"},
+        {models, "close 1\n2.0", true, "  > `see vars' is a command, not an answer\n"},
         {restraints, "noes foo", true, "Quillon> [noes foo] is not understood\n"},
         {models, "to foo", true, "Quillon> [to foo] is not understood\n"},
         {models, "set foo 3", true, "Quillon> *WARN* set command with no effect "},
@@ -243,7 +242,7 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
          "  ** renumber: `x' is no residue number (-999 to 9999): nothing renumbered"},
         {models, "fix foo", true, "**WARNING** You should provide either label or stereo"},
         {models, "set rdc 40 1-2", true, " **error** selected RDC range `1-2' out of bounds (RDCs 1 to 0 are held) "},
-        {models, "info", true, "  > batch mode: the answer `see vars' is refused, the command ends\n"},
+        {models, "info", true, "  > the answer `see vars' is refused, the command ends\n"},
         {"", "debug", true, " > DEBUG: `see vars' is no whole debug level from -10 to 99\n"},
         {restraints, "write constraints zzz out.tbl", true, "** format `zzz' unknown or not supported **\n"},
         {restraints, "write constraints dis out.tbl", true, "** Ambiguous, it can be disman or discover"},
@@ -275,7 +274,7 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
 TEST(BatchFailures, AFileNameQuestionRunsTheCommandItIsGiven) {
     RunResult r = runWithFiles("read pdb 6qf8_2models.pdb\ndihedral all\nversion\n", {"6qf8_2models.pdb"});
     EXPECT_FALSE(r.exists("version"));
-    EXPECT_TRUE(has(r, "  > batch mode: `version' is a command of the script: it runs next\n"));
+    EXPECT_TRUE(has(r, "  > `version' is a command: it runs next\n"));
     EXPECT_TRUE(has(r, "Quillon>           Max. Number of models       :"));
     EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));
     for (const char* name : {"version.txt", "versions"}) {
@@ -292,8 +291,7 @@ TEST(BatchFailures, AFileNameQuestionRunsTheCommandItIsGiven) {
     for (const Case& c : cases) {
         r = runWithFiles(std::string("read pdb 6qf8_model1.pdb\nrelax\n") + c.line + "\n", {"6qf8_model1.pdb"});
         EXPECT_FALSE(r.exists(c.line)) << c.line;
-        EXPECT_TRUE(has(r, std::string("  > batch mode: `") + c.line + "' is a command of the script: it runs next\n"))
-            << c.line;
+        EXPECT_TRUE(has(r, std::string("  > `") + c.line + "' is a command: it runs next\n")) << c.line;
         EXPECT_TRUE(has(r, c.ran)) << c.line;
         EXPECT_EQ(r.status, 1) << c.line;
     }
@@ -306,7 +304,7 @@ TEST(BatchFailures, TheFileQuestionOfAReadRunsTheCommandItIsGiven) {
                              "read coordinates pdb", "read constraints"}) {
         RunResult r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\n") + read + "\nauthor\n",
                                    {"6qf8_2models.pdb"});
-        EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n")) << read;
+        EXPECT_TRUE(has(r, "  > `author' is a command: it runs next\n")) << read;
         EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers.")) << read;
         EXPECT_FALSE(has(r, "input file author")) << read;
         EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n")) << read << r.out;
@@ -334,7 +332,7 @@ TEST(BatchFailures, TheQuestionsOfWritesAndJobsRunTheCommandTheyAreGiven) {
     for (const char* questions : asked) {
         RunResult r = runWithFiles(std::string("read pdb 6qf8_2models.pdb\n") + questions + "author\n",
                                    {"6qf8_2models.pdb"});
-        EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n")) << questions;
+        EXPECT_TRUE(has(r, "  > `author' is a command: it runs next\n")) << questions;
         EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers.")) << questions;
         EXPECT_TRUE(has(r, "\nQuillon> 1 command failed, the first at line 2 of the script\n")) << questions;
         EXPECT_FALSE(r.exists("x.pdb")) << questions;
@@ -365,9 +363,7 @@ TEST(BatchFailures, TheQuestionsOfAWriteTakeOnlyTheWordsTheyOffer) {
     for (const Case& c : cases) {
         const std::string script = c.setup + c.questions + c.command + "\nauthor\n";
         RunResult r = runWithFiles(script, {"6qf8_2models.pdb", "pdb1brv.ent", "1brv_noe.tbl"});
-        EXPECT_TRUE(
-            has(r, std::string("  > batch mode: `") + c.command + "' is a command of the script: it runs next\n"))
-            << script << r.out;
+        EXPECT_TRUE(has(r, std::string("  > `") + c.command + "' is a command: it runs next\n")) << script << r.out;
         EXPECT_TRUE(!c.ran || has(r, c.ran)) << script << r.out;
         EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers.")) << script;
         const int writeLine = CountOf(c.setup, "\n") + 1;
@@ -534,7 +530,7 @@ TEST(BatchFailures, ModelQuestionsTakeOnlyAllAverageAndNumbers) {
         }
     }
     RunResult r = runWithFiles(models + "kabsch\nauthor\n", {"6qf8_2models.pdb"});
-    EXPECT_TRUE(has(r, "  > batch mode: `author' is a command of the script: it runs next\n"));
+    EXPECT_TRUE(has(r, "  > `author' is a command: it runs next\n"));
     EXPECT_TRUE(has(r, " Quillon is written and maintained by the Quillon developers."));
 }
 

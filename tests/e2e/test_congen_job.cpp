@@ -197,9 +197,12 @@ TEST(CongenJob, DisulfidesGoIntoTheProtocolWithItsDynamicsAndIntoTheCheckWithout
     o.inputs = {DataFile("pdb1brv.ent")};
     o.texts = {{"noes.cgn", kNoes}};
     RunResult r = RunQuillon(
-        "read pdb pdb1brv.ent\ncongen\nss\nA\nno\ny\n2\n3 40\n12   30\next\nave\nam\nnoes.cgn\nquit\n", o);
+        "read pdb pdb1brv.ent\ncongen\nss\nA\nno\ny\n2\n3 16\n6   12\next\nave\nam\nnoes.cgn\nquit\n", o);
     EXPECT_EQ(r.status, 0) << r.out;
-    const std::string block = "DISULPHIDE\n    2\n    3   40\n   12   30\n\n";
+    // The card names them as the protocol and the check do, in the job's
+    // numbering 1 to 19 (the file's 173-186 and 176-182).
+    EXPECT_TRUE(has(r.file("ss.seq"), "\nDISULFIDE\n    2\n    3   16 \n    6   12 \n")) << r.file("ss.seq");
+    const std::string block = "DISULPHIDE\n    2\n    3   16\n    6   12\n\n";
     const std::string protocol = r.file("ss_0.inp");
     EXPECT_TRUE(has(protocol, block + "DYNA - \n   VERL STRT NSTEP  4000 TIMESTP 0.001 TLIMIT 5000.0 -\n")) << protocol;
     EXPECT_TRUE(has(protocol, "\tNPRINT 500 IPRFRQ 500 NTRFRQ 100\nREWIND UNIT 16\n"));
@@ -208,13 +211,17 @@ TEST(CongenJob, DisulfidesGoIntoTheProtocolWithItsDynamicsAndIntoTheCheckWithout
     EXPECT_TRUE(has(check, block + "!\n! The structure to check\n")) << check;
     EXPECT_FALSE(has(check, "DYNA"));
 
-    // A count that is no number, or more pairs than the residues allow, ends
-    // the command.
-    for (const char* count : {"two", "10"}) {
-        RunResult bad = RunQuillon("read pdb pdb1brv.ent\ncongen\nss\nA\nno\ny\n" + std::string(count) + "\n", o);
-        EXPECT_EQ(bad.status, 1) << count;
-        EXPECT_FALSE(bad.exists("ss_0.inp")) << count;
+    // A count that is no number, more pairs than the residues allow, or a
+    // residue the job does not number end the command, before any file is
+    // written.
+    for (const char* answers : {"two", "10", "1\n3 40"}) {
+        RunResult bad = RunQuillon("read pdb pdb1brv.ent\ncongen\nss\nA\nno\ny\n" + std::string(answers) + "\n", o);
+        EXPECT_EQ(bad.status, 1) << answers;
+        EXPECT_EQ(FilesIn(bad.dir), (std::set<std::string>{"pdb1brv.ent", "noes.cgn"})) << answers;
     }
+    // The card of a job without disulfides names none.
+    r = RunQuillon("read pdb pdb1brv.ent\ncongen\nss\nA\nno\nn\next\nave\nam\nnoes.cgn\n", o);
+    EXPECT_TRUE(has(r.file("ss.seq"), "\n! DISULFIDE: ** NO INFO FOR DISULFIDES IN FILE \n")) << r.file("ss.seq");
 }
 
 TEST(CongenJob, ProtocolsAndForceFields) {
@@ -306,7 +313,6 @@ TEST(CongenJob, AMissingTemplateEndsOnlyTheCommand) {
     EXPECT_TRUE(has(r, "\n  -> PREP_CGEN:  ** Something went wrong opening TEMPLATE SA input file " + lib +
                            "/sa_fromext_0.inp **"))
         << r.out;
-    EXPECT_TRUE(r.exists("mga_omega.inp"));
-    EXPECT_FALSE(r.exists("mga_0.inp"));
-    EXPECT_TRUE(has(r, "models are in memory"));  // the next command ran
+    EXPECT_EQ(FilesIn(r.dir), std::set<std::string>{"mga.pdb"});  // nothing written
+    EXPECT_TRUE(has(r, "models are in memory"));                  // the next command ran
 }

@@ -114,13 +114,17 @@ TEST(CommandLoop, EndingRemovesTheScratchFilesOfThisRunOnly) {
 
 TEST(CommandLoop, AnswersToPromptsAreTheNextLinesOfTheScript) {
     RunResult r = runScript("set offset\n150\nSET verbose\nset offset\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\nQuillon> Quillon> enter value for CyanaOffset (def. 200) ?_ : "
                          "Quillon> applying CyanaOffset of 150 \n"),
               std::string::npos);
     EXPECT_NE(r.out.find("\nQuillon>  > verbose turned on "), std::string::npos);
-    // The last question meets the end of the script and takes its default.
-    EXPECT_NE(r.out.find("Quillon> applying CyanaOffset of 200 \n\nQuillon> " + std::string(kEnd)), std::string::npos)
+    // The last question meets the end of the script: left unanswered, its
+    // command fails.
+    EXPECT_NE(r.out.find("(def. 200) ?_ : \n  > the question is left unanswered: the command ends\n\nQuillon> \n"
+                         "Quillon> 1 command failed, the first at line 4 of the script\n"),
+              std::string::npos)
         << r.out;
+    EXPECT_EQ(r.out.find("applying CyanaOffset of 200"), std::string::npos);
     EXPECT_EQ(r.out.find("150' not a valid command"), std::string::npos);
 }

@@ -63,27 +63,33 @@ TEST(ReadCommand, CoordinatesThroughTheDriverAskWhichModels) {
     r = run("read coordinates xyz 1l2y_3models.pdb\nfoo\nquit\n", {"1l2y_3models.pdb"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > ReadWriteDriver(): *FORMAT* `xyz' *NOT* available \n"
-                       "  > batch mode: the answer `xyz' is refused, the command ends\n"));
+                       "  > the answer `xyz' is refused, the command ends\n"));
     EXPECT_FALSE(has(r, "  > ReadWriteDriver(): File type (pdb|disman|congen|charmm|insight) ? : "));
     EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));
 }
 
-TEST(ReadCommand, UnknownKindsAreAskedAgainAndExitLeaves) {
-    RunResult r = run("read xyz\nexit\nfoo\nquit\n");
-    EXPECT_EQ(r.status, 1);  // foo
-    EXPECT_TRUE(has(r, "  > READER: *Read Option* `unknown' *NOT* available \n"));
+TEST(ReadCommand, AnAbsentKindIsAskedAWrongOneRefusedAndExitLeaves) {
+    RunResult r = run("read xyz\nfoo\nquit\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "  > READER: *Read Option* `xyz' *NOT* available \n"
+                       "  > the answer `xyz' is refused, the command ends\n"));
+    EXPECT_FALSE(has(r, "  > READER: Coords, constraints, aco or sequence file? :_ "));  // not asked
+    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));                            // the session went on
+
+    r = run("read\nexit\nquit\n");
+    EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(has(r, "  > READER: Coords, constraints, aco or sequence file? :_ "));
-    EXPECT_TRUE(has(r, "Quillon>`foo' not a valid command"));  // the session went on
 
     // An answer that is no kind ends the command of a script.
     r = run("read\nxyz\n\nexit\nquit\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(has(r, "  > READER: *Read Option* `xyz' *NOT* available \n"
-                       "  > batch mode: the answer `xyz' is refused, the command ends\n"));
+                       "  > the answer `xyz' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, "Quillon> 1 command failed, the first at line 1 of the script\n"));
 
-    r = run("read\n");  // end of input at the question
-    EXPECT_EQ(r.status, 0);
+    r = run("read\n");  // end of input at the question: left unanswered
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r, "  > the question is left unanswered: the command ends\n"));
 }
 
 TEST(ReadCommand, RestraintsNeedASequenceFirst) {
@@ -107,13 +113,12 @@ TEST(ReadCommand, FormatWordsThatDoNotFitEndTheCommandOnly) {
         {"read rdc dyana x.tbl\nfoo\n", "err", "\n\n Error (9003) \n"},
         {"read lol gromacs x.tbl\nfoo\n", "err", "\n\n Error (9003) \n"},
         {"read aco cif x.tbl\nfoo\n", "out", "Err 31416"},
-        {"read constraints\nexit\nfoo\n", "out",
-         "\n  > READING_all: ** Format `unknown' is UNKNOWN or *NOT* implemented "
-         "\n  > READING_all: -- Please give one of the formats named in the line below\n"
-         "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : "},
+        {"read constraints\nzzz\nfoo\n", "out",
+         "  > RDR_cnstr: Format(congen|discover|impact|disman|diana|dyana|xplor|cns)? : "
+         "\n  > READING_all: ** Format `zzz' is UNKNOWN or *NOT* implemented \n"},
         {"read aco foo x\nfoo\n", "out",
          "\n  > READING_all: *Format `foo' is *NOT* implemented \n"
-         "  > batch mode: the answer `foo' is refused, the command ends\n"},
+         "  > the answer `foo' is refused, the command ends\n"},
     };
     for (const Case& c : cases) {
         RunResult r = run(c.script);

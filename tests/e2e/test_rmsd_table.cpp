@@ -24,13 +24,14 @@ TEST(RmsdTable, RangesAreAskedForWhenTheLineHasNone) {
     EXPECT_TRUE(has(r, "Printing RMSD table for residue range: 2-19\n  (up diagonal--backbone, below diagonal--all "
                        "heavy) \n\n         1     2     3     4\n   1      "))
         << r.out;
-    // An empty answer, and the end of input, take every residue held, as
-    // the question offers.
-    for (const char* script : {"see rmsd table\n\n", "see rmsd table"}) {
-        r = runOn(kFourModels, script);
-        EXPECT_EQ(r.status, 0) << script;
-        EXPECT_TRUE(has(r, "Printing RMSD table for residue range: A1-20\n")) << r.out;
-    }
+    // An empty answer takes every residue held, as the question offers; no
+    // answer prints nothing.
+    r = runOn(kFourModels, "see rmsd table\n\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "Printing RMSD table for residue range: A1-20\n")) << r.out;
+    r = runOn(kFourModels, "see rmsd table");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(has(r, "Printing RMSD table")) << r.out;
 }
 
 // Printed, written or refused, the table leaves the models where they were.

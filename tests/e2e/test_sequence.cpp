@@ -148,3 +148,18 @@ TEST(SequenceFiles, OwnThreeLetterFileReadsBack) {
                           "  > SEQ_rdr: 19 residues have been read."))
         << back.out;
 }
+
+// A CONGEN card numbers its residues 1 to n: the disulfides the file names
+// (SSBOND 173-186 and 176-182 of 1BRV, which begins at 171) follow, and
+// those on a residue the sequence lacks are said and left out.
+TEST(SequenceFiles, ACongenCardNumbersTheDisulfidesAsItsResidues) {
+    RunResult r = run("read pdb pdb1brv.ent\nwrite\ns.seq\nsequence\nthree\ncongen\n", {"pdb1brv.ent"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.file("s.seq"), "\nDISULFIDE\n    2\n    3   16 \n    6   12 \n")) << r.file("s.seq");
+
+    std::string pdb = ReadFile(DataFile("pdb1brv.ent"));
+    pdb.replace(pdb.find("CYS A  186"), 10, "CYS A  286");
+    r = RunQuillon("read pdb b.pdb\nwrite\ns.seq\nsequence\nthree\ncongen\n", WithText("b.pdb", pdb));
+    EXPECT_TRUE(has(r, "  > WRITE_seq: ** the disulfide 173-286 names a residue the sequence lacks: left out\n"));
+    EXPECT_TRUE(has(r.file("s.seq"), "\nDISULFIDE\n    1\n    6   12 \n")) << r.file("s.seq");
+}

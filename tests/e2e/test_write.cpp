@@ -61,7 +61,7 @@ TEST(WriteCommand, AnAmbiguousObjectAnswerEndsTheCommandOfAScript) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(CountOf(r.out, " Ambiguous, it can be coord or constr. Type again ** \n"), 1);
     EXPECT_TRUE(has(r, "  > WRITER: ** co (unknown) Ambiguous, it can be coord or constr. Type again ** \n"
-                       "  > batch mode: the answer `co' is refused, the command ends\n"));
+                       "  > the answer `co' is refused, the command ends\n"));
     EXPECT_TRUE(has(r, kBuddy));  // the session went on with the next line
     EXPECT_TRUE(has(r, "Quillon> 2 commands failed, the first at line 1 of the script\n"));
     EXPECT_FALSE(r.exists("out.pdb"));

@@ -100,7 +100,6 @@ def check_answers(binary, lib, data, angles):
         ("0 0", "", "resnum", "all", [str(r) for m in range(48) for r in range(2, 19)]),
         ("1 48", "", "RESNAME", "PRO", ["PRO"] * 48),
         ("2 2", "", "resname", "ala", ["ALA"]),
-        ("1 1", "", "none", "all", []),
         ("1 1", "a (title) with \\ in it", "resname", "all", [name for name, _, _ in angles[1]]),
     ]
     gs = None
@@ -112,11 +111,16 @@ def check_answers(binary, lib, data, angles):
             if title:
                 assert "(File: a \\(title\\) with \\\\ in it) show\n" in page
             gs = rendered(os.path.join(work, "rama.ps"))
+    # A symbol the question does not offer is refused: nothing is drawn.
+    with scratch(data, PDB) as work:
+        out = run_batch(binary, lib, work, plot_script("rama.ps", "1 1", "", "none", "all"), status=1)
+        assert "  > `none' is none of resname, resnum or model\n" in out, out[-800:]
+        assert not os.path.exists(os.path.join(work, "rama.ps"))
     with scratch(data, PDB) as work:
         again = "ramachandr\nrama.ps\n2 2\n\nresname\nall\n" * 2
         run_batch(binary, lib, work, plot_script("rama.ps", "1 1", "", "resname", "all", then=again + "quit"))
         assert sorted(n for n in os.listdir(work) if n.startswith("rama")) == ["rama.ps", "rama.ps001", "rama.ps002"]
-    print("ranges 3 1 and 0 0, PRO, ala, an unknown symbol, an escaped title, numbered files: as expected")
+    print("ranges 3 1 and 0 0, PRO, ala, an escaped title, numbered files: as expected; an unknown symbol refused")
     return gs
 
 

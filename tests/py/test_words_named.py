@@ -54,7 +54,7 @@ REFUSED = [
     ("set bf X 2", "  > set bf: `X' is not understood; the words it takes: da, we (or ex) and co, two of them"),
     ("write phi phi.txt X", "  > write: `X' is not understood; the words it takes: the file name alone"),
     # a question asked in batch mode takes no command line as its answer
-    ("write", "  > batch mode: the answer `which' is refused, the command ends"),
+    ("write", "  > the answer `which' is refused, the command ends"),
 ]
 
 

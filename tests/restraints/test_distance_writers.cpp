@@ -201,11 +201,9 @@ TEST_F(DistanceWritersTest, XplorRelaxationAnswers) {
         const char* numbers;
     } cases[] = {
         {"20\n\n", "  4.200  2.400  1.800"},  // target and upper bound times 1.2
-        {"\nvdw\n", "  3.500  1.700  1.500"},
-        {"\n0.0\n", "  3.500  3.500  1.500"},
+        {"\nvdw\n", "  3.500  1.700  1.500"},  {"\n0.0\n", "  3.500  3.500  1.500"},
         {"\n0.05\n", "  3.500  1.701  1.500"},  // 0.05 per cent, not zero
         {"\n10\n", "  3.500  1.880  1.500"},
-        {"abc\n\n\n", "  3.500  1.700  1.500"},  // at a terminal, text that is no number is asked again
     };
     for (const Case& c : cases) {
         answers(c.answers);
@@ -227,13 +225,16 @@ TEST_F(DistanceWritersTest, XplorExitAnswerOrAScriptLineThatIsNoNumberWritesNoth
         EXPECT_FALSE(AskXplorRelaxation(rx)) << text;
         testing::internal::GetCapturedStdout();
     }
-    Interactive = 0;
-    for (const char* text : {"write nef out.nef\n", "\nread pdb x.pdb\n"}) {
-        answers(text);
-        XplorRelaxation rx;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(AskXplorRelaxation(rx)) << text;
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("is refused, the command ends"), std::string::npos);
+    // At a terminal as in a script.
+    for (const int interactive : {1, 0}) {
+        Interactive = interactive;
+        for (const char* text : {"write nef out.nef\n", "\nread pdb x.pdb\n", "abc\n"}) {
+            answers(text);
+            XplorRelaxation rx;
+            testing::internal::CaptureStdout();
+            EXPECT_FALSE(AskXplorRelaxation(rx)) << text;
+            EXPECT_NE(testing::internal::GetCapturedStdout().find("is refused, the command ends"), std::string::npos);
+        }
     }
 }
 

@@ -122,24 +122,24 @@ TEST_F(DihedralRmsd, IntervalsAreAskedForCheckedAndKept) {
         ref(r).phi = 0;
     }
     std::string screen;
-    // Too many intervals, then residues 2..3.
-    EXPECT_NEAR(rmsd("ba", "7\n1\n2 3\n", &screen), std::sqrt((400.0 + 900.0) / 2), 1e-4);
-    EXPECT_NE(screen.find("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: "
-                          "  > RMSD_dihdrl: Numb. of interv. too high,choose again 1-5\n"),
-              std::string::npos);
+    EXPECT_NEAR(rmsd("ba", "1\n2 3\n", &screen), std::sqrt((400.0 + 900.0) / 2), 1e-4);
     EXPECT_NE(screen.find("  > RMSD_dihdrl: ranges for interval [1] blank space separated ?_: "), std::string::npos);
     // Bounds not given again keep their values.
     EXPECT_NEAR(rmsd("ba", "1\n\n"), std::sqrt((400.0 + 900.0) / 2), 1e-4);
-    // Two intervals; a pair of zeros, or one number, is asked again.
-    EXPECT_NEAR(rmsd("ba", "2\n0 0\n1 1\n4\n4 4\n"), std::sqrt((100.0 + 1600.0) / 2), 1e-4);
+    EXPECT_NEAR(rmsd("ba", "2\n1 1\n4 4\n"), std::sqrt((100.0 + 1600.0) / 2), 1e-4);
     // One interval of zeros (or past the last residue) is the whole chain.
     EXPECT_NEAR(rmsd("ba", "1\n0 99\n"), std::sqrt(3000.0 / 4), 1e-4);
-    // When the input ends the whole chain is compared.
-    EXPECT_NEAR(rmsd("ba", ""), std::sqrt(3000.0 / 4), 1e-4);
-    // In batch mode an answer that is no interval ends the command.
-    Interactive = 0;
-    EXPECT_EQ(rmsd("ba", "1\nsee vars\n"), kNoDihedralRmsd);
-    EXPECT_EQ(rmsd("ba", "six\n"), kNoDihedralRmsd);
+    // Too many intervals, a pair of zeros among two, one number, no answer or
+    // a command line end the command, at a terminal as in a script.
+    for (const int interactive : {1, 0}) {
+        Interactive = interactive;
+        EXPECT_EQ(rmsd("ba", "7\n1\n2 3\n", &screen), kNoDihedralRmsd);
+        EXPECT_NE(screen.find("  > RMSD_dihdrl: How many intervals (MAXIMUM of five)?_: "
+                              "  > RMSD_dihdrl: Numb. of interv. too high,choose again 1-5\n"),
+                  std::string::npos);
+        for (const char* answers : {"2\n0 0\n1 1\n", "2\n1 1\n4\n", "", "1\n", "1\nsee vars\n", "six\n"})
+            EXPECT_EQ(rmsd("ba", answers), kNoDihedralRmsd) << answers;
+    }
 }
 
 TEST_F(DihedralRmsd, NoModelOrNoAngleToCompare) {

@@ -27,7 +27,6 @@ public:
         ::dup2(saved_, 0);
         ::close(saved_);
         std::clearerr(stdin);
-        quillon::InputExhausted = false;
     }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;

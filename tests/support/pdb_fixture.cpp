@@ -43,7 +43,6 @@ StdinFrom::StdinFrom(const std::string& answers) {
     // Unbuffered, so that no answer is left over for the next test.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::clearerr(stdin);
-    quillon::InputExhausted = false;
 }
 
 StdinFrom::~StdinFrom() {
@@ -51,7 +50,6 @@ StdinFrom::~StdinFrom() {
     ::dup2(saved_, 0);
     ::close(saved_);
     std::clearerr(stdin);
-    quillon::InputExhausted = false;
 }
 
 }  // namespace quillon_test
