@@ -155,8 +155,7 @@ ModelBuilder::Overflow ModelBuilder::assignChain(PDBRecord& a) {
 ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
     ModelRecord& m = *model_;
     const ResidueKey key = ResidueKeyOf(a);
-    const bool joins = !firstAtom_ && key == previous_ && !forceResidue_;
-    forceResidue_ = false;
+    const bool joins = !firstAtom_ && key == previous_;
     if (joins) {
         ++m.DIH[nres_].natoms;
         ++placeInResidue_;
@@ -171,6 +170,7 @@ ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
         r.resName = a.resName;
         if (FixedStr<6>* slot = SequenceSlot(nres_)) *slot = a.resName.c_str();
         r.resNum = r.resNumRead = a.resNum;
+        r.insertion = r.insertionRead = a.insertion;
         r.natoms = 1;
         r.resOrder = nres_;
         r.chain = a.chain;

@@ -5,8 +5,7 @@
 // the NEF sequence rows). The reader keeps what belongs to its format:
 // parsing, names, messages and what it does when a capacity is exceeded.
 // Residues follow the rule of ResidueKey (model/residues.h): a change of
-// residue number or of chain starts a new one, and where a reader says so
-// a change of insertion code (openResidueAtNextAtom, SameResidue).
+// residue number, chain or insertion code starts a new one.
 #pragma once
 #include <string>
 #include <string_view>
@@ -65,16 +64,12 @@ public:
     Overflow newAtom();
     PDBRecord& atom();
 
-    // The chain and residue of the atom just filled (chain id, residue name
-    // and number set): chain number, residue (a new one at a change of
-    // number or chain), order index and key. A chain id not seen in the model
+    // The chain and residue of the atom just filled (chain id, residue name,
+    // number and insertion code set): chain number, residue (a new one at a
+    // change of its ResidueKey), order index and key. A chain id not seen in the model
     // opens a chain, unless the chains follow a linker; a chain id met again
     // (a ligand of chain A listed after chain B) takes its chain's number.
     Overflow placeAtom();
-
-    // The next atom opens a residue even at the number and chain of the
-    // atom before (an insertion code that changes).
-    void openResidueAtNextAtom() { forceResidue_ = true; }
 
     // The atom stays; an atom not kept (a pseudo-atom, a lone pair) is
     // overwritten by the next one but its residue stays counted.
@@ -103,7 +98,7 @@ private:
     ResidueKey previous_;
     char previousChain_ = ' ';
     int chainNumber_ = 1;  // the chain of the atoms since the last change of id
-    bool firstAtom_ = true, linked_ = false, forceResidue_ = false;
+    bool firstAtom_ = true, linked_ = false;
 
     Overflow assignChain(PDBRecord& atom);
     Overflow openOrJoinResidue(PDBRecord& atom);

@@ -290,7 +290,7 @@ int residueNumberOf(std::string_view line) {
 
 // The insertion code of column 27: residues of one number that it tells
 // apart (24, 24A, 24B) are residues of their own.
-char insertionCodeOf(std::string_view line) { return columnChar(line, 27); }
+char insertionCodeOf(std::string_view line) { return line.size() > 26 ? InsertionCodeIn(line.substr(26, 1)) : ' '; }
 
 // The segment of columns 73-76, blank when the line ends before them.
 std::string segmentOf(std::string_view line) {
@@ -503,7 +503,6 @@ private:
     ModelBuilder builder_;
     ModelBuilder::Overflow overflow_ = ModelBuilder::FITS;  // the table the model outgrew
     int modelFirstResNum_ = 0;
-    char lastInsertion_ = ' ';  // of the atom placed before
     bool remarksWarned_ = false;
     int remarkCount_ = 0;
 };
@@ -992,9 +991,7 @@ bool PdbReader::atomLine(std::string_view line, const Coordinates& xyz) {
             if (Nchains < static_cast<int>(std::strlen(ChaIDs))) atom.chain = std::string(1, ChaIDs[Nchains]);
         }
     }
-    const char insertion = insertionCodeOf(line);
-    if (!builder_.atFirstAtom() && insertion != lastInsertion_) builder_.openResidueAtNextAtom();
-    lastInsertion_ = insertion;
+    atom.insertion = insertionCodeOf(line);
     if (overflowed(builder_.placeAtom())) return false;
 
     char text[AtomLines::kPdbColumns];

@@ -6,11 +6,11 @@
 #include <string>
 #include <strings.h>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "coords/labels.h"
+#include "core/failure.h"
 #include "model/residues.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -44,8 +44,10 @@ struct PrintedAtom {
     FixedStr<2> chain;
 };
 
-// The atoms of a model grouped by residue number and, within it, by a rank
-// (the first rule that takes an atom), each group in model order. A group's
+// The atoms of a model grouped by residue (its index in the model's table:
+// residues of one number in two chains, or told apart by insertion codes,
+// are residues of their own) and, within it, by a rank (the first rule
+// that takes an atom), each group in model order. A group's
 // cursor moves past the atoms written and those left behind the window,
 // which only moves forward, so a whole model costs steps in proportion to
 // its atoms, however many one residue holds.
@@ -55,44 +57,42 @@ public:
     template <typename RankOf>
     void build(const ModelRecord& m, RankOf rankOf) {
         groups_.clear();
-        firstGroup_.clear();
+        firstGroup_.assign(static_cast<size_t>(ResiduesHeld(m)) + 1, kNoGroup);
         atoms_.clear();
         for (int j = 1; j <= m.natoms; ++j)
-            if (int r = rankOf(j); r >= 0) atoms_.push_back({m.PDB[j].resNum, r, j});
+            if (int r = rankOf(j); r >= 0) atoms_.push_back({m.PDB[j].resIndex, r, j});
         std::sort(atoms_.begin(), atoms_.end());
         for (size_t k = 0; k < atoms_.size(); ++k) {
             const Entry& e = atoms_[k];
-            if (groups_.empty() || atoms_[groups_.back().begin].resNum != e.resNum ||
+            if (groups_.empty() || atoms_[groups_.back().begin].residue != e.residue ||
                 atoms_[groups_.back().begin].rank != e.rank) {
-                if (groups_.empty() || atoms_[groups_.back().begin].resNum != e.resNum)
-                    firstGroup_[e.resNum] = groups_.size();
+                if ((groups_.empty() || atoms_[groups_.back().begin].residue != e.residue) && held(e.residue))
+                    firstGroup_[e.residue] = groups_.size();
                 groups_.push_back({k, k, k});
             }
             groups_.back().end = k + 1;
         }
     }
 
-    // The first unwritten atom of the lowest rank in fromRank..toRank with
-    // that residue number and an index within lo..hi; 0 when there is none.
-    int first(const ModelRecord& m, int resNum, int lo, int hi, int fromRank, int toRank) {
-        auto it = firstGroup_.find(resNum);
-        if (it == firstGroup_.end()) return 0;
-        for (size_t g = it->second; g < groups_.size(); ++g) {
+    // The first unwritten atom of the lowest rank in fromRank..toRank of
+    // that residue with an index within lo..hi; 0 when there is none.
+    int first(const ModelRecord& m, int residue, int lo, int hi, int fromRank, int toRank) {
+        if (!held(residue) || firstGroup_[residue] == kNoGroup) return 0;
+        for (size_t g = firstGroup_[residue]; g < groups_.size(); ++g) {
             Group& group = groups_[g];
             const Entry& head = atoms_[group.begin];
-            if (head.resNum != resNum || head.rank > toRank) break;
+            if (head.residue != residue || head.rank > toRank) break;
             if (head.rank < fromRank) continue;
             if (int j = front(m, group, lo); j > 0 && j <= hi) return j;
         }
         return 0;
     }
 
-    // Every unwritten atom of the residue number within lo..hi, in model order.
+    // Every unwritten atom of the residue within lo..hi, in model order.
     template <typename Visit>
-    void forEachIn(const ModelRecord& m, int resNum, int lo, int hi, Visit visit) {
-        auto it = firstGroup_.find(resNum);
-        if (it == firstGroup_.end()) return;
-        for (size_t g = it->second; g < groups_.size() && atoms_[groups_[g].begin].resNum == resNum; ++g) {
+    void forEachIn(const ModelRecord& m, int residue, int lo, int hi, Visit visit) {
+        if (!held(residue) || firstGroup_[residue] == kNoGroup) return;
+        for (size_t g = firstGroup_[residue]; g < groups_.size() && atoms_[groups_[g].begin].residue == residue; ++g) {
             front(m, groups_[g], lo);
             for (size_t k = groups_[g].cursor; k < groups_[g].end && atoms_[k].atom <= hi; ++k)
                 if (!m.PDB[atoms_[k].atom].written) visit(atoms_[k].atom);
@@ -100,12 +100,15 @@ public:
     }
 
 private:
+    static constexpr size_t kNoGroup = static_cast<size_t>(-1);
     struct Entry {
-        int resNum, rank, atom;
+        int residue, rank, atom;
         bool operator<(const Entry& o) const {
-            return std::tie(resNum, rank, atom) < std::tie(o.resNum, o.rank, o.atom);
+            return std::tie(residue, rank, atom) < std::tie(o.residue, o.rank, o.atom);
         }
     };
+
+    bool held(int residue) const { return residue >= 0 && static_cast<size_t>(residue) < firstGroup_.size(); }
     struct Group {
         size_t begin, end, cursor;
     };
@@ -118,7 +121,7 @@ private:
 
     std::vector<Entry> atoms_;
     std::vector<Group> groups_;
-    std::unordered_map<int, size_t> firstGroup_;
+    std::vector<size_t> firstGroup_;  // by residue: its first group, kNoGroup for none
 };
 
 class ModelWriter {
@@ -137,7 +140,7 @@ private:
     int takeAtomForSlot(int s, bool& asRead);
     void collectMetal(int j);
     void writeAtom(int j, bool asRead);
-    void ter(const PrintedAtom& p, int resNum);
+    void ter(const PrintedAtom& p, const PDBRecord& a);
     bool modelShown() const { return !(SELECTED && !m_.selected); }
     PrintedAtom printed(int j, bool asRead) const;
 
@@ -149,7 +152,7 @@ private:
     RankedAtoms byRule_, metals_, inOrder_;
     std::vector<std::string> metalLines_;
     PrintedAtom last_;
-    int lastResNum_ = 0;
+    int lastAtom_ = 0;
     bool wroteAny_ = false;
 };
 
@@ -319,22 +322,23 @@ void ModelWriter::collectMetal(int j) {
     PDBRecord& a = m_.PDB[j];
     a.written = 1;
     char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
-    metalLines_.push_back(Formatted("%-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ", a.atomName.c_str(),
-                                    resName, a.chain.c_str(), a.resNum + 200, a.xyz[0], a.xyz[1], a.xyz[2], a.occupancy,
-                                    a.bFactor, a.segId.c_str(), a.element.c_str()));
+    metalLines_.push_back(Formatted("%-5s%3s %1s%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ", a.atomName.c_str(),
+                                    resName, a.chain.c_str(), a.resNum + 200, a.insertion, a.xyz[0], a.xyz[1], a.xyz[2],
+                                    a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str()));
 }
 
 // The rules that take an atom for a slot, in the order they are tried: the
 // residue kinds written as read, the backbone, the heavy atoms by name, then
-// (after the metals are set aside) the hydrogens by name and last any atom
-// of a known residue.
+// (after the metals are set aside) the hydrogens by name and last any other
+// atom, as read: an atom of a residue outside the library (HXT of IAS) is
+// written with its residue like any other.
 enum RuleRank {
     RANK_NUCLEIC = 0,
     RANK_ZINC = 1,
     RANK_BACKBONE = 2,
     RANK_HEAVY = 3,
     RANK_HYDROGEN = RANK_HEAVY + static_cast<int>(sizeof kHeavyTests / sizeof *kHeavyTests),
-    RANK_KNOWN_RESIDUE = RANK_HYDROGEN + static_cast<int>(sizeof kHydrogenTests / sizeof *kHydrogenTests),
+    RANK_OTHER = RANK_HYDROGEN + static_cast<int>(sizeof kHydrogenTests / sizeof *kHydrogenTests),
 };
 
 int ruleRank(const PDBRecord& a) {
@@ -353,7 +357,7 @@ int ruleRank(const PDBRecord& a) {
             if (test(a.atomName)) return rank;
             ++rank;
         }
-    return FoundInAminos(a.resName.c_str()) ? RANK_KNOWN_RESIDUE : -1;
+    return RANK_OTHER;
 }
 
 void ModelWriter::rankAtoms() {
@@ -374,21 +378,20 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
     asRead = false;
     if (self.recordName == "HETATM" && !self.written) return s;
 
-    const int resNum = self.resNum;
     const int resIndex = self.resIndex;
     int width = (resIndex > 0 && resIndex < static_cast<int>(m_.DIH.size())) ? m_.DIH[resIndex].natoms : 0;
     const int lo = std::max(1, s - 29), hi = std::min(m_.natoms, s + width);
     if (Supramol) {
         asRead = true;
-        return inOrder_.first(m_, resNum, lo, hi, 0, 0);
+        return inOrder_.first(m_, resIndex, lo, hi, 0, 0);
     }
-    if (int j = byRule_.first(m_, resNum, lo, hi, RANK_NUCLEIC, RANK_HYDROGEN - 1)) {
+    if (int j = byRule_.first(m_, resIndex, lo, hi, RANK_NUCLEIC, RANK_HYDROGEN - 1)) {
         asRead = rank_[j] <= RANK_ZINC;
         return j;
     }
-    metals_.forEachIn(m_, resNum, lo, hi, [this](int j) { collectMetal(j); });
-    if (int j = byRule_.first(m_, resNum, lo, hi, RANK_HYDROGEN, RANK_KNOWN_RESIDUE)) {
-        asRead = rank_[j] == RANK_KNOWN_RESIDUE;
+    metals_.forEachIn(m_, resIndex, lo, hi, [this](int j) { collectMetal(j); });
+    if (int j = byRule_.first(m_, resIndex, lo, hi, RANK_HYDROGEN, RANK_OTHER)) {
+        asRead = rank_[j] == RANK_OTHER;
         return j;
     }
     return 0;
@@ -417,9 +420,9 @@ PrintedAtom printedAtom(const PDBRecord& a, bool asRead) {
 
 // The atom's record, numbered `serial`, with its line end.
 std::string atomRecord(const PrintedAtom& p, int serial, const PDBRecord& a) {
-    return Formatted("%6s%5d %-5s%3s %1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(), serial,
-                     p.name.c_str(), p.resName.c_str(), p.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2],
-                     a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
+    return Formatted("%6s%5d %-5s%3s %1s%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(), serial,
+                     p.name.c_str(), p.resName.c_str(), p.chain.c_str(), a.resNum, a.insertion, a.xyz[0], a.xyz[1],
+                     a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
 }
 
 PrintedAtom ModelWriter::printed(int j, bool asRead) const {
@@ -432,8 +435,12 @@ PrintedAtom ModelWriter::printed(int j, bool asRead) const {
     return p;
 }
 
-void ModelWriter::ter(const PrintedAtom& p, int resNum) {
-    std::fprintf(out_, "TER   %5d      %3s %1s%4d\n", temporalcount, p.resName.c_str(), p.chain.c_str(), resNum);
+// The TER line after the residue of atom a, its insertion code in column
+// 27 where it has one.
+void ModelWriter::ter(const PrintedAtom& p, const PDBRecord& a) {
+    const char code[2] = {a.insertion == ' ' ? '\0' : a.insertion, '\0'};
+    std::fprintf(out_, "TER   %5d      %3s %1s%4d%s\n", temporalcount, p.resName.c_str(), p.chain.c_str(), a.resNum,
+                 code);
 }
 
 // A chain change writes a TER naming the atom before in the model's list;
@@ -446,12 +453,12 @@ void ModelWriter::writeAtom(int j, bool asRead) {
     if (p.chain != currentChain_) {
         currentChain_ = p.chain;
         const int prev = std::max(1, j - 1);
-        ter(printed(prev, false), m_.PDB[prev].resNum);
+        ter(printed(prev, false), m_.PDB[prev]);
         ++temporalcount;
     }
     std::fputs(atomRecord(p, temporalcount, a).c_str(), out_);
     last_ = p;
-    lastResNum_ = a.resNum;
+    lastAtom_ = j;
     wroteAny_ = true;
 }
 
@@ -479,11 +486,12 @@ void ModelWriter::write() {
             std::fprintf(stderr,
                          "  > WRITE_coords_pdb: *WARNING* something went wrong with Model %3d atom %4d %s %4s %4d\n",
                          m_.modelNumber, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum);
+            MarkCommandFailed();  // an atom held and not written: the file is not the model
         }
     }
     if (modelShown() && wroteAny_) {
         ++temporalcount;
-        ter(last_, lastResNum_);
+        ter(last_, m_.PDB[lastAtom_]);
     }
     for (const std::string& l : metalLines_) std::fprintf(out_, "HETATM%5d %s\n", ++temporalcount, l.c_str());
     if (!rasmol_ && modelShown()) std::fprintf(out_, "ENDMDL\n");

@@ -103,6 +103,21 @@ bool appendFixed(std::string& text, float value, int width, int decimals) {
 
 }  // namespace
 
+bool PutRightAligned(char* to, int width, long long value) {
+    char digits[24];
+    int count = 0;
+    unsigned long long rest = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (value < 0) digits[count++] = '-';
+    if (count > width) return false;
+    std::memset(to, ' ', static_cast<size_t>(width - count));
+    for (int k = 0; k < count; ++k) to[width - 1 - k] = digits[k];
+    return true;
+}
+
 void AppendFormattedFloat(std::string& text, const char* format, float value) {
     FixedConversion c;
     if (plainFixedConversion(format, c)) {

@@ -60,6 +60,12 @@ bool DecodeUtf16(std::string& text);
 // printf rounds them). Any other format goes to printf.
 void AppendFormattedFloat(std::string& text, const char* format, float value);
 
+// What "%*d" prints of `value` in `width` columns, written at `to` without
+// printf: the number right-aligned, blanks before it. False, nothing
+// written, when it needs more columns. Writers of fixed columns call it for
+// every line of a file.
+bool PutRightAligned(char* to, int width, long long value);
+
 // The fewest decimals, `fewest` at least, that print a value read from a
 // file so that it reads back as the same float: 0.025 keeps its three
 // decimals where a form's usual two would write 0.03. At most 7.

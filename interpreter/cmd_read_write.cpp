@@ -301,9 +301,12 @@ void writeModelAtoms(ModelRecord& model, std::FILE* out) {
     std::string buffer;
     for (int i = 1; i <= AtomsHeld(model); ++i) {
         const std::string_view line = CurrentAtomLine(model, i, buffer);
-        if (line.empty()) std::fputs(PdbAtomRecord(model, i).c_str(), out);
-        else
-            std::fprintf(out, "%.*s\n", static_cast<int>(line.size()), line.data());
+        if (line.empty()) {
+            std::fputs(PdbAtomRecord(model, i).c_str(), out);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), out);
+            std::fputc('\n', out);
+        }
     }
 }
 

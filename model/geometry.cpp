@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/coordinate_math.h"
+#include "core/text.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -305,29 +306,15 @@ void CoordinateColumns(float v, char* to) {
 
 namespace {
 
-// Columns 31-54 of a PDB atom line for the coordinates an atom has now.
-std::string_view coordinateColumns(const PDBRecord& a, char (&columns)[24]) {
-    for (int c = 0; c < 3; ++c) CoordinateColumns(a.xyz[c], columns + 8 * c);
-    return std::string_view(columns, sizeof columns);
-}
-
-// The number right-aligned in `width` columns of the line from `from`
-// (0-based); false, the line unchanged, when it needs more.
-bool putNumber(std::string& line, size_t from, size_t width, int number) {
-    char text[16];
-    const int n = std::snprintf(text, sizeof text, "%*d", static_cast<int>(width), number);
-    if (n < 0 || static_cast<size_t>(n) > width) return false;
-    line.replace(from, width, text, width);
-    return true;
-}
-
-// Columns 22-26 of the line: the chain and residue number an atom has now,
-// in place of the residue order the reader keeps there. A number of five
-// characters takes column 27 too (the reader reads 23-27), where no
-// insertion code goes with such numbers.
-void chainAndNumberColumns(const PDBRecord& a, std::string& line) {
+// Columns 22-27 of the line: the chain, residue number and insertion code
+// the atom has now, in place of the residue order the reader keeps in
+// 22-26 and the code as read. A number of five characters takes column 27
+// too (the reader reads 23-27), which leaves no room for a code.
+void residueColumns(const PDBRecord& a, char* line) {
     line[21] = a.chain[0] ? a.chain[0] : ' ';
-    if (!putNumber(line, 22, 4, a.resNum) && !putNumber(line, 22, 5, a.resNum)) line.replace(22, 4, "****");
+    line[26] = a.insertion;
+    if (!PutRightAligned(line + 22, 4, a.resNum) && !PutRightAligned(line + 22, 5, a.resNum))
+        std::memcpy(line + 22, "****", 4);
 }
 
 }  // namespace
@@ -338,11 +325,12 @@ std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string
     const PDBRecord& atom = model.PDB[k];
     line.assign(held);
     if (line.size() < 54) line.resize(54, ' ');
-    chainAndNumberColumns(atom, line);
-    char columns[24];
-    line.replace(30, 24, coordinateColumns(atom, columns));
+    char* text = &line[0];
+    residueColumns(atom, text);
+    for (int c = 0; c < 3; ++c) CoordinateColumns(atom.xyz[c], text + 30 + 8 * c);
     // The reader's lines hold the residue number again in columns 81-85.
-    if (line.size() >= AtomLines::kPdbColumns && !putNumber(line, 80, 5, atom.resNum)) line.replace(80, 5, "*****");
+    if (line.size() >= AtomLines::kPdbColumns && !PutRightAligned(text + 80, 5, atom.resNum))
+        std::memcpy(text + 80, "*****", 5);
     return line;
 }
 

@@ -341,6 +341,7 @@ PDBRecord& InitPDBRecord(PDBRecord& a) {
     a.element.clear();
     a.elementRead.clear();
     a.chainNumber = 1;
+    a.insertion = ' ';
     a.bRead = a.occRead = a.u2 = a.u2Crit = 0;
     return a;
 }
@@ -349,6 +350,7 @@ DihedralRecord& InitDihedrals(DihedralRecord& r) {
     r.present = false;
     r.selected = r.badResidue = 0;
     r.natoms = r.resOrder = r.resNum = r.resNumRead = 0;
+    r.insertion = r.insertionRead = ' ';
     r.resName.clear();
     r.threeLetter.clear();
     r.oneLetter.clear();

@@ -83,12 +83,19 @@ struct PDBRecord {
     FixedStr<5> segId;
     FixedStr<3> element;
     FixedStr<3> elementRead;  // the file's element symbol, upper case; empty where it gives none
+    // The residue's insertion code (24A, 24B under one number), a blank for
+    // none: part of the residue's name, as its number and chain are
+    // (ResidueKey in model/residues.h).
+    char insertion = ' ';
 };
 
 struct DihedralRecord {
     bool present = false;
     uint8_t selected = 0, badResidue = 0;
     int natoms = 0, resOrder = 0, resNum = 0, resNumRead = 0;
+    // The insertion code beside resNum (a blank for none) and as read,
+    // given back with the numbers as read.
+    char insertion = ' ', insertionRead = ' ';
     FixedStr<5> resName, threeLetter;
     FixedStr<2> oneLetter;
     FixedStr<40> fullName;

@@ -385,17 +385,6 @@ void takeFirstAndLastResidue() {
     LastResidue = MODELS[1].PDB[MODELS[1].natoms].resNum;
 }
 
-// The insertion code atom i of a model's file gave it, blank when none.
-char InsertionCodeOfAtom(const ModelRecord& m, int i) {
-    const std::string_view line = m.atomLine[static_cast<size_t>(i)];
-    if (!line.empty()) return line.size() > 26 ? line[26] : ' ';
-    for (const char* item : {"pdbx_PDB_ins_code", "PDB_ins_code"}) {
-        const std::string code = m.cif.value(static_cast<size_t>(i), item, m.PDB[i]);
-        if (!code.empty()) return code[0];
-    }
-    return ' ';
-}
-
 }  // namespace
 
 std::string_view InsertionCodeOf(std::string_view code) {
@@ -415,16 +404,22 @@ std::string SequenceCodeText(int resNum, std::string_view code) {
     return std::string(code);
 }
 
+char InsertionCodeIn(std::string_view field) {
+    const size_t at = field.find_first_not_of(' ');
+    if (at == std::string_view::npos || field == "?" || field == ".") return ' ';
+    return std::isgraph(static_cast<unsigned char>(field[at])) ? field[at] : ' ';
+}
+
+std::string ResidueNumberText(int resNum, char insertion) {
+    std::string text = std::to_string(resNum);
+    if (insertion != ' ') text += insertion;
+    return text;
+}
+
 std::vector<std::string> SequenceCodesOf(const ModelRecord& m) {
     const int residues = ResiduesHeld(m);
     std::vector<std::string> codes(static_cast<size_t>(residues) + 1);
-    for (int r = 1; r <= residues; ++r) codes[r] = std::to_string(m.DIH[r].resNum);
-    for (int i = 1; i <= AtomsHeld(m); ++i) {
-        const int r = m.PDB[i].resIndex;
-        if (r < 1 || r > residues || (i > 1 && m.PDB[i - 1].resIndex == r)) continue;
-        const char code = InsertionCodeOfAtom(m, i);
-        if (code != ' ' && std::isgraph(static_cast<unsigned char>(code))) codes[r] += code;
-    }
+    for (int r = 1; r <= residues; ++r) codes[r] = ResidueNumberText(m.DIH[r].resNum, m.DIH[r].insertion);
     return codes;
 }
 
@@ -551,6 +546,9 @@ void renumberAtoms(ModelRecord& model, int start) {
         a.resNum = base +
                    (a.resNumRead != prev.resNumRead || a.resIndex != prev.resIndex || a.chain != prev.chain ? 1 : 0);
     }
+    // Each residue has a number of its own now: no code tells residues of
+    // one number apart.
+    for (int i = 1; i <= n; ++i) model.PDB[i].insertion = ' ';
 }
 
 }  // namespace
@@ -566,7 +564,10 @@ int resetResidueNumbers(const char* range, int start) {
         // again from `start` in both.
         for (int i = 1; i <= AtomsHeld(model); ++i) {
             const PDBRecord& a = model.PDB[i];
-            if (a.resIndex >= 1 && a.resIndex <= ResiduesHeld(model)) model.DIH[a.resIndex].resNum = a.resNum;
+            if (a.resIndex >= 1 && a.resIndex <= ResiduesHeld(model)) {
+                model.DIH[a.resIndex].resNum = a.resNum;
+                model.DIH[a.resIndex].insertion = ' ';
+            }
         }
         ModelAtomsChanged(m);
     }
@@ -579,10 +580,16 @@ int restoreResidueNumbers(const char* range) {
     if (!modelRange(range, first, last)) return 0;
     for (int m = first; m <= last && static_cast<size_t>(m) < MODELS.size(); ++m) {
         ModelRecord& model = MODELS[m];
-        const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
-        for (int i = 1; i <= n; ++i) model.PDB[i].resNum = model.PDB[i].resNumRead;
-        for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r)
+        const int n = AtomsHeld(model), residues = ResiduesHeld(model);
+        for (int r = 1; r <= residues; ++r) {
             model.DIH[r].resNum = model.DIH[r].resNumRead;
+            model.DIH[r].insertion = model.DIH[r].insertionRead;
+        }
+        for (int i = 1; i <= n; ++i) {
+            PDBRecord& a = model.PDB[i];
+            a.resNum = a.resNumRead;
+            if (a.resIndex >= 1 && a.resIndex <= residues) a.insertion = model.DIH[a.resIndex].insertionRead;
+        }
         // The renumbering moved the model's first residue number too.
         if (n >= 1) model.firstResNum = model.PDB[1].resNumRead;
         ModelAtomsChanged(m);

@@ -14,28 +14,44 @@
 
 namespace quillon {
 
-// What tells the residues of consecutive atoms apart: residue number and
-// chain id (and, as a reader found them, the insertion code: SameResidue).
-// A change of chain always starts a new residue, also when the new chain
-// begins with the number the last one ended with.
+// A residue's name in a model: its number, chain id and insertion code
+// (24, 24A and 24B are three residues). Every lookup, walk and match of
+// residues compares this whole key, never the number alone. A change of
+// chain always starts a new residue, also when the new chain begins with
+// the number the last one ended with.
 struct ResidueKey {
     int resNum = 0;
     char chain = ' ';
+    char insertion = ' ';
 
-    bool operator==(const ResidueKey& o) const { return resNum == o.resNum && chain == o.chain; }
+    bool operator==(const ResidueKey& o) const {
+        return resNum == o.resNum && chain == o.chain && insertion == o.insertion;
+    }
     bool operator!=(const ResidueKey& o) const { return !(*this == o); }
 };
 
-inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0]}; }
+inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0], atom.insertion}; }
+inline ResidueKey ResidueKeyOf(const DihedralRecord& residue) {
+    return {residue.resNum, residue.chain[0], residue.insertion};
+}
 
 // Whether two consecutive atoms of a model are atoms of one residue: the
-// same residue key and the same residue of the model's table. A reader
-// opens a residue of its own at a change of insertion code (24, 24A, 24B
-// under one number), which the key alone does not tell; every walk that
-// splits a model's atoms into residues asks this.
+// same residue key and the same residue of the model's table (a residue
+// met again after others, as rows of several models a file does not
+// number, is a residue of its own). Every walk that splits a model's atoms
+// into residues asks this.
 inline bool SameResidue(const PDBRecord& a, const PDBRecord& b) {
     return ResidueKeyOf(a) == ResidueKeyOf(b) && a.resIndex == b.resIndex;
 }
+
+// The insertion code a file's field gives ("A" of a PDB column 27 or an
+// mmCIF pdbx_PDB_ins_code): its first character, a blank for a field that
+// is empty, blank or unknown ("?", ".").
+char InsertionCodeIn(std::string_view field);
+
+// The residue number and insertion code as a residue's name is written in
+// a text, "24" or "24B".
+std::string ResidueNumberText(int resNum, char insertion);
 
 // The letter of a chain field, a blank for a field left empty: files
 // without chain ids give either.
@@ -49,11 +65,8 @@ std::string_view InsertionCodeOf(std::string_view code);
 // row written names the residue by.
 std::string SequenceCodeText(int resNum, std::string_view code);
 
-// The sequence codes of a model's residues 1..nres (entry 0 unused) as
-// its file gave them: the residue number, then the insertion code of the
-// residue's first atom where the file gave one (column 27 of a PDB line,
-// pdbx_PDB_ins_code of an mmCIF row, PDB_ins_code of an NMR-STAR row): 24,
-// 24A, 24B. One walk over the model's atoms.
+// The sequence codes of a model's residues 1..nres (entry 0 unused): the
+// residue number, then its insertion code where it has one: 24, 24A, 24B.
 std::vector<std::string> SequenceCodesOf(const ModelRecord& m);
 
 // The residues the session holds: those of model 1 when models are held,

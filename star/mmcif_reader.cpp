@@ -283,7 +283,7 @@ private:
     std::string firstAgainInFirst_;
     void sayRepeatedResidues() const;
     int lastNumber_ = 0;
-    std::string lastResidue_, lastChain_, lastInsertion_;
+    std::string lastResidue_, lastChain_;
 };
 
 bool ModelsOfLoop::startModel(std::string_view number, size_t rows) {
@@ -393,8 +393,7 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     a.segId = "    ";  // no segment: as a PDB file without one is read
     a.elementRead = ElementSymbol(First(loop, row, cols_.element));
     a.resNum = a.resNumRead = number;
-    if (newResidue && insertion != lastInsertion_ && number == lastNumber_ && chainId == lastChain_)
-        builder_.openResidueAtNextAtom();
+    a.insertion = InsertionCodeIn(insertion);
     SetAtomCoordinates(a, static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
     double occupancy = 1.0, b = 0.0;
     NumberIn(First(loop, row, cols_.occupancy), occupancy);
@@ -414,7 +413,6 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     lastNumber_ = number;
     lastResidue_ = residue;
     lastChain_ = chainId;
-    lastInsertion_ = insertion;
     return true;
 }
 

@@ -499,12 +499,16 @@ void NefReader::sequenceRow(const std::vector<std::string_view>& values, int lin
     s.index = s.seqIndex = nres_;
     std::string_view chain = " ";
     int resNum = 0;
+    char insertion = ' ';
     std::string resName, linking;
     for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
         const std::string_view v = values[i];
         const bool null = v == "." || v == "?";
         if (Contains(tags[i], "_nef_sequence.chain_code") && !null && !Contains(v, "AXI")) chain = v;
-        if (Contains(tags[i], "_nef_sequence.sequence_code") && !null) resNum = AtoiOf(v);
+        if (Contains(tags[i], "_nef_sequence.sequence_code") && !null) {
+            resNum = AtoiOf(v);
+            insertion = InsertionCodeIn(InsertionCodeOf(v));
+        }
         if (Contains(tags[i], "_nef_sequence.residue_name")) resName = v;
         if (Contains(tags[i], "_nef_sequence.linking")) linking = v;
     }
@@ -512,7 +516,7 @@ void NefReader::sequenceRow(const std::vector<std::string_view>& values, int lin
     s.resName = resName;
     if (modelsKeepResidues_) return;
 
-    AddSequenceResidue(nres_, resNum, resName, s.chain, chainNumber_);
+    AddSequenceResidue(nres_, resNum, insertion, resName, s.chain, chainNumber_);
     ModelRecord& m = MODELS[0];
     if (Contains(linking, "start") && m.firstResNum == 0) m.firstResNum = resNum;
     if (Contains(linking, "end")) m.lastResNum = resNum;

@@ -205,10 +205,9 @@ private:
     void beginSequence();
 
     bool nextResidue(int line);
-    void addResidue(int number, const std::string& name, char chain);
+    void addResidue(int number, char insertion, const std::string& name, char chain);
     void sequenceRow(const std::vector<std::string_view>& values, int line);
     void assemblyRow(const std::vector<std::string_view>& values, int line);
-    void keepSequenceCodes();
     bool compIndexLoop(const std::vector<StarToken>& tags);
     void compIndexRow(const std::vector<std::string_view>& values);
     void numberByAuthor();
@@ -248,9 +247,6 @@ private:
     bool sequenceFrame_ = false;  // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
     int assemblyResidues_ = 0;  // read from an assembly frame's residue rows
-    // By residue (from 1): the author's code of a residue that carries an
-    // insertion code (24B), empty for the others.
-    std::vector<std::string> sequenceCodes_;
     int entityRowsOfAssembly_ = 0;  // entity rows of the open frame that the assembly gave already
 
     // The author's codes of the open entity frame's residues (its
@@ -422,7 +418,6 @@ void StarReader::beginSequence() {
     if (!sequenceStarted_) {
         sequenceStarted_ = true;
         resno_ = chainNumber_ = 0;
-        sequenceCodes_.clear();
         std::vector<SeqStarRecord>(1).swap(seqstar);
         std::vector<SeqNefRecord>(1).swap(seqnef);
         StartSequence();
@@ -507,7 +502,6 @@ void StarReader::endSection() {
             numberByAuthor();
             EndSequence(resno_, chainNumber_);
             BuildNEFseqrecords();
-            keepSequenceCodes();
             if (entityRowsOfAssembly_ > 0)
                 std::printf("  %9d residues of the entity are those of the assembly read: not added again \n",
                             entityRowsOfAssembly_);
@@ -593,7 +587,6 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
                     resno_);
         StartSequence();
         resno_ = chainNumber_ = 0;
-        sequenceCodes_.clear();
     }
     if (!nextResidue(line)) return;
     const std::vector<std::string>& tags = *tags_;
@@ -607,12 +600,10 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
     else if (const std::string_view* e = value("Entity_assembly_ID"))
         chain = ChainOfEntity(*e);
     int number = 0;
+    char insertion = ' ';
     if (const std::string_view* v = value("Auth_seq_ID")) {
         IntegerOf(*v, number);
-        if (!InsertionCodeOf(*v).empty()) {
-            sequenceCodes_.resize(std::max<size_t>(sequenceCodes_.size(), resno_ + 1));
-            sequenceCodes_[resno_] = std::string(*v);
-        }
+        insertion = InsertionCodeIn(InsertionCodeOf(*v));
     } else if (const std::string_view* c = value("Comp_index_ID")) {
         IntegerOf(*c, number);
     }
@@ -620,16 +611,8 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
     if (const std::string_view* v = value("Comp_ID")) name = v->substr(0, 3);
     else if (const std::string_view* a = value("Auth_comp_ID"))
         name = a->substr(0, 3);
-    addResidue(number, name, chain);
+    addResidue(number, insertion, name, chain);
     ++assemblyResidues_;
-}
-
-// The NEF rows of the residues whose author codes carry an insertion code
-// name them so (24, 24B, 24C), as the rows of a NEF file do, rather than
-// by their number alone.
-void StarReader::keepSequenceCodes() {
-    for (size_t r = 1; r < sequenceCodes_.size() && r < seqnef.size(); ++r)
-        if (!sequenceCodes_[r].empty()) seqnef[r].row.setValueOf("_nef_sequence.sequence_code", sequenceCodes_[r]);
 }
 
 // An entity's rows after the assembly's residue rows are the residues of
@@ -662,12 +645,12 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
     s.chain = std::string(1, chain);
     if (assembled) ++entityRowsOfAssembly_;
     else
-        addResidue(s.number, s.resName.c_str(), chain);
+        addResidue(s.number, ' ', s.resName.c_str(), chain);
 }
 
 // The residue counted last (resno_) added to the sequence.
-void StarReader::addResidue(int number, const std::string& name, char chain) {
-    AddSequenceResidue(resno_, number, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
+void StarReader::addResidue(int number, char insertion, const std::string& name, char chain) {
+    AddSequenceResidue(resno_, number, insertion, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
     ModelRecord& m = MODELS[0];
     if (resno_ == 1) m.firstResNum = number;
     m.lastResNum = number;
@@ -701,9 +684,10 @@ void StarReader::compIndexRow(const std::vector<std::string_view>& values) {
     authorCodes_[EntityIndexKey(entity, index)] = std::string(values[compAuthorColumn_]);
 }
 
-// The residues of the entity frame that ends, numbered by their author's
-// codes: its rows keep them as their numbers (Num), so that the sequence
-// written names the residues as its shifts do.
+// The residues of the entity frame that ends, named by their author's
+// codes, number and insertion code (24B): its rows keep the numbers as
+// their Num, so that the sequence written names the residues as its shifts
+// do.
 void StarReader::numberByAuthor() {
     if (authorCodes_.empty() || assemblyResidues_ > 0) return;
     ModelRecord& m = MODELS[0];
@@ -714,10 +698,7 @@ void StarReader::numberByAuthor() {
         if (code == authorCodes_.end()) code = authorCodes_.find(EntityIndexKey(0, row.order));
         int number = 0;
         if (code == authorCodes_.end() || !IntegerOf(code->second, number)) continue;
-        if (!InsertionCodeOf(code->second).empty()) {
-            sequenceCodes_.resize(std::max(sequenceCodes_.size(), k + 1));
-            sequenceCodes_[k] = code->second;
-        }
+        m.DIH[k].insertion = m.DIH[k].insertionRead = InsertionCodeIn(InsertionCodeOf(code->second));
         if (number == row.number) continue;
         row.number = m.DIH[k].resNum = m.DIH[k].resNumRead = number;
         for (int i = 0; i < row.row.ntags; ++i)
@@ -770,7 +751,6 @@ bool StarReader::sequenceOfAssembly() {
     for (size_t r = 1; r < seqstar.size(); ++r) rowsOfEntity[seqstar[r].entity].push_back(r);
     StartSequence();
     resno_ = chainNumber_ = 0;
-    sequenceCodes_.clear();
     bool full = false;
     auto add = [&](size_t r, char chain) {
         if (resno_ + 1 >= MAXRES) {
@@ -782,7 +762,7 @@ bool StarReader::sequenceOfAssembly() {
             return;
         }
         ++resno_;
-        addResidue(seqstar[r].number, seqstar[r].resName.c_str(), chain);
+        addResidue(seqstar[r].number, ' ', seqstar[r].resName.c_str(), chain);
     };
     std::unordered_set<int> assembled;
     std::string chains;

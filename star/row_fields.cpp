@@ -349,7 +349,8 @@ void StartSequence() {
     for (ChainRecord& c : m.chains) InitChains(c);
 }
 
-void AddSequenceResidue(int index, int resNum, const std::string& resName, const FixedStr<2>& chain, int& chainNumber) {
+void AddSequenceResidue(int index, int resNum, char insertion, const std::string& resName, const FixedStr<2>& chain,
+                        int& chainNumber) {
     ModelRecord& m = MODELS[0];
     if (m.DIH.size() < static_cast<size_t>(index) + 2) m.DIH.resize(std::max<size_t>(2 * m.DIH.size(), index + 2));
     DihedralRecord& d = InitDihedrals(m.DIH[index]);
@@ -366,6 +367,7 @@ void AddSequenceResidue(int index, int resNum, const std::string& resName, const
     d.present = true;
     d.resOrder = index;
     d.resNum = d.resNumRead = resNum;
+    d.insertion = d.insertionRead = insertion;
     d.resName = resName;
     d.chain = chain;
     d.chainNumber = static_cast<uint16_t>(number);

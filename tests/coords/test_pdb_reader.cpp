@@ -491,6 +491,13 @@ TEST_F(PdbReaderTest, InsertionCodesKeepTheNumberAndOpenResiduesOfTheirOwn) {
     EXPECT_EQ(m.DIH[2].resNum, 52);
     EXPECT_EQ(m.PDB[2].resIndex, 2);
     EXPECT_EQ(m.PDB[2].atomKey, 1 + 52 * 100 - 1);
+    // The code is the residue's, held beside its number: 52 and 52A differ
+    // by their key alone.
+    EXPECT_EQ(m.PDB[2].insertion, 'A');
+    EXPECT_EQ(m.DIH[2].insertion, 'A');
+    EXPECT_EQ(m.DIH[1].insertion, ' ');
+    EXPECT_NE(ResidueKeyOf(m.PDB[1]), ResidueKeyOf(m.PDB[2]));
+    EXPECT_EQ(SequenceCodesOf(m)[2], "52A");
 }
 
 // Chains alike in their first eleven residues make an x-mer; two chains

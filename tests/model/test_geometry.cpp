@@ -227,9 +227,10 @@ TEST_F(GeometryTest, AtomLinesFollowTheCoordinates) {
     EXPECT_EQ(CurrentAtomLine(MODELS[1], 2, line), "");
 }
 
-// The chain and residue number written are those the atom holds now, over
-// the residue order the reader keeps in columns 22-26; a number too wide
-// for four columns takes the fifth (27), where the reader reads it.
+// The chain, residue number and insertion code written are those the atom
+// holds now, over the residue order the reader keeps in columns 22-26 and
+// the code it read in 27; a number too wide for four columns takes the
+// fifth (27), where the reader reads it.
 TEST_F(GeometryTest, AtomLinesFollowChainsAndResidueNumbers) {
     BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 171}});
     // The reader's 85 columns: the residue order in 22-26, the number in 81-85.
@@ -241,15 +242,18 @@ TEST_F(GeometryTest, AtomLinesFollowChainsAndResidueNumbers) {
     const struct {
         const char* chain;
         int number;
+        char insertion;
         const char* columns;  // 22-27
         const char* last;     // 81-85
-    } cases[] = {{"B", 1171, "B1171 ", " 1171"},
-                 {"", -3, "   -3 ", "   -3"},
-                 {"C", 12345, "C12345", "12345"},
-                 {"D", -123456, "D**** ", "*****"}};
+    } cases[] = {{"B", 1171, ' ', "B1171 ", " 1171"},
+                 {"B", 171, 'C', "B 171C", "  171"},
+                 {"", -3, ' ', "   -3 ", "   -3"},
+                 {"C", 12345, ' ', "C12345", "12345"},
+                 {"D", -123456, ' ', "D**** ", "*****"}};
     for (const auto& c : cases) {
         MODELS[1].PDB[1].chain = c.chain;
         MODELS[1].PDB[1].resNum = c.number;
+        MODELS[1].PDB[1].insertion = c.insertion;
         CurrentAtomLine(MODELS[1], 1, line);
         EXPECT_EQ(line.substr(21, 6), c.columns) << c.number;
         EXPECT_EQ(line.substr(80), c.last) << c.number;
