@@ -7,6 +7,7 @@
 
 #include "core/coordinate_math.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -98,6 +99,8 @@ bool measurePair(const ChargedGroupRecord& i, const ChargedGroupRecord& k, IonPa
     pair.chain2 = k.chain;
     pair.resNum1 = i.resNum;
     pair.resNum2 = k.resNum;
+    pair.insertion1 = i.insertion;
+    pair.insertion2 = k.insertion;
     pair.resName1 = i.resName;
     pair.resName2 = k.resName;
     pair.type = GetTypeIp(pair.rCC, pair.rO1N1, pair.rO1N2, pair.rO2N1, pair.rO2N2);
@@ -111,7 +114,8 @@ bool oppositeCharges(const ChargedGroupRecord& a, const ChargedGroupRecord& b) {
 
 bool sameResidues(const IonPairSummary& s, const IonPairRecord& p) {
     return s.chain1 == p.chain1 && s.chain2 == p.chain2 && s.resName1 == p.resName1 && s.resName2 == p.resName2 &&
-           s.resNum1 == p.resNum1 && s.resNum2 == p.resNum2;
+           s.resNum1 == p.resNum1 && s.resNum2 == p.resNum2 && s.insertion1 == p.insertion1 &&
+           s.insertion2 == p.insertion2;
 }
 
 // The summary of the pair's residues; -1 when there is none yet.
@@ -139,6 +143,8 @@ void addToSummary(std::vector<IonPairSummary>& summaries, const IonPairRecord& p
         s.chain2 = p.chain2;
         s.resNum1 = p.resNum1;
         s.resNum2 = p.resNum2;
+        s.insertion1 = p.insertion1;
+        s.insertion2 = p.insertion2;
         s.resName1 = p.resName1;
         s.resName2 = p.resName2;
         s.type = p.type;
@@ -173,13 +179,9 @@ std::vector<ChargedGroupRecord> FindChargedGroups() {
     for (int m : ModelsMeasured("ION_pairs")) {
         const ModelRecord& model = MODELS[m];
         bool inGroup = false;
-        int lastResNum = 0;
-        FixedStr<2> lastChain;
-        for (int i = 1; i <= model.natoms; ++i) {
+        for (int i = 1; i <= AtomsHeld(model); ++i) {
             const PDBRecord& a = model.PDB[i];
-            const bool newResidue = i == 1 || a.resNum != lastResNum || a.chain != lastChain;
-            lastResNum = a.resNum;
-            lastChain = a.chain;
+            const bool newResidue = i == 1 || !SameResidue(a, model.PDB[i - 1]);
             if (newResidue) {
                 inGroup = chargeOf(a.resName) != Charge::None;
                 if (!inGroup) continue;
@@ -189,6 +191,7 @@ std::vector<ChargedGroupRecord> FindChargedGroups() {
                 g.position = m;
                 g.chain = a.chain;
                 g.resNum = a.resNum;
+                g.insertion = a.insertion;
                 g.resOrder = a.resIndex;
                 g.resName = a.resName;
                 groups.push_back(g);
@@ -243,7 +246,7 @@ void PrintIoG(std::FILE* out, const std::vector<ChargedGroupRecord>& groups) {
     };
     for (const ChargedGroupRecord& g : groups) {
         std::fprintf(out, "\n Model: %3d %s", g.model, g.chain.c_str());
-        std::fprintf(out, " %3d %3s", g.resNum, g.resName.c_str());
+        std::fprintf(out, " %3s %3s", ResidueNumberText(g.resNum, g.insertion).c_str(), g.resName.c_str());
         std::fprintf(out, "  CA: ");
         print3(g.ca);
         std::fprintf(out, "  Centroid:");
@@ -259,8 +262,9 @@ void PrintPairs(std::FILE* out, IonPairTables& t) {
     if (DEBUG < 0) {
         for (const IonPairRecord& p : t.pairs) {
             std::fprintf(out, "\n Model: %3d", p.model);
-            std::fprintf(out, "  %3s %s %3d -- %3s %s %3d ", p.resName1.c_str(), p.chain1.c_str(), p.resNum1,
-                         p.resName2.c_str(), p.chain2.c_str(), p.resNum2);
+            std::fprintf(out, "  %3s %s %3s -- %3s %s %3s ", p.resName1.c_str(), p.chain1.c_str(),
+                         ResidueNumberText(p.resNum1, p.insertion1).c_str(), p.resName2.c_str(), p.chain2.c_str(),
+                         ResidueNumberText(p.resNum2, p.insertion2).c_str());
             std::fprintf(out, "  %-12s ", p.type.c_str());
             std::fprintf(out, "  [%7.2f   %7.2f %7.2f %7.2f %7.2f %7.2f]", p.theta, p.rCC, p.rO1N1, p.rO1N2, p.rO2N1,
                          p.rO2N2);
@@ -274,8 +278,9 @@ void PrintPairs(std::FILE* out, IonPairTables& t) {
     for (IonPairSummary& s : t.summaries) {
         GetTypeS(s);
         if (s.count <= kListedAbove) continue;
-        std::fprintf(out, "\n %3d   [%3s %s%3d] [%3s %s%3d]", ++listed, s.resName1.c_str(), s.chain1.c_str(), s.resNum1,
-                     s.resName2.c_str(), s.chain2.c_str(), s.resNum2);
+        std::fprintf(out, "\n %3d   [%3s %s%3s] [%3s %s%3s]", ++listed, s.resName1.c_str(), s.chain1.c_str(),
+                     ResidueNumberText(s.resNum1, s.insertion1).c_str(), s.resName2.c_str(), s.chain2.c_str(),
+                     ResidueNumberText(s.resNum2, s.insertion2).c_str());
         // The presence string keeps the width of a 40-model ensemble, so the
         // columns after it line up whatever the ensemble.
         std::fprintf(out, " %12s %-40s", s.type.c_str(), s.presence.text().c_str());

@@ -22,6 +22,7 @@ struct ChargedGroupRecord {
     int position = 9999;  // the model's place in the ensemble, 1..total_models
     FixedStr<2> chain{"U"};
     int resNum = 9999, resOrder = 9999;
+    char insertion = ' ';  // the residue's insertion code, beside resNum
     FixedStr<5> resName{"UNK"};
     float centroid[3] = {0, 0, 0}, ca[3] = {0, 0, 0}, vector[3] = {0, 0, 0};  // vector: centroid - CA
     float oxygen1[3] = {999, 999, 999}, oxygen2[3] = {999, 999, 999};         // 999 when absent
@@ -35,6 +36,7 @@ struct IonPairRecord {
     int serial = 9999, model = 9999, position = 9999;
     FixedStr<2> chain1{"U"}, chain2{"U"};
     int resNum1 = 9999, resNum2 = 9999;
+    char insertion1 = ' ', insertion2 = ' ';
     FixedStr<5> resName1{"UNK"}, resName2{"UNK"};
     FixedStr<15> type{"           "};
     float rCC = 999, rO1N1 = 999, rO1N2 = 999, rO2N1 = 999, rO2N2 = 999, theta = 999;
@@ -46,6 +48,7 @@ struct IonPairSummary {
     int serial = 9999;
     FixedStr<2> chain1{"U"}, chain2{"U"};
     int resNum1 = 9999, resNum2 = 9999;
+    char insertion1 = ' ', insertion2 = ' ';
     FixedStr<5> resName1{"UNK "}, resName2{"UNK "};
     FixedStr<15> type{"           "};
     ModelPresence presence{0};  // the class letter at each model position

@@ -2,8 +2,10 @@
 numpy recomputation from the PDB lines: the charged groups (centroids of the
 carboxylate, guanidinium, imidazole atoms and lysine NZ; CA-to-centroid
 vectors), every accepted pair with its class and six measures, and the
-summaries of the residue pairs found in more than 5 models. `see ion` on the
-48 models of 1brv is refused.
+summaries of the residue pairs found in more than 5 models. The same on the
+3 models of 1L2Y renumbered 9, 9A, 9B, 9C: each residue's group is its own
+(ASP 9's CA is ASP 9's, not PRO 9C's under the same number). `see ion` on
+the 48 models of 1brv is refused.
 
 Usage: test_ion_pairs.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -26,7 +28,8 @@ def groups_of(lines, model):
     """The charged groups of one model's ATOM lines, in order."""
     groups, last, group = [], None, None
     for line in lines:
-        res, chain, num, name = line[17:20], line[21], int(line[22:26]), line[12:16].strip()
+        res, chain, name = line[17:20], line[21], line[12:16].strip()
+        num = "%d%s" % (int(line[22:26]), line[26].strip())
         if (num, chain) != last:
             last, group = (num, chain), None
             if res in CENTROID:
@@ -84,16 +87,16 @@ def expected(text):
     return groups, pairs
 
 
-PAIR = re.compile(r"Model:\s+(\d+)  (\w+) (\w) +(-?\d+) -- (\w+) (\w) +(-?\d+)   (.{12})   \[(.*)\]")
-SUMMARY = re.compile(r"^ +\d+   \[(\w+) (\w) *(-?\d+)\] \[(\w+) (\w) *(-?\d+)\] (.{12}) (.{40})"
+PAIR = re.compile(r"Model:\s+(\d+)  (\w+) (\w) +(-?\d+[A-Z]?) -- (\w+) (\w) +(-?\d+[A-Z]?)   (.{12})   \[(.*)\]")
+SUMMARY = re.compile(r"^ +\d+   \[(\w+) (\w) *(-?\d+[A-Z]?)\] \[(\w+) (\w) *(-?\d+[A-Z]?)\] (.{12}) (.{40})"
                      r"(..)s (..)n (..)c (..)i \[(.*)\]$", re.M)
 
 
-def check_ensemble(binary, lib, data):
-    with open(os.path.join(data, "6qeu_upload.pdb")) as f:
+def check_ensemble(binary, lib, data, name):
+    with open(os.path.join(data, name)) as f:
         groups, pairs = expected(f.read())
-    with scratch(data, "6qeu_upload.pdb") as work:
-        run(binary, lib, work, "read pdb 6qeu_upload.pdb\ndebug -1\nsee ion ion.txt\nquit\n")
+    with scratch(data, name) as work:
+        run(binary, lib, work, "read pdb %s all\ndebug -1\nsee ion ion.txt\nquit\n" % name)
         with open(os.path.join(work, "ion.txt")) as f:
             out = f.read()
     assert "Number of charged groups: %d " % len(groups) in out, (len(groups), out[:200])
@@ -101,7 +104,7 @@ def check_ensemble(binary, lib, data):
     printed = PAIR.findall(out)
     assert len(printed) == len(pairs) > 0, (len(printed), len(pairs))
     for p, want in zip(printed, pairs):
-        got = (p[1], p[2], int(p[3]), p[4], p[5], int(p[6]))
+        got = (p[1], p[2], p[3], p[4], p[5], p[6])
         assert (int(p[0]), got, p[7].strip()) == (want["model"], want["key"], want["kind"]), (p, want)
         assert np.allclose([float(v) for v in p[8].split()], want["values"], atol=0.01), (p, want)
     check_summaries(out, pairs)
@@ -113,9 +116,10 @@ def check_summaries(out, pairs):
         by_key.setdefault(p["key"], []).append(p)
     wanted = [(k, ps) for k, ps in by_key.items() if len(ps) > 5]
     printed = SUMMARY.findall(out)
-    assert len(printed) == len(wanted) > 0, (len(printed), len(wanted))
+    assert len(printed) == len(wanted), (len(printed), len(wanted))
+    assert wanted or len({p["model"] for p in pairs}) <= 5, "no pair of more than 5 models listed"
     for s, (key, ps) in zip(printed, wanted):
-        assert (s[0], s[1], int(s[2]), s[3], s[4], int(s[5])) == key, (s, key)
+        assert tuple(s[:6]) == key, (s, key)
         means = np.mean([p["values"] for p in ps], axis=0)
         assert s[6].strip() == kind(means[1], means[2:]), (s, means)
         letters = {"Salt bridge": "s", "N-O bridge": "n", "C-C bridge": "c", "LR ion-pair": "i"}
@@ -144,7 +148,8 @@ def check_refused(binary, lib, data):
 
 def main():
     binary, lib, data = sys.argv[1:4]
-    check_ensemble(binary, lib, data)
+    check_ensemble(binary, lib, data, "6qeu_upload.pdb")
+    check_ensemble(binary, lib, data, "1l2y_insertion_codes.pdb")
     check_refused(binary, lib, data)
     print("ion pairs: ok")
 
