@@ -280,6 +280,7 @@ void describeSide(AtomDesc& d, const NoeAtRecord& res, int slot) {
     d.chain = res.chain;
     d.chainNumber = res.chainNumber;
     d.resNum = res.resNum;
+    d.insertion = res.insertion;
     d.resNumRead = res.resNumRead;
     d.resName = res.resName;
     d.atomName = res.obsName[slot];
@@ -315,6 +316,7 @@ void PrepareObservableTable() {
         rec.present = true;
         rec.resOrder = res.resOrder;
         rec.resNum = res.resNum;
+        rec.insertion = res.insertion;
         rec.resNumRead = res.resNumRead;
         rec.resName = res.resName;
         rec.chain = res.chain;
@@ -404,7 +406,8 @@ float FindExpectedNoes(const std::string& method, float asked) {
         for (int i = 1; i <= residues; ++i)
             for (int j : reach[i]) {
                 const NoeAtRecord &ri = NoeAt[i], &rj = NoeAt[j];
-                const bool sameResidue = ri.resNum == rj.resNum && ri.resName == rj.resName;
+                const bool sameResidue = ri.resNum == rj.resNum && ri.insertion == rj.insertion &&
+                                         ri.resName == rj.resName;
                 for (int a = 0; a < ri.nobs; ++a)
                     for (int b = 0; b < rj.nobs; ++b) {
                         if (sameResidue && ri.obsName[a] == rj.obsName[b]) continue;

@@ -63,11 +63,11 @@ KeptResolutions::LayoutKey KeptResolutions::layoutKeyOf(const ModelRecord& model
     LayoutKey key;
     for (int i = 1; i <= AtomsHeld(model); ++i) {
         const PDBRecord& a = model.PDB[i];
-        key.atoms.push_back({a.resNum, a.chainNumber, a.atomName, a.chain, a.resName});
+        key.atoms.push_back({a.resNum, a.chainNumber, a.atomName, a.chain, a.resName, a.insertion});
     }
     for (int k = 1; k <= ResiduesHeld(model); ++k) {
         const DihedralRecord& d = model.DIH[k];
-        key.residues.push_back({d.resNum, d.chainNumber, d.chain});
+        key.residues.push_back({d.resNum, d.chainNumber, d.chain, d.insertion});
     }
     return key;
 }
@@ -81,7 +81,8 @@ bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& mod
     for (size_t k = 0; k < key.residues.size(); ++k) {
         const ResidueKey& r = key.residues[k];
         const DihedralRecord& d = model.DIH[k + 1];
-        if (r.resNum != d.resNum || r.chainNumber != d.chainNumber || r.chain != d.chain) return false;
+        if (r.resNum != d.resNum || r.insertion != d.insertion || r.chainNumber != d.chainNumber || r.chain != d.chain)
+            return false;
     }
     return true;
 }
@@ -104,19 +105,20 @@ KeptResolutions::DescriptionKey::DescriptionKey(const AtomDesc& d)
       chain(d.chain),
       resNum(d.resNum),
       resOrder(d.resOrder),
+      insertion(d.insertion),
       libAssigned(d.libAssigned),
       firstOccurrence(d.firstOccurrence),
       wildcards(d.wildcards) {}
 
 bool KeptResolutions::DescriptionKey::describes(const AtomDesc& d) const {
     return atomName == d.atomName && iupacName == d.nameColumns[NOM_IUPAC] && resName == d.resName &&
-           chain == d.chain && resNum == d.resNum && resOrder == d.resOrder && libAssigned == d.libAssigned &&
-           firstOccurrence == d.firstOccurrence && wildcards == d.wildcards;
+           chain == d.chain && resNum == d.resNum && insertion == d.insertion && resOrder == d.resOrder &&
+           libAssigned == d.libAssigned && firstOccurrence == d.firstOccurrence && wildcards == d.wildcards;
 }
 
 bool KeptResolutions::DescriptionKey::operator==(const DescriptionKey& o) const {
     return atomName == o.atomName && iupacName == o.iupacName && resName == o.resName && chain == o.chain &&
-           resNum == o.resNum && resOrder == o.resOrder && libAssigned == o.libAssigned &&
+           resNum == o.resNum && insertion == o.insertion && resOrder == o.resOrder && libAssigned == o.libAssigned &&
            firstOccurrence == o.firstOccurrence && wildcards == o.wildcards;
 }
 

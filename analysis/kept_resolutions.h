@@ -76,6 +76,7 @@ private:
         FixedStr<5> resName;
         FixedStr<2> chain;
         int resNum = 0, resOrder = 0;
+        char insertion = ' ';
         uint8_t libAssigned = 0, firstOccurrence = 0;
         WildcardRule wildcards = WildcardRule::Library;
 
@@ -100,11 +101,13 @@ private:
         AtomName atomName;
         FixedStr<2> chain;
         FixedStr<5> resName;
+        char insertion = ' ';
     };
     struct ResidueKey {
         int resNum = 0;
         uint16_t chainNumber = 0;
         FixedStr<2> chain;
+        char insertion = ' ';
     };
     // The labels of a layout's first model, compared at each measure.
     struct LayoutKey {

@@ -10,6 +10,7 @@
 #include "core/columns.h"
 #include "core/paging.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "model/name_words.h"
@@ -67,7 +68,8 @@ int pageLength(int reserved) { return ScreenPageLength(reserved, 40); }
 int halfScreenPageLength() { return Interactive && Rows / 2 >= 1 ? Rows / 2 : 20; }
 
 std::string side(const AtomDesc& d) {
-    return Formatted("%3s%2s %3d %-4s", d.resName.c_str(), d.chain.c_str(), d.resNum, d.atomName.c_str());
+    return Formatted("%3s%2s %3s %-4s", d.resName.c_str(), d.chain.c_str(),
+                     ResidueNumberText(d.resNum, d.insertion).c_str(), d.atomName.c_str());
 }
 
 std::string bounds(const NoeRecord& r, bool shown) {

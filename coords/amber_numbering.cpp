@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
+#include "model/residues.h"
 #include "core/failure.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -66,7 +67,8 @@ const std::vector<int>& AmberOrder::run() {
 void AmberOrder::hydrogensOf(int k) {
     const PDBRecord& heavy = atoms_[k];
     const double bond = std::strstr(heavy.resName.c_str(), "CYS") ? kBondToHydrogenInCysteine : kBondToHydrogen;
-    for (int j = k + 1; j <= count_ && j <= k + kHydrogensLookedAt && atoms_[j].resNum == heavy.resNum; ++j)
+    for (int j = k + 1; j <= count_ && j <= k + kHydrogensLookedAt && ResidueKeyOf(atoms_[j]) == ResidueKeyOf(heavy);
+         ++j)
         if (Distance(PointOf(heavy.xyz), PointOf(atoms_[j].xyz)) <= bond) give(j);
 }
 

@@ -1137,7 +1137,7 @@ void warnIfSequenceDiffers(int held) {
         {kept.nres, added.nres, static_cast<int>(kept.DIH.size()) - 1, static_cast<int>(added.DIH.size()) - 1});
     int r = 1;
     while (r <= common && std::strcmp(kept.DIH[r].resName.c_str(), added.DIH[r].resName.c_str()) == 0 &&
-           kept.DIH[r].resNum == added.DIH[r].resNum)
+           ResidueKeyOf(kept.DIH[r]) == ResidueKeyOf(added.DIH[r]))
         ++r;
     if (r > common && kept.nres == added.nres) return;
     auto describe = [r](const ModelRecord& m) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/atom_index.h"
+#include "model/residues.h"
 #include "model/geometry.h"
 #include "core/messages.h"
 #include "model/nomenclature.h"
@@ -60,7 +61,7 @@ bool inNameClass(const AtomName& name, const char* pattern) {
     return true;
 }
 
-bool sameResidue(const PDBRecord& a, const PDBRecord& b) { return a.resNum == b.resNum && a.chain == b.chain; }
+bool sameResidue(const PDBRecord& a, const PDBRecord& b) { return ResidueKeyOf(a) == ResidueKeyOf(b); }
 
 bool atOrigin(const PDBRecord& a) { return a.xyz[0] == 0.0f && a.xyz[1] == 0.0f && a.xyz[2] == 0.0f; }
 

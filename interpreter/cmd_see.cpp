@@ -17,6 +17,7 @@
 #include "coords/pdb_writer.h"
 #include "coords/rmsd_driver.h"
 #include "core/failure.h"
+#include "model/residues.h"
 #include "core/fileio.h"
 #include "model/geometry.h"
 #include "model/libnames.h"
@@ -96,7 +97,7 @@ void showResiduesAgainstShifts() {
     size_t s = 0;
     for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
         const DihedralRecord& res = model.DIH[r];
-        if (r > 1 && res.resNum == model.DIH[r - 1].resNum) continue;
+        if (r > 1 && ResidueKeyOf(res) == ResidueKeyOf(model.DIH[r - 1])) continue;
         std::printf("\n      %s %3d %3s", res.chain.c_str(), res.resNum, res.resName.c_str());
         if (shifts) {
             while (s < CS.size() && CS[s].present && CS[s].resOrder < res.resOrder) ++s;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "coords/averages.h"
 #include "coords/pdb_writer.h"
@@ -16,6 +19,7 @@
 #include "core/owned_file.h"
 #include "core/prompts.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "interpreter/format_switch.h"
@@ -344,6 +348,44 @@ Offered offeredTo(FormatUse use, const WriteArgs& args) {
     return o;
 }
 
+// The residues the restraints of a kind name with an insertion code (24B),
+// each once, the first of them in `first`.
+int residuesWithCodes(FormatUse use, std::string& first) {
+    std::set<std::tuple<char, int, char>> named;
+    auto take = [&](const AtomDesc& d) {
+        if (d.insertion == ' ' || !named.insert({d.chain[0], d.resNum, d.insertion}).second || named.size() > 1) return;
+        first = Trimmed(d.chain.c_str()) + " " + ResidueNumberText(d.resNum, d.insertion);
+    };
+    auto sides = [&](const std::vector<AtomDesc>& a, const std::vector<AtomDesc>& b) {
+        for (const AtomDesc& d : a) take(d);
+        for (const AtomDesc& d : b) take(d);
+    };
+    if (use == WRITE_DISTANCES || use == WRITE_LOWER_BOUNDS)
+        for (size_t i = 1; i < NOE.size() && NOE[i].present; ++i) sides(NOE[i].atom1, NOE[i].atom2);
+    if (use == WRITE_RDCS)
+        for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size() && RDC[i].present; ++i)
+            sides(RDC[i].atom1, RDC[i].atom2);
+    if (use == WRITE_DIHEDRALS)
+        for (int i = 1; i <= acocount && static_cast<size_t>(i) < ACO.size() && ACO[i].present; ++i)
+            for (const std::vector<AtomDesc>* groups : {&ACO[i].atom1, &ACO[i].atom2, &ACO[i].atom3, &ACO[i].atom4})
+                sides(*groups, {});
+    return static_cast<int>(named.size());
+}
+
+// A form of another program names a residue by its number alone: the
+// residues its restraints name with an insertion code are said, as the
+// file names 24 and 24B alike.
+void sayCodesLeftOut(FormatUse use, int code) {
+    if (code == FMT_NEF || code == FMT_STAR) return;
+    std::string first;
+    const int residues = residuesWithCodes(use, first);
+    if (residues == 0) return;
+    const Format* row = FindFormat(code);
+    std::printf("  > WRITER: ** %d residues named with an insertion code (the first %s) are written by their number "
+                "alone: the %s form has no place for the code\n",
+                residues, first.c_str(), row ? row->name : "");
+}
+
 // What a writer is given when the driver opened a file for it alone.
 WriteArgs NewFileArgs() {
     WriteArgs args;
@@ -357,7 +399,10 @@ void writeInPickedFormat(WriteRequest& w, FormatUse use, const Choices& question
     const int code = askWriterFormat(w, use, question);
     if (!code) return;
     if (const FormatWriter write = readyWriter(use, code))
-        if (OwnedFile out = openOutput(w.file)) WriteAndSay(write, out, NewFileArgs(), use, w.file);
+        if (OwnedFile out = openOutput(w.file)) {
+            WriteAndSay(write, out, NewFileArgs(), use, w.file);
+            sayCodesLeftOut(use, code);
+        }
 }
 
 // ---------------------------------------------------- distance restraints ---
@@ -398,6 +443,7 @@ void writeDistanceRestraints(WriteRequest& w) {
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     WriteAndSay(write, out, args, use, w.file);
+    sayCodesLeftOut(use, code);
 }
 
 // ------------------------------------------------------------------ RDCs ---

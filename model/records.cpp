@@ -387,6 +387,7 @@ void InitDesc(AtomDesc& d) {
     d.chainNumber = 1;
     d.ambiguityCode = 0;
     d.resNum = d.resNumRead = d.spare = d.resOrder = 0;
+    d.insertion = ' ';
     d.shift = 999.0f;
     d.iat.clear();
     d.firstOccurrence = 1;
@@ -643,6 +644,7 @@ void InitNoeAt(NoeAtRecord& r) {
     r.resNum = r.nobs = r.resOrder = r.resNumRead = 0;
     r.resName.clear();
     r.chain.clear();
+    r.insertion = ' ';
     r.chainNumber = 1;
     for (auto& n : r.obsName) n = "     ";
     for (auto& l : r.obsIat) l.fill(0);

@@ -351,6 +351,9 @@ struct AtomDesc {
     int atomSerial = 0;
     FixedStr<5> segName;
     FixedStr<2> chain;
+    // The insertion code of the residue named (24B of a NEF sequence code),
+    // a blank for none: with chain and resNum the residue's name.
+    char insertion = ' ';
     uint16_t chainNumber = 1;
     int16_t ambiguityCode = 0;
     int resNum = 0, resNumRead = 0, spare = 0, resOrder = 0;
@@ -615,6 +618,7 @@ struct NoeAtRecord {
     int resNum = 0, nobs = 0, resOrder = 0, resNumRead = 0;
     FixedStr<5> resName;
     FixedStr<2> chain;
+    char insertion = ' ';
     uint16_t chainNumber = 1;
     std::array<AtomName, MAXOBSATOMS> obsName;
     std::array<std::array<int, 7>, MAXOBSATOMS> obsIat{};

@@ -34,6 +34,7 @@ inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, ato
 inline ResidueKey ResidueKeyOf(const DihedralRecord& residue) {
     return {residue.resNum, residue.chain[0], residue.insertion};
 }
+inline ResidueKey ResidueKeyOf(const AtomDesc& group) { return {group.resNum, group.chain[0], group.insertion}; }
 
 // Whether two consecutive atoms of a model are atoms of one residue: the
 // same residue key and the same residue of the model's table (a residue

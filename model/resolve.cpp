@@ -52,6 +52,12 @@ bool sameChain(const FixedStr<2>& a, const FixedStr<2>& b) {
     return (isBlankChain(x) && isBlankChain(y)) || x == y;
 }
 
+// Whether an atom found by the residue number a description names lies in
+// that residue: of its chain (a blank or "*" for any) and insertion code.
+bool inResidueNamed(const AtomDesc& d, const PDBRecord& a) {
+    return chainPasses(d.chain, a.chain) && a.insertion == d.insertion;
+}
+
 bool modelHasAtoms(int model) {
     return model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 &&
            MODELS[model].PDB.size() > 1;
@@ -165,7 +171,7 @@ enum class ResidueNaming { Library, Nucleotide, Own };
 ResidueNaming modelResidueNaming(int model, const AtomDesc& d) {
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (!chainPasses(d.chain, a.chain)) continue;
+        if (!inResidueNamed(d, a)) continue;
         const std::string name = Trimmed(a.resName.c_str());
         if (!IsLibraryResidue(name.c_str())) return ResidueNaming::Own;
         return IsNucleicName(name) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
@@ -178,7 +184,7 @@ ResidueNaming modelResidueNaming(int model, const AtomDesc& d) {
 bool namesOtherResidue(int model, const AtomDesc& d) {
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (chainPasses(d.chain, a.chain)) return OtherResidueKind(d.resName.c_str(), a.resName.c_str());
+        if (inResidueNamed(d, a)) return OtherResidueKind(d.resName.c_str(), a.resName.c_str());
     }
     return false;
 }
@@ -265,7 +271,8 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
     const ModelRecord& m = MODELS[model];
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = m.PDB[i];
-        if (anyChain ? !chainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) continue;
+        if ((anyChain ? !chainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) || a.insertion != d.insertion)
+            continue;
         if (hnAlias) {
             if (std::strncmp(p.text, " H  ", 4) == 0 && a.atomName.startsWithNoCase(" HN ")) p.text[2] = 'N';
             else if (std::strncmp(p.text, " HN ", 4) == 0 && a.atomName.startsWithNoCase(" H  "))
@@ -311,8 +318,7 @@ char terminalProtonOf(const AtomDesc& d) {
 bool holdsAmmonium(int model, const AtomDesc& d) {
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (chainPasses(d.chain, a.chain) &&
-            (a.atomName.startsWithNoCase("2H  ") || a.atomName.startsWithNoCase(" H2 ")))
+        if (inResidueNamed(d, a) && (a.atomName.startsWithNoCase("2H  ") || a.atomName.startsWithNoCase(" H2 ")))
             return true;
     }
     return false;
@@ -334,12 +340,12 @@ bool endsInCarboxyl(int model, const AtomDesc& d) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;
     const ModelRecord& m = MODELS[model];
     for (int k : ResiduesNumbered(model, d.resNum)) {
-        if (!chainPasses(d.chain, m.DIH[k].chain)) continue;
+        if (!chainPasses(d.chain, m.DIH[k].chain) || m.DIH[k].insertion != d.insertion) continue;
         const bool last = k == m.nres || static_cast<size_t>(k + 1) >= m.DIH.size() ||
                           m.DIH[k + 1].chainNumber != m.DIH[k].chainNumber;
         if (!last) return false;
         for (int i : AtomsOfResidue(model, d.resNum))
-            if (chainPasses(d.chain, m.PDB[i].chain) && m.PDB[i].atomName.startsWithNoCase(" NT ")) return false;
+            if (inResidueNamed(d, m.PDB[i]) && m.PDB[i].atomName.startsWithNoCase(" NT ")) return false;
         return true;
     }
     return false;
@@ -351,7 +357,7 @@ bool holdsOwnAtomNamed(int model, AtomDesc& d, ResidueNaming naming) {
     const NamePattern p = storedPattern(d, naming);
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (chainPasses(d.chain, a.chain) && p.matches(a)) return true;
+        if (inResidueNamed(d, a) && p.matches(a)) return true;
     }
     return false;
 }
@@ -419,7 +425,7 @@ bool holdsBackboneNitrogen(int model, const AtomDesc& d) {
     bool n = false, ca = false;
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (!chainPasses(d.chain, a.chain)) continue;
+        if (!inResidueNamed(d, a)) continue;
         n = n || a.atomName.startsWithNoCase(" N  ");
         ca = ca || a.atomName.startsWithNoCase(" CA ");
     }
@@ -574,7 +580,7 @@ bool StartsPeptideChain(int model, const AtomDesc& d) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;
     const ModelRecord& m = MODELS[model];
     for (int k : ResiduesNumbered(model, d.resNum)) {
-        if (!chainPasses(d.chain, m.DIH[k].chain)) continue;
+        if (!chainPasses(d.chain, m.DIH[k].chain) || m.DIH[k].insertion != d.insertion) continue;
         const bool first = k == 1 || m.DIH[k - 1].chainNumber != m.DIH[k].chainNumber;
         return first && isAminoAcid(model, m.DIH[k]);
     }
@@ -586,7 +592,7 @@ bool ResidueHoldsAtomNamed(int model, const AtomDesc& d) {
     const NamePattern p = wholeNamePattern(d.atomName);
     const ModelRecord& m = MODELS[model];
     for (int i : AtomsOfResidue(model, d.resNum))
-        if (chainPasses(d.chain, m.PDB[i].chain) && p.matches(m.PDB[i].atomName)) return true;
+        if (inResidueNamed(d, m.PDB[i]) && p.matches(m.PDB[i].atomName)) return true;
     return false;
 }
 
@@ -596,7 +602,7 @@ namespace {
 // resolver; bytes past a name's end are zero, so keys compare as bytes.
 struct DescriptionKey {
     int model, resNum, resOrder;
-    char kind, firstOccurrence, libAssigned, wildcards;
+    char kind, firstOccurrence, libAssigned, wildcards, insertion;
     char chain[2], resName[5], atomName[6], iupac[6];
 
     bool operator==(const DescriptionKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
@@ -619,6 +625,7 @@ DescriptionKey keyOf(Resolver kind, int model, const AtomDesc& d) {
     k.firstOccurrence = static_cast<char>(d.firstOccurrence);
     k.libAssigned = static_cast<char>(d.libAssigned);
     k.wildcards = static_cast<char>(d.wildcards);
+    k.insertion = d.insertion;
     copyName(k.chain, d.chain);
     copyName(k.resName, d.resName);
     copyName(k.atomName, d.atomName);
@@ -892,7 +899,7 @@ const DihedralRecord* residueFor(int model, const AtomDesc& d, bool exactChain) 
         const DihedralRecord& res = m.DIH[r];
         const bool passes = exactChain ? (d.chain[0] != '*' && sameChain(d.chain, res.chain))
                                        : chainPasses(d.chain, res.chain);
-        if (passes) return &res;
+        if (passes && res.insertion == d.insertion) return &res;
     }
     return nullptr;
 }
@@ -972,6 +979,7 @@ void PlaceOnNumber(AtomDesc& d, ChainPlacement how, char fallback) {
     const DihedralRecord* chosen = nullptr;
     for (int k : ResiduesNumbered(model, d.resNum)) {
         const DihedralRecord& res = MODELS[model].DIH[k];
+        if (res.insertion != d.insertion) continue;
         if (chosen && res.chainNumber != chosen->chainNumber) return;
         chosen = &res;
         if (how == ChainPlacement::FirstNumbered) break;
@@ -1338,7 +1346,7 @@ int FindSameAtom(int target, int source, int atom) {
     if (s && modelHasAtoms(target)) {
         for (int i : AtomsOfResidue(target, s->resNum)) {
             const PDBRecord& a = MODELS[target].PDB[i];
-            if (a.chain == s->chain && SameAtomName(a.atomName, s->atomName)) {
+            if (a.chain == s->chain && a.insertion == s->insertion && SameAtomName(a.atomName, s->atomName)) {
                 found = i;
                 break;
             }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/fetch_ahead.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -85,7 +86,7 @@ bool IsAmbiguous(const NoeRecord& r) { return r.ngroups1 > 1 || r.ngroups2 > 1 |
 bool SameChain(const NoeRecord& r) { return hasFirstGroups(r) && r.atom1[0].chain == r.atom2[0].chain; }
 
 bool IsIntra(const NoeRecord& r) {
-    return everyPair(r, [](const AtomDesc& a, const AtomDesc& b) { return a.resNum == b.resNum; });
+    return everyPair(r, [](const AtomDesc& a, const AtomDesc& b) { return ResidueKeyOf(a) == ResidueKeyOf(b); });
 }
 
 // In a cyclic chain the pair closed by the ring is sequential as well.

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "model/atom_index.h"
+#include "model/residues.h"
 #include "core/columns.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
@@ -160,7 +161,7 @@ bool SetFamilyKey(AtomDesc& group) {
 }
 
 bool SameFamilyAtom(const AtomDesc& a, const AtomDesc& b) {
-    return a.resNum == b.resNum && a.chain == b.chain && strcasecmp(a.atomName.c_str(), b.atomName.c_str()) == 0;
+    return ResidueKeyOf(a) == ResidueKeyOf(b) && strcasecmp(a.atomName.c_str(), b.atomName.c_str()) == 0;
 }
 
 bool IsOldGlycineHA1(const AtomDesc& g) {

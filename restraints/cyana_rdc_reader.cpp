@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/capacities.h"
+#include "model/residues.h"
 #include "model/formats.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -155,7 +156,7 @@ void RdcTableReader::line(const std::vector<std::string>& f) {
     AtomDesc a = FamilyGroup(n1, f[1], f[2]), b = FamilyGroup(n2, f[4], f[5]);
     // The heavy atom comes first.
     if (f[2][0] == 'H' || f[2][0] == 'h') std::swap(a, b);
-    if (a.resNum == b.resNum && a.atomName == b.atomName) {
+    if (ResidueKeyOf(a) == ResidueKeyOf(b) && a.atomName == b.atomName) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
         std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f, around line %5d \n", a.atomName.c_str(),
                     a.resName.c_str(), a.resNum, b.atomName.c_str(), b.resName.c_str(), b.resNum, value, error,

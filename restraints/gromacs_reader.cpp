@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/capacities.h"
+#include "model/residues.h"
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "model/nomenclature.h"
@@ -218,7 +219,7 @@ void RdcReader::coupling(const std::vector<std::string>& w, int line) {
     }
     if (!atomOfModel1(w[0], line, i) || !atomOfModel1(w[1], line, j)) return;
     const AtomDesc a = GroupOfModel1Atom(i), b = GroupOfModel1Atom(j);
-    if (a.resNum == b.resNum && a.atomName == b.atomName) {
+    if (ResidueKeyOf(a) == ResidueKeyOf(b) && a.atomName == b.atomName) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
         std::printf(" for '%s' '%s' %3d   '%s' '%s' %3d %.2f %.2f around line %5d \n", a.atomName.c_str(),
                     a.resName.c_str(), a.resNum, b.atomName.c_str(), b.resName.c_str(), b.resNum, value, 0.0, line);

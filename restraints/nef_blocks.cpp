@@ -340,13 +340,14 @@ void ResidueRowName(const std::string& res, const std::string& name, bool unassi
 // ---------------------------------------------------------- row writing ---
 
 // The sequence code a row names atom n of alternative k of a restraint
-// by: its residue number, or, for a restraint read from NMR-STAR rows
-// (`star`, of `category`), the author's code of the row that names that
-// residue with an insertion code (24B), so that the residues of one number
-// stay apart. The row of the alternative is asked first.
+// by: its residue number and insertion code (24B), or, for a restraint read
+// from NMR-STAR rows (`star`, of `category`) without a code, the author's
+// code of the row that names that residue with an insertion code, so that
+// the residues of one number stay apart. The row of the alternative is
+// asked first.
 std::string SequenceCodeOfAtom(const std::vector<NefDesc>& star, const char* category, int n, size_t k,
                                const AtomDesc& a) {
-    if (star.empty()) return std::to_string(a.resNum);
+    if (a.insertion != ' ' || star.empty()) return ResidueNumberText(a.resNum, a.insertion);
     const std::string tag = Formatted("%s.Auth_seq_ID_%d", category, n);
     auto codeOf = [&](const NefDesc& row) { return row.valueOf(tag); };
     if (k < star.size()) {

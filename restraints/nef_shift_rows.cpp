@@ -27,14 +27,6 @@ constexpr int kAtomNameTag = 3;
 
 bool AsRead(const CSRecord& s) { return !s.nef.empty() && s.nef[0].asRead; }
 
-// A shift's sequence code: its residue number, or the author's code of the
-// NMR-STAR row it was read from where that names the residue with an
-// insertion code (24B), so that the residues of one number stay apart.
-std::string SequenceCodeOfShift(const CSRecord& s) {
-    if (s.star.empty()) return std::to_string(s.resNum);
-    return SequenceCodeText(s.resNum, s.star[0].valueOf("_Atom_chem_shift.Auth_seq_ID"));
-}
-
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (text == n) return true;
@@ -218,6 +210,11 @@ Naming FirstName(const CSRecord& s) {
 std::string NumberText(float value) { return Formatted("%.3f", value); }
 
 }  // namespace
+
+std::string SequenceCodeOfShift(const CSRecord& s) {
+    if (s.star.empty()) return std::to_string(s.resNum);
+    return SequenceCodeText(s.resNum, s.star[0].valueOf("_Atom_chem_shift.Auth_seq_ID"));
+}
 
 void NameShiftList(CSRecord& s) {
     if (s.listName.empty()) {

@@ -7,6 +7,8 @@
 // unless NEFstyle is on.
 #pragma once
 
+#include <string>
+
 #include "model/records.h"
 
 namespace quillon {
@@ -18,5 +20,10 @@ void NameShiftList(CSRecord& s);
 // Refills the rows of CS[first] onwards and then names the pairs of the
 // whole list anew. Rows kept as a NEF file gave them are left as they are.
 void BuildNEFshiftrecords(int first = 0);
+
+// A shift's sequence code: its residue number, or the author's code of the
+// NMR-STAR row it was read from where that names the residue with an
+// insertion code (24B), so that the residues of one number stay apart.
+std::string SequenceCodeOfShift(const CSRecord& s);
 
 }  // namespace quillon

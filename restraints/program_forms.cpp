@@ -78,8 +78,7 @@ std::string dihedralText(std::initializer_list<const AtomDesc*> groups) {
     std::string text;
     const AtomDesc* before = nullptr;
     for (const AtomDesc* d : groups) {
-        if (before && before->chain == d->chain && before->resNum == d->resNum)
-            text += "-" + Trimmed(d->atomName.c_str());
+        if (before && ResidueKeyOf(*before) == ResidueKeyOf(*d)) text += "-" + Trimmed(d->atomName.c_str());
         else
             text += (before ? " - " : "") + groupText(*d);
         before = d;

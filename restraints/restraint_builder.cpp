@@ -587,7 +587,7 @@ void AddDistanceAlternative(NoeRecord& r, NefDesc row) { AddDistanceAlternative(
 namespace {
 
 bool SameGroup(const AtomDesc& a, const AtomDesc& b) {
-    return a.chain == b.chain && a.resNum == b.resNum && Trimmed(a.atomName) == Trimmed(b.atomName);
+    return ResidueKeyOf(a) == ResidueKeyOf(b) && Trimmed(a.atomName) == Trimmed(b.atomName);
 }
 
 }  // namespace

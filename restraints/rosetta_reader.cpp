@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/fileio.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/cyana_lines.h"
@@ -90,7 +91,7 @@ bool RosettaReader::pair(const std::vector<std::string>& w) {
         passOver("no two atoms with their residues and two bounds");
         return true;
     }
-    if (a.resNum == b.resNum && a.atomName == b.atomName) {
+    if (ResidueKeyOf(a) == ResidueKeyOf(b) && a.atomName == b.atomName) {
         std::printf("  ** Warning, _IGNORING_ same atom constraint [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  %.2f %.2f, "
                     "around line %5d \n",
                     a.atomName.c_str(), SequenceResidueName('A', a.resNum).c_str(), a.resNum, "", b.atomName.c_str(),

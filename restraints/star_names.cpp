@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "core/prochiral.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
@@ -340,14 +341,34 @@ std::string RdcValueOf(const TagBlock& row, const RdcValueColumn& column) {
     return "";
 }
 
-NefDesc NMRStarSequenceRow(const NefDesc& nefRow) {
-    NefDesc row;
-    // Any chain code but a letter is entity 1.
+namespace {
+
+// The entity of a NEF sequence row's chain: any chain code but a letter is
+// entity 1.
+std::string EntityOfSequenceRow(const NefDesc& nefRow) {
     const std::string code = nefRow.valueOf("_nef_sequence.chain_code");
     const std::string entity = code.size() == 1 ? EntityOfChain(code[0]) : "";
-    row.add("_Entity_poly_seq.Entity_ID", entity.empty() ? "1" : entity);
-    CopyColumns(nefRow, "_nef_sequence", "_Entity_poly_seq",
-                {{"Num", "sequence_code"}, {"Comp_index_ID", "index"}, {"Mon_ID", "residue_name"}}, row);
+    return entity.empty() ? "1" : entity;
+}
+
+}  // namespace
+
+NefDesc NMRStarSequenceRow(const NefDesc& nefRow) {
+    NefDesc row;
+    row.add("_Entity_poly_seq.Entity_ID", EntityOfSequenceRow(nefRow));
+    const std::string code = nefRow.valueOf("_nef_sequence.sequence_code");
+    const std::string_view insertion = InsertionCodeOf(code);
+    row.add("_Entity_poly_seq.Num", code.empty() ? "." : code.substr(0, code.size() - insertion.size()));
+    CopyColumns(nefRow, "_nef_sequence", "_Entity_poly_seq", {{"Comp_index_ID", "index"}, {"Mon_ID", "residue_name"}},
+                row);
+    return row;
+}
+
+NefDesc NMRStarCompIndexRow(const NefDesc& nefRow) {
+    NefDesc row;
+    CopyColumns(nefRow, "_nef_sequence", "_Entity_comp_index",
+                {{"ID", "index"}, {"Auth_seq_ID", "sequence_code"}, {"Comp_ID", "residue_name"}}, row);
+    row.add("_Entity_comp_index.Entity_ID", EntityOfSequenceRow(nefRow));
     return row;
 }
 

@@ -76,8 +76,11 @@ const std::array<RdcValueColumn, kRdcValueColumnCount>& RdcValueColumns();
 std::string RdcValueOf(const TagBlock& row, const RdcValueColumn& column);
 
 // An _Entity_poly_seq row of a NEF sequence row: the entity of its chain
-// code (A 1, B 2 ...), the residue number as Num and its place as
-// Comp_index_ID, as the NMR-STAR reader takes them back.
+// code (A 1, B 2 ...), the residue number as Num (an integer: 24 of 24B)
+// and its place as Comp_index_ID, as the NMR-STAR reader takes them back.
 NefDesc NMRStarSequenceRow(const NefDesc& nefRow);
+// The _Entity_comp_index row of a NEF sequence row: its place as ID and
+// the author's code, with its insertion code (24B), as Auth_seq_ID.
+NefDesc NMRStarCompIndexRow(const NefDesc& nefRow);
 
 }  // namespace quillon

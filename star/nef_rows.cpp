@@ -96,7 +96,10 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
                 a.chain = value[0];
                 a.hasChain = true;
                 break;
-            case ColumnKind::Sequence: a.hasResidue = IntegerOfUsable(value, a.resNum); break;
+            case ColumnKind::Sequence:
+                a.hasResidue = IntegerOfUsable(value, a.resNum);
+                a.insertion = InsertionCodeIn(InsertionCodeOf(value));
+                break;
             case ColumnKind::Residue: a.resName = value; break;
             case ColumnKind::Atom: a.atomName = value; break;
             case ColumnKind::Weight: v.take(ValueKind::Weight, value); break;
@@ -215,12 +218,12 @@ std::vector<std::string> IupacNamesOfNef(std::string_view resName, std::string_v
     return atoms;
 }
 
-int SequenceOrderOf(int resNum, char chain) {
+int SequenceOrderOf(int resNum, char chain, char insertion) {
     if (MODELS.empty()) return 0;
     const ModelRecord& m = MODELS[0];
     const bool anyChain = chain == ' ' || chain == '\0' || chain == '*';
     for (int r : ResiduesNumbered(0, resNum))
-        if (anyChain || m.DIH[r].chain[0] == chain) return r;
+        if ((anyChain || m.DIH[r].chain[0] == chain) && m.DIH[r].insertion == insertion) return r;
     return 0;
 }
 

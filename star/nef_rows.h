@@ -59,9 +59,10 @@ bool NamesEitherOfPair(std::string_view name);
 // The atom-name library, loaded when none is held; its record count.
 int NefAtomLibrary();
 
-// Residue order index of a residue number in the sequence held (the working
-// slot 0): the residue of that chain, or the first of that number when the
-// chain is blank; 0 when there is none.
-int SequenceOrderOf(int resNum, char chain);
+// Residue order index of a residue number and insertion code (a blank for
+// none) in the sequence held (the working slot 0): the residue of that
+// chain, or the first so named when the chain is blank; 0 when there is
+// none.
+int SequenceOrderOf(int resNum, char chain, char insertion);
 
 }  // namespace quillon

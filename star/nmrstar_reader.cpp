@@ -246,7 +246,7 @@ private:
     bool sequenceStarted_ = false;
     bool sequenceFrame_ = false;  // the open frame gives residues
     int resno_ = 0, chainNumber_ = 0;
-    int assemblyResidues_ = 0;  // read from an assembly frame's residue rows
+    int assemblyResidues_ = 0;      // read from an assembly frame's residue rows
     int entityRowsOfAssembly_ = 0;  // entity rows of the open frame that the assembly gave already
 
     // The author's codes of the open entity frame's residues (its
@@ -269,7 +269,6 @@ private:
     std::vector<EntityAssembly> entityAssemblies_;
     bool entityAssemblyLoop_ = false;  // the loop read is the assembly's list of them
     int entityAssemblyIdColumn_ = -1, entityColumn_ = -1;
-
     std::unique_ptr<AtomSiteLoop> coordinates_;  // the atom-site rows of a conformer frame
 };
 

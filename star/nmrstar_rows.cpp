@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "model/libnames.h"
+#include "model/residues.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -157,6 +158,7 @@ void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = null
             case StarKind::Sequence:
                 if (!IntegerOfUsable(value, atom.resNum)) continue;
                 atom.hasResidue = true;
+                atom.insertion = InsertionCodeIn(InsertionCodeOf(value));
                 break;
             case StarKind::Residue: atom.resName = value.substr(0, 4); break;
             case StarKind::Atom:
@@ -484,7 +486,9 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     SettleShiftNaming(first, names);
     for (int i = first; i < cshiftcount; ++i) {
         CSRecord& s = CS[i];
-        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0]) : 0;
+        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0],
+                                                              InsertionCodeIn(InsertionCodeOf(SequenceCodeOfShift(s))))
+                                            : 0;
         if (order > 0) s.resOrder = order;
     }
     // Counted before shifts of atoms held already replace those.

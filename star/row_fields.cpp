@@ -66,7 +66,8 @@ int AtomOfItem(const std::string& item, const char* prefix) {
 void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.present = true;
     d.resNum = d.resNumRead = a.resNum;
-    d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.hasChain ? a.chain : ' ') : 0;
+    d.insertion = a.insertion;
+    d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.hasChain ? a.chain : ' ', a.insertion) : 0;
     char chain = a.chain;
     if (!a.hasChain && d.resOrder > 0) chain = MODELS[0].DIH[d.resOrder].chain[0];
     const char chainText[2] = {chain ? chain : ' ', '\0'};
@@ -81,9 +82,10 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.key.clear();
     char* key = d.key.data();
     constexpr size_t kRoom = decltype(d.key)::capacity();
-    static_assert(kRoom >= 12, "a chain and any int fit the key");
+    static_assert(kRoom >= 13, "a chain, any int and an insertion code fit the key");
     key[0] = chain ? chain : ' ';
     size_t n = static_cast<size_t>(std::to_chars(key + 1, key + kRoom, a.resNum).ptr - key);
+    if (a.insertion != ' ') key[n++] = a.insertion;
     auto put = [&](std::string_view text) {
         const size_t room = std::min(text.size(), kRoom - n);
         for (size_t i = 0; i < room && text[i] != '\0'; ++i) key[n++] = text[i];
@@ -269,7 +271,7 @@ std::string AmideProton(const std::string& name) { return name == "HN" ? "H" : n
 
 RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms, const std::string& name1,
                         const std::string& name2, const RowValues& v, int id) {
-    if (name1 == name2 && atoms[1].resNum == atoms[2].resNum) {
+    if (name1 == name2 && atoms[1].resNum == atoms[2].resNum && atoms[1].insertion == atoms[2].insertion) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
         std::printf(" for '%s' '%.*s' %3d   '%s' '%.*s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
                     static_cast<int>(atoms[1].resName.size()), atoms[1].resName.data(), atoms[1].resNum, name2.c_str(),

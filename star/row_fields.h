@@ -106,7 +106,7 @@ enum class ValueKind { Weight, Target, Uncertainty, Lower, Upper, Count };
 // the row was read from: they hold while the block is held unchanged.
 struct RowAtom {
     bool hasChain = false, hasResidue = false;
-    char chain = ' ';
+    char chain = ' ', insertion = ' ';
     int resNum = 0;
     std::string_view resName, atomName;
 };

@@ -344,6 +344,22 @@ std::vector<const ShiftColumn*> NamingChains(std::vector<const ShiftColumn*> col
     return columns;
 }
 
+// The columns, with the author's code after the residue number where a
+// shift's residue carries an insertion code (24B) that no column of them
+// writes: the rows of 24, 24B and 24C name three residues.
+std::vector<const ShiftColumn*> NamingInsertionCodes(std::vector<const ShiftColumn*> columns) {
+    const ShiftColumn* author = ColumnNamed("_Atom_chem_shift.Auth_seq_ID");
+    if (std::find(columns.begin(), columns.end(), author) != columns.end()) return columns;
+    bool coded = false;
+    for (int i = 0; i < cshiftcount && !coded; ++i)
+        coded = CS[i].present && !InsertionCodeOf(Trimmed(AuthorCode(CS[i]))).empty();
+    if (!coded) return columns;
+    const ShiftColumn* seq = ColumnNamed("_Atom_chem_shift.Seq_ID");
+    auto at = std::find(columns.begin(), columns.end(), seq);
+    columns.insert(at == columns.end() ? columns.end() : at + 1, author);
+    return columns;
+}
+
 // The columns the first shift was read with, those that carry a value of
 // the record (and, for NMR-STAR 2.1, have a 2.1 name); the fixed columns
 // when they lack what a row needs (a list read without NMR-STAR tags).
@@ -470,10 +486,16 @@ void write_shifts(std::FILE* out, ShiftForm form) {
         case ShiftForm::Xeasy: WriteShiftsXeasy(out); break;
         case ShiftForm::Table: WriteShiftTable(out); break;
         case ShiftForm::List: WriteShiftList(out); break;
-        case ShiftForm::NmrStarFixed: WriteNmrStar3File(out, NamingChains(ColumnsNamed(kFixedColumns))); break;
-        case ShiftForm::NmrStar: WriteNmrStar3File(out, NamingChains(ColumnsAsRead(false))); break;
+        case ShiftForm::NmrStarFixed:
+            WriteNmrStar3File(out, NamingInsertionCodes(NamingChains(ColumnsNamed(kFixedColumns))));
+            break;
+        case ShiftForm::NmrStar:
+            WriteNmrStar3File(out, NamingInsertionCodes(NamingChains(ColumnsAsRead(false))));
+            break;
         case ShiftForm::NmrStar21: WriteNmrStar21File(out); break;
-        case ShiftForm::NmrStarFrame: WriteNmrStar3Frame(out, NamingChains(ColumnsAsRead(false))); break;
+        case ShiftForm::NmrStarFrame:
+            WriteNmrStar3Frame(out, NamingInsertionCodes(NamingChains(ColumnsAsRead(false))));
+            break;
     }
     std::fflush(out);
 }

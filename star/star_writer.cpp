@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/star_names.h"
@@ -164,10 +165,25 @@ bool StarRowsGiveEveryChain() {
     return chains.size() <= entities.size();
 }
 
+// The author's codes of the residues of the NEF sequence rows, where one
+// carries an insertion code (24B): the entity's _Entity_comp_index rows,
+// which give them back to a read; none where every code is a number.
+std::vector<NefDesc> CompIndexRows() {
+    std::vector<NefDesc> rows;
+    bool coded = false;
+    for (size_t r = 1; r < seqnef.size(); ++r) {
+        if (seqnef[r].row.ntags == 0) continue;
+        rows.push_back(NMRStarCompIndexRow(seqnef[r].row));
+        coded = coded || !InsertionCodeOf(seqnef[r].row.valueOf("_nef_sequence.sequence_code")).empty();
+    }
+    if (!coded) rows.clear();
+    return rows;
+}
+
 }  // namespace
 
 void write_seq_star(std::FILE* out) {
-    std::vector<NefDesc> rows;
+    std::vector<NefDesc> rows, codes;
     if (rows::StarSequenceHeld() && StarRowsGiveEveryChain()) {
         for (size_t r = 1; r < seqstar.size(); ++r)
             if (seqstar[r].row.ntags > 0) rows.push_back(seqstar[r].row);
@@ -175,6 +191,7 @@ void write_seq_star(std::FILE* out) {
         // A chain at a time, each its own entity, so that no chain is lost.
         for (size_t r = 1; r < seqnef.size(); ++r)
             if (seqnef[r].row.ntags > 0) rows.push_back(NMRStarSequenceRow(seqnef[r].row));
+        codes = CompIndexRows();
     }
     if (rows.empty()) return;
     const std::string name = StarEntityFrameName();
@@ -185,6 +202,11 @@ void write_seq_star(std::FILE* out) {
     std::fprintf(out, "    loop_\n");
     PrintLoopBody(out, Pointers(rows), kSequenceLoop);
     std::fprintf(out, "    stop_\n");
+    if (!codes.empty()) {
+        std::fprintf(out, "\n    loop_\n");
+        PrintLoopBody(out, Pointers(codes), kSequenceLoop);
+        std::fprintf(out, "    stop_\n");
+    }
     std::fprintf(out, "save_\n\n");
     std::fflush(out);
 }

@@ -570,23 +570,32 @@ bool valuesFit(const ModelRecord& m, int n) {
     return true;
 }
 
-// Partner of atom i: the last atom with the residue number that satisfies
-// the test, among the atoms of i's residue and of the residues on either
-// side. Found by residue, since programs that sort a residue's atoms by name
-// put N after CA and C and a long side chain between one C and the next N.
+// Whether atom b's residue is the one after atom a's: numbered one more, or
+// numbered alike under another insertion code (9, 9A, 9B, 9C, 10).
+bool nextResidue(const PDBRecord& a, const PDBRecord& b) {
+    return b.resNum == a.resNum + 1 || (b.resNum == a.resNum && b.insertion != a.insertion);
+}
+
+// Partner of atom i: the last atom that satisfies the test of i's residue
+// (offset 0) or of the residue after it (offset 1). Found by residue, since
+// programs that sort a residue's atoms by name put N after CA and C and a
+// long side chain between one C and the next N.
 template <typename Test>
-int partner(const ModelRecord& m, int i, int n, int resNum, Test test) {
-    const int residue = m.PDB[i].resIndex;
+int partner(const ModelRecord& m, int i, int n, int offset, Test test) {
+    const PDBRecord& a = m.PDB[i];
+    const int residue = a.resIndex + offset;
     int found = 0;
-    for (int j = firstAtomOf(m, n, residue - 1); j <= n && m.PDB[j].resIndex <= residue + 1; ++j)
-        if (j != i && m.PDB[j].resNum == resNum && test(m.PDB[j])) found = j;
+    for (int j = firstAtomOf(m, n, residue); j <= n && m.PDB[j].resIndex <= residue; ++j) {
+        const PDBRecord& b = m.PDB[j];
+        if (j != i && b.resIndex == residue && (offset == 0 || nextResidue(a, b)) && test(b)) found = j;
+    }
     return found;
 }
 
-// The amide nitrogen of residue resNum among the atoms around atom i.
-int amideNitrogen(const ModelRecord& m, int i, int n, int resNum) {
-    if (const int N = partner(m, i, n, resNum, [](const PDBRecord& a) { return named(a, " N  "); })) return N;
-    return partner(m, i, n, resNum, otherAmideN);
+// The amide nitrogen of atom i's residue (offset 0) or of the next (1).
+int amideNitrogen(const ModelRecord& m, int i, int n, int offset) {
+    if (const int N = partner(m, i, n, offset, [](const PDBRecord& a) { return named(a, " N  "); })) return N;
+    return partner(m, i, n, offset, otherAmideN);
 }
 
 float degrees(int a, int b, int c, int d) { return static_cast<float>(dihang(a, b, c, d) / kDegree); }
@@ -598,7 +607,7 @@ void storeIfKnown(ModelRecord& m, int record, float DihedralRecord::*field, int 
 
 void computeAtom(ModelRecord& m, int i, int n, int record) {
     const PDBRecord& a = m.PDB[i];
-    const int r = a.resNum, next = r + 1;
+    const int own = 0, next = 1;  // offsets of the atom's residue and of the next
     auto is = [](const char* four) { return [four](const PDBRecord& x) { return named(x, four); }; };
     if (named(a, " C  ")) {
         int N = partner(m, i, n, next, is(" N  ")), CA = partner(m, i, n, next, is(" CA ")),
@@ -606,23 +615,23 @@ void computeAtom(ModelRecord& m, int i, int n, int record) {
         storeIfKnown(m, record + 1, &DihedralRecord::phi, i, N, CA, C);
         storeIfKnown(m, record + 1, &DihedralRecord::planH, N, i, H, CA);
     }
-    if (named(a, " N  ") || (otherAmideN(a) && partner(m, i, n, r, is(" N  ")) == 0)) {
-        int CA = partner(m, i, n, r, is(" CA ")), C = partner(m, i, n, r, is(" C  ")),
-            CB = partner(m, i, n, r, is(" CB ")), N1 = amideNitrogen(m, i, n, next),
-            G = partner(m, i, n, r, firstSideChainAtom);
+    if (named(a, " N  ") || (otherAmideN(a) && partner(m, i, n, own, is(" N  ")) == 0)) {
+        int CA = partner(m, i, n, own, is(" CA ")), C = partner(m, i, n, own, is(" C  ")),
+            CB = partner(m, i, n, own, is(" CB ")), N1 = amideNitrogen(m, i, n, next),
+            G = partner(m, i, n, own, firstSideChainAtom);
         storeIfKnown(m, record, &DihedralRecord::psi, i, CA, C, N1);
         storeIfKnown(m, record, &DihedralRecord::chi1, i, CA, CB, G);
         storeIfKnown(m, record, &DihedralRecord::chiral, CA, i, C, CB);
     }
     if (named(a, " CA ")) {
-        int C = partner(m, i, n, r, is(" C  ")), O = partner(m, i, n, r, is(" O  ")), N1 = amideNitrogen(m, i, n, next),
-            CA1 = partner(m, i, n, next, is(" CA "));
+        int C = partner(m, i, n, own, is(" C  ")), O = partner(m, i, n, own, is(" O  ")),
+            N1 = amideNitrogen(m, i, n, next), CA1 = partner(m, i, n, next, is(" CA "));
         storeIfKnown(m, record, &DihedralRecord::planO, C, i, N1, O);
         storeIfKnown(m, record, &DihedralRecord::omega, i, C, N1, CA1);
         bool ile = a.resName.startsWith("IL"), thr = a.resName.startsWith("TH");
         if (ile || thr) {
-            int CB = partner(m, i, n, r, is(" CB ")), G1 = partner(m, i, n, r, is(ile ? " CG1" : " OG1")),
-                G2 = partner(m, i, n, r, is(" CG2"));
+            int CB = partner(m, i, n, own, is(" CB ")), G1 = partner(m, i, n, own, is(ile ? " CG1" : " OG1")),
+                G2 = partner(m, i, n, own, is(" CG2"));
             storeIfKnown(m, record, &DihedralRecord::scChiral, CB, G1, G2, i);
         }
     }

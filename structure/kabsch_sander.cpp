@@ -64,7 +64,7 @@ struct EnergyLayout {
     struct Backbone {
         int atom = 0;
         bool nitrogen = false, proline = false;
-        int resNum = 0;
+        int residue = 0;                         // the atom's residue, its index in the model
         int hydrogen = 0;                        // an N's own amide hydrogen
         int carbonBefore = 0, oxygenBefore = 0;  // an N's residue before, when it has no hydrogen
         int carbon = 0;                          // an O's carbonyl carbon
@@ -93,7 +93,7 @@ EnergyLayout layoutOf(int model) {
         b.atom = i;
         b.nitrogen = backboneN(a);
         b.proline = a.resName == "PRO";
-        b.resNum = a.resNum;
+        b.residue = a.resIndex;
         if (b.nitrogen) {
             b.hydrogen = firstOfResidue(m, model, i, amideHydrogen);
             if (!b.hydrogen && !b.proline) {
@@ -157,7 +157,7 @@ BackboneEnergies energiesOf(int model, const EnergyLayout& l) {
         int n = pair.i, o = pair.j;
         if (!l.atoms[n].nitrogen) std::swap(n, o);
         const EnergyLayout::Backbone &nitrogen = l.atoms[n], &oxygen = l.atoms[o];
-        if (!nitrogen.nitrogen || oxygen.nitrogen || nitrogen.resNum == oxygen.resNum) continue;
+        if (!nitrogen.nitrogen || oxygen.nitrogen || nitrogen.residue == oxygen.residue) continue;
         const Vec3 &pn = points[n], &po = points[o];
         const float rON = distanceF(po, pn);
         if (rON >= kPairReach) continue;

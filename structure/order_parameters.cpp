@@ -368,7 +368,8 @@ void MarkWellOrderedAtoms() {
             // The ranges are looked up once per residue; a mark already as
             // it should be is not written again, so a model marked before
             // is only read.
-            if (!residueOf || a.resNum != residueOf->resNum || !SameBytes(a.chain, residueOf->chain))
+            if (!residueOf || a.resNum != residueOf->resNum || a.insertion != residueOf->insertion ||
+                !SameBytes(a.chain, residueOf->chain))
                 inRange = InWellOrderedRange(a);
             residueOf = &a;
             if (a.inDaop != inRange) a.inDaop = inRange;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/state.h"
+#include "model/residues.h"
 
 namespace quillon {
 
@@ -92,7 +93,7 @@ const Scaling* scalingOf(const RdcRecord& r) {
     const AtomDesc& a = r.atom1[0];
     const AtomDesc& b = r.atom2[0];
     const RdcBond bond = ClassifyRdcBond(a.atomName.c_str(), b.atomName.c_str());
-    const bool same = a.resNum == b.resNum && a.chain == b.chain;
+    const bool same = ResidueKeyOf(a) == ResidueKeyOf(b);
     for (const Scaling& s : kScalings)
         if (s.bond == bond && s.sameResidue == same) return &s;
     return nullptr;

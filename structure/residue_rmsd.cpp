@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/owned_file.h"
+#include "model/residues.h"
 #include "core/paging.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -78,7 +79,7 @@ void measureModel(const ModelRecord& ref, ModelRecord& m) {
         }
         if (k > m.natoms) continue;
         const PDBRecord& a = m.PDB[k];
-        if (a.resNum == r.resNum) sums.add(r, a);
+        if (ResidueKeyOf(a) == ResidueKeyOf(r)) sums.add(r, a);
     }
     sums.storeIn(m, current);
 }

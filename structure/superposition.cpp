@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/atom_classes.h"
+#include "model/residues.h"
 #include "core/coordinate_math.h"
 #include "model/geometry.h"
 #include "model/models_held.h"
@@ -362,11 +363,12 @@ void CentreOnFittedAtoms(int model, const char* atomClass) {
 
 namespace {
 
-// Chain, residue number and the five name columns: what FindSameAtom pairs by.
+// Chain, residue number and insertion code, and the five name columns: what
+// FindSameAtom pairs by.
 std::string pairingKey(const PDBRecord& a) {
     std::string key = a.chain.c_str();
     key += '|';
-    key += std::to_string(a.resNum);
+    key += ResidueNumberText(a.resNum, a.insertion);
     key += '|';
     const char* name = a.atomName.c_str();
     for (int i = 0; i < 5; ++i) key += *name ? *name++ : ' ';
@@ -375,7 +377,8 @@ std::string pairingKey(const PDBRecord& a) {
 
 // Equal bytes of what pairingKey reads give equal keys.
 bool sameKeyFields(const PDBRecord& a, const PDBRecord& b) {
-    return a.resNum == b.resNum && SameBytes(a.chain, b.chain) && SameBytes(a.atomName, b.atomName);
+    return a.resNum == b.resNum && a.insertion == b.insertion && SameBytes(a.chain, b.chain) &&
+           SameBytes(a.atomName, b.atomName);
 }
 
 }  // namespace

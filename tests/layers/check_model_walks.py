@@ -20,7 +20,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_type_names import LIBRARY_FOLDERS, SOURCE_SUFFIXES, strip_text  # noqa: E402
+from check_type_names import library_sources, strip_text  # noqa: E402
 
 # The one place the walks are written.
 WALKS = {os.path.join("model", "models_held.cpp")}
@@ -67,11 +67,8 @@ def direct_walks(root, relative):
 def main():
     root = sys.argv[1]
     walks = []
-    for folder in LIBRARY_FOLDERS:
-        for name in sorted(os.listdir(os.path.join(root, folder))):
-            relative = os.path.join(folder, name)
-            if name.endswith(SOURCE_SUFFIXES) and relative not in WALKS:
-                walks += ["%s:%d" % (relative, line) for line in direct_walks(root, relative)]
+    for relative in library_sources(root, WALKS):
+        walks += ["%s:%d" % (relative, line) for line in direct_walks(root, relative)]
     for walk in walks:
         print("%s: walks the model numbers itself: go over ModelsMeasured() or EveryModelSlot() "
               "(model/models_held.h)" % walk)

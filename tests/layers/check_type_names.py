@@ -201,6 +201,16 @@ def sources(root, folder, exclude=()):
                 yield os.path.join(here, name)
 
 
+def library_sources(root, skipped=()):
+    """The sources (paths from the root) of the program's library folders,
+    folder by folder, those in `skipped` left out."""
+    for folder in LIBRARY_FOLDERS:
+        for name in sorted(os.listdir(os.path.join(root, folder))):
+            relative = os.path.join(folder, name)
+            if name.endswith(SOURCE_SUFFIXES) and relative not in skipped:
+                yield relative
+
+
 def programs(root):
     """The groups of sources linked into one program, by name."""
     library = [p for folder in LIBRARY_FOLDERS for p in sources(root, folder)]

@@ -15,7 +15,10 @@ after `read star`, the sequence rows, the residues of the shift rows and the
 residues of the distance, dihedral and RDC rows that `read nef` of the NEF
 file gives (nef/CCPN_Commented_Example.nef): the shifts and restraints of
 24B and 24C are not merged into a residue 24. `write star` names them by
-their codes too.
+their codes too: an integer residue number in _Entity_poly_seq.Num and the
+author's code (24B) in _Entity_comp_index.Auth_seq_ID and
+_Atom_chem_shift.Auth_seq_ID, so that NEF -> NMR-STAR -> NEF gives the
+sequence rows and the shift residues of the NEF file again.
 
 Usage: test_insertion_codes.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -73,19 +76,53 @@ def atom_columns(n):
 def check_star_twin(binary, lib, data):
     nef_name, star_name = "CCPN_Commented_Example.nef", "ccpn_example_chains_a_e.str"
     with scratch(os.path.join(data, "nef"), nef_name) as work:
-        run_batch(binary, lib, work, "read nef %s\nwrite nef from_nef.nef\nquit\n" % nef_name)
+        out = run_batch(binary, lib, work, "read nef %s\nwrite nef from_nef.nef\nsee noes\nquit\n" % nef_name)
         from_nef = os.path.join(work, "from_nef.nef")
+        check_restraints_on_codes(out)
         with scratch(os.path.join(data, "star"), star_name) as work2:
             run_batch(binary, lib, work2, "read star %s\nwrite nef from_star.nef\nwrite star again.str\nquit\n" %
                       star_name)
             from_star = os.path.join(work2, "from_star.nef")
             compare(from_nef, from_star)
-            again = os.path.join(work2, "again.str")
-            numbers = [r[0] for r in category_rows(again, "_Entity_poly_seq", ["Num"])]
-            shifts = {r for r in category_rows(again, "_Atom_chem_shift", ["Auth_seq_ID", "Comp_ID"])}
-            if not {"24B", "24C", "24D"} <= set(numbers) or not {("24B", "GLN"), ("24C", "GLN")} <= shifts:
-                fail("write star: residues 24B 24C 24D not named by their codes (%s; %s)" % (
-                    numbers[11:15], sorted(s for s in shifts if s[0].startswith("24"))))
+            check_star_written(os.path.join(work2, "again.str"))
+        run_batch(binary, lib, work, "read nef %s\nwrite star via.str\nquit\n" % nef_name)
+        check_star_written(os.path.join(work, "via.str"))
+        run_batch(binary, lib, work, "read star via.str\nwrite nef back.nef\nquit\n")
+        back = os.path.join(work, "back.nef")
+        # The shifts of NEF's residues outside the sequence (@2, SS@12) have
+        # no NMR-STAR form: compared are the residues of the sequence.
+        columns = ["chain_code", "sequence_code", "residue_name"]
+        sequence = residues_named(from_nef, "_nef_sequence", columns)
+        for category in ("_nef_sequence", "_nef_chemical_shift"):
+            mine = residues_named(back, category, columns) & sequence
+            theirs = residues_named(from_nef, category, columns) & sequence
+            if mine != theirs:
+                fail("NEF -> NMR-STAR -> NEF %s: residues %s, NEF %s" % (category, sorted(mine - theirs),
+                                                                         sorted(theirs - mine)))
+
+
+def check_restraints_on_codes(out):
+    """The hydrogen-bond restraints of GLY A 15 on GLN A 24B are held on 24B
+    (a GLN, as the sequence names it: none is left out as naming a residue
+    of another kind than 24's ASP) and listed so."""
+    listed = [line for line in out.splitlines() if "GLY A  15" in line and "GLN A 24B O" in line]
+    if len(listed) != 2:
+        fail("see noes: restraints of GLY A 15 on GLN A 24B listed %d times, not 2" % len(listed))
+    if any("intra" in line for line in listed):
+        fail("see noes: restraints between 15 and 24B called intra-residue")
+
+
+def check_star_written(path):
+    """Integer residue numbers in _Entity_poly_seq.Num, the author's codes
+    of 24B, 24C and 24D in the comp index and the shift rows."""
+    numbers = [r[0] for r in category_rows(path, "_Entity_poly_seq", ["Num"])]
+    codes = {r[0] for r in category_rows(path, "_Entity_comp_index", ["Auth_seq_ID"])}
+    shifts = {r for r in category_rows(path, "_Atom_chem_shift", ["Auth_seq_ID", "Comp_ID"])}
+    if not all(n.lstrip("-").isdigit() for n in numbers):
+        fail("%s: _Entity_poly_seq.Num not integers: %s" % (path, [n for n in numbers if not n.lstrip("-").isdigit()][:4]))
+    if not {"24B", "24C", "24D"} <= codes or not {("24B", "GLN"), ("24C", "GLN")} <= shifts:
+        fail("%s: residues 24B 24C 24D not named by their codes (%s; %s)" % (
+            os.path.basename(path), sorted(codes)[:6], sorted(s for s in shifts if s[0].startswith("24"))))
 
 
 def compare(from_nef, from_star):

@@ -12,6 +12,8 @@ Ghostscript.
 3. The "%%For:" line without a login name: USER, else "unknown".
 4. A library folder without psdefs.ps: the error lines, no plot, the next
    command runs, status 1.
+5. 1L2Y renumbered 9, 9A, 9B, 9C (3 models): RAMACHANDRAN.OUT gives each of
+   the residues 9 to 9C gemmi's angles of its own atoms.
 
 Ghostscript renders each page; without gs the script ends with status 77
 after the other checks.
@@ -34,10 +36,10 @@ PDB = "pdb1brv.ent"
 POINT = re.compile(r"^(-?\d+\.\d\d) (-?\d+\.\d\d) M \((.*)\) S$", re.M)
 
 
-def gemmi_angles(data):
+def gemmi_angles(data, name=PDB):
     """{model number: [(name, phi, psi) of residues 2 .. n-1]} in degrees."""
     out = {}
-    for number, model in enumerate(gemmi.read_structure(os.path.join(data, PDB)), start=1):
+    for number, model in enumerate(gemmi.read_structure(os.path.join(data, name)), start=1):
         residues = list(model[0])
         rows = []
         for k in range(1, len(residues) - 1):
@@ -63,6 +65,23 @@ def rendered(path):
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
     assert done.returncode == 0 and "Error" not in done.stdout + done.stderr, (path, done.stdout, done.stderr)
     return True
+
+
+def check_insertion_codes(binary, lib, data):
+    name = "1l2y_insertion_codes.pdb"
+    angles = gemmi_angles(data, name)
+    with scratch(data, name) as work:
+        run_batch(binary, lib, work, "read pdb %s all\nramachandr\nrama.ps\n1 3\n\nresname\nall\nquit\n" % name)
+        table = open(os.path.join(work, "RAMACHANDRAN.OUT")).read()
+    blocks = re.split(r"^RAMACHANDRAN   MODEL +(\d+)\n", table, flags=re.M)[1:]
+    assert len(blocks) == 2 * 3, len(blocks)
+    for number, body in zip(blocks[::2], blocks[1::2]):
+        rows = [line.split() for line in body.splitlines()]
+        assert len(rows) == len(angles[int(number)]) == 18, (number, len(rows))
+        for (rname, index, phi, psi), (gname, gphi, gpsi) in zip(rows, angles[int(number)]):
+            assert rname == gname and abs(float(phi) - gphi) < 0.01 and abs(float(psi) - gpsi) < 0.01, (
+                number, index, rname, phi, psi, gname, gphi, gpsi)
+    print("RAMACHANDRAN.OUT of 1L2Y renumbered 9-9C: 3 models x 18 residues as gemmi")
 
 
 def check_table_and_page(binary, lib, data, angles):
@@ -170,6 +189,7 @@ def main():
     gs = check_answers(binary, lib, data, angles) and gs
     check_for_line(binary, lib, data)
     check_missing_prologue(binary, lib, data)
+    check_insertion_codes(binary, lib, data)
     if gs is None:
         print("gs is not installed: the pages were not rendered")
         sys.exit(77)

@@ -210,8 +210,8 @@ TEST_F(NefReader, SequenceFrameFillsTheWorkingSlot) {
     ASSERT_EQ(seqnef.size(), 4u);
     EXPECT_EQ(seqnef[0].row.ntags, 5);
     EXPECT_EQ(seqnef[3].row.value(4), "end");
-    EXPECT_EQ(SequenceOrderOf(13, ' '), 2);
-    EXPECT_EQ(SequenceOrderOf(13, 'B'), 0);
+    EXPECT_EQ(SequenceOrderOf(13, ' ', ' '), 2);
+    EXPECT_EQ(SequenceOrderOf(13, 'B', ' '), 0);
     EXPECT_TRUE(said("          3 residues read \n"));
 
     // A second file's sequence replaces the first, and the residues found in
@@ -219,11 +219,11 @@ TEST_F(NefReader, SequenceFrameFillsTheWorkingSlot) {
     read(SequenceFrame({"GLY"}, 1), "seq");
     EXPECT_EQ(MODELS[0].nres, 1);
     EXPECT_TRUE(SeqRes[2].empty());
-    EXPECT_EQ(SequenceOrderOf(13, ' '), 0);
-    EXPECT_EQ(SequenceOrderOf(1, 'A'), 1);
+    EXPECT_EQ(SequenceOrderOf(13, ' ', ' '), 0);
+    EXPECT_EQ(SequenceOrderOf(1, 'A', ' '), 1);
     read(SequenceFrame({"MET", "LEU", "VAL"}, 11), "seq");
-    EXPECT_EQ(SequenceOrderOf(13, ' '), 3);
-    EXPECT_EQ(SequenceOrderOf(1, 'A'), 0);
+    EXPECT_EQ(SequenceOrderOf(13, ' ', ' '), 3);
+    EXPECT_EQ(SequenceOrderOf(1, 'A', ' '), 0);
 }
 
 TEST_F(NefReader, LineEndsCommentsAndBadRows) {
