@@ -435,15 +435,18 @@ bool holdsBackboneNitrogen(int model, const AtomDesc& d) {
 // A description in a residue the library does not know names the atom of
 // its own name; in a modified amino acid the amide proton answers to H and
 // to HN alike, as in the library's residues (XPLOR and the CYANA family write
-// HN where the models hold H).
+// HN where the models hold H), and the description takes the model's name,
+// which every form written from it then gives (NEF's H).
 template <typename Slots>
 void collectInOwnResidue(int model, AtomDesc& d, AtomList<Slots>& list) {
     collect(model, d, storedPattern(d, ResidueNaming::Own), true, false, list);
     if (list.matched > 0) return;
     const std::string_view name = TrimmedView(d.atomName.c_str());
     const bool amide = name == "H" || name == "HN" || name == "h" || name == "hn";
-    if (amide && holdsBackboneNitrogen(model, d))
-        collect(model, d, wholeNamePattern(name.size() == 1 ? "HN" : "H"), true, false, list);
+    if (!amide || !holdsBackboneNitrogen(model, d)) return;
+    const char* held = name.size() == 1 ? "HN" : "H";
+    collect(model, d, wholeNamePattern(held), true, false, list);
+    if (list.matched > 0) d.atomName = held;
 }
 
 // One description of a distance restraint or RDC. The models hold their

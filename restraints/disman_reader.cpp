@@ -107,11 +107,14 @@ std::string commentOf(const std::string& text) {
 // numbered alike hold restraints between the same numbers and names, each
 // merged with the line of its own chain (numbered on at the CYANA offset,
 // or past it by the dimer numbering). A group without a chain letter (a
-// monomer) is in chain A.
+// monomer) is in chain A. The amide proton is H under either of its names:
+// a restraint held takes the models' name of it where a residue the library
+// does not know holds H, its lower limit still writes HN.
 std::string pairKey(const AtomDesc& a, const AtomDesc& b) {
     auto side = [](const AtomDesc& d) {
         std::string name = Trimmed(d.atomName.c_str());
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "HN") name = "H";
         const char chain = GroupChainLetter(d);
         return std::string(1, chain == ' ' ? 'A' : chain) + std::to_string(d.resNum) + ":" + name;
     };

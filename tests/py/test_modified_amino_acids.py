@@ -24,7 +24,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import atoms_of, gemmi_or_skip, models_of, noe_atoms, noe_distances, paired_fit_rmsd  # noqa: E402
-from batch_support import run_batch, scratch  # noqa: E402
+from batch_support import category_rows, run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 gemmi = gemmi_or_skip()
@@ -61,12 +61,16 @@ class Models:
         return [np.linalg.norm(p[a] - p[b]) for p in self.positions]
 
 
-def check_restraints(models, out, what):
+def check_restraints(models, out, what, resolved_at_read=True):
+    """The restraints measured on the atoms TAKEN names, each resolved to them
+    at the read where the reader resolves (a NEF read resolves as it
+    measures)."""
     got, distances = noe_atoms(out), noe_distances(out)
     check(len(got) == len(TAKEN), "%s: %d restraints resolved, %d taken" % (what, len(got), len(TAKEN)))
     for k, ((a, b), sides) in enumerate(zip(TAKEN, got), 1):
         want = ([models.index[a]], [models.index[b]])
-        check(sides == want, "%s: restraint %d (%s - %s) on atoms %s, the models' %s" % (what, k, a, b, sides, want))
+        check(sides == want or not resolved_at_read,
+              "%s: restraint %d (%s - %s) on atoms %s, the models' %s" % (what, k, a, b, sides, want))
         numpy = models.sums(a, b)
         check(len(distances.get(k, [])) == len(numpy) and
               all(abs(g - w) < 0.006 for g, w in zip(distances.get(k, []), numpy)),
@@ -75,20 +79,37 @@ def check_restraints(models, out, what):
           "%s: a restraint atom not found" % what)
 
 
+def nef_atom_names(path):
+    """[(residue, atom name)] of both sides of every distance row."""
+    rows = category_rows(path, "_nef_distance_restraint",
+                         ["sequence_code_1", "atom_name_1", "sequence_code_2", "atom_name_2"])
+    return [((int(r[0]), r[1]), (int(r[2]), r[3])) for r in rows]
+
+
 def amide_protons_written_and_read_back(kind):
+    """The CYANA file read, then written as XPLOR, CYANA and NEF, each read
+    back; what every read holds goes out to NEF under the models' names (H
+    of the modified residues, as NEF to NEF writes it, never HN) and comes
+    back from NEF on the same atoms."""
     coords = COORDINATES[kind]
     models = Models(os.path.join(DATA, coords))
     with scratch(DATA, coords, UPL) as work:
         out = run_batch(binary, lib, work, "read %s %s\nread upl cyana %s\nsee noes iat\nsee noes sum\n"
-                        "write upl xplor back.tbl\n\n\nwrite upl cyana back.upl\nquit\n" % (kind, coords, UPL))
+                        "write upl xplor back.tbl\n\n\nwrite upl cyana back.upl\nwrite upl nef back.nef\nquit\n"
+                        % (kind, coords, UPL))
         check_restraints(models, out, "%s read from the CYANA file" % kind)
-        for reread, name in (("read constraints xplor", "back.tbl"), ("read upl cyana", "back.upl")):
+        for reread, name in (("read constraints xplor", "back.tbl"), ("read upl cyana", "back.upl"),
+                             ("read nef", "back.nef")):
             written = open(os.path.join(work, name)).read()
-            check(re.search(r"\b(4|7|9)\b.{0,30}\bHN\b", written) is not None,
-                  "%s: %s names the amide proton otherwise: %s" % (kind, name, written[-600:]))
-            back = run_batch(binary, lib, work, "read %s %s\n%s %s\nsee noes iat\nsee noes sum\nquit\n"
-                             % (kind, coords, reread, name))
-            check_restraints(models, back, "%s: %s read back" % (kind, name))
+            if not name.endswith(".nef"):
+                check(re.search(r"\b(4|7|9)\b.{0,30}\bHN\b", written) is not None,
+                      "%s: %s names the amide proton otherwise: %s" % (kind, name, written[-600:]))
+            back = run_batch(binary, lib, work, "read %s %s\n%s %s\nsee noes iat\nsee noes sum\n"
+                             "write upl nef again.nef\nquit\n" % (kind, coords, reread, name))
+            check_restraints(models, back, "%s: %s read back" % (kind, name), not name.endswith(".nef"))
+            check(nef_atom_names(os.path.join(work, "again.nef")) == TAKEN,
+                  "%s: %s read back goes out to NEF as %s, the models' names %s" %
+                  (kind, name, nef_atom_names(os.path.join(work, "again.nef")), TAKEN))
     return out
 
 
