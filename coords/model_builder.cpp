@@ -28,22 +28,12 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
     for (int k = 0; k < 3; ++k) atom.xyz[k] = atom.xyzRead[k] = atom.xyzWork[k] = xyz[k];
 }
 
-namespace {
-
-bool fitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
-
-}  // namespace
-
 void AtomCoordinates::read(int k, std::string_view text) {
     if (FieldDouble(text, xyz_[k])) return;
     xyz_[k] = 0.0;
     if (unreadable_) return;
     unreadable_ = true;
     unreadableText_ = Excerpt(text);
-}
-
-bool AtomCoordinates::usable() const {
-    return !unreadable_ && fitsPdbColumns(xyz_[0]) && fitsPdbColumns(xyz_[1]) && fitsPdbColumns(xyz_[2]);
 }
 
 bool AtomCoordinates::acceptedFor(int place) const {
@@ -59,10 +49,13 @@ bool AtomCoordinates::acceptedFor(int place) const {
     return false;
 }
 
+// MODELS grown to hold `slot` and the slots up to AverageModel + 1.
+void ModelBuilder::growSlotsFor(int slot) {
+    MODELS.resize(std::max({MODELS.size(), static_cast<size_t>(AverageModel) + 2, static_cast<size_t>(slot) + 2}));
+}
+
 void ModelBuilder::begin(int slot, int atomsExpected) {
-    const size_t slots = std::max(
-        {MODELS.size(), static_cast<size_t>(AverageModel) + 2, static_cast<size_t>(slot) + 2});
-    MODELS.resize(slots);
+    growSlotsFor(slot);
     slot_ = slot;
     ModelRecord& m = MODELS[slot];
     m = ModelRecord();
@@ -83,6 +76,17 @@ void ModelBuilder::begin(int slot, int atomsExpected) {
     InitDihedrals(m.DIH[0]);
     m.nchains = Nchains;
     m.serial = m.serialRead = slot;
+}
+
+void ModelBuilder::repeatModelBefore(int slot) {
+    growSlotsFor(slot);
+    MODELS[slot] = MODELS[slot - 1];
+    slot_ = slot;
+    model_ = &MODELS[slot];
+    model_->serial = model_->serialRead = slot;
+    index_ = model_->natoms + 1;
+    nres_ = residuesOfLastModel_ = model_->nres;
+    firstAtom_ = false;
 }
 
 ModelBuilder::Overflow ModelBuilder::newAtom() {

@@ -7,10 +7,12 @@
 // Residues follow the rule of ResidueKey (model/residues.h): a change of
 // residue number, chain or insertion code starts a new one.
 #pragma once
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/columns.h"
 #include "model/records.h"
 #include "model/residues.h"
 #include "model/state.h"
@@ -28,11 +30,27 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z);
 // coordinate reader takes its coordinates through it.
 class AtomCoordinates {
 public:
+    // Whether a coordinate fits the columns of a PDB file.
+    static bool FitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
+
     // Parses the text of axis k (0, 1, 2: x, y, z).
     void read(int k, std::string_view text);
 
+    // Parses the texts of the three axes, as read() does, and says whether
+    // they are usable(). Inline, for the readers of a line per atom: most
+    // texts are printed decimals, read at once.
+    bool readAll(std::string_view x, std::string_view y, std::string_view z) {
+        if (PrintedDecimal(x, xyz_[0]) && PrintedDecimal(y, xyz_[1]) && PrintedDecimal(z, xyz_[2])) return usable();
+        read(0, x);
+        read(1, y);
+        read(2, z);
+        return usable();
+    }
+
     // Whether every text was a number that fits the PDB columns.
-    bool usable() const;
+    bool usable() const {
+        return !unreadable_ && FitsPdbColumns(xyz_[0]) && FitsPdbColumns(xyz_[1]) && FitsPdbColumns(xyz_[2]);
+    }
 
     // The same for atom `place` (from 1) of the model being read; when not,
     // says why the file is refused.
@@ -57,6 +75,12 @@ public:
     // and StoredChains begin again), axis count 0, serials = the slot, room
     // for `atomsExpected` atoms.
     void begin(int slot, int atomsExpected);
+
+    // Model `slot` as a copy of the model before it, every atom, residue and
+    // chain: for a file whose model repeats the atoms of the model before
+    // but for their coordinates, which the reader then sets. Nchains,
+    // CurrChain and StoredChains stay as the model before left them.
+    void repeatModelBefore(int slot);
 
     // A fresh atom record at the next index (the place of an atom not kept is
     // used again): present, its serials the index. TOO_MANY_ATOMS past
@@ -100,6 +124,7 @@ private:
     int chainNumber_ = 1;  // the chain of the atoms since the last change of id
     bool firstAtom_ = true, linked_ = false;
 
+    void growSlotsFor(int slot);
     Overflow assignChain(PDBRecord& atom);
     Overflow openOrJoinResidue(PDBRecord& atom);
 };

@@ -22,6 +22,7 @@
 #include "core/failure.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
+#include "model/atom_index.h"
 #include "model/library.h"
 #include "core/messages.h"
 #include "core/number_words.h"
@@ -257,8 +258,7 @@ using Coordinates = std::array<float, 3>;
 // a number or does not fit its columns.
 bool readCoordinates(std::string_view line, Coordinates& xyz) {
     AtomCoordinates parsed;
-    for (int k = 0; k < 3; ++k) parsed.read(k, Columns(line, 31 + 8 * k, 38 + 8 * k));
-    const bool readable = parsed.usable();
+    const bool readable = parsed.readAll(Columns(line, 31, 38), Columns(line, 39, 46), Columns(line, 47, 54));
     for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(parsed[k]) : 0.0f;
     return readable;
 }
@@ -278,14 +278,13 @@ void atomNameOf(std::string_view line, char (&name)[6]) {
 
 // Insertion-code letters inside the number columns count as blanks.
 int residueNumberOf(std::string_view line) {
-    char number[6];
+    char number[5];
     for (int c = 0; c < 5; ++c) number[c] = columnChar(line, 23 + c);
-    number[5] = '\0';
     for (int c = 0; c < 4; ++c) {
-        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(number[c])));
-        if (u >= 'A' && u <= 'E') number[c] = ' ';
+        const char lower = static_cast<char>(number[c] | 0x20);  // A-E and a-e alike
+        if (lower >= 'a' && lower <= 'e') number[c] = ' ';
     }
-    return LeadingInt(number);
+    return LeadingInt(std::string_view(number, sizeof number));
 }
 
 // The insertion code of column 27: residues of one number that it tells
@@ -293,19 +292,17 @@ int residueNumberOf(std::string_view line) {
 char insertionCodeOf(std::string_view line) { return line.size() > 26 ? InsertionCodeIn(line.substr(26, 1)) : ' '; }
 
 // The segment of columns 73-76, blank when the line ends before them.
-std::string segmentOf(std::string_view line) {
-    return line.size() > 72 ? std::string(line.substr(72, 4)) : std::string("    ");
-}
+std::string_view segmentOf(std::string_view line) { return line.size() > 72 ? line.substr(72, 4) : "    "; }
 
 // The chain of an atom line: column 22, else the segment (an XPLOR file's
 // first letter, or a one-letter segment), else the first chain.
-std::string chainOf(std::string_view line, const std::string& segId) {
-    std::string chain(1, columnChar(line, 22));
+char chainOf(std::string_view line, std::string_view segId) {
+    char chain = columnChar(line, 22);
     const char seg0 = segId.size() > 0 ? segId[0] : ' ', seg1 = segId.size() > 1 ? segId[1] : '\0';
-    if (XplorFmt && chain[0] == ' ' && std::isalnum(static_cast<unsigned char>(seg0)))
-        chain = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(seg0))));
-    if ((seg1 == ' ' || seg1 == '\0') && std::isalpha(static_cast<unsigned char>(seg0))) chain = std::string(1, seg0);
-    if (chain[0] == ' ' || chain[0] == '\0') chain = std::string(1, ChaIDs[1]);
+    if (XplorFmt && chain == ' ' && std::isalnum(static_cast<unsigned char>(seg0)))
+        chain = static_cast<char>(std::toupper(static_cast<unsigned char>(seg0)));
+    if (seg0 != ' ' && (seg1 == ' ' || seg1 == '\0') && std::isalpha(static_cast<unsigned char>(seg0))) chain = seg0;
+    if (chain == ' ' || chain == '\0') chain = ChaIDs[1];
     return chain;
 }
 
@@ -346,7 +343,7 @@ public:
         paddedColumns(line, 18, 20, resName);
         if (linker(resName.c_str()) || resName == "ORI") return;
         if (atoms_ >= MAXATOMS) atomsOver_ = true;  // one more after the table is full
-        const char id = chainOf(line, segmentOf(line))[0];
+        const char id = chainOf(line, segmentOf(line));
         if (first_ || (!linkerMet_ && chainIds_.find(id) == std::string::npos)) {
             chainIds_ += id;
             ++chains_;
@@ -409,6 +406,61 @@ bool ModelTables::overflows() const {
     return atomsOver_ || residuesOver_ || chainsOver_;
 }
 
+// Which models of a file repeat the atom lines of the model before but for
+// their coordinates (columns 31-54), as the models of an ensemble do; told by
+// the first pass, so that the second reads only the coordinates of such a
+// model and takes every atom, residue and chain from the model before. A
+// model is a stretch of lines up to an END or ENDMDL record, as the second
+// pass reads it. A model holding a line the second pass does not store atom
+// for atom (an alternate location, a pseudo-atom or lone pair, a linker
+// residue, an alignment axis) repeats none; a line the second pass ends a
+// model at (one that begins with no capital letter) ends the telling.
+class ModelRepeats {
+public:
+    // A line of a known record, not blank.
+    void line(std::string_view line) {
+        if (line[0] < 'A' || line[0] > 'Z') stopped_ = true;
+    }
+    void atomLine(std::string_view line) {
+        FixedStr<5> resName;
+        paddedColumns(line, 18, 20, resName);
+        char name[6];
+        atomNameOf(line, name);
+        if (columnChar(line, 17) != ' ' || isLinkerResidue(resName.c_str()) || resName == "ORI" ||
+            (name[0] == ' ' && name[1] == 'Q') || isLonePair(name))
+            storedAtomByAtom_ = false;
+        // The line but its coordinates, each line closed by a line feed.
+        const std::string_view before = line.substr(0, 30);
+        const std::string_view after = line.size() > 54 ? line.substr(54) : std::string_view();
+        const size_t from = current_.size();
+        ((current_ += before) += after) += '\n';
+        const size_t length = current_.size() - from;
+        same_ = same_ && at_ + length <= before_.size() && before_.compare(at_, length, current_, from, length) == 0;
+        at_ += length;
+    }
+    void endOfModel() {
+        repeats_.push_back(!stopped_ && storedAtomByAtom_ && same_ && at_ == before_.size() && !current_.empty());
+        before_.swap(current_);
+        current_.clear();
+        at_ = 0;
+        same_ = storedAtomByAtom_ = true;
+    }
+    // The lines compared are let go once the file is scanned: the models
+    // read next take their memory.
+    void forgetLines() {
+        std::string().swap(before_);
+        std::string().swap(current_);
+    }
+    // Whether model k (from 1, in the order of the file) repeats model k - 1.
+    bool repeats(int k) const { return k >= 1 && static_cast<size_t>(k) < repeats_.size() && repeats_[k]; }
+
+private:
+    std::string before_, current_;  // the lines of the model before and of this one, as compared
+    size_t at_ = 0;                 // the end of the lines of this model in those of the model before
+    bool same_ = true, storedAtomByAtom_ = true, stopped_ = false;
+    std::vector<bool> repeats_ = std::vector<bool>(1, false);  // from model 1
+};
+
 // A file that cannot be read is not; the command fails.
 bool refuseUnreadable() {
     std::printf("  > %s *Error* reading file `%s'\n", kTag, NoF_crd.c_str());
@@ -437,6 +489,7 @@ struct Scan {
     std::vector<std::string> header;
     std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);  // 1-based, as infodisu
     bool hasSSBOND = false, disulfidesWarned = false;
+    ModelRepeats repeats;
 };
 
 enum class Mode { All, One, Range };
@@ -456,8 +509,10 @@ private:
     bool askWhichModels(int count);
     void commitHeader(Scan& s);
     bool seekModel(LineCursor& cursor, int n);
-    bool readModel(LineCursor& cursor);
+    bool readModel(LineCursor& cursor, bool repeatsModelBefore);
     void startModel(int atomLinesExpected);
+    void repeatModelBefore();
+    bool repeatedAtom(std::string_view line, const Coordinates& xyz);
     bool overflowed(ModelBuilder::Overflow o);
     bool refuseOverflow(ModelsBeforeRead& before);
     bool refuseNoSlot(ModelsBeforeRead& before);
@@ -469,6 +524,7 @@ private:
     bool linkerResidue(std::string_view resName);
     void axisPoint(std::string_view line);
     void endModel();
+    void endRepeatedModel();
     void describeModel();
     void shareLinesWithModelBefore(int readBefore);
     void printModelSummary(const char* title, const char* recordsFormat);
@@ -505,6 +561,8 @@ private:
     int modelFirstResNum_ = 0;
     bool remarksWarned_ = false;
     int remarkCount_ = 0;
+    int repeatedAtoms_ = 0;          // of a model that repeats the model before, the atoms read
+    bool quietModelBefore_ = false;  // describing the model read before said nothing
 };
 
 // ---------------------------------------------------------------- pass 1 ---
@@ -544,6 +602,7 @@ bool PdbReader::scan(Scan& s) {
             std::printf("  > %s ** It looks like you have PDBKeywords under '%s' \n\n", kTag, path ? path : "");
             continue;
         }
+        s.repeats.line(line);
         if (StartsWith(name, "MODEL") || StartsWith(name, "ATOM") || name == "HETATM") modelFound = true;
         if (!modelFound) scanHeaderLine(line, name, s, headerWarned);
         if (StartsWith(name, "MODEL")) {
@@ -553,12 +612,14 @@ bool PdbReader::scan(Scan& s) {
         if (StartsWith(line, "SSBOND")) scanDisulfide(line, s);
         if (StartsWithNoCase(line, "END")) {
             tables.endOfModel();
+            s.repeats.endOfModel();
             if (s.firstModelAtomLines == 0) s.firstModelAtomLines = atomLines;
             s.lastModelClosed = true;
         }
         if (isAtomRecord(line)) {
             s.lastModelClosed = false;
             tables.atomLine(line);
+            s.repeats.atomLine(line);
             ++s.atomLines;
             // Checked here, so that a file in error leaves the models in
             // memory as they were; pass 2 reads them again rather than keep
@@ -572,6 +633,7 @@ bool PdbReader::scan(Scan& s) {
             if (++atomLines > s.maxAtomLines) s.maxAtomLines = atomLines;
         }
     }
+    s.repeats.forgetLines();
     if (cursor.failed()) return refuseUnreadable();
     if (cursor.lineTooLong()) {
         SayLineTooLong(NoF_crd, cursor.number() + 1);
@@ -768,8 +830,10 @@ bool PdbReader::refuseNoSlot(ModelsBeforeRead& before) {
 }
 
 // Reads one model up to its END or ENDMDL record; false when no slot is
-// left or the model outgrew a table (overflow_).
-bool PdbReader::readModel(LineCursor& cursor) {
+// left or the model outgrew a table (overflow_). A model that repeats the
+// model before but for its coordinates (ModelRepeats) takes its atoms from
+// it: only their coordinates are read.
+bool PdbReader::readModel(LineCursor& cursor, bool repeatsModelBefore) {
     if (total_models + 1 > TOPMODELS) {
         std::printf("\n\n   ** Trying to read more models than allocated, currently %d\n", MAXMODELS);
         std::printf("   ** Please, increase MAXMODELS in general.h or decrease models to load,");
@@ -781,7 +845,9 @@ bool PdbReader::readModel(LineCursor& cursor) {
     if (DEBUG == -10)
         std::printf("\n Key_mdl: %3d, Ttl_mdls: %3d, Actl_mdl: %3d,  Rfrnc_mdl: %3d \n", key_model, total_models,
                     AverageModel, modelo);
-    startModel(maxAtomLines_);
+    if (repeatsModelBefore) repeatModelBefore();
+    else
+        startModel(maxAtomLines_);
 
     std::string_view line;
     lastModelClosed_ = false;
@@ -790,11 +856,12 @@ bool PdbReader::readModel(LineCursor& cursor) {
         if (line[0] < 'A' || line[0] > 'Z') break;
         if (isAtomRecord(line)) {
             Coordinates xyz;
-            if (atomLinesRead_++ >= atomLinesScanned_ || !readCoordinates(line, xyz)) {
+            if (atomLinesRead_++ >= atomLinesScanned_ || !readCoordinates(line, xyz) ||
+                (repeatsModelBefore && !repeatedAtom(line, xyz))) {
                 textChanged_ = true;
                 break;
             }
-            if (!atomLine(line, xyz)) return false;
+            if (!repeatsModelBefore && !atomLine(line, xyz)) return false;
             continue;
         }
         if (StartsWithNoCase(line, "END")) {
@@ -805,7 +872,48 @@ bool PdbReader::readModel(LineCursor& cursor) {
         if (StartsWithNoCase(line, "HEA") || StartsWithNoCase(line, "MOD")) energyFromText(line);
         if (StartsWithNoCase(line, "REMARK") && remarkSwitch_) remarkLine(line);
     }
-    endModel();
+    if (repeatsModelBefore) endRepeatedModel();
+    else
+        endModel();
+    return true;
+}
+
+// A model that repeats the model before begins as a copy of it, its rows of
+// text shared; what the lines of a model give it afresh (its number, remarks
+// and energy) begins as in a model of its own.
+void PdbReader::repeatModelBefore() {
+    AtomLines(AtomLines::kPdbColumns).shareRowsOf(MODELS[key_model - 1].atomLine);
+    builder_.repeatModelBefore(key_model);
+    ModelRecord& m = builder_.model();
+    const ModelRecord fresh;
+    m.remarks = fresh.remarks;
+    m.energy = fresh.energy;
+    m.modelNumber = askUser_ ? total_models : fresh.modelNumber;
+    m.family = NoF_crd;
+    remarkCount_ = 0;
+    remarksWarned_ = false;
+    repeatedAtoms_ = 0;
+}
+
+// The line of atom i of the model before (its row, which holds the residue
+// order over columns 22-26) but for the coordinates.
+bool sameLineButCoordinates(std::string_view line, std::string_view row) {
+    const size_t end = std::min<size_t>(line.size(), 80);
+    return line.size() >= 54 && row.size() >= end && line.substr(0, 21) == row.substr(0, 21) &&
+           line.substr(26, 4) == row.substr(26, 4) && line.substr(54, end - 54) == row.substr(54, end - 54);
+}
+
+// An atom line of a model that repeats the model before: the atom at its
+// place takes the coordinates; false when the line is not that atom's (the
+// text changed after the first pass).
+bool PdbReader::repeatedAtom(std::string_view line, const Coordinates& xyz) {
+    ModelRecord& m = builder_.model();
+    const int i = repeatedAtoms_ + 1;
+    if (i > m.natoms || !sameLineButCoordinates(line, m.atomLine[static_cast<size_t>(i)])) return false;
+    SetAtomCoordinates(m.PDB[i], xyz[0], xyz[1], xyz[2]);
+    repeatedAtoms_ = i;
+    ++regularAtoms_;
+    ++recordsRead_;
     return true;
 }
 
@@ -972,8 +1080,10 @@ bool PdbReader::atomLine(std::string_view line, const Coordinates& xyz) {
     atom.atomName = name;
     atom.atomNameRead = name;
     atom.resName = resName;
-    atom.segId = segmentOf(line);
-    atom.chain = chainOf(line, atom.segId.str());
+    const std::string_view segment = segmentOf(line);
+    atom.segId.assign(segment.data(), segment.size());
+    const char chain = chainOf(line, segment);
+    atom.chain.assign(&chain, 1);
     atom.elementRead = ElementSymbol(Columns(line, 77, 78));
 
     atom.resNum = atom.resNumRead = residueNumberOf(line);
@@ -1038,6 +1148,18 @@ void PdbReader::endModel() {
     m.labelMode = 0;
 }
 
+// A model that repeats the model before holds as many atoms; fewer is text
+// that changed after the first pass, and the model holds the atoms read, as
+// one of its own would.
+void PdbReader::endRepeatedModel() {
+    ModelRecord& m = builder_.model();
+    if (repeatedAtoms_ != m.natoms) {
+        textChanged_ = true;
+        m.natoms = repeatedAtoms_;
+    }
+    ModelAtomsChanged(key_model);
+}
+
 void PdbReader::printModelSummary(const char* title, const char* recordsFormat) {
     std::printf(title, kTag);
     std::printf(recordsFormat, kTag, recordsRead_);
@@ -1079,6 +1201,25 @@ void PdbReader::describeModel() {
     info_res(key_model);
     SetAminoCodes();
     std::printf("  > ===================================================================== \n");
+}
+
+// Whether describing a model said nothing. A model that repeats it is then
+// described by taking its atoms, and only what the coordinates give is its
+// own (SetMeanAbsCoordinates); after a model of which something was said
+// (an atom of no known type or mass, residues counted otherwise than the
+// read counted them, a sequence past its capacity, a trace) each model is
+// described afresh, so that it is said of every model.
+bool describedQuietly(const ModelRecord& m) {
+    static const PooledStr<10> kNoClass("not_class");
+    const int n = AtomsHeld(m);
+    if (DEBUG != 0 || n < 1 || static_cast<int>(m.sequence.size()) - 1 >= MAXSEQCODES) return false;
+    int residues = 0;
+    for (int i = 1; i <= n; ++i) {
+        const PDBRecord& a = m.PDB[i];
+        if (a.atomType == kNoClass || !(a.mass > 0.0f) || a.resIndex > MAXRES) return false;
+        if (i == 1 || !SameResidue(a, m.PDB[i - 1])) ++residues;
+    }
+    return residues == m.nres;
 }
 
 // Whether the models read are a cyclic peptide, said when they are: the
@@ -1195,14 +1336,21 @@ bool PdbReader::readFile() {
             if (cursor.endedEarly()) return refuseChanged(before, CutAt::AfterModel);
             break;
         }
-        if (!readModel(cursor)) return overflow_ != ModelBuilder::FITS ? refuseOverflow(before) : refuseNoSlot(before);
+        const bool repeats = mode_ == Mode::All && k > 1 && quietModelBefore_ && s.repeats.repeats(k);
+        if (!readModel(cursor, repeats))
+            return overflow_ != ModelBuilder::FITS ? refuseOverflow(before) : refuseNoSlot(before);
         if (textChanged_ || cursor.endedEarly())
             return refuseChanged(before, lastModelClosed_ ? CutAt::AfterModel : CutAt::InsideModel);
         bool lastOfChoice = mode_ != Mode::All && (k == toRead || cursor.atEnd());
         if (lastOfChoice)
             printModelSummary("  > %s *** SUMMARY ***\n", "  > %s --> %5d ATOM records read from file \n");
-        describeModel();
-        shareLinesWithModelBefore(k - 1);
+        if (repeats) {
+            SetMeanAbsCoordinates(builder_.model());
+        } else {
+            describeModel();
+            quietModelBefore_ = describedQuietly(builder_.model());
+            shareLinesWithModelBefore(k - 1);
+        }
         if (lastOfChoice) {
             closeSingleOrRange();
             return keptUnlessChanged(before);

@@ -170,11 +170,14 @@ int LeadingInt(std::string_view field) {
 }
 
 double LeadingDouble(std::string_view field) {
+    double value;
+    if (PrintedDecimal(field, value)) return value;
     size_t end;
     return parseNumber(field, 0, end);
 }
 
 bool LeadingNumber(std::string_view field, double& value) {
+    if (PrintedDecimal(field, value)) return true;
     size_t end;
     double v = parseNumber(field, 0, end);
     if (end == 0) return false;
@@ -183,6 +186,7 @@ bool LeadingNumber(std::string_view field, double& value) {
 }
 
 bool FieldDouble(std::string_view field, double& value) {
+    if (PrintedDecimal(field, value)) return true;
     size_t end;
     value = parseNumber(field, 0, end);
     if (end == 0) return false;

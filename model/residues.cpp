@@ -495,7 +495,6 @@ bool holdsAminoBackbone(const ModelRecord& model, int first, int last) {
 void SetAtomProperties(int m) {
     if (m < 0 || static_cast<size_t>(m) >= MODELS.size()) return;
     ModelRecord& model = MODELS[m];
-    for (float& v : model.meanAbsXyz) v = 0.0f;
     model.sequence = " ";
     const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
     int previousResidue = INT_MIN;
@@ -513,14 +512,21 @@ void SetAtomProperties(int m) {
             previousResidue = a.resIndex;
             modifiedAmino = record.het && !residue.amino && holdsAminoBackbone(model, i, n);
         }
-        for (int k = 0; k < 3; ++k) model.meanAbsXyz[k] += std::fabs(a.xyzWork[k]) / model.natoms;
         AtomFacts f = factsOf(a, record, residue);
         f.amino = f.amino || modifiedAmino;
         a.atomClass = classOf(f);
         setTypeAndElement(a, f, m);
     }
+    SetMeanAbsCoordinates(model);
     takeFirstAndLastResidue();
     if (DEBUG > 0) std::printf("  > SetAtomProperties: Going back to MAIN ... ");
+}
+
+void SetMeanAbsCoordinates(ModelRecord& model) {
+    for (float& v : model.meanAbsXyz) v = 0.0f;
+    const int n = std::min(model.natoms, static_cast<int>(model.PDB.size()) - 1);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 0; k < 3; ++k) model.meanAbsXyz[k] += std::fabs(model.PDB[i].xyzWork[k]) / model.natoms;
 }
 
 // ------------------------------------------------------- residue numbering ---
@@ -626,14 +632,17 @@ int IsCyclic(const ModelRecord& model) {
     return cyclic;
 }
 
-std::string ElementSymbol(std::string_view field) {
-    std::string symbol;
+FixedStr<3> ElementSymbol(std::string_view field) {
+    char symbol[2];
+    size_t letters = 0;
     for (char c : field) {
         if (c == ' ') continue;
-        if (!std::isalpha(static_cast<unsigned char>(c)) || symbol.size() == 2) return "";
-        symbol += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!std::isalpha(static_cast<unsigned char>(c)) || letters == 2) return FixedStr<3>();
+        symbol[letters++] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return symbol;
+    FixedStr<3> text;
+    text.assign(symbol, letters);
+    return text;
 }
 
 }  // namespace quillon

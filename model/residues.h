@@ -154,11 +154,16 @@ void SetAminoCodes();
 // The element symbol a file gives in a field of its own (PDB columns 77-78,
 // mmCIF type_symbol): upper case, without blanks; empty when the field is
 // blank, unknown ("?", ".") or holds more than two letters.
-std::string ElementSymbol(std::string_view field);
+FixedStr<3> ElementSymbol(std::string_view field);
 
 // Class, type and element of every atom of model m, its one-letter sequence
-// and residue names; FirstResidue and LastResidue from model 1.
+// and residue names and its mean absolute coordinates; FirstResidue and
+// LastResidue from model 1.
 void SetAtomProperties(int m);
+
+// The mean of the absolute working coordinates of a model's atoms, per
+// axis (meanAbsXyz).
+void SetMeanAbsCoordinates(ModelRecord& model);
 
 // Renumbers atoms and residue records of a model range ("all", "*", "n" or
 // "n-k", ModelRangeNamedBy) from start, each residue record as its atoms

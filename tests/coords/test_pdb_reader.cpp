@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -653,4 +654,158 @@ TEST_F(PdbReaderTest, AHeadToTailChainIsACyclicPeptide) {
     out = read(peptide(4.5));
     EXPECT_FALSE(has(out, "Cyclic peptide"));
     EXPECT_EQ(Cyclic, 0);
+}
+
+namespace {
+
+// Everything a read leaves in model m but the text of its atom lines: two
+// reads that hold the same models give the same text. Numbers in %a, bit
+// for bit.
+std::string heldInModel(int m) {
+    const ModelRecord& model = MODELS[m];
+    std::string out;
+    auto add = [&out](const char* format, auto... values) {
+        char text[4096];
+        std::snprintf(text, sizeof text, format, values...);
+        out += text;
+    };
+    add("model %d %d %d %d %d %s %a %a %a %a %zu %zu %a\n", model.present, model.noHydrogens, model.selected,
+        model.atomsSelected, model.selectedFlag3, model.family.c_str(), model.energy, model.energyRst, model.energyHb,
+        model.modelRmsd, model.rmsdTableBb.size(), model.rmsdTableSc.size(), model.radiusOfGyration);
+    add("%d %d %d %d %d %d %d %d\n", model.skipOnWrite, model.badDetU, model.badOmega, model.badChirality,
+        model.badScChirality, model.badRama, model.badModel, model.cis);
+    add("%d %d %d %d %d %d %d %d %d\n", model.modelNumber, model.serial, model.serialRead, model.nres,
+        model.firstResNum, model.lastResNum, model.natoms, model.labelMode, model.nchains);
+    add("%a %a %a %a %a %a %a %a %a %a %a %a\n", model.center[0], model.center[1], model.center[2], model.gyration[0],
+        model.gyration[1], model.gyration[2], model.gyration[3], model.gyration[4], model.gyration[5],
+        model.meanAbsXyz[0], model.meanAbsXyz[1], model.meanAbsXyz[2]);
+    add("%zu %zu %zu %d %d %d %zu %zu\n", model.resLine.size(), model.cif.size(), model.bbRanges.size(), model.naxes,
+        model.nbbRanges, model.nscRanges, model.dsm.size(), model.atomLine.size());
+    out += "[" + model.sequence + "]\n";
+    for (const std::string& r : model.remarks) out += r;
+    for (const auto& name : model.resNames3) out += name.str() + ",";
+    for (const ChainRecord& c : model.chains) add("chain %s %d %d\n", c.chain.c_str(), c.chainNumber, c.nres);
+    for (const DihedralRecord& r : model.DIH)
+        add("residue %d %d %d %d %d %d %d %s %s %s %s %s %d %a %a %a %a %a %d %s %s %a %a %a %a %a %a %a %a %a %a %a\n",
+            r.present, r.selected, r.badResidue, r.natoms, r.resOrder, r.resNum, r.resNumRead, r.resName.c_str(),
+            r.threeLetter.c_str(), r.oneLetter.c_str(), r.fullName.c_str(), r.chain.c_str(), r.chainNumber, r.omega,
+            r.phi, r.psi, r.chi1, r.chi2, r.buried, r.chi1Rotamer.c_str(), r.chi2Rotamer.c_str(), r.chi3, r.chi4,
+            r.chi5, r.planO, r.planH, r.chiral, r.scChiral, r.rmsdBb, r.rmsdSc, r.rmsdAll);
+    for (const PDBRecord& a : model.PDB) {
+        add("atom %a %a %a %d %d %d %d %d %d %d %s %s %s %s ", a.xyz[0], a.xyz[1], a.xyz[2], a.resNum, a.resNumRead,
+            a.resIndex, a.atomKey, a.serial, a.serial2, a.spare32, a.recordName.c_str(), a.atomClass.c_str(),
+            a.atomType.c_str(), a.donorAcceptor.c_str());
+        for (int nom = 0; nom < NOM_COUNT; ++nom) out += std::string(a.names[nom].c_str()) + "|";
+        add(" %a %a %a %a %a %a %a %a %a %a %a %a %a %a %a %a %a %d %d %d %d ", a.bRead, a.occRead, a.u2, a.u2Crit,
+            a.xyzRead[0], a.xyzRead[1], a.xyzRead[2], a.xyzWork[0], a.xyzWork[1], a.xyzWork[2], a.occupancy, a.occKept,
+            a.bFactor, a.bKept, a.mass, a.domain, a.chainNumber, a.present, a.changed);
+        add("%d %d %d %d %d %d %d %d %d [%s][%s][%s][%s][%s][%s][%s]\n", a.inCoreSelection, a.inDaop, a.inExpanded,
+            a.inDomain, a.markSpare, a.libMatched, a.selected, a.written, a.hbonded, a.atomName.c_str(),
+            a.atomNameRead.c_str(), a.resName.c_str(), a.chain.c_str(), a.segId.c_str(), a.element.c_str(),
+            a.elementRead.c_str());
+    }
+    return out;
+}
+
+// The lines of a PDB text, each with its line end.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size() - 1);
+        lines.push_back(text.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The n-th ATOM line (from 0) of model m of a text's lines.
+std::string& atomLineOf(std::vector<std::string>& lines, int m, int n) {
+    int model = 0, atom = 0;
+    for (std::string& line : lines) {
+        if (line.compare(0, 5, "MODEL") == 0) ++model, atom = 0;
+        if (model == m && line.compare(0, 4, "ATOM") == 0 && atom++ == n) return line;
+    }
+    throw std::runtime_error("no such atom line");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    return text;
+}
+
+class RepeatedModelsTest : public PdbReaderTest {
+protected:
+    void SetUp() override {
+        PdbReaderTest::SetUp();
+        ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);
+        testing::internal::CaptureStdout();
+        LoadLibraries();
+        testing::internal::GetCapturedStdout();
+    }
+
+    struct Read {
+        std::string said, held;
+    };
+    // A read from a fresh start: what it printed and what every model holds.
+    static Read readAfresh(const std::string& text) {
+        ResetAllStateForTests();
+        quillon_test::LoadPdbKeywordsForTests();
+        Read r;
+        r.said = read(text);
+        for (int m = 0; m <= AverageModel + 1 && static_cast<size_t>(m) < MODELS.size(); ++m) r.held += heldInModel(m);
+        return r;
+    }
+};
+
+}  // namespace
+
+// The models of an ensemble mostly repeat the atom lines of the model before
+// but for their coordinates, and such a model is read by taking the atoms of
+// the model before. Each text is read as it is and again with the atom serial
+// numbers of every model but the first moved (the reader takes no serial
+// from the text, but the models no longer repeat one another): both reads
+// say and hold the same, whatever differs from one model to the next.
+TEST_F(RepeatedModelsTest, AModelThatRepeatsTheOneBeforeHoldsWhatAReadOfItsOwnHolds) {
+    using Edit = void (*)(std::vector<std::string>&);
+    struct Case {
+        const char* file;
+        const char* what;
+        Edit edit;
+        int unknownAtoms;  // the atoms of no known type or mass, said of each model
+    } cases[] = {
+        {"pdb1brv.ent", "as deposited", [](std::vector<std::string>&) {}, 0},
+        {"1gya_2models.pdb", "two chains", [](std::vector<std::string>&) {}, 0},
+        {"1l2y_3models.pdb", "a name of model 2 differs",
+         [](std::vector<std::string>& l) { atomLineOf(l, 2, 7).replace(12, 4, " CG1"); }, 0},
+        {"1l2y_3models.pdb", "model 2 lacks an atom", [](std::vector<std::string>& l) { atomLineOf(l, 2, 30).clear(); },
+         0},
+        {"1l2y_3models.pdb", "model 3 holds one more atom",
+         [](std::vector<std::string>& l) { atomLineOf(l, 3, 30) += atomLineOf(l, 3, 30); }, 0},
+        {"1l2y_3models.pdb", "an occupancy of model 3 differs",
+         [](std::vector<std::string>& l) { atomLineOf(l, 3, 4).replace(54, 6, "  0.50"); }, 0},
+        {"1l2y_3models.pdb", "a residue of model 2 is numbered otherwise",
+         [](std::vector<std::string>& l) { atomLineOf(l, 2, 0).replace(22, 4, "  99"); }, 0},
+        {"1l2y_3models.pdb", "an atom of no known type in every model",
+         [](std::vector<std::string>& l) {
+             for (int m = 1; m <= 3; ++m) atomLineOf(l, m, 3).replace(12, 4, " XX ").replace(76, 2, "  ");
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ", " + c.what);
+        std::vector<std::string> lines = linesOf(quillon_test::ReadFile(DataFile(c.file)));
+        c.edit(lines);
+        const Read asItIs = readAfresh(joined(lines));
+        int model = 0;
+        for (std::string& line : lines) {
+            if (line.compare(0, 5, "MODEL") == 0) ++model;
+            if (model > 1 && line.compare(0, 4, "ATOM") == 0) line.replace(6, 5, std::to_string(10000 + model));
+        }
+        const Read movedSerials = readAfresh(joined(lines));
+        ASSERT_GT(total_models, 1);
+        EXPECT_EQ(asItIs.said, movedSerials.said);
+        EXPECT_EQ(asItIs.held, movedSerials.held);
+        EXPECT_EQ(CountOf(asItIs.said, "*Unknown*"), c.unknownAtoms);
+    }
 }
