@@ -30,7 +30,9 @@ violations (`see violation noe ave`) on
 and 16 times (6288, 25152), and with the NEF and NMR-STAR ones (3144).
 
 Read rows (`read pdb` of the 20 models of 6QF8 repeated to 20, 200 and 2,000
-models, `read mmcif` of the same models from 6QF8's mmCIF file, `read nef` of
+models, `read mmcif` of the same models from 6QF8's mmCIF file and from the
+file gemmi writes of the PDB ensemble (its coordinates without their last
+zeros, its atoms numbered on from model to model), `read nef` of
 2L9R's NEF file and of it with its distance rows repeated 16 times) time the
 read itself against gemmi's in its own process (bench/pdb_read_peer reading
 the PDB or mmCIF file into a structure, bench/nef_read_peer the NEF file into
@@ -290,6 +292,14 @@ def repeated_mmcif(source, target, count):
         out.writelines(tail)
 
 
+def gemmi_mmcif(pdb, target):
+    """Writes the mmCIF file gemmi makes of a PDB file."""
+    import gemmi  # Debian's python3-gemmi, as the program's users would write the file
+    structure = gemmi.read_structure(pdb)
+    structure.setup_entities()
+    structure.make_mmcif_document().write_file(target)
+
+
 def read_rows(work, build):
     """The read rows: (name, script, peer command, files to write, the
     script of our own read of the same data as PDB when there is one)."""
@@ -304,6 +314,11 @@ def read_rows(work, build):
         rows.append(("read pdb, %d models" % models, "read pdb %s\n" % pdb, [peer, pdb], [write_pdb], None))
         rows.append(("read mmcif, %d models" % models, "read mmcif %s\n" % cif, [peer, cif], [write_pdb, write_cif],
                      "read pdb %s\n" % pdb))
+        by_gemmi = os.path.join(work, "ensemble%d_gemmi.cif" % models)
+        write_by_gemmi = lambda by_gemmi=by_gemmi, pdb=pdb: os.path.exists(by_gemmi) or gemmi_mmcif(  # noqa: E731
+            pdb, by_gemmi)
+        rows.append(("read mmcif written by gemmi, %d models" % models, "read mmcif %s\n" % by_gemmi,
+                     [peer, by_gemmi], [write_pdb, write_by_gemmi], "read pdb %s\n" % pdb))
     nef = os.path.join(SHARED, "2l9r_casd", "2l9r_docr.nef")
     for copies in (1, 16):
         path = nef if copies == 1 else os.path.join(work, "2l9r_distances_x%d.nef" % copies)

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -102,8 +103,9 @@ std::string AtomSiteRows::valueOf(size_t i, size_t column, std::string_view kept
         case SiteValue::Y:
         case SiteValue::Z: {
             const int axis = AxisOf(table_->roles[column]);
+            const int decimals = decimals_.empty() ? table_->decimals[axis] : decimals_[3 * i + axis];
             char text[48];
-            std::snprintf(text, sizeof text, "%.*f", table_->decimals[axis], static_cast<double>(atom.xyzRead[axis]));
+            std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(atom.xyzRead[axis]));
             return text;
         }
         case SiteValue::Kept: break;
@@ -166,7 +168,10 @@ void AtomSiteRowsBuilder::beginModel(std::string_view modelNumber) {
     rows_.modelNumber_ = std::string(modelNumber);
 }
 
-bool AtomSiteRowsBuilder::madeAgain(size_t column, std::string_view value, const PDBRecord& atom) {
+// Whether the value is made again from the model or the atom; a
+// coordinate's decimals go into `decimals`.
+bool AtomSiteRowsBuilder::madeAgain(size_t column, std::string_view value, const PDBRecord& atom,
+                                    uint8_t (&decimals)[3]) {
     const SiteValue role = table_->roles[column];
     if (role == SiteValue::Kept || value.empty()) return false;
     if (role == SiteValue::ModelNumber) return value == rows_.modelNumber_;
@@ -179,7 +184,9 @@ bool AtomSiteRowsBuilder::madeAgain(size_t column, std::string_view value, const
         return number.decimals == 0 && serial == rows_.firstSerial_ + static_cast<long>(row) - 1;
     }
     const int axis = AxisOf(role);
-    return PrintsAs(atom.xyzRead[axis], number, table_->decimals[axis]);
+    if (!PrintsAs(atom.xyzRead[axis], number, number.decimals)) return false;
+    decimals[axis] = static_cast<uint8_t>(number.decimals);
+    return true;
 }
 
 void AtomSiteRowsBuilder::addRow(const std::vector<std::string_view>& values, const PDBRecord& atom) {
@@ -191,16 +198,26 @@ void AtomSiteRowsBuilder::addRow(const std::vector<std::string_view>& values, co
             t.decimals[AxisOf(t.roles[c])] = number.decimals;
     }
     decimalsKnown_ = true;
+    uint8_t decimals[3];
+    for (int axis = 0; axis < 3; ++axis) decimals[axis] = static_cast<uint8_t>(t.decimals[axis]);
     for (size_t c = 0; c < t.roles.size(); ++c) {
         const std::string_view value = c < values.size() ? values[c] : std::string_view();
-        if (madeAgain(c, value, atom)) {
+        if (madeAgain(c, value, atom, decimals)) {
             AppendPacked(t.packed, "", 0);
             continue;
         }
         const std::string_view kept = value.empty() ? std::string_view(".") : value;
         AppendPacked(t.packed, kept.data(), kept.size());
     }
+    const size_t row = t.ends.size();
     t.ends.push_back(static_cast<uint32_t>(t.packed.size()));
+    // The rows before the first of other decimals hold the table's.
+    std::vector<uint8_t>& held = rows_.decimals_;
+    const bool own = !std::equal(decimals, decimals + 3, t.decimals, [](uint8_t a, int b) { return a == b; });
+    if (held.empty() && !own) return;
+    for (size_t r = held.size() / 3; r < row; ++r)
+        for (int axis = 0; axis < 3; ++axis) held.push_back(static_cast<uint8_t>(t.decimals[axis]));
+    held.insert(held.end(), decimals, decimals + 3);
 }
 
 AtomSiteRows AtomSiteRowsBuilder::endModel(const AtomSiteRows& previous) {

@@ -3,9 +3,12 @@
 // holds again what its model and atom hold: the model number, the atom's
 // serial and its coordinates as read; those values are made from the model
 // and the atom when a row is asked for, where they give the same text, and
-// the other values are kept. The models of an ensemble mostly differ in
-// nothing else, so they share one table of the kept values: an ensemble of
-// thousands of models holds its rows once.
+// the other values are kept. A coordinate is made with the decimals its text
+// has: most files write every coordinate with the same decimals, some drop
+// a number's last zeros (1.5 for 1.500), and a model keeps the decimals of
+// its rows only where they differ from the table's. The models of an
+// ensemble mostly differ in nothing else, so they share one table of the
+// kept values: an ensemble of thousands of models holds its rows once.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +46,9 @@ private:
     std::shared_ptr<const AtomSiteTable> table_;
     std::string modelNumber_;  // the model's number as its rows give it
     long firstSerial_ = 0;     // the serial of row 1; row i's is firstSerial_ + i - 1
+    // The decimals of the coordinates of row i made again, at 3 i + axis;
+    // empty when every row has the table's.
+    std::vector<uint8_t> decimals_;
 };
 
 // Fills the rows of each model of one loop in turn.
@@ -60,7 +66,7 @@ public:
     AtomSiteRows endModel(const AtomSiteRows& previous);
 
 private:
-    bool madeAgain(size_t column, std::string_view value, const PDBRecord& atom);
+    bool madeAgain(size_t column, std::string_view value, const PDBRecord& atom, uint8_t (&decimals)[3]);
 
     std::shared_ptr<AtomSiteTable> table_;  // the table being filled
     AtomSiteRows rows_;

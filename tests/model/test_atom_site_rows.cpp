@@ -47,6 +47,12 @@ TEST(AtomSiteRows, EveryRowReadsAsReadInEveryModel) {
         // serials begun again, not in order; a B factor of its own
         {{{"9", "N", "1.000", "2.000", "3.000", "7.50", "3"}, {1.0f, 2.0f, 3.0f}},
          {{"7", "CA", "1.000", "2.000", "3.000", "0.00", "03"}, {1.0f, 2.0f, 3.0f}}},
+        // coordinates whose last zeros are dropped, as some writers write them
+        {{{"10", "N", "1.5", "-0.34", "2", "0.00", "4"}, {1.5f, -0.34f, 2.0f}},
+         {{"11", "CA", "-0", "0.5", "-3.25", "", "4"}, {-0.0f, 0.5f, -3.25f}}},
+        // and again with every decimal written
+        {{{"12", "N", "1.500", "-0.340", "2.000", "0.00", "5"}, {1.5f, -0.34f, 2.0f}},
+         {{"13", "CA", "-0.000", "0.500", "-3.250", "", "5"}, {-0.0f, 0.5f, -3.25f}}},
     };
     AtomSiteRowsBuilder builder(kTags);
     std::vector<std::pair<AtomSiteRows, std::vector<PDBRecord>>> read;
