@@ -98,7 +98,7 @@ struct DihedralRecord {
     char insertion = ' ', insertionRead = ' ';
     FixedStr<5> resName, threeLetter;
     FixedStr<2> oneLetter;
-    FixedStr<40> fullName;
+    PooledStr<40> fullName;  // the same few names in every model: held once (model/pooled.h)
     FixedStr<2> chain;
     uint16_t chainNumber = 1;
     float omega = 999.0f, phi = 999.0f, psi = 999.0f, chi1 = 999.0f, chi2 = 999.0f;
