@@ -101,6 +101,14 @@ std::string convertnoe2nef(AtomDesc& atom, int side);
 // those a NEF row gives. Any other name as given.
 std::string NefWildcardName(const std::string& resName, const std::string& name);
 
+// Whether name[i] is a NEF pair mark: x or y (either case) after the first
+// two characters, ending the name or before its %.
+bool IsPairMark(std::string_view name, size_t i);
+// Whether a name holds a pair mark (HBx, HDY%): it names either member.
+bool NamesEitherOfPair(std::string_view name);
+// The NEF name with its pair marks (x, y) in lower case.
+std::string LowerPairMarks(const std::string& nefName);
+
 // The first NEF form of an atom name: HN is H, a name cut at a blank or at
 // the N of an "HN" suffix, "#" and "*" wildcards (and what follows) as "%".
 std::string BaseNefName(const std::string& name);

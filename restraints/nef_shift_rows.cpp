@@ -1,5 +1,7 @@
 #include "restraints/nef_shift_rows.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,6 +12,7 @@
 #include "core/fileio.h"
 #include "model/residues.h"
 #include "model/state.h"
+#include "restraints/nef_blocks.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"
 #include "restraints/shift_ambiguity.h"
@@ -27,6 +30,9 @@ constexpr int kAtomNameTag = 3;
 
 bool AsRead(const CSRecord& s) { return !s.nef.empty() && s.nef[0].asRead; }
 
+// nefNameSettled of a shift whose list named its NEF group (by author).
+constexpr uint8_t kNamedByList = 2;
+
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (text == n) return true;
@@ -43,6 +49,7 @@ bool In(const std::string& res, std::initializer_list<const char*> codes) {
 struct Naming {
     std::string name;
     bool settled = false;
+    bool byList = false;  // the list named the group (kNamedByList)
 
     void Set(const std::string& to) {
         name = to;
@@ -185,10 +192,28 @@ void ResidueSpecificName(const std::string& res, Naming& n) {
     if (Contains(res, "THR") && StartsWith(w, "HG2")) return n.Set("HG2%");
 }
 
-// The NEF name of a shift before the pairs are looked at.
+// Whether a NEF group name (ending in %) names the atom: HG1% names HG11,
+// HG% names HG11 and HG23, HB% names HB2.
+bool GroupNames(const std::string& group, const std::string& atom) {
+    if (group.size() < 2 || group.back() != '%' || atom == group) return false;
+    const std::string stem = group.substr(0, group.size() - 1);
+    if (atom.size() <= stem.size() || atom.compare(0, stem.size(), stem) != 0) return false;
+    for (size_t i = stem.size(); i < atom.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(atom[i])) && !(atom[i] == '%' && i + 1 == atom.size()))
+            return false;
+    return true;
+}
+
+// The NEF name of a shift before the pairs are looked at; that of a NEF
+// list's twin as the list named it.
 Naming FirstName(const CSRecord& s) {
     const std::string res = s.resName.str();
     Naming n;
+    if (s.nefNameSettled == kNamedByList) {
+        n.Set(LowerPairMarks(Trimmed(s.authAtomName)));
+        n.byList = true;
+        return n;
+    }
     n.name = NefNameOfShiftAtom(res, Trimmed(s.atomName));
     if (IsNucleic(res.c_str())) {
         const std::string_view sugar = SugarProtonOfNef(n.name);
@@ -234,7 +259,7 @@ void FillFirstRow(CSRecord& s, const Naming& n) {
     if (Trimmed(s.chain).empty()) s.chain = "A";
     s.chain = s.chain.str().substr(0, 1);
     s.nefAtomName = n.name.substr(0, 5);
-    s.nefNameSettled = n.settled ? 1 : 0;
+    s.nefNameSettled = n.byList ? kNamedByList : n.settled ? 1 : 0;
     const std::string values[] = {s.chain.str(),       SequenceCodeOfShift(s),
                                   s.resName.str(),     s.nefAtomName.str(),
                                   NumberText(s.value), s.error < 0 ? std::string(".") : NumberText(s.error)};
@@ -355,9 +380,14 @@ void removeDuplicatesOfOneValue(const std::vector<size_t>& shifts) {
             CSRecord& b = CS[shifts[j]];
             if (b.nef[0].duplicate || a.nefAtomName.str().size() < 3) continue;
             const std::string na = a.nefAtomName.str(), nb = b.nefAtomName.str();
+            // Groups the list named stay apart; a group joins a name it covers.
+            if (na != nb && a.nefNameSettled == kNamedByList && b.nefNameSettled == kNamedByList) continue;
             const ShiftPair kind = na == nb ? ShiftPair::None : ShiftPairOf(a.resName.str(), before, nb);
-            if (na != nb && kind == ShiftPair::None) continue;
-            const std::string group = na == nb ? na : GroupName(kind, before);
+            const bool covered = GroupNames(na, nb) || GroupNames(nb, na);
+            if (na != nb && kind == ShiftPair::None && !covered) continue;
+            const std::string group = na == nb                  ? na
+                                      : kind == ShiftPair::None ? (GroupNames(na, nb) ? na : nb)
+                                                                : GroupName(kind, before);
             if (DEBUG == -1)
                 std::printf("\n   RemoveCSduplicates(): %3s %s %3d %-4s  Duplicate: %3s %s %3d %-4s  Renamed: %-4s, "
                             "shifts: %8.3f %8.3f",
@@ -402,7 +432,7 @@ void AdjustShifts(const char* residue) {
         const CSRecord* group2 = nullptr;
         for (size_t k : shifts) {
             CSRecord& s = CS[k];
-            if (s.nef[0].duplicate) continue;
+            if (s.nef[0].duplicate || s.nefNameSettled == kNamedByList) continue;
             const std::string n = s.nefAtomName.str();
             if (n == carbon1) members.push_back({&s, leu ? "CDx" : "CGx"});
             if (n == carbon2) members.push_back({&s, leu ? "CDy" : "CGy"});
@@ -436,6 +466,18 @@ void AdjustShifts(const char* residue) {
 }
 
 }  // namespace
+
+void KeepNefNamesOfTwin(int first) {
+    auto namedByNef = [](const CSRecord& s) {
+        const std::string author = Trimmed(s.authAtomName);
+        return author != Trimmed(s.atomName) && (author.find('%') != std::string::npos || NamesEitherOfPair(author));
+    };
+    bool twin = false;
+    for (int i = std::max(first, 0); i < cshiftcount && !twin; ++i) twin = namedByNef(CS[i]);
+    if (!twin) return;
+    for (int i = std::max(first, 0); i < cshiftcount; ++i)
+        if (!Trimmed(CS[i].authAtomName).empty()) CS[i].nefNameSettled = kNamedByList;
+}
 
 void BuildNEFshiftrecords(int first) {
     for (size_t i = first < 0 ? 0 : first; i < CS.size() && CS[i].present; ++i) {

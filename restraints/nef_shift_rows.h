@@ -17,6 +17,14 @@ namespace quillon {
 // was read from (without the folders), as its NEF rows name it.
 void NameShiftList(CSRecord& s);
 
+// The shifts from slot `first` on of a list that names its atoms by NEF
+// names too, in Auth_atom_ID (the NMR-STAR twin of a NEF list, as the NEF
+// converters and write star write it: HG1% beside HG11, HBx beside HB2),
+// keep those names as their NEF names: a NEF list read back from its twin
+// names its rows as it did. A list is such a twin when a row names a NEF
+// group or pair so; the rows of other lists are named by the rules below.
+void KeepNefNamesOfTwin(int first);
+
 // Refills the rows of CS[first] onwards and then names the pairs of the
 // whole list anew. Rows kept as a NEF file gave them are left as they are.
 void BuildNEFshiftrecords(int first = 0);

@@ -491,6 +491,7 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     ReportSharedShifts(shared);
     SayShiftsWithoutSequence(read, "    ");
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
+    KeepNefNamesOfTwin(first_);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     if (noecount >= 1) {

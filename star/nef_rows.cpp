@@ -114,12 +114,6 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
 
 // --------------------------------------------------------- NEF atom names ---
 
-bool IsPairMark(std::string_view name, size_t i) {
-    const char c = name[i];
-    if (c != 'x' && c != 'y' && c != 'X' && c != 'Y') return false;
-    return i >= 2 && (i + 1 == name.size() || name[i + 1] == '%');
-}
-
 // The names are views made where the literals stand: a comparison is a
 // length test and a memcmp, with no strlen per atom.
 bool OneOf(std::string_view s, std::initializer_list<std::string_view> names) {
@@ -141,19 +135,6 @@ bool PairFromOne(std::string_view resName, std::string_view stem, bool methyls) 
 int NefAtomLibrary() {
     return LoadAtomLibrary("   > NEF parser: .. opening the atom-name library", "   > NEF parser: .. reading it",
                            "   > NEF parser: .. closing it");
-}
-
-std::string LowerPairMarks(const std::string& nefName) {
-    std::string name = nefName;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (IsPairMark(name, i)) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    return name;
-}
-
-bool NamesEitherOfPair(std::string_view name) {
-    for (size_t i = 0; i < name.size(); ++i)
-        if (IsPairMark(name, i)) return true;
-    return false;
 }
 
 namespace {
@@ -380,8 +361,8 @@ std::shared_ptr<const CsColumnTags> NefShiftSlots() {
     static const std::shared_ptr<const CsColumnTags> slots = [] {
         auto tags = std::make_shared<CsColumnTags>();
         for (const char* item :
-             {"ID", "Entity_assembly_ID", "Entity_ID", "Comp_index_ID", "Seq_ID", "Comp_ID", "Atom_ID", "Atom_type",
-              "Atom_isotope_number", "Val", "Val_err", "Ambiguity_code", "Assigned_chem_shift_list_ID"})
+             {"ID", "Entity_assembly_ID", "Entity_ID", "Comp_index_ID", "Seq_ID", "Comp_ID", "Atom_ID", "Auth_atom_ID",
+              "Atom_type", "Atom_isotope_number", "Val", "Val_err", "Ambiguity_code", "Assigned_chem_shift_list_ID"})
             tags->block[0].push_back(std::string("_Atom_chem_shift.") + item);
         tags->nefNames = true;
         return tags;

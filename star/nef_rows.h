@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "restraints/nef_blocks.h"
 #include "star/row_fields.h"
 
 namespace quillon {
@@ -49,12 +50,6 @@ std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName)
 // and HB3), a pair name its member (HBx HB2, ASN HD2y HD22). A group the
 // library's residue has no atoms for stays one name, with "*" for "%".
 std::vector<std::string> IupacNamesOfNef(std::string_view resName, std::string_view nefName);
-
-// The NEF name with its pair marks (x, y) in lower case.
-std::string LowerPairMarks(const std::string& nefName);
-
-// Whether a name holds a pair mark (HBx, HDY%): it names either member.
-bool NamesEitherOfPair(std::string_view name);
 
 // The atom-name library, loaded when none is held; its record count.
 int NefAtomLibrary();

@@ -315,6 +315,7 @@ enum class ShiftField {
     Chain,
     AuthChain,
     Atom,
+    AuthAtom,
     AtomType,
     Ambiguity,
     Isotope,
@@ -344,6 +345,7 @@ const ShiftColumn kShiftColumns[] = {
     {"_nef_chemical_shift.chain_code", ShiftField::Chain, "", ""},
     {"_Atom_chem_shift.Auth_asym_ID", ShiftField::AuthChain, "_Atom_chem_shift.Auth_asym_ID", ""},
     {"_Atom_chem_shift.Atom_ID", ShiftField::Atom, "_Atom_chem_shift.Atom_ID", "_Atom_name"},
+    {"_Atom_chem_shift.Auth_atom_ID", ShiftField::AuthAtom, "_Atom_chem_shift.Auth_atom_ID", ""},
     {"_Atom_chem_shift.Atom_type", ShiftField::AtomType, "_Atom_chem_shift.Atom_type", "_Atom_type"},
     {"_Atom_chem_shift.Ambiguity_code", ShiftField::Ambiguity, "_Atom_chem_shift.Ambiguity_code",
      "_Chem_shift_ambiguity_code"},
@@ -386,6 +388,7 @@ ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
 struct ShiftRowNumbers {
     char authChain = ' ', assemblyChain = ' ';
     int auth = -1111, seq = -1111, compIndex = -1111;
+    std::string authAtom;  // the author's name of the atom, where given
 };
 
 // A residue number column: "." and "?" leave it unset.
@@ -425,6 +428,9 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
         case ShiftField::Atom:
             s.atomName = LowerPairMarks(std::string(value));
             s.authAtomName = s.atomName;
+            break;
+        case ShiftField::AuthAtom:
+            if (!IsNull(value)) row.authAtom = LowerPairMarks(value);
             break;
         case ShiftField::AtomType:
             if (!IsNull(value)) s.atomType = std::string(1, value[0] == 'Q' ? 'H' : value[0]);
@@ -473,6 +479,7 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
             ReadStarShiftColumn(s, c->field, value, numbers);
         }
         if (Trimmed(s.chain).empty() && numbers.authChain != ' ') s.chain = std::string(1, numbers.authChain);
+        if (!numbers.authAtom.empty()) s.authAtomName = numbers.authAtom;
         names.push_back({numbers.authChain, numbers.assemblyChain, numbers.auth,
                          numbers.seq != -1111 ? numbers.seq : numbers.compIndex});
         TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex);
@@ -496,6 +503,7 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first);
     PlaceShiftsOnChains(first);
     ReplaceRepeatedShifts(first, file);
+    KeepNefNamesOfTwin(first);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     if (withoutShift > 0)

@@ -41,6 +41,15 @@ models held keep out, that it was passed over. Before, the reads said
 nothing, see sequence printed an empty line (status 0), and the second
 read star said "the file holds no frame of the kinds asked for".
 
+NEF to NMR-STAR and back: a NEF list written by write star and read back
+by read star or read shifts gives every row it gave (2L9R's list with a VAL
+whose methyls of one shift are named HG1% and HG2%, or HG% in one row; a
+protein-DNA excerpt of 1NK2), as the wwPDB's NMR-STAR twin of 2L9R's list
+gives the rows of its NEF list. Before, the VAL came back as HG% and HG1%
+(HG% covers HG1%) either way, H5x as H5', a PHE's CD1 and CD2 of two shifts
+as two rows named CD%, and stereospecific pairs of one shift (GLU HB2, HB3)
+as one group.
+
 Long remarks: bmr15000_v3.1.str (BMRB 15000) with a Details remark of 250
 characters in its six ARG NE rows. Before, read star refused those rows ("a
 value of more than 199 characters, row refused"): none of the six reached a
@@ -274,6 +283,44 @@ def check_offsets():
         assert written_shifts(path("out.nef")) == by_residue(listed)
 
 
+def nef_shift_rows(path):
+    """The shift rows of a NEF file, each (chain, code, residue, atom name,
+    value), counted."""
+    rows = loop_rows(path, "_nef_chemical_shift.", ["chain_code", "sequence_code", "residue_name", "atom_name",
+                                                     "value"])
+    return collections.Counter((c, n, r, a, round(float(v), 3)) for c, n, r, a, v in rows)
+
+
+def check_nef_round_trip():
+    """NEF lists written as NMR-STAR and read back give every row they gave,
+    under its NEF name: the two methyls of a VAL of one shift named HG1% and
+    HG2%, or HG% in one row, a nucleotide's H5x and H7%; and the wwPDB's
+    NMR-STAR twin of 2L9R's NEF list gives the NEF list's rows."""
+    with scratch(data, "nef/2l9r_docr.nef", "nef/1nk2_excerpt.nef", "star/2l9r.str") as work:
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        text = open(path("2l9r_docr.nef")).read()
+        pair = text.replace("  16  VAL  HGx%  1.034 ", "  16  VAL  HG1%  0.930 ", 1) \
+                   .replace("  16  VAL  HGy%  1.014 ", "  16  VAL  HG2%  0.930 ", 1)
+        one = re.sub(r"(?m)^\s+A  16  VAL  HGy%  1\.014 .*\n", "",
+                     text.replace("  16  VAL  HGx%  1.034 ", "  16  VAL  HG%   0.930 ", 1))
+        assert pair != text and one != text
+        for name, body in (("methyl_pair.nef", pair), ("methyl_group.nef", one)):
+            with open(path(name), "w") as f:
+                f.write(body)
+        for name in ("methyl_pair.nef", "methyl_group.nef", "1nk2_excerpt.nef"):
+            given = nef_shift_rows(path(name))
+            run(work, "read nef %s\nwrite star twin.str\nquit\n" % name)
+            for read in ("read star twin.str", "read nef %s seq\nread shifts twin.str" % name):
+                out = run(work, "%s\nwrite nef back.nef\nquit\n" % read)
+                back = nef_shift_rows(path("back.nef"))
+                assert back == given, (name, read, sorted(given - back)[:5], sorted(back - given)[:5])
+                assert "VAL shifts have been updated" not in out, (name, read)
+        given = nef_shift_rows(path("2l9r_docr.nef"))
+        for read in ("read star 2l9r.str shi", "read shifts 2l9r.str"):
+            run(work, "%s\nwrite shifts nef back.nef\nquit\n" % read)
+            assert nef_shift_rows(path("back.nef")) == given, read
+
+
 UPLOAD = "1nk2_letter_chains_upload.str"
 
 
@@ -405,4 +452,5 @@ check_residue_names()
 check_offsets()
 check_long_remarks()
 check_without_sequence()
+check_nef_round_trip()
 print("ok")
