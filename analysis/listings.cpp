@@ -111,9 +111,8 @@ void computeDihedrals(const std::vector<int>& models) {
     }
 }
 
-void printResidueAngles(std::FILE* out, const ModelRecord& model, const DihedralRecord& d, int column) {
-    const std::string label = Formatted("   Mod %3d [%s %s%4d]", model.modelNumber, d.resName.c_str(), d.chain.c_str(),
-                                        d.resNum);
+void printResidueAngles(std::FILE* out, int model, const DihedralRecord& d, int column) {
+    const std::string label = Formatted("   Mod %3d [%s %s%4d]", model, d.resName.c_str(), d.chain.c_str(), d.resNum);
     const bool single = column >= 0;
     bool first = true;
     for (int c = 0; c < 8; ++c) {
@@ -251,9 +250,9 @@ void PrintDihedrals(const char* what, std::FILE* out) {
     const int column = angleColumnOf(what);
     for (int m : models) {
         const ModelRecord& model = MODELS[m];
-        std::fprintf(out, "\n Dihedrals for model: %3d[Mdl_no: %3d] \n", m, model.modelNumber);
+        std::fprintf(out, "\n Dihedrals for model: %3d[Mdl_no: %3d] \n", m, NumberReadAs(m));
         for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r)
-            if (!isWater(model.DIH[r])) printResidueAngles(out, model, model.DIH[r], column);
+            if (!isWater(model.DIH[r])) printResidueAngles(out, m, model.DIH[r], column);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n\n");

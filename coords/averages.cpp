@@ -172,8 +172,8 @@ bool do_average_selected(const char* mode) {
         const PDBRecord& key = ref.PDB[k];
         if (!key.selected || key.written) continue;
         if (DEBUG >= 3)
-            std::printf("  > do_average_selected(): Working .. %3d %s%-3d %s %5d \n", ref.modelNumber,
-                        key.resName.c_str(), key.resNum, key.atomName.c_str(), k);
+            std::printf("  > do_average_selected(): Working .. %3d %s%-3d %s %5d \n", reference, key.resName.c_str(),
+                        key.resNum, key.atomName.c_str(), k);
         Sum sum;
         for (int i : models) {
             PDBRecord* found = nullptr;

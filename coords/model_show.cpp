@@ -67,9 +67,9 @@ void listCoordinates(const std::string& w3) {
             if (!a.selected) continue;
             std::printf("\n   SHOW(): [Mod.%4d] %6s %4d[%4d] %4s %3s %1s %3d %8.3f %8.3f %8.3f %5.2f %6.2f - %-3d "
                         "%-10s %-10s",
-                        model.modelNumber, a.recordName.c_str(), a.serial, a.serial2, a.atomName.c_str(),
-                        a.resName.c_str(), a.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2], a.occRead, a.bRead,
-                        model.modelNumber, a.atomType.c_str(), a.atomClass.c_str());
+                        m, a.recordName.c_str(), a.serial, a.serial2, a.atomName.c_str(), a.resName.c_str(),
+                        a.chain.c_str(), a.resNum, a.xyz[0], a.xyz[1], a.xyz[2], a.occRead, a.bRead, NumberReadAs(m),
+                        a.atomType.c_str(), a.atomClass.c_str());
             // The core-domain, order-parameter and expanded-core marks, by their range keys cor, dao, exp.
             std::printf(" (%c,%c,%c)", yesNo(a.inDomain), yesNo(a.inDaop), yesNo(a.inCoreSelection));
             std::printf(" %7.3f %7.3f", a.u2, a.u2Crit);
@@ -88,7 +88,7 @@ void listModelMarks(const std::string& w3) {
     check_planar_sc("show");
     for (int m : chosenModels(w3, false, everyModelListed(false))) {
         const ModelRecord& model = MODELS[m];
-        std::printf("\n   SHOW: Model %3d Number: %8d", m, model.modelNumber);
+        std::printf("\n   SHOW: Model %3d Number: %8d", m, NumberReadAs(m));
         std::printf("\n   SHOW: Model %3d Family: %s", m, model.family.c_str());
         std::printf("\n   SHOW: Model %3d ENERGY: %8.4f", m, model.energy);
         std::printf("\n   SHOW: Model %3d   Rmsd: %8.4f", m, model.modelRmsd);

@@ -228,10 +228,12 @@ void ModelWriter::ssbond() {
 
 void ModelWriter::modelRecord() {
     if (!modelShown()) return;
+    // The model under its place (ModelName()); the remark of its energy gives
+    // the number the model was read under, as the conformer of that energy.
     std::fprintf(out_, "MODEL     %4d\n", m_.serial);
     if (WriteModelHeader) DumpModelHeader(out_, m_);
     if (m_.energy != kNoEnergy)
-        std::fprintf(out_, "REMARK MDL/CONF %5d  E:%11.3f Erst:%8.3f Ehb:%8.3f\n", m_.modelNumber, m_.energy,
+        std::fprintf(out_, "REMARK MDL/CONF %5d  E:%11.3f Erst:%8.3f Ehb:%8.3f\n", NumberReadAs(key_model), m_.energy,
                      m_.energyRst, m_.energyHb);
 }
 
@@ -485,7 +487,7 @@ void ModelWriter::write() {
             const PDBRecord& a = m_.PDB[s];
             std::fprintf(stderr,
                          "  > WRITE_coords_pdb: *WARNING* something went wrong with Model %3d atom %4d %s %4s %4d\n",
-                         m_.modelNumber, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum);
+                         key_model, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum);
             MarkCommandFailed();  // an atom held and not written: the file is not the model
         }
     }

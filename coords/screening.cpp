@@ -79,7 +79,7 @@ void judgeChirality(int m, DihedralRecord& res, bool silent, ScreenCounts& count
         ++counts.badChiral;
         if (!silent)
             std::printf("  > CheckGeometry__chiral: >>> Model %2d(%2d), residue '%s %s %4d' is mirror, chiral %f\n", m,
-                        model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.chiral);
+                        NumberReadAs(m), res.resName.c_str(), res.chain.c_str(), res.resNum, res.chiral);
     }
     if (res.scChiral <= 0) {
         model.badScChirality = 1;
@@ -88,7 +88,7 @@ void judgeChirality(int m, DihedralRecord& res, bool silent, ScreenCounts& count
         ++counts.badChiral;
         if (!silent)
             std::printf("  > CheckGeometry__chiral: >>> Model %2d(%2d), residue '%s %s %4d' is bad, sc_chir: %8.3f \n",
-                        m, model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.scChiral);
+                        m, NumberReadAs(m), res.resName.c_str(), res.chain.c_str(), res.resNum, res.scChiral);
     }
 }
 
@@ -105,7 +105,7 @@ void judgeOmega(int m, int r, bool silent, ScreenCounts& counts) {
         ++counts.badOmega;
         if (!silent)
             std::printf("  > CheckGeometry__omega : >>> Model %2d(%2d), residue '%s %s %4d' is bad, omega= %8.3f \n", m,
-                        model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.omega);
+                        NumberReadAs(m), res.resName.c_str(), res.chain.c_str(), res.resNum, res.omega);
         return;
     }
     if (kind != OmegaClass::Cis) return;
@@ -115,13 +115,13 @@ void judgeOmega(int m, int r, bool silent, ScreenCounts& counts) {
     if (std::strncmp(next, "PR", 2) == 0) {
         if (!silent)
             std::printf("  > CheckGeometry__cstrns: *** Model %2d(%2d), residue `%s' %4d is CIS, omega= %8.3f \n", m,
-                        model.modelNumber, res.resName.c_str(), res.resNum, res.omega);
+                        NumberReadAs(m), res.resName.c_str(), res.resNum, res.omega);
         return;
     }
     markBad(model, res);
     if (!silent) {
         std::printf("  > CheckGeometry__cstrns: >>> Model %2d(%2d), residue `%s %s %4d' is CIS, omega= %8.3f ", m,
-                    model.modelNumber, res.resName.c_str(), res.chain.c_str(), res.resNum, res.omega);
+                    NumberReadAs(m), res.resName.c_str(), res.chain.c_str(), res.resNum, res.omega);
         std::printf("   -- next: %3s\n", next);
     }
 }
@@ -233,7 +233,7 @@ void removeByDetU(bool bad) {
     removeFromLast([bad](const ModelRecord& model) {
         if (DEBUG > 5) {
             std::printf(bad ? "\n  > DELETE_MDL: Deleting bad determ" : "\n  > DELETE_MDL: Deleting good determ");
-            if (model.badDetU) std::printf("\n  > DELETE_MDL: Model %d is bad DET(U)", model.modelNumber);
+            if (model.badDetU) std::printf("\n  > DELETE_MDL: Model %d is bad DET(U)", model.serial);
         }
         return bad ? model.badDetU != 0 : model.badDetU == 0;
     });
@@ -327,7 +327,7 @@ void deleteRange(int n, int m) {
         const int newTotal = total_models - count;
         for (int k : EveryModelSlot(m + 1))
             std::printf("  > DELETE_MDL: --- Moving model %2d(%2d) to %2d(%2d) [of %2d total models]\n", k,
-                        MODELS[k].modelNumber, k - count, MODELS[k - count].modelNumber, newTotal);
+                        NumberReadAs(k), k - count, NumberReadAs(k - count), newTotal);
         MODELS.erase(MODELS.begin() + n, MODELS.begin() + m + 1);
         total_models = newTotal;
     }

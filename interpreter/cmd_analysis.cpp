@@ -335,8 +335,8 @@ int backboneAtom(int model, int residue, const char* name) {
 bool relaxTable(std::FILE* out, int model, Pager& pager) {
     key_model = model;
     const ModelRecord& m = MODELS[model];
-    std::printf(" \n\n> RELAX_calc: \t --- MODEL: %4d \n%s", m.modelNumber, kRelaxHeader);
-    std::fprintf(out, " \n\n \t --- MODEL: %4d \n%s", m.modelNumber, kRelaxFileHeader);
+    std::printf(" \n\n> RELAX_calc: \t --- MODEL: %4d \n%s", model, kRelaxHeader);
+    std::fprintf(out, " \n\n \t --- MODEL: %4d \n%s", model, kRelaxFileHeader);
     for (int r = 1; r <= m.nres; ++r) {
         const int n = backboneAtom(model, r, " N  "), ca = backboneAtom(model, r, " CA "),
                   c = backboneAtom(model, r, " C  ");

@@ -104,9 +104,9 @@ void EnergyCommand(int) {
     SayModelsWithoutAtomsLeftOut("ENERGY");
     for (int m : models) {
         const ModelRecord& r = MODELS[m];
-        if (!holdsEnergy(m)) std::printf("  > ENERGY: For model %2d(%2d) no energy was read\n", m, r.modelNumber);
+        if (!holdsEnergy(m)) std::printf("  > ENERGY: For model %2d(%2d) no energy was read\n", m, NumberReadAs(m));
         else
-            std::printf("  > ENERGY: For model %2d(%2d) E: %.3f  Erst: %.3f Ehb: %.3f \n", m, r.modelNumber, r.energy,
+            std::printf("  > ENERGY: For model %2d(%2d) E: %.3f  Erst: %.3f Ehb: %.3f \n", m, NumberReadAs(m), r.energy,
                         r.energyRst, r.energyHb);
     }
 }
@@ -211,13 +211,14 @@ bool makeRoomFor(int model) {
 }
 
 // Model b becomes model a: every field, atom, residue and header line. The
-// copy is numbered and written out as model b.
+// copy is named and written out as model b, the number it was read under
+// kept (ModelName()).
 bool copyModel(int a, int b) {
     if (a == b) return true;
     const bool grows = b > total_models;
     if (grows && !makeRoomFor(b)) return false;
     MODELS[b] = MODELS[a];
-    MODELS[b].serial = MODELS[b].modelNumber = b;
+    MODELS[b].serial = b;
     if (grows) {
         AllocateModels(b, b + 2);
         ModelAtomsChanged(b + 1);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/listings.h"
@@ -310,32 +309,6 @@ void writeModelAtoms(ModelRecord& model, std::FILE* out) {
     }
 }
 
-// The number each model is written under: its number as read, unless a
-// model written before it holds that number (a file read twice, two files
-// that number their models alike); then the next above every number held,
-// and the first such model is said. A file names each model once.
-std::vector<int> distinctModelNumbers(const std::vector<int>& models) {
-    int next = 0;
-    for (int m : models) next = std::max(next, MODELS[m].modelNumber);
-    std::unordered_map<int, int> holder;  // number written -> model
-    std::vector<int> numbers;
-    numbers.reserve(models.size());
-    int renumbered = 0;
-    for (int m : models) {
-        int n = MODELS[m].modelNumber;
-        const auto [first, fresh] = holder.emplace(n, m);
-        if (!fresh) {
-            if (renumbered++ == 0)
-                std::printf("  > WRITER: model %d is numbered %d, as model %d is: written as model %d\n", m, n,
-                            first->second, next + 1);
-            holder.emplace(n = ++next, m);
-        }
-        numbers.push_back(n);
-    }
-    if (renumbered > 1) std::printf("  > WRITER: %d models written under numbers of their own so\n", renumbered);
-    return numbers;
-}
-
 // Every model that holds atoms, with its atom lines as stored, each saying
 // where its atom is now; a model without atoms is left out and said.
 void writeAllModelsAsRead(const std::string& word) {
@@ -344,11 +317,11 @@ void writeAllModelsAsRead(const std::string& word) {
     OwnedFile file = IsAbsent(name) ? OwnedFile::Screen() : OpenAsking(name, "w");
     if (!file) return;
     std::FILE* out = file.get();
+    // Each model under its place, the number it is named by (ModelName()).
     const std::vector<int> held = ModelsWithAtoms();
-    const std::vector<int> numbers = distinctModelNumbers(held);
-    for (size_t k = 0; k < held.size(); ++k) {
-        std::fprintf(out, "MODEL      %3d\n", numbers[k]);
-        writeModelAtoms(MODELS[held[k]], out);
+    for (int m : held) {
+        std::fprintf(out, "MODEL      %3d\n", m);
+        writeModelAtoms(MODELS[m], out);
         std::fprintf(out, "ENDMDL\n");
     }
     std::fprintf(out, "END\n");

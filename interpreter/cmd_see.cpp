@@ -212,7 +212,7 @@ void showFrames() {
 }
 
 void showChains() {
-    for (int m : ModelsMeasured("SHOW")) DumpChains(" In main menu ... ", MODELS[m]);
+    for (int m : ModelsMeasured("SHOW")) DumpChains(" In main menu ... ", m);
 }
 
 void showPdbKeywords(const std::string& w3) {
@@ -232,7 +232,7 @@ void showRanges() {
     Pager pager = tablePager();
     std::printf(" -- Ranges stored in model structure\n");
     for (int m : ModelsMeasured("SHOW")) {
-        DumpRanges("  In main menu ... ", MODELS[m]);
+        DumpRanges("  In main menu ... ", m);
         if (!pager.LinePrinted()) return;
     }
     std::printf(" -- Ranges in RNG structure, total %2d\n", ResRanges);

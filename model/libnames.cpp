@@ -988,7 +988,7 @@ void WarnNotMatched(const char* kind) {
 namespace {
 
 struct MissingRecord {
-    int serial = 0, modelNumber = 0, resNum = 0, resOrder = 0;
+    int serial = 0, resNum = 0, resOrder = 0;
     FixedStr<2> chain;
     FixedStr<5> resName;
     FixedStr<6> atomName;
@@ -1055,7 +1055,6 @@ int listMissingAtoms(int slot) {
             if (a.resIndex != previousOrder) {
                 MissingRecord r;
                 r.serial = static_cast<int>(list.size()) + 1;
-                r.modelNumber = m.modelNumber;
                 r.chain = a.chain;
                 r.resName = rec.resName;
                 r.resNum = a.resNum;
@@ -1079,8 +1078,8 @@ int listMissingAtoms(int slot) {
     int missing = 0;
     for (const MissingRecord& r : list) {
         if (r.found || mayBeAbsent(r)) continue;
-        std::printf("  *Missing Atom*  ->  Model %3d Chain %s Res %3s %3d[%3d] Atom %4s\n", r.modelNumber,
-                    r.chain.c_str(), r.resName.c_str(), r.resNum, r.resOrder, r.atomName.c_str());
+        std::printf("  *Missing Atom*  ->  Model %3d Chain %s Res %3s %3d[%3d] Atom %4s\n", slot, r.chain.c_str(),
+                    r.resName.c_str(), r.resNum, r.resOrder, r.atomName.c_str());
         ++missing;
     }
     return missing;

@@ -22,10 +22,10 @@ namespace {
 
 // ------------------------------------------------------------ ranges ---
 
-void dumpRangeTable(const char* title, const ModelRecord& model, int count, const ResidueRangeRows& ranges) {
-    std::printf(" %20s Model %2d -- %2d [", title, model.modelNumber, count);
+void dumpRangeTable(const char* title, int model, int count, const ResidueRangeRows& ranges) {
+    std::printf(" %20s Model %2d -- %2d [", title, model, count);
     if (count > MAXRANGES) {
-        std::printf(" %20s Model %2d -- wrong ResRanges %4d\n", title, model.modelNumber, count);
+        std::printf(" %20s Model %2d -- wrong ResRanges %4d\n", title, model, count);
         return;
     }
     for (int k = 1; k <= count && static_cast<size_t>(k) < ranges.size(); ++k)
@@ -36,19 +36,20 @@ void dumpRangeTable(const char* title, const ModelRecord& model, int count, cons
 
 }  // namespace
 
-void DumpChains(const char* title, const ModelRecord& model) {
-    std::printf(" %20s Model %2d -- %2d [", title, model.modelNumber, model.nchains);
+void DumpChains(const char* title, int slot) {
+    const ModelRecord& model = MODELS[slot];
+    std::printf(" %20s Model %2d -- %2d [", title, slot, model.nchains);
     for (int c = 1; c <= model.nchains && c <= MAXCHAINS; ++c)
         std::printf("(%s %3d) ", model.chains[c].chain.c_str(), model.chains[c].nres);
     std::printf("]\n");
 }
 
-void DumpRanges(const char* title, const ModelRecord& model) {
-    dumpRangeTable(title, model, model.nbbRanges, model.bbRanges);
+void DumpRanges(const char* title, int slot) {
+    dumpRangeTable(title, slot, MODELS[slot].nbbRanges, MODELS[slot].bbRanges);
 }
 
-void DumpSCRanges(const char* title, const ModelRecord& model) {
-    dumpRangeTable(title, model, model.nscRanges, model.scRanges);
+void DumpSCRanges(const char* title, int slot) {
+    dumpRangeTable(title, slot, MODELS[slot].nscRanges, MODELS[slot].scRanges);
 }
 
 void PrintClosest(const AtomDesc& desc, int restraint, int side) {

@@ -11,11 +11,12 @@ namespace quillon {
 extern std::string MissingResShift;
 constexpr size_t MISSINGRESSHIFTLEN = 4096;
 
-// " <title> Model n -- count [(chain residues) ...]" on one line.
-void DumpChains(const char* title, const ModelRecord& model);
+// " <title> Model n -- count [(chain residues) ...]" on one line, n the
+// model's place (ModelName()).
+void DumpChains(const char* title, int slot);
 // The backbone and side-chain residue-range tables of a model, one line each.
-void DumpRanges(const char* title, const ModelRecord& model);
-void DumpSCRanges(const char* title, const ModelRecord& model);
+void DumpRanges(const char* title, int slot);
+void DumpSCRanges(const char* title, int slot);
 
 // A restraint atom without a shift: a warning naming the closest assigned
 // atom of its residue, or, when its residue has no shift, an entry in

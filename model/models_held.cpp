@@ -43,6 +43,17 @@ std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FIL
     return withAtoms(first, last);
 }
 
+int NumberReadAs(int slot) {
+    return slot >= 0 && static_cast<size_t>(slot) < MODELS.size() ? MODELS[slot].modelNumber : kNoModelNumber;
+}
+
+std::string ReadAsNote(int slot) {
+    const int read = NumberReadAs(slot);
+    return read != slot && read != kNoModelNumber ? " (read as model " + std::to_string(read) + ")" : "";
+}
+
+std::string ModelName(int slot) { return "model " + std::to_string(slot) + ReadAsNote(slot); }
+
 ModelSlots EveryModelSlot(int first) { return ModelSlots(std::max(first, 0), lastSlot() + 1); }
 
 ModelSlots EveryModelSlotAndAverage(int first) {

@@ -7,6 +7,7 @@
 // tests/layers/check_model_walks.py, fails when it does).
 #pragma once
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace quillon {
@@ -23,6 +24,19 @@ void SayModelsWithoutAtomsLeftOut(const char* tag, std::FILE* out = stdout);
 // after the line under `tag` that names those it leaves out.
 std::vector<int> ModelsMeasured(const char* tag, std::FILE* out = stdout);
 std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FILE* out = stdout);
+
+// A model is named by one rule in every message and file: by its place
+// among the models held, the number every command takes, `see all` lists
+// and a coordinate file's MODEL record gives. ModelName() is "model 2", and
+// where the model was read under another number (a file that numbers its
+// models from 5, a model that class or delete moved) "model 2 (read as model
+// 48)"; a table's column of models gives the place alone. NumberReadAs() is
+// the number a model was read under (its model number of the file; 9999 for
+// a slot emptied), shown only beside the place, as such.
+std::string ModelName(int slot);
+// What follows the place in ModelName(): " (read as model 48)", or nothing.
+std::string ReadAsNote(int slot);
+int NumberReadAs(int slot);
 
 // The model slots first..total_models (slot 0 the working copy), atoms or
 // none, as numbers: for what each slot gets alike, never a figure or a file.

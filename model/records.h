@@ -227,6 +227,8 @@ std::string_view NextPackedValue(const std::string& packed, size_t& at);
 inline constexpr float kNoEnergy = 9999.0f;
 // The RMSD of a model that no rmsd or represent has measured.
 inline constexpr float kNoModelRmsd = 9999.0f;
+// The model number of a slot that holds no model read.
+inline constexpr int kNoModelNumber = 9999;
 
 // A model's table of residue ranges: rows 0..count as written (row 0
 // unused), not room for MAXRANGES + 1; a model uses a few ranges, in every
@@ -257,7 +259,7 @@ struct ModelRecord {
     float radiusOfGyration = 0;
     uint8_t skipOnWrite = 0, badDetU = 0, badOmega = 0, badChirality = 0, badScChirality = 0, badRama = 0, badModel = 0,
             cis = 0;
-    int modelNumber = 9999, serial = 0, serialRead = 0, nres = 0, firstResNum = 0, lastResNum = 0, natoms = 0,
+    int modelNumber = kNoModelNumber, serial = 0, serialRead = 0, nres = 0, firstResNum = 0, lastResNum = 0, natoms = 0,
         labelMode = 0;
     float center[3] = {0, 0, 0};
     double gyration[6] = {0, 0, 0, 0, 0, 0};

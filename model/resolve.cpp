@@ -16,6 +16,7 @@
 #include "core/number_words.h"
 #include "model/residues.h"
 #include "model/state.h"
+#include "model/models_held.h"
 #include "core/text.h"
 
 namespace quillon {
@@ -1322,7 +1323,7 @@ void printMissingCounterpart(const char* who, const char* tag, int source, const
     if (tag && std::strncmp(tag, "rm", 2) == 0) std::fprintf(stderr, " >Rmsd calcs ");
     if (tag && std::strncmp(tag, "op", 2) == 0) std::fprintf(stderr, " >Opt Rotate ");
     std::fprintf(stderr, " %s(): *Oops* atom -- mdl: %d,  %s%-3d, %s  _NOT_ found in Model %3d\n", who,
-                 MODELS[source].serial, a.resName.c_str(), a.resNum, a.atomName.c_str(), MODELS[target].modelNumber);
+                 MODELS[source].serial, a.resName.c_str(), a.resNum, a.atomName.c_str(), target);
 }
 
 // First selected atom of the target with the source atom's name and chain

@@ -125,13 +125,14 @@ void Free_dsm() {
 
 namespace {
 
-void copyRemarks(const ModelRecord& src, ModelRecord& dst) {
+void copyRemarks(int source, ModelRecord& dst) {
+    const ModelRecord& src = MODELS[source];
     dst.remarks.clear();
     int copied = 0;
     for (const std::string& r : src.remarks) {
         if (r.compare(0, 4, "STOP") == 0) break;
         if (copied == MAXREMARKMODRECS - 1) {
-            std::printf("\n .. ** do_copy_model(): Remark capacity exhausted for model, %d!!! \n", src.modelNumber);
+            std::printf("\n .. ** do_copy_model(): Remark capacity exhausted for model, %d!!! \n", source);
             std::printf("    ** Although program will continue working fine (I hope) it is advisable");
             std::printf("    ** to take Action:  Please, increase MAXREMARKMODRECS and recompile ** ");
             std::printf("    ** Anyway!, Taking only first %d REMARK records and continuing ** \n\n", MAXREMARKMODRECS);
@@ -199,7 +200,7 @@ void do_copy_model(int source, int destination) {
     giveBackOwnParts(d, std::move(own));
     if (d.DIH.size() < static_cast<size_t>(s.nres) + 2) d.DIH.resize(s.nres + 2);
     d.DIH[s.nres + 1].present = false;
-    copyRemarks(s, d);
+    copyRemarks(source, d);
     ModelAtomsChanged(destination);
 }
 
@@ -263,7 +264,7 @@ void resetModelSlot(int n) {
     m.skipOnWrite = m.badDetU = 0;
     m.badOmega = m.badChirality = m.badScChirality = 0;
     m.badModel = m.cis = 0;
-    m.modelNumber = 9999;
+    m.modelNumber = kNoModelNumber;
     m.nres = 0;
     m.natoms = 0;
     // A slot read into again must not write the lines of the model it held before.

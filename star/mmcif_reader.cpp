@@ -566,9 +566,9 @@ void WarnIfLastModelCut(int firstModel) {
     const ModelRecord& first = MODELS[firstModel];
     const ModelRecord& last = MODELS[total_models];
     if (total_models <= firstModel || last.natoms >= first.natoms) return;
-    std::printf("\n Quillon>  ** Warning: the last model (%d) of the mmCIF file is incomplete: %d atoms against %d in "
+    std::printf("\n Quillon>  ** Warning: the last model of the mmCIF file, %s, is incomplete: %d atoms against %d in "
                 "the first model, and the file ends inside it\n",
-                last.modelNumber, last.natoms, first.natoms);
+                ModelName(total_models).c_str(), last.natoms, first.natoms);
 }
 
 // Ends an mmCIF read whose models are built: the summary, the working slot,

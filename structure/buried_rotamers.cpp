@@ -67,7 +67,7 @@ void writeTable(const std::vector<int>& models, int reference, Chi chi, std::FIL
     }
     std::fprintf(out, "\n");
     for (int k : models) {
-        std::fprintf(out, "%3d ", MODELS[k].modelNumber);
+        std::fprintf(out, "%3d ", k);
         written = 0;
         for (int r : tabulatedResidues(k)) {
             const DihedralRecord& res = MODELS[k].DIH[r];
@@ -119,7 +119,7 @@ void MatchBuriedRotamers(int reference, std::FILE* out) {
     writeTable(models, reference, Chi::Two, out);
     std::fprintf(out, "\n Summary   Mod     CHI1      CHI2  ");
     for (int k : models) {
-        std::fprintf(out, "\n       %6d", MODELS[k].modelNumber);
+        std::fprintf(out, "\n       %6d", k);
         writePercent(out, "   ", RotamerAgreement(k, reference, Chi::One));
         writePercent(out, "   ", RotamerAgreement(k, reference, Chi::Two));
     }

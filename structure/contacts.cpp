@@ -13,6 +13,7 @@
 #include "model/residues.h"
 #include "model/selections.h"
 #include "model/state.h"
+#include "model/models_held.h"
 #include "structure/disulfides.h"
 
 namespace quillon {
@@ -154,7 +155,8 @@ void writeContactLine(std::FILE* out, const char* lead, const PDBRecord& a, cons
                  a.atomName.c_str(), b.serial, b.resName.c_str(), b.chain.c_str(), b.resNum, b.atomName.c_str(), d);
 }
 
-bool modelFits(const ModelRecord& m) {
+bool modelFits(int model) {
+    const ModelRecord& m = MODELS[model];
     if (m.natoms < 1) {
         std::fprintf(stderr, "  > CLOSE_cntcts: ** Oh! only  few few atoms (actually zero) \n");
         std::fprintf(stderr, "  > CLOSE_cntcts: ** May be you have *NOT* model in memory **\n");
@@ -163,7 +165,7 @@ bool modelFits(const ModelRecord& m) {
     // The atom slots the model takes, its unused slot 0 included.
     const int slots = m.natoms + 1;
     if (slots > MAXATOMS) {
-        std::fprintf(stderr, "  > CLOSE_cntcts: ** Error more atoms than MAXATOMS in model %3d\n", m.modelNumber);
+        std::fprintf(stderr, "  > CLOSE_cntcts: ** Error more atoms than MAXATOMS in model %3d\n", model);
         std::fprintf(stderr, "  > CLOSE_cntcts: ** MAX %4d  MAXATOMS %4d\n", slots, kHighestSerial);
         return false;
     }
@@ -187,8 +189,7 @@ char oneLetterOf(const ModelRecord& m, int r) {
 std::string moleculeAndModel(int model) {
     const ModelRecord& m = MODELS[model];
     std::string text = "molecule `" + (m.family.empty() ? NoF_crd : m.family) + "' model #" + std::to_string(model);
-    if (m.modelNumber != model) text += " (read as model " + std::to_string(m.modelNumber) + ")";
-    return text;
+    return text + ReadAsNote(model);
 }
 
 }  // namespace
@@ -241,7 +242,7 @@ bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
     const ModelRecord& m = MODELS[key_model];
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::printf("  > CLOSE_cntcts: Contacts for %.2f angs threshold and %s atom type\n", cutoff, type.c_str());
-    if (!modelFits(m)) return false;
+    if (!modelFits(key_model)) return false;
     SaySelectionMeasured("CLOSE_cntcts", key_model);
     const std::string molecule = moleculeAndModel(key_model);
     if (DEBUG > 2) {

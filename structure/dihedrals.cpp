@@ -17,6 +17,7 @@
 #include "core/paging.h"
 #include "model/residues.h"
 #include "model/state.h"
+#include "model/models_held.h"
 #include "model/steady_labels.h"
 #include "core/text.h"
 
@@ -668,7 +669,7 @@ std::string ruleLine() { return " " + std::string(74, '_') + " \n"; }
 void writeTable(std::FILE* out, const ModelRecord& m, int mode) {
     if (mode == 999) std::fprintf(out, "\n\n\n");
     std::fprintf(out, "\n  PHI PSI CHI for molecule: `%s', model #%d (%2d) [E:%7.3f]\n ", NoF_crd.c_str(), key_model,
-                 m.modelNumber, m.energy);
+                 NumberReadAs(key_model), m.energy);
     std::fprintf(out, "%s", kExpected);
     std::fprintf(out, "%s\n", kColumns);
     std::fprintf(out, "%s", ruleLine().c_str());
@@ -678,7 +679,7 @@ void writeTable(std::FILE* out, const ModelRecord& m, int mode) {
 void listTable(const ModelRecord& m, int mode) {
     std::printf("%s", std::string(mode == 999 ? 3 : 50, '\n').c_str());
     std::printf("\n  PHI PSI CHI for molecule: `%s', model #%d(%2d) [E:%7.3f]\n ", NoF_crd.c_str(), key_model,
-                m.modelNumber, m.energy);
+                NumberReadAs(key_model), m.energy);
     std::printf("%s", kExpected);
     std::printf("%s\n", kColumns);
     std::printf("%s", ruleLine().c_str());

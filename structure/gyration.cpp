@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/state.h"
+#include "model/models_held.h"
 
 namespace quillon {
 
@@ -39,9 +40,8 @@ void printRows(const char* const labels[3], const std::array<double, 3>* rows[3]
 }
 
 void printReport(int model, const GyrationFigures& f) {
-    const ModelRecord& m = MODELS[model];
     const double n = f.residues;
-    std::printf("\n  Rgyration: ---Model %3d---\n", m.modelNumber);
+    std::printf("\n  Rgyration: ---Model %3d---\n", model);
     std::printf("  Rgyration: Center of Masses: x_cm(%.3f), y_cm(%.3f), z_cm(%.3f) \n", f.centre.x, f.centre.y,
                 f.centre.z);
     std::printf("  Rgyration: Radius of Gyration <S2> :  \n");
@@ -148,7 +148,7 @@ bool RadiusOfGyration(int model, double x[3], double y[3], double z[3]) {
     }
     const GyrationFigures f = GyrationOf(model);
     if (f.atoms == 0) {
-        std::printf("  > Rgyration: no atom of model %d is selected, nothing computed \n", m.modelNumber);
+        std::printf("  > Rgyration: no atom of %s is selected, nothing computed \n", ModelName(model).c_str());
         return false;
     }
     for (int k = 0; k < 6; ++k) m.gyration[k] = f.inertia[k];

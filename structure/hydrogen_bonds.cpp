@@ -307,11 +307,11 @@ private:
         const PDBRecord& k = m.PDB[b.later];
         if (all_) merge(model, layoutId, b, i, k);
         else
-            printBond(m, i, k, b);
+            printBond(model, i, k, b);
         return true;
     }
 
-    void printBond(const ModelRecord& m, const PDBRecord& i, const PDBRecord& k, const HydrogenBond& b) const;
+    void printBond(int model, const PDBRecord& i, const PDBRecord& k, const HydrogenBond& b) const;
 
     // Bonds of the same labels are one row of the table; the row of a pair of
     // atoms is found by its labels once per layout.
@@ -349,14 +349,14 @@ private:
 };
 
 // The later atom (k) first, as the report's columns have it.
-void Search::printBond(const ModelRecord& m, const PDBRecord& i, const PDBRecord& k, const HydrogenBond& b) const {
+void Search::printBond(int model, const PDBRecord& i, const PDBRecord& k, const HydrogenBond& b) const {
     const char* format = "%3d[%3d]  %3s %2s %3d %5s  %3s %2s %3d %5s %5.2f %8.2f %8.2f %5.2f\n";
-    std::fprintf(out_, format, found_, m.modelNumber, k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k),
+    std::fprintf(out_, format, found_, model, k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k),
                  i.resName.c_str(), i.chain.c_str(), i.resNum, nameOf(i), b.hydrogenAcceptor, b.atHydrogen,
                  b.atAcceptor, b.donorAcceptor);
-    std::printf("  > HYDRGN_bnd:%3d[%3d] %3s %2s %3d %5s  %3s %2s %3d %5s %5.2f %8.2f %8.2f %5.2f\n", found_,
-                m.modelNumber, k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k), i.resName.c_str(),
-                i.chain.c_str(), i.resNum, nameOf(i), b.hydrogenAcceptor, b.atHydrogen, b.atAcceptor, b.donorAcceptor);
+    std::printf("  > HYDRGN_bnd:%3d[%3d] %3s %2s %3d %5s  %3s %2s %3d %5s %5.2f %8.2f %8.2f %5.2f\n", found_, model,
+                k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k), i.resName.c_str(), i.chain.c_str(), i.resNum,
+                nameOf(i), b.hydrogenAcceptor, b.atHydrogen, b.atAcceptor, b.donorAcceptor);
 }
 
 void writeHeader(std::FILE* out, bool all, int model, int models, const HydrogenBondCriteria& c) {
@@ -368,9 +368,8 @@ void writeHeader(std::FILE* out, bool all, int model, int models, const Hydrogen
         std::fprintf(out, "# %7.2f angstrom and %7.2f degrees cutoff\n", c.distance, c.angle);
         return;
     }
-    const int number = MODELS[model].modelNumber;
-    std::printf("  > HYDRGN_bnd: Sample of Hydr. bonds for molecule `%s' model #%d\n", NoF_crd.c_str(), number);
-    std::fprintf(out, "Possible hydrogen bonds for molecule `%s' model #%d \n", NoF_crd.c_str(), number);
+    std::printf("  > HYDRGN_bnd: Sample of Hydr. bonds for molecule `%s' model #%d\n", NoF_crd.c_str(), model);
+    std::fprintf(out, "Possible hydrogen bonds for molecule `%s' model #%d \n", NoF_crd.c_str(), model);
     std::fprintf(out, " %7.2f angstrom and %7.2f degrees cutoff\n", c.distance, c.angle);
     std::fprintf(out, "                                             DIST    ANGLE    ANGLE   DIST   \n");
     std::fprintf(out, "      #     ATOM 1           ATOM2            H-A      DHA      HAA    D-A   \n");
@@ -496,7 +495,7 @@ bool ShowUnbondedDonorsAcceptors(int first, int last) {
         for (int i = 1; i <= m.natoms; ++i) {
             const PDBRecord& a = m.PDB[i];
             if (!donorOrAcceptor(a) || a.hbonded) continue;
-            std::printf("     Mdl %3d, %3s%4d %s %4s [%-8s -- %-10s] \n", m.modelNumber, a.resName.c_str(), a.resNum,
+            std::printf("     Mdl %3d, %3s%4d %s %4s [%-8s -- %-10s] \n", model, a.resName.c_str(), a.resNum,
                         a.chain.c_str(), nameOf(a), a.donorAcceptor.c_str(), a.atomClass.c_str());
         }
     }

@@ -93,7 +93,6 @@ bool measurePair(const ChargedGroupRecord& i, const ChargedGroupRecord& k, IonPa
     pair.rO1N2 = lysine ? 999.0f : static_cast<float>(gap(p.nitrogen2, n.oxygen1));
     pair.rO2N2 = lysine ? 999.0f : static_cast<float>(gap(p.nitrogen2, n.oxygen2));
     if (pair.rCC > kCentroidReach || pair.rO1N1 > kOxygenReach || pair.rO2N1 > kOxygenReach) return false;
-    pair.model = i.model;
     pair.position = i.position;
     pair.chain1 = i.chain;
     pair.chain2 = k.chain;
@@ -187,7 +186,6 @@ std::vector<ChargedGroupRecord> FindChargedGroups() {
                 if (!inGroup) continue;
                 ChargedGroupRecord g;
                 g.serial = static_cast<int>(groups.size());
-                g.model = model.modelNumber;
                 g.position = m;
                 g.chain = a.chain;
                 g.resNum = a.resNum;
@@ -245,7 +243,7 @@ void PrintIoG(std::FILE* out, const std::vector<ChargedGroupRecord>& groups) {
         for (int c = 0; c < 3; ++c) std::fprintf(out, "%8.3f", v[c]);
     };
     for (const ChargedGroupRecord& g : groups) {
-        std::fprintf(out, "\n Model: %3d %s", g.model, g.chain.c_str());
+        std::fprintf(out, "\n Model: %3d %s", g.position, g.chain.c_str());
         std::fprintf(out, " %3s %3s", ResidueNumberText(g.resNum, g.insertion).c_str(), g.resName.c_str());
         std::fprintf(out, "  CA: ");
         print3(g.ca);
@@ -261,7 +259,7 @@ void PrintPairs(std::FILE* out, IonPairTables& t) {
     std::fprintf(out, "\n Number of possible ion pairs: %d", static_cast<int>(t.pairs.size()));
     if (DEBUG < 0) {
         for (const IonPairRecord& p : t.pairs) {
-            std::fprintf(out, "\n Model: %3d", p.model);
+            std::fprintf(out, "\n Model: %3d", p.position);
             std::fprintf(out, "  %3s %s %3s -- %3s %s %3s ", p.resName1.c_str(), p.chain1.c_str(),
                          ResidueNumberText(p.resNum1, p.insertion1).c_str(), p.resName2.c_str(), p.chain2.c_str(),
                          ResidueNumberText(p.resNum2, p.insertion2).c_str());

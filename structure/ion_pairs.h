@@ -18,8 +18,7 @@ constexpr int SBMODELS = 41;
 // atoms, its CA, and the oxygens (acids) or nitrogens (bases) that can bond.
 struct ChargedGroupRecord {
     int serial = 9999;    // position in the table, from 0
-    int model = 9999;     // the model's number as read
-    int position = 9999;  // the model's place in the ensemble, 1..total_models
+    int position = 9999;  // the model's place in the ensemble, 1..total_models, its name
     FixedStr<2> chain{"U"};
     int resNum = 9999, resOrder = 9999;
     char insertion = ' ';  // the residue's insertion code, beside resNum
@@ -33,7 +32,7 @@ struct ChargedGroupRecord {
 // group table. Distances in A (999 where the base has no second nitrogen),
 // theta in degrees.
 struct IonPairRecord {
-    int serial = 9999, model = 9999, position = 9999;
+    int serial = 9999, position = 9999;
     FixedStr<2> chain1{"U"}, chain2{"U"};
     int resNum1 = 9999, resNum2 = 9999;
     char insertion1 = ' ', insertion2 = ' ';

@@ -283,9 +283,9 @@ bool kabsch_sander(const std::string& selector) {
             const std::string mean = count > 0 ? Formatted("%.2f", total / static_cast<float>(count)) : "none";
             std::printf(
                 "  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %s for %4d hbonds; ET=%.2f Kcal\n",
-                m.family.c_str(), m.modelNumber, mean.c_str(), count, total);
-            AppendFormatted(rows, " Model %3d, average EHbond: %s for %d hbonds; ET=%.2f Kcal\n", m.modelNumber,
-                            mean.c_str(), count, total);
+                m.family.c_str(), model, mean.c_str(), count, total);
+            AppendFormatted(rows, " Model %3d, average EHbond: %s for %d hbonds; ET=%.2f Kcal\n", model, mean.c_str(),
+                            count, total);
             m.energyHb = total;
         }
         std::fwrite(rows.data(), 1, rows.size(), out.get());

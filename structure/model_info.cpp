@@ -10,6 +10,7 @@
 
 #include "core/coordinate_math.h"
 #include "model/residues.h"
+#include "model/models_held.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -256,9 +257,9 @@ bool MeasureCentre(int mode, MeasuredCentre& found) {
     }
     if (talks(mode)) {
         std::printf("  > INFO_mol: CenterMass() -- Working PDB model %d in file, model no. %d \n", key_model,
-                    m.modelNumber);
+                    NumberReadAs(key_model));
         std::printf("  > INFO_mol: CenterMass() -- Molecule `%s' model #%d, TOTAL RESIDUES: %d\n", m.family.c_str(),
-                    m.modelNumber, m.nres);
+                    key_model, m.nres);
     }
     // The atom records are read in place, twice: once for the centre, once
     // for the spread about it (and the move); gathering every atom of every

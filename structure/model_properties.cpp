@@ -69,9 +69,9 @@ int SetModelProperties(int m) {
     for (int k : ModelsWithAtoms()) storeDihedrals(k);
 
     const ModelRecord& model = MODELS[m];
-    std::printf("   SetModelProperties(): MODEL number: %d, Family: %s \n", model.modelNumber, model.family.c_str());
+    std::printf("   SetModelProperties(): MODEL number: %d, Family: %s \n", m, model.family.c_str());
     std::printf("   SetModelProperties(): MODEL Serial Number: %3d [orig: %3d], Model No.: %3d\n", model.serial,
-                model.serialRead, model.modelNumber);
+                model.serialRead, NumberReadAs(m));
     std::printf("   SetModelProperties(): MODEL rmsd: %.2f \n", model.modelRmsd);
     std::printf("   SetModelProperties(): Number of residues: %4d, Number of atoms: %6d \n", model.nres, model.natoms);
     printSequence(model.sequence);

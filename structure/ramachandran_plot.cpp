@@ -20,13 +20,14 @@ bool startsWith(const std::string& text, const char* start) { return text.rfind(
 
 // The label of one point by the symbol word; false for a word that labels
 // nothing.
-bool pointLabel(const std::string& symbol, const ModelRecord& m, int residue, std::string& label) {
+bool pointLabel(const std::string& symbol, int model, int residue, std::string& label) {
+    const ModelRecord& m = MODELS[model];
     if (startsWith(symbol, "resnu")) {
         label = std::to_string(residue);
     } else if (startsWith(symbol, "resna")) {
         label = m.DIH[residue].resName.c_str();
     } else if (startsWith(symbol, "mo")) {
-        label = std::to_string(m.modelNumber);
+        label = std::to_string(model);
     } else {
         return false;
     }
@@ -42,7 +43,7 @@ void drawPoints(std::FILE* out, const RamachandranPlot& plot) {
         for (int r = 2; r <= last; ++r) {
             const DihedralRecord& d = m.DIH[r];
             std::string label;
-            if (!PlotTakesResidue(plot.residues, d.resName.c_str()) || !pointLabel(symbol, m, r, label)) continue;
+            if (!PlotTakesResidue(plot.residues, d.resName.c_str()) || !pointLabel(symbol, model, r, label)) continue;
             std::fprintf(out, "%.2f %.2f M (%s) S\n", d.phi, d.psi, PostScriptText(label).c_str());
         }
     }

@@ -277,14 +277,14 @@ void reorderModels(Key key) {
 void listModel(const char* tag, const char* keyName, int p, float value) {
     const ModelRecord& m = MODELS[p];
     std::printf("  > %s: Family %10s, Model %3d[Serial Orig: %3d Model No: %3d], %s: %8.3f\n", tag, m.family.c_str(), p,
-                m.serialRead, m.modelNumber, keyName, value);
+                m.serialRead, NumberReadAs(p), keyName, value);
 }
 
 // A model the ranking holds no figure of: one without atoms to measure.
 void listUnmeasured(const char* tag, int p) {
     const ModelRecord& m = MODELS[p];
     std::printf("  > %s: Family %10s, Model %3d[Serial Orig: %3d Model No: %3d], holds no atom measured\n", tag,
-                m.family.c_str(), p, m.serialRead, m.modelNumber);
+                m.family.c_str(), p, m.serialRead, NumberReadAs(p));
 }
 
 // Whether some model holds a figure other than `unset`.
@@ -308,8 +308,8 @@ bool ClassByEnergy() {
     reorderModels([](const ModelRecord& m) { return m.energy; });
     const std::vector<int> models = ModelsMeasured("CLASS_enrgy");
     for (auto p = models.rbegin(); p != models.rend(); ++p) listModel("CLASS_enrgy", "energy", *p, MODELS[*p].energy);
-    std::printf("\n  > CLASS_enrgy: Lowest energy is:%.4f for model (conformer) %d\n", firstModel().energy,
-                firstModel().modelNumber);
+    std::printf("\n  > CLASS_enrgy: Lowest energy is:%.4f for model (conformer) 1%s\n", firstModel().energy,
+                ReadAsNote(1).c_str());
     return true;
 }
 
@@ -326,8 +326,8 @@ bool ClassByRMSD() {
         else
             listUnmeasured("CLASS_rmsd", p);
     }
-    std::printf("\n  > CLASS_rmsd: Lowest rmsd is:%.4f for model (conformer) %d\n", firstModel().modelRmsd,
-                firstModel().modelNumber);
+    std::printf("\n  > CLASS_rmsd: Lowest rmsd is:%.4f for model (conformer) 1%s\n", firstModel().modelRmsd,
+                ReadAsNote(1).c_str());
     return true;
 }
 

@@ -1,5 +1,6 @@
 // check and delete on real ensembles, in batch mode. The models that remain
-// are named by the model numbers as read that `see model N` prints.
+// are told by the model numbers they were read under, which `see model N`
+// prints beside their places.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,11 +18,11 @@ namespace {
 // forbidden Ramachandran region.
 const char* const kEnsemble = "1l2y_models4to7.pdb";
 
-// The model numbers as read of the models held, in slot order, from "see all"
-// (serials) and "see model k" (numbers).
+// The model numbers as read of the models held, in slot order, from "see
+// model k".
 std::vector<int> modelNumbers(const RunResult& r) {
     std::vector<int> numbers;
-    const std::string label = "SetModelProperties(): MODEL number: ";
+    const std::string label = "], Model No.: ";
     for (size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
         numbers.push_back(std::atoi(r.out.c_str() + at + label.size()));
     return numbers;

@@ -187,7 +187,7 @@ std::string TwoModelsCut(int rows, bool midRow) {
 TEST(ReadChangingFile, AnMmcifFileCutInsideAModelNamesTheModel) {
     RunResult r = run("read mmcif cut.cif\nquit\n", {}, WithText("cut.cif", TwoModelsCut(100, false)));
     EXPECT_TRUE(has(r, "      2 models, each has")) << r.out;
-    EXPECT_TRUE(has(r, "** Warning: the last model (2) of the mmCIF file is incomplete: 100 atoms against 1189 "
+    EXPECT_TRUE(has(r, "** Warning: the last model of the mmCIF file, model 2, is incomplete: 100 atoms against 1189 "
                        "in the first model, and the file ends inside it\n"))
         << r.out;
     EXPECT_FALSE(has(r, "Error in atom numbers")) << r.out;

@@ -52,28 +52,42 @@ def bounds_of(kind, header):
     return header.split(":", 1)[1] if ":" in header else header
 
 
-def direct_walks(root, relative):
+def parenthesised_where(root, relative, opening, takes):
+    """The lines of a source (comments and literals left out) where `opening`,
+    a pattern that ends at an opening parenthesis, starts a text in
+    parentheses that `takes(match, text)` takes."""
     with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as f:
         text = strip_text(f.read())
     found = []
-    for m in LOOP.finditer(text):
-        end = closing(text, m.end())
-        header = text[m.end():end - 1]
-        if MODEL_COUNT.search(bounds_of(m.group(1), header)):
+    for m in opening.finditer(text):
+        if takes(m, text[m.end():closing(text, m.end()) - 1]):
             found.append(text.count("\n", 0, m.start()) + 1)
     return found
 
 
+def direct_walks(root, relative):
+    return parenthesised_where(root, relative, LOOP,
+                               lambda m, header: MODEL_COUNT.search(bounds_of(m.group(1), header)))
+
+
+def places_found(root, skipped, find):
+    """"FILE:LINE" of every place `find(root, relative)` finds in the sources
+    of the program's libraries, those of `skipped` left out."""
+    return ["%s:%d" % (relative, line) for relative in library_sources(root, skipped) for line in find(root, relative)]
+
+
+def report(places, fault, summary):
+    """Each place with the fault; the count; 1 when there is any."""
+    for place in places:
+        print("%s: %s" % (place, fault))
+    print("%d %s" % (len(places), summary))
+    return 1 if places else 0
+
+
 def main():
-    root = sys.argv[1]
-    walks = []
-    for relative in library_sources(root, WALKS):
-        walks += ["%s:%d" % (relative, line) for line in direct_walks(root, relative)]
-    for walk in walks:
-        print("%s: walks the model numbers itself: go over ModelsMeasured() or EveryModelSlot() "
-              "(model/models_held.h)" % walk)
-    print("%d loops over the model numbers outside model/models_held.cpp" % len(walks))
-    return 1 if walks else 0
+    return report(places_found(sys.argv[1], WALKS, direct_walks),
+                  "walks the model numbers itself: go over ModelsMeasured() or EveryModelSlot() (model/models_held.h)",
+                  "loops over the model numbers outside model/models_held.cpp")
 
 
 if __name__ == "__main__":

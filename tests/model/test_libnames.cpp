@@ -501,9 +501,9 @@ TEST_F(LibNamesTest, MissingAtomsAreListedByResidue) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckPDBNames(MaxLib, "all"), 5);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n Searching Model   1\n" + missingLine(5, "ALA", 2, 2, "CB") + missingLine(5, "ALA", 2, 2, "HB1") +
-                  missingLine(5, "HIS", 3, 3, "N") + missingLine(5, "ALA", 6, 1, "HA") + "\n Searching Model   2\n" +
-                  missingLine(6, "ALA", 1, 1, "O"));
+              "\n Searching Model   1\n" + missingLine(1, "ALA", 2, 2, "CB") + missingLine(1, "ALA", 2, 2, "HB1") +
+                  missingLine(1, "HIS", 3, 3, "N") + missingLine(1, "ALA", 6, 1, "HA") + "\n Searching Model   2\n" +
+                  missingLine(2, "ALA", 1, 1, "O"));
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckPDBNames(MaxLib, "2"), 1);

@@ -30,7 +30,7 @@ TEST_F(ModelListing, ChainTableOnOneLine) {
         m.chains[c].nres = 10 * c;
     }
     testing::internal::CaptureStdout();
-    DumpChains(" In main menu ... ", m);
+    DumpChains(" In main menu ... ", 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "    In main menu ...  Model  1 --  3 [(A  10) (B  20) (C  30) ]\n");
 }
@@ -47,9 +47,9 @@ TEST_F(ModelListing, RangeTablesAndTheirBound) {
     m.bbRanges[2].first = 40;
     m.bbRanges[2].last = 56;
     testing::internal::CaptureStdout();
-    DumpRanges("  In main menu ... ", m);
+    DumpRanges("  In main menu ... ", 1);
     m.nscRanges = MAXRANGES + 1;
-    DumpSCRanges("  In main menu ... ", m);
+    DumpSCRanges("  In main menu ... ", 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "    In main menu ...  Model  1 --  2 [(A:4 to A:30) (B:40 to B:56) ]\n"
               "    In main menu ...  Model  1 -- 201 [    In main menu ...  Model  1 -- wrong ResRanges  201\n");

@@ -107,7 +107,9 @@ def check_class(binary, lib, data):
     assert [int(serial) for _, serial, _, _ in reversed(listed)] == [k + 1 for k in order], listed
     assert [float(e) for _, _, _, e in reversed(listed)] == [round(energies[k], 3) for k in order]
     lowest = min(range(48), key=lambda k: energies[k]) + 1
-    assert re.search(r"Lowest energy is:[-\d.]+ for model \(conformer\) %d\n" % lowest, out), out[-500:]
+    # The lowest is named by its place, 1, and the number it was read under.
+    assert re.search(r"Lowest energy is:[-\d.]+ for model \(conformer\) 1 \(read as model %d\)\n" % lowest, out), \
+        out[-500:]
     # Written in the new order, serials 1 to 48.
     serials = [int(line[10:14]) for line in written.splitlines() if line.startswith("MODEL")]
     assert serials == list(range(1, 49)), serials

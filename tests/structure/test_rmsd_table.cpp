@@ -130,5 +130,7 @@ TEST_F(RmsdTable, ClassMovesWholeModelsStablyAndLeavesSlotZero) {
     EXPECT_EQ(MODELS[0].natoms, slotZeroAtoms);
     EXPECT_EQ(MODELS[0].energy, 77.0f);
     EXPECT_LT(out.find("Model   4[Serial Orig:   3"), out.find("Model   1[Serial Orig:   2")) << out;
-    EXPECT_NE(out.find("Lowest energy is:-1.0000 for model (conformer) 2\n"), std::string::npos) << out;
+    // The lowest is named by its place now, with the number it was read under.
+    EXPECT_NE(out.find("Lowest energy is:-1.0000 for model (conformer) 1 (read as model 2)\n"), std::string::npos)
+        << out;
 }
