@@ -205,41 +205,6 @@ void ModelBuilder::end() {
     ModelAtomsChanged(slot_);
 }
 
-ModelsBeforeRead::ModelsBeforeRead()
-    : totalModels_(total_models),
-      workingResidues_(MODELS.empty() ? 0 : MODELS[0].nres),
-      workingFirstResNum_(MODELS.empty() ? 0 : MODELS[0].firstResNum),
-      workingChains_(MODELS.empty() ? 0 : MODELS[0].nchains) {
-    if (static_cast<size_t>(total_models) + 1 < MODELS.size())
-        slotsAbove_.assign(MODELS.begin() + total_models + 1, MODELS.end());
-}
-
-ModelsBeforeRead::~ModelsBeforeRead() {
-    if (settled_) return;
-    const bool unwinding = std::uncaught_exceptions() > 0;
-    restore();
-    if (unwinding)
-        std::printf("\n  > ** The read did not end: nothing read, the models in memory stay as they were (%d)\n",
-                    totalModels_);
-}
-
-// Moves only: it runs while a read that ran out of memory ends, after the
-// models the read added are let go.
-void ModelsBeforeRead::restore() {
-    if (settled_) return;
-    settled_ = true;
-    MODELS.resize(std::min(MODELS.size(), static_cast<size_t>(totalModels_) + 1));
-    globals_.giveBack();
-    MODELS.insert(MODELS.end(), std::make_move_iterator(slotsAbove_.begin()),
-                  std::make_move_iterator(slotsAbove_.end()));
-    slotsAbove_.clear();
-    for (size_t s = totalModels_ + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
-    if (MODELS.empty()) return;
-    MODELS[0].nres = workingResidues_;
-    MODELS[0].firstResNum = workingFirstResNum_;
-    MODELS[0].nchains = workingChains_;
-}
-
 namespace {
 
 // An atom's place as read, in 0.001 A (the precision PDB and mmCIF files

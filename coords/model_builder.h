@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "model/read_undo.h"
 #include "model/records.h"
 #include "model/residues.h"
 #include "model/state.h"
@@ -129,29 +130,23 @@ private:
     Overflow openOrJoinResidue(PDBRecord& atom);
 };
 
-// The undo of a coordinate read: the models in memory and every global of
-// model/start_values.h (the chain and residue counts, the sequence, cyclic
-// and dimer flags, the PDB header ...), as the read found them, and the
-// working slot's counts. A read refused gives them back (restore()); a read
-// taken says so (keep()); a read that ends otherwise, as one that runs out
-// of memory does, is undone when this goes, so a file refused or cut short
-// leaves the session as it was. Either settles it once.
+// The undo of a coordinate read (model/read_undo.h): the models in memory
+// and every global a coordinate read may change (the chain and residue
+// counts, the sequence, cyclic and dimer flags, the PDB header ...), as the
+// read found them. A read refused gives them back (restore()); a read taken
+// says so (keep()); a read that ends otherwise, as one that runs out of
+// memory does, is undone when this goes, so a file refused or cut short
+// leaves the session as it was. Either settles it once. Inside another read
+// (the coordinates of an NMR-STAR file), restore() refuses that read whole.
 class ModelsBeforeRead {
 public:
-    ModelsBeforeRead();
-    ~ModelsBeforeRead();
-    ModelsBeforeRead(const ModelsBeforeRead&) = delete;
-    ModelsBeforeRead& operator=(const ModelsBeforeRead&) = delete;
-    void keep() { settled_ = true; }
-    void restore();
-    int totalModels() const { return totalModels_; }
+    ModelsBeforeRead() : before_(kCoordinateRead, StateBeforeRead::Unsettled::GiveBack) {}
+    void keep() { before_.keep(); }
+    void restore() { before_.refuse(); }
+    int totalModels() const { return before_.modelsFound(); }
 
 private:
-    GlobalsAsFound globals_;
-    int totalModels_;
-    int workingResidues_, workingFirstResNum_, workingChains_;  // of slot 0, which a PDB read updates
-    std::vector<ModelRecord> slotsAbove_;                       // the slots past the last model (average, spare)
-    bool settled_ = false;
+    StateBeforeRead before_;
 };
 
 // After a read that added models to the `modelsBefore` held: how many are

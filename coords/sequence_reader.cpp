@@ -13,6 +13,7 @@
 #include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "model/library.h"
+#include "model/read_undo.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
 #include "model/residues.h"
@@ -297,6 +298,7 @@ int SequenceReader::run() {
 
 int reading_sequence(std::FILE* in) {
     if (!in) return 0;
+    const StateBeforeRead before(kSequenceRead, StateBeforeRead::Unsettled::Keep);
     SequenceReader reader(in);
     return reader.run();
 }

@@ -134,6 +134,7 @@ void readMmcifFile() {
 void readNefKind(const std::string& what, std::string file, std::string* fileRecord) {
     OwnedFile f = OpenAsking(file, "r");
     if (!f) return;
+    const StateBeforeRead before(kEveryRead, StateBeforeRead::Unsettled::Keep);
     if (fileRecord) *fileRecord = file;
     ReadNefStream(f.get(), file, what, "any");
 }
@@ -215,8 +216,7 @@ void readShiftList() {
     }
     OwnedFile f = OpenAsking(file, "r");
     if (!f) return;
-    NoF_shf = file;
-    read_chemical_shift_bmrb(f.get(), hint);
+    read_chemical_shift_bmrb(f.get(), hint, file);
 }
 
 }  // namespace

@@ -385,6 +385,11 @@ void readRow(const Format& row, const ReadCall& call) {
 
 bool FormatCodeKnown(int code) { return switchRow(code) != nullptr; }
 
+bool FormatHasReader(int code) {
+    const Format* row = switchRow(code);
+    return row && row->switchReads && bindingOf(code).readRestraints;
+}
+
 FormatWriter WriterFor(FormatUse use, int code) {
     const FormatBinding& binding = bindingOf(code);
     const Column column = columnOf(use);

@@ -41,6 +41,8 @@ using FormatWriter = void (*)(std::FILE* out, const WriteArgs& args);
 // True when the switch holds a row for the code that reads or writes
 // restraints.
 bool FormatCodeKnown(int code);
+// Whether the switch has a reader of the code's files.
+bool FormatHasReader(int code);
 
 // The writer of a kind of data (a write use of model/formats.h) in the form
 // of the code. Null, after one line that says why (the form is not built

@@ -14,6 +14,7 @@
 #include "core/fileio.h"
 #include "model/libnames.h"
 #include "model/library.h"
+#include "model/read_undo.h"
 #include "core/prompts.h"
 #include "model/residues.h"
 #include "model/resolve.h"
@@ -68,27 +69,32 @@ bool refusedAsNoCoordinates() {
 }
 
 // A coordinate reader on the file; a file refused leaves memory as it was.
-// `saysBack`: the reader's debug line follows.
-void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false) {
+// `saysBack`: the reader's debug line follows; `xplorForm` (0 or 1): the
+// form a PDB file is read in (XplorFmt), the read's.
+void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false,
+                     int xplorForm = -1) {
     if (!locate_file(file.c_str())) return;
     if (check == KindCheck::Here && refusedAsNoCoordinates()) {
         CloseReadInput();
         return;
     }
     CoordinateFileName named(NamFile);
+    const StateBeforeRead before(kCoordinateRead, StateBeforeRead::Unsettled::GiveBack);
+    if (xplorForm >= 0) XplorFmt = static_cast<unsigned char>(xplorForm);
     if (!reader(fpi)) {
         CloseReadInput();
         return;
     }
+    KeepReadInProgress();
     named.keep();
     afterCoordinates();
     named.sayModelsHeld();
     if (DEBUG > 0 && saysBack) std::printf("  > READER_drv: Going back to MAIN ... \n");
 }
 
-void readPdbCoordinates(const std::string& file) {
+void readPdbCoordinates(const std::string& file, int xplorForm) {
     return readCoordinates(
-        file, [](std::FILE* in) { return read_coords_pdb(in, " "); }, KindCheck::ByReader);
+        file, [](std::FILE* in) { return read_coords_pdb(in, " "); }, KindCheck::ByReader, false, xplorForm);
 }
 
 // How a read says a word names no format: the text around the word.
@@ -140,9 +146,8 @@ void coordinatesPath(std::string& format, const std::string& file) {
         case FMT_PDB:
             std::printf(" reading PDB file \n");
             std::fflush(stdout);
-            XplorFmt = 0;
-            return readPdbCoordinates(file);
-        case FMT_XPLOR: XplorFmt = 1; return readPdbCoordinates(file);
+            return readPdbCoordinates(file, 0);
+        case FMT_XPLOR: return readPdbCoordinates(file, 1);
         case FMT_DISMAN_UPL:
             std::printf(" reading DISMAN file\n");
             std::fflush(stdout);
@@ -265,30 +270,36 @@ void warnNoRestraint() {
     MarkCommandFailed();
 }
 
-// A read of one kind of restraint (read rdc, read upl, read aco) that gave restraints
-// of other kinds only, as an XPLOR reader reads every statement of its
-// file: what it gave is held as what it is, said, and the command failed,
-// as it gave none of the kind asked for.
-void sayOtherKindsRead(int kindToken, int distances, int dihedrals, int rdcs) {
+// A read of one kind of restraint (read rdc, read upl, read aco) whose file
+// gave restraints of other kinds only, as an XPLOR reader reads every
+// statement of its file: the file is refused (the read undone by `before`),
+// named with what it gives and the command that reads it; true when it is.
+bool refusedAsOtherKinds(StateBeforeRead& before, int kindToken, const std::string& format, int distances,
+                         int dihedrals, int rdcs) {
     const bool rdcAsked = kindToken == TOKEN_RDC, dihedralsAsked = kindToken == TOKEN_ACO;
     const bool distancesAsked = kindToken == TOKEN_UPL || kindToken == TOKEN_NOES;
-    if (!(rdcAsked && rdcs == 0) && !(distancesAsked && distances == 0) && !(dihedralsAsked && dihedrals == 0)) return;
-    std::string held;
-    auto add = [&held](int n, const char* what) {
+    if (!(rdcAsked && rdcs == 0) && !(distancesAsked && distances == 0) && !(dihedralsAsked && dihedrals == 0))
+        return false;
+    std::string gives;
+    auto add = [&gives](int n, const char* what) {
         if (n <= 0) return;
-        if (!held.empty()) held += " and ";
-        held += std::to_string(n) + what;
+        if (!gives.empty()) gives += " and ";
+        gives += std::to_string(n) + what;
     };
     add(distances, " distance restraints");
     add(dihedrals, " dihedral restraints");
     add(rdcs, " RDCs");
-    if (held.empty()) return;
-    std::printf("  > READING_all: ** `%s' holds no %s: it gave %s, held as such\n", NamFile.c_str(),
+    if (gives.empty()) return false;
+    std::printf("  > READING_all: ** `%s' holds no %s: it gives %s, which read constraints %s %s reads: the file is "
+                "refused, what was held stays as it was\n",
+                NamFile.c_str(),
                 rdcAsked         ? "RDC"
                 : dihedralsAsked ? "dihedral restraint"
                                  : "distance restraint",
-                held.c_str());
+                gives.c_str(), format.c_str(), NamFile.c_str());
+    before.refuse();
     MarkCommandFailed();
+    return true;
 }
 
 // Resolves the restraints read last in model 1, now that their atoms carry
@@ -338,10 +349,12 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
 // What every restraint read ends with, whatever kind it was asked for (an
 // XPLOR reader reads every statement of its file): each kind the file gave
 // is held as a read of that kind holds it, named by the file's convention,
-// its atoms resolved and the file its source; a file that gave none of the
-// kind asked for says what it gave and the read fails. `first...`: the
-// first record of each list the read made new.
-void holdWhatWasRead(int kindToken, int code, int firstNoe, int firstAco, int firstRdc) {
+// its atoms resolved and the file its source, once the read (`before`) is
+// kept; a file that gave none of the kind asked for is refused, named with
+// what it gives. `first...`: the first record of each list the read made
+// new.
+void holdWhatWasRead(StateBeforeRead& before, int kindToken, const std::string& format, int code, int firstNoe,
+                     int firstAco, int firstRdc) {
     const int distances = noecount - firstNoe + 1, dihedrals = acocount - firstAco + 1, rdcs = sanicount - firstRdc + 1;
     // A lower-limit file changes the restraints held; an AMBER file makes no
     // restraint: it is listed.
@@ -349,8 +362,10 @@ void holdWhatWasRead(int kindToken, int code, int firstNoe, int firstAco, int fi
                       : code == FMT_AMBER    ? AmberNamelists().empty()
                                              : distances <= 0 && dihedrals <= 0 && rdcs <= 0;
     if (none) warnNoRestraint();
-    else if (kindToken != TOKEN_LOL && code != FMT_AMBER)
-        sayOtherKindsRead(kindToken, distances, dihedrals, rdcs);
+    else if (kindToken != TOKEN_LOL && code != FMT_AMBER &&
+             refusedAsOtherKinds(before, kindToken, format, distances, dihedrals, rdcs))
+        return;
+    before.keep();
     (kindToken == TOKEN_RDC ? NoF_rdc : kindToken == TOKEN_ACO ? NoF_aco : NoF_rst) = NamFile;
     if (distances > 0) NoF_rst = NamFile;
     if (dihedrals > 0) NoF_aco = NamFile;
@@ -365,6 +380,10 @@ void holdWhatWasRead(int kindToken, int code, int firstNoe, int firstAco, int fi
         if (DEBUG > 0) std::printf("  > reading_all: .. assigning residue names after ACO \n");
     }
 }
+
+// What a read of the format switch may change: a NEF or NMR-STAR file
+// gives any kind of data.
+unsigned readKindOf(int code) { return code == FMT_NEF || code == FMT_STAR ? kEveryRead : kRestraintRead; }
 
 // The first restraint of a list that a read made new: record 1 when a file
 // that replaces the list (CONGEN, IMPACT, ECEPP) replaced it, else the first
@@ -384,19 +403,21 @@ void restraintsPath(const std::string& word, std::string& format, const std::str
         return;
     }
     if (refusedAsOtherList(code)) return;
+    // The read, the working model and the naming code the NEF rows a reader
+    // builds take from the file's convention, undone when the file is refused.
+    StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
     key_model = 0;
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
-    // The NEF rows a reader builds name its atoms from the file's convention.
-    const int namingBefore = CodeCons;
     CodeCons = NamingCode(code);
     const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
-    if (!read) {
-        CodeCons = namingBefore;
+    if (!read || before.refused()) {
+        before.refuse();
         return;
     }
-    holdWhatWasRead(kindToken, code, firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
+    holdWhatWasRead(before, kindToken, format, code,
+                    firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
                     firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
 }
 
@@ -428,6 +449,7 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
         return;
     }
     if (refusedAsOtherList(code)) return;
+    StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
     key_model = 0;
     const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
     // The NEF rows of distances a file holds beside its angles (ECEPP) name
@@ -436,22 +458,26 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
     CodeCons = NamingCode(code);
     const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
+    if (!read || before.refused()) {
+        before.refuse();
+        return;
+    }
     const bool replaces = FindFormat(code)->replacesLists;
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore);
-    if (!read || noecount < firstNoe) CodeCons = namingBefore;
-    if (!read) return;
-    holdWhatWasRead(TOKEN_ACO, code, firstNoe,
+    if (noecount < firstNoe) CodeCons = namingBefore;
+    holdWhatWasRead(before, TOKEN_ACO, format, code, firstNoe,
                     firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
 }
 
 void couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
     AppendToHistory(" J Coupling ");
     if (!locate_file(file.c_str()) || refusedAsOtherList(FMT_JCOUP_DYANA)) return;
+    const StateBeforeRead read(kCouplingRead, StateBeforeRead::Unsettled::Keep);
     key_model = 1;
     const int before = jcoupcount;
-    const bool read = readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
+    const bool taken = readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
     CloseReadInput();
-    if (read && jcoupcount == before) {
+    if (taken && !read.refused() && jcoupcount == before) {
         std::printf("  > READING_all: ** Warning: file `%s' gave no J coupling\n", NamFile.c_str());
         MarkCommandFailed();
     }
@@ -465,9 +491,11 @@ void sequencePath(const std::string& file) {
     AppendToHistory(" sequence ");
     if (!locate_file(file.c_str())) return;
     if (!takeShareOfJoined({{FileKind::CyanaSequence}, "sequence", "  >READ_sequence:"})) return;
+    StateBeforeRead before(kSequenceRead, StateBeforeRead::Unsettled::Keep);
     NoF_seq = NamFile;
     key_model = 1;
     const int residues = reading_sequence(fpi);
+    before.keep();
     if (MODELS.size() < 2) MODELS.resize(2);
     if (MODELS[1].natoms == 0 && residues > 0) MODELS[1].nres = residues;
     if (residues > 0) HaveSequence = 1;

@@ -745,12 +745,13 @@ CSRecord& InitCSRecord(CSRecord& r);
 void InitNoeAt(NoeAtRecord& r);
 
 // Makes a record anew where it stands, from `args` as its constructor
-// takes them (none: its defaults): made once in place, where assigning a
-// record made apart made it, moved it and let the one made apart go.
+// takes them (none: its defaults). It is made apart and moved in, so that
+// a constructor that runs out of memory leaves the record as it was: a
+// list the read's undo gives back then holds no record destroyed twice.
 template <typename T, typename... Args>
 void RemakeRecord(T& r, Args&&... args) {
-    r.~T();
-    ::new (static_cast<void*>(&r)) T(std::forward<Args>(args)...);
+    T made(std::forward<Args>(args)...);
+    r = std::move(made);
 }
 
 // Appends record count+1 to a 1-based list, with its defaults (or made from

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "model/atom_index.h"
+#include "model/global_values.h"
 #include "model/models_held.h"
 #include "model/start_values.h"
 
@@ -22,7 +26,7 @@ std::vector<CSRecord> CS;
 std::vector<JcoupRecord> JCOUP;
 const char ChaIDs[] = " ABCDEFGHIJKLMNOPQRSTUVXYZ123456789";
 
-#define QUILLON_DEFINE_GLOBAL(name, start, onFullReset) decltype(name) name start;
+#define QUILLON_DEFINE_GLOBAL(name, start, onFullReset, onReads) decltype(name) name start;
 QUILLON_START_VALUES(QUILLON_DEFINE_GLOBAL)
 #undef QUILLON_DEFINE_GLOBAL
 
@@ -30,7 +34,7 @@ namespace {
 
 // The start values again: all of them, or those the full reset restarts.
 void restoreStartValues(bool fullReset) {
-#define QUILLON_RESTORE_GLOBAL(name, start, onFullReset) \
+#define QUILLON_RESTORE_GLOBAL(name, start, onFullReset, onReads) \
     if (!fullReset || OnFullReset::onFullReset == OnFullReset::Restart) name = decltype(name) start;
     QUILLON_START_VALUES(QUILLON_RESTORE_GLOBAL)
 #undef QUILLON_RESTORE_GLOBAL
@@ -38,21 +42,121 @@ void restoreStartValues(bool fullReset) {
 
 }  // namespace
 
-struct GlobalsAsFound::Values {
-#define QUILLON_HOLD_GLOBAL(name, start, onFullReset) decltype(name) name##_ = name;
-    QUILLON_START_VALUES(QUILLON_HOLD_GLOBAL)
-#undef QUILLON_HOLD_GLOBAL
+namespace {
+
+template <typename T>
+struct IsList : std::false_type {};
+template <typename T>
+struct IsList<std::vector<T>> : std::true_type {};
+
+// How a read's undo holds a global: not at all, whole, or, for a list the
+// read only appends to, as its length and its last record.
+enum class Held : unsigned char { No, Whole, Appended };
+constexpr Held HeldFor(ReadChanges onReads, unsigned kinds) {
+    return (onReads.changes & kinds) ? Held::Whole : (onReads.appends & kinds) ? Held::Appended : Held::No;
+}
+
+template <typename T>
+class HeldValue {
+public:
+    HeldValue(const T& value, Held how) {
+        if (how == Held::Whole) whole_.emplace(value);
+        if constexpr (IsList<T>::value) {
+            if (how == Held::Appended) {
+                length_ = value.size();
+                if (!value.empty()) last_.emplace(value.back());
+            }
+        }
+#ifdef QUILLON_READ_UNDO_CHECK
+        if (how != Held::Whole) unheld_.emplace(value);
+#endif
+    }
+
+    // No allocation: a list only shrinks back to its length.
+    void giveBack(T& value) {
+        if (whole_) value = std::move(*whole_);
+        if constexpr (IsList<T>::value) {
+            if (length_ && *length_ <= value.size()) {
+                value.erase(value.begin() + static_cast<std::ptrdiff_t>(*length_), value.end());
+                if (last_) value.back() = std::move(*last_);
+            }
+        }
+    }
+
+    // Where reads are checked: whether a global the read held as its
+    // length kept its records before it, and one it did not hold its value.
+    bool unchanged(const T& value) const {
+#ifdef QUILLON_READ_UNDO_CHECK
+        if (!unheld_) return true;
+        if constexpr (IsList<T>::value) {
+            if (length_) return value.size() >= *length_;
+        }
+        return SameValue(value, *unheld_);
+#else
+        (void)value;
+        return true;
+#endif
+    }
+
+private:
+    std::optional<T> whole_;
+    std::optional<size_t> length_;
+    std::optional<typename std::conditional_t<IsList<T>::value, T, std::vector<int>>::value_type> last_;
+#ifdef QUILLON_READ_UNDO_CHECK
+    std::optional<T> unheld_;
+#endif
 };
 
-GlobalsAsFound::GlobalsAsFound() : values_(std::make_unique<Values>()) {}
+}  // namespace
+
+struct GlobalsAsFound::Values {
+    explicit Values(unsigned kinds)
+        :
+#define QUILLON_HOLD_GLOBAL(name, start, onFullReset, onReads) name##_(name, HeldFor(onReads, kinds)),
+          QUILLON_START_VALUES(QUILLON_HOLD_GLOBAL)
+#undef QUILLON_HOLD_GLOBAL
+              kinds_(kinds) {
+    }
+#define QUILLON_HELD_GLOBAL(name, start, onFullReset, onReads)                        \
+    static_assert(IsList<decltype(name)>::value || ReadChanges(onReads).appends == 0, \
+                  #name " is no list: no read appends to it");                        \
+    HeldValue<decltype(name)> name##_;
+    QUILLON_START_VALUES(QUILLON_HELD_GLOBAL)
+#undef QUILLON_HELD_GLOBAL
+    unsigned kinds_;
+
+    // Where reads are checked, a global the read changed though its row
+    // says the read's kind does not ends the program, named.
+    void checkUnheld() const {
+#define QUILLON_CHECK_GLOBAL(name, start, onFullReset, onReads)                                         \
+    if (!name##_.unchanged(name)) {                                                                     \
+        std::fprintf(stderr,                                                                            \
+                     "** a read of kinds %#x changed " #name ", which its row of model/start_values.h " \
+                     "says no read of these kinds changes\n",                                           \
+                     kinds_);                                                                           \
+        std::abort();                                                                                   \
+    }
+        QUILLON_START_VALUES(QUILLON_CHECK_GLOBAL)
+#undef QUILLON_CHECK_GLOBAL
+    }
+};
+
+GlobalsAsFound::GlobalsAsFound(unsigned kinds) : values_(std::make_unique<Values>(kinds)) {}
 
 GlobalsAsFound::~GlobalsAsFound() = default;
 
 void GlobalsAsFound::giveBack() {
     if (!values_) return;
-#define QUILLON_GIVE_BACK_GLOBAL(name, start, onFullReset) name = std::move(values_->name##_);
+    values_->checkUnheld();
+#define QUILLON_GIVE_BACK_GLOBAL(name, start, onFullReset, onReads) values_->name##_.giveBack(name);
     QUILLON_START_VALUES(QUILLON_GIVE_BACK_GLOBAL)
 #undef QUILLON_GIVE_BACK_GLOBAL
+    values_.reset();
+}
+
+void GlobalsAsFound::keep() {
+    if (!values_) return;
+    values_->checkUnheld();
     values_.reset();
 }
 

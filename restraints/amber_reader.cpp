@@ -1,6 +1,7 @@
 #include "restraints/amber_reader.h"
 
 #include "core/fileio.h"
+#include "model/read_undo.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -9,6 +10,7 @@ namespace {
 
 std::vector<std::string> namelists;
 const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists.clear(); });
+const ReadUndoHook keepNamelists(kRestraintRead, [] { return [held = namelists]() mutable { namelists.swap(held); }; });
 
 // The characters of a stream, counted from the last line end: a line longer
 // than kLongestLine ends the read (EndReadAtLongLine), as the end of the
@@ -51,6 +53,7 @@ bool collectTo(AmberText& in, std::string& text) {
 // A namelist runs from an '&' to its end and the rest of that line
 // ("&rst ... &end", "&rst ... /").
 int getrst(std::FILE* stream) {
+    const StateBeforeRead before(kRestraintRead, StateBeforeRead::Unsettled::Keep);
     namelists.clear();
     AmberText in(stream);
     int c;

@@ -270,6 +270,7 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
     }
     HeldRestraints held;
     for (int i = 1; i <= noecount; ++i) held.add(i);
+    const int heldBefore = noecount;
     int firstChanged = noecount + 1;
     int lowerOnly = 0, firstLowerOnly = 0, beyond = 0, firstBeyond = 0;
     RestraintsBeforeRead before;
@@ -362,6 +363,9 @@ int read_lol_disman(std::FILE* in, LimitNames names) {
                     "lower limits and no comment tells the restraints apart, each went to the first of them without "
                     "one; the first (line %d): `%s'\n",
                     guesses, guessed->lineNo, Trimmed(guessed->text).c_str());
+    // The rows of every restraint from the first changed on are made again:
+    // those held before are kept first, for the read's undo.
+    for (int i = firstChanged; i <= heldBefore; ++i) before.KeepDistance(i);
     CloseDistanceRead(firstChanged, firstChanged <= noecount);
     std::fflush(stdout);
     return noecount;

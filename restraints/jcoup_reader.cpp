@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/failure.h"
+#include "model/read_undo.h"
 #include "model/state.h"
 #include "restraints/cyana_lines.h"
 
@@ -42,16 +44,21 @@ void typeCoupling(JcoupRecord& j) {
 
 int read_jcoup_diana(std::FILE* in) {
     std::printf("  > CNSTR_rdr: Reading JCOUP file in DYANA format ...\n");
+    StateBeforeRead before(kCouplingRead, StateBeforeRead::Unsettled::Keep);
     int read = 0, lineNo = 0;
     std::string raw;
     while (ReadWholeLine(in, raw)) {
         ++lineNo;
         const std::vector<std::string> f = Fields(std::string_view(raw).substr(0, raw.find('#')));
         if (f.empty()) continue;
+        // A list past the capacity is refused whole, as a restraint list is.
         if (jcoupcount + read >= kMaxCouplings) {
-            std::printf("  > CNSTR_rdr: ** more J couplings than allocated (%d), reading stops at line %d\n",
+            std::printf("  > CNSTR_rdr: ** more J couplings than the %d held at most, at line %d: the file is "
+                        "refused and the couplings held stay as they were\n",
                         kMaxCouplings, lineNo);
-            break;
+            before.refuse();
+            MarkCommandFailed();
+            return 0;
         }
         int resNum = 0;
         float value = 0, value2 = 0, number = 0;

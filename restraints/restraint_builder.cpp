@@ -417,47 +417,19 @@ bool noesReplacedLast = false, acosReplacedLast = false;
 bool RestraintsBeforeRead::DistancesReplaced() { return noesReplacedLast; }
 bool RestraintsBeforeRead::DihedralsReplaced() { return acosReplacedLast; }
 
-RestraintsBeforeRead::RestraintsBeforeRead()
-    : noes_(noecount),
-      acos_(acocount),
-      rdcs_(sanicount),
-      shifts_(cshiftcount),
-      lista_(lista),
-      media_(Nmedia),
-      consTrue_(ConsTrue),
-      acoTrue_(AcoTrue),
-      saniTrue_(SaniTrue) {
+RestraintsBeforeRead::RestraintsBeforeRead() : before_(kRestraintRead, StateBeforeRead::Unsettled::Keep) {
     noesReplacedLast = acosReplacedLast = false;
 }
 
-void RestraintsBeforeRead::KeepDistance(int index) {
-    if (index > noes_) return;
-    for (const auto& kept : changed_)
-        if (kept.first == index) return;
-    changed_.emplace_back(index, NOE[index]);
-}
-
-namespace {
-
-// The list `held` taken out of `list`, which starts again empty.
-template <typename Record>
-void setAside(std::vector<Record>& list, int& count, std::vector<Record>& held) {
-    held.swap(list);
-    list.assign(2, Record());
-    count = 0;
-}
-
-}  // namespace
-
 void RestraintsBeforeRead::ReplaceDistances() {
-    setAside(NOE, noecount, replacedNoes_);
-    noesReplaced_ = noesReplacedLast = true;
+    before_.setAsideDistances();
+    noesReplacedLast = true;
     ConsTrue = 0;
 }
 
 void RestraintsBeforeRead::ReplaceDihedrals() {
-    setAside(ACO, acocount, replacedAcos_);
-    acosReplaced_ = acosReplacedLast = true;
+    before_.setAsideDihedrals();
+    acosReplacedLast = true;
     AcoTrue = 0;
 }
 
@@ -465,23 +437,8 @@ void RestraintsBeforeRead::Refuse(const char* tag, int line) {
     std::printf("%s ** more restraints than the %d a list holds (MAXNOES), at line %d: the file is refused and the "
                 "restraints held stay as they were\n",
                 tag, MAXNOES - 1, line);
-    if (noesReplaced_) NOE.swap(replacedNoes_);
-    if (acosReplaced_) ACO.swap(replacedAcos_);
-    noesReplaced_ = acosReplaced_ = noesReplacedLast = acosReplacedLast = false;
-    noecount = noes_;
-    acocount = acos_;
-    sanicount = rdcs_;
-    TruncateRecords(NOE, noes_);
-    TruncateRecords(ACO, acos_);
-    TruncateRecords(RDC, rdcs_);
-    for (auto& kept : changed_) NOE[kept.first] = std::move(kept.second);
-    changed_.clear();
-    DropShiftsFrom(shifts_);
-    lista = lista_;
-    Nmedia = media_;
-    ConsTrue = consTrue_;
-    AcoTrue = acoTrue_;
-    SaniTrue = saniTrue_;
+    before_.refuse();
+    noesReplacedLast = acosReplacedLast = false;
     MarkCommandFailed();
 }
 
@@ -530,6 +487,7 @@ int ReplaceRepeatedShifts(int first, const std::string& file) {
             ++kept;
             continue;
         }
+        KeepHeldShift(held->second);
         CSRecord& old = CS[held->second];
         if (replaced++ < kReplacementsShown)
             std::printf("\n  ** shift of %c %d %s held already: %.3f replaced by %.3f", ShiftChain(s), s.resNum,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/capacities.h"
+#include "model/read_undo.h"
 #include "model/records.h"
 
 namespace quillon {
@@ -247,14 +248,14 @@ void AddDihedralAlternative(AcoRecord& r, NefDesc row, const char* chain);
 // restraint list of every reader holds at most MAXNOES - 1.
 inline bool RestraintFits(int count) { return count + 1 < MAXNOES; }
 
-// The restraint and shift lists as a read found them: a read that reaches
-// the capacity is refused whole and leaves them so, as a coordinate file
-// too large for the tables leaves the models.
+// The undo of a restraint read (model/read_undo.h): a read that reaches
+// the capacity is refused whole and leaves what was held as it was, as a
+// coordinate file too large for the tables leaves the models.
 class RestraintsBeforeRead {
 public:
     RestraintsBeforeRead();
     // Distance restraint `index`, held before the read, is about to change.
-    void KeepDistance(int index);
+    void KeepDistance(int index) { before_.keepDistance(index); }
     // For a file that replaces a list (CONGEN, IMPACT): the list held is set
     // aside, whole, and starts again empty at record 1.
     void ReplaceDistances();
@@ -268,12 +269,7 @@ public:
     static bool DihedralsReplaced();
 
 private:
-    int noes_, acos_, rdcs_, shifts_, lista_, media_;
-    int consTrue_, acoTrue_, saniTrue_;
-    std::vector<std::pair<int, NoeRecord>> changed_;
-    std::vector<NoeRecord> replacedNoes_;
-    std::vector<AcoRecord> replacedAcos_;
-    bool noesReplaced_ = false, acosReplaced_ = false;
+    StateBeforeRead before_;
 };
 
 // -------------------------------------------------------- while reading ---

@@ -436,6 +436,7 @@ bool ShiftListRead::refusedAsNoList() {
                 "were \n",
                 errors_, rows_);
     DropShiftsFrom(first_);
+    RefuseReadInProgress();
     MarkCommandFailed();
     return true;
 }
@@ -492,13 +493,16 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     SayShiftsWithoutSequence(read, "    ");
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
     KeepNefNamesOfTwin(first_);
+    return cshiftcount;
+}
+
+void TakeUpShiftsRead() {
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     if (noecount >= 1) {
         BuildNEFnoerecords(NOE, 1);
         AssignCStoNoes();
     }
-    return cshiftcount;
 }
 
 namespace {
@@ -565,7 +569,8 @@ int ReadShiftLines(const std::string& text, const std::string& hint) {
         if (fields.empty()) continue;
         read.AddRow(std::vector<std::string_view>(fields.begin(), fields.end()));
     }
-    return read.Finish(0);
+    read.Finish(0);
+    return read.ShiftsRead();
 }
 
 }  // namespace quillon

@@ -86,7 +86,14 @@ private:
 
 // Reads a list without tags of its own (Sparky, XEASY, CYANA, plain, ASDP)
 // from its text; `hint` "xeasy" or "asdp" names the form, else the columns
-// of the first data line tell it. Returns cshiftcount.
+// of the first data line tell it. Returns the shifts read (0 when the list
+// is refused or gives none).
 int ReadShiftLines(const std::string& text, const std::string& hint);
+
+// What follows a shift list read and kept (not part of the read, as it
+// changes what was held before it): the ambiguity codes checked, the NEF
+// rows of every shift and of the distance restraints made again with the
+// stereo assignments the shifts give.
+void TakeUpShiftsRead();
 
 }  // namespace quillon

@@ -317,7 +317,7 @@ private:
     void storeRdc(const Statement& st);
     bool scan(const Selection& sel, std::vector<XplorGroup>& groups, int stmtLine);
     void passOver(const char* what, int line);
-    void finish(int noeBefore, int acoBefore);
+    void finish(int noeBefore, int acoBefore, int rdcBefore);
 };
 
 void XplorReader::passOver(const char* what, int line) {
@@ -523,6 +523,13 @@ const ResetHook forgetMedium(ResetScope::FullReset, [] {
     mediumOrigin = recordsBeforeMedium = 0;
     recordsAfterLastRead = -1;
 });
+const ReadUndoHook keepMedium(kRestraintRead, [] {
+    return [origin = mediumOrigin, before = recordsBeforeMedium, after = recordsAfterLastRead] {
+        mediumOrigin = origin;
+        recordsBeforeMedium = before;
+        recordsAfterLastRead = after;
+    };
+});
 
 void XplorReader::storeRdc(const Statement& st) {
     if (st.parts.size() > 1)
@@ -554,9 +561,10 @@ void XplorReader::storeRdc(const Statement& st) {
 
 // ------------------------------------------------------------- the file ---
 
-void XplorReader::finish(int noeBefore, int acoBefore) {
-    // Each kind the file gave: what it gave, then what the list holds.
-    CloseRdcRead(1, true);
+void XplorReader::finish(int noeBefore, int acoBefore, int rdcBefore) {
+    // Each kind the file gave: what it gave, then what the list holds. The
+    // rows of the records held before are theirs, left alone.
+    CloseRdcRead(rdcBefore + 1, newRdc_ > 0);
     if (newRdc_ > 0) {
         std::printf("   %5d SANI-RDC constraints read \n", newRdc_);
         SayHeldInAll("   ", newRdc_, sanicount, "SANI-RDC constraints");
@@ -567,12 +575,12 @@ void XplorReader::finish(int noeBefore, int acoBefore) {
         std::printf("   %5d J coupling constraints read \n", newJcoup_);
         SayHeldInAll("   ", newJcoup_, jcoupcount, "J coupling constraints");
     }
-    CloseDihedralRead(acoBefore, newAco_ > 0);
+    CloseDihedralRead(acoBefore + 1, newAco_ > 0);
     if (newAco_ > 0) {
         std::printf("   %5d ACO (dihedral) constraints read \n", newAco_);
         SayHeldInAll("   ", newAco_, acocount, "ACO (dihedral) constraints");
     }
-    CloseDistanceRead(noeBefore, newNoe_ > 0);
+    CloseDistanceRead(noeBefore + 1, newNoe_ > 0);
     if (newNoe_ > 0) {
         std::printf("   %5d NOE-distance constraints (%d Ambiguous descriptions) read \n", newNoe_,
                     ambiguousDescriptions_);
@@ -597,7 +605,7 @@ void XplorReader::finish(int noeBefore, int acoBefore) {
 // since the last "assign" are held, however long the file. Every statement
 // ends at the next "assign", so tokens before one are complete.
 int XplorReader::run(std::FILE* in) {
-    int noeBefore = noecount, acoBefore = acocount;
+    const int noeBefore = noecount, acoBefore = acocount, rdcBefore = sanicount;
     XplorLexer lexer(in);
     std::vector<XplorToken> toks;
     bool more = true;
@@ -625,7 +633,7 @@ int XplorReader::run(std::FILE* in) {
         before_.Refuse("  >ReadConsXplor():", capacityLine_);
         return 0;
     }
-    finish(noeBefore, acoBefore);
+    finish(noeBefore, acoBefore, rdcBefore);
     std::fflush(stdout);
     return noecount + acocount + sanicount + jcoupcount;
 }

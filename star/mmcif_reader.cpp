@@ -575,8 +575,8 @@ void WarnIfLastModelCut(int firstModel) {
 // the sequence and the chain flags; false when it made no model.
 bool parseCIF(ModelsOfLoop& models) {
     if (!models.finish()) return false;
-    EndCoordinateRead("parseCIF(),", models.models(), models.records(), "\n");
     models.keep();
+    EndCoordinateRead("parseCIF(),", models.models(), models.records(), "\n");
     return true;
 }
 
@@ -591,8 +591,8 @@ bool parse_starCRD(const AtomSiteLoop& loop) {
     }
     const AtomSiteLoop& rows = grouped ? *grouped : loop;
     if (!models.build(rows, 0, rows.rows()) || !models.finish()) return false;
-    EndCoordinateRead("parse_starCRD(),", models.models(), models.records(), "");
     models.keep();
+    EndCoordinateRead("parse_starCRD(),", models.models(), models.records(), "");
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "star/mmcif_reader.h"
 #include "star/nef_rows.h"
 #include "star/nmrstar_rows.h"
+#include "restraints/shift_reader.h"
 #include "star/shift_list_reader.h"
 #include "star/star_frame_reader.h"
 #include "star/star_scanner.h"
@@ -832,8 +833,11 @@ bool isStar21ShiftLoop(std::string_view category) { return IsCategory(category, 
 void ReadStar21(const std::string& text, const StarSelection& selection) {
     std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
     // Shifts replacing those held count as read: a file read again reads.
+    StateBeforeRead before(kEveryRead, StateBeforeRead::Unsettled::Keep);
     const int read = selection.shifts ? ReadStarShifts(text) : -1;
+    before.keep();
     if (read > 0) {
+        TakeUpShiftsRead();
         std::printf("\n    > NMR-STAR parser: %5d Chemical shifts read \n", read);
         SayHeldInAll("    > NMR-STAR parser: ", read, cshiftcount, "chemical shifts");
         return;

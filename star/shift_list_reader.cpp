@@ -10,6 +10,7 @@
 #include "model/state.h"
 #include "core/text_lines.h"
 #include "core/text.h"
+#include "model/read_undo.h"
 #include "restraints/shift_reader.h"
 #include "star/star_scanner.h"
 
@@ -74,11 +75,14 @@ int ReadStarShifts(const std::string& text) {
     return read->ShiftsRead();
 }
 
-int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
+namespace {
+
+// The shifts the list read gave (0 when it is refused or gives none).
+int readShiftList(std::FILE* stream, const std::string& hint) {
     std::string text;
     if (!ReadStarText(stream, text)) {
         std::printf("\n  ** the shift list could not be read to its end");
-        return cshiftcount;
+        return 0;
     }
     DecodeUtf16(text);
     if (StartsWithByteOrderMark(text)) text.erase(0, kByteOrderMark.size());
@@ -86,22 +90,35 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint) {
     // list) only the shift lists are read; one without any is refused.
     std::string kept;
     switch (ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", "\n  > SHIFT_rdr:"}, NoF_shf, kept)) {
-        case JoinedShare::Refused: return cshiftcount;
+        case JoinedShare::Refused: return 0;
         case JoinedShare::Some: text = std::move(kept); break;
         case JoinedShare::All:
         case JoinedShare::NotJoined: break;
     }
-    if (ReadStarShifts(text) >= 0) return cshiftcount;
+    const int star = ReadStarShifts(text);
+    if (star >= 0) return star;
     if (IsNefShiftText(text)) {
         std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");
         MarkCommandFailed();
-        return cshiftcount;
+        return 0;
     }
     // A file of another reader's kind would be read as rows in error, or as
     // shifts; CYANA restraint lists would give rows without a shift value.
-    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::XeasyShifts}, "\n  > SHIFT_rdr:", NoF_shf))
-        return cshiftcount;
-    ReadShiftLines(text, hint);
+    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::XeasyShifts}, "\n  > SHIFT_rdr:", NoF_shf)) return 0;
+    return ReadShiftLines(text, hint);
+}
+
+}  // namespace
+
+int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const std::string& file) {
+    int read = 0;
+    {
+        StateBeforeRead before(kShiftRead, StateBeforeRead::Unsettled::Keep);
+        NoF_shf = file;  // named only if the read is kept
+        read = readShiftList(stream, hint);
+        before.keep();
+    }
+    if (read > 0) TakeUpShiftsRead();
     return cshiftcount;
 }
 

@@ -8,10 +8,11 @@
 
 namespace quillon {
 
-// Appends the shifts of the stream to CS and completes the list; `hint`
-// "xeasy" or "asdp" names the form of a list without tags. The caller opens
-// and closes the stream. Returns cshiftcount.
-int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint);
+// Appends the shifts of the stream, the list of `file`, to CS and completes
+// the list; `hint` "xeasy" or "asdp" names the form of a list without tags.
+// The caller opens and closes the stream. A list refused leaves what was
+// held as it was. Returns cshiftcount.
+int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const std::string& file);
 
 // Reads the first atom-shift loop of a STAR text (NMR-STAR 2.1 or 3.x) and
 // completes the list; returns the shifts it gave (those replacing shifts

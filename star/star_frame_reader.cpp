@@ -37,7 +37,7 @@ StarFrameReader::StarFrameReader(const Words& words, int ifmt, std::string file)
       file_(std::move(file)) {}
 
 void StarFrameReader::run(StarScanner& scan) {
-    for (StarEvent e; capacityLine_ == 0 && (e = scan.Next()) != StarEvent::End;) {
+    for (StarEvent e; capacityLine_ == 0 && !read_.refused() && (e = scan.Next()) != StarEvent::End;) {
         census_.take(e, scan);
         switch (e) {
             case StarEvent::BlockBegin: blockBegin(scan.Name()); break;
@@ -48,11 +48,10 @@ void StarFrameReader::run(StarScanner& scan) {
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
             case StarEvent::LoopBegin:
                 loopRows_.clear();
-                loopRefused_ = false;
                 loopBegin(scan.Tags(), scan.Line());
                 break;
             case StarEvent::LoopRow:
-                if (ownLoop_ && !loopRefused_) loopRows_.add(scan.Row(), scan.Line());
+                if (ownLoop_) loopRows_.add(scan.Row(), scan.Line());
                 break;
             case StarEvent::LoopEnd: endLoop(scan); break;
             case StarEvent::FrameEnd: frameEnd(); break;
@@ -68,6 +67,7 @@ void StarFrameReader::run(StarScanner& scan) {
         before_.Refuse(("      " + std::string(words_.scanner) + ":").c_str(), capacityLine_);
         return;
     }
+    if (read_.refused()) return;
     endOfFile();
     sayIfNothingRead();
 }
@@ -144,13 +144,15 @@ void StarFrameReader::refuseAtCapacity(int line) {
     if (capacityLine_ == 0) capacityLine_ = line;
 }
 
-// One value too few or too many shifts every row after it: none is read.
+// One value too few or too many shifts every row after it, as a file cut
+// inside a row leaves it: the file is refused whole, as a coordinate file
+// cut inside a row is, and what its frames before gave goes too.
 void StarFrameReader::refuseShortLoop(int endLine) {
-    loopRefused_ = true;
     std::printf("      %s: loop '%.*s' of frame '%s' refused: its values are no multiple of its %d tags, the loop "
-                "ends at line %6d \n",
+                "ends at line %6d: the file is refused, what was held stays as it was \n",
                 words_.scanner, static_cast<int>(StarCategory((*tags_)[0]).size()), (*tags_)[0].c_str(),
                 framecode_.c_str(), static_cast<int>(tags_->size()), endLine);
+    read_.refuse();
     MarkCommandFailed();
 }
 
@@ -238,7 +240,7 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
                     words_.scanner, static_cast<int>(category.size()), category.data(), framecode_.c_str(),
                     scan.Line());
     }
-    if (ownLoop_ && !loopRefused_) {
+    if (ownLoop_) {
         makeRoomForRows(loopRows_.rows());
         std::vector<StarToken> values;
         for (size_t r = 0; r < loopRows_.rows(); ++r) {

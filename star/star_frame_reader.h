@@ -82,6 +82,11 @@ public:
 protected:
     StarFrameReader(const Words& words, int ifmt, std::string file);
 
+    // The undo of the whole read: a NEF or NMR-STAR file gives any kind of
+    // data, its coordinates and restraints read by readers that take part
+    // in this read. Made before anything the reader holds.
+    StateBeforeRead read_{kEveryRead, StateBeforeRead::Unsettled::Keep};
+
     // Events of the scanner.
     virtual void blockBegin(std::string_view /*name*/) {}
     virtual void frameBegin(std::string_view name) = 0;
@@ -251,7 +256,6 @@ private:
     int sectionsOpened_ = 0;
     long rowsRead_ = 0;  // rows of the sections' own loops given to row()
     HeldLoopRows loopRows_;
-    bool loopRefused_ = false;
 
     // A list that reaches the capacity refuses the file: what it read goes.
     void refuseAtCapacity(int line);

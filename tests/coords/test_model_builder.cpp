@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "coords/model_builder.h"
 #include "core/capacities.h"
 #include "model/state.h"
-#include "support/global_values.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -107,44 +105,4 @@ TEST_F(ModelBuilderTest, CapacitiesAreReportedWhenReached) {
         b.keepAtom();
     }
     EXPECT_EQ(b.newAtom(), ModelBuilder::TOO_MANY_ATOMS);
-}
-
-// The undo of a coordinate read gives back every global of the start-value
-// list and the models, whether the read is refused (restore), ends by
-// running out of memory (the undo goes while the exception passes) or just
-// ends without saying (the undo goes); a read kept keeps what it changed.
-// A global added to the list without its undo fails here.
-TEST_F(ModelBuilderTest, AReadNotKeptLeavesEveryGlobalAndTheModelsAsItFoundThem) {
-    enum class End { Restore, OutOfMemory, Silent, Keep };
-    for (End end : {End::Restore, End::OutOfMemory, End::Silent, End::Keep}) {
-        ResetAllStateForTests();
-        quillon_test::BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 1}});
-        AllocateModels(0, AverageModel + 2);
-        MODELS[2].energy = 12.5f;  // the average slot above the model
-        const quillon_test::ModelGlobalsCopy found;
-        const size_t slots = MODELS.size();
-        testing::internal::CaptureStdout();
-        try {
-            ModelsBeforeRead before;
-            quillon_test::BuildModel(2, {{"ATOM", " CA  ", "GLY", "B", 7}, {"ATOM", " CA  ", "GLY", "B", 8}});
-            quillon_test::MoveEveryModelGlobalAway();
-            if (end == End::Restore) before.restore();
-            if (end == End::OutOfMemory) throw std::bad_alloc();
-            if (end == End::Keep) before.keep();
-        } catch (const std::bad_alloc&) {
-        }
-        const std::string out = testing::internal::GetCapturedStdout();
-        const int c = static_cast<int>(end);
-        if (end == End::Keep) {
-            EXPECT_FALSE(found.changed().empty());
-            EXPECT_EQ(MODELS[2].natoms, 2);
-            continue;
-        }
-        EXPECT_EQ(found.changed(), std::vector<std::string>()) << c;
-        EXPECT_EQ(MODELS.size(), slots) << c;
-        EXPECT_EQ(MODELS[1].natoms, 1) << c;
-        EXPECT_EQ(MODELS[2].natoms, 0) << c;
-        EXPECT_FLOAT_EQ(MODELS[2].energy, 12.5f) << c;
-        EXPECT_EQ(out.find("The read did not end") != std::string::npos, end == End::OutOfMemory) << c << out;
-    }
 }

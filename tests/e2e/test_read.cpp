@@ -419,29 +419,34 @@ TEST(ReadCommand, AListOfAnotherProgramsColumnsIsNamedAndNotRead) {
     }
 }
 
-// A reader of one kind of restraint that gave only others says what it
-// gave, held as such, and fails: read aco xplor of an XPLOR distance table
-// said "gave no restraint" and held its 261 distance restraints.
+// A reader of one kind of restraint that gave only others refuses the file,
+// says what it gives and the command that reads it, and fails, what was
+// held as it was: read aco xplor of an XPLOR distance table said "gave no
+// restraint" and held its 261 distance restraints, a second time when the
+// table was held already.
 TEST(ReadCommand, AReaderThatGaveNoneOfItsKindSaysWhatItGave) {
     struct Case {
         const char* command;  // the file's name follows
         const char* file;     // of tests/data
         const char* said;
     } cases[] = {
-        {"read rdc xplor", "1brv_noe.tbl",
-         "`1brv_noe.tbl' holds no RDC: it gave 261 distance restraints, held as such\n"},
+        {"read rdc xplor", "1brv_noe.tbl", "`1brv_noe.tbl' holds no RDC: it gives 261 distance restraints"},
         {"read upl xplor", "1brv_dih.tbl",
-         "`1brv_dih.tbl' holds no distance restraint: it gave 29 dihedral restraints, held as such\n"},
+         "`1brv_dih.tbl' holds no distance restraint: it gives 29 dihedral restraints"},
         {"read aco xplor", "1brv_noe.tbl",
-         "`1brv_noe.tbl' holds no dihedral restraint: it gave 261 distance restraints, held as such\n"},
+         "`1brv_noe.tbl' holds no dihedral restraint: it gives 261 distance restraints"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.file);
-        RunResult r = run("read pdb pdb1brv.ent\n" + std::string(c.command) + " " + c.file + "\nquit\n",
+        RunResult r = run("read pdb pdb1brv.ent\nread constraints xplor " + std::string(c.file) +
+                              "\nwrite nef before.nef\n" + c.command + " " + c.file + "\nwrite nef after.nef\nquit\n",
                           {"pdb1brv.ent", c.file});
-        EXPECT_TRUE(has(r, c.said)) << r.out;
+        EXPECT_TRUE(has(r, std::string(c.said) + ", which read constraints xplor " + c.file +
+                               " reads: the file is refused, what was held stays as it was\n"))
+            << r.out;
         EXPECT_FALSE(has(r, "gave no restraint")) << r.out;
-        EXPECT_TRUE(has(r, "1 command failed, the first at line 2 of the script")) << r.out;
+        EXPECT_TRUE(has(r, "1 command failed, the first at line 4 of the script")) << r.out;
+        EXPECT_EQ(r.file("after.nef"), r.file("before.nef"));
     }
     // Each reader given its own kind says nothing of the sort.
     for (const char* script : {"read rdc xplor 6oc9_rdc_sani.tbl\n", "read shifts xeasy 1brv.prot\n",
@@ -449,16 +454,17 @@ TEST(ReadCommand, AReaderThatGaveNoneOfItsKindSaysWhatItGave) {
         RunResult r = run("read pdb pdb1brv.ent\n" + std::string(script) + "quit\n",
                           {"pdb1brv.ent", "6oc9_rdc_sani.tbl", "1brv.prot", "1brv_noe.tbl", "1brv_dih.tbl"});
         EXPECT_EQ(r.status, 0) << script;
-        EXPECT_FALSE(has(r, " held as such")) << script;
+        EXPECT_FALSE(has(r, "the file is refused")) << script;
         EXPECT_FALSE(has(r, "not read: ")) << script;
     }
 }
 
-// What a reader holds as such is held as the file's own reader holds it:
-// read aco xplor of an XPLOR RDC table named its RDCs by no convention (a
-// "_NOT_ assigned" line for each of chain A's 19, and write nef left all of
-// them out as inactive) where read rdc xplor writes them. Each XPLOR table
-// read under every kind word writes the NEF file its own reader writes.
+// What a reader holds of other kinds is held as the file's own reader holds
+// it: read constraints xplor of each XPLOR table writes the NEF file its own
+// reader writes (read aco xplor of an XPLOR RDC table named its RDCs by no
+// convention, a "_NOT_ assigned" line for each of chain A's 19, and write
+// nef left all of them out as inactive). Read under the word of a kind it
+// holds none of, the table is refused and nothing of it is held.
 TEST(ReadCommand, WhatAReaderHoldsAsSuchIsHeldAsItsOwnReaderHoldsIt) {
     // The peptide of the RDC table (amyloid-beta 1-42, its chain A).
     std::string abeta;
@@ -494,20 +500,25 @@ TEST(ReadCommand, WhatAReaderHoldsAsSuchIsHeldAsItsOwnReaderHoldsIt) {
         };
         const RunResult own = read(t.own);
         EXPECT_EQ(own.status, 0) << own.out;
+        const RunResult all = read("constraints");
+        EXPECT_FALSE(has(all, "_NOT_ assigned")) << all.out;
+        EXPECT_EQ(written(all), written(own));
         for (const char* kind : {"upl", "aco", "rdc"}) {
             if (kind == std::string(t.own)) continue;
             SCOPED_TRACE(std::string(kind) + " " + t.file);
             const RunResult r = read(kind);
-            EXPECT_TRUE(has(r, " held as such\n")) << r.out;
-            EXPECT_FALSE(has(r, "_NOT_ assigned")) << r.out;
-            EXPECT_EQ(written(r), written(own));
+            EXPECT_TRUE(has(r, ", which read constraints xplor " + std::string(t.file) +
+                                   " reads: the file is refused, what was held stays as it was\n"))
+                << r.out;
+            EXPECT_FALSE(has(r.file("o.nef"), "restraint_list"));
         }
     }
     // Chain A's couplings of the RDC table, one for each of its N-HN pairs.
     const std::string table = ReadFile(DataFile("6oc9_rdc_sani.tbl"));
     const int chainA = CountOf(table, "segid A and resid") / 2;
     EXPECT_EQ(chainA, 19);
-    const RunResult r = run("read sequence abeta.seq\n1\nread aco xplor 6oc9_rdc_sani.tbl\nwrite nef o.nef\nquit\n",
-                            {"6oc9_rdc_sani.tbl"}, options);
+    const RunResult r = run(
+        "read sequence abeta.seq\n1\nread constraints xplor 6oc9_rdc_sani.tbl\nwrite nef o.nef\nquit\n",
+        {"6oc9_rdc_sani.tbl"}, options);
     EXPECT_TRUE(has(r, "  > WRITER: " + std::to_string(chainA) + " RDCs written to o.nef\n")) << r.out;
 }

@@ -32,7 +32,7 @@ AtomSiteRows OneAtomSiteRow(std::string_view value) {
 
 // Every global of the list moved away from its start value.
 void moveEveryGlobalAway() {
-#define QUILLON_MOVE_AWAY(name, start, onFullReset) MoveAway(name);
+#define QUILLON_MOVE_AWAY(name, start, onFullReset, ...) MoveAway(name);
     QUILLON_START_VALUES(QUILLON_MOVE_AWAY)
     QUILLON_SESSION_START_VALUES(QUILLON_MOVE_AWAY)
 #undef QUILLON_MOVE_AWAY
@@ -44,7 +44,7 @@ struct StartCheck {
 };
 StartCheck checkStartValues() {
     StartCheck c;
-#define QUILLON_CHECK_START(name, start, onFullReset) \
+#define QUILLON_CHECK_START(name, start, onFullReset, ...) \
     (Same(name, decltype(name) start) ? c.atStart : c.away).push_back(#name);
     QUILLON_START_VALUES(QUILLON_CHECK_START)
     QUILLON_SESSION_START_VALUES(QUILLON_CHECK_START)
@@ -65,7 +65,7 @@ std::string asText(const T& v) {
 }
 std::map<std::string, std::pair<std::string, OnFullReset>> startList() {
     std::map<std::string, std::pair<std::string, OnFullReset>> rows;
-#define QUILLON_START_ROW(name, start, onFullReset) \
+#define QUILLON_START_ROW(name, start, onFullReset, ...) \
     rows[#name] = {asText(decltype(name) start), OnFullReset::onFullReset};
     QUILLON_START_VALUES(QUILLON_START_ROW)
     QUILLON_SESSION_START_VALUES(QUILLON_START_ROW)

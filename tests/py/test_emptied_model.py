@@ -326,7 +326,7 @@ def check_read_out_of_memory(binary, lib, work):
                           timeout=600, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
     out = done.stdout
     assert done.returncode == 1, (done.returncode, out[-3000:])
-    assert "  > ** The read did not end: nothing read, the models in memory stay as they were (0)\n" in out, out[-3000:]
+    assert "  > ** The read did not end: nothing read, what was held stays as it was (0 models)\n" in out, out[-3000:]
     assert "`read pdb many.pdb' ran out of memory: the command ends there" in out, out[-3000:]
     assert "held before" not in out and out.count("ran out of memory") == 1, out[-3000:]
     fitted = [int(m) for m in re.findall(r"calling optimal rotate for +(\d+) over +1 ", out)]

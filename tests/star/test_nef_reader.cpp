@@ -230,8 +230,7 @@ TEST_F(NefReader, LineEndsCommentsAndBadRows) {
     std::string text = SequenceFrame(kResidues) + "# a comment line\n" +
                        RestraintFrame("distance", "d", withFront({"restraint_id"}, kPairItems),
                                       {"1 A 2 LEU HD1xyz A 3 VAL H 1.8 4.0",  // an atom name too long
-                                       "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row",
-                                       "3 A 2 LEU H A 3 VAL H 1.8"});  // the loop ends inside the row
+                                       "2 A 2 LEU H A 3 VAL H 1.8 4.0   # a comment after a row"});
     // The longest value a row may hold, and one character more.
     const std::string longest = "4." + std::string(MAXTAGLEN - 3, '0'), tooLong = longest + "0";
     text += RestraintFrame("distance", "e", withFront({"restraint_id"}, kPairItems),
@@ -245,20 +244,23 @@ TEST_F(NefReader, LineEndsCommentsAndBadRows) {
     }
     read(crlf, "all");
     EXPECT_EQ(MODELS[0].nres, 8) << out;
-    ASSERT_EQ(noecount, 2);  // of the second list: the first one ends inside a row
+    ASSERT_EQ(noecount, 3);
     EXPECT_EQ(NOE[1].number, 2);
-    EXPECT_EQ(NOE[1].listName, "e");
-    EXPECT_EQ(NOE[2].number, 3);
-    EXPECT_FLOAT_EQ(NOE[2].upper, 4.0f);
+    EXPECT_EQ(NOE[1].listName, "d");
+    EXPECT_EQ(NOE[2].number, 2);
+    EXPECT_EQ(NOE[2].listName, "e");
+    EXPECT_EQ(NOE[3].number, 3);
+    EXPECT_FLOAT_EQ(NOE[3].upper, 4.0f);
     EXPECT_TRUE(said("NEF scanner: atom name 'HD1xyz' longer than 5 characters, row refused, line"));
     EXPECT_TRUE(said("NEF scanner: a value of more than 199 characters, row refused, line")) << out;
-    EXPECT_TRUE(said("NEF scanner: loop row has 10 of its 11 values when the loop ends")) << out;
 }
 
 // A loop whose values are no multiple of its tags, or whose tags lack one
 // the rows need or repeat one, is refused with its frame and its tag named:
-// every row after the fault would be read from shifted columns. The other
-// frames of the file are read.
+// every row after the fault would be read from shifted columns. A loop
+// whose values are no multiple of its tags (the file cut inside a row, or
+// a value missing) refuses the file whole, the sequence read before it too;
+// after a loop refused for its tags, the other frames of the file are read.
 TEST_F(NefReader, MisalignedLoopsAreRefusedAndTheRestOfTheFileRead) {
     const std::vector<std::string> rows = {"1 A 2 LEU H A 3 VAL H 1.8 4.0", "2 A 3 VAL H A 4 ASN H 1.8 5.0",
                                            "3 A 4 ASN H A 5 GLN H 1.8 6.0"};
@@ -285,15 +287,16 @@ TEST_F(NefReader, MisalignedLoopsAreRefusedAndTheRestOfTheFileRead) {
     struct Case {
         std::vector<std::string> items, rows;
         const char* refusal;
+        bool fileRefused;
     } cases[] = {
-        {items, rows, nullptr},
-        {items, shortRow, "refused: its values are no multiple of its 11 tags, the loop ends at line"},
-        {without(items, "upper_limit"), rows, "refused: its values are no multiple of its 10 tags"},
-        {without(items, "atom_name_2"), rowsWithout(8),
-         "refused: tag '_nef_distance_restraint.atom_name_2' is missing"},
+        {items, rows, nullptr, false},
+        {items, shortRow, "refused: its values are no multiple of its 11 tags, the loop ends at line", true},
+        {without(items, "upper_limit"), rows, "refused: its values are no multiple of its 10 tags", true},
+        {without(items, "atom_name_2"), rowsWithout(8), "refused: tag '_nef_distance_restraint.atom_name_2' is missing",
+         false},
         {without(items, "chain_code_2"), rowsWithout(5),
-         "refused: tag '_nef_distance_restraint.chain_code_2' is missing"},
-        {repeated, {}, "refused: tag '_nef_distance_restraint.residue_name_1' is repeated"},
+         "refused: tag '_nef_distance_restraint.chain_code_2' is missing", false},
+        {repeated, {}, "refused: tag '_nef_distance_restraint.residue_name_1' is repeated", false},
     };
     const std::string dihedral = RestraintFrame("dihedral", "a",
                                                 {"restraint_id", "chain_code_1", "sequence_code_1", "residue_name_1",
@@ -307,7 +310,8 @@ TEST_F(NefReader, MisalignedLoopsAreRefusedAndTheRestOfTheFileRead) {
         SetUp();
         read(SequenceFrame(kResidues) + RestraintFrame("distance", "d", c.items, c.rows) + dihedral);
         EXPECT_EQ(noecount, c.refusal ? 0 : 3) << out;
-        EXPECT_EQ(acocount, 1);
+        EXPECT_EQ(acocount, c.fileRefused ? 0 : 1);
+        EXPECT_EQ(HaveSequence, c.fileRefused ? 0 : 1);
         EXPECT_EQ(FailedCommands(), c.refusal ? 1 : 0);
         if (c.refusal) {
             EXPECT_TRUE(said("NEF scanner: loop '_nef_distance_restraint' of frame 'nef_distance_restraint_list_d' " +

@@ -19,7 +19,7 @@ protected:
         std::fwrite(text.data(), 1, text.size(), f);
         std::rewind(f);
         testing::internal::CaptureStdout();
-        read_chemical_shift_bmrb(f, hint);
+        read_chemical_shift_bmrb(f, hint, NoF_shf);
         out = testing::internal::GetCapturedStdout();
         std::fclose(f);
     }

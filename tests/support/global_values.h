@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/session_start_values.h"
+#include "model/global_values.h"
 #include "model/start_values.h"
 #include "model/state.h"
 
@@ -34,38 +35,18 @@ void MoveAway(std::array<T, N>& a) {
     MoveAway(a[N - 1]);
 }
 
-template <typename T, typename = void>
-struct Comparable : std::false_type {};
-template <typename T>
-struct Comparable<T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>> : std::true_type {};
-
-inline bool Same(const quillon::ResidueRange& a, const quillon::ResidueRange& b) {
-    return a.first == b.first && a.last == b.last && a.chain == b.chain && a.chainNumber == b.chainNumber &&
-           a.status == b.status;
-}
-inline bool Same(const quillon::ModelRangeTable& a, const quillon::ModelRangeTable& b) {
-    return a.count == b.count && a.range.size() == b.range.size();
-}
-template <typename T>
-bool Same(const T& a, const T& b) {
-    return a == b;
-}
-template <typename T>
-bool Same(const std::vector<T>& a, const std::vector<T>& b) {
-    if constexpr (Comparable<T>::value) return a == b;
-    else
-        return a.size() == b.size();  // lists of records: their length tells a change here
-}
-template <size_t N>
-bool Same(const std::array<quillon::ResidueRange, N>& a, const std::array<quillon::ResidueRange, N>& b) {
-    for (size_t i = 0; i < N; ++i)
-        if (!Same(a[i], b[i])) return false;
-    return true;
+using quillon::SameValue;
+template <typename... T>
+bool Same(const T&... values) {
+    return SameValue(values...);
 }
 
-// Every global of model/start_values.h moved away from its value.
-inline void MoveEveryModelGlobalAway() {
-#define QUILLON_TEST_MOVE_AWAY(name, start, onFullReset) MoveAway(quillon::name);
+// Every global of model/start_values.h that a read of `kinds` may change
+// (by its row) moved away from its value: a list appended to grows by one.
+inline void MoveModelGlobalsAway(unsigned kinds) {
+    using namespace quillon;  // the rows name the kinds of read
+#define QUILLON_TEST_MOVE_AWAY(name, start, onFullReset, onReads) \
+    if ((ReadChanges(onReads).changes | ReadChanges(onReads).appends) & kinds) MoveAway(quillon::name);
     QUILLON_START_VALUES(QUILLON_TEST_MOVE_AWAY)
 #undef QUILLON_TEST_MOVE_AWAY
 }
@@ -73,13 +54,13 @@ inline void MoveEveryModelGlobalAway() {
 // A copy of every global of model/start_values.h, and the names of those
 // whose value is no longer the copy's.
 struct ModelGlobalsCopy {
-#define QUILLON_TEST_COPY(name, start, onFullReset) decltype(quillon::name) name = quillon::name;
+#define QUILLON_TEST_COPY(name, start, onFullReset, onReads) decltype(quillon::name) name = quillon::name;
     QUILLON_START_VALUES(QUILLON_TEST_COPY)
 #undef QUILLON_TEST_COPY
 
     std::vector<std::string> changed() const {
         std::vector<std::string> names;
-#define QUILLON_TEST_COMPARE(name, start, onFullReset) \
+#define QUILLON_TEST_COMPARE(name, start, onFullReset, onReads) \
     if (!Same(quillon::name, name)) names.push_back(#name);
         QUILLON_START_VALUES(QUILLON_TEST_COMPARE)
 #undef QUILLON_TEST_COMPARE

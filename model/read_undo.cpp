@@ -1,0 +1,233 @@
+#include "model/read_undo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iterator>
+#include <new>
+
+#include "model/atom_index.h"
+
+namespace quillon {
+
+namespace {
+
+struct Hook {
+    unsigned kinds;
+    std::function<ReadUndoHook::GiveBack()> hold;
+};
+
+std::vector<Hook>& hooks() {
+    static std::vector<Hook> registered;
+    return registered;
+}
+
+// The read in progress: the undo every reader inside it takes part in.
+StateBeforeRead* readInProgress = nullptr;
+
+// The records of a list after its first `kept` let go, and the record
+// after them made its end record; out of memory, a record read stays there,
+// marked as no record.
+template <typename T>
+void dropRecordsFrom(std::vector<T>& list, size_t kept) {
+    if (kept >= list.size()) return;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept) + 1, list.end());
+    try {
+        list[kept] = T();
+    } catch (const std::bad_alloc&) {
+    }
+    list[kept].present = false;
+}
+
+}  // namespace
+
+ReadUndoHook::ReadUndoHook(unsigned kinds, std::function<GiveBack()> hold) {
+    hooks().push_back({kinds, std::move(hold)});
+}
+
+// What the whole read holds: the globals its kinds may change, the lengths
+// of the record lists (reads append to them), the records held that the
+// read changed, the lists it set aside, the model slots past the last model
+// and the working slot's counts, and the modules' own state.
+struct StateBeforeRead::Found {
+    explicit Found(unsigned readKinds)
+        : globals(readKinds),
+          kinds(readKinds),
+          models(total_models),
+          noes(noecount),
+          acos(acocount),
+          rdcs(sanicount),
+          shifts(cshiftcount),
+          couplings(jcoupcount) {
+        if (readKinds & kModelReads) {
+            if (!MODELS.empty()) working = {MODELS[0].nres, MODELS[0].firstResNum, MODELS[0].nchains};
+            if (static_cast<size_t>(total_models) + 1 < MODELS.size())
+                slotsAbove.assign(MODELS.begin() + total_models + 1, MODELS.end());
+        }
+        for (const Hook& h : hooks())
+            if (h.kinds & readKinds) modules.push_back(h.hold());
+    }
+
+    GlobalsAsFound globals;
+    unsigned kinds;
+    int models, noes, acos, rdcs, shifts, couplings;
+    struct {
+        int residues = 0, firstResNum = 0, chains = 0;
+    } working;                            // of slot 0, which a PDB read updates
+    std::vector<ModelRecord> slotsAbove;  // the average and spare slots
+    std::vector<std::pair<int, NoeRecord>> changedNoes;
+    std::vector<std::pair<int, CSRecord>> changedShifts;
+    std::vector<NoeRecord> asideNoes;
+    std::vector<AcoRecord> asideAcos;
+    bool noesAside = false, acosAside = false;
+    std::vector<ReadUndoHook::GiveBack> modules;
+
+    // Moves only, no allocation: it runs while a read that ran out of
+    // memory ends, after what the read added is let go.
+    void giveBack() {
+        if (noesAside) NOE.swap(asideNoes);
+        if (acosAside) ACO.swap(asideAcos);
+        // 1-based lists, their records then an end record; the shifts from 0.
+        dropRecordsFrom(NOE, noes + 1);
+        dropRecordsFrom(ACO, acos + 1);
+        dropRecordsFrom(RDC, rdcs + 1);
+        dropRecordsFrom(JCOUP, couplings + 1);
+        if (shifts >= 0) dropRecordsFrom(CS, shifts);
+        for (auto& kept : changedNoes) NOE[kept.first] = std::move(kept.second);
+        for (auto& kept : changedShifts) CS[kept.first] = std::move(kept.second);
+        if (kinds & kModelReads) giveModelsBack();
+        globals.giveBack();
+        for (auto& module : modules) module();
+    }
+
+    void giveModelsBack() {
+        MODELS.erase(MODELS.begin() + std::min(MODELS.size(), static_cast<size_t>(models) + 1), MODELS.end());
+        MODELS.insert(MODELS.end(), std::make_move_iterator(slotsAbove.begin()),
+                      std::make_move_iterator(slotsAbove.end()));
+        for (size_t s = models + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
+        if (MODELS.empty()) return;
+        MODELS[0].nres = working.residues;
+        MODELS[0].firstResNum = working.firstResNum;
+        MODELS[0].nchains = working.chains;
+    }
+};
+
+StateBeforeRead::StateBeforeRead(unsigned kinds, Unsettled unsettled)
+    : whole_(readInProgress ? readInProgress : this), unsettled_(unsettled) {
+    if (whole_ != this) {
+        // A part of a read of other kinds would change what that read holds not.
+        if ((kinds & ~whole_->found_->kinds) != 0) {
+            std::fprintf(stderr, "** a read of kinds %#x runs inside a read of kinds %#x\n", kinds,
+                         whole_->found_->kinds);
+            std::abort();
+        }
+        return;
+    }
+    found_ = std::make_unique<Found>(kinds);
+    readInProgress = this;
+}
+
+StateBeforeRead::~StateBeforeRead() {
+    // A part left unsettled leaves the read to the whole read.
+    if (whole_ != this || settled_) return;
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    if (!unwinding && unsettled_ == Unsettled::Keep) {
+        keep();
+        return;
+    }
+    giveBack();
+    if (unwinding)
+        std::printf("\n  > ** The read did not end: nothing read, what was held stays as it was (%d models)\n",
+                    found_->models);
+}
+
+void StateBeforeRead::refuse() {
+    if (whole_ != this) settled_ = true;
+    whole_->giveBack();
+}
+
+void StateBeforeRead::giveBack() {
+    if (settled_) return;
+    settle();
+    refused_ = true;
+    found_->giveBack();
+}
+
+void StateBeforeRead::keep() {
+    if (settled_) return;
+    if (whole_ != this) {
+        settled_ = true;
+        return;
+    }
+    settle();
+    found_->globals.keep();
+}
+
+// A read settled is no longer in progress: a read begun after it (while
+// this one's scope goes on) is a read of its own.
+void StateBeforeRead::settle() {
+    settled_ = true;
+    if (readInProgress == this) readInProgress = nullptr;
+}
+
+bool StateBeforeRead::refused() const { return whole_->refused_; }
+
+void StateBeforeRead::keepDistance(int index) {
+    Found& f = *whole_->found_;
+    if (index < 1 || index > f.noes || f.noesAside) return;
+    for (const auto& kept : f.changedNoes)
+        if (kept.first == index) return;
+    f.changedNoes.emplace_back(index, NOE[index]);
+}
+
+void StateBeforeRead::keepShift(int index) {
+    Found& f = *whole_->found_;
+    if (index < 0 || index >= f.shifts) return;
+    for (const auto& kept : f.changedShifts)
+        if (kept.first == index) return;
+    f.changedShifts.emplace_back(index, CS[index]);
+}
+
+namespace {
+
+// The list `held` taken out of `list`, which starts again empty at record 1.
+template <typename Record>
+void setAside(std::vector<Record>& list, int& count, std::vector<Record>& held, bool& aside) {
+    if (aside) return;
+    held.swap(list);
+    list.assign(2, Record());
+    list[1].present = false;
+    count = 0;
+    aside = true;
+}
+
+}  // namespace
+
+void StateBeforeRead::setAsideDistances() {
+    Found& f = *whole_->found_;
+    setAside(NOE, noecount, f.asideNoes, f.noesAside);
+}
+
+void StateBeforeRead::setAsideDihedrals() {
+    Found& f = *whole_->found_;
+    setAside(ACO, acocount, f.asideAcos, f.acosAside);
+}
+
+void KeepHeldShift(int index) {
+    if (readInProgress) readInProgress->keepShift(index);
+}
+
+void RefuseReadInProgress() {
+    if (readInProgress) readInProgress->refuse();
+}
+
+void KeepReadInProgress() {
+    if (readInProgress) readInProgress->keep();
+}
+
+bool ReadInProgress() { return readInProgress != nullptr; }
+
+int StateBeforeRead::modelsFound() const { return whole_->found_->models; }
+
+}  // namespace quillon
