@@ -88,11 +88,6 @@ bool At(const std::string& line, size_t p, const char* marker) {
     return line.compare(p, std::strlen(marker), marker) == 0;
 }
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string LowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -374,7 +369,7 @@ private:
         if (kind_ == Kind::Protocol) return names_.base;
         const bool first = !nameUsed_;
         nameUsed_ = true;
-        return first ? UpperCase(names_.base) : LowerCase(names_.base);
+        return first ? UpperCased(names_.base) : LowerCase(names_.base);
     }
 
     void writeDisulfides(std::FILE* out) const {
@@ -473,7 +468,7 @@ bool WriteDriver(const JobNames& n, const JobAnswers& a) {
                 if (At(line, p, "MOLECULAUSUARIO")) {
                     // The run's folder is named in upper case, its files in lower.
                     const bool folder = p >= dirPrefix.size() && At(line, p - dirPrefix.size(), dirPrefix.c_str());
-                    ReplaceAt(line, p, std::strlen("MOLECULAUSUARIO"), folder ? UpperCase(n.base) : LowerCase(n.base));
+                    ReplaceAt(line, p, std::strlen("MOLECULAUSUARIO"), folder ? UpperCased(n.base) : LowerCase(n.base));
                 } else if (chainToo && At(line, p, "MOLE_ID")) {
                     ReplaceAt(line, p, std::strlen("MOLE_ID"), n.chain);
                 }

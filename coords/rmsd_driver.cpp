@@ -42,8 +42,7 @@ std::string wordOf(const std::vector<std::string>& words, size_t n) {
 
 // The word of the command line when present, else the answer to the
 // question; a word or answer `accepts` does not take ends the command as
-// failed (at a terminal an answer is asked again). False when the command
-// ends.
+// failed. False when the command ends.
 bool wordOrAnswer(std::string& word, const char* prompt, const AnswerTest& accepts) {
     if (word.empty()) return AskAccepted(prompt, word, accepts);
     if (accepts(word)) return true;
@@ -381,34 +380,48 @@ bool dihedralMode(std::string dihedralClass) {
 
 namespace {
 
-// The dihedrals of a dihedral RMSD: backbone, or all (up to chi1); empty is all.
+// The dihedrals of a dihedral RMSD: backbone, or all (up to chi1).
 bool isDihedralClass(std::string& word) {
-    if (word.empty() || StartsWith(word, "ba") || StartsWith(word, "al")) return true;
+    if (StartsWith(word, "ba") || StartsWith(word, "al")) return true;
     std::printf("  > RMSD_dih: `%s' is neither backbone nor all\n", word.c_str());
     return false;
 }
 
 // The second word of rmsd: coordinates, dihedrals, or the class of a
-// dihedral RMSD; empty (the question's default) is a dihedral RMSD of all.
+// dihedral RMSD.
 bool isRmsdMode(std::string& word) {
     for (const char* mode : {"co", "dih", "ba", "al"})
         if (StartsWith(word, mode)) return true;
-    if (word.empty()) return true;
     std::printf("  > RMSD : `%s' is none of coords, dihedrals, backbone, all, best or selected\n", word.c_str());
     return false;
 }
 
+// The words of each form of rmsd (rmsd is word 1); a word past them is
+// refused before anything is measured.
+bool formEndsAfter(const std::vector<std::string>& words, int last, const char* takes) {
+    return WordsEndAfter(words, last, "rmsd", takes);
+}
+
 bool runDriver(const std::vector<std::string>& words, bool report) {
     std::string mode = wordOf(words, 2);
-    if (StartsWith(mode, "be")) return bestMode(words, report);
-    if (StartsWithNoCase(mode, "se")) return selectedMode(words, report);
+    const std::string w3 = wordOf(words, 3);
+    if (StartsWith(mode, "be"))
+        return formEndsAfter(words, w3.empty() || beginsWithDigit(w3) ? 3 : 4, "best [ATOMS [FILE]] or best N") &&
+               bestMode(words, report);
+    if (StartsWithNoCase(mode, "se")) return formEndsAfter(words, 3, "selected [REF]") && selectedMode(words, report);
     if (!wordOrAnswer(mode, "  > RMSD : Coordinates or dihedrals ?_ :  ", isRmsdMode)) return false;
-    if (StartsWith(mode, "co")) return coordinatesMode(words, report);
+    if (StartsWith(mode, "co"))
+        return formEndsAfter(words, 6, "coords ATOMS RANGES REF FILE") && coordinatesMode(words, report);
     std::string dihedralClass = mode;
     if (StartsWith(mode, "dih")) {
-        dihedralClass.clear();
-        if (!AskAccepted("  > RMSD_dih: for backbone or all dihedrals (up to ch1) ?_ ", dihedralClass, isDihedralClass))
+        // The class is the word after dihedrals, or asked for.
+        dihedralClass = w3;
+        if (!formEndsAfter(words, 3, "dihedrals [backbone|all]") ||
+            !wordOrAnswer(dihedralClass, "  > RMSD_dih: for backbone or all dihedrals (up to ch1) ?_ ",
+                          isDihedralClass))
             return false;
+    } else if (!formEndsAfter(words, 2, "backbone or all alone: the rest is asked")) {
+        return false;
     }
     return dihedralMode(dihedralClass);
 }

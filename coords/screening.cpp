@@ -276,6 +276,12 @@ void removeByMarks(bool bad, const std::string& criterion) {
 
 std::string deleteByCriterion(std::string& word, const std::string& criterion) {
     const bool bad = StartsWithNoCase(word, "ba");
+    if (!IsAbsent(criterion) && !StartsWithAnyNoCase(criterion, {"ra", "ch", "de", "en", "rm"})) {
+        std::printf("  > DELETE_MDL: `%s' is none of rama, chiral, det, energy or rmsd: nothing deleted\n",
+                    criterion.c_str());
+        MarkCommandFailed();
+        return "done";
+    }
     if (StartsWithNoCase(criterion, "ra")) ReplaceHistoryLine("delete bad ramachandran models ");
     else if (StartsWithNoCase(criterion, "ch"))
         ReplaceHistoryLine("delete bad chiral models ");

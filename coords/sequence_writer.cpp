@@ -162,9 +162,7 @@ void WriteCongenSequence(std::FILE* out, const std::vector<std::pair<int, int>>&
     const ModelRecord* m = modelToWrite();
     if (!m) return;
     if (NoF_seq.empty()) NoF_seq = NoF_crd;
-    std::string title = NoF_seq;
-    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    WriteCongenCard(out, *m, title, disulfides);
+    WriteCongenCard(out, *m, UpperCased(NoF_seq), disulfides);
     std::fflush(out);
 }
 

@@ -1,5 +1,7 @@
 #include "core/number_words.h"
 
+#include <cctype>
+
 #include <cmath>
 #include <cstdio>
 
@@ -73,6 +75,13 @@ bool TakeNumberIfGiven(const char* tag, const std::string& word, const NumberRan
 
 bool TakeWholeNumberIfGiven(const char* tag, const std::string& word, const NumberRange& range, int& value) {
     return IsAbsent(word) || TakeWholeNumber(tag, word, range, value);
+}
+
+bool BeginsAsNumber(const std::string& word) {
+    size_t at = 0;
+    if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
+    if (at < word.size() && word[at] == '.') ++at;
+    return at < word.size() && std::isdigit(static_cast<unsigned char>(word[at]));
 }
 
 }  // namespace quillon

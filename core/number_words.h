@@ -27,6 +27,12 @@ inline constexpr NumberRange kRdcMedia{"RDC medium", 1, 39};
 inline constexpr NumberRange kEnergyCutoffs{"energy cut-off", -1e30, 1e30};
 inline constexpr NumberRange kRmsdCutoffs{"RMSD cut-off in A", 0, 9999};
 
+// Whether a word begins as a number does: a digit, or a sign or point
+// before one. Where a number or a name may stand, such a word is the
+// number, which its range then judges: "-5" or "5x" is refused, never a
+// file name.
+bool BeginsAsNumber(const std::string& word);
+
 // The range of a number kept in a float, for options that take any number
 // (and give their own meaning to those outside what they use).
 constexpr NumberRange FloatRange(const char* what) { return {what, -3.4028234663852886e38, 3.4028234663852886e38}; }

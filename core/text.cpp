@@ -14,6 +14,12 @@ namespace quillon {
 
 std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
+std::string UpperCased(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
 bool StartsWithAnyNoCase(std::string_view text, std::initializer_list<const char*> prefixes) {
     for (const char* p : prefixes)
         if (StartsWithNoCase(text, p)) return true;

@@ -18,6 +18,9 @@ inline std::string_view TrimmedView(std::string_view text) {
 std::string Trimmed(std::string_view text);
 inline std::string Trimmed(const char* text) { return Trimmed(std::string_view(text ? text : "")); }
 
+// The text with its ASCII letters in upper case.
+std::string UpperCased(std::string_view text);
+
 // True when the text begins with the prefix (an empty prefix always fits).
 // Inline: the readers test every line of their files with it.
 inline bool StartsWith(std::string_view text, std::string_view prefix) {

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/session.h"
 
 namespace quillon {
@@ -199,6 +200,21 @@ int IsAllAlpha(const char* word) {
     for (int i = 0; word[i] != '\0' && i < CMNDLEN; ++i)
         letter = std::isalpha(static_cast<unsigned char>(word[i])) ? 1 : 0;
     return letter;
+}
+
+void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds) {
+    std::printf("  > %s: `%s' is not understood; the words it takes: %s\n", command, word.c_str(), kinds);
+    MarkCommandFailed();
+}
+
+bool WordsEndAfter(const std::vector<std::string>& words, int last, const char* command, const char* takes) {
+    if (last < 0 || static_cast<size_t>(last) >= words.size()) return true;
+    RefuseWordOfNoKind(command, words[last], takes);
+    return false;
+}
+
+bool LineEndsAfter(int last, const char* command, const char* takes) {
+    return WordsEndAfter(LineWords(Cmnd), last, command, takes);
 }
 
 }  // namespace quillon

@@ -37,6 +37,18 @@ std::vector<std::string> LineWords(const std::string& line);
 // allocates nothing per line (the library files are read at every start).
 void LineWordViews(std::string_view line, std::vector<std::string_view>& words);
 
+// Says that the word is none of the kinds the command offers ("  > rdc:
+// `foo' is not understood; the words it takes: to, renumber or restore")
+// and marks the command failed.
+void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds);
+
+// True when the words end by word `last` (the command word is word 1);
+// else false, with the first word past it refused (RefuseWordOfNoKind,
+// `takes` telling the words the command takes). The line form reads the
+// command line being run.
+bool WordsEndAfter(const std::vector<std::string>& words, int last, const char* command, const char* takes);
+bool LineEndsAfter(int last, const char* command, const char* takes);
+
 // 1 when the last character of the word is a letter.
 int IsAllAlpha(const char* word);
 inline int IsAllAlpha(const std::string& w) { return IsAllAlpha(w.c_str()); }

@@ -260,7 +260,9 @@ bool askCutoff(const char* prompt, const NumberRange& range, float& value) {
 void HbondCommand(int /*token*/) {
     ReadOptions();
     if (!HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) return;
-    if (GetToken(Option1) == TOKEN_ALL) {
+    const bool every = GetToken(Option1) == TOKEN_ALL;
+    if (!LineEndsAfter(every ? 4 : 2, "hbond", "all [DIST] [ANGLE], or a model number or average")) return;
+    if (every) {
         float distance = 3.40f, angle = 120.0f;
         if (TakeNumberIfGiven("HYDRGN_bnd", Option2, kDonorAcceptorCutoffs, distance) &&
             TakeNumberIfGiven("HYDRGN_bnd", Option3, kAngleCutoffs, angle))

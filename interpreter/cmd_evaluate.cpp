@@ -138,11 +138,29 @@ void evaluateRamachandran(bool oneMap) {
     eval_procheck_rama(selectedOnly, choice->first, choice->last, word);
 }
 
+// The most words (evaluate is word 1) the items this handler runs take;
+// the measuring items judge theirs in the evaluate driver.
+bool optionWordsEnd(const std::string& item) {
+    const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "evaluate", takes); };
+    if (item.find("net") != std::string::npos) return endsAfter(5, "network [CUT] [MODEL] [WHAT]");
+    if (StartsWithNoCase(item, "pack")) return endsAfter(3, "packing [MODEL]");
+    if (StartsWithNoCase(item, "proc") || StartsWithNoCase(item, "rama"))
+        return endsAfter(4, "procheck|ramachandran [SEL] [MODEL]");
+    if (StartsWithNoCase(item, "kab") || StartsWithNoCase(item, "hbo") || StartsWithNoCase(item, "gyr") ||
+        StartsWithNoCase(item, "ine"))
+        return endsAfter(2, "none after the item");
+    if (StartsWithNoCase(item, "dar")) return endsAfter(5, "dar [code CODE | model MODEL | FILE MODEL] [MEDIUM]");
+    if (GetToken(item) == TOKEN_HOMA) return endsAfter(5, "homa ALIGNMENT [OUT] [COLS]");
+    if (StartsWithNoCase(item, "expe")) return endsAfter(5, "expect [shifts] [CUT] [sum|ave|cen]");
+    return true;
+}
+
 }  // namespace
 
 void EvaluateCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" %s", Cmnd.c_str());
+    if (!optionWordsEnd(Option1)) return;
     if (Option1.find("net") == std::string::npos && StartsWithNoCase(Option1, "pack")) return evaluatePacking(Option2);
     if (StartsWithNoCase(Option1, "proc")) return evaluateRamachandran(true);
     if (StartsWithNoCase(Option1, "rama")) return evaluateRamachandran(false);

@@ -129,9 +129,34 @@ bool BuildExpectedNoes(bool fromShifts, const std::string& method, float cutoff,
     return true;
 }
 
+namespace {
+
+// The most words of an expect line (expect is word 1) a sub-command takes,
+// checked before the expected NOEs are.
+bool subCommandWordsEnd(int token) {
+    const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "expect", takes); };
+    switch (token) {
+        case TOKEN_COMPL:
+        case TOKEN_MATCHED:
+            if (!IsAbsent(Option2) && !ContainsAny(Option2, {"sho", "see"})) {
+                RefuseWordOfNoKind("expect", Option2, "show, or nothing");
+                return false;
+            }
+            return endsAfter(3, "compl|matched [show]");
+        case TOKEN_KEEP:
+        case TOKEN_REMOVE: return endsAfter(3, "keep|remove CLASS");
+        case TOKEN_CLEAR:
+        case TOKEN_MODIFY: return endsAfter(3, "clear [dup|mean|all]");
+        default: return endsAfter(2, "the sub-command alone");
+    }
+}
+
+}  // namespace
+
 void ExpectCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" %s", Cmnd.c_str());
+    if (!subCommandWordsEnd(GetToken(Option1))) return;
     switch (GetToken(Option1)) {
         case TOKEN_COMPL:
         case TOKEN_MATCHED: matchAgainstRestraints(Option2); break;

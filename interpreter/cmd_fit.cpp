@@ -215,11 +215,13 @@ void FitCommand(int /*token*/) {
     // The centring works model by model through key_model; the current
     // model is the same after the command as before.
     const ScopedKeyModel keep;
-    if (Option1.find("zqv") != std::string::npos) fitOnePair();
-    else if (strncasecmp(Option1.c_str(), "ta", 2) == 0)
-        rmsdTable();
-    else
+    if (Option1.find("zqv") != std::string::npos) {
+        if (LineEndsAfter(6, "fitt", "zqv A B [ATOMS] [RANGES]")) fitOnePair();
+    } else if (strncasecmp(Option1.c_str(), "ta", 2) == 0) {
+        if (LineEndsAfter(2, "fitt", "table alone")) rmsdTable();
+    } else if (LineEndsAfter(4, "fitt", "[REF] [ATOMS] [RANGES]")) {
         fitEveryModel();
+    }
 }
 
 void RmsdCommand(int /*token*/) {

@@ -58,6 +58,19 @@ void fixLabels(const std::string& style) {
     key_model = kept;
 }
 
+// The groups fix stereo names: beta, gamma, delta, epsilon, carbon or all.
+bool namesStereoGroups(const std::string& word) {
+    switch (GetToken(word)) {
+        case TOKEN_BETA:
+        case TOKEN_GAMMA:
+        case TOKEN_DELTA:
+        case TOKEN_EPSILON:
+        case TOKEN_CARBON:
+        case TOKEN_ALL: return true;
+        default: RefuseWordOfNoKind("fix stereo", word, "beta, gamma, delta, epsilon, carbon or all"); return false;
+    }
+}
+
 }  // namespace
 
 void FixCommand(int) {
@@ -66,13 +79,20 @@ void FixCommand(int) {
     if (!HaveModels()) return;
     const std::string what = Option1;
     if (ContainsNoCase(what, "ph") || ContainsNoCase(what, "ty")) {
-        fixRings();
+        if (LineEndsAfter(2, "fix", "tyr or phe alone")) fixRings();
         return;
     }
     const std::string which = IsAbsent(Option2) ? "ALL" : Option2;
     switch (GetToken(what)) {
-        case TOKEN_STEREO: fixStereo(which); break;
-        case TOKEN_LABEL: fixLabels(which); break;
+        case TOKEN_STEREO:
+            if (!namesStereoGroups(which)) return;
+            if (LineEndsAfter(3, "fix", "stereo [beta|gamma|delta|epsilon|carbon|all]")) fixStereo(which);
+            break;
+        case TOKEN_LABEL:
+            if (!IsAbsent(Option2) && !StartsWithNoCase(Option2, "ece"))
+                return RefuseWordOfNoKind("fix label", Option2, "ecepp, or nothing");
+            if (LineEndsAfter(3, "fix", "label [ecepp]")) fixLabels(which);
+            break;
         default:
             std::printf("%s**WARNING** You should provide either label or stereo", kPrompt);
             std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());

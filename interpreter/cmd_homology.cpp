@@ -64,13 +64,16 @@ double radiusOfGyration() {
 
 // The template is read as read pdb reads a file (every model, no question
 // that would take the next line of a script).
-void readTemplate(std::string name) {
+// The template's models, read; false when the file gives none, which ends
+// the command before its alignment is asked for.
+bool readTemplate(std::string name) {
     OwnedFile f = OpenAsking(name, "r");
-    if (!f) return;
+    if (!f) return false;
     NoF_crd = name;
-    if (!read_coords_pdb(f.get(), "all")) return;
+    if (!read_coords_pdb(f.get(), "all")) return false;
     f.Close();
     AfterCoordinateRead();
+    return true;
 }
 
 void applyDefaults() {
@@ -280,7 +283,10 @@ void HomaCommand(int) {
     if (!homologyWords(given)) return;
     HomolConstraints = 1;
     if (!AskIfAbsent(template_, "  > Tarvik/HOMA: Name of template PDB coords: ")) return;
-    readTemplate(template_);
+    if (!readTemplate(template_)) {
+        MarkCommandFailed();
+        return;
+    }
     if (!AskIfAbsent(alignment, "  > Tarvik/HOMA: Name of alignment file: ")) return;
     if (!haveModelWithAtoms()) {
         FailCommand("  > Tarvik/HOMA: First you MUST read a model with coordinates\n");
@@ -299,7 +305,9 @@ void HomaCommand(int) {
 void GetCommand(int) {
     const std::string w2 = LineWord(Cmnd, 2), w3 = LineWord(Cmnd, 3);
     NoteInHistory("%s %s %s\n", LineWord(Cmnd, 1).c_str(), w2.c_str(), w3.c_str());
-    if (Contains(w2, "ran")) {
+    const bool ranges = Contains(w2, "ran");
+    if (!LineEndsAfter(ranges ? 3 : 1, "get", "ranges TEXT, or nothing")) return;
+    if (ranges) {
         BestSupRes.clear();
         std::printf("\n  %s ranges:  %s \n", w3.c_str(), GetResidueRanges(0, w3.c_str()).c_str());
         return;

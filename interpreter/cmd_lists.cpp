@@ -51,7 +51,7 @@ void RdcCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
     if (GetToken(Option1) == TOKEN_TO) {
-        if (HaveRdcs()) RdcTo(Option2.c_str());
+        if (LineEndsAfter(3, "rdc", "to WORD") && HaveRdcs()) RdcTo(Option2.c_str());
         return;
     }
     reissueOnList("renumber rdc ", "restore rdc ", "rdc", "to, renumber or restore");
@@ -68,10 +68,10 @@ void AcoCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     switch (GetToken(Option1)) {
         case TOKEN_TO:
-            if (HaveDihedralRestraints()) AcoTo(Option2.c_str());
+            if (LineEndsAfter(3, "aco", "to WORD") && HaveDihedralRestraints()) AcoTo(Option2.c_str());
             return;
         case TOKEN_IAT:
-            if (!HaveDihedralRestraints()) return;
+            if (!LineEndsAfter(2, "aco", "iat alone") || !HaveDihedralRestraints()) return;
             for (size_t i = 1; i < ACO.size() && ACO[i].present; ++i) iatACO(ACO[i], 1);
             return;
         default: reissueOnList("renumber aco ", "restore aco ", "aco", "to, iat, renumber or restore");

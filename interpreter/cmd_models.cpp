@@ -571,18 +571,21 @@ void RotateCommand(int) {
     ReadOptions();
     const std::string& form = Option1;
     const int token = GetToken(form);
+    const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "rotate", takes); };
     if (StartsWithNoCase(form, "dal") || StartsWithNoCase(form, "TM")) {
-        rotateByTransformFile(StartsWithNoCase(form, "TM"));
+        if (endsAfter(4, "dali|TM FILE [MODEL]")) rotateByTransformFile(StartsWithNoCase(form, "TM"));
     } else if (StartsWithNoCase(form, "fil")) {
-        rotateByAngleFile();
+        if (endsAfter(3, "fil FILE")) rotateByAngleFile();
     } else if (token == TOKEN_MATRIX) {
-        rotateByMatrixFile();
+        if (endsAfter(4, "matrix FILE [MODEL|all]")) rotateByMatrixFile();
     } else if (token == TOKEN_ACO) {
         double angles[3] = {0, 0, 0};
-        if (anglesGiven({Option2, Option3, Option4}, angles)) rotateEveryModel(angles[0], angles[1], angles[2]);
+        if (endsAfter(5, "angle AX AY AZ") && anglesGiven({Option2, Option3, Option4}, angles))
+            rotateEveryModel(angles[0], angles[1], angles[2]);
     } else if (axisOf(form) >= 0) {
         double angles[3] = {0, 0, 0};
-        if (anglesGiven({Option2}, angles + axisOf(form))) rotateEveryModel(angles[0], angles[1], angles[2]);
+        if (endsAfter(3, "x|y|z ANGLE") && anglesGiven({Option2}, angles + axisOf(form)))
+            rotateEveryModel(angles[0], angles[1], angles[2]);
     } else {
         std::printf("Quillon> **WARNING** You should provide either angle or matrix");
         std::printf(" keywords,\n         the command '%s' was not understood \n", Cmnd.c_str());

@@ -147,6 +147,7 @@ void ToCommand(int) {
     ReadOptions();
     std::string word = Option1;
     do_lower_case(word);
+    if (!LineEndsAfter(GetToken(word) == TOKEN_CYANADI ? 3 : 2, "to", "WORD, or cyanadi [OFFSET]")) return;
     NoteInHistory(" To %s  ", word.c_str());
     RecheckLabelsOfEveryModel();
     switch (GetToken(word)) {

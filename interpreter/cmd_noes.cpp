@@ -24,6 +24,7 @@
 #include "interpreter/cmd_contacts.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/held_data.h"
+#include "interpreter/command_table.h"
 #include "interpreter/options.h"
 #include "restraints/classify.h"
 #include "restraints/list_cleaning.h"
@@ -138,15 +139,12 @@ void removeClass(const std::string& word) {
 
 constexpr const char* kIntraWord = "intra";
 
-// The cut-off of noes compl: a word that begins with a digit, used when
-// above 0 and below 10.01, else (and without such a word) 4.0. False,
-// after the line that refuses it, for a word that begins with a digit and
-// is no number.
+// The cut-off of noes compl: a word that is a number, used when above 0
+// and below 10.01, else (and without such a word) 4.0. False, after the
+// line that refuses it, for a number a float does not hold.
 bool complCutoff(const std::string& word, float& cutoff) {
     cutoff = 0;
-    if (std::isdigit(static_cast<unsigned char>(word[0])) &&
-        !TakeNumber("NOE_compl", word, FloatRange("cut-off in A"), cutoff))
-        return false;
+    if (BeginsAsNumber(word) && !TakeNumber("NOE_compl", word, FloatRange("cut-off in A"), cutoff)) return false;
     if (!(cutoff > 0 && cutoff < 10.01f)) cutoff = 4.0f;
     return true;
 }
@@ -154,7 +152,7 @@ bool complCutoff(const std::string& word, float& cutoff) {
 // A word that is no cut-off, not the shifts word and not absent names the
 // file the report is also written to.
 bool namesReportFile(const std::string& word, bool fromShifts) {
-    return !IsAbsent(word) && !fromShifts && !std::isdigit(static_cast<unsigned char>(word[0]));
+    return !IsAbsent(word) && !fromShifts && !BeginsAsNumber(word);
 }
 
 void writeReport(std::FILE* out, const Completeness& c) {
@@ -255,6 +253,8 @@ void reportMatches(const std::string& word) {
 }  // namespace
 
 void CleanList(std::vector<NoeRecord>& list, const std::string& what) {
+    if (!Contains(what, "dup") && !Contains(what, "mea") && what != "all")
+        return RefuseWordOfNoKind("clear", what, "dup, mean or all");
     if (Contains(what, "dup") || what == "all")
         std::printf("  ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(list));
     if (Contains(what, "mea") || what == "all")
@@ -276,18 +276,64 @@ bool ClassSelected(const std::string& word, bool forKeep) {
     return false;
 }
 
+namespace {
+
+// The most words of a noes line (noes is word 1) a sub-command takes, as a
+// refusal tells them; 0 for a word of no sub-command.
+CommandWords wordsOfSubCommand(int token) {
+    switch (token) {
+        case TOKEN_IAT:
+        case TOKEN_SHIFTS:
+        case TOKEN_ANALYSIS:
+        case TOKEN_SUMMARY: return {2, "none after the sub-command"};
+        case TOKEN_CLEAR:
+        case TOKEN_MODIFY: return {3, "[dup|mean|all]"};
+        case TOKEN_RESTORE: return {3, "[names|number|all|print]"};
+        case TOKEN_RENUMBER: return {4, "N [CHAIN]"};
+        case TOKEN_CHECKLIB:
+        case TOKEN_ASSIGN: return {3, "[cyana|xplor]"};
+        case TOKEN_TO: return {3, "WORD"};
+        case TOKEN_KEEP:
+        case TOKEN_DELETE: return {3, "CLASS"};
+        case TOKEN_COMPL: return {3, "[CUT|shifts|FILE]"};
+        case TOKEN_MATCHED: return {4, "[intra] [show]"};
+        case TOKEN_MATRIX: return {4, "MODEL CUT"};
+        case TOKEN_DIFF: return {6, "A B [T1 T2]"};
+        default: return {0, ""};
+    }
+}
+
+// The naming words of checklib and assign: cyana, xplor or cns, or none.
+bool isNamingWord(const std::string& word) {
+    if (IsAbsent(word) || StartsWithAnyNoCase(word, {"cy", "cn", "xp"})) return true;
+    RefuseWordOfNoKind("noes", word, "cyana, xplor or cns");
+    return false;
+}
+
+}  // namespace
+
 void NoesCommand(int /*token*/) {
     ReadOptions();
     const std::string sub = Option1, word = Option2;
+    const CommandWords words = wordsOfSubCommand(GetToken(sub));
+    if (words.most > 0 && !LineEndsAfter(words.most, "noes", words.shown)) return;
+    if (GetToken(sub) == TOKEN_MATCHED)
+        for (const std::string& w : {Option2, Option3})
+            if (!IsAbsent(w) && !ContainsAny(w, {"int", "sho", "see"}))
+                return RefuseWordOfNoKind("noes matched", w, "intra and show, or nothing");
     switch (GetToken(sub)) {
         case TOKEN_CLEAR:
         case TOKEN_MODIFY: CleanRestraintList(IsAbsent(word) ? "all" : word); break;
         case TOKEN_RESTORE: ReissueCommand("restore noe " + word); break;
-        case TOKEN_RENUMBER: ReissueCommand("renum noe " + word); break;
+        case TOKEN_RENUMBER: ReissueCommand("renum noe " + word + (IsAbsent(Option3) ? "" : " " + Option3)); break;
         case TOKEN_IAT: resolveAtoms(); break;
         case TOKEN_SHIFTS: attachShifts(); break;
-        case TOKEN_CHECKLIB: checkLibraryNames(word); break;
-        case TOKEN_ASSIGN: assignLibraryNames(word); break;
+        case TOKEN_CHECKLIB:
+            if (isNamingWord(word)) checkLibraryNames(word);
+            break;
+        case TOKEN_ASSIGN:
+            if (isNamingWord(word)) assignLibraryNames(word);
+            break;
         case TOKEN_TO: switchNames(word); break;
         case TOKEN_ANALYSIS:
             if (HaveRestraints()) RunRestraintAnalysis();

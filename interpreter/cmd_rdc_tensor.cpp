@@ -75,9 +75,9 @@ void EvaluateAlignment(const AlignmentRequest& request) {
 }
 
 void WriteAlignmentTensors(const std::string& mediumWord) {
-    if (!HaveRdcsAndModels()) return;
     int medium = 1;
     if (!TakeWholeNumberIfGiven("DaR", mediumWord, {"RDC medium", INT_MIN, INT_MAX}, medium)) return;
+    if (!HaveRdcsAndModels()) return;
     if (!AcceptedRdcMedium(medium)) {
         MarkCommandFailed();
         return;

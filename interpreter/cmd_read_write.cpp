@@ -184,6 +184,7 @@ void readAlignment() {
 
 // write align WORD FILE: the alignment held, in four columns.
 void writeAlignment() {
+    if (!LineEndsAfter(4, "write", "align WORD FILE")) return;
     if (!HaveAlignment()) {
         std::printf("  > WRITER: ** no alignment held: first read one (read align)\n");
         MarkCommandFailed();
@@ -357,6 +358,7 @@ void writeRestraintListing(int token) {
         writing(Cmnd);
         return;
     }
+    if (!LineEndsAfter(4, "write", "noes|expect SELECTOR [FILE]")) return;
     std::vector<NoeRecord>& list = token == TOKEN_EXPECT ? ExpNOE : NOE;
     const bool empty = list.size() < 2 || !list[1].present;
     if (token == TOKEN_EXPECT && empty) {
@@ -507,30 +509,47 @@ void writeRdcByWord() {
 void writeResidueRmsd() {
     const std::string w3 = LineWord(Cmnd, 3);
     if (strncasecmp(w3.c_str(), "table", 5) == 0) {
-        RmsdTableOfLine(true);
+        if (LineEndsAfter(5, "write rmsd", "table [RANGES] [FILE]")) RmsdTableOfLine(true);
         return;
     }
     // A number in the reference's place names a model, a held one or not
-    // (ModelNamedBy judges it), never a file.
-    const bool referenceNamed = StartsWithNoCase(w3, "ave") || NumberIn(w3, FloatRange("model number"));
+    // (ModelNamedBy judges it), never a file; before a file a word is the
+    // reference.
+    const bool referenceNamed = StartsWithNoCase(w3, "ave") || BeginsAsNumber(w3) || !IsAbsent(LineWord(Cmnd, 4));
+    if (referenceNamed && !StartsWithNoCase(w3, "ave") && !BeginsAsNumber(w3))
+        return RefuseWordOfNoKind("write rmsd", w3, "[average|N] [FILE], or table [RANGES] [FILE]");
+    if (!LineEndsAfter(referenceNamed ? 4 : 3, "write rmsd", "[average|N] [FILE], or table [RANGES] [FILE]")) return;
     const std::string reference = referenceNamed ? w3 : "average";
     const std::string name = LineWord(Cmnd, referenceNamed ? 4 : 3);
     RmsdByResidueAfterBestFit(reference, IsAbsent(name) ? "" : name);
 }
 
+// True when the write line ends by word `last` (write is word 1).
+bool writeEndsAfter(int last, const char* takes) { return LineEndsAfter(last, "write", takes); }
+
 void writeByToken() {
     const int token = GetToken(Option1);
     switch (token) {
-        case TOKEN_ALLMO: writeAllModelsAsRead(LineWord(Cmnd, 3)); return;
-        case TOKEN_HISTORY: WriteLineHistory(kHistFile); return;
+        case TOKEN_ALLMO:
+            if (writeEndsAfter(3, "allmo [FILE]")) writeAllModelsAsRead(LineWord(Cmnd, 3));
+            return;
+        case TOKEN_HISTORY:
+            if (writeEndsAfter(2, "history alone")) WriteLineHistory(kHistFile);
+            return;
         case TOKEN_ALIGN: writeAlignment(); return;
         case TOKEN_RMSD: writeResidueRmsd(); return;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:
         case TOKEN_EXPECT: writeRestraintListing(token); return;
-        case TOKEN_RDC: writeRdcByWord(); return;
-        case TOKEN_SHIFTS: writeShiftsByWord(); return;
-        case TOKEN_SEQUENCE: writeSequenceByWord(); return;
+        case TOKEN_RDC:
+            if (writeEndsAfter(5, "rdc FORMAT [FILE] [MEDIUM]")) writeRdcByWord();
+            return;
+        case TOKEN_SHIFTS:
+            if (writeEndsAfter(4, "shifts [FORMAT] [FILE]")) writeShiftsByWord();
+            return;
+        case TOKEN_SEQUENCE:
+            if (writeEndsAfter(4, "sequence [FILE] [FORMAT]")) writeSequenceByWord();
+            return;
         default: break;
     }
     if (token == TOKEN_DIHEDRAL || (token >= TOKEN_PHI && token <= TOKEN_CHI5)) {
@@ -548,21 +567,24 @@ void WriteCommand(int /*token*/) {
     InitializeOptions();
     Option1 = LineWord(Cmnd, 2);
     Option2 = LineWord(Cmnd, 3);
+    const bool peaks = Option1 == "rp" || ContainsAny(Option1, {"nn", "n15", "cn", "c13"});
+    if (peaks && !writeEndsAfter(3, "rp|nnoesy|cnoesy [FILE]")) return;
     if (Option1 == "rp") writeSimulatedPeaks(PeakList::Expected2D, Option2);
     else if (ContainsAny(Option1, {"nn", "n15"}))
         writeSimulatedPeaks(PeakList::N15Noesy, Option2);
     else if (ContainsAny(Option1, {"cn", "c13"}))
         writeSimulatedPeaks(PeakList::C13Noesy, Option2);
-    else if (ContainsAny(Option1, {"peak", "pli"}))
-        writePeakTables(Option2, LineWord(Cmnd, 4));
-    else if (ContainsAny(Option1, {"nef", "sta"}))
-        WriteNefOrStarFile(Option1, Option2);
-    else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax"))
-        writeAxisFiles(Option2);
-    else if (StartsWithNoCase(Option1, "da"))
-        WriteAlignmentTensors(Option2);
-    else
+    else if (ContainsAny(Option1, {"peak", "pli"})) {
+        if (writeEndsAfter(4, "peaklist SPECTRUM [FILE]")) writePeakTables(Option2, LineWord(Cmnd, 4));
+    } else if (ContainsAny(Option1, {"nef", "sta"})) {
+        if (writeEndsAfter(3, "nef|star [FILE]")) WriteNefOrStarFile(Option1, Option2);
+    } else if (StartsWithNoCase(Option1, "or") || StartsWithNoCase(Option1, "ax")) {
+        if (writeEndsAfter(3, "axis NAME")) writeAxisFiles(Option2);
+    } else if (StartsWithNoCase(Option1, "da")) {
+        if (writeEndsAfter(3, "DaR [MEDIUM]")) WriteAlignmentTensors(Option2);
+    } else {
         writeByToken();
+    }
 }
 
 void CoordinatesCommand(int /*token*/) {

@@ -57,10 +57,11 @@ void reactivate(NoeRecord& r) {
 }
 
 void restoreNoes(const std::string& what) {
-    if (!HaveRestraints()) return;
     const bool all = IsAbsent(what) || what == "all";
     const bool names = all || StartsWithNoCase(what, "na"), numbers = all || StartsWithNoCase(what, "nu");
     const bool activate = all || StartsWithNoCase(what, "pr");
+    if (!names && !numbers && !activate) return RefuseWordOfNoKind("restore noes", what, "names, number, all or print");
+    if (!HaveRestraints()) return;
     forEveryNoe([&](NoeRecord& r) {
         ForEachGroupHeld(r, [&](AtomDesc& d) {
             if (names && !d.atomName2.empty()) d.atomName = d.atomName2;
@@ -160,6 +161,7 @@ bool restoreByText(const std::string& w2, const std::string& w3) {
 }
 
 void renumberResidues(std::string w2, std::string w3) {
+    if (!LineEndsAfter(3, "reset", "MODELS [FIRST]")) return;
     if (IsAbsent(w2)) {
         const AnswerTest namesModels = [](std::string& answer) {
             int first = 0, last = 0;
@@ -190,7 +192,7 @@ void ClearCommand(int /*token*/) {
     ReadOptions();
     const int token = GetToken(Option1);
     if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || token == TOKEN_DISTANCES) {
-        CleanRestraintList(IsAbsent(Option2) ? "all" : Option2);
+        if (LineEndsAfter(3, "clear", "noes [dup|mean|all]")) CleanRestraintList(IsAbsent(Option2) ? "all" : Option2);
         return;
     }
     if (!IsAbsent(Option1)) return RefuseWordOfNoKind("clear", Option1, "noes, constraints or distances");
@@ -203,6 +205,9 @@ void ResetCommand(int /*token*/) {
     if (!HaveModels()) return;
     const std::string w2 = Option1, w3 = Option2;
     const int token = GetToken(w2);
+    const bool ofList = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || w2.compare(0, 4, "expe") == 0 ||
+                        StartsWithNoCase(w2, "coo");
+    if (ofList && !LineEndsAfter(2, "reset", "noes, expected or coords alone")) return;
     if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS) {
         if (!HaveRestraints()) return;
         NoteInHistory(" Reset %s", w2.c_str());
@@ -223,6 +228,11 @@ void ResetCommand(int /*token*/) {
 void RestoreCommand(int /*token*/) {
     ReadOptions();
     const std::string w2 = Option1, w3 = Option2;
+    const int token = GetToken(w2);
+    // The restraints and the residue numbers take one word more.
+    const bool takesMore = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || Contains(w2, "res");
+    if (!LineEndsAfter(takesMore ? 3 : 2, "restore", "noes [names|number|all|print], residues [MODELS], or one word"))
+        return;
     NoteInHistory(" Restore %s", w2.c_str());
     const bool byToken = restoreByToken(w2, w3);
     if (!restoreByText(w2, w3) && !byToken)

@@ -30,11 +30,13 @@
 #include "core/paging.h"
 #include "core/prompts.h"
 #include "model/selections.h"
+#include "model/nomenclature.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "model/name_words.h"
 #include "core/words.h"
 #include "interpreter/cmd_fit.h"
+#include "interpreter/command_table.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/held_data.h"
 #include "restraints/shift_chains.h"
@@ -52,6 +54,10 @@
 namespace quillon {
 
 namespace {
+
+// True when the line ends by word `last` (see is word 1); else the first
+// word past it is refused, with the words the view takes.
+bool seeEndsAfter(int last, const char* takes) { return LineEndsAfter(last, "see", takes); }
 
 bool beginsWithDigit(const std::string& text) {
     return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
@@ -124,11 +130,23 @@ void showWellDefined() { showCoreRanges("well", "    Well defined  residues: %s 
 
 // The views chosen by a part of word 2; false when none is.
 bool showBySubstring(const std::string& w2) {
+    const bool nefOrStar = Contains(w2, "nef") || Contains(w2, "sta");
+    const bool known = Contains(w2, "dh") || Contains(w2, "am") || Contains(w2, "res") || nefOrStar ||
+                       ContainsAny(w2, {"core", "expa", "well", "daop", "dcew", "dwec", "cdew", "dcwe"});
+    if (!known) return false;
+    if (!(nefOrStar ? seeEndsAfter(4, "KINDS [SPECTRA]") : seeEndsAfter(2, "none after the view"))) return true;
+    // The spectra of the peaks: a number, or du for the duplicated peaks.
+    const std::string spectra = LineWord(Cmnd, 4);
+    if (nefOrStar && !IsAbsent(spectra) && !std::isdigit(static_cast<unsigned char>(spectra[0])) &&
+        !Contains(spectra, "du") && spectra != "*") {
+        RefuseWordOfNoKind("see nef", spectra, "a spectrum number, * or du");
+        return true;
+    }
     if (Contains(w2, "dh")) {
         showResiduesAgainstShifts();
     } else if (Contains(w2, "am") || Contains(w2, "res")) {
         showResidueTable();
-    } else if (Contains(w2, "nef") || Contains(w2, "sta")) {
+    } else if (nefOrStar) {
         SeeNefOrStar(w2, LineWord(Cmnd, 3), LineWord(Cmnd, 4));
     } else if (Contains(w2, "core")) {
         showCore();
@@ -216,10 +234,8 @@ void showChains() {
 }
 
 void showPdbKeywords(const std::string& w3) {
-    if (GetToken(w3) != TOKEN_KEYWORDS) {
-        std::printf(" Nothing to show ");
-        return;
-    }
+    if (GetToken(w3) != TOKEN_KEYWORDS) return RefuseWordOfNoKind("see pdb", w3, "keywords");
+    if (!seeEndsAfter(3, "pdb keywords")) return;
     std::printf("\n  Recognized PDB keywords: \n\t");
     for (int k = 1; k <= PDBrecords && k < static_cast<int>(PDBkeywords.size()); ++k) {
         std::printf(" %-7s ", PDBkeywords[k].c_str());
@@ -297,7 +313,18 @@ void showTagBlocks(const std::vector<Record>& list, int count, const char* title
 // The atom-name library: dihedral definitions, known distances, restraint
 // or atom names of a residue, or everything of the residue named.
 void showLibrary(const std::string& kind, const std::string& residue) {
-    switch (GetToken(kind)) {
+    const char* const takes = "atom, noes or nmr [RESIDUE], dihedral, distances, or a residue name";
+    const int token = GetToken(kind);
+    const bool ofResidue = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || token == TOKEN_NMR ||
+                           token == TOKEN_ATOM;
+    // A residue name, alone or after the kind, is one the library holds.
+    const std::string& named = ofResidue ? residue : kind;
+    const bool residueNamed = ofResidue || (token != TOKEN_DIHEDRAL && token != TOKEN_DISTANCES);
+    if (residueNamed && !named.empty() && named != "all" && named != "*" &&
+        !IsLibraryResidue(UpperCased(named).c_str()))
+        return RefuseWordOfNoKind("see library", named, takes);
+    if (!seeEndsAfter(ofResidue ? 4 : 3, takes)) return;
+    switch (token) {
         case TOKEN_DIHEDRAL: SeeDihedralLibraryData("all"); break;
         case TOKEN_DISTANCES: ShowKnownDistances(1); break;
         case TOKEN_NOES:
@@ -359,33 +386,54 @@ void listResidueRestraints(const std::vector<NoeRecord>& list, const std::string
     if (PrintNoeRes(list, stdout, residue.c_str(), other.c_str()) == 0) MarkCommandFailed();
 }
 
+// A residue of a restraint listing: a whole residue number or a name.
+bool isResidueWord(const std::string& word) {
+    return WholeNumberIn(word, kResidueNumbers) || (!word.empty() && std::isalpha(static_cast<unsigned char>(word[0])));
+}
+
+// The words of a listing of the restraints of a residue: R [ATOM] or R1 R2,
+// R a whole number or a residue name (a range such as 171-180 names none).
+bool residueListingWords(const std::string& residue) {
+    if (!residue.empty() && !isResidueWord(residue)) {
+        RefuseWordOfNoKind("see noes resi", residue, "a residue number or name, then an atom name or a residue");
+        return false;
+    }
+    return seeEndsAfter(5, "resi R [ATOM], or resi R1 R2");
+}
+
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
     if (StartsWith(w3, "ia")) {
-        if (nothingToList(!w4.empty(), true)) return;
+        if (!seeEndsAfter(4, "ia [FILE]") || nothingToList(!w4.empty(), true)) return;
         std::string name = w4;
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
         PrintNoeIATdata(NOE, out.get());
     } else if (StartsWith(w3, "shi")) {
-        listNoes(NOE, "shift", StartsWith(w4, "mis") ? "miss" : "");
+        if (!w4.empty() && !StartsWith(w4, "mis")) return RefuseWordOfNoKind("see noes shi", w4, "miss");
+        if (seeEndsAfter(4, "shi [miss]")) listNoes(NOE, "shift", w4.empty() ? "" : "miss");
     } else if (StartsWith(w3, "for")) {
-        listNoes(NOE, "format", "");
+        if (seeEndsAfter(3, "for alone")) listNoes(NOE, "format", "");
     } else if (isModeWord(w3)) {
-        if (!nothingToList(!w4.empty())) listNoes(NOE, w3, "", w4);
+        if (seeEndsAfter(4, "sum|ave|cen [FILE]") && !nothingToList(!w4.empty())) listNoes(NOE, w3, "", w4);
     } else if (StartsWith(w3, "amb")) {
         const std::string file = isModeWord(w4) ? w5 : w4;
-        if (!nothingToList(!file.empty())) listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", file);
+        if (seeEndsAfter(isModeWord(w4) ? 5 : 4, "ambi [sum|ave|cen] [FILE]") && !nothingToList(!file.empty()))
+            listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", file);
     } else if (Contains(w3, "resi")) {
-        listResidueRestraints(NOE, w4, w5.empty() ? "any" : w5);
+        if (residueListingWords(w4)) listResidueRestraints(NOE, w4, w5.empty() ? "any" : w5);
     } else if (isRemovalReason(w3)) {
-        PrintNoeRemoved(NOE, w3.c_str(), stdout);
+        if (seeEndsAfter(3, "a reason alone")) PrintNoeRemoved(NOE, w3.c_str(), stdout);
     } else if (StartsWith(w3, "rem")) {
-        PrintNoeRemoved(NOE, "*", stdout);
+        if (seeEndsAfter(3, "remo alone")) PrintNoeRemoved(NOE, "*", stdout);
     } else if (w3 == "nef") {
-        showTagBlocks(NOE, noecount, " ------------------ NOE: %5d   ambiguity: %d\n", "   %-45s \t [%s] \n");
+        if (seeEndsAfter(3, "nef alone"))
+            showTagBlocks(NOE, noecount, " ------------------ NOE: %5d   ambiguity: %d\n", "   %-45s \t [%s] \n");
     } else {
+        const bool toFile = Contains(w4, "fil");
+        if (!w4.empty() && !toFile) return RefuseWordOfNoKind("see noes", w4, "SELECTOR [file FILE]");
+        if (!seeEndsAfter(toFile ? 5 : 3, "SELECTOR [file FILE]")) return;
         OwnedFile out = OwnedFile::Screen();
-        if (Contains(w4, "fil")) {
+        if (toFile) {
             if (nothingToList(true)) return;
             out = OpenOutput(w5, OnExisting::Replace);
             if (!out) {
@@ -398,9 +446,12 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
 }
 
 void showDihedralRestraints(const std::string& w3) {
+    const bool records = StartsWith(w3, "rec");
+    if (w3 != "nef" && !records && w3 != "all") return RefuseWordOfNoKind("see aco", w3, "nef or rec");
+    if (!seeEndsAfter(3, "nef or rec")) return;
     if (w3 == "nef")
         showTagBlocks(ACO, acocount, " ------------------ ACO: %5d   ambiguity: %d\n", "    %-45s \t [%s] \n");
-    else if (StartsWith(w3, "rec"))
+    else if (records)
         PrintACORecords(stdout, w3.c_str());
     else
         SeeAco(stdout);
@@ -414,7 +465,15 @@ void showRdcAxes(const std::string& form) {
 }
 
 void showRdc(const std::string& w3, const std::string& w4) {
-    if (StartsWith(w3, "ax")) return showRdcAxes(w4);
+    const char* const takes = "remo, ia, val|vio [FILE] or axis [xpl|cya]";
+    const bool axes = StartsWith(w3, "ax"),
+               listing = StartsWith(w3, "vi") || StartsWith(w3, "ca") || StartsWith(w3, "va");
+    const bool alone = StartsWith(w3, "rem") || StartsWith(w3, "ia") || w3 == "all";
+    if (!axes && !listing && !alone) return RefuseWordOfNoKind("see rdc", w3, takes);
+    if (axes && !w4.empty() && !StartsWith(w4, "xpl") && !StartsWith(w4, "cya") && !StartsWith(w4, "cns"))
+        return RefuseWordOfNoKind("see rdc axis", w4, "xpl, cya or cns");
+    if (!seeEndsAfter(alone ? 3 : 4, takes)) return;
+    if (axes) return showRdcAxes(w4);
     if (!HaveRdcs()) return;
     if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
     else if (StartsWith(w3, "ia"))
@@ -448,6 +507,12 @@ void showObservableAtoms() {
 }
 
 void showExpected(const std::string& w3, const std::string& w4, const std::string& w5) {
+    if (Contains(w3, "resi")) {
+        if (!residueListingWords(w4)) return;
+    } else if (!seeEndsAfter(isModeWord(w3) ? 4 : 3, "as see noes: ia, resi, atom, shi, for, sum|ave|cen [FILE], "
+                                                     "remo or a SELECTOR")) {
+        return;
+    }
     if (!HaveExpectedNoes(0)) return;
     if (StartsWith(w3, "ia")) PrintNoeIATdata(ExpNOE, stdout);
     else if (Contains(w3, "resi"))
@@ -466,8 +531,10 @@ void showExpected(const std::string& w3, const std::string& w4, const std::strin
 
 // ---------------------------------------------------------- violations ---
 
-void showViolations(const std::string& w3, const std::string& w4, const std::string& w5) {
-    const ViolationWords words = ReadViolationWords(w3, w4, w5);
+void showViolations() {
+    const std::vector<std::string> line = LineWords(Cmnd);
+    const ViolationWords words = ReadViolationWords({line.begin() + 2, line.end()});
+    if (!seeEndsAfter(2 + static_cast<int>(words.taken), "[CUT] [noe|aco] [sum|ave|cen] [FILE]")) return;
     const std::string& kind = words.kind;
     const bool distances = ConsTrue && (kind == "noe" || kind == "cons" || kind.empty());
     const bool dihedrals = AcoTrue && (kind == "aco" || kind.empty());
@@ -513,11 +580,13 @@ void showViolations(const std::string& w3, const std::string& w4, const std::str
 // RMSD of every residue to a reference (the average unless a model is
 // named) once the models are superposed over their well-ordered backbone.
 void showRmsd(const std::string& w2, const std::string& w3) {
-    if (StartsWith(w3, "di")) ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
-    else if (StartsWith(w3, "table"))
-        RmsdTableOfLine(false);
-    else
+    if (StartsWith(w3, "di")) {
+        if (seeEndsAfter(3, "dih alone")) ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
+    } else if (StartsWith(w3, "table")) {
+        if (seeEndsAfter(4, "table [RANGES]")) RmsdTableOfLine(false);
+    } else if (seeEndsAfter(3, "dih, table [RANGES], average or a model number")) {
         RmsdByResidueAfterBestFit(IsAbsent(w3) || w3 == "all" ? "average" : w3, "");
+    }
 }
 
 // ---------------------------------------------------------- model views ---
@@ -590,13 +659,18 @@ bool namesModelView(const std::string& w2) {
 }
 
 void showModelViews(const std::string& w2, const std::string& w3) {
+    const bool list = StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go");
+    const bool alone = StartsWith(w2, "var") || StartsWith(w2, "a");
+    // A model view takes its number after "model", or is the number itself.
+    const bool modelWord = !IsAbsent(w2) && !beginsWithDigit(w2) && !alone && !list;
+    if (!seeEndsAfter(list || modelWord ? 3 : 2, "vars, all, good|bad LIST, a model number or model N")) return;
     if (StartsWith(w2, "var")) return showVars();
     if (StartsWith(w2, "a")) {
         if (HaveModels(kNoModelsWarning)) showModelsInMemory();
         return;
     }
     // The good and bad lists take their words themselves.
-    if (StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go")) {
+    if (list) {
         if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
         return;
     }
@@ -611,16 +685,11 @@ void showDonorsAcceptors() {
     if (HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) ShowDonorAcceptorTable();
 }
 
-void showByToken(int token, const std::string& w2, const std::string& w3, const std::string& w4,
-                 const std::string& w5) {
+// The most words (see as word 1) a view of one token takes, as a refusal
+// tells them; 0 for the views that judge their words themselves.
+// The views of one angle, or of every angle (dihedral), of every model.
+bool isAngleView(int token) {
     switch (token) {
-        case TOKEN_SHIFTS: showShifts(w3); break;
-        case TOKEN_COORDINATES:
-            if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
-            break;
-        case TOKEN_RANDOM: showRandomNumbers(LineWord(Cmnd, 3), w4); break;
-        case TOKEN_FRAME: showFrames(); break;
-        case TOKEN_RDC: showRdc(w3, w4); break;
         case TOKEN_DIHEDRAL:
         case TOKEN_PHI:
         case TOKEN_PSI:
@@ -629,9 +698,49 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case TOKEN_CHI2:
         case TOKEN_CHI3:
         case TOKEN_CHI4:
-        case TOKEN_CHI5:
-            if (HaveModels(kNoModelsWarning)) PrintDihedrals(token == TOKEN_DIHEDRAL ? "all" : w2.c_str(), stdout);
+        case TOKEN_CHI5: return true;
+        default: return false;
+    }
+}
+
+CommandWords wordsOfView(int token) {
+    if (isAngleView(token)) return {2, "none after the view"};
+    switch (token) {
+        case TOKEN_SHIFTS: return {3, "[FILTER]"};
+        case TOKEN_COORDINATES: return {3, "[MODEL]"};
+        case TOKEN_RANDOM: return {4, "N [SEED]"};
+        case TOKEN_FRAME:
+        case TOKEN_CONTACTS:
+        case TOKEN_CHAIN:
+        case TOKEN_DONOR:
+        case TOKEN_ACCEPTOR:
+        case TOKEN_RANGES: return {2, "none after the view"};
+        case TOKEN_ION:
+        case TOKEN_SALT: return {3, "[FILE]"};
+        case TOKEN_SEQUENCE: return {3, "[FORMAT]"};
+        default: return {0, ""};
+    }
+}
+
+void showByToken(int token, const std::string& w2, const std::string& w3, const std::string& w4,
+                 const std::string& w5) {
+    const CommandWords words = wordsOfView(token);
+    if (words.most > 0 && !seeEndsAfter(words.most, words.shown)) return;
+    const std::string model = LineWord(Cmnd, 3);
+    if (token == TOKEN_COORDINATES && !IsAbsent(model) && !WholeNumberIn(model, {"model number", 0, INT_MAX}))
+        return RefuseWordOfNoKind("see coordinates", model, "a model number");
+    if (isAngleView(token)) {
+        if (HaveModels(kNoModelsWarning)) PrintDihedrals(token == TOKEN_DIHEDRAL ? "all" : w2.c_str(), stdout);
+        return;
+    }
+    switch (token) {
+        case TOKEN_SHIFTS: showShifts(w3); break;
+        case TOKEN_COORDINATES:
+            if (HaveModels(kNoModelsWarning)) ShowModel(Cmnd);
             break;
+        case TOKEN_RANDOM: showRandomNumbers(LineWord(Cmnd, 3), w4); break;
+        case TOKEN_FRAME: showFrames(); break;
+        case TOKEN_RDC: showRdc(w3, w4); break;
         case TOKEN_CONTACTS: showContacts(w4); break;
         case TOKEN_PDB: showPdbKeywords(w3); break;
         case TOKEN_CHAIN:
@@ -647,7 +756,7 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
         case TOKEN_DONOR:
         case TOKEN_ACCEPTOR: showDonorsAcceptors(); break;
         case TOKEN_ACO: showDihedralRestraints(w3); break;
-        case TOKEN_VIOLATION: showViolations(IsAbsent(LineWord(Cmnd, 3)) ? "" : w3, w4, w5); break;
+        case TOKEN_VIOLATION: showViolations(); break;
         case TOKEN_EXPECT: showExpected(w3, w4, w5); break;
         case TOKEN_RANGES: showRanges(); break;
         default: showModelViews(w2, w3); break;
@@ -656,25 +765,19 @@ void showByToken(int token, const std::string& w2, const std::string& w3, const 
 
 }  // namespace
 
-ViolationWords ReadViolationWords(const std::string& w3, const std::string& w4, const std::string& w5) {
-    ViolationWords v{w3, w4, w5, ""};
-    if (isMethodWord(v.kind)) {
-        v.file = v.mode;
-        v.mode = v.kind;
-        v.kind.clear();
-    } else if (!violationKind(v.kind).empty()) {
-        v.kind = violationKind(v.kind);
-    } else if (!v.kind.empty()) {
-        if (beginsWithDigit(v.kind)) v.cutoff = v.kind;
-        else
-            v.file = v.kind;
-        v.kind.clear();
-        v.mode = "ave";
-    }
-    if (!isMethodWord(v.mode)) {
-        v.file = v.mode;
-        v.mode = "ave";
-    }
+ViolationWords ReadViolationWords(const std::vector<std::string>& words) {
+    ViolationWords v;
+    const auto next = [&]() -> const std::string& {
+        static const std::string none;
+        return v.taken < words.size() ? words[v.taken] : none;
+    };
+    // A word that begins as a number is the cut-off, which its range then
+    // judges: -5 names no file.
+    if (BeginsAsNumber(next())) v.cutoff = words[v.taken++];
+    if (!violationKind(next()).empty()) v.kind = violationKind(words[v.taken++]);
+    v.mode = "ave";
+    if (isMethodWord(next())) v.mode = words[v.taken++];
+    if (!next().empty()) v.file = words[v.taken++];
     return v;
 }
 

@@ -252,12 +252,13 @@ void markAtoms(int model, const std::string& atoms) {
     }
 }
 
-// Whether a residue range in force holds an atom of the models chosen.
-bool rangesHoldAtoms(const std::vector<int>& models) {
+// Whether a residue range in force holds an atom of the models chosen, one
+// that the atom words select when they are given.
+bool rangesHoldAtoms(const std::vector<int>& models, const char* atoms = nullptr) {
     for (int m : models) {
         const ModelRecord& model = MODELS[m];
         for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i)
-            if (InResidueRanges(model.PDB[i], m)) return true;
+            if (InResidueRanges(model.PDB[i], m) && (!atoms || SelectAtom(m, i, atoms))) return true;
     }
     return false;
 }
@@ -277,6 +278,10 @@ bool generalSelection(const SelectWords& w) {
         return refuse(kept);
     }
     const std::string atoms = w.atoms.empty() ? "*" : AddWhiteSpace(w.atoms.c_str());
+    if (!rangesHoldAtoms(models, atoms.c_str())) {
+        std::printf("  > SelectAtom: `%s' names no atom of those residues: the selection stays\n", w.atoms.c_str());
+        return refuse(kept);
+    }
     SelcAtoms = atoms;
     if (DEBUG > 1) std::printf(" -- ATOM SELECTION, Ranges %3d \n", ResRanges);
     SeleReset();
@@ -454,12 +459,34 @@ bool preset(const SelectWords& w, bool& done) {
     return false;
 }
 
+// The most words of each form of select (select is word 1), as a refusal
+// tells them.
+bool selectWordsEnd(const std::string& first) {
+    const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "select", takes); };
+    if (StartsWithNoCase(first, "alat")) return endsAfter(4, "alat [N] [ATOMS]");
+    if (StartsWithNoCase(first, "dom")) return endsAfter(3, "dom N");
+    if (StartsWithNoCase(first, "co") || StartsWithNoCase(first, "ex") || StartsWithNoCase(first, "we") ||
+        StartsWithNoCase(first, "de") || StartsWithNoCase(first, "ad") || GetToken(first) == TOKEN_RESET)
+        return endsAfter(2, "core, expanded, well, deleted, added or reset alone");
+    if (StartsWithNoCase(first, "da")) {
+        const std::string atoms = LineWord(Cmnd, 3);
+        if (!IsAbsent(atoms) && !ContainsAny(atoms, {"ba", "bb", "he"})) {
+            RefuseWordOfNoKind("select daop", atoms, "heavy or back");
+            return false;
+        }
+        return endsAfter(3, "daop [heavy|back]");
+    }
+    if (StartsWithNoCase(first, "Bf")) return endsAfter(3, "Bf VALUE");
+    return endsAfter(4, "MODELS [RESIDUES] [ATOMS]");
+}
+
 }  // namespace
 
 void SelectCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     if (!HaveModels(kNoModelsWarning)) return;
     const SelectWords w = selectWords();
+    if (!selectWordsEnd(w.models)) return;
     bool presetLine = false;
     preset(w, presetLine);
     if (!presetLine) generalSelection(w);

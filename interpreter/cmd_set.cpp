@@ -178,11 +178,20 @@ void setRdcMedium(const std::string& medium, const std::string& given) {
 
 // ---- settings known by their command word
 
+bool settingEnds(int last, const char* takes);
+bool isSwitchValue(const char* setting, const std::string& value);
+bool turnsOn(const std::string& value);
+
 bool setByToken(const std::string& word, const std::string& value) {
     switch (GetToken(word)) {
-        case TOKEN_DEBUG: SetDebugLevel(value); return true;
-        case TOKEN_GRID: WantGrid = saysYes(value) || StartsWithNoCase(value, "tr"); return true;
+        case TOKEN_DEBUG:
+            if (settingEnds(3, "N")) SetDebugLevel(value);
+            return true;
+        case TOKEN_GRID:
+            if (isSwitchValue("set grid", value)) WantGrid = saysYes(value) || StartsWithNoCase(value, "tr");
+            return true;
         case TOKEN_OFFSET:
+            if (!settingEnds(3, "[N]")) return true;
             if (value.empty()) {
                 if (!AskWholeNumber("Quillon> enter value for CyanaOffset (def. 200) ?_ : ", 200, kOffsets,
                                     CyanaOffset))
@@ -193,9 +202,15 @@ bool setByToken(const std::string& word, const std::string& value) {
             CyanaDimer = 1;
             std::printf("Quillon> applying CyanaOffset of %d \n", CyanaOffset);
             return true;
-        case TOKEN_TITLE: TitleExpl = saysYes(value); return true;
-        case TOKEN_FULL: FullInfo = saysYes(value); return true;
-        case TOKEN_VERBOSEYN: SwitchVerbose(!StartsWithNoCase(value, "of")); return true;
+        case TOKEN_TITLE:
+            if (isSwitchValue("set title", value)) TitleExpl = saysYes(value);
+            return true;
+        case TOKEN_FULL:
+            if (isSwitchValue("set full", value)) FullInfo = saysYes(value);
+            return true;
+        case TOKEN_VERBOSEYN:
+            if (isSwitchValue("set verbose", value)) SwitchVerbose(turnsOn(value));
+            return true;
         default: return false;
     }
 }
@@ -271,38 +286,57 @@ float askCutoff(const char* setting, const std::string& value, const NumberRange
     return AskNumber(prompt, current, range, answer) ? static_cast<float>(answer) : current;
 }
 
+// True when the set line ends by word `last` (set is word 1); else the
+// first word past it is refused.
+bool settingEnds(int last, const char* takes) { return LineEndsAfter(last, "set", takes); }
+
+// A switch takes on or off (yes, no, true, false), or no value where it
+// has a default; any other word is refused and changes nothing.
+bool isSwitchValue(const char* setting, const std::string& value) {
+    if (value.empty() || saysYes(value) || saysNo(value) || StartsWithNoCase(value, "tr") ||
+        StartsWithNoCase(value, "fa"))
+        return settingEnds(3, "on or off");
+    RefuseWordOfNoKind(setting, value, "on or off");
+    return false;
+}
+
+// A switch that a word alone turns on: off (no, false) turns it off.
+bool turnsOn(const std::string& value) { return !saysNo(value) && !StartsWithNoCase(value, "fa"); }
+
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {
     if (Contains(word, "gap")) {
-        settingAs("gap", v1, kGaps, gapw);
+        if (settingEnds(3, "N")) settingAs("gap", v1, kGaps, gapw);
     } else if (Contains(word, "nefs")) {
+        if (!isSwitchValue("set nefstyle", v1)) return;
         NEFstyle = 1;
         std::printf("Quillon> NEFstyle is on ");
-        if (Contains(v1, "off")) {
+        if (!turnsOn(v1)) {
             NEFstyle = 0;
             std::printf("Quillon> NEFstyle is off ");
         }
     } else if (Contains(word, "supra")) {
-        Supramol = Contains(v1, "off") ? 0 : 1;
+        if (isSwitchValue("set supra", v1)) Supramol = turnsOn(v1) ? 1 : 0;
     } else if (Contains(word, "exp")) {
-        expandCoreOfDomain(v1, v2, Option4);
+        if (settingEnds(5, "[SET] [DOMAIN|CUT|n] [CUT]")) expandCoreOfDomain(v1, v2, Option4);
     } else if (Contains(word, "dao")) {
-        markOrderedResidues(v1);
+        if (settingEnds(3, "[CUT]")) markOrderedResidues(v1);
     } else if (Contains(word, "core")) {
-        coreBFactors();
+        if (settingEnds(2, "none")) coreBFactors();
     } else if (Contains(word, "bf")) {
-        setBFactorsFromMarks(v1, v2);
+        if (settingEnds(4, "W1 W2")) setBFactorsFromMarks(v1, v2);
     } else if (Contains(word, "target") || Contains(word, "onto")) {
-        settingAs(word.c_str(), v1, kTargetModels, OntoModel);
+        if (settingEnds(3, "N")) settingAs(word.c_str(), v1, kTargetModels, OntoModel);
     } else if (StartsWithNoCase(word, "rdc") || StartsWithNoCase(word, "me")) {
-        setRdcMedium(v1, v2);
+        if (settingEnds(4, "MEDIUM FIRST-LAST")) setRdcMedium(v1, v2);
     } else if (StartsWithNoCase(word, "dis")) {
-        setSwitch(WriteSSinfo, v1);
+        if (isSwitchValue("set disulfide", v1)) setSwitch(WriteSSinfo, v1);
     } else if (StartsWithNoCase(word, "di")) {
+        if (!isSwitchValue("set dimer", v1)) return;
         const bool dimer = StartsWithNoCase(v1, "tr") || StartsWithNoCase(v1, "on");
         CyanaDimer = Xmer = dimer ? 1 : 0;
         IsMonomer = dimer ? 0 : 1;
     } else if (StartsWithNoCase(word, "nme")) {
-        settingAs("nmedia", v1, kMediaCounts, Nmedia);
+        if (settingEnds(3, "N")) settingAs("nmedia", v1, kMediaCounts, Nmedia);
     } else if (!setByToken(word, v1)) {
         applyModelSetting(word, v1);
     }
@@ -312,35 +346,44 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
 void applyModelSetting(const std::string& word, const std::string& v1) {
     if (StartsWithNoCase(word, "occ")) {
         float occ = 1.0f;
+        if (!settingEnds(3, "VALUE or defa")) return;
         if (!StartsWithNoCase(v1, "def") && !settingAs("occupancy", v1, kColumnValues, occ)) return;
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
     } else if (StartsWithNoCase(word, "tem")) {
         float b = 0.0f;
+        if (!settingEnds(3, "VALUE or defa")) return;
         if (!StartsWithNoCase(v1, "def") && !settingAs("temp", v1, kColumnValues, b)) return;
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
     } else if (StartsWithNoCase(word, "ssi")) {
-        setSwitch(WriteSSinfo, v1);
+        if (isSwitchValue("set ssinfo", v1)) setSwitch(WriteSSinfo, v1);
     } else if (StartsWithNoCase(word, "seq")) {
-        setSwitch(WriteSequence, v1);
+        if (isSwitchValue("set sequence", v1)) setSwitch(WriteSequence, v1);
     } else if (StartsWithNoCase(word, "Head")) {
+        if (!v1.empty() && !saysNo(v1) && !saysYes(v1) && !StartsWithNoCase(v1, "model"))
+            return RefuseWordOfNoKind("set header", v1, "no, model or yes");
+        if (!settingEnds(3, "no, model or yes")) return;
         if (saysNo(v1)) WriteHeader = WriteModelHeader = 0;
         else if (StartsWithNoCase(v1, "model"))
             WriteModelHeader = 1;
         else
             WriteHeader = 1;
     } else if (StartsWithNoCase(word, "CutU") || StartsWithNoCase(word, "Cut_U")) {
-        settingAs("cutupl", v1, kDistanceCutoffs, CutUpl);
+        if (settingEnds(3, "CUT")) settingAs("cutupl", v1, kDistanceCutoffs, CutUpl);
     } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
-        settingAs("cutaco", v1, kAngleCutoffs, CutAco);
+        if (settingEnds(3, "CUT")) settingAs("cutaco", v1, kAngleCutoffs, CutAco);
     } else if (StartsWithNoCase(word, "pr")) {
-        for (int m : EveryModelSlot()) SetAtomProperties(m);
+        if (settingEnds(2, "none"))
+            for (int m : EveryModelSlot()) SetAtomProperties(m);
     } else if (StartsWithNoCase(word, "vd")) {
-        settingAs("vdw", v1, kVdwDistances, vdw);
+        if (settingEnds(3, "R")) settingAs("vdw", v1, kVdwDistances, vdw);
     } else if (StartsWithNoCase(word, "en")) {
-        ENERGY_CUTOFF = askCutoff("energy", v1, kEnergyCutoffs, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
+        if (settingEnds(3, "[CUT]"))
+            ENERGY_CUTOFF = askCutoff("energy", v1, kEnergyCutoffs, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
     } else if (StartsWithNoCase(word, "rm")) {
-        RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, kRmsdCutoffs, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
+        if (settingEnds(3, "[CUT]"))
+            RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, kRmsdCutoffs, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
     } else if (StartsWithNoCase(word, "seg")) {
+        if (!settingEnds(3, "ABCD")) return;
         const std::string segid = v1.substr(0, 4);
         forEveryAtom([&](PDBRecord& a) { a.segId = segid; });
     } else {

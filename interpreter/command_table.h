@@ -14,10 +14,21 @@ namespace quillon {
 
 using CommandHandler = void (*)(int token);
 
+// The words a command takes after its own: at most `most` (kFormsCheck:
+// its forms take different numbers of words, and the handler refuses a
+// word past its form's), as `shown` tells them in a refusal. A word past
+// the most is refused before the handler runs.
+inline constexpr int kFormsCheck = -1;
+struct CommandWords {
+    int most;
+    const char* shown;
+};
+
 struct CommandEntry {
     int token;
     CommandHandler handler;
     const char* topic;  // help topic, also the command's name in messages
+    CommandWords words;
 };
 
 // The entry of a command token; null when the token is no command.

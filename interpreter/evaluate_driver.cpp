@@ -336,6 +336,41 @@ void backbone(Item item, const std::string& models, std::FILE* out) {
     any_dihedral(models.c_str(), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], out);
 }
 
+// The words of each item (evaluate is word 1): a word past them is refused
+// before anything is asked or measured, and so is a part of a residue's
+// set that is none of dis, ang, dih or pla.
+bool itemWordsEnd(Item item, const std::string& line, bool lower) {
+    const auto endsAfter = [&line](int last, const char* takes) {
+        return WordsEndAfter(LineWords(line), last, "evaluate", takes);
+    };
+    switch (item) {
+        case Item::Dihedral: return endsAfter(11, "dihedral MODEL R1 A1 R2 A2 R3 A3 R4 A4");
+        case Item::Angle: return endsAfter(9, "angle MODEL R1 A1 R2 A2 R3 A3");
+        case Item::Distance:
+            if (lower) {
+                const std::string backbone = LineWord(line, 5);
+                if (!IsAbsent(backbone) && !StartsWithNoCase(backbone, "ba")) {
+                    RefuseWordOfNoKind("evaluate distance lower", backbone, "backbone, or nothing");
+                    return false;
+                }
+                return endsAfter(5, "distance lower CUT [backbone]");
+            }
+            return endsAfter(StartsWithNoCase(LineWord(line, 8), "lo") ? 9 : 7,
+                             "distance MODEL R1 A1 R2 A2 [lower CUT]");
+        case Item::Residue: {
+            const std::string part = LineWord(line, 4);
+            if (!IsAbsent(part) && !StartsWithAnyNoCase(part, {"dis", "bon", "ang", "dih", "pla"})) {
+                RefuseWordOfNoKind("evaluate residue", part, "dis, ang, dih or pla");
+                return false;
+            }
+            return endsAfter(4, "residue N|NAME [dis|ang|dih|pla]");
+        }
+        case Item::Library:
+        case Item::Calibration: return endsAfter(2, "none after the item");
+        default: return endsAfter(3, "phi|psi|omega [MODEL]");
+    }
+}
+
 }  // namespace
 
 int DriverEvaluate(const std::string& line) {
@@ -349,9 +384,10 @@ int DriverEvaluate(const std::string& line) {
         MarkCommandFailed();
         return 0;
     }
+    const bool lower = item == Item::Distance && StartsWithNoCase(LineWord(line, 3), "lo");
+    if (!itemWordsEnd(item, line, lower)) return 0;
     std::vector<std::string> words;
     bool asked = false;
-    const bool lower = item == Item::Distance && StartsWithNoCase(LineWord(line, 3), "lo");
     float limit = kNoDistanceLimit;
     if (item == Item::Dihedral && !atomWords(line, 3, 9, words, asked)) return 0;
     if (item == Item::Angle && !atomWords(line, 3, 7, words, asked)) return 0;

@@ -109,6 +109,12 @@ void runGuarded(const CommandEntry& entry, int token) {
     }
 }
 
+// A word past the most the command takes is refused before it runs.
+bool wordPastTheMost(const CommandEntry& entry) {
+    if (entry.words.most == kFormsCheck) return false;
+    return !LineEndsAfter(entry.words.most + 1, entry.topic, entry.words.shown);
+}
+
 void dispatchOneLine() {
     ++count_history;
     StartCommand();
@@ -128,6 +134,7 @@ void dispatchOneLine() {
     // no command.
     const CommandEntry* entry = FindCommand(token);
     if (entry && CommandWordToken(Cmnd) == token) {
+        if (wordPastTheMost(*entry)) return;
         CommandBegins();
         runGuarded(*entry, token);
         CommandEnds();

@@ -41,11 +41,6 @@ void ReadOptions() {
     for (size_t k = 0; k < 5; ++k) *options[k] = k + 1 < words.size() ? words[k + 1] : kAbsentWord;
 }
 
-void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds) {
-    std::printf("  > %s: `%s' is not understood; the words it takes: %s\n", command, word.c_str(), kinds);
-    MarkCommandFailed();
-}
-
 bool WordNamesAFile(const std::string& word) { return word.find_first_of("./") != std::string::npos; }
 
 void NoteInHistory(const char* fmt, ...) {

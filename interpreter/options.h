@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/prompts.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -21,11 +22,6 @@ void ReadOptions();
 // Whether a word of the line names a file (it holds a '.' or a '/') rather
 // than being a form word that merely begins or reads like one.
 bool WordNamesAFile(const std::string& word);
-
-// Says that the word is none of the kinds the command offers ("  > rdc:
-// `foo' is not understood; the words it takes: to, renumber or restore")
-// and marks the command failed.
-void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds);
 
 // ReplaceHistoryLine with a printf format.
 void NoteInHistory(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

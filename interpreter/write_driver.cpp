@@ -22,6 +22,7 @@
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
 #include "restraints/program_forms.h"
@@ -105,11 +106,23 @@ void askCutoffs(const std::string& word3) {
 
 // ---------------------------------------------------------- line words ---
 
-// Word 4 of a coordinate write is the atom subset when it begins like one;
-// a word that names a file is the file name, so that "back.pdb 2" writes
-// model 2 into back.pdb.
+// Word 4 of a coordinate write is the atom subset when it begins like one,
+// with the file and the model after it; a word that names a file is the
+// file name, so that "back.pdb 2" writes model 2 into back.pdb.
 bool isSubsetWord(const std::string& word) {
     return StartsWithAnyNoCase(word, {"all", "bac", "hea", "sel", "ave"}) && !WordNamesAFile(word);
+}
+
+// The words of the line after those takeWords took: the most a write of
+// the object takes (write is word 1), as a refusal tells them.
+bool lineWordsEnd(const WriteRequest& w) {
+    const std::vector<std::string> words = LineWords(w.line);
+    if (StartsWithNoCase(w.object, "coo"))
+        return WordsEndAfter(words, isSubsetWord(LineWord(w.line, 4)) ? 6 : 5, "write",
+                             "coordinates FORMAT [ATOMS] FILE [MODEL]");
+    if (!StartsWithAnyNoCase(w.object, {"aco", "exp", "con", "san", "rdc", "noe", "shi", "upl", "lol"}))
+        return WordsEndAfter(words, 2, "write", "the kind alone: the rest is asked");
+    return WordsEndAfter(words, 4, "write", "KIND FORMAT FILE");
 }
 
 void takeWords(WriteRequest& w) {
@@ -122,6 +135,7 @@ void takeWords(WriteRequest& w) {
         w.subsetFromLine = true;
         if (isSubsetWord(w.subset)) {
             w.file = LineWord(line, 5);
+            w.model = LineWord(line, 6);
         } else {
             // A file name in the subset's place: every atom, and the model after it.
             w.subset = "all";
@@ -788,14 +802,17 @@ void writing(const std::string& line) {
     w.line = line;
     const std::string word2 = LineWord(line, 2);
     if (isExclusion(word2)) {
-        askCutoffs(LineWord(line, 3));
+        const std::string word3 = LineWord(line, 3);
+        if (!StartsWithAnyNoCase(word3, {"rm", "en", "a"}))
+            return RefuseWordOfNoKind("write exclude", word3, "rmsd, energy or all");
+        if (WordsEndAfter(LineWords(line), 3, "write", "exclude rmsd|energy|all")) askCutoffs(word3);
         return;
     }
     RMSD_MODEL_CUTOFF = ENERGY_CUTOFF = 9999.0f;
     takeWords(w);
     flagall = 0;
     outputOpened = false;
-    if (!lineObjectRefused(w) && askFile(w.file) && askObject(w)) writeOfObject(w.object)(w);
+    if (!lineObjectRefused(w) && lineWordsEnd(w) && askFile(w.file) && askObject(w)) writeOfObject(w.object)(w);
     if (!outputOpened) MarkCommandFailed();
 }
 

@@ -1,5 +1,7 @@
 #include "restraints/restraint_switch.h"
 
+#include "core/failure.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <strings.h>
@@ -215,7 +217,10 @@ void NoeTo(std::vector<NoeRecord>& list, const char* word) {
             renumberedNoes(list);
             break;
         }
-        case Target::Unknown: std::fprintf(stderr, "\n  *WARN* NoeTo(): noe to '%s' makes no sense \n", word); break;
+        case Target::Unknown:
+            std::fprintf(stderr, "\n  *WARN* NoeTo(): noe to '%s' makes no sense \n", word);
+            MarkCommandFailed();
+            return;
     }
     BuildNEFnoerecords(list, 1);
     if (total_models >= 1)
@@ -255,7 +260,10 @@ void RdcTo(const char* word) {
             });
             break;
         }
-        case Target::Unknown: std::fprintf(stderr, "\n  *WARN* RdcTo(): rdc to '%s' makes no sense \n", word); break;
+        case Target::Unknown:
+            std::fprintf(stderr, "\n  *WARN* RdcTo(): rdc to '%s' makes no sense \n", word);
+            MarkCommandFailed();
+            return;
     }
     if (total_models >= 1) forEveryRdc([](RdcRecord& r) { iatRdc(r, 1); });
 }
@@ -276,7 +284,10 @@ void AcoTo(const char* word) {
             });
             break;
         }
-        default: std::printf(" *WARN* AcoTo():  aco to %s makes no sense \n", word); break;
+        default:
+            std::printf(" *WARN* AcoTo():  aco to %s makes no sense \n", word);
+            MarkCommandFailed();
+            break;
     }
 }
 

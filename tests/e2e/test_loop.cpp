@@ -98,7 +98,7 @@ TEST(CommandLoop, EndingRemovesTheScratchFilesOfThisRunOnly) {
     for (const char* name : scratch) o.texts[name] = "x\n";
     for (const char* name : reports) o.texts[name] = "x\n";
 
-    for (const char* script : {"quit\n", "EXIT\n", "exi now\n", ""}) {
+    for (const char* script : {"quit\n", "EXIT\n", "exi\n", ""}) {
         RunResult r = runScript(script, o);
         EXPECT_EQ(r.status, 0) << script;
         EXPECT_NE(r.out.find(kEnd), std::string::npos) << script;

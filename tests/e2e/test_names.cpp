@@ -264,8 +264,11 @@ TEST(SplitCommand, AxesOfTheModelsThatHoldThem) {
 }
 
 TEST(HomologyCommands, WordsDefaultsAndChecks) {
+    // A template that cannot be read ends the command before the alignment.
     RunResult none = RunQuillon("homa nosuch.pdb x.aln\n");
-    EXPECT_TRUE(has(none, "  > Tarvik/HOMA: First you MUST read a model with coordinates\n")) << none.out;
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("can't open file nosuch.pdb"), std::string::npos) << none.err;
+    EXPECT_FALSE(has(none, "Tarvik/HOMA: Name of alignment file")) << none.out;
     RunResult r = run(
         "read pdb 6qf8_2models.pdb\nhoma 6qf8_2models.pdb x.aln\nhoma 6qf8_2models.pdb x.aln 100 9.5 7\nget\n"
         "rotamer 99\n",

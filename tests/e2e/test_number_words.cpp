@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/command_table.h"
 #include "support/e2e.h"
 
 using namespace quillon_test;
@@ -253,7 +254,53 @@ const RefusedWord kRefusedWords[] = {
     {&kModels, "write rmsd 2.5 r.txt", "`2.5' names no model: models 1 to 2 are held"},
     {&kModels, "class rmsd", "no model holds an RMSD: rmsd or represent measures them; the models keep their order"},
     {&kModels, "class", "no model holds an energy: the files read gave none; the models keep their order"},
+    // words a command does not offer
+    {&kModels, "fix stereo foo", "  > fix stereo: `foo' is not understood; the words it takes: beta, gamma, delta,"},
+    {&kRestraints, "see aco foo", "  > see aco: `foo' is not understood; the words it takes: nef or rec\n"},
+    {&kModels, "see phi 1e308", "  > see: `1e308' is not understood; the words it takes: none after the view\n"},
+    {&kRestraints, "noes summary A*",
+     "  > noes: `A*' is not understood; the words it takes: none after the sub-command"},
+    {&kModels, "see library foo", "  > see library: `foo' is not understood; the words it takes: atom, noes or nmr"},
+    {&kModels, "see library atom foo", "  > see library: `foo' is not understood"},
+    {&kRestraints, "see noes resi 171-180", "  > see noes resi: `171-180' is not understood"},
+    {&kRestraints, "see violation -5", "  > VIOLATIONS: `-5' is no cut-off in A from 0 to 100: nothing done\n"},
+    {&kRestraints, "see violation noe v.txt extra", "  > see: `extra' is not understood"},
+    {&kModels, "write rmsd foo r.txt",
+     "  > write rmsd: `foo' is not understood; the words it takes: [average|N] [FILE]"},
+    {&kModels, "delete bad foo", "  > DELETE_MDL: `foo' is none of rama, chiral, det, energy or rmsd: nothing deleted"},
+    {&kRestraints, "noes clear foo", "  > clear: `foo' is not understood; the words it takes: dup, mean or all\n"},
+    {&kRestraints, "restore noes foo", "  > restore noes: `foo' is not understood"},
+    {&kModels, "set title foo", "  > set title: `foo' is not understood; the words it takes: on or off\n"},
+    {&kModels, "set header foo", "  > set header: `foo' is not understood; the words it takes: no, model or yes\n"},
+    {&kModels, "select 1 * XYZ", "  > SelectAtom: `XYZ' names no atom of those residues: the selection stays\n"},
+    {&kModels, "evaluate residue 2 foo", "  > evaluate residue: `foo' is not understood; the words it takes: dis,"},
+    {&kModels, "evaluate distance lower 3.0 foo", "  > evaluate distance lower: `foo' is not understood"},
+    {&kModels, "read xyz", "  > READER: *Read Option* `xyz' *NOT* available \n"},
+    {&kModels, "contacts foo", "\nQuillon> *Error* -> `foo' is *not* valid"},
+    {&kModels, "rmsd dihedrals foo", "  > RMSD_dih: `foo' is neither backbone nor all\n"},
+    {&kModels, "write coordinates pdb all c.pdb 1 foo", "  > write: `foo' is not understood"},
+    {&kModels, "write Residue r.txt", "  > write: `r.txt' is not understood; the words it takes: the kind alone"},
+    {&kModels, "see coordinates foo", "  > see coordinates: `foo' is not understood; the words it takes: a model"},
 };
+
+// A word past the most a command takes is refused before the command runs,
+// for every command of the table whose words are counted there.
+TEST(CommandTable, AWordPastTheMostACommandTakesIsRefused) {
+    std::string script = kModels.script;
+    std::vector<std::string> lines;
+    for (const quillon::CommandEntry* e = quillon::CommandTableBegin(); e != quillon::CommandTableEnd(); ++e) {
+        if (e->words.most == quillon::kFormsCheck) continue;
+        std::string line = e->topic;
+        for (int k = 0; k < e->words.most; ++k) line += " w" + std::to_string(k);
+        lines.push_back(line + " extra");
+        script += lines.back() + "\n";
+    }
+    const RunResult r = run(script, kModels.files);
+    EXPECT_EQ(CountOf(r.out, "' is not understood; the words it takes: "), static_cast<int>(lines.size())) << r.out;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(has(r, "  > " + line.substr(0, line.find(' ')) + ": `extra' is not understood")) << line;
+    EXPECT_TRUE(has(r, std::to_string(lines.size()) + " commands failed")) << r.out;
+}
 
 class RefusedWords : public ::testing::TestWithParam<RefusedWord> {};
 

@@ -56,7 +56,7 @@ TEST(SeeCommand, PdbKeywordsFivePerLine) {
     const int keywords = std::atoi(r.out.c_str() + loaded + 13);
     ASSERT_GT(keywords, 5);
     EXPECT_EQ(CountOf(r.out, "\n\t"), 1 + keywords / 5);
-    EXPECT_TRUE(has(r, " Nothing to show "));
+    EXPECT_TRUE(has(r, "  > see pdb: `foo' is not understood; the words it takes: keywords\n"));
 }
 
 TEST(SeeCommand, ChainTablesOfEveryModel) {

@@ -162,10 +162,13 @@ TEST(WriteCommand, RasMolLayoutLettersEachModelAndLeavesTheChainsAsRead) {
 
 TEST(WriteCommand, SubsetsOfAtoms) {
     RunResult r = run(std::string("read pdb ") + kPdb +
-                          "\nwrite coordinates pdb backbone bb.pdb\nwrite coordinates pdb heavy heavy.pdb\n",
+                          "\nwrite coordinates pdb backbone bb.pdb\nwrite coordinates pdb heavy heavy.pdb\n"
+                          "write coordinates pdb backbone two.pdb 2\n",
                       {kPdb});
     // 1L2Y: 20 residues, 154 heavy atoms per model; backbone N, CA, C.
     EXPECT_EQ(CountOf(r.file("bb.pdb"), "\nATOM  "), 3 * 3 * 20);
+    // The model after the file is the one written (before, every model).
+    EXPECT_EQ(CountOf(r.file("two.pdb"), "ATOM  "), 3 * 20);
     EXPECT_EQ(CountOf(r.file("heavy.pdb"), "\nATOM  "), 3 * 154);
     EXPECT_EQ(CountOf(r.file("heavy.pdb"), "           H \n"), 0);
 }

@@ -90,11 +90,15 @@ def check_taken(binary, lib, work):
 
 
 def check_nothing_measured(binary, lib, work):
-    """A gyration of no selected atom measures nothing and fails; the range
-    question of see rmsd table offers every residue held, which an empty
-    answer takes (before: an example the answer was refused for)."""
-    out = run_batch(binary, lib, work, SETUP + "select * * XYZ\nevaluate gyration\nquit\n", status=1)
-    assert "  > MENU: no model holds a selected atom: nothing measured" in out, out[-2000:]
+    """An atom word that names no atom selects nothing: it is refused and the
+    selection stays; a gyration without a selection measures nothing and
+    fails; the range question of see rmsd table offers every residue held,
+    which an empty answer takes (before: an example the answer was refused
+    for)."""
+    out = run_batch(binary, lib, work, SETUP + "select * * XYZ\nquit\n", status=1)
+    assert "  > SelectAtom: `XYZ' names no atom of those residues: the selection stays" in out, out[-2000:]
+    out = run_batch(binary, lib, work, SETUP + "select reset\nevaluate gyration\nquit\n", status=1)
+    assert "  > MENU: *No* selction, make a selection first" in out, out[-2000:]
     out = run_batch(binary, lib, work, SETUP + "see rmsd table\n\nquit\n")
     assert "  > Ranges [A171-189] :_? " in out and "(up diagonal--backbone" in out, out[-2000:]
 
