@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -453,10 +454,13 @@ bool ResidueSpan(char chain, int& first, int& last) {
 
 ChainsNumberedAlike ChainsSharingNumbers(const ModelRecord& m) {
     ChainsNumberedAlike alike;
-    std::unordered_map<int, int> firstOfNumber;  // residue number -> the first residue of that number
+    // A residue's name less its chain, number and insertion code (24, 24A),
+    // to the first residue of that name.
+    std::unordered_map<int64_t, int> firstOfName;
     for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
         const DihedralRecord& res = m.DIH[r];
-        const int first = firstOfNumber.emplace(res.resNum, r).first->second;
+        const int64_t name = static_cast<int64_t>(res.resNum) * 256 + static_cast<unsigned char>(res.insertion);
+        const int first = firstOfName.emplace(name, r).first->second;
         const DihedralRecord& other = m.DIH[first];
         if (other.chainNumber == res.chainNumber) continue;
         if (alike.shared == 0) {

@@ -85,10 +85,11 @@ std::vector<int> ResiduesOfChain(const ModelRecord& m, int k);
 // among the residues held; false when none is of that chain.
 bool ResidueSpan(char chain, int& first, int& last);
 
-// Two chains of a model that hold residues under the same numbers (a
-// homodimer's A 1-69 and B 1-69): the residue of each chain that comes
-// first, how many numbers they share and the lowest and highest of them.
-// `shared` is 0 when every residue number is of one chain only.
+// Two chains of a model that hold residues under the same numbers and
+// insertion codes (a homodimer's A 1-69 and B 1-69): the residue of each
+// chain that comes first, how many such residues they share and the lowest
+// and highest of their numbers. `shared` is 0 when every residue number and
+// code is of one chain only.
 struct ChainsNumberedAlike {
     int first = 0, second = 0;  // residue order indices, one in each chain
     int shared = 0, lowest = 0, highest = 0;

@@ -233,6 +233,35 @@ std::vector<int> residueNumbers(int slot) {
 
 }  // namespace
 
+// Chains that number residues alike, which one identifier would make one
+// chain: a residue of one number and insertion code in two chains counts.
+TEST_F(Residues, ChainsSharingNumbersAndInsertionCodes) {
+    const auto ca = [](const char* chain, int number, char insertion = ' ') {
+        AtomLine a{"ATOM", " CA  ", "ALA", chain, number};
+        a.insertion = insertion;
+        return a;
+    };
+    const struct Case {
+        std::vector<AtomLine> atoms;
+        int shared, lowest, highest;
+    } cases[] = {
+        {{ca("A", 5), ca("A", 6), ca("B", 5), ca("B", 6), ca("B", 7)}, 2, 5, 6},
+        {{ca("A", 5), ca("A", 6), ca("B", 105), ca("B", 106)}, 0, 0, 0},              // numbered apart
+        {{ca("A", 24), ca("B", 24, 'A'), ca("B", 25)}, 0, 0, 0},                      // 24 and 24A
+        {{ca("A", 24, 'A'), ca("A", 30), ca("B", 24, 'A'), ca("C", 30)}, 1, 24, 24},  // the first pair said
+    };
+    for (const Case& c : cases) {
+        BuildModel(1, c.atoms);
+        const ChainsNumberedAlike alike = ChainsSharingNumbers(MODELS[1]);
+        EXPECT_EQ(alike.shared, c.shared);
+        if (c.shared == 0) continue;
+        EXPECT_EQ(alike.lowest, c.lowest);
+        EXPECT_EQ(alike.highest, c.highest);
+        EXPECT_STREQ(MODELS[1].DIH[alike.first].chain.c_str(), "A");
+        EXPECT_STREQ(MODELS[1].DIH[alike.second].chain.c_str(), "B");
+    }
+}
+
 TEST_F(Residues, RenumberingATwoChainModelAndRestoringIt) {
     buildTwoChainModel(1);
     buildTwoChainModel(2);

@@ -21,6 +21,7 @@ struct AtomLine {
     std::string chain;
     int resNum;
     float x = 0, y = 0, z = 0;
+    char insertion = ' ';  // the residue's insertion code, a blank for none
 };
 
 // Fills model slot `slot` from the atom lines through the readers' model
@@ -45,6 +46,7 @@ inline void BuildModel(int slot, const std::vector<AtomLine>& atoms) {
         a.resName = in.res;
         a.chain = in.chain;
         a.resNum = a.resNumRead = in.resNum;
+        a.insertion = in.insertion;
         SetAtomCoordinates(a, in.x, in.y, in.z);
         builder.placeAtom();
         builder.keepAtom();
