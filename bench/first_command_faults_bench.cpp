@@ -13,7 +13,8 @@
 // faults and processor time of the command's first and second run after the
 // read, once with the C library's defaults and once as the program sets it
 // up at start, each in a fresh process N times (1 by default; medians with
-// the lowest and highest). Without a file the 20 models of 6QF8 of the test
+// the lowest and highest; the ratio of the first run's time to the repeat's
+// taken in each run). Without a file the 20 models of 6QF8 of the test
 // data are repeated; with --read the lines given are the read instead
 // (`--read "read cif 2l9r.cif" --read "read nef 2l9r.nef" "see violation"`).
 #include <sys/resource.h>
@@ -105,7 +106,7 @@ std::string spread(std::vector<double> values, const char* form) {
 // Runs `inProcess` `rounds` times, each in a child of its own, so that each
 // run starts from a fresh C library.
 void inChildren(const Reads& reads, const std::string& command, bool keepFreedMemory, const char* setting, int rounds) {
-    std::vector<double> faults[2], milliseconds[2], peaks;
+    std::vector<double> faults[2], milliseconds[2], ratios, peaks;
     for (int round = 0; round < rounds; ++round) {
         std::fflush(stdout);
         int pipeEnds[2];
@@ -131,16 +132,18 @@ void inChildren(const Reads& reads, const std::string& command, bool keepFreedMe
             faults[k].push_back(static_cast<double>(f[k]));
             milliseconds[k].push_back(ms[k]);
         }
+        if (ms[1] > 0) ratios.push_back(ms[0] / ms[1]);
         peaks.push_back(peak);
     }
     if (peaks.empty()) {
         std::printf("in process, %s: did not run\n", setting);
         return;
     }
-    std::printf("in process, %-26s: first %s faults, %s ms; repeat %s faults, %s ms; peak %s MB (%zu runs)\n", setting,
-                spread(faults[0], "%.0f").c_str(), spread(milliseconds[0], "%.2f").c_str(),
+    std::printf("in process, %-26s: first %s faults, %s ms; repeat %s faults, %s ms; first/repeat %s; peak %s MB "
+                "(%zu runs)\n",
+                setting, spread(faults[0], "%.0f").c_str(), spread(milliseconds[0], "%.2f").c_str(),
                 spread(faults[1], "%.0f").c_str(), spread(milliseconds[1], "%.2f").c_str(),
-                spread(peaks, "%.0f").c_str(), peaks.size());
+                ratios.empty() ? "n/a" : spread(ratios, "%.2f").c_str(), spread(peaks, "%.0f").c_str(), peaks.size());
 }
 
 // The minor faults of `quillon -s` reading `script`; -1 when it failed.
