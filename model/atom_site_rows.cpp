@@ -103,14 +103,19 @@ std::string AtomSiteRows::valueOf(size_t i, size_t column, std::string_view kept
         case SiteValue::Y:
         case SiteValue::Z: {
             const int axis = AxisOf(table_->roles[column]);
-            const int decimals = decimals_.empty() ? table_->decimals[axis] : decimals_[3 * i + axis];
             char text[48];
-            std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(atom.xyzRead[axis]));
+            std::snprintf(text, sizeof text, "%.*f", decimalsOf(i, axis), static_cast<double>(atom.xyzRead[axis]));
             return text;
         }
         case SiteValue::Kept: break;
     }
     return ".";
+}
+
+int AtomSiteRows::decimalsOf(size_t i, int axis) const {
+    const uint32_t key = static_cast<uint32_t>(3 * i + static_cast<size_t>(axis));
+    const auto other = std::lower_bound(otherDecimals_.begin(), otherDecimals_.end(), key * 8);
+    return other != otherDecimals_.end() && *other / 8 == key ? static_cast<int>(*other % 8) : table_->decimals[axis];
 }
 
 CifDesc AtomSiteRows::row(size_t i, const PDBRecord& atom) const {
@@ -211,13 +216,10 @@ void AtomSiteRowsBuilder::addRow(const std::vector<std::string_view>& values, co
     }
     const size_t row = t.ends.size();
     t.ends.push_back(static_cast<uint32_t>(t.packed.size()));
-    // The rows before the first of other decimals hold the table's.
-    std::vector<uint8_t>& held = rows_.decimals_;
-    const bool own = !std::equal(decimals, decimals + 3, t.decimals, [](uint8_t a, int b) { return a == b; });
-    if (held.empty() && !own) return;
-    for (size_t r = held.size() / 3; r < row; ++r)
-        for (int axis = 0; axis < 3; ++axis) held.push_back(static_cast<uint8_t>(t.decimals[axis]));
-    held.insert(held.end(), decimals, decimals + 3);
+    for (int axis = 0; axis < 3; ++axis)
+        if (decimals[axis] != t.decimals[axis])
+            rows_.otherDecimals_.push_back(static_cast<uint32_t>(3 * row + static_cast<size_t>(axis)) * 8 +
+                                           decimals[axis]);
 }
 
 AtomSiteRows AtomSiteRowsBuilder::endModel(const AtomSiteRows& previous) {

@@ -46,9 +46,10 @@ private:
     std::shared_ptr<const AtomSiteTable> table_;
     std::string modelNumber_;  // the model's number as its rows give it
     long firstSerial_ = 0;     // the serial of row 1; row i's is firstSerial_ + i - 1
-    // The decimals of the coordinates of row i made again, at 3 i + axis;
-    // empty when every row has the table's.
-    std::vector<uint8_t> decimals_;
+    // The coordinates made again with other decimals than the table's, in
+    // the order of their rows: (3 i + axis) * 8 + decimals each.
+    std::vector<uint32_t> otherDecimals_;
+    int decimalsOf(size_t i, int axis) const;
 };
 
 // Fills the rows of each model of one loop in turn.
