@@ -105,8 +105,7 @@ void computeDihedrals(const std::vector<int>& models) {
         for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
             DihedralRecord& d = model.DIH[r];
             if (isWater(d)) continue;
-            const std::string name = Trimmed(d.resName.c_str());
-            for (const AngleColumn& c : kAngleColumns) d.*c.field = DihedralResModel(m, r, c.name, name.c_str());
+            for (const AngleColumn& c : kAngleColumns) d.*c.field = DihedralResModel(m, r, c.name, d.resName.c_str());
         }
     }
 }

@@ -321,7 +321,7 @@ bool refreshResidues(ModelRecord& m, int n) {
         const PDBRecord& a = m.PDB[i];
         if (i > 1 && SameResidue(a, m.PDB[i - 1])) continue;
         ++count;
-        if (FixedStr<6>* slot = SequenceSlot(a.resIndex)) *slot = a.resName.c_str();
+        if (BareName<6>* slot = SequenceSlot(a.resIndex)) *slot = a.resName.c_str();
         if (count > m.nres || static_cast<size_t>(count) >= m.DIH.size()) {
             std::printf("  > CHK_pdb: ** res in count %d, greater than read %d\n", count, m.nres);
             break;

@@ -172,7 +172,7 @@ ModelBuilder::Overflow ModelBuilder::openOrJoinResidue(PDBRecord& a) {
         DihedralRecord& r = InitDihedrals(m.DIH[nres_]);
         r.present = true;
         r.resName = a.resName;
-        if (FixedStr<6>* slot = SequenceSlot(nres_)) *slot = a.resName.c_str();
+        if (BareName<6>* slot = SequenceSlot(nres_)) *slot = a.resName.c_str();
         r.resNum = r.resNumRead = a.resNum;
         r.insertion = r.insertionRead = a.insertion;
         r.natoms = 1;

@@ -166,10 +166,8 @@ char nameChar(const AtomName& n, int col) { return col <= static_cast<int>(n.siz
 
 bool isDigit1to(char c, char top) { return c >= '1' && c <= top; }
 
-// Residue names are held in their three columns (" DA", " ZN"); the
-// residue tests look at the name itself.
-bool nucleicResidue(const PDBRecord& a) { return IsNucleic(Trimmed(a.resName.c_str()).c_str()) != 0; }
-bool zincResidue(const PDBRecord& a) { return Trimmed(a.resName.c_str()).compare(0, 2, "ZN") == 0; }
+bool nucleicResidue(const PDBRecord& a) { return IsNucleic(a.resName.c_str()) != 0; }
+bool zincResidue(const PDBRecord& a) { return a.resName.startsWith("ZN"); }
 
 void ModelWriter::titleBlock() {
     const std::string name = upper(NoF_crd);

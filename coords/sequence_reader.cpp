@@ -19,6 +19,7 @@
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -47,6 +48,13 @@ int tableIndexOfName(const char* name) {
     return 0;
 }
 
+// A word of one or two letters the residue table names, a nucleotide's (G,
+// DG), as the program writes it.
+bool isShortResidueName(std::string_view word) {
+    if (word.empty() || word.size() > 2 || !isLetter(word[0])) return false;
+    return tableIndexOfName(std::string(word).c_str()) != 0;
+}
+
 class SequenceReader {
 public:
     explicit SequenceReader(std::FILE* in) : in_(in) {}
@@ -58,6 +66,7 @@ private:
     bool readLines();
     void oneLetterLine(const std::string& line);
     void threeLetterLine(const std::string& line);
+    bool lineOfShortNames(const std::string& line);
     bool numberedLine(const std::string& line);
     bool add(const char* name, char letter, long long number);
     bool restraintsTakeNames();
@@ -146,15 +155,40 @@ void SequenceReader::threeLetterLine(const std::string& line) {
     }
 }
 
+// A line of names of three characters and of nucleotides' shorter names
+// (" DG  DC 5CM  DG EDO", the program's own three-letter form of a DNA): a
+// word of one or two letters is a name there, where elsewhere it is no name
+// (the chain of a SEQRES line). True when the line was one.
+bool SequenceReader::lineOfShortNames(const std::string& line) {
+    std::vector<std::string_view> words;
+    LineWordViews(line, words);
+    bool shortName = false;
+    for (std::string_view w : words) {
+        if (isShortResidueName(w)) shortName = true;
+        else if (w.size() != 3)
+            return false;
+    }
+    if (!shortName) return false;
+    for (std::string_view w : words) {
+        const std::string name(w);
+        const int k = tableIndexOfName(name.c_str());
+        if (k == 0) std::printf("\n *warn* problem around line %3d with residue '%s' \n", lineNumber_, name.c_str());
+        else if (!add(name.c_str(), one_letter[k].c_str()[0], nextNumber_))
+            break;
+    }
+    return true;
+}
+
 // A line of a CYANA sequence file that numbers its residue: a residue name
-// and its number, nothing else. True when the line was one.
+// (a nucleotide's of one or two letters too) and its number, nothing else.
+// True when the line was one.
 bool SequenceReader::numberedLine(const std::string& line) {
     std::string_view words[3];
     long long number = 0;
     if (SplitWords(line, words, 3) != 2 || !FieldInteger(words[1], number)) return false;
     std::string_view name = words[0];
     if (name.size() == 4 && isCharge(name[3])) name.remove_suffix(1);
-    if (name.size() != 3 || !isLetter(name[0])) return false;
+    if ((name.size() != 3 || !isLetter(name[0])) && !isShortResidueName(name)) return false;
     const std::string text(name);
     if (!FitsPdbResidueColumns(number)) {
         std::printf("  >READ_sequence: ** residue number %lld at line %d is beyond %lld to %lld: nothing read\n",
@@ -208,7 +242,7 @@ bool SequenceReader::takeLine(std::string& line) {
     // 10") of the program's own three-letter file.
     if (!text.empty() && (text[0] == '#' || text[0] == '!')) return true;
     if (oneLetterMode_) oneLetterLine(line);
-    else if (!numberedLine(line))
+    else if (!numberedLine(line) && !lineOfShortNames(line))
         threeLetterLine(line);
     return true;
 }

@@ -121,4 +121,40 @@ bool SameBytes(const FixedStr<N>& a, const FixedStr<N>& b) {
 // Five columns (PDB columns 13-17) and a terminator.
 using AtomName = FixedStr<6>;
 
+// A name held as a name, without the blanks a column form pads it with: a
+// PDB file's residue name in columns 18-20, right-justified ("  G", " DG"),
+// is the residue G or DG in every form written from it, every listing and
+// every comparison, whichever reader, file or sequence gave it. Trimmed as
+// it is stored, so no reader has to and no writer has to undo a padding; a
+// form of fixed columns pads the name again as it writes it.
+template <std::size_t N>
+class BareName : public FixedStr<N> {
+public:
+    BareName() = default;
+    BareName(const char* s) { assign(s); }                 // NOLINT: implicit by design
+    BareName(const std::string& s) { assign(s.c_str()); }  // NOLINT
+
+    void assign(const char* s) { assign(s, s ? std::strlen(s) : 0); }
+    void assign(const char* s, std::size_t len) {
+        if (!s) return FixedStr<N>::assign(s);
+        std::size_t end = 0;
+        while (end < len && s[end]) ++end;
+        std::size_t begin = 0;
+        while (begin < end && s[begin] == ' ') ++begin;
+        while (end > begin && s[end - 1] == ' ') --end;
+        FixedStr<N>::assign(s + begin, end - begin);
+    }
+    BareName& operator=(const char* s) {
+        assign(s);
+        return *this;
+    }
+    BareName& operator=(const std::string& s) {
+        assign(s.c_str());
+        return *this;
+    }
+};
+
+// A residue's name (GLU, G, DG, a ligand's code).
+using ResidueName = BareName<5>;
+
 }  // namespace quillon

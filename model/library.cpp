@@ -28,7 +28,7 @@ int LibraryGeneration = 0;
 std::vector<FixedStr<7>> PDBkeywords;
 std::vector<std::string> BMRBkeywords;
 int PDBrecords = 0, BMRBrecords = 0;
-std::vector<FixedStr<5>> thr_letter(1);
+std::vector<ResidueName> thr_letter(1);
 std::vector<FixedStr<2>> one_letter(1);
 std::vector<FixedStr<40>> all_letter(1);
 short NUMaminos = 0;
@@ -318,7 +318,7 @@ short GetResidueNames(std::FILE* in) {
     // The file read gives the whole table, as the keyword readers' do: read
     // again, it replaces the names instead of adding them twice.
     NUMaminos = 0;
-    thr_letter.assign(1, FixedStr<5>());
+    thr_letter.assign(1, ResidueName());
     one_letter.assign(1, FixedStr<2>());
     all_letter.assign(1, FixedStr<40>());
     std::string text;
@@ -335,8 +335,6 @@ short GetResidueNames(std::FILE* in) {
         ++NUMaminos;
         char three[4] = "", one[LINELEN + 1] = "";
         std::sscanf(text.c_str(), "%3s %s", three, one);
-        std::string name3 = three;
-        if (name3.size() == 2) name3 += ' ';
         char full[LINELEN + 1];
         copy(full, text.c_str(), 11, 40);
         size_t nl = std::strcspn(full, "\n");
@@ -344,7 +342,7 @@ short GetResidueNames(std::FILE* in) {
         thr_letter.resize(NUMaminos + 1);
         one_letter.resize(NUMaminos + 1);
         all_letter.resize(NUMaminos + 1);
-        thr_letter[NUMaminos] = name3;
+        thr_letter[NUMaminos] = three;
         one_letter[NUMaminos] = one;
         all_letter[NUMaminos] = full;
     }
@@ -442,7 +440,7 @@ void ClearLibrariesForTests() {
     PDBkeywords.clear();
     BMRBkeywords.clear();
     PDBrecords = BMRBrecords = 0;
-    thr_letter.assign(1, FixedStr<5>());
+    thr_letter.assign(1, ResidueName());
     one_letter.assign(1, FixedStr<2>());
     all_letter.assign(1, FixedStr<40>());
     NUMaminos = 0;

@@ -20,7 +20,7 @@ extern int LibraryGeneration;
 extern std::vector<FixedStr<7>> PDBkeywords;   // 1-based
 extern std::vector<std::string> BMRBkeywords;  // 1-based
 extern int PDBrecords, BMRBrecords;
-extern std::vector<FixedStr<5>> thr_letter;  // 1-based residue names
+extern std::vector<ResidueName> thr_letter;  // 1-based residue names (DA, not "DA ")
 extern std::vector<FixedStr<2>> one_letter;
 extern std::vector<FixedStr<40>> all_letter;
 extern short NUMaminos;

@@ -499,9 +499,7 @@ void UpdateAtomNames(ModelRecord& model) {
 }
 
 namespace {
-// A PDB file's residue name keeps its columns (" DC"): the library's does not.
 bool dihedralResidueMatches(const DihLibRecord& rec, const char* res) {
-    while (*res == ' ') ++res;
     return strncasecmp(rec.resName, res, 3) == 0 || rec.resName.equalsNoCase("ANY");
 }
 

@@ -76,8 +76,6 @@ void UpdateAtomNames(ModelRecord& model);
 
 // Number of the dihedral record for a residue and angle name, or for four
 // atom names; DihLibRecords (the fall-back record) when none matches.
-// A residue name is taken however its reader padded it (a PDB file's " DC",
-// an mmCIF file's "DC").
 int DihToNames(const char* resName, const char* angleName);
 int NamesToDih(const char* resName, const char* at1, const char* at2, const char* at3, const char* at4);
 // Whether the library names the angle for the residue (a record of its own,

@@ -310,7 +310,7 @@ std::string& ModelRecord::lineOfResidue(int i) {
     return resLine[i];
 }
 
-FixedStr<5>& ModelRecord::nameOfResidue(int i) {
+ResidueName& ModelRecord::nameOfResidue(int i) {
     if (resNames3.size() <= static_cast<size_t>(i)) resNames3.resize(i + 1);
     return resNames3[i];
 }

@@ -78,7 +78,7 @@ struct PDBRecord {
     uint8_t written = 0;
     uint8_t hbonded = 0;
     AtomName atomName, atomNameRead;
-    FixedStr<5> resName;
+    ResidueName resName;
     FixedStr<2> chain;
     FixedStr<5> segId;
     FixedStr<3> element;
@@ -96,7 +96,8 @@ struct DihedralRecord {
     // The insertion code beside resNum (a blank for none) and as read,
     // given back with the numbers as read.
     char insertion = ' ', insertionRead = ' ';
-    FixedStr<5> resName, threeLetter;
+    ResidueName resName;
+    FixedStr<5> threeLetter;
     FixedStr<2> oneLetter;
     PooledStr<40> fullName;  // the same few names in every model: held once (model/pooled.h)
     FixedStr<2> chain;
@@ -276,12 +277,12 @@ struct ModelRecord {
     // REMARK lines in order, then the end marker "STOP".
     std::vector<std::string> remarks{"STOP"};
     std::string sequence = " ";           // a blank, then one code per residue
-    std::vector<FixedStr<5>> resNames3;   // row i: name of residue i
+    std::vector<ResidueName> resNames3;   // row i: name of residue i
     std::vector<std::vector<float>> dsm;  // residue distance matrix, empty when not allocated
     std::array<RdcAxis, MAXAXES> axes;
 
     std::string& lineOfResidue(int i);
-    FixedStr<5>& nameOfResidue(int i);
+    ResidueName& nameOfResidue(int i);
 };
 
 // The atoms 1..n and residue records 1..n of a model a walk may visit: the
@@ -361,7 +362,7 @@ struct AtomDesc {
     int resNum = 0, resNumRead = 0, spare = 0, resOrder = 0;
     float shift = 999.0f;
     AtomIndexList iat;  // iat[0] count, iat[1..count] atom indices
-    FixedStr<5> resName;
+    ResidueName resName;
     AtomName atomName, atomName2, nefName;
     std::array<AtomName, NOM_COUNT> nameColumns;
     uint8_t libAssigned = 0;
@@ -373,7 +374,7 @@ struct AtomDesc {
     // placed, so that a change of the models' chains or numbers gives it the
     // labels a read would give it then.
     FixedStr<2> chainRead;
-    FixedStr<5> resNameRead;
+    ResidueName resNameRead;
     uint8_t readLabelsKept = 0;
     ChainPlacement placement = ChainPlacement::AsNamed;
     StereoNaming stereo = StereoNaming::ByShifts;
@@ -455,7 +456,7 @@ struct NoeRecord {
 
 struct AcoAlternative {
     int number = 0;
-    FixedStr<5> resName;
+    ResidueName resName;
     FixedStr<6> angleName;
     int resNum = 0, spare = 0;
     float weight = 0, lower = -999.9f, upper = -999.9f, spareF = 0, target = -999.9f, uncertainty = 0;
@@ -474,7 +475,8 @@ struct AcoRecord {
     std::array<FixedStr<5>, 4> segNames;
     std::array<AtomName, 4> atomNames;
     std::array<int, 4> resNums{}, resNumsRead{}, resOrders{};
-    FixedStr<6> resName, text2, angleName;
+    BareName<6> resName;
+    FixedStr<6> text2, angleName;
     float weight = 999.9f, lower = 999.9f, upper = 999.9f, target = 999.9f, uncertainty = 999.9f;
     PerModel<float> modelValue{99.99f};
     float extra1 = 99.99f, extra2 = 99.99f;
@@ -580,7 +582,7 @@ struct CSRecord {
         entityNumber = -1111, listNumber = 1;
     FixedStr<5> entity, assemblyAtom, entityAssembly;
     FixedStr<2> chain;
-    FixedStr<5> resName, authResName;
+    ResidueName resName, authResName;
     AtomName atomName, authAtomName, nefAtomName;
     FixedStr<2> atomType;
     int isotope = 0;
@@ -609,7 +611,7 @@ struct JcoupRecord {
     FixedStr<24> type;
     FixedStr<16> name;
     int resNum = 0;
-    FixedStr<5> resName;
+    ResidueName resName;
     AtomName atom1, atom2;
     float value = 0, value2 = 0;
     uint16_t use = 0;  // 121 ('y') when the coupling type was recognised / written
@@ -618,7 +620,7 @@ struct JcoupRecord {
 struct NoeAtRecord {
     bool present = false;
     int resNum = 0, nobs = 0, resOrder = 0, resNumRead = 0;
-    FixedStr<5> resName;
+    ResidueName resName;
     FixedStr<2> chain;
     char insertion = ' ';
     uint16_t chainNumber = 1;
@@ -681,7 +683,7 @@ struct PeakRestraintLink {
 struct SeqNefRecord {
     FixedStr<2> chain;
     int index = 0, seqIndex = 0;
-    FixedStr<5> resName;
+    ResidueName resName;
     NefDesc row;
 };
 
@@ -689,7 +691,7 @@ struct SeqStarRecord {
     FixedStr<2> chain;
     int16_t entity = 0;
     int order = 0, number = 0;
-    FixedStr<5> resName;
+    ResidueName resName;
     FixedStr<30> entry;
     std::string frameCode;
     NefDesc row;

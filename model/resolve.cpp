@@ -166,15 +166,14 @@ NamePattern xplorPattern(const char* name) {
 enum class ResidueNaming { Library, Nucleotide, Own };
 
 // The naming of the model's residue that the description's number and chain
-// name, however its reader padded the residue name (a PDB file's " DA", an
-// mmCIF file's "DA"): the chain counts, as a complex numbers its protein and
-// its RNA alike (residue 1 of chain A an amino acid, of chain B a nucleotide).
+// name: the chain counts, as a complex numbers its protein and its RNA alike
+// (residue 1 of chain A an amino acid, of chain B a nucleotide).
 ResidueNaming modelResidueNaming(int model, const AtomDesc& d) {
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
         if (!inResidueNamed(d, a)) continue;
-        const std::string name = Trimmed(a.resName.c_str());
-        if (!IsLibraryResidue(name.c_str())) return ResidueNaming::Own;
+        const char* name = a.resName.c_str();
+        if (!IsLibraryResidue(name)) return ResidueNaming::Own;
         return IsNucleicName(name) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
     }
     return ResidueNaming::Own;

@@ -160,7 +160,7 @@ void GlobalsAsFound::keep() {
     values_.reset();
 }
 
-FixedStr<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSLOTS); }
+BareName<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSLOTS); }
 
 // ------------------------------------------------------------ predicates ---
 

@@ -102,11 +102,11 @@ extern unsigned char BACKBONE, HEAVY;
 // The three-letter sequence by residue order and the one-letter sequence
 // read from a sequence file, 1-based. Both grow as residues are named, up to
 // SEQRESSLOTS entries: a start takes no memory for residues never read.
-extern std::vector<FixedStr<6>> SeqRes;
+extern std::vector<BareName<6>> SeqRes;
 extern std::string SeqResOne;
 // The entry of SeqRes for residue `order`, made if it is within the
 // capacity; nullptr beyond it.
-FixedStr<6>* SequenceSlot(int order);
+BareName<6>* SequenceSlot(int order);
 extern unsigned char GLY_HA12;
 
 // ---- file names

@@ -619,8 +619,7 @@ void fillDihedralRow(NefDesc& row, const DihedralForm& form, const DihedralRow& 
                     const AtomDesc& a = *v.atoms[g - 1];
                     row.add(Formatted(form.atomTags[0], g), NefChainCode(a.chain));
                     row.add(Formatted(form.atomTags[1], g), v.sequenceCodes[g - 1]);
-                    row.add(Formatted(form.atomTags[2], g),
-                            form.trimResidue ? Trimmed(a.resName) : std::string(a.resName.c_str()));
+                    row.add(Formatted(form.atomTags[2], g), a.resName.str());
                     row.add(Formatted(form.atomTags[3], g), Trimmed(a.atomName));
                 }
                 break;
@@ -681,8 +680,8 @@ const DihedralForm kNefDihedralRows{{{"_nef_dihedral_restraint.index", DihedralF
                                      {"_nef_dihedral_restraint.name", DihedralField::Angle}},
                                     {"_nef_dihedral_restraint.chain_code_%d",
                                      "_nef_dihedral_restraint.sequence_code_%d",
-                                     "_nef_dihedral_restraint.residue_name_%d", "_nef_dihedral_restraint.atom_name_%d"},
-                                    false};
+                                     "_nef_dihedral_restraint.residue_name_%d",
+                                     "_nef_dihedral_restraint.atom_name_%d"}};
 
 }  // namespace
 

@@ -64,13 +64,11 @@ struct DihedralColumn {
     const char* tag;
     DihedralField field;
 };
-// The rows of one form: its columns in order, the printf forms (taking the
-// atom's number) of an atom's chain, sequence, residue and atom tags, and
-// whether the residue name is written trimmed.
+// The rows of one form: its columns in order, and the printf forms (taking
+// the atom's number) of an atom's chain, sequence, residue and atom tags.
 struct DihedralForm {
     std::vector<DihedralColumn> columns;
     std::array<const char*, 4> atomTags;
-    bool trimResidue;
 };
 
 // Refills the rows (`rows` of each record, one per alternative) of ACO[first]

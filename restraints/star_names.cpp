@@ -205,8 +205,7 @@ const DihedralForm kStarTorsionRows{{{"_Torsion_angle_constraint.Index_ID", Dihe
                                     {"_Torsion_angle_constraint.Auth_asym_ID_%d",
                                      "_Torsion_angle_constraint.Auth_seq_ID_%d",
                                      "_Torsion_angle_constraint.Auth_comp_ID_%d",
-                                     "_Torsion_angle_constraint.Auth_atom_ID_%d"},
-                                    true};
+                                     "_Torsion_angle_constraint.Auth_atom_ID_%d"}};
 
 }  // namespace
 

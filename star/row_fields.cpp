@@ -56,6 +56,16 @@ bool IsFreeTextItem(const std::string& item) {
     return item.size() >= suffix.size() && item.compare(item.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool IsResidueNameItem(const std::string& item) {
+    std::string_view name = item;
+    if (name.size() > 2 && name[name.size() - 2] == '_' && std::isdigit(static_cast<unsigned char>(name.back())))
+        name.remove_suffix(2);
+    auto endsWith = [&name](std::string_view end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith("residue_name") || endsWith("comp_id") || endsWith("residue_label") || name == "mon_id";
+}
+
 int AtomOfItem(const std::string& item, const char* prefix) {
     const size_t n = std::strlen(prefix);
     if (item.size() != n + 1 || item.compare(0, n, prefix) != 0) return 0;
@@ -373,7 +383,7 @@ void AddSequenceResidue(int index, int resNum, char insertion, const std::string
     d.resName = resName;
     d.chain = chain;
     d.chainNumber = static_cast<uint16_t>(number);
-    if (FixedStr<6>* slot = SequenceSlot(index)) *slot = resName;
+    if (BareName<6>* slot = SequenceSlot(index)) *slot = resName;
     ChainRecord& c = m.chains[number];
     c.chain = chain;
     c.chainNumber = static_cast<uint16_t>(number);

@@ -56,6 +56,10 @@ std::string LowerItem(const std::string& tag);
 // Whether an item (in lower case) holds free text, a remark: details,
 // Details, Entity_details and the like.
 bool IsFreeTextItem(const std::string& item);
+// Whether an item (in lower case) names a residue: residue_name and
+// residue_name_2 of NEF, Comp_ID, Auth_comp_ID_1, Mon_ID and
+// PDB_residue_name_1 of NMR-STAR, _Residue_label of NMR-STAR 2.1.
+bool IsResidueNameItem(const std::string& item);
 // The atom 1..4 an item names after `prefix` ("atom_name_2" after
 // "atom_name_" is 2), 0 when it is no such item.
 int AtomOfItem(const std::string& item, const char* prefix);

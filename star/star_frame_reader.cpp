@@ -224,6 +224,17 @@ int StarFrameReader::HeldLoopRows::next(std::vector<StarToken>& values, std::vec
     return line;
 }
 
+// A residue name is read as a name, whatever blanks a file padded it with
+// ('  G', as builds before wrote a PDB file's column): the row kept and
+// written again holds G, as every record does.
+void StarFrameReader::bareResidueNames(std::vector<StarToken>& values) {
+    for (size_t c : residueNameColumns_) {
+        if (c >= values.size()) continue;
+        rowTexts_[c] = TrimmedView(rowTexts_[c]);
+        values[c].text = rowTexts_[c];
+    }
+}
+
 void StarFrameReader::HeldLoopRows::clear() {
     blocks_.clear();
     rows_ = readBlock_ = readAt_ = 0;
@@ -245,6 +256,7 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
         std::vector<StarToken> values;
         for (size_t r = 0; r < loopRows_.rows(); ++r) {
             const int line = loopRows_.next(values, rowTexts_, rowLongest_);
+            bareResidueNames(values);
             row(values, line);
             ++rowsRead_;
         }
@@ -343,9 +355,11 @@ void StarFrameReader::holdTags(const std::vector<StarToken>& tags) {
     rowTags_.assignTags(*tags_);
     nameColumns_.assign(1, {});
     freeText_.assign(tags_->size(), false);
+    residueNameColumns_.clear();
     for (size_t i = 0; i < tags_->size(); ++i) {
         const std::string item = LowerItem((*tags_)[i]);
         freeText_[i] = IsFreeTextItem(item);
+        if (IsResidueNameItem(item)) residueNameColumns_.push_back(i);
         for (const char* prefix : {"atom_name_", "atom_id_", "auth_atom_id_", "pdb_atom_name_"}) {
             const int k = AtomOfItem(item, prefix);
             if (k == 0) continue;

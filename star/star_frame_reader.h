@@ -199,6 +199,10 @@ protected:
     // Set as the row's values are taken, with the length of its longest.
     std::vector<std::string_view> rowTexts_;
     size_t rowLongest_ = 0;
+    // The columns of the loop that name residues, and the blanks around
+    // their values taken off.
+    std::vector<size_t> residueNameColumns_;
+    void bareResidueNames(std::vector<StarToken>& values);
 
     // Shift and RDC rows, held until their frame ends.
     std::vector<RowDesc> held_;

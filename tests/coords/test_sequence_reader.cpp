@@ -70,6 +70,13 @@ TEST_F(SequenceReaderTest, LayoutsOfThreeLetterNamesAndOneLetterCodes) {
         // CYANA charged residues are the residues themselves; a residue
         // without a number follows the one before.
         {"ASP-  108\nARG+  109\nHIS+\nGLY\n", "\n", {"ASP 108", "ARG 109", "HIS 110", "GLY 111"}},
+        // A nucleotide's name of one or two letters is a name where the
+        // line numbers its residue or holds names only (the program's own
+        // CYANA and three-letter forms of an RNA or a DNA); the chain of a
+        // SEQRES line stays no name.
+        {"  G   201\n DA   202\n", "\n", {"G 201", "DA 202"}},
+        {"!SEQRES  A    3\n DG  DC  DT\n  G   A   U\n", "\n", {"DG 1", "DC 2", "DT 3", "G 4", "A 5", "U 6"}},
+        {"SEQRES   1 A    2  ALA GLY\n", "\n", {"ALA 1", "GLY 2"}},
         // The last name counts without a final line end.
         {"ALA\tGLY SER", "\n", {"ALA 1", "GLY 2", "SER 3"}},
         {">sp|P0CG48 ubiquitin\nMQIF\n\nVKT\n", "\n", {"MET 1", "GLN 2", "ILE 3", "PHE 4", "VAL 5", "LYS 6", "THR 7"}},

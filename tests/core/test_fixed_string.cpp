@@ -77,4 +77,33 @@ TEST(FixedStr, ComparesTextsWhateverLiesAfterTheirEnd) {
     checkComparisons<10>();
 }
 
+// A residue name is stored without the blanks of the column it came from,
+// by every way of storing it, and cut to its field only after that (a
+// padded name of four letters keeps them all); two names stored from texts
+// padded unlike hold the same bytes, so the quick comparison finds them
+// equal.
+TEST(ResidueName, IsStoredWithoutItsColumnsBlanks) {
+    const struct {
+        const char* text;
+        const char* held;
+    } cases[] = {{"  G", "G"},      {" DG", "DG"}, {"DG ", "DG"}, {"GLU", "GLU"},
+                 {"  5CM ", "5CM"}, {"   ", ""},   {"", ""},      {"  ABCDEF", "ABCD"}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(ResidueName(c.text).c_str(), c.held) << c.text;
+        ResidueName assigned;
+        assigned = std::string(c.text);
+        EXPECT_STREQ(assigned.c_str(), c.held) << c.text;
+        assigned.assign(c.text, std::strlen(c.text));
+        EXPECT_STREQ(assigned.c_str(), c.held) << c.text;
+    }
+    ResidueName from(" DG"), other("DG  ");
+    EXPECT_TRUE(from.sameBytes(other));
+    // A length that ends inside the text, as a view of a column gives it.
+    ResidueName column;
+    column.assign("  G   A", 3);
+    EXPECT_STREQ(column.c_str(), "G");
+    column.assign(nullptr);
+    EXPECT_TRUE(column.empty());
+}
+
 }  // namespace

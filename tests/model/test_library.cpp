@@ -86,7 +86,7 @@ TEST_F(LibraryTest, ResidueNamesTakeTheFullNameFromColumns12To41) {
     EXPECT_EQ(thr_letter[1], "ALA");
     EXPECT_EQ(one_letter[2], "R");
     EXPECT_EQ(all_letter[2], "Arginine");
-    EXPECT_EQ(thr_letter[3], "DA ");  // a two-letter name is completed with a blank
+    EXPECT_EQ(thr_letter[3], "DA");  // a name, as every record holds it: no blank completes it
     // Read again, the file replaces the table instead of adding to it.
     f = OpenMiniLib("Aminos.Lib");
     EXPECT_EQ(GetResidueNames(f), 3);

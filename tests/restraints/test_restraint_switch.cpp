@@ -65,7 +65,7 @@ protected:
     }
 
     static void sequenceFromModel() {
-        SeqRes.assign(MODELS[1].nres + 2, FixedStr<6>());
+        SeqRes.assign(MODELS[1].nres + 2, BareName<6>());
         for (int r = 1; r <= MODELS[1].nres; ++r) SeqRes[r] = MODELS[1].DIH[r].resName.str();
     }
 };
