@@ -39,6 +39,7 @@
 #include "interpreter/command_table.h"
 #include "interpreter/cmd_nef_star.h"
 #include "interpreter/held_data.h"
+#include "restraints/program_forms.h"
 #include "restraints/shift_chains.h"
 #include "interpreter/write_driver.h"
 #include "interpreter/format_switch.h"
@@ -407,6 +408,10 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
         std::string name = w4;
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
         if (!out) return;
+        // The atoms of model 1 as it is now, whether or not the read, or an
+        // analysis of other models, resolved them last (a NEF or NMR-STAR
+        // read resolves none).
+        ResolveListInModel1(NOE);
         PrintNoeIATdata(NOE, out.get());
     } else if (StartsWith(w3, "shi")) {
         if (!w4.empty() && !StartsWith(w4, "mis")) return RefuseWordOfNoKind("see noes shi", w4, "miss");
@@ -476,9 +481,10 @@ void showRdc(const std::string& w3, const std::string& w4) {
     if (axes) return showRdcAxes(w4);
     if (!HaveRdcs()) return;
     if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
-    else if (StartsWith(w3, "ia"))
+    else if (StartsWith(w3, "ia")) {
+        ResolveListInModel1(RDC);
         PrintRdcIATdata(stdout);
-    else if (StartsWith(w3, "vi"))
+    } else if (StartsWith(w3, "vi"))
         listInto(w4, [](std::FILE* out, bool toFile) { SeeRdc(out, toFile, "vio"); });
     else if (StartsWith(w3, "ca") || StartsWith(w3, "va"))
         listInto(w4, [](std::FILE* out, bool toFile) { SeeRdc(out, toFile, "val"); });

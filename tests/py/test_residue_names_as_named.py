@@ -20,6 +20,8 @@ then writes them in every form:
    and the same shifts, but for those the write said it left out (forms
    without chains leave out the residues of a second chain numbered like
    the first); every residue the listings name carries gemmi's name.
+   `see noes iat` lists the atoms of model 1 as they are, also after a NEF
+   or NMR-STAR read, which resolves none itself.
 3. The sequence written in each form and read back without a model gives
    the model's residues by name (the one-letter forms by their base: a
    one-letter code does not tell DNA from RNA).
@@ -367,7 +369,7 @@ def run_fixture(label, source, read):
         said = left_out(out, "restraints left out")
         for f, _, read_back in DISTANCE_FORMS:
             nothing = said.get(f, 0) == len(source_noes)  # then the listing finds none and fails
-            back = run_batch(binary, lib, work, read_model + read_back.format(f=f) + "\nnoes iat\nsee noes iat\nquit\n",
+            back = run_batch(binary, lib, work, read_model + read_back.format(f=f) + "\nsee noes iat\nquit\n",
                              status=1 if nothing else 0)
             got = listed_restraints(back, model, "%s %s" % (label, f))
             extra = collections.Counter(got) - collections.Counter(source_noes)
@@ -426,7 +428,7 @@ def run_fixture(label, source, read):
                 f.write(padded)
             reader = "read nef padded_all.nef" if name.endswith(".nef") else "read star padded_all.str"
             writer = "write nef again.nef" if name.endswith(".nef") else "write star again.str"
-            back = run_batch(binary, lib, work, read_model + reader + "\nnoes iat\nsee noes iat\n" + writer + "\nquit\n")
+            back = run_batch(binary, lib, work, read_model + reader + "\nsee noes iat\n" + writer + "\nquit\n")
             check(listed_restraints(back, model, "%s padded %s" % (label, name)) == source_noes,
                   "%s: padded %s restraints read back on other atoms" % (label, name))
             again = "again" + name[3:]
