@@ -14,9 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/read_undo.h"
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/columns.h"
+#include "core/session.h"
 #include "core/text.h"
 #include "restraints/restraint_builder.h"
 
@@ -410,6 +412,14 @@ std::vector<ShiftResidues::Offset> findOffsets(int first, const std::vector<Foun
 }
 
 std::vector<CSRecord> heldAside;
+// Kept, as the shifts are, by the full reset; a read refused gives back
+// those it held aside, as it does those it read.
+const ResetHook forgetHeldAside(ResetScope::StartUpOnly, [] { heldAside.clear(); });
+const ReadUndoHook keepHeldAside(kShiftRead | kStarRead, [] {
+    return [held = heldAside.size()] {
+        if (heldAside.size() > held) heldAside.resize(held);
+    };
+});
 
 // The shifts marked move from CS to those held aside.
 void holdAside(int first, const std::vector<bool>& aside) {

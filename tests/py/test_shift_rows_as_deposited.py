@@ -17,7 +17,8 @@ protein's shifts stayed on A 101-112 beside a sequence held as A 1-12.
 
 Residue names: a NEF entry (2L9R) whose sequence names residue 13 HIE and
 whose shift rows name residue 11 MxT and 12 GLN, and 6QEU's upload with
-tautomer names (HSD, ASH, CYX) and a name outside the library (VxL): the
+tautomer names (HSD, ASH, CYX) and a name outside the library (VxL), as
+NMR-STAR and as a plain list of columns: the
 tautomers' shifts are kept under the sequence's name, the others left out
 and named. Before, MxT rows were written beside the sequence's MET and HIS
 rows beside its HIE.
@@ -211,7 +212,12 @@ def check_residue_names():
         assert all(residues[k] == name for k, (name, _) in expected.items())
         left = sum(1 for r in loop_rows(path("names.str"), "_Atom_chem_shift.", ["Comp_index_ID", "Val"])
                    if r[0] == "9" and r[1] not in (".", "?"))
-        for read in ("read shifts names.str", "read star names.str"):
+        # The same rows as a plain list of seven columns.
+        columns = ["ID", "Comp_ID", "Comp_index_ID", "Atom_ID", "Val", "Val_err", "Ambiguity_code"]
+        with open(path("names.lst"), "w") as f:
+            f.writelines(" ".join(r) + "\n" for r in loop_rows(path("names.str"), "_Atom_chem_shift.", columns)
+                         if r[4] not in (".", "?"))
+        for read in ("read shifts names.str", "read star names.str", "read shifts names.lst"):
             out = run(work, "read pdb 6qeu_2models.pdb\n%s\nwrite shifts nef out.nef\nquit\n" % read)
             assert "%7d shifts left out: the sequence held names their residues otherwise (A 9 VXL (VAL held))" \
                 % left in out, (read, out[-3000:])
