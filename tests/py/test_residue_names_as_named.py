@@ -111,7 +111,8 @@ SEQUENCE_FORMS = [
 # A residue name written padded: quoted with blanks inside ('  G', " DG"),
 # or glued to blanks in a form that joins the name to its neighbours
 # (DISCOVER's "1:  G_1B").
-PADDED = re.compile(r"""(['"]) +[A-Z0-9]{1,3}\1|: +[A-Z0-9]{1,3}_\d""")
+# A quote opens a value only after a blank: in H1'   H1' the primes close names.
+PADDED = re.compile(r"""(?<!\S)(['"]) +[A-Z0-9]{1,3}\1|: +[A-Z0-9]{1,3}_\d""")
 
 # The residues of the library: the first word of each line of Aminos.Lib.
 LIBRARY_RESIDUES = {line.split()[0] for line in open(os.path.join(lib, "Aminos.Lib"))
