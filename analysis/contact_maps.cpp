@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
+#include "core/failure.h"
 #include "core/fileio.h"
 #include "model/library.h"
 #include "core/owned_file.h"
@@ -19,22 +19,6 @@ namespace quillon {
 namespace {
 
 constexpr double kFrame = 2430.0;  // the frame's width in the scaled units
-
-using Titles = std::array<std::string, 4>;
-
-// Up to four lines, ended early by a line that is "*". False when the
-// command ends: no answer, exit, or a command line, which runs next.
-bool askTitles(Titles& titles) {
-    std::printf("  > DRAW_maps: Please enter title for plot (up to 4 lines) \n");
-    std::printf("  > DRAW_maps: To finish just type an asterisk '*' by itself\n");
-    for (std::string& line : titles) {
-        std::string answer;
-        if (!AskText("", answer)) return false;
-        if (answer == "*") break;
-        line = answer;
-    }
-    return true;
-}
 
 // The offset of the axes: the first residue number when above 1 in size.
 struct Axes {
@@ -56,7 +40,7 @@ Axes axesFor(const ModelRecord& model, int n) {
     return a;
 }
 
-void writeHeader(std::FILE* out, const std::string& base, const Titles& titles) {
+void writeHeader(std::FILE* out, const std::string& base, const MapTitles& titles) {
     std::fprintf(out, "%%! Header file \n");
     std::fprintf(out, "%%%% Creator: QUILLON %s %s -- Ilvar Dossen \n", kVersionText, kBuildDateText);
     std::fprintf(out, "%%%% For user: %s\n", PostScriptUser().c_str());
@@ -228,20 +212,34 @@ std::vector<MapSymbol> MapSymbols(const std::vector<NoeRecord>& list, int count,
     return symbols;
 }
 
-bool DrawMaps(const std::string& base, int n, const std::vector<NoeRecord>& list, int count) {
+bool AskMapTitles(const std::string& base, MapTitles& titles) {
+    std::printf("  > DRAW_cntct: Making PS file for `%s' \n", (pageBase(base) + ".ps").c_str());
+    if (MODELS[key_model].nres < 1) {
+        std::fprintf(stderr, "   ** DrawMaps():  Trying to allocate _ZERO_ residues (no residues) \n");
+        std::fprintf(stderr, "   ** DrawMaps():  Try reading a sequence (or coords) file first \n");
+        MarkCommandFailed();
+        return false;
+    }
+    std::printf("  > DRAW_maps: Please enter title for plot (up to 4 lines) \n");
+    std::printf("  > DRAW_maps: To finish just type an asterisk '*' by itself\n");
+    for (std::string& line : titles) {
+        std::string answer;
+        if (!AskText("", answer)) {
+            MarkCommandFailed();
+            return false;
+        }
+        if (answer == "*") break;
+        line = answer;
+    }
+    return true;
+}
+
+bool DrawMaps(const std::string& base, int n, const std::vector<NoeRecord>& list, int count, const MapTitles& titles) {
     if (DEBUG > 0) std::printf("  > DrawMaps(): entering\n");
     const std::string name = pageBase(base);
     const std::string file = name + ".ps";
-    std::printf("  > DRAW_cntct: Making PS file for `%s' \n", file.c_str());
     const ModelRecord& model = MODELS[key_model];
     if (DEBUG > 2) std::printf("  > DRAW_maps(): Residues starting at: %d\n", model.firstResNum);
-    if (model.nres < 1) {
-        std::fprintf(stderr, "   ** DrawMaps():  Trying to allocate _ZERO_ residues (no residues) \n");
-        std::fprintf(stderr, "   ** DrawMaps():  Try reading a sequence (or coords) file first \n");
-        return false;
-    }
-    Titles titles;
-    if (!askTitles(titles)) return false;
     const Axes axes = axesFor(model, n);
     const std::vector<MapSymbol> symbols = MapSymbols(list, count, model.nres + axes.offset);
     OwnedFile out = OpenOutput(file, OnExisting::Replace);
@@ -259,14 +257,6 @@ bool DrawMaps(const std::string& base, int n, const std::vector<NoeRecord>& list
     std::fprintf(out.get(), " showpage\n grestore\n%%%%EOF\n");
     if (DEBUG > 0) std::printf("   DrawMaps(): leaving \n");
     return CloseWritten(out);
-}
-
-bool DrawMaps(const std::string& base, int n, const std::string& kind) {
-    if (strncasecmp(kind.c_str(), "noe", 3) == 0 || strncasecmp(kind.c_str(), "cons", 4) == 0)
-        return DrawMaps(base, n, NOE, noecount);
-    if (strncasecmp(kind.c_str(), "exp", 3) == 0) return DrawMaps(base, n, ExpNOE, countnoexpected);
-    if (strncasecmp(kind.c_str(), "coo", 3) == 0) return DrawMaps(base, n, ContactNOE, closecount);
-    return true;
 }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 // current model, one symbol per record at the crossing of its two residues
 // and at its mirror, its shape by the record's backbone class.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,19 @@ struct MapSymbol {
 // in positions and class to the one just before it is drawn once.
 std::vector<MapSymbol> MapSymbols(const std::vector<NoeRecord>& list, int count, int lastPosition);
 
-// Asks for up to four title lines and writes the map of the list into the
-// base name's file name (its directory part dropped) followed by ".ps",
-// replacing a file of that name; n is the residue count of the axes. False,
-// after a message, when the current model has no residues or the page could
-// not be written.
-bool DrawMaps(const std::string& base, int n, const std::vector<NoeRecord>& list, int count);
-// The same for the list a kind word names: "noe"/"cons" the restraints,
-// "exp" the expected NOEs, "coo" the close contacts; any other word draws
-// nothing.
-bool DrawMaps(const std::string& base, int n, const std::string& kind);
+// Up to four title lines of a map, ended early by a line that is "*".
+using MapTitles = std::array<std::string, 4>;
+
+// Names the page the base name's map goes into and asks its title lines.
+// False, the command marked as failed, when the current model has no
+// residues (after a message) or when the command ends at the question (no
+// answer, exit, or a command line, which runs next). A command asks them
+// before it writes anything.
+bool AskMapTitles(const std::string& base, MapTitles& titles);
+// Writes the map of the list under its titles into the base name's file
+// name (its directory part dropped) followed by ".ps", replacing a file of
+// that name; n is the residue count of the axes. False, after a message,
+// when the page could not be written.
+bool DrawMaps(const std::string& base, int n, const std::vector<NoeRecord>& list, int count, const MapTitles& titles);
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 
 #include "analysis/restraint_lists.h"
 #include "core/capacities.h"
+#include "core/failure.h"
 #include "core/gnuplot.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
@@ -331,17 +332,25 @@ OwnedFile createFile(const std::string& name) {
     return f;
 }
 
-// The bounds of every record, active or not, when the user asks for them.
-// False when the answer ends the command.
-bool offerBoundsFile(const std::vector<NoeRecord>& list, int count) {
-    bool wanted = false;
-    if (!AskYesNo("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", false, wanted)) return false;
-    if (!wanted) return true;
+// The bounds of every record, active or not.
+void writeBoundsFile(const std::vector<NoeRecord>& list, int count) {
     OwnedFile f = createFile(kBoundsFileName);
-    if (!f) return true;
+    if (!f) return;
     for (int i = 1; i <= count && static_cast<size_t>(i) < list.size() && list[i].present; ++i)
         std::fprintf(f.get(), "%5.2f  %5.2f\n", list[i].lower, list[i].upper);
-    return true;
+    if (!CloseWritten(f)) MarkCommandFailed();
+}
+
+// The data file: the summary's lines and the per-residue table. False when
+// it could not all be written.
+bool writeDataFile(const std::string& name, const SummaryText& text, const ResidueTallies& tallies, int nres) {
+    OwnedFile data = createFile(name);
+    if (!data) return false;
+    std::fputs(text.file.c_str(), data.get());
+    residueTableInFile(data.get(), tallies, nres);
+    if (CloseWritten(data)) return true;
+    MarkCommandFailed();
+    return false;
 }
 
 // Writes ConsScript and runs gnuplot on it; the plot is named after the
@@ -388,7 +397,6 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
         return;
     }
     output_name = NoF_rst + "_USEFUL_DATA";
-    OwnedFile data = summaryOnly ? OwnedFile() : createFile(output_name);
     const int nres = MODELS.empty() ? 0 : MODELS[0].nres;
     if (nres < 1) {
         std::fprintf(stderr, " ** analyze_constraints(): Trying to allocate with _ZERO_ residues \n");
@@ -417,16 +425,16 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
     if (summaryOnly) return;
 
     if (FullInfo) residueTableOnScreen(tallies, nres);
-    const bool plotData = static_cast<bool>(data);
-    if (data) {
-        std::fputs(text.file.c_str(), data.get());
-        residueTableInFile(data.get(), tallies, nres);
-        data.Close();
-    }
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: calling do_codes_for_cosntraints\n");
     do_codes_for_constraints(list, 1);
+    // The question is answered before any file is written: a command that
+    // ends there writes nothing.
+    bool boundsWanted = false;
+    if (!AskYesNo("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", false, boundsWanted)) return;
+    const bool plotData = writeDataFile(output_name, text, tallies, nres);
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: CONS.OUT file\n");
-    if (offerBoundsFile(list, count) && plotData) plotPerResidue(output_name, nres);
+    if (boundsWanted) writeBoundsFile(list, count);
+    if (plotData) plotPerResidue(output_name, nres);
 }
 
 }  // namespace quillon

@@ -201,8 +201,7 @@ void RamachandranCommand(int /*token*/) {
     if (!HaveModels()) return;
     OwnedFile prologue = OpenLibraryFile("psdefs.ps");
     if (!prologue) return;
-    const ScopedKeyModel keep;
-    if (!computeEveryModelsDihedrals() || !writeRamachandranTable()) return;
+    // Every question is answered before the table or the plot is written.
     InitializeCommand();
     std::string name;
     if (!AskName("  > RAMA: Name for PostScript output file ?_: ", name)) {
@@ -211,6 +210,8 @@ void RamachandranCommand(int /*token*/) {
     }
     const std::optional<RamachandranPlot> plot = askPlot();
     if (!plot) return;
+    const ScopedKeyModel keep;
+    if (!computeEveryModelsDihedrals() || !writeRamachandranTable()) return;
     OwnedFile out = OpenOutput(name, OnExisting::Number);
     if (!out) return;
     NoteInHistory(" Ramachandran %s", out.name().c_str());

@@ -74,15 +74,23 @@ std::optional<std::string> askAtomType(const char* head) {
     return answer;
 }
 
-// The close contacts of the current model into its contact file. False,
+// The close contacts of the current model; nothing, the command marked as
+// failed, when the search refused the model.
+std::optional<std::vector<CloseContact>> searchCloseContacts(std::string type, float cutoff) {
+    std::optional<std::vector<CloseContact>> found = SearchCloseContacts(type, cutoff);
+    if (!found) MarkCommandFailed();
+    return found;
+}
+
+// The contacts found in the current model into its contact file. False,
 // the command marked as failed, when the file could not be opened or
-// written or the search refused the model.
-bool writeCloseContacts(std::string type, float cutoff) {
+// written or a contact could not be kept.
+bool writeCloseContacts(const std::vector<CloseContact>& contacts, float cutoff) {
     output_name = CloseContactFileName(key_model);
     OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
     if (!out) return FailCommand(" CLOSE_cntcts: Something was wrong opening output file, check permissions \n");
-    const bool searched = close_cntcts(type, out.get(), cutoff);
-    if (CloseWritten(out) && searched) return true;
+    const bool kept = close_cntcts(contacts, out.get(), cutoff);
+    if (CloseWritten(out) && kept) return true;
     MarkCommandFailed();
     return false;
 }
@@ -112,17 +120,25 @@ void mapOfCoordinates() {
     if (!cutoff) return;
     const std::optional<std::string> type = askAtomType("  > MAIN_cntct: atom type (");
     if (!type) return;
+    const std::optional<std::vector<CloseContact>> contacts = searchCloseContacts(*type, *cutoff);
+    if (!contacts) return;
+    // The map's titles are its last question: asked before the contact
+    // file is written, and only when there is a map to draw.
+    const bool mapped = contacts->size() >= 2;
+    const std::string base = BaseName(NoF_crd);
+    MapTitles titles;
+    if (mapped && !AskMapTitles(base, titles)) return;
     NoteInHistory(" Contacts coordinates %d %.2f %s", key_model, *cutoff, type->c_str());
-    if (!writeCloseContacts(*type, *cutoff)) return;
+    if (!writeCloseContacts(*contacts, *cutoff)) return;
     std::printf("  > MAIN_cntct: Making contact map PS file \n");
-    if (closecount < 2) {
+    if (!mapped) {
         std::printf("\n  ** Call to DrawMaps() interrupted because no contacts were found. **");
         std::printf("\n  ** Maybe you intended to make a contact map selecting hydrogens for a");
         std::printf("\n     structure that has no hydrogens in it?. (a crystal?) \n");
         return;
     }
     do_codes_for_constraints(ContactNOE);
-    if (!DrawMaps(BaseName(NoF_crd), model.nres, ContactNOE, closecount)) MarkCommandFailed();
+    if (!DrawMaps(base, model.nres, ContactNOE, closecount, titles)) MarkCommandFailed();
 }
 
 // The map of a list of restraint records over the residues of `model`.
@@ -133,10 +149,12 @@ void mapOfList(std::vector<NoeRecord>& list, int count, const std::string& base,
         FailCommand(missing);
         return;
     }
-    NoteInHistory("%s", note);
     const ScopedKeyModel keep(model);
+    MapTitles titles;
+    if (!AskMapTitles(base, titles)) return;
+    NoteInHistory("%s", note);
     do_codes_for_constraints(list);
-    if (!DrawMaps(base, MODELS[0].nres, list, count)) MarkCommandFailed();
+    if (!DrawMaps(base, MODELS[0].nres, list, count, titles)) MarkCommandFailed();
 }
 
 // A word of the line that names what the map is drawn from, so that it is
@@ -222,7 +240,8 @@ void CloseCommand(int /*token*/) {
     }
     for (int m : models) {
         key_model = m;
-        if (!writeCloseContacts(*type, *cutoff)) return;
+        const std::optional<std::vector<CloseContact>> contacts = searchCloseContacts(*type, *cutoff);
+        if (!contacts || !writeCloseContacts(*contacts, *cutoff)) return;
     }
 }
 
@@ -261,8 +280,11 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
     if (!TakeNumberIfGiven("MAIN_cntct", cutoffWord, {"cut-off in A", 0, 1000}, cutoff)) return;
     const int model = modelOfWord(modelWord, 1, true);
     if (model == 0) return;
-    NoteInHistory(" Noes matrix %d %.2f", model, cutoff);
     const ScopedKeyModel keep(model);
+    const std::string base = BaseName(NoF_crd);
+    MapTitles titles;
+    if (!AskMapTitles(base, titles)) return;
+    NoteInHistory(" Noes matrix %d %.2f", model, cutoff);
     output_name = CloseContactFileName(model);
     OwnedFile out = OpenOutput(output_name, OnExisting::Replace);
     if (!out) {
@@ -280,7 +302,7 @@ void DistanceMatrixMap(const std::string& modelWord, const std::string& cutoffWo
     std::printf(" >> MAIN_cntct: coding constraints (do_codes)  \n");
     do_codes_for_constraints(MatrixNOE);
     std::printf(" >> MAIN_cntct: Making distance matrix map PS file \n");
-    if (!DrawMaps(BaseName(NoF_crd), MODELS[1].nres, MatrixNOE, matrixcount)) MarkCommandFailed();
+    if (!DrawMaps(base, MODELS[1].nres, MatrixNOE, matrixcount, titles)) MarkCommandFailed();
 }
 
 void DistanceDifferenceMap(const std::string& wordA, const std::string& wordB, const std::string& th1,

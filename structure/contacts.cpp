@@ -238,12 +238,16 @@ std::string ContactAtomName(const AtomName& pdbName) {
     return start == std::string::npos ? "" : moved.substr(start);
 }
 
-bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
-    const ModelRecord& m = MODELS[key_model];
+std::optional<std::vector<CloseContact>> SearchCloseContacts(std::string& type, float cutoff) {
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::printf("  > CLOSE_cntcts: Contacts for %.2f angs threshold and %s atom type\n", cutoff, type.c_str());
-    if (!modelFits(key_model)) return false;
+    if (!modelFits(key_model)) return std::nullopt;
     SaySelectionMeasured("CLOSE_cntcts", key_model);
+    return FindCloseContacts(key_model, ContactAtomsOf(type), cutoff);
+}
+
+bool close_cntcts(const std::vector<CloseContact>& contacts, std::FILE* out, float cutoff) {
+    const ModelRecord& m = MODELS[key_model];
     const std::string molecule = moleculeAndModel(key_model);
     if (DEBUG > 2) {
         std::printf(" > CLOSE_cntcts: Sample of close contacts for %s\n", molecule.c_str());
@@ -253,7 +257,6 @@ bool close_cntcts(std::string& type, std::FILE* out, float cutoff) {
     std::fprintf(out, "\n Close contacts for %s, threshold: %.2f\n", molecule.c_str(), cutoff);
     std::fprintf(out, "         ATOM 1                ATOM 2         DIST \n");
     std::fprintf(out, "  ------------------      -----------------  -------- \n");
-    const std::vector<CloseContact> contacts = FindCloseContacts(key_model, ContactAtomsOf(type), cutoff);
     int count = 0;
     bool whole = true;
     for (const CloseContact& c : contacts) {

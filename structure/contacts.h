@@ -5,6 +5,7 @@
 // distance-restraint records that the contact maps draw.
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,15 @@ std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float
 std::string ContactAtomName(const AtomName& pdbName);
 
 // The close contacts of the current model for the atom type (upper-cased in
-// place) into `out` and into ContactNOE, replacing its records; closecount
-// and kount_dist become their number. False, after a message, when the model
-// has no atoms or too many, or when a record could not be stored.
-bool close_cntcts(std::string& type, std::FILE* out, float cutoff);
+// place), after the line that names the cut-off and the type; nothing, after
+// a message, when the model has no atoms or too many. Nothing is written or
+// kept: a command may still ask its questions before close_cntcts.
+std::optional<std::vector<CloseContact>> SearchCloseContacts(std::string& type, float cutoff);
+
+// The contacts a search of the current model found into `out` and into
+// ContactNOE, replacing its records; closecount and kount_dist become their
+// number. False, after a message, when a record could not be stored.
+bool close_cntcts(const std::vector<CloseContact>& contacts, std::FILE* out, float cutoff);
 
 // The residue distance matrix of the model's selected atoms into its dsm
 // (cell [r][s]: the last pair with the earlier atom in residue r and the

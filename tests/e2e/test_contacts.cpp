@@ -121,10 +121,11 @@ TEST(NoesMatrix, AHugeCutOffIsBoundedByTheRestraintCapacity) {
     EXPECT_EQ(ca.status, 0) << ca.out;
     EXPECT_EQ(CountOf(ca.file("6qf8_model1.pdb_Close_cntcts_model1"), "\n"), 76);  // one row per residue
     EXPECT_TRUE(ca.exists("6qf8_model1.pdb.ps"));
-    RunResult all = run("read pdb 6qf8_model1.pdb\nselect * * *\nnoes matrix 1 1000\nversion\n", {"6qf8_model1.pdb"});
+    RunResult all = run("read pdb 6qf8_model1.pdb\nselect * * *\nnoes matrix 1 1000\n*\nversion\n",
+                        {"6qf8_model1.pdb"});
     EXPECT_EQ(all.status, 1);
     EXPECT_TRUE(has(all.err, "DistMat: capacity MAXNOES (200000) reached"));
-    EXPECT_TRUE(has(all, "Max. Number of models"));  // no title question ate the next line
+    EXPECT_TRUE(has(all, "Max. Number of models"));  // the title, asked first, took only its own line
     EXPECT_TRUE(has(all, "\nQuillon> 1 command failed, the first at line 3 of the script\n"));
     for (const char* cutoff : {"far", "1e308", "-1"}) {
         RunResult text = run(std::string("read pdb 6qf8_model1.pdb\nnoes matrix 1 ") + cutoff + "\n",

@@ -42,6 +42,8 @@ ALIGNMENT = "  M    1       M    1\n  Q    2       Q    2\n  I    3       I    3
 
 # The marker command: what it prints shows that it ran.
 MARKER, MARKED = "version", "Max. Number of models"
+# What a session at the terminal writes when it ends, whatever it ran.
+HISTORY = ".history_Quillon"
 COMMAND_SHORT = "vers"
 UNANSWERED = "the question is left unanswered: the command ends"
 
@@ -149,6 +151,10 @@ QUESTIONS = [
              after=["all", "*"], says="Making contact map"),
     Question(MODELS, "contacts coordinates", "MAIN_cntct: atom type (hydr, heavy, all)", "hy", before=["1", ""],
              after=["*"], says="Making contact map"),
+    Question(MODELS, "contacts coordinates", "To finish just type an asterisk", empty=True, before=["1", "", "all"],
+             after=["*"], writes="6qf8_2models.pdb.ps"),
+    Question(RESTRAINTS, "contacts constraints", "To finish just type an asterisk", empty=True, after=["*"],
+             writes="1brv_noe.tbl.ps"),
     Question(MODELS, "noes matrix 1 5", "To finish just type an asterisk", empty=True, after=["*"],
              writes="6qf8_2models.pdb.ps"),
     Question(MODELS, "ramachandran", "Name for PostScript output file", after=["1 1", "", "resname", "all"],
@@ -378,14 +384,37 @@ def terminal_run(binary, lib, work, q, answer):
     return t.text()
 
 
+def new_work(data):
+    """A folder holding the input files."""
+    work = tempfile.mkdtemp(prefix="quillon-q-")
+    for name in FILES:
+        shutil.copy(os.path.join(data, name), work)
+    with open(os.path.join(work, "x.aln"), "w") as f:
+        f.write(ALIGNMENT)
+    return work
+
+
+SETUP_FILES = {}
+
+
+def files_of_setup(binary, lib, data, setup):
+    """The files a folder holds after the setup lines alone: the inputs and
+    whatever the setup wrote."""
+    key = tuple(setup)
+    if key not in SETUP_FILES:
+        work = new_work(data)
+        try:
+            script_run(binary, lib, work, setup)
+            SETUP_FILES[key] = set(os.listdir(work))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return SETUP_FILES[key]
+
+
 def check(binary, lib, data, q, mode, kind):
     """One answer of one question in one mode; a list of faults."""
-    work = tempfile.mkdtemp(prefix="quillon-q-")
+    work = new_work(data)
     try:
-        for name in FILES:
-            shutil.copy(os.path.join(data, name), work)
-        with open(os.path.join(work, "x.aln"), "w") as f:
-            f.write(ALIGNMENT)
         taken = taken_answer(q)
         answer = {"command": MARKER, "short": q.short or COMMAND_SHORT, "empty": "", "ctrl-c": "^C",
                   "eof": "^D", "taken": taken}[kind]
@@ -411,6 +440,10 @@ def check(binary, lib, data, q, mode, kind):
             faults.append("not done")
         if not takes and done:
             faults.append("done though not answered")
+        if not takes:
+            written = set(os.listdir(work)) - files_of_setup(binary, lib, data, q.setup) - {HISTORY}
+            if written:
+                faults.append("wrote %s though not answered" % ", ".join(sorted(written)))
         if kind == "command" and "`%s' is a command: it runs next" % MARKER not in out:
             faults.append("the command line did not run next")
         if kind != "eof" or mode == "terminal":
@@ -435,6 +468,8 @@ def main():
                 jobs.append((q, mode, kind))
         jobs.append((q, "script", "taken"))
     workers = 2 if built_with_sanitizers() else 8
+    for setup in {tuple(q.setup) for q, _, _ in jobs}:
+        files_of_setup(binary, lib, data, list(setup))
     faults = []
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         for found in pool.map(lambda job: check(binary, lib, data, *job), jobs):
