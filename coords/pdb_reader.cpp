@@ -694,6 +694,8 @@ void PdbReader::scanDisulfide(std::string_view line, Scan& s) {
         pair.res2 = LeadingInt(Columns(line, 32, 36));
         pair.chain1 = std::string(1, columnChar(line, 16));
         pair.chain2 = std::string(1, columnChar(line, 30));
+        pair.insertion1 = InsertionCodeIn(Columns(line, 22, 22));
+        pair.insertion2 = InsertionCodeIn(Columns(line, 36, 36));
         s.disulfides.push_back(pair);
         s.hasSSBOND = true;
     } else if (!s.disulfidesWarned) {

@@ -133,7 +133,7 @@ private:
     void titleBlock();
     void seqres();
     void ssbond();
-    const char* residueNameOf(int resNum, const FixedStr<2>& chain) const;
+    const char* residueNameOf(int resNum, char insertion, const FixedStr<2>& chain) const;
     void modelRecord();
     void markExcluded();
     void rankAtoms();
@@ -202,24 +202,30 @@ void ModelWriter::seqres() {
     }
 }
 
-// The name of the model's residue with that number (in that chain, when the
-// disulfide gives one). The sequence table is held by residue order, so the
-// residue numbers of the disulfide table are looked up in the model.
-const char* ModelWriter::residueNameOf(int resNum, const FixedStr<2>& chain) const {
+// The name of the model's residue with that number and insertion code (in
+// that chain, when the disulfide gives one). The sequence table is held by
+// residue order, so the residues of the disulfide table are looked up in the
+// model.
+const char* ModelWriter::residueNameOf(int resNum, char insertion, const FixedStr<2>& chain) const {
     const bool anyChain = chain.empty() || chain == " ";
     const int nres = std::min(m_.nres, static_cast<int>(m_.DIH.size()) - 1);
     for (int r = 1; r <= nres; ++r) {
         const DihedralRecord& d = m_.DIH[r];
-        if (d.resNum == resNum && (anyChain || d.chain == chain)) return d.resName.c_str();
+        if (d.resNum == resNum && d.insertion == insertion && (anyChain || d.chain == chain)) return d.resName.c_str();
     }
     return "";
 }
 
+// Each residue's number ends in column 21 or 35 and its insertion code
+// stands after it (columns 22 and 36), the second left out when blank.
 void ModelWriter::ssbond() {
     for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p) {
         const DisulfidePair& pair = infodisu[p];
-        std::fprintf(out_, "\nSSBOND%4d %3s%7d    %3s%7d", p, residueNameOf(pair.res1, pair.chain1), pair.res1,
-                     residueNameOf(pair.res2, pair.chain2), pair.res2);
+        const bool secondCoded = pair.insertion2 != ' ';
+        std::fprintf(out_, "\nSSBOND%4d %3s%7d%c   %3s%7d%.*s", p,
+                     residueNameOf(pair.res1, pair.insertion1, pair.chain1), pair.res1, pair.insertion1,
+                     residueNameOf(pair.res2, pair.insertion2, pair.chain2), pair.res2, secondCoded ? 1 : 0,
+                     &pair.insertion2);
     }
     std::fprintf(out_, "\n");
 }

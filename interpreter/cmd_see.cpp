@@ -254,19 +254,16 @@ void showRanges() {
     }
     std::printf(" -- Ranges in RNG structure, total %2d\n", ResRanges);
     for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k) {
-        std::printf("  BB Range %2d -- %s:%d .. %s:%d \n", k, RNG[k].chain.c_str(), RNG[k].first, RNG[k].chain.c_str(),
-                    RNG[k].last);
+        std::printf("  BB Range %2d -- %s \n", k, WrittenRangeText(RNG[k], " .. ").c_str());
         if (!pager.LinePrinted()) return;
     }
     std::printf(" BestSupres: ");
     for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k)
-        std::printf(k < ResRanges ? "%s:%d..%s:%d," : "%s:%d..%s:%d \n", RNG[k].chain.c_str(), RNG[k].first,
-                    RNG[k].chain.c_str(), RNG[k].last);
+        std::printf(k < ResRanges ? "%s," : "%s \n", WrittenRangeText(RNG[k], "..").c_str());
     if (ResRanges < 1) std::printf("\n");
     std::printf(" -- Side Chain Ranges in SCRNG structure, total %2d\n", ScResRanges);
     for (int k = 1; k <= ScResRanges && k <= MAXRANGES; ++k) {
-        std::printf("  SC Range %2d -- %s:%d .. %s:%d \n", k, SCRNG[k].chain.c_str(), SCRNG[k].first,
-                    SCRNG[k].chain.c_str(), SCRNG[k].last);
+        std::printf("  SC Range %2d -- %s \n", k, WrittenRangeText(SCRNG[k], " .. ").c_str());
         if (!pager.LinePrinted()) return;
     }
 }

@@ -144,7 +144,7 @@ bool lettersOnly(const std::string& word) {
 int selectResidueName(const std::string& name, const std::vector<int>& models, bool libraryName) {
     if (DEBUG == 1 && !libraryName) std::printf(" -- RES. SELECTION: looking for %s in AllALLPHA \n", name.c_str());
     std::vector<ResidueRange> ranges;
-    std::set<std::pair<char, int>> seen;
+    std::set<std::string> seen;  // chain and residue of each range
     for (int m : models) {
         const ModelRecord& model = MODELS[m];
         for (int r = 1; r <= model.nres && static_cast<size_t>(r) < model.DIH.size(); ++r) {
@@ -156,10 +156,9 @@ int selectResidueName(const std::string& name, const std::vector<int>& models, b
             if (DEBUG > 0 && libraryName)
                 std::printf(" -- RES. SELECT, Located mdl: %3d, chain: %s, Res: %3d, --RESIDUENAME--\n", m,
                             res.chain.c_str(), res.resNum);
-            if (!seen.insert({res.chain[0], res.resNum}).second) continue;
-            ResidueRange range;
-            range.first = range.last = res.resNum;
-            range.chain = res.chain.empty() ? FixedStr<2>(" ") : res.chain;
+            if (!seen.insert(res.chain.str() + ResidueNumberText(res.resNum, res.insertion)).second) continue;
+            ResidueRange range = RangeOfResidues(res, res);
+            if (range.chain.empty()) range.chain = " ";
             ranges.push_back(range);
         }
     }
@@ -219,7 +218,7 @@ void markResidues(int model, const std::string& word) {
     for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
         DihedralRecord& res = m.DIH[r];
         for (int k = 1; k <= ResRanges; ++k) {
-            if (!RangeTakes(RNG[k], res.chain[0], res.resNum)) continue;
+            if (!RangeTakes(RNG[k], ResidueKeyOf(res))) continue;
             res.selected = 1;
             if (trace) std::printf(trace, model, res.resNum);
             if (alphanumeric)
@@ -242,7 +241,7 @@ void markAtoms(int model, const std::string& atoms) {
                         model);
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
             PDBRecord& a = m.PDB[i];
-            if (!RangeTakes(RNG[k], a.chain[0], a.resNum) || !SelectAtom(model, i, atoms.c_str())) continue;
+            if (!RangeTakes(RNG[k], ResidueKeyOf(a)) || !SelectAtom(model, i, atoms.c_str())) continue;
             a.selected = 1;
             if (DEBUG > 1)
                 std::printf(
@@ -328,9 +327,7 @@ bool lastResidues(const SelectWords& w) {
         flagModel(m);
         const int from = std::max(m.nres - n, 1), to = m.nres - 1;
         if (to < from || static_cast<size_t>(to) >= m.DIH.size()) return;
-        ResidueRange r;
-        r.first = m.DIH[from].resNum;
-        r.last = m.DIH[to].resNum;
+        ResidueRange r = RangeOfResidues(m.DIH[from], m.DIH[to]);
         r.chain = m.DIH[to].chain;
         m.nbbRanges = 1;
         m.bbRanges = OneRange(r);

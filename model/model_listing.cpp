@@ -5,6 +5,7 @@
 
 #include "core/capacities.h"
 #include "core/messages.h"
+#include "model/residues.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -29,8 +30,7 @@ void dumpRangeTable(const char* title, int model, int count, const ResidueRangeR
         return;
     }
     for (int k = 1; k <= count && static_cast<size_t>(k) < ranges.size(); ++k)
-        std::printf("(%s:%d to %s:%d) ", ranges[k].chain.c_str(), ranges[k].first, ranges[k].chain.c_str(),
-                    ranges[k].last);
+        std::printf("(%s) ", WrittenRangeText(ranges[k], " to ").c_str());
     std::printf("]\n");
 }
 

@@ -375,6 +375,8 @@ void InitChains(ChainRecord& c) {
 
 void InitRanges(ResidueRange& r) {
     r.first = r.last = 0;
+    r.firstInsertion = ' ';
+    r.lastInsertion = kEveryInsertion;
     r.chain.clear();
     r.chainNumber = 1;
     r.status.clear();

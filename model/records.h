@@ -116,8 +116,16 @@ struct ChainRecord {
     int nres = 0;
 };
 
+// The insertion code of a range's last end that takes every residue of its
+// number, whatever its code: a whole chain, the default range.
+inline constexpr char kEveryInsertion = '\x7f';
+
+// The residues from (first, firstInsertion) to (last, lastInsertion) in
+// the order of residue names (model/residues.h, WithinRangeEnds): a range
+// typed 9A-9C holds 9A, 9B and 9C, one typed 2-9 ends at 9.
 struct ResidueRange {
     int first = 0, last = 0;
+    char firstInsertion = ' ', lastInsertion = kEveryInsertion;
     FixedStr<2> chain;
     uint16_t chainNumber = 1;
     FixedStr<8> status;

@@ -413,8 +413,37 @@ char InsertionCodeIn(std::string_view field) {
 
 std::string ResidueNumberText(int resNum, char insertion) {
     std::string text = std::to_string(resNum);
-    if (insertion != ' ') text += insertion;
+    if (std::isgraph(static_cast<unsigned char>(insertion))) text += insertion;
     return text;
+}
+
+bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion) {
+    const std::string_view code = InsertionCodeOf(text);
+    const std::string_view digits = text.substr(0, text.size() - code.size());
+    const size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
+    if (code.size() > 1 || digits.size() == sign || digits.size() > 9) return false;
+    for (size_t k = sign; k < digits.size(); ++k)
+        if (!std::isdigit(static_cast<unsigned char>(digits[k]))) return false;
+    resNum = std::stoi(std::string(digits));
+    insertion = code.empty() ? ' ' : code[0];
+    return true;
+}
+
+std::string WrittenRangeText(const ResidueRange& r, const char* between) {
+    const std::string chain = r.chain.str();
+    return chain + ":" + ResidueNumberText(r.first, r.firstInsertion) + between + chain + ":" +
+           ResidueNumberText(r.last, r.lastInsertion);
+}
+
+ResidueRange RangeOfResidues(const DihedralRecord& first, const DihedralRecord& last) {
+    ResidueRange r;
+    r.first = first.resNum;
+    r.firstInsertion = first.insertion;
+    r.last = last.resNum;
+    r.lastInsertion = last.insertion;
+    r.chain = first.chain;
+    r.chainNumber = first.chainNumber;
+    return r;
 }
 
 std::vector<std::string> SequenceCodesOf(const ModelRecord& m) {

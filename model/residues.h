@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/records.h"
@@ -36,6 +37,34 @@ inline ResidueKey ResidueKeyOf(const DihedralRecord& residue) {
 }
 inline ResidueKey ResidueKeyOf(const AtomDesc& group) { return {group.resNum, group.chain[0], group.insertion}; }
 
+// A residue's place in the order of residue names: by number, then by
+// insertion code, a blank (no code) before every code: 9, 9A, 9B, 10.
+inline std::pair<int, unsigned char> ResidueOrderOf(int resNum, char insertion) {
+    return {resNum, static_cast<unsigned char>(insertion == '\0' ? ' ' : insertion)};
+}
+
+// Whether residue resNum, insertion lies between the ends of a range in
+// that order (its chain aside).
+inline bool WithinRangeEnds(const ResidueRange& r, int resNum, char insertion) {
+    const auto at = ResidueOrderOf(resNum, insertion);
+    return ResidueOrderOf(r.first, r.firstInsertion) <= at && at <= ResidueOrderOf(r.last, r.lastInsertion);
+}
+
+// The range from residue `first` to residue `last` of one chain, ends
+// named by number and insertion code.
+ResidueRange RangeOfResidues(const DihedralRecord& first, const DihedralRecord& last);
+
+// A range as the program writes it, each end its chain, a colon and its
+// residue: "A:9A..A:9C" with `between` "..".
+std::string WrittenRangeText(const ResidueRange& r, const char* between);
+
+// Whether residue b may follow residue a in a chain: of the same chain,
+// numbered one more, or numbered alike under another insertion code (9, 9A,
+// 9B, 9C, 10; a file may give the codes of one number in any order).
+inline bool ResidueFollows(const ResidueKey& a, const ResidueKey& b) {
+    return a.chain == b.chain && (b.resNum == a.resNum + 1 || (b.resNum == a.resNum && b.insertion != a.insertion));
+}
+
 // Whether two consecutive atoms of a model are atoms of one residue: the
 // same residue key and the same residue of the model's table (a residue
 // met again after others, as rows of several models a file does not
@@ -51,8 +80,14 @@ inline bool SameResidue(const PDBRecord& a, const PDBRecord& b) {
 char InsertionCodeIn(std::string_view field);
 
 // The residue number and insertion code as a residue's name is written in
-// a text, "24" or "24B".
+// a text, "24" or "24B"; the number alone for a code that is no character
+// to print (none, or a range end's kEveryInsertion).
 std::string ResidueNumberText(int resNum, char insertion);
+
+// A residue named in a text as the program writes it and a user types it,
+// 24 or 24B (or -3): its number and insertion code (a blank for none); false
+// for any other text.
+bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion);
 
 // The letter of a chain field, a blank for a field left empty: files
 // without chain ids give either.

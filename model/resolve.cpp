@@ -1249,9 +1249,9 @@ std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* a
 
 // ---------------------------------------------------------- residue ranges ---
 
-bool RangeTakes(const ResidueRange& r, char chain, int resNum) {
-    if (resNum < r.first || resNum > r.last) return false;
-    return r.chain[0] == '*' || chain == '*' || ChainLetter(r.chain[0]) == ChainLetter(chain);
+bool RangeTakes(const ResidueRange& r, const ResidueKey& residue) {
+    if (!WithinRangeEnds(r, residue.resNum, residue.insertion)) return false;
+    return r.chain[0] == '*' || residue.chain == '*' || ChainLetter(r.chain[0]) == ChainLetter(residue.chain);
 }
 
 namespace {
@@ -1270,7 +1270,8 @@ DefaultRange defaultRange;
 bool isDefaultInForce() {
     const ResidueRange& r = RNG[1];
     return defaultRange.installed && ResRanges == 1 && r.first == defaultRange.range.first &&
-           r.last == defaultRange.range.last && r.chain == defaultRange.range.chain;
+           r.last == defaultRange.range.last && r.lastInsertion == defaultRange.range.lastInsertion &&
+           r.chain == defaultRange.range.chain;
 }
 
 // Down to the lowest residue number and up to the highest, whatever order
@@ -1297,15 +1298,15 @@ void installDefaultRange(int model) {
 
 }  // namespace
 
-int is_allowed(char chain, int resNum, int model) {
+int is_allowed(const ResidueKey& residue, int model) {
     if (ResRanges < 1 || (isDefaultInForce() && ModelGeneration(1) != defaultRange.generation))
         installDefaultRange(model);
     for (int k = 1; k <= ResRanges && k <= MAXRANGES; ++k)
-        if (RangeTakes(RNG[k], chain, resNum)) return 0;
+        if (RangeTakes(RNG[k], residue)) return 0;
     return -1;
 }
 
-bool InResidueRanges(const PDBRecord& atom, int model) { return is_allowed(atom.chain[0], atom.resNum, model) == 0; }
+bool InResidueRanges(const PDBRecord& atom, int model) { return is_allowed(ResidueKeyOf(atom), model) == 0; }
 
 // ------------------------------------------------------------ counterparts ---
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/residues.h"
 
 namespace quillon {
 
@@ -195,12 +196,13 @@ int AnchorOf(const char* residueSpec, const PDBRecord& atom, int anchor);
 // The anchor held from the last specification read (0 before any).
 int HeldAnchor();
 
-// True when the range holds the residue: its number within the range and
-// its chain the range's ('*' on either side: any chain).
-bool RangeTakes(const ResidueRange& r, char chain, int resNum);
+// True when the range holds the residue: its number and insertion code
+// between the range's ends and its chain the range's ('*' on either side:
+// any chain).
+bool RangeTakes(const ResidueRange& r, const ResidueKey& residue);
 
 // 0 when the residue lies in one of the current residue ranges, -1 when not.
-int is_allowed(char chain, int resNum, int model);
+int is_allowed(const ResidueKey& residue, int model);
 
 // Whether the atom's residue, in the atom's chain, lies in one of the current
 // residue ranges (is_allowed): a range of one chain holds none of another.

@@ -22,9 +22,13 @@ namespace quillon {
 
 namespace {
 
+// A range as typed or written: its chain ("*" any) and its ends, each a
+// number and an insertion code (a blank for none; kEveryInsertion: every
+// residue of that number).
 struct ParsedRange {
     std::string chain;
     int first = 0, last = 0;
+    char firstInsertion = ' ', lastInsertion = ' ';
 };
 
 bool startsWithLetter(const std::string& s) { return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0])); }
@@ -33,15 +37,20 @@ std::string upperLetter(char c) {
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
 }
 
-// A segment is an optional chain letter followed by a number.
-void readSegment(const std::string& seg, std::string& chain, int& number) {
-    if (startsWithLetter(seg)) {
-        chain = upperLetter(seg[0]);
-        number = std::atoi(seg.c_str() + 1);
-    } else {
-        chain = "*";
-        number = std::atoi(seg.c_str());
-    }
+// A residue number and its insertion code as an end of a range names them
+// (9, 9A); a text that names none gives its leading number, no code.
+void readResidue(const std::string& text, int& number, char& insertion) {
+    if (ResidueNumberIn(text, number, insertion)) return;
+    number = std::atoi(text.c_str());
+    insertion = ' ';
+}
+
+// A segment is an optional chain letter followed by a residue: a number
+// and an insertion code or not (A9, 9A, A9A).
+void readSegment(const std::string& seg, std::string& chain, int& number, char& insertion) {
+    const bool lettered = startsWithLetter(seg);
+    chain = lettered ? upperLetter(seg[0]) : "*";
+    readResidue(seg.substr(lettered ? 1 : 0), number, insertion);
 }
 
 // "*" or a chain letter followed by "*": a whole chain.
@@ -58,6 +67,7 @@ ParsedRange wholeChain(const std::string& seg) {
         r.first = FirstResidue;
         r.last = LastResidue;
     }
+    r.lastInsertion = kEveryInsertion;
     return r;
 }
 
@@ -72,15 +82,16 @@ std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
         seg = Trimmed(seg);
         if (inRange) {
             std::string chain;
-            readSegment(seg, chain, out.back().last);
+            readSegment(seg, chain, out.back().last, out.back().lastInsertion);
             if (startsWithLetter(seg)) out.back().chain = chain;
             inRange = false;
         } else if (wholeChains && isWholeChain(seg)) {
             out.push_back(wholeChain(seg));
         } else {
             ParsedRange r;
-            readSegment(seg, r.chain, r.first);
+            readSegment(seg, r.chain, r.first, r.firstInsertion);
             r.last = r.first;
+            r.lastInsertion = r.firstInsertion;
             out.push_back(r);
         }
         seg.clear();
@@ -90,7 +101,7 @@ std::vector<ParsedRange> scanRanges(const char* text, bool wholeChains) {
         if (*p == '-') {
             if (inRange) closeItem();
             ParsedRange r;
-            readSegment(Trimmed(seg), r.chain, r.first);
+            readSegment(Trimmed(seg), r.chain, r.first, r.firstInsertion);
             out.push_back(r);
             inRange = true;
             seg.clear();
@@ -129,6 +140,8 @@ int installResidueRanges(const std::vector<ParsedRange>& ranges) {
         if (k > ResRanges) continue;
         r.first = ranges[k - 1].first;
         r.last = ranges[k - 1].last;
+        r.firstInsertion = ranges[k - 1].firstInsertion;
+        r.lastInsertion = ranges[k - 1].lastInsertion;
         r.chain = ranges[k - 1].chain;
     }
     for (ModelRecord& m : MODELS) {
@@ -159,39 +172,39 @@ class RangeTextBuilder {
 public:
     explicit RangeTextBuilder(std::string& out) : out_(out) { out_.clear(); }
 
-    void add(int index, const std::string& chain, int number) {
+    void add(int index, const std::string& chain, const std::string& residue) {
         if (index == lastIndex_) return;
         if (lastIndex_ < 0) {
-            appendResidue(chain, number);
+            appendResidue(chain, residue);
         } else if (index == lastIndex_ + 1 && chain == lastChain_) {
             if (!runOpen_) out_ += "..";
             runOpen_ = true;
         } else {
             closeRun();
             out_ += ",";
-            appendResidue(chain, number);
+            appendResidue(chain, residue);
         }
         lastIndex_ = index;
         lastChain_ = chain;
-        lastNumber_ = number;
+        lastResidue_ = residue;
     }
 
     void finish() { closeRun(); }
 
 private:
-    void appendResidue(const std::string& chain, int number) {
+    void appendResidue(const std::string& chain, const std::string& residue) {
         out_ += chain;
         out_ += ":";
-        out_ += std::to_string(number);
+        out_ += residue;
     }
     void closeRun() {
-        if (runOpen_) appendResidue(lastChain_, lastNumber_);
+        if (runOpen_) appendResidue(lastChain_, lastResidue_);
         runOpen_ = false;
     }
 
     std::string& out_;
-    int lastIndex_ = -1, lastNumber_ = 0;
-    std::string lastChain_;
+    int lastIndex_ = -1;
+    std::string lastChain_, lastResidue_;
     bool runOpen_ = false;
 };
 
@@ -264,16 +277,22 @@ bool allDigits(const std::string& s) {
     return true;
 }
 
-// Digits that make a residue number the models can hold; a line names a
-// number beyond them, which the parsers would wrap round into another one.
-bool isResidueNumber(const std::string& digits) {
-    if (!allDigits(digits)) return false;
+// Digits that make a residue number the models can hold, and an insertion
+// code after them or not, one capital letter (9, 9A; 9x is a slip); a line
+// names a number beyond them, which the parsers would wrap round into
+// another one.
+bool isResidueNumber(const std::string& text) {
+    const std::string_view code = InsertionCodeOf(text);
+    const std::string digits = text.substr(0, text.size() - code.size());
+    if (code.size() > 1 || (code.size() == 1 && !std::isupper(static_cast<unsigned char>(code[0]))) ||
+        !allDigits(digits))
+        return false;
     if (WholeNumberIn(digits, kResidueNumbers)) return true;
     std::printf("  > %s\n", NumberRefusal(digits, kResidueNumbers, true).c_str());
     return false;
 }
 
-// A residue number, led by a chain letter or not.
+// A residue number (and insertion code), led by a chain letter or not.
 bool isRangeEnd(const std::string& end) {
     const size_t digits = startsWithLetter(end) ? 1 : 0;
     return end.size() > digits && isResidueNumber(end.substr(digits));
@@ -342,21 +361,18 @@ void RangesInForce::restore() const {
 std::string ResidueRangesText(bool withChain) {
     std::string text;
     for (int r = 1; r <= ResRanges; ++r)
-        text += Formatted("%s[%d..%d],", withChain ? RNG[r].chain.c_str() : "", RNG[r].first, RNG[r].last);
+        text += Formatted("%s[%s..%s],", withChain ? RNG[r].chain.c_str() : "",
+                          ResidueNumberText(RNG[r].first, RNG[r].firstInsertion).c_str(),
+                          ResidueNumberText(RNG[r].last, RNG[r].lastInsertion).c_str());
     return text;
 }
 
 int SelectRRnew(const char* text) {
     std::vector<ParsedRange> ranges;
-    auto readEnd = [](const std::string& item, std::string& chain, int& number) {
+    auto readEnd = [](const std::string& item, std::string& chain, int& number, char& insertion) {
         size_t colon = item.find(':');
-        if (colon == std::string::npos) {
-            chain = "*";
-            number = std::atoi(item.c_str());
-        } else {
-            chain = colon > 0 ? item.substr(0, 1) : std::string(" ");
-            number = std::atoi(item.c_str() + colon + 1);
-        }
+        chain = colon == std::string::npos ? "*" : colon > 0 ? item.substr(0, 1) : std::string(" ");
+        readResidue(colon == std::string::npos ? item : item.substr(colon + 1), number, insertion);
     };
     std::string all = text;
     size_t start = 0;
@@ -369,10 +385,10 @@ int SelectRRnew(const char* text) {
         ParsedRange r;
         size_t dots = item.find("..");
         std::string unusedChain;
-        readEnd(item.substr(0, dots), r.chain, r.first);
-        if (dots == std::string::npos) r.last = r.first;
-        else
-            readEnd(item.substr(dots + 2), unusedChain, r.last);
+        readEnd(Trimmed(item.substr(0, dots)), r.chain, r.first, r.firstInsertion);
+        r.last = r.first;
+        r.lastInsertion = r.firstInsertion;
+        if (dots != std::string::npos) readEnd(Trimmed(item.substr(dots + 2)), unusedChain, r.last, r.lastInsertion);
         ranges.push_back(r);
     }
     if (refuseTooManyRanges("SelectRRnew", ranges.size())) return -1;
@@ -382,7 +398,8 @@ int SelectRRnew(const char* text) {
 int SelectRangeList(const std::vector<ResidueRange>& list, const char* who) {
     if (refuseTooManyRanges(who, list.size())) return -1;
     std::vector<ParsedRange> ranges;
-    for (const ResidueRange& r : list) ranges.push_back({r.chain.str(), r.first, r.last});
+    for (const ResidueRange& r : list)
+        ranges.push_back({r.chain.str(), r.first, r.last, r.firstInsertion, r.lastInsertion});
     return installResidueRanges(ranges);
 }
 
@@ -482,7 +499,7 @@ const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
             }
             if (domain != 0 && domainOf(a) != domain) continue;
         }
-        text.add(a.resIndex, a.chain.str(), a.resNum);
+        text.add(a.resIndex, a.chain.str(), ResidueNumberText(a.resNum, a.insertion));
     }
     text.finish();
     return BestSupRes;
@@ -494,8 +511,10 @@ std::string ResidueRangesText() {
         const ResidueRange& r = RNG[k];
         if (!text.empty()) text += ",";
         if (startsWithLetter(r.chain.str())) text += r.chain.str();
-        text += std::to_string(r.first);
-        if (r.last != r.first) text += "-" + std::to_string(r.last);
+        const std::string first = ResidueNumberText(r.first, r.firstInsertion),
+                          last = ResidueNumberText(r.last, r.lastInsertion);
+        text += first;
+        if (last != first) text += "-" + last;
     }
     return text;
 }

@@ -86,6 +86,7 @@ extern ModelRangeTable MODELRANGES;
 struct DisulfidePair {
     int res1 = 0, res2 = 0;
     FixedStr<2> chain1, chain2;
+    char insertion1 = ' ', insertion2 = ' ';  // the insertion codes of the two residues (columns 22 and 36)
 };
 extern std::vector<DisulfidePair> infodisu;
 extern int disulfide_bonds;

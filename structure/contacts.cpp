@@ -85,12 +85,19 @@ bool madeIn(const BondRule& rule, const PDBRecord& a) {
     return false;
 }
 
+// Whether the second atom's residue is `step` residues after the first's
+// in the model's order of residues (-1, 0 or 1), whatever their numbers:
+// 9A follows 9, and after 175C comes 179 where the file numbers so.
+bool residueAtStep(const PDBRecord& first, const PDBRecord& second, int step) {
+    return second.resIndex == first.resIndex + step;
+}
+
 // Bonded neighbours lie in one chain: chains numbered alike share residue
 // numbers, not bonds.
 bool bondedInOrder(const PDBRecord& first, const PDBRecord& second) {
     if (!(first.chain == second.chain)) return false;
     for (const BondRule& rule : kBonds)
-        if (second.resNum == first.resNum + rule.step && anyMatches(rule.first, first.atomName) &&
+        if (residueAtStep(first, second, rule.step) && anyMatches(rule.first, first.atomName) &&
             anyMatches(rule.second, second.atomName) && madeIn(rule, first))
             return true;
     return false;
@@ -122,6 +129,7 @@ void describe(AtomDesc& d, const PDBRecord& a) {
     d.chain = a.chain;
     d.resNum = a.resNum;
     d.resNumRead = a.resNumRead;
+    d.insertion = a.insertion;
     d.resOrder = a.resIndex;
     d.resName = a.resName;
     d.atomSerial = a.serial;
@@ -151,8 +159,9 @@ void endList(std::vector<NoeRecord>& list, int count) {
 
 void writeContactLine(std::FILE* out, const char* lead, const PDBRecord& a, const PDBRecord& b, float d) {
     std::fprintf(out, lead, a.serial);
-    std::fprintf(out, " %-3s %2s %3d %-5s  %5d %-3s %2s %3d %-5s %6.2f\n", a.resName.c_str(), a.chain.c_str(), a.resNum,
-                 a.atomName.c_str(), b.serial, b.resName.c_str(), b.chain.c_str(), b.resNum, b.atomName.c_str(), d);
+    std::fprintf(out, " %-3s %2s %3s %-5s  %5d %-3s %2s %3s %-5s %6.2f\n", a.resName.c_str(), a.chain.c_str(),
+                 ResidueNumberText(a.resNum, a.insertion).c_str(), a.atomName.c_str(), b.serial, b.resName.c_str(),
+                 b.chain.c_str(), ResidueNumberText(b.resNum, b.insertion).c_str(), b.atomName.c_str(), d);
 }
 
 bool modelFits(int model) {

@@ -571,12 +571,6 @@ bool valuesFit(const ModelRecord& m, int n) {
     return true;
 }
 
-// Whether atom b's residue is the one after atom a's: numbered one more, or
-// numbered alike under another insertion code (9, 9A, 9B, 9C, 10).
-bool nextResidue(const PDBRecord& a, const PDBRecord& b) {
-    return b.resNum == a.resNum + 1 || (b.resNum == a.resNum && b.insertion != a.insertion);
-}
-
 // Partner of atom i: the last atom that satisfies the test of i's residue
 // (offset 0) or of the residue after it (offset 1). Found by residue, since
 // programs that sort a residue's atoms by name put N after CA and C and a
@@ -588,7 +582,9 @@ int partner(const ModelRecord& m, int i, int n, int offset, Test test) {
     int found = 0;
     for (int j = firstAtomOf(m, n, residue); j <= n && m.PDB[j].resIndex <= residue; ++j) {
         const PDBRecord& b = m.PDB[j];
-        if (j != i && b.resIndex == residue && (offset == 0 || nextResidue(a, b)) && test(b)) found = j;
+        if (j != i && b.resIndex == residue && (offset == 0 || ResidueFollows(ResidueKeyOf(a), ResidueKeyOf(b))) &&
+            test(b))
+            found = j;
     }
     return found;
 }

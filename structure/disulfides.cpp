@@ -6,6 +6,7 @@
 
 #include "model/geometry.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -37,8 +38,9 @@ void FindSSbridges() {
                 const PDBRecord &p = model.PDB[i], &q = model.PDB[k];
                 const float d = distance(i, k);
                 if (!DisulfideBond(p, q, d)) continue;
-                std::printf("  >   Model %3d %4s%2s %4d %2s- %4s%2s %4d %2s  distance %6.3f\n", m, p.resName.c_str(),
-                            p.chain.c_str(), p.resNum, p.atomName.c_str(), q.resName.c_str(), q.chain.c_str(), q.resNum,
+                std::printf("  >   Model %3d %4s%2s %4s %2s- %4s%2s %4s %2s  distance %6.3f\n", m, p.resName.c_str(),
+                            p.chain.c_str(), ResidueNumberText(p.resNum, p.insertion).c_str(), p.atomName.c_str(),
+                            q.resName.c_str(), q.chain.c_str(), ResidueNumberText(q.resNum, q.insertion).c_str(),
                             q.atomName.c_str(), d);
             }
         }

@@ -38,6 +38,9 @@ const char* nameOf(const PDBRecord& a) { return a.atomName.c_str(); }
 char element(const PDBRecord& a) { return a.atomName[1]; }
 bool nitrogenOrOxygen(const PDBRecord& a) { return element(a) == 'N' || element(a) == 'O'; }
 
+// The atom's residue number and insertion code as the listings name it.
+std::string residueText(const PDBRecord& a) { return ResidueNumberText(a.resNum, a.insertion); }
+
 bool polarHydrogen(const char* n) { return n[0] == ' ' && n[1] == 'H' && n[2] && std::strchr(" NDEGHZ", n[2]); }
 
 bool candidate(const PDBRecord& a) {
@@ -51,16 +54,16 @@ Vec3 at(const ModelRecord& m, int i) { return PointOf(m.PDB[i].xyz); }
 
 double degrees(const Vec3& a, const Vec3& vertex, const Vec3& c) { return BondAngle(a, vertex, c) / kDegree; }
 
-// The atom of atom a's residue (its number and chain) other than a that fits
-// and lies nearest to it; 0 for none.
+// The atom of atom a's residue other than a that fits and lies nearest to
+// it; 0 for none.
 template <class Fits>
 int nearestInResidue(int model, int a, Fits fits) {
     const ModelRecord& m = MODELS[model];
     const PDBRecord& atom = m.PDB[a];
     int nearest = 0;
     double shortest = 0;
-    for (int j : AtomsOfResidue(model, atom.resNum)) {
-        if (j == a || !(m.PDB[j].chain == atom.chain) || !fits(m.PDB[j])) continue;
+    for (int j : AtomsOfResidueOrder(model, atom.resIndex)) {
+        if (j == a || !fits(m.PDB[j])) continue;
         const double d = Distance(at(m, j), at(m, a));
         if (!nearest || d < shortest) nearest = j, shortest = d;
     }
@@ -112,10 +115,9 @@ SearchLayout layoutOf(int model) {
         l.elements.push_back(element(a));
         l.marks.push_back(markedAtom(model, i));
         const bool hydrogen = element(a) == 'H';
-        for (int j : AtomsOfResidue(model, a.resNum)) {
+        for (int j : AtomsOfResidueOrder(model, a.resIndex)) {
             const PDBRecord& b = m.PDB[j];
-            if (j != i && b.chain == a.chain && (hydrogen ? nitrogenOrOxygen(b) : element(b) == 'C'))
-                l.partners.push_back(j);
+            if (j != i && (hydrogen ? nitrogenOrOxygen(b) : element(b) == 'C')) l.partners.push_back(j);
         }
         l.partnerStart.push_back(static_cast<int>(l.partners.size()));
     }
@@ -239,18 +241,21 @@ const char* donorAcceptorLabel(const PDBRecord& a) {
 
 // ------------------------------------------------------------- report ---
 
-// "%-5s %3s %s %4d": atom name, residue name, chain, residue number.
+// "%-5s %3s %s %4s": atom name, residue name, chain, residue number and
+// insertion code.
 std::string labelOf(const PDBRecord& a) {
     char text[64];
-    std::snprintf(text, sizeof text, "%-5s %3s %s %4d", nameOf(a), a.resName.c_str(), a.chain.c_str(), a.resNum);
+    std::snprintf(text, sizeof text, "%-5s %3s %s %4s", nameOf(a), a.resName.c_str(), a.chain.c_str(),
+                  residueText(a).c_str());
     return text;
 }
 
 // One bond of the merged table: its labels (the hydrogen's first, or the
-// earlier atom's when the pair has none), residue numbers and models.
+// earlier atom's when the pair has none), residues and models.
 struct MergedBond {
     std::string label1, label2;
-    int laterResNum = 0, earlierResNum = 0, count = 0;
+    std::pair<int, unsigned char> later, earlier;  // the residues in their order (ResidueOrderOf)
+    int count = 0;
     ModelPresence presence;
 };
 
@@ -286,10 +291,10 @@ public:
     }
     int found() const { return found_; }
     // The merged bonds in the order of the table: by the later atom's
-    // residue number, then the earlier's, then as found.
+    // residue, then the earlier's, then as found.
     std::vector<MergedBond> merged() {
         std::stable_sort(merged_.begin(), merged_.end(), [](const MergedBond& a, const MergedBond& b) {
-            return a.laterResNum != b.laterResNum ? a.laterResNum < b.laterResNum : a.earlierResNum < b.earlierResNum;
+            return a.later != b.later ? a.later < b.later : a.earlier < b.earlier;
         });
         return merged_;
     }
@@ -333,7 +338,9 @@ private:
         std::string label1 = labelOf(k), label2 = labelOf(i);
         if (element(k) != 'H') std::swap(label1, label2);
         const auto it = byLabels_.emplace(label1 + '\n' + label2, merged_.size());
-        if (it.second) merged_.push_back({label1, label2, k.resNum, i.resNum, 0, ModelPresence(total_models)});
+        if (it.second)
+            merged_.push_back({label1, label2, ResidueOrderOf(k.resNum, k.insertion),
+                               ResidueOrderOf(i.resNum, i.insertion), 0, ModelPresence(total_models)});
         return it.first->second;
     }
 
@@ -350,13 +357,14 @@ private:
 
 // The later atom (k) first, as the report's columns have it.
 void Search::printBond(int model, const PDBRecord& i, const PDBRecord& k, const HydrogenBond& b) const {
-    const char* format = "%3d[%3d]  %3s %2s %3d %5s  %3s %2s %3d %5s %5.2f %8.2f %8.2f %5.2f\n";
-    std::fprintf(out_, format, found_, model, k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k),
-                 i.resName.c_str(), i.chain.c_str(), i.resNum, nameOf(i), b.hydrogenAcceptor, b.atHydrogen,
+    const char* format = "%3d[%3d]  %3s %2s %3s %5s  %3s %2s %3s %5s %5.2f %8.2f %8.2f %5.2f\n";
+    const std::string later = residueText(k), earlier = residueText(i);
+    std::fprintf(out_, format, found_, model, k.resName.c_str(), k.chain.c_str(), later.c_str(), nameOf(k),
+                 i.resName.c_str(), i.chain.c_str(), earlier.c_str(), nameOf(i), b.hydrogenAcceptor, b.atHydrogen,
                  b.atAcceptor, b.donorAcceptor);
-    std::printf("  > HYDRGN_bnd:%3d[%3d] %3s %2s %3d %5s  %3s %2s %3d %5s %5.2f %8.2f %8.2f %5.2f\n", found_, model,
-                k.resName.c_str(), k.chain.c_str(), k.resNum, nameOf(k), i.resName.c_str(), i.chain.c_str(), i.resNum,
-                nameOf(i), b.hydrogenAcceptor, b.atHydrogen, b.atAcceptor, b.donorAcceptor);
+    std::printf("  > HYDRGN_bnd:%3d[%3d] %3s %2s %3s %5s  %3s %2s %3s %5s %5.2f %8.2f %8.2f %5.2f\n", found_, model,
+                k.resName.c_str(), k.chain.c_str(), later.c_str(), nameOf(k), i.resName.c_str(), i.chain.c_str(),
+                earlier.c_str(), nameOf(i), b.hydrogenAcceptor, b.atHydrogen, b.atAcceptor, b.donorAcceptor);
 }
 
 void writeHeader(std::FILE* out, bool all, int model, int models, const HydrogenBondCriteria& c) {
@@ -476,8 +484,8 @@ bool ShowDonorAcceptorTable() {
     for (int i = 1; i <= first.natoms; ++i) {
         const PDBRecord& a = first.PDB[i];
         if (!donorOrAcceptor(a)) continue;
-        std::printf("     %3s%4d %s %4s [%-8s]   ", a.resName.c_str(), a.resNum, a.chain.c_str(), nameOf(a),
-                    a.donorAcceptor.c_str());
+        std::printf("     %3s%4s %s %4s [%-8s]   ", a.resName.c_str(), residueText(a).c_str(), a.chain.c_str(),
+                    nameOf(a), a.donorAcceptor.c_str());
         for (int model : ModelsWithAtoms()) {
             const ModelRecord& m = MODELS[model];
             std::putchar(i <= m.natoms && m.PDB[i].hbonded ? '+' : ' ');
@@ -495,8 +503,9 @@ bool ShowUnbondedDonorsAcceptors(int first, int last) {
         for (int i = 1; i <= m.natoms; ++i) {
             const PDBRecord& a = m.PDB[i];
             if (!donorOrAcceptor(a) || a.hbonded) continue;
-            std::printf("     Mdl %3d, %3s%4d %s %4s [%-8s -- %-10s] \n", model, a.resName.c_str(), a.resNum,
-                        a.chain.c_str(), nameOf(a), a.donorAcceptor.c_str(), a.atomClass.c_str());
+            std::printf("     Mdl %3d, %3s%4s %s %4s [%-8s -- %-10s] \n", model, a.resName.c_str(),
+                        residueText(a).c_str(), a.chain.c_str(), nameOf(a), a.donorAcceptor.c_str(),
+                        a.atomClass.c_str());
         }
     }
     std::fflush(stdout);

@@ -47,11 +47,11 @@ int firstOfResidueOrder(const ModelRecord& m, int model, int order, const FixedS
     return 0;
 }
 
-// The first atom of atom a's residue (number and chain) that fits.
+// The first atom of atom a's residue that fits.
 template <class Fits>
 int firstOfResidue(const ModelRecord& m, int model, int a, Fits fits) {
-    for (int j : AtomsOfResidue(model, m.PDB[a].resNum))
-        if (j != a && m.PDB[j].chain == m.PDB[a].chain && fits(m.PDB[j])) return j;
+    for (int j : AtomsOfResidueOrder(model, m.PDB[a].resIndex))
+        if (j != a && fits(m.PDB[j])) return j;
     return 0;
 }
 
@@ -103,7 +103,8 @@ EnergyLayout layoutOf(int model) {
         } else {
             b.carbon = firstOfResidue(m, model, i, isCarbon);
         }
-        l.labels[i] = Formatted("%3s %s %3d %5s", a.resName.c_str(), a.chain.c_str(), a.resNum, nameOf(a));
+        l.labels[i] = Formatted("%3s %s %3s %5s", a.resName.c_str(), a.chain.c_str(),
+                                ResidueNumberText(a.resNum, a.insertion).c_str(), nameOf(a));
         (b.nitrogen ? l.nitrogens : l.oxygens).push_back(static_cast<int>(l.atoms.size()));
         l.atoms.push_back(b);
         l.indices.push_back(i);

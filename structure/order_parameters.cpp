@@ -11,6 +11,7 @@
 #include "core/owned_file.h"
 #include "model/records.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "structure/dihedrals.h"
@@ -81,7 +82,10 @@ public:
     void add(const DihedralRecord& res, bool ordered) {
         if (ordered) {
             if (!previousOrdered_ || res.chain != previousChain_) open_ = open(res);
-            if (open_) ranges_[count_].last = res.resNum;
+            if (open_) {
+                ranges_[count_].last = res.resNum;
+                ranges_[count_].lastInsertion = res.insertion;
+            }
         }
         previousOrdered_ = ordered;
         previousChain_ = res.chain;
@@ -92,7 +96,7 @@ public:
         int kept = 0;
         for (int k = 1; k <= count_; ++k) {
             ResidueRange& r = ranges_[k];
-            if (r.first == r.last) {
+            if (r.first == r.last && r.firstInsertion == r.lastInsertion) {
                 r.status = "bad";
                 continue;
             }
@@ -116,10 +120,7 @@ private:
             return false;
         }
         ResidueRange& r = ranges_[++count_];
-        InitRanges(r);
-        r.first = r.last = res.resNum;
-        r.chain = res.chain;
-        r.chainNumber = res.chainNumber;
+        r = RangeOfResidues(res, res);
         r.status = "good";
         return true;
     }
@@ -160,16 +161,16 @@ void writeBestSuperimposable() {
     for (int k = 1; k <= ResRanges; ++k) {
         if (k > 1) BestSupRes += ",";
         const ResidueRange& r = RNG[k];
-        BestSupRes += std::string(r.chain.c_str()) + ":" + std::to_string(r.first) + ".." + r.chain.c_str() + ":" +
-                      std::to_string(r.last);
+        BestSupRes += WrittenRangeText(r, "..");
     }
 }
 
 void printRanges() {
     std::printf("\n   Ranges: %d", ResRanges);
     for (int k = 1; k <= ResRanges; ++k)
-        std::printf("\n     from: %2s %4d   to   %2s %4d", RNG[k].chain.c_str(), RNG[k].first, RNG[k].chain.c_str(),
-                    RNG[k].last);
+        std::printf("\n     from: %2s %4s   to   %2s %4s", RNG[k].chain.c_str(),
+                    ResidueNumberText(RNG[k].first, RNG[k].firstInsertion).c_str(), RNG[k].chain.c_str(),
+                    ResidueNumberText(RNG[k].last, RNG[k].lastInsertion).c_str());
     std::printf("\n\n");
 }
 
@@ -345,7 +346,7 @@ bool calc_order_parameters(char print, float cutoff) {
 bool InWellOrderedRange(const PDBRecord& a) {
     for (int k = 1; k <= ResRanges; ++k) {
         const ResidueRange& r = RNG[k];
-        if (a.resNum >= r.first && a.resNum <= r.last && a.chain == r.chain) return true;
+        if (WithinRangeEnds(r, a.resNum, a.insertion) && a.chain == r.chain) return true;
     }
     return false;
 }

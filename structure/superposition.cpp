@@ -408,7 +408,7 @@ void EnsembleMatch::add(int m) {
     // the model it is asked about: asked so here, as about the first atom
     // of the first model, it may then be asked only about the atoms of
     // the class.
-    if (!before) is_allowed('*', model.PDB[1].resNum, m);
+    if (!before) is_allowed(ResidueKeyOf(model.PDB[1]), m);
     for (int k = 1; k <= model.natoms; ++k) {
         const PDBRecord& a = model.PDB[k];
         const bool asBefore = before && static_cast<size_t>(k) < keysBefore_.size() && sameKeyFields(before->PDB[k], a);

@@ -530,28 +530,44 @@ TEST_F(ResolveTest, AtomSpecificationsOfTheEvaluations) {
 }
 
 TEST_F(ResolveTest, ResidueRanges) {
+    const auto allowed = [](char chain, int number, char insertion = ' ') {
+        return is_allowed(ResidueKey{number, chain, insertion}, 1);
+    };
     FirstResidue = 1;
     LastResidue = 9;
-    EXPECT_EQ(is_allowed('A', 3, 1), 0);  // no range yet: one covering the model
+    EXPECT_EQ(allowed('A', 3), 0);  // no range yet: one covering the model
     EXPECT_EQ(ResRanges, 1);
     EXPECT_EQ(MODELS[1].nbbRanges, 1);
-    EXPECT_EQ(is_allowed('B', 10, 1), -1);
+    EXPECT_EQ(allowed('B', 10), -1);
+    EXPECT_EQ(allowed('A', 9, 'C'), 0);  // the default range takes every code of its last number
 
     ResRanges = 2;
     RNG[1].first = 1, RNG[1].last = 3, RNG[1].chain = "A";
     RNG[2].first = 5, RNG[2].last = 6, RNG[2].chain = "*";
-    EXPECT_EQ(is_allowed('A', 2, 1), 0);
-    EXPECT_EQ(is_allowed('B', 2, 1), -1);
-    EXPECT_EQ(is_allowed('*', 2, 1), 0);
-    EXPECT_EQ(is_allowed('B', 6, 1), 0);
-    EXPECT_EQ(is_allowed('A', 4, 1), -1);
+    EXPECT_EQ(allowed('A', 2), 0);
+    EXPECT_EQ(allowed('B', 2), -1);
+    EXPECT_EQ(allowed('*', 2), 0);
+    EXPECT_EQ(allowed('B', 6), 0);
+    EXPECT_EQ(allowed('A', 4), -1);
 
     // Files without chain ids leave the field blank or empty: one chain.
     ResRanges = 3;
     RNG[3].first = 20, RNG[3].last = 21, RNG[3].chain = " ";
-    EXPECT_EQ(is_allowed('\0', 20, 1), 0);
-    EXPECT_EQ(is_allowed(' ', 21, 1), 0);
-    EXPECT_EQ(is_allowed('A', 20, 1), -1);
+    EXPECT_EQ(allowed('\0', 20), 0);
+    EXPECT_EQ(allowed(' ', 21), 0);
+    EXPECT_EQ(allowed('A', 20), -1);
+
+    // Ends named with insertion codes: 9A to 9C, residues ordered by
+    // number, then code, a blank first.
+    ResRanges = 1;
+    RNG[1].first = 9, RNG[1].firstInsertion = 'A', RNG[1].last = 9, RNG[1].lastInsertion = 'C', RNG[1].chain = "A";
+    EXPECT_EQ(allowed('A', 9), -1);
+    EXPECT_EQ(allowed('A', 9, 'A'), 0);
+    EXPECT_EQ(allowed('A', 9, 'C'), 0);
+    EXPECT_EQ(allowed('A', 9, 'D'), -1);
+    RNG[1].first = 2, RNG[1].firstInsertion = ' ', RNG[1].last = 9, RNG[1].lastInsertion = ' ';
+    EXPECT_EQ(allowed('A', 9), 0);
+    EXPECT_EQ(allowed('A', 9, 'A'), -1);
 }
 
 TEST_F(ResolveTest, CounterpartsInAnotherModel) {

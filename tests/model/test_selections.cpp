@@ -143,6 +143,28 @@ TEST_F(SelectionTest, RangeTextsOfBothForms) {
     EXPECT_EQ(rangesText(), "A4-30;B2-2;");
 }
 
+TEST_F(SelectionTest, RangeEndsNamedWithInsertionCodes) {
+    for (const char* text : {"9A-9C", "A9A-A9C", "9-9B,12", "A:9A..A:9C", "A:9B", "175C-179"})
+        EXPECT_TRUE(IsResidueRangeText(text)) << text;
+    for (const char* text : {"9AB", "A:9AB..A:9C", "9A-9-C", "A9a9"}) EXPECT_FALSE(IsResidueRangeText(text)) << text;
+    // Typed and written forms give the same ends; ResidueRangesText writes
+    // them again, a whole chain's last end with every code of its number.
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    for (const Case& c : {Case{"9A-9C", "9A-9C"}, Case{"A9A-A9C", "A9A-9C"}, Case{"A:9A..A:9C", "A9A-9C"},
+                          Case{"2-9", "2-9"}, Case{"9B", "9B"}, Case{"A:9..A:9B,A:12", "A9-9B,A12"}}) {
+        ASSERT_GE(SelectRangeText(c.text), 1) << c.text;
+        EXPECT_EQ(ResidueRangesText(), c.written) << c.text;
+    }
+    ASSERT_EQ(SelectRangeText("9A-9C"), 1);
+    EXPECT_EQ(RNG[1].firstInsertion, 'A');
+    EXPECT_EQ(RNG[1].lastInsertion, 'C');
+    ASSERT_EQ(SelectRangeText("2-9"), 1);
+    EXPECT_EQ(RNG[1].lastInsertion, ' ');  // 9 alone, not 9A after it
+}
+
 TEST_F(SelectionTest, ResidueRangesAreCopiedIntoEveryModel) {
     buildModel(residues("A", 1, 3));
     ASSERT_EQ(SelectResidueRanges("A10-20,B5-9"), 2);

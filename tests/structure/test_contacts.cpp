@@ -26,8 +26,18 @@ PDBRecord atom(const char* name, int resNum, const char* resName = "ALA", const 
     PDBRecord a;
     a.atomName = name;
     a.resNum = resNum;
+    a.resIndex = resNum;  // residues numbered in their order, as most files are
     a.resName = resName;
     a.chain = chain;
+    return a;
+}
+
+// An atom of the residue at `place` in the model's order, numbered and coded
+// as a file with insertion codes numbers it.
+PDBRecord coded(const char* name, int place, int resNum, char insertion) {
+    PDBRecord a = atom(name, resNum);
+    a.resIndex = place;
+    a.insertion = insertion;
     return a;
 }
 
@@ -87,6 +97,12 @@ TEST(CovalentTable, BondedPairsInEitherOrder) {
     for (const auto& c : cases)
         EXPECT_EQ(BondedPair(atom(c.a, c.ra, c.residue), atom(c.b, c.rb, c.residue, c.chainOfB)), c.bonded)
             << c.residue << " " << c.a << c.ra << " " << c.b << c.rb << c.chainOfB;
+    // The peptide bond joins a residue to the next in the chain, whatever
+    // their numbers: 9 to 9A, 175C to 179; 8 and 9A are two residues apart.
+    EXPECT_TRUE(BondedPair(coded(" C   ", 1, 9, ' '), coded(" N   ", 2, 9, 'A')));
+    EXPECT_TRUE(BondedPair(coded(" N   ", 5, 179, ' '), coded(" C   ", 4, 175, 'C')));
+    EXPECT_FALSE(BondedPair(coded(" C   ", 0, 8, ' '), coded(" N   ", 2, 9, 'A')));
+    EXPECT_FALSE(BondedPair(coded(" C   ", 1, 9, ' '), coded(" CA  ", 2, 9, 'A')));
 }
 
 // Two residues of two atoms each: the matrix holds the last pair of each
