@@ -125,8 +125,8 @@
     X(WriteHeader,        (1),                   Keep,    kNoRead                   ) \
     X(WriteModelHeader,   (1),                   Keep,    kNoRead                   ) \
     X(WriteSequence,      (1),                   Keep,    kNoRead                   ) \
-    X(WriteSSinfo,        (0),                   Keep,    kNoRead                   ) \
-    X(CyanaOffset,        (200),                 Keep,    kNoRead                   ) \
+    X(WriteSSinfo,        (0),                   Keep,    ChangedBy(kModelReads)    ) /* a file's disulfides set it */ \
+    X(CyanaOffset,        (200),                 Keep,    ChangedBy(kModelReads)    ) /* a CYANA dimer's linker sets it */ \
     X(IsMonomer,          (1),                   Restart, ChangedBy(kEveryRead)     ) \
     X(NEFstyle,           (0),                   Keep,    kNoRead                   ) \
     X(TitleExpl,          (1),                   Keep,    kNoRead                   ) \

@@ -26,6 +26,7 @@
 #include "model/read_undo.h"
 #include "model/state.h"
 #include "support/global_values.h"
+#include "support/pdb_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -69,6 +70,7 @@ struct Read {
 
 const Read kReads[] = {
     {0, "read pdb", "1l2y_3models.pdb"},
+    {0, "read pdb", "@dimer.pdb"},
     {0, "read coordinates xplor", "1l2y_3models.pdb"},
     {0, "read coordinates disman", "1brv_two_residues.dis"},
     {0, "read coordinates charmm", "1brv_two_residues.crd"},
@@ -110,6 +112,21 @@ const Read kReads[] = {
 };
 
 std::string dataFile(const char* name) { return std::string(QUILLON_TEST_DATA) + "/" + name; }
+
+// Two models of a CYANA dimer, its chains joined by a linker and the second
+// numbered from 101, with a disulfide in its header: its read sets the
+// dimer's offset and turns the writing of disulfides on.
+std::string cyanaDimerWithDisulfide() {
+    std::string model;
+    int serial = 0;
+    for (int r = 1; r <= 3; ++r) model += quillon_test::AtomLine(++serial, " CA ", "CYS", ' ', r, r, 0, 0);
+    const char* linker[] = {"PL ", "LL5", "LP "};
+    for (int k = 0; k < 3; ++k) model += quillon_test::AtomLine(++serial, " C  ", linker[k], ' ', 4 + k, 4 + k, 0, 0);
+    for (int r = 101; r <= 103; ++r) model += quillon_test::AtomLine(++serial, " CA ", "ALA", ' ', r, r, 1, 0);
+    return "SSBOND   1 CYS     1    CYS     3\n"
+           "MODEL        1\n" +
+           model + "ENDMDL\nMODEL        2\n" + model + "ENDMDL\nEND\n";
+}
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path);
@@ -155,6 +172,7 @@ protected:
         Interactive = 0;
         // The question of the models to read, when a coordinate read asks it.
         std::ofstream(dir_.path() + "/answers") << "all\n";
+        std::ofstream(dir_.path() + "/dimer.pdb") << cyanaDimerWithDisulfide();
         std::ofstream(dir_.path() + "/couplings.txt") << "# J\n3 ALA HN HA 7.2 1.0\n3 ALA HN HB2 6.0 1.0\n";
         testing::internal::CaptureStdout();
         load();
