@@ -10,7 +10,8 @@ without it, what a user running one analysis waits for; each repeat is the
 K-command script less the one-command script, divided by K - 1; the peer's
 is its K runs less none, divided by K. Rounds interleave ours and the
 peer's, so a change of the machine's load touches both; ratios (first and
-repeat against the peer) are taken within each round and the medians are
+repeat against the peer, and the first against the repeat) are taken within
+each round and the medians are
 printed, each with the lowest and highest of the rounds, beside the load
 average. The program's processes are started by bench/process_usage, so each
 row gives too the minor page faults the first command adds to the script
@@ -213,7 +214,7 @@ def violation_rows(work, build):
 def time_row(row, program, build, work, rounds, scale):
     env = dict(os.environ, OrvelPATH=os.path.join(ROOT, "lib"), PATH="/nonexistent", QUILLON_BUILD=build)
     peer_env = dict(os.environ, **PEER_ENV)
-    firsts, repeats, theirs, first_ratios, repeat_ratios = [], [], [], [], []
+    firsts, repeats, theirs, first_ratios, repeat_ratios, first_over_repeat = [], [], [], [], [], []
     first_faults, repeat_faults, peaks = [], [], []
     k, peer_k = max(2, round(row.k * scale)), max(1, round(row.peer_k * scale))
     if row.prepare:
@@ -230,14 +231,16 @@ def time_row(row, program, build, work, rounds, scale):
         first_faults.append(with_one[2] - without[2])
         repeat_faults.append((with_k[2] - with_one[2]) / (k - 1))
         peaks.append(with_k[1])
+        if repeats[-1] > 0:
+            first_over_repeat.append(firsts[-1] / repeats[-1])
         if theirs[-1] > 0:
             first_ratios.append(firsts[-1] / theirs[-1])
             repeat_ratios.append(repeats[-1] / theirs[-1])
     median = lambda values: "%.2f" % statistics.median(values) if values else "n/a"  # noqa: E731
-    print("%s: first %s ms, repeat %s ms, first/repeat %.2f; peer %s ms, ratios %s / %s; minor faults of the first "
+    print("%s: first %s ms, repeat %s ms, first/repeat %s; peer %s ms, ratios %s / %s; minor faults of the first "
           "%s, of a repeat %s; peak %.1f MB  (%d rounds, K=%d/%d, load %.1f)"
           % (row.name, spread(firsts, 1000, "%.2f"), spread(repeats, 1000, "%.2f"),
-             statistics.median(firsts) / statistics.median(repeats), spread(theirs, 1000, "%.2f"),
+             spread(first_over_repeat, 1, "%.2f"), spread(theirs, 1000, "%.2f"),
              median(first_ratios), median(repeat_ratios), spread(first_faults, 1, "%d"),
              spread(repeat_faults, 1, "%d"), statistics.median(peaks), rounds, k, peer_k, os.getloadavg()[0]),
           flush=True)
