@@ -76,8 +76,11 @@ public:
     // Copies up to n bytes from offset `at` of the text into `to`: the count
     // copied, 0 at the end of the text, -1 when the file cannot be read.
     long readAt(size_t at, char* to, size_t n) const;
-    // The whole text, for the rare reader that needs it at once.
-    std::string whole() const;
+    // Appends to `text`, the beginning of the text, the rest of it.
+    void appendRest(std::string& text) const;
+    // Reads `text` in place of the stream's (the share of a reader of a file
+    // of several joined); whether the file changed is still told.
+    void hold(std::string text);
     // The length of the text when it was opened.
     size_t openedLength() const { return openedLength_; }
     // Whether a regular file's length or time of change differs from when it
@@ -90,6 +93,7 @@ private:
     size_t openedLength_ = 0;
     FileStamp opened_;
     std::string copy_;
+    bool held_ = false;  // the text is copy_, not the regular file's
 };
 
 bool StreamText::open(std::FILE* in) {
@@ -109,7 +113,7 @@ bool StreamText::open(std::FILE* in) {
 }
 
 long StreamText::readAt(size_t at, char* to, size_t n) const {
-    if (fd_ < 0) {
+    if (fd_ < 0 || held_) {
         if (at >= copy_.size()) return 0;
         n = std::min(n, copy_.size() - at);
         std::memcpy(to, copy_.data() + at, n);
@@ -121,11 +125,15 @@ long StreamText::readAt(size_t at, char* to, size_t n) const {
     }
 }
 
-std::string StreamText::whole() const {
-    std::string text;
+void StreamText::appendRest(std::string& text) const {
     char piece[1 << 16];
     for (long got; (got = readAt(text.size(), piece, sizeof piece)) > 0;) text.append(piece, static_cast<size_t>(got));
-    return text;
+}
+
+void StreamText::hold(std::string text) {
+    copy_ = std::move(text);
+    openedLength_ = copy_.size();
+    held_ = true;
 }
 
 bool StreamText::changedSinceOpened() const { return fd_ >= 0 && ChangedSince(fd_, opened_); }
@@ -501,7 +509,7 @@ public:
     bool readFile();
 
 private:
-    bool anotherReadersFile() const;
+    bool anotherReadersFile();
     bool scan(Scan& s);
     void scanHeaderLine(std::string_view line, std::string_view name, Scan& s, bool& warned);
     void scanDisulfide(std::string_view line, Scan& s);
@@ -1301,15 +1309,28 @@ bool PdbReader::run() {
 }
 
 // A file of another reader (a STAR file, an XPLOR table, a CYANA or XEASY
-// list, restraint files joined in one) is said at once with the command
-// that reads it, rather than each of its lines as no PDB record.
-bool PdbReader::anotherReadersFile() const {
+// list, restraint files joined in one with no PDB file) is said at once with
+// the command that reads it, rather than each of its lines as no PDB record.
+// Of a file of several joined only the PDB files are read, and the models
+// take the name of the one read.
+bool PdbReader::anotherReadersFile() {
     std::string head(size_t{1} << 16, '\0');
     const long got = file_.readAt(0, head.data(), head.size());
     head.resize(got > 0 ? static_cast<size_t>(got) : 0);
     const std::string lead = std::string("  > ") + kTag;
-    if (HeadJoinsFiles(head))
-        return RefusedAsJoined(JoinedFileParts(file_.whole()), {FileKind::Pdb}, lead.c_str(), NoF_crd);
+    JoinedText taken;
+    switch (ShareOfJoinedHead(
+        head, [this](std::string& text) { file_.appendRest(text); },
+        {{FileKind::Pdb}, "PDB coordinates", lead.c_str(), false}, NoF_crd, taken)) {
+        case JoinedShare::Refused: return true;
+        case JoinedShare::All:
+        case JoinedShare::Some:
+            NoF_crd = NameOfRead(taken, NoF_crd);
+            head = taken.text;
+            file_.hold(std::move(taken.text));
+            break;
+        case JoinedShare::NotJoined: break;
+    }
     return RefusedAsOtherKind(KindOfFileHead(head), {FileKind::Pdb}, lead.c_str(), NoF_crd);
 }
 

@@ -341,55 +341,83 @@ FileKind kindOfPart(std::string_view name, std::string_view lines) {
     return told;
 }
 
-// Whether a reader of `own` reads a part: one of its kinds, or one of no
-// kind known, which nothing tells apart.
-bool partTaken(const JoinedPart& part, const std::vector<FileKind>& own) {
-    return part.kind == FileKind::Unknown || std::find(own.begin(), own.end(), part.kind) != own.end();
-}
-
-bool passesOverParts(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own) {
-    return std::any_of(parts.begin(), parts.end(), [&own](const JoinedPart& p) { return !partTaken(p, own); });
+// Whether a reader reads a part: one of its kinds, or one of no kind known
+// when it reads those.
+bool partTaken(const JoinedPart& part, const ReaderOfKinds& reader) {
+    if (part.kind == FileKind::Unknown) return reader.readsUnknown;
+    return std::find(reader.own.begin(), reader.own.end(), part.kind) != reader.own.end();
 }
 
 // "LEAD ** lines 15 to 22, the file `a.aco' of a file of several, hold no
-// WHAT: passed over", for each part a reader of `own` passes over.
-void sayPartsPassedOver(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own, const char* what,
-                        const char* lead) {
+// WHAT: passed over", for each part the reader passes over.
+void sayPartsPassedOver(const std::vector<JoinedPart>& parts, const ReaderOfKinds& reader) {
     for (const JoinedPart& p : parts)
-        if (!partTaken(p, own))
-            std::printf("%s ** lines %d to %d, the file `%s' of a file of several, hold no %s: passed over\n", lead,
-                        p.from, p.to, p.name.c_str(), what);
+        if (!partTaken(p, reader))
+            std::printf("%s ** lines %d to %d, the file `%s' of a file of several, hold no %s: passed over\n",
+                        reader.lead, p.from, p.to, p.name.c_str(), reader.what);
 }
 
-// The text with the lines of the parts a reader of `own` passes over left
-// empty: its own lines keep their numbers, and no reader of lines takes an
-// empty line for data.
-std::string textOfPartsTaken(std::string_view text, const std::vector<JoinedPart>& parts,
-                             const std::vector<FileKind>& own) {
+// The text with the lines of the parts the reader passes over left empty,
+// and the NAME lines of those it takes, which are no line of theirs (a PDB
+// reader would take one for a record in error).
+std::string textOfPartsTaken(std::string_view text, const std::vector<JoinedPart>& parts, const ReaderOfKinds& reader) {
     std::string kept;
     kept.reserve(text.size());
     size_t at = 0;
     for (const JoinedPart& p : parts) {
-        if (partTaken(p, own)) continue;
         kept.append(text.substr(at, p.begin - at));
-        kept.append(static_cast<size_t>(p.to - p.from + 1), '\n');
-        at = p.end;
+        if (partTaken(p, reader)) {
+            size_t body = p.begin;
+            std::string_view nameLine;
+            NextTextLine(text, body, nameLine);
+            kept.push_back('\n');
+            at = body;
+        } else {
+            kept.append(static_cast<size_t>(p.to - p.from + 1), '\n');
+            at = p.end;
+        }
     }
     kept.append(text.substr(std::min(at, text.size())));
     return kept;
 }
 
+// The NAME of the one part of its kinds the reader takes (a part of no kind
+// known beside it is most likely a note), else of the one part it takes;
+// empty when it takes several.
+std::string nameOfPartTaken(const std::vector<JoinedPart>& parts, const ReaderOfKinds& reader) {
+    std::vector<const JoinedPart*> taken, known;
+    for (const JoinedPart& p : parts) {
+        if (!partTaken(p, reader)) continue;
+        taken.push_back(&p);
+        if (p.kind != FileKind::Unknown) known.push_back(&p);
+    }
+    const JoinedPart* one = known.size() == 1 ? known[0] : known.empty() && taken.size() == 1 ? taken[0] : nullptr;
+    return one && one->name != "?" ? one->name : "";
+}
+
 JoinedShare shareOf(const std::vector<JoinedPart>& parts, std::string_view text, const ReaderOfKinds& reader,
-                    const std::string& file, std::string& kept) {
+                    const std::string& file, JoinedText& taken) {
     if (parts.empty()) return JoinedShare::NotJoined;
-    if (RefusedAsJoined(parts, reader.own, reader.lead, file)) return JoinedShare::Refused;
-    if (!passesOverParts(parts, reader.own)) return JoinedShare::All;
-    sayPartsPassedOver(parts, reader.own, reader.what, reader.lead);
-    kept = textOfPartsTaken(text, parts, reader.own);
+    if (RefusedAsJoined(parts, reader, file)) return JoinedShare::Refused;
+    taken.name = nameOfPartTaken(parts, reader);
+    taken.text = textOfPartsTaken(text, parts, reader);
+    if (std::all_of(parts.begin(), parts.end(), [&reader](const JoinedPart& p) { return partTaken(p, reader); }))
+        return JoinedShare::All;
+    sayPartsPassedOver(parts, reader);
     return JoinedShare::Some;
 }
 
 bool isJoinedFileLine(std::string_view line) { return !JoinedFileSection(line).empty(); }
+
+// Whether one of the first kKindLines lines of a text begins a file of
+// several joined.
+bool headJoinsFiles(std::string_view head) {
+    size_t at = 0;
+    std::string_view line;
+    for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n)
+        if (isJoinedFileLine(line)) return true;
+    return false;
+}
 
 // Whether a line of the stream from where it is begins a file of several
 // joined; the stream is read a block at a time, none of it kept. With
@@ -466,10 +494,9 @@ std::vector<JoinedPart> JoinedFileParts(std::string_view text) {
     return parts;
 }
 
-bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own, const char* lead,
-                     const std::string& file) {
+bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const ReaderOfKinds& reader, const std::string& file) {
     if (parts.empty() ||
-        std::any_of(parts.begin(), parts.end(), [&own](const JoinedPart& p) { return partTaken(p, own); }))
+        std::any_of(parts.begin(), parts.end(), [&reader](const JoinedPart& p) { return partTaken(p, reader); }))
         return false;
     // The parts, by the command that reads them, in their order.
     std::vector<std::pair<std::string, std::vector<std::string>>> byCommand;
@@ -488,23 +515,19 @@ bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const std::vector<Fil
             said += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
         said += ": " + command;
     }
-    std::printf("%s ** `%s' not read: a file of %zu joined, none of a kind this reader takes: %s\n", lead, file.c_str(),
-                parts.size(), said.c_str());
+    std::printf("%s ** `%s' not read: a file of %zu joined, none of a kind this reader takes: %s\n", reader.lead,
+                file.c_str(), parts.size(), said.c_str());
     MarkCommandFailed();
     return true;
 }
 
-JoinedShare ShareOfJoinedText(std::string_view text, const ReaderOfKinds& reader, const std::string& file,
-                              std::string& kept) {
-    return shareOf(JoinedFileParts(text), text, reader, file, kept);
+const std::string& NameOfRead(const JoinedText& taken, const std::string& file) {
+    return taken.name.empty() ? file : taken.name;
 }
 
-bool HeadJoinsFiles(std::string_view head) {
-    size_t at = 0;
-    std::string_view line;
-    for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n)
-        if (isJoinedFileLine(line)) return true;
-    return false;
+JoinedShare ShareOfJoinedText(std::string_view text, const ReaderOfKinds& reader, const std::string& file,
+                              JoinedText& taken) {
+    return shareOf(JoinedFileParts(text), text, reader, file, taken);
 }
 
 std::vector<JoinedPart> JoinedPartsOfStream(std::FILE* in, bool headOnly) {
@@ -515,11 +538,20 @@ std::vector<JoinedPart> JoinedPartsOfStream(std::FILE* in, bool headOnly) {
 }
 
 JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file,
-                                std::string& kept) {
+                                JoinedText& taken) {
     std::string text;
     std::vector<JoinedPart> parts;
     if (!readJoinedStream(in, text, parts, false)) return JoinedShare::NotJoined;
-    return shareOf(parts, text, reader, file, kept);
+    return shareOf(parts, text, reader, file, taken);
+}
+
+JoinedShare ShareOfJoinedHead(std::string_view head, const std::function<void(std::string&)>& readRest,
+                              const ReaderOfKinds& reader, const std::string& file, JoinedText& taken) {
+    if (!headJoinsFiles(head)) return JoinedShare::NotJoined;
+    if (!readRest) return ShareOfJoinedText(head, reader, file, taken);
+    std::string text(head);
+    readRest(text);
+    return ShareOfJoinedText(text, reader, file, taken);
 }
 
 }  // namespace quillon

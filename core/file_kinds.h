@@ -4,6 +4,7 @@
 // otherwise complain of every line).
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,11 +101,6 @@ struct JoinedPart {
 // to none: every reader reads them.
 std::vector<JoinedPart> JoinedFileParts(std::string_view text);
 
-// Whether one of the first kKindLines lines of a text begins a file of
-// several joined: the test of the readers that only refuse such a file
-// (coordinates, STAR files), whose files are large.
-bool HeadJoinsFiles(std::string_view head);
-
 // The parts of the file a stream reads, which is left where it was; none
 // for a stream that cannot be set back (a pipe), unread. It is read whole
 // only when a line of it begins a file of several, and with `headOnly` only
@@ -112,33 +108,62 @@ bool HeadJoinsFiles(std::string_view head);
 // whose files are large, and which a joined restraint file begins so).
 std::vector<JoinedPart> JoinedPartsOfStream(std::FILE* in, bool headOnly = false);
 
-// Whether a reader of the kinds `own` finds no part of a joined file to
-// read, none of them one of its kinds or of no kind known (Unknown, which
-// every reader reads, as nothing tells it apart): prints, in one line,
-// "LEAD ** `FILE' not read: a file of 5 joined, none of a kind this reader
-// takes: a.upl and b.upl: read upl cyana FILE; c.aco: read aco cyana FILE"
-// and marks the command failed when it does.
-bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const std::vector<FileKind>& own, const char* lead,
-                     const std::string& file);
-
-// What a reader of the kinds `own` takes of a file: the whole of a file
-// that joins none (NotJoined) or of one all of whose parts it takes (All);
-// none of one whose parts are all of other kinds (Refused, by
-// RefusedAsJoined); or some (Some): each part passed over is said ("LEAD **
-// lines 15 to 22, the file `a.aco' of a file of several, hold no WHAT:
-// passed over"), and `kept` is the text with the lines of those parts left
-// empty, which the reader reads in place of the file: its own lines keep
-// their numbers, and no reader of lines takes an empty line for data.
-enum class JoinedShare { NotJoined, All, Some, Refused };
+// A reader of the files of a file of several: the kinds it takes, what it
+// holds ("upper limits", "RDCs") and how its lines begin ("  > CNSTR_rdr:").
+// A reader of a program's columns reads the files of no kind known too
+// (Unknown), as nothing tells those apart; a reader of STAR or PDB text,
+// which its first lines always tell, reads none of them.
 struct ReaderOfKinds {
     std::vector<FileKind> own;
-    const char* what;  // what the reader holds: "upper limits", "RDCs"
-    const char* lead;  // how its lines begin: "  > CNSTR_rdr:"
+    const char* what;
+    const char* lead;
+    bool readsUnknown = true;
 };
+
+// Whether a reader finds no part of a joined file to read: prints, in one
+// line, "LEAD ** `FILE' not read: a file of 5 joined, none of a kind this
+// reader takes: a.upl and b.upl: read upl cyana FILE; c.aco: read aco cyana
+// FILE" and marks the command failed when it does.
+bool RefusedAsJoined(const std::vector<JoinedPart>& parts, const ReaderOfKinds& reader, const std::string& file);
+
+// What a reader takes of a file: the whole of a file that joins none
+// (NotJoined) or of one all of whose parts it takes (All); none of one
+// whose parts are all of other kinds (Refused, by RefusedAsJoined); or some
+// (Some): each part passed over is said ("LEAD ** lines 15 to 22, the file
+// `a.aco' of a file of several, hold no WHAT: passed over").
+enum class JoinedShare { NotJoined, All, Some, Refused };
+
+// What a reader reads of a file of several (All, Some).
+struct JoinedText {
+    // The text it reads in place of the file: the lines of the parts passed
+    // over and the NAME lines left empty, so that its own lines keep their
+    // numbers and no reader of lines takes an empty line for data.
+    std::string text;
+    // The NAME of the one file of several of its kinds it takes (else of
+    // the one file it takes), which names what it reads wherever a file
+    // names what is read from it (lists, models, messages); empty when it
+    // takes several.
+    std::string name;
+};
+
+// The name that what a reader read takes: the NAME of the one file of
+// several it took, else the file's.
+const std::string& NameOfRead(const JoinedText& taken, const std::string& file);
+
+// The share of a reader of a text read whole.
 JoinedShare ShareOfJoinedText(std::string_view text, const ReaderOfKinds& reader, const std::string& file,
-                              std::string& kept);
+                              JoinedText& taken);
 // The same for the file a stream reads (JoinedPartsOfStream), which is
 // left where it was.
-JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file, std::string& kept);
+JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file, JoinedText& taken);
+// The same for the readers of large files (coordinates, STAR files), which
+// have read the beginning of their file (`head`) and read on from there
+// themselves: the file joins several only when one of the first kKindLines
+// lines of `head` begins a file of several, as a joined file begins so;
+// only then is the rest of the text read, by `readRest`, which appends it
+// (what it could read is shared: the reader says where the text ended; none
+// when `head` is the whole text).
+JoinedShare ShareOfJoinedHead(std::string_view head, const std::function<void(std::string&)>& readRest,
+                              const ReaderOfKinds& reader, const std::string& file, JoinedText& taken);
 
 }  // namespace quillon

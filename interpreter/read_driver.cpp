@@ -64,7 +64,7 @@ enum class KindCheck { ByReader, Here };
 // the command that reads it.
 bool refusedAsNoCoordinates() {
     const char* const lead = "  > READER:";
-    return RefusedAsJoined(JoinedPartsOfStream(fpi, true), {}, lead, NamFile) ||
+    return RefusedAsJoined(JoinedPartsOfStream(fpi, true), {{}, "coordinates", lead, false}, NamFile) ||
            RefusedAsOtherKind(KindOfStream(fpi, KindOfFileHead), {}, lead, NamFile);
 }
 
@@ -211,6 +211,8 @@ ReaderOfKinds readerOf(int code) {
         case FMT_XPLOR_ACO:
         case FMT_XPLOR_HOMOLOGY: return {{FileKind::Xplor}, "XPLOR/CNS restraints", lead};
         case FMT_JCOUP_DYANA: return {{}, "J couplings", lead};
+        case FMT_NEF: return {{FileKind::Nef}, "NEF data", lead, false};
+        case FMT_STAR: return {{FileKind::NmrStar}, "NMR-STAR data", lead, false};
         default: return {{}, "restraints of the form read", lead};
     }
 }
@@ -232,19 +234,21 @@ std::FILE* streamOfText(const std::string& text) {
 // The reader's share of the file open for it, when it joins several: one
 // whose files are all of other kinds is named with the commands that read
 // them, the command failed and the file closed (false); of the others the
-// reader is given the files it takes, those it passes over said.
+// reader is given the files it takes, those it passes over said, and what
+// it reads is named after the one file it takes.
 bool takeShareOfJoined(const ReaderOfKinds& reader) {
-    std::string kept;
-    switch (ShareOfJoinedStream(fpi, reader, NamFile, kept)) {
-        case JoinedShare::NotJoined:
-        case JoinedShare::All: return true;
+    JoinedText taken;
+    switch (ShareOfJoinedStream(fpi, reader, NamFile, taken)) {
+        case JoinedShare::NotJoined: return true;
+        case JoinedShare::All: NamFile = NameOfRead(taken, NamFile); return true;
         case JoinedShare::Refused: CloseReadInput(); return false;
         case JoinedShare::Some: break;
     }
-    std::FILE* parts = streamOfText(kept);
+    std::FILE* parts = streamOfText(taken.text);
     CloseReadInput();
     if (!parts) return false;
     fpi = parts;
+    NamFile = NameOfRead(taken, NamFile);
     NoteInputName(fpi, NamFile);
     return true;
 }
@@ -516,13 +520,13 @@ void sequencePath(const std::string& file) {
 
 namespace {
 
-// The restraints a STAR file gave take its name as their source.
-void readStarShaped(void (*scan)(std::FILE*, const char*, const char*, const std::string&), std::FILE* stream,
+// The restraints a STAR file gave take its name as their source (that of
+// the one STAR file read of a file of several).
+void readStarShaped(std::string (*scan)(std::FILE*, const char*, const char*, const std::string&), std::FILE* stream,
                     const std::string& file, const std::string& what, const std::string& convention) {
     const int noesBefore = noecount, rdcsBefore = sanicount, acosBefore = acocount;
-    scan(stream, what.c_str(), convention.c_str(), file);
+    const std::string source = BaseName(scan(stream, what.c_str(), convention.c_str(), file));
     if (sanicount > rdcsBefore) CalcRDC_DI(rdcsBefore + 1);
-    const std::string source = BaseName(file);
     if (noecount > noesBefore) NoF_rst = source;
     if (sanicount > rdcsBefore) NoF_rdc = source;
     if (acocount > acosBefore) NoF_aco = source;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -551,7 +552,10 @@ void Undo(ModelsOfLoop& models, const std::string& why) {
 bool LooksLikeMmcif(std::string_view text) {
     size_t at = 0;
     std::string_view read;
-    for (int line = 0; line < 101 && NextTextLine(text, at, read); ++line) {
+    for (int line = 0; line < 101 && NextTextLine(text, at, read);) {
+        // Empty lines do not count: those of a file of several passed over.
+        if (read.empty()) continue;
+        ++line;
         std::string l(read);
         if (l.find("data_") != std::string::npos) return true;
         for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -600,16 +604,29 @@ int ciflin(char* buffer, int size, std::FILE* stream) { return starlin(buffer, s
 
 void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
     const FileStamp opened = StampOf(fileno(stream));
-    if (RefusedAsJoined(JoinedPartsOfStream(stream, true), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;
     std::string head, text;
     bool whole = ReadStarHead(stream, head);
     // Deposited files come in UTF-16 too (with its byte-order mark): such a
     // text is decoded whole first, so that its line ends are found.
     if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0) {
-        std::string rest;
-        whole = ReadStarText(stream, rest) && whole;
-        text = head + rest;
+        text = std::move(head);
+        whole = AppendStarText(stream, text) && whole;
         DecodeUtf16(text);
+    }
+    // Of a file of several joined only the mmCIF files are read, and the
+    // models take the name of the one read.
+    JoinedText taken;
+    std::function<void(std::string&)> readRest;
+    if (text.empty()) readRest = [stream, &whole](std::string& all) { whole = AppendStarText(stream, all) && whole; };
+    switch (ShareOfJoinedHead(text.empty() ? head : text, readRest,
+                              {{FileKind::Mmcif}, "mmCIF data", "\n Quillon> ", false}, NoF_crd, taken)) {
+        case JoinedShare::Refused: return;
+        case JoinedShare::All:
+        case JoinedShare::Some:
+            text = std::move(taken.text);
+            NoF_crd = NameOfRead(taken, NoF_crd);
+            break;
+        case JoinedShare::NotJoined: break;
     }
     const std::string_view start = text.empty() ? std::string_view(head) : std::string_view(text);
     if (RefusedAsOtherKind(KindOfFileHead(start), {FileKind::Mmcif}, "\n Quillon> ", NoF_crd)) return;

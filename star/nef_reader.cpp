@@ -802,22 +802,31 @@ NefSelection SelectionOf(const char* what) {
     return s;
 }
 
-void scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file) {
-    if (RefusedAsJoined(JoinedPartsOfStream(stream, true), {FileKind::Nef}, "      NEF scanner:", BaseName(file)))
-        return;
+std::string scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file) {
+    const char* const lead = "      NEF scanner:";
     std::string head;
-    const bool headRead = ReadStarHead(stream, head);
+    bool whole = ReadStarHead(stream, head);
+    // Of a file of several joined only the NEF files are read.
+    JoinedText taken;
+    const JoinedShare share = ShareOfJoinedHead(
+        head, [stream, &whole](std::string& text) { whole = AppendStarText(stream, text) && whole; },
+        {{FileKind::Nef}, "NEF data", lead, false}, BaseName(file), taken);
+    if (share == JoinedShare::Refused) return file;
+    const bool joined = share != JoinedShare::NotJoined;
     // NEF's frames may begin with any program's prefix, as mmCIF's tags do:
     // only an NMR-STAR or PDB file, an XPLOR table or a list of columns is
     // known for another reader's.
-    if (RefusedAsOtherKind(KindOfFileHead(head), {FileKind::Nef, FileKind::Mmcif},
-                           "      NEF scanner:", BaseName(file)))
-        return;
+    if (RefusedAsOtherKind(KindOfFileHead(joined ? taken.text : head), {FileKind::Nef, FileKind::Mmcif}, lead,
+                           BaseName(file)))
+        return file;
     // The file is scanned a piece at a time: a large list is never held whole.
-    StarScanner scan(stream, std::move(head));
-    NefReader(SelectionOf(what), NamingOfWord(convention), file).run(scan);
-    if (!headRead || !scan.ReadWhole())
-        std::printf("      NEF scanner: the file could not be read to its end; what was read is taken\n");
+    const std::unique_ptr<StarScanner> scan = joined ? std::make_unique<StarScanner>(taken.text)
+                                                     : std::make_unique<StarScanner>(stream, std::move(head));
+    const std::string name = NameOfRead(taken, file);
+    NefReader(SelectionOf(what), NamingOfWord(convention), name).run(*scan);
+    if (!whole || !scan->ReadWhole())
+        std::printf("%s the file could not be read to its end; what was read is taken\n", lead);
+    return name;
 }
 
 }  // namespace quillon

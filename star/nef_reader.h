@@ -24,8 +24,10 @@ NefSelection SelectionOf(const char* what);
 // name) chooses the naming convention of the atom names: CYANA when it
 // holds "cya", ROSETTA "ros", else XPLOR/CNS; pseudo-atoms (Q...) and
 // ROSETTA names (1H...) in the distance rows override it. The shifts keep
-// `file`, the file read, so that a read of it again replaces them. The
-// caller opens and closes the stream.
-void scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file);
+// `file`, the file read, so that a read of it again replaces them. Of a
+// file of several joined only its NEF files are read. The caller opens and
+// closes the stream. The name what was read takes: `file`, or the NAME of
+// the one NEF file of a file of several (core/file_kinds.h).
+std::string scanNef(std::FILE* stream, const char* what, const char* convention, const std::string& file);
 
 }  // namespace quillon

@@ -927,20 +927,29 @@ int starlin(char* buffer, int size, std::FILE* stream) {
     return n;
 }
 
-void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, const std::string& file) {
+std::string scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, const std::string& file) {
+    const char* const lead = "      NMR-STAR scanner:";
     std::string text;
     if (!ReadStarLines(stream, text))
-        std::printf("      NMR-STAR scanner: the file could not be read to its end; what was read is taken\n");
-    if ((HeadJoinsFiles(text) &&
-         RefusedAsJoined(JoinedFileParts(text), {FileKind::NmrStar}, "      NMR-STAR scanner:", BaseName(file))) ||
-        RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, "      NMR-STAR scanner:", BaseName(file)))
-        return;
+        std::printf("%s the file could not be read to its end; what was read is taken\n", lead);
+    // Of a file of several joined only the NMR-STAR files are read.
+    JoinedText taken;
+    switch (
+        ShareOfJoinedHead(text, nullptr, {{FileKind::NmrStar}, "NMR-STAR data", lead, false}, BaseName(file), taken)) {
+        case JoinedShare::Refused: return file;
+        case JoinedShare::All:
+        case JoinedShare::Some: text = std::move(taken.text); break;
+        case JoinedShare::NotJoined: break;
+    }
+    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, lead, BaseName(file))) return file;
+    const std::string name = NameOfRead(taken, file);
     if (IsStar21Text(text)) {
         ReadStar21(text, StarSelectionOf(what));
-        return;
+        return name;
     }
     StarScanner scan(text);
-    StarReader(StarSelectionOf(what), NamingOfWord(filename), file).run(scan);
+    StarReader(StarSelectionOf(what), NamingOfWord(filename), name).run(scan);
+    return name;
 }
 
 }  // namespace quillon

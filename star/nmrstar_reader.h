@@ -24,9 +24,11 @@ StarSelection StarSelectionOf(const char* what);
 // the one held came from an NMR-STAR file, and numbered from 1 in every
 // call. `filename` guesses the naming convention of the atom names (CYANA
 // "cya", ROSETTA "ros", else XPLOR/CNS). The shifts keep `file`, the file
-// read, so that a read of it again replaces them. The caller opens and
-// closes the stream.
-void scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, const std::string& file);
+// read, so that a read of it again replaces them. Of a file of several
+// joined only its NMR-STAR files are read. The caller opens and closes the
+// stream. The name what was read takes: `file`, or the NAME of the one
+// NMR-STAR file of a file of several (core/file_kinds.h).
+std::string scanNMRSTAR(std::FILE* stream, const char* what, const char* filename, const std::string& file);
 
 // The column guard of loop rows: 0 for at most 149 fields; more are
 // refused with a message naming the caller (-1).

@@ -87,12 +87,17 @@ int readShiftList(std::FILE* stream, const std::string& hint) {
     DecodeUtf16(text);
     if (StartsWithByteOrderMark(text)) text.erase(0, kByteOrderMark.size());
     // Of a file of several joined (CYANA's limits and angles beside a shift
-    // list) only the shift lists are read; one without any is refused.
-    std::string kept;
-    switch (ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", "\n  > SHIFT_rdr:"}, NoF_shf, kept)) {
+    // list) only the shift lists are read, named after their file; one
+    // without any is refused.
+    JoinedText taken;
+    const ReaderOfKinds reader{{FileKind::XeasyShifts}, "shifts", "\n  > SHIFT_rdr:"};
+    switch (ShareOfJoinedText(text, reader, NoF_shf, taken)) {
         case JoinedShare::Refused: return 0;
-        case JoinedShare::Some: text = std::move(kept); break;
         case JoinedShare::All:
+        case JoinedShare::Some:
+            text = std::move(taken.text);
+            NoF_shf = NameOfRead(taken, NoF_shf);
+            break;
         case JoinedShare::NotJoined: break;
     }
     const int star = ReadStarShifts(text);

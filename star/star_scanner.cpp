@@ -573,10 +573,14 @@ long LineNumberAt(std::string_view text, size_t offset) {
 
 bool ReadStarText(std::FILE* in, std::string& text) {
     text.clear();
+    return AppendStarText(in, text);
+}
+
+bool AppendStarText(std::FILE* in, std::string& text) {
     struct stat st;
     if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         try {
-            text.reserve(static_cast<size_t>(st.st_size));
+            text.reserve(text.size() + static_cast<size_t>(st.st_size));
         } catch (const std::bad_alloc&) {
             // The text grows as it is read instead: a file larger than the
             // memory left that has no line ends is then told by its line.
@@ -584,7 +588,8 @@ bool ReadStarText(std::FILE* in, std::string& text) {
     }
     char buffer[1 << 16];
     size_t n;
-    size_t lineStart = 0;  // where the last line read so far begins
+    size_t lineStart = text.size();  // where the last line read so far begins
+    while (lineStart > 0 && !IsLineEndByte(text[lineStart - 1])) --lineStart;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
         text.append(buffer, n);
         for (size_t at = text.size(); at > text.size() - n; --at) {

@@ -171,6 +171,9 @@ std::string_view StarCategory(std::string_view tag);
 // line longer than kLongestLine ends it: the text holds the lines before it,
 // the line is said (SayLineTooLong) and the command fails.
 bool ReadStarText(std::FILE* in, std::string& text);
+// The same, the rest of the stream appended to `text` (its head, read by
+// ReadStarHead).
+bool AppendStarText(std::FILE* in, std::string& text);
 
 // The first lines of a stream, read from it: at least the kKindLines lines
 // that tell the kind of its file (core/file_kinds.h) where it has them, no

@@ -144,23 +144,32 @@ TEST(FileKinds, TheFilesOfAJoinedFile) {
     EXPECT_TRUE(JoinedFileParts("  2 PRO  HA  3 CYS  HN  3.50\n# Restraints of file 1: a.upl\n").empty());
 }
 
-// A reader is given the files of its kind (and those of no kind known) at
-// their line numbers, the other lines left empty; a reader that finds none
-// refuses the file.
+// A reader is given the files of its kind (and those of no kind known, when
+// it reads those) at their line numbers, the other lines left empty, and
+// what it reads is named after the one file of its kind it takes; a reader
+// that finds none refuses the file.
 TEST(FileKinds, AReadersShareOfAJoinedFile) {
     const std::string text = "# Restraints file 1: a.upl\n  2 PRO  HA  3 CYS  HN  3.50\n"
                              "# Restraints file 2: a.prot\n    1 8.235 0.000 H  3\r\n"
                              "# Restraints file 3: notes\nby hand\n";
-    std::string kept;
-    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", " >"}, "f", kept), JoinedShare::Some);
-    EXPECT_EQ(kept, "\n\n# Restraints file 2: a.prot\n    1 8.235 0.000 H  3\r\n# Restraints file 3: notes\nby hand\n");
-    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts, FileKind::CyanaUpperLimits}, "x", " >"}, "f", kept),
+    JoinedText taken;
+    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", " >"}, "f", taken), JoinedShare::Some);
+    EXPECT_EQ(taken.text, "\n\n\n    1 8.235 0.000 H  3\r\n\nby hand\n");
+    EXPECT_EQ(NameOfRead(taken, "f"), "a.prot");
+    taken = {};
+    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts}, "shifts", " >", false}, "f", taken), JoinedShare::Some);
+    EXPECT_EQ(taken.text, "\n\n\n    1 8.235 0.000 H  3\r\n\n\n");
+    EXPECT_EQ(NameOfRead(taken, "f"), "a.prot");
+    taken = {};
+    EXPECT_EQ(ShareOfJoinedText(text, {{FileKind::XeasyShifts, FileKind::CyanaUpperLimits}, "x", " >"}, "f", taken),
               JoinedShare::All);
-    EXPECT_EQ(ShareOfJoinedText("  2 PRO  HA  3 CYS  HN  3.50\n", {{}, "x", " >"}, "f", kept), JoinedShare::NotJoined);
+    EXPECT_EQ(taken.text, "\n  2 PRO  HA  3 CYS  HN  3.50\n\n    1 8.235 0.000 H  3\r\n\nby hand\n");
+    EXPECT_EQ(NameOfRead(taken, "f"), "f");
+    EXPECT_EQ(ShareOfJoinedText("  2 PRO  HA  3 CYS  HN  3.50\n", {{}, "x", " >"}, "f", taken), JoinedShare::NotJoined);
     const std::string others = "# Restraints file 1: a.upl\n  2 PRO  HA  3 CYS  HN  3.50\n"
                                "# Restraints file 2: a.aco\n  3 CYS  PHI  -140.0  -80.0\n";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ShareOfJoinedText(others, {{FileKind::XeasyShifts}, "shifts", " >"}, "f", kept), JoinedShare::Refused);
+    EXPECT_EQ(ShareOfJoinedText(others, {{FileKind::XeasyShifts}, "shifts", " >"}, "f", taken), JoinedShare::Refused);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " > ** `f' not read: a file of 2 joined, none of a kind this reader takes: a.upl: read upl cyana f; "
               "a.aco: read aco cyana f\n");

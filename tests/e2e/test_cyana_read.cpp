@@ -60,6 +60,25 @@ std::map<std::string, std::string> joinedParts(const std::string& text) {
     return parts;
 }
 
+// A file that joins files of tests/data as the PDB joins restraint files,
+// each after a line "# Restraints file N: NAME", and the lines each takes
+// in it ("15 to 16", its NAME line first).
+struct Joined {
+    std::string text;
+    std::map<std::string, std::string> lines;
+};
+Joined joinedFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    Joined joined;
+    int line = 1;
+    for (const auto& [name, text] : files) {
+        const int last = line + CountOf(text, "\n");
+        joined.lines[name] = std::to_string(line) + " to " + std::to_string(last);
+        joined.text += "# Restraints file " + std::to_string(joined.lines.size()) + ": " + name + "\n" + text;
+        line = last + 1;
+    }
+    return joined;
+}
+
 }  // namespace
 
 TEST(CyanaRead, LimitsAndDihedralsOf1brvAreWrittenBackAsRead) {
@@ -426,4 +445,62 @@ TEST(CyanaRead, EveryReaderTakesItsOwnFilesOfAJoinedFileOrRefusesIt) {
     for (const char* count :
          {"constraints read", "RDC read", "Chemical shifts read", "JCOUP constraints", "passed over"})
         EXPECT_EQ(CountOf(after, count), 0) << count << r.out;
+
+    // A file of several that joins a file of each reader of STAR and PDB
+    // text and of XEASY shifts, a note of no kind beside them: each takes
+    // its own file alone, names the others passed over, and names what it
+    // read after its file (the shift list, the models); one given no file
+    // of its kind (a note is none) refuses the file. (The NEF, NMR-STAR and
+    // mmCIF readers read the whole file, the PDB reader called each line of
+    // the others an error; a note and upper limits were "no mmCIF file".)
+    const Joined mixed = joinedFiles({{"phospho.upl", ReadFile(DataFile("cyana/phospho.upl"))},
+                                      {"notes", "written by hand\n"},
+                                      {"1brv.prot", ReadFile(DataFile("1brv.prot"))},
+                                      {"entry.nef", ReadFile(DataFile("nef/2l9r_talos_limits.nef"))},
+                                      {"shifts.str", ReadFile(DataFile("star/6qf8_shifts_unknown.str"))},
+                                      {"model.pdb", ReadFile(DataFile("1l2y_noH.pdb"))},
+                                      {"model.cif", ReadFile(DataFile("1l2y_two_residues.cif"))}});
+    const Joined notes = joinedFiles(
+        {{"phospho.upl", ReadFile(DataFile("cyana/phospho.upl"))}, {"notes", "written by hand\n"}});
+    const struct {
+        const char* read;  // the command, the file named last
+        const char* own;   // the file it takes
+        const char* lead;  // how its lines begin
+        const char* what;  // what the files passed over hold none of
+        const char* said;
+        const char* written;  // a file written of what was read, which names it after its file
+        const char* named;
+    } readers[] = {
+        {"read nef", "entry.nef", "      NEF scanner:", "NEF data", "    > NEF parser:     8 ACO read \n", "", ""},
+        {"read star", "shifts.str", "      NMR-STAR scanner:", "NMR-STAR data",
+         "    > NMR-STAR parser:    74 Chemical shifts read \n", "", ""},
+        {"read pdb", "model.pdb", "  > ReadCoordsPdb():", "PDB coordinates",
+         "  > ReadCoordsPdb(): -->   154 ATOM records read from file\n", "c.pdb", "PDB COORDINATES FOR MODEL.PDB"},
+        {"read mmcif", "model.cif", "\n Quillon> ", "mmCIF data",
+         "      2 models, each has  1 chains,    2 residues,      16 atoms", "c.pdb", "PDB COORDINATES FOR MODEL.CIF"},
+        {"read sequence 1brv.seq\n1\nread shifts xeasy", "1brv.prot", "\n  > SHIFT_rdr:", "shifts",
+         "        144 Chemical shifts read \n", "s.nef", "save_nef_chemical_shift_list_1brv.prot\n"},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.read);
+        RunOptions options;
+        options.texts = {{"mixed.mr", mixed.text}, {"notes.mr", notes.text}};
+        RunResult r = run(std::string(reader.read) +
+                              " mixed.mr\nwrite shifts nef s.nef\nwrite coordinates pdb c.pdb\n" + reader.read +
+                              " notes.mr\nquit\n",
+                          {"1brv.seq"}, options);
+        EXPECT_TRUE(has(r, reader.said)) << r.out;
+        const bool readsNotes = std::string(reader.what) == "shifts";
+        for (const auto& [name, lines] : mixed.lines) {
+            const std::string passed = std::string(reader.lead) + " ** lines " + lines + ", the file `" + name +
+                                       "' of a file of several, hold no " + reader.what + ": passed over\n";
+            EXPECT_EQ(has(r, passed), name != reader.own && !(name == "notes" && readsNotes)) << passed << r.out;
+        }
+        EXPECT_FALSE(has(r, "weird PDB line")) << r.out;
+        if (*reader.written) EXPECT_TRUE(has(r.file(reader.written), reader.named)) << r.file(reader.written);
+        EXPECT_EQ(has(r, " ** `notes.mr' not read: a file of 2 joined, none of a kind this reader takes: phospho.upl: "
+                         "read upl cyana notes.mr; notes: a file of no kind known, which no reader here takes\n"),
+                  !readsNotes)
+            << r.out;
+    }
 }
