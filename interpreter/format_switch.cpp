@@ -335,7 +335,7 @@ struct ListCounts {
 // What a read read: the lower bounds a lower-limit file gave, else the
 // records it added to each list, every record of a list it replaced.
 int recordsRead(const Format& row, const ReadCall& call, const ListCounts& before) {
-    if (GetToken(call.word) == TOKEN_LOL) return LowerLimitsTaken();
+    if (MergesLowerLimits(call.code)) return LowerLimitsTaken();
     const ListCounts after;
     const bool replaced = row.replacesLists;
     return after.noes - (replaced && RestraintsBeforeRead::DistancesReplaced() ? 0 : before.noes) + after.acos -

@@ -281,7 +281,7 @@ void warnNoRestraint() {
 bool refusedAsOtherKinds(StateBeforeRead& before, int kindToken, const std::string& format, int distances,
                          int dihedrals, int rdcs) {
     const bool rdcAsked = kindToken == TOKEN_RDC, dihedralsAsked = kindToken == TOKEN_ACO;
-    const bool distancesAsked = kindToken == TOKEN_UPL || kindToken == TOKEN_NOES;
+    const bool distancesAsked = kindToken == TOKEN_UPL || kindToken == TOKEN_NOES || kindToken == TOKEN_LOL;
     if (!(rdcAsked && rdcs == 0) && !(distancesAsked && distances == 0) && !(dihedralsAsked && dihedrals == 0))
         return false;
     std::string gives;
@@ -361,13 +361,14 @@ void holdWhatWasRead(StateBeforeRead& before, int kindToken, const std::string& 
                      int firstAco, int firstRdc) {
     const int distances = noecount - firstNoe + 1, dihedrals = acocount - firstAco + 1, rdcs = sanicount - firstRdc + 1;
     // A lower-limit file changes the restraints held; an AMBER file makes no
-    // restraint: it is listed.
-    const bool none = kindToken == TOKEN_LOL ? LowerLimitsTaken() == 0
-                      : code == FMT_AMBER    ? AmberNamelists().empty()
-                                             : distances <= 0 && dihedrals <= 0 && rdcs <= 0;
+    // restraint: it is listed. read lol of a form whose restraints give both
+    // bounds (XPLOR, NEF ...) reads distance restraints, as read upl does.
+    const bool merged = MergesLowerLimits(code);
+    const bool none = merged              ? LowerLimitsTaken() == 0
+                      : code == FMT_AMBER ? AmberNamelists().empty()
+                                          : distances <= 0 && dihedrals <= 0 && rdcs <= 0;
     if (none) warnNoRestraint();
-    else if (kindToken != TOKEN_LOL && code != FMT_AMBER &&
-             refusedAsOtherKinds(before, kindToken, format, distances, dihedrals, rdcs))
+    else if (!merged && code != FMT_AMBER && refusedAsOtherKinds(before, kindToken, format, distances, dihedrals, rdcs))
         return;
     before.keep();
     (kindToken == TOKEN_RDC ? NoF_rdc : kindToken == TOKEN_ACO ? NoF_aco : NoF_rst) = NamFile;

@@ -370,6 +370,10 @@ int NamingCode(int readCode) {
     return f && f->namingCode ? f->namingCode : readCode;
 }
 
+bool MergesLowerLimits(int readCode) {
+    return readCode == FMT_DISMAN_LOL || readCode == FMT_DYANA_LOL || readCode == FMT_DIANA_LOL;
+}
+
 bool NomenclatureOfWord(int token, bool forRdcs, Nomenclature& column) {
     for (const NomenclatureWord& w : kNomenclatureWords) {
         if (w.token != token || (forRdcs && !w.forRdcs)) continue;

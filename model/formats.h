@@ -162,6 +162,12 @@ FormatChoice FormatOfWord(FormatUse use, const std::string& word);
 // that share a naming convention share a code.
 int NamingCode(int readCode);
 
+// Whether the reader of a code merges a lower-limit file into the distance
+// restraints held (DISMAN, DYANA, DIANA/CYANA lol files); the other
+// readers that read lol reaches read restraints that give both bounds, as
+// read upl reads them.
+bool MergesLowerLimits(int readCode);
+
 // The library column that a target word of the nomenclature switch names
 // ("noe to cyana" ...); false when the word names none. RDCs take fewer
 // words (no cns, no ros).

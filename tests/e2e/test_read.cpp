@@ -464,7 +464,8 @@ TEST(ReadCommand, AReaderThatGaveNoneOfItsKindSaysWhatItGave) {
 // reader writes (read aco xplor of an XPLOR RDC table named its RDCs by no
 // convention, a "_NOT_ assigned" line for each of chain A's 19, and write
 // nef left all of them out as inactive). Read under the word of a kind it
-// holds none of, the table is refused and nothing of it is held.
+// holds none of, the table is refused and nothing of it is held; read lol
+// takes a distance table as read upl does.
 TEST(ReadCommand, WhatAReaderHoldsAsSuchIsHeldAsItsOwnReaderHoldsIt) {
     // The peptide of the RDC table (amyloid-beta 1-42, its chain A).
     std::string abeta;
@@ -503,10 +504,19 @@ TEST(ReadCommand, WhatAReaderHoldsAsSuchIsHeldAsItsOwnReaderHoldsIt) {
         const RunResult all = read("constraints");
         EXPECT_FALSE(has(all, "_NOT_ assigned")) << all.out;
         EXPECT_EQ(written(all), written(own));
-        for (const char* kind : {"upl", "aco", "rdc"}) {
+        for (const char* kind : {"upl", "lol", "aco", "rdc"}) {
             if (kind == std::string(t.own)) continue;
             SCOPED_TRACE(std::string(kind) + " " + t.file);
             const RunResult r = read(kind);
+            // An XPLOR restraint gives both bounds: read lol reads the
+            // distances as read upl does (it said "gave no restraint", failed,
+            // and held them all the same, the angles and RDCs too).
+            if (kind == std::string("lol") && t.own == std::string("upl")) {
+                EXPECT_EQ(r.status, 0) << r.out;
+                EXPECT_EQ(written(r), written(own));
+                continue;
+            }
+            EXPECT_NE(r.status, 0) << r.out;
             EXPECT_TRUE(has(r, ", which read constraints xplor " + std::string(t.file) +
                                    " reads: the file is refused, what was held stays as it was\n"))
                 << r.out;
