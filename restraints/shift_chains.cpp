@@ -51,7 +51,7 @@ public:
             chains_[at.first->second].residues.push_back(r);
             if (!residueAt_.emplace(residueKey(id, res.resNum), r).second)
                 repeated_.emplace(residueKey(id, res.resNum), r);
-            firstNumbered_.emplace(res.resNum, r);
+            if (residueAt_.at(residueKey(id, res.resNum)) == r) numbered_[res.resNum].push_back(r);
             firstRead_.emplace(res.resNumRead, r);
         }
     }
@@ -81,7 +81,7 @@ public:
         const char chain = ChainLetter(s.chain[0]);
         if (holds(chain)) return residueOf(chain, s.resNum);
         const bool unnamed = chains_.size() == 1 && chains_[0].id == ' ';
-        return chain == ' ' || unnamed ? residueNumbered(s.resNum) : 0;
+        return chain == ' ' || unnamed ? residueNumbered(s.resNum, Trimmed(s.resName)) : 0;
     }
     // Of residue `r` and the others of its chain and number (residues told
     // apart by insertion codes, 24 ASP and 24B GLN), the one `name` names
@@ -107,11 +107,20 @@ public:
         const auto found = byName_.find(std::string(1, chain) + StandardResidueName(name));
         return found == byName_.end() ? none : found->second;
     }
-    int residueNumbered(int number) const {
-        auto r = firstNumbered_.find(number);
-        if (r != firstNumbered_.end()) return r->second;
-        r = firstRead_.find(number);
-        return r == firstRead_.end() ? 0 : r->second;
+    // The residue of a number, for a shift that names no chain: of the
+    // residues so numbered (a chain each), the first that `name` names (an
+    // RNA's 1 G beside its protein's 1 GLU), else the first; then by the
+    // number as read.
+    int residueNumbered(int number, const std::string& name) const {
+        const auto numbered = numbered_.find(number);
+        if (numbered == numbered_.end()) {
+            const auto r = firstRead_.find(number);
+            return r == firstRead_.end() ? 0 : r->second;
+        }
+        if (!name.empty())
+            for (int r : numbered->second)
+                if (const int named = residueNamed(r, name)) return named;
+        return numbered->second.front();
     }
     bool sameSequence(const SequenceChain& a, const SequenceChain& b) const {
         if (a.residues.size() != b.residues.size()) return false;
@@ -126,7 +135,9 @@ private:
     std::unordered_map<char, size_t> chainAt_;
     std::unordered_map<uint64_t, int> residueAt_;
     std::unordered_multimap<uint64_t, int> repeated_;  // the residues after the first of a chain and number
-    std::unordered_map<int, int> firstNumbered_, firstRead_;
+    std::unordered_map<int, int> firstRead_;
+    // The residues of a number, the first of each chain so numbered, in order.
+    std::unordered_map<int, std::vector<int>> numbered_;
     mutable std::unordered_map<std::string, std::vector<int>> byName_;
 };
 
@@ -139,7 +150,7 @@ void placeShifts(const HeldSequence& sequence, int first) {
         if (sequence.holds(chain)) {
             if (const int r = sequence.residueOf(chain, s.resNum)) s.resOrder = r;
         } else if (chain == ' ') {
-            const int r = sequence.residueNumbered(s.resNum);
+            const int r = sequence.residueNumbered(s.resNum, Trimmed(s.resName));
             if (r == 0) continue;
             s.chain = sequence.residue(r).chain;
             s.resNum = sequence.residue(r).resNum;

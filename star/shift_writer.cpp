@@ -107,20 +107,34 @@ struct ShiftRow {
 // the highest number (an XEASY list keeps the atom numbers it was read with).
 enum class RowNumbers { InOrder, AfterHighest };
 
+// How the reader of a form that names no chain places a row: by its
+// residue number alone, in the first chain holding it, or by its number
+// and residue name, in the first chain holding a residue of both (the
+// plain list, whose rows name their residues: an RNA's 1 G beside its
+// protein's 1 GLU).
+enum class ChainlessRead { ByNumber, ByNumberAndName };
+
 // What the forms other than NEF write: `names`, the convention the atom
 // names of a NEF list are written in (their IUPAC names or a program's);
-// `chainless`, for a form of several chains whose reader places a row by
-// its residue number alone, in the first chain holding it: the warning the
-// rows it leaves out are counted under.
+// `chainless`, for a form that names no chain, the warning the rows of a
+// later chain it leaves out are counted under, those its reader (`read`)
+// would place in an earlier chain.
 struct RowForm {
     Nomenclature names = NOM_IUPAC;
     RowNumbers numbers = RowNumbers::InOrder;
     const char* chainless = nullptr;
+    ChainlessRead read = ChainlessRead::ByNumber;
 };
 
-// NMR-STAR 2.1 names no chain.
+// The forms that name no chain.
 const char* const kLeftOut21 = "  > WRITER: *WARN* %d shifts left out: NMR-STAR 2.1 names no chain, and an earlier "
                                "chain holds their residue numbers too\n";
+const char* const kLeftOutXeasy = "  > WRITER: *WARN* %d shifts left out: an XEASY list names no chain, and an "
+                                  "earlier chain holds their residue numbers too\n";
+const char* const kLeftOutTable = "  > WRITER: *WARN* %d shifts left out: the table names no chain, and an earlier "
+                                  "chain holds their residue numbers too\n";
+const char* const kLeftOutList = "  > WRITER: *WARN* %d shifts left out: the list names no chain, and an earlier "
+                                 "chain holds their residues (numbers and names) too\n";
 
 // The atom names a shift is written under: a NEF name is the atoms it
 // stands for, any other name itself.
@@ -132,24 +146,27 @@ std::vector<std::string> NamesOf(const CSRecord& s, Nomenclature nom) {
     return names;
 }
 
-// A shift whose residue number an earlier chain of the list holds too
-// would come back in that chain from a form that names none.
-bool NumberKeepsChain(const CSRecord& s, std::unordered_map<int, char>& chainOfNumber) {
+// A shift whose residue an earlier chain of the list holds too (by number,
+// or by number and name as `read` places it) would come back in that chain
+// from a form that names none.
+bool ResidueKeepsChain(const CSRecord& s, ChainlessRead read, std::unordered_map<std::string, char>& chainOfResidue) {
+    std::string residue = std::to_string(s.resNum);
+    if (read == ChainlessRead::ByNumberAndName) residue += ' ' + StandardResidueName(Trimmed(s.resName));
     const char chain = s.chain[0];
-    const auto placed = chainOfNumber.emplace(s.resNum, chain);
+    const auto placed = chainOfResidue.emplace(std::move(residue), chain);
     return placed.second || placed.first->second == chain;
 }
 
 std::vector<ShiftRow> RowsOf(const RowForm& form) {
     const std::vector<int> ids = ShiftIds();
     std::vector<ShiftRow> rows;
-    std::unordered_map<int, char> chainOfNumber;
+    std::unordered_map<std::string, char> chainOfResidue;
     LeftOut leftOut;
     int next = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
     bool several = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         const CSRecord& s = CS[i];
-        if (form.chainless && !NumberKeepsChain(s, chainOfNumber)) {
+        if (form.chainless && !ResidueKeepsChain(s, form.read, chainOfResidue)) {
             leftOut.add(form.chainless, s);
             continue;
         }
@@ -166,7 +183,7 @@ std::vector<ShiftRow> RowsOf(const RowForm& form) {
 void WriteShiftTable(std::FILE* out) {
     std::fprintf(out, "NUM,RES,ATOMNAME,SHIFT");
     ReasonCounts notWritten;
-    for (const ShiftRow& row : RowsOf({})) {
+    for (const ShiftRow& row : RowsOf({NOM_IUPAC, RowNumbers::InOrder, kLeftOutTable})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "\n%d,%s,%s,%.4f", s.resNum, ThreeToOne(s.resName.c_str()), row.atom.c_str(), s.value);
         if (s.error >= 0)
@@ -183,7 +200,7 @@ void WriteShiftTable(std::FILE* out) {
 const char* NameOrDot(const char* name) { return Trimmed(name).empty() ? "." : name; }
 
 void WriteShiftList(std::FILE* out) {
-    for (const ShiftRow& row : RowsOf({})) {
+    for (const ShiftRow& row : RowsOf({NOM_IUPAC, RowNumbers::InOrder, kLeftOutList, ChainlessRead::ByNumberAndName})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", row.id, s.resNum, NameOrDot(s.resName.c_str()),
                      row.atom.c_str(), NameOrDot(s.atomType.c_str()), s.value);
@@ -198,7 +215,7 @@ void WriteShiftList(std::FILE* out) {
 // residue number; a missing error is 0, and the list has no ambiguity codes.
 void WriteShiftsXeasy(std::FILE* out) {
     ReasonCounts changed;
-    for (const ShiftRow& row : RowsOf({NOM_CYANA, RowNumbers::AfterHighest})) {
+    for (const ShiftRow& row : RowsOf({NOM_CYANA, RowNumbers::AfterHighest, kLeftOutXeasy})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", row.id, s.value, s.error > 0 ? s.error : 0.0f, row.atom.c_str(),
                      s.resNum);

@@ -60,6 +60,7 @@ Usage: test_shift_rows_as_deposited.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import collections
 import os
 import re
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -400,6 +401,46 @@ def nef_sequence(path, residues):
                 "      _nef_sequence.residue_name\n%s\n   stop_\nsave_\n" % rows)
 
 
+COMPLEX = "rna_protein_upload.str"
+
+
+def check_chains_numbered_alike():
+    """A protein-RNA complex whose chains are both numbered from 1: read by
+    each shift reader after its model, every row is on the chain its file
+    names, a plain list's rows, which name no chain, on the chain holding a
+    residue of their number and name; each form that names no chain leaves
+    out, and says, the RNA's rows its reader would place on the protein,
+    the plain list none, as it names their residues. Before, the list's 25
+    RNA rows were left out as A 1 G (GLU held), and write shifts xeasy and
+    tbl wrote them beside the protein's rows of the same numbers."""
+    with scratch(os.path.join(data, "star"), COMPLEX) as work:
+        shutil.copy(os.path.join(data, "rna_protein", "rna_protein.pdb"), work)
+        path = lambda name: os.path.join(work, name)  # noqa: E731
+        listed = star_shifts(path(COMPLEX), lambda r: r["Entity_assembly_ID"], "Seq_ID")
+        rna = sum(1 for r in loop_rows(path(COMPLEX), "_Atom_chem_shift.", ["Entity_assembly_ID"]) if r[0] == "B")
+        columns = ["ID", "Comp_ID", "Seq_ID", "Atom_ID", "Val", "Val_err", "Ambiguity_code"]
+        with open(path("complex.lst"), "w") as f:
+            f.writelines(" ".join(r) + "\n" for r in loop_rows(path(COMPLEX), "_Atom_chem_shift.", columns))
+        model = "read pdb rna_protein.pdb\n"
+        for read in ("read star %s" % COMPLEX, "read shifts %s" % COMPLEX, "read shifts complex.lst"):
+            out = run(work, "%s%s\nwrite shifts nef out.nef\nquit\n" % (model, read))
+            assert "names their residues otherwise" not in out, (read, out[-2000:])
+            assert written_shifts(path("out.nef")) == listed, read
+        # The forms that name no chain, each read back after the model.
+        protein = {k: v for k, v in listed.items() if k[0] == "A"}
+        forms = [("xeasy", "an XEASY list", "read shifts xeasy", protein),
+                 ("tbl", "the table", None, None),
+                 ("bmrb2", "NMR-STAR 2.1", "read shifts", protein),
+                 ("lis", None, "read shifts", listed)]
+        for form, named, back, expected in forms:
+            out = run(work, "%sread star %s\nwrite shifts %s w.%s\nquit\n" % (model, COMPLEX, form, form))
+            said = "%d shifts left out: %s names no chain" % (rna, named)
+            assert (said in out) == (named is not None), (form, out[-2000:])
+            if back:
+                run(work, "%s%s w.%s\nwrite shifts nef out.nef\nquit\n" % (model, back, form))
+                assert written_shifts(path("out.nef")) == expected, form
+
+
 def check_chains_and_numbers():
     """Each case: the file, what is read before it (a NEF sequence of the
     entity's residues, chains and numbers named as given), the reads, and
@@ -454,6 +495,7 @@ def check_chains_and_numbers():
 
 
 check_chains_and_numbers()
+check_chains_numbered_alike()
 check_residue_names()
 check_offsets()
 check_long_remarks()
