@@ -339,12 +339,13 @@ bool numbersFit(const std::function<void(const std::function<void(int, int&)>&)>
     return true;
 }
 
-// The shifts held and those the reads held aside, renumbered alike; the
-// NEF row a shift was read with names its new number.
+// The shifts held and those the reads held aside, renumbered alike, the
+// first of the chain (of every chain: "*") numbered `first`; the NEF row a
+// shift was read with names its new number.
 void renumberShifts(int first, const std::string& chain) {
-    const CSRecord* reference = FirstShiftRenumbered();
+    const CSRecord* reference = FirstShiftRenumbered(chain == "*" ? '*' : chain[0]);
     if (!reference && !HaveShifts(": nothing renumbered \n")) return;
-    const int readFirst = reference->resNumRead;
+    const int readFirst = reference ? reference->resNumRead : first;
     const long long offset = static_cast<long long>(first) - readFirst;
     std::vector<CSRecord>& aside = ShiftsHeldAside();
     auto each = [&](const std::function<void(CSRecord&)>& shift) {

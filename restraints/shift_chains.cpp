@@ -482,10 +482,10 @@ ShiftResidues LeaveOutShiftsOfOtherResidues(int first) {
     }
     const int firstAside = static_cast<int>(heldAside.size());
     holdAside(first, aside);
-    // The shift renumber shifts takes its offset from, once these are held
-    // aside, and what each chain's first number is then.
-    const CSRecord* reference = FirstShiftRenumbered();
-    for (ShiftResidues::Offset& offset : result.offsets)
+    // The shift renumber shifts takes each chain's offset from, once these
+    // are held aside, and what its number is then.
+    for (ShiftResidues::Offset& offset : result.offsets) {
+        const CSRecord* reference = FirstShiftRenumbered(offset.chain == ' ' ? '*' : offset.chain);
         for (size_t k = firstAside; k < heldAside.size() && reference; ++k)
             if (ChainLetter(heldAside[k].chain[0]) == offset.chain && heldAside[k].resNum != -1111) {
                 const CSRecord& row = heldAside[k];
@@ -493,14 +493,19 @@ ShiftResidues LeaveOutShiftsOfOtherResidues(int first) {
                                      offset.offset;
                 break;
             }
+    }
     return result;
 }
 
 std::vector<CSRecord>& ShiftsHeldAside() { return heldAside; }
 
-const CSRecord* FirstShiftRenumbered() {
-    if (cshiftcount > 0 && CS[0].present) return &CS[0];
-    return heldAside.empty() ? nullptr : &heldAside[0];
+const CSRecord* FirstShiftRenumbered(char chain) {
+    auto ofChain = [chain](const CSRecord& s) { return chain == '*' || s.chain[0] == chain; };
+    for (int i = 0; i < cshiftcount && CS[i].present; ++i)
+        if (ofChain(CS[i])) return &CS[i];
+    for (const CSRecord& s : heldAside)
+        if (ofChain(s)) return &s;
+    return nullptr;
 }
 
 namespace {

@@ -110,9 +110,10 @@ std::vector<CSRecord>& ShiftsHeldAside();
 // residues the sequence held now has, of their names, back at the end of
 // CS; returns how many came back.
 int PlaceRenumberedShifts(char chain);
-// The shift renumber shifts takes its offset from: the first of CS, else
-// the first held aside; null when none is held.
-const CSRecord* FirstShiftRenumbered();
+// The shift renumber shifts takes its offset from: the first of CS of the
+// chain (of any chain: '*'), else the first of the chain held aside; null
+// when none is held.
+const CSRecord* FirstShiftRenumbered(char chain);
 
 // The commands that read a sequence, as the lines that say none is held
 // name them.

@@ -423,7 +423,7 @@ void ShiftListRead::ReportOffset() const {
     // renumber shifts takes the number the first shift held is to have.
     std::printf("\n  ** Offset of %d in sequence numbering between shifts and coords", offset);
     std::printf("\n  ** Try fixing it with command: renu shift %lld *",
-                static_cast<long long>(FirstShiftRenumbered()->resNumRead) + offset);
+                static_cast<long long>(FirstShiftRenumbered('*')->resNumRead) + offset);
 }
 
 bool ShiftListRead::saysRowError() const { return errors_ < kRowErrorsShown; }

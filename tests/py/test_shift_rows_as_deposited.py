@@ -404,6 +404,13 @@ def nef_sequence(path, residues):
 COMPLEX = "rna_protein_upload.str"
 
 
+def protein_rows(path):
+    """The rows of the complex's protein (entity assembly A) that give a
+    shift."""
+    return [r for r in loop_rows(path, "_Atom_chem_shift.", ["Entity_assembly_ID", "Val"])
+            if r[0] == "A" and r[1] not in (".", "?")]
+
+
 def check_chains_numbered_alike():
     """A protein-RNA complex whose chains are both numbered from 1: read by
     each shift reader after its model, every row is on the chain its file
@@ -439,6 +446,23 @@ def check_chains_numbered_alike():
             if back:
                 run(work, "%s%s w.%s\nwrite shifts nef out.nef\nquit\n" % (model, back, form))
                 assert written_shifts(path("out.nef")) == expected, form
+        # The protein's rows numbered 3 higher, the RNA's as the model: the
+        # protein's are held aside, and renumber shifts numbers the first of
+        # chain A as it names it (before, the read named renumber shifts -2 A,
+        # the first shift of any chain taken for chain A's, and renumber
+        # shifts 1 A placed none).
+        higher = {"A": 3, "B": 0}
+        changed_rows(path(COMPLEX), path("higher.str"),
+                     lambda w: w[:3] + [str(int(n) + higher[w[1]]) for n in w[3:5]] + w[5:13] +
+                     [str(int(w[13]) + higher[w[1]])] + w[14:])
+        protein = len(protein_rows(path("higher.str")))
+        for read in ("read star higher.str shifts", "read shifts higher.str"):
+            out = run(work, "%s%s\nquit\n" % (model, read))
+            assert "%7d shifts of chain A held aside, none placed" % protein in out, (read, out[-2000:])
+            assert "at an offset of -3 (%d shifts; 0 at their own numbers); renumber shifts 1 A places them" \
+                % protein in out, (read, out[-2000:])
+            run(work, "%s%s\nrenumber shifts 1 A\nwrite shifts nef out.nef\nquit\n" % (model, read))
+            assert written_shifts(path("out.nef")) == listed, read
 
 
 def check_chains_and_numbers():
