@@ -829,8 +829,11 @@ void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const cha
 
 std::string IupacNameOfGroup(const AtomDesc& d, int code) {
     if (d.libAssigned) return HasNoName(d.nameColumns[NOM_IUPAC].c_str()) ? "" : Trimmed(d.nameColumns[NOM_IUPAC]);
+    // By the rule the assignment takes a record by: an XPLOR name of a chain's
+    // end on a residue that is not that end (an amide's HT1, an inner OT1)
+    // has no IUPAC name, and keeps the name it holds.
     const int rec = noeRecordOf(d, code, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
-    if (!rec || HasNoName(Lib[rec].iupac.c_str())) return "";
+    if (!takesRecord(d, rec) || HasNoName(Lib[rec].iupac.c_str())) return "";
     return Trimmed(Lib[rec].iupac);
 }
 

@@ -15,7 +15,10 @@ one H.
    and no atom on any other residue (one inside the chain, the other end,
    an amidated C-terminus), which the read counts and names; the amide's HT1 and HT2 are the amide's; the N-terminal residue
    holding one H answers to HN and HN* alike. Checked by the atoms `see noes
-   iat` lists against gemmi's reading and by `see noes sum` against numpy.
+   iat` lists against gemmi's reading and by `see noes sum` against numpy;
+   written to NEF and NMR-STAR and read back, each names the same atoms (an
+   inner OT1 none, never that residue's O; the amide's HT1 its own, never
+   an N-terminal H1).
 
 Usage: test_chain_end_atoms.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -140,7 +143,11 @@ def terminal_names():
             with scratch(folder, name) as work:
                 open(os.path.join(work, "t.tbl"), "w").write(table)
                 out = run_batch(binary, lib, work, "%s %s\nread constraints xplor t.tbl\nsee noes iat\nsee noes sum\n"
-                                "quit\n" % (READS[name[-4:]], name))
+                                "write upl nef t.nef\nwrite star t.str\nquit\n" % (READS[name[-4:]], name))
+                # NEF and NMR-STAR carry each name to the atoms XPLOR's names.
+                back = {how: run_batch(binary, lib, work, "%s %s\n%s\nsee noes iat\nquit\n" % (READS[name[-4:]], name,
+                                                                                           how))
+                        for how in ("read nef t.nef noe", "read star t.str noe")}
             said = re.search(r"(\d+) atom groups name an atom of one end of a chain on a residue that is not that "
                              r"end \(the first (\w+) \w+ (\d+) (\S+)\)", out)
             first = next((c for c in cases if not c[3] and c[2][:2] in ("HT", "OT")), None)
@@ -152,6 +159,11 @@ def terminal_names():
             for k, (_, r, atom, want) in enumerate(cases, 1):
                 got = sorted(index[i][1] for i in resolved[k - 1][0]) if k <= len(resolved) else None
                 check(got == sorted(want), "%s: %d %s names %s, XPLOR %s" % (name, r, atom, got, sorted(want)))
+                for how, text in back.items():
+                    again = noe_atoms(text)
+                    got = sorted(index[i][1] for i in again[k - 1][0]) if k <= len(again) else None
+                    check(got == sorted(want), "%s, %s: %d %s names %s, XPLOR %s" % (name, how, r, atom, got,
+                                                                                  sorted(want)))
                 if not want:
                     check(set(sums.get(k, [])) == {99.99}, "%s: %d %s (no atom) measured %s" % (name, r, atom,
                                                                                              sums.get(k)))
