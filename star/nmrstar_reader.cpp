@@ -835,6 +835,10 @@ void ReadStar21(const std::string& text, const StarSelection& selection) {
     // Shifts replacing those held count as read: a file read again reads.
     StateBeforeRead before(kEveryRead, StateBeforeRead::Unsettled::Keep);
     const int read = selection.shifts ? ReadStarShifts(text) : -1;
+    if (read == kShiftLoopRefused) {
+        before.refuse();
+        return;
+    }
     before.keep();
     if (read > 0) {
         TakeUpShiftsRead();

@@ -46,6 +46,8 @@ int ReadStarShifts(const std::string& text) {
     bool inShiftLoop = false;
     int passedOver = 0;
     std::vector<std::string_view> fields;
+    CutLoopCheck cut;
+    std::string cutReason;
     for (StarEvent e; (e = scan.Next()) != StarEvent::End;) {
         if (e == StarEvent::LoopBegin) {
             ShiftListForm form;
@@ -60,14 +62,24 @@ int ReadStarShifts(const std::string& text) {
             for (const StarToken& t : scan.Tags()) tags.emplace_back(t.text);
             read->SetTags(tags);
             inShiftLoop = true;
+            cut.begin();
         } else if (e == StarEvent::LoopRow && inShiftLoop) {
             fields.clear();
             for (const StarToken& v : scan.Row()) fields.push_back(v.IsNull() ? std::string_view(".") : v.text);
             read->AddRow(fields);
         } else if (e == StarEvent::LoopEnd) {
+            if (inShiftLoop) cutReason = cut.atEnd(scan);
             inShiftLoop = false;
         } else if (e == StarEvent::Problem && inShiftLoop) {
             std::printf("\n  ** line %d: %s", scan.Line(), scan.Message().c_str());
+            cutReason = cut.atProblem(scan);
+        }
+        // A loop cut inside a row is refused whole, as read star refuses it.
+        if (!cutReason.empty()) {
+            std::printf("\n  ** the shift loop is cut: %s: the file is refused, what was held stays as it was\n",
+                        cutReason.c_str());
+            MarkCommandFailed();
+            return kShiftLoopRefused;
         }
     }
     if (!read) return -1;
@@ -101,7 +113,7 @@ int readShiftList(std::FILE* stream, const std::string& hint) {
         case JoinedShare::NotJoined: break;
     }
     const int star = ReadStarShifts(text);
-    if (star >= 0) return star;
+    if (star != -1) return star;
     if (IsNefShiftText(text)) {
         std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");
         MarkCommandFailed();
@@ -121,7 +133,9 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const s
         StateBeforeRead before(kShiftRead, StateBeforeRead::Unsettled::Keep);
         NoF_shf = file;  // named only if the read is kept
         read = readShiftList(stream, hint);
-        before.keep();
+        if (read == kShiftLoopRefused) before.refuse();
+        else
+            before.keep();
     }
     if (read > 0) TakeUpShiftsRead();
     return cshiftcount;

@@ -16,7 +16,10 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const s
 
 // Reads the first atom-shift loop of a STAR text (NMR-STAR 2.1 or 3.x) and
 // completes the list; returns the shifts it gave (those replacing shifts
-// held count too), -1 when the text has no such loop.
+// held count too), -1 when the text has no such loop, kShiftLoopRefused
+// when the loop is cut inside a row or a value (said, the command failed):
+// the caller gives back what the read changed.
+constexpr int kShiftLoopRefused = -2;
 int ReadStarShifts(const std::string& text);
 
 }  // namespace quillon

@@ -48,6 +48,7 @@ void StarFrameReader::run(StarScanner& scan) {
             case StarEvent::Item: item(scan.Tag(), scan.Value()); break;
             case StarEvent::LoopBegin:
                 loopRows_.clear();
+                cut_.begin();
                 loopBegin(scan.Tags(), scan.Line());
                 break;
             case StarEvent::LoopRow:
@@ -58,7 +59,7 @@ void StarFrameReader::run(StarScanner& scan) {
             case StarEvent::Problem:
                 if (open_)
                     std::printf("      %s: %s, line %6d \n", words_.scanner, scan.Message().c_str(), scan.Line());
-                if (scan.ShortLoopEnd() > 0 && ownLoop_) refuseShortLoop(scan.ShortLoopEnd());
+                if (ownLoop_) refuseIfCut(cut_.atProblem(scan));
                 break;
             default: break;
         }
@@ -145,13 +146,15 @@ void StarFrameReader::refuseAtCapacity(int line) {
 }
 
 // One value too few or too many shifts every row after it, as a file cut
-// inside a row leaves it: the file is refused whole, as a coordinate file
-// cut inside a row is, and what its frames before gave goes too.
-void StarFrameReader::refuseShortLoop(int endLine) {
-    std::printf("      %s: loop '%.*s' of frame '%s' refused: its values are no multiple of its %d tags, the loop "
-                "ends at line %6d: the file is refused, what was held stays as it was \n",
+// inside a row leaves it, and a value whose quotes the text ends inside is
+// no value of the file: the file is refused whole, as a coordinate file cut
+// inside a row is, and what its frames before gave goes too.
+void StarFrameReader::refuseIfCut(const std::string& why) {
+    if (why.empty()) return;
+    std::printf("      %s: loop '%.*s' of frame '%s' refused: %s: the file is refused, what was held stays as it was "
+                "\n",
                 words_.scanner, static_cast<int>(StarCategory((*tags_)[0]).size()), (*tags_)[0].c_str(),
-                framecode_.c_str(), static_cast<int>(tags_->size()), endLine);
+                framecode_.c_str(), why.c_str());
     read_.refuse();
     MarkCommandFailed();
 }
@@ -251,7 +254,8 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
                     words_.scanner, static_cast<int>(category.size()), category.data(), framecode_.c_str(),
                     scan.Line());
     }
-    if (ownLoop_) {
+    if (ownLoop_) refuseIfCut(cut_.atEnd(scan));
+    if (ownLoop_ && !read_.refused()) {
         makeRoomForRows(loopRows_.rows());
         std::vector<StarToken> values;
         for (size_t r = 0; r < loopRows_.rows(); ++r) {

@@ -237,7 +237,10 @@ private:
         size_t rows_ = 0;
         size_t readBlock_ = 0, readAt_ = 0;  // where next() goes on
     };
-    void refuseShortLoop(int endLine);
+    // A loop of the reader's kinds cut inside a row (`why`, "" when it is
+    // not): the file is refused whole.
+    void refuseIfCut(const std::string& why);
+    CutLoopCheck cut_;
     void endLoop(const StarScanner& scan);
     // A frame of a name an earlier frame of the file has is named (its rows
     // are read, and a shift for an atom held replaces the shift held).

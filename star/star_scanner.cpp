@@ -237,6 +237,7 @@ StarToken StarScanner::LexTextField() {
         if (p == end_ && more()) continue;
         if (p == end_) {
             lexFault_ = "text field (a line beginning with ';') is not closed before the end of the text";
+            lexFaultOpenValue_ = OpenValue::AtTextEnd;
             lexFaultLine_ = word.line;
             word.text = std::string_view(start, static_cast<size_t>(end_ - start));
             pos_ = end_;
@@ -281,6 +282,7 @@ StarToken StarScanner::LexQuoted() {
     word.text = std::string_view(start, static_cast<size_t>(stop - start));
     lexFault_ = std::string("quote ") + quote +
                 (textEnds ? " is not closed before the end of the text" : " is not closed on its line");
+    lexFaultOpenValue_ = textEnds ? OpenValue::AtTextEnd : OpenValue::OnItsLine;
     lexFaultLine_ = word.line;
     return word;
 }
@@ -404,6 +406,8 @@ StarEvent StarScanner::Fault(std::string message, int line) {
 StarEvent StarScanner::TakeLexFault() {
     std::string message;
     message.swap(lexFault_);
+    openValue_ = lexFaultOpenValue_;
+    lexFaultOpenValue_ = OpenValue::None;
     return Fault(std::move(message), lexFaultLine_);
 }
 
@@ -528,6 +532,7 @@ StarEvent StarScanner::NextOutsideLoop(const Token& t, bool& done) {
 
 StarEvent StarScanner::Next() {
     shortLoopEnd_ = 0;
+    openValue_ = OpenValue::None;
     if (ended_) return StarEvent::End;
     if (mode_ == Mode::LoopClosing) {
         mode_ = Mode::Items;
@@ -546,6 +551,30 @@ StarEvent StarScanner::Next() {
         const StarEvent e = mode_ == Mode::Items ? NextOutsideLoop(t, done) : NextInLoop(t, done);
         if (done) return e;
     }
+}
+
+std::string CutLoopCheck::atProblem(const StarScanner& scan) {
+    char why[96];
+    if (scan.ShortLoopEnd() > 0) {
+        std::snprintf(why, sizeof why, "its values are no multiple of its %d tags, the loop ends at line %6d",
+                      static_cast<int>(scan.Tags().size()), scan.ShortLoopEnd());
+        return why;
+    }
+    if (scan.ValueLeftOpen() == StarScanner::OpenValue::AtTextEnd) {
+        std::snprintf(why, sizeof why, "the text ends inside a value of it, line %6d", scan.Line());
+        return why;
+    }
+    if (scan.ValueLeftOpen() == StarScanner::OpenValue::OnItsLine && openLine_ == 0) openLine_ = scan.Line();
+    return "";
+}
+
+std::string CutLoopCheck::atEnd(const StarScanner& scan) const {
+    if (openLine_ == 0 || scan.LoopClosedByStop()) return "";
+    char why[112];
+    std::snprintf(why, sizeof why,
+                  "a value of it is left open at line %6d and no stop_ closes the loop: the file ends inside it",
+                  openLine_);
+    return why;
 }
 
 int StarColumn(const std::vector<StarToken>& tags, std::string_view name) {

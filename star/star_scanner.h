@@ -81,6 +81,11 @@ public:
     // multiple of its tags (a row left short), the line where the loop
     // ended; 0 otherwise. Every row of such a loop may be shifted.
     int ShortLoopEnd() const { return shortLoopEnd_; }
+    // While the current event is the problem of a value whose quotes or
+    // text field are not closed: whether its line goes on to the end of the
+    // text (the file was cut inside it) or the text goes on after it.
+    enum class OpenValue { None, OnItsLine, AtTextEnd };
+    OpenValue ValueLeftOpen() const { return openValue_; }
     // At LoopEnd: whether stop_ closed the loop (rather than the next tag,
     // loop, frame or block, or the end of the text).
     bool LoopClosedByStop() const { return closedByStop_; }
@@ -132,7 +137,8 @@ private:
     bool whole_ = true;
     bool holdTag_ = false;  // the tag of an item is in use while its value is read
     int lexLine_ = 1;
-    std::string lexFault_;  // a fault met while lexing, not yet reported
+    std::string lexFault_;                           // a fault met while lexing, not yet reported
+    OpenValue lexFaultOpenValue_ = OpenValue::None;  // that fault is a value left open
     int lexFaultLine_ = 0;
 
     Token pending_;  // one token read again after a look-ahead
@@ -153,8 +159,24 @@ private:
     int loopLine_ = 0;
     int rowLine_ = 0;
     int shortLoopEnd_ = 0;
+    OpenValue openValue_ = OpenValue::None;
     bool closedByStop_ = false;
     std::string message_;
+};
+
+// Whether a loop of a file was cut inside a row: fed the problems of one
+// loop and its end, it gives the reason when one of its rows was left short
+// (every row after may be shifted), when the text ends inside a value in
+// quotes or a text field, or when a value left open on its line is followed
+// by no stop_ (the file ends after it); "" while none is seen.
+class CutLoopCheck {
+public:
+    void begin() { openLine_ = 0; }
+    std::string atProblem(const StarScanner& scan);
+    std::string atEnd(const StarScanner& scan) const;
+
+private:
+    int openLine_ = 0;  // the line of a value left open in the loop
 };
 
 // The index of a loop tag by name, or -1. A name that begins with '_' is

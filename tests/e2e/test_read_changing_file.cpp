@@ -228,3 +228,66 @@ TEST(ReadChangingFile, AnMmcifFileCutInsideAQuotedValueIsRefusedWhole) {
         EXPECT_EQ(r.status, 1);
     }
 }
+
+namespace {
+
+enum class Cut { QuoteThenLineEnd, QuoteAtTextEnd, InsideRow };
+
+// `text` up to the 100th row of the loop that `tag` opens (the file's first
+// shift loop), that row cut: its last value opened by a quote and cut after
+// its first character, with or without the line end after, or the row cut
+// in the middle of its values, outside any quote.
+std::string CutInShiftRow(const std::string& text, const std::string& tag, Cut how) {
+    size_t at = text.find('\n', text.find(tag)) + 1;
+    for (int rows = 0;; at = text.find('\n', at) + 1) {
+        const size_t first = text.find_first_not_of(' ', at);
+        const bool isRow = text[first] != '\n' && text[first] != '_';
+        if (isRow && ++rows == 100) break;
+    }
+    const std::string row = text.substr(at, text.find('\n', at) - at);
+    const size_t last = row.find_last_of(' ', row.find_last_not_of(' ')) + 1;
+    switch (how) {
+        case Cut::QuoteThenLineEnd: return text.substr(0, at) + row.substr(0, last) + "\"" + row[last] + "\n";
+        case Cut::QuoteAtTextEnd: return text.substr(0, at) + row.substr(0, last) + "\"" + row[last];
+        case Cut::InsideRow:
+        default: return text.substr(0, at) + row.substr(0, row.size() / 2) + "\n";
+    }
+}
+
+}  // namespace
+
+// A NEF or NMR-STAR file that stops inside a value in quotes, the last of
+// its row, is refused whole by every reader of it, as one that stops inside
+// a row is and as an mmCIF file is (before, what the cut left of the value
+// was read as the value, and the read was a success; read shifts took the
+// rows before a row cut short too). The shifts held before stay as they
+// were, the command fails.
+TEST(ReadChangingFile, ANefOrStarFileCutInsideAQuotedValueIsRefusedWhole) {
+    const struct {
+        const char* file;
+        const char* tag;
+        const char* read;
+    } readers[] = {
+        {"nef/2l9r_docr.nef", "_nef_chemical_shift.chain_code", "read nef cut shifts"},
+        {"star/bmr15000_v3.1.str", "_Atom_chem_shift.ID", "read star cut shifts"},
+        {"star/bmr15000_v3.1.str", "_Atom_chem_shift.ID", "read shifts cut"},
+        {"star/bmr15381_v3.0.str", "_Atom_chem_shift.ID", "read shifts cut"},
+    };
+    const std::string held = "read shifts xeasy 1brv.prot\n";
+    const RunResult before = run(held + "write shifts nef held.nef\nquit\n", {"1brv.prot"});
+    const std::string heldShifts = before.file("held.nef")
+                                       .substr(before.file("held.nef").find("save_nef_chemical_shift_list"));
+    for (const auto& r : readers) {
+        const std::string text = ReadFile(DataFile(r.file));
+        for (Cut how : {Cut::QuoteThenLineEnd, Cut::QuoteAtTextEnd, Cut::InsideRow}) {
+            SCOPED_TRACE(std::string(r.read) + " of " + r.file + ", cut " + std::to_string(static_cast<int>(how)));
+            RunOptions options = WithText("cut", CutInShiftRow(text, r.tag, how));
+            options.inputs.push_back(DataFile("1brv.prot"));
+            const RunResult cut = RunQuillon(held + r.read + "\nwrite shifts nef held.nef\nquit\n", options);
+            EXPECT_TRUE(has(cut, "the file is refused, what was held stays as it was")) << cut.out;
+            EXPECT_EQ(cut.file("held.nef").substr(cut.file("held.nef").find("save_nef_chemical_shift_list")),
+                      heldShifts);
+            EXPECT_EQ(cut.status, 1);
+        }
+    }
+}
