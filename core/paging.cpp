@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "core/capacities.h"
-#include "core/fileio.h"
+#include "core/failure.h"
+#include "core/prompts.h"
 #include "core/session.h"
 
 namespace quillon {
@@ -19,12 +19,17 @@ int ScreenPageLength(int reserved, int fallback) {
 
 bool PauseListing(const char* prompt) {
     if (!Interactive) return false;
-    std::printf("%s", prompt);
-    std::fflush(stdout);
     std::string answer;
-    if (!GetFromKeyBoard(answer, CMNDLEN, stdin)) return true;
+    if (!ReadAnswer(prompt, answer)) return true;
     const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer.empty() ? ' ' : answer[0])));
-    return first == 'q' || first == 'e';
+    // q and e, which the pause offers, stop the listing ("quit" and "exit"
+    // too); any other command line ends the command and runs next.
+    if (first == 'q' || IsExitAnswer(answer)) return true;
+    if (IsCommandLine(answer)) {
+        RefuseAnswer(answer);
+        return true;
+    }
+    return first == 'e';
 }
 
 Pager::Pager(std::FILE* out, int pageLength, const char* prompt)

@@ -1,8 +1,10 @@
 // The pause of paged listings on the screen: after each page the listing
-// prints a prompt and reads one answer line; an answer beginning with q or e
-// ends the listing, anything else shows the next page. The end of input also
-// ends the listing. Only an interactive session pauses: in batch mode the
-// next lines of a script are commands, never answers to a page.
+// asks a question, read and judged as every answer is (core/prompts.h); an
+// answer beginning with q or e ends the listing, anything else shows the
+// next page. No answer (the end of input, Ctrl-C or Ctrl-D) ends the
+// listing and the command, failed, and so does a command line, which runs
+// next. Only an interactive session pauses: in batch mode the next lines of
+// a script are commands, never answers to a page.
 #pragma once
 #include <cstdio>
 

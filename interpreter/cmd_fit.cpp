@@ -254,6 +254,11 @@ void RepresentCommand(int /*token*/) {
         return RefuseWordOfNoKind(
             "represent", residues,
             "all, well, core, expanded, daop, selected or residue ranges (4-30,40-56, A* or A:4..A:30)");
+    if (const std::string fault = AtomListFault(atoms); !fault.empty()) {
+        std::printf("  > REPRESENT: %s: nothing measured\n", fault.c_str());
+        MarkCommandFailed();
+        return;
+    }
     CalcRmsdRepresentative(residues, atoms);
 }
 

@@ -99,15 +99,24 @@ bool helpFileReady() {
     return true;
 }
 
+// Says that the words typed, up to the one that names nothing, name no
+// topic.
+void sayNoTopic(const std::string& typed) {
+    std::printf("No available help on requested topic!\n");
+    std::printf("  > help: `%s' is no topic; help alone lists them\n", typed.c_str());
+}
+
 // The keyword of a level that a word names: the same keyword, the only one
 // that begins with it, or the keyword of a plural ("hbonds"). Null after the
-// message when there is none, or several, which it names.
-const HelpNode* findKeyword(const std::map<std::string, HelpNode>& level, const std::string& word) {
+// message when there is none (naming `typed`, the words typed up to it), or
+// several, which it names.
+const HelpNode* findKeyword(const std::map<std::string, HelpNode>& level, const std::string& word,
+                            const std::string& typed) {
     auto it = level.lower_bound(word);
     if (it != level.end() && it->first == word) return &it->second;
     if (it == level.end() || !StartsWith(it->first, word)) {
-        if (word.size() > 1 && word.back() == 'S') return findKeyword(level, word.substr(0, word.size() - 1));
-        std::printf("No available help on requested topic!\n");
+        if (word.size() > 1 && word.back() == 'S') return findKeyword(level, word.substr(0, word.size() - 1), typed);
+        sayNoTopic(typed);
         return nullptr;
     }
     auto following = std::next(it);
@@ -126,12 +135,14 @@ long topicOffset(const std::string& topic) {
     std::vector<std::string> words = LineWords(topic);
     if (words.empty()) return 0;
     const HelpNode* node = &helpIndex;
+    std::string typed;
     for (const std::string& word : words) {
-        node = findKeyword(node->sub, asKeyword(word));
+        typed += (typed.empty() ? "" : " ") + word;
+        node = findKeyword(node->sub, asKeyword(word), typed);
         if (!node) return -1;
     }
     if (node->offset == 0) {
-        std::printf("No available help on requested topic!\n");
+        sayNoTopic(typed);
         return -1;
     }
     return node->offset;

@@ -65,6 +65,16 @@ bool refuse(const RangesInForce& kept) {
     return false;
 }
 
+// Whether SelectAtom reads the atom words as typed; false, the command
+// failed, after the line that says why not.
+bool atomWordsRead(const std::string& atoms) {
+    const std::string fault = AtomListFault(atoms);
+    if (fault.empty()) return true;
+    std::printf("  > SelectAtom: %s: the selection stays\n", fault.c_str());
+    MarkCommandFailed();
+    return false;
+}
+
 // Every mark and every range cleared.
 void clearSelection() {
     SeleReset();
@@ -268,6 +278,7 @@ bool generalSelection(const SelectWords& w) {
         clearSelection();
         return true;
     }
+    if (!atomWordsRead(w.atoms)) return false;
     const RangesInForce kept;
     const std::vector<int> models = chooseModels(w.models);
     if (models.empty() || !chooseResidues(w.residues, models)) return refuse(kept);
@@ -321,6 +332,7 @@ void oneRangePerModel(int (*first)(const ModelRecord&), int (*last)(const ModelR
 bool lastResidues(const SelectWords& w) {
     int n = 3;
     if (!w.residues.empty() && !TakeWholeNumber("SELECT", w.residues, {"number of residues", 1, 5}, n)) return false;
+    if (!atomWordsRead(w.atoms)) return false;
     const std::string atoms = w.atoms.empty() ? "backbone" : w.atoms;
     SeleReset();
     forEveryModel([&](int model, ModelRecord& m) {

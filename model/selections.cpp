@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/capacities.h"
 #include "core/failure.h"
 #include "core/number_words.h"
 #include "core/prompts.h"
@@ -443,6 +444,28 @@ int SelectAtom(int model, int atom, const char* list) {
         if (!last || entry.compare(0, 4, "back") != 0) pattern += ' ';
         if (entryMatches(a, pattern)) return 1;
         if (last) return 0;
+        start = comma + 1;
+    }
+}
+
+std::string AtomListFault(const std::string& list) {
+    constexpr NumberRange kAtomNumbers{"atom number", 1, MAXATOMS};
+    for (size_t start = 0;;) {
+        const size_t comma = list.find(',', start);
+        const std::string entry = list.substr(start, comma == std::string::npos ? comma : comma - start);
+        const size_t dash = entry.find('-');
+        if (dash != std::string::npos) {
+            const std::optional<int> from = WholeNumberIn(entry.substr(0, dash), kAtomNumbers);
+            const std::optional<int> to = WholeNumberIn(entry.substr(dash + 1), kAtomNumbers);
+            if (!from || !to) return "`" + entry + "' is no atom-number range (as 10-20)";
+            if (*from > *to)
+                return Formatted("`%s' runs backwards (atom %d comes after atom %d)", entry.c_str(), *from, *to);
+            if (comma != std::string::npos)
+                return "`" + list.substr(comma + 1) + "' follows the atom-number range `" + entry +
+                       "', which ends the list";
+            return "";
+        }
+        if (comma == std::string::npos) return "";
         start = comma + 1;
     }
 }

@@ -82,6 +82,12 @@ int SelectRangeList(const std::vector<ResidueRange>& ranges, const char* who);
 // "HB*", "bb", "heavy", "10-20" ...).
 int SelectAtom(int model, int atom, const char* list);
 
+// Why SelectAtom cannot read an atom list as typed: an entry with a dash
+// that is no atom-number range (two whole numbers from 1, the first no
+// larger than the second: "10-20"), or a range that other entries follow,
+// which the range ends unread. Empty when it can.
+std::string AtomListFault(const std::string& list);
+
 // The name as a PDB atom-name field: " CA" for CA; class and type words
 // ("heavy", "side", "hydrogen", "back...") and other names unchanged.
 std::string AddWhiteSpace(const char* name);

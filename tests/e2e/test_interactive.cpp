@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__APPLE__)
@@ -152,9 +154,28 @@ TEST(InteractiveMode, HelpPagesByTheTerminalHeight) {
     EXPECT_EQ(tty.screen().find(" line 05"), std::string::npos) << tty.screen();
 }
 
+namespace {
+
+// The writing end of a FIFO, opened once the program has opened it to read:
+// the command that reads it then waits for its lines. -1 when it never does.
+int writerOnceRead(const std::string& fifo) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, 0);
+            return fd;
+        }
+        ::usleep(10000);
+    }
+    return -1;
+}
+
+}  // namespace
+
 TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
     const std::string dir = scratchDir();
-    std::ofstream(dir + "/Orvel_QUILLON.hlp") << ReadFile(DataFile("help/Orvel_QUILLON.hlp"));
+    const std::string fifo = dir + "/slow.pdb";  // a read of it waits until the test writes
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     {
         TerminalSession tty(dir, 8);
         ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
@@ -162,12 +183,16 @@ TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
         ASSERT_TRUE(tty.waitFor("abc")) << tty.screen();  // the line editor holds the line
         tty.type("\x03");                                 // the line is dropped, the session goes on
         ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
-        tty.type("help paged\n");
-        ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
+        tty.type("read pdb slow.pdb\n");
+        const int writer = writerOnceRead(fifo);
+        ASSERT_GE(writer, 0) << tty.screen();
         tty.type("\x03");  // during a command: it finishes
         ASSERT_TRUE(tty.waitFor("Interrupt: the command finishes first; a second Ctrl-C ends the program"))
             << tty.screen();
-        tty.type("q\n");
+        const std::string pdb = ReadFile(DataFile("6qf8_model1.pdb"));
+        EXPECT_EQ(::write(writer, pdb.data(), pdb.size()), static_cast<ssize_t>(pdb.size()));
+        ::close(writer);
+        ASSERT_TRUE(tty.waitFor("ATOM records read from file")) << tty.screen();
         ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
         tty.type("quit\n");
         ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
@@ -176,12 +201,14 @@ TEST(InteractiveMode, CtrlCCancelsTheLineAtThePromptAndLetsACommandFinish) {
     }
     TerminalSession tty(dir, 8);
     ASSERT_TRUE(tty.reachedFirstPrompt()) << tty.screen();
-    tty.type("help paged\n");
-    ASSERT_TRUE(tty.waitFor("   -- Type <return> or 'q' or 'e' <return> to quit -- ")) << tty.screen();
+    tty.type("read pdb slow.pdb\n");
+    const int writer = writerOnceRead(fifo);
+    ASSERT_GE(writer, 0) << tty.screen();
     tty.type("\x03");
     ASSERT_TRUE(tty.waitFor("a second Ctrl-C ends the program")) << tty.screen();
     tty.type("\x03");  // the second one ends the program
     EXPECT_EQ(tty.exitStatus(), 128 + SIGINT);
+    ::close(writer);
 }
 
 TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {

@@ -78,8 +78,7 @@ def check(binary, lib, data, form):
         if taken:
             return [] if any(WORD in name for name in made) or form == "verboseyn" else ["%s: no %s written" % (form, WORD)]
         faults = []
-        # help says its fixed line for a topic it does not have.
-        if WORD not in out and "No available help on requested topic!" not in out:
+        if WORD not in out:
             faults.append("%s: the refusal does not name %s\n%s" % (form, WORD, out[-600:]))
         if made:
             faults.append("%s: wrote %s" % (form, sorted(made)))

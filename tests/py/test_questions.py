@@ -56,10 +56,12 @@ class Question:
     taken answer; `done` the evidence that it did: a file it writes
     (`writes`) or a text it prints (`says`)."""
 
-    def __init__(self, setup, command, asks, short=None, empty=False, before=(), after=(), writes=None, says=None):
+    def __init__(self, setup, command, asks, short=None, empty=False, before=(), after=(), writes=None, says=None,
+                 terminal_only=False):
         self.setup, self.command, self.asks = list(setup), command, asks
         self.short, self.empty, self.before, self.after = short, empty, list(before), list(after)
         self.writes, self.says = writes, says
+        self.terminal_only = terminal_only  # a script never pauses a listing
 
     def __str__(self):
         return " / ".join([self.command] + self.before) + " ? " + self.asks
@@ -237,6 +239,9 @@ QUESTIONS = [
              empty=True, before=["j", "A", "no", "n", "ext", "sum"], after=["1brv_noe.tbl"], writes="j.seq"),
     Question(["read pdb pdb1brv.ent"], "congen", "Name for the file with CONSTRAINTS CONGEN formatted",
              before=["j", "A", "no", "n", "ext", "sum", ""], writes="j.seq"),
+    # the pause of a listing longer than the screen (50 rows): one page more
+    Question([], "help evaluate", "Type <return> or 'q' or 'e' <return> to quit", empty=True,
+             says="Example:  evaluate angle", terminal_only=True),
     Question(MODELS, "homa", "Name of template PDB coords", after=["exit"], says="Name of alignment file"),
     Question(MODELS, "homa 6qf8_2models.pdb", "Name of alignment file", after=["exit"], says="HOMA: Number of"),
 ]
@@ -461,12 +466,13 @@ def main():
     for q in QUESTIONS:
         if only and only not in str(q):
             continue
-        for mode in ("script", "terminal"):
+        for mode in ("terminal",) if q.terminal_only else ("script", "terminal"):
             for kind in ("command", "short", "empty", "ctrl-c", "eof"):
                 if mode == "script" and kind == "ctrl-c":
                     continue  # a script has no keys to press
                 jobs.append((q, mode, kind))
-        jobs.append((q, "script", "taken"))
+        if not q.terminal_only:
+            jobs.append((q, "script", "taken"))
     workers = 2 if built_with_sanitizers() else 8
     for setup in {tuple(q.setup) for q, _, _ in jobs}:
         files_of_setup(binary, lib, data, list(setup))
