@@ -395,6 +395,21 @@ unsigned readKindOf(int code) { return code == FMT_NEF || code == FMT_STAR ? kEv
 // after those held before; a refused file replaced nothing.
 int firstNew(bool replacing, bool replaced, int countBefore) { return replacing && replaced ? 1 : countBefore + 1; }
 
+// The restraint file open on fpi read by the format switch's reader of
+// `code`, on the working model, its NEF rows naming their atoms by the
+// file's convention (the distances beside an ECEPP file's angles too); a
+// file the reader refuses, or that a reader inside it refused, is given
+// back whole by `before`. True when it was read.
+bool readOrRefuse(StateBeforeRead& before, int code, const std::string& word, const std::string& format) {
+    key_model = 0;
+    CodeCons = NamingCode(code);
+    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
+    CloseReadInput();
+    if (read && !before.refused()) return true;
+    before.refuse();
+    return false;
+}
+
 void restraintsPath(const std::string& word, std::string& format, const std::string& file) {
     const int kindToken = GetToken(word);
     AppendToHistory(" constraints");
@@ -408,19 +423,10 @@ void restraintsPath(const std::string& word, std::string& format, const std::str
         return;
     }
     if (refusedAsOtherList(code)) return;
-    // The read, the working model and the naming code the NEF rows a reader
-    // builds take from the file's convention, undone when the file is refused.
     StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
-    key_model = 0;
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
-    CodeCons = NamingCode(code);
-    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
-    CloseReadInput();
-    if (!read || before.refused()) {
-        before.refuse();
-        return;
-    }
+    if (!readOrRefuse(before, code, word, format)) return;
     holdWhatWasRead(before, kindToken, format, code,
                     firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore),
                     firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);
@@ -455,20 +461,12 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
     }
     if (refusedAsOtherList(code)) return;
     StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
-    key_model = 0;
     const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
-    // The NEF rows of distances a file holds beside its angles (ECEPP) name
-    // their atoms from the file's convention.
     const int namingBefore = CodeCons;
-    CodeCons = NamingCode(code);
-    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
-    CloseReadInput();
-    if (!read || before.refused()) {
-        before.refuse();
-        return;
-    }
+    if (!readOrRefuse(before, code, word, format)) return;
     const bool replaces = FindFormat(code)->replacesLists;
     const int firstNoe = firstNew(replaces, RestraintsBeforeRead::DistancesReplaced(), noesBefore);
+    // A file of angles alone leaves the naming code of the distances held.
     if (noecount < firstNoe) CodeCons = namingBefore;
     holdWhatWasRead(before, TOKEN_ACO, format, code, firstNoe,
                     firstNew(replaces, RestraintsBeforeRead::DihedralsReplaced(), acosBefore), firstRdc);

@@ -40,6 +40,29 @@ void dropRecordsFrom(std::vector<T>& list, size_t kept) {
     list[kept].present = false;
 }
 
+// The records of a list held before the read that the read changed, each
+// as it was before its first change (looked up by index: a read may change
+// every record held).
+template <typename Record>
+struct ChangedRecords {
+    std::vector<std::pair<int, Record>> kept;
+    std::vector<bool> isKept;  // by index, made when the first is kept
+
+    // Record `index` of `list`, of the `held` records (by index below it)
+    // held before the read, is about to change.
+    void keep(const std::vector<Record>& list, int index, int held) {
+        if (index < 0 || index >= held) return;
+        if (isKept.empty()) isKept.resize(static_cast<size_t>(held));
+        if (isKept[index]) return;
+        isKept[index] = true;
+        kept.emplace_back(index, list[index]);
+    }
+
+    void giveBack(std::vector<Record>& list) {
+        for (auto& record : kept) list[record.first] = std::move(record.second);
+    }
+};
+
 }  // namespace
 
 ReadUndoHook::ReadUndoHook(unsigned kinds, std::function<GiveBack()> hold) {
@@ -76,8 +99,8 @@ struct StateBeforeRead::Found {
         int residues = 0, firstResNum = 0, chains = 0;
     } working;                            // of slot 0, which a PDB read updates
     std::vector<ModelRecord> slotsAbove;  // the average and spare slots
-    std::vector<std::pair<int, NoeRecord>> changedNoes;
-    std::vector<std::pair<int, CSRecord>> changedShifts;
+    ChangedRecords<NoeRecord> changedNoes;
+    ChangedRecords<CSRecord> changedShifts;
     std::vector<NoeRecord> asideNoes;
     std::vector<AcoRecord> asideAcos;
     bool noesAside = false, acosAside = false;
@@ -94,8 +117,8 @@ struct StateBeforeRead::Found {
         dropRecordsFrom(RDC, rdcs + 1);
         dropRecordsFrom(JCOUP, couplings + 1);
         if (shifts >= 0) dropRecordsFrom(CS, shifts);
-        for (auto& kept : changedNoes) NOE[kept.first] = std::move(kept.second);
-        for (auto& kept : changedShifts) CS[kept.first] = std::move(kept.second);
+        changedNoes.giveBack(NOE);
+        changedShifts.giveBack(CS);
         if (kinds & kModelReads) giveModelsBack();
         globals.giveBack();
         for (auto& module : modules) module();
@@ -173,20 +196,15 @@ void StateBeforeRead::settle() {
 
 bool StateBeforeRead::refused() const { return whole_->refused_; }
 
+// The distances count from 1, the shifts from 0.
 void StateBeforeRead::keepDistance(int index) {
     Found& f = *whole_->found_;
-    if (index < 1 || index > f.noes || f.noesAside) return;
-    for (const auto& kept : f.changedNoes)
-        if (kept.first == index) return;
-    f.changedNoes.emplace_back(index, NOE[index]);
+    if (index >= 1 && !f.noesAside) f.changedNoes.keep(NOE, index, f.noes + 1);
 }
 
 void StateBeforeRead::keepShift(int index) {
     Found& f = *whole_->found_;
-    if (index < 0 || index >= f.shifts) return;
-    for (const auto& kept : f.changedShifts)
-        if (kept.first == index) return;
-    f.changedShifts.emplace_back(index, CS[index]);
+    f.changedShifts.keep(CS, index, f.shifts);
 }
 
 namespace {

@@ -44,6 +44,8 @@ TEST_F(ReadUndoTest, AReadNotKeptLeavesEveryGlobalAndListAsItFoundThem) {
                 StateBeforeRead before(kind, StateBeforeRead::Unsettled::GiveBack);
                 before.keepDistance(1);
                 NOE[1].upper = 9.0f;
+                before.keepDistance(1);  // kept as it was before its first change
+                NOE[1].upper = 9.5f;
                 AppendRecord(NOE, noecount++).present = true;
                 AppendRecord(JCOUP, jcoupcount++).present = true;
                 if (kind & kModelReads)
@@ -57,7 +59,7 @@ TEST_F(ReadUndoTest, AReadNotKeptLeavesEveryGlobalAndListAsItFoundThem) {
             const std::string out = testing::internal::GetCapturedStdout();
             if (end == End::Keep) {
                 EXPECT_FALSE(found.changed().empty());
-                EXPECT_FLOAT_EQ(NOE[1].upper, 9.0f);
+                EXPECT_FLOAT_EQ(NOE[1].upper, 9.5f);
                 continue;
             }
             EXPECT_EQ(found.changed(), std::vector<std::string>());
