@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/columns.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -50,6 +51,7 @@ atom::atom(const std::string& text) : line(text) {
     element = elementInColumn78(c78) ? c78 : columnOf(line, 14);
     resSeq = digitsValue(Columns(line, 23, 26));
     resNum = LeadingInt(Columns(line, 80, 84));
+    insertion = columnOf(line, 85);
     name = Trimmed(Columns(line, 13, 17));
     selFlag = columnOf(line, 86);
     for (int k = 0; k < 3; ++k) xyz[k] = static_cast<float>(LeadingDouble(Columns(line, 31 + 8 * k, 38 + 8 * k)));
@@ -61,6 +63,7 @@ atom::atom(const atom& reference, const std::vector<const atom*>& counterparts)
       selFlag(' '),
       resSeq(reference.resSeq),
       resNum(reference.resNum),
+      insertion(reference.insertion),
       chain(reference.chain),
       orderParameter(reference.orderParameter),
       domain(reference.domain),
@@ -75,7 +78,7 @@ atom::atom(const atom& reference, const std::vector<const atom*>& counterparts)
 }
 
 std::string atom::GetAtomDescription() const {
-    return std::string(1, chain) + ' ' + element + ' ' + name + ' ' + std::to_string(resNum);
+    return std::string(1, chain) + ' ' + element + ' ' + name + ' ' + ResidueNumberText(resNum, insertion);
 }
 
 float atom::BColumn() const {
@@ -92,7 +95,7 @@ float atom::BColumn() const {
 void atom::WriteAtomRecord(std::string& out) const {
     out = line;
     out.resize(80, ' ');
-    putColumns(out, 23, paddedColumns(line, 81, 84));
+    putColumns(out, 23, paddedColumns(line, 81, 85));
     for (int k = 0; k < 3; ++k) putColumns(out, 31 + 8 * k, ftoFORTRANa(xyz[k], 8, 3));
     putColumns(out, 55, ftoFORTRANa(static_cast<float>(domain), 6, 2));
     putColumns(out, 61, ftoFORTRANa(BColumn(), 6, 2));
@@ -100,7 +103,7 @@ void atom::WriteAtomRecord(std::string& out) const {
 
 void atom::WriteAtomDesc(std::string& out) const {
     out = paddedColumns(line, 7, 11) + ' ' + columnOf(line, 22) + ' ' + paddedColumns(line, 23, 26) + ' ' +
-          paddedColumns(line, 81, 84) + ' ' + paddedColumns(line, 12, 20);
+          paddedColumns(line, 81, 85) + paddedColumns(line, 12, 20);
 }
 
 void atom::Shift(const Vec3& by) {
@@ -124,7 +127,8 @@ void atom::setBFactor(float value) {
 int atom::IndexInModel() const { return LeadingInt(Columns(line, 7, 11)); }
 
 bool operator==(const atom& a, const atom& b) {
-    return a.chain == b.chain && a.element == b.element && a.name == b.name && a.resNum == b.resNum;
+    return a.chain == b.chain && a.element == b.element && a.name == b.name && a.resNum == b.resNum &&
+           a.insertion == b.insertion;
 }
 
 std::string ftoFORTRANa(float value, unsigned width, unsigned decimals) {

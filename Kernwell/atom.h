@@ -4,13 +4,13 @@
 // PDB record whose occupancy carries its domain number and whose B factor
 // carries a B factor or its scaled order parameter. Atoms of different models
 // are matched by their key text: chain, element, name and the residue number
-// as read, which names the same residue in every model, whatever residues a
-// model lacks (the residue index of a model without its first residues
-// names another residue).
+// and insertion code, which name the same residue in every model, whatever
+// residues a model lacks (the residue index of a model without its first
+// residues names another residue).
 //
 // Columns of the line (1-based): 7-11 atom index in its model, 13-17 name,
 // 14 one-letter element, 22 chain, 23-26 residue index, 31-54 coordinates,
-// 78 element, 80-84 residue number as read, 86 's' when selected.
+// 78 element, 80-84 residue number, 85 insertion code, 86 's' when selected.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -35,13 +35,14 @@ public:
     // B factor; its occupancy is the domain number.
     atom(const atom& reference, const std::vector<const atom*>& counterparts);
 
-    // "chain element name residue-number", e.g. "A C CA 5".
+    // "chain element name residue", e.g. "A C CA 5", "A C CA 9A".
     std::string GetAtomDescription() const;
-    // The 80-column record: the line with the residue number as read in
-    // columns 23-26, the coordinates, the domain and the B column value.
+    // The 80-column record: the line with the residue number in columns
+    // 23-26 and its insertion code in 27, the coordinates, the domain and the
+    // B column value.
     void WriteAtomRecord(std::string& out) const;
-    // Atom index, chain, residue index, residue number and names, as the
-    // core and domain listings print them.
+    // Atom index, chain, residue index, residue number and insertion code,
+    // and names, as the core and domain listings print them.
     void WriteAtomDesc(std::string& out) const;
     // The value of the B-factor column.
     float BColumn() const;
@@ -63,8 +64,9 @@ public:
     char element = ' ';
     std::string name;
     char selFlag = ' ';
-    int resSeq = 0;  // residue index, 1 to the number of residues
-    int resNum = 0;  // residue number as read (columns 80-84)
+    int resSeq = 0;        // residue index, 1 to the number of residues
+    int resNum = 0;        // residue number (columns 80-84)
+    char insertion = ' ';  // its insertion code (column 85), a blank for none
     char chain = ' ';
     std::size_t orderParameter = 0;  // count of well-defined distances; 0 = not analysed
     unsigned domain = 0;             // 0 = in no domain
@@ -73,7 +75,8 @@ public:
     std::string line;
 };
 
-// Same key: chain, element, name and residue number (coordinates not compared).
+// Same key: chain, element, name, residue number and insertion code
+// (coordinates not compared).
 bool operator==(const atom& a, const atom& b);
 
 // The value in `width` columns with `decimals` decimals, as the records need

@@ -9,6 +9,7 @@
 
 #include "Kernwell/ensemble.h"
 #include "core/columns.h"
+#include "model/residues.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -146,7 +147,7 @@ std::vector<std::string> ListedResidues(const std::vector<atom*>& atoms, char mo
 
 std::string ResidueText(const std::vector<std::string>& descriptions) {
     // Fields of a description (1-based columns): 7 chain, 9-12 residue
-    // index, 14-17 residue number.
+    // index, 14-17 residue number, 18 insertion code.
     enum State { Start, ItemWritten, RangeOpen };
     State state = Start;
     std::string text, previousItem;
@@ -155,7 +156,7 @@ std::string ResidueText(const std::vector<std::string>& descriptions) {
         const int index = fieldValue(d, 9, 12);
         if (index == previousIndex) continue;
         const std::string item = std::string(1, d.size() > 6 ? d[6] : ' ') + ":" +
-                                 std::to_string(fieldValue(d, 14, 17));
+                                 ResidueNumberText(fieldValue(d, 14, 17), d.size() > 17 ? d[17] : ' ');
         const bool next = index == previousIndex + 1;
         if (state == Start) {
             text += item;

@@ -1,5 +1,6 @@
 #include "Kernwell/pdb.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -19,9 +20,10 @@ std::string kernwellLine(const ModelRecord& model, int i) {
     const PDBRecord& a = model.PDB[i];
     char line[160];
     std::snprintf(line, sizeof line,
-                  "%-6.6s%5d %-5.5s%3.3s %1.1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4.4s%-2.2s %5d %c",
+                  "%-6.6s%5d %-5.5s%3.3s %1.1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4.4s%-2.2s %5d%c%c",
                   a.recordName.c_str(), i, a.atomName.c_str(), a.resName.c_str(), a.chain.c_str(), a.resIndex, a.xyz[0],
                   a.xyz[1], a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str(), a.resNum,
+                  std::isgraph(static_cast<unsigned char>(a.insertion)) ? a.insertion : ' ',
                   a.selected == 1 ? 's' : ' ');
     return line;
 }

@@ -13,6 +13,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/residues.h"
 #include "model/resolve.h"
 #include "model/selections.h"
 #include "model/state.h"
@@ -71,7 +72,8 @@ bool itemWordsFit(const std::vector<std::string>& words) {
     // The model word, then a residue and an atom word for each atom.
     for (size_t k = 1; k < words.size(); k += 2) {
         if (IsResidueSpec(words[k])) continue;
-        std::printf("  > EVALUATE: `%s' names no residue: a number (A12 or A:12 with its chain), * or #\n",
+        std::printf("  > EVALUATE: `%s' names no residue: a number (A12 or A:12 with its chain, 9A with its insertion "
+                    "code), * or #\n",
                     words[k].c_str());
         return false;
     }
@@ -210,40 +212,50 @@ void namedDistances(const std::vector<std::string>& w, float limit, std::FILE* o
 // ------------------------------------------------------- residue sets ---
 
 // Whether the word names residues: a name, or a number the PDB columns hold
-// (false after a message for any other number).
+// and an insertion code or not (false after a message for any other
+// number).
 bool namesResidues(const std::string& word) {
     int n = 0;
-    return std::isalpha(static_cast<unsigned char>(word[0])) || TakeWholeNumber("EVALUATE", word, kResidueNumbers, n);
+    char code = ' ';
+    return std::isalpha(static_cast<unsigned char>(word[0])) || TypedResidueIn(word, n, code) ||
+           TakeWholeNumber("EVALUATE", word, kResidueNumbers, n);
 }
 
-// The residues of model 1 a word names: its number, or every residue whose
-// name begins with the same three letters (any case).
+// The residues of model 1 (their places) a word names: its number and
+// insertion code, or every residue whose name begins with the same three
+// letters (any case).
 std::vector<int> residuesNamed(const std::string& word) {
     const bool byName = std::isalpha(static_cast<unsigned char>(word[0]));
-    const int number = byName ? 0 : WholeNumberIn(word, kResidueNumbers).value_or(0);
-    std::vector<int> numbers;
+    int number = 0;
+    char insertion = ' ';
+    if (!byName) TypedResidueIn(word, number, insertion);
+    std::vector<int> places;
     const ModelRecord& m = MODELS[1];
     for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k) {
         const DihedralRecord& r = m.DIH[k];
-        if (byName ? strncasecmp(r.resName.c_str(), word.c_str(), 3) == 0 : r.resNum == number)
-            numbers.push_back(r.resNum);
+        if (byName ? strncasecmp(r.resName.c_str(), word.c_str(), 3) == 0
+                   : r.resNum == number && r.insertion == insertion)
+            places.push_back(k);
     }
-    if (!byName && numbers.size() > 1) numbers.resize(1);  // a number met in several chains is measured once
-    return numbers;
+    if (!byName && places.size() > 1) places.resize(1);  // a residue met in several chains is measured once
+    return places;
 }
 
-// The sequence's name of a residue of model 1 (its own name when the
+// The sequence's name of residue `place` of model 1 (its own name when the
 // sequence has none).
-std::string sequenceName(int resNum) {
-    const ModelRecord& m = MODELS[1];
-    for (int k = 1; k <= m.nres && static_cast<size_t>(k) < m.DIH.size(); ++k)
-        if (m.DIH[k].resNum == resNum) {
-            const int order = m.DIH[k].resOrder;
-            if (order >= 1 && static_cast<size_t>(order) < SeqRes.size() && !SeqRes[order].empty())
-                return SeqRes[order].c_str();
-            return m.DIH[k].resName.c_str();
-        }
-    return "";
+std::string sequenceName(int place) {
+    const DihedralRecord& r = MODELS[1].DIH[place];
+    const int order = r.resOrder;
+    if (order >= 1 && static_cast<size_t>(order) < SeqRes.size() && !SeqRes[order].empty())
+        return SeqRes[order].c_str();
+    return r.resName.c_str();
+}
+
+// The residue before (step -1) or after (1) residue `place` of model 1 as a
+// specification names it.
+std::string neighbourName(int place, int step) {
+    const ResidueKey k = ResidueBeside(MODELS[1], place, step);
+    return ResidueNumberText(k.resNum, k.insertion);
 }
 
 void residueDistances(const std::string& n, const std::string& next, std::FILE* out) {
@@ -300,12 +312,14 @@ void residuePlanarity(const std::string& n, std::FILE* out) {
     for (const auto& p : kPlanes) any_dihedral("*", r, p[0], r, p[1], r, p[2], r, p[3], out);
 }
 
-// The measures of one residue; part names which (all of them when absent).
-void residueSet(int resNum, const std::string& part, std::FILE* out) {
-    const std::string n = std::to_string(resNum), previous = std::to_string(resNum - 1),
-                      next = std::to_string(resNum + 1);
+// The measures of residue `place` of model 1; part names which (all of them
+// when absent).
+void residueSet(int place, const std::string& part, std::FILE* out) {
+    const DihedralRecord& r = MODELS[1].DIH[place];
+    const std::string n = ResidueNumberText(r.resNum, r.insertion), previous = neighbourName(place, -1),
+                      next = neighbourName(place, 1);
     const std::string header = Formatted("\n  **EVALUATING selected set for residue %s %s\n",
-                                         sequenceName(resNum).c_str(), n.c_str());
+                                         sequenceName(place).c_str(), n.c_str());
     std::fputs(header.c_str(), stdout);
     std::fputs(header.c_str(), out);
     const bool all = IsAbsent(part);

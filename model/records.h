@@ -639,12 +639,16 @@ struct NoeAtRecord {
     NoeAtRecord();
 };
 
-// The parsed atom specification of the angle, dihedral and distance evaluations.
+// The parsed atom specification of the angle, dihedral and distance
+// evaluations: the residue it names (number, insertion code, chain) and the
+// anchor residue "#" stands for, as its place in the model (its residue
+// order index), whose residue after it in the chain "i1" names (9A after 9).
 struct AtomSpecRecord {
     FixedStr<2> chain;
     AtomName atomName;
     int resNum = 0;
-    int anchorResNum = 0;
+    char insertion = ' ';
+    int anchorResidue = 0;
     int nameLength = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "model/geometry.h"
 #include "model/library.h"
 #include "core/messages.h"
+#include "core/number_words.h"
 #include "core/paging.h"
 #include "model/selections.h"
 #include "model/models_held.h"
@@ -433,6 +435,26 @@ std::string WrittenRangeText(const ResidueRange& r, const char* between) {
     const std::string chain = r.chain.str();
     return chain + ":" + ResidueNumberText(r.first, r.firstInsertion) + between + chain + ":" +
            ResidueNumberText(r.last, r.lastInsertion);
+}
+
+bool TypedResidueIn(std::string_view text, int& resNum, char& insertion) {
+    const std::string_view code = InsertionCodeOf(text);
+    if (code.size() > 1 || (code.size() == 1 && !std::isupper(static_cast<unsigned char>(code[0])))) return false;
+    const std::optional<int> n = WholeNumberIn(std::string(text.substr(0, text.size() - code.size())), kResidueNumbers);
+    if (!n) return false;
+    resNum = *n;
+    insertion = code.empty() ? ' ' : code[0];
+    return true;
+}
+
+ResidueKey ResidueBeside(const ModelRecord& m, int place, int step) {
+    const ResidueKey here = ResidueKeyOf(m.DIH[place]);
+    const int other = place + step;
+    if (other >= 1 && other <= ResiduesHeld(m)) {
+        const ResidueKey there = ResidueKeyOf(m.DIH[other]);
+        if (step > 0 ? ResidueFollows(here, there) : ResidueFollows(there, here)) return there;
+    }
+    return {here.resNum + step, here.chain, ' '};
 }
 
 ResidueRange RangeOfResidues(const DihedralRecord& first, const DihedralRecord& last) {

@@ -65,6 +65,13 @@ inline bool ResidueFollows(const ResidueKey& a, const ResidueKey& b) {
     return a.chain == b.chain && (b.resNum == a.resNum + 1 || (b.resNum == a.resNum && b.insertion != a.insertion));
 }
 
+// The residue `step` (-1 or 1) away from residue `place` (1..nres) of a
+// model, as the measures name a residue's neighbours: the residue at the
+// place beside it where that follows it in the chain (9A after 9, 10 after
+// 9C), else the number one less or more without a code, which a model with
+// a gap there does not hold.
+ResidueKey ResidueBeside(const ModelRecord& m, int place, int step);
+
 // Whether two consecutive atoms of a model are atoms of one residue: the
 // same residue key and the same residue of the model's table (a residue
 // met again after others, as rows of several models a file does not
@@ -88,6 +95,10 @@ std::string ResidueNumberText(int resNum, char insertion);
 // 24 or 24B (or -3): its number and insertion code (a blank for none); false
 // for any other text.
 bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion);
+// The same of a word a user types to name a residue: a number the models
+// can hold (kResidueNumbers) and an insertion code after it or not, one
+// capital letter (9, 9A; 9x is a slip, 99999 no residue).
+bool TypedResidueIn(std::string_view text, int& resNum, char& insertion);
 
 // The letter of a chain field, a blank for a field left empty: files
 // without chain ids give either.

@@ -1,6 +1,7 @@
 #include "model/resolve.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -1034,14 +1035,57 @@ void digitFirst(char n[6], const FixedStr<5>& resName) {
 
 }  // namespace
 
+namespace {
+
+// Where the residue part of a specification starts: after its chain ("A:",
+// ":" for a blank chain, or a leading letter other than i), else at its
+// start.
+size_t residueStart(const std::string& spec) {
+    const size_t colon = spec.find(':');
+    if (colon != std::string::npos) return colon + 1;
+    return !spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i' ? 1 : 0;
+}
+
+// The residue part of a specification: its first two characters, and the
+// residue number and insertion code it names.
+struct ResiduePart {
+    char r0 = '\0', r1 = '\0';
+    int number = 0;
+    char insertion = ' ';
+};
+
+ResiduePart residuePart(const char* residueSpec) {
+    const std::string spec = residueSpec ? residueSpec : "";
+    const size_t start = std::min(residueStart(spec), spec.size());
+    ResiduePart p;
+    p.r0 = start < spec.size() ? spec[start] : '\0';
+    p.r1 = start + 1 < spec.size() ? spec[start + 1] : '\0';
+    const std::string rest = spec.substr(start);
+    if (!ResidueNumberIn(rest, p.number, p.insertion))
+        p.number = static_cast<int>(std::strtol(rest.c_str(), nullptr, 10));
+    return p;
+}
+
+bool namesAnchor(const ResiduePart& p) { return p.r0 == '#' || ((p.r0 == 'i' || p.r0 == 'I') && p.r1 == '1'); }
+
+// The residue number of an anchor the model does not hold: no atom's.
+constexpr int kNoResidue = std::numeric_limits<int>::min();
+
+// The residue "#" names (the anchor, a residue's place in the model) or
+// "i1" (the residue after it in the chain).
+ResidueKey anchoredResidue(const ModelRecord& m, const ResiduePart& p, int anchor) {
+    if (anchor < 1 || anchor > ResiduesHeld(m)) return {kNoResidue, ' ', ' '};
+    return p.r0 == '#' ? ResidueKeyOf(m.DIH[anchor]) : ResidueBeside(m, anchor, 1);
+}
+
+}  // namespace
+
 bool IsResidueSpec(const std::string& spec) {
     if (spec == "i1" || spec == "I1") return true;
-    size_t start = 0;
-    if (spec.size() > 1 && spec[1] == ':') start = 2;
-    else if (!spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i')
-        start = 1;
-    const std::string rest = spec.substr(start);
-    return rest == "*" || rest == "#" || WholeNumberIn(rest, kResidueNumbers).has_value();
+    const std::string rest = spec.substr(std::min(residueStart(spec), spec.size()));
+    int number = 0;
+    char insertion = ' ';
+    return rest == "*" || rest == "#" || TypedResidueIn(rest, number, insertion);
 }
 
 int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model) {
@@ -1050,42 +1094,33 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     s.atomName.clear();
     const std::string spec = resSpec ? resSpec : "";
     const std::string name = atomSpec ? atomSpec : "";
-    if (spec.size() > 5 || (!isDigit(name.empty() ? '\0' : name[0]) && name.size() > 4)) {
-        std::printf("  > ProcessAnyAtom(): ** residue '%s' or atom '%s' too long, at most 5 and 4 characters\n",
+    if (spec.size() > 7 || (!isDigit(name.empty() ? '\0' : name[0]) && name.size() > 4)) {
+        std::printf("  > ProcessAnyAtom(): ** residue '%s' or atom '%s' too long, at most 7 and 4 characters\n",
                     spec.c_str(), name.c_str());
         return 0;
     }
     if (atom < 1 || atom > model.natoms || static_cast<size_t>(atom) >= model.PDB.size()) return 0;
     const PDBRecord& a = model.PDB[atom];
 
-    // Chain and the start of the residue part.
-    std::string digits = spec;  // the atom specification, its chain letter and ':' read as blanks
-    size_t residuePart = 0;
-    const size_t colon = spec.find(':');
-    if (colon != std::string::npos) {
-        s.chain = std::string(1, spec[0] == ':' ? ' ' : spec[0]);
-        residuePart = 2;
-        digits[0] = ' ';
-        digits[colon] = ' ';
-    } else if (!spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i') {
+    // The chain, then the residue: the atom's own for "*", the anchor ("#",
+    // the atom's own in a first specification) or the residue after it in
+    // the model ("i1"), else the number and insertion code written.
+    if (spec.find(':') != std::string::npos) s.chain = std::string(1, spec[0] == ':' ? ' ' : spec[0]);
+    else if (residueStart(spec) == 1)
         s.chain = std::string(1, spec[0]);
-        residuePart = 1;
-        digits[0] = ' ';
-    } else {
+    else
         s.chain = a.chain;
-    }
-
-    const char r0 = residuePart < spec.size() ? spec[residuePart] : '\0';
-    const char r1 = residuePart + 1 < spec.size() ? spec[residuePart + 1] : '\0';
-    if (r0 == '*') {
+    const ResiduePart p = residuePart(spec.c_str());
+    s.resNum = p.number;
+    s.insertion = p.insertion;
+    if (p.r0 == '*' || (p.r0 == '#' && first)) {
+        if (p.r0 == '#') s.anchorResidue = a.resIndex;
         s.resNum = a.resNum;
-    } else if (r0 == '#') {
-        if (first) s.anchorResNum = a.resNum;
-        s.resNum = s.anchorResNum;
-    } else if ((r0 == 'i' || r0 == 'I') && r1 == '1') {
-        s.resNum = s.anchorResNum + 1;
-    } else {
-        s.resNum = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
+        s.insertion = a.insertion;
+    } else if (namesAnchor(p)) {
+        const ResidueKey anchored = anchoredResidue(model, p, s.anchorResidue);
+        s.resNum = anchored.resNum;
+        s.insertion = anchored.insertion;
     }
 
     // Atom name in the name columns, and how many of them are compared. A
@@ -1128,63 +1163,36 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     return 1;
 }
 
-bool AtomMatchesSpec(const PDBRecord& atom) {
-    if (!ResAt) return false;
-    if (atom.resNum != ResAt->resNum || !sameChain(atom.chain, ResAt->chain)) return false;
-    return strncasecmp(atom.atomName, ResAt->atomName, ResAt->nameLength) == 0;
-}
-
 namespace {
 
-// The residue part of a specification: after its chain ("A:" or a leading
-// letter other than i), its first two characters, and the residue number
-// its digits give.
-struct ResiduePart {
-    char r0 = '\0', r1 = '\0';
-    int number = 0;
-};
-
-ResiduePart residuePart(const char* residueSpec) {
-    const std::string spec = residueSpec ? residueSpec : "";
-    std::string digits = spec;
-    size_t start = 0;
-    const size_t colon = spec.find(':');
-    if (colon != std::string::npos) {
-        start = 2;
-        digits[0] = ' ';
-        digits[colon] = ' ';
-    } else if (!spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i') {
-        start = 1;
-        digits[0] = ' ';
-    }
-    ResiduePart p;
-    p.r0 = start < spec.size() ? spec[start] : '\0';
-    p.r1 = start + 1 < spec.size() ? spec[start + 1] : '\0';
-    p.number = static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
-    return p;
+// Whether the atom lies in the residue ResAt names, in its chain.
+bool inSpecifiedResidue(const PDBRecord& atom) {
+    return atom.resNum == ResAt->resNum && atom.insertion == ResAt->insertion && sameChain(atom.chain, ResAt->chain);
 }
-
-bool namesAnchor(const ResiduePart& p) { return p.r0 == '#' || ((p.r0 == 'i' || p.r0 == 'I') && p.r1 == '1'); }
 
 }  // namespace
 
+bool AtomMatchesSpec(const PDBRecord& atom) {
+    if (!ResAt || !inSpecifiedResidue(atom)) return false;
+    return strncasecmp(atom.atomName, ResAt->atomName, ResAt->nameLength) == 0;
+}
+
 bool SpecUsesAnchor(const char* residueSpec) { return namesAnchor(residuePart(residueSpec)); }
 
-int HeldAnchor() { return ResAt ? ResAt->anchorResNum : 0; }
+int HeldAnchor() { return ResAt ? ResAt->anchorResidue : 0; }
 
 int AnchorOf(const char* residueSpec, const PDBRecord& atom, int anchor) {
-    return residuePart(residueSpec).r0 == '#' ? atom.resNum : anchor;
+    return residuePart(residueSpec).r0 == '#' ? atom.resIndex : anchor;
 }
 
 bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomSpec, int anchor) {
-    specRecord().anchorResNum = anchor;
+    specRecord().anchorResidue = anchor;
     if (!ProcessAnyAtom(0, residueSpec, atomSpec, atom, MODELS[model])) return false;
     const PDBRecord& a = MODELS[model].PDB[atom];
     // A nucleotide's atom is named by its whole name (H2' is not H2''),
     // wherever its reader placed it in the name columns.
     if (atomSpec && IsNucleicName(a.resName.c_str()) && std::isalpha(static_cast<unsigned char>(atomSpec[0])))
-        return a.resNum == ResAt->resNum && sameChain(a.chain, ResAt->chain) &&
-               wholeNamePattern(atomSpec).matches(a.atomName);
+        return inSpecifiedResidue(a) && wholeNamePattern(atomSpec).matches(a.atomName);
     return AtomMatchesSpec(a);
 }
 
@@ -1239,9 +1247,10 @@ std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* a
     };
     if (p.r0 == '*' || (p.r0 == '#' && first)) {
         for (int a = 1; a <= m.natoms && static_cast<size_t>(a) < m.PDB.size(); ++a) add(a);
+    } else if (namesAnchor(p)) {
+        for (int a : AtomsOfResidue(model, anchoredResidue(m, p, anchor).resNum)) add(a);
     } else {
-        const int resNum = p.r0 == '#' ? anchor : namesAnchor(p) ? anchor + 1 : p.number;
-        for (int a : AtomsOfResidue(model, resNum)) add(a);
+        for (int a : AtomsOfResidue(model, p.number)) add(a);
     }
     testRun();
     return atoms;

@@ -157,14 +157,15 @@ void PlaceOnNumber(AtomDesc& d, ChainPlacement how, char fallback);
 // no atoms.
 void TakeReadLabelsBack(AtomDesc& d, bool names);
 
-// Parses a residue specification ("A:12", "B7", "*", "#", "i1") and an atom
+// Parses a residue specification ("A:12", "B7", "A:9A", "*", "#", "i1") and an atom
 // specification ("CA", "1HD2", "HB*", "*") relative to atom `atom` of the
 // model into ResAt. 0 (after a message) for a specification too long to hold.
 int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int atom, const ModelRecord& model);
 
 // Whether a word is a residue specification ProcessAnyAtom reads whole: a
-// residue number (kResidueNumbers), "*", "#" or "i1", led by a chain letter
-// ("B7") or a chain and ':' ("A:12") or not. A range ("171-175", whose
+// residue number (kResidueNumbers) and an insertion code or not (9, 9A),
+// "*", "#" or "i1", led by a chain letter ("B7") or a chain and ':'
+// ("A:12") or not. A range ("171-175", whose
 // first digits would be read) or a name is none.
 bool IsResidueSpec(const std::string& spec);
 // True when the atom is the one ResAt specifies.
@@ -178,7 +179,8 @@ bool AtomMatchesSpec(const PDBRecord& atom);
 bool SpecUsesAnchor(const char* residueSpec);
 // Whether atom `atom` of the model matches a residue and an atom
 // specification (as ProcessAnyAtom reads them), "#" and "i1" taken relative
-// to the anchor residue number.
+// to the anchor residue, its place in the model ("i1" the residue after it
+// in the chain, ResidueBeside).
 bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomSpec, int anchor);
 // The atoms of the model that match, in model order, looked for only among
 // the atoms of the residue the specification names (through the model's atom

@@ -283,13 +283,13 @@ bool allDigits(const std::string& s) {
 // names a number beyond them, which the parsers would wrap round into
 // another one.
 bool isResidueNumber(const std::string& text) {
-    const std::string_view code = InsertionCodeOf(text);
-    const std::string digits = text.substr(0, text.size() - code.size());
-    if (code.size() > 1 || (code.size() == 1 && !std::isupper(static_cast<unsigned char>(code[0]))) ||
-        !allDigits(digits))
-        return false;
-    if (WholeNumberIn(digits, kResidueNumbers)) return true;
-    std::printf("  > %s\n", NumberRefusal(digits, kResidueNumbers, true).c_str());
+    const std::string digits = text.substr(0, text.size() - InsertionCodeOf(text).size());
+    int number = 0;
+    char insertion = ' ';
+    if (!allDigits(digits)) return false;
+    if (TypedResidueIn(text, number, insertion)) return true;
+    if (!WholeNumberIn(digits, kResidueNumbers))
+        std::printf("  > %s\n", NumberRefusal(digits, kResidueNumbers, true).c_str());
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "model/gathered_coords.h"
 #include "core/neighbour_grid.h"
+#include "model/residues.h"
 #include "model/resolve.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -158,10 +159,12 @@ void writeBoth(std::FILE* out, const char* text) {
 
 std::string pairLine(const MeasuredPair& p) {
     const PDBRecord &a = MODELS[p.model].PDB[p.first], &b = MODELS[p.model].PDB[p.second];
+    const std::string first = ResidueNumberText(a.resNum, a.insertion),
+                      second = ResidueNumberText(b.resNum, b.insertion);
     char line[160];
-    std::snprintf(line, sizeof line, "   MDL %2d  [%s %3d %3s %-s]  [%s %3d %3s %-s] distance:%7.3f\n", p.model,
-                  a.chain.c_str(), a.resNum, a.resName.c_str(), a.atomName.c_str(), b.chain.c_str(), b.resNum,
-                  b.resName.c_str(), b.atomName.c_str(), p.distance);
+    std::snprintf(line, sizeof line, "   MDL %2d  [%s %3s %3s %-s]  [%s %3s %3s %-s] distance:%7.3f\n", p.model,
+                  a.chain.c_str(), first.c_str(), a.resName.c_str(), a.atomName.c_str(), b.chain.c_str(),
+                  second.c_str(), b.resName.c_str(), b.atomName.c_str(), p.distance);
     return line;
 }
 
@@ -172,8 +175,9 @@ void protonCountLine(float cutoff, const DistanceTally& t) {
 
 void backboneLine(std::FILE* out, const MeasuredPair& p) {
     const PDBRecord &a = MODELS[p.model].PDB[p.first], &b = MODELS[p.model].PDB[p.second];
-    std::fprintf(out, "   MDL %2d  AT1 (%3d %-s) AT2 (%3d %-s) distance:%7.3f\n", p.model, a.resNum, a.atomName.c_str(),
-                 b.resNum, b.atomName.c_str(), p.distance);
+    std::fprintf(out, "   MDL %2d  AT1 (%3s %-s) AT2 (%3s %-s) distance:%7.3f\n", p.model,
+                 ResidueNumberText(a.resNum, a.insertion).c_str(), a.atomName.c_str(),
+                 ResidueNumberText(b.resNum, b.insertion).c_str(), b.atomName.c_str(), p.distance);
 }
 
 // The backbone report of one cut-off from the pairs found within it or more.

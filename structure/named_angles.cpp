@@ -12,6 +12,7 @@
 #include "model/atom_index.h"
 #include "core/coordinate_math.h"
 #include "model/geometry.h"
+#include "model/residues.h"
 #include "model/resolve.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -97,7 +98,8 @@ void measureModels(int first, int last, const std::array<AtomSpec, N>& specs,
 std::string atomLabel(int model, int atom) {
     const PDBRecord& a = MODELS[model].PDB[atom];
     char buf[48];
-    std::snprintf(buf, sizeof buf, "[%s %3d %-4s]", a.chain.c_str(), a.resNum, a.atomName.c_str());
+    std::snprintf(buf, sizeof buf, "[%s %3s %-4s]", a.chain.c_str(), ResidueNumberText(a.resNum, a.insertion).c_str(),
+                  a.atomName.c_str());
     return buf;
 }
 

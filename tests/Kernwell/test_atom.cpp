@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Kernwell/atom.h"
+#include "Kernwell/core_atoms.h"
 #include "model/state.h"
 
 using namespace quillon;
@@ -13,11 +14,12 @@ namespace {
 // An atom line as GetLineKernwell makes it (86 columns); the element in
 // columns 77-78 as the program stores it (" C").
 std::string kernwellLine(int index, const char* name, const char* res, const char* chain, int resIndex, float x,
-                         float y, float z, const char* element = " C", int resNum = 0, char selected = ' ') {
+                         float y, float z, const char* element = " C", int resNum = 0, char selected = ' ',
+                         char insertion = ' ') {
     char line[160];
     std::snprintf(line, sizeof line,
-                  "%-6.6s%5d %-5.5s%3.3s %1.1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4.4s%-2.2s %5d %c", "ATOM  ",
-                  index, name, res, chain, resIndex, x, y, z, 1.0, 0.0, "", element, resNum, selected);
+                  "%-6.6s%5d %-5.5s%3.3s %1.1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4.4s%-2.2s %5d%c%c", "ATOM  ",
+                  index, name, res, chain, resIndex, x, y, z, 1.0, 0.0, "", element, resNum, insertion, selected);
     return line;
 }
 
@@ -64,6 +66,22 @@ TEST_F(KernwellAtom, ParsesTheColumnsOfItsLine) {
     EXPECT_FLOAT_EQ(a.bFactor, -1.0f);
     EXPECT_EQ(a.GetAtomDescription(), "A C CA 175");
     EXPECT_EQ(atom(kernwellLine(2, " CA  ", "GLY", "A", 1, 0, 0, 0, " C", 5)).GetAtomDescription(), "A C CA 5");
+}
+
+// Residues of one number told apart by their insertion codes (9, 9A) are
+// two residues: their atoms have keys of their own, the code goes back to
+// column 27 of the record and into the listings.
+TEST_F(KernwellAtom, TheInsertionCodeIsPartOfTheResidue) {
+    const atom plain(kernwellLine(1, " CA  ", "ASP", "A", 9, 0, 0, 0, " C", 9));
+    const atom coded(kernwellLine(2, " CA  ", "GLY", "A", 10, 0, 0, 0, " C", 9, ' ', 'A'));
+    EXPECT_EQ(coded.insertion, 'A');
+    EXPECT_EQ(coded.GetAtomDescription(), "A C CA 9A");
+    EXPECT_FALSE(plain == coded);
+    std::string record;
+    coded.WriteAtomRecord(record);
+    EXPECT_EQ(record.substr(22, 5), "   9A") << record;
+    coded.WriteAtomDesc(record);
+    EXPECT_EQ(ResidueText({record}), "A:9A") << record;
 }
 
 TEST_F(KernwellAtom, ElementFromColumn78OnlyForTheHeavyElementsItNames) {

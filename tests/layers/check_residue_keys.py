@@ -26,10 +26,8 @@ from check_type_names import library_sources, strip_text  # noqa: E402
 
 # file: why its comparisons by number are not of residues named in full.
 EXEMPT = {
-    os.path.join("Kernwell", "atom.cpp"): "Kernwell's own atom records, of its own reader",
     os.path.join("model", "model_listing.cpp"): "a shift record holds its author code in its rows, not as a field",
     os.path.join("interpreter", "cmd_see.cpp"): "the shifts listed by residue are shift records (as above)",
-    os.path.join("model", "resolve.cpp"): "a typed atom specification of the evaluate commands names a number",
     os.path.join("analysis", "hyper_input.cpp"): "HYPER's input names residues by number: no place for a code",
 }
 

@@ -524,7 +524,7 @@ TEST_F(ResolveTest, AtomSpecificationsOfTheEvaluations) {
     EXPECT_FALSE(AtomMatchesSpec(m.PDB[hb]));
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ProcessAnyAtom(1, "A:1234", "CA", hb, m), 0);
+    EXPECT_EQ(ProcessAnyAtom(1, "A:1234AB", "CA", hb, m), 0);
     EXPECT_EQ(ProcessAnyAtom(1, "A:12", "HD21X", hb, m), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("too long"), std::string::npos);
 }

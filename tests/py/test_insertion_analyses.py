@@ -28,6 +28,12 @@ disulfide CYS 175A-CYS 182 in its SSBOND lines).
    fitted over the well-ordered ranges the program chose.
 5. `ssbond` lines (check) and `write coordinates pdb` of 1BRV name CYS
    175A.
+6. `core -bb`: the domain and B-factor files it writes, read by gemmi,
+   hold the source's residues, 9A-9C apart from 9, with their atoms.
+7. Atom specifications: the evaluate commands naming a residue by its code
+   (9A, A:175A), by "#" and "i1" (phi, a residue's set) measure the atoms
+   of that residue and of the residue after it in the chain (9A after 9,
+   10 after 9C), each line numpy's value of the atoms it names.
 
 Usage: test_insertion_analyses.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
@@ -381,6 +387,102 @@ def check_ssbonds(binary, lib, work):
         fail("write coordinates pdb: SSBOND %s" % bonds)
 
 
+# ------------------------------------------------------------------ core ---
+
+def residue_atoms(model):
+    """[(chain, residue text, name, atom count)]: the program writes its own
+    atom names."""
+    return [(ch.name, code(r), r.name, len(r)) for ch in model for r in ch]
+
+
+def check_core(binary, lib, work, name):
+    run_batch(binary, lib, work, "read pdb %s all\ncore -bb\nquit\n" % name)
+    source = [residue_atoms(m) for m in gemmi.read_structure(os.path.join(work, name))]
+    stem = os.path.splitext(name)[0]
+    for written in (stem + "_domain_1.pdb", stem + "_b.pdb"):
+        models = [residue_atoms(m) for m in gemmi.read_structure(os.path.join(work, written))]
+        for k, m in enumerate(models):
+            if m != source[k]:
+                fail("core -bb %s model %d: residues %s, the source's %s" % (
+                    written, k + 1, m[8:12], source[k][8:12]))
+
+
+# --------------------------------------------------- atom specifications ---
+
+def dihedral(p):
+    b0, b1, b2 = p[0] - p[1], p[2] - p[1], p[3] - p[2]
+    b1 = b1 / np.linalg.norm(b1)
+    v, w = b0 - b0.dot(b1) * b1, b2 - b2.dot(b1) * b1
+    return float(np.degrees(np.arctan2(np.cross(b1, v).dot(w), v.dot(w))))
+
+
+def measure(points):
+    if len(points) == 2:
+        return float(np.linalg.norm(points[0] - points[1]))
+    if len(points) == 3:
+        u, v = points[0] - points[1], points[2] - points[1]
+        return float(np.degrees(np.arccos(u.dot(v) / np.linalg.norm(u) / np.linalg.norm(v))))
+    return dihedral(points)
+
+
+def backbone_runs(residues, first, second):
+    """The (chain, residue, atom) tuples of a backbone angle of each residue
+    and the one after it in the chain: `first` names the atoms of the
+    residue, `second` those of the next."""
+    out = []
+    for (c, r, _, a), (c2, r2, _, a2) in zip(residues, residues[1:]):
+        if c == c2 and all(n in a for n in first) and all(n in a2 for n in second):
+            out.append(tuple((c, r, n) for n in first) + tuple((c2, r2, n) for n in second))
+    return out
+
+
+# command words, the models measured (None: every model), the atoms of each
+# line: a list, or a function of model 1's residues giving it.
+SPECS = {
+    L2Y: [("distance 1 9A ca 9C ca", [1], [(("A", "9A", "CA"), ("A", "9C", "CA"))]),
+          ("distance * A:9A n 9 c", None, [(("A", "9A", "N"), ("A", "9", "C"))]),
+          ("angle 1 9 c 9A n 9A ca", [1], [(("A", "9", "C"), ("A", "9A", "N"), ("A", "9A", "CA"))]),
+          ("dihedral 1 9C c 10 n 10 ca 10 c", [1], [(("A", "9C", "C"), ("A", "10", "N"), ("A", "10", "CA"),
+                                                      ("A", "10", "C"))]),
+          ("phi 1", [1], lambda res: backbone_runs(res, ["C"], ["N", "CA", "C"])),
+          ("psi 2", [2], lambda res: backbone_runs(res, ["N", "CA", "C"], ["N"])),
+          ("residue 9A dih", None, [(("A", "9", "C"), ("A", "9A", "N"), ("A", "9A", "CA"), ("A", "9A", "C")),
+                                    (("A", "9A", "N"), ("A", "9A", "CA"), ("A", "9A", "C"), ("A", "9B", "N")),
+                                    (("A", "9A", "CA"), ("A", "9A", "C"), ("A", "9B", "N"), ("A", "9B", "CA"))])],
+    BRV: [("distance * A:175A sg 182 sg", None, [(("A", "175A", "SG"), ("A", "182", "SG"))]),
+          ("dihedral 3 175 c 175A n 175A ca 175A c", [3], [(("A", "175", "C"), ("A", "175A", "N"),
+                                                            ("A", "175A", "CA"), ("A", "175A", "C"))])],
+}
+MEASURED = re.compile(r"^ +MDL +(\d+) +(.*?)(?:distance|ANGLE|DIH): *(-?\d+\.\d+)$", re.M)
+
+
+def check_atom_specs(binary, lib, work, name, models):
+    script = "read pdb %s all\n" % name + "".join("evaluate %s\n" % words for words, _, _ in SPECS[name])
+    out = run_batch(binary, lib, work, script + "quit\n")
+    parts = re.split(r"evaluating `evaluate ", out)[1:]
+    for (words, chosen, atoms), text in zip(SPECS[name], parts):
+        wanted = atoms(models[0]) if callable(atoms) else atoms
+        chosen = chosen or range(1, len(models) + 1)
+        expected = sorted((m, a) for m in chosen for a in wanted)
+        listed, wrong = [], []
+        for m, labels, value in MEASURED.findall(text):
+            named = tuple((f[0], f[1], f[-1]) for f in (b.split() for b in re.findall(r"\[([^]]*)\]", labels)))
+            listed.append((int(m), named))
+            positions = {(c, r, a): xyz for c, r, _, atoms_ in models[int(m) - 1] for a, xyz in atoms_.items()}
+            if all(k in positions for k in named):
+                numpy = measure([positions[k] for k in named])
+                if abs(numpy - float(value)) > 0.02 and abs(abs(numpy - float(value)) - 360) > 0.02:
+                    wrong.append("model %s %s: %s, numpy %.3f" % (m, named, value, numpy))
+        if wrong:
+            fail("%s evaluate %s: %d values differ from numpy's, %s" % (name, words, len(wrong), wrong[0]))
+        if sorted(listed) != expected:
+            fail("%s evaluate %s: %d lines, %d expected; listed and not expected %s, expected and not listed %s" % (
+                name, words, len(listed), len(expected), sorted(set(listed) - set(expected))[:2],
+                sorted(set(expected) - set(listed))[:2]))
+    if len(parts) != len(SPECS[name]):
+        fail("%s: %d evaluate commands ran of %d" % (name, len(parts), len(SPECS[name])))
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     for name in (L2Y, BRV):
@@ -393,6 +495,9 @@ def main():
             check_matrix(binary, lib, work, name, models)
             check_hydrogen_bonds(binary, lib, work, name)
             check_per_residue(binary, lib, work, name, models)
+            check_atom_specs(binary, lib, work, name, models)
+            if name == L2Y:
+                check_core(binary, lib, work, name)
             if name == BRV:
                 check_ssbonds(binary, lib, work)
     print("%d failures" % len(failures))
