@@ -497,6 +497,20 @@ bool XplorWildcardMatch(std::string_view pattern, std::string_view name) {
 
 bool HoldsXplorWildcard(std::string_view name) { return name.find_first_of(kWildcards) != std::string_view::npos; }
 
+std::vector<std::string> ModelAtomsSelected(int model, const AtomDesc& d) {
+    std::vector<std::string> names;
+    if (!modelHasAtoms(model)) return names;
+    const NamePattern p = xplorPattern(d.atomName.c_str());
+    const ModelRecord& m = MODELS[model];
+    for (int i : AtomsOfResidue(model, d.resNum)) {
+        const PDBRecord& a = m.PDB[i];
+        if (!inResidueNamed(d, a) || !p.matches(a)) continue;
+        std::string name = Trimmed(a.atomName.c_str());
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+    return names;
+}
+
 RestraintNamesOfAtom::RestraintNamesOfAtom(const PDBRecord& atom) {
     add(atom.atomName.c_str());
     add(atom.names[NOM_XPLOR].c_str());

@@ -83,6 +83,10 @@ std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)
 bool XplorWildcardMatch(std::string_view pattern, std::string_view name);
 // Whether a name holds any of those wildcards.
 bool HoldsXplorWildcard(std::string_view name);
+// The names of the atoms of the description's residue and chain in the
+// model that its name, with XPLOR's wildcards, selects by XPLOR's rule: each
+// atom once, in model order.
+std::vector<std::string> ModelAtomsSelected(int model, const AtomDesc& d);
 
 // The names a restraint may give a model's atom, without blanks: its name
 // in the model, the same with the digit its column form puts first written

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fileio.h"
+#include "model/libnames.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
 #include "model/resolve.h"
@@ -314,6 +315,7 @@ private:
     void process(const Statement& st);
     void storeDistance(const Statement& st);
     void storeDihedral(const Statement& st);
+    bool nameTheAtomSelected(AtomDesc& d, int line);
     void storeRdc(const Statement& st);
     bool scan(const Selection& sel, std::vector<XplorGroup>& groups, int stmtLine);
     void passOver(const char* what, int line);
@@ -482,6 +484,26 @@ DihedralValues dihedralBounds(float weight, float angle, float range) {
     return v;
 }
 
+// A dihedral's atom named with XPLOR's wildcards (O4* and C1* of a
+// nucleotide in an older file) is the one atom its name selects in its
+// residue, held under that atom's name: in model 1, or without models in
+// the library's residue of the sequence held.
+bool XplorReader::nameTheAtomSelected(AtomDesc& d, int line) {
+    const std::string_view name = TrimmedView(d.atomName.c_str());
+    if (!HoldsXplorWildcard(name)) return true;
+    const std::vector<std::string> atoms = IsThereAModel()
+                                               ? ModelAtomsSelected(1, d)
+                                               : XplorSelectedAtoms(SequenceResidueName(d.chain[0], d.resNum), name);
+    if (atoms.size() != 1) {
+        passOver(atoms.empty() ? "dihedral atom selection naming no atom"
+                               : "dihedral atom selection naming more than one atom",
+                 line);
+        return false;
+    }
+    d.atomName = atoms[0].c_str();
+    return true;
+}
+
 void XplorReader::storeDihedral(const Statement& st) {
     std::array<XplorGroup, 4> atoms;
     for (int k = 0; k < 4; ++k) {
@@ -500,6 +522,7 @@ void XplorReader::storeDihedral(const Statement& st) {
         groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), atoms[k].resNum, atoms[k].name.c_str());
         groups[k].wildcards = WildcardRule::Xplor;
         if (atoms[k].chain == ' ') PlaceOnNumber(groups[k], ChainPlacement::FirstNumbered, 'A');
+        if (!nameTheAtomSelected(groups[k], st.line)) return;
     }
     const DihedralValues values = dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),
                                                  static_cast<float>(st.numbers[2]));

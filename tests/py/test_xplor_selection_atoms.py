@@ -22,7 +22,11 @@ an RNA and a DNA alike, whichever reader held the model.
    and H4* of a cytosine go out to NEF as H2* and H4* (NEF's '*' is XPLOR's)
    and come back with the primed proton; H2# goes out as NEF's H2% (digits),
    and back to XPLOR as H2#, never as XPLOR's H2%, which takes H2' too.
-4. Those restraints in other forms: NEF names a whole residue "*" (its "%"
+4. A dihedral's atoms named with wildcards (an older file's O4* and C1*
+   of a nucleotide) are the one atom each name selects, measured by `see
+   aco` as gemmi measures them; a name that selects two (C5* of a cytosine,
+   its C5' and C5) passes the restraint over.
+5. Those restraints in other forms: NEF names a whole residue "*" (its "%"
    stands for digits), as gemmi reads the file written, and our NEF reader
    takes it back whole (the measures again numpy's); the CYANA family (upl
    and lol of CYANA and DYANA, DIANA, DISMAN) has no name for it, so each
@@ -292,12 +296,49 @@ def amino_names_in_other_forms():
                       "%s: B %d %s at %s A, numpy %s" % (how, r, name, got.get(k), ["%.2f" % w for w in sums]))
 
 
+# A dihedral's atoms named with XPLOR's wildcards, as older files name a
+# nucleotide's primed atoms (O4*, C1*): (folder, file, chain, residue, the
+# four names, the atoms XPLOR selects, or None where a name selects more than
+# one atom and the restraint is passed over).
+DIHEDRAL_NAMES = [
+    (DUPLEX, "dna_duplex.pdb", "B", 6, ("O4*", "C1*", "N9", "C4"), ("O4'", "C1'", "N9", "C4")),
+    (DUPLEX, "dna_duplex.cif", "A", 2, ("C5%", "C4%", "C3%", "O3%"), ("C5'", "C4'", "C3'", "O3'")),
+    (DUPLEX, "dna_duplex.pdb", "A", 2, ("C5*", "C4*", "C3*", "O3*"), None),  # C5* takes C5' and the base's C5
+    (COMPLEX, "rna_protein.pdb", "B", 1, ("O4*", "C1*", "N9", "C4"), ("O4'", "C1'", "N9", "C4")),
+]
+
+
+def dihedral_wildcards():
+    """`see aco` measures each dihedral over the atoms its wildcard names
+    select, as gemmi measures them; a name that selects two atoms passes
+    the restraint over, said."""
+    for folder, name, chain, number, names, atoms in DIHEDRAL_NAMES:
+        sel = " ".join("(segid %s and resid %d and name %s)" % (chain, number, n) for n in names)
+        with scratch(folder, name) as work:
+            open(os.path.join(work, "d.tbl"), "w").write("assign %s 1.0 140.0 20.0 2\n" % sel)
+            out = run_batch(binary, lib, work, "%s %s\nread aco xplor d.tbl\nsee aco\nquit\n" % (READS[name[-4:]], name),
+                            status=0 if atoms else 1)
+        listed = re.findall(r"^ +1 \[.*\] -- IATs\[[^]]*\]((?:[ \t]+\S+)+)$", out, re.M)
+        if atoms is None:
+            check(not listed and "dihedral atom selection naming more than one atom" in out,
+                  "%s %s %d %s: measured %s, not passed over" % (name, chain, number, names, listed))
+            continue
+        structure = gemmi.read_structure(os.path.join(folder, name))
+        want = [np.degrees(gemmi.calculate_dihedral(*(m[chain][str(number)][0][a][0].pos for a in atoms)))
+                for m in structure]
+        got = [float(v) for v in listed[0].split()] if listed else []
+        check(len(got) == len(want) and all(abs(g - w) < 0.06 for g, w in zip(got, want)),
+              "%s %s %d %s: see aco %s, gemmi over %s %s" % (name, chain, number, names, got, atoms,
+                                                          ["%.1f" % w for w in want]))
+
+
 def main():
     names_name_their_atoms(COMPLEX, ("rna_protein.pdb", "rna_protein.cif"), COMPLEX_NAMES)
     names_name_their_atoms(DUPLEX, ("dna_duplex.pdb", "dna_duplex.cif"), DUPLEX_NAMES)
     whole_residues_and_segments()
     whole_residues_in_other_forms()
     amino_names_in_other_forms()
+    dihedral_wildcards()
     if failures:
         print("%d failures" % len(failures))
         return 1
