@@ -97,23 +97,18 @@ const char* ThreeToOne(const char* name) {
     return "U";
 }
 
-namespace {
-
-// The one-letter code of a name of the residue table; null for others.
-const char* tableCode(const std::string& name) {
+const char* ResidueTableCode(const std::string& name) {
     for (int k = 1; k <= NUMaminos; ++k)
         if (Trimmed(thr_letter[k]) == name) return one_letter[k].c_str();
     return nullptr;
 }
 
-}  // namespace
-
 bool OtherResidueKind(const char* a, const char* b) {
     if (std::strcmp(a, b) == 0) return false;
     const std::string x = Trimmed(a), y = Trimmed(b);
     if (strcasecmp(x.c_str(), y.c_str()) == 0) return false;
-    const char* cx = tableCode(x);
-    const char* cy = tableCode(y);
+    const char* cx = ResidueTableCode(x);
+    const char* cy = ResidueTableCode(y);
     return cx && cy && std::strcmp(cx, cy) != 0;
 }
 

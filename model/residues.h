@@ -167,6 +167,9 @@ std::string_view NefPairOfSugarProton(std::string_view name);
 // of Aminos.Lib); "U" when the table lacks it, with a warning on the error
 // stream only for names the atom library knows that are not nucleotides.
 const char* ThreeToOne(const char* name);
+// The one-letter code of a name of the residue table (a nucleotide's in
+// lower case); null for a name the table lacks.
+const char* ResidueTableCode(const std::string& name);
 
 // Whether two residue names name residues of different kinds: both are
 // names of the residue table, with different one-letter codes (HIS and ILE;

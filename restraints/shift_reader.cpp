@@ -194,6 +194,27 @@ int FindResOrdenShift(const CSRecord& shift) {
     return residues.empty() ? 0 : *residues.begin();
 }
 
+// The residue a Sparky group names by a one-letter code and a number: of
+// the residues the sequence held numbers so, the first whose code is the
+// letter (a nucleotide's code is in lower case: G1 of an RNA is its G 1,
+// U4 its U 4); else the amino acid of the code; empty for none.
+std::string SparkyResidueName(char letter, int number) {
+    if (number != -1111 && (IsThereAModel() || HaveSequence)) {
+        // A sequence read without coordinates is held in the working slot.
+        const int slot = IsThereAModel() ? 1 : 0;
+        for (int r : ResiduesNumbered(slot, number)) {
+            const std::string name = Trimmed(MODELS[slot].DIH[r].resName);
+            const char* code = ResidueTableCode(name);
+            const char own = code ? code[0] : '\0';
+            if (own == letter || (std::islower(static_cast<unsigned char>(own)) && std::toupper(own) == letter))
+                return name;
+        }
+    }
+    const char code[2] = {letter, '\0'};
+    const std::string three = OneToThree(code);
+    return three == "UNK" ? std::string() : three;
+}
+
 ShiftListRead::ShiftListRead(ShiftListForm form, int columns) : form_(form), first_(cshiftcount) {
     std::printf(FormMessage(form), columns);
     std::vector<std::string> tags{"_Atom_chem_shift.ID"};
@@ -312,15 +333,14 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 break;
             case DETAILS: s.detailText = text.substr(0, 7); break;
             case SPARKY_GROUP: {
-                const char code[2] = {text[0], '\0'};
-                const char* three = OneToThree(code);
-                if (std::strcmp(three, "UNK") == 0) {
+                if (LeadingInteger(v.substr(1), n)) seq = n;
+                const std::string named = SparkyResidueName(text[0], seq);
+                if (named.empty()) {
                     if (saysRowError())
                         std::printf("\n  ** Sparky group %s: no residue of that code, row skipped", text.c_str());
                     return kRefused;
                 }
-                s.resName = three;
-                if (LeadingInteger(v.substr(1), n)) seq = n;
+                s.resName = named;
                 break;
             }
             case SPARKY_NUCLEUS: {

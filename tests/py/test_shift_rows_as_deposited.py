@@ -418,18 +418,28 @@ def check_chains_numbered_alike():
     residue of their number and name; each form that names no chain leaves
     out, and says, the RNA's rows its reader would place on the protein,
     the plain list none, as it names their residues. Before, the list's 25
-    RNA rows were left out as A 1 G (GLU held), and write shifts xeasy and
-    tbl wrote them beside the protein's rows of the same numbers."""
+    RNA rows were left out as A 1 G (GLU held), a Sparky list's as GLY 1,
+    ALA 2 and CYS 3 (U4 refused, "no residue of that code"), and write
+    shifts xeasy and tbl wrote them beside the protein's rows of the same
+    numbers."""
     with scratch(os.path.join(data, "star"), COMPLEX) as work:
         shutil.copy(os.path.join(data, "rna_protein", "rna_protein.pdb"), work)
         path = lambda name: os.path.join(work, name)  # noqa: E731
         listed = star_shifts(path(COMPLEX), lambda r: r["Entity_assembly_ID"], "Seq_ID")
         rna = sum(1 for r in loop_rows(path(COMPLEX), "_Atom_chem_shift.", ["Entity_assembly_ID"]) if r[0] == "B")
         columns = ["ID", "Comp_ID", "Seq_ID", "Atom_ID", "Val", "Val_err", "Ambiguity_code"]
+        rows = loop_rows(path(COMPLEX), "_Atom_chem_shift.", columns + ["Atom_type"])
         with open(path("complex.lst"), "w") as f:
-            f.writelines(" ".join(r) + "\n" for r in loop_rows(path(COMPLEX), "_Atom_chem_shift.", columns))
+            f.writelines(" ".join(r[:7]) + "\n" for r in rows)
+        # As Sparky lists them: a group of a one-letter code and a number.
+        with open(path("complex.sparky"), "w") as f:
+            f.write("     Group   Atom  Nuc    Shift   SDev  Assignments\n\n")
+            f.writelines("%10s %6s %4s %8s %6s 1\n" % (gemmi.find_tabulated_residue(r[1]).one_letter_code + r[2],
+                                                      r[3], {"H": "1H", "C": "13C", "N": "15N"}[r[7]], r[4], r[5])
+                         for r in rows)
         model = "read pdb rna_protein.pdb\n"
-        for read in ("read star %s" % COMPLEX, "read shifts %s" % COMPLEX, "read shifts complex.lst"):
+        for read in ("read star %s" % COMPLEX, "read shifts %s" % COMPLEX, "read shifts complex.lst",
+                     "read shifts complex.sparky"):
             out = run(work, "%s%s\nwrite shifts nef out.nef\nquit\n" % (model, read))
             assert "names their residues otherwise" not in out, (read, out[-2000:])
             assert written_shifts(path("out.nef")) == listed, read
