@@ -305,8 +305,10 @@ void nameResidue(std::string& text, int& residues, std::unordered_set<uint64_t>&
 }
 
 // Measures the shifts from `first` on; what was found of each goes to
-// `found` when it is given (slot k: shift first + k), and the residue of a
-// tautomer's shift to `heldAs`.
+// `found` when it is given (slot k: shift first + k), and to `heldAs` the
+// residue of a shift that names it otherwise than the sequence held: by a
+// tautomer's name, or by its name in other letters (MXT of MxT, a residue
+// outside the library, as NMR-STAR rows give it).
 ShiftResidues measureShifts(int first, std::vector<Found>* found, std::vector<int>* heldAs) {
     ShiftResidues result;
     const ModelRecord* held = ResiduesHeld();
@@ -336,9 +338,10 @@ ShiftResidues measureShifts(int first, std::vector<Found>* found, std::vector<in
         const char heldChain = ChainLetter(sequence.residue(r).chain[0]);
         if (const int alike = sequence.residueNamed(r, named)) {
             const std::string heldName = Trimmed(sequence.residue(alike).resName);
+            if (named == heldName) continue;
+            if (heldAs) (*heldAs)[i - first] = alike;
             if (strcasecmp(named.c_str(), heldName.c_str()) == 0) continue;
             mark(i, Found::Tautomer);
-            if (heldAs) (*heldAs)[i - first] = alike;
             ++result.renamed;
             nameResidue(result.renamedResidues, renamedCount, renamedResidues, heldChain, s.resNum,
                         named + " as " + heldName);
@@ -472,7 +475,7 @@ ShiftResidues LeaveOutShiftsOfOtherResidues(int first) {
             continue;
         }
         if (found[k] == Found::OtherName) aside[k] = true;
-        if (found[k] != Found::Tautomer) continue;
+        if (heldAs[k] == 0) continue;
         s.resName = Trimmed(held->DIH[heldAs[k]].resName);
         for (NefDesc& row : s.nef) row.setValueOf("_nef_chemical_shift.residue_name", s.resName.str());
     }

@@ -301,7 +301,8 @@ def nef_shift_rows(path):
 def check_nef_round_trip():
     """NEF lists written as NMR-STAR and read back give every row they gave,
     under its NEF name: the two methyls of a VAL of one shift named HG1% and
-    HG2%, or HG% in one row, a nucleotide's H5x and H7%; and the wwPDB's
+    HG2%, or HG% in one row, a nucleotide's H5x and H7%, a residue named
+    MxT, outside the library, as the sequence names it; and the wwPDB's
     NMR-STAR twin of 2L9R's NEF list gives the NEF list's rows."""
     with scratch(data, "nef/2l9r_docr.nef", "nef/1nk2_excerpt.nef", "star/2l9r.str") as work:
         path = lambda name: os.path.join(work, name)  # noqa: E731
@@ -314,7 +315,13 @@ def check_nef_round_trip():
         for name, body in (("methyl_pair.nef", pair), ("methyl_group.nef", one)):
             with open(path(name), "w") as f:
                 f.write(body)
-        for name in ("methyl_pair.nef", "methyl_group.nef", "1nk2_excerpt.nef"):
+        # MET 11 named MxT, a name outside the library, in the sequence and
+        # the shift rows alike (NMR-STAR rows came back MXT beside it).
+        with open(path("sequence_mxt.nef"), "w") as f:
+            f.write(re.sub(r"(?m)^(\s+11\s+A\s+11\s+)MET ", r"\1MxT ", text, count=1))
+        changed_rows(path("sequence_mxt.nef"), path("outside_library.nef"),
+                     lambda w: w[:2] + ["MxT" if w[1] == "11" else w[2]] + w[3:])
+        for name in ("methyl_pair.nef", "methyl_group.nef", "1nk2_excerpt.nef", "outside_library.nef"):
             given = nef_shift_rows(path(name))
             run(work, "read nef %s\nwrite star twin.str\nquit\n" % name)
             for read in ("read star twin.str", "read nef %s seq\nread shifts twin.str" % name):
