@@ -395,10 +395,14 @@ TEST(CyanaRead, EveryReaderTakesItsOwnFilesOfAJoinedFileOrRefusesIt) {
         EXPECT_EQ(upper.size(), 921u);
         EXPECT_EQ(rowsOf(r.file("o.upl"), 6, 1), upper);
     }
-    RunResult angles = run(start + "read aco cyana ea22_joined.cyana\nwrite aco cyana o.aco\nquit\n", files);
+    RunResult angles = run(start + "read aco cyana ea22_joined.cyana\nwrite aco cyana o.aco\nwrite nef o.nef\nquit\n",
+                           files);
     EXPECT_EQ(angles.status, 0) << angles.out;
     EXPECT_EQ(CountOf(angles.out, "of a file of several, hold no dihedral restraints: passed over\n"), 4);
     EXPECT_EQ(rowsOf(angles.file("o.aco"), 3, 2), rowsOf(parts.at("talos.aco"), 3, 2));
+    // The list is named after the one file it was read from (was after the
+    // joined file).
+    EXPECT_TRUE(has(angles.file("o.nef"), "save_nef_dihedral_restraint_list_talos.aco\n")) << angles.file("o.nef");
 
     // Every other reader refuses the file, naming its files and the readers
     // that take them.
