@@ -17,6 +17,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -86,10 +87,8 @@ std::string v2Name(int model, const PDBRecord& a) {
     std::string name = four(a.atomName.str());
     if (name[0] != '2' && name[0] != '3') return name;
     const std::string first = "1" + name.substr(1);
-    for (int k : AtomsOfResidue(model, a.resNum)) {
-        const PDBRecord& b = MODELS[model].PDB[k];
-        if (b.chain == a.chain && four(b.atomName.str()) == first) return name;
-    }
+    for (int k : AtomsOfResidueOrder(model, a.resIndex))
+        if (four(MODELS[model].PDB[k].atomName.str()) == first) return name;
     name[0] = static_cast<char>(name[0] - 1);
     return name;
 }
@@ -111,6 +110,15 @@ bool carbonyl(const std::string& n) { return n.compare(0, 3, " C ") == 0; }
 
 // ------------------------------------------------------- the model route ---
 
+// The place of the residue `step` (-1 or 1) away from the residue at place
+// r in its chain (9A after 9); 0 when the model holds none there.
+int placeBeside(int model, int r, int step) {
+    const ModelRecord& m = MODELS[model];
+    const int other = r + step;
+    if (r < 1 || r > ResiduesHeld(m) || other < 1 || other > ResiduesHeld(m)) return 0;
+    return ResidueKeyOf(m.DIH[other]) == ResidueBeside(m, r, step) ? other : 0;
+}
+
 struct ModelScan {
     int model;
     int kinds;
@@ -120,27 +128,29 @@ struct ModelScan {
 
     void distance(int i, int k, const char* name) {
         const PDBRecord& a = atom(i);
-        input.distances.push_back({a.resNum, a.resName.str(), a.chain.str(), name, quillon::distance(i, k)});
+        input.distances.push_back(
+            {a.resNum, a.insertion, a.resName.str(), a.chain.str(), name, quillon::distance(i, k)});
     }
 
     void coupling(int i, int threshold, bool allowed, const char* type, const char* name) {
         if (kinds < threshold || !allowed) return;
-        input.couplings.push_back({type, name, atom(i).resNum, couplingAt(i, type)});
+        input.couplings.push_back({type, name, atom(i).resNum, atom(i).insertion, couplingAt(i, type)});
     }
 
-    // The atom of residue r named (first four characters) `name`; 0 when none.
+    // The atom of the residue at place r of the model named (first four
+    // characters) `name`; 0 when none.
     int find(int r, const char* name) const {
-        for (int k : AtomsOfResidue(model, r))
+        for (int k : AtomsOfResidueOrder(model, r))
             if (std::strncmp(atom(k).atomName.c_str(), name, 4) == 0) return k;
         return 0;
     }
 
     float couplingAt(int a, const std::string& type) const {
         const Karplus* k = karplusOf(type);
-        const int r = atom(a).resNum;
+        const int r = atom(a).resIndex;
         int at[4] = {0, 0, 0, 0};
         if (k->angle == Angle::Phi) {
-            at[0] = find(r - 1, " C  ");
+            at[0] = find(placeBeside(model, r, -1), " C  ");
             at[1] = find(r, " N  ");
             at[2] = find(r, " CA ");
             at[3] = find(r, " C  ");
@@ -148,7 +158,7 @@ struct ModelScan {
             at[0] = find(r, " N  ");
             at[1] = find(r, " CA ");
             at[2] = find(r, " C  ");
-            at[3] = find(r + 1, " N  ");
+            at[3] = find(placeBeside(model, r, 1), " N  ");
         } else if (!atom(a).resName.startsWith("ALA") && !atom(a).resName.startsWith("GLY")) {
             const std::string res = atom(a).resName.str();
             const char* gamma = res.rfind("CYS", 0) == 0                               ? " SG "
@@ -169,7 +179,8 @@ struct ModelScan {
         const double theta = dihang(at[0], at[1], at[2], at[3]);
         const float value = KarplusCoupling(type, theta);
         if (type == "j8" && DEBUG > 3)
-            std::printf("  > QUILLON_hyper_j8: ResNum: %3d PHI: %6.1f j8:%6.2f \n", r, theta / kDegree, value);
+            std::printf("  > QUILLON_hyper_j8: ResNum: %3d PHI: %6.1f j8:%6.2f \n", atom(a).resNum, theta / kDegree,
+                        value);
         return value;
     }
 
@@ -219,11 +230,12 @@ struct ModelScan {
     }
 };
 
-// The atoms of residues r and r + 1 from `first` on, in atom order.
+// The atoms of the residue at place r of the model and of the residue
+// after it in the chain from `first` on, in atom order.
 std::vector<int> partnersOf(int model, int r, int first) {
     std::vector<int> atoms;
-    for (int rr : {r, r + 1})
-        for (int k : AtomsOfResidue(model, rr))
+    for (int rr : {r, placeBeside(model, r, 1)})
+        for (int k : AtomsOfResidueOrder(model, rr))
             if (k >= first) atoms.push_back(k);
     std::sort(atoms.begin(), atoms.end());
     return atoms;
@@ -251,12 +263,15 @@ void writeHeader(std::FILE* out, const char* source) {
     std::fprintf(out, "\n\n djlist ' Test of Hyper '\n  {\n");
 }
 
-// The dihedral record of a residue by number and chain; null when none.
-const DihedralRecord* residueRecord(int model, int resNum, const std::string& chain) {
+// The dihedral record of a block's residue by number, insertion code and
+// chain; null when none.
+const DihedralRecord* residueRecord(int model, const HyperDistance& d) {
     const ModelRecord& m = MODELS[model];
-    const IndexSpan numbered = ResiduesNumbered(model, resNum);
+    const IndexSpan numbered = ResiduesNumbered(model, d.resNum);
     for (int r : numbered)
-        if (static_cast<size_t>(r) < m.DIH.size() && m.DIH[r].chain.str() == chain) return &m.DIH[r];
+        if (static_cast<size_t>(r) < m.DIH.size() && m.DIH[r].chain.str() == d.chain &&
+            m.DIH[r].insertion == d.insertion)
+            return &m.DIH[r];
     // A restraint read without chain letters names its residue by number alone.
     const int only = numbered.size() == 1 ? *numbered.begin() : 0;
     return only > 0 && static_cast<size_t>(only) < m.DIH.size() ? &m.DIH[only] : nullptr;
@@ -274,12 +289,12 @@ void openBlock(std::FILE* out, const HyperDistance& d, const DihedralRecord& r) 
     std::fprintf(out, "\t\t\t\t }\n");
 }
 
-// The J lines of a residue; with `relative`, the ratios j2/j3 and j4/j5
-// once each right after the line that completes them.
-void couplingLines(std::FILE* out, const HyperInput& in, int resNum, bool relative) {
+// The J lines of a block's residue; with `relative`, the ratios j2/j3 and
+// j4/j5 once each right after the line that completes them.
+void couplingLines(std::FILE* out, const HyperInput& in, const HyperDistance& block, bool relative) {
     float j2 = 0, j4 = 0, r23 = 0, r45 = 0;
     for (const HyperCoupling& c : in.couplings) {
-        if (c.resNum != resNum) continue;
+        if (c.resNum != block.resNum || c.insertion != block.insertion) continue;
         rangeLine(out, c.name, c.value, c.value + allowed_j, c.value - allowed_j);
         const bool j3 = c.type == "j3", j5 = c.type == "j5";
         if (c.type == "j2") j2 = c.value;
@@ -327,25 +342,31 @@ bool WriteNoeJcoupHyper(const char* source, int model, const HyperInput& in) {
     const bool fromModel = std::strncmp(source, "coo", 3) == 0;
     const HyperDistance* block = nullptr;
     bool skipping = false;
+    int coded = 0;  // blocks of residues with an insertion code
     for (const HyperDistance& d : in.distances) {
-        if (!block || d.resNum != block->resNum || d.chain != block->chain) {
+        if (!block || d.resNum != block->resNum || d.insertion != block->insertion || d.chain != block->chain) {
             if (block && !skipping) {
-                couplingLines(out.get(), in, block->resNum, true);
+                couplingLines(out.get(), in, *block, true);
                 std::fprintf(out.get(), "        }\n");
             }
             block = &d;
-            const DihedralRecord* r = residueRecord(model, d.resNum, d.chain);
+            const DihedralRecord* r = residueRecord(model, d);
             skipping = r == nullptr;
             if (r) openBlock(out.get(), d, *r);
+            if (r && d.insertion != ' ') ++coded;
         }
         if (skipping) continue;
         const float lower = std::max(d.distance - allowed_d, kShortestLower);
         rangeLine(out.get(), d.name, d.distance, fromModel ? d.distance + allowed_d : d.distance, lower);
     }
     if (block && !skipping) {
-        couplingLines(out.get(), in, block->resNum, false);
+        couplingLines(out.get(), in, *block, false);
         std::fprintf(out.get(), "        }\n");
     }
+    if (coded > 0)
+        std::printf("  > HYPER_builder: %d residues are named by their number without their insertion code: "
+                    "HYPER's blocks have no place for it\n",
+                    coded);
     std::fprintf(out.get(), "  }\n");
     if (CloseWritten(out)) return true;
     MarkCommandFailed();
@@ -412,11 +433,11 @@ HyperInput HyperFromRestraints(std::vector<NoeRecord>& list, int count) {
         if (name.empty()) continue;
         r.hyperName = name;
         r.hyperMark = kHyperMark;
-        in.distances.push_back({a.resNum, a.resName.str(), a.chain.str(), name, r.upper});
+        in.distances.push_back({a.resNum, a.insertion, a.resName.str(), a.chain.str(), name, r.upper});
     }
     for (int j = 1; j <= jcoupcount && static_cast<size_t>(j) < JCOUP.size() && JCOUP[j].present; ++j)
         if (JCOUP[j].use == 'y')
-            in.couplings.push_back({JCOUP[j].type.str(), JCOUP[j].name.str(), JCOUP[j].resNum, JCOUP[j].value});
+            in.couplings.push_back({JCOUP[j].type.str(), JCOUP[j].name.str(), JCOUP[j].resNum, ' ', JCOUP[j].value});
     return in;
 }
 
@@ -427,9 +448,9 @@ HyperInput HyperFromModel(int model, int kinds) {
     std::vector<std::string> names(n + 1);
     for (int i = 1; i <= n; ++i) names[i] = v2Name(model, scan.atom(i));
     for (int i = 1; i <= n; ++i) {
-        const int r = scan.atom(i).resNum;
+        const int r = scan.atom(i).resIndex;
         for (int k : partnersOf(model, r, std::max(i - 30, 1))) {
-            if (scan.atom(k).resNum == r) scan.sameResidue(i, k, names[i], names[k]);
+            if (scan.atom(k).resIndex == r) scan.sameResidue(i, k, names[i], names[k]);
             else
                 scan.sequential(i, k, names[i], names[k]);
         }

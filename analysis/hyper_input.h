@@ -13,18 +13,21 @@
 
 namespace quillon {
 
-// One distance line of a block.
+// One distance line of a block, with the residue (number, insertion code,
+// chain) whose block holds it.
 struct HyperDistance {
     int resNum = 0;
+    char insertion = ' ';
     std::string resName, chain, name;
     float distance = 0;
 };
 
 // One J coupling: its type ("j1" ... "j13", "j1p", "j6p"), HYPER name,
-// residue and value (Hz).
+// residue and value (Hz). A coupling list names residues by number alone.
 struct HyperCoupling {
     std::string type, name;
     int resNum = 0;
+    char insertion = ' ';
     float value = 0;
 };
 

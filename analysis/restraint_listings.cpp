@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/paging.h"
 #include "model/models_held.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
@@ -72,10 +73,13 @@ NoeForm noeFormOf(const std::string& word) {
 // A shift above 998 is the mark of none found.
 bool hasShift(const AtomDesc& d) { return d.shift <= 998.0f; }
 
+// A restraint atom's residue as the listings name it: 24, 24B.
+std::string residueOf(const AtomDesc& d) { return ResidueNumberText(d.resNum, d.insertion); }
+
 std::string plainPair(const AtomDesc& a, const AtomDesc& b, const NoeRecord& r) {
-    return Formatted("%3s%2s %3d %-4s - %3s %2s %3d %-4s [%5.2f %5.2f]", a.resName.c_str(), a.chain.c_str(), a.resNum,
-                     a.atomName.c_str(), b.resName.c_str(), b.chain.c_str(), b.resNum, b.atomName.c_str(), r.lower,
-                     r.upper);
+    return Formatted("%3s%2s %3s %-4s - %3s %2s %3s %-4s [%5.2f %5.2f]", a.resName.c_str(), a.chain.c_str(),
+                     residueOf(a).c_str(), a.atomName.c_str(), b.resName.c_str(), b.chain.c_str(), residueOf(b).c_str(),
+                     b.atomName.c_str(), r.lower, r.upper);
 }
 
 // An atom with its names in the DIANA, CYANA, XPLOR, IUPAC and ECEPP conventions.
@@ -91,9 +95,9 @@ std::string namesPair(const AtomDesc& a, const AtomDesc& b, const NoeRecord& r) 
 }
 
 std::string shiftsPair(const AtomDesc& a, const AtomDesc& b) {
-    return Formatted("%3s%2s %3d %-4s [%8.3f %d] - %3s %2s %3d %-4s [%8.3f %d]", a.resName.c_str(), a.chain.c_str(),
-                     a.resNum, a.atomName.c_str(), a.shift, a.ambiguityCode, b.resName.c_str(), b.chain.c_str(),
-                     b.resNum, b.atomName.c_str(), b.shift, b.ambiguityCode);
+    return Formatted("%3s%2s %3s %-4s [%8.3f %d] - %3s %2s %3s %-4s [%8.3f %d]", a.resName.c_str(), a.chain.c_str(),
+                     residueOf(a).c_str(), a.atomName.c_str(), a.shift, a.ambiguityCode, b.resName.c_str(),
+                     b.chain.c_str(), residueOf(b).c_str(), b.atomName.c_str(), b.shift, b.ambiguityCode);
 }
 
 // The sides of a group pair without a shift, and the mark that says which.

@@ -111,7 +111,7 @@ void showResiduesAgainstShifts() {
             if (s < CS.size() && CS[s].present && CS[s].resOrder == res.resOrder) {
                 const CSRecord& shift = CS[s];
                 std::printf("     %s %3d %3s", shift.chain.c_str(), shift.resNum, shift.resName.c_str());
-                while (s < CS.size() && CS[s].present && CS[s].resNum == shift.resNum) ++s;
+                while (s < CS.size() && CS[s].present && CS[s].resOrder == shift.resOrder) ++s;
             }
         }
         if (!pager.LinePrinted()) break;

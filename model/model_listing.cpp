@@ -52,29 +52,31 @@ void DumpSCRanges(const char* title, int slot) {
     dumpRangeTable(title, slot, MODELS[slot].nscRanges, MODELS[slot].scRanges);
 }
 
-void PrintClosest(const AtomDesc& desc, int restraint, int side) {
+void PrintClosest(const AtomDesc& desc, int restraint, int side, const std::vector<int>* residueShifts) {
     std::string closest;
     bool residuePresent = false;
     const size_t nameLength = desc.atomName.size();
-    for (size_t i = 0; i < CS.size() && CS[i].present && CS[i].resNum <= desc.resNum; ++i) {
+    for (int i : residueShifts ? *residueShifts : std::vector<int>()) {
         const CSRecord& shift = CS[i];
-        residuePresent = shift.chain == desc.chain && shift.resNum == desc.resNum && shift.resName == desc.resName;
-        if (!residuePresent || shift.atomName.size() != nameLength || nameLength == 0) continue;
+        if (shift.resName != desc.resName) continue;
+        residuePresent = true;
+        if (shift.atomName.size() != nameLength || nameLength == 0) continue;
         if (std::strncmp(shift.atomName.c_str(), desc.nefName.c_str(), nameLength - 1) != 0) continue;
         if (i > 0 && shift.atomName == CS[i - 1].atomName) continue;
         char text[16];
         std::snprintf(text, sizeof text, " %-4s", shift.atomName.c_str());
         closest = text;
     }
+    const std::string residue = ResidueNumberText(desc.resNum, desc.insertion);
     if (residuePresent) {
-        std::printf("\n   AssignCStonoes(): PrintClosest() **WARNING** missing shift in NOE %4d for at%d: %s %3d %3s "
+        std::printf("\n   AssignCStonoes(): PrintClosest() **WARNING** missing shift in NOE %4d for at%d: %s %3s %3s "
                     "%4s [NEF %4s] closest: %s",
-                    restraint, side, desc.chain.c_str(), desc.resNum, desc.resName.c_str(), desc.atomName.c_str(),
+                    restraint, side, desc.chain.c_str(), residue.c_str(), desc.resName.c_str(), desc.atomName.c_str(),
                     desc.nefName.c_str(), closest.c_str());
         return;
     }
     char entry[32];
-    std::snprintf(entry, sizeof entry, "%5d %4s ", desc.resNum, desc.resName.c_str());
+    std::snprintf(entry, sizeof entry, "%5s %4s ", residue.c_str(), desc.resName.c_str());
     if (MissingResShift.find(entry) != std::string::npos) return;
     if (MissingResShift.size() + std::strlen(entry) > MISSINGRESSHIFTLEN) {
         if (!missingShiftCapacityReported)

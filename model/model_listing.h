@@ -1,6 +1,7 @@
 // One-line chain and range tables of a model, and the report of restraint
 // atoms without a shift.
 #pragma once
+#include <vector>
 #include <string>
 
 #include "model/records.h"
@@ -19,8 +20,9 @@ void DumpRanges(const char* title, int slot);
 void DumpSCRanges(const char* title, int slot);
 
 // A restraint atom without a shift: a warning naming the closest assigned
-// atom of its residue, or, when its residue has no shift, an entry in
+// atom of its residue among residueShifts (the shift records of its
+// residue, null for none), or, when its residue has no shift, an entry in
 // MissingResShift.
-void PrintClosest(const AtomDesc& desc, int restraint, int side);
+void PrintClosest(const AtomDesc& desc, int restraint, int side, const std::vector<int>* residueShifts);
 
 }  // namespace quillon

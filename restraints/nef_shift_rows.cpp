@@ -241,6 +241,11 @@ std::string SequenceCodeOfShift(const CSRecord& s) {
     return SequenceCodeText(s.resNum, s.star[0].valueOf("_Atom_chem_shift.Auth_seq_ID"));
 }
 
+char InsertionOfShift(const CSRecord& s) {
+    const std::string code = s.nef.empty() ? std::string() : s.nef[0].valueOf("_nef_chemical_shift.sequence_code");
+    return InsertionCodeIn(InsertionCodeOf(code.empty() ? SequenceCodeOfShift(s) : code));
+}
+
 void NameShiftList(CSRecord& s) {
     if (s.listName.empty()) {
         const size_t slash = NoF_shf.find_last_of('/');

@@ -33,5 +33,8 @@ void BuildNEFshiftrecords(int first = 0);
 // NMR-STAR row it was read from where that names the residue with an
 // insertion code (24B), so that the residues of one number stay apart.
 std::string SequenceCodeOfShift(const CSRecord& s);
+// A shift's residue insertion code: that of the sequence code of its NEF
+// row (24B), else of its NMR-STAR row's author code; a blank for none.
+char InsertionOfShift(const CSRecord& s);
 
 }  // namespace quillon

@@ -100,14 +100,16 @@ bool tryShift(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc
 void assignAtom(const NoeRecord& r, AtomDesc& atom, NefDesc& row, int side, const ShiftIndex& shifts) {
     const char* sideText = side == 1 ? "1" : "2";
     atom.shift = kShiftNotFound;
-    if (const std::vector<int>* ofResidue = shifts.shiftsOf(atom.chain, atom.resNum)) {
+    const std::vector<int>* ofResidue = shifts.shiftsOf(atom.chain, atom.resNum, atom.insertion);
+    if (ofResidue) {
         const std::string res = Trimmed(atom.resName);
         for (int i : *ofResidue) {
             if (Trimmed(CS[i].resName) != res) continue;
             if (tryShift(r, atom, CS[i], row, sideText)) break;
         }
     }
-    if (atom.shift > kFoundBelow && Trimmed(atom.nefName).compare(0, 1, "O") != 0) PrintClosest(atom, r.number, side);
+    if (atom.shift > kFoundBelow && Trimmed(atom.nefName).compare(0, 1, "O") != 0)
+        PrintClosest(atom, r.number, side, ofResidue);
 }
 
 }  // namespace

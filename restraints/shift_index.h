@@ -1,6 +1,7 @@
 // The chemical shifts of each residue, in the order of the shift list, so
 // that a pass over the restraint atoms looks at a residue's few shifts
-// instead of walking the whole list for every atom. A blank chain id and
+// instead of walking the whole list for every atom. A residue is its chain,
+// number and insertion code (24 and 24B are two); a blank chain id and
 // chain "A" name the same chain, as in the NEF rows.
 #pragma once
 #include <string>
@@ -19,10 +20,13 @@ public:
     void forget();
     bool built() const { return built_; }
     // The shift records of a residue in list order; null when it has none.
-    const std::vector<int>* shiftsOf(const char* chain, int resNum) const;
+    const std::vector<int>* shiftsOf(const char* chain, int resNum, char insertion) const;
+    // The residue insertion code of shift record i (InsertionOfShift).
+    char insertionOf(int i) const { return insertions_[i]; }
 
 private:
     std::unordered_map<long long, std::vector<int>> byResidue_;
+    std::vector<char> insertions_;
     bool built_ = false;
 };
 

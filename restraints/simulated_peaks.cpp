@@ -76,10 +76,11 @@ void writeExpected2D(std::FILE* out) {
 // its shift records.
 template <typename Visit>
 void forEachResidue(const ShiftIndex& shifts, Visit visit) {
-    std::set<std::pair<std::string, int>> seen;
+    std::set<std::tuple<std::string, int, char>> seen;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        if (!seen.insert({NefChainCode(CS[i].chain), CS[i].resNum}).second) continue;
-        if (const std::vector<int>* records = shifts.shiftsOf(CS[i].chain, CS[i].resNum)) visit(*records);
+        const char insertion = shifts.insertionOf(static_cast<int>(i));
+        if (!seen.insert({NefChainCode(CS[i].chain), CS[i].resNum, insertion}).second) continue;
+        if (const std::vector<int>* records = shifts.shiftsOf(CS[i].chain, CS[i].resNum, insertion)) visit(*records);
     }
 }
 
@@ -118,7 +119,7 @@ void writeC13Noesy(std::FILE* out) {
         const CSRecord& c = CS[i];
         if (c.atomName[0] != 'C' || std::strlen(c.atomName) < 2) continue;
         std::printf(" Found carbon: %5s %3d %4s \n", c.resName.c_str(), c.resNum, c.atomName.c_str());
-        for (int r : *shifts.shiftsOf(c.chain, c.resNum)) {
+        for (int r : *shifts.shiftsOf(c.chain, c.resNum, shifts.insertionOf(static_cast<int>(i)))) {
             const CSRecord& h = CS[r];
             if (!attachedTo(c.atomName, h.atomName)) continue;
             std::printf(" Found hydrogen: %3s %3d %4s \n", h.resName.c_str(), h.resNum, h.atomName.c_str());

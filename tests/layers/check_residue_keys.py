@@ -12,8 +12,8 @@ the insertion codes too, nor goes through the key. A comparison of a number
 with a number moved by a step (`b.resNum == a.resNum + 1`) is no match of
 residues and is not read.
 
-The places below compare records that hold no insertion code, each for the
-reason given.
+A file may be exempted below with the reason why number alone is right
+there.
 
     check_residue_keys.py SOURCE_ROOT
 """
@@ -24,12 +24,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_type_names import library_sources, strip_text  # noqa: E402
 
-# file: why its comparisons by number are not of residues named in full.
-EXEMPT = {
-    os.path.join("model", "model_listing.cpp"): "a shift record holds its author code in its rows, not as a field",
-    os.path.join("interpreter", "cmd_see.cpp"): "the shifts listed by residue are shift records (as above)",
-    os.path.join("analysis", "hyper_input.cpp"): "HYPER's input names residues by number: no place for a code",
-}
+# file: why its comparisons by number are not of residues named in full
+# (none: every comparison of residues goes through the whole key).
+EXEMPT = {}
 
 RECORD = r"(?:\w+(?:\[[^\]\n]*\])?(?:\.|->))+"
 COMPARISON = re.compile(r"(%s)resNum\s*(==|!=)\s*(%s)resNum\b(?!\s*[-+])" % (RECORD, RECORD))

@@ -79,8 +79,8 @@ TEST_F(ModelListing, ResidueWithoutShiftsIsNamedOnce) {
     absent.atomName = "HA";
     absent.nefName = "HA";
     testing::internal::CaptureStdout();
-    PrintClosest(absent, 1, 1);
-    PrintClosest(absent, 2, 2);
+    PrintClosest(absent, 1, 1, nullptr);
+    PrintClosest(absent, 2, 2, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(MissingResShift, "    7  LYS ");
 
@@ -90,7 +90,8 @@ TEST_F(ModelListing, ResidueWithoutShiftsIsNamedOnce) {
     present.atomName = "HB2";
     present.nefName = "HB2";
     testing::internal::CaptureStdout();
-    PrintClosest(present, 3, 2);
+    const std::vector<int> ofResidue5 = {0, 1};
+    PrintClosest(present, 3, 2, &ofResidue5);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\n   AssignCStonoes(): PrintClosest() **WARNING** missing shift in NOE    3 for at2: A   5 ALA  HB2 "
               "[NEF  HB2] closest:  HB1 ");

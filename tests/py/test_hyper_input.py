@@ -7,6 +7,11 @@
    bound the distance + 0.5 and the lower bound the distance - 0.5 but at
    least 1.6; every J line equals the Karplus table on gemmi's dihedral to
    0.01 Hz. The restraints read before are written the same before and after.
+   1L2Y's model 1 with residues 10-12 numbered 9A, 9B, 9C
+   (1l2y_insertion_codes.pdb) the same, each of 9, 9A, 9B and 9C a block of
+   its own whose angles and lines are those of its own atoms and of the
+   residue after it in the chain (9A after 9, 10 after 9C), and the run
+   says how many blocks are named without their code.
 2. The restraint route: the intra-residue and sequential restraints get
    their HYPER names and their upper bound as distance; a second run writes
    out2.hyp001 and leaves out2.hyp as it was.
@@ -23,6 +28,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from batch_support import run_batch, scratch  # noqa: E402
 
 PDB, NOE = "pdb1brv.ent", "1brv_noe.tbl"
+CODED = "1l2y_insertion_codes.pdb"
 BLOCK = re.compile(r"^      Residue_(\w+)_(-?\d+)\[(-?\d+),(-?\d+),(-?\d+)\]$")
 LINE = re.compile(r"^              (\S+)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d)\s+(-?\d+\.\d\d) $")
 D60, D120, D180 = 1.0471975511964, 2.0943951023928, 3.1415926535892
@@ -71,20 +77,34 @@ def dihedrals(residues, k):
     return {"phi": phi, "psi": psi, "chi": chi}
 
 
-def check_coordinates(binary, lib, data):
-    with scratch(data, PDB, NOE) as work:
-        run_batch(binary, lib, work, "read pdb %s\nread constraints xplor %s\nwrite upl cyana a.upl\nhyper 1\n0.5\n1.0\n"
-                  "coordinates\n13\nn\nn\nout.hyp\nwrite upl cyana b.upl\nquit\n" % (PDB, NOE))
+def block_residues(got, residues):
+    """The index in `residues` of each block's residue: the blocks follow
+    the residues' order, a block named by number and residue name."""
+    places, k = [], 0
+    for name, num, *_ in got:
+        while k < len(residues) and (residues[k].seqid.num, residues[k].name) != (num, name):
+            k += 1
+        assert k < len(residues), (name, num)
+        places.append(k)
+        k += 1
+    return places
+
+
+def check_coordinates(binary, lib, data, pdb):
+    with scratch(data, pdb, NOE) as work:
+        out = run_batch(binary, lib, work, "read pdb %s\nread constraints xplor %s\nwrite upl cyana a.upl\nhyper 1\n"
+                        "0.5\n1.0\ncoordinates\n13\nn\nn\nout.hyp\nwrite upl cyana b.upl\nquit\n" % (pdb, NOE))
         text = open(os.path.join(work, "out.hyp")).read()
         assert open(os.path.join(work, "a.upl")).read() == open(os.path.join(work, "b.upl")).read()
     assert "\n\n djlist ' Test of Hyper '\n  {\n" in text and text.endswith("        }\n  }\n"), text[-200:]
-    residues = list(gemmi.read_structure(os.path.join(data, PDB))[0][0])
-    index = {r.seqid.num: k for k, r in enumerate(residues)}
+    residues = list(gemmi.read_structure(os.path.join(data, pdb))[0][0])
+    coded = sum(1 for r in residues if r.seqid.icode.strip())
+    said = re.search(r"HYPER_builder: (\d+) residues are named by their number without their insertion code", out)
+    assert (int(said.group(1)) if said else 0) == coded, (said and said.group(0), coded)
     got = blocks(text)
     assert len(got) >= 15, len(got)
     names = set()
-    for name, num, phi, psi, chi, lines in got:
-        k = index[num]
+    for (name, num, phi, psi, chi, lines), k in zip(got, block_residues(got, residues)):
         angles = dihedrals(residues, k)
         for shown, value in ((phi, angles["phi"]), (psi, angles["psi"]), (chi, angles["chi"])):
             want = 999 if value is None else math.degrees(value)
@@ -113,6 +133,9 @@ def check_coordinates(binary, lib, data):
                 second = "HB"
             if residues[k + step].name == "GLY" and second == "HA":
                 second = "HA2"
+            # The first residue's H1 (of H1, H2, H3) is its amide proton.
+            if first == "H" and not residues[k].find_atom("H", "*"):
+                first = "H1"
             d = residues[k][first][0].pos.dist(residues[k + step][second][0].pos)
             assert abs(v - d) <= 0.006, (num, line, v, d)
             assert abs(hi - (v + 0.5)) < 0.011 and abs(lo - max(v - 0.5, 1.6)) < 0.011, (num, line, v, hi, lo)
@@ -170,7 +193,8 @@ def check_restraints(binary, lib, data):
 
 def main():
     binary, lib, data = sys.argv[1:4]
-    check_coordinates(binary, lib, data)
+    check_coordinates(binary, lib, data, PDB)
+    check_coordinates(binary, lib, data, CODED)
     check_restraints(binary, lib, data)
     check_version2_names(binary, lib, data)
     return 0

@@ -20,8 +20,14 @@ author's code (24B) in _Entity_comp_index.Auth_seq_ID and
 _Atom_chem_shift.Auth_seq_ID, so that NEF -> NMR-STAR -> NEF gives the
 sequence rows and the shift residues of the NEF file again.
 
+Shift assignment: a NEF file of 1L2Y's renumbered sequence, shifts of 9,
+9A, 9B and 9C (two GLY of one atom name) and restraints between them:
+`noes shifts` gives each restraint atom the shift of its own residue, and
+`see noes shift` names the residues with their codes.
+
 Usage: test_insertion_codes.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -143,10 +149,65 @@ def compare(from_nef, from_star):
         fail("no shift of residue 24C")
 
 
+# (chain, code, residue, atom, shift) of the shift list.
+SHIFTS = [("A", "8", "LYS", "H", 8.01), ("A", "9", "ASP", "H", 8.02), ("A", "9", "ASP", "HA", 4.02),
+          ("A", "9A", "GLY", "H", 8.03), ("A", "9B", "GLY", "H", 8.04), ("A", "9C", "PRO", "HA", 4.05),
+          ("A", "10", "SER", "H", 8.06)]
+# Restraints: each side (code, residue, atom); its shift is the list's row.
+ASSIGNED = [(("9A", "GLY", "H"), ("9B", "GLY", "H")), (("9", "ASP", "HA"), ("9C", "PRO", "HA")),
+            (("9", "ASP", "H"), ("9A", "GLY", "H")), (("9B", "GLY", "H"), ("10", "SER", "H"))]
+
+
+def nef_loop(category, columns, rows):
+    return "   loop_\n%s\n%s   stop_\n" % ("".join("      %s.%s\n" % (category, c) for c in columns),
+                                            "".join("      %s\n" % " ".join(str(v) for v in r) for r in rows))
+
+
+def nef_frame(category, name, extra, loop):
+    return "save_%s_%s\n   %s.sf_category %s\n   %s.sf_framecode %s_%s\n%s\n%s\nsave_\n\n" % (
+        category, name, category, category, category, category, name, extra, loop)
+
+
+def shifts_nef(data, path):
+    model = gemmi.read_structure(os.path.join(data, "1l2y_insertion_codes.pdb"))[0]
+    sequence = [(ch.name, str(r.seqid).strip(), r.name, ".") for ch in model for r in ch]
+    restraints = [(k + 1, k + 1, ".", "A", a[0], a[1], a[2], "A", b[0], b[1], b[2], 1.0, 5.0, 1.8)
+                  for k, (a, b) in enumerate(ASSIGNED)]
+    text = "data_codes\n\n" + nef_frame(
+        "nef_molecular_system", "1", "", nef_loop("_nef_sequence", ["chain_code", "sequence_code", "residue_name",
+                                                                   "linking"], sequence))
+    text += nef_frame("nef_chemical_shift_list", "1", "", nef_loop(
+        "_nef_chemical_shift", ["chain_code", "sequence_code", "residue_name", "atom_name", "value",
+                                "value_uncertainty"], [s + (".",) for s in SHIFTS]))
+    text += nef_frame("nef_distance_restraint_list", "1", "   _nef_distance_restraint_list.potential_type "
+                      "square-well-parabolic", nef_loop(
+                          "_nef_distance_restraint", ["index", "restraint_id", "restraint_combination_id",
+                                                      "chain_code_1", "sequence_code_1", "residue_name_1",
+                                                      "atom_name_1", "chain_code_2", "sequence_code_2",
+                                                      "residue_name_2", "atom_name_2", "weight", "upper_limit",
+                                                      "lower_limit"], restraints))
+    with open(path, "w") as out:
+        out.write(text)
+
+
+def check_shift_assignment(binary, lib, data):
+    shift_of = {(c, r, a): v for _, c, r, a, v in SHIFTS}
+    with scratch(data) as work:
+        shifts_nef(data, os.path.join(work, "codes.nef"))
+        out = run_batch(binary, lib, work, "read nef codes.nef\nnoes shifts\nsee noes shift\nquit\n")
+    listed = re.findall(r"^ +\d+-> (\w+) +A +(\w+) +(\w+) +\[ *(-?\d+\.\d+) \d\] - (\w+) +A +(\w+) +(\w+) +"
+                        r"\[ *(-?\d+\.\d+) \d\]", out, re.M)
+    got = [(((a[1], a[0], a[2]), float(a[3])), ((a[5], a[4], a[6]), float(a[7]))) for a in listed]
+    expected = [((a, shift_of[a]), (b, shift_of[b])) for a, b in ASSIGNED]
+    if got != expected:
+        fail("noes shifts: restraint atoms and shifts %s, their residues' %s" % (got, expected))
+
+
 def main():
     binary, lib, data = sys.argv[1], sys.argv[2], sys.argv[3]
     check_models(binary, lib, data)
     check_star_twin(binary, lib, data)
+    check_shift_assignment(binary, lib, data)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
