@@ -22,13 +22,19 @@ namespace {
 std::set<std::string> scratchWritten;
 const ResetHook forgetScratch(ResetScope::StartUpOnly, [] { scratchWritten.clear(); });
 
+// The files open for writing (the screen is none of them).
+int outputsOpen = 0;
+
 }  // namespace
+
+bool OutputFileOpen() { return outputsOpen > 0; }
 
 OwnedFile::OwnedFile(std::FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
 
 OwnedFile OwnedFile::Output(std::FILE* stream, std::string name, bool appended) {
     OwnedFile f(stream, std::move(name));
     f.kind_ = appended ? Kind::Appended : Kind::Output;
+    if (stream) ++outputsOpen;
     return f;
 }
 
@@ -39,6 +45,7 @@ OwnedFile OwnedFile::Replacing(std::FILE* stream, std::string name, std::string 
     f.written_ = std::move(written);
     f.target_ = std::move(target);
     f.targetExisted_ = targetExisted;
+    if (stream) ++outputsOpen;
     return f;
 }
 
@@ -70,6 +77,7 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
 bool OwnedFile::Close() {
     std::FILE* f = std::exchange(stream_, nullptr);
     if (!f) return true;
+    if (kind_ != Kind::Plain) --outputsOpen;
     bool written = std::fflush(f) == 0 && !std::ferror(f);
     int error = errno;
     if (f != stdout && std::fclose(f) != 0) {

@@ -95,6 +95,9 @@ const char* NoPlaceBeside(const std::string& name);
 bool FilesMayBeNamedAfter(const char* tag, const std::string& base);
 // Opens a file for reading; nothing open when it cannot be.
 OwnedFile OpenInput(const std::string& name);
+// Whether a file opened for writing (Output, Replacing, OpenOutput ...) is
+// open: a listing never pauses while one is (core/paging.h).
+bool OutputFileOpen();
 // Closes what a command wrote; when its text could not all be written, says
 // so on the error stream and gives false.
 bool CloseWritten(OwnedFile& out);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "core/owned_file.h"
 #include "core/prompts.h"
 #include "core/session.h"
 
@@ -18,7 +19,10 @@ int ScreenPageLength(int reserved, int fallback) {
 }
 
 bool PauseListing(const char* prompt) {
-    if (!Interactive) return false;
+    // The answer may end the listing or the command: a file written while
+    // the screen lists would be cut there, so a command writes and closes
+    // its file before its listing pauses, and none pauses while one is open.
+    if (!Interactive || OutputFileOpen()) return false;
     std::string answer;
     if (!ReadAnswer(prompt, answer)) return true;
     const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(answer.empty() ? ' ' : answer[0])));

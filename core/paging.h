@@ -4,7 +4,10 @@
 // next page. No answer (the end of input, Ctrl-C or Ctrl-D) ends the
 // listing and the command, failed, and so does a command line, which runs
 // next. Only an interactive session pauses: in batch mode the next lines of
-// a script are commands, never answers to a page.
+// a script are commands, never answers to a page. A command that writes a
+// file and lists on the screen writes the file whole and closes it first:
+// the pause stops the listing only, never the file, and no listing pauses
+// while a file is open for writing (OutputFileOpen()).
 #pragma once
 #include <cstdio>
 
@@ -18,7 +21,8 @@ extern const char* const kPagePrompt;  // "\n   -- Type <return> or 'q' or 'e' <
 int ScreenPageLength(int reserved, int fallback);
 
 // Prints the prompt and reads the answer; true when the listing should stop.
-// In batch mode it does nothing and returns false.
+// In batch mode, and while a file is open for writing, it does nothing and
+// returns false.
 bool PauseListing(const char* prompt = kPagePrompt);
 
 // Counts the lines a listing prints and pauses after each full page. Only

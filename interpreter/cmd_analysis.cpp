@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/hyper_input.h"
 #include "analysis/summary.h"
@@ -128,14 +129,20 @@ void DihedralCommand(int /*token*/) {
     OwnedFile out = OpenAsking(name, "w");
     if (!out) return;
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
-    {
-        const ScopedKeyModel keep;
-        for (int m : models) {
-            key_model = m;
-            if (!phi_psi_chi(out.get(), choice->every ? 999 : 1)) break;
-        }
+    const int mode = choice->every ? 999 : 1;
+    const ScopedKeyModel keep;
+    size_t written = 0;  // the models whose tables the file holds
+    while (written < models.size()) {
+        key_model = models[written];
+        if (!phi_psi_chi(out.get(), mode)) break;
+        ++written;
     }
+    // The file whole before the listing pages: stopping it cuts no file.
     if (!out.Close()) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
+    for (size_t k = 0; k < written; ++k) {
+        key_model = models[k];
+        ListDihedralTable(mode);
+    }
 }
 
 // ---------------------------------------------------------- ramachandr ---
@@ -333,29 +340,48 @@ int backboneAtom(int model, int residue, const char* name) {
     return 0;
 }
 
-// One model's backbone geometry: a line per residue with N, CA and C, on
-// the screen and into the file. False when the user stopped the listing.
-bool relaxTable(std::FILE* out, int model, Pager& pager) {
+// The backbone geometry of a residue with N, CA and C: the N-CA bond, the
+// N-CA-C angle and, when the next residue has a CA, the CA-CA distance.
+struct RelaxRow {
+    const char* text;  // the residue's columns of the dihedral table
+    float bond, angle, next;
+    bool hasNext;
+};
+
+std::vector<RelaxRow> relaxRows(int model) {
     key_model = model;
     const ModelRecord& m = MODELS[model];
-    std::printf(" \n\n> RELAX_calc: \t --- MODEL: %4d \n%s", model, kRelaxHeader);
-    std::fprintf(out, " \n\n \t --- MODEL: %4d \n%s", model, kRelaxFileHeader);
+    std::vector<RelaxRow> rows;
     for (int r = 1; r <= m.nres; ++r) {
         const int n = backboneAtom(model, r, " N  "), ca = backboneAtom(model, r, " CA "),
                   c = backboneAtom(model, r, " C  ");
         if (!n || !ca || !c) continue;
         const int nextCa = r < m.nres ? backboneAtom(model, r + 1, " CA ") : 0;
-        const char* text = static_cast<size_t>(r) < m.resLine.size() ? m.resLine[r].c_str() : "";
-        const float bond = distance(n, ca);
-        const float angle = static_cast<float>(angulo(n, ca, c) / kDegree);
-        if (nextCa && nextCa <= m.natoms - 5) {
-            const float next = distance(ca, nextCa);
-            std::printf("  > RELAX_calc: \t %s %6.3f %8.2f %6.3f \n", text, bond, angle, next);
-            std::fprintf(out, "  %s %6.3f %7.2f %6.3f \n", text, bond, angle, next);
-        } else {
-            std::printf("  > RELAX_calc: \t %s %6.3f %8.2f   --- \n", text, bond, angle);
-            std::fprintf(out, "  %s %6.3f %7.2f   ---  \n", text, bond, angle);
-        }
+        RelaxRow row{static_cast<size_t>(r) < m.resLine.size() ? m.resLine[r].c_str() : "", distance(n, ca),
+                     static_cast<float>(angulo(n, ca, c) / kDegree), 0.0f, nextCa && nextCa <= m.natoms - 5};
+        if (row.hasNext) row.next = distance(ca, nextCa);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void writeRelaxTable(std::FILE* out, int model) {
+    std::fprintf(out, " \n\n \t --- MODEL: %4d \n%s", model, kRelaxFileHeader);
+    for (const RelaxRow& row : relaxRows(model)) {
+        if (row.hasNext) std::fprintf(out, "  %s %6.3f %7.2f %6.3f \n", row.text, row.bond, row.angle, row.next);
+        else
+            std::fprintf(out, "  %s %6.3f %7.2f   ---  \n", row.text, row.bond, row.angle);
+    }
+}
+
+// One model's table on the screen; false when the user stopped the listing.
+bool listRelaxTable(int model, Pager& pager) {
+    std::printf(" \n\n> RELAX_calc: \t --- MODEL: %4d \n%s", model, kRelaxHeader);
+    for (const RelaxRow& row : relaxRows(model)) {
+        if (row.hasNext)
+            std::printf("  > RELAX_calc: \t %s %6.3f %8.2f %6.3f \n", row.text, row.bond, row.angle, row.next);
+        else
+            std::printf("  > RELAX_calc: \t %s %6.3f %8.2f   --- \n", row.text, row.bond, row.angle);
         if (!pager.LinePrinted()) return false;
     }
     return true;
@@ -393,11 +419,14 @@ void RelaxCommand(int /*token*/) {
         return;
     }
     NoteInHistory(" Relaxation   %s", name.c_str());
+    // The file whole first: the pause of the screen listing stops the listing only.
+    const std::vector<int> models = ModelsMeasuredIn(choice->first, choice->last, "RELAX_calc");
+    for (int m : models) writeRelaxTable(out.get(), m);
+    if (!CloseWritten(out)) MarkCommandFailed();
     Pager pager(stdout, total_models == 1 ? ScreenPageLength(5, 100000) : 100000,
                 "\n  > ... Hit return or 'q'+return ...");
-    for (int m : ModelsMeasuredIn(choice->first, choice->last, "RELAX_calc"))
-        if (!relaxTable(out.get(), m, pager)) break;
-    if (!CloseWritten(out)) MarkCommandFailed();
+    for (int m : models)
+        if (!listRelaxTable(m, pager)) break;
 }
 
 // ---------------------------------------------------------------- hyper ---

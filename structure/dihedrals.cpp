@@ -704,11 +704,15 @@ bool phi_psi_chi(std::FILE* out, int mode) {
         computeAtom(m, i, n, record);
     }
     buildRows(m);
-    if ((mode == 1 || mode == 999) && out) {
-        writeTable(out, m, mode);
-        listTable(m, mode);
-    }
+    if ((mode == 1 || mode == 999) && out) writeTable(out, m, mode);
     return true;
+}
+
+void ListDihedralTable(int mode) {
+    if (key_model < 0 || static_cast<size_t>(key_model) >= MODELS.size()) return;
+    ModelRecord& m = MODELS[key_model];
+    buildRows(m);
+    listTable(m, mode);
 }
 
 }  // namespace quillon

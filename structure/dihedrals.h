@@ -24,10 +24,12 @@ void StorePhiPsiByName(int model);
 // Phi, psi, omega, chi1, the carbonyl and amide planarities and the CA and
 // side-chain chiralities of every residue of key_model, stored in its
 // residue records and per-residue text lines. Mode 0 (and any mode but 1
-// and 999) only computes; mode 1 also writes the table to out and lists it
-// on the terminal, paged; mode 999 writes and lists it without paging.
+// and 999) only computes; modes 1 and 999 also write the table to out.
 // False, with the command marked as failed and the model left as it was,
 // when the model holds more values of one kind than the table does.
 bool phi_psi_chi(std::FILE* out, int mode);
+// The table phi_psi_chi wrote of key_model, on the screen: mode 1 pages it,
+// mode 999 does not.
+void ListDihedralTable(int mode);
 
 }  // namespace quillon

@@ -207,6 +207,39 @@ struct RunWarnings {
     }
 };
 
+// The line of a bond after `text`: its number, the two atoms, E, dON and dCN.
+void appendBondRow(std::string& text, size_t number, const EnergyLayout& layout, const BackboneHydrogenBond& b) {
+    AppendFormatted(text, "%4d %s  %s %5.2f %5.2f %5.2f \n", static_cast<int>(number), layout.labels[b.first].c_str(),
+                    layout.labels[b.second].c_str(), b.energy, b.rON, b.rCN);
+}
+
+// Without a bond there is no mean to give.
+std::string meanEnergy(size_t count, float total) {
+    return count > 0 ? Formatted("%.2f", total / static_cast<float>(count)) : "none";
+}
+
+// A model's summary on the screen, its total taken from energyHb.
+void saySummary(int model, size_t count) {
+    const ModelRecord& m = MODELS[model];
+    std::printf("  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %s for %4d hbonds; ET=%.2f Kcal\n",
+                m.family.c_str(), model, meanEnergy(count, m.energyHb).c_str(), static_cast<int>(count), m.energyHb);
+}
+
+// The bonds of one model on the screen, paged, then its summary.
+void listBonds(int model, const EnergyLayout& layout, const BackboneEnergies& e) {
+    std::printf("  > KABSCH_sander:    #    ATOM 1            ATOM 2        E    dON   dCN \n");
+    std::printf("  > KABSCH_sander: -------------------  ---------------  ----- ----- ----- \n");
+    Pager pager(stdout, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
+    std::string line;
+    for (size_t b = 0; b < e.bonds.size(); ++b) {
+        line = "  > KABSCH_sander: ";
+        appendBondRow(line, b + 1, layout, e.bonds[b]);
+        std::fputs(line.c_str(), stdout);
+        if (!pager.LinePrinted()) return;
+    }
+    saySummary(model, e.bonds.size());
+}
+
 }  // namespace
 
 BackboneEnergies KabschSanderPairs(int model) {
@@ -252,46 +285,34 @@ bool kabsch_sander(const std::string& selector) {
     output_name = out.name();
     std::fprintf(out.get(), "    #    ATOM 1           ATOM 2         E    dON   dCN \n");
     std::fprintf(out.get(), " -------------------  ---------------  ----- ----- ----- \n");
-    if (!all) {
-        std::printf("  > KABSCH_sander:    #    ATOM 1            ATOM 2        E    dON   dCN \n");
-        std::printf("  > KABSCH_sander: -------------------  ---------------  ----- ----- ----- \n");
-    }
-    Pager pager(stdout, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     RunWarnings warnings;
-    std::string rows;  // a model's lines of the file, written at once
-    for (size_t k = 0; k < models.size() && !pager.Stopped(); ++k) {
+    std::string rows;         // a model's lines of the file, written at once
+    BackboneEnergies listed;  // the bonds of the one model the screen lists
+    for (size_t k = 0; k < models.size(); ++k) {
         const int model = models[k];
         ModelRecord& m = MODELS[model];
         const EnergyLayout& layout = layoutsFound[layoutOfModel[k]];
-        const BackboneEnergies e = energiesOf(model, layout);
+        BackboneEnergies e = energiesOf(model, layout);
         warnings.show(e, m.natoms);
-        int count = 0;
         float total = 0;
         rows.clear();
-        for (const BackboneHydrogenBond& b : e.bonds) {
-            ++count;
-            total += b.energy;
+        for (size_t b = 0; b < e.bonds.size(); ++b) {
+            total += e.bonds[b].energy;
             rows += ' ';
-            const size_t row = rows.size();
-            AppendFormatted(rows, "%4d %s  %s %5.2f %5.2f %5.2f \n", count, layout.labels[b.first].c_str(),
-                            layout.labels[b.second].c_str(), b.energy, b.rON, b.rCN);
-            if (all) continue;
-            std::printf("  > KABSCH_sander: %s", rows.c_str() + row);
-            if (!pager.LinePrinted()) break;
+            appendBondRow(rows, b + 1, layout, e.bonds[b]);
         }
-        if (!pager.Stopped()) {
-            // Without a bond there is no mean to give.
-            const std::string mean = count > 0 ? Formatted("%.2f", total / static_cast<float>(count)) : "none";
-            std::printf(
-                "  > KABSCH_sander: Family: %12s  Model: %3d, average EHbond: %s for %4d hbonds; ET=%.2f Kcal\n",
-                m.family.c_str(), model, mean.c_str(), count, total);
-            AppendFormatted(rows, " Model %3d, average EHbond: %s for %d hbonds; ET=%.2f Kcal\n", model, mean.c_str(),
-                            count, total);
-            m.energyHb = total;
-        }
+        AppendFormatted(rows, " Model %3d, average EHbond: %s for %d hbonds; ET=%.2f Kcal\n", model,
+                        meanEnergy(e.bonds.size(), total).c_str(), static_cast<int>(e.bonds.size()), total);
+        m.energyHb = total;
         std::fwrite(rows.data(), 1, rows.size(), out.get());
+        if (all) saySummary(model, e.bonds.size());
+        else
+            listed = std::move(e);
     }
-    return CloseWritten(out);
+    // The file whole before the listing pages: stopping it cuts no file.
+    const bool written = CloseWritten(out);
+    if (!all) listBonds(models.front(), layoutsFound[layoutOfModel.front()], listed);
+    return written;
 }
 
 }  // namespace quillon

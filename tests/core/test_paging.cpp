@@ -4,11 +4,13 @@
 #include <string>
 
 #include "core/fileio.h"
+#include "core/owned_file.h"
 #include "core/paging.h"
 #include "core/prompts.h"
 #include "model/state.h"
 #include "support/e2e.h"
 #include "support/keyboard.h"
+#include "support/scratch_dir.h"
 
 using namespace quillon;
 using quillon_test::Keyboard;
@@ -74,6 +76,23 @@ TEST_F(PagingTest, FilesAndBatchRunsAreNotPaged) {
     Pager toFile(file, 2);
     EXPECT_EQ(list(toFile, 10), 10);
     std::fclose(file);
+
+    {  // nor the screen while a file is open for writing: an answer would cut it
+        const quillon_test::TempDir dir("paging");
+        const std::string name = dir.path() + "/listed.txt";
+        OwnedFile out = OpenOutput(name, OnExisting::Replace);
+        ASSERT_TRUE(out);
+        Keyboard keys("q\n");
+        testing::internal::CaptureStdout();
+        Pager screen(stdout, 2);
+        EXPECT_EQ(list(screen, 10), 10);
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find(kPagePrompt), std::string::npos);
+        ASSERT_TRUE(out.Close());
+        Pager afterClose(stdout, 2);  // closed, the listing pauses again
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(list(afterClose, 10), 2);
+        testing::internal::GetCapturedStdout();
+    }
 
     Interactive = 0;
     testing::internal::CaptureStdout();

@@ -14,6 +14,10 @@ command done):
   command of one that has none, refused, with nothing done;
 - Ctrl-C and Ctrl-D (terminal) and the end of the script end the command,
   failed, with nothing done (a script that ends there ends with status 1).
+The pause of a listing longer than the screen (terminal only) takes `q` as
+well, which ends the listing; a file the command writes beside the listing
+(`whole`) is written before it pauses, so that every answer leaves it as a
+script, which never pauses, writes it.
 
 Usage: test_questions.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import concurrent.futures
@@ -35,7 +39,7 @@ from batch_support import built_with_sanitizers  # noqa: E402
 
 MODELS = ["read pdb 6qf8_2models.pdb"]
 RESTRAINTS = ["read pdb pdb1brv.ent", "read constraints xplor 1brv_noe.tbl"]
-FILES = ["6qf8_2models.pdb", "pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl", "1brv.seq", "1brv.prot",
+FILES = ["6qf8_2models.pdb", "6qf8_model1.pdb", "1gya_2models.pdb", "pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl", "1brv.seq", "1brv.prot",
          "6oc9_rdc_sani.tbl"]
 # The alignment of a few residues of 6QF8 with themselves, in four columns.
 ALIGNMENT = "  M    1       M    1\n  Q    2       Q    2\n  I    3       I    3\n"
@@ -54,14 +58,16 @@ class Question:
     (None for a question of names or numbers); `empty` whether an empty line
     takes a default; `after` the answers that finish the command after a
     taken answer; `done` the evidence that it did: a file it writes
-    (`writes`) or a text it prints (`says`)."""
+    (`writes`) or a text it prints (`says`). `pause`: the question is the
+    pause of a listing, which a script never reaches; `whole`: the file the
+    command wrote before it."""
 
     def __init__(self, setup, command, asks, short=None, empty=False, before=(), after=(), writes=None, says=None,
-                 terminal_only=False):
+                 pause=False, whole=None):
         self.setup, self.command, self.asks = list(setup), command, asks
         self.short, self.empty, self.before, self.after = short, empty, list(before), list(after)
         self.writes, self.says = writes, says
-        self.terminal_only = terminal_only  # a script never pauses a listing
+        self.pause, self.whole = pause, whole
 
     def __str__(self):
         return " / ".join([self.command] + self.before) + " ? " + self.asks
@@ -241,7 +247,14 @@ QUESTIONS = [
              before=["j", "A", "no", "n", "ext", "sum", ""], writes="j.seq"),
     # the pause of a listing longer than the screen (50 rows): one page more
     Question([], "help evaluate", "Type <return> or 'q' or 'e' <return> to quit", empty=True,
-             says="Example:  evaluate angle", terminal_only=True),
+             says="Example:  evaluate angle", pause=True),
+    # listings beside a file: the pause comes once the file is whole
+    Question(["read pdb 6qf8_model1.pdb"], "relax", "Hit return or 'q'+return", empty=True, before=["x.txt"],
+             says="GLY  A  76", pause=True, whole="x.txt"),
+    Question(["read pdb 1gya_2models.pdb"], "kabsch 1", "Type <return> or  'q' or 'e' <return> to quit", empty=True,
+             says="average EHbond", pause=True, whole="1gya_2models.pdb_Kabsch_Sander"),
+    Question(["read pdb 6qf8_model1.pdb"], "dihedral", "Hit return when ready", empty=True, before=["d.txt"],
+             says="GLY  A  76", pause=True, whole="d.txt"),
     Question(MODELS, "homa", "Name of template PDB coords", after=["exit"], says="Name of alignment file"),
     Question(MODELS, "homa 6qf8_2models.pdb", "Name of alignment file", after=["exit"], says="HOMA: Number of"),
 ]
@@ -369,7 +382,7 @@ def terminal_run(binary, lib, work, q, answer):
             return t.text()  # the question never came: the checks say so
         time.sleep(0.05)  # the editor takes the keys once it reads them
         t.type({"^C": "\x03", "^D": "\x04"}.get(answer, answer + "\n"))
-        if answer in ("^C", "^D") or (answer == "" and not q.empty) or answer in (MARKER, COMMAND_SHORT):
+        if answer in ("^C", "^D", "q") or (answer == "" and not q.empty) or answer in (MARKER, COMMAND_SHORT):
             pass
         else:
             for line in q.after:
@@ -400,6 +413,7 @@ def new_work(data):
 
 
 SETUP_FILES = {}
+WHOLE_FILES = {}
 
 
 def files_of_setup(binary, lib, data, setup):
@@ -416,13 +430,26 @@ def files_of_setup(binary, lib, data, setup):
     return SETUP_FILES[key]
 
 
+def whole_file(binary, lib, data, q):
+    """The file `q.whole` as a script of the row's lines writes it."""
+    if str(q) not in WHOLE_FILES:
+        work = new_work(data)
+        try:
+            script_run(binary, lib, work, q.setup + [q.command] + q.before)
+            with open(os.path.join(work, q.whole), "rb") as f:
+                WHOLE_FILES[str(q)] = f.read()
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return WHOLE_FILES[str(q)]
+
+
 def check(binary, lib, data, q, mode, kind):
     """One answer of one question in one mode; a list of faults."""
     work = new_work(data)
     try:
         taken = taken_answer(q)
         answer = {"command": MARKER, "short": q.short or COMMAND_SHORT, "empty": "", "ctrl-c": "^C",
-                  "eof": "^D", "taken": taken}[kind]
+                  "eof": "^D", "taken": taken, "q": "q"}[kind]
         takes = kind == "taken" or kind == "short" and q.short or kind == "empty" and q.empty
         faults = []
         if answer is None:
@@ -445,8 +472,12 @@ def check(binary, lib, data, q, mode, kind):
             faults.append("not done")
         if not takes and done:
             faults.append("done though not answered")
+        if q.whole:
+            path = os.path.join(work, q.whole)
+            if not os.path.exists(path) or open(path, "rb").read() != whole_file(binary, lib, data, q):
+                faults.append("%s not as a script writes it" % q.whole)
         if not takes:
-            written = set(os.listdir(work)) - files_of_setup(binary, lib, data, q.setup) - {HISTORY}
+            written = set(os.listdir(work)) - files_of_setup(binary, lib, data, q.setup) - {HISTORY, q.whole}
             if written:
                 faults.append("wrote %s though not answered" % ", ".join(sorted(written)))
         if kind == "command" and "`%s' is a command: it runs next" % MARKER not in out:
@@ -466,16 +497,18 @@ def main():
     for q in QUESTIONS:
         if only and only not in str(q):
             continue
-        for mode in ("terminal",) if q.terminal_only else ("script", "terminal"):
-            for kind in ("command", "short", "empty", "ctrl-c", "eof"):
+        for mode in ("terminal",) if q.pause else ("script", "terminal"):
+            for kind in ("command", "short", "empty", "ctrl-c", "eof") + (("q",) if q.pause else ()):
                 if mode == "script" and kind == "ctrl-c":
                     continue  # a script has no keys to press
                 jobs.append((q, mode, kind))
-        if not q.terminal_only:
+        if not q.pause:
             jobs.append((q, "script", "taken"))
     workers = 2 if built_with_sanitizers() else 8
     for setup in {tuple(q.setup) for q, _, _ in jobs}:
         files_of_setup(binary, lib, data, list(setup))
+    for q in {q for q, _, _ in jobs if q.whole}:
+        whole_file(binary, lib, data, q)
     faults = []
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         for found in pool.map(lambda job: check(binary, lib, data, *job), jobs):

@@ -108,6 +108,7 @@ TEST_F(Dihedrals, TableIsWrittenAndListed) {
     std::FILE* out = std::tmpfile();
     testing::internal::CaptureStdout();
     phi_psi_chi(out, 999);
+    ListDihedralTable(999);
     const std::string listed = testing::internal::GetCapturedStdout();
     std::rewind(out);
     std::string written;
@@ -135,6 +136,7 @@ TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQAtATerminal) {
         quillon_test::Keyboard keys("\nq\n");
         testing::internal::CaptureStdout();
         phi_psi_chi(out, 1);
+        ListDihedralTable(1);
         listed = testing::internal::GetCapturedStdout();
     }
     std::fclose(out);
@@ -149,6 +151,7 @@ TEST_F(Dihedrals, OneModelTablePagesAndStopsOnQAtATerminal) {
         std::FILE* file = std::tmpfile();
         testing::internal::CaptureStdout();
         phi_psi_chi(file, 1);
+        ListDihedralTable(1);
         listed = testing::internal::GetCapturedStdout();
         std::fclose(file);
     }
