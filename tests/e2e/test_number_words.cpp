@@ -16,12 +16,12 @@
 #include <cctype>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "interpreter/command_table.h"
 #include "support/e2e.h"
+#include "support/written_text.h"
 
 using namespace quillon_test;
 
@@ -157,11 +157,7 @@ std::string stateOf(const RunResult& r) {
     state.erase(state.rfind("Quillon>", std::min(state.find(" failed, the first at line "), state.find("*END*"))));
     state.erase(state.find_last_not_of(" \n") + 1);
     for (const char* name : {"state.pdb", "state.nef"}) {
-        std::istringstream in(r.file(name));
-        state += std::string("\n== ") + name + "\n";
-        for (std::string line; std::getline(in, line);)
-            if (line.find("creation_date") == std::string::npos && line.find(".uuid") == std::string::npos)
-                state += line + "\n";
+        state += std::string("\n== ") + name + "\n" + WithoutMoment(r.file(name));
     }
     return state;
 }

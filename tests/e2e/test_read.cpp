@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "support/e2e.h"
+#include "support/written_text.h"
 
 using namespace quillon_test;
 
@@ -446,7 +447,7 @@ TEST(ReadCommand, AReaderThatGaveNoneOfItsKindSaysWhatItGave) {
             << r.out;
         EXPECT_FALSE(has(r, "gave no restraint")) << r.out;
         EXPECT_TRUE(has(r, "1 command failed, the first at line 4 of the script")) << r.out;
-        EXPECT_EQ(r.file("after.nef"), r.file("before.nef"));
+        EXPECT_EQ(WithoutMoment(r.file("after.nef")), WithoutMoment(r.file("before.nef")));
     }
     // Each reader given its own kind says nothing of the sort.
     for (const char* script : {"read rdc xplor 6oc9_rdc_sani.tbl\n", "read shifts xeasy 1brv.prot\n",
@@ -483,15 +484,7 @@ TEST(ReadCommand, WhatAReaderHoldsAsSuchIsHeldAsItsOwnReaderHoldsIt) {
         {"1brv_dih.tbl", "aco", "read pdb pdb1brv.ent\n"},
         {"6oc9_rdc_sani.tbl", "rdc", "read sequence abeta.seq\n1\n"},
     };
-    // The NEF text but its time and identifier of writing.
-    auto written = [](const RunResult& r) {
-        std::istringstream in(r.file("o.nef"));
-        std::string text;
-        for (std::string line; std::getline(in, line);)
-            if (line.find("creation_date") == std::string::npos && line.find(".uuid") == std::string::npos)
-                text += line + "\n";
-        return text;
-    };
+    auto written = [](const RunResult& r) { return WithoutMoment(r.file("o.nef")); };
     RunOptions options;
     options.texts = {{"abeta.seq", abeta}};
     for (const Table& t : tables) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/e2e.h"
+#include "support/written_text.h"
 
 using namespace quillon_test;
 
@@ -19,17 +20,6 @@ std::string cutAfter(const std::string& text, const std::string& mark, size_t af
     const size_t at = text.find(mark);
     EXPECT_NE(at, std::string::npos) << mark;
     return text.substr(0, at + after);
-}
-
-std::string withoutMoment(const std::string& nef) {
-    std::string kept;
-    for (size_t at = 0; at < nef.size();) {
-        const size_t end = nef.find('\n', at);
-        const std::string line = nef.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
-        if (line.find("creation_date") == std::string::npos && line.find(".uuid") == std::string::npos) kept += line;
-        at = end == std::string::npos ? nef.size() : end + 1;
-    }
-    return kept;
 }
 
 }  // namespace
@@ -62,6 +52,6 @@ TEST(RefusedFiles, AStarFileCutInsideARowLeavesWhatWasHeld) {
         EXPECT_TRUE(has(r, "the file is refused, what was held stays as it was")) << r.out;
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(has(r.file("before.nef"), "_nef_chemical_shift"));
-        EXPECT_EQ(withoutMoment(r.file("after.nef")), withoutMoment(r.file("before.nef")));
+        EXPECT_EQ(WithoutMoment(r.file("after.nef")), WithoutMoment(r.file("before.nef")));
     }
 }

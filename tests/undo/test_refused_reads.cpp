@@ -28,6 +28,7 @@
 #include "support/global_values.h"
 #include "support/pdb_fixture.h"
 #include "support/scratch_dir.h"
+#include "support/written_text.h"
 
 namespace {
 
@@ -156,15 +157,6 @@ struct Held {
     std::string nef, models;
 };
 
-std::string withoutMoment(std::string text) {
-    std::string kept, line;
-    std::istringstream lines(text);
-    while (std::getline(lines, line))
-        if (line.find("creation_date") == std::string::npos && line.find(".uuid") == std::string::npos)
-            kept += line + "\n";
-    return kept;
-}
-
 class RefusedReads : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -202,7 +194,7 @@ protected:
         const std::string nef = dir_.path() + "/held.nef", pdb = dir_.path() + "/held.pdb";
         run("write nef " + nef);
         run("write coordinates pdb all " + pdb);
-        h.nef = withoutMoment(fileText(nef));
+        h.nef = quillon_test::WithoutMoment(fileText(nef));
         h.models = fileText(pdb);
         std::remove(nef.c_str());
         std::remove(pdb.c_str());
