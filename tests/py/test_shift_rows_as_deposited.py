@@ -17,7 +17,7 @@ protein's shifts stayed on A 101-112 beside a sequence held as A 1-12.
 
 Residue names: a NEF entry (2L9R) whose sequence names residue 13 HIE and
 whose shift rows name residue 11 MxT and 12 GLN, and 6QEU's upload with
-tautomer names (HSD, ASH, CYX) and a name outside the library (VxL), as
+tautomer names (HSD, ASH, CYX, LYN, GLH) and a name outside the library (VxL), as
 NMR-STAR and as a plain list of columns: the
 tautomers' shifts are kept under the sequence's name, the others left out
 and named. Before, MxT rows were written beside the sequence's MET and HIS
@@ -52,7 +52,8 @@ as two rows named CD%, and stereospecific pairs of one shift (GLU HB2, HB3)
 as one group.
 
 Long remarks: bmr15000_v3.1.str (BMRB 15000) with a Details remark of 250
-characters in its six ARG NE rows. Before, read star refused those rows ("a
+characters in its six ARG NE rows, and 1NK2's distance restraints with the
+same remark in a Details column of every row. Before, read star refused those rows ("a
 value of more than 199 characters, row refused"): none of the six reached a
 written file.
 
@@ -120,7 +121,7 @@ def run(work, script, status=0):
 
 
 def check_long_remarks():
-    with scratch(data, "star/bmr15000_v3.1.str") as work:
+    with scratch(data, "star/bmr15000_v3.1.str", "star/1nk2_bounds_cut.str") as work:
         path = lambda name: os.path.join(work, name)  # noqa: E731
         remark = "'%s'" % ("Guanidino NE shift read from a 15N HSQC spectrum folded in the nitrogen dimension; " * 4)[:250]
         lines, remarked = [], 0
@@ -138,6 +139,25 @@ def check_long_remarks():
             out = run(work, "%s\nwrite shifts nef out.nef\nquit\n" % reader)
             assert "row refused" not in out, (reader, out[-2000:])
             assert written_shifts(path("out.nef")) == listed, reader
+        # The same remark in a Details column of every distance restraint row.
+        lines, inside = [], False
+        for line in open(path("1nk2_bounds_cut.str")):
+            words = line.split()
+            if words == ["_Gen_dist_constraint.Gen_dist_constraint_list_ID"]:
+                lines += [line, line.replace("Gen_dist_constraint_list_ID", "Details")]
+                inside = True
+                continue
+            inside = inside and words != ["stop_"]
+            if inside and words:
+                line = line.rstrip("\n") + " " + remark + "\n"
+            lines.append(line)
+        with open(path("remarks.str"), "w") as f:
+            f.writelines(lines)
+        given = {(r[0], r[1]) for r in loop_rows(path("remarks.str"), "_Gen_dist_constraint.",
+                                                 ["Gen_dist_constraint_list_ID", "ID"])}
+        out = run(work, "read star remarks.str\nwrite nef out.nef\nquit\n")
+        assert "row refused" not in out, out[-2000:]
+        assert "%d distance restraints written" % len(given) in out, (len(given), out[-2000:])
 
 
 def changed_rows(source, target, change):
@@ -203,9 +223,10 @@ def check_residue_names():
         assert "another name of their residue" not in out, out[-3000:]
         assert written_shifts(path("out.nef")) == {k: v for k, v in listed.items() if k[1] not in (11, 12)}
 
-        # The upload: tautomer names for HIS 12, ASP 41 and CYS 8, a name
-        # outside the library for VAL 9.
-        names = {("12", "HIS"): "HSD", ("41", "ASP"): "ASH", ("8", "CYS"): "CYX", ("9", "VAL"): "VxL"}
+        # The upload: tautomer names for HIS 12, ASP 41, CYS 8, LYS 19 and
+        # GLU 65, a name outside the library for VAL 9.
+        names = {("12", "HIS"): "HSD", ("41", "ASP"): "ASH", ("8", "CYS"): "CYX", ("19", "LYS"): "LYN",
+                 ("65", "GLU"): "GLH", ("9", "VAL"): "VxL"}
         changed_rows(path(upload), path("names.str"), lambda w: w[:2] + [names.get((w[1], w[2]), w[2])] + w[3:])
         residues = model_residues(path("6qeu_2models.pdb"))
         listed = star_shifts(path(upload), number="Comp_index_ID")
@@ -222,7 +243,8 @@ def check_residue_names():
             out = run(work, "read pdb 6qeu_2models.pdb\n%s\nwrite shifts nef out.nef\nquit\n" % read)
             assert "%7d shifts left out: the sequence held names their residues otherwise (A 9 VXL (VAL held))" \
                 % left in out, (read, out[-3000:])
-            assert "(A 8 CYX as CYS, A 12 HSD as HIS, A 41 ASH as ASP)" in out, (read, out[-3000:])
+            assert "(A 8 CYX as CYS, A 12 HSD as HIS, A 19 LYN as LYS, A 41 ASH as ASP, A 65 GLH as GLU)" in out, \
+                (read, out[-3000:])
             assert written_shifts(path("out.nef")) == expected, read
 
 
