@@ -391,6 +391,37 @@ bool offsetOfChain(const HeldSequence& sequence, char chain, const std::vector<i
     return true;
 }
 
+// The rows of a list that names no chain, over a sequence of several, at
+// the offset found: they are of the chain whose residues most of them name
+// at that offset, and are held aside as its rows, but for those that fit a
+// residue of another chain at their own numbers (an RNA's rows beside its
+// protein's, the protein's numbered 3 higher), which stay placed.
+void holdChainAtOffset(const HeldSequence& sequence, const std::vector<int>& rows, int first,
+                       const std::vector<Found>& found, ShiftResidues::Offset& offset, std::vector<bool>& aside) {
+    auto chainOfResidue = [&](int r) { return ChainLetter(sequence.residue(r).chain[0]); };
+    std::unordered_map<char, int> votes;
+    char chain = ' ';
+    for (int i : rows) {
+        const std::string name = Trimmed(CS[i].resName);
+        const int r = CS[i].resNum == -1111 ? 0 : sequence.residueNumbered(CS[i].resNum + offset.offset, name);
+        if (r == 0 || name.empty() || sequence.residueNamed(r, name) == 0) continue;
+        const int n = ++votes[chainOfResidue(r)];
+        if (n > votes[chain]) chain = chainOfResidue(r);
+    }
+    offset.chain = chain;
+    offset.rows = offset.agreeAsNumbered = 0;
+    for (int i : rows) {
+        const Found f = found[i - first];
+        const bool fits = f == Found::Placed || f == Found::Tautomer;
+        const int r = fits ? sequence.residueOfShift(CS[i]) : 0;
+        if (r != 0 && chainOfResidue(r) != chain) continue;
+        aside[i - first] = true;
+        CS[i].chain = std::string(1, chain);
+        ++offset.rows;
+        if (fits && !Trimmed(CS[i].resName).empty()) ++offset.agreeAsNumbered;
+    }
+}
+
 // The chains of the shifts from `first` on whose rows most name their
 // residues otherwise, numbered at an offset from the sequence held: their
 // rows are marked in `aside`.
@@ -419,7 +450,11 @@ std::vector<ShiftResidues::Offset> findOffsets(int first, const std::vector<Foun
         }
         ShiftResidues::Offset offset;
         if (2 * unfit <= named || !offsetOfChain(sequence, chain, rows, named, named - unfit, offset)) continue;
-        for (int i : rows) aside[i - first] = true;
+        if (chain == ' ' && sequence.chains().size() > 1) {
+            holdChainAtOffset(sequence, rows, first, found, offset, aside);
+        } else {
+            for (int i : rows) aside[i - first] = true;
+        }
         offsets.push_back(offset);
     }
     return offsets;

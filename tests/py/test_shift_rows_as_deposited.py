@@ -495,7 +495,13 @@ def check_chains_numbered_alike():
                      lambda w: w[:3] + [str(int(n) + higher[w[1]]) for n in w[3:5]] + w[5:13] +
                      [str(int(w[13]) + higher[w[1]])] + w[14:])
         protein = len(protein_rows(path("higher.str")))
-        for read in ("read star higher.str shifts", "read shifts higher.str"):
+        # A plain list of them names no chain: the RNA's rows, which fit
+        # chain B at their own numbers, stay placed (before, all 63 rows were
+        # held aside, "renumber shifts 1 *" moved the RNA's by -3 too, and
+        # none of the 25 was written).
+        with open(path("higher.lst"), "w") as f:
+            f.writelines(" ".join(r) + "\n" for r in loop_rows(path("higher.str"), "_Atom_chem_shift.", columns))
+        for read in ("read star higher.str shifts", "read shifts higher.str", "read shifts higher.lst"):
             out = run(work, "%s%s\nquit\n" % (model, read))
             assert "%7d shifts of chain A held aside, none placed" % protein in out, (read, out[-2000:])
             assert "at an offset of -3 (%d shifts; 0 at their own numbers); renumber shifts 1 A places them" \
