@@ -234,11 +234,27 @@ Naming FirstName(const CSRecord& s) {
 
 std::string NumberText(float value) { return Formatted("%.3f", value); }
 
+// The author's text of a shift's NMR-STAR row under a tag; empty for none
+// or a null value.
+std::string authorText(const CSRecord& s, const char* tag) {
+    const std::string v = s.star.empty() ? std::string() : Trimmed(s.star[0].valueOf(tag));
+    return v == "." || v == "?" ? std::string() : v;
+}
+
+// A shift's NEF chain code: its chain, or for a residue off the sequence
+// the author's chain code its NMR-STAR row gives (NEF's @2).
+std::string ChainCodeOfShift(const CSRecord& s) {
+    const std::string chain = authorText(s, "_Atom_chem_shift.Auth_asym_ID");
+    return s.resNum == -1111 && !chain.empty() ? chain : s.chain.str();
+}
+
 }  // namespace
 
 std::string SequenceCodeOfShift(const CSRecord& s) {
-    if (s.star.empty()) return std::to_string(s.resNum);
-    return SequenceCodeText(s.resNum, s.star[0].valueOf("_Atom_chem_shift.Auth_seq_ID"));
+    const std::string code = authorText(s, "_Atom_chem_shift.Auth_seq_ID");
+    // A residue off the sequence (NEF's @2, SS@12) is named by the author's code alone.
+    if (s.resNum == -1111 && !code.empty()) return code;
+    return code.empty() ? std::to_string(s.resNum) : SequenceCodeText(s.resNum, code);
 }
 
 char InsertionOfShift(const CSRecord& s) {
@@ -265,7 +281,7 @@ void FillFirstRow(CSRecord& s, const Naming& n) {
     s.chain = s.chain.str().substr(0, 1);
     s.nefAtomName = n.name.substr(0, 5);
     s.nefNameSettled = n.byList ? kNamedByList : n.settled ? 1 : 0;
-    const std::string values[] = {s.chain.str(),       SequenceCodeOfShift(s),
+    const std::string values[] = {ChainCodeOfShift(s), SequenceCodeOfShift(s),
                                   s.resName.str(),     s.nefAtomName.str(),
                                   NumberText(s.value), s.error < 0 ? std::string(".") : NumberText(s.error)};
     for (int t = 0; t < 6; ++t) row.add(kShiftTags[t], values[t]);

@@ -258,13 +258,30 @@ std::string Text(const char* form, const std::string& text) {
     return Formatted(form, StarValue(Trimmed(text)).c_str());
 }
 
+// The NEF row's text under a tag of the shift list's rows; empty for none.
+std::string NefText(const CSRecord& s, const char* tag) {
+    return s.nef.empty() ? std::string() : Trimmed(s.nef[0].valueOf(std::string("_nef_chemical_shift.") + tag));
+}
+
+// Whether the shift's residue lies off the sequence, named by NEF codes
+// alone (@2, SS@12): it has no number, but a sequence code.
+bool OffTheSequence(const CSRecord& s) { return s.authResNum == -1111 && !NefText(s, "sequence_code").empty(); }
+
 // The author's code of a shift's residue: its number, or the code its NEF
 // row names the residue by where that adds an insertion code (24B), so that
-// the residues of one number stay apart.
+// the residues of one number stay apart, or names a residue off the
+// sequence (SS@12).
 std::string AuthorCode(const CSRecord& s) {
+    if (OffTheSequence(s)) return Text(" %5s ", NefText(s, "sequence_code"));
     if (s.authResNum == -1111 || s.nef.empty()) return Number(s.authResNum);
-    const std::string code = SequenceCodeText(s.authResNum, s.nef[0].valueOf("_nef_chemical_shift.sequence_code"));
+    const std::string code = SequenceCodeText(s.authResNum, NefText(s, "sequence_code"));
     return Formatted(" %5s ", code.c_str());
+}
+
+// The author's chain of a shift's residue off the sequence (NEF's @2),
+// which no entity assembly names; "." for the others.
+std::string AuthorChain(const CSRecord& s) {
+    return OffTheSequence(s) ? Text(" %s ", NefText(s, "chain_code")) : std::string(" . ");
 }
 
 // The entity assembly that names the shift's chain as the NMR-STAR reader
@@ -286,6 +303,7 @@ const ShiftColumn kShiftColumns[] = {
     {"Assembly_atom_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", s.assemblyAtom.c_str()); }},
     {"Comp_index_ID", "", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
     {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
+    {"Auth_asym_ID", "", [](const CSRecord& s, const ShiftRow&) { return AuthorChain(s); }},
     {"Auth_seq_ID", "_Residue_author_seq_code", [](const CSRecord& s, const ShiftRow&) { return AuthorCode(s); }},
     {"Comp_ID", "_Residue_label", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.resName.c_str()); }},
     {"Auth_comp_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %-4s ", s.authResName.c_str()); }},
@@ -363,17 +381,28 @@ std::vector<const ShiftColumn*> NamingChains(std::vector<const ShiftColumn*> col
 
 // The columns, with the author's code after the residue number where a
 // shift's residue carries an insertion code (24B) that no column of them
-// writes: the rows of 24, 24B and 24C name three residues.
+// writes: the rows of 24, 24B and 24C name three residues; and with the
+// author's chain before it where a residue lies off the sequence (NEF's @2
+// SS@12), which only the author's codes name.
 std::vector<const ShiftColumn*> NamingInsertionCodes(std::vector<const ShiftColumn*> columns) {
     const ShiftColumn* author = ColumnNamed("_Atom_chem_shift.Auth_seq_ID");
-    if (std::find(columns.begin(), columns.end(), author) != columns.end()) return columns;
-    bool coded = false;
-    for (int i = 0; i < cshiftcount && !coded; ++i)
-        coded = CS[i].present && !InsertionCodeOf(Trimmed(AuthorCode(CS[i]))).empty();
-    if (!coded) return columns;
-    const ShiftColumn* seq = ColumnNamed("_Atom_chem_shift.Seq_ID");
-    auto at = std::find(columns.begin(), columns.end(), seq);
-    columns.insert(at == columns.end() ? columns.end() : at + 1, author);
+    const ShiftColumn* authorChain = ColumnNamed("_Atom_chem_shift.Auth_asym_ID");
+    bool coded = false, off = false;
+    for (int i = 0; i < cshiftcount; ++i) {
+        if (!CS[i].present) continue;
+        coded = coded || !InsertionCodeOf(Trimmed(AuthorCode(CS[i]))).empty();
+        off = off || OffTheSequence(CS[i]);
+    }
+    const auto has = [&columns](const ShiftColumn* c) {
+        return std::find(columns.begin(), columns.end(), c) != columns.end();
+    };
+    if ((coded || off) && !has(author)) {
+        const ShiftColumn* seq = ColumnNamed("_Atom_chem_shift.Seq_ID");
+        auto at = std::find(columns.begin(), columns.end(), seq);
+        columns.insert(at == columns.end() ? columns.end() : at + 1, author);
+    }
+    // Rows of residues off the sequence name their chain by the author's code.
+    if (off && !has(authorChain)) columns.insert(std::find(columns.begin(), columns.end(), author), authorChain);
     return columns;
 }
 

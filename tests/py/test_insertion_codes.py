@@ -18,7 +18,9 @@ file gives (nef/CCPN_Commented_Example.nef): the shifts and restraints of
 their codes too: an integer residue number in _Entity_poly_seq.Num and the
 author's code (24B) in _Entity_comp_index.Auth_seq_ID and
 _Atom_chem_shift.Auth_seq_ID, so that NEF -> NMR-STAR -> NEF gives the
-sequence rows and the shift residues of the NEF file again.
+sequence rows and the shift residues of the NEF file again; the shifts of
+residues off the sequence (@2 SS@12, Z @5) keep their NEF codes in
+_Atom_chem_shift.Auth_asym_ID and Auth_seq_ID and come back with them.
 
 Shift assignment: a NEF file of 1L2Y's renumbered sequence, shifts of 9,
 9A, 9B and 9C (two GLY of one atom name) and restraints between them:
@@ -95,8 +97,6 @@ def check_star_twin(binary, lib, data):
         check_star_written(os.path.join(work, "via.str"))
         run_batch(binary, lib, work, "read star via.str\nwrite nef back.nef\nquit\n")
         back = os.path.join(work, "back.nef")
-        # The shifts of NEF's residues outside the sequence (@2, SS@12) have
-        # no NMR-STAR form: compared are the residues of the sequence.
         columns = ["chain_code", "sequence_code", "residue_name"]
         sequence = residues_named(from_nef, "_nef_sequence", columns)
         for category in ("_nef_sequence", "_nef_chemical_shift"):
@@ -105,6 +105,25 @@ def check_star_twin(binary, lib, data):
             if mine != theirs:
                 fail("NEF -> NMR-STAR -> NEF %s: residues %s, NEF %s" % (category, sorted(mine - theirs),
                                                                          sorted(theirs - mine)))
+        check_off_sequence(from_nef, back)
+
+
+# Shift rows of residues off the sequence, named by NEF codes alone: (chain,
+# sequence code) that NEF -> NMR-STAR -> NEF gives back.
+OFF_SEQUENCE = [("@2", "SS@12"), ("Z", "@5")]
+
+
+def check_off_sequence(from_nef, back):
+    """The residues off the sequence keep their chain and sequence codes
+    through NMR-STAR's author columns (were -1111)."""
+    rows = [tuple(r) for r in category_rows(back, "_nef_chemical_shift", ["chain_code", "sequence_code"])]
+    source = {tuple(r) for r in category_rows(from_nef, "_nef_chemical_shift", ["chain_code", "sequence_code"])}
+    for row in OFF_SEQUENCE:
+        if row not in rows:
+            fail("NEF -> NMR-STAR -> NEF: no shift row of %s %s" % row)
+    unknown = [r for r in rows if r not in source]
+    if unknown:
+        fail("NEF -> NMR-STAR -> NEF: shift rows of residues the NEF file does not name: %s" % sorted(set(unknown)))
 
 
 def check_restraints_on_codes(out):
