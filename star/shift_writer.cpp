@@ -502,9 +502,24 @@ void WriteNmrStar21File(std::FILE* out) {
 
 }  // namespace
 
+namespace {
+
+// The shifts a read held aside (a chain the list numbers unlike the
+// sequence held, residues it names otherwise) are in no file written: said.
+void sayShiftsHeldAside() {
+    const size_t aside = ShiftsHeldAside().size();
+    if (aside > 0)
+        std::printf("  > WRITER: ** %zu shifts held aside at their read (numbered unlike the sequence held, or on "
+                    "residues it names otherwise) not written\n",
+                    aside);
+}
+
+}  // namespace
+
 bool ShiftsHeldToWrite() {
     if (cshiftcount >= 1 && !CS.empty() && CS[0].present) return true;
     std::printf("  > WRITER_shifts: ** Warning: NO chemical shifts read: nothing written\n");
+    sayShiftsHeldAside();
     return false;
 }
 
@@ -521,6 +536,7 @@ void sayShiftsOffTheSequence() {
     if (found.otherName > 0)
         std::printf("  > WRITER: ** %d shifts on residues the sequence held names otherwise (%s) written\n",
                     found.otherName, found.otherNamed.c_str());
+    sayShiftsHeldAside();
 }
 
 }  // namespace

@@ -502,8 +502,11 @@ def check_chains_numbered_alike():
         with open(path("higher.lst"), "w") as f:
             f.writelines(" ".join(r) + "\n" for r in loop_rows(path("higher.str"), "_Atom_chem_shift.", columns))
         for read in ("read star higher.str shifts", "read shifts higher.str", "read shifts higher.lst"):
-            out = run(work, "%s%s\nquit\n" % (model, read))
+            out = run(work, "%s%s\nwrite shifts nef out.nef\nquit\n" % (model, read))
             assert "%7d shifts of chain A held aside, none placed" % protein in out, (read, out[-2000:])
+            # The file written without them says so (before, nothing).
+            assert "%d shifts held aside at their read (numbered unlike the sequence held, or on residues it " \
+                   "names otherwise) not written" % protein in out, (read, out[-2000:])
             assert "at an offset of -3 (%d shifts; 0 at their own numbers); renumber shifts 1 A places them" \
                 % protein in out, (read, out[-2000:])
             run(work, "%s%s\nrenumber shifts 1 A\nwrite shifts nef out.nef\nquit\n" % (model, read))
