@@ -230,15 +230,6 @@ void SettleGroupNames(NefDesc& row, const std::array<RowAtom, 5>& atoms, AtomDes
             row.setValue(static_cast<int>(i), names[columns[i].atom]);
 }
 
-// How a NEF name's wildcards select: its '*' takes any characters, as
-// XPLOR's does (a guanine's H2* holds H2'); its '%', digits, names the
-// library's groups.
-WildcardRule WildcardsOfNef(std::string_view nefName) {
-    return nefName.find('*') != std::string_view::npos && nefName.find('%') == std::string_view::npos
-               ? WildcardRule::Xplor
-               : WildcardRule::Library;
-}
-
 void DistanceAlternative(NoeRecord& r, int k) {
     NefDesc& row = r.nef[k];
     row.listId = r.listNumber;
@@ -258,6 +249,12 @@ void DistanceAlternative(NoeRecord& r, int k) {
 }
 
 }  // namespace
+
+WildcardRule WildcardsOfNef(std::string_view nefName) {
+    return nefName.find('*') != std::string_view::npos && nefName.find('%') == std::string_view::npos
+               ? WildcardRule::Xplor
+               : WildcardRule::Library;
+}
 
 void parseNOE(int first, int /*ifmt*/) { InterpretDistances(first, &NoeRecord::nef, DistanceAlternative); }
 

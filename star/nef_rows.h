@@ -51,6 +51,12 @@ std::string ProgramNameOfNef(std::string_view resName, std::string_view nefName)
 // library's residue has no atoms for stays one name, with "*" for "%".
 std::vector<std::string> IupacNamesOfNef(std::string_view resName, std::string_view nefName);
 
+// How a NEF name's wildcards select: its '*' takes any characters, as
+// XPLOR's does (a guanine's H2* holds H2'); its '%', digits, names the
+// library's groups. NMR-STAR rows, which name atoms as NEF rows do, take
+// the same rule.
+WildcardRule WildcardsOfNef(std::string_view nefName);
+
 // The atom-name library, loaded when none is held; its record count.
 int NefAtomLibrary();
 

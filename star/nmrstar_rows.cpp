@@ -205,6 +205,7 @@ void StarDistanceAlternative(NoeRecord& r, int k) {
         // CYANA pseudo-atoms and old names of author columns into IUPAC names.
         if (a.convert[side]) d.atomName = d.atomName2 = convertnoestar2iupac(d);
         d.stereo = StereoOfStarName(a.atoms[side].atomName);
+        d.wildcards = WildcardsOfNef(a.atoms[side].atomName);
     }
     TakeDistanceValues(r, v);
     NoteDistanceValues(r.annotation, v, {" weight: ", " uncertainty: ", " target: ", " upper: ", " lower: "}, 5);

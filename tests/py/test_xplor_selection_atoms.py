@@ -20,7 +20,8 @@ an RNA and a DNA alike, whichever reader held the model.
    distances) over every model equal numpy's over those atoms.
 3. A base's amino names in other forms: XPLOR's H2* and H2% of a guanine
    and H4* of a cytosine go out to NEF as H2* and H4* (NEF's '*' is XPLOR's)
-   and come back with the primed proton; H2# goes out as NEF's H2% (digits),
+   and come back with the primed proton, from NMR-STAR (whose rows name
+   atoms as NEF's do) as from NEF; H2# goes out as NEF's H2% (digits),
    and back to XPLOR as H2#, never as XPLOR's H2%, which takes H2' too.
 4. A dihedral's atoms named with wildcards (an older file's O4* and C1*
    of a nucleotide) are the one atom each name selects, measured by `see
@@ -273,7 +274,7 @@ AMINO_NAMES = [(1, "H2*", ["H2'", "H21", "H22"], "H2*"), (1, "H2%", ["H2'", "H21
 
 
 def amino_names_in_other_forms():
-    """XPLOR's H2* and H4% keep their atoms through NEF and back, and NEF's
+    """XPLOR's H2* and H4% keep their atoms through NEF and NMR-STAR and back, and NEF's
     H2% (digits) its own through XPLOR and back: each file written and read
     again is measured as numpy measures the atoms."""
     atoms = Atoms(os.path.join(COMPLEX, "rna_protein.pdb"))
@@ -284,12 +285,12 @@ def amino_names_in_other_forms():
     read = "read pdb rna_protein.pdb\n"
     with scratch(COMPLEX, "rna_protein.pdb") as work:
         open(os.path.join(work, "x.tbl"), "w").write(table)
-        run_batch(binary, lib, work, read + "read constraints xplor x.tbl\nwrite upl nef o.nef\nquit\n")
+        run_batch(binary, lib, work, read + "read constraints xplor x.tbl\nwrite upl nef o.nef\nwrite star o.str\nquit\n")
         rows = category_rows(os.path.join(work, "o.nef"), "_nef_distance_restraint", ["restraint_id", "atom_name_1"])
         check([r[1] for r in rows] == [nef for _, _, _, nef in AMINO_NAMES],
               "NEF names of %s: %s" % ([n for _, n, _, _ in AMINO_NAMES], [r[1] for r in rows]))
         run_batch(binary, lib, work, read + "read nef o.nef noe\nwrite upl xplor b.tbl\n\n\nquit\n")
-        for how in ("read nef o.nef noe", "read constraints xplor b.tbl"):
+        for how in ("read nef o.nef noe", "read star o.str noe", "read constraints xplor b.tbl"):
             got = noe_distances(run_batch(binary, lib, work, read + how + "\nsee noes sum\nquit\n"))
             for k, ((r, name, _, _), sums) in enumerate(zip(AMINO_NAMES, want), 1):
                 check(len(got.get(k, [])) == len(sums) and all(abs(g - w) < 0.006 for g, w in zip(got[k], sums)),
