@@ -777,6 +777,17 @@ void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int /*libCoun
     check.report();
 }
 
+namespace {
+
+// An atom of a residue the library does not know (a modified amino acid's N
+// and H) is found by the name the models give it, as a distance restraint's
+// is.
+bool heldByOwnResidue(const AtomDesc& d) {
+    return !IsLibraryResidue(Trimmed(d.resName.c_str()).c_str()) && IsThereAModel() && ResidueHoldsAtomNamed(1, d);
+}
+
+}  // namespace
+
 void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
     const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::RdcCheck));
     ErrorFile errors("ErrorsInRdcs");
@@ -796,9 +807,11 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
                     break;
                 }
                 const bool found1 = findLibraryRecord(packedBareName(a.resName.c_str()), lookupName(a, code), fields) !=
-                                    0;
+                                        0 ||
+                                    heldByOwnResidue(a);
                 const bool found2 = findLibraryRecord(packedBareName(b.resName.c_str()), lookupName(b, code), fields) !=
-                                    0;
+                                        0 ||
+                                    heldByOwnResidue(b);
                 if (!found1 || !found2) {
                     PutOutOfUse(r, OutOfUse::TakenOut);
                     r.echo = " -- some of the atom names not found in Lib";

@@ -11,7 +11,10 @@ name the models' DBB as CYANA's ABU on some lines and two serines ALS.
    reads under those names, and `see noes sum` equals numpy's.
 2. The CYANA reader counts the lines it passes over for each residue name
    it does not hold: ABU and ALS, three lines each.
-3. Fits take the modified amino acids in: `fitt 1 backbone` over the N, CA
+3. XPLOR RDCs between N and HN of the modified amino acids are held as
+   those of a residue of the library: measured on the models' N and H,
+   written to NEF and NMR-STAR and read back on the same atoms.
+4. Fits take the modified amino acids in: `fitt 1 backbone` over the N, CA
    and C of all 19 residues and `fitt 1 heavy` over every heavy atom, each
    RMSD numpy's fit over those atoms, without a residue said left out.
 
@@ -135,8 +138,43 @@ def fits_take_modified_amino_acids(kind):
             check("left out" not in out, "%s fitt 1 %s leaves residues out" % (kind, word))
 
 
+# XPLOR RDCs between N and HN of the modified amino acids and of a residue of
+# the library: (residue, atom) of each side.
+RDCS = [((4, "N"), (4, "H")), ((9, "N"), (9, "H")), ((5, "N"), (5, "H"))]
+SANI = "".join("assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and name Y) "
+               "(resid %d and name N) (resid %d and name HN) 10.0 1.0\n" % (a[0], b[0]) for a, b in RDCS)
+
+
+def rdc_atoms(out):
+    """[(side-1 atom indices, side-2 atom indices)] of `see rdc iat` (whose
+    columns are padded with backspaces)."""
+    sides = re.findall(r"\d+ \([^)]*\) \[([\d ]*)\][\s\b]+\([^)]*\) \[([\d ]*)\]", out)
+    return [([int(n) for n in a.split()], [int(n) for n in b.split()]) for a, b in sides]
+
+
+def rdcs_on_modified_amino_acids(kind):
+    """The RDCs of an XPLOR table on DBB 4 and IAS 9 are held as those on
+    GLN 5: measured on the models' N and H, written to NEF and NMR-STAR and
+    read back on the same atoms (before, a name the library does not give
+    the residue took them out of use: every writer left them out)."""
+    coords = COORDINATES[kind]
+    models = Models(os.path.join(DATA, coords))
+    want = [([models.index[a]], [models.index[b]]) for a, b in RDCS]
+    with scratch(DATA, coords) as work:
+        open(os.path.join(work, "r.tbl"), "w").write(SANI)
+        out = run_batch(binary, lib, work, "read %s %s\nread rdc xplor r.tbl\nsee rdc iat\nwrite rdc nef r.nef\n"
+                        "write star r.str\nquit\n" % (kind, coords))
+        check(rdc_atoms(out) == want, "%s: the RDCs on atoms %s, the models' %s" % (kind, rdc_atoms(out), want))
+        check("left out" not in out, "%s: RDCs left out of a write: %s" % (kind, out[-1500:]))
+        for reread in ("read nef r.nef rdc", "read star r.str rdc"):
+            back = run_batch(binary, lib, work, "read %s %s\n%s\nsee rdc iat\nquit\n" % (kind, coords, reread))
+            check(rdc_atoms(back) == want, "%s: %s gives the RDCs on atoms %s, the models' %s" %
+                  (kind, reread, rdc_atoms(back), want))
+
+
 def main():
     for kind in COORDINATES:
+        rdcs_on_modified_amino_acids(kind)
         out = amide_protons_written_and_read_back(kind)
         every_reason_counted(out, kind)
         fits_take_modified_amino_acids(kind)
