@@ -749,6 +749,11 @@ bool StarReader::sequenceOfAssembly() {
         return false;
     std::unordered_map<int, std::vector<size_t>> rowsOfEntity;
     for (size_t r = 1; r < seqstar.size(); ++r) rowsOfEntity[seqstar[r].entity].push_back(r);
+    // The insertion codes the entity's author codes gave its residues
+    // (numberByAuthor), which each chain's residues keep.
+    const ModelRecord& entities = MODELS[0];
+    std::vector<char> insertions(seqstar.size(), ' ');
+    for (size_t r = 1; r < seqstar.size() && r < entities.DIH.size(); ++r) insertions[r] = entities.DIH[r].insertion;
     StartSequence();
     resno_ = chainNumber_ = 0;
     bool full = false;
@@ -762,7 +767,7 @@ bool StarReader::sequenceOfAssembly() {
             return;
         }
         ++resno_;
-        addResidue(seqstar[r].number, ' ', seqstar[r].resName.c_str(), chain);
+        addResidue(seqstar[r].number, insertions[r], seqstar[r].resName.c_str(), chain);
     };
     std::unordered_set<int> assembled;
     std::string chains;

@@ -22,6 +22,11 @@ sequence rows and the shift residues of the NEF file again; the shifts of
 residues off the sequence (@2 SS@12, Z @5) keep their NEF codes in
 _Atom_chem_shift.Auth_asym_ID and Auth_seq_ID and come back with them.
 
+An NMR-STAR entity of two entity assemblies (BMRB 51520's homodimer cut,
+star/ea22_dimer_cut.str, its THR 27 given the author's code 26A in
+_Entity_comp_index.Auth_seq_ID): `write nef` after `read star` names the
+residue 26A in both chains (was 26, beside LYS 26).
+
 Shift assignment: a NEF file of 1L2Y's renumbered sequence, shifts of 9,
 9A, 9B and 9C (two GLY of one atom name) and restraints between them:
 `noes shifts` gives each restraint atom the shift of its own residue, and
@@ -168,6 +173,22 @@ def compare(from_nef, from_star):
         fail("no shift of residue 24C")
 
 
+def check_entity_of_two_chains(binary, lib, data):
+    with scratch(os.path.join(data, "star"), "ea22_dimer_cut.str") as work:
+        path = os.path.join(work, "ea22_dimer_cut.str")
+        text = open(path).read()
+        row = "        27   .   THR   .   51520   1   "
+        assert row in text
+        with open(path, "w") as out:
+            out.write(text.replace(row, row.replace(" .   THR", " 26A   THR")))
+        run_batch(binary, lib, work, "read star ea22_dimer_cut.str\nwrite nef out.nef\nquit\n")
+        rows = sequence_rows(os.path.join(work, "out.nef"))
+    for chain in ("A", "B"):
+        named = [r for r in rows if r[0] == chain][:3]
+        if named != [(chain, "26", "LYS"), (chain, "26A", "THR"), (chain, "28", "PRO")]:
+            fail("read star of an entity of two chains: chain %s's residues %s" % (chain, named))
+
+
 # (chain, code, residue, atom, shift) of the shift list.
 SHIFTS = [("A", "8", "LYS", "H", 8.01), ("A", "9", "ASP", "H", 8.02), ("A", "9", "ASP", "HA", 4.02),
           ("A", "9A", "GLY", "H", 8.03), ("A", "9B", "GLY", "H", 8.04), ("A", "9C", "PRO", "HA", 4.05),
@@ -227,6 +248,7 @@ def main():
     check_models(binary, lib, data)
     check_star_twin(binary, lib, data)
     check_shift_assignment(binary, lib, data)
+    check_entity_of_two_chains(binary, lib, data)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
