@@ -96,11 +96,31 @@ bool OwnedFile::Close() {
     return written;
 }
 
+void OwnedFile::Discard() {
+    std::FILE* f = std::exchange(stream_, nullptr);
+    if (!f) return;
+    if (f == stdout) {
+        std::fflush(f);
+        return;
+    }
+    std::fclose(f);
+    if (kind_ == Kind::Plain) return;
+    --outputsOpen;
+    std::printf("  ** `%s' is not written: the command stopped part-way", name_.c_str());
+    sayPartialRemoved();
+}
+
 // A file cut short (a full disk, a size limit) is not left to be taken for
-// the whole output; a device or a file appended to is left as it is, and a
-// file that was to be replaced keeps what it held.
+// the whole output.
 void OwnedFile::reportLostWrite() const {
     std::printf("  ** Writing `%s' failed: %s", name_.c_str(), std::strerror(errno));
+    sayPartialRemoved();
+}
+
+// Removes what a closed output wrote, ending its failure's line with what
+// became of the file: a device or a file appended to is left as it is, and
+// a file that was to be replaced keeps what it held.
+void OwnedFile::sayPartialRemoved() const {
     const std::string& partial = kind_ == Kind::Replacing ? written_ : name_;
     struct stat st;
     if ((kind_ == Kind::Output || kind_ == Kind::Replacing) && ::lstat(partial.c_str(), &st) == 0 &&

@@ -42,10 +42,16 @@ public:
     // Flushes and closes the file (the screen is only flushed); true when
     // every write reached it, or when nothing was open.
     bool Close();
+    // Closes an output of a command that stopped part-way without keeping
+    // what it wrote, and says so: a file it was to replace stays as it was
+    // and a new file is removed; a file appended to or a device keeps what
+    // reached it. The screen is only flushed.
+    void Discard();
 
 private:
     enum class Kind { Plain, Output, Appended, Replacing };
     void reportLostWrite() const;
+    void sayPartialRemoved() const;
 
     std::FILE* stream_ = nullptr;
     std::string name_;

@@ -131,16 +131,19 @@ void DihedralCommand(int /*token*/) {
     std::printf("  > PHI_PSI_CHI_eval: Calculating phi, psi and chi. Wait please ...");
     const int mode = choice->every ? 999 : 1;
     const ScopedKeyModel keep;
-    size_t written = 0;  // the models whose tables the file holds
-    while (written < models.size()) {
-        key_model = models[written];
-        if (!phi_psi_chi(out.get(), mode)) break;
-        ++written;
+    for (int m : models) {
+        key_model = m;
+        // A model too large for the table ends the command: the file holds
+        // every model's table or none.
+        if (!phi_psi_chi(out.get(), mode)) {
+            out.Discard();
+            return;
+        }
     }
     // The file whole before the listing pages: stopping it cuts no file.
     if (!out.Close()) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
-    for (size_t k = 0; k < written; ++k) {
-        key_model = models[k];
+    for (int m : models) {
+        key_model = m;
         ListDihedralTable(mode);
     }
 }

@@ -391,3 +391,44 @@ TEST_F(Dihedrals, AtomsSortedByNameGiveTheAnglesOfTheUsualOrder) {
                            &DihedralRecord::chi2, &DihedralRecord::chi3})
             EXPECT_EQ(u.DIH[r].*field, s.DIH[r].*field) << "residue " << u.DIH[r].resNum;
 }
+
+namespace {
+
+// A model of `residues` alanines whose atoms have the given names, each
+// residue a few angstroms on from the last.
+std::string alanineModel(int number, int residues, const std::vector<const char*>& names) {
+    std::string text = "MODEL     " + std::to_string(number) + "\n";
+    char line[96];
+    int serial = 0;
+    for (int r = 1; r <= residues; ++r)
+        for (size_t k = 0; k < names.size(); ++k) {
+            std::snprintf(line, sizeof line, "ATOM  %5d %-4s ALA A%4d    %8.3f%8.3f%8.3f  1.00  0.00           %c\n",
+                          ++serial, names[k], r, 3.8 * (r % 200) + 0.5 * k, 5.0 * (r / 200) + 1.1 * (k % 2),
+                          0.7 * (k % 3), names[k][1]);
+            text += line;
+        }
+    return text + "ENDMDL\n";
+}
+
+}  // namespace
+
+// A model too large for the table (N, NT and NP each count as the amide
+// nitrogen: 3334 residues hold 10002) ends `dihedral all` after model 1's
+// table is made: the file named keeps what it held before, or is not made.
+TEST(DihedralFile, ModelTooLargeLeavesNoPartialFile) {
+    quillon_test::RunOptions options;
+    options.texts["two.pdb"] = alanineModel(1, 3, {" N  ", " CA ", " C  ", " O  "}) +
+                               alanineModel(2, 3334, {" N  ", " NT ", " NP ", " CA "}) + "END\n";
+    options.texts["old.txt"] = "older table\n";
+    const quillon_test::RunResult r = quillon_test::RunQuillon(
+        "read pdb two.pdb\ndihedral all\nold.txt\ndihedral all\nnew.txt\ndihedral 1\none.txt\nquit\n", options);
+    EXPECT_EQ(quillon_test::CountOf(r.out, "more than 10000 values of one kind in model #2: no table made"), 2);
+    EXPECT_TRUE(quillon_test::has(r, "`old.txt' is not written: the command stopped part-way; what was written is "
+                                     "removed; the file is as it was before"));
+    EXPECT_TRUE(
+        quillon_test::has(r, "`new.txt' is not written: the command stopped part-way; what was written is removed\n"));
+    EXPECT_EQ(r.file("old.txt"), "older table\n");
+    EXPECT_FALSE(r.exists("new.txt"));
+    EXPECT_EQ(quillon_test::CountOf(r.file("one.txt"), "model #1 ( 1)"), 1);  // a model that fits is written
+    EXPECT_NE(r.status, 0);
+}
