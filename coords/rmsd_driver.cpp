@@ -315,7 +315,8 @@ bool bestMode(const std::vector<std::string>& words, bool report) {
 }
 
 // The reference of the dihedral RMSD copied into the average slot with its
-// angles computed; false when no average could be built.
+// angles computed; false when no average could be built or the reference
+// is too large for the table.
 bool dihedralReference(std::FILE* scratch, int entryModel) {
     std::string answer;
     const std::string prompt = Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ",
@@ -330,7 +331,7 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
         if (!do_average_coords("backbone")) return false;
         std::printf("  > RMSD_dih: ... Calculating dihedrals for average as ref... \n");
         key_model = AverageModel;
-        phi_psi_chi(scratch, 0);
+        if (!phi_psi_chi(scratch, 0)) return false;
         MODELS[AverageModel].modelNumber = AverageModel;
         return true;
     }
@@ -340,10 +341,10 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
     do_copy_model(n, AverageModel);
     std::printf("  > RMSD_dih: ... Calculating dihedrals for %d as reference... \n", n);
     key_model = AverageModel;
-    phi_psi_chi(scratch, 0);
+    const bool measured = phi_psi_chi(scratch, 0);
     MODELS[AverageModel].modelNumber = n;
     key_model = entryModel;
-    return true;
+    return measured;
 }
 
 bool dihedralMode(std::string dihedralClass) {
@@ -364,7 +365,12 @@ bool dihedralMode(std::string dihedralClass) {
     for (int m : models) {
         std::printf("\b\b\b%3d", m);
         key_model = m;
-        phi_psi_chi(scratch.get(), 0);
+        // A model too large for the table ends the command: an RMSD over
+        // the models measured before would be taken for the whole.
+        if (!phi_psi_chi(scratch.get(), 0)) {
+            key_model = afterReference;
+            return false;
+        }
     }
     const bool written = CloseWritten(scratch);
     std::printf("\n");

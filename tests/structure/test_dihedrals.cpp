@@ -410,15 +410,21 @@ std::string alanineModel(int number, int residues, const std::vector<const char*
     return text + "ENDMDL\n";
 }
 
-}  // namespace
-
-// A model too large for the table (N, NT and NP each count as the amide
-// nitrogen: 3334 residues hold 10002) ends `dihedral all` after model 1's
-// table is made: the file named keeps what it held before, or is not made.
-TEST(DihedralFile, ModelTooLargeLeavesNoPartialFile) {
+// An ensemble whose model 2 is too large for the table: N, NT and NP each
+// count as the amide nitrogen, and its 3334 residues hold 10002.
+quillon_test::RunOptions withModelTooLarge() {
     quillon_test::RunOptions options;
     options.texts["two.pdb"] = alanineModel(1, 3, {" N  ", " CA ", " C  ", " O  "}) +
                                alanineModel(2, 3334, {" N  ", " NT ", " NP ", " CA "}) + "END\n";
+    return options;
+}
+
+}  // namespace
+
+// The model too large ends `dihedral all` after model 1's table is made:
+// the file named keeps what it held before, or is not made.
+TEST(DihedralFile, ModelTooLargeLeavesNoPartialFile) {
+    quillon_test::RunOptions options = withModelTooLarge();
     options.texts["old.txt"] = "older table\n";
     const quillon_test::RunResult r = quillon_test::RunQuillon(
         "read pdb two.pdb\ndihedral all\nold.txt\ndihedral all\nnew.txt\ndihedral 1\none.txt\nquit\n", options);
@@ -431,4 +437,15 @@ TEST(DihedralFile, ModelTooLargeLeavesNoPartialFile) {
     EXPECT_FALSE(r.exists("new.txt"));
     EXPECT_EQ(quillon_test::CountOf(r.file("one.txt"), "model #1 ( 1)"), 1);  // a model that fits is written
     EXPECT_NE(r.status, 0);
+}
+
+// ... and `rmsd dihedrals`, before an RMSD over model 1 alone is given as
+// the ensemble's.
+TEST(DihedralFile, ModelTooLargeEndsTheDihedralRmsd) {
+    const quillon_test::RunResult r = quillon_test::RunQuillon("read pdb two.pdb\nrmsd dihedrals backbone\n1\nquit\n",
+                                                               withModelTooLarge());
+    EXPECT_TRUE(quillon_test::has(r, "more than 10000 values of one kind in model #2: no table made"));
+    EXPECT_FALSE(quillon_test::has(r, "How many intervals"));
+    EXPECT_FALSE(quillon_test::has(r, "rmsd for"));
+    EXPECT_TRUE(quillon_test::has(r, "1 command failed, the first at line 2"));
 }
