@@ -403,12 +403,12 @@ bool namesChainEndElsewhere(int model, AtomDesc& d, ResidueNaming naming) {
 template <typename Slots>
 void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNaming naming, AtomList<Slots>& list) {
     const bool aminoAcid = naming == ResidueNaming::Library;
-    if (kind == Resolver::Noe && aminoAcid && namesChainEndElsewhere(model, d, naming)) return;
+    if (aminoAcid && namesChainEndElsewhere(model, d, naming)) return;
     const bool hnAlias = kind == Resolver::Rdc && aminoAcid;
     NamePattern byLibrary;
     const bool libraryFirst = d.libAssigned && libraryPattern(d, naming, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
-    const char terminal = kind == Resolver::Noe && aminoAcid ? terminalProtonOf(d) : 0;
+    const char terminal = aminoAcid ? terminalProtonOf(d) : 0;
     if (list.matched == 0 && terminal) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
         NamePattern asStored = storedPattern(d, naming);

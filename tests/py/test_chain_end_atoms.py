@@ -175,8 +175,33 @@ def terminal_names():
                       "%s: %d %s at %s A, numpy %s" % (name, r, atom, sums.get(k), ["%.2f" % w for w in numpy]))
 
 
+# XPLOR RDCs naming a chain end's atoms on the amidated peptide: (residue,
+# the atom of side 1, the name of side 2, the atoms it names).
+TERMINAL_RDCS = [(1, "N", "HT1", ["H1"]), (5, "N", "HT1", []), (5, "C", "OT1", []), (16, "NT", "HT1", ["HT1"]),
+                 (16, "C", "OT1", [])]
+
+
+def terminal_names_of_rdcs():
+    """The names of a chain's ends name the same atoms in an RDC as in a
+    distance restraint (an N-terminal HT1 was no atom of an RDC)."""
+    path = os.path.join(AMIDATED, "amidated.pdb")
+    index = {(r.seqid.num, a.name): k for k, (r, a) in
+             enumerate(((r, a) for chain in gemmi.read_structure(path)[0] for r in chain for a in r), 1)}
+    table = "".join("assign (resid 500 and name OO) (resid 500 and name Z) (resid 500 and name X) (resid 500 and "
+                    "name Y) (resid %d and name %s) (resid %d and name %s) 10.0 1.0\n" % (r, a, r, n)
+                    for r, a, n, _ in TERMINAL_RDCS)
+    with scratch(AMIDATED, "amidated.pdb") as work:
+        open(os.path.join(work, "r.tbl"), "w").write(table)
+        out = run_batch(binary, lib, work, "read pdb amidated.pdb\nread rdc xplor r.tbl\nsee rdc iat\nquit\n")
+    sides = re.findall(r"\d+ \([^)]*\) \[[\d ]*\][\s\b]+\([^)]*\) \[([\d ]*)\]", out)
+    for k, (r, _, name, want) in enumerate(TERMINAL_RDCS):
+        got = [int(n) for n in sides[k].split()] if k < len(sides) else None
+        check(got == [index[(r, a)] for a in want], "RDC on %d %s names atoms %s, XPLOR %s" % (r, name, got, want))
+
+
 def main():
     backbone_angles()
+    terminal_names_of_rdcs()
     backbone_fits()
     terminal_names()
     if failures:
