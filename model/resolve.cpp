@@ -1054,10 +1054,10 @@ namespace {
 // Where the residue part of a specification starts: after its chain ("A:",
 // ":" for a blank chain, or a leading letter other than i), else at its
 // start.
-size_t residueStart(const std::string& spec) {
-    const size_t colon = spec.find(':');
+size_t residueStart(const std::string& typed) {
+    const size_t colon = typed.find(':');
     if (colon != std::string::npos) return colon + 1;
-    return !spec.empty() && std::isalpha(static_cast<unsigned char>(spec[0])) && spec[0] != 'i' ? 1 : 0;
+    return !typed.empty() && std::isalpha(static_cast<unsigned char>(typed[0])) && typed[0] != 'i' ? 1 : 0;
 }
 
 // The residue part of a specification: its first two characters, and the
@@ -1069,12 +1069,12 @@ struct ResiduePart {
 };
 
 ResiduePart residuePart(const char* residueSpec) {
-    const std::string spec = residueSpec ? residueSpec : "";
-    const size_t start = std::min(residueStart(spec), spec.size());
+    const std::string typed = residueSpec ? residueSpec : "";
+    const size_t start = std::min(residueStart(typed), typed.size());
     ResiduePart p;
-    p.r0 = start < spec.size() ? spec[start] : '\0';
-    p.r1 = start + 1 < spec.size() ? spec[start + 1] : '\0';
-    const std::string rest = spec.substr(start);
+    p.r0 = start < typed.size() ? typed[start] : '\0';
+    p.r1 = start + 1 < typed.size() ? typed[start + 1] : '\0';
+    const std::string rest = typed.substr(start);
     if (!ResidueNumberIn(rest, p.number, p.insertion))
         p.number = static_cast<int>(std::strtol(rest.c_str(), nullptr, 10));
     return p;
@@ -1094,9 +1094,9 @@ ResidueKey anchoredResidue(const ModelRecord& m, const ResiduePart& p, int ancho
 
 }  // namespace
 
-bool IsResidueSpec(const std::string& spec) {
-    if (spec == "i1" || spec == "I1") return true;
-    const std::string rest = spec.substr(std::min(residueStart(spec), spec.size()));
+bool IsResidueSpec(const std::string& typed) {
+    if (typed == "i1" || typed == "I1") return true;
+    const std::string rest = typed.substr(std::min(residueStart(typed), typed.size()));
     int number = 0;
     char insertion = ' ';
     return rest == "*" || rest == "#" || TypedResidueIn(rest, number, insertion);
@@ -1106,11 +1106,11 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     AtomSpecRecord& s = specRecord();
     s.chain.clear();
     s.atomName.clear();
-    const std::string spec = resSpec ? resSpec : "";
+    const std::string typed = resSpec ? resSpec : "";
     const std::string name = atomSpec ? atomSpec : "";
-    if (spec.size() > 7 || (!isDigit(name.empty() ? '\0' : name[0]) && name.size() > 4)) {
+    if (typed.size() > 7 || (!isDigit(name.empty() ? '\0' : name[0]) && name.size() > 4)) {
         std::printf("  > ProcessAnyAtom(): ** residue '%s' or atom '%s' too long, at most 7 and 4 characters\n",
-                    spec.c_str(), name.c_str());
+                    typed.c_str(), name.c_str());
         return 0;
     }
     if (atom < 1 || atom > model.natoms || static_cast<size_t>(atom) >= model.PDB.size()) return 0;
@@ -1119,12 +1119,12 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     // The chain, then the residue: the atom's own for "*", the anchor ("#",
     // the atom's own in a first specification) or the residue after it in
     // the model ("i1"), else the number and insertion code written.
-    if (spec.find(':') != std::string::npos) s.chain = std::string(1, spec[0] == ':' ? ' ' : spec[0]);
-    else if (residueStart(spec) == 1)
-        s.chain = std::string(1, spec[0]);
+    if (typed.find(':') != std::string::npos) s.chain = std::string(1, typed[0] == ':' ? ' ' : typed[0]);
+    else if (residueStart(typed) == 1)
+        s.chain = std::string(1, typed[0]);
     else
         s.chain = a.chain;
-    const ResiduePart p = residuePart(spec.c_str());
+    const ResiduePart p = residuePart(typed.c_str());
     s.resNum = p.number;
     s.insertion = p.insertion;
     if (p.r0 == '*' || (p.r0 == '#' && first)) {
