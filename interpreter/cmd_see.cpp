@@ -47,6 +47,7 @@
 #include "interpreter/options.h"
 #include "restraints/list_cleaning.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/nef_shift_rows.h"
 #include "structure/dihedral_rmsd.h"
 #include "structure/ion_pairs.h"
 #include "structure/hydrogen_bonds.h"
@@ -93,6 +94,10 @@ void showResidueTable() {
     std::printf("\n");
 }
 
+// A shift's residue as the listings name residues: its number and
+// insertion code (9A).
+std::string shiftResidueText(const CSRecord& s) { return ResidueNumberText(s.resNum, InsertionOfShift(s)); }
+
 // The residues of model 1 beside the residues of the shift list, matched by
 // residue order.
 void showResiduesAgainstShifts() {
@@ -105,12 +110,14 @@ void showResiduesAgainstShifts() {
     for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
         const DihedralRecord& res = model.DIH[r];
         if (r > 1 && ResidueKeyOf(res) == ResidueKeyOf(model.DIH[r - 1])) continue;
-        std::printf("\n      %s %3d %3s", res.chain.c_str(), res.resNum, res.resName.c_str());
+        std::printf("\n      %s %3s %3s", res.chain.c_str(), ResidueNumberText(res.resNum, res.insertion).c_str(),
+                    res.resName.c_str());
         if (shifts) {
             while (s < CS.size() && CS[s].present && CS[s].resOrder < res.resOrder) ++s;
             if (s < CS.size() && CS[s].present && CS[s].resOrder == res.resOrder) {
                 const CSRecord& shift = CS[s];
-                std::printf("     %s %3d %3s", shift.chain.c_str(), shift.resNum, shift.resName.c_str());
+                std::printf("     %s %3s %3s", shift.chain.c_str(), shiftResidueText(shift).c_str(),
+                            shift.resName.c_str());
                 while (s < CS.size() && CS[s].present && CS[s].resOrder == shift.resOrder) ++s;
             }
         }
@@ -193,10 +200,11 @@ void showShifts(std::string filter) {
         ++shown;
         char isotope[16];
         std::snprintf(isotope, sizeof isotope, "%d", s.isotope);
-        std::printf(" %6d  %2d %5d %5s %5d    %-3s    %-5s %-5s %8.3f %6.3f   %s    NEF: [%4s %3s %s %3d]\n",
-                    s.shiftNumber, s.entityNumber, s.resOrder, s.chain.c_str(), s.resNum, s.resName.c_str(),
+        const std::string named = shiftResidueText(s);
+        std::printf(" %6d  %2d %5d %5s %5s    %-3s    %-5s %-5s %8.3f %6.3f   %s    NEF: [%4s %3s %s %3s]\n",
+                    s.shiftNumber, s.entityNumber, s.resOrder, s.chain.c_str(), named.c_str(), s.resName.c_str(),
                     s.atomName.c_str(), isotope, s.value, s.error, s.ambiguityText.c_str(),
-                    NefChainCode(s.chain.c_str()).c_str(), s.resName.c_str(), s.chain.c_str(), s.resNum);
+                    NefChainCode(s.chain.c_str()).c_str(), s.resName.c_str(), s.chain.c_str(), named.c_str());
         if (!pager.LinePrinted()) break;
     }
     if (shown == 0) {

@@ -17,6 +17,7 @@
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"
+#include "restraints/nef_shift_rows.h"
 #include "restraints/restraint_builder.h"
 #include "restraints/shift_chains.h"
 #include "star/row_fields.h"
@@ -206,6 +207,14 @@ int SequenceOrderOf(int resNum, char chain, char insertion) {
     for (int r : ResiduesNumbered(0, resNum))
         if ((anyChain || m.DIH[r].chain[0] == chain) && m.DIH[r].insertion == insertion) return r;
     return 0;
+}
+
+void PlaceShiftsInSequence(int first) {
+    for (int i = first; i < cshiftcount; ++i) {
+        CSRecord& s = CS[i];
+        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0], InsertionOfShift(s)) : 0;
+        if (order > 0) s.resOrder = order;
+    }
 }
 
 // =============================================================== distances ===
@@ -465,6 +474,7 @@ void parseCSH(const std::vector<RowDesc>& rows, int /*ifmt*/, const std::string&
     }
     // Counted before shifts of atoms held already replace those.
     const int read = cshiftcount - first;
+    PlaceShiftsInSequence(first);
     const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first);
     ReplaceRepeatedShifts(first, file);
     std::printf("    %7d Chemical shifts read \n", read);

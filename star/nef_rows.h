@@ -66,4 +66,10 @@ int NefAtomLibrary();
 // none.
 int SequenceOrderOf(int resNum, char chain, char insertion);
 
+// The shifts read, from slot `first` of CS on, take the residue order of
+// the residue they name (chain, number and insertion code) in the sequence
+// held; a shift of a residue it lacks keeps the order it has. The NEF and
+// NMR-STAR shift readers both place their rows so.
+void PlaceShiftsInSequence(int first);
+
 }  // namespace quillon

@@ -492,13 +492,7 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
         if (isotope > 0) s.isotope = isotope;
     }
     SettleShiftNaming(first, names);
-    for (int i = first; i < cshiftcount; ++i) {
-        CSRecord& s = CS[i];
-        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0],
-                                                              InsertionCodeIn(InsertionCodeOf(SequenceCodeOfShift(s))))
-                                            : 0;
-        if (order > 0) s.resOrder = order;
-    }
+    PlaceShiftsInSequence(first);
     // Counted before shifts of atoms held already replace those.
     const int read = cshiftcount - first;
     const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first);

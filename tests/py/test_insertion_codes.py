@@ -30,11 +30,15 @@ residue 26A in both chains (was 26, beside LYS 26).
 Shift assignment: a NEF file of 1L2Y's renumbered sequence, shifts of 9,
 9A, 9B and 9C (two GLY of one atom name) and restraints between them:
 `noes shifts` gives each restraint atom the shift of its own residue, and
-`see noes shift` names the residues with their codes.
+`see noes shift` names the residues with their codes. After `read nef` of
+that list, and of 2L9R's NEF file on its model, `see dh` sets each shift's
+residue beside the model's and `see shifts` lists the file's rows with their
+codes.
 
 Usage: test_insertion_codes.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -243,11 +247,59 @@ def check_shift_assignment(binary, lib, data):
         fail("noes shifts: restraint atoms and shifts %s, their residues' %s" % (got, expected))
 
 
+# The models and NEF files whose shifts `see dh` and `see shifts` list after
+# `read nef`: 1L2Y renumbered 9, 9A, 9B, 9C with the list of SHIFTS, and
+# 2L9R's model 1 with its NEF file (no codes: every residue by its number).
+LISTED_AFTER_NEF = [("1l2y_insertion_codes.pdb", "pdb", None), ("2l9r_model1.cif", "mmcif", "nef/2l9r_docr.nef")]
+
+
+def section(out, header):
+    """The lines of the output after `header` up to the next prompt."""
+    text = out.split(header, 1)[1]
+    return text.split("Quillon>", 1)[0].splitlines()
+
+
+def check_listings_after_nef(binary, lib, data):
+    """`see dh` sets each shift's residue beside the model's residue of its
+    chain, number and code (listed none after read nef); `see shifts` lists
+    the file's rows with their residues' codes (9A was 9)."""
+    for model, word, nef in LISTED_AFTER_NEF:
+        with scratch(data, model) as work:
+            path = os.path.join(work, "shifts.nef")
+            if nef:
+                shutil.copy(os.path.join(data, nef), path)
+            else:
+                shifts_nef(data, path)
+            out = run_batch(binary, lib, work, "read %s %s\nread nef shifts.nef\nsee dh\nsee shifts\nquit\n" %
+                            (word, model))
+            rows = ([(c, code, name, str(v)) for c, code, name, _, v in SHIFTS] if not nef else
+                    category_rows(path, "_nef_chemical_shift", ["chain_code", "sequence_code", "residue_name", "value"]))
+        residues = {(c, code, name) for c, code, name, _ in rows}
+        beside = set()
+        for line in section(out, "---------     ---------"):
+            words = line.split()
+            if len(words) == 6:
+                if words[:3] != words[3:]:
+                    fail("%s: see dh sets %s beside %s" % (model, words[3:], words[:3]))
+                beside.add(tuple(words[:3]))
+        if beside != residues:
+            fail("%s: see dh sets shifts beside %d residues, the file's %d (%s; %s)" % (
+                model, len(beside), len(residues), sorted(residues - beside)[:4], sorted(beside - residues)[:4]))
+        listed = [(w[3], w[4], w[5], "%.3f" % float(w[8])) for w in
+                  (line.split() for line in section(out, "Value   Err   Ambig  NEF")) if len(w) > 8]
+        theirs = [(c, code, name, "%.3f" % float(v)) for c, code, name, v in rows]
+        if listed != theirs:
+            first = next((k for k, (a, b) in enumerate(zip(listed, theirs)) if a != b), min(len(listed), len(theirs)))
+            fail("%s: see shifts lists %d rows, the file %d; row %d %s, the file's %s" % (
+                model, len(listed), len(theirs), first, listed[first:first + 1], theirs[first:first + 1]))
+
+
 def main():
     binary, lib, data = sys.argv[1], sys.argv[2], sys.argv[3]
     check_models(binary, lib, data)
     check_star_twin(binary, lib, data)
     check_shift_assignment(binary, lib, data)
+    check_listings_after_nef(binary, lib, data)
     check_entity_of_two_chains(binary, lib, data)
     print("%d failures" % len(failures))
     return 1 if failures else 0
