@@ -2,7 +2,7 @@
 residue named by chain, number and insertion code.
 
 A table: each model file (PDB and mmCIF forms, read by `read pdb` and
-`read mmcif`) through each coordinate writer (`write coordinates pdb all`,
+`read mmcif`, and two as NMR-STAR conformer frames, read by `read star`) through each coordinate writer (`write coordinates pdb all`,
 `split`, `write allmo`, `write coordinates pdb average` after `average`),
 the file written read back by gemmi and compared with gemmi's reading of
 the source, residue for residue (chain, number, insertion code, name, in
@@ -33,6 +33,8 @@ failures = []
 MODELS = [("1l2y_insertion_codes", ""), ("insertion_two_chains", "residues_written"),
           ("two_chains_two_residues", "residues_written"), ("ias_hxt", "residues_written")]
 READERS = [("pdb", ".pdb"), ("mmcif", ".cif")]
+# The models also given as NMR-STAR conformer-family frames, read by read star.
+STAR_TOO = ("two_chains_two_residues", "ias_hxt")
 
 
 def fail(text):
@@ -86,10 +88,12 @@ def models_written(work, files):
 
 def check_writers(binary, lib, data):
     for stem, folder in MODELS:
-        for word, suffix in READERS:
+        for word, suffix in READERS + ([("star", ".str")] if stem in STAR_TOO else []):
             name = stem + suffix
             with scratch(os.path.join(data, folder), name) as work:
-                source = gemmi.read_structure(os.path.join(work, name))
+                # gemmi reads the NMR-STAR frame's twin, the PDB file.
+                twin = stem + (".pdb" if suffix == ".str" else suffix)
+                source = gemmi.read_structure(os.path.join(data, folder, twin))
                 for label, script, files in writes(word, os.path.join(work, name)):
                     out = run_batch(binary, lib, work, script)
                     if "went wrong" in out:
