@@ -17,6 +17,7 @@
 #include "core/number_words.h"
 #include "core/prompts.h"
 #include "model/residues.h"
+#include "model/working_sequence.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/words.h"
@@ -55,6 +56,31 @@ bool isShortResidueName(std::string_view word) {
     return tableIndexOfName(std::string(word).c_str()) != 0;
 }
 
+// One residue read: its name, one-letter code and number.
+struct ResidueRead {
+    std::string name;
+    char letter = ' ';
+    int number = 0;
+};
+
+// The residues after one header of the file (a FASTA or PIR record, or the
+// program's own "!SEQRES  A" line; the residues before any header make a
+// record too), and the chain codes the header names: none when it names
+// none, several for a record of a molecule that is several chains alike.
+struct SequenceRecord {
+    std::vector<std::string> named;
+    int line = 0;  // of its header; 0 for none
+    std::vector<ResidueRead> residues;
+};
+
+// The chain each record is held as: the one it names, unless an earlier
+// record took it (or it names a code longer than a chain letter), else the
+// next letter no record names.
+struct HeldChain {
+    const SequenceRecord* record;
+    char chain;
+};
+
 class SequenceReader {
 public:
     explicit SequenceReader(std::FILE* in) : in_(in) {}
@@ -64,27 +90,96 @@ private:
     bool readHead();
     bool takeLine(std::string& line);
     bool readLines();
+    void startRecord(std::vector<std::string> named);
     void oneLetterLine(const std::string& line);
     void threeLetterLine(const std::string& line);
     bool lineOfShortNames(const std::string& line);
     bool numberedLine(const std::string& line);
     bool add(const char* name, char letter, long long number);
-    bool restraintsTakeNames();
-    void fillWorkingModel();
-    void list() const;
+    bool chainsOfRecords(std::vector<HeldChain>& held) const;
+    bool restraintsFitSequence() const;
+    void restraintsTakeNames() const;
+    void holdSequence(const std::vector<HeldChain>& held);
+    void list(const std::vector<HeldChain>& held) const;
 
     std::FILE* in_;
     int lineNumber_ = 0, count_ = 0;
     bool oneLetterMode_ = false, full_ = false;
     bool descriptionNext_ = false;  // the line after a PIR header is its description
-    long long nextNumber_ = 1;
-    std::vector<int> numbers_ = std::vector<int>(1);  // the residue numbers, from 1
-    std::vector<std::string> head_;                   // the first lines of the file
+    long long first_ = 1, nextNumber_ = 1;
+    std::vector<SequenceRecord> records_ = std::vector<SequenceRecord>(1);
+    std::vector<std::string> head_;  // the first lines of the file
 };
 
 // A PIR entry begins ">P1;" (two letters and a semicolon); FASTA's header
 // line is the only line before its sequence.
 bool isPirHeader(const std::string& line) { return line.size() >= 4 && line[0] == '>' && line[3] == ';'; }
+
+bool isChainCode(std::string_view code) {
+    return !code.empty() && code.size() <= 4 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A PDB entry's code: four characters, a digit first (1UBQ, 101m).
+bool isPdbCode(std::string_view word) {
+    return word.size() == 4 && std::isdigit(static_cast<unsigned char>(word[0])) && isChainCode(word);
+}
+
+// The chains a field "Chain A" or "Chains A, B[auth C]" lists, the author's
+// code where one is given; none when the header holds no such field.
+std::vector<std::string> chainsOfChainField(std::string_view header) {
+    std::vector<std::string> codes;
+    std::string lower(header);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t at = lower.find("chain"); at != std::string::npos; at = lower.find("chain", at + 1)) {
+        if (at > 0 && header[at - 1] != '|' && header[at - 1] != ' ') continue;
+        size_t p = at + 5;
+        if (p < header.size() && lower[p] == 's') ++p;
+        if (p >= header.size() || header[p] != ' ') continue;
+        std::string_view list = header.substr(p + 1);
+        list = list.substr(0, list.find('|'));
+        for (size_t begin = 0; begin <= list.size();) {
+            const size_t comma = std::min(list.find(',', begin), list.size());
+            std::string_view item = TrimmedView(list.substr(begin, comma - begin));
+            const size_t author = item.find("[auth ");
+            if (author != std::string_view::npos) item = item.substr(author + 6, item.find(']', author) - author - 6);
+            else
+                item = item.substr(0, item.find(' '));
+            if (isChainCode(item)) codes.emplace_back(item);
+            begin = comma + 1;
+        }
+        if (!codes.empty()) break;
+    }
+    return codes;
+}
+
+// The chain codes a FASTA or PIR header names: a "Chains" field, the chain
+// after a PDB entry's code (>101M:A, >101m_A mol:protein, PIR's >P1;1abcA),
+// or a header that is a chain code alone (>A); none for any other
+// (>sp|P0CG48|UBQ_HUMAN, the program's own ">Name zqv, , 76 residues|").
+std::vector<std::string> ChainCodesOfHeader(const std::string& line) {
+    std::string_view header = TrimmedView(std::string_view(line).substr(isPirHeader(line) ? 4 : 1));
+    std::vector<std::string> codes = chainsOfChainField(header);
+    if (!codes.empty()) return codes;
+    const std::string_view word = header.substr(0, header.find_first_of(" \t|"));
+    if (word.size() == header.size() && word.size() <= 2 && isChainCode(word)) return {std::string(word)};
+    if (word.size() > 5 && isPdbCode(word.substr(0, 4)) && (word[4] == ':' || word[4] == '_') &&
+        isChainCode(word.substr(5)))
+        return {std::string(word.substr(5))};
+    if (isPirHeader(line) && word.size() == 5 && isPdbCode(word.substr(0, 4)) && isChainCode(word.substr(4)))
+        return {std::string(word.substr(4))};
+    return {};
+}
+
+// The chain the program's own "!SEQRES  A   19" line names; none for any
+// other line, or one without a chain ("!SEQRES      19").
+std::optional<std::string> ChainOfSeqresLine(const std::string& text) {
+    if (!StartsWith(text, "!SEQRES")) return std::nullopt;
+    std::vector<std::string_view> words;
+    LineWordViews(text, words);
+    if (words.size() == 3 && isChainCode(words[1])) return std::string(words[1]);
+    return std::string();
+}
 
 // The starting number answered (1 when none); false when the answer ends
 // the command: one that is no number a PDB file can hold is refused (asked
@@ -116,11 +211,18 @@ bool SequenceReader::add(const char* name, char letter, long long number) {
         return false;
     }
     ++count_;
-    SeqRes[count_].assign(name, 3);
-    SeqResOne[count_] = letter;
-    numbers_.push_back(static_cast<int>(number));
+    records_.back().residues.push_back({std::string(name, strnlen(name, 3)), letter, static_cast<int>(number)});
     nextNumber_ = number + 1;
     return true;
+}
+
+// A header begins the next record, numbered from the starting number again;
+// a header after one that gave no residue takes its place.
+void SequenceReader::startRecord(std::vector<std::string> named) {
+    if (!records_.back().residues.empty()) records_.emplace_back();
+    records_.back().named = std::move(named);
+    records_.back().line = lineNumber_;
+    nextNumber_ = first_;
 }
 
 void SequenceReader::oneLetterLine(const std::string& line) {
@@ -230,16 +332,24 @@ bool SequenceReader::takeLine(std::string& line) {
         descriptionNext_ = false;
         return true;
     }
+    // A ">" header begins a record (a chain); ";" lines are comments of a
+    // FASTA file.
     if (!line.empty() && (line[0] == '>' || line[0] == ';')) {
         oneLetterMode_ = true;
         descriptionNext_ = isPirHeader(line);
+        if (line[0] == '>') startRecord(ChainCodesOfHeader(line));
         return true;
     }
     for (char& c : line)
         if (c == '\t' || c == '\r') c = ' ';
     const std::string text = Trimmed(line);
-    // A comment of a CYANA sequence file, or the chain header ("!SEQRES  A
-    // 10") of the program's own three-letter file.
+    // The chain header ("!SEQRES  A   10") of the program's own three-letter
+    // file begins a chain; any other such line is a comment of a CYANA
+    // sequence file.
+    if (const std::optional<std::string> chain = ChainOfSeqresLine(text)) {
+        startRecord(chain->empty() ? std::vector<std::string>() : std::vector<std::string>{*chain});
+        return true;
+    }
     if (!text.empty() && (text[0] == '#' || text[0] == '!')) return true;
     if (oneLetterMode_) oneLetterLine(line);
     else if (!numberedLine(line) && !lineOfShortNames(line))
@@ -256,76 +366,122 @@ bool SequenceReader::readLines() {
     return !full_;
 }
 
-// Restraints read before take the residue names of the new sequence.
-bool SequenceReader::restraintsTakeNames() {
+// Restraints read before take the residue names of the new sequence: a
+// restraint naming a residue number no sequence holds refuses the read.
+bool SequenceReader::restraintsFitSequence() const {
     for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
-        NoeRecord& r = NOE[i];
+        const NoeRecord& r = NOE[i];
         if (r.atom1.empty() || r.atom2.empty()) continue;
-        AtomDesc& a = r.atom1[0];
-        AtomDesc& b = r.atom2[0];
-        if (a.resNum > MAXRES || b.resNum > MAXRES) {
-            std::printf("  > READ_seq: ** Something incongruent constraint file?!, BUDDY \n");
-            std::printf("  > READ_seq: ** residue number .GT. MAXIMUM allowed residues \n");
-            std::printf("  > READ_seq: ** can you believe that? .....\n");
-            std::printf("  > READ_seq: -> Better check line %d (res. %d or %d) in constr. file \n", i + a.resNum,
-                        a.resNum, b.resNum);
-            return false;
-        }
-        for (AtomDesc* d : {&a, &b})
-            if (d->resOrder >= 0 && d->resOrder < static_cast<int>(SeqRes.size()))
-                d->resName.assign(SeqRes[d->resOrder].c_str(), 3);
+        const AtomDesc& a = r.atom1[0];
+        const AtomDesc& b = r.atom2[0];
+        if (a.resNum <= MAXRES && b.resNum <= MAXRES) continue;
+        std::printf("  > READ_seq: ** Something incongruent constraint file?!, BUDDY \n");
+        std::printf("  > READ_seq: ** residue number .GT. MAXIMUM allowed residues \n");
+        std::printf("  > READ_seq: ** can you believe that? .....\n");
+        std::printf("  > READ_seq: -> Better check line %d (res. %d or %d) in constr. file \n", i + a.resNum, a.resNum,
+                    b.resNum);
+        return false;
     }
     return true;
 }
 
-void SequenceReader::fillWorkingModel() {
-    ModelRecord& m = MODELS[0];
-    m.nres = count_;
-    m.nchains = 1;
-    m.chains[1].nres = count_;
-    m.DIH.resize(count_ + 2);
-    for (int i = 1; i <= count_; ++i) {
-        DihedralRecord& r = InitDihedrals(m.DIH[i] = DihedralRecord());
-        r.present = true;
-        r.resName = SeqRes[i].c_str();
-        r.oneLetter.assign(&SeqResOne[i], 1);
-        r.chain = "A";
-        r.resOrder = i;
-        r.resNum = r.resNumRead = numbers_[i];
+void SequenceReader::restraintsTakeNames() const {
+    for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
+        NoeRecord& r = NOE[i];
+        if (r.atom1.empty() || r.atom2.empty()) continue;
+        for (AtomDesc* d : {&r.atom1[0], &r.atom2[0]})
+            if (d->resOrder >= 0 && d->resOrder < static_cast<int>(SeqRes.size()))
+                d->resName.assign(SeqRes[d->resOrder].c_str(), 3);
     }
-    InitDihedrals(m.DIH[count_ + 1] = DihedralRecord());
-    SetAminoCodes();
 }
 
-void SequenceReader::list() const {
+// The chain each record of residues is held as; false, after the line
+// that says so, when the records are more chains than a sequence holds.
+bool SequenceReader::chainsOfRecords(std::vector<HeldChain>& held) const {
+    std::string free;
+    for (const char* range : {"AZ", "az", "09"})
+        for (char c = range[0]; c <= range[1]; ++c) free += c;
+    for (const SequenceRecord& r : records_)
+        for (const std::string& code : r.named)
+            if (code.size() == 1) free.erase(std::remove(free.begin(), free.end(), code[0]), free.end());
+    std::string used;
+    for (const SequenceRecord& r : records_) {
+        if (r.residues.empty()) continue;
+        const std::vector<std::string> codes = r.named.empty() ? std::vector<std::string>(1) : r.named;
+        for (const std::string& code : codes) {
+            char chain = code.size() == 1 && used.find(code[0]) == std::string::npos ? code[0] : '\0';
+            if (!chain) {
+                if (free.empty()) {
+                    std::printf("  >READ_sequence: ** the file holds more records than the %zu chains a sequence "
+                                "can be named by: nothing read\n",
+                                used.size());
+                    return false;
+                }
+                chain = free[0];
+                free.erase(0, 1);
+                if (!code.empty())
+                    std::printf("  >READ_sequence: the record at line %d names chain %s, %s: held as chain %c\n",
+                                r.line, code.c_str(),
+                                code.size() > 1 ? "longer than a chain letter" : "as an earlier record does", chain);
+            }
+            used += chain;
+            held.push_back({&r, chain});
+        }
+    }
+    return true;
+}
+
+// The sequence read replaces the one held, NMR-STAR rows of an earlier
+// read included.
+void SequenceReader::holdSequence(const std::vector<HeldChain>& held) {
+    StartSequence();
+    ModelRecord& m = MODELS[0];
+    if (m.PDB.size() < 2) m.PDB.resize(2);
+    SeqResOne.assign(kSentinel + 1, ' ');
+    int index = 0, chains = 0;
+    for (const HeldChain& h : held)
+        for (const ResidueRead& r : h.record->residues) {
+            AddSequenceResidue(++index, r.number, ' ', r.name, FixedStr<2>(std::string(1, h.chain)), chains);
+            SeqResOne[index] = r.letter;
+        }
+    m.firstResNum = m.DIH[1].resNum;
+    m.lastResNum = m.DIH[index].resNum;
+    std::vector<SeqStarRecord>(1).swap(seqstar);
+    EndSequence(index, chains);
+}
+
+void SequenceReader::list(const std::vector<HeldChain>& held) const {
+    const ModelRecord& m = MODELS[0];
     std::printf("  > SEQ_rdr: ");
-    for (int i = 1; i <= count_; ++i) {
-        std::printf("%s ", SeqRes[i].c_str());
+    for (int i = 1; i <= m.nres; ++i) {
+        std::printf("%s ", m.DIH[i].resName.c_str());
         if (i % 20 == 0) std::printf("\n  > SEQ_rdr: ");
     }
-    std::printf("\n  > SEQ_rdr: %d residues have been read. Returning to menu \n", count_);
+    if (held.size() > 1)
+        for (const HeldChain& h : held)
+            std::printf("\n  > SEQ_rdr: chain %c: %zu residues", h.chain, h.record->residues.size());
+    std::printf("\n  > SEQ_rdr: %d residues have been read. Returning to menu \n", m.nres);
 }
 
+// Nothing held changes until the file is read whole and fits.
 int SequenceReader::run() {
     // The file's kind is named before any question: a script's next line
     // is no answer to a file that is not read.
-    if (!readHead() || !startingNumber(nextNumber_)) return 0;
-    if (MODELS.empty()) MODELS.resize(1);
-    ModelRecord& m = MODELS[0];
-    if (m.PDB.size() < 2) m.PDB.resize(2);
-    if (m.DIH.empty()) m.DIH.resize(1);
-    SeqRes.resize(std::max<size_t>(SeqRes.size(), kSentinel + 1));
-    for (int i = 1; i <= kSentinel; ++i) SeqRes[i] = "   ";
-    SeqResOne.assign(kSentinel + 1, ' ');
-
-    m.firstResNum = static_cast<int>(nextNumber_);
-    if (!readLines()) return 0;
-    if (count_ > 0) m.firstResNum = numbers_[1];
-    if (noecount > 0 && !restraintsTakeNames()) return 0;
-    fillWorkingModel();
-    list();
-    if (count_ > 0) HaveSequence = 1;
-    return count_;
+    if (!readHead() || !startingNumber(first_)) return 0;
+    nextNumber_ = first_;
+    std::vector<HeldChain> held;
+    if (!readLines() || count_ == 0 || !chainsOfRecords(held)) return 0;
+    size_t residues = 0;
+    for (const HeldChain& h : held) residues += h.record->residues.size();
+    if (residues > static_cast<size_t>(kMaxSequence)) {
+        std::fprintf(stderr, " >READ_sequence: *** Better check sequence file, too many residues \n");
+        return 0;
+    }
+    if (!restraintsFitSequence()) return 0;
+    holdSequence(held);
+    restraintsTakeNames();
+    list(held);
+    return MODELS[0].nres;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "interpreter/cmd_see.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -277,26 +278,29 @@ void showRanges() {
 }
 
 // The residue names of model 1 when models are held (a later ensemble of
-// another sequence leaves them), else those of the sequence read; with a
-// form word, the sequence in that form.
+// another sequence leaves them), else those of the sequence read, a chain
+// at a time under its letter where it holds several; with a form word, the
+// sequence in that form.
 void showSequence(const std::string& format) {
     if (!format.empty()) {
         if (const FormatWriter write = WriterOfWord(WRITE_SEQUENCE, format)) write(stdout, WriteArgs());
         return;
     }
-    const bool model = IsThereAModel() != 0;
-    const int residues = model ? MODELS[1].nres : MODELS.empty() ? 0 : MODELS[0].nres;
-    if (residues < 1) {
+    const ModelRecord* held = ResiduesHeld();
+    if (!held || held->nres < 1) {
         std::printf("  ** no sequence held: read one first (%s) \n", kSequenceReads);
         MarkCommandFailed();
         return;
     }
-    for (int r = 1; r <= residues; ++r) {
-        if (model ? r >= static_cast<int>(MODELS[1].DIH.size()) : r >= static_cast<int>(SeqRes.size())) break;
-        std::printf(" %4s ", model ? MODELS[1].DIH[r].resName.c_str() : SeqRes[r].c_str());
-        if (r % 10 == 0) std::printf("\n");
+    for (int k = 1; k <= std::max(1, held->nchains) && k < static_cast<int>(held->chains.size()); ++k) {
+        const std::vector<int> residues = ResiduesOfChain(*held, k);
+        if (held->nchains > 1) std::printf(" chain %s: %zu residues\n", held->chains[k].chain.c_str(), residues.size());
+        for (size_t n = 1; n <= residues.size(); ++n) {
+            std::printf(" %4s ", held->DIH[residues[n - 1]].resName.c_str());
+            if (n % 10 == 0) std::printf("\n");
+        }
+        std::printf("\n");
     }
-    std::printf("\n");
 }
 
 // ------------------------------------------------------ tag-block text ---

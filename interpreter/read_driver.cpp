@@ -506,10 +506,11 @@ void sequencePath(const std::string& file) {
         MarkCommandFailed();
     CloseReadInput();
     SetAminoCodes();
-    // The NEF and NMR-STAR sequence frames are written from these rows. A
-    // sequence read where none are built gets them, left unmarked as built so
-    // that models read later make their own as before.
-    if (residues > 0 && !NEFseqrecords) {
+    // The NEF and NMR-STAR sequence frames are written from these rows: the
+    // sequence read replaces those of any sequence read before it (those of
+    // models held stay), left unmarked as built so that models read later
+    // make their own as before.
+    if (residues > 0 && (!NEFseqrecords || !IsThereAModel())) {
         BuildNEFseqrecords();
         NEFseqrecords = 0;
     }

@@ -20,6 +20,7 @@
 #include "model/libnames.h"
 #include "model/library.h"
 #include "model/residues.h"
+#include "model/working_sequence.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/shift_chains.h"
@@ -305,7 +306,10 @@ void NefReader::openSection() {
                 std::printf(
                     "\n      NEF scanner: the models held keep their residues; the rows are kept for NEF output");
             } else {
+                // The NEF sequence replaces the one held, the NMR-STAR rows
+                // of an earlier read included.
                 StartSequence();
+                std::vector<SeqStarRecord>(1).swap(seqstar);
             }
             break;
         case FrameKind::Shifts:

@@ -20,6 +20,7 @@
 #include "model/libnames.h"
 #include "model/library.h"
 #include "model/residues.h"
+#include "model/working_sequence.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"

@@ -259,16 +259,5 @@ void ReportRestraints(const char* parser, const char* kind, int count, int ambig
 // kept in seqstar).
 bool StarSequenceHeld();
 
-// The sequence of the working slot (model 0) as a sequence frame gives it:
-// emptied, one residue appended at a time with its insertion code, a blank
-// for none (index 1..n, a change of chain
-// letter starting the next chain number, or the number of the chain that
-// code named before; `chainNumber` counts the chains), then closed with its count, its
-// one-letter codes and HaveSequence.
-void StartSequence();
-void AddSequenceResidue(int index, int resNum, char insertion, const std::string& resName, const FixedStr<2>& chain,
-                        int& chainNumber);
-void EndSequence(int residues, int chains);
-
 }  // namespace rows
 }  // namespace quillon

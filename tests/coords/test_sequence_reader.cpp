@@ -6,6 +6,7 @@
 
 #include "coords/sequence_reader.h"
 #include "model/library.h"
+#include "model/residues.h"
 #include "model/state.h"
 #include "support/keyboard.h"
 #include "support/restraint_builders.h"
@@ -89,6 +90,71 @@ TEST_F(SequenceReaderTest, LayoutsOfThreeLetterNamesAndOneLetterCodes) {
         EXPECT_EQ(residues(), c.residues) << c.text;
         EXPECT_EQ(HaveSequence, 1);
         EXPECT_NE(out.find("residues have been read. Returning to menu \n"), std::string::npos);
+    }
+}
+
+// The chains of the working model as "CHAIN:count" words.
+std::vector<std::string> chainsHeld() {
+    std::vector<std::string> chains;
+    for (int k = 1; k <= MODELS[0].nchains; ++k)
+        chains.push_back(MODELS[0].chains[k].chain.str() + ":" + std::to_string(MODELS[0].chains[k].nres));
+    return chains;
+}
+
+// Each record of a FASTA or PIR file (and each chain of the program's own
+// three-letter form) is a chain, named as its header names it, else by the
+// first letter no record names; each is numbered from the starting number.
+TEST_F(SequenceReaderTest, RecordsAreChainsNamedByTheirHeaders) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> chains;
+        const char* said;
+    };
+    const Case cases[] = {
+        {">A\nMQ\n>C\nAGS\n", {"A:2", "C:3"}, ""},
+        // A header naming no chain takes a letter no other record names.
+        {">sp|P0CG48|UBQ_HUMAN\nMQ\n>A\nG\n>chain C of 1abc\nGG\n", {"B:2", "A:1", "C:2"}, ""},
+        {">101M:A|PDBID|CHAIN|SEQUENCE\nMV\n>101m_B mol:protein length:1\nL\n", {"A:2", "B:1"}, ""},
+        // A record of several chains alike is each of them, the author's
+        // code where one is given.
+        {">1ABC_1|Chains A, B[auth D]|Protein|Homo sapiens\nMQ\n", {"A:2", "D:2"}, ""},
+        {">P1;1abcA\nsequence:1abc\nMQ*\n>P1;1abcB\nstructure\nG*\n", {"A:2", "B:1"}, ""},
+        {"!SEQRES  A    2\nALA GLY\n!SEQRES  B    1\nSER\n", {"A:2", "B:1"}, ""},
+        // Comment lines and a header without residues begin no chain.
+        {";comment\n>X\n>A\nMQ\n;more\nG\n", {"A:3"}, ""},
+        {">A\nMQ\n>A\nG\n",
+         {"A:2", "B:1"},
+         "the record at line 3 names chain A, as an earlier record does: held as chain B"},
+        {">1ABC:AAA\nMQ\n",
+         {"A:2"},
+         "the record at line 1 names chain AAA, longer than a chain letter: held as chain A"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(read(c.text, "5\n"), 0) << c.text << out;
+        EXPECT_EQ(chainsHeld(), c.chains) << c.text;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.text << out;
+        for (int k = 1; k <= MODELS[0].nchains; ++k)
+            EXPECT_EQ(MODELS[0].DIH[ResiduesOfChain(MODELS[0], k)[0]].resNum, 5) << c.text;
+    }
+    EXPECT_EQ(read(">A\nMQ\n>C\nAGS\n"), 5);
+    EXPECT_NE(out.find("\n  > SEQ_rdr: chain A: 2 residues\n  > SEQ_rdr: chain C: 3 residues\n  > SEQ_rdr: 5 residues "
+                       "have been read"),
+              std::string::npos)
+        << out;
+}
+
+// A second file replaces the sequence held; one that reads no residue, or
+// stops part-way, leaves it as it was.
+TEST_F(SequenceReaderTest, ASecondFileReplacesTheSequenceAndARefusedOneLeavesIt) {
+    ASSERT_EQ(read(">A\nMQ\n>C\nAGS\n"), 5);
+    ASSERT_EQ(read(">B\nGG\n"), 2);
+    EXPECT_EQ(chainsHeld(), std::vector<std::string>{"B:2"});
+    std::string tooMany = ">D\n";
+    for (int i = 0; i < 101; ++i) tooMany += std::string(100, 'A') + "\n";
+    for (const std::string& text : {std::string("# nothing\n"), tooMany}) {
+        EXPECT_EQ(read(text), 0);
+        EXPECT_EQ(chainsHeld(), std::vector<std::string>{"B:2"});
+        EXPECT_EQ(residues(), (std::vector<std::string>{"GLY 1", "GLY 2"}));
     }
 }
 

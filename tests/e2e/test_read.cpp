@@ -42,7 +42,7 @@ TEST(ReadCommand, ReadPdbReadsEveryModelOfRealFiles) {
 // a residue, so SER is not lost in GLY.
 TEST(ReadCommand, TwoChainsThatMeetAtOneResidueNumberKeepEveryResidue) {
     RunResult r = run("read pdb two_chains_meet.pdb\nsee sequence\nsee chain\nquit\n", {"two_chains_meet.pdb"});
-    EXPECT_TRUE(has(r, "  ALA   GLY   SER   THR \n")) << r.out;
+    EXPECT_TRUE(has(r, " chain A: 2 residues\n  ALA   GLY \n chain B: 2 residues\n  SER   THR \n")) << r.out;
     EXPECT_TRUE(has(r, "--  2 [(A   2) (B   2) ]\n"));
     EXPECT_FALSE(has(r, "Number of residues don't agree"));
 }

@@ -135,7 +135,8 @@ TEST(SequenceFiles, WrittenInEachFormAndListedFromTheModels) {
 }
 
 // The program's own three-letter file, a header line before each chain,
-// reads back to the residues of both chains without a warning.
+// reads back to the residues of both chains, each its own chain, without a
+// warning.
 TEST(SequenceFiles, OwnThreeLetterFileReadsBack) {
     RunResult r = run("read pdb 1brv_two_chains.pdb\nwrite sequence s.txt three\nquit\n", {"1brv_two_chains.pdb"});
     ASSERT_EQ(r.status, 0) << r.out;
@@ -145,6 +146,7 @@ TEST(SequenceFiles, OwnThreeLetterFileReadsBack) {
     EXPECT_EQ(back.status, 0) << back.out;
     EXPECT_FALSE(has(back, "*warn*")) << back.out;
     EXPECT_TRUE(has(back, "  > SEQ_rdr: VAL PRO CYS SER THR CYS GLU GLY ASN LEU ALA CYS LEU SER LEU CYS HIS ILE GLU \n"
+                          "  > SEQ_rdr: chain A: 10 residues\n  > SEQ_rdr: chain B: 9 residues\n"
                           "  > SEQ_rdr: 19 residues have been read."))
         << back.out;
 }
