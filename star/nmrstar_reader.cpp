@@ -66,7 +66,10 @@ bool IsCategory(std::string_view category, const char* name) {
 bool OwnLoop(FrameKind kind, std::string_view category) {
     auto is = [&](const char* name) { return IsCategory(category, name); };
     switch (kind) {
-        case FrameKind::Sequence: return is("_Entity_poly_seq");
+        // An upload's sequence part may be a loop of _Entity_comp_index
+        // alone; in an entity frame that loop numbers the frame's residues
+        // (compIndexNumbersResidues).
+        case FrameKind::Sequence: return is("_Entity_poly_seq") || is("_Entity_comp_index");
         case FrameKind::Assembly: return is("_Chem_comp_assembly");
         case FrameKind::Shifts: return is("_Atom_chem_shift");
         case FrameKind::Distances: return is("_Gen_dist_constraint");
@@ -141,7 +144,7 @@ StarFrameReader::LoopNeeds NeedsOf(FrameKind kind) {
     const std::vector<const char*> number = {"Auth_seq_ID_%", "Seq_ID_%", "Comp_index_ID_%", "PDB_residue_no_%",
                                              "Sequence_code_%"};
     switch (kind) {
-        case FrameKind::Sequence: return {0, {{"Mon_ID"}}};
+        case FrameKind::Sequence: return {0, {{"Mon_ID", "Comp_ID"}}};
         case FrameKind::Assembly: return {0, {{"Comp_ID", "Auth_comp_ID"}}};
         case FrameKind::Shifts: return {0, {{"Atom_ID", "Auth_atom_ID"}, {"Val"}}};
         case FrameKind::Distances: return {2, {name, number}};
@@ -209,6 +212,8 @@ private:
     bool nextResidue(int line);
     void addResidue(int number, char insertion, const std::string& name, char chain);
     void sequenceRow(const std::vector<std::string_view>& values, int line);
+    char compIndexResidue(SeqStarRecord& s, const std::vector<std::string_view>& values);
+    bool compIndexNumbersResidues() const;
     void assemblyRow(const std::vector<std::string_view>& values, int line);
     bool compIndexLoop(const std::vector<StarToken>& tags);
     void compIndexRow(const std::vector<std::string_view>& values);
@@ -259,6 +264,8 @@ private:
     std::unordered_map<uint64_t, std::string> authorCodes_;
     size_t frameFirstRow_ = 1;
     bool compIndexLoop_ = false;
+    // The open loop of residues is an _Entity_comp_index loop of its own.
+    bool compIndexSequence_ = false;
     int compIdColumn_ = -1, compAuthorColumn_ = -1, compEntityColumn_ = -1;
 
     // The entity assemblies of the assembly frame (the molecules of the
@@ -427,7 +434,7 @@ void StarReader::beginSequence() {
 }
 
 void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
-    ownLoop_ = entityAssemblyLoop_ = compIndexLoop_ = false;
+    ownLoop_ = entityAssemblyLoop_ = compIndexLoop_ = compIndexSequence_ = false;
     if (tags.empty()) return;
     if (entityAssemblyLoop(tags) || compIndexLoop(tags)) return;
     sectionOfLoop(StarCategory(tags[0].text));
@@ -448,7 +455,10 @@ void StarReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     }
     idColumn_ = StarColumn(tags, "ID");
     if (kind_ == FrameKind::Coordinates) coordinates_ = std::make_unique<AtomSiteLoop>(tags);
-    if (kind_ == FrameKind::Sequence) seqstar[0].row.ntags = static_cast<int>(tags.size());
+    if (kind_ == FrameKind::Sequence) {
+        compIndexSequence_ = IsCategory(StarCategory(tags[0].text), "_Entity_comp_index");
+        seqstar[0].row.ntags = static_cast<int>(tags.size());
+    }
     ownLoop_ = true;
 }
 
@@ -625,8 +635,8 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
     SeqStarRecord& s = seqstar.emplace_back();
     s.frameCode = framecode_;
     s.row = rowBlock(values, line, assembled ? static_cast<int>(seqstar.size()) - 1 : resno_);
-    char chain = ' ';
-    for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
+    char chain = compIndexSequence_ ? compIndexResidue(s, values) : ' ';
+    for (size_t i = 0; i < tags.size() && i < values.size() && !compIndexSequence_; ++i) {
         const std::string& tag = tags[i];
         const std::string_view v = values[i];
         if (Contains(tag, "_Entity_poly_seq.Entity_ID")) {
@@ -649,6 +659,44 @@ void StarReader::sequenceRow(const std::vector<std::string_view>& values, int li
         addResidue(s.number, ' ', s.resName.c_str(), chain);
 }
 
+// The key of an entity's residue of index `index`.
+uint64_t EntityIndexKey(int entity, int index) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(entity)) << 32 | static_cast<uint32_t>(index);
+}
+
+// A row of an _Entity_comp_index loop of its own (a shift upload's sequence
+// part): the residue of index ID named Comp_ID, of entity Entity_ID (the
+// list's one entity, 1, where the loop names none), numbered by its author
+// where Auth_seq_ID gives a number. The row is kept as the entity's residue
+// row (_Entity_poly_seq), as the entity frame written holds it. The chain
+// of the entity.
+char StarReader::compIndexResidue(SeqStarRecord& s, const std::vector<std::string_view>& values) {
+    const std::vector<std::string>& tags = *tags_;
+    std::string_view entity = "1", author;
+    for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
+        const std::string_view v = values[i];
+        if (ItemIs(tags[i], "ID")) IntegerOf(v, s.order);
+        else if (ItemIs(tags[i], "Comp_ID"))
+            s.resName.assign(v.data(), std::min<size_t>(v.size(), 3));
+        else if (ItemIs(tags[i], "Entity_ID") && Usable(v))
+            entity = v;
+        else if (ItemIs(tags[i], "Auth_seq_ID") && Usable(v))
+            author = v;
+        else if (ItemIs(tags[i], "Entry_ID"))
+            s.entry.assign(v.data(), v.size());
+    }
+    int number = 0;
+    if (IntegerOf(entity, number)) s.entity = static_cast<int16_t>(number);
+    s.number = s.order;
+    if (!author.empty()) authorCodes_[EntityIndexKey(s.entity, s.order)] = std::string(author);
+    s.row.clearTags();
+    s.row.add("_Entity_poly_seq.Entity_ID", std::string(entity));
+    s.row.add("_Entity_poly_seq.Num", std::to_string(s.number));
+    s.row.add("_Entity_poly_seq.Comp_index_ID", std::to_string(s.order));
+    s.row.add("_Entity_poly_seq.Mon_ID", s.resName.str());
+    return Contains(entity, "AXI") ? ' ' : ChainOfEntity(entity);
+}
+
 // The residue counted last (resno_) added to the sequence.
 void StarReader::addResidue(int number, char insertion, const std::string& name, char chain) {
     AddSequenceResidue(resno_, number, insertion, name, FixedStr<2>(std::string(1, chain)), chainNumber_);
@@ -657,16 +705,16 @@ void StarReader::addResidue(int number, char insertion, const std::string& name,
     m.lastResNum = number;
 }
 
-// The key of an entity's residue of index `index`.
-uint64_t EntityIndexKey(int entity, int index) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(entity)) << 32 | static_cast<uint32_t>(index);
+// An entity frame's _Entity_comp_index loop gives the author's numbers of
+// its residues, as does one after a loop of residues (_Entity_poly_seq)
+// outside an entity frame; one of its own is the sequence.
+bool StarReader::compIndexNumbersResidues() const {
+    return open_ && kind_ == FrameKind::Sequence &&
+           (!foundByLoop_ || (!compIndexSequence_ && seqstar.size() > frameFirstRow_));
 }
 
-// An entity frame's _Entity_comp_index loop gives the author's numbers of
-// its residues; read while the frame gives the sequence.
 bool StarReader::compIndexLoop(const std::vector<StarToken>& tags) {
-    if (!open_ || kind_ != FrameKind::Sequence || !IsCategory(StarCategory(tags[0].text), "_Entity_comp_index"))
-        return false;
+    if (!compIndexNumbersResidues() || !IsCategory(StarCategory(tags[0].text), "_Entity_comp_index")) return false;
     compIdColumn_ = StarColumn(tags, "ID");
     compAuthorColumn_ = StarColumn(tags, "Auth_seq_ID");
     compEntityColumn_ = StarColumn(tags, "Entity_ID");
