@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         quillon::ResetAllStateForTests();
         const auto t0 = std::chrono::steady_clock::now();
-        quillon_bench::Quietly([&] { quillon::ReadShiftLines(list, "xeasy"); });
+        quillon_bench::Quietly([&] { quillon::ReadShiftLines(list, "xeasy", "bench.prot"); });
         ms.push_back(quillon_bench::Milliseconds(std::chrono::steady_clock::now() - t0));
     }
     std::printf("read of %d shifts of one residue: median %.1f ms of %d runs\n", shifts, quillon_bench::Median(ms),

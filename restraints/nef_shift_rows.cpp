@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -257,6 +258,14 @@ std::string SequenceCodeOfShift(const CSRecord& s) {
     return code.empty() ? std::to_string(s.resNum) : SequenceCodeText(s.resNum, code);
 }
 
+std::string ResidueCodesOfShift(const CSRecord& s) {
+    const NefDesc* row = AsRead(s) ? &s.nef[0] : nullptr;
+    const std::string chain = Trimmed(row ? row->valueOf("_nef_chemical_shift.chain_code") : ChainCodeOfShift(s));
+    const std::string code = row ? Trimmed(row->valueOf("_nef_chemical_shift.sequence_code")) : SequenceCodeOfShift(s);
+    if (code.empty() || (s.resNum == -1111 && code == std::to_string(s.resNum))) return "";
+    return (chain.empty() ? std::string("A") : chain) + ' ' + code;
+}
+
 char InsertionOfShift(const CSRecord& s) {
     const std::string code = s.nef.empty() ? std::string() : s.nef[0].valueOf("_nef_chemical_shift.sequence_code");
     return InsertionCodeIn(InsertionCodeOf(code.empty() ? SequenceCodeOfShift(s) : code));
@@ -264,9 +273,8 @@ char InsertionOfShift(const CSRecord& s) {
 
 void NameShiftList(CSRecord& s) {
     if (s.listName.empty()) {
-        const size_t slash = NoF_shf.find_last_of('/');
-        s.listName = slash == std::string::npos ? NoF_shf : NoF_shf.substr(slash + 1);
-        if (s.listName.empty()) s.listName = NamFile;
+        const size_t slash = s.sourceFile.find_last_of('/');
+        s.listName = slash == std::string::npos ? s.sourceFile : s.sourceFile.substr(slash + 1);
         do_lower_case(s.listName);
     }
     if (s.category.empty() || s.category == "nef_chemical_shift_list") s.category = s.listName;
@@ -293,8 +301,10 @@ void SetName(CSRecord& s, const std::string& name) {
     if (s.nef[0].ntags > kAtomNameTag) s.nef[0].setValue(kAtomNameTag, s.nefAtomName.str());
 }
 
+// The residue by the codes its row names it by (24B beside 24, NEF's @2
+// SS@12 and 28-1 off the sequence): rows of other residues never share a key.
 std::string KeyText(const CSRecord& s) {
-    return Formatted("%5d %2d %s %4s %5s %10.3f %7.3f", s.resNum, s.copyNumber, s.chain.c_str(), s.resName.c_str(),
+    return Formatted("%7s %2d %4s %5s %10.3f %7.3f", ResidueCodesOfShift(s).c_str(), s.copyNumber, s.resName.c_str(),
                      s.nefAtomName.c_str(), s.value, s.error);
 }
 
@@ -326,8 +336,38 @@ ResidueShifts ShiftsByResidue() {
     ResidueShifts residues;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
         if (!AsRead(CS[i]))
-            residues[{CS[i].chain.str(), CS[i].resNum, CS[i].resName.str(), SequenceCodeOfShift(CS[i])}].push_back(i);
+            residues[{ChainCodeOfShift(CS[i]), CS[i].resNum, CS[i].resName.str(), SequenceCodeOfShift(CS[i])}]
+                .push_back(i);
     return residues;
+}
+
+// A group name (CD%, HH1%) stands for atoms of one shift: the atoms a rule
+// named so that the list gives two values (the two sides of a ring, the
+// protons of an NH2 assigned) keep their own names, so that no NEF name is
+// written with two values. Groups the list named are left as it named them.
+void KeepOwnNamesOfTwoValues() {
+    for (const auto& entry : ShiftsByResidue()) {
+        std::map<std::string, std::vector<size_t>> byGroup;
+        for (size_t k : entry.second) {
+            const std::string name = CS[k].nefAtomName.str();
+            if (!name.empty() && name.back() == '%' && CS[k].nefNameSettled != kNamedByList) byGroup[name].push_back(k);
+        }
+        for (const auto& group : byGroup) {
+            const std::vector<size_t>& members = group.second;
+            std::set<std::string> own;
+            bool twoValues = false;
+            for (size_t k : members) {
+                own.insert(Trimmed(CS[k].atomName));
+                twoValues = twoValues || CS[k].value != CS[members[0]].value;
+            }
+            // A list that gives one atom twice keeps the name the rules gave.
+            if (!twoValues || own.size() != members.size() || own.count(group.first)) continue;
+            for (size_t k : members) {
+                SetName(CS[k], Trimmed(CS[k].atomName));
+                CS[k].nefNameSettled = 1;
+            }
+        }
+    }
 }
 
 // Only names that can pair are tried (a name changes only as its shift is
@@ -507,6 +547,7 @@ void BuildNEFshiftrecords(int first) {
         if (s.nef.empty()) s.nef.resize(1);
         FillFirstRow(s, FirstName(s));
     }
+    KeepOwnNamesOfTwoValues();
     RemoveCSduplicates();
     PairWithinResidues();
     if (DEBUG == -1)

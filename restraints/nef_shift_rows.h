@@ -14,7 +14,8 @@
 namespace quillon {
 
 // Names the list of a shift that came without a list name after the file it
-// was read from (without the folders), as its NEF rows name it.
+// was read from (its sourceFile, without the folders), as its NEF rows name
+// it: never after a file read later.
 void NameShiftList(CSRecord& s);
 
 // The shifts from slot `first` on of a list that names its atoms by NEF
@@ -33,6 +34,10 @@ void BuildNEFshiftrecords(int first = 0);
 // NMR-STAR row it was read from where that names the residue with an
 // insertion code (24B), so that the residues of one number stay apart.
 std::string SequenceCodeOfShift(const CSRecord& s);
+// The residue a shift's rows name, by its chain and sequence codes ("A
+// 24B", NEF's "@2 SS@12" and "A 28-1" off the sequence): as a NEF file
+// gave them, else as its NEF row is built; empty for a shift of no residue.
+std::string ResidueCodesOfShift(const CSRecord& s);
 // A shift's residue insertion code: that of the sequence code of its NEF
 // row (24B), else of its NMR-STAR row's author code; a blank for none.
 char InsertionOfShift(const CSRecord& s);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/failure.h"
 #include "model/atom_index.h"
@@ -452,16 +453,15 @@ void DropShiftsFrom(int first) {
 
 namespace {
 
-// A shift read without a chain is held on chain A once its NEF rows are built.
-char ShiftChain(const CSRecord& s) { return s.chain[0] == '\0' || s.chain[0] == ' ' ? 'A' : s.chain[0]; }
-
-// The list and the atom a shift is for; empty for a shift placed on no
-// residue. Lists of other names (shifts of other conditions) or of other
-// files stay apart.
+// The list and the atom a shift is for, its residue named by its codes (24B
+// beside 24, NEF's 28-1 and @2 SS@12 off the sequence); empty for a shift
+// of no residue. Lists of other names (shifts of other conditions) or of
+// other files stay apart.
 std::string ShiftAtomKey(const CSRecord& s) {
-    if (s.resNum == -1111) return "";
-    return s.sourceFile + '|' + s.category + '|' + ShiftChain(s) + '|' + std::to_string(s.resNum) + '|' +
-           Trimmed(s.resName.c_str()) + '|' + Trimmed(s.atomName.c_str());
+    const std::string residue = ResidueCodesOfShift(s);
+    if (residue.empty()) return "";
+    return s.sourceFile + '|' + s.category + '|' + residue + '|' + Trimmed(s.resName.c_str()) + '|' +
+           Trimmed(s.atomName.c_str());
 }
 
 constexpr int kReplacementsShown = 10;
@@ -475,12 +475,19 @@ int ReplaceRepeatedShifts(int first, const std::string& file) {
         const std::string key = ShiftAtomKey(CS[i]);
         if (!key.empty()) slotOf[key] = i;
     }
-    int replaced = 0, kept = first;
+    // The rows of this read by atom and value: a row given again (a loop
+    // repeated in its file) is read once, as the list gives it once.
+    std::unordered_set<std::string> rowsRead;
+    int replaced = 0, repeated = 0, kept = first;
     for (int i = first; i < cshiftcount; ++i) {
         CSRecord& s = CS[i];
-        NameShiftList(s);
         s.sourceFile = file;
+        NameShiftList(s);
         const std::string key = ShiftAtomKey(s);
+        if (!key.empty() && !rowsRead.insert(key + Formatted("|%.9g|%.9g", s.value, s.error)).second) {
+            ++repeated;
+            continue;
+        }
         const auto held = key.empty() ? slotOf.end() : slotOf.find(key);
         if (held == slotOf.end()) {
             if (kept != i) CS[kept] = std::move(s);
@@ -490,14 +497,16 @@ int ReplaceRepeatedShifts(int first, const std::string& file) {
         KeepHeldShift(held->second);
         CSRecord& old = CS[held->second];
         if (replaced++ < kReplacementsShown)
-            std::printf("\n  ** shift of %c %d %s held already: %.3f replaced by %.3f", ShiftChain(s), s.resNum,
+            std::printf("\n  ** shift of %s %s held already: %.3f replaced by %.3f", ResidueCodesOfShift(s).c_str(),
                         Trimmed(s.atomName.c_str()).c_str(), old.value, s.value);
         old = std::move(s);
     }
-    if (replaced == 0) return 0;
+    if (replaced == 0 && repeated == 0) return 0;
     for (int i = kept; i <= cshiftcount && static_cast<size_t>(i) < CS.size(); ++i) CS[i] = CSRecord();
     cshiftcount = kept;
-    std::printf("\n    %7d shifts replaced the shifts held for their atoms \n", replaced);
+    if (repeated > 0)
+        std::printf("\n    %7d rows that repeat a row of the list (atom and value) read once \n", repeated);
+    if (replaced > 0) std::printf("\n    %7d shifts replaced the shifts held for their atoms \n", replaced);
     return replaced;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <strings.h>
+#include <utility>
 
 #include "model/atom_index.h"
 #include "core/failure.h"
@@ -215,7 +216,8 @@ std::string SparkyResidueName(char letter, int number) {
     return three == "UNK" ? std::string() : three;
 }
 
-ShiftListRead::ShiftListRead(ShiftListForm form, int columns) : form_(form), first_(cshiftcount) {
+ShiftListRead::ShiftListRead(ShiftListForm form, int columns, std::string file)
+    : form_(form), file_(std::move(file)), first_(cshiftcount) {
     std::printf(FormMessage(form), columns);
     std::vector<std::string> tags{"_Atom_chem_shift.ID"};
     switch (form) {
@@ -493,8 +495,11 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     RenameOldGlycines();
     SettleShiftNaming(first_, names_);
     const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first_);
+    // Marked before they are copied to other chains and replace shifts
+    // held, so that a list read again names its atoms as it did.
+    KeepNefNamesOfTwin(first_);
     const SharedShifts shared = ShareShiftsAmongChains(first_);
-    ReplaceRepeatedShifts(first_, NoF_shf);
+    ReplaceRepeatedShifts(first_, file_);
     for (int i = first_; i < cshiftcount; ++i)
         if (CS[i].ambiguityCode == 0) {
             std::printf("\n          **** BMRB file read but NO ambiguity codes supplied in file **** ");
@@ -512,7 +517,6 @@ int ShiftListRead::Finish(int loopsPassedOver) {
     ReportSharedShifts(shared);
     SayShiftsWithoutSequence(read, "    ");
     ShiftTrue = cshiftcount > 0 ? 1 : 0;
-    KeepNefNamesOfTwin(first_);
     return cshiftcount;
 }
 
@@ -551,7 +555,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 }  // namespace
 
-int ReadShiftLines(const std::string& text, const std::string& hint) {
+int ReadShiftLines(const std::string& text, const std::string& hint, const std::string& file) {
     const std::vector<std::string> lines = LinesOf(text);
     size_t data = 0;
     ShiftListForm form = ShiftListForm::Cyana;
@@ -580,7 +584,7 @@ int ReadShiftLines(const std::string& text, const std::string& hint) {
         else
             form = ShiftListForm::Asdp;
     }
-    ShiftListRead read(form, columns);
+    ShiftListRead read(form, columns, file);
     for (size_t i = data; i < lines.size(); ++i) {
         const std::string t = Trimmed(lines[i]);
         if (t.size() < 2 || t[0] == '#') continue;

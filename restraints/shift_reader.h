@@ -38,8 +38,9 @@ bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex);
 class ShiftListRead {
 public:
     // Prints the form's message; `columns` is the field count of the first
-    // data line of the lists without tags of their own.
-    ShiftListRead(ShiftListForm form, int columns);
+    // data line of the lists without tags of their own; `file` the file the
+    // list is read from, which names it.
+    ShiftListRead(ShiftListForm form, int columns, std::string file);
 
     // The tags of the loop's columns (the fixed tags of the form otherwise).
     void SetTags(const std::vector<std::string>& tags);
@@ -73,6 +74,7 @@ private:
     // read, saying why; true when it did.
     bool gaveNothing(int read) const;
 
+    std::string file_;
     int first_;           // the slot of the first shift of this read
     int read_ = 0;        // the shifts it gave
     int unassigned_ = 0;  // rows without a shift value
@@ -86,9 +88,9 @@ private:
 
 // Reads a list without tags of its own (Sparky, XEASY, CYANA, plain, ASDP)
 // from its text; `hint` "xeasy" or "asdp" names the form, else the columns
-// of the first data line tell it. Returns the shifts read (0 when the list
-// is refused or gives none).
-int ReadShiftLines(const std::string& text, const std::string& hint);
+// of the first data line tell it; the list is named after `file`. Returns
+// the shifts read (0 when the list is refused or gives none).
+int ReadShiftLines(const std::string& text, const std::string& hint, const std::string& file);
 
 // What follows a shift list read and kept (not part of the read, as it
 // changes what was held before it): the ambiguity codes checked, the NEF

@@ -401,9 +401,15 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
             if (!IsNull(value)) s.chain = value.substr(0, 1);
             break;
         case 6: s.resName = value; break;
-        case 7:
-            if (IntegerOf(value, n)) s.resNum = s.resNumRead = n;
+        case 7: {
+            // A code that is no residue number (with its insertion code:
+            // 24, 24B) names no residue of the sequence: CcpNmr's 28-1 (27's
+            // carbons seen from 28's spin system) or 108? keep their code,
+            // which the row holds, and no number.
+            char insertion = ' ';
+            if (ResidueNumberIn(value, n, insertion)) s.resNum = s.resNumRead = n;
             break;
+        }
         case 8:
             s.atomName = LowerPairMarks(value);
             s.authAtomName = s.atomName;

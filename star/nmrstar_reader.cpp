@@ -884,11 +884,11 @@ bool IsStar21Text(const std::string& text) {
 // The one loop of an NMR-STAR 2.1 file read: its atom shifts.
 bool isStar21ShiftLoop(std::string_view category) { return IsCategory(category, "_Atom_shift_assign_ID"); }
 
-void ReadStar21(const std::string& text, const StarSelection& selection) {
+void ReadStar21(const std::string& text, const StarSelection& selection, const std::string& file) {
     std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
     // Shifts replacing those held count as read: a file read again reads.
     StateBeforeRead before(kEveryRead, StateBeforeRead::Unsettled::Keep);
-    const int read = selection.shifts ? ReadStarShifts(text) : -1;
+    const int read = selection.shifts ? ReadStarShifts(text, file) : -1;
     if (read == kShiftLoopRefused) {
         before.refuse();
         return;
@@ -1002,7 +1002,7 @@ std::string scanNMRSTAR(std::FILE* stream, const char* what, const char* filenam
     if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, lead, BaseName(file))) return file;
     const std::string name = NameOfRead(taken, file);
     if (IsStar21Text(text)) {
-        ReadStar21(text, StarSelectionOf(what));
+        ReadStar21(text, StarSelectionOf(what), name);
         return name;
     }
     StarScanner scan(text);

@@ -419,7 +419,14 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
         case ShiftField::AuthResName: s.authResName = value.substr(0, 3); break;
         case ShiftField::SeqNum: TakeResidueNumber(value, row.seq); break;
         case ShiftField::CompIndex: TakeResidueNumber(value, row.compIndex); break;
-        case ShiftField::AuthResNum: TakeResidueNumber(value, row.auth); break;
+        case ShiftField::AuthResNum: {
+            // An author's code that is no residue number (with its insertion
+            // code) names no residue of the sequence (28-1, 108?, SS@12): the
+            // row keeps the code and no number.
+            char insertion = ' ';
+            if (ResidueNumberIn(value, n, insertion)) row.auth = n;
+            break;
+        }
         case ShiftField::Chain:
             if (!IsNull(value)) s.chain = value.substr(0, 1);
             break;
@@ -497,8 +504,10 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
     const int read = cshiftcount - first;
     const ShiftResidues residues = LeaveOutShiftsOfOtherResidues(first);
     PlaceShiftsOnChains(first);
-    ReplaceRepeatedShifts(first, file);
+    // Marked before they replace shifts held, so that a list read again
+    // names its atoms as it did.
     KeepNefNamesOfTwin(first);
+    ReplaceRepeatedShifts(first, file);
     CheckAmbiguities();
     BuildNEFshiftrecords(0);
     if (withoutShift > 0)

@@ -40,7 +40,7 @@ bool IsNefShiftText(const std::string& text) {
 
 }  // namespace
 
-int ReadStarShifts(const std::string& text) {
+int ReadStarShifts(const std::string& text, const std::string& file) {
     StarScanner scan(text);
     std::unique_ptr<ShiftListRead> read;
     bool inShiftLoop = false;
@@ -57,7 +57,7 @@ int ReadStarShifts(const std::string& text) {
                 ++passedOver;
                 continue;
             }
-            read = std::make_unique<ShiftListRead>(form, 0);
+            read = std::make_unique<ShiftListRead>(form, 0, file);
             std::vector<std::string> tags;
             for (const StarToken& t : scan.Tags()) tags.emplace_back(t.text);
             read->SetTags(tags);
@@ -112,7 +112,7 @@ int readShiftList(std::FILE* stream, const std::string& hint) {
             break;
         case JoinedShare::NotJoined: break;
     }
-    const int star = ReadStarShifts(text);
+    const int star = ReadStarShifts(text, NoF_shf);
     if (star != -1) return star;
     if (IsNefShiftText(text)) {
         std::printf("\n  ** nothing read: a NEF file: read its shifts with read shifts nef FILE \n");
@@ -122,7 +122,7 @@ int readShiftList(std::FILE* stream, const std::string& hint) {
     // A file of another reader's kind would be read as rows in error, or as
     // shifts; CYANA restraint lists would give rows without a shift value.
     if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::XeasyShifts}, "\n  > SHIFT_rdr:", NoF_shf)) return 0;
-    return ReadShiftLines(text, hint);
+    return ReadShiftLines(text, hint, NoF_shf);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const s
 // completes the list; returns the shifts it gave (those replacing shifts
 // held count too), -1 when the text has no such loop, kShiftLoopRefused
 // when the loop is cut inside a row or a value (said, the command failed):
-// the caller gives back what the read changed.
+// the caller gives back what the read changed. The list is named after
+// `file`, the file it is read from.
 constexpr int kShiftLoopRefused = -2;
-int ReadStarShifts(const std::string& text);
+int ReadStarShifts(const std::string& text, const std::string& file);
 
 }  // namespace quillon

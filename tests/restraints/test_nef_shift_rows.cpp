@@ -105,7 +105,11 @@ TEST_F(NefShiftRowsTest, NamesFollowShiftsAndCodes) {
 TEST_F(NefShiftRowsTest, RowCarriesTheSixValues) {
     quillon_test::AddShift(" ", 7, "ALA", "HA", 4.25f, 1).error = 0.02f;
     quillon_test::AddShift(" ", 7, "ALA", "CA", 52.5f, 1).error = -0.001f;
-    NoF_shf = "lists/My.str";
+    for (int i = 0; i < 2; ++i) CS[i].sourceFile = "lists/My.str";
+    // The list takes the name of the file its shifts came from, not of a
+    // file read later.
+    NoF_shf = "later/Other.str";
+    NamFile = "seq.seq";
     testing::internal::CaptureStdout();
     BuildNEFshiftrecords(0);
     testing::internal::GetCapturedStdout();
