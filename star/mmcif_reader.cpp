@@ -97,12 +97,17 @@ namespace {
 // ------------------------------------------------------------- columns ---
 
 // The columns of the fields an atom-site row gives, each a list of columns
-// tried in turn (the first whose value is given wins). An NMR-STAR table
-// without author or PDB chains names its chains by entity assembly number
+// tried in turn (the first whose value is given wins). A residue is named
+// by one numbering, whole: the author's (chain, number and insertion code)
+// where the loop gives author numbers, else the labels' (chain and number,
+// which know no insertion code); its number and chain are never taken from
+// the other numbering's column row by row. An NMR-STAR table without
+// author or PDB chains names its chains by entity assembly number
 // (`entityChain`), as the shift and restraint rows of the entry do.
 struct AtomSiteColumns {
     std::vector<int> model, group, atom, residue, number, chain, entityChain, alt, insertion, occupancy, b, element;
     int xyz[3] = {-1, -1, -1};
+    bool byAuthor = false;
 };
 
 // The columns named by the items, in the order of the items.
@@ -114,14 +119,20 @@ std::vector<int> ColumnsOf(const std::vector<std::string>& tags, std::initialize
     return columns;
 }
 
-enum class Dialect { MmcifLabels, MmcifAuthors, NmrStar };
+// The column of the first item the loop names, alone.
+std::vector<int> FirstColumnOf(const std::vector<std::string>& tags, std::initializer_list<const char*> items) {
+    std::vector<int> columns = ColumnsOf(tags, items);
+    columns.resize(std::min<size_t>(columns.size(), 1));
+    return columns;
+}
+
+enum class Dialect { Mmcif, NmrStar };
 
 AtomSiteColumns ColumnsFor(const std::vector<std::string>& tags, Dialect d) {
     AtomSiteColumns c;
     c.model = ColumnsOf(tags, {"pdbx_PDB_model_num", "Model_ID", "ndb_model"});
     c.group = ColumnsOf(tags, {"group_PDB"});
     c.alt = ColumnsOf(tags, {"label_alt_id"});
-    c.insertion = ColumnsOf(tags, {"pdbx_PDB_ins_code"});
     c.occupancy = ColumnsOf(tags, {"occupancy"});
     c.b = ColumnsOf(tags, {"B_iso_or_equiv", "Uncertainty"});
     c.element = ColumnsOf(tags, {"type_symbol"});
@@ -131,31 +142,53 @@ AtomSiteColumns ColumnsFor(const std::vector<std::string>& tags, Dialect d) {
         c.xyz[k] = col.empty() ? -1 : col[0];
     }
     switch (d) {
-        case Dialect::MmcifAuthors:
+        case Dialect::Mmcif:
+            // The author's names where given (the label's are the same
+            // where a writer leaves the author's out).
             c.atom = ColumnsOf(tags, {"auth_atom_id", "label_atom_id"});
             c.residue = ColumnsOf(tags, {"auth_comp_id", "label_comp_id"});
-            c.number = ColumnsOf(tags, {"auth_seq_id", "label_seq_id"});
-            c.chain = ColumnsOf(tags, {"auth_asym_id", "label_asym_id"});
-            break;
-        case Dialect::MmcifLabels:
-            c.atom = ColumnsOf(tags, {"label_atom_id"});
-            c.residue = ColumnsOf(tags, {"label_comp_id"});
-            c.number = ColumnsOf(tags, {"label_seq_id", "auth_seq_id"});
-            c.chain = ColumnsOf(tags, {"label_asym_id"});
+            c.byAuthor = !ColumnsOf(tags, {"auth_seq_id"}).empty();
+            if (c.byAuthor) {
+                c.number = FirstColumnOf(tags, {"auth_seq_id"});
+                c.chain = FirstColumnOf(tags, {"auth_asym_id", "label_asym_id"});
+                c.insertion = FirstColumnOf(tags, {"pdbx_PDB_ins_code"});
+            } else {
+                c.number = FirstColumnOf(tags, {"label_seq_id"});
+                c.chain = FirstColumnOf(tags, {"label_asym_id"});
+            }
             break;
         case Dialect::NmrStar:
             // The author's names where given, else the entity's (the label
             // columns of a table written without the author's).
             c.atom = ColumnsOf(tags, {"PDB_atom_name", "Auth_atom_ID", "Atom_ID", "Label_atom_ID"});
             c.residue = ColumnsOf(tags, {"PDB_residue_name", "Auth_comp_ID", "Comp_ID", "Label_comp_ID"});
-            c.number = ColumnsOf(tags, {"PDB_residue_no", "Auth_seq_ID", "Comp_index_ID", "Seq_ID",
-                                        "Label_comp_index_ID", "Label_seq_ID"});
-            c.chain = ColumnsOf(tags, {"PDB_strand_ID", "Auth_asym_ID", "Label_asym_ID"});
+            c.byAuthor = !ColumnsOf(tags, {"PDB_residue_no", "Auth_seq_ID"}).empty();
+            if (c.byAuthor) {
+                c.number = FirstColumnOf(tags, {"PDB_residue_no", "Auth_seq_ID"});
+                c.chain = FirstColumnOf(tags, {"PDB_strand_ID", "Auth_asym_ID"});
+                c.insertion = FirstColumnOf(tags, {"PDB_ins_code"});
+            } else {
+                c.number = FirstColumnOf(tags, {"Comp_index_ID", "Seq_ID", "Label_comp_index_ID", "Label_seq_ID"});
+                c.chain = FirstColumnOf(tags, {"Label_asym_ID"});
+            }
             c.entityChain = ColumnsOf(tags, {"Auth_entity_assembly_ID", "Label_entity_assembly_ID"});
-            c.insertion = ColumnsOf(tags, {"PDB_ins_code"});
             break;
     }
     return c;
+}
+
+// What the residues of a loop are numbered by, said once its models are
+// read: the numbering and the items of its columns.
+std::string NumberingOf(const std::vector<std::string>& tags, const AtomSiteColumns& c) {
+    std::string items;
+    for (const std::vector<int>* columns : {&c.chain, &c.number, &c.insertion})
+        if (!columns->empty()) {
+            const std::string& tag = tags[columns->front()];
+            items += (items.empty() ? "" : ", ") + tag.substr(tag.find('.') + 1);
+        }
+    if (c.byAuthor) return "residues numbered as their author numbers them: " + items;
+    return "residues numbered by their labels, without insertion codes (the file gives no author numbers): " +
+           (items.empty() ? std::string("in the order of the rows") : items);
 }
 
 std::string_view First(const AtomSiteLoop& loop, size_t row, const std::vector<int>& columns) {
@@ -225,7 +258,7 @@ private:
 class ModelsOfLoop {
 public:
     ModelsOfLoop(const std::vector<std::string>& tags, Dialect dialect, const char* caller)
-        : cols_(ColumnsFor(tags, dialect)), caller_(caller), rows_(tags) {}
+        : cols_(ColumnsFor(tags, dialect)), numbering_(NumberingOf(tags, cols_)), caller_(caller), rows_(tags) {}
 
     // The models of rows [first, end) of `loop`, the rows of whole models.
     // False when a capacity was exceeded or an atom's coordinates were
@@ -261,6 +294,7 @@ private:
 
     ModelsBeforeRead before_;
     AtomSiteColumns cols_;
+    std::string numbering_;
     const char* caller_;
     ModelBuilder builder_;
     ChainLetters letters_;
@@ -444,6 +478,7 @@ bool ModelsOfLoop::finish() {
         MarkCommandFailed();
         return false;
     }
+    std::printf("\n     %s %s\n", caller_, numbering_.c_str());
     letters_.noteMapping(caller_);
     sayRepeatedResidues();
     return true;
@@ -661,10 +696,7 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
                             tag.line);
         }
         AtomSiteLoop rows(scan->Tags());
-        // Author names are read where the file gives them.
-        const bool authors = !ColumnsOf(rows.tags(), {"auth_atom_id"}).empty();
-        const Dialect dialect = authors ? Dialect::MmcifAuthors : Dialect::MmcifLabels;
-        auto models = std::make_unique<ModelsOfLoop>(rows.tags(), dialect, "parseCIF(),");
+        auto models = std::make_unique<ModelsOfLoop>(rows.tags(), Dialect::Mmcif, "parseCIF(),");
         const int firstModel = total_models + 1;
         bool grouping = false;
         if (!StreamRows(*scan, rows, *models, grouping, e)) return;
@@ -684,7 +716,7 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
         if (grouping) {
             SayRowsGrouped("parseCIF(),");
             rows = GroupedByModel(rows, models->modelColumns());
-            models = std::make_unique<ModelsOfLoop>(rows.tags(), dialect, "parseCIF(),");
+            models = std::make_unique<ModelsOfLoop>(rows.tags(), Dialect::Mmcif, "parseCIF(),");
         }
         if (!models->build(rows, 0, rows.rows())) return;
         if (changed()) {
