@@ -12,6 +12,7 @@
 #include "core/columns.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
+#include "model/chain_codes.h"
 #include "model/library.h"
 #include "model/read_undo.h"
 #include "core/number_words.h"
@@ -73,9 +74,8 @@ struct SequenceRecord {
     std::vector<ResidueRead> residues;
 };
 
-// The chain each record is held as: the one it names, unless an earlier
-// record took it (or it names a code longer than a chain letter), else the
-// next letter no record names.
+// The chain each record is held as: the one its code names (ChainOfCode()),
+// unless an earlier record took it, else the next letter no record names.
 struct HeldChain {
     const SequenceRecord* record;
     char chain;
@@ -401,15 +401,19 @@ bool SequenceReader::chainsOfRecords(std::vector<HeldChain>& held) const {
     std::string free;
     for (const char* range : {"AZ", "az", "09"})
         for (char c = range[0]; c <= range[1]; ++c) free += c;
-    for (const SequenceRecord& r : records_)
-        for (const std::string& code : r.named)
-            if (code.size() == 1) free.erase(std::remove(free.begin(), free.end(), code[0]), free.end());
+    // The codes of one character first: a longer code takes none of them.
+    for (int length : {1, 2})
+        for (const SequenceRecord& r : records_)
+            for (const std::string& code : r.named)
+                if (std::min<size_t>(code.size(), 2) == static_cast<size_t>(length))
+                    free.erase(std::remove(free.begin(), free.end(), ChainOfCode(code)), free.end());
     std::string used;
     for (const SequenceRecord& r : records_) {
         if (r.residues.empty()) continue;
         const std::vector<std::string> codes = r.named.empty() ? std::vector<std::string>(1) : r.named;
         for (const std::string& code : codes) {
-            char chain = code.size() == 1 && used.find(code[0]) == std::string::npos ? code[0] : '\0';
+            char chain = code.empty() ? '\0' : ChainOfCode(code);
+            if (used.find(chain) != std::string::npos) chain = '\0';
             if (!chain) {
                 if (free.empty()) {
                     std::printf("  >READ_sequence: ** the file holds more records than the %zu chains a sequence "
@@ -420,9 +424,9 @@ bool SequenceReader::chainsOfRecords(std::vector<HeldChain>& held) const {
                 chain = free[0];
                 free.erase(0, 1);
                 if (!code.empty())
-                    std::printf("  >READ_sequence: the record at line %d names chain %s, %s: held as chain %c\n",
-                                r.line, code.c_str(),
-                                code.size() > 1 ? "longer than a chain letter" : "as an earlier record does", chain);
+                    std::printf("  >READ_sequence: the record at line %d names chain %s, as an earlier record does: "
+                                "held as chain %c\n",
+                                r.line, code.c_str(), chain);
             }
             used += chain;
             held.push_back({&r, chain});
@@ -470,7 +474,9 @@ int SequenceReader::run() {
     if (!readHead() || !startingNumber(first_)) return 0;
     nextNumber_ = first_;
     std::vector<HeldChain> held;
+    const ChainCodesOfRead codes;
     if (!readLines() || count_ == 0 || !chainsOfRecords(held)) return 0;
+    SayChainCodesHeld("  >READ_sequence:");
     size_t residues = 0;
     for (const HeldChain& h : held) residues += h.record->residues.size();
     if (residues > static_cast<size_t>(kMaxSequence)) {

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "model/chain_codes.h"
 #include "model/atom_index.h"
 #include "core/failure.h"
 #include "model/residues.h"
@@ -327,7 +328,7 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 break;
             case OCCUPANCY: break;
             case AUTH_ASYM:
-                if (!IsAbsent(v)) authChain = text[0];
+                if (!IsAbsent(v)) authChain = ChainOfCode(v);
                 break;
             case AUTH_COMP: s.authResName = text.substr(0, 3); break;
             case AUTH_SEQ:

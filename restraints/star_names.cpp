@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "core/prochiral.h"
+#include "model/chain_codes.h"
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -16,7 +17,7 @@ namespace quillon {
 
 char ChainOfEntity(std::string_view value) {
     if (value.empty()) return ' ';
-    if (std::isalpha(static_cast<unsigned char>(value[0]))) return value[0];
+    if (std::isalpha(static_cast<unsigned char>(value[0]))) return ChainOfCode(value);
     int n = 0;
     for (char c : value) {
         if (!std::isdigit(static_cast<unsigned char>(c)) || n > 26) return ' ';

@@ -10,8 +10,8 @@
 namespace quillon {
 
 // The chain letter an entity or entity-assembly ID names: a number 1 ... 26
-// is A ... Z, a letter (the IDs of uploads that name their molecules A, B)
-// is that letter; a blank for any other value.
+// is A ... Z, a code (the IDs of uploads that name their molecules A, B, or
+// aaa) the chain it is held as (ChainOfCode()); a blank for any other value.
 char ChainOfEntity(std::string_view value);
 // The entity-assembly number that names a chain letter so: A 1 ... Z 26;
 // empty for any other chain.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fileio.h"
+#include "model/chain_codes.h"
 #include "model/libnames.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
@@ -585,6 +586,7 @@ void XplorReader::storeRdc(const Statement& st) {
 // ------------------------------------------------------------- the file ---
 
 void XplorReader::finish(int noeBefore, int acoBefore, int rdcBefore) {
+    SayChainCodesHeld("  >ReadConsXplor():");
     // Each kind the file gave: what it gave, then what the list holds. The
     // rows of the records held before are theirs, left alone.
     CloseRdcRead(rdcBefore + 1, newRdc_ > 0);
@@ -629,6 +631,7 @@ void XplorReader::finish(int noeBefore, int acoBefore, int rdcBefore) {
 // ends at the next "assign", so tokens before one are complete.
 int XplorReader::run(std::FILE* in) {
     const int noeBefore = noecount, acoBefore = acocount, rdcBefore = sanicount;
+    const ChainCodesOfRead codes;
     XplorLexer lexer(in);
     std::vector<XplorToken> toks;
     bool more = true;

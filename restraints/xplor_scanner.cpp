@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <tuple>
 
+#include "model/chain_codes.h"
 #include "model/library.h"
 #include "model/resolve.h"
 #include "model/state.h"
@@ -84,6 +85,7 @@ enum class Field { Segid, Resid, Name, Resname };
 struct Literal {
     Field field = Field::Name;
     std::string value;        // upper case
+    char chain = 'A';         // the chain a segid names
     int lo = 0, hi = 0;       // residue range (lo == hi for one residue)
     bool anyResidue = false;  // resid given as a wildcard
     bool negated = false;
@@ -195,6 +197,9 @@ private:
             return fail("atom name '" + Excerpt(lit.value) + "' longer than five characters");
         if (f == Field::Segid && lit.value.size() > 4)
             return fail("segment name '" + Excerpt(lit.value) + "' too long");
+        // A wildcard names no code: its first letter is compared.
+        if (f == Field::Segid && !lit.value.empty())
+            lit.chain = HoldsXplorWildcard(lit.value) ? lit.value[0] : ChainOfCodeAnyCase(lit.value);
         out.assign(1, Conjunction{lit});
         return true;
     }
@@ -275,8 +280,7 @@ bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
     bool hit = false;
     switch (lit.field) {
         case Field::Segid: {
-            char c = lit.value.empty() ? 'A' : lit.value[0];
-            hit = std::toupper(static_cast<unsigned char>(a.chain)) == c;
+            hit = a.chain == lit.chain || std::toupper(static_cast<unsigned char>(a.chain)) == lit.chain;
             break;
         }
         case Field::Resid: hit = lit.anyResidue || (a.resNum >= lit.lo && a.resNum <= lit.hi); break;
@@ -308,7 +312,7 @@ std::string positiveValue(const Conjunction& c, Field f, bool& clash) {
 XplorGroup makeGroup(const std::string& seg, char chain, int resNum, const std::string& name) {
     XplorGroup g;
     g.segName = seg;
-    g.chain = seg.empty() ? chain : seg[0];
+    g.chain = seg.empty() ? chain : ChainOfCodeAnyCase(seg);
     g.resNum = resNum;
     g.name = name;
     return g;

@@ -24,6 +24,7 @@
 #include "core/failure.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
+#include "model/chain_codes.h"
 #include "model/library.h"
 #include "model/residues.h"
 #include "model/models_held.h"
@@ -220,39 +221,6 @@ bool NumberIn(std::string_view v, double& out) {
 
 // ------------------------------------------------------------- building ---
 
-// Chain ids of several characters (large entries) get a free letter each.
-class ChainLetters {
-public:
-    char of(std::string_view id) {
-        if (id.size() <= 1) return id.empty() ? 'A' : id[0];
-        auto found = long_.find(std::string(id));
-        if (found != long_.end()) return found->second;
-        const char* pool = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        char letter = '?';
-        for (const char* p = pool; *p; ++p)
-            if (!used_.count(*p)) {
-                letter = *p;
-                break;
-            }
-        used_.insert(letter);
-        long_[std::string(id)] = letter;
-        return letter;
-    }
-    void markUsed(std::string_view id) {
-        if (id.size() == 1) used_.insert(id[0]);
-    }
-    void noteMapping(const char* caller) const {
-        if (long_.empty()) return;
-        std::printf("\n %s chain ids of several characters are held as one letter:", caller);
-        for (const auto& [id, letter] : long_) std::printf(" %s=%c", id.c_str(), letter);
-        std::printf("\n");
-    }
-
-private:
-    std::map<std::string, char> long_;
-    std::set<char> used_;
-};
-
 // The models of one loop, appended after those held, each built once its
 // rows are given.
 class ModelsOfLoop {
@@ -297,7 +265,6 @@ private:
     std::string numbering_;
     const char* caller_;
     ModelBuilder builder_;
-    ChainLetters letters_;
     AtomSiteRowsBuilder rows_;
     AtomSiteRows lastRows_;                 // of the model before, which a model may share
     std::vector<std::string_view> values_;  // of the row being read
@@ -424,7 +391,7 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     a.atomName = name;
     a.atomNameRead = name;
     a.resName = residue;
-    a.chain = std::string(1, letters_.of(chainId));
+    a.chain = std::string(1, chainId.empty() ? 'A' : ChainOfCode(chainId));
     a.segId = "    ";  // no segment: as a PDB file without one is read
     a.elementRead = ElementSymbol(First(loop, row, cols_.element));
     a.resNum = a.resNumRead = number;
@@ -452,7 +419,9 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
 }
 
 bool ModelsOfLoop::build(const AtomSiteLoop& loop, size_t first, size_t end) {
-    for (size_t r = first; r < end; ++r) letters_.markUsed(ChainIdOf(loop, r, cols_));
+    // The chains of one character first: a longer code takes none of them.
+    for (size_t r = first; r < end; ++r)
+        if (const std::string id = ChainIdOf(loop, r, cols_); id.size() == 1) ChainOfCode(id);
     for (size_t r = first; r < end; ++r) {
         if (r == first || beginsModel(loop, r)) {
             if (open_) endModel();
@@ -479,7 +448,7 @@ bool ModelsOfLoop::finish() {
         return false;
     }
     std::printf("\n     %s %s\n", caller_, numbering_.c_str());
-    letters_.noteMapping(caller_);
+    SayChainCodesHeld((std::string("     ") + caller_).c_str());
     sayRepeatedResidues();
     return true;
 }
@@ -622,6 +591,7 @@ bool parseCIF(ModelsOfLoop& models) {
 }  // namespace
 
 bool parse_starCRD(const AtomSiteLoop& loop) {
+    const ChainCodesOfRead read;
     ModelsOfLoop models(loop.tags(), Dialect::NmrStar, "parse_starCRD(),");
     std::optional<AtomSiteLoop> grouped;
     if (!InModelOrder(loop, models.modelColumns())) {
@@ -638,6 +608,7 @@ bool parse_starCRD(const AtomSiteLoop& loop) {
 int ciflin(char* buffer, int size, std::FILE* stream) { return starlin(buffer, size, stream); }
 
 void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
+    const ChainCodesOfRead read;
     const FileStamp opened = StampOf(fileno(stream));
     std::string head, text;
     bool whole = ReadStarHead(stream, head);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/atom_index.h"
+#include "model/chain_codes.h"
 #include "core/columns.h"
 #include "core/failure.h"
 #include "core/file_kinds.h"
@@ -204,8 +205,7 @@ private:
     std::string listText_;
 
     // Columns of the current loop whose values have a length limit.
-    std::vector<int> residueColumns_, chainColumns_;
-    bool chainCutNoted_ = false;
+    std::vector<int> residueColumns_;
 
     // The sequence frame.
     int nres_ = 0;
@@ -293,7 +293,6 @@ void NefReader::item(const StarToken& tag, const StarToken& value) {
 void NefReader::openSection() {
     if (open_) return;
     startSection();
-    chainCutNoted_ = false;
     switch (kind_) {
         case FrameKind::Sequence:
             std::printf("\n ---- Sequence data extraction ---- ");
@@ -384,7 +383,6 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
     findLinkColumns();
     atomColumns_.clear();
     residueColumns_.clear();
-    chainColumns_.clear();
     idColumn_ = -1;
     int indexColumn = -1;
     for (size_t i = 0; i < tags.size(); ++i) {
@@ -395,7 +393,6 @@ void NefReader::loopBegin(const std::vector<StarToken>& tags, int line) {
         if (item == "restraint_index") indexColumn = c;
         if (Contains(item, "atom_name")) atomColumns_.push_back(c);
         if (Contains(item, "residue_name")) residueColumns_.push_back(c);
-        if (Contains(item, "chain_code")) chainColumns_.push_back(c);
     }
     // Some Xplor-NIH versions number restraints in restraint_index.
     if (idColumn_ < 0) idColumn_ = indexColumn;
@@ -416,17 +413,6 @@ bool NefReader::columnsFit(const std::vector<StarToken>& values, int line) {
     };
     if (tooLong(atomColumns_, AtomName::capacity(), "atom name")) return false;
     if (tooLong(residueColumns_, 4, "residue name")) return false;
-    for (int c : chainColumns_) {
-        const std::string_view v = values[c].text;
-        // Xplor-NIH's AXIS pseudo-residues, CCPN's unassigned "#" chains and
-        // "@" references have no chain to cut.
-        if (values[c].IsNull() || v.size() <= 1 || chainCutNoted_ || Contains(v, "AXI") ||
-            v.find_first_of("#@") != std::string_view::npos)
-            continue;
-        std::printf("      NEF scanner: chain code '%.*s' taken as '%c' (chains have one character), line %6d \n",
-                    static_cast<int>(v.size()), v.data(), v[0], line);
-        chainCutNoted_ = true;
-    }
     return true;
 }
 
@@ -501,14 +487,14 @@ void NefReader::sequenceRow(const std::vector<std::string_view>& values, int lin
     SeqNefRecord& s = seqnef.emplace_back();
     s.row = rowBlock(values, line, nres_);
     s.index = s.seqIndex = nres_;
-    std::string_view chain = " ";
+    char chain = ' ';
     int resNum = 0;
     char insertion = ' ';
     std::string resName, linking;
     for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
         const std::string_view v = values[i];
         const bool null = v == "." || v == "?";
-        if (Contains(tags[i], "_nef_sequence.chain_code") && !null && !Contains(v, "AXI")) chain = v;
+        if (Contains(tags[i], "_nef_sequence.chain_code") && !null && !Contains(v, "AXI")) chain = NefChainOf(v);
         if (Contains(tags[i], "_nef_sequence.sequence_code") && !null) {
             resNum = AtoiOf(v);
             insertion = InsertionCodeIn(InsertionCodeOf(v));
@@ -516,7 +502,7 @@ void NefReader::sequenceRow(const std::vector<std::string_view>& values, int lin
         if (Contains(tags[i], "_nef_sequence.residue_name")) resName = v;
         if (Contains(tags[i], "_nef_sequence.linking")) linking = v;
     }
-    s.chain.assign(chain.data(), chain.size());
+    s.chain = std::string(1, chain);
     s.resName = resName;
     if (modelsKeepResidues_) return;
 
@@ -788,6 +774,7 @@ void NefReader::takeFrameValues(SharedText& origin, SharedText& potentialType) c
 void NefReader::endOfFile() {
     SayShiftsWithoutSequence(shiftRowsRead_, "    > NEF parser: ");
     if (beginSummary()) summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
+    SayChainCodesHeld("      NEF scanner:");
 }
 
 }  // namespace
@@ -827,6 +814,7 @@ std::string scanNef(std::FILE* stream, const char* what, const char* convention,
     const std::unique_ptr<StarScanner> scan = joined ? std::make_unique<StarScanner>(taken.text)
                                                      : std::make_unique<StarScanner>(stream, std::move(head));
     const std::string name = NameOfRead(taken, file);
+    const ChainCodesOfRead read;
     NefReader(SelectionOf(what), NamingOfWord(convention), name).run(*scan);
     if (!whole || !scan->ReadWhole())
         std::printf("%s the file could not be read to its end; what was read is taken\n", lead);

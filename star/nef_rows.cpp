@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "model/atom_index.h"
+#include "model/chain_codes.h"
 #include "model/libnames.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
@@ -79,9 +80,18 @@ Column Classify(const std::string& tag) {
 
 // ------------------------------------------------------- atoms of a row ---
 
+}  // namespace
+
+char NefChainOf(std::string_view code) {
+    if (code.empty()) return ' ';
+    if (Contains(code, "AXI") || code.find_first_of("#@") != std::string_view::npos) return code[0];
+    return ChainOfCode(code);
+}
+
+namespace {
+
 // Reads the atom and value columns of one row, its values in order. Atom
-// names are taken as the file writes them; the chain is the first character
-// of its code.
+// names are taken as the file writes them.
 void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, int* restraintId = nullptr) {
     const std::vector<Column>& columns = ColumnsOfList(row, Classify);
     size_t at = 0;
@@ -94,7 +104,7 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
                 if (restraintId) IntegerOfUsable(value, *restraintId);
                 break;
             case ColumnKind::Chain:
-                a.chain = value[0];
+                a.chain = NefChainOf(value);
                 a.hasChain = true;
                 break;
             case ColumnKind::Sequence:
@@ -398,7 +408,7 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
             break;
         case 4: s.error = NumberOf(value, x) ? x : kNoShiftError; break;
         case 5:
-            if (!IsNull(value)) s.chain = value.substr(0, 1);
+            if (!IsNull(value)) s.chain = std::string(1, NefChainOf(value));
             break;
         case 6: s.resName = value; break;
         case 7: {

@@ -36,6 +36,11 @@ void parseRDC(const std::vector<RowDesc>& rows, int ifmt);
 // this `file` (in this read or an earlier one) holds replaces that shift.
 void parseCSH(const std::vector<RowDesc>& rows, int ifmt, const std::string& file);
 
+// The chain a NEF chain code names (ChainOfCode()): CCPN's unassigned "#"
+// chains and "@" references, and Xplor-NIH's AXIS pseudo-residues, name no
+// chain of the sequence and keep their first character.
+char NefChainOf(std::string_view code);
+
 // A NEF atom name in the program's convention: "%" is "*"; the x and y of a
 // pair whose members are numbered from 1 (methyls of LEU and VAL, NH2
 // protons of ASN, GLN and ARG, aromatic ring atoms, the carboxyl oxygens of

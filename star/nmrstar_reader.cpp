@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/chain_codes.h"
 #include "model/atom_index.h"
 #include "core/failure.h"
 #include "core/file_kinds.h"
@@ -607,7 +608,7 @@ void StarReader::assemblyRow(const std::vector<std::string_view>& values, int li
         return nullptr;
     };
     char chain = ' ';
-    if (const std::string_view* v = value("Auth_asym_ID")) chain = (*v)[0];
+    if (const std::string_view* v = value("Auth_asym_ID")) chain = ChainOfCode(*v);
     else if (const std::string_view* e = value("Entity_assembly_ID"))
         chain = ChainOfEntity(*e);
     int number = 0;
@@ -866,6 +867,7 @@ void StarReader::endOfFile() {
         if (restraintsBeforeShifts_) BuildNEFnoerecords(NOE, 1, ReadRows::Kept);
     }
     summarizeRestraints(sel_.rdcs, sel_.dihedrals, sel_.distances);
+    SayChainCodesHeld("      NMR-STAR scanner:");
 }
 
 // NMR-STAR 2.1 names its tags without a category ("_Saveframe_category",
@@ -1001,8 +1003,10 @@ std::string scanNMRSTAR(std::FILE* stream, const char* what, const char* filenam
     }
     if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, lead, BaseName(file))) return file;
     const std::string name = NameOfRead(taken, file);
+    const ChainCodesOfRead read;
     if (IsStar21Text(text)) {
         ReadStar21(text, StarSelectionOf(what), name);
+        SayChainCodesHeld(lead);
         return name;
     }
     StarScanner scan(text);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "model/chain_codes.h"
 #include "model/libnames.h"
 #include "model/residues.h"
 #include "model/resolve.h"
@@ -114,12 +115,12 @@ struct StarAtoms {
 };
 
 // A chain given as a number (PDB_strand_ID "1", Entity_assembly_ID) is
-// the letter of that number.
+// the letter of that number; a code is the chain it is held as.
 char ChainLetter(std::string_view value, bool byNumber) {
     if (byNumber ||
         std::all_of(value.begin(), value.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return ChainOfEntity(value);
-    return value[0];
+    return ChainOfCode(value);
 }
 
 // The atom field a column kind fills: chain, residue number, residue name,
@@ -428,10 +429,10 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
             break;
         }
         case ShiftField::Chain:
-            if (!IsNull(value)) s.chain = value.substr(0, 1);
+            if (!IsNull(value)) s.chain = std::string(1, ChainOfCode(value));
             break;
         case ShiftField::AuthChain:
-            if (!IsNull(value)) row.authChain = value[0];
+            if (!IsNull(value)) row.authChain = ChainOfCode(value);
             break;
         case ShiftField::Atom:
             s.atomName = LowerPairMarks(std::string(value));

@@ -7,6 +7,7 @@
 
 #include "core/failure.h"
 #include "core/file_kinds.h"
+#include "model/chain_codes.h"
 #include "model/state.h"
 #include "core/text_lines.h"
 #include "core/text.h"
@@ -131,8 +132,10 @@ int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const s
     int read = 0;
     {
         StateBeforeRead before(kShiftRead, StateBeforeRead::Unsettled::Keep);
+        const ChainCodesOfRead codes;
         NoF_shf = file;  // named only if the read is kept
         read = readShiftList(stream, hint);
+        SayChainCodesHeld("\n  > SHIFT_rdr:");
         if (read == kShiftLoopRefused) before.refuse();
         else
             before.keep();

@@ -125,9 +125,7 @@ TEST_F(SequenceReaderTest, RecordsAreChainsNamedByTheirHeaders) {
         {">A\nMQ\n>A\nG\n",
          {"A:2", "B:1"},
          "the record at line 3 names chain A, as an earlier record does: held as chain B"},
-        {">1ABC:AAA\nMQ\n",
-         {"A:2"},
-         "the record at line 1 names chain AAA, longer than a chain letter: held as chain A"},
+        {">1ABC:AAA\nMQ\n", {"A:2"}, "chain codes of several characters held as chains of one: AAA as A"},
     };
     for (const Case& c : cases) {
         ASSERT_GT(read(c.text, "5\n"), 0) << c.text << out;

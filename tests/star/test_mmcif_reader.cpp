@@ -117,10 +117,14 @@ TEST_F(MmcifReaderTest, RefusedFilesLeaveTheModelsAsTheyWere) {
     EXPECT_EQ(MODELS[1].natoms, 5);
 }
 
+// Codes of several characters take a chain each, never that of a chain of
+// one character of the file; the read says them.
 TEST_F(MmcifReaderTest, LongChainIdsGetLettersOfTheirOwn) {
-    readCif(std::string(kHead) + Model(1, "AA") + Model(1, "BB"));
+    readCif(std::string(kHead) + Model(1, "AA") + Model(1, "B") + Model(1, "BB"));
     ASSERT_EQ(total_models, 1);
-    EXPECT_EQ(MODELS[1].nchains, 2);
-    EXPECT_NE(MODELS[1].PDB[1].chain.str(), MODELS[1].PDB[6].chain.str());
-    EXPECT_TRUE(said("chain ids of several characters are held as one letter: AA="));
+    EXPECT_EQ(MODELS[1].nchains, 3);
+    EXPECT_EQ(MODELS[1].PDB[1].chain.str(), "A");
+    EXPECT_EQ(MODELS[1].PDB[6].chain.str(), "B");
+    EXPECT_EQ(MODELS[1].PDB[11].chain.str(), "C");
+    EXPECT_TRUE(said("chain codes of several characters held as chains of one: AA as A, BB as C"));
 }

@@ -1,0 +1,133 @@
+#include "model/chain_codes.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/session.h"
+#include "model/read_undo.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::string_view kFreeChains = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+struct LongCode {
+    char chain = ' ';
+    unsigned read = 0;  // the last read that met it
+};
+
+// The longer codes given a chain, and the chains they hold; the codes in
+// capitals, each with the one code it stands for (empty when it stands for
+// several).
+struct HeldCodes {
+    std::map<std::string, LongCode, std::less<>> longCodes;
+    std::array<bool, 256> heldByLong{};
+    std::map<std::string, std::string, std::less<>> inCapitals;
+};
+
+struct ChainCodes {
+    HeldCodes held;
+    // The read in progress: how many are open (one inside another), its
+    // number, the codes of one character it met and the longer codes it
+    // met since it said them, in the order met.
+    int open = 0;
+    unsigned read = 1;
+    std::array<bool, 256> metAlone{};
+    std::vector<std::pair<std::string, char>> metLong;
+};
+
+ChainCodes codes;
+
+const ResetHook forgetChainCodes(ResetScope::FullReset, [] { codes = ChainCodes(); });
+const ReadUndoHook keepChainCodes(kEveryRead,
+                                  [] { return [held = codes.held]() mutable { codes.held = std::move(held); }; });
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+std::string Capitals(std::string_view code) {
+    std::string s(code);
+    for (char& c : s) c = static_cast<char>(std::toupper(Byte(c)));
+    return s;
+}
+
+bool Free(char c) { return c > ' ' && !codes.held.heldByLong[Byte(c)] && !codes.metAlone[Byte(c)]; }
+
+// The chain a longer code met for the first time is given.
+char NewChainFor(std::string_view code) {
+    if (Free(code[0])) return code[0];
+    for (char c : kFreeChains)
+        if (Free(c)) return c;
+    return code[0];  // none left: the clash is said
+}
+
+}  // namespace
+
+char ChainOfCode(std::string_view code) {
+    if (code.empty()) return ' ';
+    if (code.size() == 1) {
+        if (codes.open) codes.metAlone[Byte(code[0])] = true;
+        return code[0];
+    }
+    auto found = codes.held.longCodes.find(code);
+    if (found == codes.held.longCodes.end()) {
+        const char chain = NewChainFor(code);
+        codes.held.heldByLong[Byte(chain)] = true;
+        found = codes.held.longCodes.emplace(std::string(code), LongCode{chain, 0}).first;
+        const auto [capitals, made] = codes.held.inCapitals.emplace(Capitals(code), code);
+        if (!made) capitals->second.clear();
+    }
+    LongCode& entry = found->second;
+    if (codes.open && entry.read != codes.read) {
+        entry.read = codes.read;
+        codes.metLong.emplace_back(found->first, entry.chain);
+    }
+    return entry.chain;
+}
+
+char ChainOfCodeAnyCase(std::string_view code) {
+    if (code.size() > 1) {
+        const auto found = codes.held.inCapitals.find(Capitals(code));
+        if (found != codes.held.inCapitals.end() && !found->second.empty()) return ChainOfCode(found->second);
+    }
+    return ChainOfCode(code);
+}
+
+void SayChainCodesHeld(const char* lead) {
+    if (!codes.metLong.empty()) {
+        std::string list;
+        for (const auto& [code, chain] : codes.metLong)
+            list += (list.empty() ? "" : ", ") + code + " as " + std::string(1, chain);
+        std::printf("%s chain codes of several characters held as chains of one: %s\n", lead, list.c_str());
+        // Every chain two codes of the read fell on.
+        std::map<char, std::string> named;
+        for (const auto& [code, chain] : codes.metLong) named[chain] += (named[chain].empty() ? "" : " and ") + code;
+        for (auto& [chain, names] : named) {
+            const bool alone = codes.metAlone[Byte(chain)];
+            if (alone) names = std::string(1, chain) + " and " + names;
+            if (alone || names.find(" and ") != std::string::npos)
+                std::printf("%s ** chain codes %s fall on one chain, %c: their residues are taken as one chain's\n",
+                            lead, names.c_str(), chain);
+        }
+    }
+    codes.metLong.clear();
+}
+
+ChainCodesOfRead::ChainCodesOfRead() {
+    if (codes.open++ > 0) return;
+    ++codes.read;
+    codes.metAlone = {};
+    codes.metLong.clear();
+}
+
+ChainCodesOfRead::~ChainCodesOfRead() {
+    if (--codes.open == 0) codes.metAlone = {};
+}
+
+}  // namespace quillon
