@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/failure.h"
@@ -67,7 +69,21 @@ void WriteDismanLines(std::FILE* out, const ModelRecord& m, const std::string& s
     }
 }
 
-void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, int offset) {
+// A residue of the DIANA/DYANA list, numbered as the family's restraint
+// files number it (FamilyNumber); one no number places back on it (a later
+// chain's number at the offset that an earlier chain holds) keeps the number
+// at its chain's offset, counted in `unplaced`.
+void writeFamilyResidue(std::FILE* out, const DihedralRecord& r, int offset, std::vector<std::string>& unplaced) {
+    const std::optional<int> number = FamilyNumber(r);
+    const int written = number.value_or(r.resNum + offset);
+    if (!number)
+        unplaced.push_back(Trimmed(r.chain.c_str()) + " " + ResidueNumberText(r.resNum, r.insertion) + " as " +
+                           std::to_string(written));
+    std::fprintf(out, "%3s %5d\n", r.resName.c_str(), written);
+}
+
+void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, int offset,
+                std::vector<std::string>& unplaced) {
     const std::vector<int> residues = ResiduesOfChain(m, k);
     const int count = static_cast<int>(residues.size());
     for (int n = 1; n <= count; ++n) {
@@ -79,9 +95,7 @@ void WriteChain(std::FILE* out, const ModelRecord& m, int k, SequenceForm form, 
                 std::fprintf(out, "%3s ", r.resName.c_str());
                 if (n % 10 == 0 && !lastOne) std::fprintf(out, "\n");
                 break;
-            case SequenceForm::Dyana:
-                std::fprintf(out, "%3s %5d\n", r.resName.c_str(), WithCyanaOffset(r.resNum, offset));
-                break;
+            case SequenceForm::Dyana: writeFamilyResidue(out, r, offset, unplaced); break;
             case SequenceForm::FullNames: std::fprintf(out, "%3s\n", r.fullName.c_str()); break;
             case SequenceForm::Fasta:
                 if (n == 1) std::fprintf(out, ">Name zqv, , %d residues|\n", count);
@@ -174,10 +188,16 @@ void WriteSeqs(std::FILE* out, const ModelRecord& model, SequenceForm form) {
     // its residue numbers one CyanaOffset further.
     int offset = 0;
     const int chains = std::max(1, model.nchains);
+    std::vector<std::string> unplaced;
     for (int k = 1; k <= chains && k < static_cast<int>(model.chains.size()); ++k) {
         if (k >= 2 && model.chains[k - 1].chain != model.chains[k - 2].chain) offset += CyanaOffset;
-        WriteChain(out, model, k, form, offset);
+        WriteChain(out, model, k, form, offset, unplaced);
     }
+    if (!unplaced.empty())
+        std::printf("  > WRITE_seq: *WARN* %d residues of later chains numbered at the CYANA offset as residues "
+                    "another chain holds (the first %s): the family's restraint files leave their restraints "
+                    "out; `set offset N', N past every residue number, keeps the chains apart\n",
+                    static_cast<int>(unplaced.size()), unplaced.front().c_str());
     std::fflush(out);
 }
 

@@ -31,8 +31,8 @@ void WriteCongenSequence(std::FILE* out, const std::vector<std::pair<int, int>>&
 // sequence lacks is said and left out.
 std::vector<std::pair<int, int>> DisulfidesByPlace();
 
-// The forms of WriteSeqs: SEQRES-like lines, the DIANA/DYANA list (later
-// chains shifted by CyanaOffset), full names, FASTA-like, PIR and ASDP
+// The forms of WriteSeqs: SEQRES-like lines, the DIANA/DYANA list (residues
+// numbered as the family's restraint files number them, FamilyNumber), full names, FASTA-like, PIR and ASDP
 // text. The words that pick them are rows of core/formats.
 enum class SequenceForm { Seqres, Dyana, FullNames, Fasta, Pir, Asdp };
 

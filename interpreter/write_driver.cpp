@@ -25,6 +25,7 @@
 #include "core/words.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/options.h"
+#include "restraints/held_residues.h"
 #include "restraints/program_forms.h"
 #include "star/shift_writer.h"
 
@@ -347,7 +348,12 @@ Offered offeredTo(FormatUse use, const WriteArgs& args) {
         case WRITE_COORDINATES: return modelsOffered();
         case WRITE_DIHEDRALS:
             o.kind = "dihedral restraints";
-            for (int i = 1; i <= acocount && static_cast<size_t>(i) < ACO.size() && ACO[i].present; ++i) o.take(true);
+            o.inactiveReason = kDihedralOutsideSequence;
+            for (int i = 1; i <= acocount && static_cast<size_t>(i) < ACO.size() && ACO[i].present; ++i) {
+                const bool held = DihedralResiduesHeld(ACO[i]);
+                if (!held && o.inactive == 0) o.firstInactive = RecordText(ACO[i]);
+                o.take(held);
+            }
             break;
         case WRITE_SHIFTS:
             o.kind = "chemical shifts";

@@ -72,7 +72,8 @@ ReadUndoHook::ReadUndoHook(unsigned kinds, std::function<GiveBack()> hold) {
 // What the whole read holds: the globals its kinds may change, the lengths
 // of the record lists (reads append to them), the records held that the
 // read changed, the lists it set aside, the model slots past the last model
-// and the working slot's counts, and the modules' own state.
+// and the working slot's counts and residues (the sequence a read without
+// models holds there), and the modules' own state.
 struct StateBeforeRead::Found {
     explicit Found(unsigned readKinds)
         : globals(readKinds),
@@ -84,7 +85,8 @@ struct StateBeforeRead::Found {
           shifts(cshiftcount),
           couplings(jcoupcount) {
         if (readKinds & kModelReads) {
-            if (!MODELS.empty()) working = {MODELS[0].nres, MODELS[0].firstResNum, MODELS[0].nchains};
+            if (!MODELS.empty())
+                working = {MODELS[0].nres, MODELS[0].firstResNum, MODELS[0].nchains, MODELS[0].DIH, MODELS[0].chains};
             if (static_cast<size_t>(total_models) + 1 < MODELS.size())
                 slotsAbove.assign(MODELS.begin() + total_models + 1, MODELS.end());
         }
@@ -97,7 +99,9 @@ struct StateBeforeRead::Found {
     int models, noes, acos, rdcs, shifts, couplings;
     struct {
         int residues = 0, firstResNum = 0, chains = 0;
-    } working;                            // of slot 0, which a PDB read updates
+        std::vector<DihedralRecord> residueRecords;
+        decltype(ModelRecord::chains) chainRecords;
+    } working;                            // of slot 0, which model and sequence reads update
     std::vector<ModelRecord> slotsAbove;  // the average and spare slots
     ChangedRecords<NoeRecord> changedNoes;
     ChangedRecords<CSRecord> changedShifts;
@@ -133,6 +137,9 @@ struct StateBeforeRead::Found {
         MODELS[0].nres = working.residues;
         MODELS[0].firstResNum = working.firstResNum;
         MODELS[0].nchains = working.chains;
+        MODELS[0].DIH = std::move(working.residueRecords);
+        MODELS[0].chains = std::move(working.chainRecords);
+        ModelAtomsChanged(0);
     }
 };
 

@@ -177,7 +177,7 @@ void write_constraints_ammp(std::FILE* out) {
             leftOut.add(kNotInModel1, r);
             return;
         }
-        if (!ChainsKeptByNumbers(r, leftOut)) return;
+        if (!ChainsKept(ChainlessForm::OwnNumber, r, leftOut)) return;
         if (r.atom1[0].iat[0] > 1 || r.atom2[0].iat[0] > 1)
             byFirstAtom.add("  > WRITER: *WARN* %d restraints to a group of atoms written by the group's first atom: "
                             "the form names one atom a side\n");

@@ -86,8 +86,6 @@ bool RealField(const std::string& field, float& value) {
 
 std::string FamilyResidueName(const std::string& word) { return word.substr(0, 3); }
 
-bool DimerNumbering() { return Xmer || CyanaDimer; }
-
 void FixDimer(int resNum, AtomDesc& group) {
     group.chain = "A";
     if (DimerNumbering() && resNum > CyanaOffset) {
@@ -113,41 +111,24 @@ const DihedralRecord* workingResidue(int resNum, char chain = ' ') {
     return nullptr;
 }
 
-// The residue a number the working model lacks stands for when the family
-// wrote a residue of a chain after the first: its number plus CyanaOffset
-// for each chain before it (a model whose chains share residue numbers).
-// Null when no chain holds the number less its offset, or the number is
-// not past CyanaOffset.
-const DihedralRecord* offsetResidue(int resNum) {
-    if (MODELS.empty() || resNum <= CyanaOffset) return nullptr;
-    const ModelRecord& m = MODELS[0];
-    for (int c = 2; c <= m.nchains && c < static_cast<int>(m.chains.size()); ++c)
-        if (const DihedralRecord* res = workingResidue(resNum - (c - 1) * CyanaOffset, m.chains[c].chain[0]))
-            return res;
-    return nullptr;
-}
-
 }  // namespace
 
-void TakeWorkingChain(int resNum, AtomDesc& group) {
-    if (!workingResidue(resNum)) return;
-    PlaceOnNumber(group, ChainPlacement::FirstNumbered, group.chain[0]);
-}
-
-// A residue the working model holds under the file's number is taken as it
-// is (a dimer model may number its second chain as the file does); the
-// dimer numbering places only numbers the model does not hold.
+// The group is placed as the family numbers its residues (PlaceFamilyNumber):
+// a residue the working model holds under the file's number is taken as it
+// is, and stays placed by its number when the models change.
 AtomDesc FamilyGroup(int resNum, const std::string& resWord, const std::string& atom) {
     AtomDesc g = RestraintGroup(' ', "", resNum, atom.c_str());
     g.resName = FamilyResidueName(resWord).c_str();
-    if (workingResidue(resNum)) {
-        TakeWorkingChain(resNum, g);
-    } else if (const DihedralRecord* res = offsetResidue(resNum)) {
-        g.chain = res->chain;
-        g.chainNumber = res->chainNumber;
-        g.resNum = res->resNum;
-    } else if (DimerNumbering()) {
-        FixDimer(resNum, g);
+    const FamilyPlace place = PlaceFamilyNumber(resNum);
+    switch (place.how) {
+        case FamilyPlace::Numbered: PlaceOnNumber(g, ChainPlacement::FirstNumbered, ' '); break;
+        case FamilyPlace::LaterChain:
+            g.chain = place.residue->chain;
+            g.chainNumber = place.residue->chainNumber;
+            g.resNum = place.residue->resNum;
+            break;
+        case FamilyPlace::Dimer: FixDimer(resNum, g); break;
+        case FamilyPlace::Unplaced: break;
     }
     return g;
 }
@@ -303,13 +284,10 @@ AcoRecord& AppendFamilyDihedral(const FamilyDihedral& d) {
     const int shift = CyanaResidueShift(d.angle.c_str());
     int residue = d.resNum - shift;
     char chain = ' ';
-    const DihedralRecord* later = workingResidue(residue) ? nullptr : offsetResidue(residue);
-    if (later) {
-        chain = later->chain[0];
-        residue = later->resNum;
-    } else if (DimerNumbering() && !workingResidue(residue)) {
-        chain = residue > CyanaOffset ? 'B' : 'A';
-        if (chain == 'B') residue -= CyanaOffset;
+    const FamilyPlace place = PlaceFamilyNumber(residue);
+    if (place.how == FamilyPlace::LaterChain || place.how == FamilyPlace::Dimer) {
+        chain = place.chain;
+        residue = place.resNum;
     }
     // OMEGA of the file's residue is the angle of the residue before: its
     // name comes from the model when the model holds it.

@@ -12,6 +12,7 @@
 
 #include "core/fileio.h"
 #include "model/records.h"
+#include "restraints/cyana_numbering.h"
 
 namespace quillon {
 
@@ -45,27 +46,15 @@ bool RealField(const std::string& field, float& value);
 // HIST): the first three characters, which name the residue.
 std::string FamilyResidueName(const std::string& word);
 
-// True when residue numbers above CyanaOffset stand for chain B (Xmer or
-// CyanaDimer set).
-bool DimerNumbering();
-
 // The dimer rule for one atom group: chain letter "A"; with the dimer
 // numbering a residue number above CyanaOffset is chain B (chain number
 // one higher) at that number less CyanaOffset; otherwise, when IsMonomer is
 // set, the chain letter is a blank. The residue number is stored.
 void FixDimer(int resNum, AtomDesc& group);
 
-// Chain letter and chain number of the first residue of the working model
-// numbered resNum (the group's number); the group is left as it is when
-// there is none.
-void TakeWorkingChain(int resNum, AtomDesc& group);
-
 // An atom group as a distance or RDC line names it: residue number as
-// read, residue name (FamilyResidueName), atom name, the chain of the
-// working model's residue so numbered; a number the model lacks, past
-// CyanaOffset, is the residue of a later chain that the family's writers
-// number on at CyanaOffset steps when the model holds it there, else the
-// dimer rule applies when the dimer numbering is on.
+// read, residue name (FamilyResidueName), atom name, placed as the family
+// numbers its residues (PlaceFamilyNumber).
 AtomDesc FamilyGroup(int resNum, const std::string& resWord, const std::string& atom);
 
 // The key text of a group (chain letter, residue name, residue number, atom

@@ -10,6 +10,7 @@
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "restraints/held_residues.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/program_forms.h"
 #include "restraints/restraint_builder.h"
@@ -76,7 +77,7 @@ CentredRange rangeOf(const AcoAlternative& a) {
 }
 
 // Why a restraint is left out of a write.
-enum class Skip { None, Unset, NotFound, OtherAngle, ChainLost, Unnamed };
+enum class Skip { None, Unset, NotFound, OtherAngle, OwnNumberLost, FamilyNumberLost, Unnamed };
 
 // Every form writes the limits, as they are or as a centre and a half-width.
 Skip needBounds(const AcoRecord&, const AcoAlternative& a, int) {
@@ -86,10 +87,7 @@ Skip needBounds(const AcoRecord&, const AcoAlternative& a, int) {
 // A form that names no chain (IMPACT, ROSETTA, ECEPP) writes an alternative
 // whose atoms its reader finds in their own chains by their residue numbers.
 Skip chainsKept(const AcoRecord& r, int k) {
-    const FourAtoms d(r, k);
-    for (int i = 0; i < 4; ++i)
-        if (!NumberFindsChain(d[i])) return Skip::ChainLost;
-    return Skip::None;
+    return ChainsKept(ChainlessForm::OwnNumber, r, k) ? Skip::None : Skip::OwnNumberLost;
 }
 
 Skip chainlessBounds(const AcoRecord& r, const AcoAlternative& a, int k) {
@@ -107,18 +105,20 @@ const char* reasonLine(Skip why) {
             return "  > WRITER: *WARN* %d dihedral restraints on angles other than PHI and PSI left out\n";
         case Skip::Unnamed:
             return "  > WRITER: *WARN* %d dihedral restraints on angles the form has no name for (UNKN) left out\n";
-        case Skip::ChainLost:
-            return "  > WRITER: *WARN* %d dihedral restraints left out: a residue number that an earlier chain holds "
-                   "too, in a form that names no chain\n";
+        case Skip::OwnNumberLost: return DihedralChainsLost(ChainlessForm::OwnNumber);
+        case Skip::FamilyNumberLost: return DihedralChainsLost(ChainlessForm::CyanaFamily);
         case Skip::None: break;
     }
     return nullptr;
 }
 
-// The restraints written: every record held.
+// The restraints written: every record held whose residues the sequence
+// held holds (the others the write says it left out, as out of use).
 template <typename Visit>
 void forEachRestraint(Visit visit) {
-    ForEachHeld(ACO, acocount, visit);
+    ForEachHeld(ACO, acocount, [&visit](const AcoRecord& r) {
+        if (DihedralResiduesHeld(r)) visit(r);
+    });
 }
 
 // Writes each restraint as `line` gives it, for every alternative or only
@@ -157,19 +157,14 @@ void writeCongen(std::FILE* out, LeftOut& leftOut) {
 
 // ---------------------------------------------------- DISMAN and CYANA ---
 
-// The residue that names an alternative in the CYANA family: its own, or
-// for OMEGA the residue of atom 3 (the nitrogen); chains after the first
-// follow at CyanaOffset steps, as in the CYANA distance files.
+// The residue that names an alternative in the CYANA family: its own (that
+// of atom 2), or for OMEGA the residue of atom 3 (the nitrogen), numbered
+// one on; chains after the first as the family numbers them.
 void cyanaResidue(const AcoRecord& r, const AcoAlternative& a, int k, int& number, std::string& name) {
     const int shift = CyanaResidueShift(a.angleName.c_str());
-    const AtomDesc& d = atomOf(r, 2 + shift, k);
-    if (shift) {
-        number = CyanaResidue(d);
-        name = d.resName.str();
-    } else {
-        number = a.resNum + (CyanaResidue(d) - d.resNum);
-        name = a.resName.str();
-    }
+    const AtomDesc& own = atomOf(r, 2, k);
+    number = a.resNum + (WrittenNumber(ChainlessForm::CyanaFamily, own) - own.resNum) + shift;
+    name = shift ? atomOf(r, 3, k).resName.str() : a.resName.str();
 }
 
 // The CYANA family names an angle, never its atoms: an angle its library
@@ -177,6 +172,8 @@ void cyanaResidue(const AcoRecord& r, const AcoAlternative& a, int k, int& numbe
 Skip cyanaWritable(const AcoRecord& r, const AcoAlternative& a, int k) {
     const Skip why = needBounds(r, a, k);
     if (why != Skip::None) return why;
+    // The file names the residue of atom 2 alone, which its reader places.
+    if (!NumberInForm(ChainlessForm::CyanaFamily, atomOf(r, 2, k))) return Skip::FamilyNumberLost;
     int number = 0;
     std::string name;
     cyanaResidue(r, a, k, number, name);

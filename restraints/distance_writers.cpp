@@ -30,6 +30,10 @@ bool withoutLowerBound(const NoeRecord& r, bool lower, LeftOut& leftOut) {
     return true;
 }
 
+// The CYANA family numbers the residues of later chains at CyanaOffset
+// steps, upper and lower limits alike.
+constexpr ChainlessForm kFamily = ChainlessForm::CyanaFamily;
+
 std::vector<NoeRecord>& chooseList(const char* kind) { return (kind && std::strstr(kind, "exp")) ? ExpNOE : NOE; }
 
 // ------------------------------------------------------------- CYANA ---
@@ -51,6 +55,7 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
             if (CutByComment(cyana, r.atom1[p.first], r.atom2[p.second], leftOut) ||
                 WholeResidueLeftOut(r.atom1[p.first], r.atom2[p.second], leftOut))
                 return;
+        if (!ChainsKept(kFamily, r, leftOut)) return;
         if (IsAmbiguous(r)) ++ambiguous;
         bool firstPair = true;
         for (const auto& p : pairs) {
@@ -59,8 +64,8 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
             float bound = firstPair ? (lower ? r.lower : r.upper) : 0.0f;
             firstPair = false;
             std::fprintf(out, lower ? "%3d %3s  %-5s%4d %3s  %-5s%6.2f" : "%3d %3s  %-5s%4d %3s  %-5s %6.2f ",
-                         CyanaResidue(a), a.resName.c_str(), cyana(a), CyanaResidue(b), b.resName.c_str(), cyana(b),
-                         bound);
+                         WrittenNumber(kFamily, a), a.resName.c_str(), cyana(a), WrittenNumber(kFamily, b),
+                         b.resName.c_str(), cyana(b), bound);
             if (bound > 0) std::fprintf(out, "   #%s\n", r.annotation.c_str());
             else
                 std::fprintf(out, "\n");
@@ -77,8 +82,7 @@ void writeCyanaLimits(std::FILE* out, std::vector<NoeRecord>& list, bool lower) 
 // One residue line before the first restraint of each side-1 residue, then
 // one line per restraint; ambiguous restraints cannot be written. Atoms are
 // named in the program's convention, which its reader takes back; residues
-// are numbered as in the CYANA files, chains after the first at CyanaOffset
-// steps.
+// are numbered as in the CYANA files.
 void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, const char* lineForm, bool lower) {
     bool any = false;
     int lastResidue = 0;
@@ -90,15 +94,15 @@ void writeByResidue(std::FILE* out, NameSource names, const char* residueForm, c
             const AtomDesc& a = r.atom1[0];
             const AtomDesc& b = r.atom2[0];
             if (withoutLowerBound(r, lower, leftOut) || CutByComment(names, a, b, leftOut) ||
-                WholeResidueLeftOut(a, b, leftOut))
+                WholeResidueLeftOut(a, b, leftOut) || !ChainsKept(kFamily, r, leftOut))
                 return;
-            const int residue = CyanaResidue(a);
+            const int residue = WrittenNumber(kFamily, a);
             if (!any || residue != lastResidue) std::fprintf(out, residueForm, residue, a.resName.c_str());
             any = true;
             lastResidue = residue;
             const char* first = names(a);
-            std::fprintf(out, lineForm, first, CyanaResidue(b), b.resName.c_str(), names(b), lower ? r.lower : r.upper,
-                         r.annotation.c_str());
+            std::fprintf(out, lineForm, first, WrittenNumber(kFamily, b), b.resName.c_str(), names(b),
+                         lower ? r.lower : r.upper, r.annotation.c_str());
         },
         bounds);
     leftOut.report();

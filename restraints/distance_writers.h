@@ -22,9 +22,10 @@ bool AskXplorRelaxation(XplorRelaxation& rx);
 // XPLOR/CNS assign statements with the bounds relaxed. A kind word
 // containing "exp" writes the expected restraints.
 void write_constraints_xplor(std::FILE* out, const char* kind, const XplorRelaxation& rx);
-// CYANA/DYANA upper limits; residue numbers of chain n > 1 are raised by
-// (n - 1) * CyanaOffset. A kind word containing "exp" writes the expected
-// restraints.
+// CYANA/DYANA upper limits; residues numbered as the family numbers them
+// (FamilyNumber: chain n > 1 raised by (n - 1) * CyanaOffset), a restraint
+// on a residue no number places back left out, counted. A kind word
+// containing "exp" writes the expected restraints.
 void write_constraints_dyana(std::FILE* out, const char* kind);
 // CYANA/DYANA lower limits, numbered as the upper limits.
 void write_constraints_dyana_lol(std::FILE* out);

@@ -10,6 +10,7 @@
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
+#include "restraints/nef_blocks.h"
 #include "restraints/restraint_builder.h"
 
 namespace quillon {
@@ -251,18 +252,77 @@ bool ChainsNamed() {
     return held < MODELS.size() && MODELS[held].nchains > 1;
 }
 
-bool NumberFindsChain(const AtomDesc& d) { return UnchainedGroup(d.resNum, "").chainNumber == GroupChainNumber(d); }
+namespace {
 
-bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut) {
-    const auto found = [](const std::vector<AtomDesc>& side) {
-        return std::all_of(side.begin(), side.end(), NumberFindsChain);
-    };
-    if (found(r.atom1) && found(r.atom2)) return true;
-    leftOut.add("  > WRITER: *WARN* %d restraints left out: a residue number that an earlier chain holds too, in a "
-                "form that names no chain\n",
-                r);
-    return false;
+// The reason lines of the records a form that names no chain leaves out,
+// by form and kind of record.
+struct ChainLostReasons {
+    const char *restraints, *dihedrals, *rdcs;
+};
+constexpr ChainLostReasons kOwnNumberLost{
+    "  > WRITER: *WARN* %d restraints left out: a residue number that an earlier chain holds too, in a form that "
+    "names no chain\n",
+    "  > WRITER: *WARN* %d dihedral restraints left out: a residue number that an earlier chain holds too, in a form "
+    "that names no chain\n",
+    "  > WRITER: *WARN* %d RDCs left out: a residue number that an earlier chain holds too, in a form that names no "
+    "chain\n"};
+constexpr ChainLostReasons kFamilyNumberLost{
+    "  > WRITER: *WARN* %d restraints left out: a residue of a later chain whose number at the CYANA offset another "
+    "chain holds too, in a form that names no chain (`set offset N', N past every residue number, keeps the chains "
+    "apart)\n",
+    "  > WRITER: *WARN* %d dihedral restraints left out: a residue of a later chain whose number at the CYANA offset "
+    "another chain holds too, in a form that names no chain (`set offset N', N past every residue number, keeps the "
+    "chains apart)\n",
+    "  > WRITER: *WARN* %d RDCs left out: a residue of a later chain whose number at the CYANA offset another chain "
+    "holds too, in a form that names no chain (`set offset N', N past every residue number, keeps the chains "
+    "apart)\n"};
+
+const ChainLostReasons& reasonsOf(ChainlessForm form) {
+    return form == ChainlessForm::CyanaFamily ? kFamilyNumberLost : kOwnNumberLost;
 }
+
+// A reader of the own-number forms places a number in the one chain that
+// holds a residue so numbered, else in chain A.
+// A number the working model holds in no residue of the group's chain
+// (restraints renumbered for another model) is not checked.
+std::optional<int> ownNumber(const AtomDesc& d) {
+    const char chain = GroupChainLetter(d);
+    if (!HeldUnderNumber(chain, d.resNum)) return d.resNum;
+    if (ChainLetter(UnchainedGroup(d.resNum, "").chain[0]) != chain) return std::nullopt;
+    return d.resNum;
+}
+
+bool numbered(ChainlessForm form, const AtomDesc& d) { return NumberInForm(form, d).has_value(); }
+
+}  // namespace
+
+std::optional<int> NumberInForm(ChainlessForm form, const AtomDesc& d) {
+    return form == ChainlessForm::CyanaFamily ? FamilyNumber(d) : ownNumber(d);
+}
+
+int WrittenNumber(ChainlessForm form, const AtomDesc& d) { return NumberInForm(form, d).value_or(d.resNum); }
+
+bool ChainsKept(ChainlessForm form, const NoeRecord& r, LeftOut& leftOut) {
+    bool kept = true;
+    ForEachGroupHeld(r, [&](const AtomDesc& d) { kept = kept && numbered(form, d); });
+    if (!kept) leftOut.add(reasonsOf(form).restraints, r);
+    return kept;
+}
+
+bool ChainsKept(ChainlessForm form, const RdcRecord& r, LeftOut& leftOut) {
+    // The forms write the first group of each side.
+    const bool kept = !r.atom1.empty() && !r.atom2.empty() && numbered(form, r.atom1[0]) && numbered(form, r.atom2[0]);
+    if (!kept) leftOut.add(reasonsOf(form).rdcs, r);
+    return kept;
+}
+
+bool ChainsKept(ChainlessForm form, const AcoRecord& r, int k) {
+    for (int p = 1; p <= 4; ++p)
+        if (!numbered(form, AlternativeGroup(r.group(p), r.ngroups[p - 1], k))) return false;
+    return true;
+}
+
+const char* DihedralChainsLost(ChainlessForm form) { return reasonsOf(form).dihedrals; }
 
 std::string DiscoverAtom(const AtomDesc& d, const char* resName, const char* atomName) {
     const char chain = GroupChainLetter(d);

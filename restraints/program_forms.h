@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -166,15 +167,33 @@ void ForEachWrittenRestraint(bool ambiguousToo, LeftOut& leftOut, const std::fun
 // marked a monomer. A single chain is written by residue alone.
 bool ChainsNamed();
 
-// A form without a chain field (IMPACT, ECEPP, ROSETTA; AMMP, whose atom
-// serials hold the residue number) names a group by its residue number
-// alone, which its reader places as UnchainedGroup does: true when that is
-// the group's own chain. On a model whose chains share residue numbers, a
-// group of a later chain is not.
-bool NumberFindsChain(const AtomDesc& d);
-// Whether every group of a distance restraint comes back in its own chain
-// from such a form; a restraint that would not is counted in `leftOut`.
-bool ChainsKeptByNumbers(const NoeRecord& r, LeftOut& leftOut);
+// The forms without a chain field, by how their readers place the residue
+// number they give: the residue's own number, placed in the one chain that
+// holds a residue so numbered (IMPACT, ECEPP, ROSETTA; AMMP, whose atom
+// serials hold the residue number: UnchainedGroup), or the CYANA family's
+// numbering, later chains at CyanaOffset steps (CYANA, DYANA, DIANA,
+// DISMAN, PALES: FamilyNumber).
+enum class ChainlessForm { OwnNumber, CyanaFamily };
+
+// The one rule by which every writer of a form that names no chain numbers
+// the residue of a group, distances, lower limits, dihedrals and RDCs
+// alike: the number its reader places back on that residue, in its own
+// chain; empty when no number is, on a model whose chains share residue
+// numbers, and the writer then leaves the record out (ChainsKept).
+std::optional<int> NumberInForm(ChainlessForm form, const AtomDesc& d);
+
+// Whether every group a record is written with has a number in the form
+// (every pair of a distance restraint, the two atoms of an RDC, the four
+// of alternative k of a dihedral restraint); a record that has not is
+// counted in `leftOut`, with the form's reason.
+bool ChainsKept(ChainlessForm form, const NoeRecord& r, LeftOut& leftOut);
+bool ChainsKept(ChainlessForm form, const RdcRecord& r, LeftOut& leftOut);
+bool ChainsKept(ChainlessForm form, const AcoRecord& r, int k);
+// The reason a dihedral restraint left out by ChainsKept is counted under.
+const char* DihedralChainsLost(ChainlessForm form);
+
+// The number a form writes for a group that ChainsKept passed.
+int WrittenNumber(ChainlessForm form, const AtomDesc& d);
 
 // ECEPP counts the N-terminal cap as residue 1: its residue numbers are one
 // above the program's, in its files written and read alike.

@@ -21,6 +21,9 @@ const char* const kRdcAngleFile = "AngleRestraintsForRDC.rst";
 
 namespace {
 
+// The CYANA and PALES tables number residues as the CYANA family does.
+constexpr ChainlessForm kFamily = ChainlessForm::CyanaFamily;
+
 const char* const kNotInModel1 = "  > WRITER: *WARN* %d RDCs with atoms not found in model 1 left out\n";
 
 // The RDCs written: the active ones of the medium asked for (0: all), from
@@ -210,12 +213,16 @@ void write_rdc_cyana(std::FILE* out, int medium) {
     writeCyanaOrientations(out, medium);
     std::fprintf(out, "#  First atom      Second atom           RDC   Error  Weight Orientation\n");
     NameSource cyana(NOM_CYANA, "CYANA");
+    LeftOut leftOut;
     forEachRdc(medium, [&](const RdcRecord& r) {
+        if (!ChainsKept(kFamily, r, leftOut)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
-        std::fprintf(out, " %4d %6s %6s   %4d %6s %5s %11.3f %9.3f %7.3f %2d\n", CyanaResidue(a), a.resName.c_str(),
-                     cyana(a), CyanaResidue(b), b.resName.c_str(), cyana(b), r.value, r.error, r.weight, r.medium);
+        std::fprintf(out, " %4d %6s %6s   %4d %6s %5s %11.3f %9.3f %7.3f %2d\n", WrittenNumber(kFamily, a),
+                     a.resName.c_str(), cyana(a), WrittenNumber(kFamily, b), b.resName.c_str(), cyana(b), r.value,
+                     r.error, r.weight, r.medium);
     });
+    leftOut.report();
     std::fflush(out);
 }
 
@@ -257,12 +264,15 @@ void write_rdc_pales(std::FILE* out, int medium) {
     std::fprintf(out, "FORMAT %%5d %%6s %%6s %%5d %%6s %%6s %%9.3f %%9.3f %%.3f %%9.2f\n\n");
     NameSource xplor(NOM_XPLOR, "XPLOR");
     std::vector<int> media;
+    LeftOut leftOut;
     forEachRdc(medium, [&](const RdcRecord& r) {
+        if (!ChainsKept(kFamily, r, leftOut)) return;
         const Coupling p(r);
         const AtomDesc& a = *p.heavy;
         const AtomDesc& b = *p.light;
-        std::fprintf(out, "%5d %6s %6s %5d %6s %6s %9.3f %9.3f %.2f %9.2f\n", CyanaResidue(a), a.resName.c_str(),
-                     xplor(a), CyanaResidue(b), b.resName.c_str(), xplor(b), r.value, r.error, palesFactor(p), r.dmax);
+        std::fprintf(out, "%5d %6s %6s %5d %6s %6s %9.3f %9.3f %.2f %9.2f\n", WrittenNumber(kFamily, a),
+                     a.resName.c_str(), xplor(a), WrittenNumber(kFamily, b), b.resName.c_str(), xplor(b), r.value,
+                     r.error, palesFactor(p), r.dmax);
         if (std::find(media.begin(), media.end(), r.medium) == media.end()) media.push_back(r.medium);
     });
     // The table has no column for the medium: couplings of several media
@@ -271,6 +281,7 @@ void write_rdc_pales(std::FILE* out, int medium) {
         std::printf("  > WRITER: *WARN* the RDCs of %d alignment media written as one PALES table, which holds one "
                     "medium: `write rdc pales FILE MEDIUM' writes one\n",
                     static_cast<int>(media.size()));
+    leftOut.report();
     sayTensorsLeftOut(medium, "PALES");
     std::fflush(out);
 }
@@ -321,7 +332,7 @@ void forEachRosettaRdc(int medium, Visit visit) {
         auto unnamed = [](const AtomName& n) { return !n.empty() && (HasNoName(n.c_str()) || n.c_str()[0] == '#'); };
         if (unnamed(a) || unnamed(b))
             leftOut.add("  > WRITER: *WARN* %d RDCs of atoms without ROSETTA names left out\n", r);
-        else
+        else if (ChainsKept(ChainlessForm::OwnNumber, r, leftOut))
             visit(r);
     });
     leftOut.report();

@@ -5,6 +5,7 @@
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/dihedral_writers.h"
+#include "restraints/held_residues.h"
 #include "restraints/program_forms.h"
 
 namespace quillon {
@@ -34,9 +35,11 @@ namespace {
 void appendEceppDihedrals(std::FILE* out) {
     LeftOutApart apart;
     write_aco(out, ACO_ECEPP);
-    int held = 0;
-    ForEachHeld(ACO, acocount, [&held](const AcoRecord&) { ++held; });
-    std::printf("  > WRITER: %d dihedral restraints written after the distance restraints\n", held - apart.counted());
+    int inUse = 0, outside = 0;
+    ForEachHeld(ACO, acocount, [&](const AcoRecord& r) { ++(DihedralResiduesHeld(r) ? inUse : outside); });
+    std::printf("  > WRITER: %d dihedral restraints written after the distance restraints\n", inUse - apart.counted());
+    if (outside > 0)
+        std::printf("  > WRITER: *WARN* %d dihedral restraints left out: %s\n", outside, kDihedralOutsideSequence);
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ void write_constraints_ecepp(std::FILE* out) {
     LeftOut leftOut;
     NameSource ecepp(NOM_ECEPP, NOM_IUPAC, "ECEPP");
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
-        if (!ChainsKeptByNumbers(r, leftOut)) return;
+        if (!ChainsKept(ChainlessForm::OwnNumber, r, leftOut)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         const char* first = ecepp(a);
@@ -71,7 +74,7 @@ void write_constraints_impact(std::FILE* out) {
     LeftOut leftOut;
     NameSource iupac(NOM_IUPAC, "IUPAC");
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
-        if (!ChainsKeptByNumbers(r, leftOut)) return;
+        if (!ChainsKept(ChainlessForm::OwnNumber, r, leftOut)) return;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
         const char* first = iupac(a);

@@ -17,6 +17,7 @@
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "restraints/held_residues.h"
 #include "restraints/nef_blocks.h"
 #include "restraints/nef_shift_rows.h"
 #include "restraints/star_names.h"
@@ -624,6 +625,7 @@ void CloseDihedralRead(int first, bool rowsWanted) {
     if (!AcoTrue || !rowsWanted) return;
     BuildNEFacorecords(first > 0 ? first : 1);
     BuildNMRStar_aco_rec(first > 0 ? first : 1);
+    SayDihedralsOutsideSequence(first);
 }
 
 void CloseRdcRead(int first, bool rowsWanted) {

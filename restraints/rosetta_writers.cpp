@@ -59,7 +59,7 @@ void write_constraints_rosetta2(std::FILE* out) {
     std::vector<std::pair<const NoeRecord*, NamedPair>> written;
     std::vector<NamedPair> pairs;
     ForEachWrittenRestraint(false, leftOut, [&](const NoeRecord& r) {
-        if (!ChainsKeptByNumbers(r, leftOut)) return;
+        if (!ChainsKept(ChainlessForm::OwnNumber, r, leftOut)) return;
         if (!namedPairs(r, names, pairs)) leftOut.add(kLongName, r);
         else if (!pairs.empty())
             written.emplace_back(&r, pairs[0]);
@@ -82,7 +82,7 @@ void write_constraints_rosetta3(std::FILE* out) {
     LeftOut leftOut;
     std::vector<NamedPair> pairs;
     ForEachWrittenRestraint(true, leftOut, [&](const NoeRecord& r) {
-        if (!ChainsKeptByNumbers(r, leftOut)) return;
+        if (!ChainsKept(ChainlessForm::OwnNumber, r, leftOut)) return;
         if (!namedPairs(r, names, pairs)) {
             leftOut.add(kLongName, r);
             return;

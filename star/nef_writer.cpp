@@ -10,6 +10,7 @@
 #include "model/library.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "restraints/held_residues.h"
 #include "star/shift_writer.h"
 #include "star/spectrum_writer.h"
 
@@ -250,7 +251,10 @@ void write_aco_nef(std::FILE* out, LinkTargets* targets) {
     WriteRestraintFrames(
         out, ACO, "nef_dihedral_restraint_list", "_nef_dihedral_restraint",
         "   ACO -- dihedral constraint framenames: %d, framecodes: %d \n", kDihedralLoop,
-        [](const AcoRecord& r, std::vector<const NefDesc*>& rows) { AddRows(r.nef, r.nalt, AnyRow, rows); }, targets);
+        [](const AcoRecord& r, std::vector<const NefDesc*>& rows) {
+            if (DihedralResiduesHeld(r)) AddRows(r.nef, r.nalt, AnyRow, rows);
+        },
+        targets);
 }
 
 void write_rdc_nef(std::FILE* out, LinkTargets* targets) {

@@ -8,6 +8,7 @@
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "restraints/held_residues.h"
 #include "restraints/star_names.h"
 #include "star/row_fields.h"
 #include "star/shift_writer.h"
@@ -57,6 +58,7 @@ void AddDistanceRows(const NoeRecord& r, RowFilter wanted, std::vector<NefDesc>&
 // Every alternative of one torsion restraint: its NMR-STAR rows, else rows
 // made from its NEF rows.
 void AddTorsionRows(const AcoRecord& r, std::vector<NefDesc>& rows) {
+    if (!DihedralResiduesHeld(r)) return;
     const bool stored = HasRows(r.star);
     const std::vector<NefDesc>& source = stored ? r.star : r.nef;
     const int n = std::min<int>(r.nalt, static_cast<int>(source.size()));

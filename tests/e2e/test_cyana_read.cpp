@@ -216,7 +216,9 @@ TEST(CyanaRead, DismanMethyleneProtonsTakeTheirIupacNames) {
 }
 
 // Dihedral restraints whose atoms lie in the neighbouring residues (PHI: C
-// of the residue before) keep all four atoms through NEF and back.
+// of the residue before) keep all four atoms through NEF and back. The 194
+// angles of residues 163 on, which the model lacks, are out of use as
+// distance restraints on such residues are: left out of both writes, said.
 TEST(CyanaRead, DihedralAtomsSurviveTheNefRoundTrip) {
     RunResult first = run("read pdb 2hm9.pdb\nread aco cyana 2hm9.aco\nwrite aco xplor direct.tbl\nwrite nef a.nef\n"
                           "quit\n",
@@ -226,8 +228,11 @@ TEST(CyanaRead, DihedralAtomsSurviveTheNefRoundTrip) {
     again.inputs = {first.dir + "/a.nef"};
     RunResult second = run("read nef a.nef\nwrite aco xplor back.tbl\nquit\n", {}, again);
     ASSERT_EQ(second.status, 0);
+    EXPECT_TRUE(has(first, "of 325 dihedral restraints, 194 name residues the sequence held lacks")) << first.out;
+    EXPECT_EQ(CountOf(first.out, "*WARN* 194 dihedral restraints left out: on a residue the sequence held lacks"), 2)
+        << first.out;
     const std::string direct = first.file("direct.tbl");
-    EXPECT_EQ(CountOf(direct, "assign"), 325);
+    EXPECT_EQ(CountOf(direct, "assign"), 131);
     EXPECT_EQ(second.file("back.tbl"), direct);
 }
 

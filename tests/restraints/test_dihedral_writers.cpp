@@ -235,13 +235,13 @@ TEST_F(DihedralWritersTest, AmberRangesAcross180AndForceConstantsOnce) {
 TEST_F(DihedralWritersTest, GromacsNumbersTheAtomsOfModel1) {
     buildModel();
     quillon_test::AppendDihedralRestraint(phi(12), "PHI", -160.0f, -60.0f);
-    quillon_test::AppendDihedralRestraint(psi(13), "PSI", 120.0f, 160.0f);  // N of residue 14 is not there
+    quillon_test::AppendDihedralRestraint(chi1(12), "CHI1", 120.0f, 160.0f);  // HB1 of ALA 12 is not there
     const Written w = write(ACO_GROMACS);
     EXPECT_EQ(w.file,
               "[ dihedral_restraints ]\n"
               "     3      4      5      6  1     -110.00      50.00 1      #  11 C-   12 N    12 CA   12 C   \n");
     EXPECT_EQ(w.out, "  > WRITER: *WARN* 1 dihedral restraints with atoms not found in model 1 left out\n"
-                     "  > WRITER:   the first: A:13 ALA N-CA-C - A:14 SER N\n");
+                     "  > WRITER:   the first: A:12 ALA N-CA-CB-HB1\n");
 }
 
 // AMBER and GROMACS number atoms in model 1: without a model nothing is
