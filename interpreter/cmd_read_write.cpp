@@ -501,6 +501,7 @@ void writeRdcByWord() {
         return;
     }
     writeFormToFileOrScreen(LineWord(Cmnd, 4), write, args, WRITE_RDCS);
+    SayCodesLeftOut(WRITE_RDCS, choice.code());
 }
 
 // write rmsd [average|MODEL] [FILE]: the RMSD of every residue after the

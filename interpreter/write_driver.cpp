@@ -392,11 +392,20 @@ int residuesWithCodes(FormatUse use, std::string& first) {
     return static_cast<int>(named.size());
 }
 
+// Whether a form names a residue's insertion code: NEF and NMR-STAR, and
+// the selections of XPLOR/CNS (and of the CHARMM dihedral form, written as
+// XPLOR's), whose resid is a text (24B).
+bool formNamesCodes(FormatUse use, int code) {
+    return code == FMT_NEF || code == FMT_STAR || code == FMT_XPLOR || (code == FMT_CHARMM && use == WRITE_DIHEDRALS);
+}
+
+}  // namespace
+
 // A form of another program names a residue by its number alone: the
 // residues its restraints name with an insertion code are said, as the
 // file names 24 and 24B alike.
-void sayCodesLeftOut(FormatUse use, int code) {
-    if (code == FMT_NEF || code == FMT_STAR) return;
+void SayCodesLeftOut(FormatUse use, int code) {
+    if (formNamesCodes(use, code)) return;
     std::string first;
     const int residues = residuesWithCodes(use, first);
     if (residues == 0) return;
@@ -405,6 +414,8 @@ void sayCodesLeftOut(FormatUse use, int code) {
                 "alone: the %s form has no place for the code\n",
                 residues, first.c_str(), row ? row->name : "");
 }
+
+namespace {
 
 // What a writer is given when the driver opened a file for it alone.
 WriteArgs NewFileArgs() {
@@ -421,7 +432,7 @@ void writeInPickedFormat(WriteRequest& w, FormatUse use, const Choices& question
     if (const FormatWriter write = readyWriter(use, code))
         if (OwnedFile out = openOutput(w.file)) {
             WriteAndSay(write, out, NewFileArgs(), use, w.file);
-            sayCodesLeftOut(use, code);
+            SayCodesLeftOut(use, code);
         }
 }
 
@@ -463,7 +474,7 @@ void writeDistanceRestraints(WriteRequest& w) {
     OwnedFile out = openOutput(w.file);
     if (!out) return;
     WriteAndSay(write, out, args, use, w.file);
-    sayCodesLeftOut(use, code);
+    SayCodesLeftOut(use, code);
 }
 
 // ------------------------------------------------------------------ RDCs ---

@@ -40,6 +40,11 @@ FormatWriter WriterOfWord(FormatUse use, const std::string& word);
 // written whole is said so instead and fails the command.
 void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, FormatUse use, const std::string& file);
 
+// After a write of restraints in the form of `code`: how many residues its
+// restraints name with an insertion code, where the form names a residue by
+// its number alone (every form but NEF, NMR-STAR and XPLOR/CNS).
+void SayCodesLeftOut(FormatUse use, int code);
+
 // The line of WriteAndSay for one kind (a write use) of a file that holds
 // several, `leftOut` records of the kind left out by the form's writer; an
 // absent `file` names the screen.

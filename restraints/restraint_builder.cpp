@@ -80,12 +80,12 @@ void TakeSequenceName(AtomDesc& group) {
     group.resName = SeqRes[group.resOrder].c_str();
 }
 
-std::string SequenceResidueName(char chain, int resNum) {
+std::string SequenceResidueName(char chain, int resNum, char insertion) {
     const int m = workingSlot();
     if (static_cast<size_t>(m) >= MODELS.size()) return "";
     for (int k : ResiduesNumbered(m, resNum)) {
         const DihedralRecord& r = MODELS[m].DIH[k];
-        if (chain == ' ' || chain == '*' || r.chain[0] == chain) return r.resName.str();
+        if ((chain == ' ' || chain == '*' || r.chain[0] == chain) && r.insertion == insertion) return r.resName.str();
     }
     return "";
 }
@@ -260,14 +260,14 @@ DihedralValues DihedralFromLimits(float lower, float upper) {
     return v;
 }
 
-bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int, 4>& res) {
+bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<ResidueKey, 4>& res) {
     std::array<std::string, 4> marked = names;
-    if (res[0] == res[1] - 1) marked[0] += "-";
-    if (res[3] == res[2] + 1) marked[3] += "+";
+    if (ResidueFollows(res[0], res[1])) marked[0] += "-";
+    if (ResidueFollows(res[2], res[3])) marked[3] += "+";
     if (res[0] == res[1] && res[2] != res[0]) {
         auto endsWithPlus = [&](int g) { return !marked[g].empty() && marked[g].back() == '+'; };
-        if (res[2] == res[0] + 1 && !endsWithPlus(2)) marked[2] += "+";
-        if (res[3] == res[0] + 1 && !endsWithPlus(3)) marked[3] += "+";
+        if (ResidueFollows(res[0], res[2]) && !endsWithPlus(2)) marked[2] += "+";
+        if (ResidueFollows(res[0], res[3]) && !endsWithPlus(3)) marked[3] += "+";
     }
     for (const std::string& n : marked)
         if (n.size() > AtomName::capacity()) return false;
@@ -277,10 +277,10 @@ bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int,
 
 AcoRecord* AppendNamedDihedral(std::array<AtomDesc, 4> atoms, const DihedralValues& v) {
     std::array<std::string, 4> names;
-    std::array<int, 4> res;
+    std::array<ResidueKey, 4> res;
     for (int k = 0; k < 4; ++k) {
         names[k] = atoms[k].atomName.str();
-        res[k] = atoms[k].resNum;
+        res[k] = ResidueKeyOf(atoms[k]);
     }
     if (!MarkNeighbourAtoms(names, res)) return nullptr;
     for (int k = 0; k < 4; ++k) atoms[k].atomName = atoms[k].atomName2 = names[k].c_str();
@@ -298,7 +298,7 @@ void NameDihedralByAtoms(AcoRecord& r) {
     } else {
         for (int k = 1; k <= 4; ++k) {
             AtomDesc& g = r.group(k)[0];
-            g.resName = SequenceResidueName(g.chain[0], g.resNum).c_str();
+            g.resName = SequenceResidueName(g.chain[0], g.resNum, g.insertion).c_str();
         }
     }
     // The names as read keep the marks of the neighbour residues, which the

@@ -15,6 +15,7 @@
 #include "core/capacities.h"
 #include "model/read_undo.h"
 #include "model/records.h"
+#include "model/residues.h"
 
 namespace quillon {
 
@@ -40,9 +41,10 @@ AtomDesc MoleculeGroup(int molecule, char chain, int resNum, const char* atomNam
 // files that give no residue names; groups outside the sequence keep theirs.
 void TakeSequenceName(AtomDesc& group);
 
-// The name of residue resNum of the chain (blank or '*': any chain) in model
-// 1, or in the sequence read without models; "" when there is none.
-std::string SequenceResidueName(char chain, int resNum);
+// The name of residue resNum, insertion code `insertion`, of the chain
+// (blank or '*': any chain) in model 1, or in the sequence read without
+// models; "" when there is none.
+std::string SequenceResidueName(char chain, int resNum, char insertion = ' ');
 
 // One NEF block per alternative (at least one), initialised; no NMR-STAR
 // block until a reader or a builder of NMR-STAR rows makes them.
@@ -160,9 +162,10 @@ DihedralValues DihedralFromLimits(float lower, float upper);
 
 // Marks the atoms of a dihedral that lie in the residue before or after the
 // central ones, as the dihedral library names them: phi is C- N CA C, psi
-// N CA C N+, omega CA C N+ CA+. False (names unchanged) when a marked name
-// would not fit an atom name.
-bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<int, 4>& res);
+// N CA C N+, omega CA C N+ CA+; a residue follows another by its number and
+// insertion code (24B after 24, ResidueFollows). False (names unchanged)
+// when a marked name would not fit an atom name.
+bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<ResidueKey, 4>& res);
 
 // Appends a dihedral restraint between four atoms a file names by chain,
 // residue number and name (RestraintGroup): the names marked as

@@ -12,6 +12,7 @@
 #include "model/libnames.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
+#include "model/residues.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -254,8 +255,9 @@ size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& s
 // repeated groups apart.
 AtomDesc groupOf(const XplorGroup& g) {
     AtomDesc d = RestraintGroup(g.chain, g.segName.c_str(), g.resNum, g.name.c_str());
+    d.insertion = g.insertion;
     d.wildcards = WildcardRule::Xplor;
-    d.key = g.segName.str() + std::to_string(g.resNum) + g.name.str();
+    d.key = g.segName.str() + ResidueNumberText(g.resNum, g.insertion) + g.name.str();
     return d;
 }
 
@@ -267,13 +269,14 @@ std::vector<AtomDesc> groupsOf(const std::vector<XplorGroup>& groups) {
 }
 
 void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, float upper, int line, bool whole) {
-    std::printf(whole ? "  ** Warning, _IGNORING_ same atom constraint [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  "
+    std::printf(whole ? "  ** Warning, _IGNORING_ same atom constraint [%-4s %3s %3s %4s]  [%-4s %3s %3s %4s]  "
                         "%.2f %.2f, around line %5d \n"
-                      : "  ** Warning, _IGNORING_ same atom alternative [%-4s %3s %3d %4s]  [%-4s %3s %3d %4s]  "
+                      : "  ** Warning, _IGNORING_ same atom alternative [%-4s %3s %3s %4s]  [%-4s %3s %3s %4s]  "
                         "%.2f %.2f, around line %5d \n",
-                a.name.c_str(), SequenceResidueName(a.chain, a.resNum).c_str(), a.resNum, a.segName.c_str(),
-                b.name.c_str(), SequenceResidueName(b.chain, b.resNum).c_str(), b.resNum, b.segName.c_str(), lower,
-                upper, line);
+                a.name.c_str(), SequenceResidueName(a.chain, a.resNum, a.insertion).c_str(),
+                ResidueNumberText(a.resNum, a.insertion).c_str(), a.segName.c_str(), b.name.c_str(),
+                SequenceResidueName(b.chain, b.resNum, b.insertion).c_str(),
+                ResidueNumberText(b.resNum, b.insertion).c_str(), b.segName.c_str(), lower, upper, line);
 }
 
 // The text of a statement's assign and selections, as a message shows it:
@@ -494,7 +497,9 @@ bool XplorReader::nameTheAtomSelected(AtomDesc& d, int line) {
     if (!HoldsXplorWildcard(name)) return true;
     const std::vector<std::string> atoms = IsThereAModel()
                                                ? ModelAtomsSelected(1, d)
-                                               : XplorSelectedAtoms(SequenceResidueName(d.chain[0], d.resNum), name);
+                                               : XplorSelectedAtoms(SequenceResidueName(d.chain[0], d.resNum,
+                                                                                        d.insertion),
+                                                                    name);
     if (atoms.size() != 1) {
         passOver(atoms.empty() ? "dihedral atom selection naming no atom"
                                : "dihedral atom selection naming more than one atom",
@@ -521,6 +526,7 @@ void XplorReader::storeDihedral(const Statement& st) {
     std::array<AtomDesc, 4> groups;
     for (int k = 0; k < 4; ++k) {
         groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), atoms[k].resNum, atoms[k].name.c_str());
+        groups[k].insertion = atoms[k].insertion;
         groups[k].wildcards = WildcardRule::Xplor;
         if (atoms[k].chain == ' ') PlaceOnNumber(groups[k], ChainPlacement::FirstNumbered, 'A');
         if (!nameTheAtomSelected(groups[k], st.line)) return;

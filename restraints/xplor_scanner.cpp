@@ -11,6 +11,7 @@
 
 #include "model/chain_codes.h"
 #include "model/library.h"
+#include "model/residues.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -78,6 +79,20 @@ bool parseResidueNumber(const std::string& s, int& value) {
     return true;
 }
 
+// XPLOR's resid is a text of up to four characters: a residue number, or
+// one followed by an insertion code ("24B"), read as ResidueNumberIn reads a
+// NEF sequence code.
+bool residueText(const std::string& s, int& value, char& insertion) {
+    insertion = ' ';
+    if (parseResidueNumber(s, value)) return true;
+    int number = 0;
+    char code = ' ';
+    if (!ResidueNumberIn(s, number, code) || code == ' ' || std::abs(number) > kLargestResidueNumber) return false;
+    value = number;
+    insertion = code;
+    return true;
+}
+
 // ------------------------------------------------------------ expression ---
 
 enum class Field { Segid, Resid, Name, Resname };
@@ -87,6 +102,8 @@ struct Literal {
     std::string value;        // upper case
     char chain = 'A';         // the chain a segid names
     int lo = 0, hi = 0;       // residue range (lo == hi for one residue)
+    char insertion = ' ';     // of one residue: XPLOR's resid is a text (24B)
+    bool oneResidue = false;  // resid names one residue, not a range
     bool anyResidue = false;  // resid given as a wildcard
     bool negated = false;
 };
@@ -213,8 +230,9 @@ private:
         }
         size_t colon = v.find(':');
         if (colon == std::string::npos) {
-            if (parseResidueNumber(v, lit.lo)) {
+            if (residueText(v, lit.lo, lit.insertion)) {
                 lit.hi = lit.lo;
+                lit.oneResidue = true;
                 return true;
             }
         } else if (parseResidueNumber(v.substr(0, colon), lit.lo) && parseResidueNumber(v.substr(colon + 1), lit.hi)) {
@@ -283,7 +301,10 @@ bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
             hit = a.chain == lit.chain || std::toupper(static_cast<unsigned char>(a.chain)) == lit.chain;
             break;
         }
-        case Field::Resid: hit = lit.anyResidue || (a.resNum >= lit.lo && a.resNum <= lit.hi); break;
+        case Field::Resid:
+            hit = lit.anyResidue || (lit.oneResidue ? a.resNum == lit.lo && a.insertion == lit.insertion
+                                                    : a.resNum >= lit.lo && a.resNum <= lit.hi);
+            break;
         case Field::Name:
             for (const std::string& n : a.names)
                 if (XplorWildcardMatch(lit.value, n)) hit = true;
@@ -309,11 +330,12 @@ std::string positiveValue(const Conjunction& c, Field f, bool& clash) {
     return v;
 }
 
-XplorGroup makeGroup(const std::string& seg, char chain, int resNum, const std::string& name) {
+XplorGroup makeGroup(const std::string& seg, char chain, int resNum, char insertion, const std::string& name) {
     XplorGroup g;
     g.segName = seg;
     g.chain = seg.empty() ? chain : ChainOfCodeAnyCase(seg);
     g.resNum = resNum;
+    g.insertion = insertion;
     g.name = name;
     return g;
 }
@@ -340,14 +362,16 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
     std::string name = positiveValue(c, Field::Name, clash);
     if (simpleTerm(c)) {
         int resNum = 0, seen = 0;
+        char insertion = ' ';
         for (const Literal& l : c)
             if (l.field == Field::Resid) {
-                if (seen++ && l.lo != resNum) clash = true;
+                if (seen++ && (l.lo != resNum || l.insertion != insertion)) clash = true;
                 resNum = l.lo;
+                insertion = l.insertion;
             }
         if (clash) return true;  // e.g. resid 5 and resid 6: no atom
         // A residue with no atom name named means all its atoms.
-        groups.push_back(makeGroup(seg, ' ', resNum, name.empty() ? "*" : name));
+        groups.push_back(makeGroup(seg, ' ', resNum, insertion, name.empty() ? "*" : name));
         return true;
     }
     if (clash) return true;
@@ -360,7 +384,7 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
     // of each residue it takes: one group of the whole residue each.
     const bool wholeResidues = std::none_of(c.begin(), c.end(),
                                             [](const Literal& l) { return l.field == Field::Name; });
-    std::set<std::tuple<char, int, std::string>> seen;
+    std::set<std::tuple<char, int, char, std::string>> seen;
     for (const SelectionUniverse::Atom& a : atoms) {
         bool all = true;
         for (const Literal& l : c)
@@ -372,8 +396,8 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
         // The name as the selection wrote it when it gave one (wildcards
         // included), else the atom's own name.
         std::string n = wholeResidues ? "*" : name.empty() ? a.names.front() : name;
-        if (!seen.insert({a.chain, a.resNum, n}).second) continue;
-        groups.push_back(makeGroup(seg, a.chain, a.resNum, n));
+        if (!seen.insert({a.chain, a.resNum, a.insertion, n}).second) continue;
+        groups.push_back(makeGroup(seg, a.chain, a.resNum, a.insertion, n));
     }
     return true;
 }
@@ -390,6 +414,7 @@ const std::vector<SelectionUniverse::Atom>& SelectionUniverse::atoms() {
             Atom a;
             a.chain = p.chain[0] ? p.chain[0] : ' ';
             a.resNum = p.resNum;
+            a.insertion = p.insertion;
             a.resName = p.resName.str();
             a.names = namesOf(RestraintNamesOfAtom(p));
             if (!a.names.empty()) atoms_.push_back(std::move(a));
@@ -410,6 +435,7 @@ const std::vector<SelectionUniverse::Atom>& SelectionUniverse::atoms() {
             Atom a;
             a.chain = res.chain[0] ? res.chain[0] : ' ';
             a.resNum = res.resNum;
+            a.insertion = res.insertion;
             a.resName = res.resName.str();
             a.names = namesOf(RestraintNamesOfAtom(l->xplor.c_str(), l->iupac.c_str()));
             if (!a.names.empty()) atoms_.push_back(std::move(a));
@@ -462,7 +488,7 @@ int ScanResno(const std::vector<XplorToken>& selection) {
 
 namespace {
 std::string groupKey(const AtomDesc& d) {
-    return d.segName.str() + d.chain.str() + std::to_string(d.resNum) + d.atomName.str();
+    return d.segName.str() + d.chain.str() + ResidueNumberText(d.resNum, d.insertion) + d.atomName.str();
 }
 }  // namespace
 

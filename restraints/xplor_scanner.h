@@ -26,9 +26,12 @@ struct XplorGroup {
     FixedStr<5> segName;  // upper case; empty when the selection names no segment
     char chain = ' ';     // first letter of the segment; blank: any chain
     int resNum = 0;
-    AtomName name;  // upper case, wildcards kept
+    char insertion = ' ';  // the letter after the number of a resid (24B), a blank for none
+    AtomName name;         // upper case, wildcards kept
 
-    bool sameAtom(const XplorGroup& o) const { return resNum == o.resNum && chain == o.chain && name == o.name; }
+    bool sameAtom(const XplorGroup& o) const {
+        return resNum == o.resNum && insertion == o.insertion && chain == o.chain && name == o.name;
+    }
 };
 
 // The atoms that a selection with "not", a residue range or no residue
@@ -39,6 +42,7 @@ public:
     struct Atom {
         char chain = ' ';
         int resNum = 0;
+        char insertion = ' ';
         std::string resName;
         std::vector<std::string> names;  // the name in the forms a restraint may use
     };

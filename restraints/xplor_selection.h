@@ -5,17 +5,20 @@
 #include <string>
 
 #include "model/records.h"
+#include "model/residues.h"
 
 namespace quillon {
 
 // "(segid  A and resid  12 and name HA  )"; without a chain the segid
-// clause is left out, as XPLOR would read a blank one as a word.
+// clause is left out, as XPLOR would read a blank one as a word. XPLOR's
+// resid is a text: a residue with an insertion code is "resid  24B".
 inline std::string XplorSelection(const AtomDesc& d, const char* name, bool withSegid) {
     char buf[96];
+    const std::string resid = ResidueNumberText(d.resNum, d.insertion);
     if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
-        std::snprintf(buf, sizeof buf, "(segid %2s and resid %3d and name %-4s)", d.chain.c_str(), d.resNum, name);
+        std::snprintf(buf, sizeof buf, "(segid %2s and resid %3s and name %-4s)", d.chain.c_str(), resid.c_str(), name);
     else
-        std::snprintf(buf, sizeof buf, "(resid %3d and name %-4s)", d.resNum, name);
+        std::snprintf(buf, sizeof buf, "(resid %3s and name %-4s)", resid.c_str(), name);
     return buf;
 }
 

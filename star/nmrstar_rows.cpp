@@ -218,10 +218,10 @@ void StarDistanceAlternative(NoeRecord& r, int k) {
 // or after the central ones (C- N CA C, N CA C N+).
 void MarkNeighbours(AcoRecord& r, int k) {
     std::array<std::string, 4> names;
-    std::array<int, 4> res;
+    std::array<ResidueKey, 4> res;
     for (int g = 0; g < 4; ++g) {
         names[g] = Trimmed(r.group(g + 1)[k].atomName);
-        res[g] = r.group(g + 1)[k].resNum;
+        res[g] = ResidueKeyOf(r.group(g + 1)[k]);
     }
     if (!MarkNeighbourAtoms(names, res)) {
         std::printf("      NMR-STAR scanner: torsion %d: an atom name too long for its neighbour mark, line %d \n",

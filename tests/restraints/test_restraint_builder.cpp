@@ -121,30 +121,37 @@ TEST_F(RestraintBuilderTest, DihedralTargetAndHalfWidthFromItsLimits) {
     }
 }
 
+// Residues follow by number and by insertion code: 24B after 24 (the
+// commented NEF example's chain A: 24, 24B, 24C, 24D, 25).
 TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
+    auto keys = [](std::array<int, 4> n, std::array<char, 4> codes = {' ', ' ', ' ', ' '}) {
+        std::array<ResidueKey, 4> k;
+        for (int i = 0; i < 4; ++i) k[i] = {n[i], 'A', codes[i]};
+        return k;
+    };
+    const std::array<const char*, 4> phi = {"C", "N", "CA", "C"}, psi = {"N", "CA", "C", "N"},
+                                     omega = {"CA", "C", "N", "CA"}, chi = {"CA", "CB", "CG", "CD"};
     struct Case {
-        std::array<int, 4> res;
-        std::array<const char*, 4> marked;
+        std::array<ResidueKey, 4> res;
+        std::array<const char*, 4> names, marked;
     } cases[] = {
-        {{4, 5, 5, 5}, {"C-", "N", "CA", "C"}},    // phi
-        {{5, 5, 5, 6}, {"N", "CA", "C", "N+"}},    // psi
-        {{5, 5, 6, 6}, {"CA", "C", "N+", "CA+"}},  // omega
-        {{5, 5, 5, 5}, {"CA", "CB", "CG", "CD"}},  // a side-chain angle
+        {keys({4, 5, 5, 5}), phi, {"C-", "N", "CA", "C"}},
+        {keys({5, 5, 5, 6}), psi, {"N", "CA", "C", "N+"}},
+        {keys({5, 5, 6, 6}), omega, {"CA", "C", "N+", "CA+"}},
+        {keys({5, 5, 5, 5}), chi, {"CA", "CB", "CG", "CD"}},
+        {keys({24, 24, 24, 24}, {' ', 'B', 'B', 'B'}), phi, {"C-", "N", "CA", "C"}},
+        {keys({24, 24, 24, 24}, {' ', ' ', ' ', 'B'}), psi, {"N", "CA", "C", "N+"}},
+        {keys({24, 24, 24, 25}, {'D', 'D', 'D', ' '}), psi, {"N", "CA", "C", "N+"}},
     };
     for (const Case& c : cases) {
-        std::array<std::string, 4> names = {"CA", "CB", "CG", "CD"};
-        if (c.res[0] != c.res[1]) names = {"C", "N", "CA", "C"};
-        else if (c.res[3] != c.res[0] && c.res[2] == c.res[0])
-            names = {"N", "CA", "C", "N"};
-        else if (c.res[2] != c.res[0])
-            names = {"CA", "C", "N", "CA"};
+        std::array<std::string, 4> names = {c.names[0], c.names[1], c.names[2], c.names[3]};
         ASSERT_TRUE(MarkNeighbourAtoms(names, c.res));
         for (int k = 0; k < 4; ++k) EXPECT_EQ(names[k], c.marked[k]);
     }
     std::array<std::string, 4> long_names = {"C", "N", "CA", "HD21"};
-    EXPECT_TRUE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
+    EXPECT_TRUE(MarkNeighbourAtoms(long_names, keys({4, 5, 5, 6})));
     long_names = {"C", "N", "CA", "HD211"};
-    EXPECT_FALSE(MarkNeighbourAtoms(long_names, {4, 5, 5, 6}));
+    EXPECT_FALSE(MarkNeighbourAtoms(long_names, keys({4, 5, 5, 6})));
     EXPECT_EQ(long_names[0], "C");  // unchanged when a mark does not fit
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/residues.h"
 #include "model/state.h"
 #include "restraints/xplor_scanner.h"
 
@@ -16,7 +17,7 @@ std::string describe(const std::vector<XplorGroup>& groups) {
     std::string s;
     for (const XplorGroup& g : groups) {
         if (!s.empty()) s += " ";
-        s += std::string(1, g.chain) + ":" + std::to_string(g.resNum) + ":" + g.name.str();
+        s += std::string(1, g.chain) + ":" + ResidueNumberText(g.resNum, g.insertion) + ":" + g.name.str();
     }
     return s;
 }
@@ -27,6 +28,7 @@ struct AtomSpec {
     int res;
     const char* resName;
     const char* name;
+    char insertion = ' ';
 };
 
 void SetModel(const std::vector<AtomSpec>& atoms) {
@@ -41,6 +43,7 @@ void SetModel(const std::vector<AtomSpec>& atoms) {
         char chain[2] = {atoms[i].chain, '\0'};
         p.chain = chain;
         p.resNum = atoms[i].res;
+        p.insertion = atoms[i].insertion;
         p.resName = atoms[i].resName;
         p.atomName = atoms[i].name;
     }
@@ -67,6 +70,10 @@ TEST_F(XplorScannerTest, SelectionsGiveTheirGroups) {
         {"(resid 5 and (name HB1 or name HB1))", " :5:HB1"},
         {"(resid 5)", " :5:*"},
         {"(atom A 12 CA)", "A:12:CA"},
+        // resid is a text: a number and an insertion code name one residue.
+        {"(segid A and resid 24B and name O)", "A:24B:O"},
+        {"(resid 10a and name HA)", " :10A:HA"},
+        {"(resid -3C and name CA)", " :-3C:CA"},
     };
     SelectionUniverse none;
     for (const Case& c : cases) {
@@ -86,6 +93,9 @@ TEST_F(XplorScannerTest, SelectionsItCannotReadAreRefusedWithTheReason) {
         {"(resid 5 and attr store1 > 0)", "selection word 'attr' not understood"},
         {"(resid 5 and name)", "keyword without a value"},
         {"(resid ALA and name CA)", "residue number 'ALA' not understood"},
+        {"(resid 24BC and name CA)", "residue number '24BC' not understood"},
+        {"(resid 24B:25 and name CA)", "residue number '24B:25' not understood"},
+        {"(resid 24 and resid 24B and name CA)", "selection names no atom"},
         // Past an int, or so far that a neighbour of it would be: not residue 171.
         {"(resid 4294967467 and name CA)", "residue number '4294967467' out of range"},
         {"(resid 1:3000000000 and name CA)", "residue number '1:3000000000' out of range"},
@@ -145,6 +155,22 @@ TEST_F(XplorScannerTest, NotResidExpandsOverTheModel) {
     // Restraints write the hydrogen's digit last; the model keeps it first.
     ASSERT_TRUE(ScanSelectionXplor("(name HB1)", model, groups, why)) << why;
     EXPECT_EQ(describe(groups), "A:22:HB1");
+}
+
+// A residue range takes the residues of its numbers whatever their codes;
+// a resid with a code takes that residue alone.
+TEST_F(XplorScannerTest, InsertionCodesNameResiduesOfTheModel) {
+    SetModel({{'A', 24, "SER", " CA "},
+              {'A', 24, "GLY", " CA ", 'B'},
+              {'A', 24, "LEU", " CA ", 'C'},
+              {'A', 25, "ALA", " CA "}});
+    SelectionUniverse model;
+    std::vector<XplorGroup> groups;
+    std::string why;
+    ASSERT_TRUE(ScanSelectionXplor("(resid 23:24 and name CA)", model, groups, why)) << why;
+    EXPECT_EQ(describe(groups), "A:24:CA A:24B:CA A:24C:CA");
+    ASSERT_TRUE(ScanSelectionXplor("(not resid 24B and name CA)", model, groups, why)) << why;
+    EXPECT_EQ(describe(groups), "A:24:CA A:24C:CA A:25:CA");
 }
 
 TEST_F(XplorScannerTest, ResnoIsTheFirstResidueNumber) {
