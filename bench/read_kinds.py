@@ -2,7 +2,9 @@
 cyana` of a large CYANA upper-limit file (2HM9's repeated), `read
 constraints xplor` of a large XPLOR table (1BRV's distances repeated),
 `read mmcif` of 2L9R's mmCIF file with its 20 models repeated to 200 and
-`read nef` of 2L9R's NEF file with its peak rows repeated 12 times, by this
+`read nef` of 2L9R's NEF file with its peak rows repeated 12 times and
+`read constraints amber` of the AMBER deposition's 6,598 &rst namelists
+(listed, no restraint made of them), by this
 build and by a build of another commit (--before: the program before the
 readers told files of several joined and the kinds of lists of columns).
 Each read is a whole `quillon -s` process started by bench/process_usage
@@ -63,6 +65,10 @@ def main():
         repeated(os.path.join(DATA, "1brv_noe.tbl"), os.path.join(work, "large.tbl"), args.xplor_repeat)
         for name in ("cyana/2hm9.seq", "pdb1brv.ent"):
             shutil.copy(os.path.join(DATA, name), work)
+        amber = os.path.join(SHARED, "amber_7421", "noe_restraints.amber")
+        shutil.copy(amber, work)
+        with open(amber) as f:
+            namelists = f.read().count("&rst")
         repeated_mmcif(os.path.join(SHARED, "2l9r_casd", "2l9r.cif"), os.path.join(work, "large.cif"), args.models)
         nef_with_peaks_repeated(os.path.join(SHARED, "2l9r_casd", "2l9r_docr.nef"), os.path.join(work, "large.nef"),
                                 args.peaks_repeat)
@@ -76,6 +82,8 @@ def main():
             ("read constraints xplor (%d)" % xplor, "read pdb pdb1brv.ent\n", "read constraints xplor large.tbl\n"),
             ("read mmcif (%d models, %.0f MB)" % (args.models, megabytes["large.cif"]), "", "read mmcif large.cif\n"),
             ("read nef (peaks x%d, %.0f MB)" % (args.peaks_repeat, megabytes["large.nef"]), "", "read nef large.nef\n"),
+            ("read constraints amber (%d namelists)" % namelists, "read sequence 2hm9.seq\n1\n",
+             "read constraints amber noe_restraints.amber\n"),
         ]
         cpu = {row[0]: {p: [] for p in programs} for row in rows}
         peak = {row[0]: {p: [] for p in programs} for row in rows}

@@ -318,7 +318,7 @@ bool SequenceReader::readHead() {
         head_.push_back(line);
     }
     if (EndedAtLongLine(in_)) return false;  // said: no sequence file
-    return !RefusedAsOtherKind(KindOfFileHead(head), {}, "  >READ_sequence:", NoF_seq);
+    return !RefusedAsOtherKind(KindOfFileHead(head), {FileKind::CyanaSequence}, "  >READ_sequence:", NoF_seq);
 }
 
 // One line of the file; false when the file can hold no more residues.

@@ -43,6 +43,25 @@ bool isPdbRecord(std::string_view line) {
     return false;
 }
 
+// A text in UTF-16, by its byte-order mark (little- or big-endian).
+bool startsWithUtf16Mark(std::string_view text) {
+    return text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
+}
+
+// A REMARK line without the number of a PDB remark, as files made by hand
+// begin: it tells no kind (an XPLOR table may begin so too).
+bool isUnnumberedRemark(std::string_view line) { return StartsWith(line, "REMARK ") && !numberFrom(line, 6); }
+
+// What the first line of an AMBER file tells: a namelist of restraints
+// ("&rst", or any other namelist the AMBER reader lists) or of RDCs
+// ("&align"), or a section of a topology ("%VERSION", "%FLAG").
+FileKind kindOfAmberLine(std::string_view text) {
+    if (text.size() > 1 && text[0] == '&' && std::isalpha(static_cast<unsigned char>(text[1])))
+        return StartsWithNoCase(text, "&align") ? FileKind::AmberRdcs : FileKind::AmberRestraints;
+    if (StartsWith(text, "%VERSION") || StartsWith(text, "%FLAG")) return FileKind::AmberTopology;
+    return FileKind::Unknown;
+}
+
 bool beginsStarText(std::string_view line) {
     return line[0] == '_' || StartsWithNoCase(line, "data_") || StartsWithNoCase(line, "save_") ||
            StartsWithNoCase(line, "loop_") || StartsWithNoCase(line, "global_");
@@ -78,6 +97,14 @@ bool lowerLimits(const std::string& file) {
 
 // A word that begins as a name does (a residue, an atom, an angle).
 bool isName(std::string_view word) { return !word.empty() && std::isalpha(static_cast<unsigned char>(word[0])); }
+
+// A residue name as a CYANA sequence gives it: two to five characters, a
+// letter first, a charge after the letters or not (ASP-, LYS+, HIST).
+bool isResidueName(std::string_view word) {
+    return word.size() >= 2 && word.size() <= 5 && isName(word) && std::all_of(word.begin(), word.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-';
+           });
+}
 
 bool isInteger(std::string_view word) {
     if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.remove_prefix(1);
@@ -166,6 +193,7 @@ FileKind kindOfListLine(std::string_view line) {
         return isAngleName(f[2]) ? FileKind::CyanaAngles : FileKind::CyanaCouplings;
     if (f.size() >= 5 && isInteger(f[0]) && isNumber(f[1]) && isNumber(f[2]) && isName(f[3]) && isInteger(f[4]))
         return FileKind::XeasyShifts;
+    if (f.size() <= 2 && isResidueName(f[0]) && (f.size() == 1 || isInteger(f[1]))) return FileKind::CyanaSequence;
     return FileKind::Unknown;
 }
 
@@ -193,8 +221,8 @@ FileKind KindOfLineList(std::string_view head) {
     head = WithoutByteOrderMark(head);
     size_t at = 0, lines = 0;
     std::string_view line;
-    const FileKind kinds[] = {FileKind::CyanaLimits, FileKind::CyanaRdcs, FileKind::CyanaAngles,
-                              FileKind::CyanaCouplings, FileKind::XeasyShifts};
+    const FileKind kinds[] = {FileKind::CyanaLimits,    FileKind::CyanaRdcs,   FileKind::CyanaAngles,
+                              FileKind::CyanaCouplings, FileKind::XeasyShifts, FileKind::CyanaSequence};
     constexpr int kListKinds = static_cast<int>(sizeof kinds / sizeof kinds[0]);
     int counts[kListKinds] = {};
     for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
@@ -211,20 +239,47 @@ FileKind KindOfLineList(std::string_view head) {
 }
 
 FileKind KindOfText(std::string_view head) {
+    std::string decoded;
+    if (startsWithUtf16Mark(head)) {
+        decoded.assign(head);
+        DecodeUtf16(decoded);
+        head = decoded;
+    }
     head = WithoutByteOrderMark(head);
     size_t at = 0;
     std::string_view line;
     bool star = false;
     for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
         const std::string_view text = trimmed(line);
-        if (text.empty() || text[0] == '#') continue;
+        if (StartsWithNoCase(text, "# Number of dimensions")) return FileKind::XeasyPeaks;
+        if (text.empty() || text[0] == '#' || isUnnumberedRemark(line)) continue;
         if (!star) {
-            if (!beginsStarText(text)) return isPdbRecord(line) ? FileKind::Pdb : kindOfOtherText(head);
-            star = true;
+            if (beginsStarText(text)) star = true;
+            else if (isPdbRecord(line))
+                return FileKind::Pdb;
+            else {
+                const FileKind amber = kindOfAmberLine(text);
+                return amber != FileKind::Unknown ? amber : kindOfOtherText(head);
+            }
         }
         if (text[0] == '_') return kindOfTag(text.substr(0, text.find_first_of(" \t")));
     }
     return FileKind::Unknown;
+}
+
+bool FirstTagOfMmcifDictionary(std::string_view head) {
+    static const char* const kCategories[] = {"_entry.",    "_atom_site", "_pdbx_",     "_struct", "_audit",
+                                              "_database_", "_entity",    "_citation",  "_exptl",  "_cell.",
+                                              "_symmetry.", "_chem_comp", "_software.", "_refine"};
+    size_t at = 0;
+    std::string_view line;
+    for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
+        const std::string_view text = trimmed(line);
+        if (text.empty() || text[0] != '_') continue;
+        return std::any_of(std::begin(kCategories), std::end(kCategories),
+                           [text](const char* category) { return StartsWith(text, category); });
+    }
+    return false;
 }
 
 FileKind KindOfFileHead(std::string_view head) {
@@ -259,6 +314,10 @@ const char* KindName(FileKind kind) {
         case FileKind::Nef: return "a NEF file";
         case FileKind::NmrStar: return "an NMR-STAR file";
         case FileKind::Xplor: return "an XPLOR/CNS restraint file";
+        case FileKind::AmberRestraints: return "an AMBER restraint file (&rst namelists)";
+        case FileKind::AmberRdcs: return "an AMBER RDC file (&align namelist)";
+        case FileKind::AmberTopology: return "an AMBER topology (prmtop)";
+        case FileKind::XeasyPeaks: return "an XEASY peak list";
         case FileKind::CyanaLimits: return "a CYANA distance-limit file (upl, lol)";
         case FileKind::CyanaRdcs: return "a CYANA or PALES RDC table";
         case FileKind::CyanaAngles: return "a CYANA dihedral-angle file (aco)";
@@ -267,7 +326,6 @@ const char* KindName(FileKind kind) {
         case FileKind::CyanaUpperLimits: return "a CYANA upper-limit file (upl)";
         case FileKind::CyanaLowerLimits: return "a CYANA lower-limit file (lol)";
         case FileKind::CyanaSequence: return "a CYANA sequence file (seq)";
-        case FileKind::Other: return "a file of a kind no reader here takes";
         default: return "a file of no kind known";
     }
 }
@@ -279,6 +337,8 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
         case FileKind::Nef: return "read nef " + file;
         case FileKind::NmrStar: return "read star " + file;
         case FileKind::Xplor: return "read constraints xplor " + file;
+        case FileKind::AmberRestraints: return "read constraints amber " + file;
+        case FileKind::AmberRdcs: return "read rdc amber " + file;
         case FileKind::CyanaLimits: return (lowerLimits(file) ? "read lol cyana " : "read upl cyana ") + file;
         case FileKind::CyanaUpperLimits: return "read upl cyana " + file;
         case FileKind::CyanaLowerLimits: return "read lol cyana " + file;
@@ -290,13 +350,28 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
     }
 }
 
+namespace {
+
+// What takes the place of a reader for a kind no reader takes.
+const char* insteadOfAReader(FileKind kind) {
+    switch (kind) {
+        case FileKind::CyanaCouplings: return "read rdc cyana reads tables that name both atoms of each coupling";
+        case FileKind::AmberTopology:
+            return "parse amber numbers the atoms of the models held as an AMBER topology does, the numbers of "
+                   "AMBER restraints";
+        case FileKind::XeasyPeaks: return "read nef FILE peaks reads the peaks of a NEF file";
+        default: return "";
+    }
+}
+
+}  // namespace
+
 bool RefusedAsOtherKind(FileKind kind, const std::vector<FileKind>& own, const char* lead, const std::string& file) {
     if (kind == FileKind::Unknown || std::find(own.begin(), own.end(), kind) != own.end()) return false;
     const std::string command = ReaderCommand(kind, file);
     if (command.empty())
-        std::printf("%s ** `%s' not read: %s, which no reader takes (read rdc cyana reads tables that name both "
-                    "atoms of each coupling)\n",
-                    lead, file.c_str(), KindName(kind));
+        std::printf("%s ** `%s' not read: %s, which no reader takes (%s)\n", lead, file.c_str(), KindName(kind),
+                    insteadOfAReader(kind));
     else
         std::printf("%s ** `%s' not read: %s: read it with %s\n", lead, file.c_str(), KindName(kind), command.c_str());
     MarkCommandFailed();
@@ -331,7 +406,9 @@ FileKind kindOfPart(std::string_view name, std::string_view lines) {
         {"pdb", FileKind::Pdb},
         {"ent", FileKind::Pdb},
         {"cif", FileKind::Mmcif},
-        {"peaks", FileKind::Other},
+        {"peaks", FileKind::XeasyPeaks},
+        {"prmtop", FileKind::AmberTopology},
+        {"parm7", FileKind::AmberTopology},
     };
     for (const auto& s : kSuffixes)
         if (suffix == s.suffix) return s.kind;
@@ -537,11 +614,11 @@ std::vector<JoinedPart> JoinedPartsOfStream(std::FILE* in, bool headOnly) {
     return parts;
 }
 
-JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file,
-                                JoinedText& taken) {
+JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file, JoinedText& taken,
+                                bool headOnly) {
     std::string text;
     std::vector<JoinedPart> parts;
-    if (!readJoinedStream(in, text, parts, false)) return JoinedShare::NotJoined;
+    if (!readJoinedStream(in, text, parts, headOnly)) return JoinedShare::NotJoined;
     return shareOf(parts, text, reader, file, taken);
 }
 

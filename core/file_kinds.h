@@ -12,12 +12,16 @@
 namespace quillon {
 
 enum class FileKind {
-    Unknown,  // none of those below, as far as the first lines show
-    Pdb,      // PDB records (HEADER, ATOM, HETATM, MODEL, CRYST1, REMARK n)
-    Mmcif,    // STAR text whose tags are mmCIF's (_entry.id, _atom_site.Cartn_x)
-    Nef,      // STAR text whose tags are NEF's (_nef_...)
-    NmrStar,  // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
-    Xplor,    // XPLOR/CNS restraint statements (a line that begins "assign")
+    Unknown,          // none of those below, as far as the first lines show
+    Pdb,              // PDB records (HEADER, ATOM, HETATM, MODEL, CRYST1, REMARK n)
+    Mmcif,            // STAR text whose tags are mmCIF's (_entry.id, _atom_site.Cartn_x)
+    Nef,              // STAR text whose tags are NEF's (_nef_...)
+    NmrStar,          // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
+    Xplor,            // XPLOR/CNS restraint statements (a line that begins "assign")
+    AmberRestraints,  // AMBER namelists ("&rst ... &end"), of restraints by atom number
+    AmberRdcs,        // the AMBER namelist of RDCs ("&align ... &end")
+    AmberTopology,    // an AMBER topology (prmtop: "%VERSION", "%FLAG", "%FORMAT" sections)
+    XeasyPeaks,       // an XEASY peak list ("# Number of dimensions N" first)
     // Lists of a program's columns, told only by KindOfLineList (the first
     // lines alone do not tell them, as several readers take lines of their
     // form):
@@ -26,23 +30,25 @@ enum class FileKind {
     CyanaAngles,     // residue, name, angle, lower and upper bound (aco)
     CyanaCouplings,  // residue, name, one atom (HN of an N-HN coupling), value, error (dip)
     XeasyShifts,     // atom number, shift, error, atom, residue (prot)
+    CyanaSequence,   // a residue name a line, its number after it or not (seq)
     // The files of a file of several joined, told by the suffix of the name
     // each is given there (JoinedFileParts):
     CyanaUpperLimits,  // .upl
     CyanaLowerLimits,  // .lol
-    CyanaSequence,     // .seq
-    Other,             // a kind no reader here takes (.peaks)
 };
 
 // The lines of a file's beginning that decide its kind.
 constexpr int kKindLines = 200;
 
 // The kind of a text by its first significant lines (blank and comment
-// lines skipped): STAR text (a data block, frame, loop or tag first) is
-// told by its first tag, NEF's beginning "_nef_", NMR-STAR's naming its
-// category with a capital (mmCIF's are lower case). Any other text is an
-// XPLOR/CNS restraint file when a line of its beginning starts an assign
-// statement. `head` may be the whole text or only its beginning.
+// lines skipped, and a PDB remark of no number): STAR text (a data block,
+// frame, loop or tag first) is told by its first tag, NEF's beginning
+// "_nef_", NMR-STAR's naming its category with a capital (mmCIF's are lower
+// case); an AMBER namelist ("&rst", "&align") or topology section
+// ("%VERSION", "%FLAG") by its first line, an XEASY peak list by its first
+// comment. Any other text is an XPLOR/CNS restraint file when a line of its
+// beginning starts an assign statement. `head` may be the whole text or only
+// its beginning, in UTF-8 or in UTF-16 after its byte-order mark.
 FileKind KindOfText(std::string_view head);
 
 // A PDB restraint file joins several files, each after a line "# Restraints
@@ -65,6 +71,12 @@ FileKind KindOfLineList(std::string_view head);
 // by KindOfLineList: for the readers that take no list of columns.
 FileKind KindOfFileHead(std::string_view head);
 
+// Whether STAR text (an mmCIF kind by KindOfText: a first tag in lower
+// case) names the categories of the mmCIF dictionary first (_entry,
+// _atom_site, _pdbx_..., _struct..., _audit...): a NEF file, whose frames
+// may begin with any program's prefix, never does.
+bool FirstTagOfMmcifDictionary(std::string_view head);
+
 // The kind of the file an open stream reads, by `kindOf` over its first
 // kKindLines lines; the stream is left where it was. Unknown for a stream
 // that cannot be set back (a pipe): it is left unread.
@@ -74,12 +86,13 @@ FileKind KindOfStream(std::FILE* in, FileKind (*kindOf)(std::string_view) = Kind
 const char* KindName(FileKind kind);
 
 // The command that reads a file of the kind: "read mmcif FILE"; empty for
-// Unknown and for the kinds no reader takes (CyanaCouplings).
+// Unknown and for the kinds no reader takes (CyanaCouplings, AmberTopology,
+// XeasyPeaks).
 std::string ReaderCommand(FileKind kind, const std::string& file);
 
 // Whether a file of `kind` is another reader's: prints "LEAD ** `FILE' not
 // read: an mmCIF file: read it with read mmcif FILE" (for a kind no reader
-// takes, what is missing instead of a command) and marks the command
+// takes, what takes its place instead of a command) and marks the command
 // failed when it is, i.e. when `kind` is known and none of `own`.
 bool RefusedAsOtherKind(FileKind kind, const std::vector<FileKind>& own, const char* lead, const std::string& file);
 
@@ -153,9 +166,10 @@ const std::string& NameOfRead(const JoinedText& taken, const std::string& file);
 // The share of a reader of a text read whole.
 JoinedShare ShareOfJoinedText(std::string_view text, const ReaderOfKinds& reader, const std::string& file,
                               JoinedText& taken);
-// The same for the file a stream reads (JoinedPartsOfStream), which is
-// left where it was.
-JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file, JoinedText& taken);
+// The same for the file a stream reads (JoinedPartsOfStream, with
+// `headOnly` for a reader of large files), which is left where it was.
+JoinedShare ShareOfJoinedStream(std::FILE* in, const ReaderOfKinds& reader, const std::string& file, JoinedText& taken,
+                                bool headOnly = false);
 // The same for the readers of large files (coordinates, STAR files), which
 // have read the beginning of their file (`head`) and read on from there
 // themselves: the file joins several only when one of the first kKindLines

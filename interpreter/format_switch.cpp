@@ -6,7 +6,6 @@
 #include "coords/pdb_writer.h"
 #include "coords/sequence_writer.h"
 #include "core/failure.h"
-#include "core/file_kinds.h"
 #include "model/state.h"
 #include "model/name_words.h"
 #include "core/words.h"
@@ -343,21 +342,6 @@ int recordsRead(const Format& row, const ReadCall& call, const ListCounts& befor
            after.jcoups - before.jcoups;
 }
 
-// Whether the file is of a kind another reader takes (a PDB, mmCIF, NEF,
-// NMR-STAR or XPLOR/CNS file given to a reader of columns), said when it is.
-// The NEF and NMR-STAR readers tell the kind from the whole text themselves.
-bool fileOfAnotherReader(const ReadCall& call) {
-    switch (call.code) {
-        case FMT_NEF:
-        case FMT_STAR: return false;
-        case FMT_XPLOR:
-        case FMT_XPLOR_ACO:
-        case FMT_XPLOR_HOMOLOGY:
-            return RefusedAsOtherKind(KindOfStream(call.stream), {FileKind::Xplor}, "  > CNSTR_rdr:", NamFile);
-        default: return RefusedAsOtherKind(KindOfStream(call.stream), {}, "  > CNSTR_rdr:", NamFile);
-    }
-}
-
 void readRow(const Format& row, const ReadCall& call) {
     if (!row.switchReads) return;
     const FormatReader read = bindingOf(row.code).readRestraints;
@@ -416,7 +400,7 @@ bool AskWriterQuestions(int code, WriterAnswers& answers) {
     return code != FMT_XPLOR || AskXplorRelaxation(answers.xplor);
 }
 
-bool readwrite(int code, std::FILE* stream, const char* word, const char* format) {
+void readwrite(int code, std::FILE* stream, const char* word, const char* format) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
     const Format* row = switchRow(code);
     if (!row) {
@@ -424,12 +408,9 @@ bool readwrite(int code, std::FILE* stream, const char* word, const char* format
         std::fflush(stdout);
         std::exit(-1);
     }
-    const ReadCall call{code, stream, word, format};
-    if (row->switchReads && fileOfAnotherReader(call)) return false;
-    readRow(*row, call);
+    readRow(*row, {code, stream, word, format});
     if (DEBUG > 0) std::fprintf(stderr, "\n");
     if (noecount >= 1) AssignRestraints(NOE, 1);
-    return true;
 }
 
 void FormatNotAvailableYet(const char* what) {

@@ -56,11 +56,10 @@ bool WriterReady(int code);
 
 // Reads the stream with the reader of the code, prints the count and, when
 // distance restraints are held, classifies them. The caller opens and closes
-// the stream. A code the switch does not hold is an internal fault: the
-// program ends. False, with nothing read and the command failed, when the
-// file is of a kind another reader takes (a PDB or XPLOR file to a reader of
-// columns): the message names the reader.
-bool readwrite(int code, std::FILE* stream, const char* word, const char* format);
+// the stream, and has refused a file of another reader's kind (the read
+// driver, before it). A code the switch does not hold is an internal fault:
+// the program ends.
+void readwrite(int code, std::FILE* stream, const char* word, const char* format);
 
 // The line telling that a kind of file cannot be read or written yet, or
 // that a command or one of its forms is not offered yet ("the `see X'

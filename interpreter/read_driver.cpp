@@ -192,10 +192,11 @@ int restraintCode(int kindToken, std::string& format) {
 // What the reader of a format code takes: the list of a program's columns
 // (a CYANA, DIANA or DISMAN reader of upper limits takes limits and the
 // upper-limit files of a file of several, a CYANA or PALES RDC reader RDC
-// tables, the CYANA dihedral reader angles, an XPLOR reader XPLOR tables);
-// the readers of other forms take none, and of a file of several only the
-// files of no kind known.
-ReaderOfKinds readerOf(int code) {
+// tables, the CYANA dihedral reader angles), an XPLOR reader XPLOR tables,
+// the AMBER reader the namelists of the kind of data the command word
+// (`kindToken`) names; the readers of other forms take none, and of a file
+// of several only the files of no kind known.
+ReaderOfKinds readerOf(int code, int kindToken) {
     const char* const lead = "  > CNSTR_rdr:";
     switch (code) {
         case FMT_DIANA_UPL:
@@ -210,6 +211,10 @@ ReaderOfKinds readerOf(int code) {
         case FMT_XPLOR:
         case FMT_XPLOR_ACO:
         case FMT_XPLOR_HOMOLOGY: return {{FileKind::Xplor}, "XPLOR/CNS restraints", lead};
+        case FMT_AMBER:
+            return kindToken == TOKEN_RDC
+                       ? ReaderOfKinds{{FileKind::AmberRdcs}, "AMBER RDC namelists", lead}
+                       : ReaderOfKinds{{FileKind::AmberRestraints}, "AMBER restraint namelists", lead};
         case FMT_JCOUP_DYANA: return {{}, "J couplings", lead};
         case FMT_NEF: return {{FileKind::Nef}, "NEF data", lead, false};
         case FMT_STAR: return {{FileKind::NmrStar}, "NMR-STAR data", lead, false};
@@ -235,10 +240,12 @@ std::FILE* streamOfText(const std::string& text) {
 // whose files are all of other kinds is named with the commands that read
 // them, the command failed and the file closed (false); of the others the
 // reader is given the files it takes, those it passes over said, and what
-// it reads is named after the one file it takes.
-bool takeShareOfJoined(const ReaderOfKinds& reader) {
+// it reads is named after the one file it takes. With `headOnly` (a reader
+// of large files), the file joins several only when one of its first lines
+// begins a file of several, as a joined file begins so.
+bool takeShareOfJoined(const ReaderOfKinds& reader, bool headOnly = false) {
     JoinedText taken;
-    switch (ShareOfJoinedStream(fpi, reader, NamFile, taken)) {
+    switch (ShareOfJoinedStream(fpi, reader, NamFile, taken, headOnly)) {
         case JoinedShare::NotJoined: return true;
         case JoinedShare::All: NamFile = NameOfRead(taken, NamFile); return true;
         case JoinedShare::Refused: CloseReadInput(); return false;
@@ -253,15 +260,23 @@ bool takeShareOfJoined(const ReaderOfKinds& reader) {
     return true;
 }
 
-// A file of another reader's list of columns, told by most of its lines,
-// or of several joined that holds none of the reader's kind, is named with
-// the command that reads it before a reader takes its lines as its own (a
-// CYANA reader of RDCs would take the two atoms and the bound of every
-// upper limit as a coupling): the command fails, nothing read.
-bool refusedAsOtherList(int code) {
-    const ReaderOfKinds reader = readerOf(code);
-    if (!takeShareOfJoined(reader)) return true;
-    if (!RefusedAsOtherKind(KindOfStream(fpi, KindOfLineList), reader.own, "  > READING_all:", NamFile)) return false;
+// A file of another reader's kind (a PDB, STAR or XPLOR file, an AMBER
+// file, told by its first lines; a list of another program's columns, told
+// by most of them), or of several joined that holds none of the reader's
+// kind, is named with the command that reads it before a reader takes its
+// lines as its own (a CYANA reader of RDCs would take the two atoms and the
+// bound of every upper limit as a coupling): the command fails, nothing
+// read. The NEF and NMR-STAR readers tell STAR text apart themselves, from
+// the whole of it. Only the head of the file is read here, the whole of it
+// only for the readers that look for the files of a file of several
+// throughout (the AMBER reader's files, large, look at their head).
+bool refusedAsOtherKind(int code, int kindToken) {
+    const ReaderOfKinds reader = readerOf(code, kindToken);
+    if (!takeShareOfJoined(reader, code == FMT_AMBER)) return true;
+    const bool star = code == FMT_NEF || code == FMT_STAR;
+    if (!RefusedAsOtherKind(KindOfStream(fpi, star ? KindOfLineList : KindOfFileHead), reader.own,
+                            "  > READING_all:", NamFile))
+        return false;
     CloseReadInput();
     return true;
 }
@@ -403,9 +418,9 @@ int firstNew(bool replacing, bool replaced, int countBefore) { return replacing 
 bool readOrRefuse(StateBeforeRead& before, int code, const std::string& word, const std::string& format) {
     key_model = 0;
     CodeCons = NamingCode(code);
-    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
+    readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
-    if (read && !before.refused()) return true;
+    if (!before.refused()) return true;
     before.refuse();
     return false;
 }
@@ -422,7 +437,7 @@ void restraintsPath(const std::string& word, std::string& format, const std::str
         CloseReadInput();
         return;
     }
-    if (refusedAsOtherList(code)) return;
+    if (refusedAsOtherKind(code, kindToken)) return;
     StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
@@ -459,7 +474,7 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
         CloseReadInput();
         return;
     }
-    if (refusedAsOtherList(code)) return;
+    if (refusedAsOtherKind(code, TOKEN_ACO)) return;
     StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
     const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
     const int namingBefore = CodeCons;
@@ -474,13 +489,13 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
 
 void couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
     AppendToHistory(" J Coupling ");
-    if (!locate_file(file.c_str()) || refusedAsOtherList(FMT_JCOUP_DYANA)) return;
+    if (!locate_file(file.c_str()) || refusedAsOtherKind(FMT_JCOUP_DYANA, TOKEN_JCOUP)) return;
     const StateBeforeRead read(kCouplingRead, StateBeforeRead::Unsettled::Keep);
     key_model = 1;
     const int before = jcoupcount;
-    const bool taken = readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
+    readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
     CloseReadInput();
-    if (taken && !read.refused() && jcoupcount == before) {
+    if (!read.refused() && jcoupcount == before) {
         std::printf("  > READING_all: ** Warning: file `%s' gave no J coupling\n", NamFile.c_str());
         MarkCommandFailed();
     }

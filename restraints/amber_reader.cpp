@@ -69,6 +69,13 @@ int getrst(std::FILE* stream) {
     }
     for (size_t i = 0; i < namelists.size(); ++i)
         std::printf("%5d %s\n", static_cast<int>(i + 1), namelists[i].c_str());
+    // The listing is the whole of the read: say so, lest it pass for a read
+    // of restraints.
+    if (!namelists.empty())
+        std::printf("  > CNSTR_rdr: %zu AMBER namelist%s listed; no restraint is made of them and none is held (their "
+                    "atoms are numbers of an AMBER topology: parse amber gives the atoms of the models held those "
+                    "numbers)\n",
+                    namelists.size(), namelists.size() == 1 ? "" : "s");
     std::fflush(stdout);
     return static_cast<int>(namelists.size());
 }

@@ -10,7 +10,8 @@
 
 namespace quillon {
 
-// Lists the namelists of the file; returns their number.
+// Lists the namelists of the file and says that no restraint is made of
+// them; returns their number.
 int getrst(std::FILE* in);
 
 // The namelists of the AMBER file read last.

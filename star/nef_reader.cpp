@@ -805,11 +805,13 @@ std::string scanNef(std::FILE* stream, const char* what, const char* convention,
     if (share == JoinedShare::Refused) return file;
     const bool joined = share != JoinedShare::NotJoined;
     // NEF's frames may begin with any program's prefix, as mmCIF's tags do:
-    // only an NMR-STAR or PDB file, an XPLOR table or a list of columns is
-    // known for another reader's.
-    if (RefusedAsOtherKind(KindOfFileHead(joined ? taken.text : head), {FileKind::Nef, FileKind::Mmcif}, lead,
-                           BaseName(file)))
-        return file;
+    // STAR text of tags in lower case is another reader's only when its
+    // first tag is of the mmCIF dictionary.
+    const std::string_view text = joined ? std::string_view(taken.text) : std::string_view(head);
+    const std::vector<FileKind> own = FirstTagOfMmcifDictionary(text)
+                                          ? std::vector<FileKind>{FileKind::Nef}
+                                          : std::vector<FileKind>{FileKind::Nef, FileKind::Mmcif};
+    if (RefusedAsOtherKind(KindOfFileHead(text), own, lead, BaseName(file))) return file;
     // The file is scanned a piece at a time: a large list is never held whole.
     const std::unique_ptr<StarScanner> scan = joined ? std::make_unique<StarScanner>(taken.text)
                                                      : std::make_unique<StarScanner>(stream, std::move(head));

@@ -121,8 +121,11 @@ int readShiftList(std::FILE* stream, const std::string& hint) {
         return 0;
     }
     // A file of another reader's kind would be read as rows in error, or as
-    // shifts; CYANA restraint lists would give rows without a shift value.
-    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::XeasyShifts}, "\n  > SHIFT_rdr:", NoF_shf)) return 0;
+    // shifts; CYANA restraint lists would give rows without a shift value,
+    // and so would an XEASY list read in the columns of an ASDP list.
+    const std::vector<FileKind> own = hint == "asdp" ? std::vector<FileKind>{}
+                                                     : std::vector<FileKind>{FileKind::XeasyShifts};
+    if (RefusedAsOtherKind(KindOfFileHead(text), own, "\n  > SHIFT_rdr:", NoF_shf)) return 0;
     return ReadShiftLines(text, hint, NoF_shf);
 }
 

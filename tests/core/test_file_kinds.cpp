@@ -12,7 +12,7 @@ using namespace quillon;
 // tables) must never be taken for another reader's.
 TEST(FileKinds, KindOfTheFirstLines) {
     struct Case {
-        const char* text;
+        std::string text;
         FileKind kind;
     } cases[] = {
         {"data_6QEU\n#\n_entry.id   6QEU\n", FileKind::Mmcif},
@@ -26,13 +26,25 @@ TEST(FileKinds, KindOfTheFirstLines) {
         {"HEADER    DNA BINDING PROTEIN                     01-JAN-98   1BRV\n", FileKind::Pdb},
         {"REMARK   1 REFERENCE 1\nATOM      1  N   ASN A 160\n", FileKind::Pdb},
         {"ATOM      1  N   MET A   1      27.340  24.430   2.614  1.00  9.67           N\n", FileKind::Pdb},
+        // A PDB file made by hand, whose first remark has no number.
+        {"REMARK   MODEL 1 OF PDB 1BRV\nCRYST1    1.000    1.000    1.000\nATOM      1  N   VAL A   1\n",
+         FileKind::Pdb},
+        // AMBER namelists, by atom numbers, as deposited (comments before
+        // each), and the sections of a topology; an XEASY peak list by its
+        // first comment.
+        {"#\n# 90\tARG\tHG2\t92\tPHE\tQE\t4.56\t\n &rst\n  ixpk= 0, nxpk= 0, iat=1415,  -1, r1= 1.30,\n &end\n",
+         FileKind::AmberRestraints},
+        {" &align\n   id(1)=120,   jd(1)=121,  dobsl(1)= -4.82, dobsu(1)= -4.82\n &end\n", FileKind::AmberRdcs},
+        {"%VERSION  VERSION_STAMP = V0001.000  DATE = 07/04/18  12:19:01\n%FLAG TITLE\n%FORMAT(20a4)\n",
+         FileKind::AmberTopology},
+        {"# Number of dimensions 2\n#INAME 1 ?\n   1   2.340   9.049 1 U   nan  nan -   0   98   89 0\n",
+         FileKind::XeasyPeaks},
+        // An NMR-STAR file in UTF-16, after its byte-order mark.
+        {std::string("\xFF\xFE#\0\n\0_\0E\0n\0t\0r\0y\0.\0I\0D\0 \0x\0\n\0", 30), FileKind::NmrStar},
         // Files of the line-based readers.
         {"ASN\nHIS\nGLN\n", FileKind::Unknown},
         {">P1;1brv\nsequence\nNHQDHNNFQTLPYVPCSTCEGNLACLSLCHIE*\n", FileKind::Unknown},
-        {"# Number of dimensions 2\n    1  8.235 0.000 H      3\n", FileKind::Unknown},
         {"  3 GLN  H     5 PRO  HA    5.00\n", FileKind::Unknown},
-        {"# Number of dimensions 2\n#INAME 1 ?\n   1   2.340   9.049 1 U   nan  nan -   0   98   89 0\n",
-         FileKind::Unknown},
         {"ASSIGNMENT of the peaks\n  1 8.2 0.0 H 3\n", FileKind::Unknown},
         {"", FileKind::Unknown},
         // XPLOR/CNS tables, by an assign statement under whatever header.
@@ -88,11 +100,14 @@ TEST(FileKinds, KindOfALineList) {
         {"  171 VAL  HB    171 VAL  HN      3.14\n  171 VAL  HB    172 ASN  HN      4.0\nsomething else\n",
          FileKind::CyanaLimits},
         {"  171 VAL  HB    171 VAL  HN      3.14\nsomething\nelse\n", FileKind::Unknown},
+        // A CYANA sequence, its residues numbered or not, charged names.
+        {"ASN\nHIS\nGLN\n", FileKind::CyanaSequence},
+        {"TRR     1\nTHR   101\nASP-  102\nLYS+  103\n", FileKind::CyanaSequence},
         // Forms of the other readers: a plain shift list, an ASDP list, a
-        // sequence, an XPLOR table, an RDC table of one atom each.
+        // one-letter sequence, an XPLOR table, an RDC table of one atom each.
         {"GLN 3 H 8.2 0.02 1\n", FileKind::Unknown},
         {"3 GLN H H 8.2 0.02 1\n", FileKind::Unknown},
-        {"ASN\nHIS\nGLN\n", FileKind::Unknown},
+        {">P1;1brv\nsequence\nNHQDHNNFQTLPYVPCSTCEGNLACLSLCHIE*\n", FileKind::Unknown},
         {"assign (resid 2 and name CA) (resid 3 and name CD) 5.0 4.0 3.5\n", FileKind::Unknown},
         {" 174 HN -3.0\n", FileKind::Unknown},
         {"", FileKind::Unknown},
@@ -129,7 +144,7 @@ TEST(FileKinds, TheFilesOfAJoinedFile) {
         {"noe.upl", 2, 3, FileKind::CyanaUpperLimits}, {"noe.lol", 4, 6, FileKind::CyanaLowerLimits},
         {"talos.aco", 7, 8, FileKind::CyanaAngles},    {"n.dip", 9, 10, FileKind::CyanaCouplings},
         {"ref.rdc", 11, 12, FileKind::CyanaRdcs},      {"list", 13, 15, FileKind::XeasyShifts},
-        {"noe.tbl", 16, 17, FileKind::Xplor},          {"xeasy.peaks", 18, 19, FileKind::Other},
+        {"noe.tbl", 16, 17, FileKind::Xplor},          {"xeasy.peaks", 18, 19, FileKind::XeasyPeaks},
         {"notes", 20, 21, FileKind::Unknown},          {"?", 22, 22, FileKind::Unknown},
     };
     const std::vector<JoinedPart> parts = JoinedFileParts(text);

@@ -98,7 +98,7 @@ TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
               2);
     EXPECT_NE(r.err.find("can't open file /: it is a directory\n"), std::string::npos);
     EXPECT_TRUE(has(r, "  > locate_file(): *Error* `/' is a directory: nothing read\n"));
-    EXPECT_TRUE(has(r, "  > CNSTR_rdr: ** `1l2y_3models.pdb' not read: a PDB file: read it with read pdb "
+    EXPECT_TRUE(has(r, "  > READING_all: ** `1l2y_3models.pdb' not read: a PDB file: read it with read pdb "
                        "1l2y_3models.pdb\n"));
     EXPECT_FALSE(has(r, "No model (or atoms), jumping back"));
     EXPECT_EQ(CountOf(r.file("out.pdb"), "\nMODEL "), 3);

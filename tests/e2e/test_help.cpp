@@ -302,7 +302,17 @@ TEST(ShippedHelp, TopicsSayWhatTheCommandsDo) {
           "represent, average, align and core, is the best proper rotation"},
          {"leaves it\n where it is"}},
         {"help see", {"backbone above the diagonal, heavy atoms below;\n", "the models stay where they are"}, {}},
-        {"help read", {"NAMES the atom names (cns, cya, ros)", "cns or xpl (the default)"}, {"WHAT all, NAMES cns\n"}},
+        {"help read",
+         {"NAMES the atom names (cns, cya, ros)", "cns or xpl (the default)",
+          "read constraints amber FILE      lists the &rst namelists", "read rdc amber FILE",
+          "no restraint is made of them"},
+         {"WHAT all, NAMES cns\n"}},
+        // AMBER files are listed, not read as restraints: help formats
+        // offers amber apart from the forms read as restraints.
+        {"help formats",
+         {"read, an AMBER file's\n                     namelists are only listed: no restraint is made"},
+         {"impact, ecepp, amber"}},
+        {"help parse", {"it reads no file, and no\n restraint is made of the namelists"}, {}},
         {"help hbond",
          {"every model (3.40 Angstrom, 120 degrees)", "asks for the cut-offs (3.50",
           "Both forms print the cut-offs they use."},

@@ -263,9 +263,13 @@ TEST(ReadCommand, AByteOrderMarkIsNoPartOfItsLine) {
 
 // A file of another kind read as a shift list gives a row in error for most
 // of its lines: it is refused, the first errors shown, the shifts held kept.
-// (An XEASY peak list, which no first line tells from a shift list.)
+// (The rows of an XEASY peak list without the comments that tell it.)
 TEST(ReadCommand, AShiftListOfMostlyErrorsIsRefused) {
-    RunResult r = run("read shifts xeasy 1brv_peaks_cut.peaks\nquit\n", {"1brv_peaks_cut.peaks"});
+    std::istringstream peaks(ReadFile(DataFile("1brv_peaks_cut.peaks")));
+    std::string rows;
+    for (std::string line; std::getline(peaks, line);)
+        if (line.rfind('#', 0) != 0) rows += line + "\n";
+    RunResult r = run("read shifts xeasy rows.txt\nquit\n", {}, WithText("rows.txt", rows));
     EXPECT_TRUE(has(r.out, "rows are in error: no shift list, nothing read; the shifts held stay as they were"))
         << r.out.substr(r.out.size() - 3000);
     EXPECT_EQ(CountOf(r.out, "**Error** in shifts, chemical shift with no residue number"), 10);
