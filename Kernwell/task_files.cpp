@@ -22,7 +22,9 @@ void WriteModels(OwnedFile& out, const PdbList& models, const char* endLine) {
 }
 
 void FinishTaskOutput(OwnedFile& out) {
-    if (!CloseWritten(out)) MarkCommandFailed();
+    // Each file is whole on its own: one that cannot be written takes no
+    // other away.
+    if (!CloseWritten(out, Keep::Now)) MarkCommandFailed();
 }
 
 }  // namespace quillon

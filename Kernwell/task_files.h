@@ -17,7 +17,8 @@ std::string DomainFileName(const std::string& base, unsigned domain);
 OwnedFile OpenTaskOutput(const std::string& name);
 // Writes the models one after the other, then the end line.
 void WriteModels(OwnedFile& out, const PdbList& models, const char* endLine);
-// Closes the file; a lost write is reported and fails the command.
+// Closes the file and keeps it whatever the rest of the command does; a
+// lost write is reported and fails the command.
 void FinishTaskOutput(OwnedFile& out);
 
 }  // namespace quillon

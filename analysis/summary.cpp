@@ -341,16 +341,14 @@ void writeBoundsFile(const std::vector<NoeRecord>& list, int count) {
     if (!CloseWritten(f)) MarkCommandFailed();
 }
 
-// The data file: the summary's lines and the per-residue table. False when
-// it could not all be written.
-bool writeDataFile(const std::string& name, const SummaryText& text, const ResidueTallies& tallies, int nres) {
+// The data file: the summary's lines and the per-residue table, left open
+// (nothing open when it cannot be created).
+OwnedFile writeDataFile(const std::string& name, const SummaryText& text, const ResidueTallies& tallies, int nres) {
     OwnedFile data = createFile(name);
-    if (!data) return false;
+    if (!data) return data;
     std::fputs(text.file.c_str(), data.get());
     residueTableInFile(data.get(), tallies, nres);
-    if (CloseWritten(data)) return true;
-    MarkCommandFailed();
-    return false;
+    return data;
 }
 
 // Writes ConsScript and runs gnuplot on it; the plot is named after the
@@ -376,7 +374,8 @@ void plotPerResidue(const std::string& dataFile, int nres) {
     std::fprintf(script, "set grid\n");
     std::fprintf(script, "unset key\n");
     std::fprintf(script, "plot %s using 2:4 with impulses lc rgbcolor 'black' lw 6.0\n", quotedData.c_str());
-    scriptFile.Close();
+    // gnuplot reads it before the command ends.
+    if (!scriptFile.Close(Keep::Now)) return;
     const GnuplotRun run = RunGnuplot(kScriptName);
     tmpRet = run.status;
     if (!run.started)
@@ -431,10 +430,15 @@ void write_analysis(std::vector<NoeRecord>& list, int count, int summaryOnly) {
     // ends there writes nothing.
     bool boundsWanted = false;
     if (!AskYesNo("  > ANALYZE_cns: Do you want a CONS.OUT file [default no] ?_ ", false, boundsWanted)) return;
-    const bool plotData = writeDataFile(output_name, text, tallies, nres);
+    OwnedFile data = writeDataFile(output_name, text, tallies, nres);
     if (DEBUG > 0) std::printf(" > ANALYZE_cns: CONS.OUT file\n");
     if (boundsWanted) writeBoundsFile(list, count);
-    if (plotData) plotPerResidue(output_name, nres);
+    // The plot draws the data file, which is kept before gnuplot reads it;
+    // a command that failed so far keeps neither file and draws nothing.
+    if (!data || CurrentCommandFailed()) return;
+    if (CloseWritten(data, Keep::Now)) plotPerResidue(output_name, nres);
+    else
+        MarkCommandFailed();
 }
 
 }  // namespace quillon

@@ -49,6 +49,8 @@ void StartCommand() {
     linesBeforeCommand = inputLines;
 }
 
+bool CurrentCommandFailed() { return currentFailed; }
+
 int FailedCommands() { return failedCommands; }
 
 int FirstFailedLine() { return firstFailedLine; }

@@ -7,6 +7,7 @@
 //   MarkCommandFailed()     any layer, at the point of failure
 //   StartCommand()          the interpreter, before each command line
 //   FailedCommands(), FirstFailedLine()   what was counted so far
+//   CurrentCommandFailed()  whether the command being run was marked
 #pragma once
 #include <string>
 
@@ -16,6 +17,7 @@ void MarkCommandFailed();
 // Prints the line and marks the command failed; false, for `return FailCommand(...)`.
 bool FailCommand(const char* line);
 void StartCommand();
+bool CurrentCommandFailed();
 int FailedCommands();
 // The number of the line of standard input (command and answer lines alike
 // counted) that the first failed command was read from; 0 when nothing

@@ -200,12 +200,13 @@ bool AskAnotherName(std::string& name) {
     return AskName("", name);
 }
 
-std::string FirstFreeName(const std::string& name) {
+std::string FirstFreeName(const std::string& name, bool (*heldForName)(const std::string&)) {
     if (name.size() > 100) std::printf(" Long File Name ");
     if (DEBUG > 0) std::printf(" > util: safeopen(): Checking file name `%s' \n", name.c_str());
     std::string tried = name;
     if (isSpecialFile(tried)) return tried;
-    for (int counter = 1; nameTaken(tried) && counter <= 100; ++counter) {
+    const auto taken = [heldForName](const std::string& n) { return nameTaken(n) || (heldForName && heldForName(n)); };
+    for (int counter = 1; taken(tried) && counter <= 100; ++counter) {
         char digits[12];
         std::snprintf(digits, sizeof digits, "%03d", counter);
         tried = name + digits;

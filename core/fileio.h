@@ -24,7 +24,9 @@ bool AskAnotherName(std::string& name);
 // The first name among name, name001 ... name100 that nothing has (name100
 // when all are taken). A symbolic link, even a dangling one, takes its name;
 // an existing name that is not a regular file (a device, a FIFO) is kept.
-std::string FirstFreeName(const std::string& name);
+// heldForName, when given, takes a name too: one that an output of the
+// command being run is to be renamed to at its end.
+std::string FirstFreeName(const std::string& name, bool (*heldForName)(const std::string&) = nullptr);
 // Opens a file for writing (created or emptied), never through a symbolic
 // link: null with errno ELOOP when the name is one.
 std::FILE* OpenNoLink(const std::string& name);

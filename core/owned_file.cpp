@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -25,7 +26,74 @@ const ResetHook forgetScratch(ResetScope::StartUpOnly, [] { scratchWritten.clear
 // The files open for writing (the screen is none of them).
 int outputsOpen = 0;
 
+// A whole output of the command being run, closed and waiting for its end
+// beside the file it is to replace.
+struct HeldOutput {
+    std::string name, written, target;
+    bool targetExisted;
+};
+std::vector<HeldOutput> heldOutputs;
+// How many CommandOutputs are held: while any is, closed outputs wait.
+int commandsHoldingOutputs = 0;
+bool keepThoughFailed = false;
+
+bool heldForName(const std::string& name) {
+    return std::any_of(heldOutputs.begin(), heldOutputs.end(),
+                       [&name](const HeldOutput& h) { return h.target == name; });
+}
+
+// Ends the failure line of an output not kept with what became of it,
+// after removing `partial` when `removable` and it is a regular file (a
+// device or a file appended to keeps what reached it): a file that was to
+// be replaced keeps what it held. The command is failed.
+void endFailureLine(const std::string& partial, bool removable, bool targetExisted) {
+    struct stat st;
+    if (removable && ::lstat(partial.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::remove(partial.c_str()) == 0)
+        std::printf("; what was written is removed");
+    if (targetExisted) std::printf("; the file is as it was before");
+    std::printf("\n");
+    std::fflush(stdout);
+    MarkCommandFailed();
+}
+
+void sayNotKept(const std::string& name, const char* why) {
+    std::printf("  ** `%s' is not written: the command %s", name.c_str(), why);
+}
+
+// Renames a whole output over the file it replaces; when that fails, says
+// so and removes it.
+bool putInPlace(const HeldOutput& h) {
+    if (std::rename(h.written.c_str(), h.target.c_str()) == 0) return true;
+    const int error = errno;
+    std::printf("  ** Writing `%s' failed: %s", h.name.c_str(), std::strerror(error));
+    endFailureLine(h.written, true, h.targetExisted);
+    errno = error;
+    return false;
+}
+
+void removeHeld(const HeldOutput& h) {
+    sayNotKept(h.name, "failed");
+    endFailureLine(h.written, true, h.targetExisted);
+}
+
 }  // namespace
+
+CommandOutputs::CommandOutputs() { ++commandsHoldingOutputs; }
+
+void KeepWholeOutputsOfFailedCommand() { keepThoughFailed = true; }
+
+CommandOutputs::~CommandOutputs() {
+    if (--commandsHoldingOutputs > 0) return;
+    std::vector<HeldOutput> held;
+    held.swap(heldOutputs);
+    const bool keepThough = std::exchange(keepThoughFailed, false);
+    const bool keep = !CurrentCommandFailed() || keepThough;
+    for (const HeldOutput& h : held) {
+        if (keep) putInPlace(h);
+        else
+            removeHeld(h);
+    }
+}
 
 bool OutputFileOpen() { return outputsOpen > 0; }
 
@@ -51,7 +119,7 @@ OwnedFile OwnedFile::Replacing(std::FILE* stream, std::string name, std::string 
 
 OwnedFile OwnedFile::Screen() { return OwnedFile(stdout); }
 
-OwnedFile::~OwnedFile() { Close(); }
+OwnedFile::~OwnedFile() { drop(); }
 
 OwnedFile::OwnedFile(OwnedFile&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
@@ -63,7 +131,7 @@ OwnedFile::OwnedFile(OwnedFile&& other) noexcept
 
 OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
     if (this != &other) {
-        Close();
+        drop();
         stream_ = std::exchange(other.stream_, nullptr);
         name_ = std::move(other.name_);
         kind_ = other.kind_;
@@ -74,62 +142,60 @@ OwnedFile& OwnedFile::operator=(OwnedFile&& other) noexcept {
     return *this;
 }
 
-bool OwnedFile::Close() {
+// An output that was never closed is no whole file.
+void OwnedFile::drop() {
+    if (kind_ == Kind::Replacing) Discard();
+    else
+        Close();
+}
+
+// Flushes and closes the open stream; false, with `error` set, when a
+// write was lost.
+bool OwnedFile::closeStream(int& error) {
     std::FILE* f = std::exchange(stream_, nullptr);
-    if (!f) return true;
     if (kind_ != Kind::Plain) --outputsOpen;
     bool written = std::fflush(f) == 0 && !std::ferror(f);
-    int error = errno;
+    error = errno;
     if (f != stdout && std::fclose(f) != 0) {
         if (written) error = errno;
         written = false;
     }
-    if (written && kind_ == Kind::Replacing && std::rename(written_.c_str(), target_.c_str()) != 0) {
-        error = errno;
-        written = false;
-    }
-    if (!written && kind_ != Kind::Plain) {
-        errno = error;
-        reportLostWrite();
-        errno = error;
-    }
     return written;
 }
 
-void OwnedFile::Discard() {
-    std::FILE* f = std::exchange(stream_, nullptr);
-    if (!f) return;
-    if (f == stdout) {
-        std::fflush(f);
-        return;
+bool OwnedFile::Close(Keep keep) {
+    if (!stream_) return true;
+    int error = 0;
+    if (!closeStream(error)) {
+        if (kind_ == Kind::Plain) return false;
+        // A file cut short (a full disk, a size limit) is not left to be
+        // taken for the whole output.
+        std::printf("  ** Writing `%s' failed: %s", name_.c_str(), std::strerror(error));
+        sayPartialRemoved();
+        errno = error;
+        return false;
     }
-    std::fclose(f);
+    if (kind_ != Kind::Replacing) return true;
+    HeldOutput whole{name_, written_, target_, targetExisted_};
+    if (keep == Keep::Now || commandsHoldingOutputs == 0) return putInPlace(whole);
+    heldOutputs.push_back(std::move(whole));
+    return true;
+}
+
+void OwnedFile::Discard() {
+    if (!stream_) return;
+    int error = 0;
+    closeStream(error);
     if (kind_ == Kind::Plain) return;
-    --outputsOpen;
-    std::printf("  ** `%s' is not written: the command stopped part-way", name_.c_str());
+    sayNotKept(name_, "stopped part-way");
     sayPartialRemoved();
 }
 
-// A file cut short (a full disk, a size limit) is not left to be taken for
-// the whole output.
-void OwnedFile::reportLostWrite() const {
-    std::printf("  ** Writing `%s' failed: %s", name_.c_str(), std::strerror(errno));
-    sayPartialRemoved();
-}
-
-// Removes what a closed output wrote, ending its failure's line with what
-// became of the file: a device or a file appended to is left as it is, and
-// a file that was to be replaced keeps what it held.
+// Removes what an output not kept wrote, ending its failure's line with
+// what became of the file.
 void OwnedFile::sayPartialRemoved() const {
-    const std::string& partial = kind_ == Kind::Replacing ? written_ : name_;
-    struct stat st;
-    if ((kind_ == Kind::Output || kind_ == Kind::Replacing) && ::lstat(partial.c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode) && std::remove(partial.c_str()) == 0)
-        std::printf("; what was written is removed");
-    if (kind_ == Kind::Replacing && targetExisted_) std::printf("; the file is as it was before");
-    std::printf("\n");
-    std::fflush(stdout);
-    MarkCommandFailed();
+    endFailureLine(kind_ == Kind::Replacing ? written_ : name_, kind_ == Kind::Output || kind_ == Kind::Replacing,
+                   kind_ == Kind::Replacing && targetExisted_);
 }
 
 namespace {
@@ -242,7 +308,7 @@ OwnedFile OpenOutput(const std::string& name, OnExisting rule) {
 }
 
 OwnedFile safeopen(const std::string& name) {
-    const std::string chosen = FirstFreeName(name);
+    const std::string chosen = FirstFreeName(name, heldForName);
     OwnedFile f = openWithRule(chosen, OnExisting::Number);
     if (f) return f;
     const int error = errno;
@@ -293,9 +359,9 @@ OwnedFile OpenInput(const std::string& name) {
     return OwnedFile(f, name);
 }
 
-bool CloseWritten(OwnedFile& out) {
+bool CloseWritten(OwnedFile& out, Keep keep) {
     const std::string name = out.IsScreen() ? "(screen)" : out.name();
-    if (out.Close()) return true;
+    if (out.Close(keep)) return true;
     std::fprintf(stderr, " ** -> could not write file %s: %s\n", name.c_str(), std::strerror(errno));
     return false;
 }

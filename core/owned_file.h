@@ -4,14 +4,29 @@
 // tells whether every write reached the file, so a caller can say when an
 // output was lost (name() is the file's).
 //
-// An output that replaces a file is written to a new file beside it and
-// renamed over it only when the whole write and its close succeeded: a
-// failed write (a full disk, a size limit) leaves the older file as it was.
+// An output is kept only when its command commits it. A regular file,
+// new or replaced, is written to a new file beside it; the writer closes it
+// whole (Close()), and the end of the command (CommandOutputs, held by the
+// interpreter over each command) renames every output closed so over the
+// file it replaces when the command succeeded, and removes them when it
+// failed. An output dropped while still open (a return part-way) is removed
+// at once. So no return path of a command that stops part-way leaves a part
+// of a file, and a file it was to replace stays as it was. A device, a
+// FIFO, a file appended to and a scratch file are written where they are.
 #pragma once
 #include <cstdio>
 #include <string>
 
 namespace quillon {
+
+// When a whole output closed by a command is put in place.
+enum class Keep {
+    WithCommand,  // at the end of the command, when it succeeded
+    // At once, whatever the rest of the command does: a file that another
+    // program reads before the command ends (a gnuplot script and its
+    // data), or one a listing follows whose pause may end the command.
+    Now,
+};
 
 class OwnedFile {
 public:
@@ -23,11 +38,14 @@ public:
     // so and removes what was written, unless the file was opened to append
     // or is no regular file.
     static OwnedFile Output(std::FILE* stream, std::string name, bool appended);
-    // An output written to `written` (a new file), which a close renames to
-    // `target` when every write reached it and removes otherwise.
+    // An output written to `written` (a new file), which is renamed to
+    // `target` when every write reached it and its command keeps it, and
+    // removed otherwise.
     static OwnedFile Replacing(std::FILE* stream, std::string name, std::string written, std::string target,
                                bool targetExisted);
     static OwnedFile Screen();
+    // An output still open is discarded (Discard()): a writer that returns
+    // part-way leaves no part; any other file is closed.
     ~OwnedFile();
     OwnedFile(OwnedFile&& other) noexcept;
     OwnedFile& operator=(OwnedFile&& other) noexcept;
@@ -40,17 +58,19 @@ public:
     // The name the file was opened under (for a numbered file, the number's).
     const std::string& name() const { return name_; }
     // Flushes and closes the file (the screen is only flushed); true when
-    // every write reached it, or when nothing was open.
-    bool Close();
+    // every write reached it, or when nothing was open. A whole output that
+    // replaces a file is put in place when `keep` says.
+    bool Close(Keep keep = Keep::WithCommand);
+
+private:
+    enum class Kind { Plain, Output, Appended, Replacing };
+    bool closeStream(int& error);
+    void drop();
     // Closes an output of a command that stopped part-way without keeping
     // what it wrote, and says so: a file it was to replace stays as it was
     // and a new file is removed; a file appended to or a device keeps what
     // reached it. The screen is only flushed.
     void Discard();
-
-private:
-    enum class Kind { Plain, Output, Appended, Replacing };
-    void reportLostWrite() const;
     void sayPartialRemoved() const;
 
     std::FILE* stream_ = nullptr;
@@ -59,6 +79,25 @@ private:
     std::string written_, target_;  // a replacing output: the new file and the file it replaces
     bool targetExisted_ = false;
 };
+
+// The outputs of the command being run: while one is held, a whole output
+// closed with Keep::WithCommand waits for its end, which renames it over
+// its file when the command did not fail (MarkCommandFailed()) and removes
+// it, saying so, when it did. The interpreter holds one over each command;
+// outside any (the start, a unit test) such an output is put in place at
+// once. Only the outermost one held decides.
+class CommandOutputs {
+public:
+    CommandOutputs();
+    ~CommandOutputs();
+    CommandOutputs(const CommandOutputs&) = delete;
+    CommandOutputs& operator=(const CommandOutputs&) = delete;
+};
+
+// Keeps at the end of the command being run the outputs it closes whole
+// though it fails: for a side file that cannot be written beside a main
+// output that is whole without it (the angle file of the AMBER RDC form).
+void KeepWholeOutputsOfFailedCommand();
 
 // What opening an output file does with a name that exists.
 enum class OnExisting {
@@ -105,7 +144,8 @@ OwnedFile OpenInput(const std::string& name);
 // open: a listing never pauses while one is (core/paging.h).
 bool OutputFileOpen();
 // Closes what a command wrote; when its text could not all be written, says
-// so on the error stream and gives false.
-bool CloseWritten(OwnedFile& out);
+// so on the error stream and gives false. A whole output is put in place
+// when `keep` says.
+bool CloseWritten(OwnedFile& out, Keep keep = Keep::WithCommand);
 
 }  // namespace quillon

@@ -85,6 +85,8 @@ void OrderCommand(int /*token*/) {
     NoteInHistory(" Order %.2f cutoff", cutoff);
     std::fflush(stdout);
     if (calc_order_parameters(1, cutoff)) MarkWellOrderedAtoms();
+    else
+        MarkCommandFailed();
 }
 
 // ------------------------------------------------------------- dihedral ---
@@ -135,13 +137,11 @@ void DihedralCommand(int /*token*/) {
         key_model = m;
         // A model too large for the table ends the command: the file holds
         // every model's table or none.
-        if (!phi_psi_chi(out.get(), mode)) {
-            out.Discard();
-            return;
-        }
+        if (!phi_psi_chi(out.get(), mode)) return;
     }
-    // The file whole before the listing pages: stopping it cuts no file.
-    if (!out.Close()) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
+    // The file whole and kept before the listing pages: stopping it, which
+    // ends the command, cuts no file and takes none away.
+    if (!out.Close(Keep::Now)) std::printf("  > PHI_PSI_CHI_eval: ** `%s' could not be written whole\n", name.c_str());
     for (int m : models) {
         key_model = m;
         ListDihedralTable(mode);
@@ -422,10 +422,11 @@ void RelaxCommand(int /*token*/) {
         return;
     }
     NoteInHistory(" Relaxation   %s", name.c_str());
-    // The file whole first: the pause of the screen listing stops the listing only.
+    // The file whole and kept first: the pause of the screen listing stops
+    // the listing only.
     const std::vector<int> models = ModelsMeasuredIn(choice->first, choice->last, "RELAX_calc");
     for (int m : models) writeRelaxTable(out.get(), m);
-    if (!CloseWritten(out)) MarkCommandFailed();
+    if (!CloseWritten(out, Keep::Now)) MarkCommandFailed();
     Pager pager(stdout, total_models == 1 ? ScreenPageLength(5, 100000) : 100000,
                 "\n  > ... Hit return or 'q'+return ...");
     for (int m : models)

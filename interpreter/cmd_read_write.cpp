@@ -343,6 +343,7 @@ void writeDihedralTable(int token) {
     OwnedFile out = OpenOutput(name, OnExisting::Number);
     if (!out) return;
     PrintDihedrals(kind, out.get());
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 bool isListingSelector(const std::string& selector) {
@@ -372,14 +373,14 @@ void writeRestraintListing(int token) {
     if (selector == "*") PrintNoeRemoved(list, "*", out.get());
     else
         PrintNoeRecords(list, out.get(), selector.c_str());
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 // "write rp|nnoesy|cnoesy [FILE]": a peak list simulated from the expected
-// NOEs and the shifts, to the file (replaced) or the terminal. The 13C list
-// writes its header before it checks what it needs.
+// NOEs and the shifts, to the file (replaced) or the terminal; nothing is
+// opened without what the list needs.
 void writeSimulatedPeaks(PeakList kind, const std::string& file) {
-    const bool checkFirst = kind != PeakList::C13Noesy;
-    if (checkFirst && !PeakListReady(kind)) {
+    if (!PeakListReady(kind)) {
         MarkCommandFailed();
         return;
     }
@@ -390,11 +391,6 @@ void writeSimulatedPeaks(PeakList kind, const std::string& file) {
         return;
     }
     WritePeakListHeader(kind, out.get());
-    if (!checkFirst && !PeakListReady(kind)) {
-        CloseWritten(out);
-        MarkCommandFailed();
-        return;
-    }
     WritePeakListBody(kind, out.get());
     if (!CloseWritten(out)) MarkCommandFailed();
 }

@@ -422,6 +422,7 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
         // read resolves none).
         ResolveListInModel1(NOE);
         PrintNoeIATdata(NOE, out.get());
+        if (!CloseWritten(out)) MarkCommandFailed();
     } else if (StartsWith(w3, "shi")) {
         if (!w4.empty() && !StartsWith(w4, "mis")) return RefuseWordOfNoKind("see noes shi", w4, "miss");
         if (seeEndsAfter(4, "shi [miss]")) listNoes(NOE, "shift", w4.empty() ? "" : "miss");
@@ -456,6 +457,7 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
             }
         }
         PrintNoeRecords(NOE, out.get(), selector(w3));
+        if (!CloseWritten(out)) MarkCommandFailed();
     }
 }
 

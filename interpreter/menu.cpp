@@ -136,7 +136,11 @@ void dispatchOneLine() {
     if (entry && CommandWordToken(Cmnd) == token) {
         if (wordPastTheMost(*entry)) return;
         CommandBegins();
-        runGuarded(*entry, token);
+        {
+            // What the command writes is kept when it succeeds, else removed.
+            const CommandOutputs outputs;
+            runGuarded(*entry, token);
+        }
         CommandEnds();
         return;
     }

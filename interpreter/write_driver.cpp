@@ -221,7 +221,11 @@ bool askObject(WriteRequest& w) {
 int truncatedAngle(float angle) { return angle > 1111.0f ? 999 : static_cast<int>(angle); }
 
 void writeResidueFile(const std::string& file) {
-    if (key_model < 0 || key_model >= static_cast<int>(MODELS.size())) return;
+    if (key_model < 0 || key_model >= static_cast<int>(MODELS.size()) || MODELS[key_model].nres < 1) {
+        std::printf("  > WRITER: ** No molecule read ** no residue file written to `%s'\n", file.c_str());
+        MarkCommandFailed();
+        return;
+    }
     const ModelRecord& m = MODELS[key_model];
     OwnedFile out = openOutput(file);
     if (!out) return;
@@ -231,6 +235,7 @@ void writeResidueFile(const std::string& file) {
         std::fprintf(out.get(), " Residue_%3s_%d[%d,%d,%d]\n", d.resName.c_str(), d.resNum, truncatedAngle(d.phi),
                      truncatedAngle(d.psi), truncatedAngle(d.chi1));
     }
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 // ------------------------------------------------------- format choice ---
@@ -535,7 +540,10 @@ void writeSequence(const std::string& file) {
     }
     const char* style = StartsWithNoCase(letters, "on") ? "one" : StartsWithNoCase(letters, "fu") ? "full" : "three";
     if (!SequenceHeldToWrite()) return;
-    if (OwnedFile out = openOutput(file)) write_sequence(out.get(), format, style);
+    OwnedFile out = openOutput(file);
+    if (!out) return;
+    write_sequence(out.get(), format, style);
+    if (!CloseWritten(out)) MarkCommandFailed();
 }
 
 // ----------------------------------------------------------- coordinates ---
@@ -807,7 +815,9 @@ bool WriteEveryModelPdb(const std::string& name) {
     const FormatWriter write = WriterFor(WRITE_COORDINATES, FormatOfWord(WRITE_COORDINATES, "pdb").code());
     OwnedFile out = write ? openOutput(name) : OwnedFile();
     if (out) write(out.get(), WriteArgs());
-    if (!out || !CloseWritten(out)) {
+    // Each domain's file is whole on its own: one that cannot be written
+    // takes no other away.
+    if (!out || !CloseWritten(out, Keep::Now)) {
         MarkCommandFailed();
         return false;
     }

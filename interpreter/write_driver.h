@@ -57,8 +57,9 @@ bool SomeModelHoldsAtomsToWrite();
 
 // Every atom of every model, as `write coordinates pdb all NAME` writes
 // them, to the file NAME (replaced when it exists), the name taken as it
-// stands. False, after a line and with the command marked as failed, when
-// there is no model or the file could not be written.
+// stands, kept whatever the rest of the command does. False, after a line
+// and with the command marked as failed, when there is no model or the file
+// could not be written.
 bool WriteEveryModelPdb(const std::string& name);
 
 // One file of alignment tensor axes for each model that holds atoms and

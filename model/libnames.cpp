@@ -417,6 +417,10 @@ bool sequenceHasResidue(int order) {
 class ErrorFile {
 public:
     explicit ErrorFile(const char* name) : name_(name) {}
+    // The file holds every error of the check when the check ends.
+    ~ErrorFile() { CloseWritten(file_); }
+    ErrorFile(const ErrorFile&) = delete;
+    ErrorFile& operator=(const ErrorFile&) = delete;
 
     std::FILE* get() {
         if (!tried_) file_ = OpenOutput(name_, OnExisting::Number);

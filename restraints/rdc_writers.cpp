@@ -442,6 +442,8 @@ void write_rdc_amber(std::FILE* out, int medium) {
                                  "21, 2000)\n");
     } else {
         std::fprintf(stderr, "\n ** Could not open file: %s ** \n", kRdcAngleFile);
+        // The restraints are written all the same, without their angles.
+        KeepWholeOutputsOfFailedCommand();
         MarkCommandFailed();
     }
     ResolveListInModel1(RDC);

@@ -309,8 +309,9 @@ bool kabsch_sander(const std::string& selector) {
         else
             listed = std::move(e);
     }
-    // The file whole before the listing pages: stopping it cuts no file.
-    const bool written = CloseWritten(out);
+    // The file whole and kept before the listing pages: stopping it, which
+    // ends the command, cuts no file and takes none away.
+    const bool written = CloseWritten(out, Keep::Now);
     if (!all) listBonds(models.front(), layoutsFound[layoutOfModel.front()], listed);
     return written;
 }

@@ -260,7 +260,8 @@ bool writeScript(const std::string& quotedPlot) {
     std::fprintf(f, "set ylabel 'S({/=12 {/Symbol c}}_{1})' rotate by 0\n");
     std::fprintf(f, "plot '%s' using 3:6 with impulses lt 7 lw 4.5\n", kTableName);
     std::fprintf(f, "set nomulti\n");
-    if (!script.Close()) {
+    // gnuplot reads it before the command ends.
+    if (!script.Close(Keep::Now)) {
         std::printf("  > ORDER_param: ** `%s' could not be written: no plot\n", kScriptName);
         return false;
     }
@@ -335,11 +336,14 @@ bool calc_order_parameters(char print, float cutoff) {
     writeRows(out, order, cutoff);
     std::fprintf(table.get(), "\n");
     if (out.screen) std::printf("\n");
-    if (!table.Close()) std::printf("  > ORDER_param: ** `%s' could not be written whole\n", kTableName);
+    // The plot reads the table before the command ends; without the table
+    // there is nothing to plot.
+    const bool tableWritten = table.Close(Keep::Now);
+    if (!tableWritten) std::printf("  > ORDER_param: ** `%s' could not be written whole: no plot\n", kTableName);
 
     SetWellOrderedRanges(order, cutoff);
     printRanges();
-    plotOrderParameters();
+    if (tableWritten) plotOrderParameters();
     return true;
 }
 

@@ -285,10 +285,77 @@ TEST_F(FileIoTest, AReplacingWriteTakesTheFilesPlaceOnlyWhenWhole) {
         OwnedFile out = OpenOutput("link", OnExisting::Replace);
         ASSERT_TRUE(out);
         std::fputs("through", out.get());
+        EXPECT_TRUE(out.Close());
     }
     ASSERT_EQ(::lstat("link", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(contents("real/data"), "through");
     EXPECT_EQ(filesIn("."), (std::vector<std::string>{"link", "old", "real"}));
     EXPECT_EQ(filesIn("real"), std::vector<std::string>{"data"});
+}
+
+// An output is kept only when its command commits it: one dropped while
+// open is removed at once; one closed whole waits for the end of its
+// command, which puts it in place when the command succeeded and removes it
+// when it failed, the older file as it was; Keep::Now puts it in place at
+// once. Names waiting to be taken count as taken for numbered outputs.
+TEST_F(FileIoTest, AnOutputIsKeptOnlyWhenItsCommandCommitsIt) {
+    enum class Ending { Dropped, Closed, ClosedAndKept };
+    struct Case {
+        const char* name;  // "old" exists, "new" does not
+        Ending ending;
+        bool fails;         // the command fails after the write
+        const char* after;  // the file at the end of the command; "" for none
+    } cases[] = {
+        {"old", Ending::Dropped, false, "kept"},         {"new", Ending::Dropped, false, ""},
+        {"old", Ending::Closed, false, "written"},       {"new", Ending::Closed, false, "written"},
+        {"old", Ending::Closed, true, "kept"},           {"new", Ending::Closed, true, ""},
+        {"old", Ending::ClosedAndKept, true, "written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.ending)) + " " +
+                     std::to_string(c.fails));
+        std::ofstream("old") << "kept";
+        ::unlink("new");
+        const std::string before = contents(c.name);
+        StartCommand();
+        testing::internal::CaptureStdout();
+        {
+            const CommandOutputs outputs;
+            OwnedFile out = OpenOutput(c.name, OnExisting::Replace);
+            ASSERT_TRUE(out);
+            std::fputs("written", out.get());
+            if (c.ending == Ending::Closed) {
+                EXPECT_TRUE(out.Close());
+                EXPECT_EQ(contents(c.name), before);  // waits beside the file for the command's end
+            }
+            if (c.ending == Ending::ClosedAndKept) {
+                EXPECT_TRUE(out.Close(Keep::Now));
+                EXPECT_EQ(contents(c.name), "written");
+            }
+            if (c.fails) MarkCommandFailed();
+        }
+        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string kept = std::string(c.name) == "old" ? "; the file is as it was before" : "";
+        if (c.ending == Ending::Dropped)
+            EXPECT_EQ(said, std::string("  ** `") + c.name +
+                                "' is not written: the command stopped part-way; what was written is removed" + kept +
+                                "\n");
+        if (c.ending == Ending::Closed && c.fails)
+            EXPECT_EQ(said, std::string("  ** `") + c.name +
+                                "' is not written: the command failed; what was written is removed" + kept + "\n");
+        EXPECT_EQ(contents(c.name), c.after);
+        const bool made = std::string(c.name) == "new" && *c.after;
+        EXPECT_EQ(filesIn("."), made ? (std::vector<std::string>{"new", "old"}) : std::vector<std::string>{"old"});
+    }
+    StartCommand();
+    {
+        const CommandOutputs outputs;
+        OwnedFile first = safeopen("rep");
+        ASSERT_TRUE(first.Close());
+        OwnedFile second = safeopen("rep");
+        EXPECT_EQ(second.name(), "rep001");
+        ASSERT_TRUE(second.Close());
+    }
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"old", "rep", "rep001"}));
 }

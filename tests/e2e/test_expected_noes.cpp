@@ -59,7 +59,7 @@ TEST(ExpectedNoes, AMissingObservableLibraryEndsOnlyTheCommand) {
 }
 
 // A peak list without shifts or without expected NOEs writes no peak and no
-// file, except the 13C list, which writes its header first.
+// file, the 13C list as the others.
 TEST(SimulatedPeakLists, RefusedWithoutShiftsOrExpectedNoes) {
     RunResult r = run("write rp rp.list\nread pdb 6qeu_upload.pdb\nread shifts 6qeu_shifts.str\n"
                       "write rp rp.list\nwrite nnoesy n.list\nwrite cnoesy c.list\nwrite rp\n",
@@ -74,7 +74,7 @@ TEST(SimulatedPeakLists, RefusedWithoutShiftsOrExpectedNoes) {
     EXPECT_TRUE(has(r, " ~~cnoesy: no Expected peaks vailable, please run 'eval expe shift' \n"));
     EXPECT_FALSE(r.exists("rp.list"));
     EXPECT_FALSE(r.exists("n.list"));
-    EXPECT_EQ(CountOf(r.file("c.list"), "\n"), 2);
+    EXPECT_FALSE(r.exists("c.list"));
 }
 
 // Before any expected NOE the forms that work on them say so and fail; once

@@ -220,11 +220,13 @@ TEST(InteractiveMode, AnswersAreEditedAsCommandsAre) {
     tty.type("ab\x1b[Dc\n");  // Left-arrow: c goes between a and b
     ASSERT_TRUE(tty.waitFor("Coords, constraints, aco or sequence file? :_  ")) << tty.screen();
     tty.type("Re\n");
+    // No model held: the residue file is refused under the name typed.
+    ASSERT_TRUE(tty.waitFor("no residue file written to `acb'")) << tty.screen();
     ASSERT_TRUE(tty.waitFor("Quillon> ")) << tty.screen();
     tty.type("quit\n");
     ASSERT_TRUE(tty.waitFor("*END* of program detected")) << tty.screen();
     EXPECT_EQ(tty.exitStatus(), 0);
-    EXPECT_TRUE(std::ifstream(dir + "/acb").good());
+    EXPECT_FALSE(std::ifstream(dir + "/acb").good());
     EXPECT_EQ(tty.savedHistory().find("acb"), std::string::npos);  // answers stay out of the history
 }
 
