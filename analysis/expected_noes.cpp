@@ -15,6 +15,7 @@
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
+#include "restraints/nef_shift_rows.h"
 
 namespace quillon {
 
@@ -351,8 +352,9 @@ void AssignExpectedNoeAtomsShift() {
         NoeAt[k].nobs = 0;
     }
     NoeAt[residues + 1].present = false;
-    std::map<std::tuple<int, char, std::string>, int> residueOf;
-    for (int k = residues; k >= 1; --k) residueOf[{NoeAt[k].resNum, NoeAt[k].chain[0], NoeAt[k].resName.c_str()}] = k;
+    // A shift names its residue by chain, number, insertion code and name.
+    std::map<std::pair<ResidueKey, std::string>, int> residueOf;
+    for (int k = residues; k >= 1; --k) residueOf[{ResidueKeyOf(NoeAt[k]), NoeAt[k].resName.c_str()}] = k;
     int last = 0;
     size_t i = 0;
     while (shiftHeld(i)) {
@@ -362,7 +364,7 @@ void AssignExpectedNoeAtomsShift() {
             continue;
         }
         const CSRecord& s = CS[i];
-        auto found = residueOf.find({s.resNum, s.chain[0], s.resName.c_str()});
+        auto found = residueOf.find({ResidueKey{s.resNum, s.chain[0], InsertionOfShift(s)}, s.resName.c_str()});
         if (found == residueOf.end()) {
             ++i;
             continue;
@@ -406,6 +408,8 @@ float FindExpectedNoes(const std::string& method, float asked) {
         for (int i = 1; i <= residues; ++i)
             for (int j : reach[i]) {
                 const NoeAtRecord &ri = NoeAt[i], &rj = NoeAt[j];
+                // Residues of one name in two chains (a homodimer's) are
+                // alike too: their same atom is never paired.
                 const bool sameResidue = ri.resNum == rj.resNum && ri.insertion == rj.insertion &&
                                          ri.resName == rj.resName;
                 for (int a = 0; a < ri.nobs; ++a)

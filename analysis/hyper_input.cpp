@@ -388,13 +388,13 @@ float KarplusCoupling(const std::string& type, double theta) {
     return static_cast<float>(k->a * c * c + k->b * c + k->c);
 }
 
-std::string HyperRestraintName(const std::string& a, int ra, const std::string& resA, const std::string& b, int rb,
-                               const std::string& resB) {
+std::string HyperRestraintName(const std::string& a, const std::string& resA, const std::string& b,
+                               const std::string& resB, int steps) {
     std::string name;
     const bool hbB = b.rfind("HB", 0) == 0, hbA = a.rfind("HB", 0) == 0;
     const bool valB = resB == "VAL", ileThrB = resB == "ILE" || resB == "THR";
     const bool valA = resA == "VAL", ileThrA = resA == "ILE" || resA == "THR";
-    if (rb == ra) {
+    if (steps == 0) {
         if (a == "HN" && b == "HA") name = "dhn-ha";
         if (a == "HN" && b == "HA1") name = "d1";
         if (a == "HN" && b == "HA2") name = "d1p";
@@ -406,7 +406,7 @@ std::string HyperRestraintName(const std::string& a, int ra, const std::string& 
         if (a == "HA" && b == "HB3") name = "dha-hb3";
         if (a == "HA" && hbB && valB) name = "d6";
         if (a == "HA" && hbB && ileThrB) name = "d5";
-    } else if (rb == ra + 1) {
+    } else if (steps == 1) {
         if (a == "HN" && b == "HN") name = "dhn-hn";
         if ((a == "HA" || a == "HA1") && b == "HN") name = "dha-hn";
         if (a == "HA2" && b == "HN") name = "d7p";
@@ -418,6 +418,18 @@ std::string HyperRestraintName(const std::string& a, int ra, const std::string& 
     return name;
 }
 
+namespace {
+
+// How far group b's residue lies after group a's along their chain (0: one
+// residue); -1 for residues of two chains.
+int stepsBetween(const AtomDesc& a, const AtomDesc& b) {
+    if (ResidueKeyOf(a) == ResidueKeyOf(b)) return 0;
+    if (ChainLetter(a.chain[0]) != ChainLetter(b.chain[0])) return -1;
+    return ResidueSeparation(b, a);
+}
+
+}  // namespace
+
 HyperInput HyperFromRestraints(std::vector<NoeRecord>& list, int count) {
     std::printf("  > HYPER_builder: Running for_hyper for %d constraints \n", count);
     HyperInput in;
@@ -427,9 +439,9 @@ HyperInput HyperFromRestraints(std::vector<NoeRecord>& list, int count) {
         if (r.atom1.empty() || r.atom2.empty()) continue;
         const AtomDesc& a = r.atom1[0];
         const AtomDesc& b = r.atom2[0];
-        const std::string name = HyperRestraintName(trimmed(a.nameColumns[NOM_DIANA].str()), a.resNum,
-                                                    trimmed(a.resName.str()), trimmed(b.nameColumns[NOM_DIANA].str()),
-                                                    b.resNum, trimmed(b.resName.str()));
+        const std::string name = HyperRestraintName(trimmed(a.nameColumns[NOM_DIANA].str()), trimmed(a.resName.str()),
+                                                    trimmed(b.nameColumns[NOM_DIANA].str()), trimmed(b.resName.str()),
+                                                    stepsBetween(a, b));
         if (name.empty()) continue;
         r.hyperName = name;
         r.hyperMark = kHyperMark;

@@ -36,10 +36,11 @@ struct HyperInput {
     std::vector<HyperCoupling> couplings;
 };
 
-// The HYPER name of a restraint between DIANA names a (residue ra, name
-// resA) and b (residue rb, name resB), "" when it has none.
-std::string HyperRestraintName(const std::string& a, int ra, const std::string& resA, const std::string& b, int rb,
-                               const std::string& resB);
+// The HYPER name of a restraint between DIANA names a (of a residue named
+// resA) and b (of a residue named resB), b's residue `steps` after a's along
+// their chain (0: one residue, 1: the next), "" when it has none.
+std::string HyperRestraintName(const std::string& a, const std::string& resA, const std::string& b,
+                               const std::string& resB, int steps);
 
 // The Karplus coupling of a type at the dihedral theta (radians); 0 for an
 // unknown type.

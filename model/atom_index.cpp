@@ -68,6 +68,7 @@ struct ModelIndex {
     uint64_t generation = 0;  // generation of the slot it was built for
     int natoms = -1, nres = -1;
     Grouping atomsByNumber, atomsByOrder, residuesByNumber;
+    std::vector<int> places;  // by residue record, PlaceAlongChain
 };
 
 std::vector<ModelIndex> indexes;
@@ -90,6 +91,13 @@ ModelIndex& rebuiltIndex(int model) {
     x.atomsByNumber.build(natoms, [&](int i) { return m.PDB[i].resNum; });
     x.atomsByOrder.build(natoms, [&](int i) { return m.PDB[i].resIndex; });
     x.residuesByNumber.build(nres, [&](int r) { return m.DIH[r].resNum; });
+    x.places.assign(static_cast<size_t>(nres) + 1, 0);
+    for (int r = 1; r <= nres; ++r) {
+        const DihedralRecord& here = m.DIH[r];
+        const bool follows = r > 1 && m.DIH[r - 1].chainNumber == here.chainNumber &&
+                             here.resNum >= m.DIH[r - 1].resNum;
+        x.places[r] = follows ? std::max(here.resNum, x.places[r - 1] + 1) : here.resNum;
+    }
     x.natoms = natoms;
     x.nres = nres;
     x.generation = generations[model];
@@ -156,6 +164,13 @@ IndexSpan AtomsOfResidueOrder(int model, int resIndex) {
     return lookUp(
         model, resIndex, [](const ModelIndex& x) -> const Grouping& { return x.atomsByOrder; },
         [](const ModelRecord& m, int i) { return m.PDB[i].resIndex; });
+}
+
+int PlaceAlongChain(int model, int r) {
+    if (!slotExists(model)) return 0;
+    const ModelIndex* index = currentIndex(model);
+    const ModelIndex& x = index ? *index : rebuiltIndex(model);
+    return r >= 1 && static_cast<size_t>(r) < x.places.size() ? x.places[r] : 0;
 }
 
 IndexSpan ResiduesNumbered(int model, int resNum) {

@@ -34,5 +34,11 @@ IndexSpan AtomsOfResidue(int model, int resNum);
 IndexSpan AtomsOfResidueOrder(int model, int resIndex);
 // Residue records 1..nres of the model numbered resNum, in order.
 IndexSpan ResiduesNumbered(int model, int resNum);
+// The place of residue record r (1..nres) along its chain: its number, or
+// one past the residue before it where residues of one number under
+// insertion codes have taken the places up to it (9, 9A, 9B, 9C, 10 lie at
+// 9 to 13; 7, 7A, 7B, 10 at 7, 8, 9, 10); a chain whose numbers fall again
+// starts anew. 0 for a record the model does not hold.
+int PlaceAlongChain(int model, int r);
 
 }  // namespace quillon

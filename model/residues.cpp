@@ -426,6 +426,11 @@ bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion) {
     return true;
 }
 
+std::string AlternativeResidueText(const AcoRecord& r, int k) {
+    const char code = k >= 1 && static_cast<size_t>(k) <= r.atom2.size() ? r.atom2[k - 1].insertion : ' ';
+    return ResidueNumberText(r.alt(k).resNum, code);
+}
+
 std::string WrittenRangeText(const ResidueRange& r, const char* between) {
     const std::string chain = r.chain.str();
     return chain + ":" + ResidueNumberText(r.first, r.firstInsertion) + between + chain + ":" +
@@ -440,6 +445,59 @@ bool TypedResidueIn(std::string_view text, int& resNum, char& insertion) {
     resNum = *n;
     insertion = code.empty() ? ' ' : code[0];
     return true;
+}
+
+std::optional<ResidueKey> TypedResidue(std::string_view text) {
+    ResidueKey key;
+    if (!TypedResidueIn(text, key.resNum, key.insertion)) return std::nullopt;
+    return key;
+}
+
+namespace {
+
+// The slot of the residues held (ResiduesHeld()).
+int heldSlot() { return total_models >= 1 && MODELS.size() > 1 ? 1 : 0; }
+
+// A group's place along its chain (PlaceAlongChain) in the residues held
+// at slot `slot`; none for a group whose order index names another residue.
+std::optional<int> placeInChain(const AtomDesc& d, int slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= MODELS.size()) return std::nullopt;
+    const ModelRecord& m = MODELS[slot];
+    if (d.resOrder < 1 || d.resOrder > ResiduesHeld(m) || ResidueKeyOf(m.DIH[d.resOrder]) != ResidueKeyOf(d))
+        return std::nullopt;
+    return PlaceAlongChain(slot, d.resOrder);
+}
+
+}  // namespace
+
+namespace {
+
+// The residue record of the residues held at `slot` that a key names; 0
+// for none.
+int recordOf(int slot, const ResidueKey& key) {
+    if (static_cast<size_t>(slot) >= MODELS.size()) return 0;
+    for (int r : ResiduesNumbered(slot, key.resNum))
+        if (ResidueKeyOf(MODELS[slot].DIH[r]) == key) return r;
+    return 0;
+}
+
+}  // namespace
+
+bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b) {
+    const int slot = heldSlot();
+    const int first = recordOf(slot, a), second = recordOf(slot, b);
+    if (first == 0 || second == 0) return ResidueFollows(a, b);
+    const ModelRecord& m = MODELS[slot];
+    return second == first + 1 && m.DIH[second].chainNumber == m.DIH[first].chainNumber;
+}
+
+int ResidueSeparation(const AtomDesc& a, const AtomDesc& b) {
+    const int slot = IsThereAModel() ? 1 : 0;
+    const std::optional<int> x = placeInChain(a, slot), y = placeInChain(b, slot);
+    if (x && y) return *x - *y;
+    const int numbers = a.resNum - b.resNum;
+    if (numbers == 0 && a.insertion != b.insertion) return a.insertion < b.insertion ? -1 : 1;
+    return numbers;
 }
 
 ResidueKey ResidueBeside(const ModelRecord& m, int place, int step) {

@@ -6,6 +6,7 @@
 // IsCyclic(model).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,18 +30,49 @@ struct ResidueKey {
         return resNum == o.resNum && chain == o.chain && insertion == o.insertion;
     }
     bool operator!=(const ResidueKey& o) const { return !(*this == o); }
+    // By chain, then in the order of residue names (ResidueOrderOf).
+    bool operator<(const ResidueKey& o) const;
+    // Whether the residue this key names, as a restraint or a typed word
+    // names one, is residue `held` of a model: the same number and
+    // insertion code, in the same chain, or in any chain for a key of none
+    // (a blank or '*').
+    bool takes(const ResidueKey& held) const {
+        return resNum == held.resNum && insertion == held.insertion &&
+               (chain == ' ' || chain == '*' || chain == held.chain);
+    }
 };
 
-inline ResidueKey ResidueKeyOf(const PDBRecord& atom) { return {atom.resNum, atom.chain[0], atom.insertion}; }
-inline ResidueKey ResidueKeyOf(const DihedralRecord& residue) {
-    return {residue.resNum, residue.chain[0], residue.insertion};
+// The letter of a chain field, a blank for a field left empty: files
+// without chain ids give either.
+inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
+
+// The key of a residue as a record holds it, its chain and insertion code
+// blanks where the record leaves them empty.
+inline ResidueKey MakeResidueKey(int resNum, char chain, char insertion) {
+    return {resNum, ChainLetter(chain), insertion == '\0' ? ' ' : insertion};
 }
-inline ResidueKey ResidueKeyOf(const AtomDesc& group) { return {group.resNum, group.chain[0], group.insertion}; }
+inline ResidueKey ResidueKeyOf(const PDBRecord& atom) {
+    return MakeResidueKey(atom.resNum, atom.chain[0], atom.insertion);
+}
+inline ResidueKey ResidueKeyOf(const DihedralRecord& residue) {
+    return MakeResidueKey(residue.resNum, residue.chain[0], residue.insertion);
+}
+inline ResidueKey ResidueKeyOf(const AtomDesc& group) {
+    return MakeResidueKey(group.resNum, group.chain[0], group.insertion);
+}
+inline ResidueKey ResidueKeyOf(const NoeAtRecord& residue) {
+    return MakeResidueKey(residue.resNum, residue.chain[0], residue.insertion);
+}
 
 // A residue's place in the order of residue names: by number, then by
 // insertion code, a blank (no code) before every code: 9, 9A, 9B, 10.
 inline std::pair<int, unsigned char> ResidueOrderOf(int resNum, char insertion) {
     return {resNum, static_cast<unsigned char>(insertion == '\0' ? ' ' : insertion)};
+}
+
+inline bool ResidueKey::operator<(const ResidueKey& o) const {
+    if (chain != o.chain) return static_cast<unsigned char>(chain) < static_cast<unsigned char>(o.chain);
+    return ResidueOrderOf(resNum, insertion) < ResidueOrderOf(o.resNum, o.insertion);
 }
 
 // Whether residue resNum, insertion lies between the ends of a range in
@@ -65,6 +97,22 @@ inline bool ResidueFollows(const ResidueKey& a, const ResidueKey& b) {
     return a.chain == b.chain && (b.resNum == a.resNum + 1 || (b.resNum == a.resNum && b.insertion != a.insertion));
 }
 
+// How far residue a lies after residue b along their chain (negative when
+// before it): the difference of their places (PlaceAlongChain: their
+// numbers where no insertion code takes a place; 9, 9A, 9B, 9C, 10: 10 lies
+// four after 9, 9A one). Read from the residues held (model 1, else the
+// sequence) at the groups' residue order indices; for a group whose
+// residue they do not hold, from the numbers alone, two residues of one
+// number under two codes lying one apart.
+int ResidueSeparation(const AtomDesc& a, const AtomDesc& b);
+
+// Whether residue b comes right after residue a in its chain: in the
+// residues held (model 1, else the sequence) where they hold both, the
+// residue after a there; else as ResidueFollows says (a restraint read
+// before or after the models are renumbered away from one of them names
+// its angle alike).
+bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b);
+
 // The residue `step` (-1 or 1) away from residue `place` (1..nres) of a
 // model, as the measures name a residue's neighbours: the residue at the
 // place beside it where that follows it in the chain (9A after 9, 10 after
@@ -80,6 +128,11 @@ ResidueKey ResidueBeside(const ModelRecord& m, int place, int step);
 inline bool SameResidue(const PDBRecord& a, const PDBRecord& b) {
     return ResidueKeyOf(a) == ResidueKeyOf(b) && a.resIndex == b.resIndex;
 }
+
+// The residue of alternative k (1-based) of a dihedral restraint as the
+// listings name it: its number (that of its second atom) and the insertion
+// code of its second atom, 24 or 24B.
+std::string AlternativeResidueText(const AcoRecord& r, int k);
 
 // The insertion code a file's field gives ("A" of a PDB column 27 or an
 // mmCIF pdbx_PDB_ins_code): its first character, a blank for a field that
@@ -99,10 +152,9 @@ bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion);
 // can hold (kResidueNumbers) and an insertion code after it or not, one
 // capital letter (9, 9A; 9x is a slip, 99999 no residue).
 bool TypedResidueIn(std::string_view text, int& resNum, char& insertion);
-
-// The letter of a chain field, a blank for a field left empty: files
-// without chain ids give either.
-inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
+// The residue such a word names, in any chain (ResidueKey::takes): 24 names
+// residue 24 alone, never 24B; none for any other word.
+std::optional<ResidueKey> TypedResidue(std::string_view text);
 
 // The insertion code of an author's sequence code: the letters after its
 // number ("B" of "24B"); empty for a plain number or any other text.

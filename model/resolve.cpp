@@ -578,7 +578,7 @@ bool isAminoAcid(int model, const DihedralRecord& residue) {
     bool n = false, ca = false;
     for (int i : AtomsOfResidue(model, residue.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (a.chainNumber != residue.chainNumber) continue;
+        if (a.chainNumber != residue.chainNumber || ResidueKeyOf(a) != ResidueKeyOf(residue)) continue;
         n = n || a.atomName.startsWithNoCase(" N  ");
         ca = ca || a.atomName.startsWithNoCase(" CA ");
     }
@@ -867,6 +867,7 @@ void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
         NoeAtRecord& rec = list[n];
         AtomDesc d;  // the residue, chain and name of one observable atom
         d.resNum = rec.resNum;
+        d.insertion = rec.insertion;
         d.chain = rec.chain;
         d.resName = rec.resName;
         const int names = std::min(rec.nobs, MAXOBSATOMS);

@@ -23,8 +23,8 @@ const AtomDesc& side2(const NoeRecord& r, int k) { return r.atom2[k]; }
 
 bool hasFirstGroups(const NoeRecord& r) { return !r.atom1.empty() && !r.atom2.empty(); }
 
-// Side-1 minus side-2 residue number of the first groups.
-int firstSeparation(const NoeRecord& r) { return r.atom1[0].resNum - r.atom2[0].resNum; }
+// How far the side-1 residue of the first groups lies after the side-2 one.
+int firstSeparation(const NoeRecord& r) { return ResidueSeparation(r.atom1[0], r.atom2[0]); }
 
 // True when the restraint has pairs and the test holds for each of them.
 template <typename Test>
@@ -92,7 +92,7 @@ bool IsIntra(const NoeRecord& r) {
 // In a cyclic chain the pair closed by the ring is sequential as well.
 bool IsSequential(const NoeRecord& r) {
     return everyPair(r, [](const AtomDesc& a, const AtomDesc& b) {
-        return std::abs(a.resNum - b.resNum) == 1 || (Cyclic && closesRing(a, b));
+        return std::abs(ResidueSeparation(a, b)) == 1 || (Cyclic && closesRing(a, b));
     });
 }
 

@@ -127,7 +127,8 @@ void PseudoAtomName(std::string& work);
 int16_t FindAmbiguity(AtomDesc& atom, int side, const std::string& iupacName = std::string());
 
 // The texts by which repeated rows are found: the row's two atoms (chain
-// code, residue name and number, NEF atom name) and its two bounds.
+// code, residue name, number and insertion code, NEF atom name) and its two
+// bounds.
 std::string NoeRowKey(const AtomDesc& a1, const std::string& nef1, const AtomDesc& a2, const std::string& nef2);
 std::string NoeRowBounds(const NoeRecord& r);
 

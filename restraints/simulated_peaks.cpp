@@ -34,31 +34,35 @@ std::string labelPart(const char* resName, int resNum, const char* atomName) {
 std::string labelPart(const AtomDesc& d) { return labelPart(d.resName, d.resNum, d.atomName); }
 std::string labelPart(const CSRecord& s) { return labelPart(s.resName, s.resNum, s.atomName); }
 
-// A proton of one residue: chain (blank and "A" alike), residue number, name.
-using ProtonKey = std::tuple<std::string, int, std::string>;
+// A proton of one residue: the residue (a blank chain and "A" alike) and the
+// proton's name.
+using ProtonKey = std::pair<ResidueKey, std::string>;
 
-ProtonKey keyOf(const char* chain, int resNum, const char* name) { return {NefChainCode(chain), resNum, name}; }
+ProtonKey keyOf(const char* chain, int resNum, char insertion, const char* name) {
+    return {MakeResidueKey(resNum, NefChainCode(chain)[0], insertion), name};
+}
 
 // The expected NOEs by their first atom, in list order.
 std::map<ProtonKey, std::vector<int>> expectedByFirstAtom() {
     std::map<ProtonKey, std::vector<int>> index;
     for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) {
         const AtomDesc& a = ExpNOE[i].atom1[0];
-        index[keyOf(a.chain, a.resNum, a.atomName)].push_back(static_cast<int>(i));
+        index[keyOf(a.chain, a.resNum, a.insertion, a.atomName)].push_back(static_cast<int>(i));
     }
     return index;
 }
 
-// The strip of one proton and its heavy atom: a peak for every expected NOE
-// from that proton, closer than 4 A, whose partner lies within the window.
+// The strip of one proton (of a residue under insertion code `insertion`)
+// and its heavy atom: a peak for every expected NOE from that proton,
+// closer than 4 A, whose partner lies within the window along the chain.
 void writeStrip(std::FILE* out, const std::map<ProtonKey, std::vector<int>>& byFirst, const CSRecord& heavy,
-                const CSRecord& proton, int window) {
-    auto found = byFirst.find(keyOf(proton.chain, proton.resNum, proton.atomName));
+                const CSRecord& proton, char insertion, int window) {
+    auto found = byFirst.find(keyOf(proton.chain, proton.resNum, insertion, proton.atomName));
     if (found == byFirst.end()) return;
     for (int i : found->second) {
         const NoeRecord& e = ExpNOE[i];
         const AtomDesc& partner = e.atom2[0];
-        if (e.target >= kNearestNoe || std::abs(partner.resNum - heavy.resNum) > window) continue;
+        if (e.target >= kNearestNoe || std::abs(ResidueSeparation(partner, e.atom1[0])) > window) continue;
         const std::string label = labelPart(partner) + "-" + labelPart(heavy) + "-" + labelPart(proton);
         std::fprintf(out, kStripLine, label.c_str(), partner.shift, heavy.value, proton.value);
     }
@@ -91,6 +95,7 @@ void writeN15Noesy(std::FILE* out) {
     const auto byFirst = expectedByFirstAtom();
     forEachResidue(shifts, [&](const std::vector<int>& records) {
         const CSRecord *h = nullptr, *n = nullptr;
+        const char insertion = shifts.insertionOf(records.front());
         for (int r : records) {
             if (!h && CS[r].atomName == "H") h = &CS[r];
             if (!n && CS[r].atomName == "N") n = &CS[r];
@@ -98,7 +103,7 @@ void writeN15Noesy(std::FILE* out) {
         if (!h || !n) return;
         std::printf(" ~~nnoesy: found %s - %s\n", labelPart(*h).c_str(), labelPart(*n).c_str());
         std::fflush(stdout);
-        writeStrip(out, byFirst, *n, *h, kAmideWindow);
+        writeStrip(out, byFirst, *n, *h, insertion, kAmideWindow);
     });
 }
 
@@ -119,11 +124,12 @@ void writeC13Noesy(std::FILE* out) {
         const CSRecord& c = CS[i];
         if (c.atomName[0] != 'C' || std::strlen(c.atomName) < 2) continue;
         std::printf(" Found carbon: %5s %3d %4s \n", c.resName.c_str(), c.resNum, c.atomName.c_str());
-        for (int r : *shifts.shiftsOf(c.chain, c.resNum, shifts.insertionOf(static_cast<int>(i)))) {
+        const char insertion = shifts.insertionOf(static_cast<int>(i));
+        for (int r : *shifts.shiftsOf(c.chain, c.resNum, insertion)) {
             const CSRecord& h = CS[r];
             if (!attachedTo(c.atomName, h.atomName)) continue;
             std::printf(" Found hydrogen: %3s %3d %4s \n", h.resName.c_str(), h.resNum, h.atomName.c_str());
-            writeStrip(out, byFirst, c, h, kCarbonWindow);
+            writeStrip(out, byFirst, c, h, insertion, kCarbonWindow);
         }
         std::printf(" -------------\n");
     }

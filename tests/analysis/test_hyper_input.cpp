@@ -24,6 +24,7 @@ TEST(HyperInput, KarplusCouplingsFollowTheTable) {
     for (const auto& c : cases) EXPECT_NEAR(KarplusCoupling(c.type, c.phi * kDeg), c.hz, 0.01) << c.type << c.phi;
 }
 
+// Residues numbered plainly: b's lies rb - ra after a's.
 TEST(HyperInput, RestraintNamesByTheTable) {
     const struct {
         const char* a;
@@ -41,7 +42,7 @@ TEST(HyperInput, RestraintNamesByTheTable) {
         {"HN", 5, "ALA", "HG2", 5, "ALA", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HyperRestraintName(c.a, c.ra, c.resA, c.b, c.rb, c.resB), c.name) << c.a << " " << c.b;
+        EXPECT_EQ(HyperRestraintName(c.a, c.resA, c.b, c.resB, c.rb - c.ra), c.name) << c.a << " " << c.b;
 }
 
 }  // namespace
