@@ -198,17 +198,15 @@ void writeGlobalSummary(std::FILE* out, const AcoViolationResults& run) {
 
 namespace {
 
-// The residue of the model numbered as the atom is now, in its chain (any
-// chain for an atom without one); 0 where the model holds none. A restraint is
-// measured on the residue its own numbers name whichever of the models and
-// the restraints was renumbered, and whenever.
+// The residue of the model named as the atom's is now, number and insertion
+// code, in its chain (any chain for an atom without one); 0 where the model
+// holds none. A restraint is measured on the residue its own numbers name
+// whichever of the models and the restraints was renumbered, and whenever.
 int residueNumberedAs(const AtomDesc& atom, int model) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
-    const char chain = atom.chain.empty() ? ' ' : atom.chain[0];
-    for (int r : ResiduesNumbered(model, atom.resNum)) {
-        const FixedStr<2>& held = MODELS[model].DIH[r].chain;
-        if (chain == ' ' || (held.empty() ? ' ' : held[0]) == chain) return r;
-    }
+    const ResidueKey named = ResidueKeyOf(atom);
+    for (int r : ResiduesNumbered(model, atom.resNum))
+        if (named.takes(ResidueKeyOf(MODELS[model].DIH[r]))) return r;
     return 0;
 }
 
@@ -229,9 +227,11 @@ float AcoAngleInModel(const AcoRecord& r, int alt, int model) {
     if (OtherResidueKind(a.resName.c_str(), MODELS[model].DIH[residue].resName.c_str())) return kUndefinedAngle;
     const float angle = DihedralResModel(model, residue, a.angleName.c_str(), a.resName.c_str());
     if (angle != kUndefinedAngle) return angle;
-    return CalcDihFromAtomNames(model, atoms[0]->resNum, atoms[1]->resNum, atoms[2]->resNum, atoms[3]->resNum,
-                                atoms[0]->atomName.c_str(), atoms[1]->atomName.c_str(), atoms[2]->atomName.c_str(),
-                                atoms[3]->atomName.c_str(), atoms[0]->chain.c_str());
+    return CalcDihFromAtomNames(model,
+                                {ResidueKeyOf(*atoms[0]), ResidueKeyOf(*atoms[1]), ResidueKeyOf(*atoms[2]),
+                                 ResidueKeyOf(*atoms[3])},
+                                {atoms[0]->atomName.c_str(), atoms[1]->atomName.c_str(), atoms[2]->atomName.c_str(),
+                                 atoms[3]->atomName.c_str()});
 }
 
 AcoType AcoTypeOf(const char* name) {

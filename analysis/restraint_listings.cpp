@@ -219,9 +219,10 @@ void SeeAco(std::FILE* out) {
         for (int k = 1; k <= std::max(1, r.nalt); ++k) {
             const AcoAlternative& alt = r.alt(k);
             const char* chain = r.atom1.size() >= static_cast<size_t>(k) ? r.atom1[k - 1].chain.c_str() : "";
-            std::fprintf(out, "%3d [%-3s %s%3d] %-4s [%6.1f %6.1f] -- IATs[%4d %4d %4d %4d]", alt.number,
-                         alt.resName.c_str(), chain, alt.resNum, alt.angleName.c_str(), alt.lower, alt.upper,
-                         firstAtom(r.atom1, k), firstAtom(r.atom2, k), firstAtom(r.atom3, k), firstAtom(r.atom4, k));
+            std::fprintf(out, "%3d [%-3s %s%3s] %-4s [%6.1f %6.1f] -- IATs[%4d %4d %4d %4d]", alt.number,
+                         alt.resName.c_str(), chain, AlternativeResidueText(r, k).c_str(), alt.angleName.c_str(),
+                         alt.lower, alt.upper, firstAtom(r.atom1, k), firstAtom(r.atom2, k), firstAtom(r.atom3, k),
+                         firstAtom(r.atom4, k));
             for (int m : models) {
                 const float a = AcoAngleInModel(r, k, m);
                 r.modelValue.set(m, a);

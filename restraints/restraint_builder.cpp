@@ -262,12 +262,12 @@ DihedralValues DihedralFromLimits(float lower, float upper) {
 
 bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<ResidueKey, 4>& res) {
     std::array<std::string, 4> marked = names;
-    if (ResidueFollows(res[0], res[1])) marked[0] += "-";
-    if (ResidueFollows(res[2], res[3])) marked[3] += "+";
+    if (FollowsInResiduesHeld(res[0], res[1])) marked[0] += "-";
+    if (FollowsInResiduesHeld(res[2], res[3])) marked[3] += "+";
     if (res[0] == res[1] && res[2] != res[0]) {
         auto endsWithPlus = [&](int g) { return !marked[g].empty() && marked[g].back() == '+'; };
-        if (ResidueFollows(res[0], res[2]) && !endsWithPlus(2)) marked[2] += "+";
-        if (ResidueFollows(res[0], res[3]) && !endsWithPlus(3)) marked[3] += "+";
+        if (FollowsInResiduesHeld(res[0], res[2]) && !endsWithPlus(2)) marked[2] += "+";
+        if (FollowsInResiduesHeld(res[0], res[3]) && !endsWithPlus(3)) marked[3] += "+";
     }
     for (const std::string& n : marked)
         if (n.size() > AtomName::capacity()) return false;

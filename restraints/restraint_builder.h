@@ -162,9 +162,10 @@ DihedralValues DihedralFromLimits(float lower, float upper);
 
 // Marks the atoms of a dihedral that lie in the residue before or after the
 // central ones, as the dihedral library names them: phi is C- N CA C, psi
-// N CA C N+, omega CA C N+ CA+; a residue follows another by its number and
-// insertion code (24B after 24, ResidueFollows). False (names unchanged)
-// when a marked name would not fit an atom name.
+// N CA C N+, omega CA C N+ CA+. The residue before is the one the next
+// follows in the chain (FollowsInResiduesHeld: 9 before 9A, 9C before 10,
+// 7B before 10 where the residues held go 7, 7A, 7B, 10). False
+// (names unchanged) when a marked name would not fit an atom name.
 bool MarkNeighbourAtoms(std::array<std::string, 4>& names, const std::array<ResidueKey, 4>& res);
 
 // Appends a dihedral restraint between four atoms a file names by chain,

@@ -296,7 +296,7 @@ void DihedralAlternative(AcoRecord& r, int k) {
     std::array<ResidueKey, 4> res;
     for (int g = 0; g < 4; ++g) {
         names[g] = ProgramNameOfNef(atoms[g + 1].resName, atoms[g + 1].atomName);
-        res[g] = {atoms[g + 1].resNum, atoms[g + 1].chain, atoms[g + 1].insertion};
+        res[g] = ResidueKeyOf(atoms[g + 1]);
     }
     if (!MarkNeighbourAtoms(names, res))
         std::printf("      NEF scanner: dihedral %d: an atom name too long for its neighbour mark, line %d \n", id,

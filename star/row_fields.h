@@ -114,6 +114,7 @@ struct RowAtom {
     int resNum = 0;
     std::string_view resName, atomName;
 };
+inline ResidueKey ResidueKeyOf(const RowAtom& a) { return MakeResidueKey(a.resNum, a.chain, a.insertion); }
 
 // The bounds and values of one row; absent until a column gives them.
 struct RowValues {

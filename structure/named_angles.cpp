@@ -219,18 +219,12 @@ std::string searchName(const char* name) {
     return search;
 }
 
-bool sameChainId(const char* a, const char* b) {
-    const char x = a && *a ? *a : ' ', y = b && *b ? *b : ' ';
-    return x == y;
-}
-
 }  // namespace
 
-float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1, const char* name2,
-                           const char* name3, const char* name4, const char* chain) {
-    const std::array<std::string, 4> search = {searchName(name1), searchName(name2), searchName(name3),
-                                               searchName(name4)};
-    const std::array<int, 4> residue = {res1, res2, res3, res4};
+float CalcDihFromAtomNames(int model, const std::array<ResidueKey, 4>& residue,
+                           const std::array<const char*, 4>& names) {
+    const std::array<std::string, 4> search = {searchName(names[0]), searchName(names[1]), searchName(names[2]),
+                                               searchName(names[3])};
     if (DEBUG > 0)
         std::printf("   ~~CalcDihFromAtomNames(): using [ %4s %4s %4s %4s] \n", search[0].c_str(), search[1].c_str(),
                     search[2].c_str(), search[3].c_str());
@@ -241,9 +235,9 @@ float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, co
     // model would leave it.
     std::array<int, 4> atom = {0, 0, 0, 0};
     for (int j = 0; j < 4; ++j)
-        for (int i : AtomsOfResidue(model, residue[j])) {
+        for (int i : AtomsOfResidue(model, residue[j].resNum)) {
             const PDBRecord& a = m.PDB[i];
-            if (sameChainId(a.chain.c_str(), chain) && strncasecmp(a.atomName.c_str(), search[j].c_str(), 4) == 0)
+            if (residue[j].takes(ResidueKeyOf(a)) && strncasecmp(a.atomName.c_str(), search[j].c_str(), 4) == 0)
                 atom[j] = i;
         }
     for (int a : atom)

@@ -2,7 +2,10 @@
 // specifications (as the evaluate command takes them), and one dihedral from
 // four atom names with their residue numbers.
 #pragma once
+#include <array>
 #include <cstdio>
+
+#include "model/residues.h"
 
 namespace quillon {
 
@@ -28,11 +31,12 @@ int any_angle(const char* models, const char* res1, const char* atom1, const cha
 int any_dihedral(const char* models, const char* res1, const char* atom1, const char* res2, const char* atom2,
                  const char* res3, const char* atom3, const char* res4, const char* atom4, std::FILE* out);
 
-// The dihedral in degrees of four atoms of a model given by residue numbers
-// and names (a neighbour mark "-" or "+" is dropped; "HT1" is "1H"; names are
-// compared over four columns, a longer one cut to three letters), all in one
-// chain; 999.0 when one is missing.
-float CalcDihFromAtomNames(int model, int res1, int res2, int res3, int res4, const char* name1, const char* name2,
-                           const char* name3, const char* name4, const char* chain);
+// The dihedral in degrees of four atoms of a model given by their residues
+// (a key of no chain names the residue in any chain: ResidueKey::takes) and
+// names (a neighbour mark "-" or "+" is dropped; "HT1" is "1H"; names are
+// compared over four columns, a longer one cut to three letters); 999.0 when
+// one is missing.
+float CalcDihFromAtomNames(int model, const std::array<ResidueKey, 4>& residues,
+                           const std::array<const char*, 4>& names);
 
 }  // namespace quillon

@@ -122,36 +122,38 @@ TEST_F(RestraintBuilderTest, DihedralTargetAndHalfWidthFromItsLimits) {
 }
 
 // Residues follow by number and by insertion code: 24B after 24 (the
-// commented NEF example's chain A: 24, 24B, 24C, 24D, 25).
+// commented NEF example's chain A: 24, 24B, 24C, 24D, 25), 9, 9A, 9B, 9C
+// and 10 each after the one before, so phi of 9A reaches back into 9 and
+// psi of 9C forward into 10; a residue of another chain is no neighbour.
 TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
-    auto keys = [](std::array<int, 4> n, std::array<char, 4> codes = {' ', ' ', ' ', ' '}) {
-        std::array<ResidueKey, 4> k;
-        for (int i = 0; i < 4; ++i) k[i] = {n[i], 'A', codes[i]};
-        return k;
-    };
-    const std::array<const char*, 4> phi = {"C", "N", "CA", "C"}, psi = {"N", "CA", "C", "N"},
-                                     omega = {"CA", "C", "N", "CA"}, chi = {"CA", "CB", "CG", "CD"};
+    auto at = [](int number, char code = ' ', char chain = 'A') { return ResidueKey{number, chain, code}; };
     struct Case {
         std::array<ResidueKey, 4> res;
         std::array<const char*, 4> names, marked;
     } cases[] = {
-        {keys({4, 5, 5, 5}), phi, {"C-", "N", "CA", "C"}},
-        {keys({5, 5, 5, 6}), psi, {"N", "CA", "C", "N+"}},
-        {keys({5, 5, 6, 6}), omega, {"CA", "C", "N+", "CA+"}},
-        {keys({5, 5, 5, 5}), chi, {"CA", "CB", "CG", "CD"}},
-        {keys({24, 24, 24, 24}, {' ', 'B', 'B', 'B'}), phi, {"C-", "N", "CA", "C"}},
-        {keys({24, 24, 24, 24}, {' ', ' ', ' ', 'B'}), psi, {"N", "CA", "C", "N+"}},
-        {keys({24, 24, 24, 25}, {'D', 'D', 'D', ' '}), psi, {"N", "CA", "C", "N+"}},
+        {{at(4), at(5), at(5), at(5)}, {"C", "N", "CA", "C"}, {"C-", "N", "CA", "C"}},       // phi
+        {{at(5), at(5), at(5), at(6)}, {"N", "CA", "C", "N"}, {"N", "CA", "C", "N+"}},       // psi
+        {{at(5), at(5), at(6), at(6)}, {"CA", "C", "N", "CA"}, {"CA", "C", "N+", "CA+"}},    // omega
+        {{at(5), at(5), at(5), at(5)}, {"CA", "CB", "CG", "CD"}, {"CA", "CB", "CG", "CD"}},  // side chain
+        {{at(9), at(9, 'A'), at(9, 'A'), at(9, 'A')}, {"C", "N", "CA", "C"}, {"C-", "N", "CA", "C"}},
+        {{at(9, 'A'), at(9, 'B'), at(9, 'B'), at(9, 'B')}, {"C", "N", "CA", "C"}, {"C-", "N", "CA", "C"}},
+        {{at(9, 'C'), at(9, 'C'), at(9, 'C'), at(10)}, {"N", "CA", "C", "N"}, {"N", "CA", "C", "N+"}},
+        {{at(9, 'B'), at(9, 'B'), at(9, 'C'), at(9, 'C')}, {"CA", "C", "N", "CA"}, {"CA", "C", "N+", "CA+"}},
+        {{at(4, ' ', 'B'), at(5), at(5), at(5)}, {"C", "N", "CA", "C"}, {"C", "N", "CA", "C"}},  // other chain
+        {{at(24), at(24, 'B'), at(24, 'B'), at(24, 'B')}, {"C", "N", "CA", "C"}, {"C-", "N", "CA", "C"}},
+        {{at(24), at(24), at(24), at(24, 'B')}, {"N", "CA", "C", "N"}, {"N", "CA", "C", "N+"}},
+        {{at(24, 'D'), at(24, 'D'), at(24, 'D'), at(25)}, {"N", "CA", "C", "N"}, {"N", "CA", "C", "N+"}},
     };
     for (const Case& c : cases) {
         std::array<std::string, 4> names = {c.names[0], c.names[1], c.names[2], c.names[3]};
         ASSERT_TRUE(MarkNeighbourAtoms(names, c.res));
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(names[k], c.marked[k]);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(names[k], c.marked[k]) << ResidueNumberText(c.res[1].resNum, c.res[1].insertion) << " " << k;
     }
     std::array<std::string, 4> long_names = {"C", "N", "CA", "HD21"};
-    EXPECT_TRUE(MarkNeighbourAtoms(long_names, keys({4, 5, 5, 6})));
+    EXPECT_TRUE(MarkNeighbourAtoms(long_names, {at(4), at(5), at(5), at(6)}));
     long_names = {"C", "N", "CA", "HD211"};
-    EXPECT_FALSE(MarkNeighbourAtoms(long_names, keys({4, 5, 5, 6})));
+    EXPECT_FALSE(MarkNeighbourAtoms(long_names, {at(4), at(5), at(5), at(6)}));
     EXPECT_EQ(long_names[0], "C");  // unchanged when a mark does not fit
 }
 

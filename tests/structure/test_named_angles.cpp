@@ -110,12 +110,20 @@ TEST_F(NamedAngles, DihedralFromAtomNames) {
     const float terminal = dihang(1, 2, 3, 4) / 0.01745329251994f;
     const float withHd2 = dihang(12, 5, 6, 7) / 0.01745329251994f;
     key_model = 3;
-    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, 1, 2, 2, 2, "C-", "N", "CA", "C", "A"), phi);
-    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, 1, 2, 2, 2, "-C", "n", "ca", "c", "A"), phi);
-    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, 2, 2, 2, 3, "N", "CA", "C", "N+", "A"), psi);
-    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, 1, 1, 1, 1, "ht1", "N", "CA", "C", "A"), terminal);
-    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, 2, 2, 2, 2, "HD21", "N", "CA", "C", "A"), withHd2);
-    EXPECT_EQ(CalcDihFromAtomNames(1, 2, 2, 2, 2, "HD21", "N", "CA", "C", "B"), 999.0f);
-    EXPECT_EQ(CalcDihFromAtomNames(1, 2, 2, 2, 4, "N", "CA", "C", "N+", "A"), 999.0f);
+    // Residues of chain A (B) by number.
+    const auto inChain = [](char chain, std::array<int, 4> n) {
+        std::array<ResidueKey, 4> keys;
+        for (int k = 0; k < 4; ++k) keys[k] = {n[k], chain, ' '};
+        return keys;
+    };
+    const auto inA = [&](std::array<int, 4> n) { return inChain('A', n); };
+    const auto inB = [&](std::array<int, 4> n) { return inChain('B', n); };
+    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, inA({1, 2, 2, 2}), {"C-", "N", "CA", "C"}), phi);
+    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, inA({1, 2, 2, 2}), {"-C", "n", "ca", "c"}), phi);
+    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, inA({2, 2, 2, 3}), {"N", "CA", "C", "N+"}), psi);
+    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, inA({1, 1, 1, 1}), {"ht1", "N", "CA", "C"}), terminal);
+    EXPECT_FLOAT_EQ(CalcDihFromAtomNames(1, inA({2, 2, 2, 2}), {"HD21", "N", "CA", "C"}), withHd2);
+    EXPECT_EQ(CalcDihFromAtomNames(1, inB({2, 2, 2, 2}), {"HD21", "N", "CA", "C"}), 999.0f);
+    EXPECT_EQ(CalcDihFromAtomNames(1, inA({2, 2, 2, 4}), {"N", "CA", "C", "N+"}), 999.0f);
     EXPECT_EQ(key_model, 3);
 }
