@@ -649,14 +649,16 @@ bool completeRing(const PheTyrRing& r) {
 bool flipRing(PheTyrRing& r) {
     key_model = r.model;
     if (!completeRing(r)) {
-        warn_out("ring of %s %s %d in model %d lacks atoms, not flipped", r.resName.c_str(), r.chain.c_str(), r.resNum,
-                 r.model);
+        warn_out("ring of %s %c %s in model %d lacks atoms, not flipped", r.resName.c_str(), r.residue.chain,
+                 ResidueNumberText(r.residue.resNum, r.residue.insertion).c_str(), r.model);
         return false;
     }
     if (!measureChi2(r)) return false;
     if (DEBUG == -1)
-        std::printf(" Model: %2d Res: %s %s %3d [chi2/3: %8.3f %8.3f] -- %4d %4d %4d %4d/%4d ", r.model,
-                    r.resName.c_str(), r.chain.c_str(), r.resNum, r.chi2cd1, r.chi2cd2, r.ca, r.cb, r.cg, r.cd1, r.cd2);
+        std::printf(" Model: %2d Res: %s %c %3s [chi2/3: %8.3f %8.3f] -- %4d %4d %4d %4d/%4d ", r.model,
+                    r.resName.c_str(), r.residue.chain,
+                    ResidueNumberText(r.residue.resNum, r.residue.insertion).c_str(), r.chi2cd1, r.chi2cd2, r.ca, r.cb,
+                    r.cg, r.cd1, r.cd2);
     const bool flip = std::fabs(r.chi2cd2) < std::fabs(r.chi2cd1);
     if (flip) {
         for (auto pair : {std::make_pair(&r.cd1, &r.cd2), std::make_pair(&r.ce1, &r.ce2),
@@ -749,7 +751,7 @@ void FlipMethylProtons(int model, int carbon) {
     }
     for (int i : AtomsOfResidue(model, ref.resNum)) {
         PDBRecord& a = m.PDB[i];
-        if (a.chain[0] != ref.chain[0] || a.resName != ref.resName) continue;
+        if (!SameResidue(a, ref) || a.resName != ref.resName) continue;
         const AtomName old = a.atomName;
         if (std::strstr(a.atomName.c_str(), one)) a.atomName[3] = two[2];
         else if (std::strstr(a.atomName.c_str(), two))
@@ -781,13 +783,11 @@ std::vector<PheTyrRing> GatherPheTyrRings() {
         for (int i = 1; i <= n; ++i) {
             const PDBRecord& a = model.PDB[i];
             if (!residueIn(a, "TYR PHE")) continue;
-            if (rings.empty() || rings.back().model != m || rings.back().resNum != a.resNum ||
-                rings.back().chain != a.chain) {
+            if (rings.empty() || rings.back().model != m || rings.back().residue != ResidueKeyOf(a)) {
                 PheTyrRing ring;
                 ring.resName = a.resName;
-                ring.resNum = a.resNum;
+                ring.residue = ResidueKeyOf(a);
                 ring.model = m;
-                ring.chain = a.chain;
                 rings.push_back(ring);
             }
             fillRingAtom(rings.back(), a, i);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fixed_string.h"
+#include "model/residues.h"
 
 namespace quillon {
 
@@ -51,9 +52,8 @@ void SwapAtomcoords(int model, int a, int b);
 // the atom is absent) and its two chi2 angles, in degrees.
 struct PheTyrRing {
     FixedStr<5> resName;
-    int resNum = -1111;
+    ResidueKey residue;  // chain, number and insertion code
     int model = 0;
-    FixedStr<2> chain{"?"};
     FixedStr<6> cd1Name, cd2Name;
     int ca = 0, cb = 0, cg = 0, cd1 = 0, cd2 = 0, ce1 = 0, ce2 = 0, hd1 = 0, hd2 = 0, he1 = 0, he2 = 0;
     float chi2cd1 = 0, chi2cd2 = 0;
