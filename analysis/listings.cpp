@@ -7,7 +7,6 @@
 #include <string>
 #include <strings.h>
 
-#include "core/columns.h"
 #include "core/paging.h"
 #include "model/models_held.h"
 #include "model/residues.h"
@@ -227,8 +226,13 @@ bool printRestraintLines(std::FILE* out, const NoeRecord& r, int shown, Pager& p
     return true;
 }
 
+// A residue word names one residue, by its number and insertion code (24
+// is not 24B), or the residues whose names hold it.
 bool residueMatches(const AtomDesc& d, const char* residue) {
-    if (std::isdigit(static_cast<unsigned char>(residue[0]))) return d.resNum == std::atoi(residue);
+    if (!std::isalpha(static_cast<unsigned char>(residue[0]))) {
+        const std::optional<ResidueKey> named = TypedResidue(residue);
+        return named && named->takes(ResidueKeyOf(d));
+    }
     return ContainsNoCase(d.resName.str(), residue);
 }
 
@@ -348,9 +352,9 @@ void PrintACORecords(std::FILE* out, const char* pattern) {
             const AcoAlternative& alt = r.alt(k);
             const AtomDesc& second = groupOf(r.atom2, k - 1);
             if (!p.all() && filter.matches(alt, second) == p.negated) continue;
-            std::fprintf(out, "%5d-> [%-4s %s %3d] %-5s {%-4s %-4s %-4s %-4s} %6.1f %6.1f   weight: %6.1f\n", r.number,
-                         alt.resName.c_str(), second.chain.c_str(), alt.resNum, alt.angleName.c_str(),
-                         groupOf(r.atom1, k - 1).atomName.c_str(), second.atomName.c_str(),
+            std::fprintf(out, "%5d-> [%-4s %s %3s] %-5s {%-4s %-4s %-4s %-4s} %6.1f %6.1f   weight: %6.1f\n", r.number,
+                         alt.resName.c_str(), second.chain.c_str(), AlternativeResidueText(r, k).c_str(),
+                         alt.angleName.c_str(), groupOf(r.atom1, k - 1).atomName.c_str(), second.atomName.c_str(),
                          groupOf(r.atom3, k - 1).atomName.c_str(), groupOf(r.atom4, k - 1).atomName.c_str(), alt.lower,
                          alt.upper, alt.weight);
             if (!pager.LinePrinted()) return;
@@ -382,15 +386,16 @@ int PrintNoeRes(const std::vector<NoeRecord>& list, std::FILE* out, const char* 
         FailCommand("\n  ** PrintNoeRes(): First read a constraint file \n");
         return 0;
     }
-    long long r1 = 0, r2 = 0;
-    const bool betweenResidues = FieldInteger(residue, r1) && FieldInteger(other, r2);
+    const std::optional<ResidueKey> r1 = TypedResidue(residue), r2 = TypedResidue(other);
+    const bool betweenResidues = r1 && r2;
     if (betweenResidues)
         std::printf("\n Looking for restraints between resi '%s' and resi '%s' in NOE structure \n", residue, other);
     else
         std::printf("\n Looking for resi '%s' and '%s' atom name in NOE structure \n", residue, other);
     auto matches = [&](const AtomDesc& a, const AtomDesc& b) {
         if (!betweenResidues) return pairMatches(a, b, residue, other);
-        return (a.resNum == r1 && b.resNum == r2) || (a.resNum == r2 && b.resNum == r1);
+        const ResidueKey x = ResidueKeyOf(a), y = ResidueKeyOf(b);
+        return (r1->takes(x) && r2->takes(y)) || (r2->takes(x) && r1->takes(y));
     };
     const char* first = " %5d-> %s - %s %5.2f %5.2f \t # %s [%5.2f %5.2f %5.2f] Code: %-15s\n";
     int listed = 0;

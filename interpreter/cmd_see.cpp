@@ -178,9 +178,23 @@ bool showBySubstring(const std::string& w2) {
 
 // ------------------------------------------------------------- shifts ---
 
+// Whether a filter word that begins with a digit names a residue (24,
+// 24B); says why not when it does not.
+bool typedResidueWord(const std::string& word) {
+    if (TypedResidue(word)) return true;
+    int number = 0;
+    const std::string digits = word.substr(0, word.size() - InsertionCodeOf(word).size());
+    if (TakeWholeNumber("SHIFTS", digits, kResidueNumbers, number))
+        RefuseWordOfNoKind("see shifts", word, "all, a residue number and its insertion code (24, 24B), or a name");
+    return false;
+}
+
 bool shiftPasses(const CSRecord& shift, const std::string& filter) {
     if (filter == "all") return true;
-    if (beginsWithDigit(filter)) return shift.resNum == WholeNumberIn(filter, kResidueNumbers);
+    if (beginsWithDigit(filter)) {
+        const std::optional<ResidueKey> named = TypedResidue(filter);
+        return named && named->takes(ResidueKey{shift.resNum, ChainLetter(shift.chain[0]), InsertionOfShift(shift)});
+    }
     if (!std::isalpha(static_cast<unsigned char>(filter[0]))) return false;
     return strcasestr(shift.atomName.c_str(), filter.c_str()) != nullptr || shift.resName.equalsNoCase(filter.c_str());
 }
@@ -189,8 +203,7 @@ bool shiftPasses(const CSRecord& shift, const std::string& filter) {
 // passes none fails.
 void showShifts(std::string filter) {
     if (IsAbsent(filter)) filter = "all";
-    int residue = 0;
-    if (beginsWithDigit(filter) && !TakeWholeNumber("SHIFTS", filter, kResidueNumbers, residue)) return;
+    if (beginsWithDigit(filter) && !typedResidueWord(filter)) return;
     if (!HaveShifts()) return;
     std::printf("\n#--- ID Entity Order Chain ResNo ResNam AtNam Isotope Value   Err   Ambig  NEF \n");
     Pager pager = tablePager();
@@ -396,16 +409,19 @@ void listResidueRestraints(const std::vector<NoeRecord>& list, const std::string
     if (PrintNoeRes(list, stdout, residue.c_str(), other.c_str()) == 0) MarkCommandFailed();
 }
 
-// A residue of a restraint listing: a whole residue number or a name.
+// A residue of a restraint listing: a residue number and its insertion code
+// (24, 24B), or a name.
 bool isResidueWord(const std::string& word) {
-    return WholeNumberIn(word, kResidueNumbers) || (!word.empty() && std::isalpha(static_cast<unsigned char>(word[0])));
+    return TypedResidue(word) || (!word.empty() && std::isalpha(static_cast<unsigned char>(word[0])));
 }
 
 // The words of a listing of the restraints of a residue: R [ATOM] or R1 R2,
-// R a whole number or a residue name (a range such as 171-180 names none).
+// R a residue number with its insertion code or a residue name (a range such
+// as 171-180 names none).
 bool residueListingWords(const std::string& residue) {
     if (!residue.empty() && !isResidueWord(residue)) {
-        RefuseWordOfNoKind("see noes resi", residue, "a residue number or name, then an atom name or a residue");
+        RefuseWordOfNoKind("see noes resi", residue,
+                           "a residue number (and insertion code) or name, then an atom name or a residue");
         return false;
     }
     return seeEndsAfter(5, "resi R [ATOM], or resi R1 R2");
