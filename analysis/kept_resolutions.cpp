@@ -63,11 +63,11 @@ KeptResolutions::LayoutKey KeptResolutions::layoutKeyOf(const ModelRecord& model
     LayoutKey key;
     for (int i = 1; i <= AtomsHeld(model); ++i) {
         const PDBRecord& a = model.PDB[i];
-        key.atoms.push_back({a.resNum, a.chainNumber, a.atomName, a.chain, a.resName, a.insertion});
+        key.atoms.push_back({ResidueKeyOf(a), a.chainNumber, a.atomName, a.resName});
     }
     for (int k = 1; k <= ResiduesHeld(model); ++k) {
         const DihedralRecord& d = model.DIH[k];
-        key.residues.push_back({d.resNum, d.chainNumber, d.chain, d.insertion});
+        key.residues.push_back({ResidueKeyOf(d), d.chainNumber});
     }
     return key;
 }
@@ -79,10 +79,9 @@ bool KeptResolutions::layoutMatches(const LayoutKey& key, const ModelRecord& mod
     for (size_t i = 0; i < key.atoms.size(); ++i)
         if (!SameForResolution(key.atoms[i], model.PDB[i + 1])) return false;
     for (size_t k = 0; k < key.residues.size(); ++k) {
-        const ResidueKey& r = key.residues[k];
+        const ResidueLabels& r = key.residues[k];
         const DihedralRecord& d = model.DIH[k + 1];
-        if (r.resNum != d.resNum || r.insertion != d.insertion || r.chainNumber != d.chainNumber || r.chain != d.chain)
-            return false;
+        if (r.residue != ResidueKeyOf(d) || r.chainNumber != d.chainNumber) return false;
     }
     return true;
 }
@@ -102,24 +101,22 @@ KeptResolutions::DescriptionKey::DescriptionKey(const AtomDesc& d)
     : atomName(d.atomName),
       iupacName(d.nameColumns[NOM_IUPAC]),
       resName(d.resName),
-      chain(d.chain),
-      resNum(d.resNum),
+      residue(ResidueKeyOf(d)),
       resOrder(d.resOrder),
-      insertion(d.insertion),
       libAssigned(d.libAssigned),
       firstOccurrence(d.firstOccurrence),
       wildcards(d.wildcards) {}
 
 bool KeptResolutions::DescriptionKey::describes(const AtomDesc& d) const {
     return atomName == d.atomName && iupacName == d.nameColumns[NOM_IUPAC] && resName == d.resName &&
-           chain == d.chain && resNum == d.resNum && insertion == d.insertion && resOrder == d.resOrder &&
-           libAssigned == d.libAssigned && firstOccurrence == d.firstOccurrence && wildcards == d.wildcards;
+           residue == ResidueKeyOf(d) && resOrder == d.resOrder && libAssigned == d.libAssigned &&
+           firstOccurrence == d.firstOccurrence && wildcards == d.wildcards;
 }
 
 bool KeptResolutions::DescriptionKey::operator==(const DescriptionKey& o) const {
-    return atomName == o.atomName && iupacName == o.iupacName && resName == o.resName && chain == o.chain &&
-           resNum == o.resNum && insertion == o.insertion && resOrder == o.resOrder && libAssigned == o.libAssigned &&
-           firstOccurrence == o.firstOccurrence && wildcards == o.wildcards;
+    return atomName == o.atomName && iupacName == o.iupacName && resName == o.resName && residue == o.residue &&
+           resOrder == o.resOrder && libAssigned == o.libAssigned && firstOccurrence == o.firstOccurrence &&
+           wildcards == o.wildcards;
 }
 
 size_t KeptResolutions::DescriptionKeyHash::operator()(const DescriptionKey& k) const {
@@ -127,9 +124,9 @@ size_t KeptResolutions::DescriptionKeyHash::operator()(const DescriptionKey& k) 
     // few alike in them are told apart by comparing them whole.
     uint64_t name = 0;
     for (const char* c = k.atomName.c_str(); *c; ++c) name = name << 8 | static_cast<unsigned char>(*c);
-    const uint64_t residue = static_cast<uint32_t>(k.resNum) * 31u + static_cast<uint32_t>(k.resOrder);
+    const uint64_t residue = static_cast<uint32_t>(k.residue.resNum) * 31u + static_cast<uint32_t>(k.resOrder);
     return static_cast<size_t>((name * 0x9E3779B97F4A7C15ull) ^ (residue * 0xC2B2AE3D27D4EB4Full) ^
-                               static_cast<unsigned char>(k.chain[0]));
+                               static_cast<unsigned char>(k.residue.chain));
 }
 
 uint32_t KeptResolutions::descriptionNumber(const AtomDesc& d) {

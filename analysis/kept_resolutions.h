@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/residues.h"
 
 namespace quillon {
 
@@ -74,9 +75,8 @@ private:
     struct DescriptionKey {
         AtomName atomName, iupacName;
         FixedStr<5> resName;
-        FixedStr<2> chain;
-        int resNum = 0, resOrder = 0;
-        char insertion = ' ';
+        ResidueKey residue;
+        int resOrder = 0;
         uint8_t libAssigned = 0, firstOccurrence = 0;
         WildcardRule wildcards = WildcardRule::Library;
 
@@ -96,23 +96,20 @@ private:
     };
     // of a model's atoms (SameForResolution) and residues:
     struct AtomKey {
-        int resNum = 0;
+        ResidueKey residue;
         uint16_t chainNumber = 0;
         AtomName atomName;
-        FixedStr<2> chain;
         FixedStr<5> resName;
-        char insertion = ' ';
+        friend ResidueKey ResidueKeyOf(const AtomKey& a) { return a.residue; }
     };
-    struct ResidueKey {
-        int resNum = 0;
+    struct ResidueLabels {
+        ResidueKey residue;
         uint16_t chainNumber = 0;
-        FixedStr<2> chain;
-        char insertion = ' ';
     };
     // The labels of a layout's first model, compared at each measure.
     struct LayoutKey {
         std::vector<AtomKey> atoms;
-        std::vector<ResidueKey> residues;
+        std::vector<ResidueLabels> residues;
     };
 
     // Where a restraint's pairs in one layout lie in pairs_; `held` is unset

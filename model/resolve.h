@@ -69,8 +69,8 @@ std::vector<int> ResolutionLayouts(int count);
 // atoms all agree are laid out alike.
 template <typename A, typename B>
 bool SameForResolution(const A& a, const B& b) {
-    return a.resNum == b.resNum && a.insertion == b.insertion && a.chainNumber == b.chainNumber &&
-           a.atomName == b.atomName && a.chain == b.chain && a.resName == b.resName;
+    return ResidueKeyOf(a) == ResidueKeyOf(b) && a.chainNumber == b.chainNumber && a.atomName == b.atomName &&
+           a.resName == b.resName;
 }
 // The same, calling visit(model, number) for each model with atoms as soon as
 // its number is known: work on every model done there finds the model's
