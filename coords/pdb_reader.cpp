@@ -23,6 +23,7 @@
 #include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "model/atom_index.h"
+#include "model/file_bonds.h"
 #include "model/library.h"
 #include "core/messages.h"
 #include "core/number_words.h"
@@ -314,6 +315,41 @@ char chainOf(std::string_view line, std::string_view segId) {
     return chain;
 }
 
+// One atom of a LINK record, `shift` columns after those of the first.
+NamedBondEnd linkEnd(std::string_view line, size_t shift) {
+    const std::string_view end = line.size() > shift ? line.substr(shift) : std::string_view();
+    NamedBondEnd e;
+    e.atom = Trimmed(Columns(end, 13, 16));
+    e.chain = columnChar(end, 22);
+    if (e.chain == ' ' || e.chain == '\0') e.chain = ChaIDs[1];  // as an atom line without a chain
+    e.resNum = residueNumberOf(end);
+    e.insertion = insertionCodeOf(end);
+    return e;
+}
+
+// A LINK record's bond; one to an atom of a symmetry mate (its operators
+// differ) is no bond of the model.
+void scanLink(std::string_view line, std::vector<NamedBond>& bonds) {
+    const std::string_view sym1 = TrimmedView(Columns(line, 60, 65)), sym2 = TrimmedView(Columns(line, 67, 72));
+    if (!sym1.empty() && !sym2.empty() && sym1 != sym2) return;
+    NamedBond bond{{linkEnd(line, 0), linkEnd(line, 30)}};
+    if (!bond.ends[0].atom.empty() && !bond.ends[1].atom.empty()) bonds.push_back(std::move(bond));
+}
+
+// A CONECT record's bonds: the atom of columns 7-11 with each of columns
+// 12-31 (what older files give after these, hydrogen bonds and salt
+// bridges, is no covalent bond).
+void scanConect(std::string_view line, std::vector<NamedBond>& bonds) {
+    NamedBondEnd from;
+    from.serial = Trimmed(Columns(line, 7, 11));
+    if (from.serial.empty()) return;
+    for (int column = 12; column <= 27; column += 5) {
+        NamedBondEnd to;
+        to.serial = Trimmed(Columns(line, column, column + 4));
+        if (!to.serial.empty()) bonds.push_back({{from, to}});
+    }
+}
+
 // Residues of the CYANA linker between the chains of a dimer, never stored.
 bool isLinkerResidue(std::string_view resName) {
     return resName == "PL " || resName == "NL " || resName == "LL " || resName == "LL2" || resName == "LL5" ||
@@ -496,6 +532,7 @@ struct Scan {
     size_t atomLines = 0;  // ATOM/HETATM lines of the whole file
     std::vector<std::string> header;
     std::vector<DisulfidePair> disulfides = std::vector<DisulfidePair>(1);  // 1-based, as infodisu
+    std::vector<NamedBond> bonds;                                           // of LINK and CONECT records
     bool hasSSBOND = false, disulfidesWarned = false;
     ModelRepeats repeats;
 };
@@ -618,6 +655,8 @@ bool PdbReader::scan(Scan& s) {
             atomLines = 0;
         }
         if (StartsWith(line, "SSBOND")) scanDisulfide(line, s);
+        if (StartsWith(line, "LINK  ")) scanLink(line, s.bonds);
+        if (StartsWith(line, "CONECT")) scanConect(line, s.bonds);
         if (StartsWithNoCase(line, "END")) {
             tables.endOfModel();
             s.repeats.endOfModel();
@@ -1353,6 +1392,7 @@ bool PdbReader::readFile() {
         return false;
     }
     int toRead = mode_ == Mode::All ? s.models : last_ - first_ + 1;
+    const int firstRead = total_models + 1;
     MODELS.reserve(AverageModel + toRead + 2);
     for (int k = 1; k <= toRead; ++k) {
         if (k > 1 && cursor.atEnd()) {
@@ -1376,10 +1416,12 @@ bool PdbReader::readFile() {
         }
         if (lastOfChoice) {
             closeSingleOrRange();
+            HoldFileBonds(s.bonds, firstRead, total_models);
             return keptUnlessChanged(before);
         }
     }
     closeAllModels();
+    HoldFileBonds(s.bonds, firstRead, total_models);
     return keptUnlessChanged(before);
 }
 

@@ -91,6 +91,12 @@ char ChainOfCode(std::string_view code) {
     return entry.chain;
 }
 
+char ChainHeldFor(std::string_view code) {
+    if (code.size() < 2) return code.empty() ? ' ' : code[0];
+    const auto found = codes.held.longCodes.find(code);
+    return found == codes.held.longCodes.end() ? ' ' : found->second.chain;
+}
+
 char ChainOfCodeAnyCase(std::string_view code) {
     if (code.size() > 1) {
         const auto found = codes.held.inCapitals.find(Capitals(code));

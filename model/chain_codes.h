@@ -25,6 +25,12 @@ char ChainOfCode(std::string_view code);
 // its chain (segid AAA is a model's aaa).
 char ChainOfCodeAnyCase(std::string_view code);
 
+// The chain a code is held as, without giving it one: a code of one
+// character is that chain, a longer code the chain it was given, or a
+// blank when it was given none (a file's table that names a chain its
+// atoms do not).
+char ChainHeldFor(std::string_view code);
+
 // A reader's read, for its time: the codes it meets are its own (those of
 // one character keep a longer code off their chain). A read inside another
 // (the coordinates of an NMR-STAR file) is part of that one.

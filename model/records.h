@@ -288,6 +288,11 @@ struct ModelRecord {
     std::vector<ResidueName> resNames3;   // row i: name of residue i
     std::vector<std::vector<float>> dsm;  // residue distance matrix, empty when not allocated
     std::array<RdcAxis, MAXAXES> axes;
+    // The bonds the file names between atoms of the model (PDB LINK and
+    // CONECT records, mmCIF _struct_conn rows): pairs of atom indices, the
+    // smaller first; one list for the models of a read that name them alike
+    // (model/file_bonds.h). Null when the file names none.
+    std::shared_ptr<const std::vector<std::array<int, 2>>> fileBonds;
 
     std::string& lineOfResidue(int i);
     ResidueName& nameOfResidue(int i);

@@ -374,6 +374,7 @@ void resetModelSlot(int n) {
     // A slot read into again must not write the lines of the model it held before.
     m.atomLine = AtomLines(AtomLines::kPdbColumns);
     m.cif = AtomSiteRows();
+    m.fileBonds.reset();
 
     if (DEBUG > 0) std::printf("  > INIT:  ** Initializing DIH for model %d\n", n);
     if (m.DIH.empty()) m.DIH.resize(2);

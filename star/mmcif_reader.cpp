@@ -25,6 +25,7 @@
 #include "core/file_kinds.h"
 #include "core/fileio.h"
 #include "model/chain_codes.h"
+#include "model/file_bonds.h"
 #include "model/library.h"
 #include "model/residues.h"
 #include "model/models_held.h"
@@ -253,6 +254,8 @@ public:
     void keep() { before_.keep(); }
     int models() const { return models_; }
     int records() const { return records_; }
+    // Whether residues are named by the author's numbering, not the labels.
+    bool byAuthor() const { return cols_.byAuthor; }
 
 private:
     bool atom(const AtomSiteLoop& loop, size_t row);
@@ -518,6 +521,80 @@ void EndCoordinateRead(const char* caller, int models, int records, const char* 
     SequenceRowsAfterRead(building.c_str(), built.c_str());
 }
 
+// The bonds an mmCIF file names in its _struct_conn rows, given as a loop
+// or as the items of one row: covalent bonds, disulfides and a metal's
+// ligands; hydrogen bonds, salt bridges and mismatched base pairs are no
+// covalent bonds, and a bond to an atom of a symmetry mate is no bond of
+// the model.
+class StructConnRows {
+public:
+    // Takes the event when it is of _struct_conn.
+    void take(const StarScanner& scan, StarEvent e) {
+        if (e == StarEvent::LoopBegin) {
+            inLoop_ = ofStructConn(scan.Tags()[0].text);
+            if (inLoop_)
+                for (const StarToken& t : scan.Tags()) tags_.emplace_back(itemOf(t.text));
+        } else if (e == StarEvent::LoopRow && inLoop_) {
+            rows_.emplace_back();
+            for (const StarToken& v : scan.Row()) rows_.back().emplace_back(v.IsNull() ? "" : std::string(v.text));
+        } else if (e == StarEvent::LoopEnd) {
+            inLoop_ = false;
+        } else if (e == StarEvent::Item && ofStructConn(scan.Tag().text)) {
+            if (rows_.empty()) rows_.emplace_back();
+            tags_.emplace_back(itemOf(scan.Tag().text));
+            rows_[0].emplace_back(scan.Value().IsNull() ? "" : std::string(scan.Value().text));
+        }
+    }
+    // The bonds, their atoms named in the numbering the models were read by.
+    std::vector<NamedBond> bonds(bool byAuthor) const {
+        std::vector<NamedBond> found;
+        for (const std::vector<std::string>& row : rows_) {
+            const std::string type = Lowered(value(row, "conn_type_id"));
+            const bool covalent = type.rfind("covale", 0) == 0 || type == "disulf" || type == "metalc" ||
+                                  type == "modres";
+            const std::string sym1 = value(row, "ptnr1_symmetry"), sym2 = value(row, "ptnr2_symmetry");
+            if (!covalent || (!sym1.empty() && !sym2.empty() && sym1 != sym2)) continue;
+            NamedBond bond;
+            if (end(row, "1", byAuthor, bond.ends[0]) && end(row, "2", byAuthor, bond.ends[1]))
+                found.push_back(std::move(bond));
+        }
+        return found;
+    }
+
+private:
+    static bool ofStructConn(std::string_view tag) {
+        return strcasecmp(std::string(StarCategory(tag)).c_str(), "_struct_conn") == 0;
+    }
+    static std::string itemOf(std::string_view tag) { return Lowered(tag.substr(tag.find('.') + 1)); }
+    static std::string Lowered(std::string_view text) {
+        std::string s(text);
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+    std::string value(const std::vector<std::string>& row, const std::string& item) const {
+        for (size_t c = 0; c < tags_.size() && c < row.size(); ++c)
+            if (tags_[c] == Lowered(item)) return row[c];
+        return {};
+    }
+    // Partner p's atom; false when the row does not name it whole.
+    bool end(const std::vector<std::string>& row, const std::string& p, bool byAuthor, NamedBondEnd& e) const {
+        const std::string chain = value(row, byAuthor ? "ptnr" + p + "_auth_asym_id" : "ptnr" + p + "_label_asym_id");
+        const std::string number = value(row, byAuthor ? "ptnr" + p + "_auth_seq_id" : "ptnr" + p + "_label_seq_id");
+        char* stop = nullptr;
+        const long n = std::strtol(number.c_str(), &stop, 10);
+        if (number.empty() || *stop != '\0') return false;
+        e.chain = chain.empty() ? 'A' : ChainHeldFor(chain);  // a row without a chain is read into A
+        e.resNum = static_cast<int>(n);
+        e.insertion = byAuthor ? InsertionCodeIn(value(row, "pdbx_ptnr" + p + "_PDB_ins_code")) : ' ';
+        e.atom = value(row, "ptnr" + p + "_label_atom_id").substr(0, 4);  // as the atom-site reader keeps names
+        return e.chain != ' ' && !e.atom.empty();
+    }
+
+    std::vector<std::string> tags_;
+    std::vector<std::vector<std::string>> rows_;
+    bool inLoop_ = false;
+};
+
 // Reads the rows of an atom-site loop from the scanner into `rows`, each
 // model built once the next model's first row comes, so that the rows of
 // one model are held at a time. Rows that come back to a model built are
@@ -581,8 +658,9 @@ void WarnIfLastModelCut(int firstModel) {
 
 // Ends an mmCIF read whose models are built: the summary, the working slot,
 // the sequence and the chain flags; false when it made no model.
-bool parseCIF(ModelsOfLoop& models) {
+bool parseCIF(ModelsOfLoop& models, const std::vector<NamedBond>& bonds) {
     if (!models.finish()) return false;
+    HoldFileBonds(bonds, total_models - models.models() + 1, total_models);
     models.keep();
     EndCoordinateRead("parseCIF(),", models.models(), models.records(), "\n");
     return true;
@@ -655,7 +733,9 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
         if (!whole || !scan->ReadWhole())
             std::printf("      mmCIF scanner: the file could not be read to its end; what was read is taken\n");
     };
+    StructConnRows connections;
     for (StarEvent e; (e = scan->Next()) != StarEvent::End;) {
+        connections.take(*scan, e);
         if (e != StarEvent::LoopBegin ||
             strcasecmp(std::string(StarCategory(scan->Tags()[0].text)).c_str(), "_atom_site") != 0)
             continue;
@@ -682,7 +762,10 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
                                       : "The atom-site loop of the mmCIF file is broken (line %d: %s)",
                                   scan->Line(), scan->Message().c_str()));
         // Nothing after the loop: the file ends inside it.
-        const bool endsInLoop = scan->Next() == StarEvent::End;
+        StarEvent after = scan->Next();
+        const bool endsInLoop = after == StarEvent::End;
+        // The bonds a file names after its atoms.
+        for (; after != StarEvent::End; after = scan->Next()) connections.take(*scan, after);
         if (!whole || !scan->ReadWhole()) return Undo(*models, "The mmCIF file could not be read to its end");
         if (grouping) {
             SayRowsGrouped("parseCIF(),");
@@ -694,7 +777,7 @@ void scanCIF(std::FILE* stream, const char* /*what*/, const char* /*mode*/) {
             models->giveBack();
             return;
         }
-        if (parseCIF(*models) && endsInLoop) WarnIfLastModelCut(firstModel);
+        if (parseCIF(*models, connections.bonds(models->byAuthor())) && endsInLoop) WarnIfLastModelCut(firstModel);
         return;
     }
     sayIfCut();

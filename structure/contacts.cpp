@@ -14,7 +14,7 @@
 #include "model/selections.h"
 #include "model/state.h"
 #include "model/models_held.h"
-#include "structure/disulfides.h"
+#include "structure/covalent_bonds.h"
 
 namespace quillon {
 
@@ -23,92 +23,6 @@ namespace {
 constexpr float kNoCutoff = 9999.99f;
 constexpr float kShortestMatrixContact = 1.5f;
 constexpr int kHighestSerial = 100010;
-
-// ------------------------------------------------------- covalent table ---
-
-// A name pattern of the table: three characters compared with the first
-// three of a four-character name, a leading 'n' standing for any of blank,
-// 1, 2 or 3; a four-character pattern (" OXT") is compared whole.
-bool matches(const char* pattern, const AtomName& name) {
-    const char* n = name.c_str();
-    if (std::strlen(n) < 3) return false;
-    if (std::strlen(pattern) == 4) return std::strncmp(pattern, n, 4) == 0;
-    const bool leadOk = pattern[0] == 'n' ? std::strchr(" 123", n[0]) != nullptr && n[0] != '\0' : n[0] == pattern[0];
-    return leadOk && n[1] == pattern[1] && n[2] == pattern[2];
-}
-
-struct BondRule {
-    const char* first[9];
-    const char* second[10];
-    int step;                                      // the second atom's residue number less the first's
-    const char* residues[2] = {nullptr, nullptr};  // the residues the bond is made in; none: every residue
-};
-
-// The first atom of a rule comes earlier in the atom list than the second.
-const BondRule kBonds[] = {
-    {{" N "}, {" CD"}, 0, {"PRO", "HYP"}},  // the proline ring closes on the backbone N
-    {{" N "}, {" H ", " HN", " H1", " H2", " H3", "1H ", "2H ", "3H ", " CA"}, 0},
-    {{" H ", " HN", " H1", " H2", " H3", "1H ", "2H ", "3H "}, {" N "}, 0},
-    {{" CA"}, {" C ", " CB", "nHA"}, 0},
-    {{" C "}, {" O ", " OXT"}, 0},
-    {{" C "}, {" N "}, 1},
-    {{" N "}, {" C "}, -1},
-    {{" CB"}, {" CG", " OG", " SG", "nHB"}, 0},
-    {{" CG"}, {" CD", " ND", " OD", " SD", "nHG"}, 0},
-    {{" CD"}, {" CE", " NE", " OE", " SE", "nHD"}, 0},
-    {{" CE"}, {" CZ", " NE", " NZ", " OZ", " SZ", "nHE"}, 0},
-    {{" CZ"}, {" CH", " NH", " OH", " SH", "nHZ"}, 0},
-    {{" CH"}, {"nHH"}, 0},
-    {{" ND"}, {" CE", "nHD"}, 0},
-    {{" NE"}, {" CE", " CZ", "nHE"}, 0},
-    {{" NZ"}, {" CZ", "nHZ"}, 0},
-    {{" NH"}, {"nHH"}, 0},
-    {{" OG"}, {" HG", "1HG"}, 0},
-    {{" OD"}, {"2HD"}, 0},
-    {{" OE"}, {"2HE"}, 0},
-    {{" OH"}, {" HH"}, 0},
-    {{" SG"}, {" HG"}, 0},
-    {{" SD"}, {" CE"}, 0},
-};
-
-template <size_t N>
-bool anyMatches(const char* const (&patterns)[N], const AtomName& name) {
-    for (const char* p : patterns)
-        if (p && matches(p, name)) return true;
-    return false;
-}
-
-bool madeIn(const BondRule& rule, const PDBRecord& a) {
-    if (!rule.residues[0]) return true;
-    for (const char* residue : rule.residues)
-        if (residue && a.resName == residue) return true;
-    return false;
-}
-
-// Whether the second atom's residue is `step` residues after the first's
-// in the model's order of residues (-1, 0 or 1), whatever their numbers:
-// 9A follows 9, and after 175C comes 179 where the file numbers so.
-bool residueAtStep(const PDBRecord& first, const PDBRecord& second, int step) {
-    return second.resIndex == first.resIndex + step;
-}
-
-// Bonded neighbours lie in one chain: chains numbered alike share residue
-// numbers, not bonds.
-bool bondedInOrder(const PDBRecord& first, const PDBRecord& second) {
-    if (!(first.chain == second.chain)) return false;
-    for (const BondRule& rule : kBonds)
-        if (residueAtStep(first, second, rule.step) && anyMatches(rule.first, first.atomName) &&
-            anyMatches(rule.second, second.atomName) && madeIn(rule, first))
-            return true;
-    return false;
-}
-
-// The bond a read detects between a cyclic peptide's ends, by its rule.
-bool closesRing(const PeptideEnds& ends, int first, int second, float d) {
-    const bool endsPaired = (first == ends.firstN && second == ends.lastC) ||
-                            (first == ends.lastC && second == ends.firstN);
-    return endsPaired && ends.firstN != 0 && d < kLongestClosingBond;
-}
 
 bool takesPart(const ModelRecord& m, const PDBRecord& a, ContactAtoms atoms) {
     if (SELECTED && (!m.selected || !a.selected)) return false;
@@ -208,8 +122,6 @@ ContactAtoms ContactAtomsOf(const std::string& type) {
     return type.size() > 1 && type[1] == 'E' ? ContactAtoms::Heavy : ContactAtoms::Hydrogens;
 }
 
-bool BondedPair(const PDBRecord& a, const PDBRecord& b) { return bondedInOrder(a, b) || bondedInOrder(b, a); }
-
 std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float cutoff) {
     std::vector<CloseContact> found;
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size() || !(cutoff >= 0)) return found;
@@ -221,15 +133,12 @@ std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float
     // decides is made on the single-precision distance, as listed.
     const double reach = cutoff * 1.0001 + 1e-4;
     const NeighbourGrid grid(GatherCoordinates(model, taking), std::max(reach, 1.0));
-    const PeptideEnds ends = PeptideEndsOf(m);
+    const CovalentBonds bonds(model);
     for (const NearPair& p : grid.PairsWithin(reach)) {
         const float d = static_cast<float>(std::sqrt(p.d2));
         if (d > cutoff) continue;
         const int first = taking[p.i], second = taking[p.j];
-        if (BondedPair(m.PDB[first], m.PDB[second]) || closesRing(ends, first, second, d) ||
-            DisulfideBond(m.PDB[first], m.PDB[second], d))
-            continue;
-        found.push_back({first, second, d});
+        if (!bonds.bonded(first, second, d)) found.push_back({first, second, d});
     }
     return found;
 }

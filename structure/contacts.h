@@ -26,17 +26,12 @@ struct CloseContact {
     float distance = 0;
 };
 
-// True when the two atoms, in either order, are a bonded pair of the
-// covalent table (names compared on their first three characters; both
-// atoms in one chain; N-C across consecutive residue numbers, every other
-// bond within one residue, N-CD in prolines only).
-bool BondedPair(const PDBRecord& a, const PDBRecord& b);
-
 // The pairs of the model's atoms within the cut-off, pseudo-atoms and
-// bonded pairs left out (those of the table, the bond that closes a cyclic
-// peptide as a read detects it and the disulfide bridges check lists), in
-// index order (first outer). With a selection
-// active only the selected atoms of a selected model take part.
+// covalently bonded pairs left out (structure/covalent_bonds.h: the
+// table's, the disulfides, the bond that closes a cyclic peptide, the
+// file's bonds and those of ligands by their length), in index order (first
+// outer). With a selection active only the selected atoms of a selected
+// model take part.
 std::vector<CloseContact> FindCloseContacts(int model, ContactAtoms atoms, float cutoff);
 
 // The name a contact record carries for a four-character PDB name:

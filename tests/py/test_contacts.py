@@ -22,6 +22,18 @@ scipy's neighbour search and numpy.
    difference reaches 0.5 A, '+' where it reaches 0.25 A, blanks elsewhere
    above the diagonal and every cell below it.
 
+5. Bonds beyond the covalent table: `close 1` on 1GYA, whose nine sugars
+   are HETATM residues joined to ASN 65 and to each other by LINK records
+   (and CONECT records naming every bond), with 2.0 and all, lists the
+   pairs of gemmi's atoms within 2.0 A that numpy finds less the table's
+   bonds and the bonds of the residues outside it: atoms no farther apart
+   than the sum of their covalent radii and 0.4 A, and the file's
+   connections; 2HM9's trimethoprim (a HETATM residue of no chain, no
+   connection given) likewise. The same model written by gemmi as mmCIF
+   and as PDB, each naming one connection more between two protein atoms
+   2.7-3.0 A apart (held in _struct_conn and in a LINK record), with 3.0
+   and heavy, lists the search's pairs less that one too.
+
 Usage: test_contacts.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
@@ -185,6 +197,135 @@ def check_detected_bonds_left_out(binary, lib, data):
     assert set(got) == set(near_pairs(atoms, 1.5, closing)), sorted(got)
 
 
+# Covalent radii (A; Cordero et al., Dalton Trans. 2008, 2832).
+RADII = {"H": 0.31, "C": 0.76, "N": 0.71, "O": 0.66, "S": 1.05, "P": 1.07, "FE": 1.32}
+# The residues whose every bond the covalent table gives.
+TABLE_RESIDUES = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU", "LYS", "MET", "PHE",
+                  "PRO", "SER", "THR", "TRP", "TYR", "VAL"}
+
+
+def gemmi_model_atoms(path):
+    """[(place, name4, resnum, resname, element, xyz, chain)] of gemmi's first
+    model, `place` the atom's place in it from 1 (the number a contact file
+    gives the atom)."""
+    st = gemmi.read_structure(path)
+    atoms = []
+    for chain in st[0]:
+        for residue in chain:
+            for atom in residue:
+                atoms.append((len(atoms) + 1, atom.padded_name().ljust(4), residue.seqid.num, residue.name,
+                              atom.element.name.upper(), np.array(atom.pos.tolist()), chain.name))
+    return st, atoms
+
+
+def file_connections(st, path, atoms):
+    """{frozenset(place1, place2)} of the bonds the file names: gemmi's
+    connections (LINK, _struct_conn) and the CONECT records of a PDB file."""
+    place = {(a[6], a[2], a[1].strip()): a[0] for a in atoms}
+    bonds = set()
+    for c in st.connections:
+        ends = [place.get((p.chain_name, p.res_id.seqid.num, p.atom_name)) for p in (c.partner1, c.partner2)]
+        if None not in ends:
+            bonds.add(frozenset(ends))
+    by_serial, serial = {}, 0
+    for line in open(path):
+        if line.startswith("ENDMDL"):
+            break
+        if line.startswith(("ATOM", "HETATM")):
+            serial += 1
+            by_serial[line[6:11].strip()] = serial
+        if line.startswith("CONECT"):
+            first = by_serial.get(line[6:11].strip())
+            for column in range(11, 31, 5):
+                other = by_serial.get(line[column:column + 5].strip())
+                if first and other:
+                    bonds.add(frozenset((first, other)))
+    return bonds
+
+
+def listed_places(path, atoms):
+    """{(place1, place2): distance} of a contact file, each atom checked to be
+    the residue gemmi holds at its place."""
+    pairs = {}
+    for line in open(path):
+        f = re.match(r" *(\d+) (\S+) +\S* +(-?\d+) +\S+ +(\d+) (\S+) +\S* +(-?\d+) +\S+ +([\d.]+)$", line)
+        if f:
+            first, second = int(f.group(1)), int(f.group(4))
+            for p, name, number in ((first, f.group(2), f.group(3)), (second, f.group(5), f.group(6))):
+                assert (atoms[p - 1][3], atoms[p - 1][2]) == (name, int(number)), (line, atoms[p - 1][:4])
+            pairs[(first, second)] = float(f.group(7))
+    return pairs
+
+
+def covalent_neighbours(atoms, cutoff, heavy, bonds, table):
+    """{(place1, place2): distance} of the neighbour search within the cut-off
+    less the bonded pairs: with `table`, the table's between its residues
+    and the cysteine SG pairs within 3.0 A; atoms no farther apart than the
+    sum of their radii and 0.4 A (and not closer than 0.4 A) where one is of
+    a residue outside the table, or every pair without `table`; and the
+    file's connections."""
+    taken = [a for a in atoms if not heavy or a[4] != "H"]
+    xyz = np.array([a[5] for a in taken])
+    pairs = {}
+    for i, j in cKDTree(xyz).query_pairs(cutoff + 1e-3):
+        a, b = taken[i], taken[j]
+        d = float(np.linalg.norm(xyz[i] - xyz[j]))
+        if d > cutoff or frozenset((a[0], b[0])) in bonds:
+            continue
+        if table and a[3] in TABLE_RESIDUES and b[3] in TABLE_RESIDUES:
+            bonded_pair = a[6] == b[6] and bonded(a[1:4], b[1:4])
+            bonded_pair = bonded_pair or (a[1] == b[1] == " SG " and d <= 3.0)
+        else:
+            bonded_pair = 0.4 <= d <= RADII[a[4]] + RADII[b[4]] + 0.4
+        if not bonded_pair:
+            pairs[(a[0], b[0])] = d
+    return pairs
+
+
+def close_listing(binary, lib, work, name, cutoff, kind):
+    run_batch(binary, lib, work, "read %s %s\nclose 1\n%s\n%s\nquit\n"
+              % ("mmcif" if name.endswith(".cif") else "pdb", name, cutoff, kind))
+    return os.path.join(work, name + "_Close_cntcts_model1")
+
+
+def check_ligand_bonds_left_out(binary, lib, data):
+    for name in ("1gya_2models.pdb", "2hm9.pdb"):
+        with scratch(data, name) as work:
+            st, atoms = gemmi_model_atoms(os.path.join(work, name))
+            got = listed_places(close_listing(binary, lib, work, name, 2.0, "all"), atoms)
+            bonds = file_connections(st, os.path.join(work, name), atoms)
+        # Within 2.0 A the table's bonds are those of the radii (the
+        # table's pairs of hydrogens are named as the program names them).
+        expected = covalent_neighbours(atoms, 2.0, False, bonds, False)
+        ligand = [p for p in expected if TABLE_RESIDUES.isdisjoint({atoms[p[0] - 1][3], atoms[p[1] - 1][3]})]
+        assert ligand, name  # the ligands' own geminal protons are contacts
+        assert set(got) == set(expected), (name, sorted(set(got) - set(expected))[:5],
+                                           sorted(set(expected) - set(got))[:5])
+        for pair, d in expected.items():
+            assert abs(got[pair] - d) <= 0.006, (name, pair, got[pair], d)
+    # A connection the file names between two protein atoms, read from
+    # _struct_conn and from a LINK record alike.
+    with scratch(data, "1gya_2models.pdb") as work:
+        st, atoms = gemmi_model_atoms(os.path.join(work, "1gya_2models.pdb"))
+        heavy = covalent_neighbours(atoms, 3.0, True,
+                                    file_connections(st, os.path.join(work, "1gya_2models.pdb"), atoms), True)
+        first, second = next(p for p, d in sorted(heavy.items())
+                             if d >= 2.7 and {atoms[p[0] - 1][3], atoms[p[1] - 1][3]} <= TABLE_RESIDUES)
+        link = gemmi.Connection()
+        link.name, link.type = "link1", gemmi.ConnectionType.Covale
+        for partner, place in ((link.partner1, first), (link.partner2, second)):
+            a = atoms[place - 1]
+            partner.chain_name, partner.res_id.name, partner.atom_name = a[6], a[3], a[1].strip()
+            partner.res_id.seqid.num, partner.res_id.seqid.icode = a[2], " "
+        st.connections.append(link)
+        st.setup_entities()
+        st.make_mmcif_document().write_file(os.path.join(work, "linked.cif"))
+        st.write_pdb(os.path.join(work, "linked.pdb"))
+        for name in ("linked.cif", "linked.pdb"):
+            got = listed_places(close_listing(binary, lib, work, name, 3.0, "heavy"), atoms)
+            assert set(got) == set(heavy) - {(first, second)}, (name, sorted(set(got) ^ set(heavy)))
+
+
 def expected_symbols(path):
     """The symbols the map draws from a contact file: one per record, a
     record of the same residue pair and class as the one before it skipped
@@ -247,6 +388,7 @@ def main():
     check_heavy_contacts(binary, lib, data)
     check_no_bond_listed(binary, lib, data)
     check_detected_bonds_left_out(binary, lib, data)
+    check_ligand_bonds_left_out(binary, lib, data)
     check_map(binary, lib, data)
     check_difference_map(binary, lib, data)
     if not shutil.which("gs"):

@@ -8,6 +8,7 @@
 
 #include "model/state.h"
 #include "structure/contacts.h"
+#include "structure/covalent_bonds.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
