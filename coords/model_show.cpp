@@ -148,66 +148,75 @@ void listQuality(bool bad, const std::string& w3) {
     if (needsScreen(q)) check_planar_sc("show");
     std::printf("%s", openingOf(q));
     const std::vector<int> models = needsScreen(q) ? ModelsWithAtoms() : ModelsMeasured("SHOW");
+    int listed = 0;
+    // Each entry of the list, counted.
+    auto entry = [&listed](const char* format, auto... values) {
+        ++listed;
+        std::printf(format, values...);
+    };
     switch (q) {
         case Quality::Rama:
             // The residues the screen judged, by its own rule (glycine is
             // never an outlier there).
-            forEachResidue(models, [](int m, const DihedralRecord& r) {
+            forEachResidue(models, [&entry](int m, const DihedralRecord& r) {
                 if (RamachandranOutlier(r))
-                    std::printf("\n   SHOW: Model %3d residue %4d (%s) has *bad* ramachandran PHI %7.2f PSI %7.2f", m,
-                                r.resNum, r.resName.c_str(), r.phi, r.psi);
+                    entry("\n   SHOW: Model %3d residue %4d (%s) has *bad* ramachandran PHI %7.2f PSI %7.2f", m,
+                          r.resNum, r.resName.c_str(), r.phi, r.psi);
             });
             break;
         case Quality::Models:
             for (int m : models)
                 if ((MODELS[m].badModel != 0) == bad)
-                    std::printf(bad ? "\n   SHOW: Model %3d is a *BAD* model"
-                                    : "\n   SHOW: Model %3d is a *GOOD* model",
-                                m);
+                    entry(bad ? "\n   SHOW: Model %3d is a *BAD* model" : "\n   SHOW: Model %3d is a *GOOD* model", m);
             break;
         case Quality::Residues:
-            forEachResidue(models, [bad](int m, const DihedralRecord& r) {
+            forEachResidue(models, [bad, &entry](int m, const DihedralRecord& r) {
                 if ((r.badResidue != 0) == bad)
-                    std::printf(bad ? "\n   SHOW: Model %3d, res %3d (%s) is a *BAD* residue"
-                                    : "\n   SHOW: Model %3d, res %3d (%s) is a *GOOD* residue",
-                                m, r.resNum, r.resName.c_str());
+                    entry(bad ? "\n   SHOW: Model %3d, res %3d (%s) is a *BAD* residue"
+                              : "\n   SHOW: Model %3d, res %3d (%s) is a *GOOD* residue",
+                          m, r.resNum, r.resName.c_str());
             });
             break;
         case Quality::Energy:
             for (int m : models) {
                 const float e = MODELS[m].energy;
-                if (bad && e > ENERGY_CUTOFF) std::printf("\n   SHOW: Model %4d has *bad* energy: %10.2f", m, e);
-                if (!bad && e < ENERGY_CUTOFF) std::printf("\n   SHOW: Model %4d has good energy: %10.2f", m, e);
+                if (bad && e > ENERGY_CUTOFF) entry("\n   SHOW: Model %4d has *bad* energy: %10.2f", m, e);
+                if (!bad && e < ENERGY_CUTOFF) entry("\n   SHOW: Model %4d has good energy: %10.2f", m, e);
             }
             break;
         case Quality::Rmsd:
             for (int m : models) {
                 const float rmsd = MODELS[m].modelRmsd;
-                if (bad && rmsd > RMSD_MODEL_CUTOFF) std::printf("\n   SHOW: Model %4d has *bad* rmsd: %8.3f", m, rmsd);
-                if (!bad && rmsd < RMSD_MODEL_CUTOFF) std::printf("\n   SHOW: Model %4d has good rmsd: %8.3f", m, rmsd);
+                if (bad && rmsd > RMSD_MODEL_CUTOFF) entry("\n   SHOW: Model %4d has *bad* rmsd: %8.3f", m, rmsd);
+                if (!bad && rmsd < RMSD_MODEL_CUTOFF) entry("\n   SHOW: Model %4d has good rmsd: %8.3f", m, rmsd);
             }
             break;
         case Quality::DetU:
             for (int m : models)
-                if (MODELS[m].badDetU) std::printf("\n   SHOW: Model %4d has *bad* DET(U)", m);
+                if (MODELS[m].badDetU) entry("\n   SHOW: Model %4d has *bad* DET(U)", m);
             break;
         case Quality::Chirality:
-            forEachResidue(models, [](int m, const DihedralRecord& r) {
+            forEachResidue(models, [&entry](int m, const DihedralRecord& r) {
                 if (r.chiral <= 0)
-                    std::printf("\n   SHOW: Model %3d residue %4d (%s) *bad* chirality %7.2f", m, r.resNum,
-                                r.resName.c_str(), r.chiral);
+                    entry("\n   SHOW: Model %3d residue %4d (%s) *bad* chirality %7.2f", m, r.resNum, r.resName.c_str(),
+                          r.chiral);
             });
             break;
         case Quality::Omega:
-            forEachResidue(models, [](int m, const DihedralRecord& r) {
+            forEachResidue(models, [&entry](int m, const DihedralRecord& r) {
                 const float size = std::fabs(r.omega);
                 if (size > 10.0f && size < 170.0f)
-                    std::printf("\n   SHOW: Model %3d residue %4d (%s) *bad* omega %7.2f", m, r.resNum,
-                                r.resName.c_str(), r.omega);
+                    entry("\n   SHOW: Model %3d residue %4d (%s) *bad* omega %7.2f", m, r.resNum, r.resName.c_str(),
+                          r.omega);
             });
             break;
         case Quality::Unknown: break;
     }
+    // An empty list says so: a listing that prints nothing reads as a
+    // command that did nothing.
+    if (listed == 0)
+        std::printf("\n   SHOW: none listed: no model held gives an entry of see %s %s", bad ? "bad" : "good",
+                    w3.c_str());
     std::printf("\n");
 }
 

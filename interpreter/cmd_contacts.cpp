@@ -13,6 +13,7 @@
 #include "core/number_words.h"
 #include "core/owned_file.h"
 #include "core/prompts.h"
+#include "model/input_name.h"
 #include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -212,7 +213,7 @@ void ContactsCommand(int /*token*/) {
 // ------------------------------------------------------------------ close ---
 
 std::string CloseContactFileName(int model) {
-    std::string base = NamFile.empty() ? BaseName(NoF_crd) : NamFile;
+    std::string base = NameOfInput();
     if (base.empty()) base = "Quillon";
     return base + "_Close_cntcts_model" + std::to_string(model);
 }

@@ -42,8 +42,16 @@ bool cutoffOfWord(const std::string& word, float& cutoff) {
 // The averaging word: one that names none of the three becomes "sum".
 std::string methodOfWord(const std::string& word) { return ContainsAny(word, {"sum", "cen", "ave"}) ? word : "sum"; }
 
+// The matching says what it did, whether or not it lists the matches.
 void matchAgainstRestraints(const std::string& word) {
-    if (MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"})) < 0) MarkCommandFailed();
+    const int matches = MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"}));
+    if (matches < 0) {
+        MarkCommandFailed();
+        return;
+    }
+    std::printf("\n  > EXPECT: %d restraints match an expected NOE, each marked matched with its expected NOE "
+                "(noes matched gives the completeness)\n",
+                matches);
 }
 
 // True when the expected-NOE list holds more than `least` records; else the

@@ -308,8 +308,18 @@ void GetCommand(int) {
     const bool ranges = Contains(w2, "ran");
     if (!LineEndsAfter(ranges ? 3 : 1, "get", "ranges TEXT, or nothing")) return;
     if (ranges) {
+        if (!NamesRangeMark(w3.c_str())) {
+            FailCommand(("  > get ranges: `" + w3 +
+                         "' names no mark; the marks: core, expanded, well, daop, selected, or all\n")
+                            .c_str());
+            return;
+        }
         BestSupRes.clear();
-        std::printf("\n  %s ranges:  %s \n", w3.c_str(), GetResidueRanges(0, w3.c_str()).c_str());
+        const std::string& text = GetResidueRanges(0, w3.c_str());
+        std::printf("\n  %s ranges:  %s \n", w3.c_str(), text.c_str());
+        if (text.empty())
+            std::printf("  > get ranges: no residue of model 1 carries the mark (core, expand, order and select "
+                        "set them)\n");
         return;
     }
     if (!haveModelWithAtoms()) {

@@ -535,7 +535,14 @@ void writeSequence(const std::string& file) {
     noteWord(letters);
     std::string format = "disman";
     if (StartsWithNoCase(letters, "th")) {
-        if (!AskChoice({"  > WRITE_seq: Format (", {"congen", "disman"}, "/", ")? : "}, format)) return;
+        // disman is the plain form, the three-letter names one a line.
+        if (!AskChoice({"  > WRITE_seq: Format (",
+                        {"congen", "disman"},
+                        "/",
+                        ") [disman: the names one a line]? : ",
+                        "disman"},
+                       format))
+            return;
         noteWord(format);
     }
     const char* style = StartsWithNoCase(letters, "on") ? "one" : StartsWithNoCase(letters, "fu") ? "full" : "three";

@@ -500,6 +500,12 @@ void SaySelectionMeasured(const char* tag, int model) {
 
 const std::string& GetResidueRanges(int domain, const char* what) { return GetResidueRangesOf(1, domain, what); }
 
+bool NamesRangeMark(const char* what) {
+    for (const char* word : {"wel", "dao", "cor", "exp", "sel", "all", "*"})
+        if (Contains(what, word)) return true;
+    return false;
+}
+
 const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
     RangeTextBuilder text(BestSupRes);
     if (domain == 0 && !Multidomain) domain = 1;

@@ -113,6 +113,8 @@ void SaySelectionMeasured(const char* tag, int model);
 const std::string& GetResidueRanges(int domain, const char* what);
 // The same of the atoms of another model.
 const std::string& GetResidueRangesOf(int model, int domain, const char* what);
+// Whether `what` names a mark GetResidueRanges takes, or every atom.
+bool NamesRangeMark(const char* what);
 
 // The residue ranges in force (RNG, ResRanges) in the form
 // SelectResidueRanges reads: "4-30,40-56", "A10-20,B5" with a chain letter.

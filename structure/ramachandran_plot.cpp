@@ -5,6 +5,7 @@
 #include "core/fileio.h"
 #include "core/postscript.h"
 #include "core/prompts.h"
+#include "model/input_name.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -50,7 +51,7 @@ void drawPoints(std::FILE* out, const RamachandranPlot& plot) {
 }
 
 void writeTrailer(std::FILE* out, const RamachandranPlot& plot) {
-    const std::string title = plot.title.empty() ? NamFile : plot.title;
+    const std::string title = plot.title.empty() ? NameOfInput() : plot.title;
     std::fprintf(out, "definemedlargefont\n");
     std::fprintf(out, "-110 290 moveto\n");
     std::fprintf(out, "(File: %s) show\n", PostScriptText(title).c_str());
@@ -78,8 +79,8 @@ bool AskPlotLabels(RamachandranPlot& plot) {
 
 void ps_fileinit(std::FILE* out, OwnedFile& prologue) {
     std::fprintf(out, "%%!PS-Adobe-1.0\n");
-    std::fprintf(out, "%%%%Title: (Ramachandran Plot of file %s)\n", NamFile.c_str());
-    std::fprintf(out, "%%%%Creator: %s\n", NamFile.c_str());
+    std::fprintf(out, "%%%%Title: (Ramachandran Plot of file %s)\n", NameOfInput().c_str());
+    std::fprintf(out, "%%%%Creator: %s\n", NameOfInput().c_str());
     std::fprintf(out, "%%%%DocumentNeededResources:font Helvetica Symbol\n");
     std::fprintf(out, "%%%%For: %s\n", PostScriptUser().c_str());
     std::fprintf(out, "%%%%BoundingBox: 10 10 610 610\n");

@@ -146,8 +146,7 @@ TEST_F(KernwellRefusals, TooFewWordsPrintTheUsage) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(KWmain(w));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(" Usage: > kernwell inputfile.pdb [options]\n"),
-                  std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(" Usage: core [options]\n"), std::string::npos);
     }
     EXPECT_EQ(FailedCommands(), failedBefore);
 }

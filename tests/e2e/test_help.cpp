@@ -189,14 +189,17 @@ TEST(ShippedHelp, TopicsSayWhatIsOfferedNow) {
     EXPECT_NE(answers[3].find("No available help on requested topic!"), std::string::npos) << answers[3];
 }
 
-// The options `help core` names are those the usage of `core` alone prints.
+// The options and files `help core` names are those the usage of `core`
+// alone prints, which is the command's own usage.
 TEST(ShippedHelp, CoreOptionsAreNamedAsTheUsageNamesThem) {
     RunResult r = run("help core\nread pdb pdb1brv.ent\ncore\n", {"pdb1brv.ent"});
-    ASSERT_TRUE(has(r.err, " Usage: > kernwell")) << r.err;
-    for (const char* option : {"-rmsdToModel N", "-biasOfModel N", "-X2ForModel N", "-heavy", "-bb", "-noe"}) {
+    ASSERT_TRUE(has(r.err, " Usage: core [options]\n")) << r.err;
+    for (const char* option : {"-rmsdToModel N", "-biasOfModel N", "-X2ForModel N", "-heavy", "-bb", "-noe", "-trace",
+                               "-selected", "NAME_domain_D.pdb", "NAME_b.pdb", "NAME.local_pValues"}) {
         EXPECT_TRUE(has(r.out, option)) << option;
         EXPECT_TRUE(has(r.err, option)) << option;
     }
+    for (const char* other : {"kernwell inputfile", "<inputfile>", "> kernwell"}) EXPECT_FALSE(has(r.err, other));
 }
 
 namespace {
@@ -328,6 +331,20 @@ TEST(ShippedHelp, TopicsSayWhatTheCommandsDo) {
         {"help tensor",
          {"evaluate dar fits it to each model", "evaluate gyration (help gyration)"},
          {"No available help"}},
+        {"help ramachandran",
+         {"a title (empty: NAME, the name close gives its files:"},
+         {"coordinate file's name), the"}},
+        {"help see",
+         {"or failed (bad) by LIST: models, residues,", "or omega both words list those that",
+          "failed; an empty list says none is listed"},
+         {"what passed or failed check, by LIST"}},
+        {"help get", {"get ranges MARK", "selected (select), or all; a word naming no"}, {"ranges of TEXT"}},
+        {"help align",
+         {"For the alignment\n and the fits every model is numbered from 1", "gets back"},
+         {"Every model keeps its"}},
+        {"help expect", {"mark the matched ones: says how many"}, {}},
+        {"help hyper", {"Asks, in this order: the model", "Last, for either start, the output file name"}, {}},
+        {"help write", {"the form: disman (the default: the"}, {"or disman\n"}},
     };
     std::string script;
     for (const Case& c : cases) script += std::string(c.line) + "\n";
@@ -338,5 +355,82 @@ TEST(ShippedHelp, TopicsSayWhatTheCommandsDo) {
             EXPECT_NE(answers[i].find(text), std::string::npos) << cases[i].line << ": " << text << "\n" << answers[i];
         for (const char* text : cases[i].saysNot)
             EXPECT_EQ(answers[i].find(text), std::string::npos) << cases[i].line << ": " << text;
+    }
+}
+
+// What the topics say a command does, run: the title ramachandran takes
+// after read mmcif alone, the lists of see good|bad that find none, get
+// ranges of a mark and of a word naming none, expect compl, the questions
+// of hyper in the order its topic tells them, and the default form of write
+// sequence three.
+TEST(ShippedHelp, CommandsDoWhatTheirTopicsSay) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> files;
+        std::vector<const char*> says;  // on standard output, in this order
+        const char* file;               // a file the command writes, and what it holds
+        const char* holds;
+        bool fails;
+    } cases[] = {
+        {"read mmcif 2l9r_model1.cif\nramachandran\nrama.ps\n0 0\n\nresname\nall\n",
+         {"2l9r_model1.cif"},
+         {},
+         "rama.ps",
+         "(File: 2l9r_model1.cif) show\n",
+         false},
+        {"read pdb 6qf8_model1.pdb\nsee bad rama\nsee good rama\n",
+         {"6qf8_model1.pdb"},
+         {"none listed: no model held gives an entry of see bad rama",
+          "none listed: no model held gives an entry of see good rama"},
+         nullptr,
+         nullptr,
+         false},
+        {"read pdb 6qf8_model1.pdb\nselect * 2-5\nget ranges selected\nselect reset\nget ranges selected\n",
+         {"6qf8_model1.pdb"},
+         {"selected ranges:  A:2..A:5 \n", "selected ranges:   \n  > get ranges: no residue of model 1 carries"},
+         nullptr,
+         nullptr,
+         false},
+        {"read pdb 6qf8_model1.pdb\nget ranges 2-10\n",
+         {"6qf8_model1.pdb"},
+         {"  > get ranges: `2-10' names no mark; the marks: core, expanded, well, daop, selected, or all\n"},
+         nullptr,
+         nullptr,
+         true},
+        {"read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nevaluate expect\n\n\nexpect compl\n",
+         {"pdb1brv.ent", "1brv_noe.tbl"},
+         {"restraints match an expected NOE, each marked matched"},
+         nullptr,
+         nullptr,
+         false},
+        {"read pdb 6qf8_model1.pdb\nhyper 1\n\n\ncoordinates\nnone\ny\ny\n10\n\n\nhyp.txt\n",
+         {"6qf8_model1.pdb"},
+         {"allowed range in distances", "allowed range in jcoup", "Constraints or coordinates", "How many jotas",
+          "relative constraints", "prior knowledge", "Amount to add/subtract", "Uncertainty in relative distances",
+          "Uncertainty in relative J's", "Output file name"},
+         "hyp.txt",
+         "",
+         false},
+        {"read pdb 6qf8_model1.pdb\nwrite\nseq.txt\nsequence\nthree\n\n",
+         {"6qf8_model1.pdb"},
+         {"Format (congen/disman) [disman: the names one a line]? : "},
+         "seq.txt",
+         "MET \nGLN \nILE \n",
+         false},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.script, c.files);
+        size_t at = 0;
+        for (const char* text : c.says) {
+            at = r.out.find(text, at);
+            EXPECT_NE(at, std::string::npos) << c.script << text << "\n"
+                                             << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+            if (at == std::string::npos) break;
+        }
+        if (c.file) {
+            EXPECT_TRUE(r.exists(c.file)) << c.script;
+            EXPECT_TRUE(has(r.file(c.file), c.holds)) << c.script << r.file(c.file).substr(0, 2000);
+        }
+        EXPECT_EQ(has(r, "1 command failed"), c.fails) << c.script;
     }
 }

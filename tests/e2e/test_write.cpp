@@ -212,7 +212,7 @@ TEST(WriteCommand, ResidueFileSequenceAndDihedralRestraints) {
     EXPECT_EQ(CountOf(res, " Residue_"), 20);
     EXPECT_EQ(res.compare(0, 28, " Residue_ASN_1[999,999,999]\n"), 0);
     EXPECT_TRUE(has(r, "  > WRITE_seq: One, Three letter or full name (one/thr/full)? : "));
-    EXPECT_TRUE(has(r, "  > WRITE_seq: Format (congen/disman)? : "));
+    EXPECT_TRUE(has(r, "  > WRITE_seq: Format (congen/disman) [disman: the names one a line]? : "));
     // The CONGEN card of the 20 residues, named after the file read.
     EXPECT_EQ(r.file("seq.txt").find("\n ==== SEQUENCE DATA FOR  `1L2Y_3MODELS.PDB' === \n"), 0u) << r.file("seq.txt");
     EXPECT_TRUE(has(r.file("seq.txt"), "*\n   20\nASN  LEU  TYR  "));

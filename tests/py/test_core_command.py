@@ -61,7 +61,7 @@ def check_1brv(binary, lib, data):
 
         out, err = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\ncore\nquit\n")
         assert "Kernwell" not in out and "CoreRes" not in out, out[-2000:]
-        assert " Usage: > kernwell inputfile.pdb [options]\n" in err
+        assert " Usage: core [options]\n" in err and "inputfile" not in err
 
         write_models(os.path.join(work, "one.pdb"), original[:1])
         out, _ = run_quillon(binary, lib, work, "read pdb one.pdb\ncore -bb\nquit\n", status=1)
