@@ -1,10 +1,13 @@
 #include "Kernwell/atom.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "core/columns.h"
+#include "core/pdb_columns.h"
+#include "model/pdb_records.h"
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -29,18 +32,23 @@ std::string paddedColumns(const std::string& line, int first, int last) {
 
 bool elementInColumn78(char c) { return c != '\0' && std::strchr("CFNOPScfnops", c) != nullptr; }
 
+// A number of the line past its columns' decimals, in hybrid-36.
+bool wideNumber(std::string_view field, int& value) {
+    long long wide = 0;
+    if (!Hybrid36Value(field, wide)) return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
 // Non-negative integer value of a field as the line gives it: leading
-// blanks, then digits up to the first other character.
+// blanks, then digits up to the first other character, or its hybrid-36.
 int digitsValue(std::string_view field) {
+    if (int wide = 0; wideNumber(field, wide)) return wide;
     size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;
     int value = 0;
     for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
     return value;
-}
-
-void putColumns(std::string& record, int first, const std::string& text) {
-    record.replace(static_cast<size_t>(first - 1), text.size(), text);
 }
 
 }  // namespace
@@ -50,7 +58,7 @@ atom::atom(const std::string& text) : line(text) {
     const char c78 = columnOf(line, 78);
     element = elementInColumn78(c78) ? c78 : columnOf(line, 14);
     resSeq = digitsValue(Columns(line, 23, 26));
-    resNum = LeadingInt(Columns(line, 80, 84));
+    if (!wideNumber(Columns(line, 80, 84), resNum)) resNum = LeadingInt(Columns(line, 80, 84));
     insertion = columnOf(line, 85);
     name = Trimmed(Columns(line, 13, 17));
     selFlag = columnOf(line, 86);
@@ -92,18 +100,23 @@ float atom::BColumn() const {
     return value > 60.0f ? 60.0f : value;
 }
 
-void atom::WriteAtomRecord(std::string& out) const {
+bool atom::WriteAtomRecord(std::string& out) const {
     out = line;
     out.resize(80, ' ');
-    putColumns(out, 23, paddedColumns(line, 81, 85));
-    for (int k = 0; k < 3; ++k) putColumns(out, 31 + 8 * k, ftoFORTRANa(xyz[k], 8, 3));
-    putColumns(out, 55, ftoFORTRANa(static_cast<float>(domain), 6, 2));
-    putColumns(out, 61, ftoFORTRANa(BColumn(), 6, 2));
+    char* text = &out[0];
+    return PutResidueColumns(text, chain, resNum,
+                             std::isgraph(static_cast<unsigned char>(insertion)) ? insertion : ' ') &&
+           PutCoordinates(text, xyz) && PutFixedColumns(text + 54, 6, 2, static_cast<float>(domain)) &&
+           PutFixedColumns(text + 60, 6, 2, BColumn());
 }
 
 void atom::WriteAtomDesc(std::string& out) const {
+    // The residue number in four columns, as its record holds it (the line
+    // was made of a record whose number fits them).
+    char number[4] = {' ', ' ', ' ', ' '};
+    PutResidueNumber(number, resNum);
     out = paddedColumns(line, 7, 11) + ' ' + columnOf(line, 22) + ' ' + paddedColumns(line, 23, 26) + ' ' +
-          paddedColumns(line, 81, 85) + paddedColumns(line, 12, 20);
+          std::string(number, 4) + columnOf(line, 85) + paddedColumns(line, 12, 20);
 }
 
 void atom::Shift(const Vec3& by) {
@@ -124,35 +137,14 @@ void atom::setBFactor(float value) {
     if (bFactor < 0 || bFactor > value) bFactor = value;
 }
 
-int atom::IndexInModel() const { return LeadingInt(Columns(line, 7, 11)); }
+int atom::IndexInModel() const {
+    int wide = 0;
+    return wideNumber(Columns(line, 7, 11), wide) ? wide : LeadingInt(Columns(line, 7, 11));
+}
 
 bool operator==(const atom& a, const atom& b) {
     return a.chain == b.chain && a.element == b.element && a.name == b.name && a.resNum == b.resNum &&
            a.insertion == b.insertion;
-}
-
-std::string ftoFORTRANa(float value, unsigned width, unsigned decimals) {
-    const double step = std::pow(10.0, -static_cast<double>(decimals));
-    const double limit = std::pow(10.0, static_cast<double>(width) - decimals - 2.0);
-    double v = value;
-    if (v > limit) v = limit - step;
-    if (std::fabs(v) < step) v = 0.0;
-    char general[64];
-    std::snprintf(general, sizeof general, "%g", v);
-    std::string text = general;
-    if (text.find('.') == std::string::npos) text += '.';
-    text.append(decimals, '0');
-
-    std::string kept;
-    bool afterPoint = false;
-    unsigned digits = 0;
-    for (char c : text) {
-        if (kept.size() >= width || (afterPoint && digits >= decimals)) break;
-        kept += c;
-        if (afterPoint && c != ' ') ++digits;
-        if (c == '.') afterPoint = true;
-    }
-    return kept.size() < width ? std::string(width - kept.size(), ' ') + kept : kept;
 }
 
 }  // namespace quillon

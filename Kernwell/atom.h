@@ -10,7 +10,9 @@
 //
 // Columns of the line (1-based): 7-11 atom index in its model, 13-17 name,
 // 14 one-letter element, 22 chain, 23-26 residue index, 31-54 coordinates,
-// 78 element, 80-84 residue number, 85 insertion code, 86 's' when selected.
+// 78 element, 80-84 residue number, 85 insertion code, 86 's' when selected;
+// the numbers past their columns' decimals in hybrid-36, as PDB records
+// hold them (core/pdb_columns.h).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -39,8 +41,10 @@ public:
     std::string GetAtomDescription() const;
     // The 80-column record: the line with the residue number in columns
     // 23-26 and its insertion code in 27, the coordinates, the domain and the
-    // B column value.
-    void WriteAtomRecord(std::string& out) const;
+    // B column value, each by the rule of its columns (model/pdb_records.h).
+    // False when a value has no form in its columns (the record is then not
+    // whole).
+    bool WriteAtomRecord(std::string& out) const;
     // Atom index, chain, residue index, residue number and insertion code,
     // and names, as the core and domain listings print them.
     void WriteAtomDesc(std::string& out) const;
@@ -78,11 +82,5 @@ public:
 // Same key: chain, element, name, residue number and insertion code
 // (coordinates not compared).
 bool operator==(const atom& a, const atom& b);
-
-// The value in `width` columns with `decimals` decimals, as the records need
-// it: six significant digits first, then truncated (not rounded), right
-// aligned. Above 10^(width - decimals - 2) the largest value that fits is
-// written; a magnitude below one step is 0.
-std::string ftoFORTRANa(float value, unsigned width, unsigned decimals);
 
 }  // namespace quillon

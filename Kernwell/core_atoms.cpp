@@ -9,6 +9,7 @@
 
 #include "Kernwell/ensemble.h"
 #include "core/columns.h"
+#include "core/pdb_columns.h"
 #include "model/residues.h"
 #include "model/state.h"
 
@@ -59,8 +60,11 @@ double kurtosis(const std::uint32_t* counts, std::size_t n) {
     return static_cast<double>(n) * fourth / (second * second) - 3.0;
 }
 
+// A number of a description, in hybrid-36 past its columns' decimals.
 int fieldValue(const std::string& description, int first, int last) {
-    return LeadingInt(Columns(description, first, last));
+    long long wide = 0;
+    const std::string_view field = Columns(description, first, last);
+    return Hybrid36Value(field, wide) ? static_cast<int>(wide) : LeadingInt(field);
 }
 
 }  // namespace

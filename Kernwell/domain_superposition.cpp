@@ -114,16 +114,15 @@ float ensemble::overDomains(const std::string& base, const DomainPass& pass,
             std::printf("  --Kernwell(): found %zu atoms in domain %u, [RMSD (core): %g]\n", domain.size(), d, rmsd);
         if (pass.bFactorsFromLast)
             for (Pdb* p : models) p->SetBFactorsFromModel(*models.back());
-        WriteModels(out, models, "END \n");
-        FinishTaskOutput(out);
+        // A file that cannot be written whole is not kept.
+        if (WriteModels(out, models, "END \n")) FinishTaskOutput(out);
     }
     return sum;
 }
 
 void ensemble::writeModelWithBFactors(const std::string& base, Pdb& model, const char* unopened) {
     if (OwnedFile out = OpenTaskOutput(base + "_b.pdb")) {
-        WriteModels(out, {&model}, "END\n");
-        FinishTaskOutput(out);
+        if (WriteModels(out, {&model}, "END\n")) FinishTaskOutput(out);
     } else {
         std::fprintf(stderr, "%s", unopened);
     }

@@ -208,16 +208,20 @@ std::string KernwellBaseName(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-void GetPdbData(std::vector<Pdb>& models, std::vector<atom*>& atoms) {
+bool GetPdbData(std::vector<Pdb>& models, std::vector<atom*>& atoms) {
     models.clear();
     atoms.clear();
     for (int m : ModelsMeasured("Kernwell")) {
         Pdb p;
-        GetLineKernwell(static_cast<std::size_t>(m), p);
+        if (!GetLineKernwell(static_cast<std::size_t>(m), p)) {
+            models.clear();
+            return false;
+        }
         if (p.atoms().empty()) break;
         models.push_back(std::move(p));
     }
     if (!models.empty()) atoms = models.front().atoms();
+    return true;
 }
 
 bool KWmain(const std::vector<std::string>& words) {
@@ -231,8 +235,7 @@ bool KWmain(const std::vector<std::string>& words) {
     const KernwellRun& run = *options;
     std::vector<Pdb> held;
     std::vector<atom*> atoms;
-    GetPdbData(held, atoms);
-    if (refused(run, held.size())) return false;
+    if (!GetPdbData(held, atoms) || refused(run, held.size())) return false;
     PdbList models;
     for (Pdb& p : held) models.push_back(&p);
 

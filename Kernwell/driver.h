@@ -35,8 +35,9 @@ std::optional<KernwellRun> ReadKernwellOptions(const std::vector<std::string>& w
 void print_help();
 
 // One Pdb per model of MODELS, in order, up to the first model without
-// atoms; atoms becomes the atom list of the first.
-void GetPdbData(std::vector<Pdb>& models, std::vector<atom*>& atoms);
+// atoms; atoms becomes the atom list of the first. False, with none, at a
+// model whose atoms the core's PDB files could not hold (GetLineKernwell()).
+bool GetPdbData(std::vector<Pdb>& models, std::vector<atom*>& atoms);
 
 // Runs the analysis with these words. An ensemble of fewer than two models
 // with atoms, or a task naming a model the run does not hold, is refused

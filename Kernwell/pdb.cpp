@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/failure.h"
+#include "core/pdb_columns.h"
+#include "model/pdb_records.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -14,18 +17,30 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The line of atom i of model m: 86 columns. The string fields are cut to
-// their columns so that a long name cannot shift the columns after it.
-std::string kernwellLine(const ModelRecord& model, int i) {
+// The line of atom i of model m (86 columns): the atom's record as the
+// core's files write it (model/pdb_records.h), numbered i, with its residue
+// order in columns 23-26 in place of its number, which follows in 80-84
+// (hybrid-36 past 99999), its insertion code in 85 and its selection mark
+// in 86. False, the atom and the field said, when a field of its record has
+// no form in its columns: the core's files could not hold the atom.
+bool kernwellLine(std::size_t m, const ModelRecord& model, int i, std::string& line) {
     const PDBRecord& a = model.PDB[i];
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "%-6.6s%5d %-5.5s%3.3s %1.1s%4d    %8.3f%8.3f%8.3f%6.2f%6.2f      %-4.4s%-2.2s %5d%c%c",
-                  a.recordName.c_str(), i, a.atomName.c_str(), a.resName.c_str(), a.chain.c_str(), a.resIndex, a.xyz[0],
-                  a.xyz[1], a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str(), a.resNum,
-                  std::isgraph(static_cast<unsigned char>(a.insertion)) ? a.insertion : ' ',
-                  a.selected == 1 ? 's' : ' ');
-    return line;
+    char text[86];
+    // The name in the five columns it is held in (" HE21"): the core reads its
+    // element from column 14 where column 78 gives none of its own.
+    PrintedLabels labels = LabelsHeld(a);
+    labels.name = a.atomName;
+    if (const PdbField f = PutAtomRecord(text, labels, i, a); f != PdbField::None) {
+        SayUnfitField("Kernwell():", static_cast<int>(m), i, f, labels, i, a);
+        return false;
+    }
+    PutHybrid36(text + 22, 4, a.resIndex);  // at most MAXRES
+    text[26] = ' ';
+    PutHybrid36(text + 79, 5, a.resNum);  // fits: it fits four columns
+    text[84] = std::isgraph(static_cast<unsigned char>(a.insertion)) ? a.insertion : ' ';
+    text[85] = a.selected == 1 ? 's' : ' ';
+    line.assign(text, sizeof text);
+    return true;
 }
 
 std::string modelHeader(std::size_t m) {
@@ -196,14 +211,15 @@ float FittedSquaredDeviation(const std::vector<float>& fixed, const std::vector<
     return static_cast<float>(squaredDeviations(pairs));
 }
 
-void GetLineKernwell(std::size_t m, Pdb& p) {
+bool GetLineKernwell(std::size_t m, Pdb& p) {
     p.Clear();
     p.slot = m;
     p.header = modelHeader(m);
     const ModelRecord& model = MODELS[m];
     bool atomsBegun = false;
+    std::string line;
     for (int i = 1; i <= model.natoms && static_cast<size_t>(i) < model.PDB.size(); ++i) {
-        const std::string line = kernwellLine(model, i);
+        if (!kernwellLine(m, model, i, line)) return false;
         if (m == 1 && DEBUG == -12) std::printf("%s\n", line.c_str());
         if (StartsWith(line, "ATOM") || StartsWith(line, "HETATM")) {
             p.Add(std::make_unique<atom>(line));
@@ -217,20 +233,31 @@ void GetLineKernwell(std::size_t m, Pdb& p) {
         }
     }
     p.trailer += "ENDMDL \n";
+    return true;
 }
 
-std::ostream& operator<<(std::ostream& out, const Pdb& p) { return out << PdbText(p); }
+void SayRecordUnwritable(const atom& a) {
+    std::printf("  --Kernwell(): ** atom %s: its coordinates (%g, %g, %g), domain or B column have no form in the "
+                "columns of a PDB record: the file is not written\n",
+                a.GetAtomDescription().c_str(), static_cast<double>(a.xyz[0]), static_cast<double>(a.xyz[1]),
+                static_cast<double>(a.xyz[2]));
+    MarkCommandFailed();
+}
 
-std::string PdbText(const Pdb& p) {
-    std::string text = p.header, record;
+bool PdbText(const Pdb& p, std::string& text) {
+    std::string record;
+    text = p.header;
     text.reserve(text.size() + 81 * p.atoms().size() + p.trailer.size());
     for (const atom* a : p.atoms()) {
-        a->WriteAtomRecord(record);
+        if (!a->WriteAtomRecord(record)) {
+            SayRecordUnwritable(*a);
+            return false;
+        }
         text += record;
         text += '\n';
     }
     text += p.trailer;
-    return text;
+    return true;
 }
 
 }  // namespace quillon

@@ -84,12 +84,17 @@ private:
 // moved set; the points themselves stay.
 float FittedSquaredDeviation(const std::vector<float>& fixed, const std::vector<float>& moved);
 
-// Fills p (emptied first) from model m of MODELS (1 to total_models).
-void GetLineKernwell(std::size_t m, Pdb& p);
+// Fills p (emptied first) from model m of MODELS (1 to total_models); false,
+// the atom and the field said and the command failed, at an atom whose
+// record has a field without a form in its columns (model/pdb_records.h).
+bool GetLineKernwell(std::size_t m, Pdb& p);
 
-// The header, every atom's record, then the trailer.
-std::ostream& operator<<(std::ostream& out, const Pdb& p);
-// The same text as a string, for the files written through OwnedFile.
-std::string PdbText(const Pdb& p);
+// The header, every atom's record, then the trailer, for the files written
+// through OwnedFile; false, the atom said and the command failed, at an atom
+// whose record has a value without a form in its columns.
+bool PdbText(const Pdb& p, std::string& text);
+// Says that an atom's record has a value without a form in its columns, and
+// fails the command.
+void SayRecordUnwritable(const atom& a);
 
 }  // namespace quillon

@@ -16,9 +16,14 @@ OwnedFile OpenTaskOutput(const std::string& name) {
     return out;
 }
 
-void WriteModels(OwnedFile& out, const PdbList& models, const char* endLine) {
-    for (const Pdb* p : models) std::fputs(PdbText(*p).c_str(), out.get());
+bool WriteModels(OwnedFile& out, const PdbList& models, const char* endLine) {
+    std::string text;
+    for (const Pdb* p : models) {
+        if (!PdbText(*p, text)) return false;
+        std::fputs(text.c_str(), out.get());
+    }
     std::fputs(endLine, out.get());
+    return true;
 }
 
 void FinishTaskOutput(OwnedFile& out) {

@@ -41,7 +41,10 @@ void BackToQuillon(const Pdb& p, const Pdb& first) {
     for (const atom* a : p.atoms()) {
         const int i = a->IndexInModel();
         if (i < 1 || i > model.natoms || static_cast<size_t>(i) >= model.PDB.size()) continue;
-        a->WriteAtomRecord(record);
+        if (!a->WriteAtomRecord(record)) {
+            SayRecordUnwritable(*a);
+            continue;
+        }
         lines.set(i, record);
         PDBRecord& target = model.PDB[i];
         // The stored numbers are the printed ones.

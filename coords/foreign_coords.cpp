@@ -85,8 +85,7 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
         a.chain = std::string(1, in.chain);
         a.segId = in.segId.c_str();
         a.resNum = a.resNumRead = in.resNum;
-        SetAtomCoordinates(a, static_cast<float>(in.xyz[0]), static_cast<float>(in.xyz[1]),
-                           static_cast<float>(in.xyz[2]));
+        SetAtomCoordinates(a, in.xyz.held(0), in.xyz.held(1), in.xyz.held(2));
         if (builder.placeAtom() != ModelBuilder::FITS) {
             count = builder.residues();
             return BuildResult::TooManyResidues;

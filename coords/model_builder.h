@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/columns.h"
+#include "core/pdb_columns.h"
 #include "model/read_undo.h"
 #include "model/records.h"
 #include "model/residues.h"
@@ -26,14 +27,12 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z);
 // The three coordinates of an atom from the texts of its file, each parsed
 // once and whole: one number between blanks, so not `abc`, `1.2.3`, `inf`,
 // `nan` nor an empty field (a model holding such an atom at 0 would be
-// silently wrong), within the columns of a PDB file (8.3f: -999.999 to
-// 9999.999), so that a model read can be written and read back. Every
-// coordinate reader takes its coordinates through it.
+// silently wrong), within the columns of a PDB file once rounded to three
+// decimals (8.3f: -999.999 to 9999.999, so 9999.9994 too), so that a model
+// read can be written and read back, each coordinate as its file gives it
+// (held()). Every coordinate reader takes its coordinates through it.
 class AtomCoordinates {
 public:
-    // Whether a coordinate fits the columns of a PDB file.
-    static bool FitsPdbColumns(double v) { return std::isfinite(v) && v >= -999.999 && v <= 9999.999; }
-
     // Parses the text of axis k (0, 1, 2: x, y, z).
     void read(int k, std::string_view text);
 
@@ -50,7 +49,7 @@ public:
 
     // Whether every text was a number that fits the PDB columns.
     bool usable() const {
-        return !unreadable_ && FitsPdbColumns(xyz_[0]) && FitsPdbColumns(xyz_[1]) && FitsPdbColumns(xyz_[2]);
+        return !unreadable_ && CoordinateFitsPdb(xyz_[0]) && CoordinateFitsPdb(xyz_[1]) && CoordinateFitsPdb(xyz_[2]);
     }
 
     // The same for atom `place` (from 1) of the model being read; when not,
@@ -58,6 +57,9 @@ public:
     bool acceptedFor(int place) const;
 
     double operator[](int k) const { return xyz_[k]; }
+    // The float an atom holds of coordinate k: one that is written to three
+    // decimals as the value read rounds (CoordinateHeld()).
+    float held(int k) const { return CoordinateHeld(xyz_[k]); }
 
 private:
     double xyz_[3] = {0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "coords/model_builder.h"
 #include "structure/model_info.h"
 #include "core/columns.h"
+#include "core/pdb_columns.h"
 #include "core/failure.h"
 #include "core/file_kinds.h"
 #include "core/fileio.h"
@@ -268,7 +270,7 @@ using Coordinates = std::array<float, 3>;
 bool readCoordinates(std::string_view line, Coordinates& xyz) {
     AtomCoordinates parsed;
     const bool readable = parsed.readAll(Columns(line, 31, 38), Columns(line, 39, 46), Columns(line, 47, 54));
-    for (int k = 0; k < 3; ++k) xyz[k] = readable ? static_cast<float>(parsed[k]) : 0.0f;
+    for (int k = 0; k < 3; ++k) xyz[k] = readable ? parsed.held(k) : 0.0f;
     return readable;
 }
 
@@ -287,6 +289,11 @@ void atomNameOf(std::string_view line, char (&name)[6]) {
 
 // Insertion-code letters inside the number columns count as blanks.
 int residueNumberOf(std::string_view line) {
+    // A number past 9999 in hybrid-36 (A000 is 10000), as PDB writers write them.
+    long long wide = 0;
+    if (const std::string_view four = Columns(line, 23, 26);
+        four.size() == 4 && Hybrid36Value(four, wide) && wide <= INT_MAX)
+        return static_cast<int>(wide);
     char number[5];
     for (int c = 0; c < 5; ++c) number[c] = columnChar(line, 23 + c);
     for (int c = 0; c < 4; ++c) {

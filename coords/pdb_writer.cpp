@@ -11,6 +11,8 @@
 
 #include "coords/labels.h"
 #include "core/failure.h"
+#include "core/pdb_columns.h"
+#include "model/pdb_records.h"
 #include "model/residues.h"
 #include "model/models_held.h"
 #include "model/state.h"
@@ -32,17 +34,6 @@ char rasmolChainLetter(int model) {
     if (position > kChainLetters) position -= kChainLetters;
     return kChainAlphabet[position];
 }
-
-// What one atom is printed as. The model itself is left as read: the names
-// as read, the metal records and the RasMol chain letters are output only,
-// so writing the same model twice gives the same text and later commands
-// see the model unchanged.
-struct PrintedAtom {
-    FixedStr<7> record;
-    AtomName name;
-    FixedStr<5> resName;
-    FixedStr<2> chain;
-};
 
 // The atoms of a model grouped by residue (its index in the model's table:
 // residues of one number in two chains, or told apart by insertion codes,
@@ -124,34 +115,51 @@ private:
     std::vector<size_t> firstGroup_;  // by residue: its first group, kNoGroup for none
 };
 
+// The remarks of a model up to the one that holds "STOP".
+void appendModelRemarks(std::string& text, const ModelRecord& model) {
+    int n = 0;
+    for (const std::string& r : model.remarks) {
+        if (r.find("STOP") != std::string::npos || ++n > MAXREMARKMODRECS) break;
+        text += r;
+    }
+}
+
+// Writes one model. Its text is gathered and written at once; a field that
+// has no form in its columns ends the write there (write() gives false),
+// the atom and the field said.
 class ModelWriter {
 public:
     ModelWriter(std::FILE* out, int mode) : out_(out), rasmol_(mode == 6), m_(MODELS[key_model]) {}
-    void write();
+    bool write();
 
 private:
     void titleBlock();
-    void seqres();
-    void ssbond();
+    bool seqres();
+    bool ssbond();
     const char* residueNameOf(int resNum, char insertion, const FixedStr<2>& chain) const;
     void modelRecord();
     void markExcluded();
     void rankAtoms();
     int takeAtomForSlot(int s, bool& asRead);
     void collectMetal(int j);
-    void writeAtom(int j, bool asRead);
-    void ter(const PrintedAtom& p, const PDBRecord& a);
+    bool writeAtom(int j, bool asRead);
+    bool ter(const PrintedLabels& p, int j);
+    bool metalRecords();
+    bool refused(PdbField f, int j, const PrintedLabels& p, long long serial);
     bool modelShown() const { return !(SELECTED && !m_.selected); }
-    PrintedAtom printed(int j, bool asRead) const;
+    PrintedLabels printed(int j, bool asRead) const;
+    void flushText();
 
     std::FILE* out_;
     bool rasmol_;
     ModelRecord& m_;
-    FixedStr<2> currentChain_;
+    std::string text_;
+    char currentChain_ = ' ';
     std::vector<int> rank_;  // by atom: the first rule that takes it, -1 for none
     RankedAtoms byRule_, metals_, inOrder_;
-    std::vector<std::string> metalLines_;
-    PrintedAtom last_;
+    bool anyMetal_ = false;
+    std::vector<int> metalAtoms_;
+    PrintedLabels last_;
     int lastAtom_ = 0;
     bool wroteAny_ = false;
 };
@@ -173,33 +181,45 @@ void ModelWriter::titleBlock() {
     const std::string name = upper(NoF_crd);
     const char* bar = "REMARK   Quillon --  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
     if (flagall == 1) {
-        std::fputs(bar, out_);
-        std::fprintf(out_, "REMARK   Quillon --  PDB COORDINATES FOR %s, %d MODEL/S  %s  \n", name.c_str(),
-                     total_models, name.c_str());
-        std::fputs(bar, out_);
+        text_ += bar;
+        AppendFormatted(text_, "REMARK   Quillon --  PDB COORDINATES FOR %s, %d MODEL/S  %s  \n", name.c_str(),
+                        total_models, name.c_str());
+        text_ += bar;
     } else {
-        std::fprintf(out_, "REMARK   Quillon --  \n");
-        std::fprintf(out_, "REMARK   Quillon --   PDB COORDINATES FOR %s, MODEL/S %d  %s  \n", name.c_str(), key_model,
-                     name.c_str());
-        std::fprintf(out_, "REMARK   Quillon --  \n");
+        text_ += "REMARK   Quillon --  \n";
+        AppendFormatted(text_, "REMARK   Quillon --   PDB COORDINATES FOR %s, MODEL/S %d  %s  \n", name.c_str(),
+                        key_model, name.c_str());
+        text_ += "REMARK   Quillon --  \n";
     }
     temporalcount = 0;
 }
 
-void ModelWriter::seqres() {
+// A residue name of more than three characters fails the write, named.
+bool ModelWriter::seqres() {
     for (int k = 1; k <= m_.nchains && k <= MAXCHAINS; ++k) {
         const ChainRecord& c = m_.chains[k];
         const std::vector<int> residues = ResiduesOfChain(m_, k);
         const int count = static_cast<int>(residues.size());
         int serial = 1;
-        std::fprintf(out_, "SEQRES%4d %1s %4d  ", serial, c.chain.c_str(), count);
+        AppendFormatted(text_, "SEQRES%4d %1s %4d  ", serial, c.chain.c_str(), count);
         for (int i = 0; i < count; ++i) {
-            std::fprintf(out_, "%3s ", m_.DIH[residues[i]].resName.c_str());
+            const DihedralRecord& d = m_.DIH[residues[i]];
+            char name[3];
+            if (!PutResidueName(name, d.resName.c_str())) {
+                std::printf("  > WRITE_coords_pdb: ** %s, residue %s %s %s: residue name %s has no form in columns "
+                            "18-20 of a PDB record (3 characters): the write fails\n",
+                            ModelName(key_model).c_str(), d.resName.c_str(), c.chain.c_str(),
+                            ResidueNumberText(d.resNum, d.insertion).c_str(), d.resName.c_str());
+                MarkCommandFailed();
+                return false;
+            }
+            text_.append(name, 3) += ' ';
             if ((i + 1) % 13 == 0 && i + 1 < count)
-                std::fprintf(out_, "\nSEQRES%4d %1s %4d  ", ++serial, c.chain.c_str(), count);
+                AppendFormatted(text_, "\nSEQRES%4d %1s %4d  ", ++serial, c.chain.c_str(), count);
         }
-        std::fprintf(out_, "\n");
+        text_ += '\n';
     }
+    return true;
 }
 
 // The name of the model's residue with that number and insertion code (in
@@ -218,27 +238,46 @@ const char* ModelWriter::residueNameOf(int resNum, char insertion, const FixedSt
 
 // Each residue's number ends in column 21 or 35 and its insertion code
 // stands after it (columns 22 and 36), the second left out when blank.
-void ModelWriter::ssbond() {
+bool ModelWriter::ssbond() {
     for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p) {
         const DisulfidePair& pair = infodisu[p];
-        const bool secondCoded = pair.insertion2 != ' ';
-        std::fprintf(out_, "\nSSBOND%4d %3s%7d%c   %3s%7d%.*s", p,
-                     residueNameOf(pair.res1, pair.insertion1, pair.chain1), pair.res1, pair.insertion1,
-                     residueNameOf(pair.res2, pair.insertion2, pair.chain2), pair.res2, secondCoded ? 1 : 0,
-                     &pair.insertion2);
+        char line[36];
+        std::memset(line, ' ', sizeof line);
+        std::memcpy(line, "SSBOND", 6);
+        PutRightAligned(line + 6, 4, p);
+        const struct {
+            int resNum;
+            char insertion;
+            const FixedStr<2>& chain;
+            int at;  // the column of the residue name, from 0
+        } sides[] = {{pair.res1, pair.insertion1, pair.chain1, 11}, {pair.res2, pair.insertion2, pair.chain2, 25}};
+        for (const auto& side : sides) {
+            const char* name = residueNameOf(side.resNum, side.insertion, side.chain);
+            if (!PutResidueName(line + side.at, name) || !PutResidueNumber(line + side.at + 6, side.resNum)) {
+                std::printf("  > WRITE_coords_pdb: ** SSBOND %d: residue %s %s has no form in the columns of a PDB "
+                            "record (a name of 3 characters, a number from -999 to 1223055): the write fails\n",
+                            p, name, ResidueNumberText(side.resNum, side.insertion).c_str());
+                MarkCommandFailed();
+                return false;
+            }
+            line[side.at + 10] = side.insertion;
+        }
+        text_ += '\n';
+        text_.append(line, pair.insertion2 != ' ' ? 36 : 35);
     }
-    std::fprintf(out_, "\n");
+    text_ += '\n';
+    return true;
 }
 
 void ModelWriter::modelRecord() {
     if (!modelShown()) return;
     // The model under its place (ModelName()); the remark of its energy gives
     // the number the model was read under, as the conformer of that energy.
-    std::fprintf(out_, "MODEL     %4d\n", m_.serial);
-    if (WriteModelHeader) DumpModelHeader(out_, m_);
+    AppendFormatted(text_, "MODEL     %4d\n", m_.serial);
+    if (WriteModelHeader) appendModelRemarks(text_, m_);
     if (m_.energy != kNoEnergy)
-        std::fprintf(out_, "REMARK MDL/CONF %5d  E:%11.3f Erst:%8.3f Ehb:%8.3f\n", NumberReadAs(key_model), m_.energy,
-                     m_.energyRst, m_.energyHb);
+        AppendFormatted(text_, "REMARK MDL/CONF %5d  E:%11.3f Erst:%8.3f Ehb:%8.3f\n", NumberReadAs(key_model),
+                        m_.energy, m_.energyRst, m_.energyHb);
 }
 
 void ModelWriter::markExcluded() {
@@ -321,16 +360,11 @@ const NameTest kHydrogenTests[] = {
     [](const AtomName& n) { return first3(n, " H2"); },
 };
 
-// A metal atom goes after the closing TER as a HETATM line named after the
-// element (characters 2-4 of its atom name), its residue number moved by 200.
+// A metal atom goes after the closing TER as a HETATM line (metalRecords()).
 // The list grows with the metals of the model; none is dropped.
 void ModelWriter::collectMetal(int j) {
-    PDBRecord& a = m_.PDB[j];
-    a.written = 1;
-    char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
-    metalLines_.push_back(Formatted("%-5s%3s %1s%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s ", a.atomName.c_str(),
-                                    resName, a.chain.c_str(), a.resNum + 200, a.insertion, a.xyz[0], a.xyz[1], a.xyz[2],
-                                    a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str()));
+    m_.PDB[j].written = 1;
+    metalAtoms_.push_back(j);
 }
 
 // The rules that take an atom for a slot, in the order they are tried: the
@@ -403,92 +437,96 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
     return 0;
 }
 
-// The reader keeps a four-character name written from column 13 one column
-// right (" H171"), five columns in all; a PDB line has four name columns and
-// the alternate location after them, so such a name goes back to column 13.
-AtomName inNameColumns(AtomName n) {
-    auto letter = [&n](int c) { return n[c] != ' ' && n[c] != '\0'; };
-    if (n[0] == ' ' && letter(1) && letter(2) && letter(3) && letter(4)) {
-        const char t[6] = {n[1], n[2], n[3], n[4], ' ', '\0'};
-        n = t;
-    }
-    return n;
-}
-
-PrintedAtom printedAtom(const PDBRecord& a, bool asRead) {
-    PrintedAtom p;
-    p.record = a.recordName.text();
-    p.name = inNameColumns(asRead ? a.atomNameRead : a.atomName);
-    p.resName = a.resName;
-    p.chain = a.chain;
-    return p;
-}
-
-// The atom's record, numbered `serial`, with its line end.
-std::string atomRecord(const PrintedAtom& p, int serial, const PDBRecord& a) {
-    return Formatted("%6s%5d %-5s%3s %1s%4d%c   %8.3f%8.3f%8.3f%6.2f%6.2f      %-4s%-2s \n", p.record.c_str(), serial,
-                     p.name.c_str(), p.resName.c_str(), p.chain.c_str(), a.resNum, a.insertion, a.xyz[0], a.xyz[1],
-                     a.xyz[2], a.occupancy, a.bFactor, a.segId.c_str(), a.element.c_str());
-}
-
-PrintedAtom ModelWriter::printed(int j, bool asRead) const {
+PrintedLabels ModelWriter::printed(int j, bool asRead) const {
     const PDBRecord& a = m_.PDB[j];
-    PrintedAtom p = printedAtom(a, asRead);
-    if (rasmol_ && !(a.chain == " ")) {
-        const char letter[2] = {rasmolChainLetter(key_model), '\0'};
-        p.chain = letter;
-    }
+    PrintedLabels p = LabelsHeld(a, asRead);
+    if (rasmol_ && !(a.chain == " ")) p.chain = rasmolChainLetter(key_model);
     return p;
 }
 
-// The TER line after the residue of atom a, its insertion code in column
+bool ModelWriter::refused(PdbField f, int j, const PrintedLabels& p, long long serial) {
+    if (f == PdbField::None) return false;
+    SayUnfitField("WRITE_coords_pdb:", key_model, j, f, p, serial, m_.PDB[j]);
+    return true;
+}
+
+// The TER line after the residue of atom j, its insertion code in column
 // 27 where it has one.
-void ModelWriter::ter(const PrintedAtom& p, const PDBRecord& a) {
-    const char code[2] = {a.insertion == ' ' ? '\0' : a.insertion, '\0'};
-    std::fprintf(out_, "TER   %5d      %3s %1s%4d%s\n", temporalcount, p.resName.c_str(), p.chain.c_str(), a.resNum,
-                 code);
+bool ModelWriter::ter(const PrintedLabels& p, int j) {
+    return !refused(AppendTerRecord(text_, temporalcount, p, m_.PDB[j]), j, p, temporalcount);
 }
 
 // A chain change writes a TER naming the atom before in the model's list;
 // before the first atom of the list the TER names that atom itself.
-void ModelWriter::writeAtom(int j, bool asRead) {
+bool ModelWriter::writeAtom(int j, bool asRead) {
     PDBRecord& a = m_.PDB[j];
     a.written = 1;
     ++temporalcount;
-    PrintedAtom p = printed(j, asRead);
+    const PrintedLabels p = printed(j, asRead);
     if (p.chain != currentChain_) {
         currentChain_ = p.chain;
         const int prev = std::max(1, j - 1);
-        ter(printed(prev, false), m_.PDB[prev]);
+        if (!ter(printed(prev, false), prev)) return false;
         ++temporalcount;
     }
-    std::fputs(atomRecord(p, temporalcount, a).c_str(), out_);
+    const size_t at = text_.size();
+    text_.resize(at + kAtomRecordColumns + 1);
+    if (refused(PutAtomRecord(&text_[at], p, temporalcount, a), j, p, temporalcount)) return false;
     last_ = p;
     lastAtom_ = j;
     wroteAny_ = true;
+    return true;
 }
 
-void ModelWriter::write() {
+// The metals set aside, each a HETATM line named after its element
+// (characters 2-4 of its atom name), its residue number moved by 200.
+bool ModelWriter::metalRecords() {
+    for (int j : metalAtoms_) {
+        const PDBRecord& a = m_.PDB[j];
+        PrintedLabels p = LabelsHeld(a);
+        p.record = "HETATM";
+        p.name = a.atomName;
+        const char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
+        p.resName = resName;
+        p.resNum = a.resNum + 200;
+        const size_t at = text_.size();
+        text_.resize(at + kAtomRecordColumns + 1);
+        const long long serial = ++temporalcount;
+        if (refused(PutAtomRecord(&text_[at], p, serial, a), j, p, serial)) return false;
+        // The three characters as they stand in the name ("ZN "), left-aligned.
+        std::memcpy(&text_[at + 17], resName, 3);
+    }
+    return true;
+}
+
+void ModelWriter::flushText() {
+    std::fwrite(text_.data(), 1, text_.size(), out_);
+    text_.clear();
+}
+
+bool ModelWriter::write() {
     if (m_.natoms <= 0) {
         std::printf("  > WRITE_coords_pdb: ** No molecule read ** ");
-        return;
+        return true;
     }
+    text_.reserve(static_cast<size_t>(m_.natoms + m_.nchains + 8) * (kAtomRecordColumns + 1));
     if (flagall != 1 || key_model < 2) {
         titleBlock();
-        if (WriteSequence) seqres();
-        if (WriteSSinfo && disulfide_bonds > 0 && flagall == 0) ssbond();
+        if (WriteSequence && !seqres()) return false;
+        if (WriteSSinfo && disulfide_bonds > 0 && flagall == 0 && !ssbond()) return false;
     }
     if (!rasmol_) modelRecord();
     markExcluded();
     rankAtoms();
-    currentChain_ = m_.PDB[1].chain;
+    currentChain_ = LabelsHeld(m_.PDB[1]).chain;
     for (int s = 1; s <= m_.natoms; ++s) {
         bool asRead = false;
         int j = takeAtomForSlot(s, asRead);
         if (j > 0) {
-            writeAtom(j, asRead);
+            if (!writeAtom(j, asRead)) return false;
         } else if (!m_.PDB[s].written) {
             const PDBRecord& a = m_.PDB[s];
+            flushText();  // the warning after the lines before it
             std::fprintf(stderr,
                          "  > WRITE_coords_pdb: *WARNING* something went wrong with Model %3d atom %4d %s %4s %4d\n",
                          key_model, a.serial, a.atomName.c_str(), a.resName.c_str(), a.resNum);
@@ -497,18 +535,20 @@ void ModelWriter::write() {
     }
     if (modelShown() && wroteAny_) {
         ++temporalcount;
-        ter(last_, m_.PDB[lastAtom_]);
+        if (!ter(last_, lastAtom_)) return false;
     }
-    for (const std::string& l : metalLines_) std::fprintf(out_, "HETATM%5d %s\n", ++temporalcount, l.c_str());
-    if (!rasmol_ && modelShown()) std::fprintf(out_, "ENDMDL\n");
+    if (!metalRecords()) return false;
+    if (!rasmol_ && modelShown()) text_ += "ENDMDL\n";
+    flushText();
     std::fflush(out_);
+    return true;
 }
 
 }  // namespace
 
-void write_coords_pdb(std::FILE* out, int mode) {
-    if (key_model < 0 || key_model >= static_cast<int>(MODELS.size())) return;
-    ModelWriter(out, mode).write();
+bool write_coords_pdb(std::FILE* out, int mode) {
+    if (key_model < 0 || key_model >= static_cast<int>(MODELS.size())) return true;
+    return ModelWriter(out, mode).write();
 }
 
 // HeaderPdb holds the header lines from its first element on, ended by "STOP".
@@ -522,16 +562,9 @@ void DumpHeader(std::FILE* out) {
 }
 
 void DumpModelHeader(std::FILE* out, const ModelRecord& model) {
-    int n = 0;
-    for (const std::string& r : model.remarks) {
-        if (r.find("STOP") != std::string::npos || ++n > MAXREMARKMODRECS) break;
-        std::fputs(r.c_str(), out);
-    }
-}
-
-std::string PdbAtomRecord(const ModelRecord& model, int atom) {
-    const PDBRecord& a = model.PDB[atom];
-    return atomRecord(printedAtom(a, false), atom, a);
+    std::string text;
+    appendModelRemarks(text, model);
+    std::fputs(text.c_str(), out);
 }
 
 bool ModelHoldsAxes(int model) {
@@ -554,14 +587,32 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out) {
     const char* const cyanaNames[4] = {" AO ", " AX ", " AY ", " AZ "};
     const char* const* names = xplor ? xplorNames : cyanaNames;
     const char* res = xplor ? "ANI" : "ORI";
-    int line = 0;
+    // Each point as an atom record through columns 66 (its B factor).
+    PDBRecord point;
+    point.occupancy = 1.0f;
+    PrintedLabels labels;
+    labels.record = "ATOM  ";
+    labels.resName = res;
+    int serial = 9899;
+    std::string text;
+    char line[kAtomRecordColumns + 1];
     for (int j = 1; j <= m.naxes && j < MAXAXES; ++j) {
         const RdcAxis& ax = m.axes[j];
-        for (int point : {1, 2, 3, 0})
-            std::fprintf(out, "ATOM  %5d %4s %3s  %4d    %8.3f%8.3f%8.3f%6.2f%6.2f\n", 9899 + (++line), names[point],
-                         res, 899 + j, ax.points[point][0], ax.points[point][1], ax.points[point][2], 1.00, 0.00);
-        std::fprintf(out, "END\n");
+        labels.resNum = 899 + j;
+        for (int k : {1, 2, 3, 0}) {
+            labels.name = names[k];
+            std::copy(ax.points[k], ax.points[k] + 3, point.xyz);
+            if (const PdbField f = PutAtomRecord(line, labels, ++serial, point); f != PdbField::None) {
+                std::printf("  > WriteRDCaxis(): ** axis %d of %s: %s: the write fails\n", j, ModelName(model).c_str(),
+                            UnfitFieldText(f, labels, serial, point).c_str());
+                MarkCommandFailed();
+                return;
+            }
+            text.append(line, 66) += '\n';
+        }
+        text += "END\n";
     }
+    std::fputs(text.c_str(), out);
 }
 
 // ------------------------------------------------- whole coordinate files ---
@@ -569,18 +620,17 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out) {
 namespace {
 
 // The models to write: every one that holds atoms and is not skipped when
-// flagall is 1, else the current one.
+// flagall is 1, else the current one. False at the first model whose write
+// fails, with nothing more written.
 template <typename WriteOne>
-void forEachModel(bool skipMarked, WriteOne writeOne) {
-    if (flagall != 1) {
-        writeOne();
-        return;
-    }
+bool forEachModel(bool skipMarked, WriteOne writeOne) {
+    if (flagall != 1) return writeOne();
     for (int i : ModelsWithAtoms()) {
         if (skipMarked && MODELS[i].skipOnWrite) continue;
         key_model = i;
-        writeOne();
+        if (!writeOne()) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -589,14 +639,15 @@ void WritePdbModels(std::FILE* out) {
     temporalcount = 0;
     DumpHeader(out);
     if (flagall == 1) {
-        forEachModel(true, [out] {
+        const bool whole = forEachModel(true, [out] {
             temporalcount = 0;
             std::fflush(stdout);
-            write_coords_pdb(out, 7);
+            return write_coords_pdb(out, 7);
         });
         std::printf("\n");
-    } else {
-        write_coords_pdb(out, 0);
+        if (!whole) return;
+    } else if (!write_coords_pdb(out, 0)) {
+        return;
     }
     std::fprintf(out, "MASTER\n");
     std::fprintf(out, "END\n");
@@ -634,14 +685,13 @@ void WriteCongenModels(std::FILE* out) {
     forEachModel(false, [out] {
         const LabelsKept kept(MODELS[key_model]);
         check_label_pdb(LABELS_WRITE);
-        write_coords_pdb(out, 0);
+        return write_coords_pdb(out, 0);
     });
 }
 
 void WriteRasMolModels(std::FILE* out) {
     temporalcount = 0;
-    forEachModel(true, [out] { write_coords_pdb(out, 6); });
-    std::fprintf(out, "ENDMDL\n");
+    if (forEachModel(true, [out] { return write_coords_pdb(out, 6); })) std::fprintf(out, "ENDMDL\n");
 }
 
 }  // namespace quillon

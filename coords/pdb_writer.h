@@ -9,8 +9,10 @@
 namespace quillon {
 
 // Writes model key_model. mode 6 is the RasMol layout (no MODEL/ENDMDL,
-// chain letter per model); any other mode the PDB layout.
-void write_coords_pdb(std::FILE* out, int mode);
+// chain letter per model); any other mode the PDB layout. False, the
+// command failed, when a field of an atom has no form in its columns (the
+// atom and the field said; the model's lines from there on not written).
+bool write_coords_pdb(std::FILE* out, int mode);
 void DumpHeader(std::FILE* out);
 void DumpModelHeader(std::FILE* out, const ModelRecord& model);
 void WriteRDCaxis(int model, const char* format, std::FILE* out);
@@ -19,13 +21,11 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out);
 // flagall is 1 (the write driver sets it and the marks), else model
 // key_model. PDB: one header, the models, then MASTER and END. CONGEN: the
 // models under CONGEN's names (the models keep their own). RasMol: the
-// RasMol layout, closed by ENDMDL.
+// RasMol layout, closed by ENDMDL. Each stops at a model whose write fails
+// (write_coords_pdb()), with nothing written after it.
 void WritePdbModels(std::FILE* out);
 void WriteCongenModels(std::FILE* out);
 void WriteRasMolModels(std::FILE* out);
-// The ATOM or HETATM record of an atom (1-based) as the coordinates writer
-// writes it, numbered by the atom's place in the model, with its line end.
-std::string PdbAtomRecord(const ModelRecord& model, int atom);
 // Whether the model holds alignment tensor axes for WriteRDCaxis to write.
 bool ModelHoldsAxes(int model);
 

@@ -25,6 +25,7 @@
 #include "core/prompts.h"
 #include "model/geometry.h"
 #include "model/models_held.h"
+#include "model/pdb_records.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "core/tokens.h"
@@ -293,21 +294,21 @@ void writeAxisFiles(const std::string& name) {
     if (written == 0) MarkCommandFailed();
 }
 
-// The atoms of a model as PDB lines: the line stored when the atom was read
-// from a PDB file, with the chain, residue number and coordinates the atom
-// has now; for an atom read from another form (mmCIF, NMR-STAR), the record
-// the coordinates writer builds.
-void writeModelAtoms(ModelRecord& model, std::FILE* out) {
-    std::string buffer;
+// The atoms of model m as PDB lines (CurrentAtomLine()), appended to
+// `text`; false, the atom and its field said, at one with a field that has
+// no form in its columns.
+bool appendModelAtoms(int m, std::string& text) {
+    const ModelRecord& model = MODELS[m];
+    std::string line;
     for (int i = 1; i <= AtomsHeld(model); ++i) {
-        const std::string_view line = CurrentAtomLine(model, i, buffer);
-        if (line.empty()) {
-            std::fputs(PdbAtomRecord(model, i).c_str(), out);
-        } else {
-            std::fwrite(line.data(), 1, line.size(), out);
-            std::fputc('\n', out);
+        if (const PdbField f = CurrentAtomLine(model, i, line); f != PdbField::None) {
+            const PDBRecord& a = model.PDB[i];
+            SayUnfitField("WRITER:", m, i, f, LabelsHeld(a), i, a);
+            return false;
         }
+        (text += line) += '\n';
     }
+    return true;
 }
 
 // Every model that holds atoms, with its atom lines as stored, each saying
@@ -320,10 +321,13 @@ void writeAllModelsAsRead(const std::string& word) {
     std::FILE* out = file.get();
     // Each model under its place, the number it is named by (ModelName()).
     const std::vector<int> held = ModelsWithAtoms();
+    std::string text;
     for (int m : held) {
-        std::fprintf(out, "MODEL      %3d\n", m);
-        writeModelAtoms(MODELS[m], out);
-        std::fprintf(out, "ENDMDL\n");
+        text.clear();
+        AppendFormatted(text, "MODEL      %3d\n", m);
+        if (!appendModelAtoms(m, text)) return;
+        text += "ENDMDL\n";
+        std::fwrite(text.data(), 1, text.size(), out);
     }
     std::fprintf(out, "END\n");
     if (file.IsScreen() || !file.Close()) return;

@@ -753,8 +753,12 @@ void SayWritten(FormatUse use, const WriteArgs& args, const std::string& file, i
 
 void WriteAndSay(FormatWriter write, OwnedFile& out, const WriteArgs& args, FormatUse use, const std::string& file) {
     StartLeftOutCount(file);
+    const bool failedBefore = CurrentCommandFailed();
     write(out.get(), args);
     const int leftOut = LeftOutCounted();
+    // A writer that stopped part-way (a field its form cannot hold) has said
+    // why; the file, dropped open, is removed.
+    if (CurrentCommandFailed() && !failedBefore) return;
     if (!CloseWritten(out)) {
         MarkCommandFailed();
         return;

@@ -49,17 +49,4 @@ void RotateAngle(int model, double a, double b, double c);
 // Gives one model (0: every model) the current and working coordinates
 // rotation x (coordinates as read) + shift.
 void TransformFromRead(int model, const double rotation[3][3], const double shift[3]);
-// Writes a coordinate into the eight characters at `to` (no terminator):
-// "%8.3f" where it fits, fewer decimals for larger values, so that an atom
-// line never runs past column 54; eight '*' where nothing fits.
-void CoordinateColumns(float v, char* to);
-// Line k of the model's atom lines with what the atom holds now written
-// into `line`: its chain and residue number in columns 22-26 (and 81-85,
-// where the line has them), its coordinates in 31-54. Whatever renumbered,
-// renamed the chains of or moved the atoms since the lines were read, the
-// line written says so. The lines held keep the text as read (models that
-// share their lines keep sharing them: a fit of thousands of models copies
-// no text); empty when the atom has no line.
-std::string_view CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line);
-
 }  // namespace quillon

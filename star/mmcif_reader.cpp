@@ -399,7 +399,7 @@ bool ModelsOfLoop::atom(const AtomSiteLoop& loop, size_t row) {
     a.elementRead = ElementSymbol(First(loop, row, cols_.element));
     a.resNum = a.resNumRead = number;
     a.insertion = InsertionCodeIn(insertion);
-    SetAtomCoordinates(a, static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+    SetAtomCoordinates(a, xyz.held(0), xyz.held(1), xyz.held(2));
     double occupancy = 1.0, b = 0.0;
     NumberIn(First(loop, row, cols_.occupancy), occupancy);
     NumberIn(First(loop, row, cols_.b), b);

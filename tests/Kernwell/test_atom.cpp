@@ -31,22 +31,6 @@ protected:
 
 }  // namespace
 
-TEST(KernwellFormat, SixSignificantDigitsThenTruncatedIntoTheColumns) {
-    struct Case {
-        float value;
-        unsigned width, decimals;
-        const char* text;
-    };
-    const Case cases[] = {
-        {12.3456f, 8, 3, "  12.345"}, {123.4567f, 8, 3, " 123.457"}, {-0.0004f, 8, 3, "   0.000"},
-        {1234.5f, 8, 3, " 999.999"},  {-12.5f, 8, 3, " -12.500"},    {-1234.5678f, 8, 3, "-1234.57"},
-        {61.0f, 6, 2, " 61.00"},      {1.0f, 6, 2, "  1.00"},        {59.999f, 6, 2, " 59.99"},
-        {100.5f, 6, 2, " 99.99"},     {0.004f, 6, 2, "  0.00"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ftoFORTRANa(c.value, c.width, c.decimals), c.text) << c.value << " in " << c.width;
-}
-
 TEST_F(KernwellAtom, ParsesTheColumnsOfItsLine) {
     const atom a(kernwellLine(17, " CA  ", "GLY", "A", 5, 1.5f, -2.25f, 10.125f, "C", 175, 's'));
     EXPECT_EQ(a.line.size(), 86u);
@@ -78,7 +62,7 @@ TEST_F(KernwellAtom, TheInsertionCodeIsPartOfTheResidue) {
     EXPECT_EQ(coded.GetAtomDescription(), "A C CA 9A");
     EXPECT_FALSE(plain == coded);
     std::string record;
-    coded.WriteAtomRecord(record);
+    ASSERT_TRUE(coded.WriteAtomRecord(record));
     EXPECT_EQ(record.substr(22, 5), "   9A") << record;
     coded.WriteAtomDesc(record);
     EXPECT_EQ(ResidueText({record}), "A:9A") << record;
@@ -117,18 +101,29 @@ TEST_F(KernwellAtom, BColumnFromTheBFactorOrTheScaledOrderParameter) {
     }
 }
 
+// The record takes each value by the rule of its columns: coordinates
+// rounded to three decimals, none cut to 999.999, a B column of four digits
+// with one decimal.
 TEST_F(KernwellAtom, RecordCarriesResidueNumberCoordinatesDomainAndBColumn) {
     atom a(kernwellLine(3, " N   ", "SER", "A", 2, 0, -1.0f, 1234.5f, " N", 172));
     a.xyz[0] = 12.3456f;
     a.domain = 2;
     a.bFactor = 7.25f;
     std::string record;
-    a.WriteAtomRecord(record);
+    ASSERT_TRUE(a.WriteAtomRecord(record));
     ASSERT_EQ(record.size(), 80u);
     EXPECT_EQ(record.substr(0, 22), a.line.substr(0, 22));
     EXPECT_EQ(record.substr(22, 4), " 172");
-    EXPECT_EQ(record.substr(30, 24), "  12.345  -1.000 999.999");
+    EXPECT_EQ(record.substr(30, 24), "  12.346  -1.0001234.500");
     EXPECT_EQ(record.substr(54, 12), "  2.00  7.25");
+    a.bFactor = 1256.64f;
+    ASSERT_TRUE(a.WriteAtomRecord(record));
+    EXPECT_EQ(record.substr(60, 6), "1256.6");
+    a.xyz[0] = 1e9f;
+    EXPECT_FALSE(a.WriteAtomRecord(record));
+    a.xyz[0] = 12.3456f;
+    a.bFactor = 7.25f;
+    ASSERT_TRUE(a.WriteAtomRecord(record));
     EXPECT_EQ(record.substr(66), a.line.substr(66, 14));
 
     std::string description;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,9 +124,30 @@ TEST_F(KernwellPdb, AnEmptyModelWritesItsHeaderThenItsTrailer) {
     Pdb p;
     p.header = "MODEL        1\n";
     p.trailer = "ENDMDL \n";
-    std::ostringstream out;
-    out << p;
-    EXPECT_EQ(out.str(), "MODEL        1\nENDMDL \n");
+    std::string text;
+    ASSERT_TRUE(PdbText(p, text));
+    EXPECT_EQ(text, "MODEL        1\nENDMDL \n");
+}
+
+// Residue numbers past the decimals of their columns take hybrid-36 in the
+// lines and the records, and come back as the same numbers; a model whose
+// atom has a field without a form in its columns gives no lines, the atom
+// named.
+TEST_F(KernwellPdb, ResidueNumbersAtTheEdgesOfTheirColumns) {
+    BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", -999}, {"ATOM", " CA  ", "GLY", "A", 123456}});
+    Pdb p;
+    ASSERT_TRUE(GetLineKernwell(1, p));
+    ASSERT_EQ(p.atoms().size(), 2u);
+    EXPECT_EQ(p.atoms()[0]->resNum, -999);
+    EXPECT_EQ(p.atoms()[1]->resNum, 123456);
+    EXPECT_EQ(p.atoms()[1]->resSeq, 2);
+    EXPECT_EQ(p.atoms()[1]->IndexInModel(), 2);
+    std::string text;
+    ASSERT_TRUE(PdbText(p, text));
+    EXPECT_NE(text.find("ATOM      2  CA  GLY ACFJK "), std::string::npos) << text;
+    EXPECT_NE(text.find("ATOM      1  CA  ALA A-999 "), std::string::npos) << text;
+    MODELS[1].PDB[2].resNum = -1000;
+    EXPECT_FALSE(GetLineKernwell(1, p));
 }
 
 TEST_F(KernwellPdb, FitOfATurnedAndMovedCopyLandsOnTheCentredModel) {

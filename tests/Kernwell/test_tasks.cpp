@@ -107,7 +107,7 @@ TEST_F(KernwellTasks, OtherModelsTakeTheFirstModelsDomainsWhereTheyShareAtoms) {
     BackToQuillon(first, first);
     BackToQuillon(second, first);
     const ModelRecord& m = MODELS[2];
-    EXPECT_FLOAT_EQ(m.PDB[1].xyz[0], 12.345f);  // as printed, truncated
+    EXPECT_FLOAT_EQ(m.PDB[1].xyz[0], 12.346f);  // as printed, to the nearest thousandth
     EXPECT_FLOAT_EQ(m.PDB[2].occupancy, 1.0f);
     EXPECT_FLOAT_EQ(m.PDB[2].bFactor, 20.0f);
     // Atom 5 has no counterpart in model 1: its own domain and B factor.

@@ -9,6 +9,7 @@
 #include "coords/model_builder.h"
 #include "coords/pdb_reader.h"
 #include "model/geometry.h"
+#include "model/pdb_records.h"
 #include "core/failure.h"
 #include "model/library.h"
 #include "model/state.h"
@@ -126,7 +127,8 @@ TEST_F(PdbReaderTest, AtomFieldsAndTheStoredLine) {
     // atom has, whichever model's buffer holds the line.
     EXPECT_EQ(m.atomLine[1].substr(21, 5), "    1");
     std::string line;
-    const std::string_view text = CurrentAtomLine(m, 1, line);
+    ASSERT_EQ(CurrentAtomLine(m, 1, line), PdbField::None);
+    const std::string_view text = line;
     ASSERT_EQ(text.size(), 85u);
     EXPECT_EQ(text.substr(21, 5), "A 171");
     EXPECT_EQ(text.substr(80, 5), "  171");

@@ -135,8 +135,12 @@ def check_first_core_fit(binary, lib, data):
     for pdb, commands in (("pdb1brv.ent", ("expand", "set exp core")), ("6qf8_upload.pdb", ("expand",))):
         for command in commands:
             with scratch(data, pdb) as work:
-                out, _ = run_quillon(binary, lib, work, "read pdb %s\ncore -bb\nwrite coordinates pdb all core.pdb\n"
-                                     "%s\nquit\n" % (pdb, command))
+                out, _ = run_quillon(binary, lib, work, "read pdb %s\ncore -bb\n%s\nquit\n" % (pdb, command))
+                # The expansion starts from the core of its own run of the core
+                # analysis, on the coordinates the first run left: that of a
+                # second `core -bb`, whose file holds it.
+                run_quillon(binary, lib, work, "read pdb %s\ncore -bb\ncore -bb\nwrite coordinates pdb all core.pdb\n"
+                            "quit\n" % pdb)
                 models = core_of_domain(os.path.join(work, "core.pdb"))
             atoms, low, high = core_fit_range(models)
             found = re.search(r" SeleDomainCore\(dom. +\d+\): +(\d+) ats +\S+ +\[RMSD: ([\d.]+) to ([\d.]+)\]", out)

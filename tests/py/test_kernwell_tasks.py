@@ -126,9 +126,12 @@ def check_bias(lib, work, models):
         assert abs(value - math.sqrt(fitted_ssd(mean, models[r], core) / len(core))) <= 0.001, (d, value)
     # The B factors of model 2 are those of the last domain.
     deviation = fitted(mean, models[r], core) - mean
-    expected = np.minimum(4 * math.pi * (deviation ** 2).sum(axis=1), 99.99)
+    expected = 4 * math.pi * (deviation ** 2).sum(axis=1)
     b = np.array([float(l[60:66]) for l in model_lines(os.path.join(work, "two_domains_b.pdb"))[0]])
-    assert (np.abs(b - expected) <= 0.011).all(), np.abs(b - expected).max()
+    # Each to the decimals its six columns hold: two up to 999.99, one past it.
+    allowed = np.where(expected < 999.995, 0.011, 0.051)
+    assert (expected >= 100).any()  # the ensemble holds such values
+    assert (np.abs(b - expected) <= allowed).all(), np.abs(b - expected).max()
 
 
 def check_log_ratios(lib, work, models):

@@ -6,6 +6,7 @@
 
 #include "core/coordinate_math.h"
 #include "model/geometry.h"
+#include "model/pdb_records.h"
 #include "model/state.h"
 #include "interpreter/cmd_fit.h"
 #include "structure/superposition.h"
@@ -200,6 +201,7 @@ TEST_F(Superposition, FitCommandKeepsTheCurrentModel) {
     EXPECT_EQ(key_model, 2);
     // The fitted coordinates go into the line as it is written; the text held stays as read.
     std::string line;
-    EXPECT_NE(CurrentAtomLine(MODELS[2], 1, line).find("   1.200   0.300  -0.400"), std::string::npos) << line;
+    CurrentAtomLine(MODELS[2], 1, line);
+    EXPECT_NE(line.find("   1.200   0.300  -0.400"), std::string::npos) << line;
     EXPECT_NE(MODELS[2].atomLine[1].find("   0.000   0.000   0.000"), std::string::npos);
 }

@@ -169,7 +169,9 @@ int runTask(const std::vector<std::unique_ptr<Pdb>>& models, const std::string& 
 }
 
 void printTexts(const std::vector<std::unique_ptr<Pdb>>& models) {
-    for (const auto& p : models) std::fputs(PdbText(*p).c_str(), stdout);
+    std::string text;
+    for (const auto& p : models)
+        if (PdbText(*p, text)) std::fputs(text.c_str(), stdout);
 }
 
 }  // namespace
