@@ -64,7 +64,7 @@
     X(HaveSequence,       (0),                   Restart, ChangedBy(kEveryRead)     ) \
     X(NEFseqrecords,      (0),                   Restart, ChangedBy(kEveryRead)     ) \
     X(seqnef,             (1),                   Restart, ChangedBy(kStarRead)      ) \
-    X(seqstar,            (1),                   Restart, ChangedBy(kStarRead)      ) \
+    X(seqstar,            (1),                   Restart, ChangedBy(kStarRead | kSequenceRead)) \
     X(Spct,               (1),                   Restart, AppendedBy(kStarRead)     ) \
     X(PK,                 (1),                   Restart, AppendedBy(kStarRead)     ) \
     X(spectract,          (0),                   Restart, ChangedBy(kEveryRead)     ) \
