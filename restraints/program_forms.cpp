@@ -282,9 +282,9 @@ const ChainLostReasons& reasonsOf(ChainlessForm form) {
 }
 
 // A reader of the own-number forms places a number in the one chain that
-// holds a residue so numbered, else in chain A.
-// A number the working model holds in no residue of the group's chain
-// (restraints renumbered for another model) is not checked.
+// holds a residue so numbered, else in chain A (UnchainedGroup). A number
+// the working model holds in no residue of the group's chain (restraints
+// renumbered for another model) is not checked.
 std::optional<int> ownNumber(const AtomDesc& d) {
     const char chain = GroupChainLetter(d);
     if (!HeldUnderNumber(chain, d.resNum)) return d.resNum;

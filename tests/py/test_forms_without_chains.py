@@ -10,7 +10,9 @@ files over them (segid, resid, bounds all known to this script):
   solid-state CNS set (segid A and C, residues 1-280 on both);
 - "numbered on": chain A 1-60 and chain B 201-260;
 - "past 200, offset 300": the "past 200" chains written and read with
-  `set offset 300`, as the writes advise: every restraint kept.
+  `set offset 300`, as the writes advise: every restraint kept;
+- "long codes": the "past 200" chains named aaa and aab, held as chains a
+  and A by the one rule of every reader.
 Forms: the CYANA family (upper and lower limits of CYANA and DIANA, DISMAN
 upper limits, CYANA angles, CYANA and PALES RDC tables), which numbers a
 later chain at CyanaOffset (200) steps, or past the offset by its own
@@ -41,12 +43,14 @@ binary, lib, local = sys.argv[1:4]
 DATA = shared_data()
 # No GLY (two alpha protons), PRO (no amide proton) or CYS.
 AMINO = "ALA LEU VAL ILE GLU LYS SER THR PHE TYR ASP ASN GLN ARG MET TRP HIS".split()
-# name: (chains and their residue numbers, CYANA offset)
+# name: (chains and their residue numbers, CYANA offset, the chain each
+# code of several characters is held as)
 FIXTURES = {
-    "alike": ({"A": (1, 30), "B": (1, 30), "C": (1, 30)}, 200),
-    "past 200": ({"A": (1, 280), "C": (1, 280)}, 200),
-    "numbered on": ({"A": (1, 60), "B": (201, 260)}, 200),
-    "past 200, offset 300": ({"A": (1, 280), "C": (1, 280)}, 300),
+    "alike": ({"A": (1, 30), "B": (1, 30), "C": (1, 30)}, 200, {}),
+    "past 200": ({"A": (1, 280), "C": (1, 280)}, 200, {}),
+    "numbered on": ({"A": (1, 60), "B": (201, 260)}, 200, {}),
+    "past 200, offset 300": ({"A": (1, 280), "C": (1, 280)}, 300, {}),
+    "long codes": ({"aaa": (1, 280), "aab": (1, 280)}, 200, {"aaa": "a", "aab": "A"}),
 }
 # Residue numbers the restraints start from, where a chain holds them.
 SAMPLES = (1, 2, 5, 29, 50, 79, 80, 81, 150, 199, 200, 201, 205, 230, 250, 279)
@@ -65,7 +69,7 @@ def holds(chains, chain, n):
 
 # ------------------------------------------------------------ the rules ---
 
-def family_keeps(chains, chain, n, offset):
+def family_keeps(chains, chain, n, offset, held):
     """Whether the CYANA family writes residue n of `chain` under a number
     its readers place back on it: chain k at n + (k-1) offset, or first at
     n itself past the offset; a number is placed on the first chain that
@@ -90,11 +94,12 @@ def family_keeps(chains, chain, n, offset):
     return any(placed(x) == (chain, n) for x in numbers)
 
 
-def own_keeps(chains, chain, n, offset):
+def own_keeps(chains, chain, n, offset, held):
     """Whether a form that names a residue by its own number keeps it: its
-    reader places a number in the one chain that holds it, else in A."""
-    holders = [c for c in chains if holds(chains, c, n)]
-    return (holders[0] if len(holders) == 1 else "A") == chain
+    reader places a number in the one chain that holds it, else in the
+    chain held as A."""
+    holders = [held.get(c, c) for c in chains if holds(chains, c, n)]
+    return (holders[0] if len(holders) == 1 else "A") == held.get(chain, chain)
 
 
 # ------------------------------------------------------------- fixtures ---
@@ -176,7 +181,7 @@ FORMS = [
 KIND_WORDS = {"noe": "restraints", "aco": "dihedral restraints", "rdc": "RDCs"}
 
 
-def kept(rule, chains, offset, kind, row):
+def kept(rule, chains, offset, held, kind, row):
     """Whether a form of the rule keeps a source row: every residue it
     names (a CYANA angle names the residue of its atom 2 alone, the other
     forms each atom's residue, C of the residue before included)."""
@@ -186,7 +191,7 @@ def kept(rule, chains, offset, kind, row):
         residues = [row[:2]] if rule is FAMILY else [(row[0], row[1] - 1), row[:2]]
     else:
         residues = [row[:2]]
-    return all(rule(chains, c, n, offset) for c, n in residues)
+    return all(rule(chains, c, n, offset, held) for c, n in residues)
 
 
 def said(out):
@@ -204,9 +209,17 @@ def said(out):
     return counts
 
 
-def back_rows(path, kind, which):
+def back_rows(path, kind, which, held):
     """The rows of a NEF file in the form of the source rows, bounds to the
-    precision every form keeps them at."""
+    precision every form keeps them at, each chain named by its code."""
+    code = {letter: c for c, letter in held.items()}
+    rows = _back_rows(path, kind, which)
+    if kind == "noe":
+        return [(frozenset((code.get(c, c), n) for c, n in r[0]),) + r[1:] for r in rows]
+    return [(code.get(r[0], r[0]),) + r[1:] for r in rows]
+
+
+def _back_rows(path, kind, which):
     if kind == "noe":
         rows = category_rows(path, "_nef_distance_restraint",
                              ["chain_code_1", "sequence_code_1", "chain_code_2", "sequence_code_2", "lower_limit",
@@ -227,7 +240,7 @@ def source_rows(rows, kind, which):
     return list(rows)
 
 
-def check_fixture(name, chains, offset):
+def check_fixture(name, chains, offset, held):
     files, rows = fixture(chains)
     setting = "set offset %d\n" % offset if offset != 200 else ""
     with scratch(local) as work:
@@ -246,8 +259,8 @@ def check_fixture(name, chains, offset):
                 want = collections.Counter(source_rows(rows[kind], kind, which))
                 expected_out = collections.Counter(
                     r for r in source_rows(rows[kind], kind, which)
-                    if not kept(rule, chains, offset, kind, (r[0],) if kind == "noe" else r))
-                got = collections.Counter(back_rows(os.path.join(work, "back.nef"), kind, which))
+                    if not kept(rule, chains, offset, held, kind, (r[0],) if kind == "noe" else r))
+                got = collections.Counter(back_rows(os.path.join(work, "back.nef"), kind, which, held))
                 label = "%s %s %s" % (name, f, kind)
                 moved = got - want
                 if moved:
@@ -263,8 +276,8 @@ def check_fixture(name, chains, offset):
                     label, sum((got & want).values()), sum(want.values()), left[(f, kind)]))
 
 
-for name, (chains, offset) in FIXTURES.items():
-    check_fixture(name, chains, offset)
+for name, (chains, offset, held) in FIXTURES.items():
+    check_fixture(name, chains, offset, held)
 
 
 # ------------------------------------------------- the amyloid's chains ---
