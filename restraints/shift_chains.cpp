@@ -141,6 +141,17 @@ private:
     mutable std::unordered_map<std::string, std::vector<int>> byName_;
 };
 
+// The residue a row that names no chain goes to, of residue number
+// `number` and, where the row names it, `name`: over a sequence of several
+// chains the first residue so numbered (and named), else by the number as
+// read; over a sequence of one chain its residue of that number. 0 when
+// none: the row keeps no chain.
+int residueOfRowWithoutChain(const HeldSequence& sequence, int number, const std::string& name) {
+    if (number == -1111 || sequence.chains().empty()) return 0;
+    if (sequence.chains().size() == 1) return sequence.residueOf(sequence.chains()[0].id, number);
+    return sequence.residueNumbered(number, name);
+}
+
 // A shift that names no chain goes to the residue of its number; one of a
 // chain of the sequence points at the residue of that chain.
 void placeShifts(const HeldSequence& sequence, int first) {
@@ -150,7 +161,7 @@ void placeShifts(const HeldSequence& sequence, int first) {
         if (sequence.holds(chain)) {
             if (const int r = sequence.residueOf(chain, s.resNum)) s.resOrder = r;
         } else if (chain == ' ') {
-            const int r = sequence.residueNumbered(s.resNum, Trimmed(s.resName));
+            const int r = residueOfRowWithoutChain(sequence, s.resNum, Trimmed(s.resName));
             if (r == 0) continue;
             s.chain = sequence.residue(r).chain;
             s.resNum = sequence.residue(r).resNum;
@@ -703,8 +714,20 @@ void SettleShiftNaming(int first, const std::vector<ShiftRowNames>& names) {
 void PlaceShiftsOnChains(int first) {
     const ModelRecord* held = ResiduesHeld();
     if (!held || first >= cshiftcount) return;
-    const HeldSequence sequence(*held);
-    if (sequence.chains().size() >= 2) placeShifts(sequence, first);
+    placeShifts(HeldSequence(*held), first);
+}
+
+std::vector<char> ChainsOfRowsWithoutChain(bool byName) {
+    std::vector<char> chains;
+    const ModelRecord* held = ResiduesHeld();
+    std::optional<HeldSequence> sequence;
+    if (held && held->nres > 0) sequence.emplace(*held);
+    for (int i = 0; i < cshiftcount && CS[i].present; ++i) {
+        const CSRecord& s = CS[i];
+        const int r = sequence ? residueOfRowWithoutChain(*sequence, s.resNum, byName ? Trimmed(s.resName) : "") : 0;
+        chains.push_back(r == 0 ? ' ' : ChainLetter(sequence->residue(r).chain[0]));
+    }
+    return chains;
 }
 
 SharedShifts ShareShiftsAmongChains(int first) {
@@ -712,8 +735,8 @@ SharedShifts ShareShiftsAmongChains(int first) {
     const ModelRecord* held = ResiduesHeld();
     if (!held || first >= cshiftcount) return shared;
     const HeldSequence sequence(*held);
-    if (sequence.chains().size() < 2) return shared;
     placeShifts(sequence, first);
+    if (sequence.chains().size() < 2) return shared;
     std::vector<const SequenceChain*> named;
     std::unordered_set<char> hasShift;
     for (int i = first; i < cshiftcount; ++i) hasShift.insert(ChainLetter(CS[i].chain[0]));

@@ -50,9 +50,16 @@ void SettleShiftNaming(int first, const std::vector<ShiftRowNames>& names);
 // are shared once all of them are read.
 void PlaceShiftsOnChains(int first);
 
+// For the forms that name no chain: the chain each shift of CS would go to
+// were its row read back over the sequence held, by its residue number
+// (and name, `byName`, for a form that names residues) as the readers
+// place such rows; a blank where no residue of the sequence takes it.
+std::vector<char> ChainsOfRowsWithoutChain(bool byName);
+
 // Places and shares the shifts from slot `first` of CS on (cshiftcount
-// grows by the copies, appended after them); nothing happens without a
-// sequence of two chains or more. The copies take the residue numbers of
+// grows by the copies, appended after them): the shifts that name no chain
+// go to the chain of their residue (the one chain of a sequence of one);
+// they are shared only over a sequence of two chains or more. The copies take the residue numbers of
 // their chain, residue by residue; a shift of a residue the sequence held
 // lacks stays on the list's chain and is copied to none, counted.
 SharedShifts ShareShiftsAmongChains(int first);

@@ -146,27 +146,34 @@ std::vector<std::string> NamesOf(const CSRecord& s, Nomenclature nom) {
     return names;
 }
 
-// A shift whose residue an earlier chain of the list holds too (by number,
-// or by number and name as `read` places it) would come back in that chain
-// from a form that names none.
-bool ResidueKeepsChain(const CSRecord& s, ChainlessRead read, std::unordered_map<std::string, char>& chainOfResidue) {
+// Whether a shift comes back on its own chain from a form that names none:
+// `placed`, the chain a read of its row over the sequence held gives it;
+// without one (or a residue the sequence lacks), the chain of the list
+// that first holds its residue (by number, or by number and name as `read`
+// places it).
+bool ResidueKeepsChain(const CSRecord& s, char placed, ChainlessRead read,
+                       std::unordered_map<std::string, char>& chainOfResidue) {
+    const char chain = ChainLetter(s.chain[0]);
+    if (placed != ' ') return placed == chain;
     std::string residue = std::to_string(s.resNum);
     if (read == ChainlessRead::ByNumberAndName) residue += ' ' + StandardResidueName(Trimmed(s.resName));
-    const char chain = s.chain[0];
-    const auto placed = chainOfResidue.emplace(std::move(residue), chain);
-    return placed.second || placed.first->second == chain;
+    const auto first = chainOfResidue.emplace(std::move(residue), chain);
+    return first.second || first.first->second == chain;
 }
 
 std::vector<ShiftRow> RowsOf(const RowForm& form) {
     const std::vector<int> ids = ShiftIds();
     std::vector<ShiftRow> rows;
     std::unordered_map<std::string, char> chainOfResidue;
+    const std::vector<char> placed = form.chainless
+                                         ? ChainsOfRowsWithoutChain(form.read == ChainlessRead::ByNumberAndName)
+                                         : std::vector<char>();
     LeftOut leftOut;
     int next = ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
     bool several = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         const CSRecord& s = CS[i];
-        if (form.chainless && !ResidueKeepsChain(s, form.read, chainOfResidue)) {
+        if (form.chainless && !ResidueKeepsChain(s, placed[i], form.read, chainOfResidue)) {
             leftOut.add(form.chainless, s);
             continue;
         }
@@ -284,22 +291,26 @@ std::string AuthorChain(const CSRecord& s) {
     return OffTheSequence(s) ? Text(" %s ", NefText(s, "chain_code")) : std::string(" . ");
 }
 
-// The entity assembly that names the shift's chain as the NMR-STAR reader
-// takes it back (1 A, 2 B ...): the one the shift was read with when it
-// names that chain.
-std::string EntityAssemblyOf(const CSRecord& s) {
-    const std::string own = Trimmed(s.entityAssembly);
-    const char chain = s.chain[0];
-    if (chain == ' ' || chain == '\0' || ChainOfEntity(own) == chain) return own;
+// The number a row names the chain the shift is held on by, as the readers
+// take it back (1 A, 2 B ...): `own`, the one it was read with, when that
+// names the chain, else the chain's (a heme's rows of entity 2 held on
+// chain A with their protein).
+std::string NumberNamingChain(const CSRecord& s, const std::string& own) {
+    const char chain = ChainLetter(s.chain[0]);
+    if (chain == ' ' || ChainOfEntity(own) == chain) return own;
     const std::string ofChain = EntityOfChain(chain);
     return ofChain.empty() ? own : ofChain;
+}
+
+std::string EntityAssemblyOf(const CSRecord& s) { return NumberNamingChain(s, Trimmed(s.entityAssembly)); }
+std::string EntityOf(const CSRecord& s) {
+    return NumberNamingChain(s, std::to_string(s.entityNumber > 0 ? s.entityNumber : 1));
 }
 
 const ShiftColumn kShiftColumns[] = {
     {"ID", "_Atom_shift_assign_ID", [](const CSRecord&, const ShiftRow& r) { return Formatted(" %5d ", r.id); }},
     {"Entity_assembly_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", EntityAssemblyOf(s)); }},
-    {"Entity_ID", "",
-     [](const CSRecord& s, const ShiftRow&) { return Formatted(" %2d ", s.entityNumber > 0 ? s.entityNumber : 1); }},
+    {"Entity_ID", "", [](const CSRecord& s, const ShiftRow&) { return Formatted(" %2s ", EntityOf(s).c_str()); }},
     {"Assembly_atom_ID", "", [](const CSRecord& s, const ShiftRow&) { return Text(" %s ", s.assemblyAtom.c_str()); }},
     {"Comp_index_ID", "", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
     {"Seq_ID", "_Residue_seq_code", [](const CSRecord& s, const ShiftRow&) { return Number(s.resNum); }},
@@ -356,23 +367,22 @@ std::vector<const ShiftColumn*> ColumnsNamed(const char* const (&names)[N]) {
     return columns;
 }
 
-bool SeveralChains() {
-    char first = ' ';
+// Whether a row is held on a chain other than A, which a reader gives the
+// rows that name none.
+bool ChainBeyondTheFirst() {
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        const char chain = CS[i].chain[0];
-        if (chain == ' ' || chain == '\0') continue;
-        if (first == ' ') first = chain;
-        else if (chain != first)
-            return true;
+        const char chain = ChainLetter(CS[i].chain[0]);
+        if (chain != ' ' && chain != 'A') return true;
     }
     return false;
 }
 
-// Rows of several chains name their chain, as deposited lists do, by the
-// entity assembly after the row's number; columns that name it are kept.
+// Rows held on several chains, or on one other than A, name their chain, as
+// deposited lists do, by the entity assembly after the row's number;
+// columns that name it are kept.
 std::vector<const ShiftColumn*> NamingChains(std::vector<const ShiftColumn*> columns) {
     const ShiftColumn* chain = ColumnNamed("_Atom_chem_shift.Entity_assembly_ID");
-    if (!SeveralChains() || std::find(columns.begin(), columns.end(), chain) != columns.end()) return columns;
+    if (!ChainBeyondTheFirst() || std::find(columns.begin(), columns.end(), chain) != columns.end()) return columns;
     const ShiftColumn* id = ColumnNamed("_Atom_chem_shift.ID");
     auto at = std::find(columns.begin(), columns.end(), id);
     columns.insert(at == columns.end() ? columns.begin() : at + 1, chain);
