@@ -7,6 +7,7 @@
 
 #include "coords/model_builder.h"
 #include "coords/amber_numbering.h"
+#include "coords/sequence_writer.h"
 #include "core/failure.h"
 #include "core/owned_file.h"
 #include "model/state.h"
@@ -35,7 +36,7 @@ void writeText(std::FILE* out, bool nef, const char* nefVersion, const StarTextR
 
 // What a NEF or NMR-STAR file holds, kind by kind, as the write command
 // says it; only the shift writer leaves rows out by reasons of its own.
-void sayKindsWritten(const StarTextRequest& request, const std::string& file) {
+void sayKindsWritten(const StarTextRequest& request, const std::string& file, bool nef) {
     const struct {
         StarContent content;
         FormatUse use;
@@ -45,9 +46,14 @@ void sayKindsWritten(const StarTextRequest& request, const std::string& file) {
                  {STAR_DISTANCES, WRITE_DISTANCES, noecount >= 1},
                  {STAR_DIHEDRALS, WRITE_DIHEDRALS, acocount >= 1},
                  {STAR_RDCS, WRITE_RDCS, sanicount >= 1}};
-    for (const auto& k : kinds)
-        if (request.has(k.content) && k.held)
+    for (const auto& k : kinds) {
+        if (!request.has(k.content) || !k.held) continue;
+        // A NEF file written without a sequence holds the residues its shifts name.
+        if (k.use == WRITE_SEQUENCE && nef && SequenceModel().nres < 1)
+            std::printf("  > WRITER: %d residues written to %s\n", ResiduesOfMolecularSystem(), file.c_str());
+        else
             SayWritten(k.use, WriteArgs(), file, k.use == WRITE_SHIFTS ? LeftOutCounted() : 0);
+    }
 }
 
 // What the form holds no place for is counted, not passed over in silence.
@@ -154,7 +160,7 @@ void WriteNefOrStarFile(const std::string& word2, const std::string& fileWord) {
         MarkCommandFailed();
         return;
     }
-    sayKindsWritten(request, name);
+    sayKindsWritten(request, name, isNef(word2));
     sayKindsLeftOut(request);
     if (!WriteLeftOutListing()) MarkCommandFailed();
 }

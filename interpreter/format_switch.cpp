@@ -166,7 +166,13 @@ template <ShiftForm Form>
 void writeShifts(std::FILE* out, const WriteArgs&) {
     write_shifts(out, Form);
 }
-void writeNefShiftFrames(std::FILE* out) { write_shifts(out, ShiftForm::Nef); }
+// A NEF file of shifts holds the molecular system they are on, as every
+// NEF file does.
+void writeNefShiftFile(std::FILE* out, const WriteArgs& a) {
+    beginStarFile(out, a, true);
+    if (a.newFile) write_seq_nef(out);
+    write_shifts(out, ShiftForm::Nef);
+}
 void writeStarShiftFrame(std::FILE* out) { write_shifts(out, ShiftForm::NmrStarFrame); }
 
 // Sequences: model 1's, the working slot's when no model is held.
@@ -254,7 +260,7 @@ const FormatBinding kBindings[] = {
         .bounds(writeNefFrames<writeNefDistanceFrames>)
         .angles(writeNefFrames<writeNefDihedralFrames>)
         .couplings(writeNefFrames<writeNefRdcFrames>)
-        .shiftList(writeNefFrames<writeNefShiftFrames>)
+        .shiftList(writeNefShiftFile)
         .sequence(writeNefFrames<write_seq_nef>),
     Row(FMT_STAR, readStar)
         .angles(writeStarFrames<write_aco_star>)

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/columns.h"
 #include "model/library.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "model/residues.h"
 #include "restraints/held_residues.h"
+#include "restraints/shift_chains.h"
 #include "star/shift_writer.h"
 #include "star/spectrum_writer.h"
 
@@ -220,10 +224,111 @@ void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& re
     std::fflush(out);
 }
 
-void write_seq_nef(std::FILE* out) {
+namespace {
+
+// A residue a shift row names: its chain and sequence codes, number and
+// insertion code, and name.
+struct ShiftResidue {
+    std::string chain, code, name;
+    int number = 0;
+    char insertion = ' ';
+};
+
+// The residues the shifts held name, as their NEF rows name them, a chain
+// at a time in the order the list first names each chain, and in a chain
+// by number and insertion code; those off the sequence (NEF's @2, 28-1)
+// are none. Empty, with the reason in `why`, where a residue is named by
+// its number alone (an XEASY list) or by two names.
+std::vector<ShiftResidue> ResiduesOfShifts(std::string& why) {
+    std::vector<std::string> chains;
+    std::map<std::pair<std::string, std::string>, ShiftResidue> residues;
+    for (int i = 0; i < cshiftcount && CS[i].present; ++i) {
+        if (CS[i].nef.empty()) continue;
+        const NefDesc& row = CS[i].nef[0];
+        ShiftResidue r{Trimmed(row.valueOf("_nef_chemical_shift.chain_code")),
+                       Trimmed(row.valueOf("_nef_chemical_shift.sequence_code")),
+                       Trimmed(row.valueOf("_nef_chemical_shift.residue_name"))};
+        if (CS[i].resNum == -1111 || !ResidueNumberIn(r.code, r.number, r.insertion)) continue;
+        const std::string named = r.chain + " " + r.code;
+        if (r.name.empty() || r.name == "." || r.name == "?") {
+            why = "the shifts name residue " + named + " by its number alone";
+            return {};
+        }
+        const auto at = residues.emplace(std::make_pair(r.chain, r.code), r);
+        if (at.second && std::find(chains.begin(), chains.end(), r.chain) == chains.end()) chains.push_back(r.chain);
+        if (!at.second && at.first->second.name != r.name) {
+            why = "the shifts name residue " + named + " both " + at.first->second.name + " and " + r.name;
+            return {};
+        }
+    }
+    std::vector<ShiftResidue> ordered;
+    for (const std::string& chain : chains) {
+        const size_t from = ordered.size();
+        for (const auto& residue : residues)
+            if (residue.first.first == chain) ordered.push_back(residue.second);
+        std::sort(ordered.begin() + static_cast<std::ptrdiff_t>(from), ordered.end(),
+                  [](const ShiftResidue& a, const ShiftResidue& b) {
+                      return std::make_pair(a.number, a.insertion) < std::make_pair(b.number, b.insertion);
+                  });
+    }
+    return ordered;
+}
+
+// The molecular system of a NEF file of shifts whose sequence is not held:
+// the rows of the residues the shifts name, linked within each chain.
+std::vector<NefDesc> MolecularSystemOfShifts() {
+    std::string why;
+    const std::vector<ShiftResidue> residues = ResiduesOfShifts(why);
+    if (residues.empty()) {
+        if (!why.empty())
+            std::printf("  > WRITER: ** no molecular system written, which a NEF file holds: no sequence is held and "
+                        "%s; read one (%s)\n",
+                        why.c_str(), kSequenceReads);
+        return {};
+    }
+    std::vector<NefDesc> rows(residues.size());
+    for (size_t k = 0; k < residues.size(); ++k) {
+        const ShiftResidue& r = residues[k];
+        const bool first = k == 0 || residues[k - 1].chain != r.chain;
+        const bool last = k + 1 == residues.size() || residues[k + 1].chain != r.chain;
+        NefDesc& row = rows[k];
+        row.add("_nef_sequence.index", Formatted("%d", static_cast<int>(k) + 1));
+        row.add("_nef_sequence.chain_code", r.chain);
+        row.add("_nef_sequence.sequence_code", r.code);
+        row.add("_nef_sequence.residue_name", r.name);
+        row.add("_nef_sequence.linking", first && last ? "single" : first ? "start" : last ? "end" : "middle");
+        row.add("_nef_sequence.residue_variant", ".");
+        row.add("_nef_sequence.cis_peptide", ".");
+    }
+    std::printf("  > WRITER: no sequence held: the molecular system written holds the %zu residues the shifts name\n",
+                rows.size());
+    return rows;
+}
+
+// The sequence rows held.
+std::vector<const NefDesc*> SequenceRows() {
     std::vector<const NefDesc*> rows;
     for (size_t r = 1; r < seqnef.size(); ++r)
         if (seqnef[r].row.ntags > 0) rows.push_back(&seqnef[r].row);
+    return rows;
+}
+
+}  // namespace
+
+int ResiduesOfMolecularSystem() {
+    const size_t held = SequenceRows().size();
+    if (held > 0 || cshiftcount < 1) return static_cast<int>(held);
+    std::string why;
+    return static_cast<int>(ResiduesOfShifts(why).size());
+}
+
+void write_seq_nef(std::FILE* out) {
+    std::vector<const NefDesc*> rows = SequenceRows();
+    // A NEF file holds its molecular system: without a sequence, that of
+    // the residues the shifts name.
+    std::vector<NefDesc> ofShifts;
+    if (rows.empty() && cshiftcount >= 1) ofShifts = MolecularSystemOfShifts();
+    for (const NefDesc& row : ofShifts) rows.push_back(&row);
     if (rows.empty()) return;
     std::fprintf(out, "\n\n");
     std::fprintf(out, "save_nef_molecular_system\n");

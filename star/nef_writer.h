@@ -21,8 +21,12 @@ void write_nef_header(std::FILE* out, const char* version);
 // in the order of a NEF file.
 void WriteNefText(std::FILE* out, const char* version, const StarTextRequest& request);
 
-// The molecular-system frame of the sequence rows.
+// The molecular-system frame of the sequence rows; without a sequence held,
+// of the residues the shifts held name (a NEF file holds its molecular
+// system), or a line that says why there is none.
 void write_seq_nef(std::FILE* out);
+// The residues that frame holds.
+int ResiduesOfMolecularSystem();
 
 // The distance-restraint frames, one per list: with a selection containing
 // "du" only the rows marked duplicate, else the rows to be written. The
