@@ -135,6 +135,10 @@ const char* const kLeftOutTable = "  > WRITER: *WARN* %d shifts left out: the ta
                                   "chain holds their residue numbers too\n";
 const char* const kLeftOutList = "  > WRITER: *WARN* %d shifts left out: the list names no chain, and an earlier "
                                  "chain holds their residues (numbers and names) too\n";
+// Those forms name a residue by its number alone: a residue off the
+// sequence (NEF's @2, 28-1), which only its codes name, has none.
+const char* const kLeftOutUnnumbered = "  > WRITER: *WARN* %d shifts left out: the form names a residue by its number, "
+                                       "and theirs has none (named by codes off the sequence: NEF's @2 or 28-1)\n";
 
 // The atom names a shift is written under: a NEF name is the atoms it
 // stands for, any other name itself.
@@ -173,6 +177,10 @@ std::vector<ShiftRow> RowsOf(const RowForm& form) {
     bool several = false;
     for (size_t i = 0; i < ids.size(); ++i) {
         const CSRecord& s = CS[i];
+        if (form.chainless && s.resNum == -1111) {
+            leftOut.add(kLeftOutUnnumbered, s);
+            continue;
+        }
         if (form.chainless && !ResidueKeepsChain(s, placed[i], form.read, chainOfResidue)) {
             leftOut.add(form.chainless, s);
             continue;

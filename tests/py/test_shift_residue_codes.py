@@ -8,13 +8,15 @@ code N-1 and residue name "." (residue N-1's carbons seen from N's spin
 system, "A 28-1 . CA"): read nef and write nef write all 542 rows as the
 file gives them (before, the 66 were left out as "A 28 . (GLY held)"), and
 so do write star, read star of that file and write nef; read nef of the file
-twice writes them once. 1NK2's NEF file names some rows "C 108?": they stay
+twice writes them once; the forms that name residues by number alone leave
+such rows out, counted (were written as residue -1111). 1NK2's NEF file names some rows "C 108?": they stay
 108? beside LYS 108's own rows (before, put on LYS 108: one atom, two
 values).
 
 Usage: test_shift_residue_codes.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import collections
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -84,6 +86,18 @@ def check_assignment_project():
         run_batch(binary, lib, work, "read star once.str all\nwrite nef back.nef\nquit\n")
         same_rows(nef_rows(path("back.nef")), deposited, "write star, read star",
                   skip=lambda key: "@" in key[3] or key[3] == ".")
+
+        # The forms that name a residue by its number alone leave out, and
+        # count, the rows of residues off the sequence (were written -1111).
+        off = sum(len(v) for k, v in deposited.items() if not (k[0] == "A" and k[1].isdigit()))
+        forms = ("lis c.lis", "xeasy c.prot", "tbl c.tbl", "bmrb2 c.bm2")
+        out = run_batch(binary, lib, work, "read nef %s all\n%squit\n"
+                        % (PROJECT, "".join("write shifts %s\n" % f for f in forms)))
+        said = re.findall(r"(\d+) shifts left out: the form names a residue by its number, and theirs has none", out)
+        assert said == [str(off)] * len(forms), (said, off)
+        for f in forms:
+            with open(path(f.split()[1])) as written:
+                assert "-1111" not in written.read(), f
 
 
 def check_uncertain_residues():
