@@ -142,7 +142,7 @@ private:
 // (the coordinates of an NMR-STAR file), restore() refuses that read whole.
 class ModelsBeforeRead {
 public:
-    ModelsBeforeRead() : before_(kCoordinateRead, StateBeforeRead::Unsettled::GiveBack) {}
+    ModelsBeforeRead() : before_(StateBeforeRead::Unsettled::GiveBack) {}
     void keep() { before_.keep(); }
     void restore() { before_.refuse(); }
     int totalModels() const { return before_.modelsFound(); }

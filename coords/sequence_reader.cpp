@@ -494,7 +494,7 @@ int SequenceReader::run() {
 
 int reading_sequence(std::FILE* in) {
     if (!in) return 0;
-    const StateBeforeRead before(kSequenceRead, StateBeforeRead::Unsettled::Keep);
+    const StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     SequenceReader reader(in);
     return reader.run();
 }

@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-#define QUILLON_DEFINE_SESSION_GLOBAL(name, start, onFullReset) decltype(name) name start;
+#define QUILLON_DEFINE_SESSION_GLOBAL(name, start, onFullReset, part) decltype(name) name start;
 QUILLON_SESSION_START_VALUES(QUILLON_DEFINE_SESSION_GLOBAL)
 #undef QUILLON_DEFINE_SESSION_GLOBAL
 
@@ -22,7 +22,7 @@ std::vector<RegisteredReset>& registeredResets() {
 }
 
 void restoreSessionStartValues(bool fullReset) {
-#define QUILLON_RESTORE_SESSION_GLOBAL(name, start, onFullReset) \
+#define QUILLON_RESTORE_SESSION_GLOBAL(name, start, onFullReset, part) \
     if (!fullReset || OnFullReset::onFullReset == OnFullReset::Restart) name = decltype(name) start;
     QUILLON_SESSION_START_VALUES(QUILLON_RESTORE_SESSION_GLOBAL)
 #undef QUILLON_RESTORE_SESSION_GLOBAL

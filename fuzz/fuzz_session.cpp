@@ -34,6 +34,8 @@ void StartOnce() {
     if (started) return;
     started = true;
     ::setenv("OrvelPATH", QUILLON_FUZZ_LIB_DIR, 1);
+    // A read refused that leaves the session changed ends the target.
+    ::setenv("QUILLON_CHECK_READS", "1", 1);
     char dir[] = "/tmp/quillon-fuzz-XXXXXX";
     if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
     scratch = dir;

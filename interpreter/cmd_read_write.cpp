@@ -135,7 +135,7 @@ void readMmcifFile() {
 void readNefKind(const std::string& what, std::string file, std::string* fileRecord) {
     OwnedFile f = OpenAsking(file, "r");
     if (!f) return;
-    const StateBeforeRead before(kEveryRead, StateBeforeRead::Unsettled::Keep);
+    const StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     if (fileRecord) *fileRecord = file;
     ReadNefStream(f.get(), file, what, "any");
 }

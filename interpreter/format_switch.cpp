@@ -9,6 +9,7 @@
 #include "model/state.h"
 #include "model/name_words.h"
 #include "core/words.h"
+#include "model/read_undo.h"
 #include "restraints/amber_reader.h"
 #include "restraints/atom_number_writers.h"
 #include "restraints/classify.h"
@@ -348,27 +349,32 @@ int recordsRead(const Format& row, const ReadCall& call, const ListCounts& befor
            after.jcoups - before.jcoups;
 }
 
-void readRow(const Format& row, const ReadCall& call) {
-    if (!row.switchReads) return;
+// False when the reader refused the file: the read it ran in is given back
+// whole, and nothing it counted is kept.
+bool readRow(const Format& row, const ReadCall& call) {
+    if (!row.switchReads) return true;
     const FormatReader read = bindingOf(row.code).readRestraints;
     if (!read) {
         FormatNotAvailableYet((std::string("reading ") + row.name + " files").c_str());
-        return;
+        return true;
     }
     if (row.announcement) std::printf("%s", row.announcement);
     const ListCounts before;
+    const bool inRead = ReadInProgress();
     int n = read(call);
+    if (inRead && !ReadInProgress()) return false;
     switch (row.count) {
         case CountRule::Distances: kount_dist = n; break;
         case CountRule::TotalLessAngles: kount_dist = n - acocount; break;
         case CountRule::Couplings: kount_jcoup = n; break;
-        case CountRule::Silent: kount_dist = n; return;
-        case CountRule::Nothing: return;
+        case CountRule::Silent: kount_dist = n; return true;
+        case CountRule::Nothing: return true;
     }
     // The count line says what this read read, the held line all the lists hold.
     const int readNow = recordsRead(row, call, before);
     std::printf(row.countMessage, readNow);
     SayHeldInAll("   ", readNow, ListCounts().total(), "constraints");
+    return true;
 }
 
 }  // namespace
@@ -406,7 +412,7 @@ bool AskWriterQuestions(int code, WriterAnswers& answers) {
     return code != FMT_XPLOR || AskXplorRelaxation(answers.xplor);
 }
 
-void readwrite(int code, std::FILE* stream, const char* word, const char* format) {
+bool readwrite(int code, std::FILE* stream, const char* word, const char* format) {
     if (DEBUG >= 0) std::printf("   .. readwrite  called with  %s, %s \n", word, format);
     const Format* row = switchRow(code);
     if (!row) {
@@ -414,9 +420,10 @@ void readwrite(int code, std::FILE* stream, const char* word, const char* format
         std::fflush(stdout);
         std::exit(-1);
     }
-    readRow(*row, {code, stream, word, format});
+    if (!readRow(*row, {code, stream, word, format})) return false;
     if (DEBUG > 0) std::fprintf(stderr, "\n");
     if (noecount >= 1) AssignRestraints(NOE, 1);
+    return true;
 }
 
 void FormatNotAvailableYet(const char* what) {

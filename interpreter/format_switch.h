@@ -57,9 +57,9 @@ bool WriterReady(int code);
 // Reads the stream with the reader of the code, prints the count and, when
 // distance restraints are held, classifies them. The caller opens and closes
 // the stream, and has refused a file of another reader's kind (the read
-// driver, before it). A code the switch does not hold is an internal fault:
-// the program ends.
-void readwrite(int code, std::FILE* stream, const char* word, const char* format);
+// driver, before it). False when the reader refused the file. A code the
+// switch does not hold is an internal fault: the program ends.
+bool readwrite(int code, std::FILE* stream, const char* word, const char* format);
 
 // The line telling that a kind of file cannot be read or written yet, or
 // that a command or one of its forms is not offered yet ("the `see X'

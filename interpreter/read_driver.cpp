@@ -79,7 +79,7 @@ void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCh
         return;
     }
     CoordinateFileName named(NamFile);
-    const StateBeforeRead before(kCoordinateRead, StateBeforeRead::Unsettled::GiveBack);
+    const StateBeforeRead before(StateBeforeRead::Unsettled::GiveBack);
     if (xplorForm >= 0) XplorFmt = static_cast<unsigned char>(xplorForm);
     if (!reader(fpi)) {
         CloseReadInput();
@@ -357,12 +357,12 @@ void afterRestraints(int code, int firstNoe, int firstRdc) {
         LibraryStepsForNoes(firstNoe, libCount, naming, assigning);
         if (!NOEmatched) WarnNotMatched("noe");
     }
-    if (sanicount >= 1) {
-        LibraryStepsForRdcs(libCount, naming, assigning);
+    if (sanicount >= firstRdc) {
+        LibraryStepsForRdcs(firstRdc, libCount, naming, assigning);
         if (!RDCmatched) WarnNotMatched("rdc");
     }
     resolveNewRestraints(firstNoe, firstRdc);
-    if (sanicount >= 1) CalcRDC_DI(1);
+    if (sanicount >= firstRdc) CalcRDC_DI(firstRdc);
 }
 
 // What every restraint read ends with, whatever kind it was asked for (an
@@ -382,10 +382,17 @@ void holdWhatWasRead(StateBeforeRead& before, int kindToken, const std::string& 
     const bool none = merged              ? LowerLimitsTaken() == 0
                       : code == FMT_AMBER ? AmberNamelists().empty()
                                           : distances <= 0 && dihedrals <= 0 && rdcs <= 0;
-    if (none) warnNoRestraint();
-    else if (!merged && code != FMT_AMBER && refusedAsOtherKinds(before, kindToken, format, distances, dihedrals, rdcs))
+    if (none) {
+        warnNoRestraint();
+        before.refuse();
+        return;
+    }
+    if (!merged && code != FMT_AMBER && refusedAsOtherKinds(before, kindToken, format, distances, dihedrals, rdcs))
         return;
     before.keep();
+    // A file that gave no restraint of any list (an AMBER file's namelists)
+    // leaves the restraints held, their names and source as they were.
+    if (!merged && distances <= 0 && dihedrals <= 0 && rdcs <= 0) return;
     (kindToken == TOKEN_RDC ? NoF_rdc : kindToken == TOKEN_ACO ? NoF_aco : NoF_rst) = NamFile;
     if (distances > 0) NoF_rst = NamFile;
     if (dihedrals > 0) NoF_aco = NamFile;
@@ -401,26 +408,22 @@ void holdWhatWasRead(StateBeforeRead& before, int kindToken, const std::string& 
     }
 }
 
-// What a read of the format switch may change: a NEF or NMR-STAR file
-// gives any kind of data.
-unsigned readKindOf(int code) { return code == FMT_NEF || code == FMT_STAR ? kEveryRead : kRestraintRead; }
-
 // The first restraint of a list that a read made new: record 1 when a file
 // that replaces the list (CONGEN, IMPACT, ECEPP) replaced it, else the first
 // after those held before; a refused file replaced nothing.
 int firstNew(bool replacing, bool replaced, int countBefore) { return replacing && replaced ? 1 : countBefore + 1; }
 
 // The restraint file open on fpi read by the format switch's reader of
-// `code`, on the working model, its NEF rows naming their atoms by the
-// file's convention (the distances beside an ECEPP file's angles too); a
-// file the reader refuses, or that a reader inside it refused, is given
-// back whole by `before`. True when it was read.
+// `code`, on the working model (slot 0, key_model while the read lasts),
+// its NEF rows naming their atoms by the file's convention (the distances
+// beside an ECEPP file's angles too); a file the reader refuses, or that a
+// reader inside it refused, is given back whole by `before`. True when it
+// was read.
 bool readOrRefuse(StateBeforeRead& before, int code, const std::string& word, const std::string& format) {
-    key_model = 0;
     CodeCons = NamingCode(code);
-    readwrite(code, fpi, word.c_str(), format.c_str());
+    const bool read = readwrite(code, fpi, word.c_str(), format.c_str());
     CloseReadInput();
-    if (!before.refused()) return true;
+    if (read && !before.refused()) return true;
     before.refuse();
     return false;
 }
@@ -438,7 +441,8 @@ void restraintsPath(const std::string& word, std::string& format, const std::str
         return;
     }
     if (refusedAsOtherKind(code, kindToken)) return;
-    StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
+    const ScopedKeyModel working(0);
+    StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     const bool replaces = FindFormat(code)->replacesLists;
     const int noesBefore = noecount, acosBefore = acocount, firstRdc = sanicount + 1;
     if (!readOrRefuse(before, code, word, format)) return;
@@ -475,7 +479,8 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
         return;
     }
     if (refusedAsOtherKind(code, TOKEN_ACO)) return;
-    StateBeforeRead before(readKindOf(code), StateBeforeRead::Unsettled::Keep);
+    const ScopedKeyModel working(0);
+    StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     const int acosBefore = acocount, noesBefore = noecount, firstRdc = sanicount + 1;
     const int namingBefore = CodeCons;
     if (!readOrRefuse(before, code, word, format)) return;
@@ -490,13 +495,14 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
 void couplingsPath(const std::string& word, const std::string& format, const std::string& file) {
     AppendToHistory(" J Coupling ");
     if (!locate_file(file.c_str()) || refusedAsOtherKind(FMT_JCOUP_DYANA, TOKEN_JCOUP)) return;
-    const StateBeforeRead read(kCouplingRead, StateBeforeRead::Unsettled::Keep);
+    StateBeforeRead read(StateBeforeRead::Unsettled::Keep);
     key_model = 1;
     const int before = jcoupcount;
-    readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
+    const bool taken = readwrite(FMT_JCOUP_DYANA, fpi, word.c_str(), format.c_str());
     CloseReadInput();
-    if (!read.refused() && jcoupcount == before) {
+    if (taken && !read.refused() && jcoupcount == before) {
         std::printf("  > READING_all: ** Warning: file `%s' gave no J coupling\n", NamFile.c_str());
+        read.refuse();
         MarkCommandFailed();
     }
 }
@@ -509,17 +515,20 @@ void sequencePath(const std::string& file) {
     AppendToHistory(" sequence ");
     if (!locate_file(file.c_str())) return;
     if (!takeShareOfJoined({{FileKind::CyanaSequence}, "sequence", "  >READ_sequence:"})) return;
-    StateBeforeRead before(kSequenceRead, StateBeforeRead::Unsettled::Keep);
+    StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     NoF_seq = NamFile;
     key_model = 1;
     const int residues = reading_sequence(fpi);
+    CloseReadInput();
+    if (residues <= 0) {
+        before.refuse();
+        MarkCommandFailed();
+        return;
+    }
     before.keep();
     if (MODELS.size() < 2) MODELS.resize(2);
-    if (MODELS[1].natoms == 0 && residues > 0) MODELS[1].nres = residues;
-    if (residues > 0) HaveSequence = 1;
-    else
-        MarkCommandFailed();
-    CloseReadInput();
+    if (MODELS[1].natoms == 0) MODELS[1].nres = residues;
+    HaveSequence = 1;
     SetAminoCodes();
     // The NEF and NMR-STAR sequence frames are written from these rows: the
     // sequence read replaces those of any sequence read before it (those of

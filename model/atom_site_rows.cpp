@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "model/records.h"
+#include "model/state_fingerprint.h"
 
 namespace quillon {
 
@@ -93,6 +94,12 @@ bool PrintsAs(float value, const PrintedNumber& number, int decimals) {
 // ------------------------------------------------------------------- rows ---
 
 size_t AtomSiteRows::size() const { return table_ ? table_->ends.size() : 0; }
+
+void HashState(StateHash& h, const AtomSiteTable& t) { HashFields(h, t.names, t.roles, t.decimals, t.packed, t.ends); }
+
+void HashState(StateHash& h, const AtomSiteRows& rows) {
+    HashFields(h, rows.table_, rows.modelNumber_, rows.firstSerial_, rows.otherDecimals_);
+}
 
 std::string AtomSiteRows::valueOf(size_t i, size_t column, std::string_view kept, const PDBRecord& atom) const {
     if (!kept.empty()) return std::string(kept);

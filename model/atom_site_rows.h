@@ -21,6 +21,7 @@ namespace quillon {
 
 struct CifDesc;
 struct PDBRecord;
+class StateHash;
 struct AtomSiteTable;
 
 class AtomSiteRows {
@@ -41,6 +42,7 @@ public:
 
 private:
     friend class AtomSiteRowsBuilder;
+    friend void HashState(StateHash& h, const AtomSiteRows& rows);
     std::string valueOf(size_t i, size_t column, std::string_view kept, const PDBRecord& atom) const;
 
     std::shared_ptr<const AtomSiteTable> table_;

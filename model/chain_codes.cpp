@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/session.h"
-#include "model/read_undo.h"
+#include "model/state_fingerprint.h"
 
 namespace quillon {
 
@@ -46,8 +46,10 @@ struct ChainCodes {
 ChainCodes codes;
 
 const ResetHook forgetChainCodes(ResetScope::FullReset, [] { codes = ChainCodes(); });
-const ReadUndoHook keepChainCodes(kEveryRead,
-                                  [] { return [held = codes.held]() mutable { codes.held = std::move(held); }; });
+void HashState(StateHash& h, const LongCode& c) { HashFields(h, c.chain, c.read); }
+void HashState(StateHash& h, const HeldCodes& held) { HashFields(h, held.longCodes, held.heldByLong, held.inCapitals); }
+
+const ModuleState chainCodesHeld("chain codes", codes.held);
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 

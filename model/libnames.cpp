@@ -792,10 +792,11 @@ bool heldByOwnResidue(const AtomDesc& d) {
 
 }  // namespace
 
-void CheckRdcLibraryNames(int /*libCount*/, int code, int /*unused*/) {
+void CheckRdcLibraryNames(int /*libCount*/, int code, int first) {
     const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::RdcCheck));
     ErrorFile errors("ErrorsInRdcs");
-    for (size_t i = 1; i < RDC.size() && RDC[i].present && i <= static_cast<size_t>(sanicount); ++i) {
+    for (size_t i = static_cast<size_t>(std::max(first, 1));
+         i < RDC.size() && RDC[i].present && i <= static_cast<size_t>(sanicount); ++i) {
         RdcRecord& r = RDC[i];
         const int n1 = GroupsHeld(r.atom1, r.ngroups1), n2 = GroupsHeld(r.atom2, r.ngroups2);
         bool outside = false;
@@ -984,11 +985,11 @@ void LibraryStepsForNoes(int first, int libCount, int code, const char* assignin
     check.report();
 }
 
-void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote) {
+void LibraryStepsForRdcs(int first, int libCount, int code, const char* assigningNote) {
     AssignSequenceNameToRDC();
-    CheckRdcLibraryNames(libCount, code, sanicount);
+    CheckRdcLibraryNames(libCount, code, first);
     if (DEBUG > 0 && assigningNote) std::printf("%s\n", assigningNote);
-    for (int i = 1; i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i)
+    for (int i = std::max(first, 1); i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i)
         AssignRdcLibraryNames(RDC[i], libCount, code, "NMR");
 }
 

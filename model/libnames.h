@@ -47,9 +47,9 @@ void AssignSequenceNameToRDC();
 // against the sequence and the library; unknown names are written to
 // ErrorsInNoes (a numbered name when one exists). The restraint stays active.
 void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int libCount, int code);
-// The same for RDCs 1..sanicount (file ErrorsInRdcs); a name error makes the
-// RDC inactive.
-void CheckRdcLibraryNames(int libCount, int code, int unused);
+// The same for RDCs `first`..sanicount (file ErrorsInRdcs); a name error
+// makes the RDC inactive.
+void CheckRdcLibraryNames(int libCount, int code, int first);
 
 // The IUPAC name of a restraint group: from the library names it holds, else
 // from the first library record that matches its name in the naming
@@ -86,8 +86,10 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* l
 // record `first` and the library names of distance restraints 1..noecount.
 // `assigningNote` is printed with DEBUG above 0 before the assignment.
 void LibraryStepsForNoes(int first, int libCount, int code, const char* assigningNote);
-// The same for RDCs 1..sanicount.
-void LibraryStepsForRdcs(int libCount, int code, const char* assigningNote);
+// The same for the RDCs a read added, `first`..sanicount, checked and named
+// by the form they were read in: those held before keep their names and
+// their use (the form of another file may name none of their atoms).
+void LibraryStepsForRdcs(int first, int libCount, int code, const char* assigningNote);
 
 // DISMAN numbers methylene protons 1/2 where IUPAC numbers them 2/3; the
 // library's DISMAN word gives the IUPAC name after '='. The name a DISMAN

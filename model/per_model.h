@@ -27,6 +27,8 @@ public:
         unset_ = unset;
     }
     T unset() const { return unset_; }
+    // The slots set so far, as held.
+    const std::vector<T>& slots() const { return v_; }
 
 private:
     T unset_;

@@ -6,22 +6,16 @@
 #include <exception>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <string>
 
+#include "core/session_start_values.h"
 #include "model/atom_index.h"
+#include "model/state_fingerprint.h"
 
 namespace quillon {
 
 namespace {
-
-struct Hook {
-    unsigned kinds;
-    std::function<ReadUndoHook::GiveBack()> hold;
-};
-
-std::vector<Hook>& hooks() {
-    static std::vector<Hook> registered;
-    return registered;
-}
 
 // The read in progress: the undo every reader inside it takes part in.
 StateBeforeRead* readInProgress = nullptr;
@@ -65,50 +59,53 @@ struct ChangedRecords {
 
 }  // namespace
 
-ReadUndoHook::ReadUndoHook(unsigned kinds, std::function<GiveBack()> hold) {
-    hooks().push_back({kinds, std::move(hold)});
-}
+// The settings of the session (core/session_start_values.h) as a read
+// found them; those of the command being run are its own.
+struct SessionAsFound {
+#define QUILLON_HOLD_SESSION_GLOBAL(name, start, onFullReset, part) decltype(name) name##_ = name;
+    QUILLON_SESSION_START_VALUES(QUILLON_HOLD_SESSION_GLOBAL)
+#undef QUILLON_HOLD_SESSION_GLOBAL
 
-// What the whole read holds: the globals its kinds may change, the lengths
-// of the record lists (reads append to them), the records held that the
-// read changed, the lists it set aside, the model slots past the last model
-// and the working slot's counts and residues (the sequence a read without
-// models holds there), and the modules' own state.
+    void giveBack() {
+#define QUILLON_GIVE_BACK_SESSION_GLOBAL(name, start, onFullReset, part) \
+    if (SessionPart::part == SessionPart::Session) name = std::move(name##_);
+        QUILLON_SESSION_START_VALUES(QUILLON_GIVE_BACK_SESSION_GLOBAL)
+#undef QUILLON_GIVE_BACK_SESSION_GLOBAL
+    }
+};
+
+// What the whole read holds: every global, the session's settings, the
+// lengths of the record lists (reads append to them), the records held that
+// the read changed, the lists it set aside, the working slot and the model
+// slots past the last model, and the state the modules registered; where
+// reads are checked, the fingerprint of the session.
 struct StateBeforeRead::Found {
-    explicit Found(unsigned readKinds)
-        : globals(readKinds),
-          kinds(readKinds),
-          models(total_models),
+    Found()
+        : models(total_models),
           noes(noecount),
           acos(acocount),
           rdcs(sanicount),
           shifts(cshiftcount),
           couplings(jcoupcount) {
-        if (readKinds & kModelReads) {
-            if (!MODELS.empty())
-                working = {MODELS[0].nres, MODELS[0].firstResNum, MODELS[0].nchains, MODELS[0].DIH, MODELS[0].chains};
-            if (static_cast<size_t>(total_models) + 1 < MODELS.size())
-                slotsAbove.assign(MODELS.begin() + total_models + 1, MODELS.end());
-        }
-        for (const Hook& h : hooks())
-            if (h.kinds & readKinds) modules.push_back(h.hold());
+        if (ReadsChecked()) fingerprint = StateFingerprint::OfSession();
+        if (!MODELS.empty()) working = MODELS[0];
+        if (static_cast<size_t>(total_models) + 1 < MODELS.size())
+            slotsAbove.assign(MODELS.begin() + total_models + 1, MODELS.end());
+        for (const ModuleState::Entry& state : ModuleState::All()) modules.push_back(state.hold());
     }
 
+    StateFingerprint fingerprint;
     GlobalsAsFound globals;
-    unsigned kinds;
+    SessionAsFound session;
     int models, noes, acos, rdcs, shifts, couplings;
-    struct {
-        int residues = 0, firstResNum = 0, chains = 0;
-        std::vector<DihedralRecord> residueRecords;
-        decltype(ModelRecord::chains) chainRecords;
-    } working;                            // of slot 0, which model and sequence reads update
+    std::optional<ModelRecord> working;   // slot 0, which reads update
     std::vector<ModelRecord> slotsAbove;  // the average and spare slots
     ChangedRecords<NoeRecord> changedNoes;
     ChangedRecords<CSRecord> changedShifts;
     std::vector<NoeRecord> asideNoes;
     std::vector<AcoRecord> asideAcos;
     bool noesAside = false, acosAside = false;
-    std::vector<ReadUndoHook::GiveBack> modules;
+    std::vector<ModuleState::GiveBack> modules;
 
     // Moves only, no allocation: it runs while a read that ran out of
     // memory ends, after what the read added is let go.
@@ -123,8 +120,9 @@ struct StateBeforeRead::Found {
         if (shifts >= 0) dropRecordsFrom(CS, shifts);
         changedNoes.giveBack(NOE);
         changedShifts.giveBack(CS);
-        if (kinds & kModelReads) giveModelsBack();
+        giveModelsBack();
         globals.giveBack();
+        session.giveBack();
         for (auto& module : modules) module();
     }
 
@@ -132,29 +130,29 @@ struct StateBeforeRead::Found {
         MODELS.erase(MODELS.begin() + std::min(MODELS.size(), static_cast<size_t>(models) + 1), MODELS.end());
         MODELS.insert(MODELS.end(), std::make_move_iterator(slotsAbove.begin()),
                       std::make_move_iterator(slotsAbove.end()));
-        for (size_t s = models + 1; s < MODELS.size(); ++s) ModelAtomsChanged(static_cast<int>(s));
-        if (MODELS.empty()) return;
-        MODELS[0].nres = working.residues;
-        MODELS[0].firstResNum = working.firstResNum;
-        MODELS[0].nchains = working.chains;
-        MODELS[0].DIH = std::move(working.residueRecords);
-        MODELS[0].chains = std::move(working.chainRecords);
-        ModelAtomsChanged(0);
+        if (!MODELS.empty() && working) MODELS[0] = std::move(*working);
+        // Every model's atom index is made again at its next use (no
+        // allocation, as the index of one slot would make).
+        ModelAtomsChanged(-1);
+    }
+
+    // Where reads are checked: the parts of the session the refused read
+    // left changed end the program, named.
+    void checkGivenBack() const {
+        if (!ReadsChecked()) return;
+        const std::vector<std::string> changed = StateFingerprint::OfSession().changedFrom(fingerprint);
+        if (changed.empty()) return;
+        std::fprintf(stderr, "** a refused read left the session changed:");
+        for (const std::string& part : changed) std::fprintf(stderr, " %s;", part.c_str());
+        std::fprintf(stderr, "\n");
+        std::abort();
     }
 };
 
-StateBeforeRead::StateBeforeRead(unsigned kinds, Unsettled unsettled)
+StateBeforeRead::StateBeforeRead(Unsettled unsettled)
     : whole_(readInProgress ? readInProgress : this), unsettled_(unsettled) {
-    if (whole_ != this) {
-        // A part of a read of other kinds would change what that read holds not.
-        if ((kinds & ~whole_->found_->kinds) != 0) {
-            std::fprintf(stderr, "** a read of kinds %#x runs inside a read of kinds %#x\n", kinds,
-                         whole_->found_->kinds);
-            std::abort();
-        }
-        return;
-    }
-    found_ = std::make_unique<Found>(kinds);
+    if (whole_ != this) return;
+    found_ = std::make_unique<Found>();
     readInProgress = this;
 }
 
@@ -182,6 +180,9 @@ void StateBeforeRead::giveBack() {
     settle();
     refused_ = true;
     found_->giveBack();
+    // A read that ran out of memory is given back as its exception passes:
+    // no fingerprint is made then.
+    if (std::uncaught_exceptions() == 0) found_->checkGivenBack();
 }
 
 void StateBeforeRead::keep() {

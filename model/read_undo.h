@@ -1,11 +1,17 @@
 // The undo of a read: a file refused part-way (cut inside a row, changed
 // while it was read, a list past its capacity, a read that runs out of
 // memory) leaves every list, table and flag as the read found them. Every
-// reader holds one for the time it reads, of its kind (ReadKind): what
-// reads of that kind may change is held, and nothing else, so a read costs
-// the same whatever else is held.
+// reader holds one for the time it reads, and it holds everything a read
+// may change, whatever the read's kind: every global of model/
+// start_values.h, the settings of the session, the state the modules
+// register (ModuleState, model/state_fingerprint.h), the lengths of the
+// record lists and the records held that the read changed, the working
+// model slot and the slots past the last model. Where reads are checked
+// (QUILLON_CHECK_READS, as every test runs), the fingerprint of the whole
+// session is taken before the read and compared after a refusal: a read
+// that leaves any part changed ends the program, naming it.
 //
-//   StateBeforeRead before(kRestraintRead, StateBeforeRead::Unsettled::Keep);
+//   StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
 //   ... append records; before.keepDistance(i) before record i held changes
 //   if (cut) { before.refuse(); return; }   // everything given back now
 //
@@ -13,7 +19,6 @@
 // file, the restraints of a NEF file) takes part in that read: its refusal
 // refuses the whole file, and the outer read gives back what both changed.
 #pragma once
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +35,7 @@ public:
     // always given back).
     enum class Unsettled { Keep, GiveBack };
 
-    StateBeforeRead(unsigned kinds, Unsettled unsettled);
+    explicit StateBeforeRead(Unsettled unsettled);
     ~StateBeforeRead();
     StateBeforeRead(const StateBeforeRead&) = delete;
     StateBeforeRead& operator=(const StateBeforeRead&) = delete;
@@ -75,15 +80,5 @@ void RefuseReadInProgress();
 void KeepReadInProgress();
 // Whether a read is in progress: one begun and neither kept nor refused.
 bool ReadInProgress();
-
-// State a module keeps beside the globals that reads change (a reader's
-// memory between the files it reads): each read of `kinds` holds it by
-// `hold`, which returns what gives it back. Defined at namespace scope, in
-// the module's own source.
-class ReadUndoHook {
-public:
-    using GiveBack = std::function<void()>;
-    ReadUndoHook(unsigned kinds, std::function<GiveBack()> hold);
-};
 
 }  // namespace quillon

@@ -27,6 +27,8 @@
 
 namespace quillon {
 
+class StateHash;
+
 // Index of a name column. Atom records and restraint atom groups hold the
 // ten library conventions in this one order.
 enum Nomenclature : int {
@@ -510,6 +512,7 @@ struct AcoRecord {
     void clearAlternatives() { alts_.clear(); }
 
 private:
+    friend void HashState(StateHash& h, const AcoRecord& r);
     std::vector<AcoAlternative> alts_;
 };
 
@@ -558,6 +561,7 @@ struct RdcRecord {
     void clearPerModel();
 
 private:
+    friend void HashState(StateHash& h, const RdcRecord& r);
     std::vector<PerModel<float>> calc_, viol_;
 };
 

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "model/atom_index.h"
-#include "model/global_values.h"
 #include "model/models_held.h"
 #include "model/start_values.h"
 
@@ -49,27 +48,20 @@ struct IsList : std::false_type {};
 template <typename T>
 struct IsList<std::vector<T>> : std::true_type {};
 
-// How a read's undo holds a global: not at all, whole, or, for a list the
-// read only appends to, as its length and its last record.
-enum class Held : unsigned char { No, Whole, Appended };
-constexpr Held HeldFor(ReadChanges onReads, unsigned kinds) {
-    return (onReads.changes & kinds) ? Held::Whole : (onReads.appends & kinds) ? Held::Appended : Held::No;
-}
-
+// A global as a read found it: whole, or, for a list the reads only append
+// to, as its length and its last record.
 template <typename T>
 class HeldValue {
 public:
-    HeldValue(const T& value, Held how) {
-        if (how == Held::Whole) whole_.emplace(value);
+    HeldValue(const T& value, HeldByRead how) {
         if constexpr (IsList<T>::value) {
-            if (how == Held::Appended) {
+            if (how == HeldByRead::Appended) {
                 length_ = value.size();
                 if (!value.empty()) last_.emplace(value.back());
+                return;
             }
         }
-#ifdef QUILLON_READ_UNDO_CHECK
-        if (how != Held::Whole) unheld_.emplace(value);
-#endif
+        whole_.emplace(value);
     }
 
     // No allocation: a list only shrinks back to its length.
@@ -83,82 +75,36 @@ public:
         }
     }
 
-    // Where reads are checked: whether a global the read held as its
-    // length kept its records before it, and one it did not hold its value.
-    bool unchanged(const T& value) const {
-#ifdef QUILLON_READ_UNDO_CHECK
-        if (!unheld_) return true;
-        if constexpr (IsList<T>::value) {
-            if (length_) return value.size() >= *length_;
-        }
-        return SameValue(value, *unheld_);
-#else
-        (void)value;
-        return true;
-#endif
-    }
-
 private:
     std::optional<T> whole_;
     std::optional<size_t> length_;
     std::optional<typename std::conditional_t<IsList<T>::value, T, std::vector<int>>::value_type> last_;
-#ifdef QUILLON_READ_UNDO_CHECK
-    std::optional<T> unheld_;
-#endif
 };
 
 }  // namespace
 
 struct GlobalsAsFound::Values {
-    explicit Values(unsigned kinds)
-        :
-#define QUILLON_HOLD_GLOBAL(name, start, onFullReset, onReads) name##_(name, HeldFor(onReads, kinds)),
-          QUILLON_START_VALUES(QUILLON_HOLD_GLOBAL)
-#undef QUILLON_HOLD_GLOBAL
-              kinds_(kinds) {
-    }
-#define QUILLON_HELD_GLOBAL(name, start, onFullReset, onReads)                        \
-    static_assert(IsList<decltype(name)>::value || ReadChanges(onReads).appends == 0, \
-                  #name " is no list: no read appends to it");                        \
-    HeldValue<decltype(name)> name##_;
+#define QUILLON_HELD_GLOBAL(name, start, onFullReset, held)                               \
+    static_assert(IsList<decltype(name)>::value || HeldByRead::held == HeldByRead::Whole, \
+                  #name " is no list: it is held whole");                                 \
+    HeldValue<decltype(name)> name##_{name, HeldByRead::held};
     QUILLON_START_VALUES(QUILLON_HELD_GLOBAL)
 #undef QUILLON_HELD_GLOBAL
-    unsigned kinds_;
-
-    // Where reads are checked, a global the read changed though its row
-    // says the read's kind does not ends the program, named.
-    void checkUnheld() const {
-#define QUILLON_CHECK_GLOBAL(name, start, onFullReset, onReads)                                         \
-    if (!name##_.unchanged(name)) {                                                                     \
-        std::fprintf(stderr,                                                                            \
-                     "** a read of kinds %#x changed " #name ", which its row of model/start_values.h " \
-                     "says no read of these kinds changes\n",                                           \
-                     kinds_);                                                                           \
-        std::abort();                                                                                   \
-    }
-        QUILLON_START_VALUES(QUILLON_CHECK_GLOBAL)
-#undef QUILLON_CHECK_GLOBAL
-    }
 };
 
-GlobalsAsFound::GlobalsAsFound(unsigned kinds) : values_(std::make_unique<Values>(kinds)) {}
+GlobalsAsFound::GlobalsAsFound() : values_(std::make_unique<Values>()) {}
 
 GlobalsAsFound::~GlobalsAsFound() = default;
 
 void GlobalsAsFound::giveBack() {
     if (!values_) return;
-    values_->checkUnheld();
-#define QUILLON_GIVE_BACK_GLOBAL(name, start, onFullReset, onReads) values_->name##_.giveBack(name);
+#define QUILLON_GIVE_BACK_GLOBAL(name, start, onFullReset, held) values_->name##_.giveBack(name);
     QUILLON_START_VALUES(QUILLON_GIVE_BACK_GLOBAL)
 #undef QUILLON_GIVE_BACK_GLOBAL
     values_.reset();
 }
 
-void GlobalsAsFound::keep() {
-    if (!values_) return;
-    values_->checkUnheld();
-    values_.reset();
-}
+void GlobalsAsFound::keep() { values_.reset(); }
 
 BareName<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSLOTS); }
 

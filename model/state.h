@@ -161,54 +161,27 @@ void Allocate_dsm(int model);
 void Free_dsm();
 void do_copy_model(int source, int destination);
 
-// The kinds of read. The undo of a read holds, of the globals of
-// model/start_values.h, those that its kind may change, which each names in
-// its row: a read is as cheap whatever else is held (a coordinate read
-// copies no peak).
-enum ReadKind : unsigned {
-    kCoordinateRead = 1u << 0,  // PDB, mmCIF and the other programs' coordinate files
-    kRestraintRead = 1u << 1,   // distance, dihedral and RDC files that are not STAR
-    kCouplingRead = 1u << 2,    // J coupling lists
-    kShiftRead = 1u << 3,       // shift lists that are not STAR
-    kSequenceRead = 1u << 4,    // sequence files
-    kStarRead = 1u << 5,        // NEF and NMR-STAR files: any of these, spectra and peaks
-};
-constexpr unsigned kEveryRead = (kStarRead << 1) - 1;
-// The reads that make models (NMR-STAR files hold coordinates too), and
-// those that name residues.
-constexpr unsigned kModelReads = kCoordinateRead | kStarRead;
-constexpr unsigned kResidueReads = kModelReads | kSequenceRead;
+// How the undo of a read holds a global of model/start_values.h (or a
+// module's state, ModuleState): whole, or, for a list that reads only
+// append to (the spectra and peaks), as its length and its last record (the
+// end record of a 1-based list).
+enum class HeldByRead : unsigned char { Whole, Appended };
 
-// What the reads do with a global: the kinds that may change it (held
-// whole by their undo) and those that only append to it, a list whose
-// records before the read they leave alone (held as its length and its
-// last record, the end record of a 1-based list).
-struct ReadChanges {
-    unsigned changes = 0, appends = 0;
-};
-constexpr ReadChanges ChangedBy(unsigned kinds) { return {kinds, 0}; }
-constexpr ReadChanges AppendedBy(unsigned kinds) { return {0, kinds}; }
-constexpr ReadChanges kNoRead{};
-
-// Every global of model/start_values.h that a read of `kinds` may change,
-// as it was when this was made, which giveBack() gives back: the undo of a
-// read, which can fail part-way. Built from the one list of the globals,
-// as the resets are, so a global added there has its row, which says what
-// the reads do with it. The record lists and the session's globals are not
-// held. Where the build checks reads (QUILLON_READ_UNDO_CHECK), every
-// other global is copied too, and one that the read changed ends the
-// program with its name.
+// Every global of model/start_values.h as it was when this was made, which
+// giveBack() gives back: the undo of a read, which can fail part-way.
+// Built from the one list of the globals, as the resets are, so a global
+// added there is held by every read. The record lists and the session's
+// globals are not held here (model/read_undo.h holds them).
 class GlobalsAsFound {
 public:
-    explicit GlobalsAsFound(unsigned kinds);
+    GlobalsAsFound();
     ~GlobalsAsFound();
     GlobalsAsFound(const GlobalsAsFound&) = delete;
     GlobalsAsFound& operator=(const GlobalsAsFound&) = delete;
     // Moves each value back (no allocation: it runs while a command that ran
     // out of memory ends); once, later calls do nothing.
     void giveBack();
-    // The read is kept: nothing is given back (and, where reads are
-    // checked, no global it may not change has changed).
+    // The read is kept: nothing is given back.
     void keep();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/fileio.h"
 #include "model/read_undo.h"
+#include "model/state_fingerprint.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -10,7 +11,7 @@ namespace {
 
 std::vector<std::string> namelists;
 const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists.clear(); });
-const ReadUndoHook keepNamelists(kRestraintRead, [] { return [held = namelists]() mutable { namelists.swap(held); }; });
+const ModuleState namelistsOfReads("namelists", namelists);
 
 // The characters of a stream, counted from the last line end: a line longer
 // than kLongestLine ends the read (EndReadAtLongLine), as the end of the
@@ -53,7 +54,7 @@ bool collectTo(AmberText& in, std::string& text) {
 // A namelist runs from an '&' to its end and the rest of that line
 // ("&rst ... &end", "&rst ... /").
 int getrst(std::FILE* stream) {
-    const StateBeforeRead before(kRestraintRead, StateBeforeRead::Unsettled::Keep);
+    const StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     namelists.clear();
     AmberText in(stream);
     int c;

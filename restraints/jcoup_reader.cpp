@@ -44,7 +44,7 @@ void typeCoupling(JcoupRecord& j) {
 
 int read_jcoup_diana(std::FILE* in) {
     std::printf("  > CNSTR_rdr: Reading JCOUP file in DYANA format ...\n");
-    StateBeforeRead before(kCouplingRead, StateBeforeRead::Unsettled::Keep);
+    StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     int read = 0, lineNo = 0;
     std::string raw;
     while (ReadWholeLine(in, raw)) {

@@ -419,7 +419,7 @@ bool noesReplacedLast = false, acosReplacedLast = false;
 bool RestraintsBeforeRead::DistancesReplaced() { return noesReplacedLast; }
 bool RestraintsBeforeRead::DihedralsReplaced() { return acosReplacedLast; }
 
-RestraintsBeforeRead::RestraintsBeforeRead() : before_(kRestraintRead, StateBeforeRead::Unsettled::Keep) {
+RestraintsBeforeRead::RestraintsBeforeRead() : before_(StateBeforeRead::Unsettled::Keep) {
     noesReplacedLast = acosReplacedLast = false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/prochiral.h"
+#include "model/read_undo.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -189,6 +190,10 @@ void CheckAmbiguities() {
                 const int code = NewCode(a, b, c, counter);
                 if (code == 0) continue;
                 const int before = b.ambiguityCode;
+                // Shifts held before a read in progress are given back as
+                // they were if it is refused.
+                KeepHeldShift(static_cast<int>(shifts[i]));
+                KeepHeldShift(static_cast<int>(shifts[j]));
                 SetCode(a, code);
                 SetCode(b, code);
                 if (counter < 0) continue;

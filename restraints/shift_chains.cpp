@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/read_undo.h"
+#include "model/state_fingerprint.h"
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/columns.h"
@@ -475,11 +476,7 @@ std::vector<CSRecord> heldAside;
 // Kept, as the shifts are, by the full reset; a read refused gives back
 // those it held aside, as it does those it read.
 const ResetHook forgetHeldAside(ResetScope::StartUpOnly, [] { heldAside.clear(); });
-const ReadUndoHook keepHeldAside(kShiftRead | kStarRead, [] {
-    return [held = heldAside.size()] {
-        if (heldAside.size() > held) heldAside.resize(held);
-    };
-});
+const ModuleState heldAsideByReads("heldAside", heldAside, HeldByRead::Appended);
 
 // The shifts marked move from CS to those held aside.
 void holdAside(int first, const std::vector<bool>& aside) {

@@ -13,6 +13,7 @@
 #include "model/library.h"
 #include "model/nomenclature.h"
 #include "model/residues.h"
+#include "model/state_fingerprint.h"
 #include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -553,13 +554,9 @@ const ResetHook forgetMedium(ResetScope::FullReset, [] {
     mediumOrigin = recordsBeforeMedium = 0;
     recordsAfterLastRead = -1;
 });
-const ReadUndoHook keepMedium(kRestraintRead, [] {
-    return [origin = mediumOrigin, before = recordsBeforeMedium, after = recordsAfterLastRead] {
-        mediumOrigin = origin;
-        recordsBeforeMedium = before;
-        recordsAfterLastRead = after;
-    };
-});
+const ModuleState mediumOriginOfReads("mediumOrigin", mediumOrigin);
+const ModuleState recordsBeforeMediumOfReads("recordsBeforeMedium", recordsBeforeMedium);
+const ModuleState recordsAfterLastReadOfReads("recordsAfterLastRead", recordsAfterLastRead);
 
 void XplorReader::storeRdc(const Statement& st) {
     if (st.parts.size() > 1)

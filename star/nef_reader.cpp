@@ -21,6 +21,7 @@
 #include "model/libnames.h"
 #include "model/library.h"
 #include "model/residues.h"
+#include "model/read_undo.h"
 #include "model/working_sequence.h"
 #include "model/state.h"
 #include "core/text.h"
@@ -802,16 +803,19 @@ std::string scanNef(std::FILE* stream, const char* what, const char* convention,
     const JoinedShare share = ShareOfJoinedHead(
         head, [stream, &whole](std::string& text) { whole = AppendStarText(stream, text) && whole; },
         {{FileKind::Nef}, "NEF data", lead, false}, BaseName(file), taken);
-    if (share == JoinedShare::Refused) return file;
     const bool joined = share != JoinedShare::NotJoined;
     // NEF's frames may begin with any program's prefix, as mmCIF's tags do:
     // STAR text of tags in lower case is another reader's only when its
-    // first tag is of the mmCIF dictionary.
+    // first tag is of the mmCIF dictionary. A file refused so refuses the
+    // read it is part of (read shifts nef names its file as it begins).
     const std::string_view text = joined ? std::string_view(taken.text) : std::string_view(head);
     const std::vector<FileKind> own = FirstTagOfMmcifDictionary(text)
                                           ? std::vector<FileKind>{FileKind::Nef}
                                           : std::vector<FileKind>{FileKind::Nef, FileKind::Mmcif};
-    if (RefusedAsOtherKind(KindOfFileHead(text), own, lead, BaseName(file))) return file;
+    if (share == JoinedShare::Refused || RefusedAsOtherKind(KindOfFileHead(text), own, lead, BaseName(file))) {
+        RefuseReadInProgress();
+        return file;
+    }
     // The file is scanned a piece at a time: a large list is never held whole.
     const std::unique_ptr<StarScanner> scan = joined ? std::make_unique<StarScanner>(taken.text)
                                                      : std::make_unique<StarScanner>(stream, std::move(head));

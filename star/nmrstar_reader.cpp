@@ -20,6 +20,7 @@
 #include "model/formats.h"
 #include "model/libnames.h"
 #include "model/library.h"
+#include "model/read_undo.h"
 #include "model/residues.h"
 #include "model/working_sequence.h"
 #include "model/state.h"
@@ -889,7 +890,7 @@ bool isStar21ShiftLoop(std::string_view category) { return IsCategory(category, 
 void ReadStar21(const std::string& text, const StarSelection& selection, const std::string& file) {
     std::printf("      NMR-STAR scanner: an NMR-STAR 2.1 file: only its chemical shifts are read \n");
     // Shifts replacing those held count as read: a file read again reads.
-    StateBeforeRead before(kEveryRead, StateBeforeRead::Unsettled::Keep);
+    StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
     const int read = selection.shifts ? ReadStarShifts(text, file) : -1;
     if (read == kShiftLoopRefused) {
         before.refuse();
@@ -996,12 +997,16 @@ std::string scanNMRSTAR(std::FILE* stream, const char* what, const char* filenam
     JoinedText taken;
     switch (
         ShareOfJoinedHead(text, nullptr, {{FileKind::NmrStar}, "NMR-STAR data", lead, false}, BaseName(file), taken)) {
-        case JoinedShare::Refused: return file;
+        case JoinedShare::Refused: RefuseReadInProgress(); return file;
         case JoinedShare::All:
         case JoinedShare::Some: text = std::move(taken.text); break;
         case JoinedShare::NotJoined: break;
     }
-    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, lead, BaseName(file))) return file;
+    // A file refused so refuses the read it is part of.
+    if (RefusedAsOtherKind(KindOfFileHead(text), {FileKind::NmrStar}, lead, BaseName(file))) {
+        RefuseReadInProgress();
+        return file;
+    }
     const std::string name = NameOfRead(taken, file);
     const ChainCodesOfRead read;
     if (IsStar21Text(text)) {

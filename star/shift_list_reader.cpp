@@ -134,12 +134,14 @@ int readShiftList(std::FILE* stream, const std::string& hint) {
 int read_chemical_shift_bmrb(std::FILE* stream, const std::string& hint, const std::string& file) {
     int read = 0;
     {
-        StateBeforeRead before(kShiftRead, StateBeforeRead::Unsettled::Keep);
+        StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
         const ChainCodesOfRead codes;
         NoF_shf = file;  // named only if the read is kept
         read = readShiftList(stream, hint);
         SayChainCodesHeld("\n  > SHIFT_rdr:");
-        if (read == kShiftLoopRefused) before.refuse();
+        // A file that gave no shift (refused, of another kind, or holding
+        // none) leaves what was held, the name of the shift file too.
+        if (read <= 0) before.refuse();
         else
             before.keep();
     }

@@ -122,7 +122,7 @@ std::string KindsNamed(std::initializer_list<std::pair<bool, const char*>> kinds
     return named;
 }
 
-void StarFrameReader::sayIfNothingRead() const {
+void StarFrameReader::sayIfNothingRead() {
     const auto reads = [this](std::string_view c) { return readsLoop(c); };
     const LoopsTold outside = readsLoopsOutsideFrames() ? LoopsTold::All : LoopsTold::FramesOnly;
     if (rowsRead_ > 0) {
@@ -138,6 +138,7 @@ void StarFrameReader::sayIfNothingRead() const {
         census_.tell(words_.scanner, reads, outside);
     } else
         std::printf("      %s: nothing read: its frames of the kinds asked for hold no rows \n", words_.scanner);
+    read_.refuse();
     MarkCommandFailed();
 }
 
@@ -571,7 +572,7 @@ int StarFrameReader::restraintsWithAlternatives(bool distances) const {
 void StarFrameReader::summarizeRestraints(bool rdcs, bool dihedrals, bool distances) {
     if (rdcs && sanicount >= 1) {
         AssignSequenceNameToRDC();
-        CheckRdcLibraryNames(LibRecords, ifmt_, 1);
+        CheckRdcLibraryNames(LibRecords, ifmt_, firstRdc_);
         const int read = sanicount - firstRdc_ + 1;
         std::printf("    > %s parser: %5d RDC read \n", words_.parser, read);
         SayHeldInAll(heldLead().c_str(), read, sanicount, "RDC");

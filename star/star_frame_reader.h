@@ -85,7 +85,7 @@ protected:
     // The undo of the whole read: a NEF or NMR-STAR file gives any kind of
     // data, its coordinates and restraints read by readers that take part
     // in this read. Made before anything the reader holds.
-    StateBeforeRead read_{kEveryRead, StateBeforeRead::Unsettled::Keep};
+    StateBeforeRead read_{StateBeforeRead::Unsettled::Keep};
 
     // Events of the scanner.
     virtual void blockBegin(std::string_view /*name*/) {}
@@ -246,9 +246,9 @@ private:
     // are read, and a shift for an atom held replaces the shift held).
     void noteRepeatedFrame(std::string_view name, int line);
     std::unordered_set<std::string> framesSeen_;
-    // A read that took no row of the kinds asked for says why and fails;
-    // one that took rows names the loops it left outside frames.
-    void sayIfNothingRead() const;
+    // A read that took no row of the kinds asked for says why, fails and is
+    // refused; one that took rows names the loops it left outside frames.
+    void sayIfNothingRead();
     LoopCensus census_;
     // Whether the reader takes the loops of a category, when asked for them.
     virtual bool readsLoop(std::string_view category) const = 0;

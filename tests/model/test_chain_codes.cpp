@@ -74,13 +74,13 @@ TEST_F(ChainCodesTest, EveryReadSaysItsLongCodesOnceAndEveryClash) {
 TEST_F(ChainCodesTest, ARefusedReadGivesBackItsCodes) {
     testing::internal::CaptureStdout();
     {
-        StateBeforeRead before(kStarRead, StateBeforeRead::Unsettled::Keep);
+        StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
         const ChainCodesOfRead scope;
         EXPECT_EQ(ChainOfCode("bbb"), 'b');
         before.refuse();
     }
     {
-        StateBeforeRead before(kStarRead, StateBeforeRead::Unsettled::Keep);
+        StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
         const ChainCodesOfRead scope;
         EXPECT_EQ(ChainOfCode("bcd"), 'b');  // bbb holds no chain
         before.keep();

@@ -11,19 +11,17 @@ using namespace quillon;
 // keeps them.
 TEST(ShiftsHeldAside, ARefusedReadGivesThemBack) {
     ResetAllStateForTests();
-    for (unsigned kind : {kShiftRead, kStarRead}) {
-        {
-            StateBeforeRead before(kind, StateBeforeRead::Unsettled::Keep);
-            ShiftsHeldAside().emplace_back();
-            before.keep();
-        }
-        {
-            StateBeforeRead before(kind, StateBeforeRead::Unsettled::Keep);
-            ShiftsHeldAside().emplace_back();
-            before.refuse();
-        }
+    {
+        StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
+        ShiftsHeldAside().emplace_back();
+        before.keep();
     }
-    EXPECT_EQ(ShiftsHeldAside().size(), 2u);
+    {
+        StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
+        ShiftsHeldAside().emplace_back();
+        before.refuse();
+    }
+    EXPECT_EQ(ShiftsHeldAside().size(), 1u);
     ResetAllStateForTests();
     EXPECT_TRUE(ShiftsHeldAside().empty());
 }

@@ -398,11 +398,14 @@ TEST_F(NefReader, DihedralFramesAppend) {
 TEST_F(NefReader, MediaBeyondTheirCapacityShareTheLast) {
     std::string text;
     for (int m = 1; m <= 41; ++m)
-        text += RestraintFrame("rdc", "m" + std::to_string(m), withFront({"restraint_id"}, kPairItems), {});
+        text += RestraintFrame("rdc", "m" + std::to_string(m),
+                               withFront({"restraint_id"}, withFront(kPairItems, {"target_value"})),
+                               {"1 A 2 LEU H A 2 LEU N . . 4.5"});
     read(text, "rdc");
-    EXPECT_EQ(Nmedia, 39);
+    EXPECT_EQ(Nmedia, 39) << out;
     EXPECT_TRUE(said(" ** warning ** Nmedia 40 greater than allocated 39  Making Nmedia equal to 39 "));
-    EXPECT_EQ(sanicount, 0);
+    EXPECT_EQ(sanicount, 41);
+    EXPECT_EQ(RDC[41].medium, 39);
 }
 
 // A NEF file whose restraints overfill their list is refused whole: the

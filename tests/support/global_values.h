@@ -1,7 +1,7 @@
 // The program-wide globals of the start-value lists (model/start_values.h,
 // core/session_start_values.h), moved away from their values and compared
-// with a copy, for the tests of the resets and of the undo of a read, which
-// must cover every global of the lists. A global of a type these do not
+// with their start values, for the tests of the resets and of the undo of a
+// read, which must cover every global of the lists. A global of a type these do not
 // know fails to compile here: give its type an overload.
 #pragma once
 #include <array>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/session_start_values.h"
-#include "model/global_values.h"
+#include "model/state_fingerprint.h"
 #include "model/start_values.h"
 #include "model/state.h"
 
@@ -35,37 +35,24 @@ void MoveAway(std::array<T, N>& a) {
     MoveAway(a[N - 1]);
 }
 
-using quillon::SameValue;
-template <typename... T>
-bool Same(const T&... values) {
-    return SameValue(values...);
+// Whether two values of a global hold the same, record by record (by the
+// fingerprint of the session, model/state_fingerprint.h).
+template <typename T>
+bool Same(const T& a, const T& b) {
+    return quillon::StateHashOf(a) == quillon::StateHashOf(b);
 }
 
-// Every global of model/start_values.h that a read of `kinds` may change
-// (by its row) moved away from its value: a list appended to grows by one.
-inline void MoveModelGlobalsAway(unsigned kinds) {
-    using namespace quillon;  // the rows name the kinds of read
-#define QUILLON_TEST_MOVE_AWAY(name, start, onFullReset, onReads) \
-    if ((ReadChanges(onReads).changes | ReadChanges(onReads).appends) & kinds) MoveAway(quillon::name);
+// Every global the undo of a read holds moved away from its value (a list
+// grows by one): those of model/start_values.h and the session's settings.
+inline void MoveHeldGlobalsAway() {
+    using namespace quillon;  // the rows name the parts of the session
+#define QUILLON_TEST_MOVE_AWAY(name, start, onFullReset, held) MoveAway(quillon::name);
     QUILLON_START_VALUES(QUILLON_TEST_MOVE_AWAY)
 #undef QUILLON_TEST_MOVE_AWAY
+#define QUILLON_TEST_MOVE_SESSION_AWAY(name, start, onFullReset, part) \
+    if (SessionPart::part == SessionPart::Session) MoveAway(quillon::name);
+    QUILLON_SESSION_START_VALUES(QUILLON_TEST_MOVE_SESSION_AWAY)
+#undef QUILLON_TEST_MOVE_SESSION_AWAY
 }
-
-// A copy of every global of model/start_values.h, and the names of those
-// whose value is no longer the copy's.
-struct ModelGlobalsCopy {
-#define QUILLON_TEST_COPY(name, start, onFullReset, onReads) decltype(quillon::name) name = quillon::name;
-    QUILLON_START_VALUES(QUILLON_TEST_COPY)
-#undef QUILLON_TEST_COPY
-
-    std::vector<std::string> changed() const {
-        std::vector<std::string> names;
-#define QUILLON_TEST_COMPARE(name, start, onFullReset, onReads) \
-    if (!Same(quillon::name, name)) names.push_back(#name);
-        QUILLON_START_VALUES(QUILLON_TEST_COMPARE)
-#undef QUILLON_TEST_COMPARE
-        return names;
-    }
-};
 
 }  // namespace quillon_test
