@@ -80,9 +80,10 @@ def main():
     # 1. Read whole and written: every link that joins what the file holds.
     for name, held, left_out in (("Commented_Example_v1_1.nef", 4, 0), ("CSROSETTA_test1.nef", 843, 1)):
         original = os.path.join(nef, name)
-        kept = [link for link in links(original)
-                if joined(link, ids(original, "_nef_peak.", "peak_id"), restraint_ids(original))]
-        assert len(kept) == held and len(links(original)) == held + left_out, (name, len(kept))
+        source = links(original)
+        peaks_held, restraints_held = ids(original, "_nef_peak.", "peak_id"), restraint_ids(original)
+        kept = [link for link in source if joined(link, peaks_held, restraints_held)]
+        assert len(kept) == held and len(source) == held + left_out, (name, len(kept))
         written, restraints, peaks, out = written_links(binary, lib, nef, name, ["all"])
         assert written == kept, (name, written[:5], kept[:5])
         assert all(joined(link, peaks, restraints) for link in written), name
