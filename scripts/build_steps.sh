@@ -7,7 +7,7 @@ quillon_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What building and testing needs, as Debian packages.
 quillon_packages=(g++ clang lld cmake make liblapack-dev libblas-dev libreadline-dev libncurses-dev libgtest-dev
                   gnuplot-nox clang-format python3 python3-numpy python3-gemmi python3-mdanalysis python3-networkx dssp
-                  ghostscript)
+                  ghostscript valgrind)
 # What a build of the benchmarks (-DQUILLON_BENCH=ON) needs besides: the
 # headers of the C++ peer (and the PEGTL headers its CIF parser needs) and
 # the library of a Python one.

@@ -1,34 +1,34 @@
 #!/usr/bin/env python3
-"""Writes cmake/start_order.txt: the functions of the program that a start
-runs (`quillon -s` with `quit`), then those of a read of an ensemble (its
-models as PDB, then as the mmCIF file gemmi writes of them), then those of
-the reads and first commands of the benchmarks' scripts (a fit, order
-parameters, Ramachandran statistics, a violation report), by their link
-names, for the linker to lay out side by side.
+"""Writes the list of the program's functions that a start runs (`quillon
+-s` with `quit`), then those of a read of an ensemble (its models as PDB,
+then as the mmCIF file gemmi writes of them), then those of the reads and
+first commands of the benchmarks' scripts (a fit, order parameters,
+Ramachandran statistics, a violation report), by their link names, for the
+linker to lay out side by side. The build runs it on the program laid out as
+compiled and links the program by the list it writes (CMakeLists.txt), so
+the list names what the program as built runs, whatever changed.
 
 A batch run over thousands of files starts the program once per file. Laid
 out as the compiler emits them, the few hundred functions a start runs lie
 scattered over the program's megabytes of code, and each page of them is a
-page fault; side by side they are a handful. The build uses the list where
-its linker takes one (CMakeLists.txt); a name the program no longer holds is
-skipped, so a stale list costs speed, not a build. Run this again when the
-start, the readers or those commands change much (tests/py/test_start_order.py
-says when too few of the names are left).
+page fault; side by side they are a handful.
 
 Each script's functions follow those of the scripts before it, so that a
 read alone, the most common script, runs a few pages of code: a page of
 code read in at a fault brings fifteen more with it, which count in the
 read's peak memory as its data does.
 
-Needs valgrind (callgrind), nm and gemmi's Python module.
+Needs valgrind (callgrind) and nm; without gemmi's Python module the mmCIF
+script is left out, said on standard error.
 
-Usage: scripts/start_order.py QUILLON_BINARY [OUTPUT]
+Usage: scripts/start_order.py QUILLON_BINARY OUTPUT
 """
 import os
 import re
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
@@ -66,17 +66,27 @@ def code_symbols(binary):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    binary = os.path.abspath(sys.argv[1])
-    output = sys.argv[2] if len(sys.argv) == 3 else os.path.join(ROOT, "cmake", "start_order.txt")
+    binary, output = os.path.abspath(sys.argv[1]), sys.argv[2]
     held = code_symbols(binary)
     order = {}
     with tempfile.TemporaryDirectory() as work:
         gemmi_cif = os.path.join(work, "6qf8_by_gemmi.cif")
-        gemmi_mmcif(os.path.join(DATA, "6qf8_upload.pdb"), gemmi_cif)
-        for script in SCRIPTS:
-            for name in functions_run(binary, script.format(data=DATA, gemmi_cif=gemmi_cif)):
+        scripts = list(SCRIPTS)
+        try:
+            gemmi_mmcif(os.path.join(DATA, "6qf8_upload.pdb"), gemmi_cif)
+        except ImportError:
+            print("start_order.py: gemmi's Python module not found: the read of its mmCIF file is not listed",
+                  file=sys.stderr)
+            scripts = [s for s in scripts if "{gemmi_cif}" not in s]
+        # The scripts run side by side; their functions are taken in the
+        # scripts' order.
+        with ThreadPoolExecutor(max_workers=len(scripts)) as pool:
+            runs = list(pool.map(lambda script: functions_run(binary, script.format(data=DATA, gemmi_cif=gemmi_cif)),
+                                 scripts))
+        for names in runs:
+            for name in names:
                 if name in held:
                     order.setdefault(name, len(order))
     with open(output, "w") as f:

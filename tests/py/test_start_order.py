@@ -1,10 +1,10 @@
 """The code a start runs lies together: where the build lays the program's
-functions out from cmake/start_order.txt (QUILLON_START_CODE_ORDERED), the
-functions the list names lie within little more than their own size of
-code, where as the compiler emits them they span the whole program. And the
-list still names the program's functions: when most of its names are gone
-(renamed or removed code), a start is scattered again, and the list is to be
-written anew with scripts/start_order.py.
+functions out from the list it makes of those a start, a read and the
+first commands run (QUILLON_START_CODE_ORDERED, the list QUILLON_START_ORDER),
+the functions the list names lie within little more than their own size of
+code, where as the compiler emits them they span the whole program. The list
+is made from the program as built: it names a few hundred functions, every
+one of them the program's.
 
 Addresses and sizes are read with nm (GNU binutils); elsewhere the check
 ends skipped.
@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import SKIPPED  # noqa: E402
 
 binary = sys.argv[1]
-ORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "start_order.txt")
+ORDER = os.environ.get("QUILLON_START_ORDER", "")
 # A page of code read in at a fault brings fifteen more with it.
 FAULT_AROUND = 64 * 1024
 
@@ -40,8 +40,10 @@ for line in subprocess.run(["nm", "-S", "--defined-only", binary], capture_outpu
         held.add(fields[3])
         pieces.append((int(fields[0], 16), int(fields[1], 16)))
 
-assert len(held) >= 0.8 * len(listed), (
-    "%d of the %d functions of %s are left: write it anew (scripts/start_order.py)" % (len(held), len(listed), ORDER))
+# A start alone runs a few hundred of the program's functions: a list of
+# fewer is a profile that failed.
+assert len(listed) >= 200, "%s names %d functions" % (ORDER, len(listed))
+assert held == listed, "%s names functions the program does not hold: %s" % (ORDER, sorted(listed - held)[:5])
 size = sum(length for _, length in pieces)
 span = max(start + length for start, length in pieces) - min(start for start, _ in pieces)
 assert span <= size + FAULT_AROUND, "the start's %d bytes of code span %d bytes" % (size, span)
