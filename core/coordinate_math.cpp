@@ -352,6 +352,12 @@ SingleRotation::SingleRotation(const Matrix3& rotation) {
         for (int j = 0; j < 3; ++j) u_[i][j] = static_cast<float>(rotation[i][j]);
 }
 
+SingleRigidMove::SingleRigidMove(bool aboutOrigin, const Vec3& from, const Vec3& to, const Matrix3& rotation)
+    : aboutOrigin_(aboutOrigin),
+      from_{static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(from.z)},
+      to_{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.z)},
+      rotation_(rotation) {}
+
 float RootMeanSquareDeviation(const std::vector<CoordinatePair>& pairs) {
     if (pairs.empty()) return 0.0f;
     float sum = 0.0f;

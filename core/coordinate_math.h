@@ -249,6 +249,25 @@ private:
 };
 inline void RotateInPlace(const Matrix3& rotation, float xyz[3]) { SingleRotation(rotation).apply(xyz); }
 
+// x' = U (x + from) + to in single precision (each shift rounded to float),
+// or x' = U x for a move about the origin: a fit's move of every atom.
+class SingleRigidMove {
+public:
+    SingleRigidMove(bool aboutOrigin, const Vec3& from, const Vec3& to, const Matrix3& rotation);
+    void apply(float xyz[3]) const {
+        if (!aboutOrigin_)
+            for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + from_[i];
+        rotation_.apply(xyz);
+        if (!aboutOrigin_)
+            for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + to_[i];
+    }
+
+private:
+    bool aboutOrigin_;
+    float from_[3], to_[3];
+    SingleRotation rotation_;
+};
+
 // Root-mean-square deviation of the matched coordinates: squared deviations
 // summed in single precision, the quotient and root in double. 0 pairs: 0.
 float RootMeanSquareDeviation(const std::vector<CoordinatePair>& pairs);

@@ -55,9 +55,13 @@ public:
         }
     }
     void settle(int model) {
-        if (model < 1 || static_cast<size_t>(model) >= found_.size() || !found_[model]) return;
-        SettleOnCentre(model, CM_RANGES_BACKBONE, *found_[model]);
-        found_[model].reset();
+        if (const std::optional<MeasuredCentre> centre = take(model))
+            SettleOnCentre(model, CM_RANGES_BACKBONE, *centre);
+    }
+    // The centre of a model not settled yet, which the caller settles.
+    std::optional<MeasuredCentre> take(int model) {
+        if (model < 1 || static_cast<size_t>(model) >= found_.size()) return std::nullopt;
+        return std::exchange(found_[model], std::nullopt);
     }
 
 private:
@@ -65,14 +69,20 @@ private:
 };
 
 // Fits the model onto the reference and says the RMSD; the atoms are paired
-// by the match when one is given.
-void fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr) {
+// by the match when one is given. A model measured and not yet moved onto
+// its centre (`centre`, with a match) is settled on it as it is fitted.
+void fitAndReport(int reference, int moved, const char* atomClass, const EnsembleMatch* match = nullptr,
+                  const MeasuredCentre* centre = nullptr) {
     std::printf(" ... calling optimal rotate for %2d over %2d", moved, reference);
     float rmsd = 0;
     if (match) {
         // Paired again for the RMSD: an atom without counterpart is reported
         // by each pairing, as users' logs show it.
-        FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass);
+        if (centre)
+            FitPairedAtomsOnCentre(reference, moved, match->pairs(reference, moved), atomClass, CM_RANGES_BACKBONE,
+                                   *centre);
+        else
+            FitPairedAtoms(reference, moved, match->pairs(reference, moved), atomClass);
         rmsd = PairedRmsd(reference, moved, match->pairs(reference, moved));
     } else {
         optimal_rotate(reference, moved, atomClass);
@@ -193,17 +203,15 @@ void fitEveryModel() {
     } else {
         centreEveryModel();
     }
-    const auto settle = [&pending](int model) {
-        if (pending) pending->settle(model);
-    };
     std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
-    settle(reference);
+    if (pending) pending->settle(reference);
     CentreOnFittedAtoms(reference, atomClass.c_str());
     SayResiduesLeftOutOfFit("FIT", reference <= total_models ? reference : 1, atomClass.c_str());
     SayModelsWithoutAtomsLeftOut("FIT");
+    // Each model settled on its centre in the pass that moves it by its fit.
     for (int m : ModelsWithAtoms()) {
-        settle(m);
-        fitAndReport(reference, m, atomClass.c_str(), match.get());
+        const std::optional<MeasuredCentre> centre = pending ? pending->take(m) : std::nullopt;
+        fitAndReport(reference, m, atomClass.c_str(), match.get(), centre ? &*centre : nullptr);
     }
 }
 

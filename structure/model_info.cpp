@@ -283,7 +283,7 @@ bool MeasureCentre(int mode, MeasuredCentre& found) {
     return true;
 }
 
-void SettleOnCentre(int model, int mode, const MeasuredCentre& found) {
+void SettleOnCentre(int model, int mode, const MeasuredCentre& found, const SingleRigidMove* then) {
     ModelRecord& m = MODELS[model];
     const int n = AtomsHeld(m);
     const Vec3 centre{found.x, found.y, found.z};
@@ -294,10 +294,9 @@ void SettleOnCentre(int model, int mode, const MeasuredCentre& found) {
         PDBRecord& a = m.PDB[i];
         spread += SpreadOf(PointOf(a.xyz), a.mass, centre);
         if (!moves) continue;
-        for (int k = 0; k < 3; ++k) {
-            a.xyz[k] -= m.center[k];
-            a.xyzWork[k] = a.xyz[k];
-        }
+        for (int k = 0; k < 3; ++k) a.xyz[k] -= m.center[k];
+        if (then) then->apply(a.xyz);
+        for (int k = 0; k < 3; ++k) a.xyzWork[k] = a.xyz[k];
     }
     m.radiusOfGyration = static_cast<float>(std::sqrt(spread / found.mass));
     if (talks(mode)) printCentre(m);

@@ -4,6 +4,8 @@
 
 namespace quillon {
 
+class SingleRigidMove;
+
 // Counts the atoms of key_model by element, gives each atom its mass and,
 // when print is not 0, prints the counts, the molecular weight and an
 // estimated radius of gyration. Returns 1 when the model has no hydrogen
@@ -33,7 +35,9 @@ struct MeasuredCentre {
     double mass = 0;             // of the atoms weighed
 };
 bool MeasureCentre(int mode, MeasuredCentre& found);
-void SettleOnCentre(int model, int mode, const MeasuredCentre& found);
+// `then`, when given, moves each atom once it is on the centre, in the same
+// pass (a fit's move): as SettleOnCentre followed by that move.
+void SettleOnCentre(int model, int mode, const MeasuredCentre& found, const SingleRigidMove* then = nullptr);
 
 // Prints the sequence, the composition by residue type and the disulfide
 // bridges of a model; 0 when there is no model.

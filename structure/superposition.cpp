@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <strings.h>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "model/selections.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "structure/model_info.h"
 
 namespace quillon {
 
@@ -231,33 +233,16 @@ bool refused(const PairFit& f, size_t pairs, const char* word, int moved) {
 
 // Moved atoms' working coordinates as the fit leaves them, in the
 // arithmetic of translateModel and rotateModel.
-class AppliedFit {
-public:
-    explicit AppliedFit(const PairFit& f)
-        : centred_(f.centred),
-          from_(singlePrecision(f.centres.moved * -1.0)),
-          to_(singlePrecision(f.centres.reference)),
-          rotation_(f.fit.rotation) {}
-    void apply(float xyz[3]) const {
-        if (!centred_)
-            for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + from_[i];
-        rotation_.apply(xyz);
-        if (!centred_)
-            for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] + to_[i];
-    }
-
-private:
-    bool centred_;
-    std::array<float, 3> from_, to_;
-    SingleRotation rotation_;
-};
+SingleRigidMove appliedFit(const PairFit& f) {
+    return SingleRigidMove(f.centred, f.centres.moved * -1.0, f.centres.reference, f.fit.rotation);
+}
 
 }  // namespace
 
 namespace {
 
 // Every atom of the model moved by the fit in one pass over its records.
-void moveModel(ModelRecord& m, const AppliedFit& fit) {
+void moveModel(ModelRecord& m, const SingleRigidMove& fit) {
     for (int k = 1; k <= m.natoms; ++k) {
         PDBRecord& a = m.PDB[k];
         fit.apply(a.xyzWork);
@@ -265,16 +250,24 @@ void moveModel(ModelRecord& m, const AppliedFit& fit) {
     }
 }
 
-// optimal_rotate's fit once its atoms are paired: the moved model turned
-// onto the reference (true), or left where it is when the fit is refused.
-bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses,
-              const char* word) {
+// optimal_rotate's fit once its atoms are paired: the move that turns the
+// moved model onto the reference, none when the fit is refused (the model
+// is to stay where it is).
+std::optional<SingleRigidMove> fitOf(int moved, const std::vector<CoordinatePair>& pairs,
+                                     const std::vector<double>& masses, const char* word) {
     const PairFit f = fitPairs(pairs, masses);
-    if (refused(f, pairs.size(), word, moved)) return false;
+    if (refused(f, pairs.size(), word, moved)) return std::nullopt;
     MODELS[moved].badDetU = f.fit.outcome == LeastSquaresRotation::Outcome::Reflection;
     if (DEBUG >= 2) std::printf("  > optimal_rotate(): Copying model to temporary space\n");
-    moveModel(MODELS[moved], AppliedFit(f));
-    return true;
+    return appliedFit(f);
+}
+
+// The fit, the model moved by it (true) or left where it is.
+bool fitModel(int moved, const std::vector<CoordinatePair>& pairs, const std::vector<double>& masses,
+              const char* word) {
+    const std::optional<SingleRigidMove> move = fitOf(moved, pairs, masses, word);
+    if (move) moveModel(MODELS[moved], *move);
+    return move.has_value();
 }
 
 // False, after its lines, when either model has no atoms.
@@ -305,6 +298,30 @@ bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>
     if (!bothHaveAtoms(reference, moved, word)) return false;
     std::vector<double> masses;
     return fitModel(moved, coordinatesOf(reference, moved, pairs, &masses), masses, word);
+}
+
+bool FitPairedAtomsOnCentre(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass,
+                            int mode, const MeasuredCentre& centre) {
+    const char* word = atomClass ? atomClass : "";
+    if (!bothHaveAtoms(reference, moved, word)) {
+        SettleOnCentre(moved, mode, centre);
+        return false;
+    }
+    // The moved atoms paired where the settling will put them: less the
+    // centre stored in the model, in its arithmetic.
+    const ModelRecord& m = MODELS[moved];
+    std::vector<std::array<float, 3>> settled(pairs.size());
+    std::vector<CoordinatePair> coordinates(pairs.size());
+    std::vector<double> masses(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const PDBRecord& a = m.PDB[pairs[i].moved];
+        for (int k = 0; k < 3; ++k) settled[i][k] = a.xyz[k] - m.center[k];
+        coordinates[i] = {MODELS[reference].PDB[pairs[i].reference].xyzWork, settled[i].data()};
+        masses[i] = a.mass;
+    }
+    const std::optional<SingleRigidMove> move = fitOf(moved, coordinates, masses, word);
+    SettleOnCentre(moved, mode, centre, move ? &*move : nullptr);
+    return move.has_value();
 }
 
 std::vector<MatchedAtomPair> MatchedAtoms(int reference, int moved, const char* atomClass) {
@@ -342,7 +359,7 @@ float FittedRmsd(const EnsembleSnapshot& models, int reference, int moved, const
         [&](int model, int atom) { return models.mass(model, atom); }, &masses);
     const PairFit f = fitPairs(coordinates, masses);
     if (refused(f, coordinates.size(), atomClass, moved)) return RootMeanSquareDeviation(coordinates);
-    const AppliedFit fit(f);
+    const SingleRigidMove fit = appliedFit(f);
     std::vector<std::array<float, 3>> fitted(coordinates.size());
     for (size_t k = 0; k < coordinates.size(); ++k) {
         std::copy(coordinates[k].moved, coordinates[k].moved + 3, fitted[k].begin());
@@ -381,6 +398,12 @@ bool sameKeyFields(const PDBRecord& a, const PDBRecord& b) {
            SameBytes(a.atomName, b.atomName);
 }
 
+// Beside equal keys (which hold the residue and the name), equal fields of
+// what takesPart reads: both atoms take part in a class, or neither does.
+bool sameClassFields(const PDBRecord& a, const PDBRecord& b) {
+    return a.atomClass == b.atomClass && a.atomType == b.atomType && a.selected == b.selected;
+}
+
 }  // namespace
 
 EnsembleMatch::EnsembleMatch(const char* atomClass, Keying keying)
@@ -403,6 +426,7 @@ void EnsembleMatch::add(int m) {
     // atom more or less: the first atom of each key is the same.
     bool keyedAsBefore = before && static_cast<size_t>(model.natoms) + 1 == keysBefore_.size();
     keysNow_.resize(static_cast<size_t>(model.natoms) + 1);
+    memberNow_.assign(static_cast<size_t>(model.natoms) + 1, 0);
     membersNow_.clear();
     // is_allowed sets the default residue range up when first asked, for
     // the model it is asked about: asked so here, as about the first atom
@@ -415,7 +439,11 @@ void EnsembleMatch::add(int m) {
         keyedAsBefore = keyedAsBefore && asBefore;
         keysNow_[k] = asBefore ? keysBefore_[k]
                                : keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
-        if (takesPart(c, a) && InResidueRanges(a, m)) membersNow_.push_back({k, keysNow_[k]});
+        // The atom in its place in the model before answers for an atom of
+        // the same residue, name and class: the ranges take residues.
+        memberNow_[k] = asBefore && sameClassFields(before->PDB[k], a) ? memberBefore_[k]
+                                                                       : takesPart(c, a) && InResidueRanges(a, m);
+        if (memberNow_[k]) membersNow_.push_back({k, keysNow_[k]});
     }
     if (keyedAsBefore) {
         atomOfKeyHeldBy_[m] = atomOfKeyHeldBy_[before_];
@@ -431,6 +459,7 @@ void EnsembleMatch::add(int m) {
         members_[m] = membersNow_;
     before_ = m;
     keysBefore_.swap(keysNow_);
+    memberBefore_.swap(memberNow_);
 }
 
 std::vector<MatchedAtomPair> EnsembleMatch::pairs(int reference, int moved) const {

@@ -11,6 +11,8 @@
 
 namespace quillon {
 
+struct MeasuredCentre;
+
 // rmsd_coords when a model has no atoms or no atom pair is found: callers
 // tell it from an RMSD by its sign.
 constexpr float kNoRmsd = -9999.0f;
@@ -100,13 +102,20 @@ private:
     // has its key, so the models of one file are keyed by name once.
     int before_ = 0;
     std::vector<int> keysBefore_, keysNow_;
-    std::vector<Member> membersNow_;  // the members of the model being keyed
+    std::vector<char> memberBefore_, memberNow_;  // per atom: 1 for an atom of the class in the ranges
+    std::vector<Member> membersNow_;              // the members of the model being keyed
 };
 
 // optimal_rotate over atoms already paired (by MatchedAtoms or an
 // EnsembleMatch); `atomClass` names them in its lines. True when the model
 // was moved.
 bool FitPairedAtoms(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass);
+// FitPairedAtoms for a model measured by MeasureCentre and not yet moved
+// onto its centre: SettleOnCentre by `mode` and the fit's move in one pass
+// over its atoms, the fit found on the paired atoms as the settling leaves
+// them. The model is settled even when the fit is refused.
+bool FitPairedAtomsOnCentre(int reference, int moved, const std::vector<MatchedAtomPair>& pairs, const char* atomClass,
+                            int mode, const MeasuredCentre& centre);
 
 // The working coordinates and masses of every atom of the models
 // 1..total_models as they stand when it is made, gathered once so that the
