@@ -167,7 +167,11 @@ namespace {
 // of the length: the length follows in four bytes), then its characters.
 constexpr size_t kLongHeld = 127;
 
-void AppendHeldNumber(std::string& to, uint32_t n) { to.append(reinterpret_cast<const char*>(&n), sizeof n); }
+// Writes n at `to` and gives the place after it.
+char* PutHeldNumber(char* to, uint32_t n) {
+    std::memcpy(to, &n, sizeof n);
+    return to + sizeof n;
+}
 
 uint32_t HeldNumberAt(const char* at) {
     uint32_t n;
@@ -175,22 +179,30 @@ uint32_t HeldNumberAt(const char* at) {
     return n;
 }
 
+size_t HeldLength(const StarToken& v) { return std::min<size_t>(v.text.size(), UINT32_MAX); }  // none over MAXTAGLEN
+
 }  // namespace
 
 void StarFrameReader::HeldLoopRows::add(const std::vector<StarToken>& values, int line) {
     size_t size = 2 * sizeof(uint32_t);
-    for (const StarToken& v : values) size += 1 + v.text.size() + (v.text.size() < kLongHeld ? 0 : sizeof(uint32_t));
+    for (const StarToken& v : values) size += 1 + HeldLength(v) + (HeldLength(v) < kLongHeld ? 0 : sizeof(uint32_t));
     if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
         blocks_.emplace_back().reserve(std::max(kBlock, size));
     }
-    std::string& to = blocks_.back();
-    AppendHeldNumber(to, static_cast<uint32_t>(line));
-    AppendHeldNumber(to, static_cast<uint32_t>(values.size()));
+    // The row's room taken at once (within the block's) and written in
+    // place: a row of a large list is read a million times.
+    std::string& block = blocks_.back();
+    const size_t start = block.size();
+    block.resize(start + size);
+    char* to = &block[start];
+    to = PutHeldNumber(to, static_cast<uint32_t>(line));
+    to = PutHeldNumber(to, static_cast<uint32_t>(values.size()));
     for (const StarToken& v : values) {
-        const size_t length = std::min<size_t>(v.text.size(), UINT32_MAX);  // a row takes none over MAXTAGLEN
-        to.push_back(static_cast<char>(std::min(length, kLongHeld) << 1 | (v.quoted ? 1 : 0)));
-        if (length >= kLongHeld) AppendHeldNumber(to, static_cast<uint32_t>(length));
-        to.append(v.text.data(), length);
+        const size_t length = HeldLength(v);
+        *to++ = static_cast<char>(std::min(length, kLongHeld) << 1 | (v.quoted ? 1 : 0));
+        if (length >= kLongHeld) to = PutHeldNumber(to, static_cast<uint32_t>(length));
+        if (length > 0) std::memcpy(to, v.text.data(), length);
+        to += length;
     }
     ++rows_;
 }
