@@ -97,16 +97,17 @@ const char* ThreeToOne(const char* name) {
     return "U";
 }
 
-const char* ResidueTableCode(const std::string& name) {
+const char* ResidueTableCode(std::string_view name) {
+    // Compared in place: a restraint read asks it for every atom group.
     for (int k = 1; k <= NUMaminos; ++k)
-        if (Trimmed(thr_letter[k]) == name) return one_letter[k].c_str();
+        if (TrimmedView(thr_letter[k].c_str()) == name) return one_letter[k].c_str();
     return nullptr;
 }
 
 bool OtherResidueKind(const char* a, const char* b) {
     if (std::strcmp(a, b) == 0) return false;
-    const std::string x = Trimmed(a), y = Trimmed(b);
-    if (strcasecmp(x.c_str(), y.c_str()) == 0) return false;
+    const std::string_view x = TrimmedView(a), y = TrimmedView(b);
+    if (x.size() == y.size() && StartsWithNoCase(x, y)) return false;
     const char* cx = ResidueTableCode(x);
     const char* cy = ResidueTableCode(y);
     return cx && cy && std::strcmp(cx, cy) != 0;

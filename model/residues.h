@@ -221,7 +221,7 @@ std::string_view NefPairOfSugarProton(std::string_view name);
 const char* ThreeToOne(const char* name);
 // The one-letter code of a name of the residue table (a nucleotide's in
 // lower case); null for a name the table lacks.
-const char* ResidueTableCode(const std::string& name);
+const char* ResidueTableCode(std::string_view name);
 
 // Whether two residue names name residues of different kinds: both are
 // names of the residue table, with different one-letter codes (HIS and ILE;

@@ -209,7 +209,9 @@ bool EveryAtomOfStemNumbered(const std::string& res, const std::string& stem) {
 }  // namespace
 
 std::string NefWildcardName(const std::string& resName, const std::string& name) {
-    if (name.find_first_of("#*%") == std::string::npos) return name;
+    // Most names hold no wildcard: told by a look at each character, as
+    // every atom of every restraint row asks.
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c == '#' || c == '*' || c == '%'; })) return name;
     const std::string res = Trimmed(resName);
     const std::string nef = NefGroupName(res, WildcardAsNef(name));
     // A name that ends at its one '*' takes any characters after its stem:

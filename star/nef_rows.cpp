@@ -84,6 +84,8 @@ Column Classify(const std::string& tag) {
 
 char NefChainOf(std::string_view code) {
     if (code.empty()) return ' ';
+    // The common code of one character, asked of every atom of every row.
+    if (code.size() == 1) return code[0] == '#' || code[0] == '@' ? code[0] : ChainOfCode(code);
     if (Contains(code, "AXI") || code.find_first_of("#@") != std::string_view::npos) return code[0];
     return ChainOfCode(code);
 }
