@@ -231,9 +231,28 @@ bool backboneName(const AtomName& name) {
     return false;
 }
 
-bool weighs(const PDBRecord& a, int mode) {
+// Whether the residue ranges take an atom's residue, asked once for the
+// atoms of a residue, which follow each other.
+class RangesOfResidues {
+public:
+    bool take(const PDBRecord& a) {
+        const ResidueKey residue = ResidueKeyOf(a);
+        if (!asked_ || residue != last_) {
+            takes_ = InResidueRanges(a, key_model);
+            last_ = residue;
+            asked_ = true;
+        }
+        return takes_;
+    }
+
+private:
+    bool asked_ = false, takes_ = false;
+    ResidueKey last_;
+};
+
+bool weighs(const PDBRecord& a, int mode, RangesOfResidues& ranges) {
     if (mode == CM_SELECTED) return a.selected != 0;
-    if (mode == CM_RANGES_BACKBONE) return backboneName(a.atomName) && InResidueRanges(a, key_model);
+    if (mode == CM_RANGES_BACKBONE) return backboneName(a.atomName) && ranges.take(a);
     return true;
 }
 
@@ -265,9 +284,10 @@ bool MeasureCentre(int mode, MeasuredCentre& found) {
     // for the spread about it (and the move); gathering every atom of every
     // model into arrays first cost more than both passes.
     WeightedSum weighed;
+    RangesOfResidues ranges;
     for (int i = 1; i <= n; ++i) {
         const PDBRecord& a = m.PDB[i];
-        if (weighs(a, mode)) weighed.add(PointOf(a.xyz), a.mass);
+        if (weighs(a, mode, ranges)) weighed.add(PointOf(a.xyz), a.mass);
     }
     if (weighed.total() <= 0.0) {
         // Dividing by no mass would move every atom to NaN.
@@ -283,21 +303,38 @@ bool MeasureCentre(int mode, MeasuredCentre& found) {
     return true;
 }
 
+namespace {
+
+// The spread of the atoms about the centre (over their mass) and, when
+// `moves`, each atom settled on the centre and then moved by `then`: the
+// model's centre and the move in locals, since the stores of the
+// coordinates could otherwise alias them, read again for every atom.
+template <typename Then>
+double settleAtoms(ModelRecord& m, const Vec3& centre, bool moves, Then then) {
+    const float shift[3] = {m.center[0], m.center[1], m.center[2]};
+    PDBRecord* atoms = m.PDB.data();
+    const int n = AtomsHeld(m);
+    double spread = 0;
+    for (int i = 1; i <= n; ++i) {
+        PDBRecord& a = atoms[i];
+        spread += SpreadOf(PointOf(a.xyz), a.mass, centre);
+        if (!moves) continue;
+        for (int k = 0; k < 3; ++k) a.xyz[k] -= shift[k];
+        then(a.xyz);
+        for (int k = 0; k < 3; ++k) a.xyzWork[k] = a.xyz[k];
+    }
+    return spread;
+}
+
+}  // namespace
+
 void SettleOnCentre(int model, int mode, const MeasuredCentre& found, const SingleRigidMove* then) {
     ModelRecord& m = MODELS[model];
-    const int n = AtomsHeld(m);
     const Vec3 centre{found.x, found.y, found.z};
     // Every atom spreads about the centre of the atoms weighed, over their mass.
     const bool moves = mode != CM_REPORT;
-    double spread = 0;
-    for (int i = 1; i <= n; ++i) {
-        PDBRecord& a = m.PDB[i];
-        spread += SpreadOf(PointOf(a.xyz), a.mass, centre);
-        if (!moves) continue;
-        for (int k = 0; k < 3; ++k) a.xyz[k] -= m.center[k];
-        if (then) then->apply(a.xyz);
-        for (int k = 0; k < 3; ++k) a.xyzWork[k] = a.xyz[k];
-    }
+    const double spread = then ? settleAtoms(m, centre, moves, [move = *then](float* xyz) { move.apply(xyz); })
+                               : settleAtoms(m, centre, moves, [](float*) {});
     m.radiusOfGyration = static_cast<float>(std::sqrt(spread / found.mass));
     if (talks(mode)) printCentre(m);
 }

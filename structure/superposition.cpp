@@ -417,6 +417,12 @@ EnsembleMatch::EnsembleMatch(const char* atomClass, Keying keying)
         for (int m : ModelsWithAtoms()) add(m);
 }
 
+// Apart from add's loop, which keeps its tables in registers: most atoms
+// take the key of the atom in their place in the model before.
+[[gnu::noinline]] int EnsembleMatch::keyOf(const PDBRecord& a) {
+    return keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
+}
+
 void EnsembleMatch::add(int m) {
     if (m < 1 || static_cast<size_t>(m) >= members_.size() || !hasAtoms(m)) return;
     const AtomClass c = classOfWord(atomClass_.c_str());
@@ -433,17 +439,25 @@ void EnsembleMatch::add(int m) {
     // of the first model, it may then be asked only about the atoms of
     // the class.
     if (!before) is_allowed(ResidueKeyOf(model.PDB[1]), m);
+    // The tables in locals: the stores of a byte could otherwise alias
+    // them, read again for every atom.
+    const PDBRecord* atoms = model.PDB.data();
+    const PDBRecord* atomsBefore = before ? before->PDB.data() : nullptr;
+    const int atomsKeyedBefore = before ? static_cast<int>(keysBefore_.size()) - 1 : 0;
+    const int* keyBefore = keysBefore_.data();
+    const char* memberBefore = memberBefore_.data();
+    int* key = keysNow_.data();
+    char* member = memberNow_.data();
     for (int k = 1; k <= model.natoms; ++k) {
-        const PDBRecord& a = model.PDB[k];
-        const bool asBefore = before && static_cast<size_t>(k) < keysBefore_.size() && sameKeyFields(before->PDB[k], a);
+        const PDBRecord& a = atoms[k];
+        const bool asBefore = k <= atomsKeyedBefore && sameKeyFields(atomsBefore[k], a);
         keyedAsBefore = keyedAsBefore && asBefore;
-        keysNow_[k] = asBefore ? keysBefore_[k]
-                               : keys_.emplace(pairingKey(a), static_cast<int>(keys_.size())).first->second;
+        key[k] = asBefore ? keyBefore[k] : keyOf(a);
         // The atom in its place in the model before answers for an atom of
         // the same residue, name and class: the ranges take residues.
-        memberNow_[k] = asBefore && sameClassFields(before->PDB[k], a) ? memberBefore_[k]
-                                                                       : takesPart(c, a) && InResidueRanges(a, m);
-        if (memberNow_[k]) membersNow_.push_back({k, keysNow_[k]});
+        member[k] = asBefore && sameClassFields(atomsBefore[k], a) ? memberBefore[k]
+                                                                   : takesPart(c, a) && InResidueRanges(a, m);
+        if (member[k]) membersNow_.push_back({k, key[k]});
     }
     if (keyedAsBefore) {
         atomOfKeyHeldBy_[m] = atomOfKeyHeldBy_[before_];

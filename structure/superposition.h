@@ -12,6 +12,7 @@
 namespace quillon {
 
 struct MeasuredCentre;
+struct PDBRecord;
 
 // rmsd_coords when a model has no atoms or no atom pair is found: callers
 // tell it from an RMSD by its sign.
@@ -90,6 +91,7 @@ private:
     // have the same keys in the same places (the models of one file), so
     // that thousands of models keyed alike hold one pair of tables.
     const std::vector<Member>& membersOf(int model) const { return members_[membersHeldBy_[model]]; }
+    int keyOf(const PDBRecord& atom);  // the key of the atom's chain, residue and name, made when new
     const std::vector<int>& atomOfKeyOf(int model) const { return atomOfKey_[atomOfKeyHeldBy_[model]]; }
 
     std::string atomClass_;
