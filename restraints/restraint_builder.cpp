@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -467,6 +468,18 @@ std::string ShiftAtomKey(const CSRecord& s) {
 
 constexpr int kReplacementsShown = 10;
 
+// A row's value and error as the key of a row read: "%.9g" gives each
+// float a text of its own, so their bytes tell the same rows apart (every
+// NaN of one sign alike, as its text is) without formatting each row.
+std::string ValueKey(const CSRecord& s) {
+    std::string key(2 * sizeof(float), '\0');
+    float values[2] = {s.value, s.error};
+    for (float& v : values)
+        if (std::isnan(v)) v = std::copysign(std::numeric_limits<float>::quiet_NaN(), v);
+    std::memcpy(&key[0], values, sizeof values);
+    return key;
+}
+
 }  // namespace
 
 int ReplaceRepeatedShifts(int first, const std::string& file) {
@@ -485,7 +498,7 @@ int ReplaceRepeatedShifts(int first, const std::string& file) {
         s.sourceFile = file;
         NameShiftList(s);
         const std::string key = ShiftAtomKey(s);
-        if (!key.empty() && !rowsRead.insert(key + Formatted("|%.9g|%.9g", s.value, s.error)).second) {
+        if (!key.empty() && !rowsRead.insert(key + '|' + ValueKey(s)).second) {
             ++repeated;
             continue;
         }
