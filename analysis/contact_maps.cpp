@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/fileio.h"
 #include "model/library.h"
+#include "model/residues.h"
 #include "core/owned_file.h"
 #include "core/postscript.h"
 #include "core/prompts.h"
@@ -129,10 +130,14 @@ void writeTicks(std::FILE* out, const Axes& a) {
     std::fprintf(out, "%.2f setgray\nstroke\nnewpath\n/Courier findfont\n %.2f scalefont setfont\n", 0.0, 70.0);
 }
 
-int residueNumberAt(const ModelRecord& model, int position) {
+// The residue at a position of the axis (the last one beyond the model's
+// residues), or the one before it along the chain (ResidueBeside: 9 before
+// 9A, one less than the first); none (number 0) for a position the model
+// lacks.
+ResidueKey residueAt(const ModelRecord& model, int position, int step = 0) {
     position = std::min(position, model.nres);
-    if (position < 1 || static_cast<size_t>(position) >= model.DIH.size()) return 0;
-    return model.DIH[position].resNum;
+    if (position < 1 || static_cast<size_t>(position) >= model.DIH.size()) return {};
+    return step == 0 ? ResidueKeyOf(model.DIH[position]) : ResidueBeside(model, position, step);
 }
 
 void writeLabels(std::FILE* out, const ModelRecord& model, int n, const Axes& a) {
@@ -140,9 +145,9 @@ void writeLabels(std::FILE* out, const ModelRecord& model, int n, const Axes& a)
         const int p = a.step - a.offset % a.step + (i - 1) * a.step + 1;
         const double x = (p - 0.5) * a.unit;
         int v;
-        if (a.offset == 0) v = p <= n ? residueNumberAt(model, p) - 1 : residueNumberAt(model, n);
+        if (a.offset == 0) v = p <= n ? residueAt(model, p, -1).resNum : residueAt(model, n).resNum;
         else
-            v = residueNumberAt(model, std::min(p, a.positions));
+            v = residueAt(model, std::min(p, a.positions)).resNum;
         if (DEBUG > 2) std::printf(" DRAW_maps(): ResPos: %4d\n", p);
         const double shift = v < 0 ? 85 : v < 10 ? 17.5 : v < 100 ? 35 : v < 1000 ? 52.5 : 70;
         const double left = v < 0 ? -188 : v < 10 ? -100 : v < 100 ? -138 : v < 1000 ? -180 : -222;

@@ -48,12 +48,12 @@ int Neighbour(const std::vector<ParsedAtom>& atoms, int i, int offset) {
 }
 
 void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms) {
-    int count = 0, previous = 0;
-    char previousChain = 0;
+    int count = 0;
+    ResidueKey previous;
     for (ParsedAtom& a : atoms) {
-        if (count == 0 || a.resNum != previous || a.chain != previousChain) ++count;
-        previous = a.resNum;
-        previousChain = a.chain;
+        const ResidueKey here = MakeResidueKey(a.resNum, a.chain, ' ');
+        if (count == 0 || here != previous) ++count;
+        previous = here;
         a.resNum = count;
     }
 }

@@ -579,9 +579,14 @@ void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameO
     }
 }
 
+// Whether the last group names the models' last residue, whole: where 9A,
+// 9B and 9C end the chain, a group on 9 is not at its end. A blank chain
+// (a restraint's or a model's) names a residue of any chain.
 bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
     const int n = GroupsHeld(groups, declared);
-    return n > 0 && groups[n - 1].resNum == LastResidue;
+    if (n <= 0) return false;
+    const ResidueKey group = ResidueKeyOf(groups[n - 1]), last = LastResidueKey();
+    return group.takes(last) || last.takes(group);
 }
 
 // The records of residue ANY that name the protons of an N-terminal NH3+

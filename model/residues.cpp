@@ -487,7 +487,7 @@ int recordOf(int slot, const ResidueKey& key) {
 bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b) {
     const int slot = heldSlot();
     const int first = recordOf(slot, a), second = recordOf(slot, b);
-    if (first == 0 || second == 0) return ResidueFollows(a, b);
+    if (first == 0 || second == 0) return a.mayBeFollowedBy(b);
     const ModelRecord& m = MODELS[slot];
     return second == first + 1 && m.DIH[second].chainNumber == m.DIH[first].chainNumber;
 }
@@ -501,12 +501,18 @@ int ResidueSeparation(const AtomDesc& a, const AtomDesc& b) {
     return numbers;
 }
 
+ResidueKey LastResidueKey() {
+    if (!IsThereAModel() || MODELS[1].natoms < 1 || MODELS[1].PDB.size() <= static_cast<size_t>(MODELS[1].natoms))
+        return MakeResidueKey(LastResidue, ' ', ' ');
+    return ResidueKeyOf(MODELS[1].PDB[MODELS[1].natoms]);
+}
+
 ResidueKey ResidueBeside(const ModelRecord& m, int place, int step) {
     const ResidueKey here = ResidueKeyOf(m.DIH[place]);
     const int other = place + step;
     if (other >= 1 && other <= ResiduesHeld(m)) {
         const ResidueKey there = ResidueKeyOf(m.DIH[other]);
-        if (step > 0 ? ResidueFollows(here, there) : ResidueFollows(there, here)) return there;
+        if (step > 0 ? here.mayBeFollowedBy(there) : there.mayBeFollowedBy(here)) return there;
     }
     return {here.resNum + step, here.chain, ' '};
 }
@@ -658,8 +664,9 @@ void renumberAtoms(ModelRecord& model, int start) {
         int base = prev.resNum;
         // Without IsMonomer every chain starts again from start.
         if (!IsMonomer && a.chain != prev.chain) base = start - 1;
-        a.resNum = base +
-                   (a.resNumRead != prev.resNumRead || a.resIndex != prev.resIndex || a.chain != prev.chain ? 1 : 0);
+        // The model's residue records tell residues apart (9 and 9A are
+        // two, a residue met again after others is one of its own).
+        a.resNum = base + (a.resIndex != prev.resIndex ? 1 : 0);
     }
     // Each residue has a number of its own now: no code tells residues of
     // one number apart.

@@ -40,6 +40,14 @@ struct ResidueKey {
         return resNum == held.resNum && insertion == held.insertion &&
                (chain == ' ' || chain == '*' || chain == held.chain);
     }
+    // Whether residue `next` may follow this one in a chain: of the same
+    // chain, numbered one more, or numbered alike under another insertion
+    // code (9, 9A, 9B, 9C, 10; a file may give the codes of one number in
+    // any order). The residues held say which does (FollowsInResiduesHeld).
+    bool mayBeFollowedBy(const ResidueKey& next) const {
+        return chain == next.chain &&
+               (next.resNum == resNum + 1 || (next.resNum == resNum && next.insertion != insertion));
+    }
 };
 
 // The letter of a chain field, a blank for a field left empty: files
@@ -90,13 +98,6 @@ ResidueRange RangeOfResidues(const DihedralRecord& first, const DihedralRecord& 
 // residue: "A:9A..A:9C" with `between` "..".
 std::string WrittenRangeText(const ResidueRange& r, const char* between);
 
-// Whether residue b may follow residue a in a chain: of the same chain,
-// numbered one more, or numbered alike under another insertion code (9, 9A,
-// 9B, 9C, 10; a file may give the codes of one number in any order).
-inline bool ResidueFollows(const ResidueKey& a, const ResidueKey& b) {
-    return a.chain == b.chain && (b.resNum == a.resNum + 1 || (b.resNum == a.resNum && b.insertion != a.insertion));
-}
-
 // How far residue a lies after residue b along their chain (negative when
 // before it): the difference of their places (PlaceAlongChain: their
 // numbers where no insertion code takes a place; 9, 9A, 9B, 9C, 10: 10 lies
@@ -108,10 +109,14 @@ int ResidueSeparation(const AtomDesc& a, const AtomDesc& b);
 
 // Whether residue b comes right after residue a in its chain: in the
 // residues held (model 1, else the sequence) where they hold both, the
-// residue after a there; else as ResidueFollows says (a restraint read
+// residue after a there; else as ResidueKey::mayBeFollowedBy says (a restraint read
 // before or after the models are renumbered away from one of them names
 // its angle alike).
 bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b);
+
+// The residue LastResidue numbers, whole: that of model 1's last atom;
+// where no model is held, LastResidue without a code, in no chain.
+ResidueKey LastResidueKey();
 
 // The residue `step` (-1 or 1) away from residue `place` (1..nres) of a
 // model, as the measures name a residue's neighbours: the residue at the

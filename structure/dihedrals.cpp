@@ -582,7 +582,7 @@ int partner(const ModelRecord& m, int i, int n, int offset, Test test) {
     int found = 0;
     for (int j = firstAtomOf(m, n, residue); j <= n && m.PDB[j].resIndex <= residue; ++j) {
         const PDBRecord& b = m.PDB[j];
-        if (j != i && b.resIndex == residue && (offset == 0 || ResidueFollows(ResidueKeyOf(a), ResidueKeyOf(b))) &&
+        if (j != i && b.resIndex == residue && (offset == 0 || ResidueKeyOf(a).mayBeFollowedBy(ResidueKeyOf(b))) &&
             test(b))
             found = j;
     }

@@ -12,6 +12,7 @@
 #include "model/library.h"
 #include "model/state.h"
 #include "support/e2e.h"
+#include "support/tiny_model.h"
 
 using namespace quillon;
 using quillon_test::DataFile;
@@ -295,6 +296,25 @@ TEST_F(LibNamesTest, SequenceNamesReachEveryGroup) {
     EXPECT_EQ(RDC[1].atom1[0].resName, "ALA");
     EXPECT_EQ(RDC[2].atom2[0].resName, "HIS");
     EXPECT_EQ(RDC[2].lastRes1, 1);
+}
+
+// The last-residue mark names the models' last residue whole: where 12A
+// ends the chain, a restraint on 12 is not at its end, nor one on 12 of
+// another chain.
+TEST_F(LibNamesTest, TheLastResidueMarkTakesTheInsertionCode) {
+    const auto ca = [](const char* chain, int number, char insertion) {
+        quillon_test::AtomLine a{"ATOM", " CA  ", "ALA", chain, number};
+        a.insertion = insertion;
+        return a;
+    };
+    quillon_test::BuildModel(1, {ca("B", 12, ' '), ca("A", 11, ' '), ca("A", 12, ' '), ca("A", 12, 'A')});
+    addNoe({"ALA", 2, 11, "N"}, {"ALA", 3, 12, "N"});
+    addNoe({"ALA", 2, 11, "N"}, {"ALA", 4, 12, "N"}).atom2[0].insertion = 'A';
+    addNoe({"ALA", 2, 11, "N"}, {"ALA", 1, 12, "N"}).atom2[0].chain = "B";
+    AssignSequenceNameToNOE();
+    EXPECT_EQ(NOE[1].lastRes2, 0);
+    EXPECT_EQ(NOE[2].lastRes2, 1);
+    EXPECT_EQ(NOE[3].lastRes2, 0);
 }
 
 TEST_F(LibNamesTest, LibraryStepsAfterARead) {
