@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "model/chain_codes.h"
 #include "model/state.h"
 
 namespace quillon {
@@ -209,9 +210,10 @@ private:
                   "%5.2f %5.2f "
                 : "assign (segid %2s and  resid %3ld and name %-4s) (segid %2s and resid %3ld and name %-4s) %5.2f "
                   "%5.2f %5.2f ";
-        std::fprintf(out_.tbl, assign, c.side1->chain.c_str(), c.residue1, c.side1->atomName.c_str(),
-                     c.side2->chain.c_str(), c.residue2, c.side2->atomName.c_str(), c.restraint->target,
-                     c.restraint->targetMinusLower, c.restraint->upperMinusTarget);
+        std::fprintf(out_.tbl, assign, CodeOfChain(c.side1->chain[0], kLongestSegid).c_str(), c.residue1,
+                     c.side1->atomName.c_str(), CodeOfChain(c.side2->chain[0], kLongestSegid).c_str(), c.residue2,
+                     c.side2->atomName.c_str(), c.restraint->target, c.restraint->targetMinusLower,
+                     c.restraint->upperMinusTarget);
         std::fprintf(out_.tbl, "  ! %4d\n", count);
     }
 

@@ -29,6 +29,11 @@ struct LongCode {
 struct HeldCodes {
     std::map<std::string, LongCode, std::less<>> longCodes;
     std::array<bool, 256> heldByLong{};
+    // The longer code each chain was first given to (empty for none), and
+    // the chains a code of one character of the same read names too (the
+    // clash said): those are written as themselves.
+    std::array<std::string, 256> codeOfChain;
+    std::array<bool, 256> namedAlone{};
     std::map<std::string, std::string, std::less<>> inCapitals;
 };
 
@@ -80,6 +85,7 @@ char ChainOfCode(std::string_view code) {
     auto found = codes.held.longCodes.find(code);
     if (found == codes.held.longCodes.end()) {
         const char chain = NewChainFor(code);
+        if (!codes.held.heldByLong[Byte(chain)]) codes.held.codeOfChain[Byte(chain)] = std::string(code);
         codes.held.heldByLong[Byte(chain)] = true;
         found = codes.held.longCodes.emplace(std::string(code), LongCode{chain, 0}).first;
         const auto [capitals, made] = codes.held.inCapitals.emplace(Capitals(code), code);
@@ -97,6 +103,13 @@ char ChainHeldFor(std::string_view code) {
     if (code.size() < 2) return code.empty() ? ' ' : code[0];
     const auto found = codes.held.longCodes.find(code);
     return found == codes.held.longCodes.end() ? ' ' : found->second.chain;
+}
+
+std::string CodeOfChain(char chain, size_t longest) {
+    if (chain == '\0' || chain == ' ') return "A";
+    const std::string& code = codes.held.codeOfChain[Byte(chain)];
+    const bool own = !code.empty() && code.size() <= longest && !codes.held.namedAlone[Byte(chain)];
+    return own ? code : std::string(1, chain);
 }
 
 char ChainOfCodeAnyCase(std::string_view code) {
@@ -118,7 +131,10 @@ void SayChainCodesHeld(const char* lead) {
         for (const auto& [code, chain] : codes.metLong) named[chain] += (named[chain].empty() ? "" : " and ") + code;
         for (auto& [chain, names] : named) {
             const bool alone = codes.metAlone[Byte(chain)];
-            if (alone) names = std::string(1, chain) + " and " + names;
+            if (alone) {
+                names = std::string(1, chain) + " and " + names;
+                codes.held.namedAlone[Byte(chain)] = true;
+            }
             if (alone || names.find(" and ") != std::string::npos)
                 std::printf("%s ** chain codes %s fall on one chain, %c: their residues are taken as one chain's\n",
                             lead, names.c_str(), chain);

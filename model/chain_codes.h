@@ -14,12 +14,23 @@
 // of one character that a read meets after a longer one of that read was
 // given its character is the one clash left, and said.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace quillon {
 
 // The chain `code` is held as; a blank for an empty code.
 char ChainOfCode(std::string_view code);
+// The code files named `chain` by, for a writer to give back: the longer
+// code held as it, else the chain itself ("A" for a blank), which a chain
+// that a code of one character names too (a clash) is written as. `longest`
+// bounds the code a form can hold (an XPLOR segid holds 4): a longer one is
+// written as the chain. Every writer of a form that holds a code of several
+// characters asks it, so a file read and written back keeps its codes.
+std::string CodeOfChain(char chain, size_t longest = std::string::npos);
+// The longest segid XPLOR, CNS and CHARMM take.
+constexpr size_t kLongestSegid = 4;
+
 // The same for a reader whose codes know no case (XPLOR's segids, read in
 // capitals): a longer code held in another case, when one alone is, names
 // its chain (segid AAA is a model's aaa).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/chain_codes.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/program_forms.h"
@@ -19,8 +20,8 @@ const char* congenSegment(const AtomDesc& d) { return d.chain[0] == '\0' || d.ch
 // chain.
 std::string charmmSelection(const AtomDesc& d, bool withSegid) {
     if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
-        return Formatted("SELE SEGID %s .AND. RESID %3d .AND. TYPE %-4s END", d.chain.c_str(), d.resNum,
-                         d.atomName.c_str());
+        return Formatted("SELE SEGID %s .AND. RESID %3d .AND. TYPE %-4s END",
+                         CodeOfChain(d.chain[0], kLongestSegid).c_str(), d.resNum, d.atomName.c_str());
     return Formatted("SELE RESID %3d .AND. TYPE %-4s END", d.resNum, d.atomName.c_str());
 }
 

@@ -15,18 +15,28 @@
 
 namespace quillon {
 
+namespace {
+
+// The chains entity-assembly numbers name, from 1 on.
+constexpr std::string_view kNumberedChains = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+}  // namespace
+
 char ChainOfEntity(std::string_view value) {
     if (value.empty()) return ' ';
     if (std::isalpha(static_cast<unsigned char>(value[0]))) return ChainOfCode(value);
-    int n = 0;
+    size_t n = 0;
     for (char c : value) {
-        if (!std::isdigit(static_cast<unsigned char>(c)) || n > 26) return ' ';
+        if (!std::isdigit(static_cast<unsigned char>(c)) || n > kNumberedChains.size()) return ' ';
         n = 10 * n + (c - '0');
     }
-    return n >= 1 && n <= 26 ? static_cast<char>('A' + n - 1) : ' ';
+    return n >= 1 && n <= kNumberedChains.size() ? kNumberedChains[n - 1] : ' ';
 }
 
-std::string EntityOfChain(char chain) { return chain >= 'A' && chain <= 'Z' ? std::to_string(chain - 'A' + 1) : ""; }
+std::string EntityOfChain(char chain) {
+    const size_t at = chain == '\0' ? std::string_view::npos : kNumberedChains.find(chain);
+    return at == std::string_view::npos ? "" : std::to_string(at + 1);
+}
 
 namespace {
 
@@ -343,11 +353,11 @@ std::string RdcValueOf(const TagBlock& row, const RdcValueColumn& column) {
 
 namespace {
 
-// The entity of a NEF sequence row's chain: any chain code but a letter is
-// entity 1.
+// The entity of a NEF sequence row's chain, numbered as its entity
+// assembly: a chain code of several characters by the chain it is held as;
+// entity 1 for a code that names no chain.
 std::string EntityOfSequenceRow(const NefDesc& nefRow) {
-    const std::string code = nefRow.valueOf("_nef_sequence.chain_code");
-    const std::string entity = code.size() == 1 ? EntityOfChain(code[0]) : "";
+    const std::string entity = EntityOfChain(ChainOfCode(nefRow.valueOf("_nef_sequence.chain_code")));
     return entity.empty() ? "1" : entity;
 }
 

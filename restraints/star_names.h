@@ -10,11 +10,12 @@
 namespace quillon {
 
 // The chain letter an entity or entity-assembly ID names: a number 1 ... 26
-// is A ... Z, a code (the IDs of uploads that name their molecules A, B, or
-// aaa) the chain it is held as (ChainOfCode()); a blank for any other value.
+// is A ... Z, 27 ... 52 a ... z and 53 ... 62 0 ... 9, a code (the IDs of
+// uploads that name their molecules A, B, or aaa) the chain it is held as
+// (ChainOfCode()); a blank for any other value.
 char ChainOfEntity(std::string_view value);
-// The entity-assembly number that names a chain letter so: A 1 ... Z 26;
-// empty for any other chain.
+// The entity-assembly number that names a chain letter so: A 1 ... Z 26,
+// a 27 ... 9 62; empty for any other chain.
 std::string EntityOfChain(char chain);
 
 // The IUPAC name, with "*" wildcards, of a restraint atom named as in an

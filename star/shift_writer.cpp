@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/chain_codes.h"
 #include "model/libnames.h"
 #include "model/residues.h"
 #include "model/state.h"
@@ -293,10 +294,20 @@ std::string AuthorCode(const CSRecord& s) {
     return Formatted(" %5s ", code.c_str());
 }
 
+// A chain held as a code of several characters (aaa), which the entity
+// assembly's number does not give back.
+std::string LongerCodeOf(const CSRecord& s) {
+    std::string code = CodeOfChain(s.chain[0]);
+    return code.size() > 1 ? code : std::string();
+}
+
 // The author's chain of a shift's residue off the sequence (NEF's @2),
-// which no entity assembly names; "." for the others.
+// which no entity assembly names, or the code of several characters its
+// chain was read as; "." for the others.
 std::string AuthorChain(const CSRecord& s) {
-    return OffTheSequence(s) ? Text(" %s ", NefText(s, "chain_code")) : std::string(" . ");
+    if (OffTheSequence(s)) return Text(" %s ", NefText(s, "chain_code"));
+    const std::string code = LongerCodeOf(s);
+    return code.empty() ? std::string(" . ") : Text(" %s ", code);
 }
 
 // The number a row names the chain the shift is held on by, as the readers
@@ -401,26 +412,29 @@ std::vector<const ShiftColumn*> NamingChains(std::vector<const ShiftColumn*> col
 // shift's residue carries an insertion code (24B) that no column of them
 // writes: the rows of 24, 24B and 24C name three residues; and with the
 // author's chain before it where a residue lies off the sequence (NEF's @2
-// SS@12), which only the author's codes name.
+// SS@12), which only the author's codes name, or a chain was read as a code
+// of several characters (aaa).
 std::vector<const ShiftColumn*> NamingInsertionCodes(std::vector<const ShiftColumn*> columns) {
     const ShiftColumn* author = ColumnNamed("_Atom_chem_shift.Auth_seq_ID");
     const ShiftColumn* authorChain = ColumnNamed("_Atom_chem_shift.Auth_asym_ID");
-    bool coded = false, off = false;
+    bool coded = false, authorChains = false;
     for (int i = 0; i < cshiftcount; ++i) {
         if (!CS[i].present) continue;
         coded = coded || !InsertionCodeOf(Trimmed(AuthorCode(CS[i]))).empty();
-        off = off || OffTheSequence(CS[i]);
+        authorChains = authorChains || OffTheSequence(CS[i]) || !LongerCodeOf(CS[i]).empty();
     }
     const auto has = [&columns](const ShiftColumn* c) {
         return std::find(columns.begin(), columns.end(), c) != columns.end();
     };
-    if ((coded || off) && !has(author)) {
+    if ((coded || authorChains) && !has(author)) {
         const ShiftColumn* seq = ColumnNamed("_Atom_chem_shift.Seq_ID");
         auto at = std::find(columns.begin(), columns.end(), seq);
         columns.insert(at == columns.end() ? columns.end() : at + 1, author);
     }
-    // Rows of residues off the sequence name their chain by the author's code.
-    if (off && !has(authorChain)) columns.insert(std::find(columns.begin(), columns.end(), author), authorChain);
+    // Rows of residues off the sequence, and chains of longer codes, name
+    // their chain by the author's code.
+    if (authorChains && !has(authorChain))
+        columns.insert(std::find(columns.begin(), columns.end(), author), authorChain);
     return columns;
 }
 

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "core/text.h"
+#include "model/chain_codes.h"
 #include "restraints/nef_duplicates.h"
 
 namespace quillon {
@@ -236,14 +237,35 @@ private:
     std::deque<ValueFormat> formats_;
 };
 
+// Whether a loop's column names chains by their codes: NEF's chain_code,
+// chain_code_1 ..., NMR-STAR's Auth_asym_ID, Auth_asym_ID_1 ...
+bool NamesChainCodes(const std::string& tag) {
+    const size_t dot = tag.find('.');
+    if (dot == std::string::npos) return false;
+    std::string_view item = std::string_view(tag).substr(dot + 1);
+    const size_t last = item.find_last_not_of("0123456789");
+    if (last != std::string_view::npos && last + 1 < item.size() && item[last] == '_') item = item.substr(0, last);
+    return item == "chain_code" || item == "Auth_asym_ID";
+}
+
+// The code a chain of one character was read as; any other value as it is.
+std::string_view WrittenChainCode(std::string_view value, std::string& code) {
+    if (value.size() != 1 || value[0] == ' ') return value;
+    code = CodeOfChain(value[0]);
+    return code;
+}
+
 }  // namespace
 
 void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, const LoopLayout& layout) {
     if (rows.empty()) return;
     const NefDesc& header = *rows.front();
     std::vector<const std::string*> tags;
+    std::vector<bool> chainCodes;
+    std::string code;
     for (int t = 0; t < header.ntags; ++t) {
         tags.push_back(&header.tag(t));
+        chainCodes.push_back(NamesChainCodes(*tags.back()));
         std::fprintf(out, layout.tagForm, tags.back()->c_str());
     }
     std::fputc('\n', out);
@@ -259,7 +281,8 @@ void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, cons
         size_t at = 0;
         for (int t = 0; t < header.ntags; ++t) {
             const std::string_view stored = row->nextValue(at);
-            const std::string_view held = t < row->ntags ? stored : std::string_view();
+            const std::string_view given = t < row->ntags ? stored : std::string_view();
+            const std::string_view held = chainCodes[t] ? WrittenChainCode(given, code) : given;
             if (IsPlainValue(held)) {
                 formats.of(layout.valueForm(*tags[t], held)).append(text, held);
             } else if (held.empty()) {

@@ -100,6 +100,8 @@ struct LoopLayout {
 // The tags of the first row (one line each), an empty line, and every row:
 // its lead, then one value per tag of the first row (the row's value at that
 // place, "." where it has none, quoted where STAR needs it) and a line end.
+// A chain code of one character (NEF's chain_code, NMR-STAR's Auth_asym_ID)
+// is written as the code the chain was read as (CodeOfChain(): aaa).
 void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, const LoopLayout& layout);
 
 // The rows that a distance writer's selection picks: with "du" in it the rows
