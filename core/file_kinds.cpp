@@ -125,6 +125,64 @@ bool isNumber(std::string_view word) {
     return digit;
 }
 
+// The first `n` words of a line (fewer where it has fewer), blanks between
+// them.
+std::vector<std::string_view> firstWords(std::string_view line, size_t n) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < line.size() && words.size() < n;) {
+        while (at < line.size() && isBlank(line[at])) ++at;
+        const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        if (at < line.size()) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// What the first line of a program's file tells: AMBER's (above); a
+// DISCOVER restraint file or coordinate archive by its BIOSYM line; a
+// DISMAN coordinate file by its count line; a ROSETTA constraint file by
+// its keyword, an atom name after it; an ECEPP angle by DIHEDRAL and a
+// residue number.
+FileKind kindOfFirstLine(std::string_view text) {
+    const FileKind amber = kindOfAmberLine(text);
+    if (amber != FileKind::Unknown) return amber;
+    if (StartsWithNoCase(text, "!BIOSYM restraint")) return FileKind::DiscoverRestraints;
+    if (StartsWithNoCase(text, "!BIOSYM archive")) return FileKind::InsightArchive;
+    if (StartsWithNoCase(text, "NUMBER OF RESIDUES")) return FileKind::DismanCoordinates;
+    std::vector<std::string_view> w = firstWords(text, 2);
+    w.resize(2);
+    const auto is = [&w](std::string_view keyword) {
+        return w[0].size() == keyword.size() && StartsWithNoCase(w[0], keyword);
+    };
+    if (is("DIHEDRAL") && isInteger(w[1])) return FileKind::EceppRestraints;
+    static const char* const kRosettaKeywords[] = {
+        "AtomPair",        "AmbiguousNMRDistance", "AmbiguousNMRConstraint", "Dihedral",
+        "Angle",           "CoordinateConstraint", "SiteConstraint",         "AmbiguousConstraint",
+        "MultiConstraint", "KofNConstraint"};
+    if (isName(w[1]) && std::any_of(std::begin(kRosettaKeywords), std::end(kRosettaKeywords), is))
+        return FileKind::RosettaRestraints;
+    return FileKind::Unknown;
+}
+
+// A CONGEN/CHARMM card from its first line on: title lines ("*"), a line
+// of the atom count alone (EXT after it in the wide form), then an atom
+// line: atom and residue numbers, residue and atom names, x, y and z.
+bool beginsCharmmCard(std::string_view text) {
+    size_t at = 0;
+    std::string_view line;
+    bool title = false;
+    while (NextTextLine(text, at, line) && StartsWith(trimmed(line), "*")) title = true;
+    std::vector<std::string_view> count = firstWords(line, 2);
+    count.resize(2);
+    if (!title || !isInteger(count[0]) || !(count[1].empty() || StartsWithNoCase(count[1], "EXT")) ||
+        !NextTextLine(text, at, line))
+        return false;
+    std::vector<std::string_view> f = firstWords(line, 7);
+    f.resize(7);
+    return isInteger(f[0]) && isInteger(f[1]) && isName(f[2]) && !f[3].empty() && isNumber(f[4]) && isNumber(f[5]) &&
+           isNumber(f[6]);
+}
+
 std::string lowered(std::string_view word) {
     std::string text(word);
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -179,13 +237,11 @@ bool namesCoupling(const std::vector<std::string_view>& f) {
 
 // The form of one data line of a list of columns.
 FileKind kindOfListLine(std::string_view line) {
-    std::vector<std::string_view> f;
-    for (size_t at = 0; at < line.size() && f.size() < 7;) {
-        while (at < line.size() && isBlank(line[at])) ++at;
-        const size_t end = line.find_first_of(" \t\r", at);
-        if (at < line.size()) f.push_back(line.substr(at, end == std::string_view::npos ? end : end - at));
-        at = end == std::string_view::npos ? line.size() : end;
-    }
+    const std::vector<std::string_view> f = firstWords(line, 8);
+    if (f.size() >= 8 && isInteger(f[0]) && isInteger(f[1]) && isName(f[2]) && isInteger(f[3]) && isInteger(f[4]) &&
+        isName(f[5]) && isNumber(f[6]) && isNumber(f[7]))
+        return FileKind::EceppRestraints;
+    if (f.size() >= 2 && upper(f[0]) == "DIHEDRAL" && isInteger(f[1])) return FileKind::EceppRestraints;
     if (f.size() >= 7 && isInteger(f[0]) && isName(f[1]) && isName(f[2]) && isInteger(f[3]) && isName(f[4]) &&
         isName(f[5]) && isNumber(f[6]))
         return namesCoupling(f) ? FileKind::CyanaRdcs : FileKind::CyanaLimits;
@@ -222,7 +278,8 @@ FileKind KindOfLineList(std::string_view head) {
     size_t at = 0, lines = 0;
     std::string_view line;
     const FileKind kinds[] = {FileKind::CyanaLimits,    FileKind::CyanaRdcs,   FileKind::CyanaAngles,
-                              FileKind::CyanaCouplings, FileKind::XeasyShifts, FileKind::CyanaSequence};
+                              FileKind::CyanaCouplings, FileKind::XeasyShifts, FileKind::CyanaSequence,
+                              FileKind::EceppRestraints};
     constexpr int kListKinds = static_cast<int>(sizeof kinds / sizeof kinds[0]);
     int counts[kListKinds] = {};
     for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
@@ -252,14 +309,18 @@ FileKind KindOfText(std::string_view head) {
     for (int n = 0; n < kKindLines && NextTextLine(head, at, line); ++n) {
         const std::string_view text = trimmed(line);
         if (StartsWithNoCase(text, "# Number of dimensions")) return FileKind::XeasyPeaks;
+        if (StartsWith(text, "#NOE_distance") || StartsWith(text, "#NMR_dihedral")) return FileKind::DiscoverRestraints;
         if (text.empty() || text[0] == '#' || isUnnumberedRemark(line)) continue;
         if (!star) {
             if (beginsStarText(text)) star = true;
             else if (isPdbRecord(line))
                 return FileKind::Pdb;
             else {
-                const FileKind amber = kindOfAmberLine(text);
-                return amber != FileKind::Unknown ? amber : kindOfOtherText(head);
+                const FileKind first = kindOfFirstLine(text);
+                if (first != FileKind::Unknown) return first;
+                if (beginsCharmmCard(head.substr(static_cast<size_t>(line.data() - head.data()))))
+                    return FileKind::CharmmCoordinates;
+                return kindOfOtherText(head);
             }
         }
         if (text[0] == '_') return kindOfTag(text.substr(0, text.find_first_of(" \t")));
@@ -326,6 +387,12 @@ const char* KindName(FileKind kind) {
         case FileKind::CyanaUpperLimits: return "a CYANA upper-limit file (upl)";
         case FileKind::CyanaLowerLimits: return "a CYANA lower-limit file (lol)";
         case FileKind::CyanaSequence: return "a CYANA sequence file (seq)";
+        case FileKind::DiscoverRestraints: return "a DISCOVER restraint file (BIOSYM)";
+        case FileKind::InsightArchive: return "an INSIGHT/DISCOVER coordinate archive (BIOSYM)";
+        case FileKind::DismanCoordinates: return "a DISMAN coordinate file";
+        case FileKind::CharmmCoordinates: return "a CONGEN/CHARMM coordinate file (card)";
+        case FileKind::RosettaRestraints: return "a ROSETTA constraint file";
+        case FileKind::EceppRestraints: return "an ECEPP restraint file";
         default: return "a file of no kind known";
     }
 }
@@ -346,6 +413,12 @@ std::string ReaderCommand(FileKind kind, const std::string& file) {
         case FileKind::CyanaAngles: return "read aco cyana " + file;
         case FileKind::XeasyShifts: return "read shifts xeasy " + file;
         case FileKind::CyanaSequence: return "read sequence " + file;
+        case FileKind::DiscoverRestraints: return "read constraints discover " + file;
+        case FileKind::InsightArchive: return "read coordinates insight " + file;
+        case FileKind::DismanCoordinates: return "read coordinates disman " + file;
+        case FileKind::CharmmCoordinates: return "read coordinates charmm " + file;
+        case FileKind::RosettaRestraints: return "read constraints rosetta " + file;
+        case FileKind::EceppRestraints: return "read constraints ecepp " + file;
         default: return "";
     }
 }

@@ -12,25 +12,31 @@
 namespace quillon {
 
 enum class FileKind {
-    Unknown,          // none of those below, as far as the first lines show
-    Pdb,              // PDB records (HEADER, ATOM, HETATM, MODEL, CRYST1, REMARK n)
-    Mmcif,            // STAR text whose tags are mmCIF's (_entry.id, _atom_site.Cartn_x)
-    Nef,              // STAR text whose tags are NEF's (_nef_...)
-    NmrStar,          // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
-    Xplor,            // XPLOR/CNS restraint statements (a line that begins "assign")
-    AmberRestraints,  // AMBER namelists ("&rst ... &end"), of restraints by atom number
-    AmberRdcs,        // the AMBER namelist of RDCs ("&align ... &end")
-    AmberTopology,    // an AMBER topology (prmtop: "%VERSION", "%FLAG", "%FORMAT" sections)
-    XeasyPeaks,       // an XEASY peak list ("# Number of dimensions N" first)
+    Unknown,             // none of those below, as far as the first lines show
+    Pdb,                 // PDB records (HEADER, ATOM, HETATM, MODEL, CRYST1, REMARK n)
+    Mmcif,               // STAR text whose tags are mmCIF's (_entry.id, _atom_site.Cartn_x)
+    Nef,                 // STAR text whose tags are NEF's (_nef_...)
+    NmrStar,             // STAR text whose tags are NMR-STAR's (_Entry.ID, _Atom_chem_shift.Val)
+    Xplor,               // XPLOR/CNS restraint statements (a line that begins "assign")
+    AmberRestraints,     // AMBER namelists ("&rst ... &end"), of restraints by atom number
+    AmberRdcs,           // the AMBER namelist of RDCs ("&align ... &end")
+    AmberTopology,       // an AMBER topology (prmtop: "%VERSION", "%FLAG", "%FORMAT" sections)
+    XeasyPeaks,          // an XEASY peak list ("# Number of dimensions N" first)
+    DiscoverRestraints,  // DISCOVER restraints ("!BIOSYM restraint", or a "#NOE_distance" section first)
+    InsightArchive,      // INSIGHT/DISCOVER coordinates ("!BIOSYM archive")
+    DismanCoordinates,   // DISMAN coordinates ("NUMBER OF RESIDUES n NUMBER OF ATOMS m" first)
+    CharmmCoordinates,   // a CONGEN/CHARMM card: "*" title lines, the atom count, atom lines
+    RosettaRestraints,   // ROSETTA constraints (AtomPair, AmbiguousNMRDistance, Dihedral ... first)
     // Lists of a program's columns, told only by KindOfLineList (the first
     // lines alone do not tell them, as several readers take lines of their
     // form):
-    CyanaLimits,     // residue, name, atom, residue, name, atom, distance (upl, lol)
-    CyanaRdcs,       // the same columns naming the two atoms of a coupling, its value (rdc)
-    CyanaAngles,     // residue, name, angle, lower and upper bound (aco)
-    CyanaCouplings,  // residue, name, one atom (HN of an N-HN coupling), value, error (dip)
-    XeasyShifts,     // atom number, shift, error, atom, residue (prot)
-    CyanaSequence,   // a residue name a line, its number after it or not (seq)
+    CyanaLimits,      // residue, name, atom, residue, name, atom, distance (upl, lol)
+    CyanaRdcs,        // the same columns naming the two atoms of a coupling, its value (rdc)
+    CyanaAngles,      // residue, name, angle, lower and upper bound (aco)
+    CyanaCouplings,   // residue, name, one atom (HN of an N-HN coupling), value, error (dip)
+    XeasyShifts,      // atom number, shift, error, atom, residue (prot)
+    CyanaSequence,    // a residue name a line, its number after it or not (seq)
+    EceppRestraints,  // serial, residue, atom twice, lower and upper bound; DIHEDRAL lines (ECEPP)
     // The files of a file of several joined, told by the suffix of the name
     // each is given there (JoinedFileParts):
     CyanaUpperLimits,  // .upl
@@ -45,10 +51,13 @@ constexpr int kKindLines = 200;
 // frame, loop or tag first) is told by its first tag, NEF's beginning
 // "_nef_", NMR-STAR's naming its category with a capital (mmCIF's are lower
 // case); an AMBER namelist ("&rst", "&align") or topology section
-// ("%VERSION", "%FLAG") by its first line, an XEASY peak list by its first
-// comment. Any other text is an XPLOR/CNS restraint file when a line of its
-// beginning starts an assign statement. `head` may be the whole text or only
-// its beginning, in UTF-8 or in UTF-16 after its byte-order mark.
+// ("%VERSION", "%FLAG"), a DISCOVER restraint file or archive ("!BIOSYM"),
+// a DISMAN coordinate file, a ROSETTA constraint file (its keyword) or an
+// ECEPP angle (DIHEDRAL and a number) by its first line, a CONGEN/CHARMM
+// card by its title, count and first atom lines, an XEASY peak list and
+// a DISCOVER file without its BIOSYM line by their first comment. Any other text is an XPLOR/CNS restraint file when a
+// line of its beginning starts an assign statement. `head` may be the whole text or only its beginning, in UTF-8 or in
+// UTF-16 after its byte-order mark.
 FileKind KindOfText(std::string_view head);
 
 // A PDB restraint file joins several files, each after a line "# Restraints

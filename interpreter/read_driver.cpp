@@ -58,23 +58,24 @@ void afterCoordinates() {
 // programs' columns, before they read a line of it as their own.
 enum class KindCheck { ByReader, Here };
 
-// Whether the file open for a coordinate reader of no kind the first lines
-// tell is another reader's (a PDB or STAR file, an XPLOR table, a list of a
+// Whether the file open for a coordinate reader is another reader's (a PDB
+// or STAR file, another program's coordinates, an XPLOR table, a list of a
 // program's columns, a file of several restraint files joined): said, with
-// the command that reads it.
-bool refusedAsNoCoordinates() {
+// the command that reads it. `own`: the kind the reader takes.
+bool refusedAsOtherCoordinates(FileKind own) {
     const char* const lead = "  > READER:";
-    return RefusedAsJoined(JoinedPartsOfStream(fpi, true), {{}, "coordinates", lead, false}, NamFile) ||
-           RefusedAsOtherKind(KindOfStream(fpi, KindOfFileHead), {}, lead, NamFile);
+    return RefusedAsJoined(JoinedPartsOfStream(fpi, true), {{own}, "coordinates", lead, false}, NamFile) ||
+           RefusedAsOtherKind(KindOfStream(fpi, KindOfFileHead), {own}, lead, NamFile);
 }
 
-// A coordinate reader on the file; a file refused leaves memory as it was.
-// `saysBack`: the reader's debug line follows; `xplorForm` (0 or 1): the
-// form a PDB file is read in (XplorFmt), the read's.
-void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCheck check, bool saysBack = false,
-                     int xplorForm = -1) {
+// A coordinate reader on the file, of the kind `own` of file; a file
+// refused leaves memory as it was. `saysBack`: the reader's debug line
+// follows; `xplorForm` (0 or 1): the form a PDB file is read in (XplorFmt),
+// the read's.
+void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), FileKind own, KindCheck check,
+                     bool saysBack = false, int xplorForm = -1) {
     if (!locate_file(file.c_str())) return;
-    if (check == KindCheck::Here && refusedAsNoCoordinates()) {
+    if (check == KindCheck::Here && refusedAsOtherCoordinates(own)) {
         CloseReadInput();
         return;
     }
@@ -94,7 +95,8 @@ void readCoordinates(const std::string& file, bool (*reader)(std::FILE*), KindCh
 
 void readPdbCoordinates(const std::string& file, int xplorForm) {
     return readCoordinates(
-        file, [](std::FILE* in) { return read_coords_pdb(in, " "); }, KindCheck::ByReader, false, xplorForm);
+        file, [](std::FILE* in) { return read_coords_pdb(in, " "); }, FileKind::Pdb, KindCheck::ByReader, false,
+        xplorForm);
 }
 
 // How a read says a word names no format: the text around the word.
@@ -151,10 +153,12 @@ void coordinatesPath(std::string& format, const std::string& file) {
         case FMT_DISMAN_UPL:
             std::printf(" reading DISMAN file\n");
             std::fflush(stdout);
-            return readCoordinates(file, read_coords_disman, KindCheck::Here);
+            return readCoordinates(file, read_coords_disman, FileKind::DismanCoordinates, KindCheck::Here);
         case FMT_CONGEN:
-        case FMT_CHARMM: return readCoordinates(file, read_coords_congen, KindCheck::Here, true);
-        case FMT_DISCOVER: return readCoordinates(file, read_coords_insight, KindCheck::Here, true);
+        case FMT_CHARMM:
+            return readCoordinates(file, read_coords_congen, FileKind::CharmmCoordinates, KindCheck::Here, true);
+        case FMT_DISCOVER:
+            return readCoordinates(file, read_coords_insight, FileKind::InsightArchive, KindCheck::Here, true);
         default:
             // A coordinate word whose reader is not built.
             FormatNotAvailableYet((std::string("reading ") + choice.format->name + " coordinate files").c_str());
@@ -215,6 +219,10 @@ ReaderOfKinds readerOf(int code, int kindToken) {
             return kindToken == TOKEN_RDC
                        ? ReaderOfKinds{{FileKind::AmberRdcs}, "AMBER RDC namelists", lead}
                        : ReaderOfKinds{{FileKind::AmberRestraints}, "AMBER restraint namelists", lead};
+        case FMT_DISCOVER: return {{FileKind::DiscoverRestraints}, "DISCOVER restraints", lead};
+        case FMT_ECEPP:
+        case FMT_ECEPP_DISTANCES: return {{FileKind::EceppRestraints}, "ECEPP restraints", lead};
+        case FMT_ROSETTA3: return {{FileKind::RosettaRestraints}, "ROSETTA constraints", lead};
         case FMT_JCOUP_DYANA: return {{}, "J couplings", lead};
         case FMT_NEF: return {{FileKind::Nef}, "NEF data", lead, false};
         case FMT_STAR: return {{FileKind::NmrStar}, "NMR-STAR data", lead, false};

@@ -52,6 +52,21 @@ TEST(FileKinds, KindOfTheFirstLines) {
         {"REMARK this table was made by hand\nassign (resid 2 and name HA)\n", FileKind::Xplor},
         {"!! Phi restraints\r\n\r\nset echo=false end\r\nASSI(resid 2 and name C)\r\n", FileKind::Xplor},
         {"# Restraints file 1: hbonds.tbl\n{ a comment }\n  assi ( resid 5 and name O )\n", FileKind::Xplor},
+        // Other programs' files, by their first lines; a CHARMM restraint
+        // stream, titled as a card is, is no card.
+        {"!BIOSYM restraint 1\n!\n#NOE_distance\n1:VALN_1:HA  1:PRO_2:HDX  -1.000 3.300\n",
+         FileKind::DiscoverRestraints},
+        {"#NOE_distance\n1:VALN_1:HA  1:PRO_2:HDX  -1.000 3.300\n", FileKind::DiscoverRestraints},
+        {"!BIOSYM archive 3\nPBC=OFF\n", FileKind::InsightArchive},
+        {"NUMBER OF RESIDUES 2 NUMBER OF ATOMS 14\n    1 N     171 VAL      3.148     2.384     5.854\n",
+         FileKind::DismanCoordinates},
+        {"* 1BRV model 1\n*\n   14\n    1    1 VAL  N      3.14800   2.38400   5.85400 A    171    0.00000\n",
+         FileKind::CharmmCoordinates},
+        {"*----- \n*  Title default produced by Quillon \n*\n   14 restraints\n", FileKind::Unknown},
+        {"# restraints\nAtomPair HA  171 H   172 BOUNDED 1.80 3.50 0.3 NOE\n", FileKind::RosettaRestraints},
+        {"AmbiguousNMRConstraint\n", FileKind::Unknown},
+        {"Dihedral C 2 N 3 CA 3 C 3 CIRCULARHARMONIC -1.05 0.35\n", FileKind::RosettaRestraints},
+        {"DIHEDRAL  180   1   -65.000   25.000  1000.0\n", FileKind::EceppRestraints},
     };
     for (const Case& c : cases) EXPECT_EQ(KindOfText(c.text), c.kind) << c.text;
 }
@@ -103,6 +118,12 @@ TEST(FileKinds, KindOfALineList) {
         // A CYANA sequence, its residues numbered or not, charged names.
         {"ASN\nHIS\nGLN\n", FileKind::CyanaSequence},
         {"TRR     1\nTHR   101\nASP-  102\nLYS+  103\n", FileKind::CyanaSequence},
+        // ECEPP's distance bounds (serial, residue, atom twice) and angles;
+        // IMPACT's limits (residue and atom twice) are none.
+        {"! ECEPP distance bounds\n           1 164 HDE     1 163 HA      1.800   4.500  20.000\n"
+         "           1 164 HDZ     1 164 HA      1.800   5.000  20.000\nDIHEDRAL  180   1   -65.000   25.000  1000.0\n",
+         FileKind::EceppRestraints},
+        {"  171 HA   172 HN   1.80  5.00\n  172 HA   173 HN   1.80  3.50\n", FileKind::Unknown},
         // Forms of the other readers: a plain shift list, an ASDP list, a
         // one-letter sequence, an XPLOR table, an RDC table of one atom each.
         {"GLN 3 H 8.2 0.02 1\n", FileKind::Unknown},

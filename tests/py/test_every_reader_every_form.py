@@ -2,8 +2,9 @@
 """Every reader given every file of another form, of tests/data and of the
 shared real files (AMBER restraints, RDCs and topology; CYANA limits,
 angles, RDC tables, coupling lists and sequences; XEASY shift and peak
-lists; XPLOR tables; NEF, NMR-STAR, mmCIF and PDB files; files of several
-joined): each either refuses the file in one line naming its form, the
+lists; XPLOR tables; DISCOVER, ECEPP and ROSETTA restraints; DISMAN,
+CONGEN and INSIGHT coordinates; NEF, NMR-STAR, mmCIF and PDB files; files
+of several joined): each either refuses the file in one line naming its form, the
 command failed and everything held as it was (write nef before and after,
 the moment of writing aside), or reads it as that form's rows (read shifts
 of an NMR-STAR file reads its shift loop, read sequence of a NEF file its
@@ -40,6 +41,12 @@ NAMES = {
     "amber": "an AMBER restraint file (&rst namelists)",
     "amber_rdc": "an AMBER RDC file (&align namelist)",
     "prmtop": "an AMBER topology (prmtop)",
+    "dsc": "a DISCOVER restraint file (BIOSYM)",
+    "arc": "an INSIGHT/DISCOVER coordinate archive (BIOSYM)",
+    "dis": "a DISMAN coordinate file",
+    "crd": "a CONGEN/CHARMM coordinate file (card)",
+    "rosetta": "a ROSETTA constraint file",
+    "ecp": "an ECEPP restraint file",
     "joined": "joined, none of a kind this reader takes",
 }
 
@@ -48,9 +55,9 @@ NAMES = {
 READERS = [
     ("read pdb", {"pdb"}),
     ("read coordinates pdb", {"pdb"}),
-    ("read coordinates disman", set()),
-    ("read coordinates congen", set()),
-    ("read coordinates insight", set()),
+    ("read coordinates disman", {"dis"}),
+    ("read coordinates congen", {"crd"}),
+    ("read coordinates insight", {"arc"}),
     ("read mmcif", {"mmcif"}),
     ("parse cif", {"mmcif"}),
     ("read star", {"star"}),
@@ -74,7 +81,8 @@ for word in ("constraints", "upl", "lol", "aco", "rdc"):
         if (word, form) in NOT_OFFERED:
             continue
         own = {"xplor": {"xplor", "joined_xplor"}, "nef": {"nef"}, "star": {"star"},
-               "amber": {"amber_rdc"} if word == "rdc" else {"amber"}}.get(form, set())
+               "amber": {"amber_rdc"} if word == "rdc" else {"amber"}, "discover": {"dsc"}, "ecepp": {"ecp"},
+               "rosetta": {"rosetta"}}.get(form, set())
         if form in ("cyana", "dyana", "disman", "pales"):
             own = {"rdc"} if word == "rdc" else {"aco", "joined_cyana"} if word == "aco" else {"upl", "joined_cyana"}
         READERS.append(("read %s %s" % (word, form), own))
@@ -82,7 +90,8 @@ for word in ("constraints", "upl", "lol", "aco", "rdc"):
 SUFFIXES = {".pdb": "pdb", ".ent": "pdb", ".cif": "mmcif", ".nef": "nef", ".str": "star", ".tbl": "xplor",
             ".upl": "upl", ".lol": "upl", ".aco": "aco", ".rdc": "rdc", ".dip": "dip", ".seq": "seq",
             ".prot": "prot", ".peaks": "peaks", ".prmtop": "prmtop", ".mr": "joined_xplor",
-            ".cyana": "joined_cyana"}
+            ".cyana": "joined_cyana", ".dsc": "dsc", ".arc": "arc", ".dis": "dis", ".crd": "crd",
+            ".rosetta": "rosetta", ".ecp": "ecp"}
 
 
 def form_of(path):
