@@ -9,6 +9,7 @@
 #include "Kernwell/ensemble.h"
 #include "core/failure.h"
 #include "core/number_words.h"
+#include "core/words.h"
 #include "model/models_held.h"
 #include "model/state.h"
 
@@ -92,41 +93,37 @@ bool notAnOption(const std::string& word) {
 // One option word (and its value), from words[i]; false after the line
 // that refuses it.
 bool readOption(const std::vector<std::string>& words, std::size_t& i, KernwellRun& run) {
-    const std::string& w = words[i];
-    if (w.size() < 2 || w[0] != '-') return notAnOption(w);
-    const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(w[1])));
-    const char third = w.size() > 2 ? w[2] : '\0';
-    const char thirdLower = static_cast<char>(std::tolower(static_cast<unsigned char>(third)));
+    const char* option = WordNamed(words[i], {"-all", "-bb", "-biasofmodel", "-calpha", "-trace", "-e", "-heavy",
+                                              "-noe", "-p", "-rmsdtomodel", "-selected", "-x2formodel"});
+    if (!option) return notAnOption(words[i]);
+    const std::string o = option;
     double value = 0;
-    switch (second) {
-        case 'a': run.mode = KW_ALL; return true;
-        case 'b':
-            if (third == 'i') return setTask(words, i, 'B', run);
-            run.mode = KW_BB;
-            return true;
-        case 'c':
-            // -c alone, and -s alone below, leave the mode as it is.
-            if (thirdLower == 'a') run.mode = KW_TRACE;
-            return true;
-        case 't': run.mode = KW_TRACE; return true;
-        case 'e':
-            if (!optionValue(words, i, {"critical precision", 0, 10}, value)) return false;
-            run.criticalPrecision = static_cast<float>(value);
-            return true;
-        case 'h': run.mode = KW_HEAVY; return true;
-        case 'n': run.mode = KW_NOE; return true;
-        case 'p':
-            // Both ends of (0, 1) are no prior.
-            if (!optionValue(words, i, {"prior", 1e-6, 1 - 1e-6}, value)) return false;
-            run.prior = static_cast<float>(value);
-            return true;
-        case 'r': return setTask(words, i, 'R', run);
-        case 's':
-            if (thirdLower == 'e') run.mode = KW_SELECTED;
-            return true;
-        case 'x': return setTask(words, i, 'X', run);
-        default: return notAnOption(w);
+    if (o == "-all") run.mode = KW_ALL;
+    else if (o == "-bb")
+        run.mode = KW_BB;
+    else if (o == "-calpha" || o == "-trace")
+        run.mode = KW_TRACE;
+    else if (o == "-heavy")
+        run.mode = KW_HEAVY;
+    else if (o == "-noe")
+        run.mode = KW_NOE;
+    else if (o == "-selected")
+        run.mode = KW_SELECTED;
+    else if (o == "-biasofmodel")
+        return setTask(words, i, 'B', run);
+    else if (o == "-rmsdtomodel")
+        return setTask(words, i, 'R', run);
+    else if (o == "-x2formodel")
+        return setTask(words, i, 'X', run);
+    else if (o == "-e") {
+        if (!optionValue(words, i, {"critical precision", 0, 10}, value)) return false;
+        run.criticalPrecision = static_cast<float>(value);
+    } else {
+        // Both ends of (0, 1) are no prior.
+        if (!optionValue(words, i, {"prior", 1e-6, 1 - 1e-6}, value)) return false;
+        run.prior = static_cast<float>(value);
     }
+    return true;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "coords/screening.h"
@@ -108,15 +109,12 @@ void listModelMarks(const std::string& w3) {
 
 enum class Quality { Rama, Models, Residues, Energy, Rmsd, DetU, Chirality, Omega, Unknown };
 
+// The lists of see good and see bad, in the order of Quality.
+const char* const kQualityWords[] = {"ramachandran", "models", "residues", "energy", "rmsd", "det", "chi1", "omega"};
+
 Quality qualityNamedBy(const std::string& w3) {
-    if (StartsWithNoCase(w3, "ra")) return Quality::Rama;
-    if (StartsWithNoCase(w3, "mo")) return Quality::Models;
-    if (StartsWithNoCase(w3, "re")) return Quality::Residues;
-    if (StartsWithNoCase(w3, "en")) return Quality::Energy;
-    if (StartsWithNoCase(w3, "rm")) return Quality::Rmsd;
-    if (StartsWithNoCase(w3, "de")) return Quality::DetU;
-    if (StartsWithNoCase(w3, "chi1")) return Quality::Chirality;
-    if (StartsWithNoCase(w3, "om")) return Quality::Omega;
+    for (size_t k = 0; k < std::size(kQualityWords); ++k)
+        if (NamesWord(w3, kQualityWords[k])) return static_cast<Quality>(k);
     return Quality::Unknown;
 }
 
@@ -290,9 +288,9 @@ void ShowModel(const std::string& line) {
     const std::vector<std::string> words = LineWords(line);
     const std::string w2 = words.size() > 1 ? words[1] : "unknown";
     const std::string w3 = words.size() > 2 ? words[2] : "";
-    if (StartsWithNoCase(w2, "co")) return listCoordinates(w3);
-    if (StartsWithNoCase(w2, "mo")) return listModelMarks(w3);
-    if (StartsWithNoCase(w2, "ba")) return listQuality(true, w3);
+    if (NamesWord(w2, "coordinates")) return listCoordinates(w3);
+    if (NamesWord(w2, "model")) return listModelMarks(w3);
+    if (NamesWord(w2, "bad")) return listQuality(true, w3);
     const int angle = angleNamedBy(w2);
     if (angle >= 0) return listOneAngle(angle, w3);
     if (StartsWithNoCase(w2, "di")) return listAllAngles(w3);

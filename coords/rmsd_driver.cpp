@@ -64,10 +64,10 @@ struct Measure {
 
 // The atom classes of a coordinate RMSD.
 bool isRmsdClass(std::string& word) {
-    for (const char* five : {"backb", "backO", "backC"})
-        if (strncasecmp(word.c_str(), five, 5) == 0) return true;
-    for (const char* three : {"hea", "all"})
-        if (strncasecmp(word.c_str(), three, 3) == 0) return true;
+    if (const char* named = WordNamed(word, {"backbone", "backO", "backCB", "heavy", "all"})) {
+        word = named;
+        return true;
+    }
     std::printf("  > RMSD : `%s' is none of backbone, backO, backCB, heavy or all\n", word.c_str());
     return false;
 }
@@ -80,16 +80,22 @@ bool isRangeText(std::string& word) {
     return false;
 }
 
-// A reference: a model, or the average (a word beginning "av"); empty is
+// A reference: a model, or the average (which the word becomes); empty is
 // model 1.
-bool isReference(std::string& word) { return word.empty() || StartsWithNoCase(word, "av") || ModelNamedBy(word) != 0; }
+bool isReference(std::string& word) {
+    if (!word.empty() && NamesWord(word, "average")) {
+        word = "average";
+        return true;
+    }
+    return word.empty() || ModelNamedBy(word) != 0;
+}
 
 // The reference slot: the average rebuilt over the class, or a model; -1
 // when there is none.
 int resolveReference(const Measure& m) {
-    if (StartsWithNoCase(m.reference, "av")) {
-        const bool built = StartsWithNoCase(m.atomClass, "se") ? do_average_selected("selected")
-                                                               : do_average_coords(m.atomClass.c_str()) != 0;
+    if (m.reference == "average") {
+        const bool built = m.atomClass == "selected" ? do_average_selected("selected")
+                                                     : do_average_coords(m.atomClass.c_str()) != 0;
         if (!built) return -1;
         return AverageModel;
     }
@@ -151,7 +157,7 @@ bool measurePass(const Measure& m, const std::vector<std::string>& words, bool r
                  const Output& out) {
     const int reference = resolveReference(m);
     if (reference < 0) return false;
-    const bool selected = StartsWithNoCase(m.atomClass, "se");
+    const bool selected = m.atomClass == "selected";
     const std::vector<int> held = ModelsWithAtoms();
     for (int k : held) {
         key_model = k;
@@ -226,7 +232,7 @@ void selectEveryModel() {
 // false after a line.
 bool somethingToMeasure(const Measure& m) {
     int probe = 1;
-    if (!m.reference.empty() && !StartsWithNoCase(m.reference, "av")) probe = ModelNamedBy(m.reference);
+    if (!m.reference.empty() && m.reference != "average") probe = ModelNamedBy(m.reference);
     return probe >= 1 && RangesHoldAtoms("RMSD_coords", probe, m.atomClass.c_str());
 }
 
@@ -285,6 +291,7 @@ bool selectedMode(const std::vector<std::string>& words, bool report) {
     m.atomClass = "selected";
     const std::string w3 = wordOf(words, 3);
     m.reference = report && !w3.empty() ? w3 : "average";
+    if (!isReference(m.reference)) return false;
     return runCoordinateModes(m, words, report);
 }
 
@@ -299,12 +306,9 @@ bool bestMode(const std::vector<std::string>& words, bool report) {
         m.atomClass = "backbone";
         m.reportName = kBestReport;
     } else {
-        if (StartsWith(w3, "ba")) m.atomClass = "backbone";
-        else if (StartsWith(w3, "he"))
-            m.atomClass = "heavy";
-        else if (StartsWith(w3, "al"))
-            m.atomClass = "all";
-        else {
+        if (const char* named = WordNamed(w3, {"backbone", "heavy", "all"})) {
+            m.atomClass = named;
+        } else {
             std::printf("  > RMSD : `%s' is no option of best: backbone, heavy, all or a model\n", w3.c_str());
             MarkCommandFailed();
             return false;
@@ -322,11 +326,11 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
     const std::string prompt = Formatted("  > RMSD_dih: Select reference structure (1-%d) or average ?_  ",
                                          total_models);
     const AnswerTest averageOrModel = [](std::string& given) {
-        do_lower_case(given);
-        return StartsWith(given, "ave") || ModelNamedBy(given) != 0;
+        if (NamesWord(given, "average")) given = "average";
+        return given == "average" || ModelNamedBy(given) != 0;
     };
     if (!AskAccepted(prompt.c_str(), answer, averageOrModel)) return false;
-    if (StartsWith(answer, "ave")) {
+    if (answer == "average") {
         std::printf("  > RMSD_dih: ... Making average ... \n");
         if (!do_average_coords("backbone")) return false;
         std::printf("  > RMSD_dih: ... Calculating dihedrals for average as ref... \n");
@@ -348,9 +352,7 @@ bool dihedralReference(std::FILE* scratch, int entryModel) {
 }
 
 bool dihedralMode(std::string dihedralClass) {
-    if (StartsWith(dihedralClass, "al")) dihedralClass = "all up to chi1";
-    else if (StartsWith(dihedralClass, "ba"))
-        dihedralClass = "backbone";
+    dihedralClass = NamesWord(dihedralClass, "all") ? "all up to chi1" : "backbone";
     ReplaceHistoryLine("rmsd_dihedrals " + dihedralClass);
     OwnedFile scratch = OpenOutput("DELETE.ME", OnExisting::Scratch);
     if (!scratch) {
@@ -388,16 +390,17 @@ namespace {
 
 // The dihedrals of a dihedral RMSD: backbone, or all (up to chi1).
 bool isDihedralClass(std::string& word) {
-    if (StartsWith(word, "ba") || StartsWith(word, "al")) return true;
+    if (WordNamed(word, {"backbone", "all"})) return true;
     std::printf("  > RMSD_dih: `%s' is neither backbone nor all\n", word.c_str());
     return false;
 }
 
 // The second word of rmsd: coordinates, dihedrals, or the class of a
 // dihedral RMSD.
+const std::initializer_list<const char*> kRmsdModes = {"coordinates", "coords", "dihedrals", "backbone", "all"};
+
 bool isRmsdMode(std::string& word) {
-    for (const char* mode : {"co", "dih", "ba", "al"})
-        if (StartsWith(word, mode)) return true;
+    if (WordNamed(word, kRmsdModes)) return true;
     std::printf("  > RMSD : `%s' is none of coords, dihedrals, backbone, all, best or selected\n", word.c_str());
     return false;
 }
@@ -411,15 +414,16 @@ bool formEndsAfter(const std::vector<std::string>& words, int last, const char* 
 bool runDriver(const std::vector<std::string>& words, bool report) {
     std::string mode = wordOf(words, 2);
     const std::string w3 = wordOf(words, 3);
-    if (StartsWith(mode, "be"))
+    if (NamesWord(mode, "best"))
         return formEndsAfter(words, w3.empty() || beginsWithDigit(w3) ? 3 : 4, "best [ATOMS [FILE]] or best N") &&
                bestMode(words, report);
-    if (StartsWithNoCase(mode, "se")) return formEndsAfter(words, 3, "selected [REF]") && selectedMode(words, report);
+    if (NamesWord(mode, "selected")) return formEndsAfter(words, 3, "selected [REF]") && selectedMode(words, report);
     if (!wordOrAnswer(mode, "  > RMSD : Coordinates or dihedrals ?_ :  ", isRmsdMode)) return false;
-    if (StartsWith(mode, "co"))
+    const std::string named = WordNamed(mode, kRmsdModes);
+    if (named == "coordinates" || named == "coords")
         return formEndsAfter(words, 6, "coords ATOMS RANGES REF FILE") && coordinatesMode(words, report);
     std::string dihedralClass = mode;
-    if (StartsWith(mode, "dih")) {
+    if (named == "dihedrals") {
         // The class is the word after dihedrals, or asked for.
         dihedralClass = w3;
         if (!formEndsAfter(words, 3, "dihedrals [backbone|all]") ||
@@ -449,13 +453,14 @@ bool CalcRmsdDriver(const std::string& command, bool report) {
     return done;
 }
 
-bool RmsdByResidueAfterBestFit(const std::string& reference, const std::string& fileName) {
+bool RmsdByResidueAfterBestFit(const std::string& referenceWord, const std::string& fileName) {
+    const std::string reference = NamesWord(referenceWord, "average") ? "average" : referenceWord;
     if (total_models < 1) {
         std::printf("  > RMSD: ** First read some models with coordinates **\n");
         MarkCommandFailed();
         return false;
     }
-    if (!StartsWithNoCase(reference, "ave") && !ModelNamedBy(reference)) return false;
+    if (reference != "average" && !ModelNamedBy(reference)) return false;
     if (!calc_order_parameters(1, 0.9f)) {
         MarkCommandFailed();
         return false;

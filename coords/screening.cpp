@@ -228,6 +228,23 @@ void removeFromLast(Remove remove) {
     for (int k : slotsFromLast(remove)) removeSlot(k);
 }
 
+// The words of a deletion by the screen's marks: good or bad models, and
+// the mark or the figure that judges them.
+const char* const kBad = "bad";
+const char* const kRama = "ramachandran";
+const char* const kChiral = "chiral";
+const char* const kDet = "det";
+const char* const kEnergy = "energy";
+const char* const kRmsd = "rmsd";
+const std::initializer_list<const char*> kCriteria = {kRama, kChiral, kDet, kEnergy, kRmsd};
+
+// A word (or an answer) that asks for the good or the bad models.
+const char* markedModelsNamed(const std::string& text) {
+    const std::vector<std::string> words = LineWords(text);
+    return words.empty() ? nullptr : WordNamed(words[0], {"good", kBad});
+}
+bool namesMarkedModels(const std::string& text) { return markedModelsNamed(text) != nullptr; }
+
 void removeByDetU(bool bad) {
     if (DEBUG > 5) std::printf("\n  > DELETE_MDL: Looking for DET(U) ");
     removeFromLast([bad](const ModelRecord& model) {
@@ -257,8 +274,8 @@ void removeByRmsd(bool bad) {
 
 // The marks of the screen: the bad-model mark, or the Ramachandran or
 // chirality mark when the criterion names it.
-void removeByMarks(bool bad, const std::string& criterion) {
-    const bool rama = StartsWithNoCase(criterion, "ra"), chiral = StartsWithNoCase(criterion, "ch");
+void removeByMarks(bool bad, const char* criterion) {
+    const bool rama = criterion == kRama, chiral = criterion == kChiral;
     std::printf(bad ? "  > DELETE_MDL: ... Removing bad models .. \n     "
                     : "  > DELETE_MDL: ... Removing good models .. \n     ");
     const char* separator = bad ? "\n     " : "\n    ";
@@ -274,24 +291,25 @@ void removeByMarks(bool bad, const std::string& criterion) {
     }
 }
 
-std::string deleteByCriterion(std::string& word, const std::string& criterion) {
-    const bool bad = StartsWithNoCase(word, "ba");
-    if (!IsAbsent(criterion) && !StartsWithAnyNoCase(criterion, {"ra", "ch", "de", "en", "rm"})) {
+std::string deleteByCriterion(std::string& word, const std::string& criterionWord) {
+    const bool bad = markedModelsNamed(word) == kBad;
+    const char* criterion = IsAbsent(criterionWord) ? nullptr : WordNamed(criterionWord, kCriteria);
+    if (!IsAbsent(criterionWord) && !criterion) {
         std::printf("  > DELETE_MDL: `%s' is none of rama, chiral, det, energy or rmsd: nothing deleted\n",
-                    criterion.c_str());
+                    criterionWord.c_str());
         MarkCommandFailed();
         return "done";
     }
-    if (StartsWithNoCase(criterion, "ra")) ReplaceHistoryLine("delete bad ramachandran models ");
-    else if (StartsWithNoCase(criterion, "ch"))
+    if (criterion == kRama) ReplaceHistoryLine("delete bad ramachandran models ");
+    else if (criterion == kChiral)
         ReplaceHistoryLine("delete bad chiral models ");
     else
         ReplaceHistoryLine(bad ? "delete bad models " : "delete good models ");
 
-    if (StartsWithNoCase(criterion, "de")) removeByDetU(bad);
-    else if (StartsWithNoCase(criterion, "en"))
+    if (criterion == kDet) removeByDetU(bad);
+    else if (criterion == kEnergy)
         removeByEnergy(bad);
-    else if (StartsWithNoCase(criterion, "rm"))
+    else if (criterion == kRmsd)
         removeByRmsd(bad);
     else
         removeByMarks(bad, criterion);
@@ -366,7 +384,7 @@ bool modelNumberOf(const std::string& word, int& number) {
 // The last model of a range: "tot..." or "las..." is the last model held,
 // else the word's number (from 1 on: 0 would stand for none).
 bool lastOfRange(const std::string& word, int& last) {
-    if (StartsWithNoCase(word, "tot") || StartsWithNoCase(word, "las")) {
+    if (WordNamed(word, {"total", "last"})) {
         last = total_models;
         return true;
     }
@@ -420,7 +438,7 @@ std::string check_planar_sc(const char* mode) {
 }
 
 std::string delete_model(std::string& word, const std::string& criterion, const std::string& line) {
-    if (StartsWithNoCase(word, "go") || StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
+    if (namesMarkedModels(word)) return deleteByCriterion(word, criterion);
 
     const std::vector<std::string> words = LineWords(line);
     int first = 0, last = 0;
@@ -429,7 +447,7 @@ std::string delete_model(std::string& word, const std::string& criterion, const 
         return "done";
     }
     const AnswerTest modelsOrBad = [&first, &last](std::string& answer) {
-        if (StartsWithNoCase(answer, "ba")) return true;
+        if (namesMarkedModels(answer)) return true;
         const std::vector<std::string> numbers = LineWords(answer);
         first = last = 0;
         for (size_t k = 0; k < numbers.size() && k < 2; ++k)
@@ -438,7 +456,7 @@ std::string delete_model(std::string& word, const std::string& criterion, const 
     };
     if (!AskAccepted("  > DELETE_MDL: Which model/s (no. [or range, two numbers])? : \n", word, modelsOrBad))
         return "done";
-    if (StartsWithNoCase(word, "ba")) return deleteByCriterion(word, criterion);
+    if (namesMarkedModels(word)) return deleteByCriterion(word, criterion);
     deleteRange(first, last);
     return "done";
 }

@@ -1,11 +1,14 @@
 #include "core/text.h"
 #include "core/words.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
+#include <unordered_map>
 
 #include "core/capacities.h"
 #include "core/failure.h"
@@ -93,7 +96,10 @@ struct WholeWord {
     const char* cut;
     const char* whole;
 };
-const WholeWord kWholeWords[] = {{"delet", "delete"}, {"ramachandr", "ramachandran"}};
+const WholeWord kWholeWords[] = {{"delet", "delete"},       {"ramachandr", "ramachandran"}, {"modif", "modify"},
+                                 {"packi", "packing"},      {"cyanadi", "cyanadimer"},      {"allmo", "allmodels"},
+                                 {"compl", "completeness"}, {"homol", "homology"},          {"identi", "identify"},
+                                 {"expect", "expected"}};
 
 const char* wholeWordOf(const CommandWord& entry) {
     for (const WholeWord& w : kWholeWords)
@@ -101,13 +107,79 @@ const char* wholeWordOf(const CommandWord& entry) {
     return entry.word;
 }
 
+// The one rule by which a typed word names a word of a table: the word
+// whole, or a start of it at least `least` letters long, case ignored.
+bool spellsWithin(const std::string& typed, const char* whole, size_t least) {
+    const size_t full = std::strlen(whole);
+    least = std::max<size_t>(1, std::min(least, full));
+    return typed.size() >= least && typed.size() <= full && strncasecmp(typed.c_str(), whole, typed.size()) == 0;
+}
+
 // The word is the entry's whole word or a shortening of it to its minimum
 // letters.
 bool spells(const std::string& word, const CommandWord& entry) {
     const char* whole = wholeWordOf(entry);
-    const size_t full = std::strlen(whole);
-    const size_t least = entry.letters == 0 ? full : static_cast<size_t>(entry.letters);
-    return word.size() >= least && word.size() <= full && strncasecmp(word.c_str(), whole, word.size()) == 0;
+    return spellsWithin(word, whole, entry.letters == 0 ? std::strlen(whole) : static_cast<size_t>(entry.letters));
+}
+
+// The words commands offer after their command word, each with the fewest
+// of its letters that name it, one entry a word for every command that
+// offers it.
+struct ChoiceWord {
+    const char* word;
+    int letters;
+};
+// clang-format off
+const ChoiceWord kChoiceWords[] = {
+    // Words that are command words too, named here by fewer letters.
+    {"all", 1},          {"average", 2},      {"chiral", 2},       {"dihedrals", 2},    {"energy", 2},
+    {"iat", 2},          {"model", 3},        {"omega", 2},        {"print", 2},        {"ramachandran", 2},
+    {"dimer", 2},        {"expand", 3},       {"properties", 2},   {"rmsd", 2},
+    // Words that only follow a command word.
+    {"added", 2},        {"ambiguous", 3},    {"aminos", 2},       {"aromatics", 2},    {"atoms", 4},
+    {"axis", 2},         {"bad", 2},          {"bfactors", 2},     {"calculated", 2},   {"cdew", 4},
+    {"coords", 3},       {"core", 2},         {"daop", 2},         {"dcew", 4},         {"dcwe", 4},
+    {"det", 2},          {"dh", 2},           {"duplicated", 2},   {"dwec", 4},         {"expanded", 2},
+    {"expected", 4},     {"file", 3},         {"format", 3},       {"good", 2},         {"intra", 3},
+    {"last", 3},         {"meaningless", 3},  {"models", 2},       {"names", 2},        {"number", 2},
+    {"occupancies", 3},  {"occupancy", 3},    {"records", 3},      {"removed", 3},      {"residue", 4},      {"residues", 2},
+    {"sum", 3},          {"table", 2},        {"temperature", 3},  {"total", 3},        {"values", 2},
+    {"vars", 3},         {"violations", 2},   {"well", 2},         {"network", 3},      {"code", 3},
+    {"dali", 3},         {"TM", 2},           {"mode", 4},
+    // Atom classes and selections.
+    {"alat", 4},         {"backCB", 5},       {"backO", 5},        {"backbone", 2},     {"deleted", 2},
+    {"domain", 3},       {"heavy", 3},        {"hydrogen", 3},     {"selected", 3},     {"sidechain", 3},
+    {"trace", 3},        {"zqv", 3},
+    // The words of set: the settings and their values.
+    {"cut_aco", 5},      {"cut_upl", 5},      {"cutaco", 4},       {"cutupl", 4},       {"default", 3},
+    {"disulfide", 3},    {"false", 2},        {"gapwidth", 3},     {"header", 4},       {"l", 1},
+    {"media", 2},        {"n", 1},            {"nefstyle", 4},     {"nmedia", 3},       {"no", 2},
+    {"off", 2},          {"on", 2},           {"onto", 4},         {"segid", 3},        {"ssinfo", 3},
+    {"supramolecular", 5}, {"target", 3},     {"true", 2},         {"vdw", 2},          {"yes", 2},
+    // The options of the core analysis, by the letters after the dash
+    // that tell them apart.
+    {"-all", 2},         {"-bb", 2},          {"-biasofmodel", 3}, {"-calpha", 3},      {"-e", 2},
+    {"-heavy", 2},       {"-noe", 2},         {"-p", 2},           {"-rmsdtomodel", 2}, {"-selected", 3},
+    {"-trace", 2},       {"-x2formodel", 2},
+};
+// clang-format on
+
+// The fewest letters that name an offered word: the entry of the choice
+// words, else that of the command words (the words a command offers that
+// are command words too, noes after see, and the format names), else 0.
+int choiceLetters(const char* offered) {
+    static const std::unordered_map<std::string_view, int> letters = [] {
+        std::unordered_map<std::string_view, int> byWord;
+        byWord.emplace(kReadWord.word, kReadWord.letters);
+        for (const CommandWord& c : kCommandWords) {
+            const char* whole = wholeWordOf(c);
+            byWord.emplace(whole, c.letters == 0 ? static_cast<int>(std::strlen(whole)) : c.letters);
+        }
+        for (const ChoiceWord& c : kChoiceWords) byWord[c.word] = c.letters;
+        return byWord;
+    }();
+    const auto found = letters.find(offered);
+    return found == letters.end() ? 0 : found->second;
 }
 
 }  // namespace
@@ -136,6 +208,28 @@ int SpelledToken(const std::string& word) {
     for (const CommandWord& entry : kCommandWords)
         if (spells(word, entry)) return token;
     return TOKEN_UNRECOGNISED;
+}
+
+int ShortestLetters(const char* offered) { return choiceLetters(offered); }
+
+int WordToken(const std::string& typed) {
+    if (NamesWord(typed, "read")) return TOKEN_READ;
+    for (const CommandWord& entry : kCommandWords)
+        if (entry.token != TOKEN_EMPTY && NamesWord(typed, wholeWordOf(entry))) return entry.token;
+    return TOKEN_UNRECOGNISED;
+}
+
+bool NamesWord(const std::string& typed, const char* offered) {
+    const int letters = choiceLetters(offered);
+    return spellsWithin(typed, offered, letters > 0 ? static_cast<size_t>(letters) : std::strlen(offered));
+}
+
+const char* WordNamed(const std::string& typed, std::initializer_list<const char*> offered) {
+    for (const char* word : offered)
+        if (strcasecmp(typed.c_str(), word) == 0) return word;
+    for (const char* word : offered)
+        if (NamesWord(typed, word)) return word;
+    return nullptr;
 }
 
 int CommandWordToken(const std::string& line) {
@@ -204,6 +298,11 @@ int IsAllAlpha(const char* word) {
 
 void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds) {
     std::printf("  > %s: `%s' is not understood; the words it takes: %s\n", command, word.c_str(), kinds);
+    MarkCommandFailed();
+}
+
+void RefuseMissingWord(const char* command, const char* kinds) {
+    std::printf("  > %s: no word given: nothing done; the words it takes: %s\n", command, kinds);
     MarkCommandFailed();
 }
 

@@ -1,6 +1,7 @@
 // Command words: the token number of a command word that the interpreter and
 // the command handlers share, and the shape of other words.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,29 @@ int WordShapeToken(const char* word);
 // token for by its first letters ("versions", "all.pdb", "quit.tbl").
 int SpelledToken(const std::string& word);
 
+// The words a command offers at a place of its line (good or bad, the atom
+// classes, names or numbers ...) are judged by the one rule command words
+// are spelled by, with one table of abbreviations for every command: a
+// typed word names an offered word when it is the word whole or a start of
+// it at least as long as the shortest form the table gives the word, case
+// ignored; a word longer than the offered one names none ("go", "goo" and
+// "good" name good, "g", "goat" and "goods" do not). A word a command
+// offers is in the table once, with one shortest form for every command
+// that offers it.
+bool NamesWord(const std::string& typed, const char* offered);
+// The first of the offered words that the typed word names, a word typed
+// whole before one it begins; nullptr when it names none.
+const char* WordNamed(const std::string& typed, std::initializer_list<const char*> offered);
+// The token of the command word that a word after the command names by
+// the same rule (NamesWord): the first entry of the command table whose
+// word it is or begins, down to that word's shortest form; noes, shifts
+// or average after see, restore or fitt. TOKEN_UNRECOGNISED for any other
+// word.
+int WordToken(const std::string& typed);
+// The letters of the shortest form the table gives an offered word; 0 for
+// a word the table lacks, which only its whole spelling names.
+int ShortestLetters(const char* offered);
+
 // The one rule for the command word of a line, which the interpreter runs
 // by and questions tell commands from answers by: SpelledToken of the
 // line's first blank-separated word.
@@ -41,6 +65,11 @@ void LineWordViews(std::string_view line, std::vector<std::string_view>& words);
 // `foo' is not understood; the words it takes: to, renumber or restore")
 // and marks the command failed.
 void RefuseWordOfNoKind(const char* command, const std::string& word, const char* kinds);
+
+// Says that the command was given none of the words it needs ("  > rdc: no
+// word given: nothing done; the words it takes: to, renumber or restore")
+// and marks it failed: a command that does nothing fails.
+void RefuseMissingWord(const char* command, const char* kinds);
 
 // True when the words end by word `last` (the command word is word 1);
 // else false, with the first word past it refused (RefuseWordOfNoKind,

@@ -271,7 +271,7 @@ bool askCutoff(const char* prompt, const NumberRange& range, float& value) {
 void HbondCommand(int /*token*/) {
     ReadOptions();
     if (!HaveModels("  > HYDROGEN_prep: ** No molecule read \n")) return;
-    const bool every = GetToken(Option1) == TOKEN_ALL;
+    const bool every = NamesWord(Option1, "all");
     if (!LineEndsAfter(every ? 4 : 2, "hbond", "all [DIST] [ANGLE], or a model number or average")) return;
     if (every) {
         float distance = 3.40f, angle = 120.0f;
@@ -489,7 +489,7 @@ void HyperCommand(int /*token*/) {
                          " or ",
                          " input file ?:_  "};
     const AnswerTest namesARoute = [](std::string& word) {
-        switch (GetToken(word)) {
+        switch (WordToken(word)) {
             case TOKEN_COORDINATES:
             case TOKEN_NOES:
             case TOKEN_CONSTRAINTS: return true;
@@ -501,7 +501,7 @@ void HyperCommand(int /*token*/) {
         MarkCommandFailed();
         return;
     }
-    switch (GetToken(route)) {
+    switch (WordToken(route)) {
         case TOKEN_COORDINATES: {
             if (!ModelHasAtoms(model)) {
                 std::printf("  > HYPER_prep: ** No molecule read ** \n");
@@ -550,7 +550,7 @@ void CongenCommand(int /*token*/) {
 // scale, their NEF rows rebuilt with the new values.
 void ScaleCommand(int /*token*/) {
     const std::string word = LineWord(Cmnd, 2);
-    if (!ContainsAny(word, {"rdc", "sani"})) {
+    if (!WordNamed(word, {"rdc", "sani"})) {
         std::printf("  > scale: `%s' is neither rdc nor sani: nothing scaled\n", word.c_str());
         MarkCommandFailed();
         return;

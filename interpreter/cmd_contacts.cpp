@@ -57,7 +57,7 @@ std::optional<float> askCutoff(const char* prompt) {
 // One of the atom types of a contact search (hydrogens, heavy atoms or
 // all), lower-cased.
 bool isAtomType(std::string& answer) {
-    if (StartsWithAnyNoCase(answer, {"hyd", "hea", "all"})) {
+    if (WordNamed(answer, {"hydrogen", "heavy", "all"})) {
         do_lower_case(answer);
         return true;
     }
@@ -161,7 +161,7 @@ void mapOfList(std::vector<NoeRecord>& list, int count, const std::string& base,
 // A word of the line that names what the map is drawn from, so that it is
 // not asked for (in a script the question would take the next line).
 bool namesASource(const std::string& word) {
-    switch (GetToken(word)) {
+    switch (WordToken(word)) {
         case TOKEN_COORDINATES:
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:
@@ -195,7 +195,7 @@ void ContactsCommand(int /*token*/) {
         MarkCommandFailed();
         return;
     }
-    switch (GetToken(word)) {
+    switch (WordToken(word)) {
         case TOKEN_COORDINATES: mapOfCoordinates(); break;
         case TOKEN_NOES:
         case TOKEN_CONSTRAINTS:

@@ -62,12 +62,12 @@ void evaluateNetwork() {
 void evaluateAlignment() {
     if (!HaveRdcsAndModels()) return;
     AlignmentRequest request;
-    if (StartsWithNoCase(Option2, "cod")) {
+    if (NamesWord(Option2, "code")) {
         if (!IsAbsent(Option3)) {
             request.code = Option3;
             for (char& c : request.code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-    } else if (StartsWithNoCase(Option2, "mod")) {
+    } else if (NamesWord(Option2, "model")) {
         request.models = Option3;
     } else if (!IsAbsent(Option2)) {
         request.file = Option2;
@@ -120,7 +120,7 @@ void evaluateRamachandran(bool oneMap) {
     const ScopedValue<unsigned char> scheme(ProCheck, oneMap ? 1 : 0);
     const bool selectedOnly = !IsAbsent(Option2);
     std::string word = Option3;
-    if (IsAbsent(word) || word == "*" || StartsWithNoCase(word, "al")) word = "all";
+    if (IsAbsent(word) || word == "*" || NamesWord(word, "all")) word = "all";
     if (word != "all" && !std::isdigit(static_cast<unsigned char>(word[0]))) {
         std::printf("Quillon>  EVAL_RAMA  ** `%s' is no model number, * or all\n", word.c_str());
         MarkCommandFailed();
@@ -138,20 +138,25 @@ void evaluateRamachandran(bool oneMap) {
     eval_procheck_rama(selectedOnly, choice->first, choice->last, word);
 }
 
+// The items this handler runs, as a word of the line names them; the
+// measuring items (distance, angle ...) are the evaluate driver's.
+const char* itemNamed(const std::string& word) {
+    return WordNamed(word, {"network", "packing", "procheck", "ramachandran", "kabsch", "hbond", "gyration", "inertia",
+                            "dar", "homa", "tarvi", "homology", "expected"});
+}
+
 // The most words (evaluate is word 1) the items this handler runs take;
 // the measuring items judge theirs in the evaluate driver.
 bool optionWordsEnd(const std::string& item) {
     const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "evaluate", takes); };
-    if (item.find("net") != std::string::npos) return endsAfter(5, "network [CUT] [MODEL] [WHAT]");
-    if (StartsWithNoCase(item, "pack")) return endsAfter(3, "packing [MODEL]");
-    if (StartsWithNoCase(item, "proc") || StartsWithNoCase(item, "rama"))
-        return endsAfter(4, "procheck|ramachandran [SEL] [MODEL]");
-    if (StartsWithNoCase(item, "kab") || StartsWithNoCase(item, "hbo") || StartsWithNoCase(item, "gyr") ||
-        StartsWithNoCase(item, "ine"))
+    if (item == "network") return endsAfter(5, "network [CUT] [MODEL] [WHAT]");
+    if (item == "packing") return endsAfter(3, "packing [MODEL]");
+    if (item == "procheck" || item == "ramachandran") return endsAfter(4, "procheck|ramachandran [SEL] [MODEL]");
+    if (item == "kabsch" || item == "hbond" || item == "gyration" || item == "inertia")
         return endsAfter(2, "none after the item");
-    if (StartsWithNoCase(item, "dar")) return endsAfter(5, "dar [code CODE | model MODEL | FILE MODEL] [MEDIUM]");
-    if (GetToken(item) == TOKEN_HOMA) return endsAfter(5, "homa ALIGNMENT [OUT] [COLS]");
-    if (StartsWithNoCase(item, "expe")) return endsAfter(5, "expect [shifts] [CUT] [sum|ave|cen]");
+    if (item == "dar") return endsAfter(5, "dar [code CODE | model MODEL | FILE MODEL] [MEDIUM]");
+    if (item == "homa" || item == "tarvi" || item == "homology") return endsAfter(5, "homa ALIGNMENT [OUT] [COLS]");
+    if (item == "expected") return endsAfter(5, "expect [shifts] [CUT] [sum|ave|cen]");
     return true;
 }
 
@@ -160,16 +165,19 @@ bool optionWordsEnd(const std::string& item) {
 void EvaluateCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" %s", Cmnd.c_str());
-    if (!optionWordsEnd(Option1)) return;
-    if (Option1.find("net") == std::string::npos && StartsWithNoCase(Option1, "pack")) return evaluatePacking(Option2);
-    if (StartsWithNoCase(Option1, "proc")) return evaluateRamachandran(true);
-    if (StartsWithNoCase(Option1, "rama")) return evaluateRamachandran(false);
-    if (StartsWithNoCase(Option1, "kab") || StartsWithNoCase(Option1, "hbo")) return evaluateKabsch();
-    if (Option1.find("net") != std::string::npos) return evaluateNetwork();
-    if (StartsWithNoCase(Option1, "dar")) return evaluateAlignment();
-    if (GetToken(Option1) == TOKEN_HOMA) return EvaluateHomologousAtoms(Option2, Option3, Option4);
-    if (StartsWithNoCase(Option1, "gyr") || StartsWithNoCase(Option1, "ine")) return evaluateGyration();
-    if (StartsWithNoCase(Option1, "expe")) return EvaluateExpected();
+    const char* named = itemNamed(Option1);
+    const std::string item = named ? named : "";
+    if (!optionWordsEnd(item)) return;
+    if (item == "packing") return evaluatePacking(Option2);
+    if (item == "procheck") return evaluateRamachandran(true);
+    if (item == "ramachandran") return evaluateRamachandran(false);
+    if (item == "kabsch" || item == "hbond") return evaluateKabsch();
+    if (item == "network") return evaluateNetwork();
+    if (item == "dar") return evaluateAlignment();
+    if (item == "homa" || item == "tarvi" || item == "homology")
+        return EvaluateHomologousAtoms(Option2, Option3, Option4);
+    if (item == "gyration" || item == "inertia") return evaluateGyration();
+    if (item == "expected") return EvaluateExpected();
     // The batch prompt is already on the line: the echo adds no second one.
     std::printf("evaluating `%s'\n", Cmnd.c_str());
     DriverEvaluate(Cmnd);

@@ -39,12 +39,21 @@ bool cutoffOfWord(const std::string& word, float& cutoff) {
     return true;
 }
 
-// The averaging word: one that names none of the three becomes "sum".
-std::string methodOfWord(const std::string& word) { return ContainsAny(word, {"sum", "cen", "ave"}) ? word : "sum"; }
+// The averaging word, sum when left out; nullptr, after the line that
+// refuses it, for a word that names none of sum, average and center.
+const char* methodOfWord(const std::string& word) {
+    if (IsAbsent(word)) return "sum";
+    const char* named = AveragingNamed(word);
+    if (!named) RefuseWordOfNoKind("evaluate expect", word, "sum, ave or cen");
+    return named;
+}
+
+// The words that ask for the matched restraints to be shown.
+bool asksToShow(const std::string& word) { return WordNamed(word, {"show", "see"}) != nullptr; }
 
 // The matching says what it did, whether or not it lists the matches.
 void matchAgainstRestraints(const std::string& word) {
-    const int matches = MatchExpected(NOE, ExpNOE, ContainsAny(word, {"sho", "see"}));
+    const int matches = MatchExpected(NOE, ExpNOE, asksToShow(word));
     if (matches < 0) {
         MarkCommandFailed();
         return;
@@ -113,7 +122,7 @@ void NameExpectedNoes() {
 }
 
 void EvaluateExpected() {
-    const bool fromShifts = GetToken(Option2) == TOKEN_SHIFTS;
+    const bool fromShifts = NamesWord(Option2, "shifts");
     if (fromShifts && !ShiftListLoaded()) {
         std::printf("  **Warning**  *first read* a chemical shifts  \n");
         std::printf("  **Warning**  *NO* chemical shifts read, returning \n");
@@ -123,9 +132,9 @@ void EvaluateExpected() {
     const std::string& cutoffWord = fromShifts ? Option3 : Option2;
     const std::string& methodWord = fromShifts ? Option4 : Option3;
     float cutoff = 0;
-    if (!cutoffOfWord(cutoffWord, cutoff)) return;
-    if (BuildExpectedNoes(fromShifts, methodOfWord(methodWord), cutoff, "\n  "))
-        std::printf("  ~~Expected peaks from shifts done\n");
+    const char* method = methodOfWord(methodWord);
+    if (!method || !cutoffOfWord(cutoffWord, cutoff)) return;
+    if (BuildExpectedNoes(fromShifts, method, cutoff, "\n  ")) std::printf("  ~~Expected peaks from shifts done\n");
 }
 
 bool BuildExpectedNoes(bool fromShifts, const std::string& method, float cutoff, const char* lead) {
@@ -146,7 +155,7 @@ bool subCommandWordsEnd(int token) {
     switch (token) {
         case TOKEN_COMPL:
         case TOKEN_MATCHED:
-            if (!IsAbsent(Option2) && !ContainsAny(Option2, {"sho", "see"})) {
+            if (!IsAbsent(Option2) && !asksToShow(Option2)) {
                 RefuseWordOfNoKind("expect", Option2, "show, or nothing");
                 return false;
             }
@@ -164,8 +173,9 @@ bool subCommandWordsEnd(int token) {
 void ExpectCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory(" %s", Cmnd.c_str());
-    if (!subCommandWordsEnd(GetToken(Option1))) return;
-    switch (GetToken(Option1)) {
+    const int token = WordToken(Option1);
+    if (!subCommandWordsEnd(token)) return;
+    switch (token) {
         case TOKEN_COMPL:
         case TOKEN_MATCHED: matchAgainstRestraints(Option2); break;
         case TOKEN_KEEP: keepClass(Option2); break;
@@ -181,11 +191,14 @@ void ExpectCommand(int /*token*/) {
             if (HaveExpectedNoes(0)) NameExpectedNoes();
             break;
         case TOKEN_IAT: resolveAtoms(); break;
-        default:
-            if (!IsAbsent(Option1))
-                RefuseWordOfNoKind("expect", Option1,
-                                   "keep, remove, analysis, clear, violation, compl, matched, checklib, assign or iat");
+        default: {
+            const char* const takes =
+                "keep, remove, analysis, clear, violation, compl, matched, checklib, assign or iat";
+            if (IsAbsent(Option1)) RefuseMissingWord("expect", takes);
+            else
+                RefuseWordOfNoKind("expect", Option1, takes);
             break;
+        }
     }
 }
 

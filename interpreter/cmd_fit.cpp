@@ -95,7 +95,7 @@ void fitAndReport(int reference, int moved, const char* atomClass, const Ensembl
 // naming the word and with the command failed, for a word that names none.
 std::string atomClassOf(const std::string& word) {
     if (IsAbsent(word)) return "backbone";
-    if (IsAtomClassWord(word.c_str())) return word;
+    if (const char* named = AtomClassNamed(word)) return named;
     std::printf("  > `%s' is no atom class: backbone, backO, backCB, heavy, all, trace or sele\n", word.c_str());
     MarkCommandFailed();
     return "";
@@ -180,7 +180,8 @@ void rmsdTable() {
 void fitEveryModel() {
     int reference = 1;
     if (!IsAbsent(Option1)) {
-        if (Option1[0] == 'a' || Option1[0] == 'A') reference = AverageModel;
+        // all, as average, names the average structure.
+        if (WordNamed(Option1, {"average", "all"})) reference = AverageModel;
         else
             reference = ModelNamedBy(Option1, true);
     }
@@ -223,9 +224,9 @@ void FitCommand(int /*token*/) {
     // The centring works model by model through key_model; the current
     // model is the same after the command as before.
     const ScopedKeyModel keep;
-    if (Option1.find("zqv") != std::string::npos) {
+    if (NamesWord(Option1, "zqv")) {
         if (LineEndsAfter(6, "fitt", "zqv A B [ATOMS] [RANGES]")) fitOnePair();
-    } else if (strncasecmp(Option1.c_str(), "ta", 2) == 0) {
+    } else if (NamesWord(Option1, "table")) {
         if (LineEndsAfter(2, "fitt", "table alone")) rmsdTable();
     } else if (LineEndsAfter(4, "fitt", "[REF] [ATOMS] [RANGES]")) {
         fitEveryModel();
@@ -243,10 +244,9 @@ void ClassCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory("Classify by energy ");
     if (!HaveModels(kNoModelsWarning)) return;
-    std::string word = Option1;
-    do_lower_case(word);
-    if (Contains(word, "rmsd")) ClassByRMSD();
-    else if (IsAbsent(word) || StartsWithNoCase("energy", word))
+    const std::string& word = Option1;
+    if (!IsAbsent(word) && NamesWord(word, "rmsd")) ClassByRMSD();
+    else if (IsAbsent(word) || NamesWord(word, "energy"))
         ClassByEnergy();
     else
         RefuseWordOfNoKind("class", Option1, "energy (also when absent) or rmsd");
@@ -256,9 +256,9 @@ void RepresentCommand(int /*token*/) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
     if (!HaveModels(kNoModelsWarning)) return;
-    std::string residues = Option1, atoms = Option2;
-    if (!IsAbsent(residues) && !ContainsAny(residues, {"all", "well", "exp", "cor", "dao", "sel"}) &&
-        !IsResidueRangeText(residues))
+    std::string residues = IsAbsent(Option1) ? "" : Option1, atoms = IsAbsent(Option2) ? "" : Option2;
+    if (const char* named = residues.empty() ? nullptr : RepresentedResidues(residues)) residues = named;
+    else if (!residues.empty() && !IsResidueRangeText(residues))
         return RefuseWordOfNoKind(
             "represent", residues,
             "all, well, core, expanded, daop, selected or residue ranges (4-30,40-56, A* or A:4..A:30)");
@@ -267,6 +267,9 @@ void RepresentCommand(int /*token*/) {
         MarkCommandFailed();
         return;
     }
+    if (const char* named = atoms.empty() ? nullptr : WordNamed(atoms, {"all", "selected"})) atoms = named;
+    else
+        atoms = AtomListAsNamed(atoms);
     CalcRmsdRepresentative(residues, atoms);
 }
 
@@ -275,7 +278,7 @@ namespace {
 // The ranges of an RMSD table: "bes..." (the best-superimposable residues)
 // or residue ranges.
 bool isTableRange(std::string& word) {
-    if (StartsWithNoCase(word, "bes") || IsResidueRangeText(word)) return true;
+    if (NamesWord(word, "best") || IsResidueRangeText(word)) return true;
     std::printf("  > RMSD_table: `%s' is no residue range (as 4-30,40-56,57, A* or A:4..A:30)\n", word.c_str());
     return false;
 }
@@ -306,8 +309,7 @@ void RmsdTableOfLine(bool withFile) {
     if (!HaveModels(kNoModelsWarning)) return;
     std::string ranges = LineWord(Cmnd, 4);
     std::string file = withFile ? LineWord(Cmnd, 5) : kAbsentWord;
-    if (withFile && IsAbsent(file) && !IsAbsent(ranges) && !StartsWithNoCase(ranges, "bes") &&
-        !IsResidueRangeText(ranges))
+    if (withFile && IsAbsent(file) && !IsAbsent(ranges) && !NamesWord(ranges, "best") && !IsResidueRangeText(ranges))
         std::swap(ranges, file);
     // The question offers every residue held, which an empty answer takes.
     const std::string every = everyResidueHeld();
@@ -322,7 +324,7 @@ void RmsdTableOfLine(bool withFile) {
         MarkCommandFailed();
         return;
     }
-    if (StartsWithNoCase(ranges, "bes")) ranges = BestSupRes;
+    if (NamesWord(ranges, "best")) ranges = BestSupRes;
     const ScopedKeyModel keep;
     CalcRmsdTable(ranges, IsAbsent(file) ? "" : file);
 }
@@ -334,10 +336,12 @@ const Choices kAverageClasses{"Quillon> ", {{"backbone", "Backbone"}, {"heavy"},
                               ", ",        " ?_: ",
                               nullptr,     " or "};
 
-// A word of the line that names one of them by a beginning of it.
-bool isAverageClass(const std::string& word) {
-    for (const Offer& atoms : kAverageClasses.offers)
-        if (!word.empty() && StartsWithNoCase(atoms.word, word)) return true;
+// A word of the line that names one of them, which it becomes.
+bool isAverageClass(std::string& word) {
+    if (const char* named = WordNamed(word, {"backbone", "heavy", "all", "trace"})) {
+        word = named;
+        return true;
+    }
     std::printf("  > `%s' is none of backbone, heavy or all\n", word.c_str());
     return false;
 }

@@ -32,7 +32,7 @@ void fixRings() {
 }
 
 void fixStereo(const std::string& selection) {
-    const int token = GetToken(selection);
+    const int token = WordToken(selection);
     forEveryModel([token](int m, ModelRecord& model) {
         std::printf("\n%s --> Fixing StereoNames of model %3d\n", kPrompt, model.serial);
         FixStereoSelection(m, token);
@@ -41,7 +41,7 @@ void fixStereo(const std::string& selection) {
 }
 
 void fixLabels(const std::string& style) {
-    const bool ecepp = StartsWithNoCase(style, "ece");
+    const bool ecepp = NamesWord(style, "ecepp");
     const int kept = key_model;
     forEveryModel([&](int m, ModelRecord& model) {
         std::printf("\n%s --> Fixing %-5s ECEPP AtomNames (ATOM LABELS) of model %3d", kPrompt, style.c_str(),
@@ -60,7 +60,7 @@ void fixLabels(const std::string& style) {
 
 // The groups fix stereo names: beta, gamma, delta, epsilon, carbon or all.
 bool namesStereoGroups(const std::string& word) {
-    switch (GetToken(word)) {
+    switch (WordToken(word)) {
         case TOKEN_BETA:
         case TOKEN_GAMMA:
         case TOKEN_DELTA:
@@ -78,18 +78,18 @@ void FixCommand(int) {
     NoteInHistory("%s", Cmnd.c_str());
     if (!HaveModels()) return;
     const std::string what = Option1;
-    if (ContainsNoCase(what, "ph") || ContainsNoCase(what, "ty")) {
+    if (WordNamed(what, {"phe", "tyr"})) {
         if (LineEndsAfter(2, "fix", "tyr or phe alone")) fixRings();
         return;
     }
     const std::string which = IsAbsent(Option2) ? "ALL" : Option2;
-    switch (GetToken(what)) {
+    switch (WordToken(what)) {
         case TOKEN_STEREO:
             if (!namesStereoGroups(which)) return;
             if (LineEndsAfter(3, "fix", "stereo [beta|gamma|delta|epsilon|carbon|all]")) fixStereo(which);
             break;
         case TOKEN_LABEL:
-            if (!IsAbsent(Option2) && !StartsWithNoCase(Option2, "ece"))
+            if (!IsAbsent(Option2) && !NamesWord(Option2, "ecepp"))
                 return RefuseWordOfNoKind("fix label", Option2, "ecepp, or nothing");
             if (LineEndsAfter(3, "fix", "label [ecepp]")) fixLabels(which);
             break;

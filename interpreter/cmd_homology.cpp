@@ -19,6 +19,7 @@
 #include "model/selections.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "interpreter/format_switch.h"
 #include "interpreter/held_data.h"
 #include "interpreter/model_choice.h"
@@ -305,7 +306,7 @@ void HomaCommand(int) {
 void GetCommand(int) {
     const std::string w2 = LineWord(Cmnd, 2), w3 = LineWord(Cmnd, 3);
     NoteInHistory("%s %s %s\n", LineWord(Cmnd, 1).c_str(), w2.c_str(), w3.c_str());
-    const bool ranges = Contains(w2, "ran");
+    const bool ranges = NamesWord(w2, "ranges");
     if (!LineEndsAfter(ranges ? 3 : 1, "get", "ranges TEXT, or nothing")) return;
     if (ranges) {
         if (!NamesRangeMark(w3.c_str())) {

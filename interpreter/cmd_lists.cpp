@@ -37,11 +37,13 @@ std::string wordsAfter(int n) {
 // "KIND renumber ..." and "KIND restore ..." go on as "renumber KIND ...";
 // any other word given fails the command.
 void reissueOnList(const char* renumberHead, const char* restoreHead, const char* command, const char* kinds) {
-    switch (GetToken(Option1)) {
+    switch (WordToken(Option1)) {
         case TOKEN_RENUMBER: ReissueCommand(std::string(renumberHead) + wordsAfter(3)); return;
         case TOKEN_RESTORE: ReissueCommand(std::string(restoreHead) + wordsAfter(3)); return;
         default:
-            if (!IsAbsent(Option1)) RefuseWordOfNoKind(command, Option1, kinds);
+            if (IsAbsent(Option1)) RefuseMissingWord(command, kinds);
+            else
+                RefuseWordOfNoKind(command, Option1, kinds);
     }
 }
 
@@ -50,7 +52,7 @@ void reissueOnList(const char* renumberHead, const char* restoreHead, const char
 void RdcCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    if (GetToken(Option1) == TOKEN_TO) {
+    if (WordToken(Option1) == TOKEN_TO) {
         if (LineEndsAfter(3, "rdc", "to WORD") && HaveRdcs()) RdcTo(Option2.c_str());
         return;
     }
@@ -66,7 +68,7 @@ void ShiftsCommand(int) {
 void AcoCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    switch (GetToken(Option1)) {
+    switch (WordToken(Option1)) {
         case TOKEN_TO:
             if (LineEndsAfter(3, "aco", "to WORD") && HaveDihedralRestraints()) AcoTo(Option2.c_str());
             return;
@@ -81,9 +83,11 @@ void AcoCommand(int) {
 void SwapCommand(int) {
     ReadOptions();
     NoteInHistory("%s", Cmnd.c_str());
-    if (Contains(Option1, "ar")) {
+    if (NamesWord(Option1, "aromatics")) {
         if (HaveModels()) SwapAromatics();
-    } else if (!IsAbsent(Option1))
+    } else if (IsAbsent(Option1))
+        RefuseMissingWord("swap", "arom");
+    else
         RefuseWordOfNoKind("swap", Option1, "arom");
 }
 

@@ -121,11 +121,11 @@ namespace {
 // the answer, when that names no model.
 int askedModel(const char* prompt) {
     std::string word = total_models == 1 ? "1" : Option1;
-    if (GetToken(word) == TOKEN_AVERAGE) return AverageModel;
+    if (NamesWord(word, "average")) return AverageModel;
     if (!IsAbsent(word)) return ModelNamedBy(word, true);
     int model = 0;
     AskAccepted(prompt, word, [&model](std::string& answer) {
-        model = GetToken(answer) == TOKEN_AVERAGE ? AverageModel : ModelNamedBy(answer, true);
+        model = NamesWord(answer, "average") ? AverageModel : ModelNamedBy(answer, true);
         return model != 0;
     });
     return model;
@@ -379,12 +379,8 @@ void DetranslateCommand(int) {
 
 void RandomCommand(int) {
     ReadOptions();
-    std::string form = Option1;
-    do_lower_case(form);
-    if (!Contains(form, "mode")) {
-        if (!IsAbsent(form)) RefuseWordOfNoKind("random", Option1, "mode");
-        return;
-    }
+    if (IsAbsent(Option1)) return RefuseMissingWord("random", "mode [SEED]");
+    if (!NamesWord(Option1, "mode")) return RefuseWordOfNoKind("random", Option1, "mode");
     int seed = -31415;
     if (!TakeWholeNumberIfGiven("random", Option2, {"seed", INT_MIN, INT_MAX}, seed)) return;
     r250_init(seed);
@@ -487,7 +483,7 @@ void rotateByTransformFile(bool tm) {
 // three lines, from the coordinates as read.
 void rotateByMatrixFile() {
     int model = 0;
-    if (!StartsWithNoCase(Option3, "all") &&
+    if (!NamesWord(Option3, "all") &&
         !TakeWholeNumberIfGiven("ROTATE", Option3, {"model number", 1, static_cast<double>(total_models)}, model))
         return;
     std::string name = Option2;
@@ -570,11 +566,13 @@ int axisOf(const std::string& word) {
 void RotateCommand(int) {
     ReadOptions();
     const std::string& form = Option1;
-    const int token = GetToken(form);
+    const int token = WordToken(form);
+    const char* named = WordNamed(form, {"dali", "TM", "file"});
+    const std::string transform = named ? named : "";
     const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "rotate", takes); };
-    if (StartsWithNoCase(form, "dal") || StartsWithNoCase(form, "TM")) {
-        if (endsAfter(4, "dali|TM FILE [MODEL]")) rotateByTransformFile(StartsWithNoCase(form, "TM"));
-    } else if (StartsWithNoCase(form, "fil")) {
+    if (transform == "dali" || transform == "TM") {
+        if (endsAfter(4, "dali|TM FILE [MODEL]")) rotateByTransformFile(transform == "TM");
+    } else if (transform == "file") {
         if (endsAfter(3, "fil FILE")) rotateByAngleFile();
     } else if (token == TOKEN_MATRIX) {
         if (endsAfter(4, "matrix FILE [MODEL|all]")) rotateByMatrixFile();

@@ -147,10 +147,11 @@ void ToCommand(int) {
     ReadOptions();
     std::string word = Option1;
     do_lower_case(word);
-    if (!LineEndsAfter(GetToken(word) == TOKEN_CYANADI ? 3 : 2, "to", "WORD, or cyanadi [OFFSET]")) return;
+    const int token = WordToken(word);
+    if (!LineEndsAfter(token == TOKEN_CYANADI ? 3 : 2, "to", "WORD, or cyanadi [OFFSET]")) return;
     NoteInHistory(" To %s  ", word.c_str());
     RecheckLabelsOfEveryModel();
-    switch (GetToken(word)) {
+    switch (token) {
         case TOKEN_IUPAC:
             prepareNames();
             ToIUPAC();
@@ -195,7 +196,7 @@ void ToCommand(int) {
             std::printf("%s[%s] is not understood\n", kPrompt, Cmnd.c_str());
             std::printf(" You will need to provide one of the following \n");
             std::printf("%skeywords: iupac, pdb, xplor, diana, dyana\n", kPrompt);
-            if (!IsAbsent(word)) MarkCommandFailed();
+            MarkCommandFailed();
             return;
     }
     forEveryModel([](ModelRecord& m) { UpdateAtomNames(m); });
@@ -398,7 +399,7 @@ void RenumberCommand(int) {
     if (!firstNumber(Option2, first)) return;
     const std::string chain = IsAbsent(Option3) ? "*" : Option3;
     NoteInHistory(" renum %s %d %s", what.c_str(), first, chain.c_str());
-    const int token = GetToken(what);
+    const int token = WordToken(what);
     if (token == TOKEN_SHIFTS) return renumberShifts(first, chain);
     long long offset = 0;
     if (!HaveModels()) return;

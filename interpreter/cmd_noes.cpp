@@ -41,16 +41,15 @@ void notUnderstood() {
     std::printf(" You will need to provide one of the following \n");
     std::printf("Quillon> keywords: matrix, analysis, modify, clear,\n");
     std::printf(" remove, to \n");
-    // A word given that is none of them fails the command; none given asks
-    // for nothing.
-    if (!IsAbsent(Option1)) MarkCommandFailed();
+    // A word given that is none of them, or none given, fails the command.
+    MarkCommandFailed();
 }
 
 // The naming code of the library checks: CYANA names (3) or XPLOR/CNS names
 // (6) when the word says so, else the code of the restraints as read.
 void conventionFromWord(const std::string& word) {
-    if (StartsWithNoCase(word, "cy")) CodeCons = 3;
-    else if (StartsWithNoCase(word, "cn") || StartsWithNoCase(word, "xp"))
+    if (NamesWord(word, "cyana")) CodeCons = 3;
+    else if (WordNamed(word, {"cns", "xplor"}))
         CodeCons = 6;
 }
 
@@ -211,7 +210,7 @@ bool matchCopy(std::vector<NoeRecord>& copy, bool listing) {
 // (sum over the proton pairs) and reports how many of them the restraints
 // cover.
 void reportCompleteness(const std::string& word) {
-    const bool fromShifts = GetToken(word) == TOKEN_SHIFTS;
+    const bool fromShifts = NamesWord(word, "shifts");
     float cutoff = 0;
     if (!complCutoff(word, cutoff) || !completenessInputs(fromShifts)) return;
     NoteInHistory(" Noes compl %s", word.c_str());
@@ -229,6 +228,13 @@ void reportCompleteness(const std::string& word) {
     if (namesReportFile(word, fromShifts)) writeReportFile(word, c);
 }
 
+// Whether one of the words of a text names the word offered.
+bool wordOfLine(const std::string& text, const char* offered) {
+    for (const std::string& word : LineWords(text))
+        if (NamesWord(word, offered)) return true;
+    return false;
+}
+
 // noes matched [intra] [show] (either word or both): matches the restraints against the expected
 // NOEs held, the intra-residue ones of both lists left out with "int".
 void reportMatches(const std::string& word) {
@@ -239,13 +245,13 @@ void reportMatches(const std::string& word) {
     }
     NoteInHistory(" Noes matched %s", word.c_str());
     std::vector<NoeRecord> restraints = NOE;
-    if (Contains(word, "int")) {
+    if (wordOfLine(word, "intra")) {
         const int intra = EliminateNoeSelected(restraints, kIntraWord);
         std::printf("\n    intra NOEs removed [%d, %d] \n", intra, EliminateNoeSelected(ExpNOE, kIntraWord));
     } else {
         std::printf("\n    intra NOEs included\n");
     }
-    if (!matchCopy(restraints, Contains(word, "sho") || Contains(word, "see"))) return;
+    if (!matchCopy(restraints, wordOfLine(word, "show") || wordOfLine(word, "see"))) return;
     WriteCompleteness(stdout, CountCompleteness(restraints, ExpNOE));
     std::fflush(stdout);
 }
@@ -253,11 +259,13 @@ void reportMatches(const std::string& word) {
 }  // namespace
 
 void CleanList(std::vector<NoeRecord>& list, const std::string& what) {
-    if (!Contains(what, "dup") && !Contains(what, "mea") && what != "all")
-        return RefuseWordOfNoKind("clear", what, "dup, mean or all");
-    if (Contains(what, "dup") || what == "all")
+    const char* named = WordNamed(what, {"duplicated", "meaningless", "all"});
+    if (!named) return RefuseWordOfNoKind("clear", what, "dup, mean or all");
+    const std::string cleaning = named;
+    const bool all = cleaning == "all";
+    if (all || cleaning == "duplicated")
         std::printf("  ~EliminateDuplicatedNoes(): Found  %5d Duplicated NOEs  \n", EliminateDuplicatedNoes(list));
-    if (Contains(what, "mea") || what == "all")
+    if (all || cleaning == "meaningless")
         std::printf("  ~~EliminateNoRestriction(): Found  %5d Meaningless NOEs \n", EliminateNoRestriction(list));
 }
 
@@ -305,7 +313,7 @@ CommandWords wordsOfSubCommand(int token) {
 
 // The naming words of checklib and assign: cyana, xplor or cns, or none.
 bool isNamingWord(const std::string& word) {
-    if (IsAbsent(word) || StartsWithAnyNoCase(word, {"cy", "cn", "xp"})) return true;
+    if (IsAbsent(word) || WordNamed(word, {"cyana", "cns", "xplor"})) return true;
     RefuseWordOfNoKind("noes", word, "cyana, xplor or cns");
     return false;
 }
@@ -315,13 +323,14 @@ bool isNamingWord(const std::string& word) {
 void NoesCommand(int /*token*/) {
     ReadOptions();
     const std::string sub = Option1, word = Option2;
-    const CommandWords words = wordsOfSubCommand(GetToken(sub));
+    const int token = WordToken(sub);
+    const CommandWords words = wordsOfSubCommand(token);
     if (words.most > 0 && !LineEndsAfter(words.most, "noes", words.shown)) return;
-    if (GetToken(sub) == TOKEN_MATCHED)
+    if (token == TOKEN_MATCHED)
         for (const std::string& w : {Option2, Option3})
-            if (!IsAbsent(w) && !ContainsAny(w, {"int", "sho", "see"}))
+            if (!IsAbsent(w) && !WordNamed(w, {"intra", "show", "see"}))
                 return RefuseWordOfNoKind("noes matched", w, "intra and show, or nothing");
-    switch (GetToken(sub)) {
+    switch (token) {
         case TOKEN_CLEAR:
         case TOKEN_MODIFY: CleanRestraintList(IsAbsent(word) ? "all" : word); break;
         case TOKEN_RESTORE: ReissueCommand("restore noe " + word); break;

@@ -57,9 +57,9 @@ void reactivate(NoeRecord& r) {
 }
 
 void restoreNoes(const std::string& what) {
-    const bool all = IsAbsent(what) || what == "all";
-    const bool names = all || StartsWithNoCase(what, "na"), numbers = all || StartsWithNoCase(what, "nu");
-    const bool activate = all || StartsWithNoCase(what, "pr");
+    const bool all = IsAbsent(what) || NamesWord(what, "all");
+    const bool names = all || NamesWord(what, "names"), numbers = all || NamesWord(what, "number");
+    const bool activate = all || NamesWord(what, "print");
     if (!names && !numbers && !activate) return RefuseWordOfNoKind("restore noes", what, "names, number, all or print");
     if (!HaveRestraints()) return;
     forEveryNoe([&](NoeRecord& r) {
@@ -105,7 +105,7 @@ bool restoresEverything(const std::string& word, int token) {
 // The restraint lists and shifts, chosen by the token of word 2; false when
 // the word names none of them.
 bool restoreByToken(const std::string& w2, const std::string& w3) {
-    const int token = GetToken(w2);
+    const int token = WordToken(w2);
     if (restoresEverything(w2, token)) {
         restoreResidueNumbers("all");
         RestraintsAfterModelChange();
@@ -134,13 +134,13 @@ bool restoreByToken(const std::string& w2, const std::string& w3) {
 // The models, chosen by the text of word 2; false when the word names
 // nothing of them.
 bool restoreByText(const std::string& w2, const std::string& w3) {
-    const bool residues = Contains(w2, "res");
+    const bool residues = NamesWord(w2, "residues");
     if (residues) {
         if (restoreResidueNumbers(IsAbsent(w3) ? "all" : w3.c_str())) RestraintsAfterModelChange();
         else
             MarkCommandFailed();
     }
-    const bool coords = StartsWithNoCase(w2, "coo"), model = StartsWithNoCase(w2, "mod");
+    const bool coords = WordNamed(w2, {"coordinates", "coords"}) != nullptr, model = NamesWord(w2, "model");
     if ((coords || model) && HaveModels()) {
         coordinatesAsRead();
         if (model) {
@@ -148,11 +148,11 @@ bool restoreByText(const std::string& w2, const std::string& w3) {
             RecheckLabelsOfEveryModel();
         }
     }
-    const bool occupancies = StartsWithNoCase(w2, "occ");
+    const bool occupancies = WordNamed(w2, {"occupancies", "occupancy"}) != nullptr;
     if (occupancies && HaveModels()) forEveryModelAtom([](PDBRecord& a) { a.occRead = a.occupancy = a.occKept; });
-    const bool bFactors = StartsWithNoCase(w2, "tem") || Contains(w2, "bf");
+    const bool bFactors = WordNamed(w2, {"temperature", "bfactors"}) != nullptr;
     if (bFactors && HaveModels()) forEveryModelAtom([](PDBRecord& a) { a.bRead = a.bFactor = a.bKept; });
-    const bool names = StartsWithNoCase(w2, "nam");
+    const bool names = NamesWord(w2, "names");
     if (names && HaveModels()) {
         forEveryModelAtom([](PDBRecord& a) { a.atomName = a.atomNameRead; });
         RecheckLabelsOfEveryModel();
@@ -190,7 +190,7 @@ void renumberResidues(std::string w2, std::string w3) {
 
 void ClearCommand(int /*token*/) {
     ReadOptions();
-    const int token = GetToken(Option1);
+    const int token = WordToken(Option1);
     if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || token == TOKEN_DISTANCES) {
         if (LineEndsAfter(3, "clear", "noes [dup|mean|all]")) CleanRestraintList(IsAbsent(Option2) ? "all" : Option2);
         return;
@@ -204,20 +204,20 @@ void ResetCommand(int /*token*/) {
     ReadOptions();
     if (!HaveModels()) return;
     const std::string w2 = Option1, w3 = Option2;
-    const int token = GetToken(w2);
-    const bool ofList = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || w2.compare(0, 4, "expe") == 0 ||
-                        StartsWithNoCase(w2, "coo");
+    const int token = WordToken(w2);
+    const bool expected = NamesWord(w2, "expected"), coords = WordNamed(w2, {"coordinates", "coords"}) != nullptr;
+    const bool ofList = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || expected || coords;
     if (ofList && !LineEndsAfter(2, "reset", "noes, expected or coords alone")) return;
     if (token == TOKEN_NOES || token == TOKEN_CONSTRAINTS) {
         if (!HaveRestraints()) return;
         NoteInHistory(" Reset %s", w2.c_str());
         forEveryNoe([](NoeRecord& r) { TakeBackIntoUse(r); });
         RestraintsLeftOutTakenUp();  // as restore noes does
-    } else if (w2.compare(0, 4, "expe") == 0) {
+    } else if (expected) {
         if (!HaveExpectedNoes(0)) return;
         NoteInHistory(" Reset %s", w2.c_str());
         for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) TakeBackIntoUse(ExpNOE[i]);
-    } else if (StartsWithNoCase(w2, "coo")) {
+    } else if (coords) {
         NoteInHistory(" Reset %s", w2.c_str());
         coordinatesAsRead();
     } else {
@@ -228,9 +228,9 @@ void ResetCommand(int /*token*/) {
 void RestoreCommand(int /*token*/) {
     ReadOptions();
     const std::string w2 = Option1, w3 = Option2;
-    const int token = GetToken(w2);
+    const int token = WordToken(w2);
     // The restraints and the residue numbers take one word more.
-    const bool takesMore = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || Contains(w2, "res");
+    const bool takesMore = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || NamesWord(w2, "residues");
     if (!LineEndsAfter(takesMore ? 3 : 2, "restore", "noes [names|number|all|print], residues [MODELS], or one word"))
         return;
     NoteInHistory(" Restore %s", w2.c_str());

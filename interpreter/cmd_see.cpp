@@ -66,18 +66,16 @@ bool beginsWithDigit(const std::string& text) {
     return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
 }
 
-bool isModeWord(const std::string& word) {
-    return StartsWith(word, "sum") || StartsWith(word, "ave") || StartsWith(word, "cen");
-}
+// The way a listing measures a restraint between groups of atoms: sum,
+// average or center (AveragingNamed).
+bool isModeWord(const std::string& word) { return AveragingNamed(word) != nullptr; }
 
-// The violation view takes its method and kind words by their first three
-// letters, case ignored.
-bool isMethodWord(const std::string& word) { return StartsWithAnyNoCase(word, {"sum", "ave", "cen"}); }
+// The kind of restraint a violation view reports: noes (distances, also
+// constraints) or aco (dihedrals).
 std::string violationKind(const std::string& word) {
-    if (StartsWithNoCase(word, "noe")) return "noe";
-    if (StartsWithNoCase(word, "aco")) return "aco";
-    if (strcasecmp(word.c_str(), "cons") == 0) return "cons";
-    return "";
+    const char* kind = WordNamed(word, {"noes", "constraints", "aco"});
+    if (!kind) return "";
+    return kind[0] == 'a' ? "aco" : kind[0] == 'n' ? "noe" : "cons";
 }
 
 // The pager of the inline tables: pages of Rows - 4 lines on a terminal.
@@ -137,41 +135,42 @@ void showCore() { showCoreRanges("core", "    Kernwell core residues: %s \n"); }
 void showExpanded() { showCoreRanges("expa", "    Expanded core residues: %s \n"); }
 void showWellDefined() { showCoreRanges("well", "    Well defined  residues: %s \n"); }
 
-// The views chosen by a part of word 2; false when none is.
-bool showBySubstring(const std::string& w2) {
-    const bool nefOrStar = Contains(w2, "nef") || Contains(w2, "sta");
-    const bool known = Contains(w2, "dh") || Contains(w2, "am") || Contains(w2, "res") || nefOrStar ||
-                       ContainsAny(w2, {"core", "expa", "well", "daop", "dcew", "dwec", "cdew", "dcwe"});
-    if (!known) return false;
+// The views of word 2 that no command word names: the residues against the
+// shifts, the residue table, NEF or NMR-STAR text and the core ranges;
+// false when word 2 names none of them.
+bool showByViewWord(const std::string& w2) {
+    const char* view = WordNamed(w2, {"dh", "residues", "aminos", "nef", "star", "core", "expanded", "well", "daop",
+                                      "dcew", "dwec", "cdew", "dcwe"});
+    if (!view) return false;
+    const std::string v = view;
+    const bool nefOrStar = v == "nef" || v == "star";
     if (!(nefOrStar ? seeEndsAfter(4, "KINDS [SPECTRA]") : seeEndsAfter(2, "none after the view"))) return true;
     // The spectra of the peaks: a number, or du for the duplicated peaks.
     const std::string spectra = LineWord(Cmnd, 4);
     if (nefOrStar && !IsAbsent(spectra) && !std::isdigit(static_cast<unsigned char>(spectra[0])) &&
-        !Contains(spectra, "du") && spectra != "*") {
+        !NamesWord(spectra, "duplicated") && spectra != "*") {
         RefuseWordOfNoKind("see nef", spectra, "a spectrum number, * or du");
         return true;
     }
-    if (Contains(w2, "dh")) {
+    if (v == "dh") {
         showResiduesAgainstShifts();
-    } else if (Contains(w2, "am") || Contains(w2, "res")) {
+    } else if (v == "residues" || v == "aminos") {
         showResidueTable();
     } else if (nefOrStar) {
-        SeeNefOrStar(w2, LineWord(Cmnd, 3), LineWord(Cmnd, 4));
-    } else if (Contains(w2, "core")) {
+        SeeNefOrStar(v, LineWord(Cmnd, 3), LineWord(Cmnd, 4));
+    } else if (v == "core") {
         showCore();
-    } else if (Contains(w2, "expa")) {
+    } else if (v == "expanded") {
         showExpanded();
-    } else if (Contains(w2, "well")) {
+    } else if (v == "well") {
         showWellDefined();
-    } else if (Contains(w2, "daop")) {
+    } else if (v == "daop") {
         showDaop();
-    } else if (Contains(w2, "dcew") || Contains(w2, "dwec") || Contains(w2, "cdew") || Contains(w2, "dcwe")) {
-        showDaop();
-        showCore();
-        showExpanded();
-        showWellDefined();
     } else {
-        return false;
+        showDaop();
+        showCore();
+        showExpanded();
+        showWellDefined();
     }
     return true;
 }
@@ -257,7 +256,7 @@ void showChains() {
 }
 
 void showPdbKeywords(const std::string& w3) {
-    if (GetToken(w3) != TOKEN_KEYWORDS) return RefuseWordOfNoKind("see pdb", w3, "keywords");
+    if (!NamesWord(w3, "keywords")) return RefuseWordOfNoKind("see pdb", w3, "keywords");
     if (!seeEndsAfter(3, "pdb keywords")) return;
     std::printf("\n  Recognized PDB keywords: \n\t");
     for (int k = 1; k <= PDBrecords && k < static_cast<int>(PDBkeywords.size()); ++k) {
@@ -337,7 +336,7 @@ void showTagBlocks(const std::vector<Record>& list, int count, const char* title
 // or atom names of a residue, or everything of the residue named.
 void showLibrary(const std::string& kind, const std::string& residue) {
     const char* const takes = "atom, noes or nmr [RESIDUE], dihedral, distances, or a residue name";
-    const int token = GetToken(kind);
+    const int token = WordToken(kind);
     const bool ofResidue = token == TOKEN_NOES || token == TOKEN_CONSTRAINTS || token == TOKEN_NMR ||
                            token == TOKEN_ATOM;
     // A residue name, alone or after the kind, is one the library holds.
@@ -428,7 +427,7 @@ bool residueListingWords(const std::string& residue) {
 }
 
 void showDistanceRestraints(const std::string& w3, const std::string& w4, const std::string& w5) {
-    if (StartsWith(w3, "ia")) {
+    if (NamesWord(w3, "iat")) {
         if (!seeEndsAfter(4, "ia [FILE]") || nothingToList(!w4.empty(), true)) return;
         std::string name = w4;
         OwnedFile out = w4.empty() ? OwnedFile::Screen() : OpenAsking(name, "w");
@@ -439,28 +438,29 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
         ResolveListInModel1(NOE);
         PrintNoeIATdata(NOE, out.get());
         if (!CloseWritten(out)) MarkCommandFailed();
-    } else if (StartsWith(w3, "shi")) {
-        if (!w4.empty() && !StartsWith(w4, "mis")) return RefuseWordOfNoKind("see noes shi", w4, "miss");
+    } else if (NamesWord(w3, "shifts")) {
+        if (!w4.empty() && !NamesWord(w4, "missing")) return RefuseWordOfNoKind("see noes shi", w4, "miss");
         if (seeEndsAfter(4, "shi [miss]")) listNoes(NOE, "shift", w4.empty() ? "" : "miss");
-    } else if (StartsWith(w3, "for")) {
+    } else if (NamesWord(w3, "format")) {
         if (seeEndsAfter(3, "for alone")) listNoes(NOE, "format", "");
     } else if (isModeWord(w3)) {
-        if (seeEndsAfter(4, "sum|ave|cen [FILE]") && !nothingToList(!w4.empty())) listNoes(NOE, w3, "", w4);
-    } else if (StartsWith(w3, "amb")) {
+        if (seeEndsAfter(4, "sum|ave|cen [FILE]") && !nothingToList(!w4.empty()))
+            listNoes(NOE, AveragingNamed(w3), "", w4);
+    } else if (NamesWord(w3, "ambiguous")) {
         const std::string file = isModeWord(w4) ? w5 : w4;
         if (seeEndsAfter(isModeWord(w4) ? 5 : 4, "ambi [sum|ave|cen] [FILE]") && !nothingToList(!file.empty()))
-            listNoes(NOE, isModeWord(w4) ? w4 : "cent", "ambi", file);
-    } else if (Contains(w3, "resi")) {
+            listNoes(NOE, isModeWord(w4) ? AveragingNamed(w4) : "cent", "ambi", file);
+    } else if (NamesWord(w3, "residue")) {
         if (residueListingWords(w4)) listResidueRestraints(NOE, w4, w5.empty() ? "any" : w5);
     } else if (isRemovalReason(w3)) {
         if (seeEndsAfter(3, "a reason alone")) PrintNoeRemoved(NOE, w3.c_str(), stdout);
-    } else if (StartsWith(w3, "rem")) {
+    } else if (NamesWord(w3, "removed")) {
         if (seeEndsAfter(3, "remo alone")) PrintNoeRemoved(NOE, "*", stdout);
     } else if (w3 == "nef") {
         if (seeEndsAfter(3, "nef alone"))
             showTagBlocks(NOE, noecount, " ------------------ NOE: %5d   ambiguity: %d\n", "   %-45s \t [%s] \n");
     } else {
-        const bool toFile = Contains(w4, "fil");
+        const bool toFile = NamesWord(w4, "file");
         if (!w4.empty() && !toFile) return RefuseWordOfNoKind("see noes", w4, "SELECTOR [file FILE]");
         if (!seeEndsAfter(toFile ? 5 : 3, "SELECTOR [file FILE]")) return;
         OwnedFile out = OwnedFile::Screen();
@@ -478,7 +478,7 @@ void showDistanceRestraints(const std::string& w3, const std::string& w4, const 
 }
 
 void showDihedralRestraints(const std::string& w3) {
-    const bool records = StartsWith(w3, "rec");
+    const bool records = NamesWord(w3, "records");
     if (w3 != "nef" && !records && w3 != "all") return RefuseWordOfNoKind("see aco", w3, "nef or rec");
     if (!seeEndsAfter(3, "nef or rec")) return;
     if (w3 == "nef")
@@ -492,28 +492,31 @@ void showDihedralRestraints(const std::string& w3) {
 // The RDC alignment axes of every model in the form of a program: xpl,
 // cya, or the CNS form for any other word.
 void showRdcAxes(const std::string& form) {
-    const char* name = StartsWith(form, "xpl") ? "xpl" : StartsWith(form, "cya") ? "cya" : "cns";
+    const char* name = NamesWord(form, "xplor") ? "xpl" : NamesWord(form, "cyana") ? "cya" : "cns";
     for (int m : ModelsMeasured("SHOW")) WriteRDCaxis(m, name, stdout);
 }
 
 void showRdc(const std::string& w3, const std::string& w4) {
     const char* const takes = "remo, ia, val|vio [FILE] or axis [xpl|cya]";
-    const bool axes = StartsWith(w3, "ax"),
-               listing = StartsWith(w3, "vi") || StartsWith(w3, "ca") || StartsWith(w3, "va");
-    const bool alone = StartsWith(w3, "rem") || StartsWith(w3, "ia") || w3 == "all";
-    if (!axes && !listing && !alone) return RefuseWordOfNoKind("see rdc", w3, takes);
-    if (axes && !w4.empty() && !StartsWith(w4, "xpl") && !StartsWith(w4, "cya") && !StartsWith(w4, "cns"))
+    const char* named = w3 == "all" ? "all"
+                                    : WordNamed(w3, {"axis", "violations", "calculated", "values", "removed", "iat"});
+    const std::string view = named ? named : "";
+    const bool axes = view == "axis", violations = view == "violations",
+               values = view == "calculated" || view == "values";
+    const bool alone = view == "removed" || view == "iat" || view == "all";
+    if (view.empty()) return RefuseWordOfNoKind("see rdc", w3, takes);
+    if (axes && !w4.empty() && !WordNamed(w4, {"xplor", "cyana", "cns"}))
         return RefuseWordOfNoKind("see rdc axis", w4, "xpl, cya or cns");
     if (!seeEndsAfter(alone ? 3 : 4, takes)) return;
     if (axes) return showRdcAxes(w4);
     if (!HaveRdcs()) return;
-    if (StartsWith(w3, "rem")) PrintRdcRemoved("*", stdout);
-    else if (StartsWith(w3, "ia")) {
+    if (view == "removed") PrintRdcRemoved("*", stdout);
+    else if (view == "iat") {
         ResolveListInModel1(RDC);
         PrintRdcIATdata(stdout);
-    } else if (StartsWith(w3, "vi"))
+    } else if (violations)
         listInto(w4, [](std::FILE* out, bool toFile) { SeeRdc(out, toFile, "vio"); });
-    else if (StartsWith(w3, "ca") || StartsWith(w3, "va"))
+    else if (values)
         listInto(w4, [](std::FILE* out, bool toFile) { SeeRdc(out, toFile, "val"); });
     else
         SeeRdc(stdout, false, "rdc");
@@ -540,23 +543,23 @@ void showObservableAtoms() {
 }
 
 void showExpected(const std::string& w3, const std::string& w4, const std::string& w5) {
-    if (Contains(w3, "resi")) {
+    if (NamesWord(w3, "residue")) {
         if (!residueListingWords(w4)) return;
     } else if (!seeEndsAfter(isModeWord(w3) ? 4 : 3, "as see noes: ia, resi, atom, shi, for, sum|ave|cen [FILE], "
                                                      "remo or a SELECTOR")) {
         return;
     }
     if (!HaveExpectedNoes(0)) return;
-    if (StartsWith(w3, "ia")) PrintNoeIATdata(ExpNOE, stdout);
-    else if (Contains(w3, "resi"))
+    if (NamesWord(w3, "iat")) PrintNoeIATdata(ExpNOE, stdout);
+    else if (NamesWord(w3, "residue"))
         listResidueRestraints(ExpNOE, w4, w5.empty() ? "all" : w5);
-    else if (Contains(w3, "atom"))
+    else if (NamesWord(w3, "atoms"))
         showObservableAtoms();
-    else if (StartsWith(w3, "shi") || StartsWith(w3, "for"))
-        listNoes(ExpNOE, StartsWith(w3, "shi") ? "shift" : "format", "");
+    else if (NamesWord(w3, "shifts") || NamesWord(w3, "format"))
+        listNoes(ExpNOE, NamesWord(w3, "shifts") ? "shift" : "format", "");
     else if (isModeWord(w3))
-        listNoes(ExpNOE, w3, "", w4);
-    else if (StartsWith(w3, "rem") || StartsWith(w3, "mea"))
+        listNoes(ExpNOE, AveragingNamed(w3), "", w4);
+    else if (NamesWord(w3, "removed") || NamesWord(w3, "meaningless"))
         PrintNoeRemoved(ExpNOE, "*", stdout);
     else
         PrintNoeRecords(ExpNOE, stdout, selector(w3));
@@ -613,12 +616,12 @@ void showViolations() {
 // RMSD of every residue to a reference (the average unless a model is
 // named) once the models are superposed over their well-ordered backbone.
 void showRmsd(const std::string& w2, const std::string& w3) {
-    if (StartsWith(w3, "di")) {
-        if (seeEndsAfter(3, "dih alone")) ShowRmsdDih(StartsWithNoCase(w2, "st") ? "std" : "rmsd");
-    } else if (StartsWith(w3, "table")) {
+    if (NamesWord(w3, "dihedrals")) {
+        if (seeEndsAfter(3, "dih alone")) ShowRmsdDih(NamesWord(w2, "std") ? "std" : "rmsd");
+    } else if (NamesWord(w3, "table")) {
         if (seeEndsAfter(4, "table [RANGES]")) RmsdTableOfLine(false);
     } else if (seeEndsAfter(3, "dih, table [RANGES], average or a model number")) {
-        RmsdByResidueAfterBestFit(IsAbsent(w3) || w3 == "all" ? "average" : w3, "");
+        RmsdByResidueAfterBestFit(IsAbsent(w3) || NamesWord(w3, "all") ? "average" : w3, "");
     }
 }
 
@@ -683,7 +686,7 @@ int chooseModel(const std::string& w2, std::string w3) {
 // (down to "mode") before one. False, after the line that refuses it, for
 // any other word: "-5" is no model and "foo" no view.
 bool namesModelView(const std::string& w2) {
-    if (IsAbsent(w2) || beginsWithDigit(w2) || (w2.size() >= 4 && StartsWithNoCase("model", w2))) return true;
+    if (IsAbsent(w2) || beginsWithDigit(w2) || NamesWord(w2, "model")) return true;
     if (NumberIn(w2, FloatRange("model number"))) ModelNamedBy(w2, true);
     else
         RefuseWordOfNoKind("see", w2,
@@ -692,13 +695,14 @@ bool namesModelView(const std::string& w2) {
 }
 
 void showModelViews(const std::string& w2, const std::string& w3) {
-    const bool list = StartsWithNoCase(w2, "ba") || StartsWithNoCase(w2, "go");
-    const bool alone = StartsWith(w2, "var") || StartsWith(w2, "a");
+    const bool list = WordNamed(w2, {"bad", "good"}) != nullptr;
+    const bool vars = NamesWord(w2, "vars"), every = NamesWord(w2, "all");
+    const bool alone = vars || every;
     // A model view takes its number after "model", or is the number itself.
     const bool modelWord = !IsAbsent(w2) && !beginsWithDigit(w2) && !alone && !list;
     if (!seeEndsAfter(list || modelWord ? 3 : 2, "vars, all, good|bad LIST, a model number or model N")) return;
-    if (StartsWith(w2, "var")) return showVars();
-    if (StartsWith(w2, "a")) {
+    if (vars) return showVars();
+    if (every) {
         if (HaveModels(kNoModelsWarning)) showModelsInMemory();
         return;
     }
@@ -809,7 +813,7 @@ ViolationWords ReadViolationWords(const std::vector<std::string>& words) {
     if (BeginsAsNumber(next())) v.cutoff = words[v.taken++];
     if (!violationKind(next()).empty()) v.kind = violationKind(words[v.taken++]);
     v.mode = "ave";
-    if (isMethodWord(next())) v.mode = words[v.taken++];
+    if (isModeWord(next())) v.mode = AveragingNamed(words[v.taken++]);
     if (!next().empty()) v.file = words[v.taken++];
     return v;
 }
@@ -818,8 +822,8 @@ void SeeCommand(int) {
     ReadOptions();
     if (IsAbsent(Option2)) Option2 = "all";
     if (IsAbsent(Option3)) Option3.clear();
-    if (showBySubstring(Option1)) return;
-    showByToken(GetToken(Option1), Option1, Option2, Option3, IsAbsent(Option4) ? std::string() : Option4);
+    if (showByViewWord(Option1)) return;
+    showByToken(WordToken(Option1), Option1, Option2, Option3, IsAbsent(Option4) ? std::string() : Option4);
     NoteInHistory(" See %s %s", Option1.c_str(), Option2.c_str());
 }
 

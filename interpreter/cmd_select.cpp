@@ -44,7 +44,13 @@ struct SelectWords {
 SelectWords selectWords() {
     std::vector<std::string> words = LineWords(Cmnd);
     words.resize(4);
-    return {words[1], words[2], words[3]};
+    return {words[1], words[2], words[3].empty() ? words[3] : AtomListAsNamed(words[3])};
+}
+
+// The preset a first word names; nullptr for a word of models.
+const char* presetNamed(const std::string& first) {
+    return WordNamed(first,
+                     {"alat", "domain", "core", "expanded", "well", "daop", "deleted", "added", "bfactors", "reset"});
 }
 
 template <typename Visit>
@@ -195,7 +201,7 @@ bool chooseResidues(const std::string& word, const std::vector<int>& models) {
     const int token = GetToken(word);
     int ranges = 0;
     if (word.empty() || token == TOKEN_ASTERISK) ranges = selectEveryResidue();
-    else if (token == TOKEN_BEST)
+    else if (NamesWord(word, "best"))
         ranges = selectBest();
     else if (IsResidueName(word) || lettersOnly(word))
         ranges = selectResidueName(word, models, IsResidueName(word) != 0);
@@ -224,7 +230,7 @@ void markResidues(int model, const std::string& word) {
     m.selectedFlag3 = 1;
     const char* trace = residueTrace(word);
     const bool alphanumeric = DEBUG > 0 && GetToken(word) == TOKEN_WORD && !lettersOnly(word);
-    const bool best = DEBUG == -10 && GetToken(word) == TOKEN_BEST;
+    const bool best = DEBUG == -10 && NamesWord(word, "best");
     for (int r = 1; r <= m.nres && static_cast<size_t>(r) < m.DIH.size(); ++r) {
         DihedralRecord& res = m.DIH[r];
         for (int k = 1; k <= ResRanges; ++k) {
@@ -274,7 +280,7 @@ bool rangesHoldAtoms(const std::vector<int>& models, const char* atoms = nullptr
 
 // select MODELS [RESIDUES] [ATOMS].
 bool generalSelection(const SelectWords& w) {
-    if (GetToken(w.models) == TOKEN_RESET || GetToken(w.residues) == TOKEN_RESET || GetToken(w.atoms) == TOKEN_RESET) {
+    if (NamesWord(w.models, "reset") || NamesWord(w.residues, "reset") || NamesWord(w.atoms, "reset")) {
         clearSelection();
         return true;
     }
@@ -395,20 +401,18 @@ int lastResidue(const ModelRecord&) {
 // select da [CLASS] | de | ad: the dao-marked atoms (heavy, or backbone),
 // the core atoms the expansion left out, or the atoms it added.
 bool coreMarks(const SelectWords& w) {
-    const std::string& kind = w.models;
-    const bool backbone = (Contains(w.residues, "ba") || Contains(w.residues, "bb")) && !Contains(w.residues, "he");
+    const std::string kind = presetNamed(w.models);
+    const bool backbone = !w.residues.empty() && AtomListAsNamed(w.residues) == "backbone";
     const std::string cls = backbone ? "backbone" : "heavy";
-    SelcAtoms = StartsWithNoCase(kind, "da")   ? " daop "
-                : StartsWithNoCase(kind, "de") ? " deleted from core "
-                                               : " added to expanded core ";
+    SelcAtoms = kind == "daop" ? " daop " : kind == "deleted" ? " deleted from core " : " added to expanded core ";
     oneRangePerModel(firstResidue, lastResidue, "*");
     forEveryModel([&](int, ModelRecord& m) {
         flagModel(m);
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
             PDBRecord& a = m.PDB[i];
             const bool heavy = a.atomType == "heavy";
-            if (StartsWithNoCase(kind, "da")) a.selected = a.inDaop && (a.atomType == cls || a.atomClass == cls);
-            else if (StartsWithNoCase(kind, "de"))
+            if (kind == "daop") a.selected = a.inDaop && (a.atomType == cls || a.atomClass == cls);
+            else if (kind == "deleted")
                 a.selected = heavy && a.inDomain && !a.inCoreSelection;
             else
                 a.selected = heavy && a.inCoreSelection && !a.inDomain;
@@ -435,35 +439,36 @@ bool bFactorAtMost(const SelectWords& w) {
 }
 
 bool preset(const SelectWords& w, bool& done) {
-    const std::string& p = w.models;
+    const char* named = presetNamed(w.models);
+    const std::string p = named && std::string(named) != "reset" ? named : "";
     done = true;
-    if (StartsWithNoCase(p, "alat")) return lastResidues(w);
-    if (StartsWithNoCase(p, "dom")) {
+    if (p == "alat") return lastResidues(w);
+    if (p == "domain") {
         int domain = 0;
         if (!TakeWholeNumberIfGiven("SelectDomain()", w.residues, {"domain number", 0, 999}, domain)) return false;
         SeleDomain(domain, 1);
         return true;
     }
-    if (StartsWithNoCase(p, "co")) {
+    if (p == "core") {
         if (Ndomains >= 1) return coreOfDomains(" in core ", "core in domain %d", "core", 1);
         std::printf("Quillon> *Error* no Kernwell core was yet found\n");
         MarkCommandFailed();
         return false;
     }
-    if (StartsWithNoCase(p, "ex")) {
+    if (p == "expanded") {
         if (CoreExpanded) return coreOfDomains(" expanded core ", "expanded in domain %d", "expanded", 0);
         std::printf("Quillon> *Error* no expansion of the Kernwell core was yet performed\n");
         MarkCommandFailed();
         return false;
     }
-    if (StartsWithNoCase(p, "we")) {
+    if (p == "well") {
         if (CoreWellDefined) return coreOfDomains(" well defined ", "well defined in domain %d", "well defined", 0);
         std::printf("Quillon> *Error* no well defined core was yet defined \n");
         MarkCommandFailed();
         return false;
     }
-    if (StartsWithNoCase(p, "da") || StartsWithNoCase(p, "de") || StartsWithNoCase(p, "ad")) return coreMarks(w);
-    if (StartsWithNoCase(p, "Bf")) return bFactorAtMost(w);
+    if (p == "daop" || p == "deleted" || p == "added") return coreMarks(w);
+    if (p == "bfactors") return bFactorAtMost(w);
     done = false;
     return false;
 }
@@ -472,20 +477,20 @@ bool preset(const SelectWords& w, bool& done) {
 // tells them.
 bool selectWordsEnd(const std::string& first) {
     const auto endsAfter = [](int last, const char* takes) { return LineEndsAfter(last, "select", takes); };
-    if (StartsWithNoCase(first, "alat")) return endsAfter(4, "alat [N] [ATOMS]");
-    if (StartsWithNoCase(first, "dom")) return endsAfter(3, "dom N");
-    if (StartsWithNoCase(first, "co") || StartsWithNoCase(first, "ex") || StartsWithNoCase(first, "we") ||
-        StartsWithNoCase(first, "de") || StartsWithNoCase(first, "ad") || GetToken(first) == TOKEN_RESET)
-        return endsAfter(2, "core, expanded, well, deleted, added or reset alone");
-    if (StartsWithNoCase(first, "da")) {
+    const char* named = presetNamed(first);
+    const std::string p = named ? named : "";
+    if (p == "alat") return endsAfter(4, "alat [N] [ATOMS]");
+    if (p == "domain") return endsAfter(3, "dom N");
+    if (p == "daop") {
         const std::string atoms = LineWord(Cmnd, 3);
-        if (!IsAbsent(atoms) && !ContainsAny(atoms, {"ba", "bb", "he"})) {
+        if (!IsAbsent(atoms) && AtomListAsNamed(atoms) != "backbone" && AtomListAsNamed(atoms) != "heavy") {
             RefuseWordOfNoKind("select daop", atoms, "heavy or back");
             return false;
         }
         return endsAfter(3, "daop [heavy|back]");
     }
-    if (StartsWithNoCase(first, "Bf")) return endsAfter(3, "Bf VALUE");
+    if (p == "bfactors") return endsAfter(3, "Bf VALUE");
+    if (!p.empty()) return endsAfter(2, "core, expanded, well, deleted, added or reset alone");
     return endsAfter(4, "MODELS [RESIDUES] [ATOMS]");
 }
 
@@ -545,7 +550,7 @@ namespace {
 // The starting set of an expansion named by the kind word ("core" unless
 // it names "da"), then the scale letter ('l' unless 'n' is asked for).
 std::string expansionMode(const std::string& kind, char scale) {
-    return std::string(!Contains(kind, "co") && Contains(kind, "da") ? "daop" : "core") + (scale == 'n' ? 'n' : 'l');
+    return std::string(!kind.empty() && NamesWord(kind, "daop") ? "daop" : "core") + (scale == 'n' ? 'n' : 'l');
 }
 
 // Domain d's core grown in passes until one changes nothing.
@@ -599,7 +604,7 @@ bool readExpandWords(const std::vector<std::string>& line, ExpandWords& words) {
     if (at < line.size() && StartsWith(line[at], "-")) words.flags = line[at++];
     if (at < line.size() && std::isalpha(static_cast<unsigned char>(line[at][0])) && line[at] != "n" &&
         line[at] != "l") {
-        if (!Contains(line[at], "co") && !Contains(line[at], "da")) {
+        if (!WordNamed(line[at], {"core", "daop"})) {
             RefuseWordOfNoKind("expand", line[at], "flags (-bb, -hea ...), core or dao, then a threshold, n or l");
             return false;
         }

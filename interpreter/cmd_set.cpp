@@ -35,8 +35,12 @@ namespace {
 
 constexpr int kMaxMedium = 39;  // RDC media 1..39 fit the 40 per-medium slots
 
-bool saysYes(const std::string& value) { return StartsWithNoCase(value, "ye") || StartsWithNoCase(value, "on"); }
-bool saysNo(const std::string& value) { return StartsWithNoCase(value, "no") || StartsWithNoCase(value, "off"); }
+// The values of a switch: yes or on, no or off, and true or false where a
+// switch takes them.
+bool saysYes(const std::string& value) { return WordNamed(value, {"yes", "on"}) != nullptr; }
+bool saysNo(const std::string& value) { return WordNamed(value, {"no", "off"}) != nullptr; }
+bool saysTrue(const std::string& value) { return NamesWord(value, "true"); }
+bool saysFalse(const std::string& value) { return NamesWord(value, "false"); }
 
 // Runs fn on every atom of every model held, the working copy included.
 template <typename Fn>
@@ -61,10 +65,10 @@ void setSwitch(unsigned char& flag, const std::string& value) {
 enum class Mark { None, Core, OrderParameter, WellDefined };
 
 Mark markNamedBy(const std::string& word) {
-    if (Contains(word, "da")) return Mark::OrderParameter;
-    if (Contains(word, "we") || Contains(word, "ex")) return Mark::WellDefined;
-    if (Contains(word, "co")) return Mark::Core;
-    return Mark::None;
+    const char* mark = WordNamed(word, {"daop", "well", "expanded", "core"});
+    if (!mark) return Mark::None;
+    if (mark[0] == 'd') return Mark::OrderParameter;
+    return mark[0] == 'c' ? Mark::Core : Mark::WellDefined;
 }
 
 bool hasMark(const PDBRecord& a, Mark mark) {
@@ -124,17 +128,16 @@ constexpr NumberRange kDomains{"domain number", 0, 999};
 constexpr NumberRange kThresholds{"threshold", 0, 100};
 
 // The number a setting is given, within the setting's range. A value left
-// out counts as 0, with a warning, where 0 is in the range; anything else
-// that is no number within it sets nothing and fails the command, so a typo
-// never changes a setting.
+// out, or anything that is no number within the range, sets nothing and
+// fails the command, so a typo never changes a setting.
 template <typename T>
 bool settingAs(const char* setting, const std::string& value, const NumberRange& range, T& out) {
-    if (IsAbsent(value) && range.lowest <= 0 && range.highest >= 0) {
-        std::printf("Quillon> *WARN* set %s: no value given, it counts as 0\n", setting);
-        out = 0;
-        return true;
-    }
     const std::string tag = std::string("set ") + setting;
+    if (IsAbsent(value)) {
+        RefuseMissingWord(tag.c_str(),
+                          Formatted("a %s from %g to %g", range.what, range.lowest, range.highest).c_str());
+        return false;
+    }
     if constexpr (std::is_integral<T>::value) {
         int number = 0;
         if (!TakeWholeNumber(tag.c_str(), value, range, number)) return false;
@@ -183,12 +186,12 @@ bool isSwitchValue(const char* setting, const std::string& value);
 bool turnsOn(const std::string& value);
 
 bool setByToken(const std::string& word, const std::string& value) {
-    switch (GetToken(word)) {
+    switch (WordToken(word)) {
         case TOKEN_DEBUG:
             if (settingEnds(3, "N")) SetDebugLevel(value);
             return true;
         case TOKEN_GRID:
-            if (isSwitchValue("set grid", value)) WantGrid = saysYes(value) || StartsWithNoCase(value, "tr");
+            if (isSwitchValue("set grid", value)) WantGrid = saysYes(value) || saysTrue(value);
             return true;
         case TOKEN_OFFSET:
             if (!settingEnds(3, "[N]")) return true;
@@ -245,19 +248,25 @@ void coreBFactors() {
     bFactorsFromMarks(Mark::Core, Mark::OrderParameter);
 }
 
-// set exp [SET] [DOMAIN|CUT|SCALE] [CUT]: the starting set of one domain
-// (0: every domain) grown in passes until one changes nothing.
+// set exp [SET] [DOMAIN|CUT|n|l] [CUT]: the starting set of one domain
+// (0: every domain) grown in passes until one changes nothing. SET names
+// core (also when absent), dao or exp; a word that names none of them, and
+// one that is no number nor n or l where those go, is refused before
+// anything is grown.
 void expandCoreOfDomain(const std::string& set, const std::string& third, const std::string& fourth) {
-    if (!TwoModelsHeld()) return;
-    const std::string name = Contains(set, "dao") ? "daop" : Contains(set, "exp") ? "expa" : "core";
-    const std::string mode = name + (StartsWith(third, "n") ? 'n' : 'l');
+    const char* named = set.empty() ? "core" : WordNamed(set, {"core", "daop", "expanded"});
+    if (!named) return RefuseWordOfNoKind("set exp", set, "core, dao or exp, then a domain, a threshold, n or l");
+    const char* scale = third.empty() || BeginsAsNumber(third) ? "l" : WordNamed(third, {"n", "l"});
+    if (!scale) return RefuseWordOfNoKind("set exp", third, "a domain number, a threshold (with a point), n or l");
     int domain = 0;
     float critical = 0;
-    const bool thirdNumber = !third.empty() && !std::isalpha(static_cast<unsigned char>(third[0]));
+    const bool thirdNumber = !third.empty() && BeginsAsNumber(third);
     if (thirdNumber && IsCriticalValue(third) && !settingAs("exp", third, kThresholds, critical)) return;
     if (thirdNumber && !IsCriticalValue(third) && !settingAs("exp", third, kDomains, domain)) return;
-    const bool fourthNumber = !fourth.empty() && !std::isalpha(static_cast<unsigned char>(fourth[0]));
-    if (fourthNumber && !settingAs("exp", fourth, kThresholds, critical)) return;
+    if (!fourth.empty() && !settingAs("exp", fourth, kThresholds, critical)) return;
+    if (!TwoModelsHeld()) return;
+    const std::string name = named[0] == 'd' ? "daop" : named[0] == 'e' ? "expa" : "core";
+    const std::string mode = name + scale;
     SeleReset();
     std::printf("      ");
     SeleDomainCore(domain, mode.c_str(), 1);
@@ -293,20 +302,29 @@ bool settingEnds(int last, const char* takes) { return LineEndsAfter(last, "set"
 // A switch takes on or off (yes, no, true, false), or no value where it
 // has a default; any other word is refused and changes nothing.
 bool isSwitchValue(const char* setting, const std::string& value) {
-    if (value.empty() || saysYes(value) || saysNo(value) || StartsWithNoCase(value, "tr") ||
-        StartsWithNoCase(value, "fa"))
+    if (value.empty() || saysYes(value) || saysNo(value) || saysTrue(value) || saysFalse(value))
         return settingEnds(3, "on or off");
     RefuseWordOfNoKind(setting, value, "on or off");
     return false;
 }
 
 // A switch that a word alone turns on: off (no, false) turns it off.
-bool turnsOn(const std::string& value) { return !saysNo(value) && !StartsWithNoCase(value, "fa"); }
+bool turnsOn(const std::string& value) { return !saysNo(value) && !saysFalse(value); }
+
+// The words that name a setting, tested before those the command table
+// knows (debug, grid, offset, title, full, verbose).
+const std::initializer_list<const char*> kSettingWords = {
+    "gapwidth",    "nefstyle", "supramolecular", "expand",    "daop",   "core",    "bfactors",    "target",
+    "onto",        "rdc",      "media",          "disulfide", "dimer",  "nmedia",  "occupancies", "occupancy",
+    "temperature", "ssinfo",   "sequence",       "header",    "cutupl", "cut_upl", "cutaco",      "cut_aco",
+    "properties",  "vdw",      "energy",         "rmsd",      "segid"};
 
 void applySetting(const std::string& word, const std::string& v1, const std::string& v2) {
-    if (Contains(word, "gap")) {
+    const char* named = WordNamed(word, kSettingWords);
+    const std::string setting = named ? named : "";
+    if (setting == "gapwidth") {
         if (settingEnds(3, "N")) settingAs("gap", v1, kGaps, gapw);
-    } else if (Contains(word, "nefs")) {
+    } else if (setting == "nefstyle") {
         if (!isSwitchValue("set nefstyle", v1)) return;
         NEFstyle = 1;
         std::printf("Quillon> NEFstyle is on ");
@@ -314,81 +332,82 @@ void applySetting(const std::string& word, const std::string& v1, const std::str
             NEFstyle = 0;
             std::printf("Quillon> NEFstyle is off ");
         }
-    } else if (Contains(word, "supra")) {
+    } else if (setting == "supramolecular") {
         if (isSwitchValue("set supra", v1)) Supramol = turnsOn(v1) ? 1 : 0;
-    } else if (Contains(word, "exp")) {
+    } else if (setting == "expand") {
         if (settingEnds(5, "[SET] [DOMAIN|CUT|n] [CUT]")) expandCoreOfDomain(v1, v2, Option4);
-    } else if (Contains(word, "dao")) {
+    } else if (setting == "daop") {
         if (settingEnds(3, "[CUT]")) markOrderedResidues(v1);
-    } else if (Contains(word, "core")) {
+    } else if (setting == "core") {
         if (settingEnds(2, "none")) coreBFactors();
-    } else if (Contains(word, "bf")) {
+    } else if (setting == "bfactors") {
         if (settingEnds(4, "W1 W2")) setBFactorsFromMarks(v1, v2);
-    } else if (Contains(word, "target") || Contains(word, "onto")) {
-        if (settingEnds(3, "N")) settingAs(word.c_str(), v1, kTargetModels, OntoModel);
-    } else if (StartsWithNoCase(word, "rdc") || StartsWithNoCase(word, "me")) {
+    } else if (setting == "target" || setting == "onto") {
+        if (settingEnds(3, "N")) settingAs(named, v1, kTargetModels, OntoModel);
+    } else if (setting == "rdc" || setting == "media") {
         if (settingEnds(4, "MEDIUM FIRST-LAST")) setRdcMedium(v1, v2);
-    } else if (StartsWithNoCase(word, "dis")) {
-        if (isSwitchValue("set disulfide", v1)) setSwitch(WriteSSinfo, v1);
-    } else if (StartsWithNoCase(word, "di")) {
+    } else if (setting == "disulfide" || setting == "ssinfo") {
+        if (isSwitchValue(setting == "ssinfo" ? "set ssinfo" : "set disulfide", v1)) setSwitch(WriteSSinfo, v1);
+    } else if (setting == "dimer") {
         if (!isSwitchValue("set dimer", v1)) return;
-        const bool dimer = StartsWithNoCase(v1, "tr") || StartsWithNoCase(v1, "on");
+        const bool dimer = saysTrue(v1) || NamesWord(v1, "on");
         CyanaDimer = Xmer = dimer ? 1 : 0;
         IsMonomer = dimer ? 0 : 1;
-    } else if (StartsWithNoCase(word, "nme")) {
+    } else if (setting == "nmedia") {
         if (settingEnds(3, "N")) settingAs("nmedia", v1, kMediaCounts, Nmedia);
+    } else if (named) {
+        applyModelSetting(setting, v1);
     } else if (!setByToken(word, v1)) {
-        applyModelSetting(word, v1);
+        const std::string why = IsAbsent(word) ? "no setting given" : "`" + word + "' names no setting";
+        FailCommand(("Quillon> *WARN* set command with no effect: " + why + "\n").c_str());
     }
 }
 
-// The settings after those known by their command word.
-void applyModelSetting(const std::string& word, const std::string& v1) {
-    if (StartsWithNoCase(word, "occ")) {
+// The values of set occu and set temp: a number, or defa for the default.
+bool columnValue(const char* setting, const std::string& value, float& out) {
+    return NamesWord(value, "default") || settingAs(setting, value, kColumnValues, out);
+}
+
+// The settings of the models and the listings.
+void applyModelSetting(const std::string& setting, const std::string& v1) {
+    if (setting == "occupancies" || setting == "occupancy") {
         float occ = 1.0f;
-        if (!settingEnds(3, "VALUE or defa")) return;
-        if (!StartsWithNoCase(v1, "def") && !settingAs("occupancy", v1, kColumnValues, occ)) return;
+        if (!settingEnds(3, "VALUE or defa") || !columnValue("occupancy", v1, occ)) return;
         forEveryAtom([&](PDBRecord& a) { setOccupancy(a, a.selected ? occ : 0.0f); });
-    } else if (StartsWithNoCase(word, "tem")) {
+    } else if (setting == "temperature") {
         float b = 0.0f;
-        if (!settingEnds(3, "VALUE or defa")) return;
-        if (!StartsWithNoCase(v1, "def") && !settingAs("temp", v1, kColumnValues, b)) return;
+        if (!settingEnds(3, "VALUE or defa") || !columnValue("temp", v1, b)) return;
         forEveryAtom([&](PDBRecord& a) { setBFactor(a, b); });
-    } else if (StartsWithNoCase(word, "ssi")) {
-        if (isSwitchValue("set ssinfo", v1)) setSwitch(WriteSSinfo, v1);
-    } else if (StartsWithNoCase(word, "seq")) {
+    } else if (setting == "sequence") {
         if (isSwitchValue("set sequence", v1)) setSwitch(WriteSequence, v1);
-    } else if (StartsWithNoCase(word, "Head")) {
-        if (!v1.empty() && !saysNo(v1) && !saysYes(v1) && !StartsWithNoCase(v1, "model"))
+    } else if (setting == "header") {
+        if (!v1.empty() && !saysNo(v1) && !saysYes(v1) && !NamesWord(v1, "model"))
             return RefuseWordOfNoKind("set header", v1, "no, model or yes");
         if (!settingEnds(3, "no, model or yes")) return;
         if (saysNo(v1)) WriteHeader = WriteModelHeader = 0;
-        else if (StartsWithNoCase(v1, "model"))
+        else if (NamesWord(v1, "model"))
             WriteModelHeader = 1;
         else
             WriteHeader = 1;
-    } else if (StartsWithNoCase(word, "CutU") || StartsWithNoCase(word, "Cut_U")) {
+    } else if (setting == "cutupl" || setting == "cut_upl") {
         if (settingEnds(3, "CUT")) settingAs("cutupl", v1, kDistanceCutoffs, CutUpl);
-    } else if (StartsWithNoCase(word, "CutA") || StartsWithNoCase(word, "Cut_A")) {
+    } else if (setting == "cutaco" || setting == "cut_aco") {
         if (settingEnds(3, "CUT")) settingAs("cutaco", v1, kAngleCutoffs, CutAco);
-    } else if (StartsWithNoCase(word, "pr")) {
+    } else if (setting == "properties") {
         if (settingEnds(2, "none"))
             for (int m : EveryModelSlot()) SetAtomProperties(m);
-    } else if (StartsWithNoCase(word, "vd")) {
+    } else if (setting == "vdw") {
         if (settingEnds(3, "R")) settingAs("vdw", v1, kVdwDistances, vdw);
-    } else if (StartsWithNoCase(word, "en")) {
+    } else if (setting == "energy") {
         if (settingEnds(3, "[CUT]"))
             ENERGY_CUTOFF = askCutoff("energy", v1, kEnergyCutoffs, "Quillon> Cutoff for energy ?_ :", ENERGY_CUTOFF);
-    } else if (StartsWithNoCase(word, "rm")) {
+    } else if (setting == "rmsd") {
         if (settingEnds(3, "[CUT]"))
             RMSD_MODEL_CUTOFF = askCutoff("rmsd", v1, kRmsdCutoffs, "Quillon> Cutoff for rmsd ?_ :", RMSD_MODEL_CUTOFF);
-    } else if (StartsWithNoCase(word, "seg")) {
+    } else if (setting == "segid") {
         if (!settingEnds(3, "ABCD")) return;
         const std::string segid = v1.substr(0, 4);
         forEveryAtom([&](PDBRecord& a) { a.segId = segid; });
-    } else {
-        std::printf("Quillon> *WARN* set command with no effect ");
-        MarkCommandFailed();
     }
 }
 

@@ -43,6 +43,12 @@ void ReadOptions() {
 
 bool WordNamesAFile(const std::string& word) { return word.find_first_of("./") != std::string::npos; }
 
+const char* AveragingNamed(const std::string& word) {
+    const char* named = WordNamed(word, {"sum", "average", "center"});
+    if (!named) return nullptr;
+    return named[0] == 's' ? "sum" : named[0] == 'a' ? "ave" : "cen";
+}
+
 void NoteInHistory(const char* fmt, ...) {
     char text[CMNDLEN];
     va_list args;

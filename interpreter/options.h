@@ -23,6 +23,11 @@ void ReadOptions();
 // than being a form word that merely begins or reads like one.
 bool WordNamesAFile(const std::string& word);
 
+// The way a restraint between groups of atoms is measured that a word
+// names: "sum", "ave" or "cen" for the words sum, average and center (as
+// the command words' table shortens them); nullptr for any other word.
+const char* AveragingNamed(const std::string& word);
+
 // ReplaceHistoryLine with a printf format.
 void NoteInHistory(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

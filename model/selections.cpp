@@ -18,6 +18,7 @@
 #include "model/models_held.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "core/words.h"
 
 namespace quillon {
 
@@ -444,6 +445,20 @@ int SelectAtom(int model, int atom, const char* list) {
         if (!last || entry.compare(0, 4, "back") != 0) pattern += ' ';
         if (entryMatches(a, pattern)) return 1;
         if (last) return 0;
+        start = comma + 1;
+    }
+}
+
+std::string AtomListAsNamed(const std::string& list) {
+    if (list == "bb") return "backbone";
+    std::string named;
+    for (size_t start = 0;;) {
+        const size_t comma = list.find(',', start);
+        const std::string entry = list.substr(start, comma == std::string::npos ? comma : comma - start);
+        const char* word = WordNamed(entry, {"backbone", "sidechain", "heavy", "hydrogen"});
+        named += word ? word : entry;
+        if (comma == std::string::npos) return named;
+        named += ',';
         start = comma + 1;
     }
 }

@@ -88,6 +88,12 @@ int SelectAtom(int model, int atom, const char* list);
 // which the range ends unread. Empty when it can.
 std::string AtomListFault(const std::string& list);
 
+// An atom list with each entry that names a class of atoms by the table of
+// words (backbone, sidechain, heavy, hydrogen: ba, sid, hea, hyd at least)
+// given as the whole word; "bb" alone is the backbone. Atom names and
+// ranges stay as typed.
+std::string AtomListAsNamed(const std::string& list);
+
 // The name as a PDB atom-name field: " CA" for CA; class and type words
 // ("heavy", "side", "hydrogen", "back...") and other names unchanged.
 std::string AddWhiteSpace(const char* name);

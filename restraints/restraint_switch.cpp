@@ -199,7 +199,7 @@ void joinDihedralAlternative(AcoRecord& r, int a, char firstChain) {
 }  // namespace
 
 void NoeTo(std::vector<NoeRecord>& list, const char* word) {
-    const Target t = targetOf(GetToken(word), false);
+    const Target t = targetOf(WordToken(word), false);
     switch (t.kind) {
         case Target::Names:
         case Target::AsRead: forEveryNoeGroup(list, [&](AtomDesc& d) { renameGroup(d, t); }); break;
@@ -229,7 +229,7 @@ void NoeTo(std::vector<NoeRecord>& list, const char* word) {
 
 void RdcTo(const char* word) {
     if (sanicount < 1) return;
-    const Target t = targetOf(GetToken(word), true);
+    const Target t = targetOf(WordToken(word), true);
     switch (t.kind) {
         case Target::Names:
         case Target::AsRead:
@@ -269,7 +269,7 @@ void RdcTo(const char* word) {
 }
 
 void AcoTo(const char* word) {
-    const Target t = targetOf(GetToken(word), false);
+    const Target t = targetOf(WordToken(word), false);
     switch (t.kind) {
         case Target::ToChains:
             IsMonomer = 0;

@@ -13,7 +13,9 @@
 #include "model/selections.h"
 #include "model/models_held.h"
 #include "model/state.h"
+#include "core/prompts.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "structure/model_info.h"
 #include "structure/superposition.h"
 
@@ -119,7 +121,7 @@ std::string selectResidues(const std::string& residues) {
         const char* printed;
         const char* core;
     };
-    if (residues.empty() || Contains(residues, "unk") || Contains(residues, "all")) {
+    if (residues.empty() || residues == "all") {
         SeleCore(0, "all", 1);
         return "all";
     }
@@ -127,12 +129,12 @@ std::string selectResidues(const std::string& residues) {
         SeleCore(0, "well", 1);
         return "Well defined";
     }
-    const Preset presets[] = {{"exp", "Expanded Core residues", "expa"},
-                              {"cor", "Core residues", "core"},
-                              {"dao", "DAOP residues", "daop"},
-                              {"sel", "selected residues", "sele"}};
+    const Preset presets[] = {{"expanded", "Expanded Core residues", "expa"},
+                              {"core", "Core residues", "core"},
+                              {"daop", "DAOP residues", "daop"},
+                              {"selected", "selected residues", "sele"}};
     for (const Preset& p : presets)
-        if (Contains(residues, p.word)) {
+        if (residues == p.word) {
             SeleCore(0, p.core, 1);
             return p.printed;
         }
@@ -163,6 +165,10 @@ void selectAtoms(const std::string& atoms) {
 
 }  // namespace
 
+const char* RepresentedResidues(const std::string& word) {
+    return WordNamed(word, {"all", "well", "expanded", "core", "daop", "selected"});
+}
+
 int RepresentativeOf(const float* means, int models) {
     int best = 0;
     float smallest = 900.0f;
@@ -188,19 +194,21 @@ bool holdsSelectedAtom(int model) {
 }  // namespace
 
 bool CalcRmsdRepresentative(std::string& residues, std::string& atoms) {
+    if (IsAbsent(residues)) residues.clear();
+    if (IsAbsent(atoms)) atoms.clear();
     selectEveryModelUnlessSelected();
     // The residues the line names are the search's own.
     const ScopedRanges kept;
     ResRanges = 0;
     // Every residue is every residue of the heavy atoms; ranges given hold
     // the atoms of the list.
-    const bool everyResidue = residues.empty() || Contains(residues, "unk") || Contains(residues, "all");
+    const bool everyResidue = residues.empty() || residues == "all";
     const bool rangesGiven = !everyResidue && IsResidueRangeText(residues);
     residues = selectResidues(residues);
-    if (atoms.empty() || Contains(atoms, "unk")) atoms = "heavy";
+    if (atoms.empty()) atoms = "heavy";
     const std::string named = atoms;
-    if (Contains(atoms, "all")) atoms = "*";
-    if (!Contains(atoms, "sel")) {
+    if (atoms == "all") atoms = "*";
+    if (atoms != "selected") {
         selectAtoms(atoms);
         atoms = "sele";
     }

@@ -25,8 +25,13 @@ void PrintRmsdTable(std::FILE* out, const std::string& ranges, const char* measu
 // model 1 (nothing is opened then) or the file cannot be opened.
 bool CalcRmsdTable(const std::string& ranges, const std::string& fileName);
 
+// The residue set of represent a word names: all, well, expanded, core,
+// daop or selected; nullptr for another word (residue ranges).
+const char* RepresentedResidues(const std::string& word);
+
 // The model with the smallest mean RMSD to the ensemble over the residues
-// and atoms the words name (either may be "unknown"); the models are then
+// (empty: every one, or a word RepresentedResidues gives, or ranges) and the
+// atoms (empty: heavy; all, selected or an atom list); the models are then
 // ordered by that mean, so that it becomes model 1. The words are changed
 // to what was used.
 // False, with the command failed, when no model holds an atom to measure.

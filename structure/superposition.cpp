@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <strings.h>
@@ -20,6 +21,7 @@
 #include "model/selections.h"
 #include "model/state.h"
 #include "core/text.h"
+#include "core/words.h"
 #include "structure/model_info.h"
 
 namespace quillon {
@@ -28,19 +30,22 @@ namespace {
 
 enum class AtomClass { Backbone, BackboneO, BackboneCB, Heavy, All, Trace, Selected, None };
 
+// The words of the classes, in the order of AtomClass.
+const char* const kClassWords[] = {"backbone", "backO", "backCB", "heavy", "all", "trace", "selected"};
+
 AtomClass classOfWord(const char* word) {
-    const char* w = word ? word : "";
-    if (strncasecmp(w, "backb", 5) == 0) return AtomClass::Backbone;
-    if (strncasecmp(w, "backO", 5) == 0) return AtomClass::BackboneO;
-    if (strncasecmp(w, "backC", 5) == 0) return AtomClass::BackboneCB;
-    if (strncasecmp(w, "hea", 3) == 0) return AtomClass::Heavy;
-    if (strncasecmp(w, "all", 3) == 0) return AtomClass::All;
-    if (strncasecmp(w, "trace", 5) == 0) return AtomClass::Trace;
-    if (strncasecmp(w, "se", 2) == 0) return AtomClass::Selected;
+    const char* named = AtomClassNamed(word ? word : "");
+    for (size_t k = 0; named && k < std::size(kClassWords); ++k)
+        if (named == kClassWords[k]) return static_cast<AtomClass>(k);
     return AtomClass::None;
 }
 
 }  // namespace
+
+const char* AtomClassNamed(const std::string& word) {
+    return WordNamed(word, {kClassWords[0], kClassWords[1], kClassWords[2], kClassWords[3], kClassWords[4],
+                            kClassWords[5], kClassWords[6]});
+}
 
 bool IsAtomClassWord(const char* word) { return classOfWord(word) != AtomClass::None; }
 

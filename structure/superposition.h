@@ -149,6 +149,9 @@ float PairedRmsd(int reference, int compared, const std::vector<MatchedAtomPair>
 // coordinates of a snapshot.
 float CurrentRmsd(const EnsembleSnapshot& models, const EnsembleMatch& match, int reference, int compared);
 
+// The class a word names (backbone, backO, backCB, heavy, all, trace or
+// selected, by the table of words: back, hea, sel ...); nullptr for none.
+const char* AtomClassNamed(const std::string& word);
 // True when the word names one of the classes above.
 bool IsAtomClassWord(const char* word);
 // True when the class pairs atoms by chain, residue number and name (all but

@@ -31,7 +31,8 @@ struct OptionCase {
 
 }  // namespace
 
-// Only the first one or two letters after the dash count; a later option
+// An option is named whole or by its letters after the dash that tell it
+// from the others (-h, -bi, -ca, -se), case ignored; a later option
 // overrides an earlier one.
 TEST(KernwellOptions, WordsGiveModeTaskAndNumbers) {
     const OptionCase cases[] = {
@@ -42,11 +43,11 @@ TEST(KernwellOptions, WordsGiveModeTaskAndNumbers) {
         {words({"-t"}), KW_TRACE, 'A', 0, 0.33f, 0.37f},
         {words({"-CA"}), KW_TRACE, 'A', 0, 0.33f, 0.37f},
         {words({"-sele"}), KW_SELECTED, 'A', 0, 0.33f, 0.37f},
-        {words({"-s"}), KW_BB, 'A', 0, 0.33f, 0.37f},
-        {words({"-hea", "-c"}), KW_HEAVY, 'A', 0, 0.33f, 0.37f},
+        {words({"-hea", "-b"}), KW_BB, 'A', 0, 0.33f, 0.37f},
         {words({"-rmsdToModel", "3"}), KW_BB, 'R', 3, 0.33f, 0.37f},
         {words({"-biasOfModel", "2", "-hea"}), KW_HEAVY, 'B', 2, 0.33f, 0.37f},
         {words({"-Bi", "2"}), KW_BB, 'B', 2, 0.33f, 0.37f},
+        {words({"-bI", "2"}), KW_BB, 'B', 2, 0.33f, 0.37f},
         {words({"-X2ForModel", "4"}), KW_BB, 'X', 4, 0.33f, 0.37f},
         {words({"-r", "3", "-bi", "5", "-x", "7"}), KW_BB, 'X', 7, 0.33f, 0.37f},
         {words({"-p", "0.5", "-e", "0.2"}), KW_BB, 'A', 0, 0.5f, 0.2f},
@@ -70,9 +71,10 @@ TEST(KernwellOptions, WordsGiveModeTaskAndNumbers) {
 TEST(KernwellOptions, WordsOfNoOptionAndBadValuesAreRefused) {
     ResetAllStateForTests();
     for (const std::vector<std::string>& refused :
-         {words({"foo"}), words({"hea", "bb"}), words({"-z"}), words({"-bI", "2"}), words({"-r"}),
-          words({"-r", "three"}), words({"-r", "2.5"}), words({"-r", "-3"}), words({"-x", "1e308"}), words({"-p", "1"}),
-          words({"-p", "0"}), words({"-p", "x", "-e"}), words({"-e", "0.3abc"})}) {
+         {words({"foo"}), words({"hea", "bb"}), words({"-z"}), words({"-s"}), words({"-c"}), words({"-bzq"}),
+          words({"-heavyx"}), words({"-r"}), words({"-r", "three"}), words({"-r", "2.5"}), words({"-r", "-3"}),
+          words({"-x", "1e308"}), words({"-p", "1"}), words({"-p", "0"}), words({"-p", "x", "-e"}),
+          words({"-e", "0.3abc"})}) {
         std::string line;
         for (const std::string& w : refused) line += w + " ";
         StartCommand();

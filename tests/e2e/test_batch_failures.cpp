@@ -105,14 +105,15 @@ TEST(BatchFailures, FilesThatAreNotWhatTheyClaimAreRefusedAndMemoryStays) {
     EXPECT_TRUE(has(r, "\nQuillon> 5 commands failed, the first at line 2 of the script\n"));
 }
 
-// Text where a number is asked sets nothing and fails the command; a value
-// left out still counts as 0, with a warning.
+// Text where a number is asked, and a value left out, set nothing and fail
+// the command.
 TEST(BatchFailures, SettingsThatAreNoNumbersChangeNothing) {
     RunResult r = runWithFiles("set cutupl abc\nset cutupl\nset gap 3\nset vdw 2.5x\n", {});
     EXPECT_TRUE(has(r, "  > set cutupl: `abc' is no cut-off in A from -100 to 100: nothing done\n"));
-    EXPECT_TRUE(has(r, "Quillon> *WARN* set cutupl: no value given, it counts as 0\n"));
+    EXPECT_TRUE(
+        has(r, "  > set cutupl: no word given: nothing done; the words it takes: a cut-off in A from -100 to 100\n"));
     EXPECT_TRUE(has(r, "  > set vdw: `2.5x' is no distance in A from 0 to 10: nothing done\n"));
-    EXPECT_TRUE(has(r, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));
+    EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n"));
 
     // The cut-off of the violation listing stays the one set before.
     r = runWithFiles("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nset cutupl 0.5\n"
@@ -181,7 +182,7 @@ TEST(BatchFailures, ScriptsAreNeverMisread) {
         {models, "close 1\n2.0", true, "  > `see vars' is a command, not an answer\n"},
         {restraints, "noes foo", true, "Quillon> [noes foo] is not understood\n"},
         {models, "to foo", true, "Quillon> [to foo] is not understood\n"},
-        {models, "set foo 3", true, "Quillon> *WARN* set command with no effect "},
+        {models, "set foo 3", true, "Quillon> *WARN* set command with no effect: `foo' names no setting\n"},
         {"", "help foo", true, "No available help on requested topic!\n"},
         {"", "help se", true, "Ambiguous help topic requested!\n Candidates: SEE SELECT SET\n"},
         {models, "represent foo", true, "  > represent: `foo' is not understood; the words it takes: all, well,"},

@@ -12,9 +12,11 @@ const char* const kNoNoes = " ** Warning ** no NOE present. First read a NOE fil
 
 }  // namespace
 
+// noes alone does nothing: it lists the words and fails, as a word of none
+// of them does.
 TEST(NoesCommand, WithoutASubWordListsTheKeywords) {
     RunResult r = RunQuillon("noes\ndistances foo\n");
-    EXPECT_TRUE(has(r.out, "\nQuillon> 1 command failed, the first at line 2 of the script\n"));  // the word foo
+    EXPECT_TRUE(has(r.out, "\nQuillon> 2 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r.out, "Quillon> [noes] is not understood\n You will need to provide one of the following \n"
                            "Quillon> keywords: matrix, analysis, modify, clear,\n remove, to \n"));
     EXPECT_TRUE(has(r.out, "Quillon> [distances foo] is not understood\n"));

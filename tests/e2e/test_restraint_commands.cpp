@@ -42,8 +42,9 @@ TEST(RestraintCommands, AnalysisAndNoeAnalysisAgree) {
 
 TEST(RestraintCommands, WhatIsMissingIsSaid) {
     RunResult r = RunQuillon("analysis\nnoe analysis\nnoes\nnoes matrix 1 5\n quit\n");
-    // analysis, noe analysis and noes matrix find nothing to work on; noes alone only lists the words.
-    EXPECT_TRUE(has(r, "\nQuillon> 3 commands failed, the first at line 1 of the script\n"));
+    // analysis, noe analysis and noes matrix find nothing to work on; noes alone lists the words and
+    // fails, having done nothing.
+    EXPECT_TRUE(has(r, "\nQuillon> 4 commands failed, the first at line 1 of the script\n"));
     EXPECT_TRUE(has(r, "Quillon> First you *MUST* read sequence data\n"));
     EXPECT_EQ(CountOf(r.out, "First you *MUST*"), 1);  // noe analysis: says that no restraint is held
     EXPECT_TRUE(has(r.err, " ** Warning ** no NOE present. First read a NOE file \n"));

@@ -40,11 +40,16 @@ TEST(SeeCommand, ResidueTableTheSameUnderEveryCommandWord) {
     EXPECT_TRUE(has(see, "     10.  ALA  A  Alanine\n"));
     const int rows = CountOf(see.out, ".  ");
     EXPECT_EQ(rows, libraryRows("Aminos.Lib"));
-    // "restraints" and "frame" hold "res" and "am": the same table.
-    for (const char* line : {"show residues", "print residues", "list residues", "see restraints", "see frame"}) {
+    for (const char* line : {"show residues", "print residues", "list residues", "see res", "see aminos"}) {
         SCOPED_TRACE(line);
         RunResult other = run(std::string(line) + "\nquit\n");
         EXPECT_EQ(afterStart(other), afterStart(see));
+    }
+    // A word that only holds "res" or "am" names no view of the table (see
+    // frame is the frames).
+    for (const char* line : {"see restraints", "see frame", "see ham"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(has(run(std::string(line) + "\nquit\n"), "Currently recognized (loaded) residues"));
     }
 }
 

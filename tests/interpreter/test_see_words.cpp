@@ -31,12 +31,17 @@ TEST(SeeViolationWords, CutoffKindModeAndFileInThatOrder) {
         // Any other word is the file.
         {{"viol.txt", "extra"}, "", "ave", "viol.txt", "", 1},
         {{}, "", "ave", "", "", 0},
-        // Kind and mode words by their first three letters, case ignored.
-        {{"noe", "SUM", "f"}, "noe", "SUM", "f", "", 3},
+        // Kind and mode words whole or shortened, case ignored; the mode as
+        // the listing names it.
+        {{"noe", "SUM", "f"}, "noe", "sum", "f", "", 3},
         {{"NOE", "sum", "g"}, "noe", "sum", "g", "", 3},
-        {{"Noes", "Average"}, "noe", "Average", "", "", 2},
+        {{"Noes", "Average"}, "noe", "ave", "", "", 2},
         {{"ACO"}, "aco", "ave", "", "", 1},
-        {{"CENT", "out"}, "", "CENT", "out", "", 2},
+        {{"CENT", "out"}, "", "cen", "out", "", 2},
+        // A word longer than the mode, or than the kind, names neither: it
+        // is the file.
+        {{"noe", "summit"}, "noe", "ave", "summit", "", 2},
+        {{"noesy"}, "", "ave", "noesy", "", 1},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -97,8 +97,8 @@ TEST_F(SetTest, MessagesOfTheSettingsThatPrint) {
     EXPECT_EQ(set("set nefstyle off"), "Quillon> NEFstyle is on Quillon> NEFstyle is off ");
     EXPECT_EQ(NEFstyle, 0);
     EXPECT_EQ(set("set gap 3"), "");
-    EXPECT_EQ(set("set foo"), "Quillon> *WARN* set command with no effect ");
-    EXPECT_EQ(set("set"), "Quillon> *WARN* set command with no effect ");
+    EXPECT_EQ(set("set foo"), "Quillon> *WARN* set command with no effect: `foo' names no setting\n");
+    EXPECT_EQ(set("set"), "Quillon> *WARN* set command with no effect: no setting given\n");
     EXPECT_EQ(set("set core"),
               "  Calling Kernwell: with  and -hea \nQuillon> **ERROR** at least two models are needed\n");
 }

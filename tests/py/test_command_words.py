@@ -3,9 +3,19 @@ form takes (foo): the word is refused, named in the refusal, the command
 fails (status 1) and writes no file, unless the form takes a file or a
 prefix there, as its help says (see violation foo writes foo).
 
+The words a command offers (CHOICES) are taken by one table of
+abbreviations for every command: each word typed whole and at its
+shortest form does what the whole word does (the same output and status);
+one letter short of it, its shortest form with letters after it (`goat'
+for good), and a word of none of them, are refused, naming the word, and
+the command fails; a command that needs a word and is given none fails
+and says why (BARE).
+
 Usage: test_command_words.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import concurrent.futures
 import os
+import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -85,14 +95,146 @@ def check(binary, lib, data, form):
         return faults
 
 
+# The words commands offer: (the line, {} where the word goes; the word
+# whole; its shortest form, in letters).
+CHOICES = [
+    ("delete {}", "good", 2), ("delete {}", "bad", 2),
+    ("delete bad {}", "ramachandran", 2), ("delete bad {}", "chiral", 2), ("delete bad {}", "det", 2),
+    ("delete bad {}", "energy", 2), ("delete bad {}", "rmsd", 2),
+    ("restore noes {}", "names", 2), ("restore noes {}", "number", 2), ("restore noes {}", "print", 2),
+    ("restore {}", "coordinates", 3), ("restore {}", "model", 3), ("restore {}", "occupancies", 3),
+    ("restore {}", "temperature", 3), ("restore {}", "bfactors", 2), ("restore {}", "names", 2),
+    ("restore {}", "residues", 2), ("restore {}", "constraints", 4), ("restore {}", "aco", 3),
+    ("see {}", "vars", 3), ("see {}", "all", 1), ("see {}", "dh", 2), ("see {}", "residues", 2),
+    ("see {}", "aminos", 2), ("see {}", "core", 2), ("see {}", "expanded", 2), ("see {}", "well", 2),
+    ("see noes {}", "iat", 2), ("see noes {}", "shifts", 3), ("see noes {}", "format", 3),
+    ("see noes {}", "ambiguous", 3), ("see noes {}", "removed", 3), ("see noes {}", "average", 2),
+    ("see noes {}", "center", 3), ("see noes residue {} 171", "residue", 4),
+    ("see rdc {}", "axis", 2), ("see rdc {}", "violations", 2), ("see rdc {}", "values", 2),
+    ("see aco {}", "records", 3), ("see pdb {}", "keywords", 3),
+    ("see good {}", "ramachandran", 2), ("see good {}", "models", 2), ("see bad {}", "energy", 2),
+    ("see bad {}", "det", 2), ("see bad {}", "omega", 2), ("see rmsd {}", "dihedrals", 2),
+    ("set {} 3", "gapwidth", 3), ("set {} on", "nefstyle", 4), ("set {} on", "supramolecular", 5),
+    ("set {} 1", "target", 3), ("set {} 1", "onto", 4), ("set {} on", "disulfide", 3), ("set {} on", "dimer", 2),
+    ("set {} 1", "nmedia", 3), ("set {} 1.0", "occupancies", 3), ("set {} 0", "temperature", 3),
+    ("set {} on", "ssinfo", 3), ("set {} no", "header", 4), ("set {} 0.5", "cutupl", 4),
+    ("set {} 0.5", "cut_upl", 5), ("set {} 10", "cutaco", 4), ("set {} 10", "cut_aco", 5), ("set {}", "properties", 2),
+    ("set {} 1.8", "vdw", 2), ("set {} 100", "energy", 2), ("set {} 5", "rmsd", 2), ("set {} ABCD", "segid", 3),
+    ("set {} on", "sequence", 3), ("set {} 0", "debug", 3), ("set {} 200", "offset", 4), ("set {} on", "title", 3),
+    ("set {} off", "full", 3), ("set grid {}", "true", 2), ("set grid {}", "false", 2), ("set grid {}", "yes", 2),
+    ("set grid {}", "off", 2), ("set header {}", "model", 3), ("set occu {}", "default", 3),
+    ("fitt 1 {}", "backbone", 2), ("fitt 1 {}", "heavy", 3), ("fitt 1 {}", "trace", 3), ("fitt 1 {}", "backCB", 5),
+    ("fitt 1 {}", "selected", 3), ("fitt {} 1 2", "zqv", 3), ("fitt {} backbone", "average", 2),
+    ("class {}", "rmsd", 2), ("class {}", "energy", 2),
+    ("represent {} heavy", "well", 2), ("represent {} heavy", "selected", 3), ("represent all {}", "heavy", 3),
+    ("represent all {}", "backbone", 2),
+    ("rmsd {}", "best", 3), ("rmsd {}", "selected", 3), ("rmsd {} backbone", "dihedrals", 2),
+    ("rmsd best {}", "heavy", 3), ("average {}", "backbone", 2), ("average {}", "heavy", 3),
+    ("select {}", "alat", 4), ("select {} 1", "domain", 3), ("select {}", "core", 2), ("select {}", "expanded", 2),
+    ("select {}", "well", 2), ("select {}", "deleted", 2), ("select {}", "added", 2), ("select {}", "reset", 4),
+    ("select {} 10", "bfactors", 2), ("select * * {}", "backbone", 2),
+    ("clear noes {}", "duplicated", 2), ("clear noes {}", "meaningless", 3),
+    ("noes {}", "analysis", 3), ("noes {}", "summary", 4), ("noes {}", "checklib", 6), ("noes {}", "assign", 3),
+    ("noes {}", "iat", 2), ("noes {} intra", "keep", 3), ("noes {} dup", "modify", 4), ("noes matched {}", "intra", 3),
+    ("noes checklib {}", "cyana", 3), ("noes checklib {}", "xplor", 3),
+    ("to {}", "iupac", 3), ("to {}", "xplor", 3), ("to {}", "cyanadimer", 6), ("to {}", "cyana", 3), ("noes to {}", "cyana", 3),
+    ("rdc {} 1", "renumber", 3), ("aco {}", "restore", 4), ("aco {} cyana", "to", 2), ("shifts {}", "restore", 4),
+    ("swap {}", "aromatics", 2), ("reset {}", "expected", 4), ("reset {}", "coordinates", 3),
+    ("evaluate {}", "kabsch", 3), ("evaluate {}", "gyration", 3), ("evaluate {}", "packing", 3),
+    ("evaluate {}", "procheck", 4), ("evaluate {}", "network", 3),
+    ("contacts {}", "coordinates", 3), ("contacts {}", "constraints", 4),
+    ("random {}", "mode", 4), ("fix stereo {}", "beta", 3), ("fix stereo {}", "epsilon", 3),
+    ("fix {} ecepp", "label", 3), ("fix label {}", "ecepp", 3), ("info {}", "average", 2),
+    ("core {}", "-heavy", 2), ("core {}", "-bb", 2), ("core {}", "-calpha", 3), ("core {}", "-selected", 3),
+]
+
+# Places where a word that names no offered word is taken as something
+# else (a selector of restraints, an atom name): only the offered words'
+# forms are checked there.
+OPEN = {"see noes {}", "represent all {}", "select * * {}"}
+
+# Commands that need a word and are given none: each fails, saying why.
+BARE = ["noes", "constraints", "distances", "to", "aco", "rdc", "shifts", "swap", "random", "expect", "set cutupl",
+        "set cutaco", "set gap", "set vdw"]
+
+# Wrong words the issue found taken: each is refused, naming it.
+WRONG = ["delete goat", "restore noes nazq", "see alzq", "core -bzq", "set exp foo", "set exp 3-2",
+         "set exp A:4..A:30", "set dimer onzq", "select cozq", "fitt 1 bazq", "rmsd bezq"]
+
+
+def ran(binary, lib, data, line):
+    """(status, output, files made) of the setup and the line."""
+    with scratch(data, *FILES) as work:
+        before = set(os.listdir(work))
+        env = dict(os.environ, OrvelPATH=lib)
+        done = subprocess.run([binary, "-s"], input=SETUP + line + "\n", cwd=work, env=env, capture_output=True,
+                              text=True, errors="replace", timeout=600)
+        return done.returncode, done.stdout + done.stderr, set(os.listdir(work)) - before
+
+
+def without(text, words):
+    """The lines of the text that hold none of the words."""
+    return [line for line in text.splitlines() if not set(re.findall(r"[\w.-]+", line)) & words]
+
+
+def names_another(template, whole, word):
+    """Whether the word is a form of another word offered at that place."""
+    return any(t == template and w != whole and len(word) >= s and w.startswith(word) for t, w, s in CHOICES)
+
+
+def choice_forms(template, whole, shortest):
+    """(form, taken) of one offered word: the refused forms where no other
+    word is taken in its place."""
+    forms = [(whole, True), (whole[:shortest], True)]
+    if template not in OPEN:
+        forms.append((whole[:shortest] + "zq", False))
+        if shortest > 1 and not names_another(template, whole, whole[:shortest - 1]):
+            forms.append((whole[:shortest - 1], False))
+    return [(template.format(word), word, taken) for word, taken in forms]
+
+
+def check_choice(binary, lib, data, row):
+    template, whole, shortest = row
+    expected = ran(binary, lib, data, template.format(whole))
+    faults = []
+    for line, word, taken in choice_forms(template, whole, shortest):
+        status, out, made = ran(binary, lib, data, line)
+        if taken:
+            words = {word, whole}
+            if status != expected[0] or without(out, words) != without(expected[1], words):
+                faults.append("%s: not taken as %s (status %d, whole %d)\n%s" % (line, whole, status, expected[0],
+                                                                                out[-800:]))
+        elif status != 1 or word not in out:
+            faults.append("%s: not refused naming %s (status %d)\n%s" % (line, word, status, out[-800:]))
+    return faults
+
+
+def check_refused(binary, lib, data, line):
+    """A line that must fail, with a line saying why."""
+    status, out, made = ran(binary, lib, data, line)
+    said = out.split(SETUP_END, 1)[-1] if SETUP_END in out else out
+    if status != 1:
+        return ["%s: status %d\n%s" % (line, status, out[-800:])]
+    word = line.split()[-1]
+    if len(line.split()) > 1 and word not in said and "no word given" not in said and "no value" not in said:
+        return ["%s: the refusal names nothing\n%s" % (line, out[-800:])]
+    return []
+
+
+SETUP_END = "Chemical shifts read"
+
+
 def main():
     binary, lib, data = (os.path.abspath(a) for a in sys.argv[1:4])
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
         faults = [f for found in pool.map(lambda form: check(binary, lib, data, form), FORMS) for f in found]
+        faults += [f for found in pool.map(lambda row: check_choice(binary, lib, data, row), CHOICES) for f in found]
+        faults += [f for found in pool.map(lambda line: check_refused(binary, lib, data, line), BARE + WRONG)
+                   for f in found]
     for fault in faults:
         print(fault)
-    print("%d forms, %d refuse the word past them, %d faults" % (len(FORMS), len(FORMS) - len(TAKES_A_NAME),
-                                                                  len(faults)))
+    print("%d forms, %d refuse the word past them, %d offered words, %d faults" %
+          (len(FORMS), len(FORMS) - len(TAKES_A_NAME), len(CHOICES), len(faults)))
     sys.exit(1 if faults else 0)
 
 

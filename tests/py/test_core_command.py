@@ -82,9 +82,13 @@ def check_6qeu_options(binary, lib, data):
             return run_quillon(binary, lib, work, "read pdb 6qeu_upload.pdb\ncore %s\nquit\n" % options, status)[0]
 
         residues = len({l[22:26] for l in model_lines(os.path.join(work, "6qeu_upload.pdb"))[0]})
-        runs = {options: core(options) for options in ("-bb", "-s", "-c", "-t", "-hea -p 0.5 -e 0.2")}
+        runs = {options: core(options) for options in ("-bb", "-b", "-t", "-hea -p 0.5 -e 0.2")}
         summary = {k: (re.findall(r"epsilon = .*\n", o), domain_lines(o)) for k, o in runs.items()}
-        assert summary["-s"] == summary["-bb"] and summary["-c"] == summary["-bb"], summary
+        assert summary["-b"] == summary["-bb"], summary
+        # -s and -c begin -selected and -calpha but are no options: refused, nothing run.
+        for option in ("-s", "-c"):
+            out = core(option, status=1)
+            assert "  > Kernwell(): `%s' is not understood" % option in out and "epsilon" not in out, out[-2000:]
         assert all(size <= residues for _, size, _ in domain_lines(runs["-t"])), summary["-t"]
         assert sum(size for _, size, _ in domain_lines(runs["-hea -p 0.5 -e 0.2"])) > \
             sum(size for _, size, _ in domain_lines(runs["-bb"]))
