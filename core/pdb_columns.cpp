@@ -68,7 +68,7 @@ long long RoundedThousandths(double value) {
     return low % 2 == 0 ? low : low + 1;
 }
 
-float CoordinateHeld(double value) {
+float CoordinateHeldNearHalf(double value) {
     const float nearest = static_cast<float>(value);
     if (!(std::fabs(value) < 1e9)) return nearest;
     const long long wanted = RoundedThousandths(value);
@@ -78,7 +78,7 @@ float CoordinateHeld(double value) {
     return thousandthsOf(next) == wanted ? next : nearest;
 }
 
-bool CoordinateFitsPdb(double value) {
+bool CoordinateAtEdgeFitsPdb(double value) {
     if (!(std::fabs(value) < 1e9)) return false;
     const long long thousandths = RoundedThousandths(value);
     return thousandths >= -999999 && thousandths <= 9999999;

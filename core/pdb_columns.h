@@ -5,6 +5,7 @@
 // value its file gave. What has no form in its columns is refused, never
 // written wider than its columns, which would move every column after it.
 #pragma once
+#include <cmath>
 #include <string_view>
 
 namespace quillon {
@@ -37,12 +38,27 @@ long long RoundedThousandths(double value);
 // whose doubles round to 1.540 and 10.911, have floats that round to 1.541
 // and 10.910), the next float towards the value, which rounds as it does,
 // so that a coordinate is written as its file gave it. Either is within a
-// step of a float of the value.
-float CoordinateHeld(double value);
+// step of a float of the value. Read for every coordinate: most lie clear
+// of a half-thousandth by more than their float's step, and are told so
+// at once.
+float CoordinateHeldNearHalf(double value);
+inline float CoordinateHeld(double value) {
+    const float nearest = static_cast<float>(value);
+    const double scaled = std::fabs(value) * 1000.0;
+    if (scaled < 1e12) {
+        const double fromHalf = std::fabs(scaled - static_cast<double>(static_cast<long long>(scaled)) - 0.5);
+        if (std::fabs(value - static_cast<double>(nearest)) * 1000.0 < fromHalf - 1e-6) return nearest;
+    }
+    return CoordinateHeldNearHalf(value);
+}
 
 // Whether a coordinate, rounded to three decimals, fits the eight columns
-// of a PDB coordinate (-999.999 to 9999.999).
-bool CoordinateFitsPdb(double value);
+// of a PDB coordinate (-999.999 to 9999.999); one clear of the edges plainly
+// does.
+bool CoordinateAtEdgeFitsPdb(double value);
+inline bool CoordinateFitsPdb(double value) {
+    return (value > -999.9 && value < 9999.9) || CoordinateAtEdgeFitsPdb(value);
+}
 
 // A value in `width` columns at `to`, right-aligned, with `decimals`
 // decimals as printf's "%W.Df" writes it (halves to even), or with fewer

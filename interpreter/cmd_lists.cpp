@@ -101,7 +101,11 @@ void SplitCommand(int) {
         return;
     // A model without atoms gets no file.
     SayModelsWithoutAtomsLeftOut("SPLIT");
-    for (int m : ModelsWithAtoms()) writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
+    // A model that cannot be written ends the split: no file of it is kept.
+    for (int m : ModelsWithAtoms()) {
+        writing(Formatted("write coo pdb %s_%d.pdb %d", prefix.c_str(), m, m));
+        if (CurrentCommandFailed()) return;
+    }
     WriteAxisFiles([&prefix](
                        int m) { return Formatted(m < 10 ? "Axis1_%s_0%d.pdb" : "Axis1_%s_%d.pdb", prefix.c_str(), m); },
                    "  > SPLIT:", "   Menu(): Something wrong, cannont open file, check permissions\n");
