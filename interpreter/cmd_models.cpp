@@ -267,7 +267,12 @@ void InitialCommand(int) {
     if (!every && !TakeWholeNumber("INIT", Option1, {"model number", 1, static_cast<double>(AverageModel)}, model))
         return;
     if (!every) {
+        // The emptied slot keeps the number its model was read under: where
+        // it is left out, class or delete may have moved it, and the message
+        // names it by its place with that number beside it.
+        const int readAs = NumberReadAs(model);
         haz_ceros(model);
+        if (static_cast<size_t>(model) < MODELS.size()) MODELS[model].modelNumber = readAs;
         NoteInHistory(" Iniatlize model `%d' ", model);
     } else {
         haz_ceros(99999);

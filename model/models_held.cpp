@@ -12,14 +12,16 @@ namespace {
 // The slots past the end of MODELS are none to walk.
 int lastSlot() { return std::min(total_models, static_cast<int>(MODELS.size()) - 1); }
 
+// Each model by ModelName(), its place with the number it was read under
+// beside it: "model 48 (read as model 3) holds no atoms", "model 3, model 48
+// (read as model 5) hold no atoms".
 void sayWithoutAtoms(int first, int last, const char* tag, std::FILE* out) {
     std::string empty;
     int count = 0;
     for (int m = std::max(first, 1); m <= last; ++m)
-        if (!ModelHasAtoms(m)) empty += (count++ ? ", " : " ") + std::to_string(m);
+        if (!ModelHasAtoms(m)) empty += (count++ ? ", " : "") + ModelName(m);
     if (count > 0)
-        std::fprintf(out, "  > %s: model%s%s hold%s no atoms: left out\n", tag, count > 1 ? "s" : "", empty.c_str(),
-                     count > 1 ? "" : "s");
+        std::fprintf(out, "  > %s: %s hold%s no atoms: left out\n", tag, empty.c_str(), count > 1 ? "" : "s");
 }
 
 std::vector<int> withAtoms(int first, int last) {

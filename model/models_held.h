@@ -32,7 +32,8 @@ std::vector<int> ModelsMeasuredIn(int first, int last, const char* tag, std::FIL
 // models from 5, a model that class or delete moved) "model 2 (read as model
 // 48)"; a table's column of models gives the place alone. NumberReadAs() is
 // the number a model was read under (its model number of the file; 9999 for
-// a slot emptied), shown only beside the place, as such.
+// a slot never read; a slot `initial N' emptied keeps its model's), shown
+// only beside the place, as such.
 std::string ModelName(int slot);
 // What follows the place in ModelName(): " (read as model 48)", or nothing.
 std::string ReadAsNote(int slot);

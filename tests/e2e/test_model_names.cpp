@@ -56,7 +56,7 @@ TEST(ModelNames, FilesAndMessagesNameEveryModelByItsPlace) {
         {"pdb1brv.ent",
          "initial 3\nrepresent all heavy\nclass rmsd\n",
          47,
-         {"  > WRITER: model 48 holds no atoms: left out\n",
+         {"  > WRITER: model 48 (read as model 3) holds no atoms: left out\n",
           "  > CLASS_rmsd: Lowest rmsd is:1.4082 for model (conformer) 1 (read as model 28)\n"}},
     };
     for (const Case& c : cases) {

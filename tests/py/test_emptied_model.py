@@ -176,8 +176,9 @@ EVERY_MODEL = [("hbond all", "HYDROGEN_prep"), ("kabsch all", "KABSCH_sander"),
                ("dihedral all\ndih.txt", "PHI_PSI_CHI_prep"), ("relax all\nrelax.txt", "RELAX_calc"),
                ("close all\n4.0\nheavy", "MAIN_cntcts"), ("see std dih", "RMSD_dih"), ("evaluate rama", "EVAL_RAMA"),
                ("see all", "SHOW"), ("average backbone", "do_average_coords"),
-               # class puts the emptied model last and names it there (48):
-               # it comes after the others, which go over the models in order.
+               # class puts the emptied model last and names it there (48),
+               # with the number it was read under beside it: it comes after
+               # the others, which go over the models in order.
                ("represent all heavy\nclass rmsd", "CLASS_rmsd")]
 
 
@@ -191,8 +192,8 @@ def check_every_command(binary, lib, work):
     out = run_batch(binary, lib, work, script)
     assert "No molecule read" not in out, out[-3000:]
     for command, tag in EVERY_MODEL:
-        emptied = 48 if tag == "CLASS_rmsd" else 3
-        assert "  > %s: model %d holds no atoms: left out\n" % (tag, emptied) in out, (command, out[-3000:])
+        emptied = "48 (read as model 3)" if tag == "CLASS_rmsd" else "3"
+        assert "  > %s: model %s holds no atoms: left out\n" % (tag, emptied) in out, (command, out[-3000:])
     assert "hydrogen bonds have been found over all 47 models" in out, out[-3000:]
     print("%d commands over every model: model 3 left out, said, never measured" % len(EVERY_MODEL))
 

@@ -30,7 +30,7 @@ CASES = [
      ["RMSD:", "Most representative", "No mass to weigh"]),
     ("initial 5\nrepresent\n", 0,
      ["       Model:   5   holds no atom measured",
-      "  > CLASS_rmsd: model 48 holds no atoms: left out"],
+      "  > CLASS_rmsd: model 48 (read as model 5) holds no atoms: left out"],
      ["-9999", "Most representative model: 5\n", "Most representative model: 0"]),
     ("select * 171-175\nrenumber coordinates 1\naverage backbone\n", 1,
      ["  > AVERAGE: ** no backbone atom in res. [171..175], of model 1: nothing measured",
