@@ -20,11 +20,11 @@
 #include "core/fileio.h"
 #include "model/formats.h"
 #include "model/library.h"
+#include "model/naming_rules.h"
 #include "model/nomenclature.h"
 #include "core/owned_file.h"
 #include "core/paging.h"
 #include "model/residues.h"
-#include "model/resolve.h"
 #include "model/state.h"
 #include "core/text.h"
 
@@ -40,8 +40,6 @@ const ResetHook forgetAssignments(ResetScope::StartUpOnly, [] {
     ErrorsInNoes = ErrorsInRdcs = 0;
 });
 
-using LibField = LibraryField;
-
 // A name as compared: blanks around it do not count, case does not matter.
 std::string bareUpper(const char* text) {
     std::string s = Trimmed(text);
@@ -49,191 +47,23 @@ std::string bareUpper(const char* text) {
     return s;
 }
 
-// ASCII letters upper-cased: the C locale's strcasecmp folds no other.
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// A name as the library index compares it: letters upper-cased, its
-// characters packed into one word. A name longer than a word holds (`fits`
-// false) is longer than any library name and matches none.
-struct PackedName {
-    uint64_t word = 0;
-    bool fits = true;
-
-    bool operator==(const PackedName& o) const { return word == o.word && fits == o.fits; }
-};
-
-PackedName packedName(std::string_view text) {
-    PackedName p;
-    if (text.size() > sizeof p.word) {
-        p.fits = false;
-        return p;
-    }
-    for (size_t i = 0; i < text.size(); ++i)
-        p.word |= static_cast<uint64_t>(static_cast<unsigned char>(upperAscii(text[i]))) << (8 * i);
-    return p;
-}
-
-// A name of a restraint or of a residue as compared: blanks around it do not count.
-PackedName packedBareName(std::string_view text) { return packedName(TrimmedView(text)); }
-
-// The atom-name fields of a library record; a set of them is a mask of bits
-// in this order.
-constexpr LibField kNameFields[] = {&LibRecord::ecepp,      &LibRecord::diana,      &LibRecord::spare,
-                                    &LibRecord::dyana,      &LibRecord::dyanaAlias, &LibRecord::cyana,
-                                    &LibRecord::cyanaAlias, &LibRecord::congen,     &LibRecord::xplor,
-                                    &LibRecord::xplorAlias, &LibRecord::disman,     &LibRecord::dismanAlias,
-                                    &LibRecord::rosetta,    &LibRecord::pdb,        &LibRecord::iupac};
-using FieldMask = uint16_t;
-static_assert(std::size(kNameFields) <= 8 * sizeof(FieldMask), "a bit for every name field");
-
-FieldMask maskOf(const std::vector<LibField>& fields) {
-    FieldMask mask = 0;
-    for (LibField f : fields)
-        for (size_t bit = 0; bit < std::size(kNameFields); ++bit)
-            if (kNameFields[bit] == f) mask |= static_cast<FieldMask>(1u << bit);
-    return mask;
-}
-
-using LibraryNameRow = std::array<AtomName, NOM_COUNT>;
-
-// Two words as one key of a hashed map.
-struct WordPair {
-    uint64_t first, second;
-    bool operator==(const WordPair& o) const { return first == o.first && second == o.second; }
-};
-struct WordPairHash {
-    size_t operator()(const WordPair& k) const {
-        return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
-    }
-};
-
-// The records of the atom-name library by upper-cased residue and atom name,
-// with the fields of each record that give the name, built again whenever the
-// library is loaded or forgotten. The first match in library order wins, the
-// residue's own records and the "ANY" records taken together, as a walk over
-// the library would find it.
-class LibraryNameIndex {
-public:
-    // The first record (up to `limit` when above 0) of the residue or of
-    // residue ANY naming the atom in a field of the mask; 0 when none does.
-    int first(const PackedName& residue, const PackedName& atom, FieldMask fields, int limit) {
-        rebuildIfStale();
-        if (!atom.fits || atom.word == 0 || fields == 0) return 0;
-        int found = 0;
-        if (residue.fits) found = firstOf(byResidue_, ResidueAtom{residue.word, atom.word}, fields);
-        const int any = firstOf(anyResidue_, atom.word, fields);
-        if (any > 0 && (found == 0 || any < found)) found = any;
-        return limit > 0 && found > limit ? 0 : found;
-    }
-
-    // The records of a residue and those of residue ANY, in library order.
-    const std::vector<int>& recordsOf(const PackedName& residue) {
-        rebuildIfStale();
-        static const std::vector<int> none;
-        if (!residue.fits) return none;
-        const auto found = recordsByResidue_.find(residue.word);
-        return found == recordsByResidue_.end() ? none : found->second;
-    }
-    const std::vector<int>& anyResidueRecords() {
-        rebuildIfStale();
-        return anyRecords_;
-    }
-
-    // The names of a record in every nomenclature, as CopyAtomNames gives them.
-    const LibraryNameRow& columnsOf(int record) {
-        rebuildIfStale();
-        return columns_[static_cast<size_t>(record)];
-    }
-
-private:
-    // A record and the fields of it that give one name.
-    struct Naming {
-        int record;
-        FieldMask fields;
-    };
-    using ResidueAtom = WordPair;         // the packed residue name, then the atom name
-    using Namings = std::vector<Naming>;  // in library order
-
-    template <typename Map, typename Key>
-    static int firstOf(const Map& map, const Key& key, FieldMask fields) {
-        auto found = map.find(key);
-        if (found == map.end()) return 0;
-        for (const Naming& n : found->second)
-            if (n.fields & fields) return n.record;
-        return 0;
-    }
-
-    static void add(Namings& list, int record, FieldMask bit) {
-        if (list.empty() || list.back().record != record) list.push_back({record, 0});
-        list.back().fields |= bit;
-    }
-
-    void rebuildIfStale() {
-        if (builtFor_ == LibraryGeneration) return;
-        builtFor_ = LibraryGeneration;
-        byResidue_.clear();
-        anyResidue_.clear();
-        recordsByResidue_.clear();
-        anyRecords_.clear();
-        columns_.assign(1, LibraryNameRow());
-        static const PackedName any = packedName("ANY");
-        AtomDesc copied;
-        for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
-            const LibRecord& rec = Lib[i];
-            CopyAtomNames(copied, rec);
-            columns_.push_back(copied.nameColumns);
-            const PackedName residue = packedBareName(rec.resName.c_str());
-            if (residue == any) anyRecords_.push_back(static_cast<int>(i));
-            else if (residue.fits)
-                recordsByResidue_[residue.word].push_back(static_cast<int>(i));
-            for (size_t bit = 0; bit < std::size(kNameFields); ++bit) {
-                const char* name = (rec.*kNameFields[bit]).c_str();
-                if (HasNoName(name)) continue;
-                const uint64_t atom = packedName(name).word;  // library names fit a word
-                const FieldMask mask = static_cast<FieldMask>(1u << bit);
-                if (residue == any) add(anyResidue_[atom], static_cast<int>(i), mask);
-                else
-                    add(byResidue_[ResidueAtom{residue.word, atom}], static_cast<int>(i), mask);
-            }
-        }
-    }
-
-    int builtFor_ = -1;
-    std::unordered_map<ResidueAtom, Namings, WordPairHash> byResidue_;
-    std::unordered_map<uint64_t, Namings> anyResidue_;
-    std::unordered_map<uint64_t, std::vector<int>> recordsByResidue_;
-    std::vector<int> anyRecords_;
-    std::vector<LibraryNameRow> columns_;  // by record number
-};
-
-LibraryNameIndex& libraryNameIndex() {
-    static LibraryNameIndex index;
-    return index;
-}
-
-// Number of the first library record of the residue whose fields name the
-// atom, considering records up to `limit` (0: all); 0 when none does.
-int findLibraryRecord(const PackedName& residue, const PackedName& name, FieldMask fields, int limit = 0) {
-    return libraryNameIndex().first(residue, name, fields, limit);
-}
-
 // The one-letter name of DA, DC ... RU (A, C ... U), under which a distance
 // restraint's group is looked for when its own name finds no record.
 PackedName noeLookupResidue(const AtomDesc& d) {
     static const char* const nucleotides[] = {"DA", "DC", "DG", "DT", "DU", "RA", "RC", "RG", "RT", "RU"};
     for (const char* n : nucleotides)
-        if (std::strcmp(d.resName.c_str(), n) == 0) return packedName(d.resName.c_str() + 1);
-    return packedBareName(d.resName.c_str());
+        if (std::strcmp(d.resName.c_str(), n) == 0) return PackedLibraryName(d.resName.c_str() + 1);
+    return PackedBareName(d.resName.c_str());
 }
 
 // The record of a distance restraint's group: under its residue's own name
 // (DNA's DA has its own records: CHARMM names its H2'' as RNA names the
 // single H2'), else under the one-letter name of a nucleotide.
-int findNoeLibraryRecord(const AtomDesc& d, const PackedName& name, FieldMask fields, int limit = 0) {
-    const PackedName own = packedBareName(d.resName.c_str());
-    if (const int record = findLibraryRecord(own, name, fields, limit)) return record;
+int findNoeLibraryRecord(const AtomDesc& d, const PackedName& name, LibraryFieldMask fields, int limit = 0) {
+    const PackedName own = PackedBareName(d.resName.c_str());
+    if (const int record = FirstLibraryRecord(own, name, fields, limit)) return record;
     const PackedName shortened = noeLookupResidue(d);
-    return shortened == own ? 0 : findLibraryRecord(shortened, name, fields, limit);
+    return shortened == own ? 0 : FirstLibraryRecord(shortened, name, fields, limit);
 }
 
 // Whether the library record a group's name found stands for the atoms the
@@ -261,18 +91,18 @@ int recordForGroup(const AtomDesc& d, int record) { return recordFitsWildcards(d
 
 // XPLOR calls the amide proton HN; its restraints may still write H.
 PackedName lookupName(const AtomDesc& d, int code) {
-    static const PackedName h = packedName("H"), hn = packedName("HN");
-    const PackedName name = packedBareName(d.atomName.c_str());
+    static const PackedName h = PackedLibraryName("H"), hn = PackedLibraryName("HN");
+    const PackedName name = PackedBareName(d.atomName.c_str());
     return code == FMT_XPLOR && name == h ? hn : name;
 }
 
 // The record naming a group of a distance restraint in the fields given:
-// findLibraryRecord of its lookup residue and name, kept by the bytes of the
+// FirstLibraryRecord of its lookup residue and name, kept by the bytes of the
 // group's residue and atom name, for lists name the same few hundred atoms
 // thousands of times. Forgotten whenever the library changes.
 class NoeRecordMemo {
 public:
-    int recordOf(const AtomDesc& d, int code, FieldMask fields) {
+    int recordOf(const AtomDesc& d, int code, LibraryFieldMask fields) {
         if (builtFor_ != LibraryGeneration || kept_ > kMostKept) forgetAll();
         const Key key = keyOf(d, code, fields);
         size_t at = slotOf(key);
@@ -289,7 +119,11 @@ private:
     static constexpr size_t kMostKept = 1 << 16;
     static constexpr int kFirstSlotBits = 10;
 
-    using Key = WordPair;  // the residue's bytes and the use, then the atom's bytes
+    // The residue's bytes and the use, then the atom's bytes.
+    struct Key {
+        uint64_t first, second;
+        bool operator==(const Key& o) const { return first == o.first && second == o.second; }
+    };
     // The table is open: a key lies at its slot or in the used slots after it.
     struct Slot {
         Key key{0, 0};
@@ -312,7 +146,7 @@ private:
     // Every byte of both fields (equal bytes are equal names), the fields
     // searched, whether XPLOR's H is looked up as HN and the rule of the
     // name's wildcards.
-    static Key keyOf(const AtomDesc& d, int code, FieldMask fields) {
+    static Key keyOf(const AtomDesc& d, int code, LibraryFieldMask fields) {
         static_assert(sizeof d.resName <= 5 && sizeof d.atomName <= 8, "names that fit the key");
         return Key{wordOf(d.resName) | static_cast<uint64_t>(fields) << 40 |
                        static_cast<uint64_t>(code == FMT_XPLOR) << 56 |
@@ -350,13 +184,10 @@ private:
     size_t kept_ = 0;
 };
 
-int noeRecordOf(const AtomDesc& d, int code, FieldMask fields) {
+int noeRecordOf(const AtomDesc& d, int code, LibraryFieldMask fields) {
     static NoeRecordMemo memo;
     return memo.recordOf(d, code, fields);
 }
-
-// Every atom-name field of the library.
-constexpr FieldMask kEveryNameField = static_cast<FieldMask>((1u << std::size(kNameFields)) - 1);
 
 // Whether a mapping of names other than the fields of the file's convention
 // finds a group's name: a library name in another nomenclature (the HN of a
@@ -389,7 +220,7 @@ private:
 
 bool OtherNaming::inLibrary(const AtomDesc& d, int code) {
     const PackedName residue = noeLookupResidue(d);
-    if (findLibraryRecord(residue, lookupName(d, code), kEveryNameField)) return true;
+    if (FirstLibraryRecord(residue, lookupName(d, code), EveryNameField())) return true;
     const std::string name = Trimmed(d.atomName.c_str());
     auto standsForOne = [&](const std::vector<int>& records) {
         for (int rec : records)
@@ -397,8 +228,7 @@ bool OtherNaming::inLibrary(const AtomDesc& d, int code) {
                 if (!HasNoName(held) && NameStandsFor(name.c_str(), d.resName.c_str(), held)) return true;
         return false;
     };
-    LibraryNameIndex& index = libraryNameIndex();
-    return standsForOne(index.recordsOf(residue)) || standsForOne(index.anyResidueRecords());
+    return standsForOne(LibraryRecordsOf(residue)) || standsForOne(AnyResidueLibraryRecords());
 }
 
 bool namedOtherwise(const AtomDesc& d, int code) {
@@ -495,7 +325,7 @@ struct ChainEndsElsewhere {
     }
 };
 
-SideCheck checkNoeSide(NoeRecord& r, int side, int code, FieldMask fields, ErrorFile& errors, int& unnamed,
+SideCheck checkNoeSide(NoeRecord& r, int side, int code, LibraryFieldMask fields, ErrorFile& errors, int& unnamed,
                        ChainEndsElsewhere& elsewhere) {
     SideCheck found = SideCheck::Named;
     std::vector<AtomDesc>& groups = side == 1 ? r.atom1 : r.atom2;
@@ -607,8 +437,8 @@ bool takesRecord(const AtomDesc& d, int record) {
 
 // Assigns the first matching library record's names to every group of one
 // side that has none yet.
-void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMask fields, bool shortenNucleotides,
-                  int limit) {
+void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, LibraryFieldMask fields,
+                  bool shortenNucleotides, int limit) {
     const int n = GroupsHeld(groups, declared);
     for (int g = 0; g < n; ++g) {
         AtomDesc& d = groups[g];
@@ -616,10 +446,10 @@ void assignGroups(std::vector<AtomDesc>& groups, int declared, int code, FieldMa
         const int rec = shortenNucleotides && limit == 0 ? noeRecordOf(d, code, fields)
                         : shortenNucleotides
                             ? recordForGroup(d, findNoeLibraryRecord(d, lookupName(d, code), fields, limit))
-                            : recordForGroup(d, findLibraryRecord(packedBareName(d.resName.c_str()),
-                                                                  lookupName(d, code), fields, limit));
+                            : recordForGroup(d, FirstLibraryRecord(PackedBareName(d.resName.c_str()),
+                                                                   lookupName(d, code), fields, limit));
         if (takesRecord(d, rec)) {
-            d.nameColumns = libraryNameIndex().columnsOf(rec);
+            d.nameColumns = LibraryNameColumns(rec);
             d.libAssigned = 1;
         }
     }
@@ -658,7 +488,7 @@ void nameNoeGroups(NoeRecord& r) {
 class NoeNameCheck {
 public:
     explicit NoeNameCheck(int code)
-        : code_(code), fields_(maskOf(LibraryFieldsFor(code, LibUse::NoeCheck))), errors_("ErrorsInNoes") {}
+        : code_(code), fields_(MaskOfFields(LibraryFieldsFor(code, LibUse::NoeCheck))), errors_("ErrorsInNoes") {}
 
     void check(NoeRecord& r) {
         ++checked_;
@@ -691,7 +521,7 @@ private:
     }
 
     int code_;
-    FieldMask fields_;
+    LibraryFieldMask fields_;
     ErrorFile errors_;
     int checked_ = 0, outside_ = 0, unnamed_ = 0, otherKind_ = 0;
     ChainEndsElsewhere elsewhere_;
@@ -699,7 +529,7 @@ private:
 
 // Gives the groups of a distance restraint the names of their library
 // records, unless a group lies outside the sequence.
-void assignNoeNames(NoeRecord& noe, int code, FieldMask fields) {
+void assignNoeNames(NoeRecord& noe, int code, LibraryFieldMask fields) {
     if (!clearAndCheckSide(noe.atom1, noe.ngroups1)) {
         leaveNoeOutsideSequence(noe);
         appendOnce(noe.annotation, kNoeSide1NotMatched);
@@ -718,19 +548,6 @@ void assignNoeNames(NoeRecord& noe, int code, FieldMask fields) {
 }
 
 }  // namespace
-
-const std::vector<LibField>& LibraryFieldsFor(int code, LibUse use) {
-    static const std::vector<LibField> none;
-    const Format* f = FindFormat(code);
-    if (!f) return none;
-    switch (use) {
-        case LibUse::NoeCheck: return f->library.noeCheck;
-        case LibUse::RdcCheck: return f->library.rdcCheck;
-        case LibUse::NoeAssign: return f->library.noeAssign;
-        case LibUse::RdcAssign: return f->library.rdcAssign;
-    }
-    return none;
-}
 
 int LoadAtomLibrary(const char* openNote, const char* readNote, const char* closeNote) {
     if (!Lib.empty() && MaxLib >= 0) return LibRecords = MaxLib;
@@ -798,7 +615,7 @@ bool heldByOwnResidue(const AtomDesc& d) {
 }  // namespace
 
 void CheckRdcLibraryNames(int /*libCount*/, int code, int first) {
-    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::RdcCheck));
+    const LibraryFieldMask fields = MaskOfFields(LibraryFieldsFor(code, LibUse::RdcCheck));
     ErrorFile errors("ErrorsInRdcs");
     for (size_t i = static_cast<size_t>(std::max(first, 1));
          i < RDC.size() && RDC[i].present && i <= static_cast<size_t>(sanicount); ++i) {
@@ -816,11 +633,11 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int first) {
                     outside = true;
                     break;
                 }
-                const bool found1 = findLibraryRecord(packedBareName(a.resName.c_str()), lookupName(a, code), fields) !=
-                                        0 ||
+                const bool found1 = FirstLibraryRecord(PackedBareName(a.resName.c_str()), lookupName(a, code),
+                                                       fields) != 0 ||
                                     heldByOwnResidue(a);
-                const bool found2 = findLibraryRecord(packedBareName(b.resName.c_str()), lookupName(b, code), fields) !=
-                                        0 ||
+                const bool found2 = FirstLibraryRecord(PackedBareName(b.resName.c_str()), lookupName(b, code),
+                                                       fields) != 0 ||
                                     heldByOwnResidue(b);
                 if (!found1 || !found2) {
                     PutOutOfUse(r, OutOfUse::TakenOut);
@@ -847,7 +664,7 @@ void CheckRdcLibraryNames(int /*libCount*/, int code, int first) {
 }
 
 void AssignNoeLibraryNames(NoeRecord& noe, int /*libCount*/, int code, const char* /*label*/) {
-    assignNoeNames(noe, code, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
+    assignNoeNames(noe, code, MaskOfFields(LibraryFieldsFor(code, LibUse::NoeAssign)));
 }
 
 std::string IupacNameOfGroup(const AtomDesc& d, int code) {
@@ -855,80 +672,9 @@ std::string IupacNameOfGroup(const AtomDesc& d, int code) {
     // By the rule the assignment takes a record by: an XPLOR name of a chain's
     // end on a residue that is not that end (an amide's HT1, an inner OT1)
     // has no IUPAC name, and keeps the name it holds.
-    const int rec = noeRecordOf(d, code, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)));
+    const int rec = noeRecordOf(d, code, MaskOfFields(LibraryFieldsFor(code, LibUse::NoeAssign)));
     if (!takesRecord(d, rec) || HasNoName(Lib[rec].iupac.c_str())) return "";
     return Trimmed(Lib[rec].iupac);
-}
-
-namespace {
-
-// An ATOM record's IUPAC word as a name of the atom: the word holds a
-// numbered proton as the label normalisation leaves it, number first (2HB,
-// 1HD2).
-std::string iupacAtomName(const LibRecord& rec) { return WrittenAtomName(rec.iupac.c_str()); }
-
-// The atoms of one residue; a record that repeats an atom under another
-// IUPAC word (TRP HD, the C-terminal O') has the PDB name of the record
-// before it.
-std::vector<std::string> residueAtoms(std::string_view resName) {
-    std::vector<std::string> names;
-    std::vector<std::string> pdbNames;
-    for (size_t i = 1; i < Lib.size() && Lib[i].present; ++i) {
-        const LibRecord& rec = Lib[i];
-        if (rec.keyword != "ATOM" || TrimmedView(rec.resName.c_str()) != resName) continue;
-        const std::string pdb = Trimmed(rec.pdb);
-        if (HasNoName(rec.iupac.c_str()) || std::find(pdbNames.begin(), pdbNames.end(), pdb) != pdbNames.end())
-            continue;
-        pdbNames.push_back(pdb);
-        names.push_back(iupacAtomName(rec));
-    }
-    return names;
-}
-
-}  // namespace
-
-const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName) {
-    static std::unordered_map<std::string, std::vector<std::string>> byResidue;
-    static int builtFor = -1;
-    if (builtFor != LibraryGeneration) {
-        byResidue.clear();
-        builtFor = LibraryGeneration;
-    }
-    const std::string key(TrimmedView(resName));
-    auto found = byResidue.find(key);
-    if (found == byResidue.end()) found = byResidue.emplace(key, residueAtoms(key)).first;
-    return found->second;
-}
-
-std::vector<std::string> XplorSelectedAtoms(std::string_view resName, std::string_view name) {
-    std::vector<std::string> selected;
-    for (const std::string& atom : IupacAtomsOfResidue(resName)) {
-        const std::string xplor = NameOfIupacAtom(resName, atom, NOM_XPLOR);
-        if (RestraintNamesOfAtom(xplor.c_str(), atom.c_str()).any([&](std::string_view n) {
-                return XplorWildcardMatch(name, n);
-            }))
-            selected.push_back(atom);
-    }
-    return selected;
-}
-
-std::string NameOfIupacAtom(std::string_view resName, std::string_view iupac, Nomenclature nom) {
-    static const FieldMask iupacField = maskOf({&LibRecord::iupac});
-    const int record = findLibraryRecord(packedBareName(resName), packedBareName(iupac), iupacField);
-    if (!record) return std::string(iupac);
-    const char* name = Lib[record].name(nom).c_str();
-    return HasNoName(name) ? std::string(iupac) : Trimmed(name);
-}
-
-std::string IupacNameOfAnyName(std::string_view resName, std::string_view name, int code) {
-    static const FieldMask iupac = maskOf({&LibRecord::iupac});
-    static const FieldMask every = static_cast<FieldMask>((1u << std::size(kNameFields)) - 1);
-    const PackedName residue = packedBareName(resName), atom = packedBareName(name);
-    for (const FieldMask fields : {iupac, maskOf(LibraryFieldsFor(code, LibUse::NoeAssign)), every}) {
-        const int record = findLibraryRecord(residue, atom, fields);
-        if (record) return HasNoName(Lib[record].iupac.c_str()) ? std::string() : Trimmed(Lib[record].iupac);
-    }
-    return std::string();
 }
 
 void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /*label*/) {
@@ -942,7 +688,7 @@ void AssignRdcLibraryNames(RdcRecord& rdc, int libCount, int code, const char* /
     }
     if (DEBUG >= 2 && rdc.number % 100 == 0)
         std::printf(" > util(AssignLibraryNames): Assigning Rdc %6d \n", rdc.number);
-    const FieldMask fields = maskOf(LibraryFieldsFor(code, LibUse::RdcAssign));
+    const LibraryFieldMask fields = MaskOfFields(LibraryFieldsFor(code, LibUse::RdcAssign));
     const bool walkEndsAtCount = libCount >= 1 && libCount <= MaxLib;
     const int limit = walkEndsAtCount ? libCount : 0;
     assignGroups(rdc.atom1, rdc.ngroups1, code, fields, false, limit);
@@ -980,7 +726,7 @@ void LibraryStepsForNoes(int first, int libCount, int code, const char* assignin
     // leaves the caches between one walk over it and the next. The checked
     // restraints, `first` to the last, are those the check walks.
     NoeNameCheck check(code);
-    const FieldMask assignFields = maskOf(LibraryFieldsFor(code, LibUse::NoeAssign));
+    const LibraryFieldMask assignFields = MaskOfFields(LibraryFieldsFor(code, LibUse::NoeAssign));
     for (int i = 1; i <= noecount && static_cast<size_t>(i) < NOE.size(); ++i) {
         FetchGroupsAhead(NOE, static_cast<size_t>(i));
         nameNoeGroups(NOE[i]);
@@ -996,12 +742,6 @@ void LibraryStepsForRdcs(int first, int libCount, int code, const char* assignin
     if (DEBUG > 0 && assigningNote) std::printf("%s\n", assigningNote);
     for (int i = std::max(first, 1); i <= sanicount && static_cast<size_t>(i) < RDC.size(); ++i)
         AssignRdcLibraryNames(RDC[i], libCount, code, "NMR");
-}
-
-std::string DismanNameAsHeld(const std::string& residue, const std::string& name) {
-    const int rec = findLibraryRecord(packedBareName(residue), packedBareName(name), maskOf({&LibRecord::disman}));
-    if (rec == 0 || strcasecmp(Lib[rec].disman.c_str(), Lib[rec].dismanAlias.c_str()) == 0) return name;
-    return Lib[rec].dismanAlias.c_str();
 }
 
 void WarnNotMatched(const char* kind) {

@@ -3,9 +3,9 @@
 // atom-name library; unknown names go to the error files ErrorsInNoes and
 // ErrorsInRdcs; the atoms a model lacks against the library are listed.
 #pragma once
+#include <string>
 #include <vector>
 
-#include "model/formats.h"
 #include "model/records.h"
 
 namespace quillon {
@@ -16,15 +16,6 @@ extern unsigned char AlreadyAssignedNoes, AlreadyAssignedRdcs;
 extern unsigned char ErrorsInNoes, ErrorsInRdcs;
 // Record count of the atom-name library as the commands last loaded it.
 extern int LibRecords;
-
-// The routine a format code is asked for: the library fields that a code
-// compares differ between the checks and the assignments.
-enum class LibUse { NoeCheck, RdcCheck, NoeAssign, RdcAssign };
-
-// The library fields compared with a restraint atom name of a source format
-// (format code), in the order they are tried, as the code's row of
-// model/formats.h gives them; empty when the code compares none for that use.
-const std::vector<LibraryField>& LibraryFieldsFor(int code, LibUse use);
 
 // Loads GenCons.Lib when no atom library is held, printing the three notes
 // (open, read, close) with DEBUG above 0. Returns the record count (MaxLib).
@@ -56,25 +47,6 @@ void CheckRdcLibraryNames(int libCount, int code, int first);
 // convention of `code` (the form it was read in). "" when neither gives one.
 std::string IupacNameOfGroup(const AtomDesc& d, int code);
 
-// The IUPAC names of the atoms of a residue of the library (its ATOM
-// records, each atom once, a proton's number last: HB2, HD21, H5''), in
-// library order; empty for a residue the library lacks.
-const std::vector<std::string>& IupacAtomsOfResidue(std::string_view resName);
-// Those a name with XPLOR's wildcards selects by XPLOR's rule, by their IUPAC
-// or XPLOR names (a guanine's H2* and H2% are H2', H21 and H22).
-std::vector<std::string> XplorSelectedAtoms(std::string_view resName, std::string_view name);
-
-// The IUPAC name of the library record of a residue that names the atom or
-// group `name` in any program's convention (HN, CYANA QD1, XPLOR HB1): an
-// IUPAC name first, then a name of the convention of `code` (that of the
-// restraints held), then any other; empty when no record names it.
-std::string IupacNameOfAnyName(std::string_view resName, std::string_view name, int code);
-
-// The name of a residue's atom, given by its IUPAC name, in a convention:
-// that of the first library record with that IUPAC name (CYANA's HN for
-// H); the IUPAC name where the library has no other.
-std::string NameOfIupacAtom(std::string_view resName, std::string_view iupac, Nomenclature nom);
-
 // Copies the library names in every nomenclature into the restraint's atom
 // groups; the first library record that matches a group wins.
 void AssignNoeLibraryNames(NoeRecord& noe, int libCount, int code, const char* label);
@@ -91,10 +63,6 @@ void LibraryStepsForNoes(int first, int libCount, int code, const char* assignin
 // their use (the form of another file may name none of their atoms).
 void LibraryStepsForRdcs(int first, int libCount, int code, const char* assigningNote);
 
-// DISMAN numbers methylene protons 1/2 where IUPAC numbers them 2/3; the
-// library's DISMAN word gives the IUPAC name after '='. The name a DISMAN
-// restraint's atom is held under: `name`, or that IUPAC name.
-std::string DismanNameAsHeld(const std::string& residue, const std::string& name);
 // The two warning lines after a pass that left restraints outside the
 // sequence; kind is "noe" or "rdc".
 void WarnNotMatched(const char* kind);

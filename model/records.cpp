@@ -395,6 +395,13 @@ void InitDesc(AtomDesc& d) {
     d.firstOccurrence = 1;
 }
 
+void KeepReadLabels(AtomDesc& d) {
+    if (d.readLabelsKept) return;
+    d.chainRead = d.chain;
+    d.resNameRead = d.resName;
+    d.readLabelsKept = 1;
+}
+
 NoeRecord::NoeRecord() : atom1(1), atom2(1), nef(1) {}
 
 NoeRecord::NoeRecord(const SharedText& list, const SharedText& listCategory)

@@ -758,6 +758,9 @@ DihedralRecord& InitDihedrals(DihedralRecord& r);
 void InitChains(ChainRecord& c);
 void InitRanges(ResidueRange& r);
 void InitDesc(AtomDesc& d);
+// Keeps, the first time only, the chain and residue name a description holds
+// before the models give it theirs.
+void KeepReadLabels(AtomDesc& d);
 void InitNEF(NefDesc& b);
 void InitStar(NefDesc& b);
 void InitCIF(CifDesc& b);

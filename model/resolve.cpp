@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "model/atom_index.h"
-#include "model/libnames.h"
+#include "model/naming_rules.h"
 #include "model/nomenclature.h"
 #include "core/number_words.h"
 #include "model/residues.h"
@@ -26,200 +26,11 @@ AtomSpecRecord* ResAt = nullptr;
 
 namespace {
 
-constexpr const char* kWildcards = "*#%+";
-
-bool isWildcard(char c) { return c != '\0' && std::strchr(kWildcards, c) != nullptr; }
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-// ASCII only: atom names hold nothing else, and this runs for every atom compared.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Column i of a stored name; a short name counts as padded with blanks.
-char column(const char* name, int i) {
-    for (int k = 0; k < i; ++k)
-        if (!name[k]) return ' ';
-    return name[i] ? name[i] : ' ';
-}
-
 bool isBlankChain(char c) { return c == '\0' || c == ' '; }
-
-// Blank or "*" in a description means any chain.
-bool chainPasses(const FixedStr<2>& wanted, const FixedStr<2>& actual) {
-    const char w = wanted[0];
-    if (isBlankChain(w) || w == '*') return true;
-    return w == actual[0];
-}
-
 bool sameChain(const FixedStr<2>& a, const FixedStr<2>& b) {
     const char x = a[0], y = b[0];
     return (isBlankChain(x) && isBlankChain(y)) || x == y;
-}
-
-// Whether an atom found by the residue number a description names lies in
-// that residue: of its chain (a blank or "*" for any) and insertion code.
-bool inResidueNamed(const AtomDesc& d, const PDBRecord& a) {
-    return chainPasses(d.chain, a.chain) && a.insertion == d.insertion;
-}
-
-bool modelHasAtoms(int model) {
-    return model >= 0 && static_cast<size_t>(model) < MODELS.size() && MODELS[model].natoms > 0 &&
-           MODELS[model].PDB.size() > 1;
-}
-
-// A converted name and how it is compared with the atoms' names.
-struct NamePattern {
-    char text[6] = {0, 0, 0, 0, 0, 0};
-    int length = 0;              // characters compared
-    bool firstFromAtom = false;  // the first character is not compared
-    bool namesAtom = false;      // false: the name matches no atom
-    bool wholeName = false;      // text is a bare name, compared with the atom's name without blanks
-    bool stem = false;           // a whole name that ended at a wildcard: the atom's name begins with it
-
-    bool xplorGlob = false;  // text is a name with XPLOR's wildcards, matched as XPLOR matches it
-
-    bool matches(const char* atomName) const {
-        if (!namesAtom) return false;
-        if (xplorGlob) return XplorWildcardMatch(text, TrimmedView(atomName));
-        if (wholeName) return matchesWholeName(atomName);
-        for (int i = firstFromAtom ? 1 : 0; i < length; ++i)
-            if (upper(text[i]) != upper(column(atomName, i))) return false;
-        return true;
-    }
-
-    // The same for an atom of a model, whose other names an XPLOR
-    // wildcard name may match too (H% takes the amide H, XPLOR's HN).
-    bool matches(const PDBRecord& atom) const {
-        if (!xplorGlob || !namesAtom) return matches(atom.atomName);
-        return RestraintNamesOfAtom(atom).any([&](std::string_view n) { return XplorWildcardMatch(text, n); });
-    }
-
-private:
-    // The prime belongs to the name it follows: a wildcard after an unprimed
-    // stem stands for the base's numbered atoms (H4* for H41 and H42, not the
-    // sugar's H4'), after a primed one for the primes (H2'* for H2' and H2'').
-    bool matchesWholeName(const char* atomName) const {
-        int i = 0;
-        while (atomName[i] == ' ') ++i;
-        int k = 0;
-        for (; k < length; ++k, ++i)
-            if (atomName[i] == '\0' || upper(atomName[i]) != upper(text[k])) return false;
-        if (stem) return atomName[i] != '\'' || (length > 0 && text[length - 1] == '\'');
-        return atomName[i] == '\0' || atomName[i] == ' ';
-    }
-};
-
-// The common rule: the prefix ends at the first terminator or wildcard; the
-// first column is not compared when columns 3 to 5 hold either.
-NamePattern commonPattern(const char* converted) {
-    NamePattern p;
-    std::memcpy(p.text, converted, 5);
-    p.text[5] = '\0';
-    p.namesAtom = p.text[0] != '\0';
-    p.length = 5;
-    for (int i = 0; i < 5; ++i)
-        if (p.text[i] == '\0' || isWildcard(p.text[i])) {
-            p.length = i;
-            break;
-        }
-    for (int i = 2; i < 5 && !p.firstFromAtom; ++i) p.firstFromAtom = p.text[i] == '\0' || isWildcard(p.text[i]);
-    return p;
-}
-
-// A name of a residue that the atom library does not know (a ligand, a cap,
-// a beta-amino acid) or of a nucleotide, whose names keep the form they are
-// written in: it names the atom of exactly that name, or with a wildcard the
-// atoms whose names begin with what comes before it, wherever the reader
-// placed the name in its columns (a PDB file's H2'' from column 13, an
-// mmCIF file's from 14).
-NamePattern wholeNamePattern(const char* name) {
-    NamePattern p;
-    p.wholeName = true;
-    int n = 0;
-    while (n < 5 && name[n] == ' ') ++n;
-    for (; n < 5 && name[n] && name[n] != ' '; ++n) {
-        if (isWildcard(name[n])) {
-            p.stem = true;
-            break;
-        }
-        p.text[p.length++] = name[n];
-    }
-    p.namesAtom = p.length > 0;
-    return p;
-}
-
-// A name written with XPLOR's wildcards, which names what XPLOR would select
-// by it in any kind of residue: H% the names of two characters that begin
-// with H, HD1# HD1 and the names that add digits to it, C%' the primed
-// carbons of a sugar, * every atom.
-NamePattern xplorPattern(const char* name) {
-    NamePattern p;
-    p.xplorGlob = true;
-    const std::string_view bare = TrimmedView(name);
-    p.length = static_cast<int>(std::min<size_t>(bare.size(), 5));
-    std::memcpy(p.text, bare.data(), static_cast<size_t>(p.length));
-    p.namesAtom = p.length > 0;
-    return p;
-}
-
-// How the names of a residue are compared with restraint names: by the
-// library's rules of each convention (amino acids), as whole names
-// (nucleotides, whose names no reader renumbers), or as the atoms' own
-// names (residues the library does not know).
-enum class ResidueNaming { Library, Nucleotide, Own };
-
-// The naming of the model's residue that the description's number and chain
-// name: the chain counts, as a complex numbers its protein and its RNA alike
-// (residue 1 of chain A an amino acid, of chain B a nucleotide).
-ResidueNaming modelResidueNaming(int model, const AtomDesc& d) {
-    for (int i : AtomsOfResidue(model, d.resNum)) {
-        const PDBRecord& a = MODELS[model].PDB[i];
-        if (!inResidueNamed(d, a)) continue;
-        const char* name = a.resName.c_str();
-        if (!IsLibraryResidue(name)) return ResidueNaming::Own;
-        return IsNucleicName(name) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
-    }
-    return ResidueNaming::Own;
-}
-
-// Whether the model's residue that the description's number and chain name
-// is a residue of another kind than the one the description names.
-bool namesOtherResidue(int model, const AtomDesc& d) {
-    for (int i : AtomsOfResidue(model, d.resNum)) {
-        const PDBRecord& a = MODELS[model].PDB[i];
-        if (inResidueNamed(d, a)) return OtherResidueKind(d.resName.c_str(), a.resName.c_str());
-    }
-    return false;
-}
-
-// The converted form of a restraint name. A name that begins with a digit is
-// already in the models' column form and is taken as it is; any other goes
-// through FromDianaToIUPAC, which also pads and upper-cases it in place.
-void convertName(char* converted, char* name, const char* resName) {
-    if (isDigit(name[0])) {
-        std::memcpy(converted, PrepareAtom(name), 6);
-        converted[5] = '\0';
-        return;
-    }
-    FromDianaToIUPAC(converted, name, resName);
-}
-
-// The pattern of a restraint name (converted in place as convertName
-// does) in a residue of the given naming.
-NamePattern patternOf(char* name, const char* resName, ResidueNaming naming) {
-    char converted[6];
-    convertName(converted, name, resName);
-    return naming == ResidueNaming::Nucleotide ? wholeNamePattern(name) : commonPattern(converted);
-}
-
-// The pattern of the name a description holds as read: a name with
-// XPLOR's wildcards matches as XPLOR matches it (the names the library
-// gives a group, HB# or a base's H4%, have been looked up before), any
-// other as patternOf gives it, or in a residue the library does not know
-// as the atom's own name.
-NamePattern storedPattern(AtomDesc& d, ResidueNaming naming) {
-    if (naming == ResidueNaming::Own)
-        return HoldsXplorWildcard(d.atomName.c_str()) ? xplorPattern(d.atomName) : wholeNamePattern(d.atomName);
-    NamePattern p = patternOf(d.atomName.data(), d.resName, naming);
-    return HoldsXplorWildcard(d.atomName.c_str()) ? xplorPattern(d.atomName) : p;
 }
 
 // The IUPAC library name of a description, converted, for a second attempt
@@ -228,7 +39,7 @@ bool libraryPattern(const AtomDesc& d, ResidueNaming naming, NamePattern& p) {
     const AtomName& iupac = d.nameColumns[NOM_IUPAC];
     if (HasNoName(iupac)) return false;
     AtomName copy = iupac;
-    p = patternOf(copy.data(), d.resName, naming);
+    p = PatternOfName(copy.data(), d.resName, naming);
     return p.namesAtom;
 }
 
@@ -272,7 +83,7 @@ void collect(int model, AtomDesc& d, NamePattern p, bool anyChain, bool hnAlias,
     const ModelRecord& m = MODELS[model];
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = m.PDB[i];
-        if ((anyChain ? !chainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) || a.insertion != d.insertion)
+        if ((anyChain ? !ChainPasses(d.chain, a.chain) : !sameChain(d.chain, a.chain)) || a.insertion != d.insertion)
             continue;
         if (hnAlias) {
             if (std::strncmp(p.text, " H  ", 4) == 0 && a.atomName.startsWithNoCase(" HN ")) p.text[2] = 'N';
@@ -296,73 +107,6 @@ bool isFirstAmide(const AtomDesc& d) {
     return d.libAssigned && Trimmed(d.nameColumns[NOM_IUPAC]) == "H";
 }
 
-// The proton an XPLOR/CHARMM name of an N-terminal NH3+ group names: '1',
-// '2' or '3' for HT1..HT3, '*' for the group (HT#, HT*, HT%); 0 for any
-// other name.
-char terminalProtonOf(const AtomName& name) {
-    const std::string_view n = TrimmedView(name.c_str());
-    if (n.size() != 3 || (n[0] != 'H' && n[0] != 'h') || (n[1] != 'T' && n[1] != 't')) return 0;
-    if (n[2] >= '1' && n[2] <= '3') return n[2];
-    return isWildcard(n[2]) ? '*' : 0;
-}
-
-// The same for a description in any program's names: ROSETTA's and the old
-// PDB's 1H-3H are the protons the library calls HT1-HT3 in XPLOR.
-char terminalProtonOf(const AtomDesc& d) {
-    if (const char which = terminalProtonOf(d.atomName)) return which;
-    return d.libAssigned ? terminalProtonOf(d.nameColumns[NOM_XPLOR]) : 0;
-}
-
-// The names a read gives the protons of an NH3+ group, whatever the file
-// called them (H1 or 1H is read as H, the amide H): H2 and H3 in either
-// column form.
-bool holdsAmmonium(int model, const AtomDesc& d) {
-    for (int i : AtomsOfResidue(model, d.resNum)) {
-        const PDBRecord& a = MODELS[model].PDB[i];
-        if (inResidueNamed(d, a) && (a.atomName.startsWithNoCase("2H  ") || a.atomName.startsWithNoCase(" H2 ")))
-            return true;
-    }
-    return false;
-}
-
-// The carboxyl oxygen an XPLOR/CHARMM name of a C-terminus names: '1' or
-// '2' for OT1 and OT2, '*' for the group; 0 for any other name.
-char terminalOxygenOf(const AtomName& name) {
-    const std::string_view n = TrimmedView(name.c_str());
-    if (n.size() != 3 || (n[0] != 'O' && n[0] != 'o') || (n[1] != 'T' && n[1] != 't')) return 0;
-    if (n[2] == '1' || n[2] == '2') return n[2];
-    return isWildcard(n[2]) ? '*' : 0;
-}
-
-// Whether the description's residue ends a chain of amino acids in a
-// carboxyl group: the last of its chain, not amidated (a C-terminal amide's
-// residue holds NT beside its N).
-bool endsInCarboxyl(int model, const AtomDesc& d) {
-    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;
-    const ModelRecord& m = MODELS[model];
-    for (int k : ResiduesNumbered(model, d.resNum)) {
-        if (!chainPasses(d.chain, m.DIH[k].chain) || m.DIH[k].insertion != d.insertion) continue;
-        const bool last = k == m.nres || static_cast<size_t>(k + 1) >= m.DIH.size() ||
-                          m.DIH[k + 1].chainNumber != m.DIH[k].chainNumber;
-        if (!last) return false;
-        for (int i : AtomsOfResidue(model, d.resNum))
-            if (inResidueNamed(d, m.PDB[i]) && m.PDB[i].atomName.startsWithNoCase(" NT ")) return false;
-        return true;
-    }
-    return false;
-}
-
-// Whether the residue holds an atom the description's name gives by the
-// atom's own names (a C-terminal amide's HT1 and HT2).
-bool holdsOwnAtomNamed(int model, AtomDesc& d, ResidueNaming naming) {
-    const NamePattern p = storedPattern(d, naming);
-    for (int i : AtomsOfResidue(model, d.resNum)) {
-        const PDBRecord& a = MODELS[model].PDB[i];
-        if (inResidueNamed(d, a) && p.matches(a)) return true;
-    }
-    return false;
-}
-
 // HT1, HT2, HT3 and HT# of a residue that holds an NH3+ group: its
 // protons, however the models name them. An N-terminal residue that holds
 // one proton only (1H read as H) gives it to HT# and HT1, and to HT2 and
@@ -372,13 +116,13 @@ void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>&
     static const char* const kNames[3][3] = {{" H   ", "1H   ", " H1  "},
                                              {"2H   ", " H2  ", nullptr},
                                              {"3H   ", " H3  ", nullptr}};
-    const bool ammonium = holdsAmmonium(model, d);
+    const bool ammonium = HoldsAmmonium(model, d);
     if (!ammonium && !StartsPeptideChain(model, d)) return;
     for (int k = 0; k < 3; ++k) {
         if (ammonium && which != '*' && which != '1' + k) continue;
         if (!ammonium && k > 0) break;
         for (const char* name : kNames[k])
-            if (name) collect(model, d, commonPattern(name), true, false, list);
+            if (name) collect(model, d, CommonNamePattern(name), true, false, list);
     }
     if (!ammonium && list.matched > 0 && (which == '2' || which == '3') &&
         firstReport(Formatted("terminal|%s|%d|%s", d.chain.c_str(), d.resNum, d.atomName.c_str())))
@@ -386,33 +130,23 @@ void collectTerminalProtons(int model, AtomDesc& d, char which, AtomList<Slots>&
                     Trimmed(d.atomName).c_str());
 }
 
-// Whether a description names an atom of a chain's end, XPLOR's HT1-HT3 or
-// HT# of an N-terminus or OT1 and OT2 of a carboxyl C-terminus, on a residue
-// that is not that end of its chain and holds no atom of that name of its
-// own (as a C-terminal amide holds HT1 and HT2): such a name names no atom.
-bool namesChainEndElsewhere(int model, AtomDesc& d, ResidueNaming naming) {
-    if (terminalProtonOf(d)) return !StartsPeptideChain(model, d) && !holdsOwnAtomNamed(model, d, naming);
-    if (terminalOxygenOf(d.atomName)) return !endsInCarboxyl(model, d) && !holdsOwnAtomNamed(model, d, naming);
-    return false;
-}
-
 // A description in a residue the library knows, looked up by its library
 // names and the rules of the naming conventions (see resolveDescription).
 // A nucleotide has neither an amide proton nor an NH3+ group, and its
-// names are whole names: H2' is H2' alone, never H2'' (see wholeNamePattern).
+// names are whole names: H2' is H2' alone, never H2'' (see WholeNamePattern).
 template <typename Slots>
 void collectInLibraryResidue(Resolver kind, int model, AtomDesc& d, ResidueNaming naming, AtomList<Slots>& list) {
     const bool aminoAcid = naming == ResidueNaming::Library;
-    if (aminoAcid && namesChainEndElsewhere(model, d, naming)) return;
+    if (aminoAcid && NamesChainEndElsewhere(model, d, naming)) return;
     const bool hnAlias = kind == Resolver::Rdc && aminoAcid;
     NamePattern byLibrary;
     const bool libraryFirst = d.libAssigned && libraryPattern(d, naming, byLibrary);
     if (libraryFirst) collect(model, d, byLibrary, true, hnAlias, list);
-    const char terminal = aminoAcid ? terminalProtonOf(d) : 0;
+    const char terminal = aminoAcid ? TerminalProtonOf(d) : 0;
     if (list.matched == 0 && terminal) collectTerminalProtons(model, d, terminal, list);
     if (list.matched == 0) {
-        NamePattern asStored = storedPattern(d, naming);
-        if (kind == Resolver::Noe && aminoAcid && isFirstAmide(d)) asStored = commonPattern("1H   ");
+        NamePattern asStored = StoredNamePattern(d, naming);
+        if (kind == Resolver::Noe && aminoAcid && isFirstAmide(d)) asStored = CommonNamePattern("1H   ");
         collect(model, d, asStored, true, hnAlias, list);
     }
     NamePattern second;
@@ -426,7 +160,7 @@ bool holdsBackboneNitrogen(int model, const AtomDesc& d) {
     bool n = false, ca = false;
     for (int i : AtomsOfResidue(model, d.resNum)) {
         const PDBRecord& a = MODELS[model].PDB[i];
-        if (!inResidueNamed(d, a)) continue;
+        if (!InResidueNamed(d, a)) continue;
         n = n || a.atomName.startsWithNoCase(" N  ");
         ca = ca || a.atomName.startsWithNoCase(" CA ");
     }
@@ -440,13 +174,13 @@ bool holdsBackboneNitrogen(int model, const AtomDesc& d) {
 // which every form written from it then gives (NEF's H).
 template <typename Slots>
 void collectInOwnResidue(int model, AtomDesc& d, AtomList<Slots>& list) {
-    collect(model, d, storedPattern(d, ResidueNaming::Own), true, false, list);
+    collect(model, d, StoredNamePattern(d, ResidueNaming::Own), true, false, list);
     if (list.matched > 0) return;
     const std::string_view name = TrimmedView(d.atomName.c_str());
     const bool amide = name == "H" || name == "HN" || name == "h" || name == "hn";
     if (!amide || !holdsBackboneNitrogen(model, d)) return;
     const char* held = name.size() == 1 ? "HN" : "H";
-    collect(model, d, wholeNamePattern(held), true, false, list);
+    collect(model, d, WholeNamePattern(held), true, false, list);
     if (list.matched > 0) d.atomName = held;
 }
 
@@ -456,14 +190,14 @@ void collectInOwnResidue(int model, AtomDesc& d, AtomList<Slots>& list) {
 // program's names (PDB 2HB for IUPAC HB3, DISMAN HB2 for HB3) still finds
 // the atoms it named as read. Then the name as stored, and for a description
 // without library names its IUPAC column as a last try. In a residue the
-// library does not know, a name is the atom's own name (wholeNamePattern);
+// library does not know, a name is the atom's own name (WholeNamePattern);
 // in a nucleotide the names the library gives are whole names too.
 void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& matched) {
     const bool store = kind == Resolver::Rdc || d.firstOccurrence;
     AtomList<AtomIndexList> list{d.iat, MAXDESCATOMS, store};
     // Never an atom of a residue of another kind than the one named.
-    if (!namesOtherResidue(model, d)) {
-        const ResidueNaming naming = modelResidueNaming(model, d);
+    if (!NamesOtherResidue(model, d)) {
+        const ResidueNaming naming = ModelResidueNaming(model, d);
         if (naming == ResidueNaming::Own) collectInOwnResidue(model, d, list);
         else
             collectInLibraryResidue(kind, model, d, naming, list);
@@ -475,146 +209,6 @@ void resolveAfresh(Resolver kind, int serial, int model, AtomDesc& d, int& match
         reportOverflow(kind == Resolver::Noe ? "iatNoe" : "iatRdc", serial, d.chain, d.resNum, d.atomName, list.matched,
                        MAXDESCATOMS);
 }
-
-}  // namespace
-
-bool XplorWildcardMatch(std::string_view pattern, std::string_view name) {
-    size_t k = 0;
-    for (; k < pattern.size(); ++k) {
-        const char c = pattern[k];
-        if (c == '*' || c == '#') {
-            for (size_t skip = 0;; ++skip) {
-                if (XplorWildcardMatch(pattern.substr(k + 1), name.substr(skip))) return true;
-                if (skip == name.size() || (c == '#' && !isDigit(name[skip]))) return false;
-            }
-        }
-        if (name.empty()) return false;
-        if ((c == '+' && !isDigit(name[0])) || (c != '%' && c != '+' && upper(c) != upper(name[0]))) return false;
-        name.remove_prefix(1);
-    }
-    return name.empty();
-}
-
-bool HoldsXplorWildcard(std::string_view name) { return name.find_first_of(kWildcards) != std::string_view::npos; }
-
-std::vector<std::string> ModelAtomsSelected(int model, const AtomDesc& d) {
-    std::vector<std::string> names;
-    if (!modelHasAtoms(model)) return names;
-    const NamePattern p = xplorPattern(d.atomName.c_str());
-    const ModelRecord& m = MODELS[model];
-    for (int i : AtomsOfResidue(model, d.resNum)) {
-        const PDBRecord& a = m.PDB[i];
-        if (!inResidueNamed(d, a) || !p.matches(a)) continue;
-        std::string name = Trimmed(a.atomName.c_str());
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-    }
-    return names;
-}
-
-RestraintNamesOfAtom::RestraintNamesOfAtom(const PDBRecord& atom) {
-    add(atom.atomName.c_str());
-    add(atom.names[NOM_XPLOR].c_str());
-    add(atom.names[NOM_IUPAC].c_str());
-    // The models' names of a library residue are IUPAC names; the library
-    // gives the XPLOR name (HN) where no command has assigned the columns.
-    if (IsLibraryResidue(Trimmed(atom.resName.c_str()).c_str()))
-        add(NameOfIupacAtom(TrimmedView(atom.resName.c_str()), WrittenAtomName(atom.atomName.c_str()), NOM_XPLOR)
-                .c_str());
-}
-
-RestraintNamesOfAtom::RestraintNamesOfAtom(const char* xplor, const char* iupac) {
-    add(xplor);
-    add(iupac);
-}
-
-void RestraintNamesOfAtom::add(const char* name) {
-    const std::string_view bare = TrimmedView(name);
-    if (bare.empty() || bare.size() > 5) return;
-    const auto held = [&](std::string_view n) {
-        for (int k = 0; k < count_; ++k)
-            if (std::string_view(names_[k].data(), lengths_[k]) == n) return true;
-        return false;
-    };
-    const auto keep = [&](std::string_view n) {
-        if (count_ == static_cast<int>(names_.size()) || held(n)) return;
-        std::memcpy(names_[count_].data(), n.data(), n.size());
-        lengths_[count_++] = static_cast<int>(n.size());
-    };
-    keep(bare);
-    // The column form puts a hydrogen's digit first (1HB); restraints write it last.
-    if (bare.size() > 1 && isDigit(bare[0])) {
-        char turned[5];
-        std::memcpy(turned, bare.data() + 1, bare.size() - 1);
-        turned[bare.size() - 1] = bare[0];
-        keep(std::string_view(turned, bare.size()));
-    }
-}
-
-bool NameStandsFor(const char* name, const char* resName, const char* libraryName) {
-    // A name with XPLOR's wildcards by the rule resolution takes it by (* a
-    // whole residue, nucleotide or amino acid).
-    if (HoldsXplorWildcard(TrimmedView(name)))
-        return XplorWildcardMatch(TrimmedView(name), WrittenAtomName(libraryName)) ||
-               XplorWildcardMatch(TrimmedView(name), TrimmedView(libraryName));
-    return LibraryNameStandsFor(name, resName, libraryName);
-}
-
-bool LibraryNameStandsFor(const char* name, const char* resName, const char* libraryName) {
-    AtomName asked = name, held = libraryName;
-    char atom[6];
-    convertName(atom, held.data(), resName);
-    const ResidueNaming naming = IsNucleicName(resName) ? ResidueNaming::Nucleotide : ResidueNaming::Library;
-    return patternOf(asked.data(), resName, naming).matches(atom);
-}
-
-namespace {
-
-// An amino acid of the library, or a residue the library does not know
-// whose atoms hold a backbone (a modified amino acid): not a nucleotide, a
-// sugar or another ligand.
-bool isAminoAcid(int model, const DihedralRecord& residue) {
-    const std::string name = Trimmed(residue.resName.c_str());
-    if (IsLibraryResidue(name.c_str())) return !IsNucleicName(name);
-    bool n = false, ca = false;
-    for (int i : AtomsOfResidue(model, residue.resNum)) {
-        const PDBRecord& a = MODELS[model].PDB[i];
-        if (a.chainNumber != residue.chainNumber || ResidueKeyOf(a) != ResidueKeyOf(residue)) continue;
-        n = n || a.atomName.startsWithNoCase(" N  ");
-        ca = ca || a.atomName.startsWithNoCase(" CA ");
-    }
-    return n && ca;
-}
-
-}  // namespace
-
-bool NamesChainEndElsewhere(int model, const AtomDesc& d) {
-    if (!modelHasAtoms(model) || (!terminalProtonOf(d) && !terminalOxygenOf(d.atomName))) return false;
-    if (namesOtherResidue(model, d) || modelResidueNaming(model, d) != ResidueNaming::Library) return false;
-    AtomDesc named = d;  // the name is converted in place as it is matched
-    return namesChainEndElsewhere(model, named, ResidueNaming::Library);
-}
-
-bool StartsPeptideChain(int model, const AtomDesc& d) {
-    if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return false;
-    const ModelRecord& m = MODELS[model];
-    for (int k : ResiduesNumbered(model, d.resNum)) {
-        if (!chainPasses(d.chain, m.DIH[k].chain) || m.DIH[k].insertion != d.insertion) continue;
-        const bool first = k == 1 || m.DIH[k - 1].chainNumber != m.DIH[k].chainNumber;
-        return first && isAminoAcid(model, m.DIH[k]);
-    }
-    return false;
-}
-
-bool ResidueHoldsAtomNamed(int model, const AtomDesc& d) {
-    if (!modelHasAtoms(model)) return false;
-    const NamePattern p = wholeNamePattern(d.atomName);
-    const ModelRecord& m = MODELS[model];
-    for (int i : AtomsOfResidue(model, d.resNum))
-        if (inResidueNamed(d, m.PDB[i]) && p.matches(m.PDB[i].atomName)) return true;
-    return false;
-}
-
-namespace {
 
 // Everything resolveAfresh reads of a description, with the model and the
 // resolver; bytes past a name's end are zero, so keys compare as bytes.
@@ -678,7 +272,7 @@ std::unordered_map<DescriptionKey, Resolution, DescriptionKeyHash>* passResoluti
 // A resolution that may say something (an overflow, an N-terminal stand-in,
 // the tracing of names) is made every time, so that it is said as before.
 bool mayRemember(Resolver kind, const AtomDesc& d) {
-    return passResolutions && DEBUG == 0 && !(kind == Resolver::Noe && terminalProtonOf(d));
+    return passResolutions && DEBUG == 0 && !(kind == Resolver::Noe && TerminalProtonOf(d));
 }
 
 // A description already resolved in this pass against the same model is
@@ -768,7 +362,7 @@ ResolutionPass::~ResolutionPass() {
 }
 
 void iatNoe(NoeRecord& r, int model) {
-    if (!modelHasAtoms(model)) {
+    if (!ModelHoldsAtoms(model)) {
         std::printf("   iatNoe(): ** No model (or atoms), jumping back, nothing is done\n");
         return;
     }
@@ -778,7 +372,7 @@ void iatNoe(NoeRecord& r, int model) {
 bool ResolveNoeGroups(NoeRecord& r, int model, ResolvedGroups& groups) {
     groups.side1.clear();
     groups.side2.clear();
-    if (!modelHasAtoms(model)) return false;
+    if (!ModelHoldsAtoms(model)) return false;
     bool remembered = true;
     ForEachGroupHeld(r, [&](const AtomDesc& d) { remembered = remembered && mayRemember(Resolver::Noe, d); });
     if (!remembered) return false;
@@ -801,7 +395,7 @@ std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)
     std::vector<int> layouts(static_cast<size_t>(std::max(count, 0)) + 1, -1);
     int next = 0;
     for (int m = 1; m <= count; ++m) {
-        if (!modelHasAtoms(m)) continue;
+        if (!ModelHoldsAtoms(m)) continue;
         layouts[m] = m > 1 && layouts[m - 1] >= 0 && resolveAlike(MODELS[m - 1], MODELS[m]) ? layouts[m - 1] : next++;
         visit(m, layouts[m]);
     }
@@ -809,7 +403,7 @@ std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)
 }
 
 void iatRdc(RdcRecord& r, int model) {
-    if (!modelHasAtoms(model)) {
+    if (!ModelHoldsAtoms(model)) {
         std::printf("   iatRdc(): ** No model (or atoms), jumping back, nothing is done\n");
         return;
     }
@@ -827,7 +421,7 @@ void iatRdc(RdcRecord& r, int model) {
 }
 
 void iatACO(AcoRecord& r, int model) {
-    if (!modelHasAtoms(model)) {
+    if (!ModelHoldsAtoms(model)) {
         std::printf("   iatACO(): ** No model (or atoms), jumping back, nothing is done\n");
         return;
     }
@@ -836,12 +430,12 @@ void iatACO(AcoRecord& r, int model) {
         // A nucleotide's or an unknown residue's name is a whole name: C2 of
         // a base is not its sugar's C2'.
         NamePattern p;
-        convertName(p.text, d.atomName.data(), d.resName);
+        ConvertRestraintName(p.text, d.atomName.data(), d.resName);
         p.text[5] = '\0';
         for (char* c = p.text; *c; ++c)
             if (*c == '+' || *c == '-' || (k == 4 && *c == '!')) *c = ' ';
-        if (modelResidueNaming(model, d) != ResidueNaming::Library) {
-            p = wholeNamePattern(p.text);
+        if (ModelResidueNaming(model, d) != ResidueNaming::Library) {
+            p = WholeNamePattern(p.text);
         } else {
             p.length = static_cast<int>(std::strlen(p.text));
             p.firstFromAtom = true;
@@ -858,7 +452,7 @@ void iatACO(AcoRecord& r, int model) {
 }
 
 void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
-    if (!modelHasAtoms(1)) {
+    if (!ModelHoldsAtoms(1)) {
         std::printf("    iatExpectedAtoms(): ** No model, nothing done!\n");
         return;
     }
@@ -873,13 +467,13 @@ void iatExpectedAtoms(std::vector<NoeAtRecord>& list, int /*model*/) {
         const int names = std::min(rec.nobs, MAXOBSATOMS);
         for (int k = 0; k < names; ++k) {
             char converted[6];
-            convertName(converted, rec.obsName[k].data(), rec.resName);
+            ConvertRestraintName(converted, rec.obsName[k].data(), rec.resName);
             if (rec.resOrder == 1 && std::strncmp(rec.obsName[k], "HN", 2) == 0) std::memcpy(converted, "1H   ", 6);
             if (DEBUG > 0)
                 std::printf("  iatExpectedAtoms(): pass %2d looking at: %s from [%3s %s %3d %s]", k, converted,
                             rec.resName.c_str(), rec.obsName[k].c_str(), rec.resNum, rec.chain.c_str());
             AtomList<std::array<int, kPerName + 1>> found{rec.obsIat[k], kPerName, true};
-            collect(1, d, commonPattern(converted), false, false, found);
+            collect(1, d, CommonNamePattern(converted), false, false, found);
             found.close();
             if (found.matched > kPerName)
                 reportOverflow("iatExpectedAtoms", rec.resNum, rec.chain, rec.resNum, rec.obsName[k], found.matched,
@@ -917,7 +511,7 @@ const DihedralRecord* residueFor(int model, const AtomDesc& d, bool exactChain) 
     for (int r : ResiduesNumbered(model, d.resNum)) {
         const DihedralRecord& res = m.DIH[r];
         const bool passes = exactChain ? (d.chain[0] != '*' && sameChain(d.chain, res.chain))
-                                       : chainPasses(d.chain, res.chain);
+                                       : ChainPasses(d.chain, res.chain);
         if (passes && res.insertion == d.insertion) return &res;
     }
     return nullptr;
@@ -978,13 +572,6 @@ void SetAcoOrden(AcoRecord& r) {
         // The dihedral belongs to the residue of its second atom.
         if (k == 2) r.resOrder = res->resOrder;
     });
-}
-
-void KeepReadLabels(AtomDesc& d) {
-    if (d.readLabelsKept) return;
-    d.chainRead = d.chain;
-    d.resNameRead = d.resName;
-    d.readLabelsKept = 1;
 }
 
 void PlaceOnNumber(AtomDesc& d, ChainPlacement how, char fallback) {
@@ -1207,7 +794,7 @@ bool AtomMatches(int model, int atom, const char* residueSpec, const char* atomS
     // A nucleotide's atom is named by its whole name (H2' is not H2''),
     // wherever its reader placed it in the name columns.
     if (atomSpec && IsNucleicName(a.resName.c_str()) && std::isalpha(static_cast<unsigned char>(atomSpec[0])))
-        return inSpecifiedResidue(a) && wholeNamePattern(atomSpec).matches(a.atomName);
+        return inSpecifiedResidue(a) && WholeNamePattern(atomSpec).matches(a.atomName);
     return AtomMatchesSpec(a);
 }
 
@@ -1223,7 +810,7 @@ std::string libraryNameInModelForm(const char* resName, const char* atomSpec) {
     if (iupac.empty()) return iupac;
     AtomName copy = iupac;
     char converted[6];
-    convertName(converted, copy.data(), resName);
+    ConvertRestraintName(converted, copy.data(), resName);
     const std::string form = Trimmed(converted);
     return strcasecmp(form.c_str(), atomSpec) == 0 ? std::string() : form;
 }
@@ -1371,7 +958,7 @@ int FindSameAtom(int target, int source, int atom) {
     int found = -1;
     // By chain, residue number and name: models that number their residues
     // alike pair the residues they share, whichever others one lacks.
-    if (s && modelHasAtoms(target)) {
+    if (s && ModelHoldsAtoms(target)) {
         for (int i : AtomsOfResidue(target, s->resNum)) {
             const PDBRecord& a = MODELS[target].PDB[i];
             if (a.chain == s->chain && a.insertion == s->insertion && SameAtomName(a.atomName, s->atomName)) {
@@ -1401,7 +988,7 @@ int selectedCounterpart(const char* who, const char* traceWho, int target, int s
                         bool sourceMustBeSelected, Accept accept) {
     if (target == source) return atom;
     const PDBRecord* s = atomAt(source, atom);
-    if (!s || !modelHasAtoms(target)) return -1;
+    if (!s || !ModelHoldsAtoms(target)) return -1;
     const int found = (!sourceMustBeSelected || s->selected) ? firstSelectedCounterpart(target, *s, accept) : -1;
     if (found < 0) {
         printMissingCounterpart(who, tag, source, *s, target);
@@ -1431,7 +1018,7 @@ namespace {
 std::string counterpartKey(const PDBRecord& a) {
     std::string key = a.chain.c_str();
     key += '|';
-    for (int i = 0; i < 5; ++i) key += column(a.atomName.c_str(), i);
+    for (int i = 0; i < 5; ++i) key += NameColumn(a.atomName.c_str(), i);
     return key;
 }
 
@@ -1445,7 +1032,7 @@ SelectedCounterparts::SelectedCounterparts(int target, int source, const char* t
     : target_(target), source_(source), tag_(tag ? tag : "") {
     clearPairedMarks(target);
     clearPairedMarks(source);
-    if (target == source || !modelHasAtoms(target)) return;
+    if (target == source || !ModelHoldsAtoms(target)) return;
     const ModelRecord& m = MODELS[target];
     for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
         const PDBRecord& a = m.PDB[i];
@@ -1456,7 +1043,7 @@ SelectedCounterparts::SelectedCounterparts(int target, int source, const char* t
 
 int SelectedCounterparts::of(int atom) {
     const PDBRecord* s = atomAt(source_, atom);
-    if (!s || !modelHasAtoms(target_)) return -1;
+    if (!s || !ModelHoldsAtoms(target_)) return -1;
     int found = -1;
     if (target_ == source_) {
         found = atom;

@@ -3,10 +3,8 @@
 // the evaluations, residue-range tests and counterparts of an atom in
 // another model.
 #pragma once
-#include <array>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -77,68 +75,6 @@ bool SameForResolution(const A& a, const B& b) {
 // atoms still in the cache from the comparison.
 std::vector<int> ResolutionLayouts(int count, const std::function<void(int, int)>& visit);
 
-// Whether an atom name matches a name written with XPLOR's wildcards, case
-// ignored: '*' any text, '%' one character, '#' a run of digits (none too),
-// '+' one digit; every other character itself.
-bool XplorWildcardMatch(std::string_view pattern, std::string_view name);
-// Whether a name holds any of those wildcards.
-bool HoldsXplorWildcard(std::string_view name);
-// The names of the atoms of the description's residue and chain in the
-// model that its name, with XPLOR's wildcards, selects by XPLOR's rule: each
-// atom once, in model order.
-std::vector<std::string> ModelAtomsSelected(int model, const AtomDesc& d);
-
-// The names a restraint may give a model's atom, without blanks: its name
-// in the model, the same with the digit its column form puts first written
-// last (1HB is HB1), its XPLOR and IUPAC names where a command assigned the
-// library's names, and in a residue of the library its XPLOR name there (HN
-// for the amide H). Held in place: they are made for each atom a wildcard
-// name is matched against.
-class RestraintNamesOfAtom {
-public:
-    explicit RestraintNamesOfAtom(const PDBRecord& atom);
-    // The names of a library atom: its XPLOR and IUPAC names.
-    RestraintNamesOfAtom(const char* xplor, const char* iupac);
-    template <typename Fn>
-    bool any(Fn fn) const {
-        for (int k = 0; k < count_; ++k)
-            if (fn(std::string_view(names_[k].data(), lengths_[k]))) return true;
-        return false;
-    }
-
-private:
-    void add(const char* name);
-    std::array<std::array<char, 6>, 6> names_{};
-    std::array<int, 6> lengths_{};
-    int count_ = 0;
-};
-
-// Whether a restraint's atom name (in any program's convention, a
-// pseudo-atom or a wildcard name too) stands for the atom the library calls
-// `libraryName` in a residue `resName`, by the rules that find a
-// restraint's atoms in a model.
-bool NameStandsFor(const char* name, const char* resName, const char* libraryName);
-// The same by the library's rule alone: a group name of the library (the
-// IUPAC name of a pseudo-atom's record, HB*, a base's H2*) stands for the
-// atoms of its group, any other name for the atom so named.
-bool LibraryNameStandsFor(const char* name, const char* resName, const char* libraryName);
-// Whether the model holds an atom of that name, whole or up to a wildcard,
-// in the description's residue and chain: how a residue the atom library
-// does not know (a ligand, a cap) finds its atoms.
-bool ResidueHoldsAtomNamed(int model, const AtomDesc& d);
-
-// Whether the description's residue starts a chain of amino acids in the
-// model (0: the working slot's sequence): the N-terminal residue, whose
-// nitrogen carries the HT protons. A ligand or a sugar first in its chain
-// does not, nor a nucleotide.
-bool StartsPeptideChain(int model, const AtomDesc& d);
-// Whether a description names an atom of a chain's end (XPLOR's HT1-HT3 and
-// HT# of an N-terminus, OT1 and OT2 of a carboxyl C-terminus) on an amino
-// acid of the model that is not that end of its chain and holds no atom of
-// that name of its own (as a C-terminal amide holds HT1 and HT2): a name
-// that names no atom.
-bool NamesChainEndElsewhere(int model, const AtomDesc& d);
-
 // Residue order index (and, for distance and dihedral restraints, the chain)
 // of every description, from the residue records of model 1 (or slot 0).
 // A distance restraint's description without a chain takes the chain of
@@ -147,9 +83,6 @@ void SetNoeOrden(NoeRecord& restraint);
 void SetRdcOrden(RdcRecord& restraint);
 void SetAcoOrden(AcoRecord& restraint);
 
-// Keeps, the first time only, the chain and residue name a description holds
-// before the models give it theirs.
-void KeepReadLabels(AtomDesc& d);
 // Places a description whose file named no chain, as `how` says, on a chain
 // of model 1 (of slot 0 before models are read); on `fallback` where no
 // residue is numbered as the description (or, for OnlyNumbered, where

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/capacities.h"
-#include "model/libnames.h"
+#include "model/naming_rules.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"

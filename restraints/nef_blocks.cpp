@@ -13,7 +13,7 @@
 #include "model/nomenclature.h"
 #include "core/prochiral.h"
 #include "model/residues.h"
-#include "model/resolve.h"
+#include "model/naming_rules.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_duplicates.h"

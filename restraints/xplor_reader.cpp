@@ -9,7 +9,7 @@
 
 #include "core/fileio.h"
 #include "model/chain_codes.h"
-#include "model/libnames.h"
+#include "model/naming_rules.h"
 #include "model/library.h"
 #include "model/nomenclature.h"
 #include "model/residues.h"

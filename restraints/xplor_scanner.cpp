@@ -12,7 +12,7 @@
 #include "model/chain_codes.h"
 #include "model/library.h"
 #include "model/residues.h"
-#include "model/resolve.h"
+#include "model/naming_rules.h"
 #include "model/state.h"
 #include "core/text.h"
 

@@ -14,7 +14,7 @@
 #include "model/library.h"
 #include "model/nomenclature.h"
 #include "model/residues.h"
-#include "model/resolve.h"
+#include "model/naming_rules.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/nef_blocks.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/chain_codes.h"
-#include "model/libnames.h"
+#include "model/naming_rules.h"
 #include "model/residues.h"
 #include "model/state.h"
 #include "core/text.h"
