@@ -1,6 +1,11 @@
 // Violation analysis of distance restraints: each restraint measured in
 // every model, its violations of the bounds listed, and the per-model and
-// ensemble summaries.
+// ensemble summaries. The compute step (ComputeViolations) returns its
+// results as a value and prints nothing itself, but tells a callback of each
+// restraint measured; the report (SeeResidualViol) writes through it the
+// line of each restraint violated above the cut-off as soon as it is
+// measured, so the screen pages while the analysis runs, then, from the
+// results, the restraints not measured, the counts and the summaries.
 #pragma once
 #include <cstdio>
 #include <functional>

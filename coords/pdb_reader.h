@@ -9,6 +9,16 @@
 // - blank lines are skipped with one note; a line that is no record, or
 //   coordinates that are no numbers, refuse the whole file after the scan,
 //   with the models in memory left as they were.
+//
+// The file is read in two passes, a piece at a time (never mapped: a file
+// cut short by another process only ends the text early, and the read says
+// so). The first counts models, atoms and residues against the capacities,
+// so a file too large is refused before anything changes, and tells which
+// models repeat the atom lines of the model before but for their
+// coordinates: such a model begins as a copy of the one before, its lines
+// shared, and only its coordinates are read. A file that changed while it
+// was read, or a model past a capacity, gives back the models held and
+// fails the command.
 #pragma once
 #include <cstdio>
 

@@ -1,5 +1,10 @@
 // PDB coordinate output: one model per call, the stored header, the model's
-// REMARK lines and the RDC alignment axes as pseudo-atoms.
+// REMARK lines and the RDC alignment axes as pseudo-atoms. Each atom is
+// placed by the residue it belongs to (its place in the model's residue
+// table: residues of one number in two chains, or told apart by insertion
+// codes, are residues of their own), never by its number alone, and every
+// atom held is written, one of a residue the library does not know with its
+// residue.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -16,7 +16,19 @@
 // - the sequence counts as known only when at least one residue was read;
 // - a file whose first lines show it to be a PDB, mmCIF, NEF or NMR-STAR
 //   file is refused, naming the reader that takes it, rather than read as
-//   a residue for each atom or shift row.
+//   a residue for each atom or shift row;
+// - each record of a FASTA or PIR file, and each "!SEQRES  A" part of the
+//   program's own three-letter form, is a chain named as its header names
+//   one (>A, 101M:A, >P1;1abcA, "Chains A, B[auth D]"), else by a letter no
+//   record names;
+// - a nucleotide's name of one or two letters (G, DG) is a name where a line
+//   holds only names, or a name and its number; never the chain of a
+//   SEQRES line;
+// - the file is read whole before anything is held: then the sequence goes
+//   into the working slot through model/working_sequence.h, as the NEF and
+//   NMR-STAR sequence frames put theirs, so that every reader of the
+//   sequence held sees its chains; a file that reads no residue or stops
+//   part-way leaves the sequence held as it was.
 #pragma once
 #include <cstdio>
 

@@ -88,6 +88,9 @@ inline double SpreadOf(const Vec3& p, double mass, const Vec3& centre) {
     return mass * Dot(d, d);
 }
 
+// The mass kernel, WeightedCentre, MassSpread and GyrationTensor, is the one
+// place centres of mass and radii of gyration are computed.
+//
 // Weighted mean of the points (weights such as atomic masses); the origin
 // when the weights add up to no more than 0.
 Vec3 WeightedCentre(const std::vector<Vec3>& points, const std::vector<double>& weights);
@@ -215,6 +218,7 @@ Matrix3 TransposeTimesSelf(const Matrix3& r);
 // dsytrd, dorgtr, dsteqr): the orthogonal factor of R, R (R^T R)^(-1/2),
 // where that is a rotation; else Kabsch's solution with the sign of the
 // axis of the smallest singular value turned, so that U never mirrors.
+// Every fit of the program, the well-defined core's too, takes this rotation.
 struct LeastSquaresRotation {
     enum class Outcome {
         Rotation,    // U is the best orthogonal fit (or the only proper one, for atoms in a plane)

@@ -13,6 +13,8 @@
 //     command ends, failed, and a refused command line runs next, so that
 //     neither a script nor a user who did not expect the question loses a
 //     command or runs on with a made-up value.
+// A command asks every question it needs before it opens a file, so one
+// that ends at a question has written nothing.
 #pragma once
 #include <functional>
 #include <string>

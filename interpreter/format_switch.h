@@ -5,7 +5,10 @@
 // code in format_switch.cpp.
 //
 // Wiring a reader or writer: put the function (an adapter taking the
-// table's arguments) in its column of the code's row. A side that the
+// table's arguments) in its column of the code's row. A writer writes to
+// the stream the write driver opened through the file owner
+// (core/owned_file.h): it never opens or closes an output file itself, and
+// never changes a record. A side that the
 // format's words reach but no row wires tells the user that the format is
 // not available yet in this version.
 #pragma once

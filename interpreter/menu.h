@@ -1,4 +1,7 @@
-// The command loop.
+// The command loop. A command that runs out of memory ends there, saying
+// so, and the session goes on; what a command writes is kept when it
+// succeeds and removed when it fails (CommandOutputs, core/owned_file.h,
+// held over each command).
 #pragma once
 
 namespace quillon {

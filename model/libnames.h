@@ -37,6 +37,11 @@ void AssignSequenceNameToRDC();
 // Checks the restraints of `list` from record `first` on (never record 0)
 // against the sequence and the library; unknown names are written to
 // ErrorsInNoes (a numbered name when one exists). The restraint stays active.
+// A name counts as unknown only where no mapping finds it: the fields of
+// the file's nomenclature, a library name of any other, a pseudo-atom or
+// wildcard name that stands for library atoms (NameStandsFor(),
+// model/naming_rules.h), or an atom of model 1 of that name (a ligand's, a
+// C-terminal amide's NT).
 void CheckNoeLibraryNames(std::vector<NoeRecord>& list, int first, int libCount, int code);
 // The same for RDCs `first`..sanicount (file ErrorsInRdcs); a name error
 // makes the RDC inactive.

@@ -1,6 +1,11 @@
 // The library files read at start-up from the OrvelPATH directory: atom
 // nomenclatures and dihedral definitions (GenCons.Lib), PDB and NMR-STAR
 // keywords, residue names (Aminos.Lib) and known distances (Distances.Lib).
+// A library file read again never adds to its table: the residue names,
+// keywords and known distances are replaced, and the atom library, read
+// once, is kept; so a test that reads one in its set-up gets the same table
+// every time. The tables stay over every reset (ClearLibrariesForTests()
+// empties them).
 #pragma once
 #include <cstdio>
 #include <string>

@@ -215,6 +215,10 @@ bool LibraryNameStandsFor(const char* name, const char* resName, const char* lib
 bool ResidueHoldsAtomNamed(int model, const AtomDesc& d);
 
 // ------------------------------------------------------- a chain's ends ---
+// XPLOR's names of a chain's ends, HT1-HT3 and OT1-OT2, name atoms of that
+// end alone, and on any other residue no atom, as the read says; a
+// C-terminal amide's NT, HT1 and HT2 are its own atoms, and NT never names
+// the residue's N.
 
 // The proton an XPLOR/CHARMM name of an N-terminal NH3+ group names: '1',
 // '2' or '3' for HT1..HT3, '*' for the group (HT#, HT*, HT%); 0 for any

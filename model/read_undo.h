@@ -18,6 +18,14 @@
 // A reader that runs inside another's read (the coordinates of an NMR-STAR
 // file, the restraints of a NEF file) takes part in that read: its refusal
 // refuses the whole file, and the outer read gives back what both changed.
+// ModelsBeforeRead (coords/model_builder.h) and RestraintsBeforeRead
+// (restraints/restraint_builder.h) are the coordinate and restraint
+// readers' forms of it. What follows a read and changes what was held before
+// it (the NEF rows of the restraints after a shift list, the working slot
+// after a coordinate read) runs once the read is kept.
+// tests/undo/test_refused_reads.cpp runs every reader out of memory
+// part-way, after lists of every kind are held, and fails for a reader of
+// the format switch it does not run.
 #pragma once
 #include <memory>
 #include <utility>

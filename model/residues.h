@@ -18,7 +18,13 @@ namespace quillon {
 
 // A residue's name in a model: its number, chain id and insertion code
 // (24, 24A and 24B are three residues). Every lookup, walk and match of
-// residues compares this whole key, never the number alone. A change of
+// residues compares this whole key, never the number alone
+// (layer_residue_keys, tests/layers/check_residue_keys.py, fails at a
+// comparison of two records' numbers that leaves the code out). Every form
+// written keeps the code: NEF in sequence_code (24B), NMR-STAR in its author
+// columns, the PDB writers in column 27; a restraint form of another program,
+// which names residues by number alone, says at the write how many residues
+// it names without their code. A change of
 // chain always starts a new residue, also when the new chain begins with
 // the number the last one ended with.
 struct ResidueKey {
@@ -231,7 +237,10 @@ const char* ResidueTableCode(std::string_view name);
 // Whether two residue names name residues of different kinds: both are
 // names of the residue table, with different one-letter codes (HIS and ILE;
 // not HIS and HSD, DA and A). A name the table lacks tells nothing. Table
-// lookups only for names that differ.
+// lookups only for names that differ. A residue name a file gives that
+// names a residue of another kind than the models hold under its number is
+// kept, and resolution and the dihedral measure never take that residue's
+// atoms.
 bool OtherResidueKind(const char* a, const char* b);
 
 // Whether two residue names, as a shift list and a sequence give them,

@@ -20,6 +20,9 @@ extern int Nchains, CurrChain;
 extern int TOPMODELS;
 extern int temporalcount;
 extern int FirstResidue, LastResidue;
+// What the models read gave beside them goes with them (a full reset
+// restarts it); a PDB read sets Cyclic from the models it read, so models
+// of a linear chain clear it.
 extern unsigned char Cyclic, Xmer, CyanaDimer, Supramol;
 extern unsigned char CyanaFmt, XplorFmt;    // CYANA linker layout met; coordinates read as XPLOR
 extern std::string StoredChains;            // a blank, then the chain ids of the model being read
@@ -138,7 +141,9 @@ public:
     explicit ScopedKeyModel(int model) : ScopedValue<int>(key_model, model) {}
 };
 
-// Resets one model slot (n <= TOPMODELS) or the whole state (n above it).
+// Resets one model slot (n <= TOPMODELS) or the whole state (n above it):
+// every list released, the globals marked Restart given their start values
+// (model/start_values.h) and the full-reset hooks run.
 void haz_ceros(int n);
 // 1 when the slot holds a model with atoms (asked for every model of every
 // restraint a report measures: inline).

@@ -1,5 +1,11 @@
 // Restraints held while the models' chains or residue numbers change
 // (chain, renumber coordinates, restore and reset of the residue numbers).
+// What a restraint takes from the models when it is read must follow them,
+// so that the order of the reads and the change does not matter: each atom
+// description keeps the chain and residue name it was read with and how its
+// chain was placed (KeepReadLabels() in model/records.h, PlaceOnNumber() in
+// model/resolve.h), is given them back (TakeReadLabelsBack()) and takes the
+// rest from the models again as a read does.
 #pragma once
 
 namespace quillon {

@@ -6,7 +6,9 @@
 // properties, the working slot, the sequence and its NEF rows. Each atom
 // keeps its row as read in the model's rows (model/atom_site_rows.h). An
 // mmCIF file is read a piece at a time and each model built once its rows
-// are read, so the file is never held whole.
+// are read, so the file is never held whole; but a loop whose models come
+// out of order is held whole and its rows grouped by model number, as the
+// NMR-STAR reader's conformer rows are.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,15 @@
 // the files this program writes): the sequence, chemical shifts and
 // distance, torsion and RDC restraints, each restraint and shift keeping
 // the row it was read from in its NMR-STAR block. Frames are known by their
-// ".Sf_category" value; only the rows of a frame's own loop are read.
+// ".Sf_category" value; only the rows of a frame's own loop are read. A
+// loop of a known category is read as a section of its kind wherever it
+// stands, in a frame whose category names no kind or outside every frame,
+// and in CIF syntax (data blocks, no save frames) the items of a frame's
+// category stand for the frame. An entry whose
+// entity assemblies repeat an entity (a homo-oligomer) gets one chain per
+// entity assembly, lettered as its shift and restraint rows name them, and
+// an entity's residues are numbered by the author's numbers its
+// _Entity_comp_index gives, as the rows name them.
 #pragma once
 #include <cstdio>
 #include <string>

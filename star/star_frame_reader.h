@@ -2,7 +2,12 @@
 // the reader, the frame and loop being read, restraint rows made records with
 // their alternatives, shift and RDC rows held until their frame ends, and the
 // summary of what a file added. A reader says which frames and loops it
-// reads, how a row keeps its block and how its rows are interpreted.
+// reads, how a row keeps its block and how its rows are interpreted. The
+// rows of a loop are held as packed copies of their values until the loop
+// ends whole; a loop of the reader's kinds cut inside a row, told by
+// CutLoopCheck (star/star_scanner.h), refuses the file whole. A row's
+// residue names go on without the blanks around them: a row written padded,
+// '  G', is kept and written again as G.
 #pragma once
 #include <cstdint>
 #include <functional>
