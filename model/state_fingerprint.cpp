@@ -61,7 +61,8 @@ void HashState(StateHash& h, const ModelRecord& m) {
                m.skipOnWrite, m.badDetU, m.badOmega, m.badChirality, m.badScChirality, m.badRama, m.badModel, m.cis,
                m.modelNumber, m.serial, m.serialRead, m.nres, m.firstResNum, m.lastResNum, m.natoms, m.labelMode,
                m.center, m.gyration, m.resLine, m.DIH, m.PDB, m.cif, m.chains, m.bbRanges, m.scRanges, m.nchains,
-               m.naxes, m.nbbRanges, m.nscRanges, m.meanAbsXyz, m.remarks, m.sequence, m.resNames3, m.dsm, m.axes);
+               m.naxes, m.nbbRanges, m.nscRanges, m.meanAbsXyz, m.remarks, m.sequence, m.resNames3, m.dsm, m.axes,
+               m.fileBonds);
 }
 
 void HashState(StateHash& h, const AtomIndexList& l) { HashState(h, l.slots()); }

@@ -186,7 +186,7 @@ TEST(ModelCommands, EnergyOfFilesThatGaveNoneIsRefused) {
 }
 
 TEST(ModelCommands, RandomMovesRepeatWithTheSameSeed) {
-    RunResult r = runOn(kUbiquitin, "random mode\nrandom MODE\nrandom mode 7\nrandom\n");
+    RunResult r = runOn(kUbiquitin, "random mode\nrandom MODE\nrandom mode 7\n");
     EXPECT_EQ(r.status, 0);
     // The matrix printed for each model, in order: 20 per random mode.
     std::vector<std::string> matrices;
@@ -196,12 +196,16 @@ TEST(ModelCommands, RandomMovesRepeatWithTheSameSeed) {
         for (int row = 0; row < 3 && end != std::string::npos; ++row) end = r.out.find('\n', end + 1);
         matrices.push_back(r.out.substr(at, end - at));
     }
-    ASSERT_EQ(matrices.size(), 60u);  // random alone moves nothing
+    ASSERT_EQ(matrices.size(), 60u);
     for (size_t m = 0; m < 20; ++m) {
         EXPECT_EQ(matrices[m], matrices[20 + m]) << m;
         EXPECT_NE(matrices[m], matrices[40 + m]) << m;
     }
     EXPECT_NE(matrices[0], matrices[1]);
+    // random alone names no move: it moves nothing and fails.
+    r = runOn(kUbiquitin, "random\n");
+    EXPECT_EQ(CountOf(r.out, title), 0);
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(ModelCommands, RotationFilesThatAreNotThereOrHoldNoMatrix) {
