@@ -8,7 +8,8 @@ Models (made here by gemmi from tests/data where they are not there):
 (1l2y_insertion_codes.pdb), as gemmi's mmCIF without auth_atom_id (.cif)
 and as gemmi's mmCIF with every author item; the amidated peptide with
 residues 8 and 9 numbered 7A and 7B; 2HM9 with PHE 30 numbered 29A; 6QF8's
-2 models with VAL 70 and LEU 71 numbered 69A and 69B.
+2 models with VAL 70 and LEU 71 numbered 69A and 69B, or with LEU 71 and
+on moved to a chain B numbered from 69.
 
 1. Expected NOEs: `evaluate expect 4.0 sum|ave` lists the pairs of
    observable atoms of lib/Observable.nmr that numpy finds closer than the
@@ -27,9 +28,12 @@ residues 8 and 9 numbered 7A and 7B; 2HM9 with PHE 30 numbered 29A; 6QF8's
 3. `fix phe` on 2HM9 with TYR 29's ring names exchanged and PHE 30
    numbered 29A: every ring ends with |chi2 via CD1| <= |chi2 via CD2| and
    TYR 29's atoms are back where the source has them. `fix stereo all` on
-   6QF8 with every prochiral name exchanged and VAL 70, LEU 71 numbered
-   69A, 69B: every pair's names agree with its geometry again and every
-   methyl proton lies on the carbon its name gives.
+   6QF8 with every prochiral name exchanged and LEU 69's CD2 methyl group
+   taken out, VAL 70 and LEU 71 numbered 69A, 69B (or, VAL 70 left out,
+   LEU 71 and on moved to a chain B numbered from 69): every complete
+   pair's names agree with its geometry again, every methyl proton lies on
+   the carbon its name gives, and LEU 69's incomplete group is said in
+   each model.
 4. Listing words name one residue, with its code: on CcpNmr's commented
    NEF example, `see noes resi 24`, `24B` and `15 24B` list the
    restraints whose rows name those residues (24C, which none names,
@@ -66,17 +70,22 @@ def code(res):
     return "%d%s" % (res.seqid.num, res.seqid.icode.strip())
 
 
+def renumber(structure, codes):
+    """Renumbers the residues of `codes` ({number: (new number, code)})."""
+    for model in structure:
+        for chain in model:
+            for res in chain:
+                if res.seqid.num in codes and res.seqid.icode == " ":
+                    res.seqid = gemmi.SeqId(*codes[res.seqid.num])
+
+
 def renumbered(source, target, codes):
     """Writes `source` (PDB) as `target` with the residues of `codes`
     ({number: (new number, code)}) renumbered; mmCIF for a .cif target,
     with the author's residue and atom names (auth_comp_id, auth_atom_id)
     that gemmi leaves out where they equal the label names."""
     st = gemmi.read_structure(source)
-    for model in st:
-        for chain in model:
-            for res in chain:
-                if res.seqid.num in codes and res.seqid.icode == " ":
-                    res.seqid = gemmi.SeqId(*codes[res.seqid.num])
+    renumber(st, codes)
     if target.endswith(".cif"):
         st.setup_entities()
         doc = st.make_mmcif_document()
@@ -337,18 +346,61 @@ def methyls_off_their_carbon(structure):
     return off
 
 
+def without_methyl(structure, chain, number):
+    """Takes the CD2 methyl group (CD2, HD21-HD23) out of LEU `number` of
+    `chain` in every model: its CD pair is incomplete."""
+    for model in structure:
+        res = [r for r in model[chain] if r.seqid.num == number and r.seqid.icode == " "][0]
+        for name in ("HD23", "HD22", "HD21", "CD2"):
+            res.remove_atom(name, "*")
+
+
+def chain_from(structure, first, step):
+    """Ends chain A before its residue `first - 1` and moves the residues
+    numbered `first` and on to a chain B, numbered `step` lower: B's first
+    residues are numbered like A's last ones."""
+    for model in structure:
+        model.add_chain(gemmi.Chain("B"))  # before taking A: it moves the chains
+        a, b = model["A"], model["B"]
+        for res in a:
+            if res.seqid.num >= first:
+                b.add_residue(res)
+        for i in reversed(range(len(a))):
+            if a[i].seqid.num >= first - 1:
+                del a[i]
+        for res in b:
+            res.seqid = gemmi.SeqId(res.seqid.num - step, " ")
+
+
+# 6QF8 with LEU 69's CD pair incomplete followed by a LEU named 69 too:
+# under another insertion code, or on another chain. The gathering of each
+# prochiral group closes at the incomplete residue's end and must not take
+# the next LEU's atoms into it.
+STEREO_FIXTURES = [
+    ("LEU 69 without CD2, then VAL 69A, LEU 69B",
+     lambda st: renumber(st, {70: (69, "A"), 71: (69, "B")})),
+    ("A LEU 69 without CD2, then B LEU 69 (LEU 71)", lambda st: chain_from(st, 71, 2)),
+]
+
+
 def check_stereo(binary, lib, data, work):
-    renumbered(os.path.join(data, "6qf8_2models.pdb"), os.path.join(work, "source.pdb"), {70: (69, "A"),
-                                                                                          71: (69, "B")})
-    with open(os.path.join(work, "names.pdb"), "w") as f:
-        f.write(exchange_names(open(os.path.join(work, "source.pdb")).read(), True, True))
-    run_batch(binary, lib, work, "read pdb names.pdb\nfix stereo all\nwrite coordinates pdb all fixed.pdb\nquit\n")
-    fixed = gemmi.read_structure(os.path.join(work, "fixed.pdb"))
-    measured, wrong = check_pairs(fixed)
-    off = methyls_off_their_carbon(fixed)
-    if not measured or wrong or off:
-        fail("fix stereo all (6QF8, 69A 69B): %d pairs, against their geometry %s, methyl protons off their "
-             "carbon %s" % (measured, wrong[:3], off[:3]))
+    for case, layout in STEREO_FIXTURES:
+        st = gemmi.read_structure(os.path.join(data, "6qf8_2models.pdb"))
+        without_methyl(st, "A", 69)
+        layout(st)
+        st.write_pdb(os.path.join(work, "source.pdb"))
+        with open(os.path.join(work, "names.pdb"), "w") as f:
+            f.write(exchange_names(open(os.path.join(work, "source.pdb")).read(), True, True))
+        out = run_batch(binary, lib, work,
+                        "read pdb names.pdb\nfix stereo all\nwrite coordinates pdb all fixed.pdb\nquit\n")
+        fixed = gemmi.read_structure(os.path.join(work, "fixed.pdb"))
+        measured, wrong = check_pairs(fixed)
+        off = methyls_off_their_carbon(fixed)
+        # The incomplete group is said and passed over in every model.
+        missing = re.findall(r"Atoms missing from residue +(\d+) \(LEU\)", out)
+        if not measured or wrong or off or missing != ["69"] * len(st):
+            fail("fix stereo all (6QF8, %s): %d pairs, against their geometry %s, methyl protons off their "
+                 "carbon %s, incomplete LEU %s" % (case, measured, wrong[:3], off[:3], missing))
 
 
 # ----------------------------------------------------------- listing words ---
