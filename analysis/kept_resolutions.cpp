@@ -126,7 +126,7 @@ size_t KeptResolutions::DescriptionKeyHash::operator()(const DescriptionKey& k) 
     for (const char* c = k.atomName.c_str(); *c; ++c) name = name << 8 | static_cast<unsigned char>(*c);
     const uint64_t residue = static_cast<uint32_t>(k.residue.resNum) * 31u + static_cast<uint32_t>(k.resOrder);
     return static_cast<size_t>((name * 0x9E3779B97F4A7C15ull) ^ (residue * 0xC2B2AE3D27D4EB4Full) ^
-                               static_cast<unsigned char>(k.residue.chain));
+                               static_cast<unsigned char>(k.residue.chainLetter()));
 }
 
 uint32_t KeptResolutions::descriptionNumber(const AtomDesc& d) {

@@ -24,6 +24,7 @@
 #include "core/shared_text.h"
 #include "model/per_model.h"
 #include "model/pooled.h"
+#include "model/residue_key.h"
 
 namespace quillon {
 
@@ -91,18 +92,18 @@ struct PDBRecord {
     char insertion = ' ';
 };
 
-struct DihedralRecord {
+// A residue of a model: its name held whole (ResidueKey: resNum, chain,
+// insertion), then the rest.
+struct DihedralRecord : ResidueKey {
     bool present = false;
     uint8_t selected = 0, badResidue = 0;
-    int natoms = 0, resOrder = 0, resNum = 0, resNumRead = 0;
-    // The insertion code beside resNum (a blank for none) and as read,
-    // given back with the numbers as read.
-    char insertion = ' ', insertionRead = ' ';
+    // The insertion code as read, given back with the numbers as read.
+    char insertionRead = ' ';
+    int natoms = 0, resOrder = 0, resNumRead = 0;
     ResidueName resName;
     FixedStr<5> threeLetter;
     FixedStr<2> oneLetter;
     PooledStr<40> fullName;  // the same few names in every model: held once (model/pooled.h)
-    FixedStr<2> chain;
     uint16_t chainNumber = 1;
     float omega = 999.0f, phi = 999.0f, psi = 999.0f, chi1 = 999.0f, chi2 = 999.0f;
     uint8_t buried = 0;

@@ -514,7 +514,7 @@ ResidueKey ResidueBeside(const ModelRecord& m, int place, int step) {
         const ResidueKey there = ResidueKeyOf(m.DIH[other]);
         if (step > 0 ? here.mayBeFollowedBy(there) : there.mayBeFollowedBy(here)) return there;
     }
-    return {here.resNum + step, here.chain, ' '};
+    return {here.resNum + step, here.chainLetter(), ' '};
 }
 
 ResidueRange RangeOfResidues(const DihedralRecord& first, const DihedralRecord& last) {

@@ -16,77 +16,18 @@
 
 namespace quillon {
 
-// A residue's name in a model: its number, chain id and insertion code
-// (24, 24A and 24B are three residues). Every lookup, walk and match of
-// residues compares this whole key, never the number alone
-// (layer_residue_keys, tests/layers/check_residue_keys.py, fails at a
-// comparison of two records' numbers that leaves the code out). Every form
-// written keeps the code: NEF in sequence_code (24B), NMR-STAR in its author
-// columns, the PDB writers in column 27; a restraint form of another program,
-// which names residues by number alone, says at the write how many residues
-// it names without their code. A change of
-// chain always starts a new residue, also when the new chain begins with
-// the number the last one ended with.
-struct ResidueKey {
-    int resNum = 0;
-    char chain = ' ';
-    char insertion = ' ';
-
-    bool operator==(const ResidueKey& o) const {
-        return resNum == o.resNum && chain == o.chain && insertion == o.insertion;
-    }
-    bool operator!=(const ResidueKey& o) const { return !(*this == o); }
-    // By chain, then in the order of residue names (ResidueOrderOf).
-    bool operator<(const ResidueKey& o) const;
-    // Whether the residue this key names, as a restraint or a typed word
-    // names one, is residue `held` of a model: the same number and
-    // insertion code, in the same chain, or in any chain for a key of none
-    // (a blank or '*').
-    bool takes(const ResidueKey& held) const {
-        return resNum == held.resNum && insertion == held.insertion &&
-               (chain == ' ' || chain == '*' || chain == held.chain);
-    }
-    // Whether residue `next` may follow this one in a chain: of the same
-    // chain, numbered one more, or numbered alike under another insertion
-    // code (9, 9A, 9B, 9C, 10; a file may give the codes of one number in
-    // any order). The residues held say which does (FollowsInResiduesHeld).
-    bool mayBeFollowedBy(const ResidueKey& next) const {
-        return chain == next.chain &&
-               (next.resNum == resNum + 1 || (next.resNum == resNum && next.insertion != insertion));
-    }
-};
-
-// The letter of a chain field, a blank for a field left empty: files
-// without chain ids give either.
-inline char ChainLetter(char first) { return first == '\0' ? ' ' : first; }
-
-// The key of a residue as a record holds it, its chain and insertion code
-// blanks where the record leaves them empty.
-inline ResidueKey MakeResidueKey(int resNum, char chain, char insertion) {
-    return {resNum, ChainLetter(chain), insertion == '\0' ? ' ' : insertion};
-}
+// The key of the residue a record names (model/residue_key.h): every
+// lookup, walk and match of residues compares these whole keys. A residue
+// record holds its key whole; the others give theirs made of their fields.
 inline ResidueKey ResidueKeyOf(const PDBRecord& atom) {
     return MakeResidueKey(atom.resNum, atom.chain[0], atom.insertion);
 }
-inline ResidueKey ResidueKeyOf(const DihedralRecord& residue) {
-    return MakeResidueKey(residue.resNum, residue.chain[0], residue.insertion);
-}
+inline const ResidueKey& ResidueKeyOf(const DihedralRecord& residue) { return residue; }
 inline ResidueKey ResidueKeyOf(const AtomDesc& group) {
     return MakeResidueKey(group.resNum, group.chain[0], group.insertion);
 }
 inline ResidueKey ResidueKeyOf(const NoeAtRecord& residue) {
     return MakeResidueKey(residue.resNum, residue.chain[0], residue.insertion);
-}
-
-// A residue's place in the order of residue names: by number, then by
-// insertion code, a blank (no code) before every code: 9, 9A, 9B, 10.
-inline std::pair<int, unsigned char> ResidueOrderOf(int resNum, char insertion) {
-    return {resNum, static_cast<unsigned char>(insertion == '\0' ? ' ' : insertion)};
-}
-
-inline bool ResidueKey::operator<(const ResidueKey& o) const {
-    if (chain != o.chain) return static_cast<unsigned char>(chain) < static_cast<unsigned char>(o.chain);
-    return ResidueOrderOf(resNum, insertion) < ResidueOrderOf(o.resNum, o.insertion);
 }
 
 // Whether residue resNum, insertion lies between the ends of a range in

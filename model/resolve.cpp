@@ -862,7 +862,7 @@ std::vector<int> AtomsMatching(int model, const char* residueSpec, const char* a
 
 bool RangeTakes(const ResidueRange& r, const ResidueKey& residue) {
     if (!WithinRangeEnds(r, residue.resNum, residue.insertion)) return false;
-    return r.chain[0] == '*' || residue.chain == '*' || ChainLetter(r.chain[0]) == ChainLetter(residue.chain);
+    return r.chain[0] == '*' || residue.chainLetter() == '*' || ChainLetter(r.chain[0]) == residue.chainLetter();
 }
 
 namespace {

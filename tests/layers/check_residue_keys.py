@@ -37,7 +37,7 @@ from check_type_names import library_sources, strip_text  # noqa: E402
 EXEMPT = {}
 # The key's own functions compare and step its parts: (file, the class
 # whose body is left out).
-KEY_OWNER = ("model/residues.h", "ResidueKey")
+KEY_OWNER = ("model/residue_key.h", "ResidueKey")
 
 RECORD = r"(?:\b\w+(?:\[[^\[\]\n]*\])?(?:\.|->))+"
 # A record's residue number field, as the records name it.
