@@ -366,16 +366,15 @@ enum class StereoNaming : uint8_t { ByShifts, Stereospecific, Pair };
 // and H22 where the library's group H2* is the amino group alone.
 enum class WildcardRule : uint8_t { Library, Xplor };
 
-struct AtomDesc {
+// A restraint's atom group: the residue it names held whole (ResidueKey:
+// resNum, chain, insertion, the code 24B of a NEF sequence code), then the
+// rest.
+struct AtomDesc : ResidueKey {
     int atomSerial = 0;
     FixedStr<5> segName;
-    FixedStr<2> chain;
-    // The insertion code of the residue named (24B of a NEF sequence code),
-    // a blank for none: with chain and resNum the residue's name.
-    char insertion = ' ';
     uint16_t chainNumber = 1;
     int16_t ambiguityCode = 0;
-    int resNum = 0, resNumRead = 0, spare = 0, resOrder = 0;
+    int resNumRead = 0, spare = 0, resOrder = 0;
     float shift = 999.0f;
     AtomIndexList iat;  // iat[0] count, iat[1..count] atom indices
     ResidueName resName;
@@ -635,12 +634,10 @@ struct JcoupRecord {
     uint16_t use = 0;  // 121 ('y') when the coupling type was recognised / written
 };
 
-struct NoeAtRecord {
+struct NoeAtRecord : ResidueKey {
     bool present = false;
-    int resNum = 0, nobs = 0, resOrder = 0, resNumRead = 0;
+    int nobs = 0, resOrder = 0, resNumRead = 0;
     ResidueName resName;
-    FixedStr<2> chain;
-    char insertion = ' ';
     uint16_t chainNumber = 1;
     std::array<AtomName, MAXOBSATOMS> obsName;
     std::array<std::array<int, 7>, MAXOBSATOMS> obsIat{};

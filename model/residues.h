@@ -18,17 +18,14 @@ namespace quillon {
 
 // The key of the residue a record names (model/residue_key.h): every
 // lookup, walk and match of residues compares these whole keys. A residue
-// record holds its key whole; the others give theirs made of their fields.
+// record, a restraint's atom group and a residue of the expected NOEs hold
+// their key whole; an atom gives its key made of its fields.
 inline ResidueKey ResidueKeyOf(const PDBRecord& atom) {
     return MakeResidueKey(atom.resNum, atom.chain[0], atom.insertion);
 }
 inline const ResidueKey& ResidueKeyOf(const DihedralRecord& residue) { return residue; }
-inline ResidueKey ResidueKeyOf(const AtomDesc& group) {
-    return MakeResidueKey(group.resNum, group.chain[0], group.insertion);
-}
-inline ResidueKey ResidueKeyOf(const NoeAtRecord& residue) {
-    return MakeResidueKey(residue.resNum, residue.chain[0], residue.insertion);
-}
+inline const ResidueKey& ResidueKeyOf(const AtomDesc& group) { return group; }
+inline const ResidueKey& ResidueKeyOf(const NoeAtRecord& residue) { return residue; }
 
 // Whether residue resNum, insertion lies between the ends of a range in
 // that order (its chain aside).
