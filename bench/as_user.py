@@ -56,6 +56,7 @@ Usage: as_user.py BUILD_DIR [ROW...] [--rounds N] [--scale F]
 (BUILD_DIR: a build configured with -DQUILLON_BENCH=ON; rows: all by default)"""
 import argparse
 import os
+import re
 import resource
 import shutil
 import statistics
@@ -85,6 +86,17 @@ def usage_of(command, work, env, stdin=None):
                           stderr=subprocess.DEVNULL, text=True, check=True)
     cpu, peak_kb, faults = done.stdout.split()
     return float(cpu), int(peak_kb) / 1024.0, int(faults)
+
+
+def instructions_of(program, work, env, script):
+    """The instructions one `quillon -s` process runs, counted by callgrind."""
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program, "-s"],
+                          cwd=work, env=env, input=script, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          text=True, check=True)
+    counts = re.findall(r"Collected : (\d+)", done.stderr)
+    if not counts:
+        raise RuntimeError("callgrind gave no count: " + done.stderr[-400:])
+    return int(counts[-1])
 
 
 def cpu_of(command, work, env, stdin=None):

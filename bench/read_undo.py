@@ -12,8 +12,11 @@ a change of the machine's load touches both sides; the ratios (loaded
 against nothing loaded) are taken within each round, and their medians are
 printed with the lowest and highest of the rounds, beside the load average.
 A second program (--before) is measured the same way in the same rounds.
+With --instructions the four scripts are counted instead, once each, under
+callgrind (valgrind), and the read's instructions after the NEF file are
+set against those of the read alone (counts do not depend on the load).
 
-Usage: read_undo.py BUILD_DIR [--before PROGRAM] [--rounds N] [--models N] [--peaks-repeat N]
+Usage: read_undo.py BUILD_DIR [--before PROGRAM] [--rounds N] [--models N] [--peaks-repeat N] [--instructions]
 (BUILD_DIR: a build configured with -DQUILLON_BENCH=ON)"""
 import argparse
 import os
@@ -23,7 +26,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from as_user import repeated_pdb, usage_of  # noqa: E402
+from as_user import instructions_of, repeated_pdb, usage_of  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "tests", "data")
@@ -64,6 +67,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--models", type=int, default=200)
     parser.add_argument("--peaks-repeat", type=int, default=12)
+    parser.add_argument("--instructions", action="store_true", help="count instructions (callgrind), once")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = {"this build": os.path.join(build, "quillon")}
@@ -81,6 +85,15 @@ def main():
             "loaded": "read nef peaks.nef\nquit\n",
             "loaded read": "read nef peaks.nef\nread pdb models.pdb\nquit\n",
         }
+        if args.instructions:
+            print("read pdb of %d models after read nef of %d x 4216 peaks, against it alone: instructions (callgrind)"
+                  % (args.models, args.peaks_repeat))
+            for name, program in programs.items():
+                count = {s: instructions_of(program, work, env, text) for s, text in scripts.items()}
+                alone, loaded = count["read"] - count["nothing"], count["loaded read"] - count["loaded"]
+                print("%-34s %8.4fx  (%.1f M against %.1f M)" % (name + ": instructions ratio", loaded / alone,
+                                                                 loaded / 1e6, alone / 1e6))
+            return
         ratios = {p: {"cpu": [], "peak": [], "MB loaded": [], "MB expected": []} for p in programs}
         for _ in range(args.rounds):
             for name, program in programs.items():

@@ -29,6 +29,11 @@ void SetAtomCoordinates(PDBRecord& atom, float x, float y, float z) {
 }
 
 void AtomCoordinates::read(int k, std::string_view text) {
+    int decimals;
+    if (PrintedDecimal(text, xyz_[k], decimals)) {
+        thousandths_[k] = decimals <= 3;
+        return;
+    }
     if (FieldDouble(text, xyz_[k])) return;
     xyz_[k] = 0.0;
     if (unreadable_) return;

@@ -40,7 +40,12 @@ public:
     // they are usable(). Inline, for the readers of a line per atom: most
     // texts are printed decimals, read at once.
     bool readAll(std::string_view x, std::string_view y, std::string_view z) {
-        if (PrintedDecimal(x, xyz_[0]) && PrintedDecimal(y, xyz_[1]) && PrintedDecimal(z, xyz_[2])) return usable();
+        int decimals[3];
+        if (PrintedDecimal(x, xyz_[0], decimals[0]) && PrintedDecimal(y, xyz_[1], decimals[1]) &&
+            PrintedDecimal(z, xyz_[2], decimals[2])) {
+            for (int k = 0; k < 3; ++k) thousandths_[k] = decimals[k] <= 3;
+            return usable();
+        }
         read(0, x);
         read(1, y);
         read(2, z);
@@ -58,11 +63,17 @@ public:
 
     double operator[](int k) const { return xyz_[k]; }
     // The float an atom holds of coordinate k: one that is written to three
-    // decimals as the value read rounds (CoordinateHeld()).
-    float held(int k) const { return CoordinateHeld(xyz_[k]); }
+    // decimals as the value read rounds (CoordinateHeld()). A text of at
+    // most three decimals is a whole number of thousandths: below 16384,
+    // where a float's step is at most 2^-10, its nearest float lies within
+    // half a step, less than half a thousandth, so it rounds back to them.
+    float held(int k) const {
+        return thousandths_[k] && std::fabs(xyz_[k]) < 16384.0 ? static_cast<float>(xyz_[k]) : CoordinateHeld(xyz_[k]);
+    }
 
 private:
     double xyz_[3] = {0, 0, 0};
+    bool thousandths_[3] = {false, false, false};  // the text a printed decimal of at most three decimals
     bool unreadable_ = false;
     std::string unreadableText_;  // the first text that was not a number
 };

@@ -265,11 +265,22 @@ private:
 
 using Coordinates = std::array<float, 3>;
 
+// Whether the three coordinate fields of an ATOM/HETATM line are numbers
+// that fit their columns; `parsed` holds them.
+bool coordinatesReadable(std::string_view line, AtomCoordinates& parsed) {
+    return parsed.readAll(Columns(line, 31, 38), Columns(line, 39, 46), Columns(line, 47, 54));
+}
+
+bool coordinatesReadable(std::string_view line) {
+    AtomCoordinates parsed;
+    return coordinatesReadable(line, parsed);
+}
+
 // The three coordinate fields of an ATOM/HETATM line; false when one is not
 // a number or does not fit its columns.
 bool readCoordinates(std::string_view line, Coordinates& xyz) {
     AtomCoordinates parsed;
-    const bool readable = parsed.readAll(Columns(line, 31, 38), Columns(line, 39, 46), Columns(line, 47, 54));
+    const bool readable = coordinatesReadable(line, parsed);
     for (int k = 0; k < 3; ++k) xyz[k] = readable ? parsed.held(k) : 0.0f;
     return readable;
 }
@@ -678,8 +689,7 @@ bool PdbReader::scan(Scan& s) {
             // Checked here, so that a file in error leaves the models in
             // memory as they were; pass 2 reads them again rather than keep
             // every atom's coordinates until then.
-            Coordinates xyz;
-            if (!readCoordinates(line, xyz)) {
+            if (!coordinatesReadable(line)) {
                 ++s.errors;
                 std::printf("  > %s --> **Error** Unreadable coordinates in PDB line #%4ld in file `%s'\n", kTag, n,
                             NoF_crd.c_str());

@@ -44,8 +44,9 @@ bool StrtolPrefix(std::string_view text, long& out);
 // of lines), to the value FieldDouble and LeadingDouble give it (the same
 // division of the same whole number: they take this path first); false,
 // value untouched, for any other text. Inline, so that a reader of fixed
-// columns reads a field of known width without a call.
-inline bool PrintedDecimal(std::string_view field, double& value) {
+// columns reads a field of known width without a call. `decimals` receives
+// the count of digits after the point.
+inline bool PrintedDecimal(std::string_view field, double& value, int& decimals) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && (defined(__GNUC__) || defined(__clang__))
     constexpr uint64_t kEveryByte = 0x0101010101010101ull;
     constexpr uint64_t kZeros = kEveryByte * '0', kHighHalves = kEveryByte * 0xF0;
@@ -87,12 +88,18 @@ inline bool PrintedDecimal(std::string_view field, double& value) {
     v = ((v & 0x0000FFFF0000FFFFull) * ((uint64_t{10000} << 32) + 1)) >> 32;
     const double magnitude = double(static_cast<uint32_t>(v)) / kScale[7 - point];
     value = negative ? -magnitude : magnitude;
+    decimals = static_cast<int>(7 - point);
     return true;
 #else
     (void)field;
     (void)value;
+    (void)decimals;
     return false;
 #endif
+}
+inline bool PrintedDecimal(std::string_view field, double& value) {
+    int decimals;
+    return PrintedDecimal(field, value, decimals);
 }
 
 // Strict conversion of a whole field: blanks around one number and nothing

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "coords/model_builder.h"
+#include "core/pdb_columns.h"
 #include "core/capacities.h"
 #include "model/state.h"
+#include "support/decimal_texts.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -105,4 +108,28 @@ TEST_F(ModelBuilderTest, CapacitiesAreReportedWhenReached) {
         b.keepAtom();
     }
     EXPECT_EQ(b.newAtom(), ModelBuilder::TOO_MANY_ATOMS);
+}
+
+// Every coordinate reader's float is the one the exact rounding gives
+// (CoordinateHeld of the text's double): texts of one to six decimals, in
+// eight PDB columns (readAll) and bare as mmCIF gives them (read), across
+// the magnitudes of the columns, where a float's step grows past a
+// thousandth's half and where texts of three decimals take the quick path.
+TEST(AtomCoordinatesHeld, EveryTextHeldAsItsExactRounding) {
+    std::vector<std::string> texts = {"9999.999", "-999.999", "8191.999", "8192.001", "16383.999", "9999.9994",
+                                      "1.5405",   "10.91050", "0.000",    "-0.001",   "4095.5",    "123"};
+    for (const std::string& text : quillon_test::PrintedDecimalTexts(60000, 12345u, {10.0, 1000.0, 10000.0}, 0.1, 1.1))
+        texts.push_back(text);
+    for (const std::string& text : texts) {
+        const float exact = CoordinateHeld(std::strtod(text.c_str(), nullptr));
+        AtomCoordinates bare;
+        for (int k = 0; k < 3; ++k) bare.read(k, text);
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(bare.held(k), exact) << text;
+        if (text.size() > 8) continue;
+        char columns[9];
+        std::snprintf(columns, sizeof columns, "%8s", text.c_str());
+        AtomCoordinates fixed;
+        fixed.readAll(columns, columns, columns);
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(fixed.held(k), exact) << "'" << columns << "'";
+    }
 }

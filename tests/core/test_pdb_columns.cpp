@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/pdb_columns.h"
+#include "support/decimal_texts.h"
 
 using namespace quillon;
 
@@ -104,17 +105,9 @@ TEST(PdbColumns, FixedColumnsAreThoseOfPrintf) {
 TEST(PdbColumns, CoordinatesHeldRoundAsTheirText) {
     std::vector<std::string> texts = {"1.5405", "10.91050", "9999.9994", "9999.9995", "-999.9994", "-999.9996",
                                       "0.0005", "-0.0005",  "1.0625",    "8191.9995", "8192.0005", "4095.99951"};
-    uint32_t state = 987654321u;
-    for (int k = 0; k < 300000; ++k) {
-        state = state * 1664525u + 1013904223u;
-        const int decimals = 1 + static_cast<int>(state % 6);
-        state = state * 1664525u + 1013904223u;
-        const double magnitude = k % 4 == 0 ? 10.0 : k % 4 == 1 ? 1000.0 : 9999.0;
-        const double v = (static_cast<double>(state) / 4294967296.0 * 2.0 - 0.5) * magnitude;
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    for (const std::string& text :
+         quillon_test::PrintedDecimalTexts(300000, 987654321u, {10.0, 1000.0, 9999.0, 9999.0}))
         texts.push_back(text);
-    }
     int nearestDiffers = 0;
     for (const std::string& text : texts) {
         const double v = std::strtod(text.c_str(), nullptr);
