@@ -51,12 +51,28 @@ MASS = {"N": 14.0067, "C": 12.0107, "O": 15.9994, "S": 32.065, "P": 30.97376, "H
 CENTRE_ATOMS = ("N", "CA", "C")
 
 
+# The failures a check found, each said as it is found (fail); the check
+# ends with status 1 when there are any.
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL: " + text)
+
+
+def run_quillon(binary, lib, work, script, timeout=600):
+    """`quillon -s` running the script in `work` with the library at `lib`:
+    the finished process (returncode, stdout, stderr as text)."""
+    env = dict(os.environ, OrvelPATH=lib)
+    return subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
+                          errors="replace", timeout=timeout)
+
+
 def run_batch(binary, lib, work, script, timeout=600, status=0):
     """The output of `quillon -s` running the script in `work`; the run must
     end with `status` (0: no command failed)."""
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          errors="replace", timeout=timeout)
+    done = run_quillon(binary, lib, work, script, timeout)
     assert done.returncode == status, (done.returncode, done.stdout[-3000:], done.stderr[-2000:])
     return done.stdout
 
@@ -72,6 +88,16 @@ def scratch(data, *names):
         yield work
     finally:
         shutil.rmtree(work)
+
+
+def run_on_copies(binary, lib, paths, script, keep=lambda name: False, timeout=600):
+    """`quillon -s` running the script in a fresh folder holding copies of
+    the files `paths`: its exit status, its output and {name: text} of the
+    files left there whose names `keep` takes."""
+    with scratch("", *paths) as work:
+        done = run_quillon(binary, lib, work, script, timeout)
+        files = {n: open(os.path.join(work, n), errors="replace").read() for n in os.listdir(work) if keep(n)}
+        return done.returncode, done.stdout, files
 
 
 def coords_dump(tool, lib, path, star=False):
@@ -222,6 +248,21 @@ def category_rows(path, category, columns):
     block = gemmi.cif.read(path).sole_block()
     holders = [block] + [item.frame for item in block if item.frame is not None]
     return [tuple(gemmi.cif.as_string(v) for v in r) for h in holders for r in h.find(category + ".", columns)]
+
+
+def frame_rows(path, category, tags):
+    """The rows of the loops of `category` (say "_Atom_chem_shift.") in the
+    save frames of a STAR file, each a list of the values of `tags`. gemmi
+    takes no frame references ($entity_1, as deposited): they are quoted
+    first."""
+    gemmi = gemmi_or_skip()
+    text = re.sub(r"(?<=\s)(\$\S+)", r"'\1'", open(path).read())
+    rows = []
+    for block in gemmi.cif.read_string(text):
+        for item in block:
+            if item.frame is not None:
+                rows += [[row.str(k) for k in range(len(tags))] for row in item.frame.find(category, tags)]
+    return rows
 
 
 def residue_atoms(data):

@@ -8,6 +8,8 @@ import subprocess
 
 import numpy as np
 
+from batch_support import run_quillon
+
 BACKBONE = ("N", "CA", "C")
 
 
@@ -147,11 +149,9 @@ def replay_to_mean(models, core):
     return sum(math.sqrt(fitted_ssd(mean, m, core) / len(core)) for m in moved) / len(models)
 
 
-def run_quillon(binary, lib, work, script, status=0):
+def outputs_of(binary, lib, work, script, status=0):
     """Standard output and error of `quillon -s` running the script in
     `work`, which must end with this status."""
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          errors="replace", timeout=900)
+    done = run_quillon(binary, lib, work, script, timeout=900)
     assert done.returncode == status, (done.returncode, done.stdout[-3000:], done.stderr[-2000:])
     return done.stdout, done.stderr

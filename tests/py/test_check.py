@@ -13,13 +13,13 @@ the 48 models of 1brv).
 Usage: test_check.py QUILLON_BINARY LIB_DIR DATA_DIR [FILE ...]"""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 FILES = ["pdb1brv.ent", "6qeu_2models.pdb", "6qf8_2models.pdb", "1gya_2models.pdb", "6px8_2models.pdb",
          "2hm9.pdb", "1l2y_3models.pdb", "1l2y_models4to7.pdb", "amidated/amidated.pdb"]
@@ -128,16 +128,9 @@ EVENT_PATTERNS = [
 
 
 def run_check(binary, lib, path):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
-        env = dict(os.environ, OrvelPATH=lib)
-        script = "read pdb %s\ncheck\nquit\n" % os.path.basename(path)
-        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                             errors="replace", timeout=600)
+    with scratch(os.path.dirname(path), os.path.basename(path)) as work:
+        out = run_quillon(binary, lib, work, "read pdb %s\ncheck\nquit\n" % os.path.basename(path))
         return out.returncode, out.stdout
-    finally:
-        shutil.rmtree(work)
 
 
 def reported(out):
@@ -216,14 +209,9 @@ def ramachandran_outliers(path):
 def check_rama_lists(binary, lib, data):
     ok = True
     for name in ("pdb1brv.ent", "6px8_2models.pdb"):
-        work = tempfile.mkdtemp(prefix="quillon-py-")
-        try:
-            shutil.copy(os.path.join(data, name), work)
-            out = subprocess.run([binary, "-s"], input="read pdb %s\ncheck\nsee bad rama\n# good\nsee good rama\n"
-                                 "quit\n" % name, cwd=work, env=dict(os.environ, OrvelPATH=lib), capture_output=True,
-                                 text=True, errors="replace", timeout=600).stdout
-        finally:
-            shutil.rmtree(work)
+        with scratch(data, name) as work:
+            out = run_quillon(binary, lib, work, "read pdb %s\ncheck\nsee bad rama\n# good\nsee good rama\n"
+                              "quit\n" % name).stdout
         want = ramachandran_outliers(os.path.join(data, name))
         line = r"SHOW: Model +(\d+) residue +(-?\d+) \(\S+ *\) has \*bad\* ramachandran"
         bad_part, good_part = out.split("# good", 1)
@@ -262,8 +250,7 @@ def main():
         ok = check_file(binary, lib, path)[0] and ok
     ok = check_rama_lists(binary, lib, data) and ok
 
-    work = tempfile.mkdtemp(prefix="quillon-mirror-")
-    try:
+    with scratch(data) as work:
         mirror = mirrored_copy(os.path.join(data, "1l2y_3models.pdb"), 2, work)
         good, events = check_file(binary, lib, mirror)
         residues_with_cb = {r.seqid.num for ch in gemmi.read_structure(mirror)[1] for r in ch if r.find_atom("CB", "*")}
@@ -272,8 +259,6 @@ def main():
             print("FAIL mirrored model 2: mirror residues %s, expected %s" % (sorted(mirrors), sorted(residues_with_cb)))
             good = False
         ok = good and ok
-    finally:
-        shutil.rmtree(work)
     return 0 if ok else 1
 
 

@@ -25,7 +25,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import scratch  # noqa: E402
-from kernwell_support import coordinates, heavy_by_key, model_lines, replay_to_mean, run_quillon  # noqa: E402
+from kernwell_support import coordinates, heavy_by_key, model_lines, replay_to_mean, outputs_of  # noqa: E402
 from kernwell_support import two_domains_in, write_models  # noqa: E402
 
 DOMAIN_LINE = re.compile(r"^ {16}domain (\d+) \(Size: *(\d+)\) Core: (.*)$", re.M)
@@ -39,7 +39,7 @@ def number_after(text, out):
 
 def check_1brv(binary, lib, data):
     with scratch(data, "pdb1brv.ent") as work:
-        out, err = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nsee core\n"
+        out, err = outputs_of(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nsee core\n"
                        "write coordinates pdb all w.pdb\nquit\n")
         assert "  --Kernwell(): epsilon = 0.06, p(single_domain) < " in out, out[-3000:]
         assert "  --Kernwell(): Found 1 domains: \n" in out
@@ -59,12 +59,12 @@ def check_1brv(binary, lib, data):
         joint = number_after("  --Kernwell(): Joint RMSD = ", out)
         assert abs(joint - replay) <= 0.001, (joint, replay)
 
-        out, err = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\ncore\nquit\n")
+        out, err = outputs_of(binary, lib, work, "read pdb pdb1brv.ent\ncore\nquit\n")
         assert "Kernwell" not in out and "CoreRes" not in out, out[-2000:]
         assert " Usage: core [options]\n" in err and "inputfile" not in err
 
         write_models(os.path.join(work, "one.pdb"), original[:1])
-        out, _ = run_quillon(binary, lib, work, "read pdb one.pdb\ncore -bb\nquit\n", status=1)
+        out, _ = outputs_of(binary, lib, work, "read pdb one.pdb\ncore -bb\nquit\n", status=1)
         assert "Quillon> **ERROR** at least two models are needed\n" in out
 
 
@@ -79,7 +79,7 @@ def distances(xyz):
 def check_6qeu_options(binary, lib, data):
     with scratch(data, "6qeu_upload.pdb") as work:
         def core(options, status=0):
-            return run_quillon(binary, lib, work, "read pdb 6qeu_upload.pdb\ncore %s\nquit\n" % options, status)[0]
+            return outputs_of(binary, lib, work, "read pdb 6qeu_upload.pdb\ncore %s\nquit\n" % options, status)[0]
 
         residues = len({l[22:26] for l in model_lines(os.path.join(work, "6qeu_upload.pdb"))[0]})
         runs = {options: core(options) for options in ("-bb", "-b", "-t", "-hea -p 0.5 -e 0.2")}
@@ -99,7 +99,7 @@ def check_6qeu_options(binary, lib, data):
         assert "  --Kernwell(): model 12 is not one of the 10 models held: nothing done\n" in out
         assert "epsilon" not in out
 
-        out, _ = run_quillon(binary, lib, work, "read pdb 6qeu_upload.pdb\ncore -bb -x 2\n"
+        out, _ = outputs_of(binary, lib, work, "read pdb 6qeu_upload.pdb\ncore -bb -x 2\n"
                      "write coordinates pdb all w.pdb\nquit\n")
         assert "  --Kernwell(): Joint RMSD of structures except for selected structure = " in out
         statistic = re.search(r"  --Kernwell\(\): Pseudo-reduced-chi-squared statistic for model 2 = (\S+) "
@@ -133,7 +133,7 @@ def check_6qeu_options(binary, lib, data):
 def check_two_domains(binary, lib, data):
     with scratch(data) as work:
         two_domains_in(data, work)
-        out, _ = run_quillon(binary, lib, work, "read pdb two_domains.pdb\ncore -hea\nwrite coordinates pdb all w.pdb\n"
+        out, _ = outputs_of(binary, lib, work, "read pdb two_domains.pdb\ncore -hea\nwrite coordinates pdb all w.pdb\n"
                      "quit\n")
         assert "  --Kernwell(): Found 2 domains: \n" in out
         assert len(domain_lines(out)) == 2, out[-3000:]
@@ -146,7 +146,7 @@ def check_two_domains(binary, lib, data):
 
 def check_set_core(binary, lib, data):
     with scratch(data, "pdb1brv.ent") as work:
-        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\nset core\nsee ranges\n"
+        out, _ = outputs_of(binary, lib, work, "read pdb pdb1brv.ent\nset core\nsee ranges\n"
                      "write coordinates pdb all b.pdb\nset dao x\nquit\n", status=1)
         assert "  Calling Kernwell: with pdb1brv.ent and -hea \n" in out
         assert "  --Kernwell(): Found " in out

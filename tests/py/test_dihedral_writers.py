@@ -17,11 +17,12 @@ Usage: test_dihedral_writers.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 LIB_DATA = os.path.join(data, "..", "lib_data")
@@ -30,11 +31,7 @@ FORMS = ("congen", "disman", "cyana", "impact", "xplor", "charmm", "rosetta", "d
 
 
 def run(work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          timeout=300)
-    assert done.returncode == 0, done.stdout[-2000:] + done.stderr[-2000:]
-    return done.stdout
+    return run_batch(binary, lib, work, script, timeout=300)
 
 
 def listing(stdout):
@@ -67,8 +64,6 @@ def xplor_dihedrals(path):
 
 
 def check_1brv(work):
-    for f in ("pdb1brv.ent", "1brv_dih.tbl"):
-        shutil.copy(os.path.join(data, f), work)
     writes = "".join("write aco %s a.%s\nwrite aco %s b.%s\n" % (f, f, f, f) for f in FORMS)
     out = run(work, "read pdb pdb1brv.ent\nread constraints xplor 1brv_dih.tbl\nsee aco rec\n"
                     "write aco cyana out.aco\nwrite aco xplor out.tbl\n" + writes + "see aco rec\nquit\n")
@@ -91,7 +86,8 @@ def check_1brv(work):
         a, b = (open(os.path.join(work, x + "." + form)).read() for x in "ab")
         assert a and a == b, form
 
-    again = tempfile.mkdtemp(prefix="quillon-py-", dir=work)
+    again = os.path.join(work, "again")
+    os.mkdir(again)
     shutil.copy(os.path.join(data, "pdb1brv.ent"), again)
     shutil.copy(os.path.join(work, "out.tbl"), again)
     out = run(again, "read pdb pdb1brv.ent\nread constraints xplor out.tbl\nsee aco rec\n"
@@ -101,8 +97,6 @@ def check_1brv(work):
 
 
 def check_6qeu(work):
-    for f in ("6qeu_upload.pdb", "6qeu.mr"):
-        shutil.copy(os.path.join(data, f), work)
     run(work, "read pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\n"
               "write aco gromacs q.top\nwrite aco amber q.rst\nquit\n")
     model = gemmi.read_structure(os.path.join(work, "6qeu_upload.pdb"))[0]
@@ -127,12 +121,9 @@ def check_6qeu(work):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+    with scratch(data, "pdb1brv.ent", "1brv_dih.tbl", "6qeu_upload.pdb", "6qeu.mr") as work:
         check_1brv(work)
         check_6qeu(work)
-    finally:
-        shutil.rmtree(work)
 
 
 main()

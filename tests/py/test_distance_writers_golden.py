@@ -21,10 +21,10 @@ when it was stored; a difference is shown as a diff."""
 import difflib
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_batch, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 GOLDEN = os.path.join(data, "golden")
@@ -73,10 +73,7 @@ ONE_LETTER = {"ALA": "A", "ARG": "R", "ASN": "N", "ASP": "D", "CYS": "C", "GLN":
 
 
 def run(work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script + "quit\n", cwd=work, env=env, capture_output=True, text=True,
-                          timeout=300)
-    assert done.returncode == 0, done.stdout[-2000:]
+    run_batch(binary, lib, work, script + "quit\n", timeout=300)
 
 
 def compare(work, writes):
@@ -216,16 +213,12 @@ def check_rdc_numbers(work, model):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(os.path.join(data, "6qeu_2models.pdb"), work)
-        shutil.copy(os.path.join(GOLDEN, "6qeu_excerpt.tbl"), work)
+    with scratch(data, "6qeu_2models.pdb", os.path.join(GOLDEN, "6qeu_excerpt.tbl"), "pdb1brv.ent", "1brv_noe.tbl",
+                 "1brv_dih.tbl", "2l9r_model1.cif", os.path.join("nef", "2l9r_docr.nef")) as work:
         run(work, "read pdb 6qeu_2models.pdb\nread constraints xplor 6qeu_excerpt.tbl\n" +
             "".join(w[0] for w in DISTANCE_WRITES))
         failures = compare(work, DISTANCE_WRITES)
 
-        for name in ("pdb1brv.ent", "1brv_noe.tbl", "1brv_dih.tbl"):
-            shutil.copy(os.path.join(data, name), work)
         run(work, "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nread aco xplor 1brv_dih.tbl\n" +
             "".join(w[0] for w in PROGRAM_WRITES))
         failures += compare(work, PROGRAM_WRITES)
@@ -236,8 +229,6 @@ def main():
         else:
             failures += check_program_numbers(work, model)
 
-        shutil.copy(os.path.join(data, "2l9r_model1.cif"), work)
-        shutil.copy(os.path.join(data, "nef", "2l9r_docr.nef"), work)
         run(work, "read mmCIF 2l9r_model1.cif\nread nef 2l9r_docr.nef rdc\n" + "".join(w[0] for w in RDC_WRITES))
         failures += compare(work, RDC_WRITES)
         try:
@@ -247,8 +238,6 @@ def main():
         else:
             failures += check_rdc_numbers(work, model)
         return 1 if failures else 0
-    finally:
-        shutil.rmtree(work)
 
 
 sys.exit(main())

@@ -18,9 +18,11 @@ import concurrent.futures
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 
@@ -134,8 +136,7 @@ def without_moment(text):
 
 def run(work, script):
     """The output and exit status of `quillon -s` running the script."""
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=dict(os.environ, OrvelPATH=lib),
-                          capture_output=True, text=True, errors="replace", timeout=600)
+    done = run_quillon(binary, lib, work, script)
     return done.stdout + done.stderr, done.returncode
 
 

@@ -25,7 +25,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from batch_support import MASS, models_of, scratch  # noqa: E402
-from kernwell_support import model_lines, run_quillon, two_domains_in, write_models  # noqa: E402
+from kernwell_support import model_lines, outputs_of, two_domains_in, write_models  # noqa: E402
 
 
 def residues(text):
@@ -42,7 +42,7 @@ def residues(text):
 def check_two_domains(binary, lib, data):
     with scratch(data) as work:
         two_domains_in(data, work)
-        out, _ = run_quillon(binary, lib, work, "read pdb two_domains.pdb\ncore -hea\nexpand\nselect expanded\n"
+        out, _ = outputs_of(binary, lib, work, "read pdb two_domains.pdb\ncore -hea\nexpand\nselect expanded\n"
                              "see well\nquit\n")
         assert "  >>> Calling Kernwell:  two_domains.pdb flags: -bb corel  \n" in out, out[-3000:]
         models = len(model_lines(os.path.join(work, "two_domains.pdb")))
@@ -65,26 +65,26 @@ def check_two_domains(binary, lib, data):
         for d in (1, 2):
             os.remove(os.path.join(work, "two_domains_expdom%d.pdb" % d))
         os.mkdir(os.path.join(work, "two_domains_expdom1.pdb"))
-        run_quillon(binary, lib, work, "read pdb two_domains.pdb\nexpand -hea\nquit\n", status=1)
+        outputs_of(binary, lib, work, "read pdb two_domains.pdb\nexpand -hea\nquit\n", status=1)
         assert len(gemmi.read_structure(os.path.join(work, "two_domains_expdom2.pdb"))) == models
 
 
 def check_one_domain(binary, lib, data):
     with scratch(data, "pdb1brv.ent") as work:
-        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\nset verbose\nexpand\nselect expanded\nquit\n")
+        out, _ = outputs_of(binary, lib, work, "read pdb pdb1brv.ent\nset verbose\nexpand\nselect expanded\nquit\n")
         assert "\n  >>>>>>>> Expanding core \n" in out and "\n       Well defined ranges: " in out, out[-3000:]
         selected = re.search(r" SelectCore\(0\): +(\d+) ats", out[out.index("--- Summary ---"):])
         assert selected and int(selected.group(1)) > 0, out[-2000:]
         assert not [f for f in os.listdir(work) if "_expdom" in f]
 
-        out, _ = run_quillon(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nset verbose\nset exp core 0.5\n"
+        out, _ = outputs_of(binary, lib, work, "read pdb pdb1brv.ent\ncore -bb\nset verbose\nset exp core 0.5\n"
                              "quit\n")
         assert "\n  Iter  1" in out
         assert re.search(r"corel\(<u2>\) max: .* crit\. <u2>:  0\.500 with", out), out[-3000:]
 
         write_models(os.path.join(work, "one.pdb"), model_lines(os.path.join(work, "pdb1brv.ent"))[:1])
         for command in ("expand", "set exp core 0.5"):
-            out, _ = run_quillon(binary, lib, work, "read pdb one.pdb\n%s\nquit\n" % command, status=1)
+            out, _ = outputs_of(binary, lib, work, "read pdb one.pdb\n%s\nquit\n" % command, status=1)
             assert "Quillon> **ERROR** at least two models are needed\n" in out, command
 
 
@@ -135,11 +135,11 @@ def check_first_core_fit(binary, lib, data):
     for pdb, commands in (("pdb1brv.ent", ("expand", "set exp core")), ("6qf8_upload.pdb", ("expand",))):
         for command in commands:
             with scratch(data, pdb) as work:
-                out, _ = run_quillon(binary, lib, work, "read pdb %s\ncore -bb\n%s\nquit\n" % (pdb, command))
+                out, _ = outputs_of(binary, lib, work, "read pdb %s\ncore -bb\n%s\nquit\n" % (pdb, command))
                 # The expansion starts from the core of its own run of the core
                 # analysis, on the coordinates the first run left: that of a
                 # second `core -bb`, whose file holds it.
-                run_quillon(binary, lib, work, "read pdb %s\ncore -bb\ncore -bb\nwrite coordinates pdb all core.pdb\n"
+                outputs_of(binary, lib, work, "read pdb %s\ncore -bb\ncore -bb\nwrite coordinates pdb all core.pdb\n"
                             "quit\n" % pdb)
                 models = core_of_domain(os.path.join(work, "core.pdb"))
             atoms, low, high = core_fit_range(models)

@@ -37,7 +37,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import category_rows, run_batch, scratch, shared_data  # noqa: E402
+from batch_support import category_rows, fail, failures, run_batch, scratch, shared_data  # noqa: E402
 
 binary, lib, local = sys.argv[1:4]
 DATA = shared_data()
@@ -54,12 +54,6 @@ FIXTURES = {
 }
 # Residue numbers the restraints start from, where a chain holds them.
 SAMPLES = (1, 2, 5, 29, 50, 79, 80, 81, 150, 199, 200, 201, 205, 230, 250, 279)
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def holds(chains, chain, n):

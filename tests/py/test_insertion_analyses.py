@@ -44,21 +44,16 @@ import numpy as np
 from scipy.spatial import cKDTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import CENTRE_ATOMS, MASS, gemmi_or_skip, rms, rotation, run_batch, scratch  # noqa: E402
+from batch_support import (CENTRE_ATOMS, MASS, fail, failures, gemmi_or_skip, rms, rotation, run_batch,  # noqa: E402
+                           scratch)
 from test_contacts import TABLE, matches  # noqa: E402
 from test_hydrogen_bonds import marked_atom, replay_bonds  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
 
 L2Y = "1l2y_insertion_codes.pdb"
 BRV = "1brv_insertion_codes.pdb"
 RENUMBERED_1BRV = {176: "A", 177: "B", 178: "C"}
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def make_1brv(data, work):

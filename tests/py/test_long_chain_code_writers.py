@@ -21,16 +21,10 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, fail, failures, gemmi_or_skip, run_batch, scratch  # noqa: E402
 import test_long_chain_codes as fixture  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def source_rows(pairs):

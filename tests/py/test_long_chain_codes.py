@@ -30,18 +30,12 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, noe_distances, run_batch, scratch  # noqa: E402
+from batch_support import fail, failures, gemmi_or_skip, noe_distances, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
 
 CODES = ("aaa", "aab")
 SAID = "chain codes of several characters held as chains of one: aaa as a, aab as A"
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def make_model(work):

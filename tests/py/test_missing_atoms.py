@@ -5,12 +5,12 @@ real model without its hydrogen lines lists exactly its hydrogens.
 Usage: test_missing_atoms.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 # Ensembles whose residues are complete, and the one residue of 1GYA whose
 # asparagine carries the glycan in place of HD22.
@@ -36,16 +36,9 @@ def pdb_names(data):
 
 
 def run_missing(binary, lib, path):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
-        env = dict(os.environ, OrvelPATH=lib)
-        script = "read pdb %s\nmissing all\nquit\n" % os.path.basename(path)
-        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                             errors="replace", timeout=600)
+    with scratch(os.path.dirname(path), os.path.basename(path)) as work:
+        out = run_quillon(binary, lib, work, "read pdb %s\nmissing all\nquit\n" % os.path.basename(path))
         return out.returncode, [m.groups() for m in LINE.finditer(out.stdout)]
-    finally:
-        shutil.rmtree(work)
 
 
 def atoms_by_residue(model):

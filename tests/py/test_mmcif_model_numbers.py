@@ -15,15 +15,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import SKIPPED, coords_dump, gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import SKIPPED, coords_dump, fail, failures, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def dump(tool, lib, path, star=False):

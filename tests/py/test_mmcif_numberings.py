@@ -28,21 +28,15 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import fail, failures, gemmi_or_skip, run_batch, scratch  # noqa: E402
 from test_insertion_analyses import FIT_LINE, code, fitted_rmsds  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
 
 SOURCE = "1l2y_insertion_codes.pdb"
 AUTHOR_LINE = "residues numbered as their author numbers them: auth_asym_id, auth_seq_id, pdbx_PDB_ins_code"
 LABEL_LINE = "residues numbered by their labels, without insertion codes (the file gives no author numbers): " \
              "label_asym_id, label_seq_id"
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def structure_with_labels(work):

@@ -10,40 +10,20 @@ Usage: test_mmcif_read.py QUILLON_BINARY LIB_DIR DATA_DIR
 Environment: QUILLON_COORDS_DUMP (the model dump tool), QUILLON_SHARED_DATA
 (the shared data folder; the test is skipped, status 77, when it is absent)."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import coords_dump as dump, shared_data  # noqa: E402
+from batch_support import (SKIPPED, coords_dump as dump, fail, failures, run_on_copies, scratch,  # noqa: E402
+                           shared_data)
 
-SKIPPED = 77
 FILES = ["6qf8_ubiquitin/6qf8.cif", "6qeu_avbd11/6qeu.cif", "2l9r_casd/2l9r.cif",
          "pdb_archive/1l2y.cif", "6px8_xeasy/6px8.cif"]
-failures = []
 
 
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
-
-
-def run_quillon(binary, lib, paths, script):
-    """Runs the script in a fresh directory; the output and the files there."""
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        for p in paths:
-            shutil.copy(p, work)
-        env = dict(os.environ, OrvelPATH=lib)
-        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True,
-                             text=True, errors="replace", timeout=600)
-        files = {n: open(os.path.join(work, n), errors="replace").read() for n in os.listdir(work)}
-        return out.returncode, out.stdout, files
-    finally:
-        shutil.rmtree(work)
+def everything(name):
+    return True
 
 
 def summary(models, chains, residues, atoms, total):
@@ -79,7 +59,7 @@ def check_file(binary, lib, tool, path):
     atoms = sum(1 for _ in gemmi_atoms(last))
     total = sum(len(gemmi_atoms(m)) for m in st)
     name = os.path.basename(path)
-    status, out, _ = run_quillon(binary, lib, [path], "read mmCIF %s\nquit\n" % name)
+    status, out, _ = run_on_copies(binary, lib, [path], "read mmCIF %s\nquit\n" % name)
     if status != 0:
         fail("%s: exit status %d" % (name, status))
     if summary(len(st), chains, residues, atoms, total) not in out:
@@ -102,8 +82,10 @@ def atom_lines(text):
 
 
 def check_against_pdb(binary, lib, cif, pdb):
-    _, _, a = run_quillon(binary, lib, [cif], "read mmCIF 1l2y.cif\nwrite coordinates pdb all a.pdb\nquit\n")
-    _, _, b = run_quillon(binary, lib, [pdb], "read pdb 1l2y.pdb\nwrite coordinates pdb all b.pdb\nquit\n")
+    _, _, a = run_on_copies(binary, lib, [cif], "read mmCIF 1l2y.cif\nwrite coordinates pdb all a.pdb\nquit\n",
+                            everything)
+    _, _, b = run_on_copies(binary, lib, [pdb], "read pdb 1l2y.pdb\nwrite coordinates pdb all b.pdb\nquit\n",
+                            everything)
     if not atom_lines(b.get("b.pdb", "")) or atom_lines(a.get("a.pdb", "")) != atom_lines(b.get("b.pdb", "")):
         fail("1l2y: the ATOM lines written after the mmCIF read differ from those after the PDB read")
     return atom_lines(b.get("b.pdb", ""))
@@ -132,13 +114,12 @@ def star_frame(pdb):
 
 
 def check_star_frame(binary, lib, tool, pdb, pdb_lines):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+    with scratch("") as work:
         path = os.path.join(work, "f.str")
         with open(path, "w") as f:
             f.write(star_frame(pdb))
-        status, out, files = run_quillon(binary, lib, [path],
-                                         "read star f.str coo\nwrite coordinates pdb all c.pdb\nquit\n")
+        status, out, files = run_on_copies(binary, lib, [path],
+                                           "read star f.str coo\nwrite coordinates pdb all c.pdb\nquit\n", everything)
         if status != 0 or summary(38, 1, 20, 304, 11552) + "\n" not in out:
             fail("f.str: no summary line of 38 models")
         models = dump(tool, lib, path, star=True)
@@ -146,8 +127,6 @@ def check_star_frame(binary, lib, tool, pdb, pdb_lines):
             fail("f.str: %d models, the working slot a copy of model 1 expected" % (len(models) - 1))
         if atom_lines(files.get("c.pdb", "")) != pdb_lines:
             fail("f.str: the ATOM lines written differ from those after the PDB read")
-    finally:
-        shutil.rmtree(work)
 
 
 def main():

@@ -6,16 +6,12 @@ assign/or selections, its bounds as target, d-minus and d-plus, an absent
 target being the mean of the bounds)."""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
-try:
-    import gemmi
-except ImportError:
-    print("python3-gemmi not installed: skipped")
-    sys.exit(77)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import gemmi_or_skip, run_quillon, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
 
 binary, lib, data = sys.argv[1:4]
 NEF = os.path.join(data, "nef")
@@ -65,16 +61,10 @@ def number(text):
 
 
 def run(path, script):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
-        env = dict(os.environ, OrvelPATH=lib)
-        done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                              timeout=300)
+    with scratch(os.path.dirname(path), os.path.basename(path)) as work:
+        done = run_quillon(binary, lib, work, script, timeout=300)
         files = {f: open(os.path.join(work, f)).read() for f in os.listdir(work) if f.endswith(".tbl")}
         return done, files
-    finally:
-        shutil.rmtree(work)
 
 
 ASSIGN = re.compile(r"^\s*assign\s+\(resid\s+(-?\d+)\s+and name \S+\s*\)\s+\(resid\s+(-?\d+)\s+and name \S+\s*\)"

@@ -6,16 +6,12 @@ RDC loop of a.nef has the tags and rows of the original (numbers compared as
 numbers), every frame keeps its name, and b.nef is a.nef again apart from its
 creation date and uuid."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
-try:
-    import gemmi
-except ImportError:
-    print("python3-gemmi not installed: skipped")
-    sys.exit(77)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
 
 binary, lib, data = sys.argv[1:4]
 ORIGINAL = os.path.join(data, "nef", "2l9r_docr.nef")
@@ -29,10 +25,7 @@ LOOPS = {
 
 
 def run(work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                          timeout=300)
-    assert done.returncode == 0, (done.returncode, done.stderr[-2000:])
+    run_batch(binary, lib, work, script, timeout=300)
 
 
 def loops(path):
@@ -67,9 +60,7 @@ def without_stamps(path):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(ORIGINAL, work)
+    with scratch(os.path.dirname(ORIGINAL), os.path.basename(ORIGINAL)) as work:
         run(work, "read nef 2l9r_docr.nef\nwrite nef a.nef\nquit\n")
         run(work, "read nef a.nef\nwrite nef b.nef\nquit\n")
         a_path, b_path = os.path.join(work, "a.nef"), os.path.join(work, "b.nef")
@@ -85,8 +76,6 @@ def main():
         a_lines, b_lines = without_stamps(a_path), without_stamps(b_path)
         assert len(a_lines) + 2 == len(open(a_path).read().splitlines())
         assert a_lines == b_lines, next((x, y) for x, y in zip(a_lines, b_lines) if x != y)
-    finally:
-        shutil.rmtree(work)
 
 
 if __name__ == "__main__":

@@ -17,11 +17,13 @@ Usage: test_nef_star_write.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import gemmi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 
@@ -44,10 +46,7 @@ def run(files, script):
     work = tempfile.mkdtemp(prefix="quillon-py-")
     for f in files:
         shutil.copy(os.path.join(data, f), work)
-    env = dict(os.environ, OrvelPATH=lib)
-    result = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                            timeout=300)
-    return work, result
+    return work, run_quillon(binary, lib, work, script, timeout=300)
 
 
 def frames(block):

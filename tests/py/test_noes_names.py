@@ -11,10 +11,10 @@ names of that record.
 Usage: test_noes_names.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 PDB, RESTRAINTS = "pdb1brv.ent", "1brv_noe.tbl"
 
@@ -109,13 +109,8 @@ def main():
     for program in COLUMNS:
         script += ["noes to restore", "noes to " + program, "see noes * file %s.upl" % program]
     script += ["noes to restore", "see noes * file restored.upl", "quit"]
-    work = tempfile.mkdtemp(prefix="quillon-noes-")
-    try:
-        for f in (PDB, RESTRAINTS):
-            shutil.copy(os.path.join(data, f), work)
-        env = dict(os.environ, OrvelPATH=lib)
-        run = subprocess.run([binary, "-s"], input="\n".join(script) + "\n", cwd=work, env=env,
-                             capture_output=True, text=True, errors="replace", timeout=600)
+    with scratch(data, PDB, RESTRAINTS) as work:
+        run = run_quillon(binary, lib, work, "\n".join(script) + "\n")
         if run.returncode != 0:
             print("exit status", run.returncode)
             return 1
@@ -126,8 +121,6 @@ def main():
                 texts[name] = f.read()
         with open(os.path.join(data, RESTRAINTS)) as f:
             as_read = {m.upper() for m in re.findall(r"name\s+([^\s()]+)", f.read(), re.I)}
-    finally:
-        shutil.rmtree(work)
 
     failures = 0
     read_rows = listed_rows(texts["read"])

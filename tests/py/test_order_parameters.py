@@ -24,10 +24,12 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_on_copies, scratch  # noqa: E402
 
 # Atoms of the side-chain angles beyond N, CA, CB: chi1's fourth atom, and
 # the atoms of chi2 to chi5 by residue.
@@ -90,20 +92,11 @@ def wrap(d):
 # ------------------------------------------------------------- program ---
 
 
-def run_quillon(binary, lib, pdb, script, keep):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(pdb, work)
-        env = dict(os.environ, OrvelPATH=lib)
-        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                             errors="replace", timeout=600)
-        files = {}
-        for name in keep:
-            path = os.path.join(work, name)
-            files[name] = open(path).read() if os.path.exists(path) else ""
-        return out.returncode, out.stdout, files
-    finally:
-        shutil.rmtree(work)
+def run_with(binary, lib, pdb, script, keep):
+    """The status, the output and the text of each file of `keep` ("" when
+    it was not written) of the script run beside a copy of `pdb`."""
+    status, out, files = run_on_copies(binary, lib, [pdb], script, lambda name: name in keep)
+    return status, out, {name: files.get(name, "") for name in keep}
 
 
 def fixed_fields(text, width, count):
@@ -140,8 +133,8 @@ def compare_order_rows(rows, models, label, failures):
 
 def check_order(binary, lib, data, name, ranges_text, failures):
     pdb = os.path.join(data, name)
-    status, out, files = run_quillon(binary, lib, pdb, "read pdb %s\norder 0.9\nsee ranges\nquit\n" % name,
-                                     ["Order_phi_psi"])
+    status, out, files = run_with(binary, lib, pdb, "read pdb %s\norder 0.9\nsee ranges\nquit\n" % name,
+                                  ["Order_phi_psi"])
     if status != 0:
         failures.append("%s: exit status %d" % (name, status))
     models = [model_angles(m) for m in gemmi.read_structure(pdb)]
@@ -186,16 +179,13 @@ def check_order_repeated_over_layouts(binary, lib, data, failures):
         residue = [line] if model == 2 and line.startswith("ATOM") else []
         if not residue:
             out_lines.append(line)
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+    with scratch("") as work:
         pdb = os.path.join(work, "1l2y_sorted.pdb")
         with open(pdb, "w") as f:
             f.writelines(out_lines)
         models = [model_angles(m) for m in gemmi.read_structure(pdb)]
-        status, out, _ = run_quillon(binary, lib, pdb, "read pdb 1l2y_sorted.pdb\norder 0.9\n\norder 0.9\n\nquit\n",
-                                     [])
-    finally:
-        shutil.rmtree(work)
+        status, out, _ = run_with(binary, lib, pdb, "read pdb 1l2y_sorted.pdb\norder 0.9\n\norder 0.9\n\nquit\n",
+                                  [])
     if status != 0:
         failures.append("1l2y sorted: exit status %d" % status)
     tables = screen_order_tables(out)
@@ -230,7 +220,7 @@ def expected_spread(values, model1, kind):
 
 def check_spread(binary, lib, data, name, failures):
     pdb = os.path.join(data, name)
-    status, out, _ = run_quillon(binary, lib, pdb, "read pdb %s\nsee rmsd dih\nsee std dih\nquit\n" % name, [])
+    status, out, _ = run_with(binary, lib, pdb, "read pdb %s\nsee rmsd dih\nsee std dih\nquit\n" % name, [])
     if status != 0:
         failures.append("%s spread: exit status %d" % (name, status))
     models = [model_angles(m) for m in gemmi.read_structure(pdb)]
@@ -263,15 +253,14 @@ def check_plot_columns(binary, lib, data, failures):
     if not gnuplot:
         print("gnuplot not installed: the plot's columns are not checked")
         return
-    status, _, files = run_quillon(binary, lib, os.path.join(data, "pdb1brv.ent"), "read pdb pdb1brv.ent\norder 0.9\nquit\n",
-                                   ["Order_phi_psi", "OrderScript"])
+    status, _, files = run_with(binary, lib, os.path.join(data, "pdb1brv.ent"), "read pdb pdb1brv.ent\norder 0.9\nquit\n",
+                                ["Order_phi_psi", "OrderScript"])
     rows = [line for line in files["Order_phi_psi"].splitlines() if line.strip() and not line.startswith("#")]
     table = {int(line[10:13]): fixed_fields(line[13:], 8, 3) for line in rows}
     if status != 0 or table[171][0] is not None or table[189][1] is not None:
         failures.append("plot: status %d, rows 171 %s and 189 %s" % (status, table.get(171), table.get(189)))
         return
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+    with scratch("") as work:
         with open(os.path.join(work, "Order_phi_psi"), "w") as f:
             f.write(files["Order_phi_psi"])
         script, plot = [], 0
@@ -296,8 +285,6 @@ def check_plot_columns(binary, lib, data, failures):
             expected = {r: values[column] for r, values in table.items() if values[column] is not None}
             if points.keys() != expected.keys() or any(abs(points[r] - v) > 0.0005 for r, v in expected.items()):
                 failures.append("plot %d: gnuplot %s, table %s" % (column + 1, points, expected))
-    finally:
-        shutil.rmtree(work)
     step = int(re.search(r"set xtics nomirror (\d+)", files["OrderScript"]).group(1))
     if (max(table) - min(table)) // step < 4:
         failures.append("plot: one labelled tic every %d residues over %d-%d" % (step, min(table), max(table)))

@@ -30,10 +30,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import fail, failures, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
 
 HEAD = """data_edges
 loop_
@@ -59,11 +58,6 @@ ATOMS = {"ALA": ("N", "CA", "C", "O", "CB"), "GLY": ("N", "CA", "C", "O"), "SER"
          "ALAH": ("N", "CA", "C", "O", "CB", "H", "HA", "HB1", "HB2", "HB3")}
 # Coordinates at the edges of rounding and of the columns, placed first.
 EDGE_TEXTS = ["1.5405", "10.91050", "9999.9994", "-999.9994", "-0.0004", "0.0005", "2.0625", "-12.34550"]
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def random_text(rng):

@@ -7,12 +7,12 @@ Usage: test_pdb_read.py QUILLON_BINARY LIB_DIR DATA_DIR [FILE ...]
 import glob
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_on_copies  # noqa: E402
 
 REFUSED = {"bad_coordinates.pdb"}   # refused on purpose by the reader tests
 
@@ -29,16 +29,9 @@ def expected(path):
     return len(st), atoms, len(chains), sequence
 
 
-def run_quillon(binary, lib, path, script):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
-        env = dict(os.environ, OrvelPATH=lib)
-        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env,
-                             capture_output=True, text=True, errors="replace", timeout=600)
-        return out.returncode, out.stdout
-    finally:
-        shutil.rmtree(work)
+def run_beside(binary, lib, path, script):
+    """The status and output of the script run beside a copy of `path`."""
+    return run_on_copies(binary, lib, [path], script)[:2]
 
 
 def first_model_number(path):
@@ -73,7 +66,7 @@ def main():
             continue
         models, atoms, chains, sequence = expected(path)
         name = os.path.basename(path)
-        status, out = run_quillon(binary, lib, path, "read pdb %s\nquit\n" % name)
+        status, out = run_beside(binary, lib, path, "read pdb %s\nquit\n" % name)
         m = re.search(r"Reading \*all\* models \((\d+)\)", out)
         got_models = int(m.group(1)) if m else 1
         m = re.search(r"--> +(\d+) ATOM records read from file\n", out)
@@ -81,7 +74,7 @@ def main():
         m = re.search(r"\*\* (?:monomer|x-mer), (\d+) \[\d+\] chains \*\*", out)
         got_chains = int(m.group(1)) if m else -1
         answer = "%d\n" % first_model_number(path) if models > 1 else ""
-        status1, out1 = run_quillon(binary, lib, path, "read coordinates pdb %s\n%squit\n" % (name, answer))
+        status1, out1 = run_beside(binary, lib, path, "read coordinates pdb %s\n%squit\n" % (name, answer))
         got_sequence = listed_sequence(out1)
         ok = status == 0 and status1 == 0 and (got_models, got_atoms, got_chains) == (models, atoms, chains) \
             and got_sequence == sequence

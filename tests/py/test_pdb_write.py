@@ -18,21 +18,19 @@ Usage: test_pdb_write.py QUILLON_BINARY LIB_DIR DATA_DIR [FILE ...]
 import glob
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 from collections import defaultdict
 
 import gemmi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 REFUSED = {"bad_coordinates.pdb"}   # refused on purpose by the reader tests
 
 
 def run(binary, lib, work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                         errors="replace", timeout=900)
+    out = run_quillon(binary, lib, work, script, timeout=900)
     return out.returncode, out.stdout, out.stderr
 
 
@@ -100,10 +98,8 @@ def same_atoms_read_back(first, second):
 
 def check_round_trip(binary, lib, path):
     problems = []
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
-        name = os.path.basename(path)
+    name = os.path.basename(path)
+    with scratch(os.path.dirname(path), name) as work:
         status, _, err = run(binary, lib, work, "read pdb %s\nwrite coordinates pdb all out1.pdb\nquit\n" % name)
         if status != 0 or "something went wrong" in err:
             problems.append("first session: status %d, %s" % (status, err.strip()[:200]))
@@ -130,17 +126,13 @@ def check_round_trip(binary, lib, path):
             problems.append("second session: status %d, %s" % (status, err.strip()[:200]))
         if atom_records(text2) != atom_records(text1) and not same_atoms_read_back(text1, text2):
             problems.append("reading out1.pdb back and writing it again changes the atom records")
-    finally:
-        shutil.rmtree(work)
     return problems
 
 
 def check_ssbond(binary, lib, path):
     problems = []
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
-        name = os.path.basename(path)
+    name = os.path.basename(path)
+    with scratch(os.path.dirname(path), name) as work:
         run(binary, lib, work, "read pdb %s\nwrite coordinates pdb out1.pdb 1\nquit\n" % name)
         run(binary, lib, work, "read pdb out1.pdb\nwrite coordinates pdb out2.pdb\nquit\n")
         text1 = open(os.path.join(work, "out1.pdb")).read()
@@ -160,8 +152,6 @@ def check_ssbond(binary, lib, path):
             problems.append("the SSBOND block read back is written differently")
         if atom_records(text2) != atom_records(text1):
             problems.append("the single model read back is written differently")
-    finally:
-        shutil.rmtree(work)
     return problems
 
 

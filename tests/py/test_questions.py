@@ -28,14 +28,13 @@ import select
 import shutil
 import signal
 import struct
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from batch_support import built_with_sanitizers  # noqa: E402
+from batch_support import built_with_sanitizers, run_quillon  # noqa: E402
 
 MODELS = ["read pdb 6qf8_2models.pdb"]
 RESTRAINTS = ["read pdb pdb1brv.ent", "read constraints xplor 1brv_noe.tbl"]
@@ -310,9 +309,7 @@ def taken_answer(q):
 
 
 def script_run(binary, lib, work, lines):
-    env = dict(os.environ, OrvelPATH=lib)
-    done = subprocess.run([binary, "-s"], input="".join(line + "\n" for line in lines), cwd=work, env=env,
-                          capture_output=True, text=True, errors="replace", timeout=120)
+    done = run_quillon(binary, lib, work, "".join(line + "\n" for line in lines), timeout=120)
     return done.returncode, done.stdout
 
 

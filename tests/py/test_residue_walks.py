@@ -48,21 +48,15 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, loop_rows, run_batch, scratch  # noqa: E402
+from batch_support import fail, failures, gemmi_or_skip, loop_rows, run_batch, scratch  # noqa: E402
 from test_expected_noes import library, protons  # noqa: E402
 from test_stereo_names import check_pairs, chi2, exchange_names  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
 
 L2Y = "1l2y_insertion_codes.pdb"
 EDGE = 1e-3      # pairs this close to the cut-off may fall either side
 TOLERANCE = 0.0051 + 1e-4
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def code(res):

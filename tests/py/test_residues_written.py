@@ -25,21 +25,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import fail, failures, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
-failures = []
 
 MODELS = [("1l2y_insertion_codes", ""), ("insertion_two_chains", "residues_written"),
           ("two_chains_two_residues", "residues_written"), ("ias_hxt", "residues_written")]
 READERS = [("pdb", ".pdb"), ("mmcif", ".cif")]
 # The models also given as NMR-STAR conformer-family frames, read by read star.
 STAR_TOO = ("two_chains_two_residues", "ias_hxt")
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def residues_of(model):

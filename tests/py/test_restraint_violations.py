@@ -19,12 +19,13 @@ import fnmatch
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 TOLERANCE = 0.01   # Angstrom; the report prints two decimals
 
@@ -163,26 +164,23 @@ def range_class(restraint):
 # ------------------------------------------------------------- program ---
 
 
-def run_quillon(binary, lib, files, script):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+def run_with_files(binary, lib, files, script):
+    """The status, the output and the files `viol*` written of the script
+    run beside `files` ({name: a path to copy, or the text itself})."""
+    with scratch("") as work:
         for name, source in files.items():
             if os.path.exists(source):
                 shutil.copy(source, os.path.join(work, name))
             else:
                 with open(os.path.join(work, name), "w") as f:
                     f.write(source)
-        env = dict(os.environ, OrvelPATH=lib)
-        out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                             errors="replace", timeout=600)
+        out = run_quillon(binary, lib, work, script)
         written = {}
         for name in os.listdir(work):
             if name.startswith("viol"):
                 with open(os.path.join(work, name)) as f:
                     written[name] = f.read()
         return out.returncode, out.stdout, written
-    finally:
-        shutil.rmtree(work)
 
 
 def restraint_columns(report):
@@ -207,8 +205,8 @@ def check_distances(binary, lib, data, pdb, table, failures):
     script = "read pdb %s\nread constraints xplor table.tbl\n" % pdb
     for method in ("sum", "ave", "cen"):
         script += "see violation noe %s viol_%s.txt\n" % (method, method)
-    status, out, written = run_quillon(binary, lib, {pdb: os.path.join(data, pdb), "table.tbl": table},
-                                       script + "quit\n")
+    status, out, written = run_with_files(binary, lib, {pdb: os.path.join(data, pdb), "table.tbl": table},
+                                          script + "quit\n")
     if status != 0:
         failures.append("%s: exit status %d" % (pdb, status))
         return
@@ -260,7 +258,7 @@ def expected_violations(restraints, models):
 def check_violation_counts(binary, lib, data, failures):
     script = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nsee violation noe ave viol.txt\nquit\n"
     files = {"pdb1brv.ent": os.path.join(data, "pdb1brv.ent"), "1brv_noe.tbl": os.path.join(data, "1brv_noe.tbl")}
-    status, out, written = run_quillon(binary, lib, files, script)
+    status, out, written = run_with_files(binary, lib, files, script)
     report = written.get("viol.txt", "")
     if status != 0 or not report:
         failures.append("1brv violations: exit status %d, report %s" % (status, "written" if report else "missing"))
@@ -290,7 +288,7 @@ def check_violation_counts(binary, lib, data, failures):
 def check_summary(binary, lib, data, failures):
     script = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nnoes summary\nquit\n"
     files = {"pdb1brv.ent": os.path.join(data, "pdb1brv.ent"), "1brv_noe.tbl": os.path.join(data, "1brv_noe.tbl")}
-    status, out, _ = run_quillon(binary, lib, files, script)
+    status, out, _ = run_with_files(binary, lib, files, script)
     with open(os.path.join(data, "1brv_noe.tbl")) as f:
         restraints = parse_xplor(f.read())
     classes = {"intra": 0, "seque": 0, "mediu": 0, "long": 0}
@@ -337,7 +335,7 @@ def check_listing(binary, lib, data, failures):
     script = ("read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nsee noes cen viol_cen.txt\n"
               "see noes sum viol_sum.txt\ninitial\nread pdb 6qeu_upload.pdb\nread constraints xplor 6qeu.mr\n"
               "see noes ambi cen viol_amb.txt\nquit\n")
-    status, out, written = run_quillon(binary, lib, files, script)
+    status, out, written = run_with_files(binary, lib, files, script)
     if status != 0:
         failures.append("see noes: exit status %d" % status)
         return

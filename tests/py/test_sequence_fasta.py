@@ -7,15 +7,12 @@ the PDB file, as `see sequence` lists them.
 
 Usage: test_sequence_fasta.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
-try:
-    import gemmi
-except ImportError:
-    sys.exit(77)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import gemmi_or_skip, run_quillon, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
 
 
 def main():
@@ -25,14 +22,10 @@ def main():
     letters = "".join(gemmi.find_tabulated_residue(n).one_letter_code.upper() for n in names)
     assert len(names) == 76 and len(letters) == 76, (len(names), letters)
 
-    work = tempfile.mkdtemp(prefix="quillon-fasta-")
-    try:
+    with scratch(data) as work:
         with open(os.path.join(work, "ubq.fasta"), "w") as f:
             f.write(">6QF8 ubiquitin\n%s\n%s\n" % (letters[:60], letters[60:]))
-        run = subprocess.run([binary, "-s"], input="read sequence ubq.fasta\n\nsee sequence\nquit\n", cwd=work,
-                             env=dict(os.environ, OrvelPATH=lib), capture_output=True, text=True, timeout=300)
-    finally:
-        shutil.rmtree(work)
+        run = run_quillon(binary, lib, work, "read sequence ubq.fasta\n\nsee sequence\nquit\n", timeout=300)
     out = run.stdout
     failures = []
     if "  >READ_sequence: Starting at residue number 1\n" not in out:

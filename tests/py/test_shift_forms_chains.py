@@ -26,11 +26,10 @@ writes comes back on its chain.
 Usage: test_shift_forms_chains.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
 
@@ -51,26 +50,19 @@ FORMS = [
 ]
 
 
+def shift_rows(path, category, columns):
+    """{(chain, number, value)} of the shift rows of a STAR file, the three
+    columns named."""
+    return {(c, int(n), round(float(v), 3)) for c, n, v in category_rows(path, category, columns)}
+
+
 def list_rows(path):
-    """{(author chain, author number, value)} of the shift rows of a STAR file."""
-    rows = set()
-    for block in gemmi.cif.read(path):
-        for item in block:
-            if item.frame is not None:
-                for r in item.frame.find("_Atom_chem_shift.", ["Auth_asym_ID", "Auth_seq_ID", "Val"]):
-                    rows.add((r[0], int(r[1]), round(float(r[2]), 3)))
-    return rows
+    """The shift rows of an NMR-STAR file, by their author chain and number."""
+    return shift_rows(path, "_Atom_chem_shift", ["Auth_asym_ID", "Auth_seq_ID", "Val"])
 
 
 def nef_rows(path):
-    """{(chain, number, value)} of the shift rows of a NEF file."""
-    rows = set()
-    for block in gemmi.cif.read(path):
-        for item in block:
-            if item.frame is not None:
-                for r in item.frame.find("_nef_chemical_shift.", ["chain_code", "sequence_code", "value"]):
-                    rows.add((r[0], int(r[1]), round(float(r[2]), 3)))
-    return rows
+    return shift_rows(path, "_nef_chemical_shift", ["chain_code", "sequence_code", "value"])
 
 
 def check_case(work, name, sequence, read, expected):
@@ -122,7 +114,6 @@ def heme_cases(work):
 
 with scratch(os.path.join(data, "star"), HEME, PEPTIDE) as work:
     heme_cases(work)
-with scratch(os.path.join(data, "star"), PEPTIDE) as work:
-    shutil.copy(os.path.join(data, "two_chains_peptide.pdb"), work)
+with scratch(data, os.path.join("star", PEPTIDE), "two_chains_peptide.pdb") as work:
     peptide_cases(work)
 print("ok")

@@ -25,7 +25,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch, shared_data  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
 
@@ -42,24 +42,12 @@ def frames(path):
 
 def sequence_rows(path):
     """(chain, sequence code, residue, linking) of a NEF molecular system."""
-    for block in gemmi.cif.read(path):
-        for item in block:
-            if item.frame is not None:
-                table = item.frame.find("_nef_sequence.", ["chain_code", "sequence_code", "residue_name", "linking"])
-                if len(table):
-                    return [tuple(r) for r in table]
-    return []
+    return category_rows(path, "_nef_sequence", ["chain_code", "sequence_code", "residue_name", "linking"])
 
 
 def shift_rows(path):
-    rows = set()
-    for block in gemmi.cif.read(path):
-        for item in block:
-            if item.frame is not None:
-                for r in item.frame.find("_nef_chemical_shift.", ["chain_code", "sequence_code", "residue_name",
-                                                                  "atom_name", "value"]):
-                    rows.add(tuple(r))
-    return rows
+    return set(category_rows(path, "_nef_chemical_shift", ["chain_code", "sequence_code", "residue_name",
+                                                           "atom_name", "value"]))
 
 
 def check_names(work):
@@ -113,9 +101,8 @@ def check_molecular_systems(work):
     assert not sequence_rows(path("x.nef")) and len(shift_rows(path("x.nef"))) > 100
 
 
-with scratch(data, MODEL, "1brv.prot", "1brv.seq", "1brv_two_chains.pdb") as work:
-    for folder, name in (("star", UPLOAD), ("nef", "CCPN_assignment_project.nef")):
-        shutil.copy(os.path.join(data, folder, name), work)
+with scratch(data, MODEL, "1brv.prot", "1brv.seq", "1brv_two_chains.pdb", os.path.join("star", UPLOAD),
+             os.path.join("nef", "CCPN_assignment_project.nef")) as work:
     check_names(work)
     check_molecular_systems(work)
 print("ok")

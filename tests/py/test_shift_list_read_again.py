@@ -23,7 +23,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
 
@@ -60,13 +60,8 @@ def list_atoms(tags, rows):
 
 def nef_rows(path):
     """The sorted (residue, NEF name, value) of the shift rows of a NEF file."""
-    rows = []
-    for block in gemmi.cif.read(path):
-        for item in block:
-            if item.frame is not None:
-                for r in item.frame.find("_nef_chemical_shift.", ["sequence_code", "atom_name", "value"]):
-                    rows.append((int(r[0]), r[1], round(float(r[2]), 3)))
-    return sorted(rows)
+    return sorted((int(n), a, round(float(v), 3))
+                  for n, a, v in category_rows(path, "_nef_chemical_shift", ["sequence_code", "atom_name", "value"]))
 
 
 def atoms_named(name, atoms):

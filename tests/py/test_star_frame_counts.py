@@ -12,31 +12,19 @@ when restraints were held before.
 Usage: test_star_frame_counts.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
 
-try:
-    import gemmi
-except ImportError:
-    sys.exit(77)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+
+gemmi = gemmi_or_skip()
 
 binary, lib, data = sys.argv[1:4]
 
 
 def run(paths, script):
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        for path in paths:
-            shutil.copy(os.path.join(data, path), work)
-        env = dict(os.environ, OrvelPATH=lib)
-        result = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                                timeout=300)
-        assert result.returncode == 0, (result.returncode, result.stdout[-2000:])
-        return result.stdout
-    finally:
-        shutil.rmtree(work)
+    with scratch(data, *paths) as work:
+        return run_batch(binary, lib, work, script, timeout=300)
 
 
 def restraints_of_frames(path, loop, id_tag):

@@ -21,24 +21,11 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import gemmi_or_skip, run_batch, scratch  # noqa: E402
+from batch_support import frame_rows, gemmi_or_skip, run_batch, scratch  # noqa: E402
 
 gemmi = gemmi_or_skip()
 
 OFFSET = 100
-
-
-def frame_rows(path, category, tags):
-    """The rows of the loops of `category` in the save frames of a STAR file.
-    gemmi takes no frame references ($entity_1, as deposited): they are
-    quoted first."""
-    text = re.sub(r"(?<=\s)(\$\S+)", r"'\1'", open(path).read())
-    rows = []
-    for block in gemmi.cif.read_string(text):
-        for item in block:
-            if item.frame is not None:
-                rows += [[row.str(k) for k in range(len(tags))] for row in item.frame.find(category, tags)]
-    return rows
 
 
 def upl_pairs(path):

@@ -19,13 +19,13 @@ Usage: test_stereo_names.py QUILLON_BINARY LIB_DIR DATA_DIR [FILE ...]
 (FILE arguments add ensembles to the first check, for example the full
 ensembles of which the test data hold a few models)."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 import gemmi
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 ENSEMBLES = ["pdb1brv.ent", "6qeu_upload.pdb", "6qf8_2models.pdb", "1l2y_3models.pdb", "1gya_2models.pdb",
              "2hm9.pdb"]
@@ -58,9 +58,7 @@ METHYLS = {"LEU": [("HD1%d" % i, "HD2%d" % i) for i in (1, 2, 3)],
 
 
 def run(binary, lib, work, script):
-    env = dict(os.environ, OrvelPATH=lib)
-    out = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                         errors="replace", timeout=900)
+    out = run_quillon(binary, lib, work, script, timeout=900)
     return out.returncode, out.stdout
 
 
@@ -104,9 +102,7 @@ def check_ensemble(binary, lib, path):
     if measured == 0 or wrong:
         print("FAIL %s: %d pairs measured, names against their geometry: %s" % (name, measured, wrong[:5]))
         failures += 1
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
+    with scratch(os.path.dirname(path), name) as work:
         rc, out = run(binary, lib, work, "read pdb %s\nwrite coordinates pdb all before.pdb\nfix stereo all\n"
                                          "write coordinates pdb all after.pdb\nquit\n" % name)
         before, after = (open(os.path.join(work, f)).read() for f in ("before.pdb", "after.pdb"))
@@ -119,8 +115,6 @@ def check_ensemble(binary, lib, path):
         if warnings != expected:
             print("FAIL %s: warnings %s" % (name, warnings[:5]))
             failures += 1
-    finally:
-        shutil.rmtree(work)
     print("%s: %d pairs agree with their geometry, fix stereo all kept every name" % (name, measured))
     return failures
 
@@ -177,8 +171,7 @@ def check_exchanged_copy(binary, lib, path):
     text = open(path).read()
     everything = exchange_names(text, True, True)
     changed = sum(1 for a, b in zip(text.splitlines(), everything.splitlines()) if a != b)
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
+    with scratch("") as work:
         original = written(binary, lib, work, "original", text, name, "")
         restored = written(binary, lib, work, "exchanged", everything, name, "fix stereo all\n")
         if not original or restored != original:
@@ -189,8 +182,6 @@ def check_exchanged_copy(binary, lib, path):
         if not others_exchanged or others_exchanged == original or methyls_back != others_exchanged:
             print("FAIL %s: fix stereo carbon did not restore the methyl groups alone" % name)
             failures += 1
-    finally:
-        shutil.rmtree(work)
     print("%s: %d exchanged names restored" % (name, changed))
     return failures
 
@@ -222,15 +213,11 @@ def check_ring_flips(binary, lib, path, expected_flips):
     text = open(path).read()
     _, rings = atom_table(text)
     to_flip = {(m, c, res.seqid.num) for m, c, res in rings if abs(chi2(res, "CD2")) < abs(chi2(res, "CD1"))}
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        shutil.copy(path, work)
+    with scratch(os.path.dirname(path), name) as work:
         rc, _ = run(binary, lib, work, "read pdb %s\nwrite coordinates pdb all before.pdb\nfix phe\n"
                                        "write coordinates pdb all after.pdb\nfix tyr\n"
                                        "write coordinates pdb all again.pdb\nquit\n" % name)
         before, after, again = (open(os.path.join(work, f)).read() for f in ("before.pdb", "after.pdb", "again.pdb"))
-    finally:
-        shutil.rmtree(work)
     old, _ = atom_table(before)
     new, new_rings = atom_table(after)
     halves = {"CD1": "CD2", "CE1": "CE2", "HD1": "HD2", "HE1": "HE2"}

@@ -20,17 +20,11 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import category_rows, run_batch, scratch, shared_data  # noqa: E402
+from batch_support import category_rows, fail, failures, run_batch, scratch, shared_data  # noqa: E402
 
 binary, lib, local = sys.argv[1:4]
 DATA = os.path.join(shared_data(), "nef_examples")
 EXAMPLE = "CCPN_Commented_Example.nef"
-failures = []
-
-
-def fail(text):
-    failures.append(text)
-    print("FAIL: " + text)
 
 
 def sel(residue, name):

@@ -10,10 +10,10 @@ as 6.455 the depositors rounded the other way)."""
 import collections
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from batch_support import run_quillon, scratch  # noqa: E402
 
 binary, lib, data = sys.argv[1:4]
 DEPOSITED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib_data", "1brv.upl")
@@ -46,14 +46,9 @@ def cyana_restraints(lines):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="quillon-py-")
-    try:
-        for f in ("pdb1brv.ent", "1brv_noe.tbl"):
-            shutil.copy(os.path.join(data, f), work)
+    with scratch(data, "pdb1brv.ent", "1brv_noe.tbl") as work:
         script = "read pdb pdb1brv.ent\nread constraints xplor 1brv_noe.tbl\nwrite upl cyana out.upl\nquit\n"
-        env = dict(os.environ, OrvelPATH=lib)
-        run = subprocess.run([binary, "-s"], input=script, cwd=work, env=env, capture_output=True, text=True,
-                             timeout=300)
+        run = run_quillon(binary, lib, work, script, timeout=300)
         expected = xplor_restraints(os.path.join(data, "1brv_noe.tbl"))
         assert len(expected) == 261, len(expected)
         assert "  261 TOTAL constraints read" in run.stdout, run.stdout[-2000:]
@@ -82,8 +77,6 @@ def main():
                 assert abs(ours - theirs) <= 0.0101, (sorted(pair), ours, theirs)
                 rounded += ours != theirs
         assert rounded == 10, rounded
-    finally:
-        shutil.rmtree(work)
 
 
 main()
