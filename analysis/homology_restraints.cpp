@@ -210,8 +210,8 @@ private:
                   "%5.2f %5.2f "
                 : "assign (segid %2s and  resid %3ld and name %-4s) (segid %2s and resid %3ld and name %-4s) %5.2f "
                   "%5.2f %5.2f ";
-        std::fprintf(out_.tbl, assign, CodeOfChain(c.side1->chain[0], kLongestSegid).c_str(), c.residue1,
-                     c.side1->atomName.c_str(), CodeOfChain(c.side2->chain[0], kLongestSegid).c_str(), c.residue2,
+        std::fprintf(out_.tbl, assign, CodeOfChain(c.side1->chain[0], kLongestSegid), c.residue1,
+                     c.side1->atomName.c_str(), CodeOfChain(c.side2->chain[0], kLongestSegid), c.residue2,
                      c.side2->atomName.c_str(), c.restraint->target, c.restraint->targetMinusLower,
                      c.restraint->upperMinusTarget);
         std::fprintf(out_.tbl, "  ! %4d\n", count);

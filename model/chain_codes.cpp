@@ -18,6 +18,13 @@ namespace {
 
 constexpr std::string_view kFreeChains = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+// Each chain's own text, for a chain written as itself.
+const std::array<std::array<char, 2>, 256> kChainAlone = [] {
+    std::array<std::array<char, 2>, 256> texts{};
+    for (size_t c = 0; c < texts.size(); ++c) texts[c] = {static_cast<char>(c), '\0'};
+    return texts;
+}();
+
 struct LongCode {
     char chain = ' ';
     unsigned read = 0;  // the last read that met it
@@ -105,11 +112,11 @@ char ChainHeldFor(std::string_view code) {
     return found == codes.held.longCodes.end() ? ' ' : found->second.chain;
 }
 
-std::string CodeOfChain(char chain, size_t longest) {
+const char* CodeOfChain(char chain, size_t longest) {
     if (chain == '\0' || chain == ' ') return "A";
     const std::string& code = codes.held.codeOfChain[Byte(chain)];
     const bool own = !code.empty() && code.size() <= longest && !codes.held.namedAlone[Byte(chain)];
-    return own ? code : std::string(1, chain);
+    return own ? code.c_str() : kChainAlone[Byte(chain)].data();
 }
 
 char ChainOfCodeAnyCase(std::string_view code) {

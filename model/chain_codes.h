@@ -27,7 +27,9 @@ char ChainOfCode(std::string_view code);
 // bounds the code a form can hold (an XPLOR segid holds 4): a longer one is
 // written as the chain. Every writer of a form that holds a code of several
 // characters asks it, so a file read and written back keeps its codes.
-std::string CodeOfChain(char chain, size_t longest = std::string::npos);
+// Writers ask it for every row: the text returned is held here (until the
+// codes are forgotten or given back), never made for the call.
+const char* CodeOfChain(char chain, size_t longest = std::string::npos);
 // The longest segid XPLOR, CNS and CHARMM take.
 constexpr size_t kLongestSegid = 4;
 

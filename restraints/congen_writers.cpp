@@ -20,8 +20,8 @@ const char* congenSegment(const AtomDesc& d) { return d.chain[0] == '\0' || d.ch
 // chain.
 std::string charmmSelection(const AtomDesc& d, bool withSegid) {
     if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
-        return Formatted("SELE SEGID %s .AND. RESID %3d .AND. TYPE %-4s END",
-                         CodeOfChain(d.chain[0], kLongestSegid).c_str(), d.resNum, d.atomName.c_str());
+        return Formatted("SELE SEGID %s .AND. RESID %3d .AND. TYPE %-4s END", CodeOfChain(d.chain[0], kLongestSegid),
+                         d.resNum, d.atomName.c_str());
     return Formatted("SELE RESID %3d .AND. TYPE %-4s END", d.resNum, d.atomName.c_str());
 }
 

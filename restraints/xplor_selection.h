@@ -18,7 +18,7 @@ inline std::string XplorSelection(const AtomDesc& d, const char* name, bool with
     const std::string resid = ResidueNumberText(d.resNum, d.insertion);
     if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
         std::snprintf(buf, sizeof buf, "(segid %2s and resid %3s and name %-4s)",
-                      CodeOfChain(d.chain[0], kLongestSegid).c_str(), resid.c_str(), name);
+                      CodeOfChain(d.chain[0], kLongestSegid), resid.c_str(), name);
     else
         std::snprintf(buf, sizeof buf, "(resid %3s and name %-4s)", resid.c_str(), name);
     return buf;

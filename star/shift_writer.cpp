@@ -296,9 +296,9 @@ std::string AuthorCode(const CSRecord& s) {
 
 // A chain held as a code of several characters (aaa), which the entity
 // assembly's number does not give back.
-std::string LongerCodeOf(const CSRecord& s) {
-    std::string code = CodeOfChain(s.chain[0]);
-    return code.size() > 1 ? code : std::string();
+std::string_view LongerCodeOf(const CSRecord& s) {
+    const std::string_view code = CodeOfChain(s.chain[0]);
+    return code.size() > 1 ? code : std::string_view();
 }
 
 // The author's chain of a shift's residue off the sequence (NEF's @2),
@@ -306,8 +306,8 @@ std::string LongerCodeOf(const CSRecord& s) {
 // chain was read as; "." for the others.
 std::string AuthorChain(const CSRecord& s) {
     if (OffTheSequence(s)) return Text(" %s ", NefText(s, "chain_code"));
-    const std::string code = LongerCodeOf(s);
-    return code.empty() ? std::string(" . ") : Text(" %s ", code);
+    const std::string_view code = LongerCodeOf(s);
+    return code.empty() ? std::string(" . ") : Text(" %s ", std::string(code));
 }
 
 // The number a row names the chain the shift is held on by, as the readers

@@ -249,10 +249,9 @@ bool NamesChainCodes(const std::string& tag) {
 }
 
 // The code a chain of one character was read as; any other value as it is.
-std::string_view WrittenChainCode(std::string_view value, std::string& code) {
+std::string_view WrittenChainCode(std::string_view value) {
     if (value.size() != 1 || value[0] == ' ') return value;
-    code = CodeOfChain(value[0]);
-    return code;
+    return CodeOfChain(value[0]);
 }
 
 }  // namespace
@@ -262,7 +261,6 @@ void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, cons
     const NefDesc& header = *rows.front();
     std::vector<const std::string*> tags;
     std::vector<bool> chainCodes;
-    std::string code;
     for (int t = 0; t < header.ntags; ++t) {
         tags.push_back(&header.tag(t));
         chainCodes.push_back(NamesChainCodes(*tags.back()));
@@ -282,7 +280,7 @@ void PrintLoopBody(std::FILE* out, const std::vector<const NefDesc*>& rows, cons
         for (int t = 0; t < header.ntags; ++t) {
             const std::string_view stored = row->nextValue(at);
             const std::string_view given = t < row->ntags ? stored : std::string_view();
-            const std::string_view held = chainCodes[t] ? WrittenChainCode(given, code) : given;
+            const std::string_view held = chainCodes[t] ? WrittenChainCode(given) : given;
             if (IsPlainValue(held)) {
                 formats.of(layout.valueForm(*tags[t], held)).append(text, held);
             } else if (held.empty()) {
