@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,27 @@ TEST(ShippedHelp, EveryCommandOfTheTableHasItsTopic) {
         const size_t titleStart = std::min(topic.find_first_not_of('\n'), topic.size());
         const std::string title = topic.substr(titleStart, topic.find(" -- ", titleStart) - titleStart);
         EXPECT_NE(title.find(" " + words[i]), std::string::npos) << "help " << words[i] << "\n" << topic;
+    }
+}
+
+// Every topic of the shipped file, printed as `help` prints it, fits a
+// terminal of 80 columns: a longer line wraps there and throws the pages
+// off (the overview's example and evaluate's words ran to 88 and 92).
+TEST(ShippedHelp, EveryTopicFitsEightyColumns) {
+    std::ifstream file(std::string(QUILLON_LIB_DIR) + "/Orvel_QUILLON.hlp");
+    std::string line, script;
+    for (bool inKeywords = false; std::getline(file, line);) {
+        const bool keyword = !line.empty() && line[0] == '?';
+        if (keyword && !inKeywords && line != "??") script += "help " + line.substr(1) + "\n";
+        inKeywords = keyword;
+    }
+    ASSERT_GT(script.size(), 0u);
+    RunResult r = RunQuillon(script);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("No available help on requested topic!"), std::string::npos) << r.out;
+    for (const std::string& topic : answersAfterPrompts(r.out)) {
+        std::istringstream printed(topic);
+        while (std::getline(printed, line)) EXPECT_LE(line.size(), 80u) << line;
     }
 }
 
