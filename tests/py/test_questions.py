@@ -14,6 +14,8 @@ command done):
   command of one that has none, refused, with nothing done;
 - Ctrl-C and Ctrl-D (terminal) and the end of the script end the command,
   failed, with nothing done (a script that ends there ends with status 1).
+A write that cannot open the file it names (a folder that does not exist)
+asks for another name at a terminal only; a script's command fails there.
 The pause of a listing longer than the screen (terminal only) takes `q` as
 well, which ends the listing; a file the command writes beside the listing
 (`whole`) is written before it pauses, so that every answer leaves it as a
@@ -58,15 +60,16 @@ class Question:
     takes a default; `after` the answers that finish the command after a
     taken answer; `done` the evidence that it did: a file it writes
     (`writes`) or a text it prints (`says`). `pause`: the question is the
-    pause of a listing, which a script never reaches; `whole`: the file the
-    command wrote before it."""
+    pause of a listing, which a script never reaches; `terminal`: a question
+    asked only at a terminal (a script's command fails without it); `whole`:
+    the file the command wrote before it."""
 
     def __init__(self, setup, command, asks, short=None, empty=False, before=(), after=(), writes=None, says=None,
-                 pause=False, whole=None):
+                 pause=False, terminal=False, whole=None):
         self.setup, self.command, self.asks = list(setup), command, asks
         self.short, self.empty, self.before, self.after = short, empty, list(before), list(after)
         self.writes, self.says = writes, says
-        self.pause, self.whole = pause, whole
+        self.pause, self.terminal, self.whole = pause, terminal, whole
 
     def __str__(self):
         return " / ".join([self.command] + self.before) + " ? " + self.asks
@@ -106,6 +109,11 @@ QUESTIONS = [
     Question(["read pdb pdb1brv.ent", "read shifts 1brv.prot"], W, "WRITER_shifts: Output format [", "ne",
              before=["sh.txt", "shifts"], writes="sh.txt"),
     Question(MODELS, "write exclude rmsd", "Rmsd Cutoff ?_", empty=True),
+    # the file named cannot be opened: another name, at a terminal
+    Question(MODELS, "write nef nodir/n.nef", "Name for input file :_", terminal=True, writes="n.nef"),
+    Question(MODELS, "write star nodir/n.nef", "Name for input file :_", terminal=True, writes="n.nef"),
+    Question(MODELS, "write allmo nodir/n.nef", "Name for input file :_", terminal=True, writes="n.nef"),
+    Question(MODELS, "write sequence nodir/n.nef one", "Name for input file :_", terminal=True, writes="n.nef"),
     Question(MODELS, "write phi", "Output file name ?:_", writes="s.txt"),
     # read
     Question([], "read", "Coords, constraints, aco or sequence file?", "coo",
@@ -263,6 +271,7 @@ QUESTIONS = [
 # row's `after` starts with a placeholder answer of its own.
 TAKEN = {
     "Output file name ?:_": "s.txt",
+    "Name for input file :_": "n.nef",
     "Which model/s (no. [or range, two numbers])": "2",
     "RESET_resnum: Which model?_": "1",
     "DEBUG: level ?_:": "0",
@@ -495,13 +504,13 @@ def main():
     for q in QUESTIONS:
         if only and only not in str(q):
             continue
-        for mode in ("terminal",) if q.pause else ("script", "terminal"):
+        for mode in ("terminal",) if q.pause or q.terminal else ("script", "terminal"):
             for kind in ("command", "short", "empty", "ctrl-c", "eof") + (("q",) if q.pause else ()):
                 if mode == "script" and kind == "ctrl-c":
                     continue  # a script has no keys to press
                 jobs.append((q, mode, kind))
         if not q.pause:
-            jobs.append((q, "script", "taken"))
+            jobs.append((q, "terminal" if q.terminal else "script", "taken"))
     workers = 2 if built_with_sanitizers() else 8
     for setup in {tuple(q.setup) for q, _, _ in jobs}:
         files_of_setup(binary, lib, data, list(setup))
