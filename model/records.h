@@ -49,11 +49,16 @@ static_assert(NOM_COUNT == std::tuple_size<NameColumns::Names>::value, "a name p
 
 // ---------------------------------------------------------------- models ---
 
-struct PDBRecord {
-    // Four-byte fields first, then the two- and one-byte ones, so that no
-    // padding lies between them: an ensemble holds millions of atoms.
+// An atom of a model: the residue it belongs to held whole (ResidueKey:
+// resNum, chain, insertion), then the rest. An ensemble holds millions of
+// atoms, so no padding lies between the fields: `present`, declared first,
+// sits in the byte the key leaves free after its parts (its tail padding,
+// which the C++ ABI of gcc and clang lets a derived class use), then the
+// four-byte fields, then the two- and one-byte ones.
+struct PDBRecord : ResidueKey {
+    bool present = false;
     float xyz[3] = {0, 0, 0};
-    int resNum = 0, resNumRead = 0, resIndex = 0, atomKey = 0;
+    int resNumRead = 0, resIndex = 0, atomKey = 0;
     int serial = 0, serial2 = 0, spare32 = 0;
     PooledStr<7> recordName;
     // Texts that repeat in every model: held once (model/pooled.h).
@@ -69,7 +74,6 @@ struct PDBRecord {
     float mass = 0;
     int domain = 0;
     uint16_t chainNumber = 1;
-    bool present = false;
     uint8_t changed = 0;
     // Residue-range marks, by the key that selects them: "cor" inDomain (an
     // atom of a well-defined-core domain), "dao" inDaop (a well-ordered
@@ -82,15 +86,11 @@ struct PDBRecord {
     uint8_t hbonded = 0;
     AtomName atomName, atomNameRead;
     ResidueName resName;
-    FixedStr<2> chain;
     FixedStr<5> segId;
     FixedStr<3> element;
     FixedStr<3> elementRead;  // the file's element symbol, upper case; empty where it gives none
-    // The residue's insertion code (24A, 24B under one number), a blank for
-    // none: part of the residue's name, as its number and chain are
-    // (ResidueKey in model/residues.h).
-    char insertion = ' ';
 };
+static_assert(sizeof(PDBRecord) <= 168, "an atom record holds its residue's key without growing");
 
 // A residue of a model: its name held whole (ResidueKey: resNum, chain,
 // insertion), then the rest.

@@ -17,12 +17,10 @@
 namespace quillon {
 
 // The key of the residue a record names (model/residue_key.h): every
-// lookup, walk and match of residues compares these whole keys. A residue
-// record, a restraint's atom group and a residue of the expected NOEs hold
-// their key whole; an atom gives its key made of its fields.
-inline ResidueKey ResidueKeyOf(const PDBRecord& atom) {
-    return MakeResidueKey(atom.resNum, atom.chain[0], atom.insertion);
-}
+// lookup, walk and match of residues compares these whole keys. An atom,
+// a residue record, a restraint's atom group and a residue of the expected
+// NOEs hold their key whole.
+inline const ResidueKey& ResidueKeyOf(const PDBRecord& atom) { return atom; }
 inline const ResidueKey& ResidueKeyOf(const DihedralRecord& residue) { return residue; }
 inline const ResidueKey& ResidueKeyOf(const AtomDesc& group) { return group; }
 inline const ResidueKey& ResidueKeyOf(const NoeAtRecord& residue) { return residue; }
