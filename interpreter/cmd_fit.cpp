@@ -175,6 +175,36 @@ void rmsdTable() {
                    "the models as they stand, not fitted pair by pair: see rmsd table for fitted RMSDs");
 }
 
+// The lines said before the first fit: the fit, and what it leaves out.
+void sayFitBegins(int reference, const char* atomClass) {
+    std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass, reference);
+    CentreOnFittedAtoms(reference, atomClass);
+    SayResiduesLeftOutOfFit("FIT", reference <= total_models ? reference : 1, atomClass);
+    SayModelsWithoutAtomsLeftOut("FIT");
+}
+
+// Every model onto the first, whose atoms are paired by name, in one pass
+// over the models: each measured, keyed and fitted while its records are in
+// the cache (an ensemble of hundreds of models is larger than the cache, so
+// a pass that measured every model first read every record twice). The
+// first model's measure sets the default residue range up, as the first
+// question does, before any model is keyed.
+void fitOntoFirstModel(const std::vector<int>& models, const char* atomClass) {
+    const int reference = models.front();
+    EnsembleMatch match(atomClass, EnsembleMatch::Keying::ByAdd);
+    for (int m : models) {
+        key_model = m;
+        MeasuredCentre centre;
+        const bool measured = MeasureCentre(CM_RANGES_BACKBONE, centre);
+        match.add(m);
+        if (m == reference) {
+            if (measured) SettleOnCentre(m, CM_RANGES_BACKBONE, centre);
+            sayFitBegins(reference, atomClass);
+        }
+        fitAndReport(reference, m, atomClass, &match, measured && m != reference ? &centre : nullptr);
+    }
+}
+
 // fitt [REFERENCE] [CLASS] [RANGES]: every model onto the reference (1 by
 // default; "a..." the average structure).
 void fitEveryModel() {
@@ -191,10 +221,14 @@ void fitEveryModel() {
     if (!fitRanges(Option3, reference, atomClass)) return;
     // Atoms paired by name are paired once for the ensemble (the average
     // lies outside it), each model keyed as its centre is measured and
-    // moved onto it just before its fit. While no residue range is set, the
-    // centring's first question sets the default one up: the models are
-    // keyed after every centre is measured.
+    // moved onto it just before its fit; onto the first model, in one pass.
+    // Onto another, while no residue range is set, the centring's first
+    // question sets the default one up: the models are keyed after every
+    // centre is measured.
     const bool pairedByName = reference <= total_models && PairsByName(atomClass.c_str());
+    const std::vector<int> models = ModelsWithAtoms();
+    if (pairedByName && !models.empty() && models.front() == reference)
+        return fitOntoFirstModel(models, atomClass.c_str());
     std::unique_ptr<EnsembleMatch> match;
     std::unique_ptr<PendingCentres> pending;
     if (pairedByName) {
@@ -204,13 +238,10 @@ void fitEveryModel() {
     } else {
         centreEveryModel();
     }
-    std::printf("\nQuillon> Fitting `%s' atoms to model %d \n", atomClass.c_str(), reference);
     if (pending) pending->settle(reference);
-    CentreOnFittedAtoms(reference, atomClass.c_str());
-    SayResiduesLeftOutOfFit("FIT", reference <= total_models ? reference : 1, atomClass.c_str());
-    SayModelsWithoutAtomsLeftOut("FIT");
+    sayFitBegins(reference, atomClass.c_str());
     // Each model settled on its centre in the pass that moves it by its fit.
-    for (int m : ModelsWithAtoms()) {
+    for (int m : models) {
         const std::optional<MeasuredCentre> centre = pending ? pending->take(m) : std::nullopt;
         fitAndReport(reference, m, atomClass.c_str(), match.get(), centre ? &*centre : nullptr);
     }
