@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <climits>
 #include <cmath>
@@ -410,9 +411,12 @@ char InsertionCodeIn(std::string_view field) {
 }
 
 std::string ResidueNumberText(int resNum, char insertion) {
-    std::string text = std::to_string(resNum);
-    if (std::isgraph(static_cast<unsigned char>(insertion))) text += insertion;
-    return text;
+    // Made in place and taken whole: the restraint readers key every atom
+    // group by it.
+    char text[16];
+    char* end = std::to_chars(text, text + sizeof text - 1, resNum).ptr;
+    if (std::isgraph(static_cast<unsigned char>(insertion))) *end++ = insertion;
+    return std::string(text, end);
 }
 
 bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion) {
