@@ -85,6 +85,13 @@ void ModelBuilder::begin(int slot, int atomsExpected) {
 
 void ModelBuilder::repeatModelBefore(int slot) {
     growSlotsFor(slot);
+    // The copy's atoms written into room made at once, as begin() makes
+    // the room of a model read afresh (a copy into fresh memory took a
+    // fault per page).
+    std::vector<PDBRecord>& atoms = MODELS[slot].PDB;
+    atoms.clear();
+    atoms.reserve(MODELS[slot - 1].PDB.size());
+    PrefaultRoomOf(atoms);
     MODELS[slot] = MODELS[slot - 1];
     slot_ = slot;
     model_ = &MODELS[slot];
