@@ -69,6 +69,7 @@ struct ModelIndex {
     int natoms = -1, nres = -1;
     Grouping atomsByNumber, atomsByOrder, residuesByNumber;
     std::vector<int> places;  // by residue record, PlaceAlongChain
+    bool placesAreNumbers = true;
 };
 
 std::vector<ModelIndex> indexes;
@@ -98,6 +99,8 @@ ModelIndex& rebuiltIndex(int model) {
                              here.resNum >= m.DIH[r - 1].resNum;
         x.places[r] = follows ? std::max(here.resNum, x.places[r - 1] + 1) : here.resNum;
     }
+    x.placesAreNumbers = true;
+    for (int r = 1; r <= nres; ++r) x.placesAreNumbers = x.placesAreNumbers && x.places[r] == m.DIH[r].resNum;
     x.natoms = natoms;
     x.nres = nres;
     x.generation = generations[model];
@@ -171,6 +174,12 @@ int PlaceAlongChain(int model, int r) {
     const ModelIndex* index = currentIndex(model);
     const ModelIndex& x = index ? *index : rebuiltIndex(model);
     return r >= 1 && static_cast<size_t>(r) < x.places.size() ? x.places[r] : 0;
+}
+
+bool PlacesAreNumbers(int model) {
+    if (!slotExists(model)) return true;
+    const ModelIndex* index = currentIndex(model);
+    return (index ? *index : rebuiltIndex(model)).placesAreNumbers;
 }
 
 IndexSpan ResiduesNumbered(int model, int resNum) {

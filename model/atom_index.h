@@ -40,5 +40,8 @@ IndexSpan ResiduesNumbered(int model, int resNum);
 // 9 to 13; 7, 7A, 7B, 10 at 7, 8, 9, 10); a chain whose numbers fall again
 // starts anew. 0 for a record the model does not hold.
 int PlaceAlongChain(int model, int r);
+// Whether every residue record of the model lies at its own number
+// (PlaceAlongChain), as where no insertion code takes a place.
+bool PlacesAreNumbers(int model);
 
 }  // namespace quillon

@@ -81,14 +81,9 @@ char NewChainFor(std::string_view code) {
     return code[0];  // none left: the clash is said
 }
 
-}  // namespace
-
-char ChainOfCode(std::string_view code) {
-    if (code.empty()) return ' ';
-    if (code.size() == 1) {
-        if (codes.open) codes.metAlone[Byte(code[0])] = true;
-        return code[0];
-    }
+// The chain of a code of several characters, kept apart from the code of
+// one that every atom of every row asks for.
+char ChainOfLongCode(std::string_view code) {
     auto found = codes.held.longCodes.find(code);
     if (found == codes.held.longCodes.end()) {
         const char chain = NewChainFor(code);
@@ -104,6 +99,14 @@ char ChainOfCode(std::string_view code) {
         codes.metLong.emplace_back(found->first, entry.chain);
     }
     return entry.chain;
+}
+
+}  // namespace
+
+char ChainOfCode(std::string_view code) {
+    if (code.size() != 1) return code.empty() ? ' ' : ChainOfLongCode(code);
+    if (codes.open) codes.metAlone[Byte(code[0])] = true;
+    return code[0];
 }
 
 char ChainHeldFor(std::string_view code) {

@@ -769,13 +769,29 @@ CSRecord& InitCSRecord(CSRecord& r);
 void InitNoeAt(NoeAtRecord& r);
 
 // Makes a record anew where it stands, from `args` as its constructor
-// takes them (none: its defaults). It is made apart and moved in, so that
-// a constructor that runs out of memory leaves the record as it was: a
-// list the read's undo gives back then holds no record destroyed twice.
+// takes them (none: its defaults), made once in place: a list of tens of
+// thousands of restraints paid for a record made apart and moved in. Should
+// the constructor run out of memory, the record takes the value of
+// `fallback` by a move, which cannot fail: a list the read's undo gives
+// back then holds no record destroyed twice.
+template <typename T, typename... Args>
+void RemakeRecordFrom(T& r, T& fallback, Args&&... args) {
+    static_assert(std::is_nothrow_move_constructible<T>::value, "the fallback is moved in when making fails");
+    r.~T();
+    try {
+        ::new (static_cast<void*>(&r)) T(std::forward<Args>(args)...);
+    } catch (...) {
+        ::new (static_cast<void*>(&r)) T(std::move(fallback));
+        throw;
+    }
+}
+
+// The same where no other record may stand in: the record as it was is
+// kept aside, and given back should making fail.
 template <typename T, typename... Args>
 void RemakeRecord(T& r, Args&&... args) {
-    T made(std::forward<Args>(args)...);
-    r = std::move(made);
+    T kept(std::move(r));
+    RemakeRecordFrom(r, kept, std::forward<Args>(args)...);
 }
 
 // Appends record count+1 to a 1-based list, with its defaults (or made from
@@ -793,10 +809,12 @@ T& AppendRecord(std::vector<T>& list, int count, Args&&... args) {
     const size_t made = list.size();
     const size_t slot = static_cast<size_t>(count) + 1;
     if (slot + 1 == made) {
-        // Room first: the end record is moved from within the list.
+        // Room first: the end record is moved from within the list. What
+        // it left behind needs no keeping: the end record stands in.
         if (list.size() == list.capacity()) list.reserve(2 * list.size());
         list.push_back(std::move(list[slot]));
-        remake(list[slot]);
+        std::apply([&](auto&&... a) { RemakeRecordFrom(list[slot], list[slot + 1], std::move(a)...); },
+                   std::move(taken));
     } else {
         if (made < slot + 2) list.resize(slot + 2);  // the slots from `made` on are made with their defaults
         if (slot < made || sizeof...(Args) > 0) remake(list[slot]);

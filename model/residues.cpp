@@ -388,7 +388,9 @@ void takeFirstAndLastResidue() {
 }  // namespace
 
 std::string_view InsertionCodeOf(std::string_view code) {
-    size_t at = !code.empty() && code[0] == '-' ? 1 : 0;
+    // Most codes are numbers alone: a code ends in a letter.
+    if (code.empty() || std::isdigit(static_cast<unsigned char>(code.back()))) return {};
+    size_t at = code[0] == '-' ? 1 : 0;
     const size_t digits = at;
     while (at < code.size() && std::isdigit(static_cast<unsigned char>(code[at]))) ++at;
     if (at == digits || at == code.size()) return {};
@@ -498,6 +500,9 @@ bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b) {
 
 int ResidueSeparation(const AtomDesc& a, const AtomDesc& b) {
     const int slot = IsThereAModel() ? 1 : 0;
+    // Asked for every pair of groups of every restraint: where every
+    // residue held lies at its number, a group held or not does too.
+    if (a.insertion == b.insertion && PlacesAreNumbers(slot)) return a.resNum - b.resNum;
     const std::optional<int> x = placeInChain(a, slot), y = placeInChain(b, slot);
     if (x && y) return *x - *y;
     const int numbers = a.resNum - b.resNum;

@@ -246,7 +246,9 @@ int StarFrameReader::HeldLoopRows::next(std::vector<StarToken>& values, std::vec
 void StarFrameReader::bareResidueNames(std::vector<StarToken>& values) {
     for (size_t c : residueNameColumns_) {
         if (c >= values.size()) continue;
-        rowTexts_[c] = TrimmedView(rowTexts_[c]);
+        const std::string_view text = rowTexts_[c];
+        if (text.empty() || (text.front() != ' ' && text.back() != ' ')) continue;  // the common name, bare
+        rowTexts_[c] = TrimmedView(text);
         values[c].text = rowTexts_[c];
     }
 }
