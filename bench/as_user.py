@@ -34,7 +34,7 @@ Read rows (`read pdb` of the 20 models of 6QF8 repeated to 20, 200 and 2,000
 models, `read mmcif` of the same models from 6QF8's mmCIF file and from the
 file gemmi writes of the PDB ensemble (its coordinates without their last
 zeros, its atoms numbered on from model to model), `read nef` of
-2L9R's NEF file and of it with its distance rows repeated 16 times) time the
+2L9R's NEF file and of it with its distance rows repeated 4 and 16 times) time the
 read itself against gemmi's in its own process (bench/pdb_read_peer reading
 the PDB or mmCIF file into a structure, bench/nef_read_peer the NEF file into
 a document, both built with the benches): CPU of the script reading the
@@ -335,7 +335,7 @@ def read_rows(work, build):
         rows.append(("read mmcif written by gemmi, %d models" % models, "read mmcif %s\n" % by_gemmi,
                      [peer, by_gemmi], [write_pdb, write_by_gemmi], "read pdb %s\n" % pdb))
     nef = os.path.join(SHARED, "2l9r_casd", "2l9r_docr.nef")
-    for copies in (1, 16):
+    for copies in (1, 4, 16):
         path = nef if copies == 1 else os.path.join(work, "2l9r_distances_x%d.nef" % copies)
         write = lambda path=path, copies=copies: os.path.exists(path) or repeated_distance_rows(  # noqa: E731
             nef, path, copies)

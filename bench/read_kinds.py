@@ -4,8 +4,9 @@ it: `read pdb` of 6QF8's models repeated to 20, 200 and 2,000 models,
 cyana` of a large CYANA upper-limit file (2HM9's repeated), `read
 constraints xplor` of a large XPLOR table (1BRV's distances repeated),
 `read mmcif` of 2L9R's mmCIF file with its 20 models repeated to 200 and
-`read nef` of 2L9R's NEF file with its peak rows repeated 12 times and
-`read constraints amber` of the AMBER deposition's 6,598 &rst namelists
+`read nef` of 2L9R's NEF file with its peak rows repeated 12 times (50,592
+peaks) and of it as deposited and with its distance rows repeated 4 and 16
+times, and `read constraints amber` of the AMBER deposition's 6,598 &rst namelists
 (listed, no restraint made of them), by this
 build and by a build of another commit (--before: the program before the
 readers told files of several joined and the kinds of lists of columns).
@@ -34,7 +35,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from as_user import SHARED, instructions_of, repeated_mmcif, repeated_pdb, usage_of  # noqa: E402
+from as_user import SHARED, instructions_of, repeated_distance_rows, repeated_mmcif, repeated_pdb, usage_of  # noqa: E402
 from read_undo import nef_with_peaks_repeated  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -99,6 +100,10 @@ def main():
         pdb_models = [int(n) for n in args.pdb_models.split(",") if n]
         for count in pdb_models:
             repeated_pdb(os.path.join(DATA, "6qf8_upload.pdb"), os.path.join(work, "models%d.pdb" % count), count)
+        nef = os.path.join(SHARED, "2l9r_casd", "2l9r_docr.nef")
+        shutil.copy(nef, os.path.join(work, "distances_x1.nef"))
+        for copies in (4, 16):
+            repeated_distance_rows(nef, os.path.join(work, "distances_x%d.nef" % copies), copies)
         megabytes = {name: os.path.getsize(os.path.join(work, name)) / 1e6 for name in ("large.cif", "large.nef")}
         with open(os.path.join(work, "large.upl")) as f:
             upl = sum(1 for line in f if line.split() and not line.lstrip().startswith("#"))
@@ -110,6 +115,10 @@ def main():
             ("read constraints xplor (%d)" % xplor, "read pdb pdb1brv.ent\n", "read constraints xplor large.tbl\n"),
             ("read mmcif (%d models, %.0f MB)" % (args.models, megabytes["large.cif"]), "", "read mmcif large.cif\n"),
             ("read nef (peaks x%d, %.0f MB)" % (args.peaks_repeat, megabytes["large.nef"]), "", "read nef large.nef\n"),
+        ] + [
+            ("read nef (2L9R, distance rows x%d)" % copies, "", "read nef distances_x%d.nef\n" % copies)
+            for copies in (1, 4, 16)
+        ] + [
             ("read constraints amber (%d namelists)" % namelists, "read sequence 2hm9.seq\n1\n",
              "read constraints amber noe_restraints.amber\n"),
         ]

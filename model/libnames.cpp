@@ -412,10 +412,10 @@ void nameGroups(std::vector<AtomDesc>& groups, int declared, const char* (*nameO
 // Whether the last group names the models' last residue, whole: where 9A,
 // 9B and 9C end the chain, a group on 9 is not at its end. A blank chain
 // (a restraint's or a model's) names a residue of any chain.
-bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared) {
+inline bool lastGroupIsLastResidue(const std::vector<AtomDesc>& groups, int declared, const ResidueKey& last) {
     const int n = GroupsHeld(groups, declared);
     if (n <= 0) return false;
-    const ResidueKey group = ResidueKeyOf(groups[n - 1]), last = LastResidueKey();
+    const ResidueKey group = ResidueKeyOf(groups[n - 1]);
     return group.takes(last) || last.takes(group);
 }
 
@@ -479,8 +479,9 @@ void nameNoeGroups(NoeRecord& r) {
     }
     nameGroups(r.atom1, r.ngroups1, workingResidueName);
     nameGroups(r.atom2, r.ngroups2, workingResidueName);
-    r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1);
-    r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2);
+    const ResidueKey last = LastResidueKey();
+    r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1, last);
+    r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2, last);
 }
 
 // The check of distance restraints against the sequence and the library,
@@ -591,8 +592,9 @@ void AssignSequenceNameToRDC() {
         }
         nameGroups(r.atom1, r.ngroups1, sequenceResidueName);
         nameGroups(r.atom2, r.ngroups2, sequenceResidueName);
-        r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1);
-        r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2);
+        const ResidueKey last = LastResidueKey();
+        r.lastRes1 = lastGroupIsLastResidue(r.atom1, r.ngroups1, last);
+        r.lastRes2 = lastGroupIsLastResidue(r.atom2, r.ngroups2, last);
     }
 }
 

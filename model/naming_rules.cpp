@@ -610,11 +610,22 @@ bool NamesChainEndElsewhere(int model, AtomDesc& d, ResidueNaming naming) {
     return false;
 }
 
-bool NamesChainEndElsewhere(int model, const AtomDesc& d) {
-    if (!ModelHoldsAtoms(model) || (!TerminalProtonOf(d) && !terminalOxygenOf(d.atomName))) return false;
+namespace {
+
+// The question of a group that names a chain end's atom, kept apart from
+// the test every group of every restraint meets (made inline, its copy of
+// the group made that test's frame a large one).
+[[gnu::noinline]] bool chainEndNamedElsewhere(int model, const AtomDesc& d) {
     if (NamesOtherResidue(model, d) || ModelResidueNaming(model, d) != ResidueNaming::Library) return false;
     AtomDesc named = d;  // the name is converted in place as it is matched
     return NamesChainEndElsewhere(model, named, ResidueNaming::Library);
+}
+
+}  // namespace
+
+bool NamesChainEndElsewhere(int model, const AtomDesc& d) {
+    if (!ModelHoldsAtoms(model) || (!TerminalProtonOf(d) && !terminalOxygenOf(d.atomName))) return false;
+    return chainEndNamedElsewhere(model, d);
 }
 
 }  // namespace quillon

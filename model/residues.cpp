@@ -141,6 +141,8 @@ std::string StandardResidueName(std::string_view name) {
 }
 
 bool NamesOneResidue(std::string_view a, std::string_view b) {
+    // Most often the names are the same: asked for every shift row.
+    if (TrimmedView(a) == TrimmedView(b)) return true;
     return StandardResidueName(a) == StandardResidueName(b);
 }
 

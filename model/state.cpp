@@ -110,7 +110,6 @@ BareName<6>* SequenceSlot(int order) { return SlotWithin(SeqRes, order, SEQRESSL
 
 // ------------------------------------------------------------ predicates ---
 
-int IsThereAModel() { return total_models > 0 ? 1 : 0; }
 int IsThereConstraints() { return noecount > 0 ? 1 : 0; }
 int IsThereSequence() { return ModelHasAtoms(key_model) && MODELS[key_model].nres > 0 ? 1 : 0; }
 int MoreModelsThanAllowed(int count) { return count > TOPMODELS ? 1 : 0; }

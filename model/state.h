@@ -151,7 +151,8 @@ inline int ModelHasAtoms(int model) {
     if (model < 0 || static_cast<size_t>(model) >= MODELS.size()) return 0;
     return MODELS[model].natoms > 0 ? 1 : 0;
 }
-int IsThereAModel();
+// Inline: asked for every group of every restraint a read names.
+inline int IsThereAModel() { return total_models > 0 ? 1 : 0; }
 int IsThereConstraints();
 int IsThereSequence();
 int MoreModelsThanAllowed(int count);

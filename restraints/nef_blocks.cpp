@@ -225,12 +225,6 @@ std::string NefWildcardName(const std::string& resName, const std::string& name)
     return EveryAtomOfStemNumbered(res, stem) ? nef : stem + "*";
 }
 
-bool IsPairMark(std::string_view name, size_t i) {
-    const char c = name[i];
-    if (c != 'x' && c != 'y' && c != 'X' && c != 'Y') return false;
-    return i >= 2 && (i + 1 == name.size() || name[i + 1] == '%');
-}
-
 bool NamesEitherOfPair(std::string_view name) {
     for (size_t i = 0; i < name.size(); ++i)
         if (IsPairMark(name, i)) return true;

@@ -100,8 +100,13 @@ std::string convertnoe2nef(AtomDesc& atom, int side);
 std::string NefWildcardName(const std::string& resName, const std::string& name);
 
 // Whether name[i] is a NEF pair mark: x or y (either case) after the first
-// two characters, ending the name or before its %.
-bool IsPairMark(std::string_view name, size_t i);
+// two characters, ending the name or before its %. Inline: it is asked of
+// every character of every atom name of a restraint list.
+inline bool IsPairMark(std::string_view name, size_t i) {
+    const char c = name[i];
+    if (c != 'x' && c != 'y' && c != 'X' && c != 'Y') return false;
+    return i >= 2 && (i + 1 == name.size() || name[i + 1] == '%');
+}
 // Whether a name holds a pair mark (HBx, HDY%): it names either member.
 bool NamesEitherOfPair(std::string_view name);
 // The NEF name with its pair marks (x, y) in lower case.

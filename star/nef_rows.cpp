@@ -82,13 +82,20 @@ Column Classify(const std::string& tag) {
 
 }  // namespace
 
-char NefChainOf(std::string_view code) {
+namespace {
+
+// NefChainOf, inline where every atom of every row asks it.
+inline char chainOfNefCode(std::string_view code) {
     if (code.empty()) return ' ';
-    // The common code of one character, asked of every atom of every row.
+    // The common code of one character.
     if (code.size() == 1) return code[0] == '#' || code[0] == '@' ? code[0] : ChainOfCode(code);
     if (Contains(code, "AXI") || code.find_first_of("#@") != std::string_view::npos) return code[0];
     return ChainOfCode(code);
 }
+
+}  // namespace
+
+char NefChainOf(std::string_view code) { return chainOfNefCode(code); }
 
 namespace {
 
@@ -106,12 +113,15 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
                 if (restraintId) IntegerOfUsable(value, *restraintId);
                 break;
             case ColumnKind::Chain:
-                a.chain = NefChainOf(value);
+                a.chain = chainOfNefCode(value);
                 a.hasChain = true;
                 break;
             case ColumnKind::Sequence:
                 a.hasResidue = IntegerOfUsable(value, a.resNum);
-                a.insertion = InsertionCodeIn(InsertionCodeOf(value));
+                // Most codes are numbers alone: an insertion code ends in a letter.
+                a.insertion = std::isdigit(static_cast<unsigned char>(value.back()))
+                                  ? ' '
+                                  : InsertionCodeIn(InsertionCodeOf(value));
                 break;
             case ColumnKind::Residue: a.resName = value; break;
             case ColumnKind::Atom: a.atomName = value; break;
