@@ -74,7 +74,7 @@ NoeForm noeFormOf(const std::string& word) {
 bool hasShift(const AtomDesc& d) { return d.shift <= 998.0f; }
 
 // A restraint atom's residue as the listings name it: 24, 24B.
-std::string residueOf(const AtomDesc& d) { return ResidueNumberText(d.resNum, d.insertion); }
+std::string residueOf(const AtomDesc& d) { return d.numberText(); }
 
 std::string plainPair(const AtomDesc& a, const AtomDesc& b, const NoeRecord& r) {
     return Formatted("%3s%2s %3s %-4s - %3s %2s %3s %-4s [%5.2f %5.2f]", a.resName.c_str(), a.chain.c_str(),

@@ -77,7 +77,7 @@ void writeFamilyResidue(std::FILE* out, const DihedralRecord& r, int offset, std
     const std::optional<int> number = FamilyNumber(r);
     const int written = number.value_or(r.resNum + offset);
     if (!number)
-        unplaced.push_back(Trimmed(r.chain.c_str()) + " " + ResidueNumberText(r.resNum, r.insertion) + " as " +
+        unplaced.push_back(Trimmed(r.chain.c_str()) + " " + r.numberText() + " as " +
                            std::to_string(written));
     std::fprintf(out, "%3s %5d\n", r.resName.c_str(), written);
 }

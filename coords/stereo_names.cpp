@@ -650,14 +650,14 @@ bool flipRing(PheTyrRing& r) {
     key_model = r.model;
     if (!completeRing(r)) {
         warn_out("ring of %s %c %s in model %d lacks atoms, not flipped", r.resName.c_str(), r.residue.chainLetter(),
-                 ResidueNumberText(r.residue.resNum, r.residue.insertion).c_str(), r.model);
+                 r.residue.numberText().c_str(), r.model);
         return false;
     }
     if (!measureChi2(r)) return false;
     if (DEBUG == -1)
         std::printf(" Model: %2d Res: %s %c %3s [chi2/3: %8.3f %8.3f] -- %4d %4d %4d %4d/%4d ", r.model,
                     r.resName.c_str(), r.residue.chainLetter(),
-                    ResidueNumberText(r.residue.resNum, r.residue.insertion).c_str(), r.chi2cd1, r.chi2cd2, r.ca, r.cb,
+                    r.residue.numberText().c_str(), r.chi2cd1, r.chi2cd2, r.ca, r.cb,
                     r.cg, r.cd1, r.cd2);
     const bool flip = std::fabs(r.chi2cd2) < std::fabs(r.chi2cd1);
     if (flip) {

@@ -172,7 +172,7 @@ int selectResidueName(const std::string& name, const std::vector<int>& models, b
             if (DEBUG > 0 && libraryName)
                 std::printf(" -- RES. SELECT, Located mdl: %3d, chain: %s, Res: %3d, --RESIDUENAME--\n", m,
                             res.chain.c_str(), res.resNum);
-            if (!seen.insert(res.chain.str() + ResidueNumberText(res.resNum, res.insertion)).second) continue;
+            if (!seen.insert(res.chain.str() + res.numberText()).second) continue;
             ResidueRange range = RangeOfResidues(res, res);
             if (range.chain.empty()) range.chain = " ";
             ranges.push_back(range);

@@ -255,7 +255,7 @@ std::string sequenceName(int place) {
 // specification names it.
 std::string neighbourName(int place, int step) {
     const ResidueKey k = ResidueBeside(MODELS[1], place, step);
-    return ResidueNumberText(k.resNum, k.insertion);
+    return k.numberText();
 }
 
 void residueDistances(const std::string& n, const std::string& next, std::FILE* out) {
@@ -316,7 +316,7 @@ void residuePlanarity(const std::string& n, std::FILE* out) {
 // when absent).
 void residueSet(int place, const std::string& part, std::FILE* out) {
     const DihedralRecord& r = MODELS[1].DIH[place];
-    const std::string n = ResidueNumberText(r.resNum, r.insertion), previous = neighbourName(place, -1),
+    const std::string n = r.numberText(), previous = neighbourName(place, -1),
                       next = neighbourName(place, 1);
     const std::string header = Formatted("\n  **EVALUATING selected set for residue %s %s\n",
                                          sequenceName(place).c_str(), n.c_str());

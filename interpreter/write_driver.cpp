@@ -379,7 +379,7 @@ int residuesWithCodes(FormatUse use, std::string& first) {
     std::set<std::tuple<char, int, char>> named;
     auto take = [&](const AtomDesc& d) {
         if (d.insertion == ' ' || !named.insert({d.chain[0], d.resNum, d.insertion}).second || named.size() > 1) return;
-        first = Trimmed(d.chain.c_str()) + " " + ResidueNumberText(d.resNum, d.insertion);
+        first = Trimmed(d.chain.c_str()) + " " + d.numberText();
     };
     auto sides = [&](const std::vector<AtomDesc>& a, const std::vector<AtomDesc>& b) {
         for (const AtomDesc& d : a) take(d);

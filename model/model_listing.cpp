@@ -67,7 +67,7 @@ void PrintClosest(const AtomDesc& desc, int restraint, int side, const std::vect
         std::snprintf(text, sizeof text, " %-4s", shift.atomName.c_str());
         closest = text;
     }
-    const std::string residue = ResidueNumberText(desc.resNum, desc.insertion);
+    const std::string residue = desc.numberText();
     if (residuePresent) {
         std::printf("\n   AssignCStonoes(): PrintClosest() **WARNING** missing shift in NOE %4d for at%d: %s %3s %3s "
                     "%4s [NEF %4s] closest: %s",

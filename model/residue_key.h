@@ -3,6 +3,9 @@
 // whole, and every lookup, walk and match of residues goes through its own
 // functions, never the number alone.
 #pragma once
+#include <cctype>
+#include <charconv>
+#include <string>
 #include <utility>
 
 #include "core/fixed_string.h"
@@ -45,6 +48,17 @@ struct ResidueKey {
 
     // The chain's letter, a blank for none.
     char chainLetter() const { return ChainLetter(chain[0]); }
+    // The residue's number and insertion code as a text names the residue,
+    // "24" or "24B": every residue number printed or written is this text
+    // (or ResidueNumberText of a range's end, which no key holds).
+    // Made in place and taken whole: the restraint readers key every atom
+    // group by it.
+    std::string numberText() const {
+        char text[16];
+        char* end = std::to_chars(text, text + sizeof text - 1, resNum).ptr;
+        if (std::isgraph(static_cast<unsigned char>(insertion))) *end++ = insertion;
+        return std::string(text, end);
+    }
     // The key itself, as the functions of the records that hold it ask.
     const ResidueKey& residueKey() const { return *this; }
 

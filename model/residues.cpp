@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <climits>
 #include <cmath>
@@ -415,12 +414,10 @@ char InsertionCodeIn(std::string_view field) {
 }
 
 std::string ResidueNumberText(int resNum, char insertion) {
-    // Made in place and taken whole: the restraint readers key every atom
-    // group by it.
-    char text[16];
-    char* end = std::to_chars(text, text + sizeof text - 1, resNum).ptr;
-    if (std::isgraph(static_cast<unsigned char>(insertion))) *end++ = insertion;
-    return std::string(text, end);
+    ResidueKey key;
+    key.resNum = resNum;
+    key.insertion = insertion;
+    return key.numberText();
 }
 
 bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion) {
@@ -542,7 +539,7 @@ ResidueRange RangeOfResidues(const DihedralRecord& first, const DihedralRecord& 
 std::vector<std::string> SequenceCodesOf(const ModelRecord& m) {
     const int residues = ResiduesHeld(m);
     std::vector<std::string> codes(static_cast<size_t>(residues) + 1);
-    for (int r = 1; r <= residues; ++r) codes[r] = ResidueNumberText(m.DIH[r].resNum, m.DIH[r].insertion);
+    for (int r = 1; r <= residues; ++r) codes[r] = m.DIH[r].numberText();
     return codes;
 }
 

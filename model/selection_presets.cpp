@@ -154,7 +154,7 @@ void SeleAligned(const char* ranges, int a, int b, const char* word) {
     };
     std::unordered_map<std::string, Queue> inB;
     auto key = [](const PDBRecord& x) {
-        return x.chain.str() + ResidueNumberText(x.resNum, x.insertion) + ":" + x.atomName.str();
+        return x.chain.str() + x.numberText() + ":" + x.atomName.str();
     };
     for (int k = 1; k <= mb.natoms; ++k) {
         const PDBRecord& y = mb.PDB[k];

@@ -543,7 +543,7 @@ const std::string& GetResidueRangesOf(int model, int domain, const char* what) {
             }
             if (domain != 0 && domainOf(a) != domain) continue;
         }
-        text.add(a.resIndex, a.chain.str(), ResidueNumberText(a.resNum, a.insertion));
+        text.add(a.resIndex, a.chain.str(), a.numberText());
     }
     text.finish();
     return BestSupRes;

@@ -488,7 +488,7 @@ int ScanResno(const std::vector<XplorToken>& selection) {
 
 namespace {
 std::string groupKey(const AtomDesc& d) {
-    return d.segName.str() + d.chain.str() + ResidueNumberText(d.resNum, d.insertion) + d.atomName.str();
+    return d.segName.str() + d.chain.str() + d.numberText() + d.atomName.str();
 }
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace quillon {
 // resid is a text: a residue with an insertion code is "resid  24B".
 inline std::string XplorSelection(const AtomDesc& d, const char* name, bool withSegid) {
     char buf[96];
-    const std::string resid = ResidueNumberText(d.resNum, d.insertion);
+    const std::string resid = d.numberText();
     if (withSegid && d.chain[0] != '\0' && d.chain[0] != ' ')
         std::snprintf(buf, sizeof buf, "(segid %2s and resid %3s and name %-4s)",
                       CodeOfChain(d.chain[0], kLongestSegid), resid.c_str(), name);

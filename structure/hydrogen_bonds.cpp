@@ -39,7 +39,7 @@ char element(const PDBRecord& a) { return a.atomName[1]; }
 bool nitrogenOrOxygen(const PDBRecord& a) { return element(a) == 'N' || element(a) == 'O'; }
 
 // The atom's residue number and insertion code as the listings name it.
-std::string residueText(const PDBRecord& a) { return ResidueNumberText(a.resNum, a.insertion); }
+std::string residueText(const PDBRecord& a) { return a.numberText(); }
 
 bool polarHydrogen(const char* n) { return n[0] == ' ' && n[1] == 'H' && n[2] && std::strchr(" NDEGHZ", n[2]); }
 

@@ -99,7 +99,7 @@ void printTable(std::FILE* out) {
     for (int r = 1; r <= first.nres && static_cast<size_t>(r) < first.DIH.size(); ++r) {
         const DihedralRecord& res = first.DIH[r];
         std::fprintf(out, " [%3s %s %3s]", res.resName.c_str(), res.chain.c_str(),
-                     ResidueNumberText(res.resNum, res.insertion).c_str());
+                     res.numberText().c_str());
         for (int m : models) {
             const std::vector<DihedralRecord>& dih = MODELS[m].DIH;
             const bool held = static_cast<size_t>(r) < dih.size();

@@ -390,7 +390,7 @@ namespace {
 std::string pairingKey(const PDBRecord& a) {
     std::string key = a.chain.c_str();
     key += '|';
-    key += ResidueNumberText(a.resNum, a.insertion);
+    key += a.numberText();
     key += '|';
     const char* name = a.atomName.c_str();
     for (int i = 0; i < 5; ++i) key += *name ? *name++ : ' ';
