@@ -143,8 +143,8 @@ int atom::IndexInModel() const {
 }
 
 bool operator==(const atom& a, const atom& b) {
-    return a.chain == b.chain && a.element == b.element && a.name == b.name && a.resNum == b.resNum &&
-           a.insertion == b.insertion;
+    return a.chain == b.chain && a.element == b.element && a.name == b.name &&
+           ResidueOrderOf(a.resNum, a.insertion) == ResidueOrderOf(b.resNum, b.insertion);
 }
 
 }  // namespace quillon

@@ -410,8 +410,7 @@ float FindExpectedNoes(const std::string& method, float asked) {
                 const NoeAtRecord &ri = NoeAt[i], &rj = NoeAt[j];
                 // Residues of one name in two chains (a homodimer's) are
                 // alike too: their same atom is never paired.
-                const bool sameResidue = ri.resNum == rj.resNum && ri.insertion == rj.insertion &&
-                                         ri.resName == rj.resName;
+                const bool sameResidue = ri.sameNumberAs(rj) && ri.resName == rj.resName;
                 for (int a = 0; a < ri.nobs; ++a)
                     for (int b = 0; b < rj.nobs; ++b) {
                         if (sameResidue && ri.obsName[a] == rj.obsName[b]) continue;

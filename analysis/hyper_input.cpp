@@ -294,7 +294,7 @@ void openBlock(std::FILE* out, const HyperDistance& d, const DihedralRecord& r) 
 void couplingLines(std::FILE* out, const HyperInput& in, const HyperDistance& block, bool relative) {
     float j2 = 0, j4 = 0, r23 = 0, r45 = 0;
     for (const HyperCoupling& c : in.couplings) {
-        if (c.resNum != block.resNum || c.insertion != block.insertion) continue;
+        if (ResidueOrderOf(c.resNum, c.insertion) != ResidueOrderOf(block.resNum, block.insertion)) continue;
         rangeLine(out, c.name, c.value, c.value + allowed_j, c.value - allowed_j);
         const bool j3 = c.type == "j3", j5 = c.type == "j5";
         if (c.type == "j2") j2 = c.value;
@@ -344,7 +344,8 @@ bool WriteNoeJcoupHyper(const char* source, int model, const HyperInput& in) {
     bool skipping = false;
     int coded = 0;  // blocks of residues with an insertion code
     for (const HyperDistance& d : in.distances) {
-        if (!block || d.resNum != block->resNum || d.insertion != block->insertion || d.chain != block->chain) {
+        if (!block || ResidueOrderOf(d.resNum, d.insertion) != ResidueOrderOf(block->resNum, block->insertion) ||
+            d.chain != block->chain) {
             if (block && !skipping) {
                 couplingLines(out.get(), in, *block, true);
                 std::fprintf(out.get(), "        }\n");

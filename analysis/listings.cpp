@@ -67,8 +67,7 @@ int pageLength(int reserved) { return ScreenPageLength(reserved, 40); }
 int halfScreenPageLength() { return Interactive && Rows / 2 >= 1 ? Rows / 2 : 20; }
 
 std::string side(const AtomDesc& d) {
-    return Formatted("%3s%2s %3s %-4s", d.resName.c_str(), d.chain.c_str(),
-                     d.numberText().c_str(), d.atomName.c_str());
+    return Formatted("%3s%2s %3s %-4s", d.resName.c_str(), d.chain.c_str(), d.numberText().c_str(), d.atomName.c_str());
 }
 
 std::string bounds(const NoeRecord& r, bool shown) {

@@ -16,9 +16,7 @@ const char* iupac(const std::vector<AtomDesc>& side) { return side[0].nameColumn
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // The residues of two sides agree: number, chain rule aside, and name.
-bool sameResidue(const AtomDesc& r, const AtomDesc& e) {
-    return r.resNum == e.resNum && r.insertion == e.insertion && r.resName == e.resName;
-}
+bool sameResidue(const AtomDesc& r, const AtomDesc& e) { return r.sameNumberAs(e) && r.resName == e.resName; }
 
 int listCount(const std::vector<NoeRecord>& list) {
     int n = 0;

@@ -208,8 +208,8 @@ bool ModelWriter::seqres() {
             if (!PutResidueName(name, d.resName.c_str())) {
                 std::printf("  > WRITE_coords_pdb: ** %s, residue %s %s %s: residue name %s has no form in columns "
                             "18-20 of a PDB record (3 characters): the write fails\n",
-                            ModelName(key_model).c_str(), d.resName.c_str(), c.chain.c_str(),
-                            d.numberText().c_str(), d.resName.c_str());
+                            ModelName(key_model).c_str(), d.resName.c_str(), c.chain.c_str(), d.numberText().c_str(),
+                            d.resName.c_str());
                 MarkCommandFailed();
                 return false;
             }

@@ -76,9 +76,7 @@ void WriteDismanLines(std::FILE* out, const ModelRecord& m, const std::string& s
 void writeFamilyResidue(std::FILE* out, const DihedralRecord& r, int offset, std::vector<std::string>& unplaced) {
     const std::optional<int> number = FamilyNumber(r);
     const int written = number.value_or(r.resNum + offset);
-    if (!number)
-        unplaced.push_back(Trimmed(r.chain.c_str()) + " " + r.numberText() + " as " +
-                           std::to_string(written));
+    if (!number) unplaced.push_back(Trimmed(r.chain.c_str()) + " " + r.numberText() + " as " + std::to_string(written));
     std::fprintf(out, "%3s %5d\n", r.resName.c_str(), written);
 }
 

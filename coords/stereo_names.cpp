@@ -656,9 +656,8 @@ bool flipRing(PheTyrRing& r) {
     if (!measureChi2(r)) return false;
     if (DEBUG == -1)
         std::printf(" Model: %2d Res: %s %c %3s [chi2/3: %8.3f %8.3f] -- %4d %4d %4d %4d/%4d ", r.model,
-                    r.resName.c_str(), r.residue.chainLetter(),
-                    r.residue.numberText().c_str(), r.chi2cd1, r.chi2cd2, r.ca, r.cb,
-                    r.cg, r.cd1, r.cd2);
+                    r.resName.c_str(), r.residue.chainLetter(), r.residue.numberText().c_str(), r.chi2cd1, r.chi2cd2,
+                    r.ca, r.cb, r.cg, r.cd1, r.cd2);
     const bool flip = std::fabs(r.chi2cd2) < std::fabs(r.chi2cd1);
     if (flip) {
         for (auto pair : {std::make_pair(&r.cd1, &r.cd2), std::make_pair(&r.ce1, &r.ce2),

@@ -109,8 +109,7 @@ void showResiduesAgainstShifts() {
     for (int r = 1; r <= model.nres && r < static_cast<int>(model.DIH.size()); ++r) {
         const DihedralRecord& res = model.DIH[r];
         if (r > 1 && ResidueKeyOf(res) == ResidueKeyOf(model.DIH[r - 1])) continue;
-        std::printf("\n      %s %3s %3s", res.chain.c_str(), res.numberText().c_str(),
-                    res.resName.c_str());
+        std::printf("\n      %s %3s %3s", res.chain.c_str(), res.numberText().c_str(), res.resName.c_str());
         if (shifts) {
             while (s < CS.size() && CS[s].present && CS[s].resOrder < res.resOrder) ++s;
             if (s < CS.size() && CS[s].present && CS[s].resOrder == res.resOrder) {

@@ -316,8 +316,7 @@ void residuePlanarity(const std::string& n, std::FILE* out) {
 // when absent).
 void residueSet(int place, const std::string& part, std::FILE* out) {
     const DihedralRecord& r = MODELS[1].DIH[place];
-    const std::string n = r.numberText(), previous = neighbourName(place, -1),
-                      next = neighbourName(place, 1);
+    const std::string n = r.numberText(), previous = neighbourName(place, -1), next = neighbourName(place, 1);
     const std::string header = Formatted("\n  **EVALUATING selected set for residue %s %s\n",
                                          sequenceName(place).c_str(), n.c_str());
     std::fputs(header.c_str(), stdout);

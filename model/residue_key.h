@@ -67,6 +67,11 @@ struct ResidueKey {
                InsertionLetter(insertion) == InsertionLetter(o.insertion);
     }
     bool operator!=(const ResidueKey& o) const { return !(*this == o); }
+    // The same number and insertion code, the chain aside: residues of one
+    // name in two chains (a homodimer's) are alike for some rules.
+    bool sameNumberAs(const ResidueKey& o) const {
+        return resNum == o.resNum && InsertionLetter(insertion) == InsertionLetter(o.insertion);
+    }
     // By chain, then in the order of residue names (ResidueOrderOf).
     bool operator<(const ResidueKey& o) const {
         if (chainLetter() != o.chainLetter())

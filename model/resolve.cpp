@@ -769,7 +769,8 @@ namespace {
 
 // Whether the atom lies in the residue ResAt names, in its chain.
 bool inSpecifiedResidue(const PDBRecord& atom) {
-    return atom.resNum == ResAt->resNum && atom.insertion == ResAt->insertion && sameChain(atom.chain, ResAt->chain);
+    return ResidueKeyOf(atom).sameNumberAs(MakeResidueKey(ResAt->resNum, ResAt->chain[0], ResAt->insertion)) &&
+           sameChain(atom.chain, ResAt->chain);
 }
 
 }  // namespace

@@ -153,9 +153,7 @@ void SeleAligned(const char* ranges, int a, int b, const char* word) {
         size_t next = 0;
     };
     std::unordered_map<std::string, Queue> inB;
-    auto key = [](const PDBRecord& x) {
-        return x.chain.str() + x.numberText() + ":" + x.atomName.str();
-    };
+    auto key = [](const PDBRecord& x) { return x.chain.str() + x.numberText() + ":" + x.atomName.str(); };
     for (int k = 1; k <= mb.natoms; ++k) {
         const PDBRecord& y = mb.PDB[k];
         if (fits(y) && InResidueRanges(y, b)) inB[key(y)].atoms.push_back(k);

@@ -492,8 +492,8 @@ void TrimNeighbourMark(AtomName& name) {
 
 std::string NoeRowKey(const AtomDesc& a1, const std::string& nef1, const AtomDesc& a2, const std::string& nef2) {
     return Formatted("%s %4s %5s %4s   %s %4s %5s %4s", NefChainCode(a1.chain).c_str(), a1.resName.c_str(),
-                     a1.numberText().c_str(), nef1.c_str(), NefChainCode(a2.chain).c_str(),
-                     a2.resName.c_str(), a2.numberText().c_str(), nef2.c_str());
+                     a1.numberText().c_str(), nef1.c_str(), NefChainCode(a2.chain).c_str(), a2.resName.c_str(),
+                     a2.numberText().c_str(), nef2.c_str());
 }
 
 std::string NoeRowBounds(const NoeRecord& r) { return Formatted("%5.2f %5.2f", r.lower, r.upper); }

@@ -487,9 +487,7 @@ int ScanResno(const std::vector<XplorToken>& selection) {
 // ----------------------------------------------------------- repetition ---
 
 namespace {
-std::string groupKey(const AtomDesc& d) {
-    return d.segName.str() + d.chain.str() + d.numberText() + d.atomName.str();
-}
+std::string groupKey(const AtomDesc& d) { return d.segName.str() + d.chain.str() + d.numberText() + d.atomName.str(); }
 }  // namespace
 
 void CheckNewXpl(NoeRecord& r) {

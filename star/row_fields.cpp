@@ -281,7 +281,7 @@ std::string AmideProton(const std::string& name) { return name == "HN" ? "H" : n
 
 RdcRecord* AppendRowRdc(const RowDesc& row, const std::array<RowAtom, 5>& atoms, const std::string& name1,
                         const std::string& name2, const RowValues& v, int id) {
-    if (name1 == name2 && atoms[1].resNum == atoms[2].resNum && atoms[1].insertion == atoms[2].insertion) {
+    if (name1 == name2 && ResidueKeyOf(atoms[1]).sameNumberAs(ResidueKeyOf(atoms[2]))) {
         std::printf("  ** Warning RDC, _IGNORING_ same atom  constraint,");
         std::printf(" for '%s' '%.*s' %3d   '%s' '%.*s' %3d %.2f %.2f around line %5d \n", name1.c_str(),
                     static_cast<int>(atoms[1].resName.size()), atoms[1].resName.data(), atoms[1].resNum, name2.c_str(),

@@ -159,8 +159,7 @@ void writeBoth(std::FILE* out, const char* text) {
 
 std::string pairLine(const MeasuredPair& p) {
     const PDBRecord &a = MODELS[p.model].PDB[p.first], &b = MODELS[p.model].PDB[p.second];
-    const std::string first = a.numberText(),
-                      second = b.numberText();
+    const std::string first = a.numberText(), second = b.numberText();
     char line[160];
     std::snprintf(line, sizeof line, "   MDL %2d  [%s %3s %3s %-s]  [%s %3s %3s %-s] distance:%7.3f\n", p.model,
                   a.chain.c_str(), first.c_str(), a.resName.c_str(), a.atomName.c_str(), b.chain.c_str(),
@@ -175,9 +174,8 @@ void protonCountLine(float cutoff, const DistanceTally& t) {
 
 void backboneLine(std::FILE* out, const MeasuredPair& p) {
     const PDBRecord &a = MODELS[p.model].PDB[p.first], &b = MODELS[p.model].PDB[p.second];
-    std::fprintf(out, "   MDL %2d  AT1 (%3s %-s) AT2 (%3s %-s) distance:%7.3f\n", p.model,
-                 a.numberText().c_str(), a.atomName.c_str(),
-                 b.numberText().c_str(), b.atomName.c_str(), p.distance);
+    std::fprintf(out, "   MDL %2d  AT1 (%3s %-s) AT2 (%3s %-s) distance:%7.3f\n", p.model, a.numberText().c_str(),
+                 a.atomName.c_str(), b.numberText().c_str(), b.atomName.c_str(), p.distance);
 }
 
 // The backbone report of one cut-off from the pairs found within it or more.

@@ -74,8 +74,8 @@ void endList(std::vector<NoeRecord>& list, int count) {
 void writeContactLine(std::FILE* out, const char* lead, const PDBRecord& a, const PDBRecord& b, float d) {
     std::fprintf(out, lead, a.serial);
     std::fprintf(out, " %-3s %2s %3s %-5s  %5d %-3s %2s %3s %-5s %6.2f\n", a.resName.c_str(), a.chain.c_str(),
-                 a.numberText().c_str(), a.atomName.c_str(), b.serial, b.resName.c_str(),
-                 b.chain.c_str(), b.numberText().c_str(), b.atomName.c_str(), d);
+                 a.numberText().c_str(), a.atomName.c_str(), b.serial, b.resName.c_str(), b.chain.c_str(),
+                 b.numberText().c_str(), b.atomName.c_str(), d);
 }
 
 bool modelFits(int model) {

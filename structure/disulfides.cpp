@@ -39,9 +39,8 @@ void FindSSbridges() {
                 const float d = distance(i, k);
                 if (!DisulfideBond(p, q, d)) continue;
                 std::printf("  >   Model %3d %4s%2s %4s %2s- %4s%2s %4s %2s  distance %6.3f\n", m, p.resName.c_str(),
-                            p.chain.c_str(), p.numberText().c_str(), p.atomName.c_str(),
-                            q.resName.c_str(), q.chain.c_str(), q.numberText().c_str(),
-                            q.atomName.c_str(), d);
+                            p.chain.c_str(), p.numberText().c_str(), p.atomName.c_str(), q.resName.c_str(),
+                            q.chain.c_str(), q.numberText().c_str(), q.atomName.c_str(), d);
             }
         }
     }

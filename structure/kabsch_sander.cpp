@@ -103,8 +103,8 @@ EnergyLayout layoutOf(int model) {
         } else {
             b.carbon = firstOfResidue(m, model, i, isCarbon);
         }
-        l.labels[i] = Formatted("%3s %s %3s %5s", a.resName.c_str(), a.chain.c_str(),
-                                a.numberText().c_str(), nameOf(a));
+        l.labels[i] = Formatted("%3s %s %3s %5s", a.resName.c_str(), a.chain.c_str(), a.numberText().c_str(),
+                                nameOf(a));
         (b.nitrogen ? l.nitrogens : l.oxygens).push_back(static_cast<int>(l.atoms.size()));
         l.atoms.push_back(b);
         l.indices.push_back(i);

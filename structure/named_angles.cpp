@@ -98,8 +98,7 @@ void measureModels(int first, int last, const std::array<AtomSpec, N>& specs,
 std::string atomLabel(int model, int atom) {
     const PDBRecord& a = MODELS[model].PDB[atom];
     char buf[48];
-    std::snprintf(buf, sizeof buf, "[%s %3s %-4s]", a.chain.c_str(), a.numberText().c_str(),
-                  a.atomName.c_str());
+    std::snprintf(buf, sizeof buf, "[%s %3s %-4s]", a.chain.c_str(), a.numberText().c_str(), a.atomName.c_str());
     return buf;
 }
 

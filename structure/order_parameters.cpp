@@ -373,8 +373,7 @@ void MarkWellOrderedAtoms() {
             // The ranges are looked up once per residue; a mark already as
             // it should be is not written again, so a model marked before
             // is only read.
-            if (!residueOf || a.resNum != residueOf->resNum || a.insertion != residueOf->insertion ||
-                !SameBytes(a.chain, residueOf->chain))
+            if (!residueOf || ResidueKeyOf(a) != ResidueKeyOf(*residueOf) || !SameBytes(a.chain, residueOf->chain))
                 inRange = InWellOrderedRange(a);
             residueOf = &a;
             if (a.inDaop != inRange) a.inDaop = inRange;

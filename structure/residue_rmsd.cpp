@@ -98,8 +98,7 @@ void printTable(std::FILE* out) {
     Pager pager(out, ScreenPageLength(5, 9999), "\n  --  Type <return> or  'q' or 'e' <return> to quit -- ");
     for (int r = 1; r <= first.nres && static_cast<size_t>(r) < first.DIH.size(); ++r) {
         const DihedralRecord& res = first.DIH[r];
-        std::fprintf(out, " [%3s %s %3s]", res.resName.c_str(), res.chain.c_str(),
-                     res.numberText().c_str());
+        std::fprintf(out, " [%3s %s %3s]", res.resName.c_str(), res.chain.c_str(), res.numberText().c_str());
         for (int m : models) {
             const std::vector<DihedralRecord>& dih = MODELS[m].DIH;
             const bool held = static_cast<size_t>(r) < dih.size();

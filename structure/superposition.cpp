@@ -399,8 +399,7 @@ std::string pairingKey(const PDBRecord& a) {
 
 // Equal bytes of what pairingKey reads give equal keys.
 bool sameKeyFields(const PDBRecord& a, const PDBRecord& b) {
-    return a.resNum == b.resNum && a.insertion == b.insertion && SameBytes(a.chain, b.chain) &&
-           SameBytes(a.atomName, b.atomName);
+    return ResidueKeyOf(a) == ResidueKeyOf(b) && SameBytes(a.chain, b.chain) && SameBytes(a.atomName, b.atomName);
 }
 
 // Beside equal keys (which hold the residue and the name), equal fields of

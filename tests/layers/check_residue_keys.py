@@ -16,6 +16,10 @@ line. It names
   key: a record's number (`a.resNum == b.resNum`), a local copy of one
   (`const int n = a.resNum;` ... `n == b.resNum`) or a call that returns the
   bare number (a function whose return is a record's number);
+- a comparison of two records' residue numbers made by hand beside their
+  insertion codes (`a.resNum == b.resNum && a.insertion == b.insertion`):
+  every record that names a residue holds it whole as a ResidueKey, whose
+  own functions compare it (==, sameNumberAs for the chain aside);
 - a step of one on a residue number (`a.resNum - 1`, `n + 1` of a copy,
   `++n`), which takes 9 for the residue before 9A and 10 for the one after
   9 where 9A follows.
@@ -42,6 +46,9 @@ KEY_OWNER = ("model/residue_key.h", "ResidueKey")
 RECORD = r"(?:\b\w+(?:\[[^\[\]\n]*\])?(?:\.|->))+"
 # A record's residue number field, as the records name it.
 FIELD = r"(?:%s(?:resNum\w*|firstResNum|lastResNum)\b(?:\[[^\[\]\n]*\])?|\b(?:FirstResidue|LastResidue)\b)" % RECORD
+# Two records' residue numbers compared as parts, whatever the statement
+# holds beside them.
+PARTS = re.compile(r"%sresNum\b\s*(?:==|!=)\s*%sresNum\b" % (RECORD, RECORD))
 WHOLE_KEY = re.compile(r"\b(insertion\w*|Insertion\w*|ResidueKeyOf|SameResidue)\b")
 # A local copy: `int n = a.resNum;` or `const int n = f(x);` of a call that
 # returns the bare number, one of a comma-separated declaration too.
@@ -142,6 +149,8 @@ def findings_in(text, number, start, end):
     for m in comparison.finditer(text, start, end):
         if not WHOLE_KEY.search(statement_of(text, m.start())):
             found.append((m.start(), m.group(0), "compared by number alone"))
+        elif PARTS.match(m.group(0)):
+            found.append((m.start(), m.group(0), "compared by their parts, not as keys"))
     step = re.compile(r"(%s)\s*[-+]\s*1\b(?![.\w])|(?<![\w.)\]])1\s*\+\s*(%s)|(?:\+\+|--)\s*(%s)|(%s)\s*(?:\+\+|--|[-+]=\s*1\b)"
                       % (number, number, number, number))
     for m in step.finditer(text, start, end):

@@ -39,9 +39,10 @@ void f(std::vector<A>& atoms) {
     ("a call returning the number", NUMBER_CALL + "bool f(const ModelRecord& m, const A& a) { return numberAt(m, 2) == a.resNum; }", 1),
     ("a call stepped", NUMBER_CALL + "int f(const ModelRecord& m) { return numberAt(m, 2) - 1; }", 1),
     ("the last residue's number", "bool f(const A& a) { return a.resNum == LastResidue; }", 1),
+    ("numbers with their codes, by hand", "bool f(const A& a, const A* b) { return a.resNum != b->resNum || a.insertion != b->insertion; }", 1),
     # sound
-    ("numbers with their codes", "bool f(const A& a, const A& b) { return a.resNum == b.resNum && a.insertion == b.insertion; }", 0),
     ("the keys", "bool f(const A& a, const A& b) { return ResidueKeyOf(a) == ResidueKeyOf(b); }", 0),
+    ("the keys, the chain aside", "bool f(const A& a, const A& b) { return a.sameNumberAs(b) && a.resName == b.resName; }", 0),
     ("a number with a typed one", "bool f(const A& a, int n) { return a.resNum > 0 && n - 2 > 0; }", 0),
     ("a count stepped", "void f(A& a) { a.natoms - 1; ++a.resOrder; }", 0),
     ("a copy out of its block", "void f(const A& a) { { const int n = a.resNum; g(n); } int n = 3; g(n - 1); }", 0),

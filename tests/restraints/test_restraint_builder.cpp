@@ -147,8 +147,7 @@ TEST_F(RestraintBuilderTest, NeighbourMarksOfTheBackboneAngles) {
     for (const Case& c : cases) {
         std::array<std::string, 4> names = {c.names[0], c.names[1], c.names[2], c.names[3]};
         ASSERT_TRUE(MarkNeighbourAtoms(names, c.res));
-        for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(names[k], c.marked[k]) << c.res[1].numberText() << " " << k;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(names[k], c.marked[k]) << c.res[1].numberText() << " " << k;
     }
     std::array<std::string, 4> long_names = {"C", "N", "CA", "HD21"};
     EXPECT_TRUE(MarkNeighbourAtoms(long_names, {at(4), at(5), at(5), at(6)}));
