@@ -88,15 +88,24 @@ def usage_of(command, work, env, stdin=None):
     return float(cpu), int(peak_kb) / 1024.0, int(faults)
 
 
-def instructions_of(program, work, env, script):
-    """The instructions one `quillon -s` process runs, counted by callgrind."""
-    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program, "-s"],
+def callgrind_events(program, work, env, script, cache=False):
+    """The events callgrind counts of one `quillon -s` process, by name (Ir:
+    instructions; with `cache`, the simulated cache's misses too: I1mr, D1mr
+    and D1mw in the first level, ILmr, DLmr and DLmw in the last)."""
+    done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] +
+                          (["--cache-sim=yes"] if cache else []) + [program, "-s"],
                           cwd=work, env=env, input=script, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                           text=True, check=True)
-    counts = re.findall(r"Collected : (\d+)", done.stderr)
-    if not counts:
+    names = re.findall(r"Events +: ([\w ]+)", done.stderr)
+    counts = re.findall(r"Collected : ([\d ]+)", done.stderr)
+    if not names or not counts:
         raise RuntimeError("callgrind gave no count: " + done.stderr[-400:])
-    return int(counts[-1])
+    return dict(zip(names[-1].split(), (int(n) for n in counts[-1].split())))
+
+
+def instructions_of(program, work, env, script):
+    """The instructions one `quillon -s` process runs, counted by callgrind."""
+    return callgrind_events(program, work, env, script)["Ir"]
 
 
 def cpu_of(command, work, env, stdin=None):
