@@ -400,27 +400,49 @@ void DebugNoeAtoms(const NoeRecord& r, const AtomDesc& a1, const std::string& ne
     }
 }
 
+// The columns of a distance restraint row, in their order: made once and
+// shared by every row, where naming them column by column formatted and
+// looked up each name of every row.
+const TagBlock& DistanceRowColumns() {
+    static const TagBlock columns = [] {
+        std::vector<std::string> names = {"index", "restraint_id", "restraint_combination_id"};
+        for (int n = 1; n <= 2; ++n)
+            for (const char* column : {"chain_code_", "sequence_code_", "residue_name_", "atom_name_"})
+                names.push_back(column + std::to_string(n));
+        for (const char* column : {"weight", "target_value", "target_value_uncertainty", "lower_limit", "upper_limit"})
+            names.push_back(column);
+        for (std::string& name : names) name.insert(0, "_nef_distance_restraint.");
+        TagBlock block;
+        block.assignTags(names);
+        block.ntags = static_cast<int>(names.size());
+        return block;
+    }();
+    return columns;
+}
+
 void FillNoeRow(NefDesc& row, int index, const NoeRecord& r, size_t k, const AtomDesc& a1, const std::string& nef1,
                 const AtomDesc& a2, const std::string& nef2) {
-    const char* p = "_nef_distance_restraint";
+    const char* star = "_Gen_dist_constraint";
+    const std::string indexText = Formatted("%d", index), number = Formatted("%d", r.number);
     const std::string c1 = NefChainCode(a1.chain), c2 = NefChainCode(a2.chain);
-    row.clearTags();
+    const std::string code1 = SequenceCodeOfAtom(r.star, star, 1, k, a1),
+                      code2 = SequenceCodeOfAtom(r.star, star, 2, k, a2);
+    // A value the restraint does not hold is left out: no target, a lower
+    // bound of 0 or less, no upper bound.
+    const std::string target = HasTarget(r) ? Formatted("%.3f", r.target) : ".";
+    const std::string lower = r.lower > 0 ? Formatted("%.3f", r.lower) : ".";
+    const std::string upper = HasUpperBound(r) ? Formatted("%.3f", r.upper) : ".";
+    std::vector<std::string_view> values = {
+        indexText, number, ".", c1,    code1, a1.resName.c_str(), nef1, c2, code2, a2.resName.c_str(), nef2,
+        "1.0",     target, ".", lower, upper};
+    for (std::string_view& value : values) value = value.substr(0, MAXTAGLEN - 1);
+    const TagBlock& columns = DistanceRowColumns();
+    row.shareTags(columns);
+    row.ntags = columns.ntags;
+    row.assignValues(values);
     row.kept = 1;
     row.duplicate = 1;
     row.asRead = 0;
-    row.add("_nef_distance_restraint.index", Formatted("%d", index));
-    row.add("_nef_distance_restraint.restraint_id", Formatted("%d", r.number));
-    row.add("_nef_distance_restraint.restraint_combination_id", ".");
-    const char* star = "_Gen_dist_constraint";
-    AddAtomColumns(row, p, 1, c1, SequenceCodeOfAtom(r.star, star, 1, k, a1), a1.resName, nef1);
-    AddAtomColumns(row, p, 2, c2, SequenceCodeOfAtom(r.star, star, 2, k, a2), a2.resName, nef2);
-    row.add("_nef_distance_restraint.weight", "1.0");
-    // A value the restraint does not hold is left out: no target, a lower
-    // bound of 0 or less, no upper bound.
-    row.add("_nef_distance_restraint.target_value", HasTarget(r) ? Formatted("%.3f", r.target) : ".");
-    row.add("_nef_distance_restraint.target_value_uncertainty", ".");
-    row.add("_nef_distance_restraint.lower_limit", r.lower > 0 ? Formatted("%.3f", r.lower) : ".");
-    row.add("_nef_distance_restraint.upper_limit", HasUpperBound(r) ? Formatted("%.3f", r.upper) : ".");
     row.key = NoeRowKey(a1, nef1, a2, nef2);
     row.bounds = NoeRowBounds(r);
 }
