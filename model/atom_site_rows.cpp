@@ -212,15 +212,14 @@ void AtomSiteRowsBuilder::addRow(const std::vector<std::string_view>& values, co
     decimalsKnown_ = true;
     uint8_t decimals[3];
     for (int axis = 0; axis < 3; ++axis) decimals[axis] = static_cast<uint8_t>(t.decimals[axis]);
+    kept_.resize(t.roles.size());
     for (size_t c = 0; c < t.roles.size(); ++c) {
         const std::string_view value = c < values.size() ? values[c] : std::string_view();
-        if (madeAgain(c, value, atom, decimals)) {
-            AppendPacked(t.packed, "", 0);
-            continue;
-        }
-        const std::string_view kept = value.empty() ? std::string_view(".") : value;
-        AppendPacked(t.packed, kept.data(), kept.size());
+        if (madeAgain(c, value, atom, decimals)) kept_[c] = std::string_view();
+        else
+            kept_[c] = value.empty() ? std::string_view(".") : value;
     }
+    AppendPacked(t.packed, kept_);
     const size_t row = t.ends.size();
     t.ends.push_back(static_cast<uint32_t>(t.packed.size()));
     for (int axis = 0; axis < 3; ++axis)

@@ -73,6 +73,7 @@ private:
 
     std::shared_ptr<AtomSiteTable> table_;  // the table being filled
     AtomSiteRows rows_;
+    std::vector<std::string_view> kept_;  // the row's values as the table keeps them, packed at once
     bool decimalsKnown_ = false;
 };
 

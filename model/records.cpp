@@ -148,6 +148,15 @@ void AppendPacked(std::string& packed, const char* text, size_t length) {
     PutPacked(&packed[at], text, length);
 }
 
+void AppendPacked(std::string& packed, const std::vector<std::string_view>& values) {
+    size_t bytes = 0;
+    for (const std::string_view value : values) bytes += PackedSize(value.size());
+    const size_t at = packed.size();
+    packed.resize(at + bytes);
+    char* out = &packed[at];
+    for (const std::string_view value : values) out = PutPacked(out, value.data(), value.size());
+}
+
 std::string_view NextPackedValue(const std::string& packed, size_t& at) {
     if (at >= packed.size()) return std::string_view();
     const PackedValue v = PackedValueAt(packed, at);

@@ -233,6 +233,8 @@ struct CifDesc : TagBlock {
 // that holds many rows in one text: a value appended, and the value at
 // offset `at` ("" at the end), `at` moved past it.
 void AppendPacked(std::string& packed, const char* text, size_t length);
+// The values appended in order, the room for them made once.
+void AppendPacked(std::string& packed, const std::vector<std::string_view>& values);
 std::string_view NextPackedValue(const std::string& packed, size_t& at);
 
 // The energy of a model whose file gave none.
